@@ -47,7 +47,7 @@ int run_(sqlite3* db, const char* format, Args... args) {
 }
 
 template <class... Args>
-int prepare_(sqlite3* db, sqlite3_stmt** s, const char* format, Args... args) {
+int geometry_column_functions_prepare_(sqlite3* db, sqlite3_stmt** s, const char* format, Args... args) {
   db_sql_builder sql;
   int rc = SES_wsprintf(&sql, format, args...);
   rc = rc == 0 ? db_prepare(db, sql, s) : SQLITE_NOMEM;
@@ -213,7 +213,7 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
   }
   {
     Geometry_column_functions_statement_ st;
-    rc = prepare_(db, &st.s, "SELECT name FROM %U.sqlite_master WHERE type = 'table' AND name = ? COLLATE nocase", s);
+    rc = geometry_column_functions_prepare_(db, &st.s, "SELECT name FROM %U.sqlite_master WHERE type = 'table' AND name = ? COLLATE nocase", s);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc == SQLITE_ROW) {
@@ -227,14 +227,14 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
   const char16_t* c = column.c_str();
   if (not_null) {
     Geometry_column_functions_statement_ st;
-    rc = prepare_(db, &st.s, "SELECT 1 FROM %U.%U LIMIT 1", s, t);
+    rc = geometry_column_functions_prepare_(db, &st.s, "SELECT 1 FROM %U.%U LIMIT 1", s, t);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc == SQLITE_ROW) return db_report_error(context, "AddGeometryColumn: NOT NULL can only be specified for empty tables");
     if (rc != SQLITE_DONE) return db_report_sqlite_error(context, name, rc, 3);
   }
   if (!gp) {
     Geometry_column_functions_statement_ st;
-    rc = prepare_(db, &st.s, "SELECT 1 FROM %U.st_geometry_columns WHERE f_table_name = ? COLLATE nocase", s);
+    rc = geometry_column_functions_prepare_(db, &st.s, "SELECT 1 FROM %U.st_geometry_columns WHERE f_table_name = ? COLLATE nocase", s);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, t, -1, SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc == SQLITE_ROW) {
@@ -244,9 +244,9 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
   }
   {
     Geometry_column_functions_statement_ st;
-    rc = gp ? prepare_(db, &st.s,
+    rc = gp ? geometry_column_functions_prepare_(db, &st.s,
                        "SELECT organization_coordsys_id, description FROM %U.gpkg_spatial_ref_sys WHERE srs_id = ?", s)
-            : prepare_(db, &st.s, "SELECT auth_srid, srtext FROM %U.st_spatial_reference_systems WHERE srid = ?", s);
+            : geometry_column_functions_prepare_(db, &st.s, "SELECT auth_srid, srtext FROM %U.st_spatial_reference_systems WHERE srid = ?", s);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 5);
     sqlite3_bind_int64(st.s, 1, srid);
     rc = sqlite3_step(st.s);
@@ -275,7 +275,7 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
   }
   if (gp) {
     Geometry_column_functions_statement_ st;
-    rc = prepare_(db, &st.s, "SELECT 1 FROM %U.gpkg_contents WHERE table_name = ? COLLATE nocase", s);
+    rc = geometry_column_functions_prepare_(db, &st.s, "SELECT 1 FROM %U.gpkg_contents WHERE table_name = ? COLLATE nocase", s);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, t, -1, SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc == SQLITE_DONE) {
@@ -291,11 +291,11 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
     }
   }
   Geometry_column_functions_statement_ insert;
-  rc = gp ? prepare_(db, &insert.s,
+  rc = gp ? geometry_column_functions_prepare_(db, &insert.s,
                      "INSERT INTO %U.gpkg_geometry_columns (table_name, column_name, %s, srs_id, z, m) "
                      "VALUES (lower(?), lower(?), ?, ?, ?, ?)",
                      s, db_gpkg_geometry_type_column(db, s))
-          : prepare_(db, &insert.s,
+          : geometry_column_functions_prepare_(db, &insert.s,
                      "INSERT INTO %U.st_geometry_columns (f_table_name, f_geometry_column, geometry_type, "
                      "coord_dimension, srid, spatial_index_type) VALUES (?, ?, ?, ?, ?, 'NONE')",
                      s);
@@ -361,7 +361,7 @@ int enter_gpkg_contents_(sqlite3_context* context, int argc, sqlite3_value** arg
   sqlite3_int64 srs_id = 0;
   {
     Geometry_column_functions_statement_ st;
-    rc = prepare_(db, &st.s,
+    rc = geometry_column_functions_prepare_(db, &st.s,
                   "SELECT Min(srs_id), Max(srs_id) FROM %U.gpkg_geometry_columns WHERE table_name = ? COLLATE nocase",
                   s);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
@@ -374,7 +374,7 @@ int enter_gpkg_contents_(sqlite3_context* context, int argc, sqlite3_value** arg
     srs_id = sqlite3_column_int64(st.s, 0);
   }
   Geometry_column_functions_statement_ insert;
-  rc = prepare_(db, &insert.s,
+  rc = geometry_column_functions_prepare_(db, &insert.s,
                 "INSERT OR REPLACE INTO %U.gpkg_contents (table_name, data_type, identifier, description, "
                 "last_change, min_x, min_y, max_x, max_y, srs_id) VALUES (?, 'features', ?, ?, ?, ?, ?, ?, ?, ?)",
                 s);
@@ -406,7 +406,7 @@ int geometry_columns_(sqlite3* db, bool gp, const char16_t* schema, const char16
     return rc;
   }
   Geometry_column_functions_statement_ st;
-  int rc = prepare_(db, &st.s, "SELECT column_name FROM %U.gpkg_geometry_columns WHERE table_name = ? COLLATE nocase",
+  int rc = geometry_column_functions_prepare_(db, &st.s, "SELECT column_name FROM %U.gpkg_geometry_columns WHERE table_name = ? COLLATE nocase",
                     schema);
   if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, table, -1, SQLITE_TRANSIENT);
   std::vector<std::u16string> names;

@@ -16,7 +16,7 @@ struct Metadata_lookups_statement_ {
 };
 
 // Prepares the query whose text names the metadata table `table` (%W).
-int prepare_(sqlite3* db, const char* format, const db_sql_builder& table, Metadata_lookups_statement_& st) {
+int metadata_lookups_prepare_(sqlite3* db, const char* format, const db_sql_builder& table, Metadata_lookups_statement_& st) {
   db_sql_builder sql;
   int rc = SES_wsprintf(&sql, format, db_sql_builder_text(&table));
   if (rc != 0) {
@@ -51,7 +51,7 @@ int db_coordref_for_srid(sqlite3* db, db_connection_info* info, const char16_t* 
     return SQLITE_NOMEM;
   }
   Metadata_lookups_statement_ st;
-  int rc = prepare_(db,
+  int rc = metadata_lookups_prepare_(db,
                     "SELECT falsex, falsey, xyunits, falsez, zunits, falsem, munits, object_flags, srtext FROM %W "
                     "WHERE srid = ?",
                     table, st);
@@ -112,7 +112,7 @@ int db_gpkg_rtree_extension_exists(sqlite3* db, const char16_t* schema, const ch
     return SQLITE_NOMEM;
   }
   Metadata_lookups_statement_ st;
-  int rc = prepare_(db,
+  int rc = metadata_lookups_prepare_(db,
                     "SELECT extension_name FROM %W WHERE table_name = ? COLLATE nocase AND column_name = ? COLLATE "
                     "nocase AND extension_name = 'gpkg_rtree_index' COLLATE nocase",
                     extensions, st);
@@ -197,7 +197,7 @@ int db_geometry_column(sqlite3* db, const char16_t* schema, const char16_t* tabl
     return SQLITE_NOMEM;
   }
   Metadata_lookups_statement_ st;
-  int rc = prepare_(db,
+  int rc = metadata_lookups_prepare_(db,
                     descriptor != nullptr
                         ? "SELECT gcid, geometry_type, spatial_index_type, f_geometry_column FROM %W WHERE "
                           "f_table_name = ? COLLATE nocase"

@@ -39,7 +39,7 @@ struct Target_ {
   std::u16string table;
 };
 
-int x_connect_(sqlite3* db, void* aux, bool geopackage, sqlite3_vtab** out) {
+int spindex_vtab_x_connect_(sqlite3* db, void* aux, bool geopackage, sqlite3_vtab** out) {
   *out = nullptr;
   auto* t = new (std::nothrow) Spindex_vtab_table_();
   if (t == nullptr) return SQLITE_ERROR;
@@ -60,11 +60,11 @@ int x_connect_(sqlite3* db, void* aux, bool geopackage, sqlite3_vtab** out) {
 }
 
 int vt_connect_(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) {
-  return x_connect_(db, aux, false, out);
+  return spindex_vtab_x_connect_(db, aux, false, out);
 }
 
 int gp_connect_(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) {
-  return x_connect_(db, aux, true, out);
+  return spindex_vtab_x_connect_(db, aux, true, out);
 }
 
 // Column positions: VTSpIndex 0 f_database, 1 f_table_name, 2 filter_shape;

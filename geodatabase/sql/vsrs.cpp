@@ -184,7 +184,7 @@ int prepare_storage_(Vsrs_cursor_* c, const char* where) {
   return sqlite3_prepare16_v2(t->db, sql.c_str(), -1, &c->statement, nullptr);
 }
 
-int x_connect_(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char**, bool create) {
+int vsrs_x_connect_(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char**, bool create) {
   *out = nullptr;
   auto* t = new (std::nothrow) Vsrs_table_();
   if (t == nullptr) return SQLITE_ERROR;
@@ -233,11 +233,11 @@ int x_connect_(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite
 }
 
 int x_create_(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char** error) {
-  return x_connect_(db, aux, argc, argv, out, error, true);
+  return vsrs_x_connect_(db, aux, argc, argv, out, error, true);
 }
 
 int x_connect_only_(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char** error) {
-  return x_connect_(db, aux, argc, argv, out, error, false);
+  return vsrs_x_connect_(db, aux, argc, argv, out, error, false);
 }
 
 int vsrs_x_best_index_(sqlite3_vtab* vtab, sqlite3_index_info* info) {

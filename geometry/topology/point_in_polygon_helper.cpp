@@ -23,7 +23,7 @@ namespace {
 // A curved segment splits into at most three y-monotone parts.
 constexpr int monotone_part_limit = 3;
 
-const Multi_path_impl& storage(const Polygon& polygon) {
+const Multi_path_impl& point_in_polygon_helper_storage(const Polygon& polygon) {
   return static_cast<const Multi_path_impl&>(*polygon.get_impl_());
 }
 
@@ -169,7 +169,7 @@ int PointInPolygonHelper::is_point_in_polygon_internal_(const Polygon& polygon, 
                                                         double tolerance) {
   PointInPolygonHelper helper(true, tolerance);
   helper.SetInputPoint(point);
-  const std::shared_ptr<Multi_path_impl::Segment_iterator_impl> segments = storage(polygon).query_segment_iterator();
+  const std::shared_ptr<Multi_path_impl::Segment_iterator_impl> segments = point_in_polygon_helper_storage(polygon).query_segment_iterator();
   while (segments->next_path())
     if (helper.feed_path_(*segments)) return -1;
   return helper.result_();
@@ -203,7 +203,7 @@ int PointInPolygonHelper::is_point_in_polygon_indexed_(const Multi_path_impl& ge
 
 int PointInPolygonHelper::IsPointInPolygon(const Polygon& polygon, const Point_2D& point, double tolerance) {
   if (polygon.is_empty()) return 0;
-  const Multi_path_impl& geometry = storage(polygon);
+  const Multi_path_impl& geometry = point_in_polygon_helper_storage(polygon);
   if (!is_near(geometry, point, tolerance)) return 0;
   // Held for the query, so a concurrent drop of the accelerators cannot free them under us.
   if (const std::shared_ptr<Geometry_accelerators> accelerators = geometry.get_accelerators_()) {
@@ -235,7 +235,7 @@ int PointInPolygonHelper::IsPointInRing(const Multi_path_impl& polygon, int ring
 }
 
 int PointInPolygonHelper::is_point_in_any_outer_ring(const Polygon& polygon, const Point_2D& point, double tolerance) {
-  const Multi_path_impl& geometry = storage(polygon);
+  const Multi_path_impl& geometry = point_in_polygon_helper_storage(polygon);
   if (!is_near(geometry, point, tolerance)) return 0;
   PointInPolygonHelper helper(false, tolerance);
   helper.SetInputPoint(point);

@@ -26,7 +26,7 @@ Polygon_utils::Pi_p_result from_engine(int answer) {
   return Polygon_utils::pip_boundary;
 }
 
-const Multi_path_impl& storage(const Multi_path& geometry) {
+const Multi_path_impl& polygon_utils_storage(const Multi_path& geometry) {
   return static_cast<const Multi_path_impl&>(*geometry.get_impl_());
 }
 
@@ -44,7 +44,7 @@ Polygon_utils::Pi_p_result Polygon_utils::is_point_in_polygon_2D(const Polygon& 
 
 bool Polygon_utils::is_point_in_ring_2D(const Polygon& polygon, int ring_index, const Point_2D& point,
                                         double tolerance) {
-  return PointInPolygonHelper::IsPointInRing(storage(polygon), ring_index, point, tolerance) != 0;
+  return PointInPolygonHelper::IsPointInRing(polygon_utils_storage(polygon), ring_index, point, tolerance) != 0;
 }
 
 bool Polygon_utils::is_point_in_any_outer_ring(const Polygon& polygon, const Point_2D& point, double tolerance) {
@@ -99,7 +99,7 @@ void Polygon_utils::test_points_on_polyline_2D_(const Polyline& polyline, const 
   // pip_inside marks a point not decided yet.
   for (int i = 0; i < count; ++i) results[i] = pip_inside;
   int undecided = count > 0 ? count : 0;
-  const Multi_path_impl& geometry = storage(polyline);
+  const Multi_path_impl& geometry = polygon_utils_storage(polyline);
 
   // The raster rules out most far points without reading a segment.
   if (const std::shared_ptr<Geometry_accelerators> accelerators = geometry.get_accelerators_()) {
@@ -140,7 +140,7 @@ void Polygon_utils::test_points_on_line_2D(const Geometry& line, const Point_2D*
 }
 
 bool Polygon_utils::is_ring_in_ring_2D_(const Multi_path& polygon, int inner_ring, int outer_ring, double tolerance) {
-  const Multi_path_impl& geometry = storage(polygon);
+  const Multi_path_impl& geometry = polygon_utils_storage(polygon);
   const std::shared_ptr<Multi_path_impl::Segment_iterator_impl> segments = geometry.query_segment_iterator();
   segments->reset_to_path(inner_ring);
   if (!segments->next_path() || !segments->has_next_segment())

@@ -22,7 +22,7 @@ namespace {
 constexpr uint32_t kServed_types_ = 0x778FFFF;
 constexpr uint32_t kBuiltin_flag_ = 0x8;
 
-int read_only_(pe_database_t* db, pe_err_t* err) {
+int db_builtin_read_only_(pe_database_t* db, pe_err_t* err) {
   pe_err_clear(err);
   pe_err_set(err, PE_ERR_ERROR, PE_ERR_CLASS_DATABASE, 502, db != nullptr ? db->location : "builtin");
   return -1;
@@ -205,7 +205,7 @@ int pe_db_builtin_open(pe_database_t* db, pe_err_t* err) {
   pe_err_clear(err);
   if (db == nullptr) return -1;
   if (db->location[0] == 0) pe_strncpy(db->location, "builtin", sizeof db->location);
-  if ((db->flags & PE_DBFLAG_WRITE) != 0) return read_only_(db, err);
+  if ((db->flags & PE_DBFLAG_WRITE) != 0) return db_builtin_read_only_(db, err);
   db->objtypes &= kServed_types_;
   db->version_major = 10;
   db->version_minor = 2;
@@ -222,12 +222,12 @@ int pe_db_builtin_close(pe_database_t*) { return 0; }
 
 int pe_db_builtin_mask(pe_database_t* db) { return db != nullptr ? static_cast<int>(db->objtypes) : 0; }
 
-int pe_db_builtin_create(pe_database_t* db, int, int, pe_err_t* err) { return read_only_(db, err); }
-int pe_db_builtin_delete(pe_database_t* db, int, int, pe_err_t* err) { return read_only_(db, err); }
-int pe_db_builtin_flush(pe_database_t* db, int, int, pe_err_t* err) { return read_only_(db, err); }
-int pe_db_builtin_addrec(pe_database_t* db, int, int, pe_dbrec_t*, pe_err_t* err) { return read_only_(db, err); }
-int pe_db_builtin_updrec(pe_database_t* db, int, int, pe_dbrec_t*, pe_err_t* err) { return read_only_(db, err); }
-int pe_db_builtin_delrec(pe_database_t* db, int, int, const void*, pe_err_t* err) { return read_only_(db, err); }
+int pe_db_builtin_create(pe_database_t* db, int, int, pe_err_t* err) { return db_builtin_read_only_(db, err); }
+int pe_db_builtin_delete(pe_database_t* db, int, int, pe_err_t* err) { return db_builtin_read_only_(db, err); }
+int pe_db_builtin_flush(pe_database_t* db, int, int, pe_err_t* err) { return db_builtin_read_only_(db, err); }
+int pe_db_builtin_addrec(pe_database_t* db, int, int, pe_dbrec_t*, pe_err_t* err) { return db_builtin_read_only_(db, err); }
+int pe_db_builtin_updrec(pe_database_t* db, int, int, pe_dbrec_t*, pe_err_t* err) { return db_builtin_read_only_(db, err); }
+int pe_db_builtin_delrec(pe_database_t* db, int, int, const void*, pe_err_t* err) { return db_builtin_read_only_(db, err); }
 
 int pe_db_builtin_count(pe_database_t*, int type, int kind) {
   if (kind == PE_DBREC_DEP || kind == PE_DBREC_CHG || kind == PE_DBREC_SYN)

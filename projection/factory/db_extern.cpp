@@ -68,12 +68,12 @@ int kind_index_(int kind) { return pe_db_ff_kind_index(kind); }
 
 Extern_state* state_(pe_database_t* db) { return static_cast<Extern_state*>(db->priv); }
 
-int element_size_(uint32_t type, int k) {
+int db_extern_element_size_(uint32_t type, int k) {
   if (k == 0) return static_cast<int>(offsetof(Cached_object, data)) + pe_database_data_size(static_cast<int>(type));
   return k == 3 ? PE_DBREC_SYN_SIZE : 8;
 }
 
-int32_t word_(const unsigned char* data, int offset) {
+int32_t db_extern_word_(const unsigned char* data, int offset) {
   int32_t v;
   std::memcpy(&v, data + offset, sizeof v);
   return v;
@@ -85,13 +85,13 @@ int db_extern_difference_(int32_t a, int32_t b) { return a < b ? -1 : (a > b ? 1
 // information) by that object type, then code, so that the records of two
 // objects with one code never replace each other.
 int compare_object_code_(const void* a, const void* b) {
-  return db_extern_difference_(word_(static_cast<const Cached_object*>(a)->data, PE_DBREC_CODE),
-                     word_(static_cast<const Cached_object*>(b)->data, PE_DBREC_CODE));
+  return db_extern_difference_(db_extern_word_(static_cast<const Cached_object*>(a)->data, PE_DBREC_CODE),
+                     db_extern_word_(static_cast<const Cached_object*>(b)->data, PE_DBREC_CODE));
 }
 int compare_object_type_code_(const void* a, const void* b) {
   const auto* x = static_cast<const Cached_object*>(a);
   const auto* y = static_cast<const Cached_object*>(b);
-  const int c = db_extern_difference_(word_(x->data, PE_DBREC_OBJTYPE), word_(y->data, PE_DBREC_OBJTYPE));
+  const int c = db_extern_difference_(db_extern_word_(x->data, PE_DBREC_OBJTYPE), db_extern_word_(y->data, PE_DBREC_OBJTYPE));
   return c != 0 ? c : compare_object_code_(a, b);
 }
 // The element orders of the four kinds (also the insert comparators: an
@@ -111,14 +111,14 @@ int (*sort_compare_(uint32_t type, int k))(const void*, const void*) {
 
 // Key comparators of the cached searches (key, element).
 int find_object_code_(const void* key, const void* element) {
-  return db_extern_difference_(word_(static_cast<const unsigned char*>(key), 0),
-                     word_(static_cast<const Cached_object*>(element)->data, PE_DBREC_CODE));
+  return db_extern_difference_(db_extern_word_(static_cast<const unsigned char*>(key), 0),
+                     db_extern_word_(static_cast<const Cached_object*>(element)->data, PE_DBREC_CODE));
 }
 int find_object_type_code_(const void* key, const void* element) {
   const auto* data = static_cast<const Cached_object*>(element)->data;
   const auto* k = static_cast<const unsigned char*>(key);
-  const int c = db_extern_difference_(word_(k, 0), word_(data, PE_DBREC_OBJTYPE));
-  return c != 0 ? c : db_extern_difference_(word_(k, 4), word_(data, PE_DBREC_CODE));
+  const int c = db_extern_difference_(db_extern_word_(k, 0), db_extern_word_(data, PE_DBREC_OBJTYPE));
+  return c != 0 ? c : db_extern_difference_(db_extern_word_(k, 4), db_extern_word_(data, PE_DBREC_CODE));
 }
 int find_object_name_(const void* key, const void* element) {
   return pe_strcmp_ci(static_cast<const char*>(key), static_cast<const Cached_object*>(element)->name);
@@ -185,7 +185,7 @@ Cache_entry* cache_entry_(Extern_state* s, int type) {
 bool to_cached_(uint32_t type, int k, const pe_dbrec_t* rec, Cached_object* out) {
   std::memset(out, 0, sizeof *out);
   if (k != 0) {
-    std::memcpy(out, rec->data, static_cast<size_t>(element_size_(type, k)));
+    std::memcpy(out, rec->data, static_cast<size_t>(db_extern_element_size_(type, k)));
     return true;
   }
   std::memcpy(out->name, rec->name, sizeof out->name);
@@ -211,7 +211,7 @@ bool to_cached_(uint32_t type, int k, const pe_dbrec_t* rec, Cached_object* out)
 
 void from_cached_(uint32_t type, int k, const void* element, pe_dbrec_t* rec) {
   if (k != 0) {
-    std::memcpy(rec->data, element, static_cast<size_t>(element_size_(type, k)));
+    std::memcpy(rec->data, element, static_cast<size_t>(db_extern_element_size_(type, k)));
     return;
   }
   const auto* c = static_cast<const Cached_object*>(element);
@@ -257,7 +257,7 @@ bool build_cache_(Extern_state* s, bool load_all) {
     e->next = s->cache;
     s->cache = e;
     for (int k = 0; k < kKinds_; ++k) {
-      e->arrays[k] = pe_vector_create(element_size_(type, k), 0, 128);
+      e->arrays[k] = pe_vector_create(db_extern_element_size_(type, k), 0, 128);
       if (e->arrays[k] == nullptr) return false;
       const int count = s->record->vector->count(s->record, static_cast<int>(type), kKind_of_[k]);
       e->counts[k] = count > 0 ? count : 0;

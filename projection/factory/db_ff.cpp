@@ -14,7 +14,7 @@ namespace Projection {
 
 namespace {
 
-int32_t word_(const void* p, int offset) {
+int32_t db_ff_word_(const void* p, int offset) {
   int32_t v;
   std::memcpy(&v, static_cast<const unsigned char*>(p) + offset, sizeof v);
   return v;
@@ -22,7 +22,7 @@ int32_t word_(const void* p, int offset) {
 
 // The data part of a definition element.
 const unsigned char* data_(const void* element) { return static_cast<const pe_db_ff_data_t*>(element)->data; }
-int32_t code_(const void* element) { return word_(data_(element), PE_DBREC_CODE); }
+int32_t code_(const void* element) { return db_ff_word_(data_(element), PE_DBREC_CODE); }
 int32_t line_(const void* element) { return static_cast<const pe_db_ff_data_t*>(element)->line; }
 
 int db_ff_difference_(int32_t a, int32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
@@ -64,7 +64,7 @@ pe_db_ff_obj_tbl_t* entry_(pe_database_t* db, int type) {
 }
 
 // The element size of a table of that kind.
-int element_size_(const pe_db_ff_obj_tbl_t* entry, int k) {
+int db_ff_element_size_(const pe_db_ff_obj_tbl_t* entry, int k) {
   switch (k) {
     case 0:
       return pe_db_ff_data_size(entry->size);
@@ -77,11 +77,11 @@ int element_size_(const pe_db_ff_obj_tbl_t* entry, int k) {
 }
 
 pe_vector_t* db_ff_table_(pe_db_ff_obj_tbl_t* entry, int k, bool make) {
-  if (entry->tables[k] == nullptr && make) entry->tables[k] = pe_vector_create(element_size_(entry, k), 0, 128);
+  if (entry->tables[k] == nullptr && make) entry->tables[k] = pe_vector_create(db_ff_element_size_(entry, k), 0, 128);
   return entry->tables[k];
 }
 
-bool read_only_(const pe_database_t* db, pe_err_t* err) {
+bool db_ff_read_only_(const pe_database_t* db, pe_err_t* err) {
   if ((db->flags & PE_DBFLAG_WRITE) != 0) return false;
   pe_err_set(err, PE_ERR_ERROR, PE_ERR_CLASS_FACTORY, 502, db->location);
   return true;
@@ -140,7 +140,7 @@ void record_element_(const pe_db_ff_obj_tbl_t* entry, int k, const pe_dbrec_t* r
     pe_strncpy(out->name, rec->name, sizeof rec->name);
     std::memcpy(out->data, rec->data, static_cast<size_t>(entry->size));
   } else {
-    std::memcpy(out, rec->data, static_cast<size_t>(element_size_(entry, k)));
+    std::memcpy(out, rec->data, static_cast<size_t>(db_ff_element_size_(entry, k)));
   }
 }
 
@@ -171,7 +171,7 @@ void deliver_(const pe_db_ff_obj_tbl_t* entry, int k, const void* element, pe_db
     rec->status = PE_STATUS_USER;
     std::memcpy(rec->data, data->data, static_cast<size_t>(entry->size));
   } else {
-    std::memcpy(rec->data, element, static_cast<size_t>(element_size_(entry, k)));
+    std::memcpy(rec->data, element, static_cast<size_t>(db_ff_element_size_(entry, k)));
   }
 }
 
@@ -252,7 +252,7 @@ int pe_db_ff_mask(pe_database_t* db) { return static_cast<int>(db->objtypes); }
 
 int pe_db_ff_create(pe_database_t* db, int type, int kind, pe_err_t* err) {
   pe_err_clear(err);
-  if (read_only_(db, err)) return -1;
+  if (db_ff_read_only_(db, err)) return -1;
   pe_db_ff_obj_tbl_t* entry = entry_(db, type);
   const int k = pe_db_ff_kind_index(kind);
   if (entry == nullptr || k < 0 || entry->tables[k] != nullptr) return 0;
@@ -263,7 +263,7 @@ int pe_db_ff_create(pe_database_t* db, int type, int kind, pe_err_t* err) {
 
 int pe_db_ff_delete(pe_database_t* db, int type, int kind, pe_err_t* err) {
   pe_err_clear(err);
-  if (read_only_(db, err)) return -1;
+  if (db_ff_read_only_(db, err)) return -1;
   pe_db_ff_obj_tbl_t* entry = entry_(db, type);
   const int k = pe_db_ff_kind_index(kind);
   if (entry == nullptr || k < 0 || entry->tables[k] == nullptr) return 0;
@@ -274,14 +274,14 @@ int pe_db_ff_delete(pe_database_t* db, int type, int kind, pe_err_t* err) {
 
 int pe_db_ff_flush(pe_database_t* db, int type, int kind, pe_err_t* err) {
   pe_err_clear(err);
-  if (read_only_(db, err)) return -1;
+  if (db_ff_read_only_(db, err)) return -1;
   format_(db)->save(db, static_cast<uint32_t>(type), static_cast<uint32_t>(kind));
   return 0;
 }
 
 int pe_db_ff_addrec(pe_database_t* db, int type, int kind, pe_dbrec_t* rec, pe_err_t* err) {
   pe_err_clear(err);
-  if (read_only_(db, err)) return -1;
+  if (db_ff_read_only_(db, err)) return -1;
   pe_db_ff_obj_tbl_t* entry = entry_(db, type);
   if (entry == nullptr) return 0;
   const int k = pe_db_ff_kind_index(kind);
@@ -292,7 +292,7 @@ int pe_db_ff_addrec(pe_database_t* db, int type, int kind, pe_dbrec_t* rec, pe_e
 
 int pe_db_ff_updrec(pe_database_t* db, int type, int kind, pe_dbrec_t* rec, pe_err_t* err) {
   pe_err_clear(err);
-  if (read_only_(db, err)) return -1;
+  if (db_ff_read_only_(db, err)) return -1;
   pe_db_ff_obj_tbl_t* entry = entry_(db, type);
   if (entry == nullptr) return 0;
   const int k = pe_db_ff_kind_index(kind);
@@ -309,14 +309,14 @@ int pe_db_ff_updrec(pe_database_t* db, int type, int kind, pe_dbrec_t* rec, pe_e
   pe_db_ff_data_t element;
   record_element_(entry, k, rec, &element);
   if (k == 0) element.line = line_(found);
-  std::memcpy(found, &element, static_cast<size_t>(element_size_(entry, k)));
+  std::memcpy(found, &element, static_cast<size_t>(db_ff_element_size_(entry, k)));
   entry->changed[k] = 1;
   return 0;
 }
 
 int pe_db_ff_delrec(pe_database_t* db, int type, int kind, const void* key, pe_err_t* err) {
   pe_err_clear(err);
-  if (read_only_(db, err)) return -1;
+  if (db_ff_read_only_(db, err)) return -1;
   pe_db_ff_obj_tbl_t* entry = entry_(db, type);
   if (entry == nullptr) return 0;
   const int k = pe_db_ff_kind_index(kind);
@@ -426,7 +426,7 @@ int pe_db_ff_sort_compare_data_code(const void* a, const void* b) {
 }
 
 int pe_db_ff_sort_compare_data_type_code(const void* a, const void* b) {
-  int c = db_ff_difference_(word_(data_(a), PE_DBREC_OBJTYPE), word_(data_(b), PE_DBREC_OBJTYPE));
+  int c = db_ff_difference_(db_ff_word_(data_(a), PE_DBREC_OBJTYPE), db_ff_word_(data_(b), PE_DBREC_OBJTYPE));
   if (c == 0) c = db_ff_difference_(code_(a), code_(b));
   return c != 0 ? c : db_ff_difference_(line_(a), line_(b));
 }
@@ -437,7 +437,7 @@ int pe_db_ff_sort_compare_data_name(const void* a, const void* b) {
 }
 
 int pe_db_ff_sort_compare_areainfo(const void* a, const void* b) {
-  int c = db_ff_difference_(word_(data_(a), PE_DBREC_OBJTYPE), word_(data_(b), PE_DBREC_OBJTYPE));
+  int c = db_ff_difference_(db_ff_word_(data_(a), PE_DBREC_OBJTYPE), db_ff_word_(data_(b), PE_DBREC_OBJTYPE));
   if (c == 0) c = db_ff_difference_(code_(a), code_(b));
   if (c == 0) {
     const Wide_field<PE_DBREC_FOLDER_LEN> fa(data_(a), PE_DBREC_AREAINFO_FOLDER), fb(data_(b), PE_DBREC_AREAINFO_FOLDER);
@@ -450,9 +450,9 @@ int pe_db_ff_sort_compare_areainfo(const void* a, const void* b) {
   return c;
 }
 
-int pe_db_ff_sort_compare_chgs(const void* a, const void* b) { return db_ff_difference_(word_(a, 0), word_(b, 0)); }
+int pe_db_ff_sort_compare_chgs(const void* a, const void* b) { return db_ff_difference_(db_ff_word_(a, 0), db_ff_word_(b, 0)); }
 
-int pe_db_ff_sort_compare_deps(const void* a, const void* b) { return db_ff_difference_(word_(a, 0), word_(b, 0)); }
+int pe_db_ff_sort_compare_deps(const void* a, const void* b) { return db_ff_difference_(db_ff_word_(a, 0), db_ff_word_(b, 0)); }
 
 int pe_db_ff_sort_compare_syns(const void* a, const void* b) {
   const int c = synonym_name_compare_(a, b, PE_DBREC_SYN_NAME, PE_DBREC_SYN_NAME);
@@ -467,12 +467,12 @@ int pe_db_ff_sort_compare_syns(const void* a, const void* b) {
 // Find comparators.
 
 int pe_db_ff_find_compare_data_code(const void* key, const void* element) {
-  return db_ff_difference_(word_(key, 0), code_(element));
+  return db_ff_difference_(db_ff_word_(key, 0), code_(element));
 }
 
 int pe_db_ff_find_compare_data_type_code(const void* key, const void* element) {
-  const int c = db_ff_difference_(word_(key, 0), word_(data_(element), PE_DBREC_OBJTYPE));
-  return c != 0 ? c : db_ff_difference_(word_(key, 4), code_(element));
+  const int c = db_ff_difference_(db_ff_word_(key, 0), db_ff_word_(data_(element), PE_DBREC_OBJTYPE));
+  return c != 0 ? c : db_ff_difference_(db_ff_word_(key, 4), code_(element));
 }
 
 int pe_db_ff_find_compare_data_name(const void* key, const void* element) {
@@ -480,15 +480,15 @@ int pe_db_ff_find_compare_data_name(const void* key, const void* element) {
 }
 
 int pe_db_ff_find_compare_chgs_old(const void* key, const void* element) {
-  return db_ff_difference_(word_(key, 0), word_(element, 0));
+  return db_ff_difference_(db_ff_word_(key, 0), db_ff_word_(element, 0));
 }
 
 int pe_db_ff_find_compare_chgs_new(const void* key, const void* element) {
-  return db_ff_difference_(word_(key, 0), word_(element, 4));
+  return db_ff_difference_(db_ff_word_(key, 0), db_ff_word_(element, 4));
 }
 
 int pe_db_ff_find_compare_deps(const void* key, const void* element) {
-  return db_ff_difference_(word_(key, 0), word_(element, 0));
+  return db_ff_difference_(db_ff_word_(key, 0), db_ff_word_(element, 0));
 }
 
 int pe_db_ff_find_compare_syns_s(const void* key, const void* element) {

@@ -128,13 +128,13 @@ std::vector<Point> densify_(double a, const Point& p, const Point& q, int n) {
   return out;
 }
 
-double azimuth_(double a, const Point& p, const Point& q) {
+double fuller_azimuth_(double a, const Point& p, const Point& q) {
   double d = 0, az = 0;
   pe_geodesic_distance(a, 0.0, p.x, p.y, q.x, q.y, &d, &az, nullptr);
   return az;
 }
 
-Point at_(double a, const Point& p, double distance, double az) {
+Point fuller_at_(double a, const Point& p, double distance, double az) {
   Point out{0, 0};
   pe_geodesic_coordinate(a, 0.0, p.x, p.y, distance, az, &out.x, &out.y);
   return out;
@@ -147,16 +147,16 @@ std::vector<Point> sliver_(double a, int gi, int gj, bool end_cap, bool unwrap) 
   if (e.size() != 260) return {};
   const int end = end_cap ? 541 : 529;
   std::vector<Point> ring(end + 2);
-  const double theta = pe_delta(azimuth_(a, e[0], kG_[gj]) + Common::half_pi);
-  for (int m = 0; m <= 12; ++m) ring[m] = at_(a, e[0], w, theta + m * 0.2617993877991494);
+  const double theta = pe_delta(fuller_azimuth_(a, e[0], kG_[gj]) + Common::half_pi);
+  for (int m = 0; m <= 12; ++m) ring[m] = fuller_at_(a, e[0], w, theta + m * 0.2617993877991494);
   for (int t = 1; t <= 258; ++t) {
-    const double az = azimuth_(a, e[t], kG_[gj]);
-    ring[12 + t] = at_(a, e[t], w, pe_delta(az - Common::half_pi));
-    ring[end - t + 1] = at_(a, e[t], w, pe_delta(az + Common::half_pi));
+    const double az = fuller_azimuth_(a, e[t], kG_[gj]);
+    ring[12 + t] = fuller_at_(a, e[t], w, pe_delta(az - Common::half_pi));
+    ring[end - t + 1] = fuller_at_(a, e[t], w, pe_delta(az + Common::half_pi));
   }
   if (end_cap) {
-    const double theta_end = pe_delta(azimuth_(a, kG_[gj], kG_[gi]) + Common::half_pi);
-    for (int m = 0; m <= 12; ++m) ring[271 + m] = at_(a, kG_[gj], w, theta_end + m * 0.2617993877991494);
+    const double theta_end = pe_delta(fuller_azimuth_(a, kG_[gj], kG_[gi]) + Common::half_pi);
+    for (int m = 0; m <= 12; ++m) ring[271 + m] = fuller_at_(a, kG_[gj], w, theta_end + m * 0.2617993877991494);
   } else {
     ring[271] = kG_[gj];
   }

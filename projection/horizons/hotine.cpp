@@ -88,13 +88,13 @@ Aposphere_ aposphere_(const double sph[2], const Centre_& c) {
   return ap;
 }
 
-Point at_(const double sph[2], const Point& from, double distance, double azimuth) {
+Point hotine_at_(const double sph[2], const Point& from, double distance, double azimuth) {
   Point p{0, 0};
   pe_geodesic_coordinate(sph[0], sph[1], from.x, from.y, distance, azimuth, &p.x, &p.y);
   return p;
 }
 
-double azimuth_(const double sph[2], const Point& from, const Point& to) {
+double hotine_azimuth_(const double sph[2], const Point& from, const Point& to) {
   double d = 0, az = 0;
   pe_geodesic_distance(sph[0], sph[1], from.x, from.y, to.x, to.y, &d, &az, nullptr);
   return az;
@@ -189,27 +189,27 @@ std::vector<Point> pole_ring_(const double sph[2], double r, const Point& s_rel,
   const double a = sph[0], e2 = sph[1];
   std::vector<Point> ring;
   ring.reserve(2900);
-  for (int i = 0; i <= 720; ++i) ring.push_back(at_(sph, s_rel, r, bs + Common::half_pi + i * kQuarter_degree));
+  for (int i = 0; i <= 720; ++i) ring.push_back(hotine_at_(sph, s_rel, r, bs + Common::half_pi + i * kQuarter_degree));
   std::vector<double> first(722), second(722);
   pe_geodesic_densify_segment(a, e2, s_rel.x, s_rel.y, p_rel.x, p_rel.y, first.data(), 0.0, 361);
   pe_geodesic_densify_segment(a, e2, p_rel.x, p_rel.y, n_rel.x, n_rel.y, second.data(), 0.0, 361);
   std::vector<Point> left, right;
   for (int i = 1; i <= 359; ++i) {
     const Point m{first[2 * i], first[2 * i + 1]};
-    const double z = azimuth_(sph, m, p_rel);
-    left.push_back(at_(sph, m, r, pe_delta(z - Common::half_pi)));
-    right.push_back(at_(sph, m, r, pe_delta(z + Common::half_pi)));
+    const double z = hotine_azimuth_(sph, m, p_rel);
+    left.push_back(hotine_at_(sph, m, r, pe_delta(z - Common::half_pi)));
+    right.push_back(hotine_at_(sph, m, r, pe_delta(z + Common::half_pi)));
   }
-  left.push_back(at_(sph, p_rel, r, pe_delta(an - Common::half_pi)));
-  right.push_back(at_(sph, p_rel, r, pe_delta(an + Common::half_pi)));
+  left.push_back(hotine_at_(sph, p_rel, r, pe_delta(an - Common::half_pi)));
+  right.push_back(hotine_at_(sph, p_rel, r, pe_delta(an + Common::half_pi)));
   for (int i = 1; i <= 359; ++i) {
     const Point m{second[2 * i], second[2 * i + 1]};
-    const double z = azimuth_(sph, m, n_rel);
-    left.push_back(at_(sph, m, r, pe_delta(z - Common::half_pi)));
-    right.push_back(at_(sph, m, r, pe_delta(z + Common::half_pi)));
+    const double z = hotine_azimuth_(sph, m, n_rel);
+    left.push_back(hotine_at_(sph, m, r, pe_delta(z - Common::half_pi)));
+    right.push_back(hotine_at_(sph, m, r, pe_delta(z + Common::half_pi)));
   }
   ring.insert(ring.end(), left.begin(), left.end());
-  for (int i = 0; i <= 720; ++i) ring.push_back(at_(sph, n_rel, r, bn + Common::half_pi + i * kQuarter_degree));
+  for (int i = 0; i <= 720; ++i) ring.push_back(hotine_at_(sph, n_rel, r, bn + Common::half_pi + i * kQuarter_degree));
   ring.insert(ring.end(), right.rbegin(), right.rend());
   ring.push_back(ring.front());
   return ring;

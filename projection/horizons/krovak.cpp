@@ -58,7 +58,7 @@ struct Gaussian_ {
   }
 };
 
-std::vector<Point> rectangle_(double x1, double x2, double y1, double y2) {
+std::vector<Point> krovak_rectangle_(double x1, double x2, double y1, double y2) {
   return {{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}, {x1, y1}};
 }
 
@@ -203,7 +203,7 @@ void opposite_sliver_(const Cone_& k, std::vector<Record>* out) {
       y2 = k.gs.inv(k.c);
     }
   }
-  out->push_back({PE_HORIZON_POLYGON, 0, span_replicate_(m - h, m + h), rectangle_(m - h, m + h, y1, y2)});
+  out->push_back({PE_HORIZON_POLYGON, 0, span_replicate_(m - h, m + h), krovak_rectangle_(m - h, m + h, y1, y2)});
 }
 
 // C: the cut along the centre's meridian.
@@ -212,7 +212,7 @@ void centre_cut_(const Cone_& k, std::vector<Record>* out) {
   const double y1 = k.phip * k.alpha > 0 ? k.gs.inv(k.c) : -Common::half_pi,
                y2 = k.phip * k.alpha > 0 ? Common::half_pi : k.gs.inv(-k.c);
   out->push_back({PE_HORIZON_POLYGON, 0, span_replicate_(lonc - kHorizon_delta, lonc + kHorizon_delta),
-                  rectangle_(lonc - kHorizon_delta, lonc + kHorizon_delta, y1, y2)});
+                  krovak_rectangle_(lonc - kHorizon_delta, lonc + kHorizon_delta, y1, y2)});
 }
 
 // D: a thin cap around a pole the cone reaches.

@@ -73,7 +73,7 @@ double aux_radius_(int32_t code, const double sph[2], const double parm[16], dou
   }
 }
 
-pe_horizon_t* rectangle_(double x, double ymin, double ymax) {
+pe_horizon_t* world_rectangle_(double x, double ymin, double ymax) {
   return box(-x + kMeter_delta, ymin, x - kMeter_delta, ymax, PE_HORIZON_REPLICATE_NONE);
 }
 
@@ -81,61 +81,61 @@ pe_horizon_t* box_pcs_(const World_& w, const double sph[2], const double parm[1
   const double a = sph[0], e2 = sph[1], phi1 = parm[Parm::Standard_Parallel_1.slot];
   switch (w.code) {
     case 43001:  // Plate_Carree
-      return rectangle_(Common::pi * a, -Common::half_pi * a, Common::half_pi * a);
+      return world_rectangle_(Common::pi * a, -Common::half_pi * a, Common::half_pi * a);
     case 43002:  // Equidistant_Cylindrical
-      return rectangle_(Common::pi * a * std::cos(phi1), -Common::half_pi * a, Common::half_pi * a);
+      return world_rectangle_(Common::pi * a * std::cos(phi1), -Common::half_pi * a, Common::half_pi * a);
     case 43102: {
       double p = 0.0;
       const double r = aux_radius_(w.code, sph, parm, &p);
-      return rectangle_(Common::pi * r * std::cos(p), -Common::half_pi * r, Common::half_pi * r);
+      return world_rectangle_(Common::pi * r * std::cos(p), -Common::half_pi * r, Common::half_pi * r);
     }
     case 43061: {  // Equidistant_Cylindrical_Ellipsoidal
       const bool zero = std::fabs(phi1) <= Common::negligible;
       const double divisor = world_sphere_(sph) || zero ? 1.0 : pe_w(e2, phi1);
       const double c = zero ? 1.0 : std::cos(phi1);
       const double y = Common::half_pi * (world_sphere_(sph) ? a : pe_rect_r(a, e2));
-      return rectangle_(Common::pi * a * c / divisor, -y, y);
+      return world_rectangle_(Common::pi * a * c / divisor, -y, y);
     }
     case 43003:
     case 43103: {  // Miller_Cylindrical and its auxiliary sphere
       const double r = w.code == 43003 ? a : aux_radius_(w.code, sph, parm, nullptr);
-      return rectangle_(Common::pi * r, -1.842730034701113 * r / 0.8, 1.8427300347011126 * r / 0.8);
+      return world_rectangle_(Common::pi * r, -1.842730034701113 * r / 0.8, 1.8427300347011126 * r / 0.8);
     }
     case 43016: {  // Gall_Stereographic
       const double y = 0.9999999999999999 * (a + a / std::sqrt(2.0));
-      return rectangle_(Common::pi * a / std::sqrt(2.0), -y, y);
+      return world_rectangle_(Common::pi * a / std::sqrt(2.0), -y, y);
     }
     case 43017: {  // Behrmann: standard parallel 30 degrees
       constexpr double kCos30 = 0.8660254037844386, k30 = 0.5235987755982988;
-      if (world_sphere_(sph)) return rectangle_(Common::pi * a * kCos30, -a / kCos30, a / kCos30);
+      if (world_sphere_(sph)) return world_rectangle_(Common::pi * a * kCos30, -a / kCos30, a / kCos30);
       const double e = std::sqrt(e2), k0 = kCos30 / pe_w(e2, k30);
       const double y = (1.0 - (1.0 - e2) * std::log((1.0 - e) / (1.0 + e)) / (2.0 * e)) * a / (2.0 * k0);
-      return rectangle_(Common::pi * a * k0, -y, y);
+      return world_rectangle_(Common::pi * a * k0, -y, y);
     }
     case 43034: {  // Cylindrical_Equal_Area
       if (std::fabs(phi1) == Common::half_pi || pe_eq(std::fabs(phi1), Common::half_pi)) return nullptr;
       if (world_sphere_(sph)) {
         const double c = std::cos(phi1);
-        return rectangle_(Common::pi * a * c, -a / c, a / c);
+        return world_rectangle_(Common::pi * a * c, -a / c, a / c);
       }
       const double k0 = std::cos(phi1) / pe_w(e2, phi1), rq = pe_auth_r(a, e2);
       const double y = rq * rq / (a * k0);
-      return rectangle_(Common::pi * a * k0, -y, y);
+      return world_rectangle_(Common::pi * a * k0, -y, y);
     }
     case 43004: {  // Mercator, cut at +-89 degrees
       if (world_sphere_(sph)) {
         const double k = a * std::cos(phi1);
-        return rectangle_(Common::pi * k, kMercator_south_ * k, kMercator_north_ * k);
+        return world_rectangle_(Common::pi * k, kMercator_south_ * k, kMercator_north_ * k);
       }
       const double k = a * std::cos(phi1) / pe_w(e2, phi1);
       auto y = [&](double phi) { return k * std::log(std::tan(pe_phi_to_chi(e2, phi) / 2.0 + Common::quarter_pi)); };
-      return rectangle_(Common::pi * k, y(-kDeg89), y(kDeg89));
+      return world_rectangle_(Common::pi * k, y(-kDeg89), y(kDeg89));
     }
     case 43104: {
       double p = 0.0;
       const double r = aux_radius_(w.code, sph, parm, &p);
       const double k = r * std::cos(p);
-      return rectangle_(Common::pi * k, kMercator_south_ * k, kMercator_north_ * k);
+      return world_rectangle_(Common::pi * k, kMercator_south_ * k, kMercator_north_ * k);
     }
     default:
       return nullptr;

@@ -84,7 +84,7 @@ void seconds_(double magnitude, int precision, int* degrees, int* minutes, doubl
 }
 
 template <typename Format>
-int write_(const pe_geogcs_t* gcs, int count, const double* points, int precision, char** strings, Format format) {
+int degrees_write_(const pe_geogcs_t* gcs, int count, const double* points, int precision, char** strings, Format format) {
   if (points == nullptr || strings == nullptr || count < 0) return 0;
   const double factor = n::unit_factor_of(gcs);
   if (precision < 0) precision = 0;
@@ -491,14 +491,14 @@ int parse_(const pe_not_info_t* info, const char* text, bool packed, double poin
 extern "C" {
 
 int pe_geog_to_dd(const pe_geogcs_t* gcs, int count, const double* points, int precision, char** strings) {
-  return write_(gcs, count, points, precision, strings, [](char* s, int p, const Angle_& lat, const Angle_& lon) {
+  return degrees_write_(gcs, count, points, precision, strings, [](char* s, int p, const Angle_& lat, const Angle_& lon) {
     std::snprintf(s, kResult_size_, "%0*.*f%c %0*.*f%c", width_(p, false), p, lat.magnitude, lat.hemisphere,
                   width_(p, true), p, lon.magnitude, lon.hemisphere);
   });
 }
 
 int pe_geog_to_ddm(const pe_geogcs_t* gcs, int count, const double* points, int precision, char** strings) {
-  return write_(gcs, count, points, precision, strings, [](char* s, int p, const Angle_& lat, const Angle_& lon) {
+  return degrees_write_(gcs, count, points, precision, strings, [](char* s, int p, const Angle_& lat, const Angle_& lon) {
     int lat_d = 0, lon_d = 0;
     double lat_m = 0.0, lon_m = 0.0;
     minutes_(lat.magnitude, p, &lat_d, &lat_m);
@@ -510,7 +510,7 @@ int pe_geog_to_ddm(const pe_geogcs_t* gcs, int count, const double* points, int 
 }
 
 int pe_geog_to_dms(const pe_geogcs_t* gcs, int count, const double* points, int precision, char** strings) {
-  return write_(gcs, count, points, precision, strings, [](char* s, int p, const Angle_& lat, const Angle_& lon) {
+  return degrees_write_(gcs, count, points, precision, strings, [](char* s, int p, const Angle_& lat, const Angle_& lon) {
     int lat_d = 0, lat_m = 0, lon_d = 0, lon_m = 0;
     double lat_s = 0.0, lon_s = 0.0;
     seconds_(lat.magnitude, p, &lat_d, &lat_m, &lat_s);

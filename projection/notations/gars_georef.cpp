@@ -29,7 +29,7 @@ bool at_or_above_(double v, double limit) { return v > limit || v == limit || pe
 bool gars_georef_digit_(char c) { return c >= '0' && c <= '9'; }
 
 template <typename Write>
-int write_(const pe_geogcs_t* gcs, int count, const double* points, char** strings, Write write) {
+int gars_georef_write_(const pe_geogcs_t* gcs, int count, const double* points, char** strings, Write write) {
   if (points == nullptr || strings == nullptr || count < 0) return 0;
   const double factor = n::unit_factor_of(gcs);
   int written = 0;
@@ -119,7 +119,7 @@ char* georef_axis_(char* p, long long minutes, long long decimals, int f) {
 extern "C" {
 
 int pe_geog_to_gars(const pe_geogcs_t* gcs, int count, const double* points, char** strings) {
-  return write_(gcs, count, points, strings, gars_);
+  return gars_georef_write_(gcs, count, points, strings, gars_);
 }
 
 int pe_not_gars_to_lat_lon(pe_not_info_t* info, const char* text, double point[2]) {
@@ -164,7 +164,7 @@ int pe_geog_to_georef(const pe_geogcs_t* gcs, int count, const double* points, i
   const int f = p - 2;
   const double scale = std::pow(10.0, f);
   const double half = nearest != 0 ? 0.5 / scale : 0.0;
-  return write_(gcs, count, points, strings, [=](char* out, double lon, double lat) {
+  return gars_georef_write_(gcs, count, points, strings, [=](char* out, double lon, double lat) {
     if (at_or_below_(lat, -90.0)) lat = -90.0;
     if (at_or_above_(lat, 90.0)) lat = 90.0;
     const double y = lat * 60.0 + 5400.0 + half;

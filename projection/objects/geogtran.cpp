@@ -39,7 +39,7 @@ constexpr char kGeogtran_new_function_[] = "pe_geogtran_new_errext";
 
 const pe_geogtran_t* valid_(const pe_geogtran_t* obj) { return pe_header_p(obj, kGeogtran_mask_) ? obj : nullptr; }
 
-void free_parts_(pe_geogcs_t* geogcs1, pe_geogcs_t* geogcs2, pe_method_t* method, pe_parameter_t* parameters[16]) {
+void geogtran_free_parts_(pe_geogcs_t* geogcs1, pe_geogcs_t* geogcs2, pe_method_t* method, pe_parameter_t* parameters[16]) {
   pe_geogcs_del(geogcs1);
   pe_geogcs_del(geogcs2);
   pe_method_del(method);
@@ -93,7 +93,7 @@ pe_geogtran_t* pe_geogtran_clone(const pe_geogtran_t* obj) {
   for (int i = 0; i < PE_PARM_MAX; ++i) parameters[i] = pe_parameter_clone(obj->parameters[i]);
   pe_geogtran_t* copy = pe_geogtran_new(obj->header.name, geogcs1, geogcs2, method, parameters);
   if (copy == nullptr) {
-    free_parts_(geogcs1, geogcs2, method, parameters);
+    geogtran_free_parts_(geogcs1, geogcs2, method, parameters);
     return nullptr;
   }
   copy->metadata = pe_metadata_clone(obj->metadata);
@@ -104,7 +104,7 @@ int pe_geogtran_del(pe_geogtran_t* obj) {
   if (valid_(obj) == nullptr) return 0;
   pe_geogtran_unload_constants(obj);
   pe_metadata_del(obj->metadata);
-  free_parts_(obj->geogcs1, obj->geogcs2, obj->method, obj->parameters);
+  geogtran_free_parts_(obj->geogcs1, obj->geogcs2, obj->method, obj->parameters);
   pe_family_free_(obj);
   return 0;
 }
@@ -264,7 +264,7 @@ pe_geogtran_t* pe_geogtran_from_tokens(const pe_wkt_token_rec* tokens, const cha
       return obj;
     }
   }
-  free_parts_(geogcs1, geogcs2, method, parameters);
+  geogtran_free_parts_(geogcs1, geogcs2, method, parameters);
   pe_metadata_del(metadata);
   return nullptr;
 }

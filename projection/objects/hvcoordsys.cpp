@@ -30,7 +30,7 @@ constexpr int kHvcoordsys_mask_ = PE_TYPE_HVCOORDSYS;
 
 const pe_hvcoordsys_t* valid_(const pe_hvcoordsys_t* obj) { return pe_header_p(obj, kHvcoordsys_mask_) ? obj : nullptr; }
 
-void free_parts_(void* coordsys, pe_vertcs_t* vertcs) {
+void hvcoordsys_free_parts_(void* coordsys, pe_vertcs_t* vertcs) {
   pe_coordsys_del(coordsys);
   pe_vertcs_del(vertcs);
 }
@@ -98,7 +98,7 @@ pe_hvcoordsys_t* read_bare_(const char* text, pe_err_t* err) {
   }
   pe_hvcoordsys_t* obj = pe_hvcoordsys_new_errext(horizontal.obj, vertcs, err);
   if (obj == nullptr) {
-    free_parts_(horizontal.obj, vertcs);
+    hvcoordsys_free_parts_(horizontal.obj, vertcs);
     return nullptr;
   }
   pe_hvcoordsys_status_set(obj, PE_STATUS_STRING);
@@ -145,7 +145,7 @@ pe_hvcoordsys_t* pe_hvcoordsys_clone(const pe_hvcoordsys_t* obj) {
       (coordsys == nullptr) == (obj->coordsys == nullptr) && (vertcs == nullptr) == (obj->vertcs == nullptr);
   pe_hvcoordsys_t* copy = copied ? pe_hvcoordsys_new_extended(obj->header.name, coordsys, vertcs) : nullptr;
   if (copy == nullptr) {
-    free_parts_(coordsys, vertcs);
+    hvcoordsys_free_parts_(coordsys, vertcs);
     return nullptr;
   }
   copy->metadata = pe_metadata_clone(obj->metadata);
@@ -155,7 +155,7 @@ pe_hvcoordsys_t* pe_hvcoordsys_clone(const pe_hvcoordsys_t* obj) {
 int pe_hvcoordsys_del(pe_hvcoordsys_t* obj) {
   if (valid_(obj) == nullptr) return 0;
   pe_metadata_del(obj->metadata);
-  free_parts_(obj->coordsys, obj->vertcs);
+  hvcoordsys_free_parts_(obj->coordsys, obj->vertcs);
   pe_family_free_(obj);
   return 0;
 }
@@ -251,7 +251,7 @@ pe_hvcoordsys_t* pe_hvcoordsys_from_tokens(const pe_wkt_token_rec* tokens, const
       return obj;
     }
   }
-  free_parts_(coordsys, vertcs);
+  hvcoordsys_free_parts_(coordsys, vertcs);
   pe_metadata_del(metadata);
   return nullptr;
 }

@@ -14,7 +14,7 @@ constexpr int kProjection_mask_ = PE_TYPE_PROJECTION;
 const pe_projection_t* valid_(const pe_projection_t* p) { return pe_header_p(p, kProjection_mask_) ? p : nullptr; }
 
 // The maker behind every constructor and clone.
-pe_projection_t* new_extended_(const char* name, pe_prj_fwd_rtn forward, pe_prj_inv_rtn inverse,
+pe_projection_t* projection_new_extended_(const char* name, pe_prj_fwd_rtn forward, pe_prj_inv_rtn inverse,
                                pe_hzn_horizon_rtn horizon_gcs, pe_hzn_horizon_rtn horizon_pcs,
                                pe_hzn_horizon_rtn horizon_gcs_raster, pe_hzn_horizon_rtn horizon_pcs_raster,
                                pe_prj_const_rtn constfunc, pe_err_t* err) {
@@ -48,7 +48,7 @@ bool is_gauss_kruger_pair_(const char* a, const char* b) {
 }
 
 template <typename Routine, typename Getter>
-Routine own_or_registry_(const pe_projection_t* p, Routine own, Getter registry) {
+Routine projection_own_or_registry_(const pe_projection_t* p, Routine own, Getter registry) {
   if (valid_(p) == nullptr) return nullptr;
   return own != nullptr ? own : registry(p);
 }
@@ -68,7 +68,7 @@ pe_projection_t* pe_projection_new_projlist(const pe_prj_vector_t* row, pe_err_t
 
 pe_projection_t* pe_projection_new_errext(const char* name, pe_prj_fwd_rtn forward, pe_prj_inv_rtn inverse,
                                           pe_hzn_horizon_rtn horizon_gcs, pe_err_t* err) {
-  return new_extended_(name, forward, inverse, horizon_gcs, nullptr, nullptr, nullptr, nullptr, err);
+  return projection_new_extended_(name, forward, inverse, horizon_gcs, nullptr, nullptr, nullptr, nullptr, err);
 }
 
 pe_projection_t* pe_projection_new(const char* name, pe_prj_fwd_rtn forward, pe_prj_inv_rtn inverse,
@@ -78,7 +78,7 @@ pe_projection_t* pe_projection_new(const char* name, pe_prj_fwd_rtn forward, pe_
 
 pe_projection_t* pe_projection_clone(const pe_projection_t* p) {
   if (valid_(p) == nullptr) return nullptr;
-  return pe_family_finish_clone_(new_extended_(p->header.name, p->forward, p->inverse, p->horizon_gcs, p->horizon_pcs,
+  return pe_family_finish_clone_(projection_new_extended_(p->header.name, p->forward, p->inverse, p->horizon_gcs, p->horizon_pcs,
                                                p->horizon_gcs_raster, p->horizon_pcs_raster, p->constfunc, nullptr),
                                  p);
 }
@@ -100,25 +100,25 @@ int pe_projection_eq(const pe_projection_t* a, const pe_projection_t* b) {
 }
 
 pe_prj_fwd_rtn pe_projection_forward(const pe_projection_t* p) {
-  return own_or_registry_(p, valid_(p) ? p->forward : nullptr, pe_projlist_get_forward);
+  return projection_own_or_registry_(p, valid_(p) ? p->forward : nullptr, pe_projlist_get_forward);
 }
 pe_prj_inv_rtn pe_projection_inverse(const pe_projection_t* p) {
-  return own_or_registry_(p, valid_(p) ? p->inverse : nullptr, pe_projlist_get_inverse);
+  return projection_own_or_registry_(p, valid_(p) ? p->inverse : nullptr, pe_projlist_get_inverse);
 }
 pe_prj_const_rtn pe_projection_constfunc(const pe_projection_t* p) {
-  return own_or_registry_(p, valid_(p) ? p->constfunc : nullptr, pe_projlist_get_constfunc);
+  return projection_own_or_registry_(p, valid_(p) ? p->constfunc : nullptr, pe_projlist_get_constfunc);
 }
 pe_hzn_horizon_rtn pe_projection_horizon_gcs(const pe_projection_t* p) {
-  return own_or_registry_(p, valid_(p) ? p->horizon_gcs : nullptr, pe_projlist_get_horizon_gcs);
+  return projection_own_or_registry_(p, valid_(p) ? p->horizon_gcs : nullptr, pe_projlist_get_horizon_gcs);
 }
 pe_hzn_horizon_rtn pe_projection_horizon_pcs(const pe_projection_t* p) {
-  return own_or_registry_(p, valid_(p) ? p->horizon_pcs : nullptr, pe_projlist_get_horizon_pcs);
+  return projection_own_or_registry_(p, valid_(p) ? p->horizon_pcs : nullptr, pe_projlist_get_horizon_pcs);
 }
 pe_hzn_horizon_rtn pe_projection_horizon_gcs_raster(const pe_projection_t* p) {
-  return own_or_registry_(p, valid_(p) ? p->horizon_gcs_raster : nullptr, pe_projlist_get_raster_gcs);
+  return projection_own_or_registry_(p, valid_(p) ? p->horizon_gcs_raster : nullptr, pe_projlist_get_raster_gcs);
 }
 pe_hzn_horizon_rtn pe_projection_horizon_pcs_raster(const pe_projection_t* p) {
-  return own_or_registry_(p, valid_(p) ? p->horizon_pcs_raster : nullptr, pe_projlist_get_raster_pcs);
+  return projection_own_or_registry_(p, valid_(p) ? p->horizon_pcs_raster : nullptr, pe_projlist_get_raster_pcs);
 }
 
 int pe_projection_defaults(const pe_projection_t* projection, pe_parameter_t* parameters[16]) {

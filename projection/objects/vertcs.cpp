@@ -57,7 +57,7 @@ R dispatch_(const void* h, R neutral, D on_datum, V on_vdatum) {
   return neutral;
 }
 
-void free_parts_(void* hvdatum, pe_parameter_t* parameters[16], pe_linunit_t* unit) {
+void vertcs_free_parts_(void* hvdatum, pe_parameter_t* parameters[16], pe_linunit_t* unit) {
   pe_hvdatum_del(hvdatum);
   for (int i = 0; i < PE_PARM_MAX; ++i) pe_parameter_del(parameters[i]);
   pe_linunit_del(unit);
@@ -279,7 +279,7 @@ pe_vertcs_t* copy_(const pe_vertcs_t* vcs, const pe_linunit_t* unit, double rati
     pe_parameter_value_set(parameters[kShift_slot_], pe_parameter_value(parameters[kShift_slot_]) * ratio);
   pe_linunit_t* copy_unit = pe_linunit_clone(unit);
   pe_vertcs_t* copy = pe_vertcs_new(vcs->header.name, hvdatum, parameters, copy_unit);
-  if (copy == nullptr) free_parts_(hvdatum, parameters, copy_unit);
+  if (copy == nullptr) vertcs_free_parts_(hvdatum, parameters, copy_unit);
   return copy;
 }
 
@@ -304,7 +304,7 @@ pe_vertcs_t* pe_vertcs_clone_alterunits(const pe_vertcs_t* vcs, const pe_linunit
 int pe_vertcs_del(pe_vertcs_t* vcs) {
   if (valid_(vcs) == nullptr) return 0;
   pe_metadata_del(vcs->metadata);
-  free_parts_(vcs->hvdatum, vcs->parameters, vcs->unit);
+  vertcs_free_parts_(vcs->hvdatum, vcs->parameters, vcs->unit);
   pe_family_free_(vcs);
   return 0;
 }
@@ -412,7 +412,7 @@ pe_vertcs_t* pe_vertcs_from_tokens(const pe_wkt_token_rec* tokens, const char* a
       return obj;
     }
   }
-  free_parts_(hvdatum, parameters, unit);
+  vertcs_free_parts_(hvdatum, parameters, unit);
   pe_metadata_del(metadata);
   return nullptr;
 }

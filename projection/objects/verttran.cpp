@@ -46,7 +46,7 @@ constexpr int kDataset_slot_ = 15;
 
 const pe_verttran_t* valid_(const pe_verttran_t* v) { return pe_header_p(v, kVerttran_mask_) ? v : nullptr; }
 
-void free_parts_(void* coordsys, pe_vertcs_t* vertcs1, pe_vertcs_t* vertcs2, pe_vtmethod_t* vtmethod,
+void verttran_free_parts_(void* coordsys, pe_vertcs_t* vertcs1, pe_vertcs_t* vertcs2, pe_vtmethod_t* vtmethod,
                  pe_parameter_t* parameters[16]) {
   pe_coordsys_del(coordsys);
   pe_vertcs_del(vertcs1);
@@ -119,7 +119,7 @@ pe_verttran_t* pe_verttran_clone(const pe_verttran_t* vt) {
   for (int i = 0; i < PE_PARM_MAX; ++i) parameters[i] = pe_parameter_clone(vt->parameters[i]);
   pe_verttran_t* copy = pe_verttran_new(vt->header.name, coordsys, vertcs1, vertcs2, vtmethod, parameters);
   if (copy == nullptr) {
-    free_parts_(coordsys, vertcs1, vertcs2, vtmethod, parameters);
+    verttran_free_parts_(coordsys, vertcs1, vertcs2, vtmethod, parameters);
     return nullptr;
   }
   copy->metadata = pe_metadata_clone(vt->metadata);
@@ -130,7 +130,7 @@ int pe_verttran_del(pe_verttran_t* vt) {
   if (valid_(vt) == nullptr) return 0;
   pe_verttran_unload_constants(vt);
   pe_metadata_del(vt->metadata);
-  free_parts_(vt->coordsys, vt->vertcs1, vt->vertcs2, vt->vtmethod, vt->parameters);
+  verttran_free_parts_(vt->coordsys, vt->vertcs1, vt->vertcs2, vt->vtmethod, vt->parameters);
   pe_family_free_(vt);
   return 0;
 }
@@ -315,7 +315,7 @@ pe_verttran_t* pe_verttran_from_tokens(const pe_wkt_token_rec* tokens, const cha
       return obj;
     }
   }
-  free_parts_(coordsys, vertcs1, vertcs2, vtmethod, parameters);
+  verttran_free_parts_(coordsys, vertcs1, vertcs2, vtmethod, parameters);
   pe_metadata_del(metadata);
   return nullptr;
 }

@@ -13,7 +13,7 @@ constexpr int kVtmethod_mask_ = PE_TYPE_VTMETHOD;
 
 const pe_vtmethod_t* valid_(const pe_vtmethod_t* m) { return pe_header_p(m, kVtmethod_mask_) ? m : nullptr; }
 
-pe_vtmethod_t* new_extended_(const char* name, pe_vtm_fwd_rtn forward, pe_vtm_fwd_rtn inverse,
+pe_vtmethod_t* vtmethod_new_extended_(const char* name, pe_vtm_fwd_rtn forward, pe_vtm_fwd_rtn inverse,
                              pe_vtm_const_rtn constfunc, pe_mth_unload_rtn unloadfunc, pe_err_t* err) {
   constexpr const char* function = "pe_vtmethod_new_extended";
   pe_err_clear(err);
@@ -37,7 +37,7 @@ pe_vtmethod_t* new_extended_(const char* name, pe_vtm_fwd_rtn forward, pe_vtm_fw
 }
 
 template <typename Routine, typename Getter>
-Routine own_or_registry_(const pe_vtmethod_t* m, Routine own, Getter registry) {
+Routine vtmethod_own_or_registry_(const pe_vtmethod_t* m, Routine own, Getter registry) {
   if (valid_(m) == nullptr) return nullptr;
   return own != nullptr ? own : registry(m);
 }
@@ -56,7 +56,7 @@ pe_vtmethod_t* pe_vtmethod_new_vtmethlist(const pe_vtm_vector_t* row, pe_err_t* 
 }
 
 pe_vtmethod_t* pe_vtmethod_new_errext(const char* name, pe_vtm_fwd_rtn forward, pe_vtm_fwd_rtn inverse, pe_err_t* err) {
-  return new_extended_(name, forward, inverse, nullptr, nullptr, err);
+  return vtmethod_new_extended_(name, forward, inverse, nullptr, nullptr, err);
 }
 
 pe_vtmethod_t* pe_vtmethod_new(const char* name, pe_vtm_fwd_rtn forward, pe_vtm_fwd_rtn inverse) {
@@ -66,7 +66,7 @@ pe_vtmethod_t* pe_vtmethod_new(const char* name, pe_vtm_fwd_rtn forward, pe_vtm_
 pe_vtmethod_t* pe_vtmethod_clone(const pe_vtmethod_t* m) {
   if (valid_(m) == nullptr) return nullptr;
   return pe_family_finish_clone_(
-      new_extended_(m->header.name, m->forward, m->inverse, m->constfunc, m->unloadfunc, nullptr), m);
+      vtmethod_new_extended_(m->header.name, m->forward, m->inverse, m->constfunc, m->unloadfunc, nullptr), m);
 }
 
 int pe_vtmethod_del(pe_vtmethod_t* m) {
@@ -85,16 +85,16 @@ int pe_vtmethod_coordsys_type(const pe_vtmethod_t* m) {
 }
 
 pe_vtm_fwd_rtn pe_vtmethod_forward(const pe_vtmethod_t* m) {
-  return own_or_registry_(m, valid_(m) ? m->forward : nullptr, pe_vtmethlist_get_forward);
+  return vtmethod_own_or_registry_(m, valid_(m) ? m->forward : nullptr, pe_vtmethlist_get_forward);
 }
 pe_vtm_fwd_rtn pe_vtmethod_inverse(const pe_vtmethod_t* m) {
-  return own_or_registry_(m, valid_(m) ? m->inverse : nullptr, pe_vtmethlist_get_inverse);
+  return vtmethod_own_or_registry_(m, valid_(m) ? m->inverse : nullptr, pe_vtmethlist_get_inverse);
 }
 pe_vtm_const_rtn pe_vtmethod_constfunc(const pe_vtmethod_t* m) {
-  return own_or_registry_(m, valid_(m) ? m->constfunc : nullptr, pe_vtmethlist_get_constfunc);
+  return vtmethod_own_or_registry_(m, valid_(m) ? m->constfunc : nullptr, pe_vtmethlist_get_constfunc);
 }
 pe_mth_unload_rtn pe_vtmethod_unloadfunc(const pe_vtmethod_t* m) {
-  return own_or_registry_(m, valid_(m) ? m->unloadfunc : nullptr, pe_vtmethlist_get_unloadfunc);
+  return vtmethod_own_or_registry_(m, valid_(m) ? m->unloadfunc : nullptr, pe_vtmethlist_get_unloadfunc);
 }
 
 int pe_vtmethod_defaults(const pe_vtmethod_t* m, pe_parameter_t* parameters[16]) {

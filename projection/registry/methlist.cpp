@@ -93,7 +93,7 @@ Object* from_name_object_(const Kind_<Object, Vector>& kind, const char* name, p
 
 // The routine in one slot of the row of the object's code.
 template <typename Object, typename Vector, typename Routine>
-Routine slot_(const Kind_<Object, Vector>& kind, const Object* obj, Routine Vector::*slot) {
+Routine methlist_slot_(const Kind_<Object, Vector>& kind, const Object* obj, Routine Vector::*slot) {
   const Vector* row = obj != nullptr ? kind.from_code(kind.code(obj)) : nullptr;
   return row != nullptr ? row->*slot : nullptr;
 }
@@ -218,22 +218,22 @@ pe_method_t* pe_methlist_method_from_code(int code, pe_err_t* err) { return from
 pe_method_t* pe_methlist_method_from_name(const char* name, pe_err_t* err) {
   return from_name_object_(methods_, name, err);
 }
-pe_mth_fwd_rtn pe_methlist_get_forward(const pe_method_t* m) { return slot_(methods_, m, &pe_mth_vector_t::forward); }
-pe_mth_fwd_rtn pe_methlist_get_inverse(const pe_method_t* m) { return slot_(methods_, m, &pe_mth_vector_t::inverse); }
+pe_mth_fwd_rtn pe_methlist_get_forward(const pe_method_t* m) { return methlist_slot_(methods_, m, &pe_mth_vector_t::forward); }
+pe_mth_fwd_rtn pe_methlist_get_inverse(const pe_method_t* m) { return methlist_slot_(methods_, m, &pe_mth_vector_t::inverse); }
 pe_mth_const_rtn pe_methlist_get_constfunc(const pe_method_t* m) {
-  return slot_(methods_, m, &pe_mth_vector_t::constfunc);
+  return methlist_slot_(methods_, m, &pe_mth_vector_t::constfunc);
 }
 pe_mth_unload_rtn pe_methlist_get_unloadfunc(const pe_method_t* m) {
-  return slot_(methods_, m, &pe_mth_vector_t::unloadfunc);
+  return methlist_slot_(methods_, m, &pe_mth_vector_t::unloadfunc);
 }
 pe_mth_dflts_rtn pe_methlist_get_dfltsfunc(const pe_method_t* m) {
-  return slot_(methods_, m, &pe_mth_vector_t::dfltsfunc);
+  return methlist_slot_(methods_, m, &pe_mth_vector_t::dfltsfunc);
 }
 pe_mth_valid_rtn pe_methlist_get_validfunc(const pe_method_t* m) {
-  return slot_(methods_, m, &pe_mth_vector_t::validfunc);
+  return methlist_slot_(methods_, m, &pe_mth_vector_t::validfunc);
 }
 pe_mth_usable_rtn pe_methlist_get_usablefunc(const pe_method_t* m) {
-  return slot_(methods_, m, &pe_mth_vector_t::usablefunc);
+  return methlist_slot_(methods_, m, &pe_mth_vector_t::usablefunc);
 }
 
 void pe_vtmethlist_set_code(pe_vtmethod_t* m) { set_code_(vtmethods_, m); }
@@ -244,25 +244,25 @@ pe_vtmethod_t* pe_vtmethlist_vtmethod_from_name(const char* name, pe_err_t* err)
   return from_name_object_(vtmethods_, name, err);
 }
 pe_vtm_fwd_rtn pe_vtmethlist_get_forward(const pe_vtmethod_t* m) {
-  return slot_(vtmethods_, m, &pe_vtm_vector_t::forward);
+  return methlist_slot_(vtmethods_, m, &pe_vtm_vector_t::forward);
 }
 pe_vtm_fwd_rtn pe_vtmethlist_get_inverse(const pe_vtmethod_t* m) {
-  return slot_(vtmethods_, m, &pe_vtm_vector_t::inverse);
+  return methlist_slot_(vtmethods_, m, &pe_vtm_vector_t::inverse);
 }
 pe_vtm_const_rtn pe_vtmethlist_get_constfunc(const pe_vtmethod_t* m) {
-  return slot_(vtmethods_, m, &pe_vtm_vector_t::constfunc);
+  return methlist_slot_(vtmethods_, m, &pe_vtm_vector_t::constfunc);
 }
 pe_mth_unload_rtn pe_vtmethlist_get_unloadfunc(const pe_vtmethod_t* m) {
-  return slot_(vtmethods_, m, &pe_vtm_vector_t::unloadfunc);
+  return methlist_slot_(vtmethods_, m, &pe_vtm_vector_t::unloadfunc);
 }
 pe_mth_dflts_rtn pe_vtmethlist_get_dfltsfunc(const pe_vtmethod_t* m) {
-  return slot_(vtmethods_, m, &pe_vtm_vector_t::dfltsfunc);
+  return methlist_slot_(vtmethods_, m, &pe_vtm_vector_t::dfltsfunc);
 }
 pe_mth_valid_rtn pe_vtmethlist_get_validfunc(const pe_vtmethod_t* m) {
-  return slot_(vtmethods_, m, &pe_vtm_vector_t::validfunc);
+  return methlist_slot_(vtmethods_, m, &pe_vtm_vector_t::validfunc);
 }
 pe_mth_usable_rtn pe_vtmethlist_get_usablefunc(const pe_vtmethod_t* m) {
-  return slot_(vtmethods_, m, &pe_vtm_vector_t::usablefunc);
+  return methlist_slot_(vtmethods_, m, &pe_vtm_vector_t::usablefunc);
 }
 
 void pe_htmethlist_set_code(pe_htmethod_t* m) { set_code_(htmethods_, m); }
@@ -273,13 +273,13 @@ pe_htmethod_t* pe_htmethlist_htmethod_from_name(const char* name, pe_err_t* err)
   return from_name_object_(htmethods_, name, err);
 }
 pe_htm_fwd_rtn pe_htmethlist_get_forward(const pe_htmethod_t* m) {
-  return slot_(htmethods_, m, &pe_htm_vector_t::forward);
+  return methlist_slot_(htmethods_, m, &pe_htm_vector_t::forward);
 }
 pe_htm_fwd_rtn pe_htmethlist_get_inverse(const pe_htmethod_t* m) {
-  return slot_(htmethods_, m, &pe_htm_vector_t::inverse);
+  return methlist_slot_(htmethods_, m, &pe_htm_vector_t::inverse);
 }
 pe_array_t* pe_htmethlist_array(const pe_htmethod_t* m) {
-  const pe_htm_array_rtn routine = slot_(htmethods_, m, &pe_htm_vector_t::arrayfunc);
+  const pe_htm_array_rtn routine = methlist_slot_(htmethods_, m, &pe_htm_vector_t::arrayfunc);
   return routine != nullptr ? routine() : nullptr;
 }
 

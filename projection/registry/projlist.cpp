@@ -255,7 +255,7 @@ const pe_hzn_vector_t* horizon_of_(const pe_projection_t* p) {
 }
 
 template <typename Vector, typename Routine>
-Routine slot_(const Vector* v, Routine Vector::*slot) {
+Routine projlist_slot_(const Vector* v, Routine Vector::*slot) {
   return v != nullptr ? v->*slot : nullptr;
 }
 
@@ -264,43 +264,43 @@ Routine slot_(const Vector* v, Routine Vector::*slot) {
 extern "C" {
 
 pe_prj_fwd_rtn pe_projlist_get_forward(const pe_projection_t* p) {
-  return slot_(vector_of_(p), &pe_prj_vector_t::forward);
+  return projlist_slot_(vector_of_(p), &pe_prj_vector_t::forward);
 }
 pe_prj_inv_rtn pe_projlist_get_inverse(const pe_projection_t* p) {
-  return slot_(vector_of_(p), &pe_prj_vector_t::inverse);
+  return projlist_slot_(vector_of_(p), &pe_prj_vector_t::inverse);
 }
 pe_prj_const_rtn pe_projlist_get_constfunc(const pe_projection_t* p) {
-  return slot_(vector_of_(p), &pe_prj_vector_t::constants);
+  return projlist_slot_(vector_of_(p), &pe_prj_vector_t::constants);
 }
 pe_prj_valid_rtn pe_projlist_get_validfunc(const pe_projection_t* p) {
-  return slot_(vector_of_(p), &pe_prj_vector_t::valid);
+  return projlist_slot_(vector_of_(p), &pe_prj_vector_t::valid);
 }
 pe_prj_comp_rtn pe_projlist_get_compfunc(const pe_projection_t* p) {
-  return slot_(vector_of_(p), &pe_prj_vector_t::comp);
+  return projlist_slot_(vector_of_(p), &pe_prj_vector_t::comp);
 }
 pe_prj_parm_rtn pe_projlist_get_parmfunc(const pe_projection_t* p) {
-  return slot_(vector_of_(p), &pe_prj_vector_t::parm);
+  return projlist_slot_(vector_of_(p), &pe_prj_vector_t::parm);
 }
 pe_hzn_horizon_rtn pe_horzlist_get_horizon_gcs(const pe_projection_t* p) {
-  return slot_(horizon_of_(p), &pe_hzn_vector_t::horizon_gcs);
+  return projlist_slot_(horizon_of_(p), &pe_hzn_vector_t::horizon_gcs);
 }
 pe_hzn_horizon_rtn pe_horzlist_get_horizon_pcs(const pe_projection_t* p) {
-  return slot_(horizon_of_(p), &pe_hzn_vector_t::horizon_pcs);
+  return projlist_slot_(horizon_of_(p), &pe_hzn_vector_t::horizon_pcs);
 }
 pe_hzn_horizon_rtn pe_horzlist_get_raster_gcs(const pe_projection_t* p) {
-  return slot_(horizon_of_(p), &pe_hzn_vector_t::raster_gcs);
+  return projlist_slot_(horizon_of_(p), &pe_hzn_vector_t::raster_gcs);
 }
 pe_hzn_horizon_rtn pe_horzlist_get_raster_pcs(const pe_projection_t* p) {
-  return slot_(horizon_of_(p), &pe_hzn_vector_t::raster_pcs);
+  return projlist_slot_(horizon_of_(p), &pe_hzn_vector_t::raster_pcs);
 }
 pe_hzn_info_rtn pe_horzlist_get_infofunc(const pe_projection_t* p) {
-  return slot_(horizon_of_(p), &pe_hzn_vector_t::info);
+  return projlist_slot_(horizon_of_(p), &pe_hzn_vector_t::info);
 }
 pe_hzn_dflts_rtn pe_horzlist_get_dfltsfunc(const pe_projection_t* p) {
-  return slot_(horizon_of_(p), &pe_hzn_vector_t::defaults);
+  return projlist_slot_(horizon_of_(p), &pe_hzn_vector_t::defaults);
 }
 pe_hzn_pcsminmax_rtn pe_horzlist_get_pcsminmaxfunc(const pe_projection_t* p) {
-  return slot_(horizon_of_(p), &pe_hzn_vector_t::pcsminmax);
+  return projlist_slot_(horizon_of_(p), &pe_hzn_vector_t::pcsminmax);
 }
 
 pe_hzn_horizon_rtn pe_projlist_get_horizon_gcs(const pe_projection_t* p) { return pe_horzlist_get_horizon_gcs(p); }

@@ -11,7 +11,7 @@ namespace P = Projection;
 namespace {
 
 template <class Wrapper>
-Wrapper* wrap_(void* r) {
+Wrapper* pe_factory_wrap_(void* r) {
   return static_cast<Wrapper*>(r);
 }
 
@@ -22,18 +22,18 @@ void PeFactory::uninitialize() { P::pe_factory_uninit(); }
 int PeFactory::getType(PeObject* obj) { return P::pe_factory_type(obj); }
 PeAuthority* PeFactory::getAuthority(PeObject* obj) {
   if (P::pe_factory_code(obj) < 0) return nullptr;
-  return wrap_<PeAuthority>(P::pe_factory_authority(obj));
+  return pe_factory_wrap_<PeAuthority>(P::pe_factory_authority(obj));
 }
 int PeFactory::getCode(PeObject* obj) { return P::pe_factory_code(obj); }
 int PeFactory::validateCodes(PeObject* obj) { return P::pe_factory_code_validate(obj); }
 PeObject* PeFactory::fromName(int type, const char* text) {
-  return wrap_<PeObject>(P::pe_factory_object_from_string_by_type(type, text));
+  return pe_factory_wrap_<PeObject>(P::pe_factory_object_from_string_by_type(type, text));
 }
 int PeFactory::count(int type) { return P::pe_factory_count(type); }
-PeObject* PeFactory::factoryByType(int type, int code) { return wrap_<PeObject>(P::pe_factory_by_type(type, code)); }
+PeObject* PeFactory::factoryByType(int type, int code) { return pe_factory_wrap_<PeObject>(P::pe_factory_by_type(type, code)); }
 
 #define PELLTIDE_PE_FACTORY_MEMBER(NAME, WRAPPER) \
-  WRAPPER* PeFactory::NAME(int code) { return wrap_<WRAPPER>(P::pe_factory_##NAME(code)); }
+  WRAPPER* PeFactory::NAME(int code) { return pe_factory_wrap_<WRAPPER>(P::pe_factory_##NAME(code)); }
 PELLTIDE_PE_FACTORY_MEMBER(method, PeMethod)
 PELLTIDE_PE_FACTORY_MEMBER(htmethod, PeObject)
 PELLTIDE_PE_FACTORY_MEMBER(vtmethod, PeObject)
@@ -58,12 +58,12 @@ PELLTIDE_PE_FACTORY_MEMBER(primem, PePrimem)
 PELLTIDE_PE_FACTORY_MEMBER(spheroid, PeSpheroid)
 #undef PELLTIDE_PE_FACTORY_MEMBER
 
-PeMetadata* PeFactory::metadata(int type, int code) { return wrap_<PeMetadata>(P::pe_factory_metadata(type, code)); }
+PeMetadata* PeFactory::metadata(int type, int code) { return pe_factory_wrap_<PeMetadata>(P::pe_factory_metadata(type, code)); }
 PeAreaunit* PeFactory::linunitToAreaunit(PeLinunit* linunit) {
-  return wrap_<PeAreaunit>(P::pe_factory_linunit_to_areaunit(reinterpret_cast<P::pe_linunit_t*>(linunit)));
+  return pe_factory_wrap_<PeAreaunit>(P::pe_factory_linunit_to_areaunit(reinterpret_cast<P::pe_linunit_t*>(linunit)));
 }
 PeLinunit* PeFactory::areaunitToLinunit(PeAreaunit* areaunit) {
-  return wrap_<PeLinunit>(P::pe_factory_areaunit_to_linunit(reinterpret_cast<P::pe_areaunit_t*>(areaunit)));
+  return pe_factory_wrap_<PeLinunit>(P::pe_factory_areaunit_to_linunit(reinterpret_cast<P::pe_areaunit_t*>(areaunit)));
 }
 
 int PeFactoryCodechange::queryChange(int type, int code, PeFactoryCodechange* old_code, PeFactoryCodechange* new_code) {

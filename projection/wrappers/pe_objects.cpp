@@ -37,7 +37,7 @@ Record* rec_(Wrapper* w) {
   return reinterpret_cast<Record*>(w);
 }
 template <class Wrapper, class Record>
-Wrapper* wrap_(Record* r) {
+Wrapper* pe_objects_wrap_(Record* r) {
   return reinterpret_cast<Wrapper*>(r);
 }
 
@@ -48,11 +48,11 @@ P::pe_parameter_t** slots_(PeParameter** parameters) { return reinterpret_cast<P
 
 // The common members of a class over the engine functions of its type.
 #define PELLTIDE_PE_WRAPPER_DEFINE(CLASS, TYPE, RECORD, DELETE, DELETE_RETURN)                          \
-  CLASS* CLASS::fromString(const char* text) { return wrap_<CLASS>(P::pe_##TYPE##_from_string(text)); } \
+  CLASS* CLASS::fromString(const char* text) { return pe_objects_wrap_<CLASS>(P::pe_##TYPE##_from_string(text)); } \
   CLASS* CLASS::fromString(const char* text, const char* authority) {                                   \
-    return wrap_<CLASS>(P::pe_##TYPE##_from_string_auth(text, authority));                              \
+    return pe_objects_wrap_<CLASS>(P::pe_##TYPE##_from_string_auth(text, authority));                              \
   }                                                                                                     \
-  CLASS* CLASS::clone() { return wrap_<CLASS>(P::pe_##TYPE##_clone(rec_<RECORD>(this))); }              \
+  CLASS* CLASS::clone() { return pe_objects_wrap_<CLASS>(P::pe_##TYPE##_clone(rec_<RECORD>(this))); }              \
   DELETE CLASS::Delete() { DELETE_RETURN P::pe_##TYPE##_del(rec_<RECORD>(this)); }                      \
   char* CLASS::getName(char* buffer) { return P::pe_##TYPE##_name(rec_<RECORD>(this), buffer); }        \
   int CLASS::getType() { return P::pe_##TYPE##_type(rec_<RECORD>(this)); }                              \
@@ -68,7 +68,7 @@ P::pe_parameter_t** slots_(PeParameter** parameters) { return reinterpret_cast<P
 // Code and authority through the type's functions (an authority has its own).
 #define PELLTIDE_PE_WRAPPER_DEFINE_CODE(CLASS, TYPE, RECORD)                                                 \
   int CLASS::getCode() { return P::pe_##TYPE##_code(rec_<RECORD>(this)); }                                   \
-  PeAuthority* CLASS::getAuth() { return wrap_<PeAuthority>(P::pe_##TYPE##_authority(rec_<RECORD>(this))); } \
+  PeAuthority* CLASS::getAuth() { return pe_objects_wrap_<PeAuthority>(P::pe_##TYPE##_authority(rec_<RECORD>(this))); } \
   void CLASS::setAuth(PeAuthority* authority) {                                                              \
     P::pe_##TYPE##_authority_set(rec_<RECORD>(this), rec_<P::pe_authority_t>(authority));                    \
   }
@@ -109,21 +109,21 @@ PeAuthority* PeAuthority::getAuth() { return nullptr; }
 void PeAuthority::setAuth(PeAuthority*) {}
 PeAuthority* PeAuthority::fromArgs(const char* name, int code, const char* version) {
   P::pe_err_t err;
-  return wrap_<PeAuthority>(P::pe_authority_new_errext(name, code, version, &err));
+  return pe_objects_wrap_<PeAuthority>(P::pe_authority_new_errext(name, code, version, &err));
 }
 char* PeAuthority::getVersion(char* buffer) { return P::pe_authority_version(rec_<P::pe_authority_t>(this), buffer); }
 
 // PeObject
 PeObject* PeObject::fromStringByType(int type, const char* text) {
-  return wrap_<PeObject>(P::pe_object_from_string_by_type(type, text));
+  return pe_objects_wrap_<PeObject>(P::pe_object_from_string_by_type(type, text));
 }
 PeObject* PeObject::fromStringByType(int type, const char* text, const char* authority) {
-  return wrap_<PeObject>(P::pe_object_from_string_auth_by_type(type, text, authority));
+  return pe_objects_wrap_<PeObject>(P::pe_object_from_string_auth_by_type(type, text, authority));
 }
 
 // Metadata of the systems.
 #define PELLTIDE_PE_WRAPPER_METADATA(CLASS, TYPE, RECORD)                                                     \
-  PeMetadata* CLASS::getMetadata() { return wrap_<PeMetadata>(P::pe_##TYPE##_metadata(rec_<RECORD>(this))); } \
+  PeMetadata* CLASS::getMetadata() { return pe_objects_wrap_<PeMetadata>(P::pe_##TYPE##_metadata(rec_<RECORD>(this))); } \
   void CLASS::setMetadata(PeMetadata* metadata) {                                                             \
     P::pe_##TYPE##_metadata_set(rec_<RECORD>(this), rec_<P::pe_metadata_t>(metadata));                        \
   }
@@ -138,24 +138,24 @@ PELLTIDE_PE_WRAPPER_METADATA(PeGeogtran, geogtran, P::pe_geogtran_t)
 // PeGeogcs
 PeGeogcs* PeGeogcs::fromArgs(const char* name, PeDatum* datum, PePrimem* primem, PeAngunit* unit) {
   P::pe_err_t err;
-  return wrap_<PeGeogcs>(P::pe_geogcs_new_errext(name, rec_<P::pe_datum_t>(datum), rec_<P::pe_primem_t>(primem),
+  return pe_objects_wrap_<PeGeogcs>(P::pe_geogcs_new_errext(name, rec_<P::pe_datum_t>(datum), rec_<P::pe_primem_t>(primem),
                                                  rec_<P::pe_angunit_t>(unit), &err));
 }
 bool PeGeogcs::isEqual(PeCoordsys* other) {
   return other != nullptr && P::pe_geogcs_eq(rec_<P::pe_geogcs_t>(this), rec_<P::pe_geogcs_t>(other)) == 1;
 }
 PeGeogcs* PeGeogcs::cloneAlterUnits(PeAngunit* unit) {
-  return wrap_<PeGeogcs>(P::pe_geogcs_clone_alterunits(rec_<P::pe_geogcs_t>(this), rec_<P::pe_angunit_t>(unit)));
+  return pe_objects_wrap_<PeGeogcs>(P::pe_geogcs_clone_alterunits(rec_<P::pe_geogcs_t>(this), rec_<P::pe_angunit_t>(unit)));
 }
-PeDatum* PeGeogcs::getDatum() { return wrap_<PeDatum>(P::pe_geogcs_datum(rec_<P::pe_geogcs_t>(this))); }
-PePrimem* PeGeogcs::getPrimem() { return wrap_<PePrimem>(P::pe_geogcs_primem(rec_<P::pe_geogcs_t>(this))); }
-PeAngunit* PeGeogcs::getUnit() { return wrap_<PeAngunit>(P::pe_geogcs_unit(rec_<P::pe_geogcs_t>(this))); }
+PeDatum* PeGeogcs::getDatum() { return pe_objects_wrap_<PeDatum>(P::pe_geogcs_datum(rec_<P::pe_geogcs_t>(this))); }
+PePrimem* PeGeogcs::getPrimem() { return pe_objects_wrap_<PePrimem>(P::pe_geogcs_primem(rec_<P::pe_geogcs_t>(this))); }
+PeAngunit* PeGeogcs::getUnit() { return pe_objects_wrap_<PeAngunit>(P::pe_geogcs_unit(rec_<P::pe_geogcs_t>(this))); }
 
 // PeProjcs
 PeProjcs* PeProjcs::fromArgs(const char* name, PeGeogcs* geogcs, PeProjection* projection, PeParameter* parameters[16],
                              PeLinunit* unit) {
   P::pe_err_t err;
-  return wrap_<PeProjcs>(P::pe_projcs_new_errext(name, rec_<P::pe_geogcs_t>(geogcs),
+  return pe_objects_wrap_<PeProjcs>(P::pe_projcs_new_errext(name, rec_<P::pe_geogcs_t>(geogcs),
                                                  rec_<P::pe_projection_t>(projection), slots_(parameters),
                                                  rec_<P::pe_linunit_t>(unit), &err));
 }
@@ -165,16 +165,16 @@ bool PeProjcs::isEqual(PeCoordsys* other) {
 bool PeProjcs::isEqualNoName(PeProjcs* other) {
   return other != nullptr && P::pe_projcs_eqnn(rec_<P::pe_projcs_t>(this), rec_<P::pe_projcs_t>(other)) == 1;
 }
-PeGeogcs* PeProjcs::getGeogcs() { return wrap_<PeGeogcs>(P::pe_projcs_geogcs(rec_<P::pe_projcs_t>(this))); }
+PeGeogcs* PeProjcs::getGeogcs() { return pe_objects_wrap_<PeGeogcs>(P::pe_projcs_geogcs(rec_<P::pe_projcs_t>(this))); }
 PeProjection* PeProjcs::getProjection() {
-  return wrap_<PeProjection>(P::pe_projcs_projection(rec_<P::pe_projcs_t>(this)));
+  return pe_objects_wrap_<PeProjection>(P::pe_projcs_projection(rec_<P::pe_projcs_t>(this)));
 }
 PeParameter** PeProjcs::getParameters() {
   return reinterpret_cast<PeParameter**>(P::pe_projcs_parameters_ptr(rec_<P::pe_projcs_t>(this)));
 }
-PeLinunit* PeProjcs::getUnit() { return wrap_<PeLinunit>(P::pe_projcs_unit(rec_<P::pe_projcs_t>(this))); }
+PeLinunit* PeProjcs::getUnit() { return pe_objects_wrap_<PeLinunit>(P::pe_projcs_unit(rec_<P::pe_projcs_t>(this))); }
 PeProjcs* PeProjcs::cloneAlterUnits(PeLinunit* linunit, PeAngunit* angunit) {
-  return wrap_<PeProjcs>(P::pe_projcs_clone_alterunits(rec_<P::pe_projcs_t>(this), rec_<P::pe_linunit_t>(linunit),
+  return pe_objects_wrap_<PeProjcs>(P::pe_projcs_clone_alterunits(rec_<P::pe_projcs_t>(this), rec_<P::pe_linunit_t>(linunit),
                                                        rec_<P::pe_angunit_t>(angunit)));
 }
 PeHorizon* PeProjcs::horizonGcsGenerate() {
@@ -196,38 +196,38 @@ int PeProjcs::getConstStatus() { return P::pe_projcs_constants_status(rec_<P::pe
 // PeDatum
 PeDatum* PeDatum::fromArgs(const char* name, PeSpheroid* spheroid) {
   P::pe_err_t err;
-  return wrap_<PeDatum>(P::pe_datum_new_errext(name, rec_<P::pe_spheroid_t>(spheroid), &err));
+  return pe_objects_wrap_<PeDatum>(P::pe_datum_new_errext(name, rec_<P::pe_spheroid_t>(spheroid), &err));
 }
-PeSpheroid* PeDatum::getSpheroid() { return wrap_<PeSpheroid>(P::pe_datum_spheroid(rec_<P::pe_datum_t>(this))); }
+PeSpheroid* PeDatum::getSpheroid() { return pe_objects_wrap_<PeSpheroid>(P::pe_datum_spheroid(rec_<P::pe_datum_t>(this))); }
 
 // PeVertcs
 PeVertcs* PeVertcs::fromArgs(const char* name, PeHVDatum* datum, PeParameter* parameters[16], PeLinunit* unit) {
   P::pe_err_t err;
-  return wrap_<PeVertcs>(P::pe_vertcs_new_errext(name, datum, slots_(parameters), rec_<P::pe_linunit_t>(unit), &err));
+  return pe_objects_wrap_<PeVertcs>(P::pe_vertcs_new_errext(name, datum, slots_(parameters), rec_<P::pe_linunit_t>(unit), &err));
 }
-PeHVDatum* PeVertcs::getHVDatum() { return wrap_<PeHVDatum>(P::pe_vertcs_hvdatum(rec_<P::pe_vertcs_t>(this))); }
+PeHVDatum* PeVertcs::getHVDatum() { return pe_objects_wrap_<PeHVDatum>(P::pe_vertcs_hvdatum(rec_<P::pe_vertcs_t>(this))); }
 PeParameter** PeVertcs::getParameters() {
   return reinterpret_cast<PeParameter**>(P::pe_vertcs_parameters_ptr(rec_<P::pe_vertcs_t>(this)));
 }
-PeLinunit* PeVertcs::getUnit() { return wrap_<PeLinunit>(P::pe_vertcs_unit(rec_<P::pe_vertcs_t>(this))); }
+PeLinunit* PeVertcs::getUnit() { return pe_objects_wrap_<PeLinunit>(P::pe_vertcs_unit(rec_<P::pe_vertcs_t>(this))); }
 PeVertcs* PeVertcs::cloneAlterUnit(PeLinunit* unit) {
-  return wrap_<PeVertcs>(P::pe_vertcs_clone_alterunits(rec_<P::pe_vertcs_t>(this), rec_<P::pe_linunit_t>(unit)));
+  return pe_objects_wrap_<PeVertcs>(P::pe_vertcs_clone_alterunits(rec_<P::pe_vertcs_t>(this), rec_<P::pe_linunit_t>(unit)));
 }
 
 // PeHVCoordsys
 PeHVCoordsys* PeHVCoordsys::fromArgs(const char* name, PeCoordsys* coordsys, PeVertcs* vertcs) {
   P::pe_err_t err;
-  return wrap_<PeHVCoordsys>(P::pe_hvcoordsys_new_extended_errext(name, coordsys, rec_<P::pe_vertcs_t>(vertcs), &err));
+  return pe_objects_wrap_<PeHVCoordsys>(P::pe_hvcoordsys_new_extended_errext(name, coordsys, rec_<P::pe_vertcs_t>(vertcs), &err));
 }
 PeCoordsys* PeHVCoordsys::getCoordsys() {
-  return wrap_<PeCoordsys>(P::pe_hvcoordsys_coordsys(rec_<P::pe_hvcoordsys_t>(this)));
+  return pe_objects_wrap_<PeCoordsys>(P::pe_hvcoordsys_coordsys(rec_<P::pe_hvcoordsys_t>(this)));
 }
-PeVertcs* PeHVCoordsys::getVertcs() { return wrap_<PeVertcs>(P::pe_hvcoordsys_vertcs(rec_<P::pe_hvcoordsys_t>(this))); }
+PeVertcs* PeHVCoordsys::getVertcs() { return pe_objects_wrap_<PeVertcs>(P::pe_hvcoordsys_vertcs(rec_<P::pe_hvcoordsys_t>(this))); }
 
 // PeSpheroid
 PeSpheroid* PeSpheroid::fromArgs(const char* name, double axis, double flattening) {
   P::pe_err_t err;
-  return wrap_<PeSpheroid>(P::pe_spheroid_new_errext(name, axis, flattening, &err));
+  return pe_objects_wrap_<PeSpheroid>(P::pe_spheroid_new_errext(name, axis, flattening, &err));
 }
 double PeSpheroid::getAxis() { return P::pe_spheroid_axis(rec_<P::pe_spheroid_t>(this)); }
 double PeSpheroid::getFlattening() { return P::pe_spheroid_flattening(rec_<P::pe_spheroid_t>(this)); }
@@ -237,7 +237,7 @@ double PeSpheroid::getSemiminorAxis() { return P::pe_spheroid_semiminor_axis(rec
 // PePrimem
 PePrimem* PePrimem::fromArgs(const char* name, double longitude) {
   P::pe_err_t err;
-  return wrap_<PePrimem>(P::pe_primem_new_errext(name, longitude, &err));
+  return pe_objects_wrap_<PePrimem>(P::pe_primem_new_errext(name, longitude, &err));
 }
 double PePrimem::getLongitude() { return P::pe_primem_longitude(rec_<P::pe_primem_t>(this)); }
 
@@ -245,11 +245,11 @@ double PePrimem::getLongitude() { return P::pe_primem_longitude(rec_<P::pe_prime
 #define PELLTIDE_PE_WRAPPER_UNIT_DEFINE(CLASS, TYPE, RECORD)                                                           \
   CLASS* CLASS::fromArgs(const char* name, double factor) {                                                            \
     P::pe_err_t err;                                                                                                   \
-    return wrap_<CLASS>(P::pe_##TYPE##_new_errext(name, factor, &err));                                                \
+    return pe_objects_wrap_<CLASS>(P::pe_##TYPE##_new_errext(name, factor, &err));                                                \
   }                                                                                                                    \
   CLASS* CLASS::fromArgs(const char* name, const char* display, const char* plural, const char* abbr, double factor) { \
     P::pe_err_t err;                                                                                                   \
-    return wrap_<CLASS>(P::pe_##TYPE##_ext_utf8_new_errext(name, display, plural, abbr, factor, &err));                \
+    return pe_objects_wrap_<CLASS>(P::pe_##TYPE##_ext_utf8_new_errext(name, display, plural, abbr, factor, &err));                \
   }                                                                                                                    \
   char* CLASS::getDisplay(char* buffer) { return P::pe_##TYPE##_display(rec_<RECORD>(this), buffer); }                 \
   char* CLASS::getPlural(char* buffer) { return P::pe_##TYPE##_plural(rec_<RECORD>(this), buffer); }                   \
@@ -291,7 +291,7 @@ int PeAreaunit::getRefcode() { return P::pe_areaunit_refcode(rec_<P::pe_areaunit
 // PeProjection and PeMethod: registry objects by name.
 PeProjection* PeProjection::fromArgs(const char* name) {
   P::pe_err_t err;
-  return wrap_<PeProjection>(P::pe_projection_new_errext(name, nullptr, nullptr, nullptr, &err));
+  return pe_objects_wrap_<PeProjection>(P::pe_projection_new_errext(name, nullptr, nullptr, nullptr, &err));
 }
 int PeProjection::getDefaults(PeParameter* parameters[16]) {
   return P::pe_projection_defaults(rec_<P::pe_projection_t>(this), slots_(parameters));
@@ -300,7 +300,7 @@ int PeProjection::getDefaults(PeParameter* parameters[16]) {
 // name: the one thing a wrapper given a name alone can build.
 PeMethod* PeMethod::fromArgs(const char* name) {
   P::pe_err_t err;
-  return wrap_<PeMethod>(P::pe_method_new_extended(name, nullptr, nullptr, nullptr, nullptr, &err));
+  return pe_objects_wrap_<PeMethod>(P::pe_method_new_extended(name, nullptr, nullptr, nullptr, nullptr, &err));
 }
 int PeMethod::getDefaults(PeParameter* parameters[16]) {
   return P::pe_method_defaults(rec_<P::pe_method_t>(this), slots_(parameters));
@@ -309,7 +309,7 @@ int PeMethod::getDefaults(PeParameter* parameters[16]) {
 // PeParameter
 PeParameter* PeParameter::fromArgs(const char* name, double value) {
   P::pe_err_t err;
-  return wrap_<PeParameter>(P::pe_parameter_new_errext(name, value, &err));
+  return pe_objects_wrap_<PeParameter>(P::pe_parameter_new_errext(name, value, &err));
 }
 double PeParameter::getValue() { return P::pe_parameter_value(rec_<P::pe_parameter_t>(this)); }
 int PeParameter::setValue(double value) { return P::pe_parameter_value_set(rec_<P::pe_parameter_t>(this), value); }
@@ -320,12 +320,12 @@ int PeParameter::getIndex() { return P::pe_parameter_index(rec_<P::pe_parameter_
 PeGeogtran* PeGeogtran::fromArgs(const char* name, PeGeogcs* from, PeGeogcs* to, PeMethod* method,
                                  PeParameter* parameters[16]) {
   P::pe_err_t err;
-  return wrap_<PeGeogtran>(P::pe_geogtran_new_errext(name, rec_<P::pe_geogcs_t>(from), rec_<P::pe_geogcs_t>(to),
+  return pe_objects_wrap_<PeGeogtran>(P::pe_geogtran_new_errext(name, rec_<P::pe_geogcs_t>(from), rec_<P::pe_geogcs_t>(to),
                                                      rec_<P::pe_method_t>(method), slots_(parameters), &err));
 }
-PeGeogcs* PeGeogtran::getGeogcs1() { return wrap_<PeGeogcs>(P::pe_geogtran_geogcs1(rec_<P::pe_geogtran_t>(this))); }
-PeGeogcs* PeGeogtran::getGeogcs2() { return wrap_<PeGeogcs>(P::pe_geogtran_geogcs2(rec_<P::pe_geogtran_t>(this))); }
-PeMethod* PeGeogtran::getMethod() { return wrap_<PeMethod>(P::pe_geogtran_method(rec_<P::pe_geogtran_t>(this))); }
+PeGeogcs* PeGeogtran::getGeogcs1() { return pe_objects_wrap_<PeGeogcs>(P::pe_geogtran_geogcs1(rec_<P::pe_geogtran_t>(this))); }
+PeGeogcs* PeGeogtran::getGeogcs2() { return pe_objects_wrap_<PeGeogcs>(P::pe_geogtran_geogcs2(rec_<P::pe_geogtran_t>(this))); }
+PeMethod* PeGeogtran::getMethod() { return pe_objects_wrap_<PeMethod>(P::pe_geogtran_method(rec_<P::pe_geogtran_t>(this))); }
 PeParameter** PeGeogtran::getParameters() {
   return reinterpret_cast<PeParameter**>(P::pe_geogtran_parameters_ptr(rec_<P::pe_geogtran_t>(this)));
 }
@@ -339,7 +339,7 @@ int PeGeogtran::getConstStatus() { return P::pe_geogtran_constants_status(rec_<P
 // PeMetadata
 PeMetadata* PeMetadata::fromArgs(const char* name, PeGCSExtent* extent, double accuracy, int areacode) {
   P::pe_err_t err;
-  return wrap_<PeMetadata>(P::pe_metadata_new_errext(name, extent, accuracy, areacode, &err));
+  return pe_objects_wrap_<PeMetadata>(P::pe_metadata_new_errext(name, extent, accuracy, areacode, &err));
 }
 PeGCSExtent* PeMetadata::getGCSExtent() {
   return static_cast<PeGCSExtent*>(

@@ -110,7 +110,7 @@ bool linear_(int kind) { return kind == PE_TYPE_LINUNIT || kind == PE_TYPE_UNIT;
 // Walks every child: the common ones (with METADATA) by the reader, the
 // others by part(child, kind).
 template <class Part>
-void walk_(R& r, Part&& part) {
+void xml_forms_coordsys_walk_(R& r, Part&& part) {
   for (const pe_xd_t* c = r.element()->child; c; c = c->next)
     if (!r.common_child(c, true)) part(c, R::kind(c));
 }
@@ -155,7 +155,7 @@ pe_geogcs_t* pe_xml_xd_to_geogcs(const pe_xd_t* e, const char* auth, pe_err_t* e
   void*& datum = parts.part[0];
   void*& primem = parts.part[1];
   void*& unit = parts.part[2];
-  walk_(r, [&](const pe_xd_t* c, int kind) {
+  xml_forms_coordsys_walk_(r, [&](const pe_xd_t* c, int kind) {
     if (kind == PE_TYPE_DATUM)
       take_(r, datum, 405, [&] { return pe_xml_xd_to_datum(c, auth, err); });
     else if (kind == PE_TYPE_PRIMEM)
@@ -192,7 +192,7 @@ pe_projcs_t* pe_xml_xd_to_projcs(const pe_xd_t* e, const char* auth, pe_err_t* e
   void*& geogcs = parts.part[0];
   void*& projection = parts.part[1];
   void*& unit = parts.part[2];
-  walk_(r, [&](const pe_xd_t* c, int kind) {
+  xml_forms_coordsys_walk_(r, [&](const pe_xd_t* c, int kind) {
     if (kind == PE_TYPE_GEOGCS)
       take_(r, geogcs, 406, [&] { return pe_xml_xd_to_geogcs(c, auth, err); });
     else if (kind == PE_TYPE_PROJECTION)
@@ -229,7 +229,7 @@ pe_geoxyzcs_t* pe_xml_xd_to_geoxyzcs(const pe_xd_t* e, const char* auth, pe_err_
   Parts_ parts;
   void*& geogcs = parts.part[0];
   void*& unit = parts.part[1];
-  walk_(r, [&](const pe_xd_t* c, int kind) {
+  xml_forms_coordsys_walk_(r, [&](const pe_xd_t* c, int kind) {
     if (kind == PE_TYPE_GEOGCS)
       take_(r, geogcs, 406, [&] { return pe_xml_xd_to_geogcs(c, auth, err); });
     else if (linear_(kind))
@@ -280,7 +280,7 @@ pe_vertcs_t* pe_xml_xd_to_vertcs(const pe_xd_t* e, const char* auth, pe_err_t* e
   Parts_ parts;
   void*& datum = parts.part[0];
   void*& unit = parts.part[1];
-  walk_(r, [&](const pe_xd_t* c, int kind) {
+  xml_forms_coordsys_walk_(r, [&](const pe_xd_t* c, int kind) {
     if (kind == PE_TYPE_DATUM)
       take_(r, datum, 408, [&] { return static_cast<void*>(pe_xml_xd_to_datum(c, auth, err)); });
     else if (kind == PE_TYPE_VDATUM)
@@ -313,7 +313,7 @@ pe_hvcoordsys_t* pe_xml_xd_to_hvcoordsys(const pe_xd_t* e, const char* auth, pe_
   Parts_ parts;
   void*& coordsys = parts.part[0];
   void*& vertcs = parts.part[1];
-  walk_(r, [&](const pe_xd_t* c, int kind) {
+  xml_forms_coordsys_walk_(r, [&](const pe_xd_t* c, int kind) {
     if (horizontal_(kind))
       take_(r, coordsys, 404, [&] { return read_coordsys_(r, c); });
     else if (kind == PE_TYPE_VERTCS)
@@ -347,7 +347,7 @@ pe_geogtran_t* pe_xml_xd_to_geogtran(const pe_xd_t* e, const char* auth, pe_err_
   void*& geogcs1 = parts.part[0];
   void*& geogcs2 = parts.part[1];
   void*& method = parts.part[2];
-  walk_(r, [&](const pe_xd_t* c, int kind) {
+  xml_forms_coordsys_walk_(r, [&](const pe_xd_t* c, int kind) {
     if (kind == PE_TYPE_GEOGCS)
       take_(r, geogcs1 ? geogcs2 : geogcs1, 406, [&] { return pe_xml_xd_to_geogcs(c, auth, err); });
     else if (kind == PE_TYPE_METHOD)
@@ -386,7 +386,7 @@ pe_verttran_t* pe_xml_xd_to_verttran(const pe_xd_t* e, const char* auth, pe_err_
   void*& vertcs1 = parts.part[1];
   void*& vertcs2 = parts.part[2];
   void*& vtmethod = parts.part[3];
-  walk_(r, [&](const pe_xd_t* c, int kind) {
+  xml_forms_coordsys_walk_(r, [&](const pe_xd_t* c, int kind) {
     if (horizontal_(kind))
       take_(r, coordsys, 404, [&] { return read_coordsys_(r, c); });
     else if (kind == PE_TYPE_VERTCS)

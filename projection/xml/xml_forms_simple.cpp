@@ -45,7 +45,7 @@ bool outside_band_(double v) { return v > Common::negligible || v < -Common::neg
 // Reads the common children of a form whose only other parts are handled
 // by other; stop_at_once ends the walk at the first duplicate.
 template <class Other>
-void walk_(R& r, bool stop_at_once, Other&& other) {
+void xml_forms_simple_walk_(R& r, bool stop_at_once, Other&& other) {
   for (const pe_xd_t* c = r.element() ? r.element()->child : nullptr; c; c = c->next) {
     if (r.failed() && stop_at_once) return;
     if (!r.common_child(c, false)) other(c);
@@ -53,7 +53,7 @@ void walk_(R& r, bool stop_at_once, Other&& other) {
 }
 
 void walk_common_(R& r, bool stop_at_once) {
-  walk_(r, stop_at_once, [](const pe_xd_t*) {});
+  xml_forms_simple_walk_(r, stop_at_once, [](const pe_xd_t*) {});
 }
 
 // Attaches what the reader holds to a new object, or gives it up when the
@@ -410,7 +410,7 @@ pe_datum_t* pe_xml_xd_to_datum(const pe_xd_t* e, const char* auth, pe_err_t* err
   R r(e, auth, err);
   if (!e) return nullptr;
   pe_spheroid_t* spheroid = nullptr;
-  walk_(r, false, [&](const pe_xd_t* c) {
+  xml_forms_simple_walk_(r, false, [&](const pe_xd_t* c) {
     if (R::kind(c) != PE_TYPE_SPHEROID) return;
     if (spheroid)
       r.error(415);

@@ -65,7 +65,7 @@ std::shared_ptr<Geometric_effect> effect_of(int type, int index, double value) {
   return e;
 }
 
-std::shared_ptr<Stroke_layer> stroke_layer(double width, Join_type join,
+std::shared_ptr<Stroke_layer> layer_optimizer_stroke_layer(double width, Join_type join,
                                            std::vector<std::shared_ptr<Geometric_effect>> effects) {
   auto layer = std::make_shared<Stroke_layer>();
   layer->set_stroke(std::make_shared<Stroke>(width, Color_RGBA(0, 0, 0, 255), Cap_type::butt, join));
@@ -105,7 +105,7 @@ std::shared_ptr<Marker_placement> grid(double sx, double sy, double ox, double o
   return p;
 }
 
-std::shared_ptr<Marker_layer> marker_layer(std::shared_ptr<Marker_placement> placement,
+std::shared_ptr<Marker_layer> layer_optimizer_marker_layer(std::shared_ptr<Marker_placement> placement,
                                            std::vector<std::shared_ptr<Geometric_effect>> effects = {}) {
   auto layer = std::make_shared<Marker_layer>();
   layer->set_marker(boxed_marker(Geo::Envelope_2D(-2, -3, 2, 3)));
@@ -114,7 +114,7 @@ std::shared_ptr<Marker_layer> marker_layer(std::shared_ptr<Marker_placement> pla
   return layer;
 }
 
-std::shared_ptr<Fill_layer> fill_of(std::shared_ptr<Pattern> pattern) {
+std::shared_ptr<Fill_layer> layer_optimizer_fill_of(std::shared_ptr<Pattern> pattern) {
   auto layer = std::make_shared<Fill_layer>();
   layer->set_pattern(std::move(pattern));
   return layer;
@@ -173,46 +173,46 @@ TEST(Layer_optimizer, layers_left_to_the_general_path) {
   auto tiled = std::make_shared<Tiled_pattern>();
   auto marker_fill_on_line = std::make_shared<Marker_pattern>();
   marker_fill_on_line->set_marker_placement(placement_of(on_line));
-  auto empty_slot_before_dash = marker_layer(along({10}, 3));
+  auto empty_slot_before_dash = layer_optimizer_marker_layer(along({10}, 3));
   empty_slot_before_dash->add_effect(nullptr);
   empty_slot_before_dash->add_effect(dash_effect({4, 2}));
-  auto no_marker = marker_layer(along({10}, 3));
+  auto no_marker = layer_optimizer_marker_layer(along({10}, 3));
   no_marker->set_marker(nullptr);
-  auto no_stroke = stroke_layer(1, Join_type::round, {dash_effect({4, 2})});
+  auto no_stroke = layer_optimizer_stroke_layer(1, Join_type::round, {dash_effect({4, 2})});
   no_stroke->set_stroke(nullptr);
   struct Case {
     const char* name;
     std::shared_ptr<Symbol_layer> layer;
   };
   const Case cases[] = {
-      {"solid fill", fill_of(std::make_shared<Solid_pattern>(Color_RGBA(1, 2, 3, 255)))},
-      {"gradient fill", fill_of(std::make_shared<Gradient_pattern>())},
-      {"tiled fill", fill_of(tiled)},
-      {"texture fill", fill_of(std::make_shared<Texture_pattern>(boxed_marker(Geo::Envelope_2D(0, 0, 1, 1)), 0))},
-      {"fill without pattern", fill_of(nullptr)},
-      {"marker fill on a line placement", fill_of(marker_fill_on_line)},
-      {"hatch without separation", fill_of(std::make_shared<Hatch_pattern>(Color_RGBA(), 1, 0, 0))},
+      {"solid fill", layer_optimizer_fill_of(std::make_shared<Solid_pattern>(Color_RGBA(1, 2, 3, 255)))},
+      {"gradient fill", layer_optimizer_fill_of(std::make_shared<Gradient_pattern>())},
+      {"tiled fill", layer_optimizer_fill_of(tiled)},
+      {"texture fill", layer_optimizer_fill_of(std::make_shared<Texture_pattern>(boxed_marker(Geo::Envelope_2D(0, 0, 1, 1)), 0))},
+      {"fill without pattern", layer_optimizer_fill_of(nullptr)},
+      {"marker fill on a line placement", layer_optimizer_fill_of(marker_fill_on_line)},
+      {"hatch without separation", layer_optimizer_fill_of(std::make_shared<Hatch_pattern>(Color_RGBA(), 1, 0, 0))},
       {"text layer", std::make_shared<Text_layer>()},
       {"group layer", std::make_shared<Group_layer>()},
-      {"stroke without effects", stroke_layer(1, Join_type::round, {})},
+      {"stroke without effects", layer_optimizer_stroke_layer(1, Join_type::round, {})},
       {"stroke without its stroke", no_stroke},
-      {"dash with FullGap", stroke_layer(1, Join_type::round, {dash_effect({4, 2}, 4)})},
-      {"dash with FullPattern", stroke_layer(1, Join_type::round, {dash_effect({4, 2}, 2)})},
-      {"empty dash template", stroke_layer(1, Join_type::round, {dash_effect({})})},
-      {"random wave", stroke_layer(1, Join_type::round, {wave_effect(10, 4, 3)})},
-      {"wave without period", stroke_layer(1, Join_type::round, {wave_effect(0, 4, 0)})},
-      {"last effect decides", stroke_layer(1, Join_type::round, {dash_effect({4, 2}), effect_of(offset, 0, 2)})},
-      {"empty last effect", stroke_layer(1, Join_type::round, {dash_effect({4, 2}), nullptr})},
-      {"on line", marker_layer(placement_of(on_line))},
-      {"on vertices", marker_layer(placement_of(on_vertices))},
-      {"at extremities", marker_layer(placement_of(at_extremities))},
-      {"decorations", marker_layer(placement_of(decorations))},
-      {"polygon centre", marker_layer(placement_of(polygon_center))},
-      {"no placement", marker_layer(nullptr)},
-      {"empty along-line template", marker_layer(along({}, 3))},
+      {"dash with FullGap", layer_optimizer_stroke_layer(1, Join_type::round, {dash_effect({4, 2}, 4)})},
+      {"dash with FullPattern", layer_optimizer_stroke_layer(1, Join_type::round, {dash_effect({4, 2}, 2)})},
+      {"empty dash template", layer_optimizer_stroke_layer(1, Join_type::round, {dash_effect({})})},
+      {"random wave", layer_optimizer_stroke_layer(1, Join_type::round, {wave_effect(10, 4, 3)})},
+      {"wave without period", layer_optimizer_stroke_layer(1, Join_type::round, {wave_effect(0, 4, 0)})},
+      {"last effect decides", layer_optimizer_stroke_layer(1, Join_type::round, {dash_effect({4, 2}), effect_of(offset, 0, 2)})},
+      {"empty last effect", layer_optimizer_stroke_layer(1, Join_type::round, {dash_effect({4, 2}), nullptr})},
+      {"on line", layer_optimizer_marker_layer(placement_of(on_line))},
+      {"on vertices", layer_optimizer_marker_layer(placement_of(on_vertices))},
+      {"at extremities", layer_optimizer_marker_layer(placement_of(at_extremities))},
+      {"decorations", layer_optimizer_marker_layer(placement_of(decorations))},
+      {"polygon centre", layer_optimizer_marker_layer(placement_of(polygon_center))},
+      {"no placement", layer_optimizer_marker_layer(nullptr)},
+      {"empty along-line template", layer_optimizer_marker_layer(along({}, 3))},
       {"along line without marker", no_marker},
       {"empty slot before the dash", empty_slot_before_dash},
-      {"grid without a step", marker_layer(grid(0, 10, 0, 0, false))},
+      {"grid without a step", layer_optimizer_marker_layer(grid(0, 10, 0, 0, false))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -224,7 +224,7 @@ TEST(Layer_optimizer, hatch_fill_becomes_one_line_across_its_cell) {
   auto hatch = std::make_shared<Hatch_pattern>(Color_RGBA(0, 0, 0, 255), 1, -8, 30);
   auto line_symbol = std::make_shared<Symbol>();
   hatch->set_line_symbol(line_symbol);
-  auto layer = fill_of(hatch);
+  auto layer = layer_optimizer_fill_of(hatch);
   const auto moved = effect_of(move, 0, 3);
   layer->add_effect(moved);
   const std::shared_ptr<Symbol_layer> converted = layer->get_optimized_layer(2);
@@ -267,7 +267,7 @@ TEST(Layer_optimizer, stroke_dash_and_wave_cells) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto first = effect_of(offset, 0, 1);
-    auto layer = stroke_layer(c.width, c.join, {first, c.effect});
+    auto layer = layer_optimizer_stroke_layer(c.width, c.join, {first, c.effect});
     const std::shared_ptr<Symbol_layer> converted = layer->get_optimized_layer(1);
     ASSERT_TRUE(converted);
     const Vector_marker& texture = texture_of(*converted);
@@ -306,7 +306,7 @@ TEST(Layer_optimizer, along_line_markers_in_one_template) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto first = effect_of(offset, 0, 1);
-    auto layer = marker_layer(along(c.values, c.endings, c.offset_along), {first});
+    auto layer = layer_optimizer_marker_layer(along(c.values, c.endings, c.offset_along), {first});
     const std::shared_ptr<Symbol_layer> converted = layer->get_optimized_layer(4);
     ASSERT_TRUE(converted);
     const Vector_marker& texture = texture_of(*converted);
@@ -329,7 +329,7 @@ TEST(Layer_optimizer, along_line_with_a_dash_draws_the_layer_from_the_dash_on) {
   const auto first = effect_of(offset, 0, 2);
   const auto dash = dash_effect({4, 2});
   const auto later = effect_of(wave, 1, 4);  // amplitude 4: the band grows by 2 each way
-  auto layer = marker_layer(along({10}, 3), {first, dash, later});
+  auto layer = layer_optimizer_marker_layer(along({10}, 3), {first, dash, later});
   const std::shared_ptr<Symbol_layer> converted = layer->get_optimized_layer(0);
   ASSERT_TRUE(converted);
   ASSERT_EQ(converted->get_symbol_layer_type(), Symbol_layer_type::stroke);
@@ -364,7 +364,7 @@ TEST(Layer_optimizer, inside_polygon_cells) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto layer = marker_layer(grid(10, -20, 12, -15, c.shift, 45));
+    auto layer = layer_optimizer_marker_layer(grid(10, -20, 12, -15, c.shift, 45));
     const std::shared_ptr<Symbol_layer> converted = layer->get_optimized_layer(3);
     ASSERT_TRUE(converted);
     const Vector_marker& texture = texture_of(*converted);
@@ -388,7 +388,7 @@ TEST(Layer_optimizer, marker_fill_on_a_grid) {
   auto symbol = std::make_shared<Symbol>();
   pattern->set_symbol(symbol);
   pattern->set_marker_placement(grid(10, 10, 0, 0, false, 15));
-  auto layer = fill_of(pattern);
+  auto layer = layer_optimizer_fill_of(pattern);
   const auto moved = effect_of(move, 0, 1);
   layer->add_effect(moved);
   const std::shared_ptr<Symbol_layer> converted = layer->get_optimized_layer(6);
@@ -418,12 +418,12 @@ TEST(Layer_optimizer, layer_width_bands) {
     Geo::Envelope_2D band;
   };
   const Case cases[] = {
-      {"offset, wave and arrow, then the stroke", stroke_layer(2, Join_type::round,
+      {"offset, wave and arrow, then the stroke", layer_optimizer_stroke_layer(2, Join_type::round,
                                                                {effect_of(offset, 0, 3), effect_of(wave, 1, -4),
                                                                 effect_of(arrow, 1, 1), dash_effect({1})}),
        {0, 3 - 2 - 1 - 1, 0, 3 + 2 + 1 + 1}},
-      {"marker envelope", marker_layer(along({1}, 3)), {0, -3, 0, 3}},
-      {"fill: effects only", fill_of(nullptr), {0, 0, 0, 0}},
+      {"marker envelope", layer_optimizer_marker_layer(along({1}, 3)), {0, -3, 0, 3}},
+      {"fill: effects only", layer_optimizer_fill_of(nullptr), {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -438,10 +438,10 @@ TEST(Layer_optimizer, layer_width_bands) {
 
 TEST(Layer_optimizer, identifiers_follow_the_layer_index) {
   Symbol symbol;
-  symbol.add_layer(stroke_layer(1, Join_type::round, {dash_effect({2, 2})}));
-  symbol.add_layer(stroke_layer(1, Join_type::round, {}));
-  symbol.add_layer(fill_of(std::make_shared<Solid_pattern>(Color_RGBA())));
-  symbol.add_layer(stroke_layer(1, Join_type::round, {wave_effect(4, 1, 2)}));
+  symbol.add_layer(layer_optimizer_stroke_layer(1, Join_type::round, {dash_effect({2, 2})}));
+  symbol.add_layer(layer_optimizer_stroke_layer(1, Join_type::round, {}));
+  symbol.add_layer(layer_optimizer_fill_of(std::make_shared<Solid_pattern>(Color_RGBA())));
+  symbol.add_layer(layer_optimizer_stroke_layer(1, Join_type::round, {wave_effect(4, 1, 2)}));
   std::vector<std::string> names;
   for (unsigned i = 0; i < symbol.get_layer_count(); ++i)
     if (const auto converted = symbol.get_layer(i)->get_optimized_layer(i)) names.push_back(texture_of(*converted).get_identifier());

@@ -221,7 +221,7 @@ std::shared_ptr<Symbol_layer> stroke_of(Color_RGBA color) {
   return layer;
 }
 
-std::shared_ptr<Symbol_layer> fill_of(std::shared_ptr<Pattern> pattern) {
+std::shared_ptr<Symbol_layer> marker_fill_of(std::shared_ptr<Pattern> pattern) {
   auto layer = std::make_shared<Fill_layer>();
   layer->set_pattern(std::move(pattern));
   return layer;
@@ -272,7 +272,7 @@ TEST(Marker, border_colors) {
        false, kept},
       {"vector, one stroke colour over a fill of another",
        [&] {
-         return vector({symbol_of({fill_of(std::make_shared<Solid_pattern>(blue)), stroke_of(red)}),
+         return vector({symbol_of({marker_fill_of(std::make_shared<Solid_pattern>(blue)), stroke_of(red)}),
                         symbol_of({stroke_of(red), stroke_of(clear)}), nullptr});
        },
        true, red},
@@ -280,7 +280,7 @@ TEST(Marker, border_colors) {
       {"vector, two strokes in one symbol differ",
        [&] { return vector({symbol_of({stroke_of(red), stroke_of(blue)})}); }, false, Color_RGBA()},
       {"vector, fills only",
-       [&] { return vector({symbol_of({fill_of(std::make_shared<Hatch_pattern>()), fill_of(std::make_shared<Solid_pattern>(blue))})}); },
+       [&] { return vector({symbol_of({marker_fill_of(std::make_shared<Hatch_pattern>()), marker_fill_of(std::make_shared<Solid_pattern>(blue))})}); },
        true, blue},
       {"vector, a marker's border",
        [&] { return vector({symbol_of({marker_of(red, clear, 0)}), symbol_of({marker_of(red, blue, 0)})}); }, true, red},

@@ -38,7 +38,7 @@ std::shared_ptr<Geometric_effect> effect(Property_set_type type, int index, doub
   return e;
 }
 
-std::shared_ptr<Stroke_layer> stroke_layer(double width, Color_RGBA color, Cap_type cap = Cap_type::round,
+std::shared_ptr<Stroke_layer> symbol_stroke_layer(double width, Color_RGBA color, Cap_type cap = Cap_type::round,
                                            Join_type join = Join_type::round) {
   auto layer = std::make_shared<Stroke_layer>();
   layer->set_stroke(std::make_shared<Stroke>(width, color, cap, join));
@@ -51,7 +51,7 @@ std::shared_ptr<Fill_layer> fill_layer(std::shared_ptr<Pattern> pattern) {
   return layer;
 }
 
-std::shared_ptr<Marker_layer> marker_layer(const Geometry::Envelope_2D& envelope,
+std::shared_ptr<Marker_layer> symbol_marker_layer(const Geometry::Envelope_2D& envelope,
                                            std::shared_ptr<Marker_placement> placement = nullptr) {
   auto marker = std::make_shared<Simple_marker>();
   marker->set_envelope(envelope);
@@ -80,24 +80,24 @@ TEST(Symbol, inflate_envelope) {
   const Case cases[] = {
       {"empty", [](Symbol&) {}, 0, 0, 0, 0},
       {"effects without layers", [](Symbol& s) { s.add_effect(effect(12, 0, 5)); }, 0, 0, 0, 0},
-      {"round stroke", [&](Symbol& s) { s.add_layer(stroke_layer(2, black)); }, -1, -1, 1, 1},
+      {"round stroke", [&](Symbol& s) { s.add_layer(symbol_stroke_layer(2, black)); }, -1, -1, 1, 1},
       {"square cap",
-       [&](Symbol& s) { s.add_layer(stroke_layer(2, black, Cap_type::square)); },
+       [&](Symbol& s) { s.add_layer(symbol_stroke_layer(2, black, Cap_type::square)); },
        -k_sqrt_2, -k_sqrt_2, k_sqrt_2, k_sqrt_2},
       {"miter join",
-       [&](Symbol& s) { s.add_layer(stroke_layer(2, black, Cap_type::butt, Join_type::miter)); },
+       [&](Symbol& s) { s.add_layer(symbol_stroke_layer(2, black, Cap_type::butt, Join_type::miter)); },
        -k_sqrt_2, -k_sqrt_2, k_sqrt_2, k_sqrt_2},
       {"stroke layer without stroke", [](Symbol& s) { s.add_layer(std::make_shared<Stroke_layer>()); }, 0, 0, 0, 0},
       {"marker around the origin",
-       [](Symbol& s) { s.add_layer(marker_layer(Geometry::Envelope_2D(-5, -3, 5, 3))); }, -5, -3, 5, 3},
+       [](Symbol& s) { s.add_layer(symbol_marker_layer(Geometry::Envelope_2D(-5, -3, 5, 3))); }, -5, -3, 5, 3},
       {"marker beside the origin",
-       [](Symbol& s) { s.add_layer(marker_layer(Geometry::Envelope_2D(1, 1, 4, 4))); }, 0, 0, 4, 4},
+       [](Symbol& s) { s.add_layer(symbol_marker_layer(Geometry::Envelope_2D(1, 1, 4, 4))); }, 0, 0, 4, 4},
       {"marker placement",
        [](Symbol& s) {
          auto placement = std::make_shared<Marker_placement>();
          placement->set_type(100);
          placement->set_as_double(6, 2);
-         s.add_layer(marker_layer(Geometry::Envelope_2D(-1, -1, 1, 1), placement));
+         s.add_layer(symbol_marker_layer(Geometry::Envelope_2D(-1, -1, 1, 1), placement));
        },
        -3, -3, 3, 3},
       // The marker's envelope is moved by its offset and inflated by it
@@ -122,7 +122,7 @@ TEST(Symbol, inflate_envelope) {
       {"layer effects add to the symbol's",
        [&](Symbol& s) {
          s.add_effect(effect(12, 0, 1));
-         auto layer = stroke_layer(2, black);
+         auto layer = symbol_stroke_layer(2, black);
          layer->add_effect(effect(31, 1, 2));
          layer->add_effect(nullptr);
          s.add_layer(layer);
@@ -131,7 +131,7 @@ TEST(Symbol, inflate_envelope) {
        -4, -4, 4, 4},
       {"a negative size empties the layer's share",
        [&](Symbol& s) {
-         auto layer = stroke_layer(20, black);
+         auto layer = symbol_stroke_layer(20, black);
          layer->add_effect(effect(12, 0, -1));
          s.add_layer(layer);
          s.add_layer(nullptr);
@@ -139,8 +139,8 @@ TEST(Symbol, inflate_envelope) {
        0, 0, 0, 0},
       {"the widest side of each layer",
        [&](Symbol& s) {
-         s.add_layer(marker_layer(Geometry::Envelope_2D(-1, -8, 2, 1)));
-         s.add_layer(stroke_layer(4, black));
+         s.add_layer(symbol_marker_layer(Geometry::Envelope_2D(-1, -8, 2, 1)));
+         s.add_layer(symbol_stroke_layer(4, black));
        },
        -2, -8, 2, 2},
   };
@@ -195,7 +195,7 @@ TEST(Symbol, copy_appends_deep_copies) {
   Symbol source;
   source.add_effect(effect(12, 0, 2));
   source.add_effect(nullptr);
-  source.add_layer(stroke_layer(3, Color_RGBA(1, 2, 3, 255)));
+  source.add_layer(symbol_stroke_layer(3, Color_RGBA(1, 2, 3, 255)));
   source.add_layer(nullptr);
   source.set_alignments_resolved(true);
 
@@ -263,15 +263,15 @@ TEST(Symbol_colors, fill_color_and_outline) {
       {"two strokes: the last one counts",
        [&] {
          auto s = std::make_shared<Symbol>();
-         s->add_layer(stroke_layer(1, red));
-         s->add_layer(stroke_layer(3, blue));
+         s->add_layer(symbol_stroke_layer(1, red));
+         s->add_layer(symbol_stroke_layer(3, blue));
          return s;
        },
        Color_RGBA(), blue, 3},
       {"fill after a stroke; two fills: the first",
        [&] {
          auto s = std::make_shared<Symbol>();
-         s->add_layer(stroke_layer(2, green));
+         s->add_layer(symbol_stroke_layer(2, green));
          s->add_layer(fill_layer(std::make_shared<Solid_pattern>(red)));
          s->add_layer(fill_layer(std::make_shared<Solid_pattern>(blue)));
          return s;

@@ -17,7 +17,7 @@ namespace {
 using Geodatabase_test::error_code_of;
 using Cardinality = Relationship_class_definition::Cardinality;
 
-std::string document_of(const Relationship_class_definition& definition) {
+std::string relationship_class_document_of(const Relationship_class_definition& definition) {
   Xml_writer writer;
   definition.write_(writer, false);
   return std::string(writer.get_bytes(), writer.get_byte_len());
@@ -50,7 +50,7 @@ Relationship_class_definition parcel_owners() {
 }
 
 TEST(Relationship_class_definition, a_default_document_byte_for_byte) {
-  const std::string text = document_of(parcel_owners());
+  const std::string text = relationship_class_document_of(parcel_owners());
   EXPECT_EQ(text,
             "<DERelationshipClassInfo xsi:type=\"typens:DERelationshipClassInfo\"><CatalogPath>\\main.ParcelOwners"
             "</CatalogPath><Name>main.ParcelOwners</Name><ChildrenExpanded>false</ChildrenExpanded><DatasetType>"
@@ -82,7 +82,7 @@ TEST(Relationship_class_definition, a_default_document_byte_for_byte) {
   EXPECT_TRUE(Geodatabase_test::is_well_formed(text.data(), text.size()));
   const Relationship_class_definition back = relationship_class_definition_read_document(text);
   EXPECT_TRUE(back == parcel_owners());
-  EXPECT_EQ(document_of(back), text);
+  EXPECT_EQ(relationship_class_document_of(back), text);
   Xml_writer writer;
   EXPECT_EQ(error_code_of([&] { Relationship_class_definition().write_(writer, true); }), null_row_value);
 }
@@ -93,7 +93,7 @@ TEST(Relationship_class_definition, many_to_many_gains_its_table_key) {
   d.set_destination_primary_key("OwnerID");
   d.set_destination_foreign_key("OwnerRef");
   d.set_composite(true);
-  const std::string text = document_of(d);
+  const std::string text = relationship_class_document_of(d);
   EXPECT_NE(text.find("<IsAttributed>false</IsAttributed>"), std::string::npos);
   EXPECT_NE(text.find("<DestinationClassKeys"), std::string::npos);
   Relationship_class_definition back = relationship_class_definition_read_document(text);
@@ -102,7 +102,7 @@ TEST(Relationship_class_definition, many_to_many_gains_its_table_key) {
   EXPECT_EQ(back.get_fields()[0].get_type(), Value_type::object_id);
   EXPECT_EQ(back.get_destination_foreign_key(), "OwnerRef");
   EXPECT_TRUE(back.get_composite());
-  EXPECT_NE(document_of(back).find("<IsAttributed>true</IsAttributed>"), std::string::npos);
+  EXPECT_NE(relationship_class_document_of(back).find("<IsAttributed>true</IsAttributed>"), std::string::npos);
   std::string path, info1, info2, text6, text7;
   int subtype1 = 0, subtype2 = 0, properties = 0;
   back.get_catalog_dataset_fields_(path, subtype1, subtype2, info1, info2, text6, text7, properties);
@@ -113,14 +113,14 @@ TEST(Relationship_class_definition, many_to_many_gains_its_table_key) {
 }
 
 TEST(Relationship_class_definition, reading_stored_variants_and_faults) {
-  const std::string doc = document_of(parcel_owners());
+  const std::string doc = relationship_class_document_of(parcel_owners());
   const std::string filtering =
       "<FieldFilteringEnabled>true</FieldFilteringEnabled><FilteredFieldNames xsi:type=\"typens:Names\">a"
       "</FilteredFieldNames>";
   const std::string at_end = relationship_class_definition_replaced(doc, "</ChangeTracked>", "</ChangeTracked>" + filtering);
   const std::string after_utc = relationship_class_definition_replaced(doc, "<IsTimeInUTC>true</IsTimeInUTC>", "<IsTimeInUTC>true</IsTimeInUTC>" + filtering);
-  EXPECT_EQ(document_of(relationship_class_definition_read_document(after_utc)), at_end);
-  EXPECT_EQ(document_of(relationship_class_definition_read_document(at_end)), at_end);
+  EXPECT_EQ(relationship_class_document_of(relationship_class_definition_read_document(after_utc)), at_end);
+  EXPECT_EQ(relationship_class_document_of(relationship_class_definition_read_document(at_end)), at_end);
   EXPECT_EQ(relationship_class_definition_read_document(relationship_class_definition_replaced(doc, "kaldoRelCardinalityOneToMany", "kaldoRelCardinalityTwoToTwo"))
                 .get_cardinality(),
             Cardinality::one_to_many);
@@ -201,7 +201,7 @@ TEST(Relationship_class_definition, equality) {
   b.set_origin_table("PARCELS");
   b.set_dataset_id_(7);
   EXPECT_TRUE(a == b);
-  const std::string changed = relationship_class_definition_replaced(document_of(a), "kaldoRelNotificationNone", "kaldoRelNotificationForward");
+  const std::string changed = relationship_class_definition_replaced(relationship_class_document_of(a), "kaldoRelNotificationNone", "kaldoRelNotificationForward");
   EXPECT_TRUE(relationship_class_definition_read_document(changed) != a);
   b.set_composite(true);
   EXPECT_TRUE(a != b);

@@ -18,7 +18,7 @@ namespace {
 
 using Geodatabase_test::error_code_of;
 
-std::string document_of(const Table_definition& table, bool namespaces = false) {
+std::string table_definition_document_of(const Table_definition& table, bool namespaces = false) {
   Xml_writer writer;
   table.write_(writer, namespaces);
   return std::string(writer.get_bytes(), writer.get_byte_len());
@@ -75,10 +75,10 @@ std::string table_definition_xml_replaced(std::string text, const std::string& f
 }
 
 TEST(Table_definition_xml, a_small_table_is_written_byte_for_byte) {
-  const std::string text = document_of(table_definition_xml_parcels());
+  const std::string text = table_definition_document_of(table_definition_xml_parcels());
   EXPECT_EQ(text, parcels_document());
   EXPECT_TRUE(Geodatabase_test::is_well_formed(text.data(), text.size()));
-  const std::string declared = document_of(table_definition_xml_parcels(), true);
+  const std::string declared = table_definition_document_of(table_definition_xml_parcels(), true);
   EXPECT_EQ(declared.find("<DETableInfo xsi:type=\"typens:DETableInfo\" xmlns:xsi="), 0u);
   EXPECT_TRUE(Geodatabase_test::is_well_formed(declared.data(), declared.size()));
   // Nothing is written for a definition that cannot be.
@@ -109,7 +109,7 @@ TEST(Table_definition_xml, a_feature_class_round_trips) {
   table.enable_editor_tracking();
   table.set_change_tracked(true);
 
-  const std::string text = document_of(table, true);
+  const std::string text = table_definition_document_of(table, true);
   EXPECT_TRUE(Geodatabase_test::is_well_formed(text.data(), text.size()));
   EXPECT_NE(text.find("<Name>main.&quot;Land Parcels&quot;</Name>"), std::string::npos);
   EXPECT_NE(text.find("<ShapeType>kaldoGeometryPolygon</ShapeType><ShapeFieldName>Shape</ShapeFieldName>"
@@ -135,24 +135,24 @@ TEST(Table_definition_xml, a_feature_class_round_trips) {
   EXPECT_TRUE(back == table) << text;
   // Written again, only the carried extension properties differ (now
   // escaped text); from then on the document is stable.
-  const std::string again = document_of(back, true);
+  const std::string again = table_definition_document_of(back, true);
   EXPECT_EQ(again, table_definition_xml_replaced(text, "<PropertyArray xsi:type=\"typens:ArrayOfPropertySetProperty\"/>",
                             "&lt;PropertyArray xsi:type=&quot;typens:ArrayOfPropertySetProperty&quot;/&gt;"));
   Table_definition third = table_definition_xml_read_document(again);
   third.set_fields_and_indexes_(third.get_fields(), table.get_indexes());
-  EXPECT_EQ(document_of(third, true), again);
+  EXPECT_EQ(table_definition_document_of(third, true), again);
 }
 
 TEST(Table_definition_xml, carried_texts_come_back_escaped) {
   // The fixed extension-properties fragment is read as text and written back
   // as escaped content; reading that gives the same text again.
   const Table_definition first = table_definition_xml_read_document(parcels_document());
-  const std::string second_text = document_of(first);
+  const std::string second_text = table_definition_document_of(first);
   EXPECT_NE(second_text.find("<ExtensionProperties xsi:type=\"typens:PropertySet\">&lt;PropertyArray "), std::string::npos);
   const Table_definition second = table_definition_xml_read_document(second_text);
-  EXPECT_EQ(document_of(second), second_text);
+  EXPECT_EQ(table_definition_document_of(second), second_text);
   // A copy starts without the carried texts.
-  EXPECT_EQ(document_of(Table_definition(second)), parcels_document());
+  EXPECT_EQ(table_definition_document_of(Table_definition(second)), parcels_document());
 }
 
 TEST(Table_definition_xml, documents_that_make_a_table_read_only) {
@@ -201,8 +201,8 @@ TEST(Table_definition_xml, field_filtering_is_read_where_stored) {
       "</FilteredFieldNames>";
   const std::string at_end = parcels_document("<ChangeTracked>false</ChangeTracked>" + filtering);
   const std::string after_utc = parcels_document(filtering + "<ChangeTracked>false</ChangeTracked>");
-  const std::string written = document_of(table_definition_xml_read_document(after_utc));
-  EXPECT_EQ(written, document_of(table_definition_xml_read_document(at_end)));
+  const std::string written = table_definition_document_of(table_definition_xml_read_document(after_utc));
+  EXPECT_EQ(written, table_definition_document_of(table_definition_xml_read_document(at_end)));
   EXPECT_EQ(written.substr(written.size() - filtering.size() - 14), filtering + "</DETableInfo>");
   EXPECT_TRUE(table_definition_xml_read_document(at_end) == table_definition_xml_read_document(after_utc));
   EXPECT_FALSE(table_definition_xml_read_document(at_end) == table_definition_xml_read_document(parcels_document()));
@@ -217,7 +217,7 @@ TEST(Table_definition_xml, malformed_documents) {
   with_subtypes.add_field(rate, Create_option::fail_existing);
   with_subtypes.enable_subtypes("Kind", 1, "One");
   with_subtypes.add_subtype(2, "Two");
-  const std::string subtyped = document_of(with_subtypes);
+  const std::string subtyped = table_definition_document_of(with_subtypes);
   EXPECT_EQ(error_code_of([&] { table_definition_xml_read_document(subtyped); }), -1);
   const struct {
     const char* what;

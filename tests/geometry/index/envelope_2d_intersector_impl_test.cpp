@@ -21,7 +21,7 @@ bool meet(const Envelope_2D& a, const Envelope_2D& b, double tolerance) {
 }
 
 // Pairs as (smaller, larger) in single-set mode, (red, blue) otherwise.
-Pairs drain(Envelope_2D_intersector_impl& x, bool single) {
+Pairs envelope_2d_intersector_impl_drain(Envelope_2D_intersector_impl& x, bool single) {
   Pairs out;
   while (x.next()) {
     const int a = x.get_handle_a(), b = x.get_handle_b();
@@ -53,7 +53,7 @@ Pairs run_single(Envelope_2D_intersector_impl& x, const Envelopes& e, double tol
   x.start_construction();
   for (const Envelope_2D& env : e) x.add_envelope(env);
   x.end_construction();
-  return drain(x, true);
+  return envelope_2d_intersector_impl_drain(x, true);
 }
 
 void build(Envelope_2D_intersector_impl& x, bool red, const Envelopes& e) {
@@ -111,15 +111,15 @@ TEST(Envelope_2D_intersector_impl, red_blue_matches_brute_force_and_rebuilds_one
         Envelopes blue = random_envelopes(rng, b, grid);
         build(x, true, red);
         build(x, false, blue);
-        EXPECT_EQ(drain(x, false), brute_red_blue(red, blue, tolerance)) << r << " x " << b;
+        EXPECT_EQ(envelope_2d_intersector_impl_drain(x, false), brute_red_blue(red, blue, tolerance)) << r << " x " << b;
 
         blue = random_envelopes(rng, b + 3, grid);
         build(x, false, blue);
-        EXPECT_EQ(drain(x, false), brute_red_blue(red, blue, tolerance)) << "new blue " << r << " x " << b;
+        EXPECT_EQ(envelope_2d_intersector_impl_drain(x, false), brute_red_blue(red, blue, tolerance)) << "new blue " << r << " x " << b;
 
         const Envelopes red2 = random_envelopes(rng, r, grid);
         build(x, true, red2);
-        EXPECT_EQ(drain(x, false), brute_red_blue(red2, blue, tolerance)) << "new red " << r << " x " << b;
+        EXPECT_EQ(envelope_2d_intersector_impl_drain(x, false), brute_red_blue(red2, blue, tolerance)) << "new red " << r << " x " << b;
       }
     }
   }
@@ -133,14 +133,14 @@ TEST(Envelope_2D_intersector_impl, mode_switches_keep_answers_right) {
   // The red store held the single set; only blue is built now.
   const Envelopes blue = random_envelopes(rng, 60, true);
   build(x, false, blue);
-  EXPECT_EQ(drain(x, false), brute_red_blue(single, blue, 0.0));
+  EXPECT_EQ(envelope_2d_intersector_impl_drain(x, false), brute_red_blue(single, blue, 0.0));
   // Brute force in between, then a sweep relying on the other colour.
   const Envelopes small = random_envelopes(rng, 4, true);
   build(x, true, small);
-  EXPECT_EQ(drain(x, false), brute_red_blue(small, blue, 0.0));
+  EXPECT_EQ(envelope_2d_intersector_impl_drain(x, false), brute_red_blue(small, blue, 0.0));
   const Envelopes red = random_envelopes(rng, 70, true);
   build(x, true, red);
-  EXPECT_EQ(drain(x, false), brute_red_blue(red, blue, 0.0));
+  EXPECT_EQ(envelope_2d_intersector_impl_drain(x, false), brute_red_blue(red, blue, 0.0));
   EXPECT_EQ(run_single(x, red, 0.0), brute_single(red, 0.0));
 }
 

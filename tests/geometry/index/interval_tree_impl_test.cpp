@@ -11,7 +11,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-std::vector<int> drain(Interval_tree_impl::Interval_tree_iterator_impl& it) {
+std::vector<int> interval_tree_impl_drain(Interval_tree_impl::Interval_tree_iterator_impl& it) {
   std::vector<int> out;
   for (int i = it.next(); i != -1; i = it.next()) out.push_back(i);
   EXPECT_EQ(it.next(), -1);
@@ -52,7 +52,7 @@ TEST(Interval_tree_impl, queries_are_closed_and_widened_by_the_tolerance) {
     for (const Query_case& c : cases) {
       auto tree = make_tree(dynamic, c.intervals);
       auto it = tree->get_iterator(c.query, c.tolerance);
-      EXPECT_EQ(drain(*it), c.expected) << "dynamic " << dynamic << " query " << c.query;
+      EXPECT_EQ(interval_tree_impl_drain(*it), c.expected) << "dynamic " << dynamic << " query " << c.query;
       EXPECT_TRUE(tree->check_validation_());
     }
   }
@@ -63,8 +63,8 @@ TEST(Interval_tree_impl, add_interval_normalizes_two_bounds) {
   tree.start_construction();
   tree.add_interval(5, 1);
   tree.end_construction();
-  EXPECT_EQ(drain(*tree.get_iterator(1.0, 0.0)), std::vector<int>{0});
-  EXPECT_EQ(drain(*tree.get_iterator(0.5, 0.0)), std::vector<int>{});
+  EXPECT_EQ(interval_tree_impl_drain(*tree.get_iterator(1.0, 0.0)), std::vector<int>{0});
+  EXPECT_EQ(interval_tree_impl_drain(*tree.get_iterator(0.5, 0.0)), std::vector<int>{});
 }
 
 TEST(Interval_tree_impl, shared_end_values_report_each_interval_once) {
@@ -72,10 +72,10 @@ TEST(Interval_tree_impl, shared_end_values_report_each_interval_once) {
   for (int k = 0; k < 1000; ++k) intervals.emplace_back(0.0, double(k));
   for (bool dynamic : {true, false}) {
     auto tree = make_tree(dynamic, intervals);
-    const std::vector<int> found = drain(*tree->get_iterator(Envelope_1D(-1, 2000), 0.0));
+    const std::vector<int> found = interval_tree_impl_drain(*tree->get_iterator(Envelope_1D(-1, 2000), 0.0));
     ASSERT_EQ(found.size(), 1000u);
     for (int k = 0; k < 1000; ++k) EXPECT_EQ(found[k], k);
-    EXPECT_EQ(drain(*tree->get_iterator(500.5, 0.0)).size(), 499u);
+    EXPECT_EQ(interval_tree_impl_drain(*tree->get_iterator(500.5, 0.0)).size(), 499u);
   }
 }
 
@@ -84,20 +84,20 @@ TEST(Interval_tree_impl, dynamic_remove_and_reset) {
   EXPECT_EQ(tree->size(), 3);
   tree->remove(2);
   EXPECT_EQ(tree->size(), 2);
-  EXPECT_EQ(drain(*tree->get_iterator(Envelope_1D(0.8, 2.2), 0.0)), (std::vector<int>{0, 1}));
+  EXPECT_EQ(interval_tree_impl_drain(*tree->get_iterator(Envelope_1D(0.8, 2.2), 0.0)), (std::vector<int>{0, 1}));
   EXPECT_THROW(tree->remove(2), std::invalid_argument);
   tree->remove(0);
   tree->remove(1);
   EXPECT_EQ(tree->size(), 0);
-  EXPECT_EQ(drain(*tree->get_iterator(Envelope_1D(-10, 10), 0.0)), std::vector<int>{});
+  EXPECT_EQ(interval_tree_impl_drain(*tree->get_iterator(Envelope_1D(-10, 10), 0.0)), std::vector<int>{});
   tree->insert(2);  // the skeleton survives
-  EXPECT_EQ(drain(*tree->get_iterator(1.0, 0.0)), std::vector<int>{2});
+  EXPECT_EQ(interval_tree_impl_drain(*tree->get_iterator(1.0, 0.0)), std::vector<int>{2});
   tree->reset();
   EXPECT_EQ(tree->size(), 0);
-  EXPECT_EQ(drain(*tree->get_iterator(1.0, 0.0)), std::vector<int>{});
+  EXPECT_EQ(interval_tree_impl_drain(*tree->get_iterator(1.0, 0.0)), std::vector<int>{});
   EXPECT_THROW(tree->remove(2), std::invalid_argument);
   tree->insert(0);
-  EXPECT_EQ(drain(*tree->get_iterator(1.0, 0.0)), std::vector<int>{0});
+  EXPECT_EQ(interval_tree_impl_drain(*tree->get_iterator(1.0, 0.0)), std::vector<int>{0});
 }
 
 TEST(Interval_tree_impl, calls_in_the_wrong_state_are_refused) {
@@ -153,7 +153,7 @@ TEST(Interval_tree_impl, random_queries_match_brute_force) {
           if (in[i] && intervals[i].vmin <= query.vmax + tol && intervals[i].vmax >= query.vmin - tol)
             expected.push_back(i);
         it->reset_iterator(query, tol);
-        ASSERT_EQ(drain(*it), expected) << "dynamic " << dynamic << " round " << round << " query " << q;
+        ASSERT_EQ(interval_tree_impl_drain(*it), expected) << "dynamic " << dynamic << " round " << round << " query " << q;
       }
       EXPECT_TRUE(tree->check_validation_());
     }

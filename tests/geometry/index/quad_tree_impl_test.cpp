@@ -16,7 +16,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-std::vector<int> drain(Quad_tree_impl& tree, Quad_tree_impl::Quad_tree_iterator_impl& it) {
+std::vector<int> quad_tree_impl_drain(Quad_tree_impl& tree, Quad_tree_impl::Quad_tree_iterator_impl& it) {
   std::vector<int> out;
   for (int h = it.next(); h != -1; h = it.next()) out.push_back(tree.get_element(h));
   EXPECT_EQ(it.next(), -1);
@@ -99,7 +99,7 @@ TEST(Quad_tree_impl, insertion_outside_and_with_a_far_hint) {
   EXPECT_EQ(tree.insert(98, box(20, 20), hint), -1);
   EXPECT_TRUE(tree.get_extent(tree.get_quad(far)).contains(box(15, 15)));
   EXPECT_EQ(tree.get_element_count(), 31);
-  EXPECT_EQ(drain(tree, *tree.get_iterator(box(14, 14, 2, 2), 0.0)), std::vector<int>{99});
+  EXPECT_EQ(quad_tree_impl_drain(tree, *tree.get_iterator(box(14, 14, 2, 2), 0.0)), std::vector<int>{99});
 }
 
 TEST(Quad_tree_impl, removal_reuses_envelope_slots) {
@@ -125,13 +125,13 @@ TEST(Quad_tree_impl, queries_touching_and_missing) {
   Quad_tree_impl tree(box(0, 0, 10, 10), 8);
   tree.insert(1, box(2, 2, 2, 2));
   tree.insert(2, box(6, 6, 1, 1));
-  EXPECT_EQ(drain(tree, *tree.get_iterator(box(4, 4, 1, 1), 0.0)), std::vector<int>{1});  // corner
-  EXPECT_EQ(drain(tree, *tree.get_iterator(box(4.5, 4.5, 1, 1), 0.0)), std::vector<int>{});
-  EXPECT_EQ(drain(tree, *tree.get_iterator(box(4.5, 4.5, 1, 1), 0.5)), (std::vector<int>{1, 2}));
+  EXPECT_EQ(quad_tree_impl_drain(tree, *tree.get_iterator(box(4, 4, 1, 1), 0.0)), std::vector<int>{1});  // corner
+  EXPECT_EQ(quad_tree_impl_drain(tree, *tree.get_iterator(box(4.5, 4.5, 1, 1), 0.0)), std::vector<int>{});
+  EXPECT_EQ(quad_tree_impl_drain(tree, *tree.get_iterator(box(4.5, 4.5, 1, 1), 0.5)), (std::vector<int>{1, 2}));
   EXPECT_EQ(tree.get_iterator(box(20, 20, 1, 1), 1.0)->next(), -1);
   EXPECT_EQ(tree.get_iterator()->next(), -1);
   // An envelope geometry queries by its envelope.
-  EXPECT_EQ(drain(tree, *tree.get_iterator(Envelope(box(5, 5, 1.5, 1.5)), 0.0)), std::vector<int>{2});
+  EXPECT_EQ(quad_tree_impl_drain(tree, *tree.get_iterator(Envelope(box(5, 5, 1.5, 1.5)), 0.0)), std::vector<int>{2});
 }
 
 TEST(Quad_tree_impl, segment_queries_prune_by_the_segment_itself) {
@@ -139,9 +139,9 @@ TEST(Quad_tree_impl, segment_queries_prune_by_the_segment_itself) {
   tree.insert(1, box(0, 8, 2, 2));  // upper left corner, inside the segment's envelope
   tree.insert(2, box(4, 4, 2, 2));  // on the diagonal
   const Line diagonal(0, 0, 10, 10);
-  EXPECT_EQ(drain(tree, *tree.get_iterator(diagonal, 0.0)), std::vector<int>{2});
-  EXPECT_EQ(drain(tree, *tree.get_iterator(diagonal, 5.0)), (std::vector<int>{1, 2}));
-  EXPECT_EQ(drain(tree, *tree.get_iterator(box(0, 0, 10, 10), 0.0)), (std::vector<int>{1, 2}));
+  EXPECT_EQ(quad_tree_impl_drain(tree, *tree.get_iterator(diagonal, 0.0)), std::vector<int>{2});
+  EXPECT_EQ(quad_tree_impl_drain(tree, *tree.get_iterator(diagonal, 5.0)), (std::vector<int>{1, 2}));
+  EXPECT_EQ(quad_tree_impl_drain(tree, *tree.get_iterator(box(0, 0, 10, 10), 0.0)), (std::vector<int>{1, 2}));
 }
 
 // Random elements and queries, with removals of elements and quadrants;
@@ -202,7 +202,7 @@ TEST(Quad_tree_impl, random_queries_match_brute_force) {
         }
         it->reset_iterator(segment, tolerance);
       }
-      ASSERT_EQ(drain(tree, *it), expected) << "height " << height << " query " << q;
+      ASSERT_EQ(quad_tree_impl_drain(tree, *it), expected) << "height " << height << " query " << q;
     }
   }
 }

@@ -27,7 +27,7 @@ struct Segment_xy {
   Point_2D a, b;
 };
 
-Polyline polyline_of(const std::vector<Segment_xy>& segments) {
+Polyline crack_and_cluster_polyline_of(const std::vector<Segment_xy>& segments) {
   Polyline p;
   for (const Segment_xy& s : segments) {
     p.start_path(s.a);
@@ -53,7 +53,7 @@ std::vector<Segment_xy> segments_of(const Edit_shape& s) {
 // An independent check of a cracked and clustered shape: no two segments
 // cross in their interiors, and no two distinct vertex positions lie within
 // the tolerance.
-void expect_planar(const Edit_shape& s, double tolerance) {
+void crack_and_cluster_expect_planar(const Edit_shape& s, double tolerance) {
   const std::vector<Segment_xy> segs = segments_of(s);
   int crossings = 0;
   for (size_t i = 0; i < segs.size(); ++i) {
@@ -98,10 +98,10 @@ TEST(Crack_and_cluster, random_segments_become_planar) {
       }
     }
     Edit_shape s;
-    s.add_geometry(polyline_of(segments));
+    s.add_geometry(crack_and_cluster_polyline_of(segments));
     Crack_and_cluster::execute(s, tolerance, nullptr);
     SCOPED_TRACE(n);
-    expect_planar(s, tolerance);
+    crack_and_cluster_expect_planar(s, tolerance);
     // Overlaps have become identical segments, which the test still reports
     // as cross-overs; nothing may be left to crack.
     Non_simple_result r;
@@ -112,7 +112,7 @@ TEST(Crack_and_cluster, random_segments_become_planar) {
 
 TEST(Crack_and_cluster, shape_that_needs_nothing_is_unchanged) {
   Edit_shape s;
-  s.add_geometry(polyline_of({{{0, 0}, {1, 0}}, {{0, 1}, {1, 1}}, {{0, 2}, {1, 3}}}));
+  s.add_geometry(crack_and_cluster_polyline_of({{{0, 0}, {1, 0}}, {{0, 1}, {1, 1}}, {{0, 2}, {1, 3}}}));
   EXPECT_FALSE(Crack_and_cluster::execute(s, 0.001, nullptr));
   EXPECT_EQ(s.get_total_point_count(), 6);
 }
@@ -154,7 +154,7 @@ TEST(Crack_and_cluster, single_contacts_among_many_segments) {
       {"apart by twice the tolerance", {{{0, 0}, {10, 0}}, {{5, 0.02}, {5, 5}}}, false},
   };
   for (const auto& c : cases) {
-    Polyline p = polyline_of(filler);
+    Polyline p = crack_and_cluster_polyline_of(filler);
     for (const auto& path : c.paths) {
       p.start_path(path[0]);
       for (size_t i = 1; i < path.size(); ++i) p.line_to(path[i]);
@@ -162,7 +162,7 @@ TEST(Crack_and_cluster, single_contacts_among_many_segments) {
     Edit_shape s;
     s.add_geometry(p);
     EXPECT_EQ(c.changed, Crack_and_cluster::execute(s, tolerance, nullptr)) << c.what;
-    expect_planar(s, tolerance);
+    crack_and_cluster_expect_planar(s, tolerance);
     Non_simple_result r;
     Cracker::needs_cracking(s, tolerance, &r, nullptr);
     EXPECT_NE(r.reason, Non_simple_result::cracking) << c.what;
@@ -179,7 +179,7 @@ TEST(Crack_and_cluster, a_crossing_beside_another_end_is_clustered_with_it) {
       {{5 - c, 5 - s}, {5 + c, 5 + s}}, {{5 - c, 5 + s}, {5 + c, 5 - s}}, {{5, 5.013}, {5, 8}}};
   for (int i = 0; i < 10; ++i) segments.push_back({{100.0 + 3 * i, 100}, {101.0 + 3 * i, 102}});
   Edit_shape shape;
-  shape.add_geometry(polyline_of(segments));
+  shape.add_geometry(crack_and_cluster_polyline_of(segments));
   EXPECT_TRUE(Crack_and_cluster::execute(shape, tolerance, nullptr));
   std::vector<Point_2D> near;
   Edit_shape::Vertex_iterator it = shape.query_vertex_iterator();
@@ -210,7 +210,7 @@ TEST(Crack_and_cluster, skipped_pass_beside_a_long_thin_segment) {
   Edit_shape s;
   s.add_geometry(p);
   Crack_and_cluster::execute(s, tolerance, nullptr);
-  expect_planar(s, tolerance);
+  crack_and_cluster_expect_planar(s, tolerance);
 }
 
 // NaN coordinates have no place in the order by left sides, so the pair
@@ -242,9 +242,9 @@ TEST(Crack_and_cluster, many_segments_through_one_point) {
       star.push_back({{10 * std::cos(angle), 10 * std::sin(angle)}, {-10 * std::cos(angle), -10 * std::sin(angle)}});
     }
     Edit_shape s;
-    s.add_geometry(polyline_of(star));
+    s.add_geometry(crack_and_cluster_polyline_of(star));
     EXPECT_TRUE(Crack_and_cluster::execute(s, 1e-6, nullptr));
-    expect_planar(s, 1e-6);
+    crack_and_cluster_expect_planar(s, 1e-6);
     // Every segment was split once, all at one common centre.
     EXPECT_EQ(s.get_total_point_count(), 3 * k);
     int at_centre = 0;
@@ -264,9 +264,9 @@ TEST(Crack_and_cluster, grid_of_vertical_and_horizontal_segments) {
   }
   grid.push_back({{2.5, 5.0000004}, {2.5, 9}});  // ends within the tolerance above the top horizontal
   Edit_shape s;
-  s.add_geometry(polyline_of(grid));
+  s.add_geometry(crack_and_cluster_polyline_of(grid));
   EXPECT_TRUE(Crack_and_cluster::execute(s, 1e-6, nullptr));
-  expect_planar(s, 1e-6);
+  crack_and_cluster_expect_planar(s, 1e-6);
   // 26 ends, 36 crossings with a new vertex on both segments, and the
   // snapped end splits the top horizontal once more.
   EXPECT_EQ(s.get_total_point_count(), 26 + 2 * 36 + 1);
@@ -281,7 +281,7 @@ TEST(Crack_and_cluster, near_coincident_vertices_inside_and_outside_the_toleranc
   };
   for (const Case c : {Case{0.99 * cluster, true}, Case{1.01 * cluster, false}}) {
     Edit_shape s;
-    s.add_geometry(polyline_of({{{0, 0}, {5, 5}}, {{5 + c.gap, 5}, {10, 0}}}));
+    s.add_geometry(crack_and_cluster_polyline_of({{{0, 0}, {5, 5}}, {{5 + c.gap, 5}, {10, 0}}}));
     Crack_and_cluster::execute(s, tolerance, nullptr);
     const std::vector<Segment_xy> segs = segments_of(s);
     ASSERT_EQ(segs.size(), 2u);
@@ -291,7 +291,7 @@ TEST(Crack_and_cluster, near_coincident_vertices_inside_and_outside_the_toleranc
 
 TEST(Crack_and_cluster, point_near_a_segment_is_snapped_onto_it) {
   Edit_shape s;
-  s.add_geometry(polyline_of({{{0, 0}, {10, 0}}}));
+  s.add_geometry(crack_and_cluster_polyline_of({{{0, 0}, {10, 0}}}));
   Multi_point mp;
   mp.add(4.0, 0.004);
   const int g = s.add_geometry(mp);
@@ -341,8 +341,8 @@ TEST(Crack_and_cluster, names_the_vertices_that_may_share_a_position) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Edit_shape plain, told;
-    plain.add_geometry(polyline_of(c.segments));
-    told.add_geometry(polyline_of(c.segments));
+    plain.add_geometry(crack_and_cluster_polyline_of(c.segments));
+    told.add_geometry(crack_and_cluster_polyline_of(c.segments));
     Crack_and_cluster::Coincident_vertices coincident;
     EXPECT_EQ(Crack_and_cluster::execute(plain, tolerance, nullptr),
               Crack_and_cluster::execute(told, tolerance, nullptr, coincident));
@@ -369,7 +369,7 @@ TEST(Crack_and_cluster, names_the_vertices_that_may_share_a_position) {
   }
   // Each crossing is named, two vertices at it.
   Edit_shape s;
-  s.add_geometry(polyline_of(crosses));
+  s.add_geometry(crack_and_cluster_polyline_of(crosses));
   Crack_and_cluster::Coincident_vertices coincident;
   ASSERT_TRUE(Crack_and_cluster::execute(s, tolerance, nullptr, coincident));
   ASSERT_TRUE(coincident.known);
@@ -383,7 +383,7 @@ TEST(Cracker, brute_force_and_sweep_sizes) {
     std::vector<Segment_xy> segments = {{{0, 0}, {4, 4}}, {{0, 4}, {4, 0}}};
     for (int i = 0; i < extra; ++i) segments.push_back({{100.0 + i, 0}, {100.0 + i, 1}});  // vertical, apart
     Edit_shape s;
-    s.add_geometry(polyline_of(segments));
+    s.add_geometry(crack_and_cluster_polyline_of(segments));
     EXPECT_TRUE(Cracker::execute(s, 0.001, nullptr));
     EXPECT_FALSE(Cracker::execute(s, 0.001, nullptr));
     EXPECT_EQ(s.get_total_point_count(), 4 + 2 + 2 * extra);
@@ -406,7 +406,7 @@ TEST(Cracker, multipoints_only_need_nothing) {
 // the sweep stood still on it for ever). What it answers beside NaN is not
 // asserted: NaN has no place in the sweep order.
 TEST(Cracker, simplicity_sweep_steps_past_a_NaN_vertex) {
-  Polyline p = polyline_of({{{0, 0}, {4, 4}}, {{10, 0}, {10, 5}}, {{0, 4}, {4, 0}}});
+  Polyline p = crack_and_cluster_polyline_of({{{0, 0}, {4, 4}}, {{10, 0}, {10, 5}}, {{0, 4}, {4, 0}}});
   p.set_xy(2, 10, std::numeric_limits<double>::quiet_NaN());
   Edit_shape s;
   s.add_geometry(p);
@@ -432,7 +432,7 @@ TEST(Cracker, needs_cracking_reasons) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Edit_shape s;
-    s.add_geometry(polyline_of(c.segments));
+    s.add_geometry(crack_and_cluster_polyline_of(c.segments));
     const std::vector<Segment_xy> before = segments_of(s);
     Non_simple_result r;
     EXPECT_EQ(Cracker::needs_cracking(s, 0.001, &r, nullptr), c.needs);

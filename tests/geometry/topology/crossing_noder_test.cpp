@@ -38,7 +38,7 @@ int count_at(const std::vector<Point_2D>& vertices, const Point_2D& p, double wi
 }
 
 // A polyline of the given paths.
-Polyline polyline_of(const std::vector<std::vector<Point_2D>>& paths) {
+Polyline crossing_noder_polyline_of(const std::vector<std::vector<Point_2D>>& paths) {
   Polyline line;
   for (const auto& path : paths) {
     line.start_path(path[0]);
@@ -126,7 +126,7 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
   };
   for (const auto& c : cases) {
     Edit_shape s;
-    s.add_geometry(polyline_of(c.paths));
+    s.add_geometry(crossing_noder_polyline_of(c.paths));
     if (c.with_point) {
       Multi_point points;
       points.add(Point_2D(20, 20));
@@ -181,7 +181,7 @@ TEST(Crossing_noder, a_split_record_answers_as_the_whole_walk) {
   };
   for (const auto& c : cases) {
     Edit_shape s;
-    s.add_geometry(polyline_of(c.paths));
+    s.add_geometry(crossing_noder_polyline_of(c.paths));
     Crossing_noder::Split_record record;
     ASSERT_EQ(Outcome::split, Crossing_noder::split_crossings(s, 0.01, 0.01 * 1.4142135623730951, nullptr, &record))
         << c.what;
@@ -225,7 +225,7 @@ TEST(Crossing_noder, splits_a_segment_crossed_more_than_once_where_asked) {
   };
   for (const auto& c : cases) {
     Edit_shape s;
-    s.add_geometry(polyline_of(c.paths));
+    s.add_geometry(crossing_noder_polyline_of(c.paths));
     const std::vector<Point_2D> before = vertices_of(s);
     EXPECT_EQ(Outcome::for_the_sweep, Crossing_noder::split_crossings(s, 0.01, 0.01 * 1.4142135623730951)) << c.what;
     Crossing_noder::Split_record record;
@@ -294,7 +294,7 @@ TEST(Crossing_noder, counts_pairs_near_in_both_where_asked) {
   both.near_in_both = true;
   for (const auto& c : cases) {
     Edit_shape s;
-    s.add_geometry(polyline_of(c.paths));
+    s.add_geometry(crossing_noder_polyline_of(c.paths));
     const double tolerance = c.tolerance;
     EXPECT_TRUE(Crossing_noder::may_need_cracking(s, tolerance)) << c.what;
     EXPECT_EQ(c.outcome != Outcome::apart, Crossing_noder::may_need_cracking(s, tolerance, nullptr, both)) << c.what;

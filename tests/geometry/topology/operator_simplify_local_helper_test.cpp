@@ -41,7 +41,7 @@ struct Simplify_local_helper_case {
   int index2;
 };
 
-void expect_planar(const Geometry& g, const Simplify_local_helper_case& c) {
+void simplify_local_helper_expect_planar(const Geometry& g, const Simplify_local_helper_case& c) {
   Non_simple_result r;
   EXPECT_EQ(c.simple, planar(g, r)) << c.why;
   EXPECT_EQ(c.reason, r.reason) << c.why;
@@ -108,7 +108,7 @@ TEST(OperatorSimplifyLocalHelper, polygon_cases) {
        -1},
       {"ring of two points", {{{0, 0}, {0, 10}}}, 0, R::structure, 0, 0},
   };
-  for (const auto& c : cases) expect_planar(make_simplify_input<Polygon>(c.paths), c);
+  for (const auto& c : cases) simplify_local_helper_expect_planar(make_simplify_input<Polygon>(c.paths), c);
 }
 
 TEST(OperatorSimplifyLocalHelper, polyline_cases) {
@@ -129,7 +129,7 @@ TEST(OperatorSimplifyLocalHelper, polyline_cases) {
        -2},
       {"one segment twice, reversed", {{{0, 0}, {10, 0}}, {{10, 0}, {0, 0}}}, 0, R::cross_over, 0, 2},
   };
-  for (const auto& c : cases) expect_planar(make_simplify_input<Polyline>(c.paths), c);
+  for (const auto& c : cases) simplify_local_helper_expect_planar(make_simplify_input<Polyline>(c.paths), c);
 }
 
 TEST(OperatorSimplifyLocalHelper, one_point_path_fails_the_structure_check) {

@@ -29,7 +29,7 @@ bool topological_operations_cut_is_simple_planar(const Geometry& g) {
   return OperatorSimplifyLocalHelper::is_simple_planar(g, nullptr, true, &why, nullptr) == 2;
 }
 
-double tolerance_of(const Edit_shape& shape) {
+double topological_operations_cut_tolerance_of(const Edit_shape& shape) {
   return Internal_utils::calculate_tolerance_from_geometry(nullptr, shape.get_envelope_2D(), true);
 }
 
@@ -49,7 +49,7 @@ struct Cut {
   Cut(const Test_paths& polygon, const Test_paths& polyline) {
     cuttee = shape->add_geometry(make_multi_path<Polygon>(polygon));
     cutter = shape->add_geometry(make_multi_path<Polyline>(polyline));
-    ops.set_edit_shape_crack_and_cluster(shape, tolerance_of(*shape), nullptr);
+    ops.set_edit_shape_crack_and_cluster(shape, topological_operations_cut_tolerance_of(*shape), nullptr);
   }
 
   std::vector<Piece> run(int side_index) {
@@ -156,7 +156,7 @@ TEST(Topological_operations, cut_lists_other_geometries_of_the_shape_with_the_pi
   const int big = shape->add_geometry(make_multi_path<Polygon>({topological_operations_cut_rect(10, 10, 20, 20)}));
   const int empty = shape->create_geometry(Edit_shape::Geometry_type(Geometry::polygon));
   Topological_operations ops;
-  ops.set_edit_shape_crack_and_cluster(shape, tolerance_of(*shape), nullptr);
+  ops.set_edit_shape_crack_and_cluster(shape, topological_operations_cut_tolerance_of(*shape), nullptr);
   Dynamic_array<int, 10> cuts;
   ops.cut(-1, cuttee, cutter, cuts);
   ASSERT_EQ(cuts.size(), 4);
@@ -171,7 +171,7 @@ TEST(Topological_operations, cut_refuses_a_cuttee_or_cutter_of_the_wrong_kind) {
   const int polyline = shape->add_geometry(make_multi_path<Polyline>({{{-1, 1}, {5, 1}}}));
   const int other_polygon = shape->add_geometry(make_multi_path<Polygon>({topological_operations_cut_rect(10, 10, 12, 12)}));
   Topological_operations ops;
-  ops.set_edit_shape_crack_and_cluster(shape, tolerance_of(*shape), nullptr);
+  ops.set_edit_shape_crack_and_cluster(shape, topological_operations_cut_tolerance_of(*shape), nullptr);
   const std::pair<int, int> wrong[] = {{polyline, polyline}, {polygon, other_polygon}, {polyline, polygon}};
   for (const auto& w : wrong) {
     Dynamic_array<int, 10> cuts;
@@ -204,7 +204,7 @@ Completed auto_complete(const std::vector<Test_paths>& polygons, const Test_path
   for (const Test_paths& p : polygons) shape->add_geometry(make_multi_path<Polygon>(p));
   const int line = shape->add_geometry(make_multi_path<Polyline>(polyline));
   std::shared_ptr<Geometry_cursor> cursor =
-      Topological_operations::auto_complete(shape, line, tolerance_of(*shape), nullptr);
+      Topological_operations::auto_complete(shape, line, topological_operations_cut_tolerance_of(*shape), nullptr);
   Completed out;
   while (std::shared_ptr<Geometry> g = cursor->next()) {
     EXPECT_EQ(g->get_geometry_type(), Geometry::polygon);

@@ -103,7 +103,7 @@ bool topological_operations_geometry_is_simple_planar(const Geometry& g) {
   return OperatorSimplifyLocalHelper::is_simple_planar(g, nullptr, true, &why, nullptr) == 2;
 }
 
-double tolerance_of(const Geometry& a, const Geometry& b, const Spatial_reference* sr) {
+double topological_operations_geometry_tolerance_of(const Geometry& a, const Geometry& b, const Spatial_reference* sr) {
   Envelope_2D e, f;
   a.query_envelope(e);
   b.query_envelope(f);
@@ -199,7 +199,7 @@ TEST(Topological_operations, dissolve_goes_through_the_graph_only_within_the_tol
     ASSERT_EQ(r->get_geometry_type(), Geometry::polygon);
     EXPECT_EQ(static_cast<const Polygon&>(*r).get_path_count(), c.rings);
     EXPECT_NEAR(r->calculate_area_2D(), 2 - c.gap, 1e-3);
-    EXPECT_EQ(simplicity(*r, tolerance_of(*a, *b, c.sr.get())) == 2, c.marked_simple);
+    EXPECT_EQ(simplicity(*r, topological_operations_geometry_tolerance_of(*a, *b, c.sr.get())) == 2, c.marked_simple);
   }
 }
 
@@ -295,7 +295,7 @@ TEST(Topological_operations, graph_results_are_marked_strongly_simple_at_the_tol
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const double tolerance = tolerance_of(*c.a, *c.b, sr.get());
+    const double tolerance = topological_operations_geometry_tolerance_of(*c.a, *c.b, sr.get());
     EXPECT_NEAR(tolerance, 1.1e-3, 1e-15);
     const Shared r = run(c.op, c.a, c.b, sr);
     double known = 0;
@@ -307,7 +307,7 @@ TEST(Topological_operations, graph_results_are_marked_strongly_simple_at_the_tol
   }
   const Shared a = square(), b = polygon({rect(1, 1, 3, 3)});
   const std::vector<Shared> ex = Ops::intersection_ex(a, b, sr, nullptr);
-  const double tolerance = tolerance_of(*a, *b, sr.get());
+  const double tolerance = topological_operations_geometry_tolerance_of(*a, *b, sr.get());
   EXPECT_EQ(simplicity(*ex[1], tolerance), 2);
   EXPECT_EQ(simplicity(*ex[2], tolerance), 2);
 }
@@ -554,7 +554,7 @@ TEST(Topological_operations, union_and_intersection_of_crossing_areas_are_the_gr
       auto shape = std::make_shared<Edit_shape>();
       const int ga = shape->add_geometry(*c.a), gb = shape->add_geometry(*c.b);
       Ops ops;
-      ops.set_edit_shape_crack_and_cluster(shape, tolerance_of(*c.a, *c.b, nullptr), nullptr);
+      ops.set_edit_shape_crack_and_cluster(shape, topological_operations_geometry_tolerance_of(*c.a, *c.b, nullptr), nullptr);
       const Shared graph = shape->get_geometry(op == Op::dissolve ? ops.dissolve(ga, gb) : ops.intersection(ga, gb));
       const Shared r = run(op, c.a, c.b);
       ASSERT_EQ(r->get_geometry_type(), Geometry::polygon);

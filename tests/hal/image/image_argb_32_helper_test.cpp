@@ -58,7 +58,7 @@ Bitmap from_bytes(int width, int height, const std::vector<std::uint8_t>& bytes)
   return b;
 }
 
-std::vector<std::uint8_t> bytes_of(const SkBitmap& b) {
+std::vector<std::uint8_t> image_argb_32_helper_bytes_of(const SkBitmap& b) {
   const auto* p = static_cast<const std::uint8_t*>(b.getPixels());
   return {p, p + std::size_t(b.width()) * std::size_t(b.height()) * 4};
 }
@@ -86,7 +86,7 @@ TEST(Image_ARGB_32_helper, passes_match_every_window) {
       ASSERT_TRUE(done);
       ASSERT_EQ(destination->width(), c.width);
       ASSERT_EQ(destination->height(), c.height);
-      EXPECT_EQ(bytes_of(*destination), bytes_of(*expected));
+      EXPECT_EQ(image_argb_32_helper_bytes_of(*destination), image_argb_32_helper_bytes_of(*expected));
 
       // The single passes, source into a bitmap of the same size.
       const Bitmap one = noise(c.width, c.height, 7);
@@ -94,12 +94,12 @@ TEST(Image_ARGB_32_helper, passes_match_every_window) {
         Helper::blur_y_wrap_repeat(source, one, c.y_radius);
       else
         Helper::dilate_y_wrap_repeat(source, one, c.y_radius);
-      EXPECT_EQ(bytes_of(*one), direct_pass(*source, c.y_radius, false, blur));
+      EXPECT_EQ(image_argb_32_helper_bytes_of(*one), direct_pass(*source, c.y_radius, false, blur));
       if (blur)
         Helper::blur_x_wrap_repeat(source, one, c.x_radius);
       else
         Helper::dilate_x_wrap_repeat(source, one, c.x_radius);
-      EXPECT_EQ(bytes_of(*one), direct_pass(*source, c.x_radius, true, blur));
+      EXPECT_EQ(image_argb_32_helper_bytes_of(*one), direct_pass(*source, c.x_radius, true, blur));
     }
   }
 }
@@ -109,9 +109,9 @@ TEST(Image_ARGB_32_helper, source_may_be_the_destination) {
   const std::vector<std::uint8_t> x_pass = direct_pass(*source, 2, true, true);
   const std::vector<std::uint8_t> expected = direct_pass(*from_bytes(6, 5, x_pass), 2, false, true);
   ASSERT_TRUE(Helper::blur_wrap_repeat(source, source, 2, 2));
-  EXPECT_EQ(bytes_of(*source), expected);
+  EXPECT_EQ(image_argb_32_helper_bytes_of(*source), expected);
   Helper::dilate_x_wrap_repeat(source, source, 1);
-  EXPECT_EQ(bytes_of(*source), direct_pass(*from_bytes(6, 5, expected), 1, true, false));
+  EXPECT_EQ(image_argb_32_helper_bytes_of(*source), direct_pass(*from_bytes(6, 5, expected), 1, true, false));
 }
 
 TEST(Image_ARGB_32_helper, refusals) {
@@ -130,14 +130,14 @@ TEST(Image_ARGB_32_helper, refusals) {
     EXPECT_FALSE(run(good, destination, -1, 1));
     EXPECT_FALSE(run(good, destination, 1, -1));
     EXPECT_TRUE(run(good, destination, 0, 0));
-    EXPECT_EQ(bytes_of(*destination), bytes_of(*good));
+    EXPECT_EQ(image_argb_32_helper_bytes_of(*destination), image_argb_32_helper_bytes_of(*good));
   }
   // A single pass into a bitmap of another size does nothing.
   const Bitmap other = noise(3, 4, 2);
-  const std::vector<std::uint8_t> before = bytes_of(*other);
+  const std::vector<std::uint8_t> before = image_argb_32_helper_bytes_of(*other);
   Helper::blur_x_wrap_repeat(good, other, 1);
   Helper::dilate_y_wrap_repeat(good, other, 1);
-  EXPECT_EQ(bytes_of(*other), before);
+  EXPECT_EQ(image_argb_32_helper_bytes_of(*other), before);
 }
 
 }  // namespace

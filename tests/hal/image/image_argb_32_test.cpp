@@ -35,7 +35,7 @@ Rgba_image pixels_of(const Image_ARGB_32& image) {
   return Rgba_image::from_rows(b.width(), b.height(), b.getPixels(), b.rowBytes());
 }
 
-std::vector<std::uint8_t> bytes_of(const Image_ARGB_32& image) {
+std::vector<std::uint8_t> image_argb_32_bytes_of(const Image_ARGB_32& image) {
   std::vector<std::uint8_t> bytes(std::size_t(image.byte_count()));
   image.copy_pixel_data(bytes.data(), bytes.size());
   return bytes;
@@ -83,7 +83,7 @@ TEST(Image_ARGB_32, made_empty_or_of_a_size) {
     if (c.has_data) {
       EXPECT_EQ(image->width(), c.width);
       EXPECT_EQ(image->height(), c.height);
-      EXPECT_EQ(bytes_of(*image), std::vector<std::uint8_t>(std::size_t(c.byte_count), 0));
+      EXPECT_EQ(image_argb_32_bytes_of(*image), std::vector<std::uint8_t>(std::size_t(c.byte_count), 0));
       EXPECT_EQ(image->get_sk_bitmap()->config(), SkBitmap::kARGB_8888_Config);
     }
   }
@@ -109,11 +109,11 @@ TEST(Image_ARGB_32, decodes_bytes_and_base64_text) {
   const std::vector<std::uint8_t> png = png_of(*original);
   Image from_bytes = Image_ARGB_32::create(png.data(), png.size());
   ASSERT_TRUE(from_bytes->has_data());
-  EXPECT_EQ(bytes_of(*from_bytes), bytes_of(*original));
+  EXPECT_EQ(image_argb_32_bytes_of(*from_bytes), image_argb_32_bytes_of(*original));
   const std::string text = Kaldo_pelltide::Common::base64_encode(png.data(), unsigned(png.size()));
   Image from_text = Image_ARGB_32::create(text);
   ASSERT_TRUE(from_text->has_data());
-  EXPECT_EQ(bytes_of(*from_text), bytes_of(*original));
+  EXPECT_EQ(image_argb_32_bytes_of(*from_text), image_argb_32_bytes_of(*original));
 }
 
 TEST(Image_ARGB_32, bad_encoded_input_gives_an_image_without_data) {
@@ -141,7 +141,7 @@ TEST(Image_ARGB_32, encoded_data_png_is_exact_and_unknown_types_fail) {
   ASSERT_TRUE(original->get_encoded_data(SkImageEncoder::kPNG_Type, text));
   const std::vector<std::uint8_t> png = decoded_base64(text);
   EXPECT_EQ(SkImageDecoder::GetFormat(png.data(), png.size()), SkImageDecoder::kPNG_Format);
-  EXPECT_EQ(bytes_of(*Image_ARGB_32::create(text)), bytes_of(*original));
+  EXPECT_EQ(image_argb_32_bytes_of(*Image_ARGB_32::create(text)), image_argb_32_bytes_of(*original));
 
   text = "left over";
   EXPECT_FALSE(original->get_encoded_data(7, text));
@@ -185,11 +185,11 @@ TEST(Image_ARGB_32, checksum_is_adler_32_of_the_pixels) {
   EXPECT_EQ(one->checksum(), (24u << 16) | 11u);
   // Large enough for the sums to be folded many times, with every byte value.
   Image big = sample(1000, 700);
-  const std::vector<std::uint8_t> pixels = bytes_of(*big);
+  const std::vector<std::uint8_t> pixels = image_argb_32_bytes_of(*big);
   EXPECT_EQ(big->checksum(), adler32(1, pixels.data(), uInt(pixels.size())));
   Image white = Image_ARGB_32::create(512, 512);
   white->fill(255, 255, 255, 255);
-  const std::vector<std::uint8_t> ones = bytes_of(*white);
+  const std::vector<std::uint8_t> ones = image_argb_32_bytes_of(*white);
   EXPECT_EQ(white->checksum(), adler32(1, ones.data(), uInt(ones.size())));
 }
 
@@ -225,7 +225,7 @@ TEST(Image_ARGB_32, checksum_cache_cleared_by_the_changes_that_clear_it) {
     image->fill(200, 0, 0, 255);
     const std::uint32_t before = image->checksum();
     c.apply(*image);
-    const std::vector<std::uint8_t> now = bytes_of(*image);
+    const std::vector<std::uint8_t> now = image_argb_32_bytes_of(*image);
     const std::uint32_t fresh = adler32(1, now.data(), uInt(now.size()));
     ASSERT_NE(fresh, before);
     EXPECT_EQ(image->checksum(), c.computed_anew ? fresh : before);
@@ -270,7 +270,7 @@ TEST(Image_ARGB_32, pixel_data_copies_stay_inside_the_pixels) {
   Image image = Image_ARGB_32::create(2, 1);
   std::vector<std::uint8_t> source(64, 7);
   image->set_pixel_data(source.data(), source.size());
-  EXPECT_EQ(bytes_of(*image), std::vector<std::uint8_t>(8, 7));
+  EXPECT_EQ(image_argb_32_bytes_of(*image), std::vector<std::uint8_t>(8, 7));
   std::vector<std::uint8_t> out(64, 0);
   image->copy_pixel_data(out.data(), out.size());
   EXPECT_EQ(out[7], 7);
@@ -284,10 +284,10 @@ TEST(Image_ARGB_32, copy_other_image_data_checks_the_offset) {
   other->fill(1, 2, 3, 255);
   EXPECT_FALSE(target->copy_other_image_data_into_image(*other, 9));
   EXPECT_FALSE(target->copy_other_image_data_into_image(*other, -1));
-  EXPECT_EQ(bytes_of(*target), std::vector<std::uint8_t>(16, 0));
+  EXPECT_EQ(image_argb_32_bytes_of(*target), std::vector<std::uint8_t>(16, 0));
   EXPECT_TRUE(target->copy_other_image_data_into_image(*other, 8));
   const std::vector<std::uint8_t> expected = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 255, 1, 2, 3, 255};
-  EXPECT_EQ(bytes_of(*target), expected);
+  EXPECT_EQ(image_argb_32_bytes_of(*target), expected);
 }
 
 TEST(Image_ARGB_32, draw_other_image_places_its_top_left_corner) {
@@ -390,19 +390,19 @@ TEST(Image_ARGB_32, halo_grows_and_softens_the_shape) {
 
 TEST(Image_ARGB_32, copies_are_deep_and_shared_bitmaps_are_shared) {
   Image original = sample(5, 3);
-  const std::vector<std::uint8_t> before = bytes_of(*original);
+  const std::vector<std::uint8_t> before = image_argb_32_bytes_of(*original);
   const std::uint32_t sum = original->checksum();
   Image copy = original->clone();
   EXPECT_EQ(copy->checksum(), sum);
   copy->fill(1, 1, 1, 255);
-  EXPECT_EQ(bytes_of(*original), before);
+  EXPECT_EQ(image_argb_32_bytes_of(*original), before);
 
   Image assigned = Image_ARGB_32::create();
   *assigned = *original;
-  EXPECT_EQ(bytes_of(*assigned), before);
+  EXPECT_EQ(image_argb_32_bytes_of(*assigned), before);
   EXPECT_NE(assigned->get_sk_bitmap(), original->get_sk_bitmap());
   *assigned = *Image_ARGB_32::create();  // nothing to copy: unchanged
-  EXPECT_EQ(bytes_of(*assigned), before);
+  EXPECT_EQ(image_argb_32_bytes_of(*assigned), before);
 
   Image sharing = Image_ARGB_32::create(original->get_sk_bitmap());
   sharing->fill(9, 9, 9, 255);
@@ -446,13 +446,13 @@ TEST_F(Image_ARGB_32_files, save_then_load) {
   ASSERT_TRUE(original->save(path));
   Image loaded = Image_ARGB_32::create();
   ASSERT_TRUE(loaded->load(path));
-  EXPECT_EQ(bytes_of(*loaded), bytes_of(*original));
+  EXPECT_EQ(image_argb_32_bytes_of(*loaded), image_argb_32_bytes_of(*original));
   EXPECT_EQ(loaded->get_sk_bitmap()->config(), SkBitmap::kARGB_8888_Config);
 
   EXPECT_FALSE(Image_ARGB_32::create()->save(path));
   EXPECT_FALSE(original->save((dir_ / "missing" / "image.png").string()));
   EXPECT_FALSE(loaded->load((dir_ / "missing.png").string()));
-  EXPECT_EQ(bytes_of(*loaded), bytes_of(*original));
+  EXPECT_EQ(image_argb_32_bytes_of(*loaded), image_argb_32_bytes_of(*original));
 }
 
 }  // namespace

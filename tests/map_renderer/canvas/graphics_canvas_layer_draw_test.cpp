@@ -87,7 +87,7 @@ std::shared_ptr<Pass> pass_over(std::vector<Envelope_2D> areas, double wrap_widt
   return pass;
 }
 
-std::shared_ptr<Symbol> marker() {
+std::shared_ptr<Symbol> graphics_canvas_layer_draw_marker() {
   return Simple_marker_symbol::create(Simple_marker_symbol_style::circle, 8,
                                       Cim_rasterizer::Color_RGBA(0, 0, 255, 255));
 }
@@ -132,9 +132,9 @@ class Graphics_canvas_layer_draw : public Canvas_layer_on_map {
 };
 
 TEST_F(Graphics_canvas_layer_draw, items_come_in_draw_order_and_skip_what_cannot_be_drawn) {
-  const auto top = marker();
-  const auto bottom = marker();
-  const auto middle = marker();
+  const auto top = graphics_canvas_layer_draw_marker();
+  const auto bottom = graphics_canvas_layer_draw_marker();
+  const auto middle = graphics_canvas_layer_draw_marker();
   add(point(10, 10), top, 2);
   add(point(20, 10), bottom, 0);
   add(point(30, 10), nullptr, 0);  // no symbol, no renderer
@@ -165,8 +165,8 @@ TEST_F(Graphics_canvas_layer_draw, items_come_in_draw_order_and_skip_what_cannot
 }
 
 TEST_F(Graphics_canvas_layer_draw, selected_graphics_are_drawn_with_the_selection_symbol_or_the_highlight) {
-  const auto own = marker();
-  const auto selection = marker();
+  const auto own = graphics_canvas_layer_draw_marker();
+  const auto selection = graphics_canvas_layer_draw_marker();
   struct Case {
     bool selectable;
     bool selection_symbol;
@@ -214,7 +214,7 @@ TEST_F(Graphics_canvas_layer_draw, the_highlight_surrounds_fills_without_a_visib
       {"transparent outline",
        fill(Simple_line_symbol::create(Cim_rasterizer::Color_RGBA(255, 0, 0, 0), 2, Simple_line_symbol_style::solid)),
        true},
-      {"marker", marker(), false},
+      {"marker", graphics_canvas_layer_draw_marker(), false},
   };
   for (const Case& c : cases) {
     layer_->remove_all_graphics();
@@ -228,7 +228,7 @@ TEST_F(Graphics_canvas_layer_draw, the_highlight_surrounds_fills_without_a_visib
 }
 
 TEST_F(Graphics_canvas_layer_draw, each_display_area_gets_its_items_with_its_origin) {
-  const auto symbol = marker();
+  const auto symbol = graphics_canvas_layer_draw_marker();
   add(point(10, 10), symbol);
   add(point(150, 10), symbol);
   // Two areas: every graphic whose symbol reaches an area is queued for it.
@@ -257,7 +257,7 @@ TEST_F(Graphics_canvas_layer_draw, each_display_area_gets_its_items_with_its_ori
 }
 
 TEST_F(Graphics_canvas_layer_draw, a_canceled_request_gets_only_the_end_item) {
-  add(point(10, 10), marker());
+  add(point(10, 10), graphics_canvas_layer_draw_marker());
   auto pass = pass_over({Envelope_2D(0, 0, 200, 100)});
   ASSERT_TRUE(pass->set_canceled(false));
   EXPECT_TRUE(load(*layer_, pass).empty());
@@ -274,7 +274,7 @@ TEST_F(Graphics_canvas_layer_draw, only_parts_reaching_beyond_the_area_and_fring
   const auto beyond = box(-500, -500, 500, 40);
   add(inside, symbol);
   add(beyond, symbol);
-  add(point(101, 10), marker());  // a point is never clipped
+  add(point(101, 10), graphics_canvas_layer_draw_marker());  // a point is never clipped
   const auto items = load(*layer_, pass_over({Envelope_2D(0, 0, 100, 50)}));
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[0].geometry, inside);
@@ -294,7 +294,7 @@ TEST_F(Graphics_canvas_layer_draw, time_aware_layers_draw_what_meets_the_request
   layer_->set_time_filtering(true);
   layer_->set_start_time_field("start");
   layer_->set_end_time_field("end");
-  const auto symbol = marker();
+  const auto symbol = graphics_canvas_layer_draw_marker();
   struct Case {
     const char* name;
     Variant start;
@@ -368,7 +368,7 @@ class Change_recorder : public Graphics_container::Content_changed_callback {
 
 TEST_F(Graphics_canvas_layer_draw, a_change_waits_until_the_walk_has_posted_its_last_graphic) {
   constexpr int k_graphics = 50;
-  auto renderer = std::make_shared<Counting_renderer>(marker());
+  auto renderer = std::make_shared<Counting_renderer>(graphics_canvas_layer_draw_marker());
   layer_->set_renderer(renderer);
   for (int i = 0; i < k_graphics; ++i) add(point(1 + i, 10), nullptr);
   auto recorder = std::make_shared<Change_recorder>(*renderer);

@@ -55,7 +55,7 @@ class Recorder : public Graphics_container::Content_changed_callback {
 
 using Calls = std::vector<std::pair<std::string, std::vector<int>>>;
 
-std::shared_ptr<Symbol> marker(int size) {
+std::shared_ptr<Symbol> graphics_canvas_layer_marker(int size) {
   return Simple_marker_symbol::create(Simple_marker_symbol_style::circle, size, Cim_rasterizer::Color_RGBA(0, 0, 255, 255));
 }
 
@@ -110,7 +110,7 @@ class Graphics_canvas_layer_store : public ::testing::Test {
 };
 
 TEST_F(Graphics_canvas_layer_store, graphic_envelope_grows_the_geometry_by_the_symbol_reach) {
-  auto symbol = marker(10);
+  auto symbol = graphics_canvas_layer_marker(10);
   const Envelope_2D reach = symbol->get_inflate_envelope();
   ASSERT_LT(reach.xmin, 0);
   ASSERT_GT(reach.xmax, 0);
@@ -126,7 +126,7 @@ TEST_F(Graphics_canvas_layer_store, graphic_envelope_grows_the_geometry_by_the_s
 }
 
 TEST_F(Graphics_canvas_layer_store, keeps_draw_order_and_requests_redraws) {
-  auto symbol = marker(8);
+  auto symbol = graphics_canvas_layer_marker(8);
   auto a = graphic(box(0, 0, 10, 10), symbol, 5);
   auto b = graphic(box(20, 0, 30, 10), nullptr, 1);
   auto c = graphic(box(40, 0, 50, 10), nullptr, 5);
@@ -177,7 +177,7 @@ TEST_F(Graphics_canvas_layer_store, keeps_draw_order_and_requests_redraws) {
 }
 
 TEST_F(Graphics_canvas_layer_store, replace_keeps_the_id_and_its_selection) {
-  auto old = graphic(box(0, 0, 10, 10), marker(6));
+  auto old = graphic(box(0, 0, 10, 10), graphics_canvas_layer_marker(6));
   const int id = layer_->add_graphic(old);
   layer_->add_graphic(graphic(box(50, 50, 60, 60), nullptr, 3));
   layer_->select_graphic(id, true);
@@ -244,8 +244,8 @@ TEST_F(Graphics_canvas_layer_store, failures_leave_earlier_changes_made) {
 }
 
 TEST_F(Graphics_canvas_layer_store, removals_announce_and_recompute_the_fringe) {
-  auto big = marker(20);
-  auto selection = marker(4);
+  auto big = graphics_canvas_layer_marker(20);
+  auto selection = graphics_canvas_layer_marker(4);
   layer_->set_selection_symbol(selection);
   const int a = layer_->add_graphic(graphic(box(0, 0, 10, 10), big, 2));
   const int b = layer_->add_graphic(graphic(box(20, 0, 30, 10), nullptr, 1));
@@ -278,7 +278,7 @@ TEST_F(Graphics_canvas_layer_store, removals_announce_and_recompute_the_fringe) 
 }
 
 TEST_F(Graphics_canvas_layer_store, settings_mark_the_layer_changed_only_when_they_change) {
-  auto symbol = marker(6);
+  auto symbol = graphics_canvas_layer_marker(6);
   const int id = layer_->add_graphic(graphic(box(0, 0, 1, 1)));
   layer_->select_graphic(id, true);
   layer_->take_changed_();
@@ -308,7 +308,7 @@ TEST_F(Graphics_canvas_layer_store, an_arriving_image_redraws_the_graphics_showi
   auto within = graphic(box(20, 0, 30, 10), composite);
   layer_->add_graphic(direct);
   layer_->add_graphic(within);
-  layer_->add_graphic(graphic(box(100, 50, 110, 60), marker(6)));
+  layer_->add_graphic(graphic(box(100, 50, 110, 60), graphics_canvas_layer_marker(6)));
   requested();
   layer_->bind_to_symbol(std::static_pointer_cast<Symbol_image>(picture), Picture_test::solid(16, 16, 0xff0000));
   Envelope_2D both = drawn(direct);
@@ -370,7 +370,7 @@ TEST_F(Graphics_canvas_layer_store, unknown_ids_are_refused_by_every_operation) 
 }
 
 TEST_F(Graphics_canvas_layer_store, per_graphic_changes_redraw_and_announce_as_each_should) {
-  auto symbol = marker(6);
+  auto symbol = graphics_canvas_layer_marker(6);
   auto g = graphic(box(0, 0, 10, 10), symbol);
   const int id = layer_->add_graphic(g);
   requested();
@@ -428,8 +428,8 @@ TEST_F(Graphics_canvas_layer_store, per_graphic_changes_redraw_and_announce_as_e
 }
 
 TEST_F(Graphics_canvas_layer_store, a_new_symbol_redraws_both_reaches_and_widens_the_fringe) {
-  auto big = marker(24);
-  auto small = marker(4);
+  auto big = graphics_canvas_layer_marker(24);
+  auto small = graphics_canvas_layer_marker(4);
   auto g = graphic(box(0, 0, 10, 10), big);
   const int id = layer_->add_graphic(g);
   const Envelope_2D with_big = drawn(g);
@@ -437,7 +437,7 @@ TEST_F(Graphics_canvas_layer_store, a_new_symbol_redraws_both_reaches_and_widens
   // The big marker's pixels beyond the small one's reach are drawn over too.
   layer_->set_symbol(id, small);
   expect_envelope(requested(), with_big);
-  auto huge = marker(60);
+  auto huge = graphics_canvas_layer_marker(60);
   layer_->set_symbol(id, huge);
   expect_envelope(requested(), drawn(g));
   Graphics_canvas_layer::Read_guard guard(layer_->store_lock_());
@@ -447,8 +447,8 @@ TEST_F(Graphics_canvas_layer_store, a_new_symbol_redraws_both_reaches_and_widens
 }
 
 TEST_F(Graphics_canvas_layer_store, symbols_come_from_the_graphic_then_the_renderer_never_the_selection) {
-  auto own = marker(6);
-  layer_->set_selection_symbol(marker(12));
+  auto own = graphics_canvas_layer_marker(6);
+  layer_->set_selection_symbol(graphics_canvas_layer_marker(12));
   const int with = layer_->add_graphic(graphic(box(0, 0, 1, 1), own));
   const int without = layer_->add_graphic(graphic(box(2, 2, 3, 3)));
   layer_->select_graphics({with, without}, false);
@@ -460,7 +460,7 @@ TEST_F(Graphics_canvas_layer_store, symbols_come_from_the_graphic_then_the_rende
   // With a renderer, graphics without an own symbol take its symbol, in
   // queries and in their drawn envelopes; the fringe holds its reach.
   auto renderer = Simple_renderer::create();
-  renderer->set_symbol(marker(16));
+  renderer->set_symbol(graphics_canvas_layer_marker(16));
   layer_->set_renderer(renderer);
   EXPECT_TRUE(layer_->has_renderer());
   EXPECT_EQ(layer_->query_symbol(without), renderer->symbol());
@@ -559,7 +559,7 @@ TEST_F(Graphics_canvas_layer_store, callbacks_may_query_the_layer_while_it_chang
 // --- Moving ----------------------------------------------------------------------------
 
 TEST_F(Graphics_canvas_layer_store, move_puts_the_drawn_centre_on_the_point) {
-  auto symbol = marker(6);
+  auto symbol = graphics_canvas_layer_marker(6);
   auto polygon = graphic(box(0, 0, 10, 4), symbol);
   const int id = layer_->add_graphic(polygon);
   requested();

@@ -109,7 +109,7 @@ TEST(Symbol_factory, leaves_the_parser_where_the_caller_continues) {
 }
 
 // The message of the shared Common::Exception that reading throws.
-std::string failure_of(const std::string& json) {
+std::string factory_failure_of(const std::string& json) {
   try {
     Symbol_2D::create(json);
   } catch (const std::shared_ptr<Common::Exception>& e) {
@@ -119,9 +119,9 @@ std::string failure_of(const std::string& json) {
 }
 
 TEST(Symbol_factory, failures_inside_the_object_pass_through) {
-  EXPECT_EQ(failure_of(R"({"type": "kaldoSLS", "style": "kaldoSLSWavy"})"),
+  EXPECT_EQ(factory_failure_of(R"({"type": "kaldoSLS", "style": "kaldoSLSWavy"})"),
             "Invalid JSON. simpleLineSymbol type unknown");
-  EXPECT_EQ(failure_of(R"({"type": "kaldoSLS", "style": 3})"), "Invalid JSON. simpleLineSymbol type unknown");
+  EXPECT_EQ(factory_failure_of(R"({"type": "kaldoSLS", "style": 3})"), "Invalid JSON. simpleLineSymbol type unknown");
   EXPECT_THROW(Symbol_2D::create(std::string(R"({"type": "kaldoSLS", "width": )")),
                std::shared_ptr<Common::JSON_exception>);
 

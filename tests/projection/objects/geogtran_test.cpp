@@ -93,7 +93,7 @@ const std::string translations_ =
 const std::string head_ = "GEOGTRAN[\"NAD_1927_To_WGS_1984_1\"," + nad27_ + "," + wgs84_gcs;
 const std::string nad27_to_wgs84_ = head_ + ",METHOD[\"Geocentric_Translation\"]," + translations_ + "]";
 
-std::string text_(pe_geogtran_t* gt, int options = 0) {
+std::string geogtran_text_(pe_geogtran_t* gt, int options = 0) {
   char buf[PE_BUFFER_LEN];
   pe_geogtran_to_string_len(gt, options, sizeof buf, buf);
   return buf;
@@ -105,7 +105,7 @@ TEST(Pe_geogtran, text_form) {
   ASSERT_NE(gt, nullptr) << err.message;
   EXPECT_EQ(pe_geogtran_status(gt), PE_STATUS_STRING);
   EXPECT_EQ(pe_method_code(pe_geogtran_method(gt)), 9603);
-  EXPECT_EQ(text_(gt), nad27_to_wgs84_);
+  EXPECT_EQ(geogtran_text_(gt), nad27_to_wgs84_);
 
   // Code, authority and metadata do not count; one more parameter does.
   pe_geogtran_t* same = pe_geogtran_clone(gt);
@@ -113,11 +113,11 @@ TEST(Pe_geogtran, text_form) {
   pe_geogtran_metadata_set(same, pe_metadata_from_string("METADATA[\"North America\",-180.0,14.0,-50.0,84.0,0.0,"
                                                          "0.0174532925199433,0.0,1262]"));
   EXPECT_EQ(pe_geogtran_eq(gt, same), 1);
-  const std::string tagged = text_(same, PE_WKTOPT_AUTH_TOP);
+  const std::string tagged = geogtran_text_(same, PE_WKTOPT_AUTH_TOP);
   EXPECT_EQ(tagged, nad27_to_wgs84_.substr(0, nad27_to_wgs84_.size() - 1) +
                         ",METADATA[\"North America\",-180.0,14.0,-50.0,84.0,0.0,0.0174532925199433,0.0,1262]"
                         ",AUTHORITY[\"EPSG\",1173]]");
-  EXPECT_EQ(text_(same, PE_WKTOPT_NO_METADATA), nad27_to_wgs84_);
+  EXPECT_EQ(geogtran_text_(same, PE_WKTOPT_NO_METADATA), nad27_to_wgs84_);
   pe_geogtran_t* tagged_read = pe_geogtran_from_string(tagged.c_str());
   ASSERT_NE(tagged_read, nullptr);
   EXPECT_NE(pe_geogtran_metadata(tagged_read), nullptr);

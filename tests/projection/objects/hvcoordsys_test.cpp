@@ -22,7 +22,7 @@ using Test_support::Peer_projection;
 
 namespace ws = Wkt_samples;
 
-std::string text_(pe_hvcoordsys_t* obj, int options = 0) {
+std::string hvcoordsys_text_(pe_hvcoordsys_t* obj, int options = 0) {
   char buf[PE_BUFFER_LEN];
   pe_hvcoordsys_to_string_len(obj, options, sizeof buf, buf);
   return buf;
@@ -36,7 +36,7 @@ TEST(Pe_hvcoordsys, bare_and_wrapped_forms) {
   EXPECT_EQ(pe_hvcoordsys_status(unnamed), PE_STATUS_STRING);
   // The projected system wins over the geographic one inside it.
   EXPECT_EQ(pe_projcs_p(pe_hvcoordsys_coordsys(unnamed)), 1);
-  EXPECT_EQ(text_(unnamed), bare);
+  EXPECT_EQ(hvcoordsys_text_(unnamed), bare);
 
   // A name, or any of the optional objects, makes it an element.
   pe_hvcoordsys_t* with_metadata = pe_hvcoordsys_clone(unnamed);
@@ -45,9 +45,9 @@ TEST(Pe_hvcoordsys, bare_and_wrapped_forms) {
   std::string wrapped = "HVCOORDSYS[\"UTM_33N_EGM96\"," + bare + "]";
   pe_hvcoordsys_t* read = pe_hvcoordsys_from_string(wrapped.c_str());
   ASSERT_NE(read, nullptr);
-  EXPECT_EQ(text_(read), wrapped);
-  EXPECT_EQ(text_(with_metadata).rfind("HVCOORDSYS[\"\",", 0), 0u);
-  EXPECT_EQ(text_(with_metadata, PE_WKTOPT_NO_METADATA), "HVCOORDSYS[\"\"," + bare + "]");
+  EXPECT_EQ(hvcoordsys_text_(read), wrapped);
+  EXPECT_EQ(hvcoordsys_text_(with_metadata).rfind("HVCOORDSYS[\"\",", 0), 0u);
+  EXPECT_EQ(hvcoordsys_text_(with_metadata, PE_WKTOPT_NO_METADATA), "HVCOORDSYS[\"\"," + bare + "]");
   // Names do not count; the parts do.
   EXPECT_EQ(pe_hvcoordsys_eq(read, unnamed), 1);
   pe_hvcoordsys_t* copy = pe_hvcoordsys_clone(read);
@@ -59,7 +59,7 @@ TEST(Pe_hvcoordsys, bare_and_wrapped_forms) {
   pe_hvcoordsys_t* compd_read = pe_hvcoordsys_from_string(compd.c_str());
   ASSERT_NE(compd_read, nullptr);
   EXPECT_EQ(pe_hvcoordsys_eq(compd_read, read), 1);
-  EXPECT_EQ(text_(compd_read), wrapped);
+  EXPECT_EQ(hvcoordsys_text_(compd_read), wrapped);
 
   // A buffer too small is left empty and told the length.
   char small[40] = "x";
@@ -73,7 +73,7 @@ TEST(Pe_hvcoordsys, one_part_alone) {
   ASSERT_NE(vertical, nullptr);
   EXPECT_EQ(pe_hvcoordsys_coordsys(vertical), nullptr);
   EXPECT_EQ(pe_vertcs_p(pe_hvcoordsys_vertcs(vertical)), 1);
-  EXPECT_EQ(text_(vertical), ws::egm96);
+  EXPECT_EQ(hvcoordsys_text_(vertical), ws::egm96);
   pe_hvcoordsys_t* horizontal = pe_hvcoordsys_from_string(ws::wgs84_gcs.c_str());
   ASSERT_NE(horizontal, nullptr);
   EXPECT_EQ(pe_geogcs_p(pe_hvcoordsys_coordsys(horizontal)), 1);
@@ -154,7 +154,7 @@ TEST(Pe_hvcoordsys, laid_out_once) {
   const std::string bare = ws::wgs84_gcs + "," + ws::egm96;
   pe_hvcoordsys_t* cs = pe_hvcoordsys_from_string(bare.c_str());
   ASSERT_NE(cs, nullptr);
-  const std::string laid_out = text_(cs, PE_WKTOPT_EXPAND_SPACES);
+  const std::string laid_out = hvcoordsys_text_(cs, PE_WKTOPT_EXPAND_SPACES);
   EXPECT_NE(laid_out.find('\n'), std::string::npos);
   // The laid-out text reads back as the same system.
   pe_hvcoordsys_t* back = pe_hvcoordsys_from_string(laid_out.c_str());
@@ -173,14 +173,14 @@ TEST(Pe_hvcoordsys, the_peer_librarys_texts) {
   pe_err_t err;
   pe_hvcoordsys_t* bare = pe_hvcoordsys_from_string_errext(esri.c_str(), &err);
   ASSERT_NE(bare, nullptr) << err.message;
-  EXPECT_EQ(text_(bare), esri);
+  EXPECT_EQ(hvcoordsys_text_(bare), esri);
   pe_hvcoordsys_t* compd = pe_hvcoordsys_from_string_errext(gdal.c_str(), &err);
   ASSERT_NE(compd, nullptr) << err.message;
   char name[PE_NAME_LEN];
   EXPECT_STREQ(pe_hvcoordsys_name(compd, name), "NAD83 + NAVD88 height");
   EXPECT_EQ(pe_geogcs_p(pe_hvcoordsys_coordsys(compd)), 1);
   EXPECT_EQ(pe_vertcs_model(pe_hvcoordsys_vertcs(compd)), 1);
-  EXPECT_EQ(text_(compd).rfind("HVCOORDSYS[\"NAD83 + NAVD88 height\",GEOGCS[\"NAD83\",", 0), 0u);
+  EXPECT_EQ(hvcoordsys_text_(compd).rfind("HVCOORDSYS[\"NAD83 + NAVD88 height\",GEOGCS[\"NAD83\",", 0), 0u);
   pe_hvcoordsys_del(bare);
   pe_hvcoordsys_del(compd);
 }

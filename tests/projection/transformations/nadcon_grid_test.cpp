@@ -425,7 +425,7 @@ const char* nad83_ =
     "GEOGCS[\"GCS_North_American_1983\",DATUM[\"D_North_American_1983\",SPHEROID[\"GRS_1980\",6378137.0,"
     "298.257222101]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
 
-pe_geogtran_t* transformation_(const char* method, const char* dataset, double mode) {
+pe_geogtran_t* nadcon_grid_transformation_(const char* method, const char* dataset, double mode) {
   pe_parameter_t* slots[16] = {};
   slots[15] = pe_parameter_new(dataset, mode);
   return pe_geogtran_new("T", pe_geogcs_from_string(nad27_), pe_geogcs_from_string(nad83_),
@@ -456,7 +456,7 @@ TEST(Nadcon_method, transformations_load_their_grid_from_the_data_home) {
   };
   for (const Case_& k : cases) {
     SCOPED_TRACE(std::string(k.method) + " " + k.dataset + " mode " + std::to_string(k.mode));
-    pe_geogtran_t* gt = transformation_(k.method, k.dataset, k.mode);
+    pe_geogtran_t* gt = nadcon_grid_transformation_(k.method, k.dataset, k.mode);
     ASSERT_NE(gt, nullptr);
     for (int call = 0; call < 3; ++call) {
       double coord[] = {-99.5, 30.75};

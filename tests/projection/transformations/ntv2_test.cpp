@@ -126,7 +126,7 @@ const char* const kGcs =
     "GEOGCS[\"GCS_A\",DATUM[\"D_A\",SPHEROID[\"Clarke_1866\",6378206.4,294.9786982]],PRIMEM[\"Greenwich\",0.0],"
     "UNIT[\"Degree\",0.0174532925199433]]";
 
-pe_geogtran_t* transformation_(const char* dataset, double value) {
+pe_geogtran_t* ntv2_transformation_(const char* dataset, double value) {
   pe_parameter_t* slots[16] = {};
   slots[15] = pe_parameter_new(dataset, value);
   return pe_geogtran_new("T", pe_geogcs_from_string(kGcs), pe_geogcs_from_string(kGcs),
@@ -150,7 +150,7 @@ TEST(Pe_ntv2, datum_conversion_loads_the_named_grid) {
   }
   for (double value : {0.0, 1.0}) {
     SCOPED_TRACE(value);
-    pe_geogtran_t* gt = transformation_("Dataset_two_level", value);
+    pe_geogtran_t* gt = ntv2_transformation_("Dataset_two_level", value);
     ASSERT_NE(gt, nullptr);
     EXPECT_EQ(pe_geogtran_usable(gt), 1);
     double p[4] = {start[0], start[1], start[2], start[3]};
@@ -163,7 +163,7 @@ TEST(Pe_ntv2, datum_conversion_loads_the_named_grid) {
   }
   for (const char* dataset : {"Dataset_missing", "Dataset_miscounted", "Dataset_../outside"}) {
     SCOPED_TRACE(dataset);
-    pe_geogtran_t* gt = transformation_(dataset, 0.0);
+    pe_geogtran_t* gt = ntv2_transformation_(dataset, 0.0);
     ASSERT_NE(gt, nullptr);
     for (int call = 0; call < 2; ++call) {
       double p[2] = {start[0], start[1]};
@@ -178,12 +178,12 @@ TEST(Pe_ntv2, datum_conversion_loads_the_named_grid) {
 
 TEST(Pe_ntv2, extent_that_misses_the_grid_fails_the_load) {
   Home home;
-  pe_geogtran_t* gt = transformation_("Dataset_two_level", 0.0);
+  pe_geogtran_t* gt = ntv2_transformation_("Dataset_two_level", 0.0);
   const pe_gcs_extent_t away = {10, 10, 11, 11, 0, kDeg};
   EXPECT_EQ(pe_geogtran_load_constants_with_extent(gt, 1, &away), 0);
   EXPECT_EQ(pe_geogtran_constants_status(gt), -2);
   pe_geogtran_del(gt);
-  pe_geogtran_t* near = transformation_("Dataset_two_level", 0.0);
+  pe_geogtran_t* near = ntv2_transformation_("Dataset_two_level", 0.0);
   const pe_gcs_extent_t box = {-8.9, 40.6, -8.1, 40.9, 0, kDeg};
   ASSERT_EQ(pe_geogtran_load_constants_with_extent(near, 1, &box), 1);
   double p[2] = {-8.3, 40.7};

@@ -53,7 +53,7 @@ Bytes varints(const std::vector<long long>& values) {
 
 // A blob by hand: the fixed header, the variable part before the data
 // header (envelope, part table), and the sections.
-Bytes blob(int count, int shape, int entity, const Bytes& before, const Bytes& sections) {
+Bytes import_from_vq_shape_blob(int count, int shape, int entity, const Bytes& before, const Bytes& sections) {
   Bytes b = {0x64,
              1,
              0,
@@ -141,7 +141,7 @@ TEST(Operator_import_from_vq_shape, two_rings_in_one_part) {
     xy.push_back(static_cast<long long>(p.y - previous.y));
     previous = p;
   }
-  const auto polygon = read(blob(9, 24, 8, {}, varints(xy)));
+  const auto polygon = read(import_from_vq_shape_blob(9, 24, 8, {}, varints(xy)));
   const auto& impl = paths_of(polygon);
   ASSERT_EQ(2, impl.get_path_count());
   EXPECT_EQ(3, impl.get_path_size(0));
@@ -162,7 +162,7 @@ TEST(Operator_import_from_vq_shape, z_section_without_separators) {
   for (const Bytes& z : {varints({5, 1, -99006, 99007, 1}), varints({5, 1, 1, 1})}) {
     Bytes sections = xy;
     sections.insert(sections.end(), z.begin(), z.end());
-    const auto line = read(blob(5, 22, 68, varints({1, 3}), sections));
+    const auto line = read(import_from_vq_shape_blob(5, 22, 68, varints({1, 3}), sections));
     const auto& impl = paths_of(line);
     ASSERT_EQ(2, impl.get_path_count());
     expect_xy(-1000, -998, impl.get_xy(2));
@@ -174,32 +174,32 @@ TEST(Operator_import_from_vq_shape, z_section_without_separators) {
 }
 
 TEST(Operator_import_from_vq_shape, shape_codes_and_corrupted_blobs) {
-  EXPECT_FALSE(read(blob(1, 3, 1, {}, varints({1, 1}))));
-  EXPECT_FALSE(read(blob(0, 28, 1, {}, {})));
+  EXPECT_FALSE(read(import_from_vq_shape_blob(1, 3, 1, {}, varints({1, 1}))));
+  EXPECT_FALSE(read(import_from_vq_shape_blob(0, 28, 1, {}, {})));
   const std::vector<std::pair<std::string, Bytes>> cases = {
       {"first byte",
        [] {
-         Bytes b = blob(1, 4, 1, {}, varints({1, 1}));
+         Bytes b = import_from_vq_shape_blob(1, 4, 1, {}, varints({1, 1}));
          b[0] = 0x65;
          return b;
        }()},
       {"empty", {}},
       {"short header", {0x64, 1, 0, 0, 1}},
-      {"point of two", blob(2, 4, 1, {}, varints({1, 1, 2, 2}))},
-      {"point without y", blob(1, 4, 1, {}, varints({1}))},
-      {"point without z", blob(1, 6, 1, {}, varints({1, 1}))},
-      {"count past the bytes", blob(1000000, 8, 65, {}, varints({1, 1}))},
-      {"negative count", blob(-1, 8, 65, {}, {})},
-      {"truncated points", blob(3, 8, 65, {}, varints({1, 1, 2, 2, 3}))},
-      {"part lengths past the count", blob(4, 20, 68, varints({1, 9}), varints({1, 1, 2, 2, 3, 3, 4, 4}))},
-      {"negative part count", blob(4, 20, 68, varints({-1}), varints({1, 1, 2, 2, 3, 3, 4, 4}))},
-      {"empty part", blob(4, 20, 68, varints({1, 1}), varints({1, 1, -2, -1, 3, 3, 4, 4}))},
-      {"separator missing", blob(5, 20, 68, varints({1, 3}), varints({1, 1, 1, 1, 1, 1, 1, 1, 1, 1}))},
-      {"separator inside a part", blob(3, 20, 4, {}, varints({1, 1, -2, -1, 1, 1}))},
-      {"ring of no vertex", blob(6, 24, 72, varints({1, 2}), varints({1, 1, -2, -1, 1, 1, 1, 1, 1, 1, 1, 1}))},
+      {"point of two", import_from_vq_shape_blob(2, 4, 1, {}, varints({1, 1, 2, 2}))},
+      {"point without y", import_from_vq_shape_blob(1, 4, 1, {}, varints({1}))},
+      {"point without z", import_from_vq_shape_blob(1, 6, 1, {}, varints({1, 1}))},
+      {"count past the bytes", import_from_vq_shape_blob(1000000, 8, 65, {}, varints({1, 1}))},
+      {"negative count", import_from_vq_shape_blob(-1, 8, 65, {}, {})},
+      {"truncated points", import_from_vq_shape_blob(3, 8, 65, {}, varints({1, 1, 2, 2, 3}))},
+      {"part lengths past the count", import_from_vq_shape_blob(4, 20, 68, varints({1, 9}), varints({1, 1, 2, 2, 3, 3, 4, 4}))},
+      {"negative part count", import_from_vq_shape_blob(4, 20, 68, varints({-1}), varints({1, 1, 2, 2, 3, 3, 4, 4}))},
+      {"empty part", import_from_vq_shape_blob(4, 20, 68, varints({1, 1}), varints({1, 1, -2, -1, 3, 3, 4, 4}))},
+      {"separator missing", import_from_vq_shape_blob(5, 20, 68, varints({1, 3}), varints({1, 1, 1, 1, 1, 1, 1, 1, 1, 1}))},
+      {"separator inside a part", import_from_vq_shape_blob(3, 20, 4, {}, varints({1, 1, -2, -1, 1, 1}))},
+      {"ring of no vertex", import_from_vq_shape_blob(6, 24, 72, varints({1, 2}), varints({1, 1, -2, -1, 1, 1, 1, 1, 1, 1, 1, 1}))},
       {"running sum overflows",
-       blob(3, 8, 65, {}, varints({1, 1, 4611686018427387904LL, 0, 4611686018427387904LL, 0}))},
-      {"z section missing", blob(2, 10, 65, {}, varints({1, 1, 1, 1}))},
+       import_from_vq_shape_blob(3, 8, 65, {}, varints({1, 1, 4611686018427387904LL, 0, 4611686018427387904LL, 0}))},
+      {"z section missing", import_from_vq_shape_blob(2, 10, 65, {}, varints({1, 1, 1, 1}))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);

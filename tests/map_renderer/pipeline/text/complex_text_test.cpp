@@ -72,7 +72,7 @@ SkPaint::FontMetrics metrics_of(const SkPaint& paint) {
 
 float line_height(const SkPaint::FontMetrics& m) { return m.fDescent - m.fAscent + m.fLeading; }
 
-std::vector<std::shared_ptr<Complex_text::Glyph_run>> runs_of(const Complex_text& text) {
+std::vector<std::shared_ptr<Complex_text::Glyph_run>> complex_text_runs_of(const Complex_text& text) {
   return {text.glyph_runs().begin(), text.glyph_runs().end()};
 }
 
@@ -107,7 +107,7 @@ TEST(Complex_text, runs_and_advances_per_script) {
     ASSERT_TRUE(paint.getTypeface()) << c.family;
     const std::shared_ptr<Complex_text> text = Complex_text::create(paint, c.text);
     ASSERT_TRUE(text);
-    const auto runs = runs_of(*text);
+    const auto runs = complex_text_runs_of(*text);
     ASSERT_EQ(runs.size(), c.runs.size());
     float x = 0;
     bool any_rtl = false;
@@ -132,13 +132,13 @@ TEST(Complex_text, visual_order_and_reordering) {
   // Hebrew has no contextual forms here: its glyphs are the nominal ones, last letter first.
   auto hebrew = Complex_text::create(latin, "\u05D0\u05D1\u05D2");
   ASSERT_TRUE(hebrew);
-  EXPECT_EQ(runs_of(*hebrew).at(0)->m_glyphs,
+  EXPECT_EQ(complex_text_runs_of(*hebrew).at(0)->m_glyphs,
             (std::vector<std::uint32_t>{dejavu.glyph_for(0x5D2), dejavu.glyph_for(0x5D1), dejavu.glyph_for(0x5D0)}));
   // The vowel sign I is written before the consonant it follows.
   const SkPaint devanagari = paint_of("Noto Sans Devanagari");
   auto ki = Complex_text::create(devanagari, "\u0915\u093F");
   ASSERT_TRUE(ki);
-  const auto glyphs = runs_of(*ki).at(0)->m_glyphs;
+  const auto glyphs = complex_text_runs_of(*ki).at(0)->m_glyphs;
   ASSERT_EQ(glyphs.size(), 2u);
   EXPECT_EQ(glyphs[1], devanagari.getTypeface()->glyph_for(0x915));
   EXPECT_NE(glyphs[0], devanagari.getTypeface()->glyph_for(0x915));
@@ -172,7 +172,7 @@ TEST(Complex_text, lines_and_white_space) {
     EXPECT_NEAR(text->height(), first_line + float(c.lines) * line_height(m) + box_bottom, 1e-3);
     EXPECT_FLOAT_EQ(text->descent(), m.fDescent);
     EXPECT_NEAR(text->width(), c.width, 1e-3);
-    const auto runs = runs_of(*text);
+    const auto runs = complex_text_runs_of(*text);
     ASSERT_EQ(runs.size(), c.run_lines.size());
     for (std::size_t i = 0; i < runs.size(); ++i) {
       EXPECT_EQ(runs[i]->m_x, 0);
@@ -213,7 +213,7 @@ TEST(Complex_text, invalid_utf8_shapes_as_replacement_characters) {
   for (const auto& c : cases) {
     const auto text = Complex_text::create(paint, c.text);
     ASSERT_TRUE(text) << c.name;
-    const auto runs = runs_of(*text);
+    const auto runs = complex_text_runs_of(*text);
     ASSERT_EQ(runs.size(), 1u) << c.name;
     EXPECT_EQ(runs[0]->m_glyphs, c.glyphs) << c.name;
   }

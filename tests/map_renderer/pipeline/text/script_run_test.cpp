@@ -21,7 +21,7 @@ std::ostream& operator<<(std::ostream& os, const Script_span& r) {
   return os << "[" << r.start << ", " << r.end << ") script " << r.script;
 }
 
-std::vector<Script_span> runs_of(const std::u16string& text) {
+std::vector<Script_span> script_run_runs_of(const std::u16string& text) {
   std::vector<Script_span> runs;
   ScriptRun it(reinterpret_cast<const unsigned short*>(text.data()), 0, int(text.size()));
   while (it.next()) runs.push_back({it.run_start(), it.run_end(), it.run_script()});
@@ -55,14 +55,14 @@ TEST(ScriptRun, splits_text_into_runs_of_one_script) {
       {"a pair outside the BMP first", u"\U00010330ab", {{0, 2, USCRIPT_GOTHIC}, {2, 4, USCRIPT_LATIN}}},
       {"more opening characters than the stack holds", deep, {{0, int(deep.size()), USCRIPT_LATIN}}},
   };
-  for (const auto& c : cases) EXPECT_EQ(runs_of(c.text), c.runs) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(script_run_runs_of(c.text), c.runs) << c.name;
 }
 
 TEST(ScriptRun, every_pair_takes_the_script_it_was_opened_in) {
   for (int k = 0; k < ScriptRun::pairedCharCount; k += 2) {
     const std::u16string text = {u'a', char16_t(ScriptRun::pairedChars[k]), u'\u05D0',
                                  char16_t(ScriptRun::pairedChars[k + 1])};
-    EXPECT_EQ(runs_of(text), (std::vector<Script_span>{{0, 2, USCRIPT_LATIN}, {2, 3, USCRIPT_HEBREW},
+    EXPECT_EQ(script_run_runs_of(text), (std::vector<Script_span>{{0, 2, USCRIPT_LATIN}, {2, 3, USCRIPT_HEBREW},
                                                         {3, 4, USCRIPT_LATIN}}))
         << std::hex << ScriptRun::pairedChars[k];
   }

@@ -80,7 +80,7 @@ std::vector<Entry> corpus() {
 // GeographicLib's area, clockwise positive: the signed sum over the rings,
 // or for one ring the region it encloses clockwise (the rest of the globe
 // when it runs the other way), as the sense flag reads it.
-double oracle(const std::vector<Ring>& rings, bool signed_sum) {
+double geodetic_area_corpus_oracle(const std::vector<Ring>& rings, bool signed_sum) {
   double sum = 0;
   for (const Ring& r : rings) {
     GeographicLib::PolygonArea area(GeographicLib::Geodesic::WGS84());
@@ -117,7 +117,7 @@ TEST(Geodetic_area_corpus, agrees_with_geographiclib_and_the_recorded_areas) {
         for (size_t i = 1; i < r.size(); ++i) p.line_to(r[i]);
       }
       check("operator", Operator_geodetic_area::local()->execute(p, sr, Geodetic_curve::geodesic, nullptr),
-            std::strtod(e.operator_area.c_str(), nullptr), oracle(oracle_rings, true));
+            std::strtod(e.operator_area.c_str(), nullptr), geodetic_area_corpus_oracle(oracle_rings, true));
     }
     if (e.pe_area != "-") {
       std::vector<double> radians;
@@ -128,7 +128,7 @@ TEST(Geodetic_area_corpus, agrees_with_geographiclib_and_the_recorded_areas) {
       check("pe_geodetic_polygon_area",
             Projection::pe_geodetic_polygon_area(Test_support::wgs84_a, Test_support::wgs84_e2,
                                                  static_cast<int>(radians.size() / 2), radians.data(), 1, 0, 0),
-            std::strtod(e.pe_area.c_str(), nullptr), oracle({oracle_rings[0]}, false));
+            std::strtod(e.pe_area.c_str(), nullptr), geodetic_area_corpus_oracle({oracle_rings[0]}, false));
     }
   }
 }

@@ -50,26 +50,26 @@ Polygon polygon_of(const std::vector<Ring>& rings, double scale = 1) {
 
 // GeographicLib's signed sum over the rings, clockwise positive.
 template <class Area>
-double oracle(const Area& prototype, const std::vector<Ring>& rings) {
+double geodetic_area_oracle(const Area& prototype, const std::vector<Ring>& rings) {
   double sum = 0;
   for (const Ring& r : rings) {
     Area a = prototype;
     for (const Point_2D& p : r) a.AddPoint(p.y, p.x);
-    double perimeter, area;
-    a.Compute(true, true, perimeter, area);  // clockwise positive, counter-clockwise negative
-    sum += area;
+    double perimeter, geodetic_area_area;
+    a.Compute(true, true, perimeter, geodetic_area_area);  // clockwise positive, counter-clockwise negative
+    sum += geodetic_area_area;
   }
   return sum;
 }
 
-double geodesic_oracle(const std::vector<Ring>& rings) {
-  return std::fabs(oracle(GeographicLib::PolygonArea(GeographicLib::Geodesic::WGS84()), rings));
+double geodetic_area_geodesic_oracle(const std::vector<Ring>& rings) {
+  return std::fabs(geodetic_area_oracle(GeographicLib::PolygonArea(GeographicLib::Geodesic::WGS84()), rings));
 }
-double rhumb_oracle(const std::vector<Ring>& rings) {
-  return oracle(GeographicLib::PolygonAreaRhumb(GeographicLib::Rhumb::WGS84()), rings);
+double geodetic_area_rhumb_oracle(const std::vector<Ring>& rings) {
+  return geodetic_area_oracle(GeographicLib::PolygonAreaRhumb(GeographicLib::Rhumb::WGS84()), rings);
 }
 
-double area(const Geometry& g, Geodetic_curve::Type curve, const std::shared_ptr<Spatial_reference>& sr = wgs84()) {
+double geodetic_area_area(const Geometry& g, Geodetic_curve::Type curve, const std::shared_ptr<Spatial_reference>& sr = wgs84()) {
   return Operator_geodetic_area::local()->execute(g, sr, curve, nullptr);
 }
 
@@ -100,10 +100,10 @@ TEST(Operator_geodetic_area, agrees_with_geographiclib) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Polygon p = polygon_of(c.rings);
-    const double geodesic = geodesic_oracle(c.rings), rhumb = rhumb_oracle(c.rings);
-    EXPECT_NEAR(area(p, Geodetic_curve::geodesic), geodesic, geodesic * 1e-8);
-    EXPECT_NEAR(area(p, Geodetic_curve::shape_preserving), geodesic, geodesic * 1e-8);
-    EXPECT_NEAR(area(p, Geodetic_curve::loxodrome), rhumb, std::fabs(rhumb) * 1e-6 + 1);
+    const double geodesic = geodetic_area_geodesic_oracle(c.rings), rhumb = geodetic_area_rhumb_oracle(c.rings);
+    EXPECT_NEAR(geodetic_area_area(p, Geodetic_curve::geodesic), geodesic, geodesic * 1e-8);
+    EXPECT_NEAR(geodetic_area_area(p, Geodetic_curve::shape_preserving), geodesic, geodesic * 1e-8);
+    EXPECT_NEAR(geodetic_area_area(p, Geodetic_curve::loxodrome), rhumb, std::fabs(rhumb) * 1e-6 + 1);
   }
 }
 
@@ -114,16 +114,16 @@ TEST(Operator_geodetic_area, ring_either_way_round) {
   const Ring ccw(cw.rbegin(), cw.rend());
   for (auto curve : {Geodetic_curve::geodesic, Geodetic_curve::loxodrome}) {
     SCOPED_TRACE(curve);
-    const double a = area(polygon_of({cw}), curve);
+    const double a = geodetic_area_area(polygon_of({cw}), curve);
     EXPECT_GT(a, 0);
-    EXPECT_NEAR(area(polygon_of({ccw}), curve), a, a * 1e-12);
+    EXPECT_NEAR(geodetic_area_area(polygon_of({ccw}), curve), a, a * 1e-12);
   }
 }
 
 // A band across the equator is twice its northern half for rhumb lines.
 TEST(Operator_geodetic_area, equator_crossing_splits_the_edge) {
-  const double whole = area(polygon_of({{{-10, -10}, {-10, 10}, {10, 10}, {10, -10}}}), Geodetic_curve::loxodrome);
-  const double north = area(polygon_of({{{-10, 0}, {-10, 10}, {10, 10}, {10, 0}}}), Geodetic_curve::loxodrome);
+  const double whole = geodetic_area_area(polygon_of({{{-10, -10}, {-10, 10}, {10, 10}, {10, -10}}}), Geodetic_curve::loxodrome);
+  const double north = geodetic_area_area(polygon_of({{{-10, 0}, {-10, 10}, {10, 10}, {10, 0}}}), Geodetic_curve::loxodrome);
   EXPECT_NEAR(whole, 2 * north, whole * 1e-12);
 }
 
@@ -132,15 +132,15 @@ TEST(Operator_geodetic_area, around_a_pole_and_the_whole_world) {
   // quarters and the pole line; the oracle's ring simply circles the pole.
   const Polygon cap = polygon_of({{{-180, 80}, {-180, 90}, {180, 90}, {180, 80}, {90, 80}, {0, 80}, {-90, 80}}});
   const std::vector<Ring> circling = {{{-90, 80}, {0, 80}, {90, 80}, {180, 80}}};
-  EXPECT_NEAR(area(cap, Geodetic_curve::geodesic), geodesic_oracle(circling), geodesic_oracle(circling) * 1e-8);
-  EXPECT_NEAR(area(cap, Geodetic_curve::loxodrome), std::fabs(rhumb_oracle(circling)),
-              std::fabs(rhumb_oracle(circling)) * 1e-9);
+  EXPECT_NEAR(geodetic_area_area(cap, Geodetic_curve::geodesic), geodetic_area_geodesic_oracle(circling), geodetic_area_geodesic_oracle(circling) * 1e-8);
+  EXPECT_NEAR(geodetic_area_area(cap, Geodetic_curve::loxodrome), std::fabs(geodetic_area_rhumb_oracle(circling)),
+              std::fabs(geodetic_area_rhumb_oracle(circling)) * 1e-9);
 
   const double world = GeographicLib::Geodesic::WGS84().EllipsoidArea();
   const Envelope everything(-180, -90, 180, 90);
   for (auto curve : {Geodetic_curve::geodesic, Geodetic_curve::loxodrome}) {
     SCOPED_TRACE(curve);
-    EXPECT_NEAR(area(everything, curve), world, world * 1e-9);
+    EXPECT_NEAR(geodetic_area_area(everything, curve), world, world * 1e-9);
   }
 }
 
@@ -149,9 +149,9 @@ TEST(Operator_geodetic_area, any_angular_unit) {
   const std::vector<Ring> rings = cases[1].rings;
   for (auto curve : {Geodetic_curve::geodesic, Geodetic_curve::loxodrome}) {
     SCOPED_TRACE(curve);
-    const double degrees = area(polygon_of(rings), curve);
-    EXPECT_NEAR(area(polygon_of(rings, 200.0 / 180), curve, wgs84_in("Grad", "0.01570796326794897")), degrees, degrees * 1e-9);
-    EXPECT_NEAR(area(polygon_of(rings, M_PI / 180), curve, wgs84_in("Radian", "1.0")), degrees, degrees * 1e-9);
+    const double degrees = geodetic_area_area(polygon_of(rings), curve);
+    EXPECT_NEAR(geodetic_area_area(polygon_of(rings, 200.0 / 180), curve, wgs84_in("Grad", "0.01570796326794897")), degrees, degrees * 1e-9);
+    EXPECT_NEAR(geodetic_area_area(polygon_of(rings, M_PI / 180), curve, wgs84_in("Radian", "1.0")), degrees, degrees * 1e-9);
   }
 }
 
@@ -164,19 +164,19 @@ TEST(Operator_geodetic_area, projected_polygon_is_measured_on_its_vertices) {
       std::shared_ptr<Geometry>(geographic.clone()), Projection_transformation::create(wgs84(), mercator), nullptr);
   for (auto curve : {Geodetic_curve::geodesic, Geodetic_curve::loxodrome}) {
     SCOPED_TRACE(curve);
-    const double expected = area(geographic, curve);
-    EXPECT_NEAR(area(*projected, curve, mercator), expected, expected * 1e-9);
+    const double expected = geodetic_area_area(geographic, curve);
+    EXPECT_NEAR(geodetic_area_area(*projected, curve, mercator), expected, expected * 1e-9);
   }
 }
 
 TEST(Operator_geodetic_area, envelope_and_lower_dimensions) {
   const Envelope e(10, 50, 11, 51);
-  EXPECT_DOUBLE_EQ(area(e, Geodetic_curve::geodesic), area(polygon_of(cases[0].rings), Geodetic_curve::geodesic));
+  EXPECT_DOUBLE_EQ(geodetic_area_area(e, Geodetic_curve::geodesic), geodetic_area_area(polygon_of(cases[0].rings), Geodetic_curve::geodesic));
   Polyline line;
   line.start_path(0, 0);
   line.line_to(10, 10);
   for (const Geometry* g : std::vector<const Geometry*>{new Point(1, 2), new Polygon(), new Polyline(line)}) {
-    EXPECT_EQ(area(*g, Geodetic_curve::geodesic), 0);
+    EXPECT_EQ(geodetic_area_area(*g, Geodetic_curve::geodesic), 0);
     delete g;
   }
 }
@@ -193,7 +193,7 @@ TEST(Operator_geodetic_area, errors) {
     EXPECT_EQ(e.reason, Geometry_exception::bad_argument);
   }
   // A rhumb line from pole to pole off a meridian has no course.
-  EXPECT_TRUE(std::isnan(area(polygon_of({{{0, -90}, {10, 90}, {20, 90}, {20, 0}}}), Geodetic_curve::loxodrome)));
+  EXPECT_TRUE(std::isnan(geodetic_area_area(polygon_of({{{0, -90}, {10, 90}, {20, 90}, {20, 0}}}), Geodetic_curve::loxodrome)));
 }
 
 }  // namespace

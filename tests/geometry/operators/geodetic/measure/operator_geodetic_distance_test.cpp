@@ -39,7 +39,7 @@ Shared points_(const std::vector<Point_2D>& list) {
 }
 
 // The oracle: the smallest geodesic distance between the two sets (degrees).
-double oracle_(const std::vector<Point_2D>& a, const std::vector<Point_2D>& b) {
+double geodetic_distance_oracle_(const std::vector<Point_2D>& a, const std::vector<Point_2D>& b) {
   double best = std::numeric_limits<double>::infinity();
   for (const Point_2D& p : a)
     for (const Point_2D& q : b) {
@@ -68,11 +68,11 @@ TEST(Operator_geodetic_distance, nearest_vertices_on_the_ellipsoid) {
   const Case_ cases[] = {
       {"equal points", std::make_shared<Point>(10, 20), std::make_shared<Point>(10, 20), 0},
       {"point and empty multipoint", std::make_shared<Point>(10, 20), std::make_shared<Multi_point>(), 0},
-      {"point to multipoint", std::make_shared<Point>(-0.13, 51.5), points_(cities), oracle_({{-0.13, 51.5}}, cities)},
-      {"multipoint to point", points_(cities), std::make_shared<Point>(-0.13, 51.5), oracle_({{-0.13, 51.5}}, cities)},
-      {"multipoints", points_(cities), points_(probes), oracle_(cities, probes)},
-      {"across the antimeridian", points_(probes), points_(across), oracle_(probes, across)},
-      {"from a pole", std::make_shared<Point>(0, 90), points_(cities), oracle_({{0, 90}}, cities)},
+      {"point to multipoint", std::make_shared<Point>(-0.13, 51.5), points_(cities), geodetic_distance_oracle_({{-0.13, 51.5}}, cities)},
+      {"multipoint to point", points_(cities), std::make_shared<Point>(-0.13, 51.5), geodetic_distance_oracle_({{-0.13, 51.5}}, cities)},
+      {"multipoints", points_(cities), points_(probes), geodetic_distance_oracle_(cities, probes)},
+      {"across the antimeridian", points_(probes), points_(across), geodetic_distance_oracle_(probes, across)},
+      {"from a pole", std::make_shared<Point>(0, 90), points_(cities), geodetic_distance_oracle_({{0, 90}}, cities)},
   };
   for (const Case_& k : cases) {
     SCOPED_TRACE(k.name);
@@ -87,7 +87,7 @@ TEST(Operator_geodetic_distance, nearest_vertices_on_the_ellipsoid) {
 
 TEST(Operator_geodetic_distance, projected_points_are_unprojected_first) {
   const Testing::Paths degrees = {{{8.5, 47.3}, {9.2, 48.1}, {10.1, 47.9}}};
-  const double expected = oracle_({{8.5, 47.3}}, {{9.2, 48.1}, {10.1, 47.9}});
+  const double expected = geodetic_distance_oracle_({{8.5, 47.3}}, {{9.2, 48.1}, {10.1, 47.9}});
   const double world = 2 * 20037508.342789244;
   struct Case_ {
     const char* name;

@@ -35,7 +35,7 @@ const GeographicLib::Rhumb rhumb_(wgs84_a, wgs84_f);
 
 // The oracle: the summed lengths of the segments of paths in degrees
 // (closing segments of rings included when closed).
-double oracle_(const Paths& paths, bool closed, bool loxodrome = false) {
+double geodetic_length_oracle_(const Paths& paths, bool closed, bool loxodrome = false) {
   double total = 0;
   for (const auto& path : paths) {
     const size_t n = path.size();
@@ -70,12 +70,12 @@ TEST(Operator_geodetic_length, lengths_in_a_geographic_reference) {
     double expected;
   };
   const Case_ cases[] = {
-      {"polyline", std::make_shared<Polyline>(Testing::polyline_of(two_paths)), oracle_(two_paths, false)},
-      {"polygon with its closing segment", std::make_shared<Polygon>(Testing::polygon_of(ring)), oracle_(ring, true)},
-      {"envelope", std::make_shared<Envelope>(0, 0, 10, 10), oracle_(ring, true)},
-      {"line", std::make_shared<Line>(-122.4, 37.8, -74.0, 40.7), oracle_({{{-122.4, 37.8}, {-74.0, 40.7}}}, false)},
-      {"across the antimeridian", std::make_shared<Polyline>(Testing::polyline_of(across)), oracle_(across, false)},
-      {"around a pole", std::make_shared<Polygon>(Testing::polygon_of(polar)), oracle_(polar, true)},
+      {"polyline", std::make_shared<Polyline>(Testing::polyline_of(two_paths)), geodetic_length_oracle_(two_paths, false)},
+      {"polygon with its closing segment", std::make_shared<Polygon>(Testing::polygon_of(ring)), geodetic_length_oracle_(ring, true)},
+      {"envelope", std::make_shared<Envelope>(0, 0, 10, 10), geodetic_length_oracle_(ring, true)},
+      {"line", std::make_shared<Line>(-122.4, 37.8, -74.0, 40.7), geodetic_length_oracle_({{{-122.4, 37.8}, {-74.0, 40.7}}}, false)},
+      {"across the antimeridian", std::make_shared<Polyline>(Testing::polyline_of(across)), geodetic_length_oracle_(across, false)},
+      {"around a pole", std::make_shared<Polygon>(Testing::polygon_of(polar)), geodetic_length_oracle_(polar, true)},
       {"point", std::make_shared<Point>(1, 2), 0},
       {"multipoint", std::make_shared<Multi_point>(), 0},
       {"empty polyline", std::make_shared<Polyline>(), 0},
@@ -89,7 +89,7 @@ TEST(Operator_geodetic_length, lengths_in_a_geographic_reference) {
   // Rhumb lines.
   const Paths parallel = {{{-100, 45}, {-60, 45}, {-60, 50}}};
   const Polyline rhumbs = Testing::polyline_of(parallel);
-  EXPECT_NEAR(geodetic_length_length_(rhumbs, wgs, Geodetic_curve::loxodrome), oracle_(parallel, false, true), 1e-3);
+  EXPECT_NEAR(geodetic_length_length_(rhumbs, wgs, Geodetic_curve::loxodrome), geodetic_length_oracle_(parallel, false, true), 1e-3);
   EXPECT_GT(geodetic_length_length_(rhumbs, wgs, Geodetic_curve::loxodrome), geodetic_length_length_(rhumbs, wgs));
   // A NaN vertex makes the length NaN.
   EXPECT_TRUE(std::isnan(geodetic_length_length_(Testing::polyline_of({{{0, 0}, {NAN, 1}}}), wgs)));
@@ -121,7 +121,7 @@ TEST(Operator_geodetic_length, projected_vertices_are_unprojected_first) {
     for (auto& p : stored[0]) p.first += k.shift;
     const Polyline line = Testing::polyline_of(stored);
     const Polyline before = line;
-    EXPECT_NEAR(geodetic_length_length_(line, Spatial_reference::create(k.wkid)), oracle_(degrees, false), 1e-3);
+    EXPECT_NEAR(geodetic_length_length_(line, Spatial_reference::create(k.wkid)), geodetic_length_oracle_(degrees, false), 1e-3);
     EXPECT_TRUE(line.equals(before));  // the caller's polyline is left unchanged
   }
 }

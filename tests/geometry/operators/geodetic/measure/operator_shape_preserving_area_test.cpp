@@ -33,7 +33,7 @@ using Testing::Paths;
 using Testing::polygon_of;
 using Testing::rect;
 
-double area(const Geometry& g, int wkid) {
+double shape_preserving_area_area(const Geometry& g, int wkid) {
   return Operator_shape_preserving_area::local()->execute(g, Spatial_reference::create(wkid), nullptr);
 }
 
@@ -57,7 +57,7 @@ Paths densified(const Paths& rings, int pieces) {
 
 // The absolute sum over rings (clockwise positive, holes negative).
 template <class Area>
-double oracle(const Area& prototype, const Paths& rings) {
+double shape_preserving_area_oracle(const Area& prototype, const Paths& rings) {
   double sum = 0;
   for (const Path& r : rings) {
     Area a = prototype;
@@ -68,11 +68,11 @@ double oracle(const Area& prototype, const Paths& rings) {
   }
   return std::fabs(sum);
 }
-double geodesic_oracle(const Paths& degrees) {
-  return oracle(GeographicLib::PolygonArea(GeographicLib::Geodesic::WGS84()), degrees);
+double shape_preserving_area_geodesic_oracle(const Paths& degrees) {
+  return shape_preserving_area_oracle(GeographicLib::PolygonArea(GeographicLib::Geodesic::WGS84()), degrees);
 }
-double rhumb_oracle(const Paths& degrees) {
-  return oracle(GeographicLib::PolygonAreaRhumb(GeographicLib::Rhumb::WGS84()), degrees);
+double shape_preserving_area_rhumb_oracle(const Paths& degrees) {
+  return shape_preserving_area_oracle(GeographicLib::PolygonAreaRhumb(GeographicLib::Rhumb::WGS84()), degrees);
 }
 
 TEST(Operator_shape_preserving_area, registered_under_its_type) {
@@ -100,15 +100,15 @@ TEST(Operator_shape_preserving_area, parallels_and_meridians) {
     SCOPED_TRACE(c.name);
     // Parallels cut into pieces, so that the oracle's rhumb lines go the
     // long way round where the rectangle does.
-    const double expected = rhumb_oracle(densified(c.degrees, 8));
-    EXPECT_NEAR(area(polygon_of(c.degrees), 4326), expected, expected * 1e-8);
+    const double expected = shape_preserving_area_rhumb_oracle(densified(c.degrees, 8));
+    EXPECT_NEAR(shape_preserving_area_area(polygon_of(c.degrees), 4326), expected, expected * 1e-8);
     if (c.degrees[0][1].second <= 85.06) {  // Web Mercator ends at 85.0511 degrees
       // x straight from the longitude, which the peer would wrap at 180.
       Paths mercator = Test_support::peer_project("EPSG:3857", c.degrees);
       for (size_t r = 0; r < mercator.size(); ++r)
         for (size_t i = 0; i < mercator[r].size(); ++i)
           mercator[r][i].first = wgs84_a * c.degrees[r][i].first * M_PI / 180;
-      EXPECT_NEAR(area(polygon_of(mercator), 3857), expected, expected * 1e-8);
+      EXPECT_NEAR(shape_preserving_area_area(polygon_of(mercator), 3857), expected, expected * 1e-8);
     }
   }
 }
@@ -133,16 +133,16 @@ TEST(Operator_shape_preserving_area, densified_shape) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Paths fine = densified(c.rings, 2000);
-    const double expected = geodesic_oracle(*c.crs ? Test_support::peer_project(c.crs, fine, PJ_INV) : fine);
-    EXPECT_NEAR(area(polygon_of(c.rings), c.wkid), expected, expected * 1e-7);
+    const double expected = shape_preserving_area_geodesic_oracle(*c.crs ? Test_support::peer_project(c.crs, fine, PJ_INV) : fine);
+    EXPECT_NEAR(shape_preserving_area_area(polygon_of(c.rings), c.wkid), expected, expected * 1e-7);
   }
 }
 
 TEST(Operator_shape_preserving_area, envelope_and_lower_dimensions) {
-  EXPECT_DOUBLE_EQ(area(Envelope(10, 40, 20, 50), 4326), area(polygon_of({rect(10, 40, 20, 50)}), 4326));
-  EXPECT_EQ(area(Point(1, 2), 4326), 0);
-  EXPECT_EQ(area(Polygon(), 4326), 0);
-  EXPECT_EQ(area(Testing::polyline_of({{{0, 0}, {10, 10}}}), 4326), 0);
+  EXPECT_DOUBLE_EQ(shape_preserving_area_area(Envelope(10, 40, 20, 50), 4326), shape_preserving_area_area(polygon_of({rect(10, 40, 20, 50)}), 4326));
+  EXPECT_EQ(shape_preserving_area_area(Point(1, 2), 4326), 0);
+  EXPECT_EQ(shape_preserving_area_area(Polygon(), 4326), 0);
+  EXPECT_EQ(shape_preserving_area_area(Testing::polyline_of({{{0, 0}, {10, 10}}}), 4326), 0);
 }
 
 TEST(Operator_shape_preserving_area, null_or_local_reference_throws) {
