@@ -15,11 +15,16 @@ endif()
 # the sanitized compiles some 30% slower for what no report prints.
 # GCC and clang take the last -g, so this one overrides the Debug flags.
 set(pelltide_report_debug_info_ $<$<CONFIG:Debug>:-g1>)
+# -O1 keeps the sanitized libraries fast without hiding frames from the
+# reports. The test code itself (targets with PELLTIDE_TEST_CODE set, those of
+# tests/) compiles at -O0: its run time is the libraries', and optimising its
+# long test bodies under a sanitizer cost more than half of the sanitized
+# builds' CPU time.
+set(pelltide_sanitized_optimisation_ $<IF:$<BOOL:$<TARGET_PROPERTY:PELLTIDE_TEST_CODE>>,-O0,-O1>)
 if(PELLTIDE_SANITIZE)
-  # -O1 keeps sanitized tests fast without hiding frames from the reports.
   target_compile_options(pelltide_build_flags INTERFACE
                          -fsanitize=address,undefined -fno-sanitize-recover=undefined
-                         -fno-omit-frame-pointer -O1 ${pelltide_report_debug_info_})
+                         -fno-omit-frame-pointer ${pelltide_sanitized_optimisation_} ${pelltide_report_debug_info_})
   target_link_options(pelltide_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
 if(PELLTIDE_TSAN)
@@ -27,8 +32,8 @@ if(PELLTIDE_TSAN)
     message(FATAL_ERROR "PELLTIDE_TSAN and PELLTIDE_SANITIZE exclude each other")
   endif()
   # For the tests that share the process-wide caches between threads.
-  target_compile_options(pelltide_build_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer -O1
-                         ${pelltide_report_debug_info_})
+  target_compile_options(pelltide_build_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer
+                         ${pelltide_sanitized_optimisation_} ${pelltide_report_debug_info_})
   target_link_options(pelltide_build_flags INTERFACE -fsanitize=thread)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC warns on every std::atomic_thread_fence in its own headers, which
@@ -36,6 +41,19 @@ if(PELLTIDE_TSAN)
     target_compile_options(pelltide_build_flags INTERFACE -Wno-tsan)
   endif()
 endif()
+
+# pelltide_mark_test_code(<dir>): sets PELLTIDE_TEST_CODE on every target made
+# in <dir> and below.
+function(pelltide_mark_test_code dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    set_property(TARGET ${target} PROPERTY PELLTIDE_TEST_CODE ON)
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    pelltide_mark_test_code("${subdir}")
+  endforeach()
+endfunction()
 
 if(PELLTIDE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
