@@ -2,7 +2,7 @@
 // the reclaim, grow and rebalance paths, the statistics, and, over caches
 // that evict as the compressed storages do, allowance moving toward the cache
 // that misses most under a fixed access pattern.
-#include "geocoding/store/memory_manager.h"
+#include "geocoding/store/memory_manager_impl.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +214,41 @@ TEST(Memory_manager_impl, info_log_and_clear) {
   m.clear();
   EXPECT_EQ(c->manager, nullptr);
   EXPECT_EQ(c.use_count(), 1);
+}
+
+class Proxy : public Memory_consumer_proxy {
+ public:
+  explicit Proxy(Memory_consumer* child) : child_(child) {}
+
+ protected:
+  unsigned _mc_get_own_consumption() override { return 100; }
+  Memory_consumer* _mc_get_child_consumer() override { return child_; }
+
+ private:
+  Memory_consumer* child_;
+};
+
+TEST(Memory_consumer_proxy, answers_for_its_child) {
+  Scripted_consumer child(5, 300, 20, 40);
+  Proxy with(&child);
+  EXPECT_EQ(with.mc_get_unajustable_mem(), 105u);
+  EXPECT_EQ(with.mc_get_adjustable_mem_max(), 300u);
+  EXPECT_EQ(with.mc_get_adjustable_mem_used(), 20u);
+  EXPECT_EQ(with.mc_get_adjustable_mem_limit(), 40u);
+  EXPECT_EQ(with.mc_set_adjustable_mem_limit(10), 10u);
+  EXPECT_EQ(child.mc_get_adjustable_mem_used(), 10u);
+  Memory_manager_impl m;
+  with.mc_set_memory_manager(3, &m);
+  EXPECT_EQ(child.index, 3u);
+  EXPECT_EQ(child.manager, &m);
+
+  Proxy without(nullptr);
+  EXPECT_EQ(without.mc_get_unajustable_mem(), 100u);
+  EXPECT_EQ(without.mc_get_adjustable_mem_max() + without.mc_get_adjustable_mem_used() +
+                without.mc_get_adjustable_mem_limit(),
+            0u);
+  EXPECT_EQ(without.mc_set_adjustable_mem_limit(10), 0u);
+  without.mc_set_memory_manager(1, &m);
 }
 
 // A cache of 1 MiB blocks that evicts as the compressed storages do: on a
