@@ -5,11 +5,6 @@
 # may include <header>, which defines <macro> as the folder they are in.
 include(${CMAKE_CURRENT_LIST_DIR}/script_fixtures.cmake)
 function(pelltide_test_locator_fixtures target header macro)
-  cmake_parse_arguments(arg "BENCH" "" "" ${ARGN})
-  set(mode "")
-  if(arg_BENCH)
-    set(mode --bench)
-  endif()
   pelltide_script_fixtures(${target} test_locators "${PROJECT_SOURCE_DIR}/tests/geocoding/data_gen/make_test_locator.py"
-                           ${header} ${macro} ARGS ${mode})
+                           ${header} ${macro} ${ARGN})
 endfunction()

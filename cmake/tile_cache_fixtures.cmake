@@ -4,11 +4,6 @@
 # and may include <header>, which defines <macro> as the folder they are in.
 include(${CMAKE_CURRENT_LIST_DIR}/script_fixtures.cmake)
 function(pelltide_tile_cache_fixtures target header macro)
-  cmake_parse_arguments(arg "BENCH" "" "" ${ARGN})
-  set(mode "")
-  if(arg_BENCH)
-    set(mode --bench)
-  endif()
   pelltide_script_fixtures(${target} tile_caches "${PROJECT_SOURCE_DIR}/tests/map_renderer/tiles/make_tile_caches.py"
-                           ${header} ${macro} ARGS ${mode})
+                           ${header} ${macro} ${ARGN})
 endfunction()

@@ -308,7 +308,12 @@ def write_string_array(out, strings, compressed=False, line_feeds=False):
         for b in data:
             out.bits(b, 8)
         return
-    tokens = lz_tokens(data)
+    write_lz_tokens(out, lz_tokens(data))
+
+
+def write_lz_tokens(out, tokens):
+    """Compressed string-array data: the two decoders' headers, then the
+    literals (int) and back references ((distance, length)), then distance 0."""
     distances = [t[0] for t in tokens if isinstance(t, tuple)] + [0]
     lengths = [t[1] for t in tokens if isinstance(t, tuple)]
     distance_coder = Number_coder(distances, 32, 0)
@@ -325,29 +330,6 @@ def write_string_array(out, strings, compressed=False, line_feeds=False):
             out.bits(t, 8)
     out.bit(1)
     distance_coder.write_value(out)
-
-
-def write_lz_bytes(out, data_bytes, tokens):
-    """A compressed string array's data given as explicit tokens (literals and
-    (distance, length) references), for data the greedy coder would not
-    produce; data_bytes is what the tokens decode to."""
-    distances = [t[0] for t in tokens if isinstance(t, tuple)] + [0]
-    lengths = [t[1] for t in tokens if isinstance(t, tuple)]
-    distance_coder = Number_coder(distances, 32, 0)
-    length_coder = Number_coder(lengths, 32, 0)
-    distance_coder.write_header(out)
-    length_coder.write_header(out)
-    for t in tokens:
-        if isinstance(t, tuple):
-            out.bit(1)
-            distance_coder.write_value(out)
-            length_coder.write_value(out)
-        else:
-            out.bit(0)
-            out.bits(t, 8)
-    out.bit(1)
-    distance_coder.write_value(out)
-    return data_bytes
 
 
 # ------------------------------------------------------- compressed storages
@@ -560,7 +542,7 @@ def store_arrays():
     out.group(2, 7)
     out.bit(1)
     out.group(len(data), 5)
-    write_lz_bytes(out, data, [1, 2, 3, (3, 6), 0, 0, 0, 0, 0])
+    write_lz_tokens(out, [1, 2, 3, (3, 6), 0, 0, 0, 0, 0])
     return out.data(), items
 
 
