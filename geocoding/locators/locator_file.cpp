@@ -28,13 +28,13 @@ const char* const key_managed_dictionaries_ = "UseManagedDictionaries";
 const char* const key_memory_limit_ = "RuntimeMemoryLimit";
 
 // White space as the classic locale classifies it, whatever the global one.
-bool blank_(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool locator_file_blank_(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 std::string trim_(const std::string& s) {
   std::size_t b = 0;
   std::size_t e = s.size();
-  while (b < e && blank_(s[b])) ++b;
-  while (e > b && blank_(s[e - 1])) --e;
+  while (b < e && locator_file_blank_(s[b])) ++b;
+  while (e > b && locator_file_blank_(s[e - 1])) --e;
   return s.substr(b, e - b);
 }
 

@@ -6,11 +6,11 @@ namespace Geocoding {
 
 namespace {
 
-bool blank_(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool text_tokens_blank_(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 void append_trimmed_(const std::string& text, std::size_t begin, std::size_t end, std::vector<std::string>& tokens) {
-  while (begin < end && blank_(text[begin])) ++begin;
-  while (end > begin && blank_(text[end - 1])) --end;
+  while (begin < end && text_tokens_blank_(text[begin])) ++begin;
+  while (end > begin && text_tokens_blank_(text[end - 1])) --end;
   if (end > begin) tokens.push_back(text.substr(begin, end - begin));
 }
 

@@ -55,7 +55,7 @@ std::shared_ptr<Storage_ex> open_(const std::string& name) {
 }
 
 // A bit stream over the entry, knowing its length.
-std::shared_ptr<Bit_stream> entry_bits_(Stream_factory& storage, const std::string& entry) {
+std::shared_ptr<Bit_stream> generated_containers_entry_bits_(Stream_factory& storage, const std::string& entry) {
   auto stream = std::static_pointer_cast<Compound_file_input_stream>(storage.open_file(entry));
   return std::make_shared<Bit_stream>(stream, stream->get_size());
 }
@@ -111,7 +111,7 @@ TEST(Generated_containers, arrays_read_back_exactly) {
   ASSERT_GT(items->size(), 0u);
   for (const std::string file : {"store_4096.lox", "store_small_segments.lox"}) {
     auto storage = open_(file);
-    auto stream = entry_bits_(*storage, "arrays");
+    auto stream = generated_containers_entry_bits_(*storage, "arrays");
     for (unsigned i = 0; i < items->size(); ++i) {
       std::shared_ptr<JSON_object> item = items->get_JSON_object(i);
       std::shared_ptr<JSON_array> values = item->get_JSON_array("values");
@@ -162,7 +162,7 @@ TEST(Generated_containers, storages_read_back_exactly) {
     std::shared_ptr<JSON_array> values = spec->get_JSON_array("values");
     const std::string& kind = spec->get_string("kind");
     const std::string& entry = spec->get_string("entry");
-    auto stream = entry_bits_(*container, entry);
+    auto stream = generated_containers_entry_bits_(*container, entry);
     if (kind == "uint32") {
       check_storage_<Compressed_storage_uint32>(stream, *spec, values->size(), [&](unsigned v, unsigned k) {
         EXPECT_EQ(v, values->get_int64(k)) << entry << " " << k;

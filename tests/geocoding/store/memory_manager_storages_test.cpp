@@ -29,7 +29,7 @@ class Counting_manager : public Memory_manager_impl {
   std::vector<unsigned> misses = std::vector<unsigned>(2, 0);
 };
 
-std::shared_ptr<Bit_stream> entry_bits_(Stream_factory& container, const std::string& entry) {
+std::shared_ptr<Bit_stream> memory_manager_storages_entry_bits_(Stream_factory& container, const std::string& entry) {
   auto stream = std::static_pointer_cast<Compound_file_input_stream>(container.open_file(entry));
   return std::make_shared<Bit_stream>(stream, stream->get_size());
 }
@@ -42,10 +42,10 @@ TEST(Memory_manager_storages, allowance_goes_to_the_storage_that_misses) {
   // 250 values in 4 blocks of 64, first limited to one block: a scan through
   // the 4 blocks misses at every block.
   auto scan = std::make_shared<Compressed_storage_uint32>();
-  scan->initialize(entry_bits_(*container, "storage_u32"), 8, 1);
+  scan->initialize(memory_manager_storages_entry_bits_(*container, "storage_u32"), 8, 1);
   // 70 values in blocks of 16, room for all, read in its first block only.
   auto hot = std::make_shared<Compressed_storage_uint64>();
-  hot->initialize(entry_bits_(*container, "storage_u64"), 8, 5);
+  hot->initialize(memory_manager_storages_entry_bits_(*container, "storage_u64"), 8, 5);
   manager.add_memory_consumer("storage_u32", scan);
   manager.add_memory_consumer("storage_u64", hot);
   const unsigned hot_limit = hot->mc_get_adjustable_mem_limit();
