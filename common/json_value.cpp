@@ -28,7 +28,8 @@ constexpr int number_mask = int32_or_int64_mask | JSON_value::value_double;
 const JSON_number& as_number(const JSON_value& value) { return static_cast<const JSON_number&>(value); }
 
 int read_int32(const JSON_value& value) {
-  if (value.get_value_type() != JSON_value::value_int32) throw_JSON_object_exception(Value_error::expecting_value_int32);
+  if (value.get_value_type() != JSON_value::value_int32)
+    throw_JSON_object_exception(Value_error::expecting_value_int32);
   return as_number(value).get_int32_();
 }
 
@@ -50,7 +51,8 @@ double read_double(const JSON_value& value) {
 }
 
 const std::string& read_string(const JSON_value& value) {
-  if (value.get_value_type() != JSON_value::value_string) throw_JSON_object_exception(Value_error::expecting_value_string);
+  if (value.get_value_type() != JSON_value::value_string)
+    throw_JSON_object_exception(Value_error::expecting_value_string);
   return static_cast<const JSON_string&>(value).get_string();
 }
 

@@ -114,12 +114,14 @@ void set_trigger_for_insert(std::shared_ptr<Database>& database, const Table_def
   const std::string& table = definition.get_name();
   const std::string view = construct_table_view_name(table);
   if (schema_item_exists(database, view + insert_suffix_, "trigger")) return;
-  std::string sql = "create trigger " + change_tracking_q_(view + insert_suffix_) + " instead of insert on " + change_tracking_q_(view) +
-                    " begin insert into " + change_tracking_q_(table) + " (" + column_list_(definition) + " VALUES(";
+  std::string sql = "create trigger " + change_tracking_q_(view + insert_suffix_) + " instead of insert on " +
+                    change_tracking_q_(view) + " begin insert into " + change_tracking_q_(table) + " (" +
+                    column_list_(definition) + " VALUES(";
   for (const Field_definition& field : definition.get_fields_()) {
     // Next_RowID takes the registered table name as a text value.
     if (field.get_type() == Value_type::object_id) {
-      sql += "IFNULL(NEW." + change_tracking_q_(field.get_name()) + ", Next_RowID(NULL, " + quote_literal(unquote_name(table)) + ")),";
+      sql += "IFNULL(NEW." + change_tracking_q_(field.get_name()) + ", Next_RowID(NULL, " +
+             quote_literal(unquote_name(table)) + ")),";
     } else {
       sql += "NEW." + change_tracking_q_(field.get_name()) + ",";
     }
@@ -132,16 +134,18 @@ void set_trigger_for_update(std::shared_ptr<Database>& database, const Table_def
   const std::string view = construct_table_view_name(table);
   if (schema_item_exists(database, view + update_suffix_, "trigger")) return;
   const std::string oid = change_tracking_q_(definition.get_field_name(Value_type::object_id));
-  std::string sql = "create trigger " + change_tracking_q_(view + update_suffix_) + " instead of update on " + change_tracking_q_(view) +
-                    " begin update or ignore " + change_tracking_q_(table) + " set " + GDB_TO_DATE + " = gdb_transaction_time()" +
-                    " where " + oid + " = OLD." + oid + " and " + current_version_() + "; replace into " + change_tracking_q_(table) +
-                    " (" + column_list_(definition) + " VALUES(";
+  std::string sql = "create trigger " + change_tracking_q_(view + update_suffix_) + " instead of update on " +
+                    change_tracking_q_(view) + " begin update or ignore " + change_tracking_q_(table) + " set " +
+                    GDB_TO_DATE + " = gdb_transaction_time()" + " where " + oid + " = OLD." + oid + " and " +
+                    current_version_() + "; replace into " + change_tracking_q_(table) + " (" +
+                    column_list_(definition) + " VALUES(";
   for (const Field_definition& field : definition.get_fields_()) {
     const bool keeps_old = field.get_type() == Value_type::object_id || field.get_type() == Value_type::global_id;
     sql += (keeps_old ? "OLD." : "NEW.") + change_tracking_q_(field.get_name()) + ",";
   }
-  execute_(database, sql + "(select max(" + GDB_TO_DATE + ") from " + change_tracking_q_(table) + " where " + oid + " = OLD." + oid +
-                         " and " + GDB_TO_DATE + " < " + GDB_INFINITE_DATE + ")," + GDB_INFINITE_DATE + ");end;");
+  execute_(database, sql + "(select max(" + GDB_TO_DATE + ") from " + change_tracking_q_(table) + " where " + oid +
+                         " = OLD." + oid + " and " + GDB_TO_DATE + " < " + GDB_INFINITE_DATE + ")," +
+                         GDB_INFINITE_DATE + ");end;");
 }
 
 void set_trigger_for_delete(std::shared_ptr<Database>& database, const Table_definition& definition) {
@@ -149,12 +153,13 @@ void set_trigger_for_delete(std::shared_ptr<Database>& database, const Table_def
   const std::string view = construct_table_view_name(table);
   if (schema_item_exists(database, view + delete_suffix_, "trigger")) return;
   const std::string oid = change_tracking_q_(definition.get_field_name(Value_type::object_id));
-  execute_(database, "create trigger " + change_tracking_q_(view + delete_suffix_) + " instead of delete on " + change_tracking_q_(view) +
-                         " begin delete from " + change_tracking_q_(table) + " where " + oid + "= OLD." + oid + " AND " +
-                         GDB_FROM_DATE +
+  execute_(database, "create trigger " + change_tracking_q_(view + delete_suffix_) + " instead of delete on " +
+                         change_tracking_q_(view) + " begin delete from " + change_tracking_q_(table) + " where " +
+                         oid + "= OLD." + oid + " AND " + GDB_FROM_DATE +
                          " between ( gdb_transaction_time() - 0.000001 ) and ( gdb_transaction_time() + 0.000001 );" +
-                         "update " + change_tracking_q_(table) + " set " + GDB_TO_DATE + " = gdb_transaction_time() where " + oid +
-                         " = OLD." + oid + " and " + current_version_() + "; end;");
+                         "update " + change_tracking_q_(table) + " set " + GDB_TO_DATE +
+                         " = gdb_transaction_time() where " + oid + " = OLD." + oid + " and " + current_version_() +
+                         "; end;");
 }
 
 void setup_change_tracking(std::shared_ptr<Database>& database, const Table_definition& definition,

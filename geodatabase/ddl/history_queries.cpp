@@ -111,11 +111,13 @@ void trim_table_history(std::shared_ptr<Database>& database, Table_definition de
 
   std::string columns;
   for (const Field_definition& field : definition.get_fields_()) columns += history_queries_q_(field.get_name()) + ",";
-  for (const Field_definition& field : get_change_tracking_fields()) columns += history_queries_q_(field.get_name()) + ",";
+  for (const Field_definition& field : get_change_tracking_fields())
+    columns += history_queries_q_(field.get_name()) + ",";
   columns.back() = ' ';
   const auto copy_versions = [&](const std::string& into, const std::string& from) {
-    Command command = database->create_command("insert into " + history_queries_q_(into) + " (" + columns + ") " + " select " +
-                                               columns + " from " + history_queries_q_(from) + " where " + GDB_TO_DATE + " >= ?");
+    Command command =
+        database->create_command("insert into " + history_queries_q_(into) + " (" + columns + ") " + " select " +
+                                 columns + " from " + history_queries_q_(from) + " where " + GDB_TO_DATE + " >= ?");
     command.bind(1, moment);
     command.execute();
   };

@@ -177,7 +177,8 @@ void alter_table_rewrite(std::shared_ptr<Database>& database, const std::string&
   copy.back() = ' ';
   copy += "from " + table_alteration_q_(table_name);
   if (!change_tracked && !stored_history.empty()) {
-    copy += " where " + table_alteration_q_(table_name) + "." + Change_tracking::GDB_TO_DATE + " = " + Change_tracking::GDB_INFINITE_DATE;
+    copy += " where " + table_alteration_q_(table_name) + "." + Change_tracking::GDB_TO_DATE + " = " +
+            Change_tracking::GDB_INFINITE_DATE;
   }
   {
     Upload_time_pin_ pin(*database,

@@ -83,7 +83,9 @@ int table_(sqlite3_context* context, sqlite3_value* v, const char* function, con
   return SQLITE_OK;
 }
 
-bool geometry_column_functions_is_no_such_table_(sqlite3* db) { return sqlite3_strnicmp(sqlite3_errmsg(db), "no such table:", 14) == 0; }
+bool geometry_column_functions_is_no_such_table_(sqlite3* db) {
+  return sqlite3_strnicmp(sqlite3_errmsg(db), "no such table:", 14) == 0;
+}
 
 // Geometry types of AddGeometryColumn: base names and codes.
 struct Geometry_type_ {
@@ -213,7 +215,8 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
   }
   {
     Geometry_column_functions_statement_ st;
-    rc = geometry_column_functions_prepare_(db, &st.s, "SELECT name FROM %U.sqlite_master WHERE type = 'table' AND name = ? COLLATE nocase", s);
+    rc = geometry_column_functions_prepare_(
+        db, &st.s, "SELECT name FROM %U.sqlite_master WHERE type = 'table' AND name = ? COLLATE nocase", s);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc == SQLITE_ROW) {
@@ -234,7 +237,8 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
   }
   if (!gp) {
     Geometry_column_functions_statement_ st;
-    rc = geometry_column_functions_prepare_(db, &st.s, "SELECT 1 FROM %U.st_geometry_columns WHERE f_table_name = ? COLLATE nocase", s);
+    rc = geometry_column_functions_prepare_(
+        db, &st.s, "SELECT 1 FROM %U.st_geometry_columns WHERE f_table_name = ? COLLATE nocase", s);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, t, -1, SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc == SQLITE_ROW) {
@@ -244,9 +248,11 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
   }
   {
     Geometry_column_functions_statement_ st;
-    rc = gp ? geometry_column_functions_prepare_(db, &st.s,
-                       "SELECT organization_coordsys_id, description FROM %U.gpkg_spatial_ref_sys WHERE srs_id = ?", s)
-            : geometry_column_functions_prepare_(db, &st.s, "SELECT auth_srid, srtext FROM %U.st_spatial_reference_systems WHERE srid = ?", s);
+    rc = gp ? geometry_column_functions_prepare_(
+                  db, &st.s,
+                  "SELECT organization_coordsys_id, description FROM %U.gpkg_spatial_ref_sys WHERE srs_id = ?", s)
+            : geometry_column_functions_prepare_(
+                  db, &st.s, "SELECT auth_srid, srtext FROM %U.st_spatial_reference_systems WHERE srid = ?", s);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 5);
     sqlite3_bind_int64(st.s, 1, srid);
     rc = sqlite3_step(st.s);
@@ -275,7 +281,8 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
   }
   if (gp) {
     Geometry_column_functions_statement_ st;
-    rc = geometry_column_functions_prepare_(db, &st.s, "SELECT 1 FROM %U.gpkg_contents WHERE table_name = ? COLLATE nocase", s);
+    rc = geometry_column_functions_prepare_(db, &st.s,
+                                            "SELECT 1 FROM %U.gpkg_contents WHERE table_name = ? COLLATE nocase", s);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, t, -1, SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc == SQLITE_DONE) {
@@ -291,14 +298,16 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
     }
   }
   Geometry_column_functions_statement_ insert;
-  rc = gp ? geometry_column_functions_prepare_(db, &insert.s,
-                     "INSERT INTO %U.gpkg_geometry_columns (table_name, column_name, %s, srs_id, z, m) "
-                     "VALUES (lower(?), lower(?), ?, ?, ?, ?)",
-                     s, db_gpkg_geometry_type_column(db, s))
-          : geometry_column_functions_prepare_(db, &insert.s,
-                     "INSERT INTO %U.st_geometry_columns (f_table_name, f_geometry_column, geometry_type, "
-                     "coord_dimension, srid, spatial_index_type) VALUES (?, ?, ?, ?, ?, 'NONE')",
-                     s);
+  rc = gp ? geometry_column_functions_prepare_(
+                db, &insert.s,
+                "INSERT INTO %U.gpkg_geometry_columns (table_name, column_name, %s, srs_id, z, m) "
+                "VALUES (lower(?), lower(?), ?, ?, ?, ?)",
+                s, db_gpkg_geometry_type_column(db, s))
+          : geometry_column_functions_prepare_(
+                db, &insert.s,
+                "INSERT INTO %U.st_geometry_columns (f_table_name, f_geometry_column, geometry_type, "
+                "coord_dimension, srid, spatial_index_type) VALUES (?, ?, ?, ?, ?, 'NONE')",
+                s);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 7);
   rc = sqlite3_bind_text16(insert.s, 1, t, -1, SQLITE_TRANSIENT);
   if (rc == SQLITE_OK) rc = sqlite3_bind_text16(insert.s, 2, c, -1, SQLITE_TRANSIENT);
@@ -361,9 +370,9 @@ int enter_gpkg_contents_(sqlite3_context* context, int argc, sqlite3_value** arg
   sqlite3_int64 srs_id = 0;
   {
     Geometry_column_functions_statement_ st;
-    rc = geometry_column_functions_prepare_(db, &st.s,
-                  "SELECT Min(srs_id), Max(srs_id) FROM %U.gpkg_geometry_columns WHERE table_name = ? COLLATE nocase",
-                  s);
+    rc = geometry_column_functions_prepare_(
+        db, &st.s, "SELECT Min(srs_id), Max(srs_id) FROM %U.gpkg_geometry_columns WHERE table_name = ? COLLATE nocase",
+        s);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc != SQLITE_ROW) return db_report_sqlite_error(context, name, rc, 2);
@@ -374,10 +383,11 @@ int enter_gpkg_contents_(sqlite3_context* context, int argc, sqlite3_value** arg
     srs_id = sqlite3_column_int64(st.s, 0);
   }
   Geometry_column_functions_statement_ insert;
-  rc = geometry_column_functions_prepare_(db, &insert.s,
-                "INSERT OR REPLACE INTO %U.gpkg_contents (table_name, data_type, identifier, description, "
-                "last_change, min_x, min_y, max_x, max_y, srs_id) VALUES (?, 'features', ?, ?, ?, ?, ?, ?, ?, ?)",
-                s);
+  rc = geometry_column_functions_prepare_(
+      db, &insert.s,
+      "INSERT OR REPLACE INTO %U.gpkg_contents (table_name, data_type, identifier, description, "
+      "last_change, min_x, min_y, max_x, max_y, srs_id) VALUES (?, 'features', ?, ?, ?, ?, ?, ?, ?, ?)",
+      s);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 4);
   rc = sqlite3_bind_text16(insert.s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
   if (rc == SQLITE_OK) rc = sqlite3_bind_text16(insert.s, 2, identifier.c_str(), -1, SQLITE_TRANSIENT);
@@ -406,8 +416,8 @@ int geometry_columns_(sqlite3* db, bool gp, const char16_t* schema, const char16
     return rc;
   }
   Geometry_column_functions_statement_ st;
-  int rc = geometry_column_functions_prepare_(db, &st.s, "SELECT column_name FROM %U.gpkg_geometry_columns WHERE table_name = ? COLLATE nocase",
-                    schema);
+  int rc = geometry_column_functions_prepare_(
+      db, &st.s, "SELECT column_name FROM %U.gpkg_geometry_columns WHERE table_name = ? COLLATE nocase", schema);
   if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, table, -1, SQLITE_TRANSIENT);
   std::vector<std::u16string> names;
   while (rc == SQLITE_OK && (rc = sqlite3_step(st.s)) == SQLITE_ROW) {
@@ -535,10 +545,12 @@ int rename_geometry_table_(sqlite3_context* context, int, sqlite3_value** argv) 
   }
   if (gp) {
     rc = run_(db, "UPDATE %U.gpkg_data_columns SET table_name = '%U' WHERE table_name = '%U' COLLATE nocase", s, n, o);
-    if (rc != SQLITE_OK && !geometry_column_functions_is_no_such_table_(db)) return db_report_sqlite_error(context, name, rc, 8);
+    if (rc != SQLITE_OK && !geometry_column_functions_is_no_such_table_(db))
+      return db_report_sqlite_error(context, name, rc, 8);
     rc = run_(db, "UPDATE %U.gpkg_metadata_reference SET table_name = '%U' WHERE table_name = '%U' COLLATE nocase", s,
               n, o);
-    if (rc != SQLITE_OK && !geometry_column_functions_is_no_such_table_(db)) return db_report_sqlite_error(context, name, rc, 9);
+    if (rc != SQLITE_OK && !geometry_column_functions_is_no_such_table_(db))
+      return db_report_sqlite_error(context, name, rc, 9);
     rc = run_(db, "DELETE FROM %U.gpkg_contents WHERE table_name = '%U' COLLATE nocase", s, o);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 10);
   }
@@ -594,7 +606,8 @@ int drop_geometry_metadata_(sqlite3_context* context, int, sqlite3_value** argv)
     };
     for (const auto& d : deletes) {
       rc = run_(db, d.sql, s, t);
-      if (rc != SQLITE_OK && !geometry_column_functions_is_no_such_table_(db)) return db_report_sqlite_error(context, name, rc, d.step);
+      if (rc != SQLITE_OK && !geometry_column_functions_is_no_such_table_(db))
+        return db_report_sqlite_error(context, name, rc, d.step);
     }
     rc = run_(db,
               "DELETE FROM %U.gpkg_contents WHERE table_name = '%U' COLLATE nocase AND data_type = 'features' COLLATE "

@@ -16,7 +16,8 @@ struct Metadata_lookups_statement_ {
 };
 
 // Prepares the query whose text names the metadata table `table` (%W).
-int metadata_lookups_prepare_(sqlite3* db, const char* format, const db_sql_builder& table, Metadata_lookups_statement_& st) {
+int metadata_lookups_prepare_(sqlite3* db, const char* format, const db_sql_builder& table,
+                              Metadata_lookups_statement_& st) {
   db_sql_builder sql;
   int rc = SES_wsprintf(&sql, format, db_sql_builder_text(&table));
   if (rc != 0) {
@@ -28,7 +29,9 @@ int metadata_lookups_prepare_(sqlite3* db, const char* format, const db_sql_buil
   return rc;
 }
 
-bool metadata_lookups_is_no_such_table_(sqlite3* db) { return sqlite3_strnicmp(sqlite3_errmsg(db), "no such table:", 14) == 0; }
+bool metadata_lookups_is_no_such_table_(sqlite3* db) {
+  return sqlite3_strnicmp(sqlite3_errmsg(db), "no such table:", 14) == 0;
+}
 
 const char16_t* column16_(sqlite3_stmt* s, int i) { return static_cast<const char16_t*>(sqlite3_column_text16(s, i)); }
 
@@ -51,10 +54,11 @@ int db_coordref_for_srid(sqlite3* db, db_connection_info* info, const char16_t* 
     return SQLITE_NOMEM;
   }
   Metadata_lookups_statement_ st;
-  int rc = metadata_lookups_prepare_(db,
-                    "SELECT falsex, falsey, xyunits, falsez, zunits, falsem, munits, object_flags, srtext FROM %W "
-                    "WHERE srid = ?",
-                    table, st);
+  int rc = metadata_lookups_prepare_(
+      db,
+      "SELECT falsex, falsey, xyunits, falsez, zunits, falsem, munits, object_flags, srtext FROM %W "
+      "WHERE srid = ?",
+      table, st);
   db_sql_builder_free(&table);
   SgCoordRef* c = nullptr;
   if (SgCoordRefCreate(&c) != 0) return SQLITE_NOMEM;
@@ -112,10 +116,11 @@ int db_gpkg_rtree_extension_exists(sqlite3* db, const char16_t* schema, const ch
     return SQLITE_NOMEM;
   }
   Metadata_lookups_statement_ st;
-  int rc = metadata_lookups_prepare_(db,
-                    "SELECT extension_name FROM %W WHERE table_name = ? COLLATE nocase AND column_name = ? COLLATE "
-                    "nocase AND extension_name = 'gpkg_rtree_index' COLLATE nocase",
-                    extensions, st);
+  int rc = metadata_lookups_prepare_(
+      db,
+      "SELECT extension_name FROM %W WHERE table_name = ? COLLATE nocase AND column_name = ? COLLATE "
+      "nocase AND extension_name = 'gpkg_rtree_index' COLLATE nocase",
+      extensions, st);
   db_sql_builder_free(&extensions);
   if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, table, -1, SQLITE_TRANSIENT);
   if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 2, column, -1, SQLITE_TRANSIENT);
@@ -197,12 +202,12 @@ int db_geometry_column(sqlite3* db, const char16_t* schema, const char16_t* tabl
     return SQLITE_NOMEM;
   }
   Metadata_lookups_statement_ st;
-  int rc = metadata_lookups_prepare_(db,
-                    descriptor != nullptr
-                        ? "SELECT gcid, geometry_type, spatial_index_type, f_geometry_column FROM %W WHERE "
-                          "f_table_name = ? COLLATE nocase"
-                        : "SELECT gcid, geometry_type FROM %W WHERE f_table_name = ? COLLATE nocase",
-                    columns, st);
+  int rc = metadata_lookups_prepare_(
+      db,
+      descriptor != nullptr ? "SELECT gcid, geometry_type, spatial_index_type, f_geometry_column FROM %W WHERE "
+                              "f_table_name = ? COLLATE nocase"
+                            : "SELECT gcid, geometry_type FROM %W WHERE f_table_name = ? COLLATE nocase",
+      columns, st);
   db_sql_builder_free(&columns);
   if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, table, -1, SQLITE_TRANSIENT);
   if (rc == SQLITE_OK) rc = sqlite3_step(st.s);

@@ -484,7 +484,8 @@ void db_geodatabase_type(sqlite3_context* context, int argc, sqlite3_value** arg
     schema = text;
   }
   const char* answer = nullptr;
-  if (metadata_tables_info_of_(context)->is_geopackage && SES_wstrcasecmp(schema.c_str(), u"main") == 0) answer = "GeoPackage";
+  if (metadata_tables_info_of_(context)->is_geopackage && SES_wstrcasecmp(schema.c_str(), u"main") == 0)
+    answer = "GeoPackage";
   sqlite3* db = sqlite3_context_db_handle(context);
   if (answer == nullptr) {
     int spatialite = 0, registry = 0, kaldo = 0;

@@ -151,8 +151,8 @@ int text_argument_(sqlite3_value* value, std::u16string* out) {
 
 // Looks the (table, column) up: 0 with the target, else SQLite's code;
 // *registered false when the metadata holds no row.
-int lookup_(const Spindex_vtab_table_* t, const std::u16string& database, const std::u16string& table, const std::u16string& column,
-            Target_* target, bool* registered) {
+int lookup_(const Spindex_vtab_table_* t, const std::u16string& database, const std::u16string& table,
+            const std::u16string& column, Target_* target, bool* registered) {
   int status = 0;
   long long id = 0;
   int shape = 0, dimension = 0;
@@ -177,7 +177,8 @@ bool is_geometry_type_(const char* declared, bool geopackage) {
 
 // Step 7: a name that is not registered may be a view over a registered
 // table, found through SQLite's column metadata.
-int resolve_view_(const Spindex_vtab_table_* t, const std::u16string& database, const std::u16string& name, Target_* target) {
+int resolve_view_(const Spindex_vtab_table_* t, const std::u16string& database, const std::u16string& name,
+                  Target_* target) {
   db_sql_builder sql;
   int rc = SES_wsprintf(&sql,
                         "select type from %U.sqlite_master where  tbl_name = ? collate nocase and type in "
@@ -322,7 +323,9 @@ int spindex_vtab_x_next_(sqlite3_vtab_cursor* base) {
   return step_(c);
 }
 
-int spindex_vtab_x_eof_(sqlite3_vtab_cursor* base) { return reinterpret_cast<Spindex_vtab_cursor_*>(base)->at_end ? 1 : 0; }
+int spindex_vtab_x_eof_(sqlite3_vtab_cursor* base) {
+  return reinterpret_cast<Spindex_vtab_cursor_*>(base)->at_end ? 1 : 0;
+}
 
 int spindex_vtab_x_column_(sqlite3_vtab_cursor*, sqlite3_context* context, int) {
   sqlite3_result_null(context);
@@ -337,15 +340,57 @@ int spindex_vtab_x_rowid_(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
 int spindex_vtab_x_rename_(sqlite3_vtab*, const char*) { return SQLITE_AUTH; }
 
 const sqlite3_module vtspindex_module_ = {
-    1,        vt_connect_, vt_connect_, spindex_vtab_x_best_index_, spindex_vtab_x_disconnect_, spindex_vtab_x_disconnect_, spindex_vtab_x_open_, spindex_vtab_x_close_,
-    spindex_vtab_x_filter_, spindex_vtab_x_next_,    spindex_vtab_x_eof_,      spindex_vtab_x_column_,     spindex_vtab_x_rowid_,      nullptr,       nullptr, nullptr,
-    nullptr,  nullptr,     nullptr,     spindex_vtab_x_rename_,     nullptr,       nullptr,       nullptr, nullptr,
+    1,
+    vt_connect_,
+    vt_connect_,
+    spindex_vtab_x_best_index_,
+    spindex_vtab_x_disconnect_,
+    spindex_vtab_x_disconnect_,
+    spindex_vtab_x_open_,
+    spindex_vtab_x_close_,
+    spindex_vtab_x_filter_,
+    spindex_vtab_x_next_,
+    spindex_vtab_x_eof_,
+    spindex_vtab_x_column_,
+    spindex_vtab_x_rowid_,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    spindex_vtab_x_rename_,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 const sqlite3_module gpvtspindex_module_ = {
-    1,        gp_connect_, gp_connect_, spindex_vtab_x_best_index_, spindex_vtab_x_disconnect_, spindex_vtab_x_disconnect_, spindex_vtab_x_open_, spindex_vtab_x_close_,
-    spindex_vtab_x_filter_, spindex_vtab_x_next_,    spindex_vtab_x_eof_,      spindex_vtab_x_column_,     spindex_vtab_x_rowid_,      nullptr,       nullptr, nullptr,
-    nullptr,  nullptr,     nullptr,     spindex_vtab_x_rename_,     nullptr,       nullptr,       nullptr, nullptr,
+    1,
+    gp_connect_,
+    gp_connect_,
+    spindex_vtab_x_best_index_,
+    spindex_vtab_x_disconnect_,
+    spindex_vtab_x_disconnect_,
+    spindex_vtab_x_open_,
+    spindex_vtab_x_close_,
+    spindex_vtab_x_filter_,
+    spindex_vtab_x_next_,
+    spindex_vtab_x_eof_,
+    spindex_vtab_x_column_,
+    spindex_vtab_x_rowid_,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    spindex_vtab_x_rename_,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 }  // namespace

@@ -184,7 +184,8 @@ int prepare_storage_(Vsrs_cursor_* c, const char* where) {
   return sqlite3_prepare16_v2(t->db, sql.c_str(), -1, &c->statement, nullptr);
 }
 
-int vsrs_x_connect_(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char**, bool create) {
+int vsrs_x_connect_(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char**,
+                    bool create) {
   *out = nullptr;
   auto* t = new (std::nothrow) Vsrs_table_();
   if (t == nullptr) return SQLITE_ERROR;
@@ -530,10 +531,30 @@ int x_update_(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64*
 int vsrs_x_rename_(sqlite3_vtab*, const char*) { return SQLITE_AUTH; }
 
 const sqlite3_module module_ = {
-    1,           x_create_, x_connect_only_, vsrs_x_best_index_, vsrs_x_disconnect_, x_destroy_, vsrs_x_open_,
-    vsrs_x_close_,    vsrs_x_filter_, vsrs_x_next_,         vsrs_x_eof_,        vsrs_x_column_,     vsrs_x_rowid_,   x_update_,
-    nullptr,     nullptr,   nullptr,         nullptr,       nullptr,       vsrs_x_rename_,  nullptr,
-    nullptr,     nullptr,   nullptr,
+    1,
+    x_create_,
+    x_connect_only_,
+    vsrs_x_best_index_,
+    vsrs_x_disconnect_,
+    x_destroy_,
+    vsrs_x_open_,
+    vsrs_x_close_,
+    vsrs_x_filter_,
+    vsrs_x_next_,
+    vsrs_x_eof_,
+    vsrs_x_column_,
+    vsrs_x_rowid_,
+    x_update_,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    vsrs_x_rename_,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 }  // namespace

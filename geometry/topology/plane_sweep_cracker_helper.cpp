@@ -48,7 +48,8 @@ bool is_node(int sweep_node) { return Strided_index_type_collection::is_valid_el
 bool cuts_nothing(const Segment_intersector& intersector, int input, const Line& line) {
   if (intersector.get_result_segment_count(input) != 1) return false;
   const Segment& piece = intersector.get_result_segment(input, 0);
-  return cracker_same_xy(piece.get_start_xy(), line.get_start_xy()) && cracker_same_xy(piece.get_end_xy(), line.get_end_xy());
+  return cracker_same_xy(piece.get_start_xy(), line.get_start_xy()) &&
+         cracker_same_xy(piece.get_end_xy(), line.get_end_xy());
 }
 
 }  // namespace

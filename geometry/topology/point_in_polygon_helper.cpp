@@ -169,7 +169,8 @@ int PointInPolygonHelper::is_point_in_polygon_internal_(const Polygon& polygon, 
                                                         double tolerance) {
   PointInPolygonHelper helper(true, tolerance);
   helper.SetInputPoint(point);
-  const std::shared_ptr<Multi_path_impl::Segment_iterator_impl> segments = point_in_polygon_helper_storage(polygon).query_segment_iterator();
+  const std::shared_ptr<Multi_path_impl::Segment_iterator_impl> segments =
+      point_in_polygon_helper_storage(polygon).query_segment_iterator();
   while (segments->next_path())
     if (helper.feed_path_(*segments)) return -1;
   return helper.result_();

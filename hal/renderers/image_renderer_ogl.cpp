@@ -39,7 +39,8 @@ const char* const image_renderer_ogl_fragment_source_ =
 std::shared_ptr<Image_renderer> Image_renderer::create() { return std::make_shared<Image_renderer_ogl>(); }
 
 std::shared_ptr<Shader_program> Image_renderer_ogl::initialize_shader(const Device_ptr& device) {
-  return built_or_none(Shader_program::create(device, image_renderer_ogl_vertex_source_, image_renderer_ogl_fragment_source_, "image_renderer"));
+  return built_or_none(Shader_program::create(device, image_renderer_ogl_vertex_source_,
+                                              image_renderer_ogl_fragment_source_, "image_renderer"));
 }
 
 bool Image_renderer_ogl::initialize_uniforms(const Device_ptr&, const std::shared_ptr<Shader_program>& program) {

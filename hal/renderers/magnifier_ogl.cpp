@@ -61,7 +61,8 @@ bool Magnifier_ogl::initialize_texture(const Device_ptr& device, int width, int 
 }
 
 std::shared_ptr<Shader_program> Magnifier_ogl::initialize_shader(const Device_ptr& device, const char* name) {
-  return built_or_none(Shader_program::create(device, magnifier_ogl_vertex_source_, magnifier_ogl_fragment_source_, name));
+  return built_or_none(
+      Shader_program::create(device, magnifier_ogl_vertex_source_, magnifier_ogl_fragment_source_, name));
 }
 
 bool Magnifier_ogl::initialize_uniforms(const std::shared_ptr<Shader_program>& program) {

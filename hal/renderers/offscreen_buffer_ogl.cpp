@@ -36,8 +36,8 @@ const char* const offscreen_buffer_ogl_fragment_source_ =
 }  // namespace
 
 std::shared_ptr<Shader_program> Offscreen_buffer_ogl::initialize_shader(const Device_ptr& device) {
-  std::shared_ptr<Shader_program> program =
-      Shader_program::create(device, offscreen_buffer_ogl_vertex_source_, offscreen_buffer_ogl_fragment_source_, "offscreen_buffer");
+  std::shared_ptr<Shader_program> program = Shader_program::create(
+      device, offscreen_buffer_ogl_vertex_source_, offscreen_buffer_ogl_fragment_source_, "offscreen_buffer");
   auto* gl_program = dynamic_cast<Shader_program_OGL*>(program.get());
   return gl_program != nullptr && gl_program->program_gl() != 0 ? program : nullptr;
 }

@@ -39,7 +39,8 @@ std::shared_ptr<Simple_draw> Simple_draw::create(const std::string& image_path) 
 }
 
 std::shared_ptr<Shader_program> Simple_draw_ogl::initialize_shader(const Device_ptr& device) {
-  return built_or_none(Shader_program::create(device, simple_draw_ogl_vertex_source_, simple_draw_ogl_fragment_source_, "simple_draw"));
+  return built_or_none(
+      Shader_program::create(device, simple_draw_ogl_vertex_source_, simple_draw_ogl_fragment_source_, "simple_draw"));
 }
 
 bool Simple_draw_ogl::initialize_uniforms(const Device_ptr&, const std::shared_ptr<Shader_program>& program) {

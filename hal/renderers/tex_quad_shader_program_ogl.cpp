@@ -78,12 +78,14 @@ std::shared_ptr<Tex_quad_shader_program> Tex_quad_shader_program::create() {
 
 std::shared_ptr<Shader_program> Tex_quad_shader_program_ogl::initialize_simple_shader(const Device_ptr& device,
                                                                                       const char* name) {
-  return built_or_none(Shader_program::create(device, tex_quad_shader_program_ogl_vertex_source_, simple_fragment_source_, name));
+  return built_or_none(
+      Shader_program::create(device, tex_quad_shader_program_ogl_vertex_source_, simple_fragment_source_, name));
 }
 
 std::shared_ptr<Shader_program> Tex_quad_shader_program_ogl::initialize_advanced_shader(const Device_ptr& device,
                                                                                         const char* name) {
-  return built_or_none(Shader_program::create(device, tex_quad_shader_program_ogl_vertex_source_, advanced_fragment_source_, name));
+  return built_or_none(
+      Shader_program::create(device, tex_quad_shader_program_ogl_vertex_source_, advanced_fragment_source_, name));
 }
 
 bool Tex_quad_shader_program_ogl::initialize_simple_shader_uniforms(const Device_ptr&,

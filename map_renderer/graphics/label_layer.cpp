@@ -107,7 +107,8 @@ bool Label_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
       // The engine places nothing more until a reload: one is owed even if
       // the view comes back to the extent last placed.
       reload_owed_ = true;
-    } else if (label_layer_now_seconds() - last_extent_change_ > reload_delay_seconds && display->animation_count() < 1) {
+    } else if (label_layer_now_seconds() - last_extent_change_ > reload_delay_seconds &&
+               display->animation_count() < 1) {
       Normalized_extent_2D normalized;
       if (display->wrap_around()) {
         const std::vector<Geometry::Envelope_2D> parts = normalize_envelope(extent, display->world_width());

@@ -106,18 +106,20 @@ Seq_shaders_line_ogl::Seq_shaders_line_ogl(Private_key key) : Seq_shaders_line(k
 
 Sequence_shaders::Program_ptr Seq_shaders_line_ogl::initialize_renderer_shader(const Device_ptr& device,
                                                                                const std::string& name) {
-  return HAL::Shader_program::create(device, seq_shaders_line_c_normal_vertex, Sequence_shader_sources::textured_fragment_highp_tex,
-                                     name.c_str());
+  return HAL::Shader_program::create(device, seq_shaders_line_c_normal_vertex,
+                                     Sequence_shader_sources::textured_fragment_highp_tex, name.c_str());
 }
 
 Sequence_shaders::Program_ptr Seq_shaders_line_ogl::initialize_halo_shader(const Device_ptr& device,
                                                                            const std::string& name) {
-  return HAL::Shader_program::create(device, seq_shaders_line_c_halo_vertex, Sequence_shader_sources::halo_fragment, name.c_str());
+  return HAL::Shader_program::create(device, seq_shaders_line_c_halo_vertex, Sequence_shader_sources::halo_fragment,
+                                     name.c_str());
 }
 
 Sequence_shaders::Program_ptr Seq_shaders_line_ogl::initialize_pick_shader(const Device_ptr& device,
                                                                            const std::string& name) {
-  return HAL::Shader_program::create(device, seq_shaders_line_c_pick_vertex, seq_shaders_line_c_pick_fragment, name.c_str());
+  return HAL::Shader_program::create(device, seq_shaders_line_c_pick_vertex, seq_shaders_line_c_pick_fragment,
+                                     name.c_str());
 }
 
 bool Seq_shaders_line_ogl::initialize_renderer_uniforms(const Device_ptr&, const Program_ptr& program) {

@@ -52,7 +52,8 @@ void Simple_renderer::from_JSON(Common::JSON_parser& parser) {
     if (name == "symbol") {
       std::shared_ptr<Symbol> symbol = Renderer_JSON::read_symbol(parser);
       if (symbol == nullptr)
-        Common::throw_exception("Invalid JSON. simpleRenderer failed to create symbol", kSimple_renderer_where_from_JSON);
+        Common::throw_exception("Invalid JSON. simpleRenderer failed to create symbol",
+                                kSimple_renderer_where_from_JSON);
       symbol_ = std::move(symbol);
     } else if (name == "label") {
       Renderer_JSON::read_string(parser, label_);

@@ -35,11 +35,15 @@ namespace {
 const char* const kPicture_fill_symbol_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Picture_fill_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 
-const Picture_data::Reader_messages kPicture_fill_symbol_reader_messages = {"Invalid JSON. picturefillSymbol failed to create image", "Invalid JSON. picturefillSymbol contentType unknown", kPicture_fill_symbol_where_from_JSON};
+const Picture_data::Reader_messages kPicture_fill_symbol_reader_messages = {
+    "Invalid JSON. picturefillSymbol failed to create image", "Invalid JSON. picturefillSymbol contentType unknown",
+    kPicture_fill_symbol_where_from_JSON};
 
 const Cim_rasterizer::Color_RGBA kPicture_fill_symbol_white(255, 255, 255, 255);
 
-bool picture_fill_symbol_is_area(int type) { return type == Geometry::Geometry::envelope || type == Geometry::Geometry::polygon; }
+bool picture_fill_symbol_is_area(int type) {
+  return type == Geometry::Geometry::envelope || type == Geometry::Geometry::polygon;
+}
 
 template <typename T>
 void set_if_changed(T& field, const T& value) {
@@ -59,7 +63,8 @@ std::shared_ptr<Picture_fill_symbol> Picture_fill_symbol::create(const std::shar
   return std::make_shared<Picture_fill_symbol>(image, Private_key());
 }
 
-Picture_fill_symbol::Picture_fill_symbol(Private_key) : Fill_symbol(Symbol_type::picture_fill_symbol, kPicture_fill_symbol_white) {}
+Picture_fill_symbol::Picture_fill_symbol(Private_key)
+    : Fill_symbol(Symbol_type::picture_fill_symbol, kPicture_fill_symbol_white) {}
 
 Picture_fill_symbol::Picture_fill_symbol(const std::shared_ptr<HAL::Image_ARGB_32>& image, Private_key)
     : Picture_fill_symbol(Private_key()) {
@@ -122,8 +127,8 @@ void Picture_fill_symbol::from_JSON(Common::JSON_parser& parser) {
       // Only a line symbol can draw an outline.
       auto outline = std::dynamic_pointer_cast<Line_symbol>(Symbol_2D::create(parser));
       if (!outline)
-        throw std::make_shared<Common::Exception>("Invalid JSON. picturefillSymbol failed to create outline symbol",
-                                                  0, kPicture_fill_symbol_where_from_JSON);
+        throw std::make_shared<Common::Exception>("Invalid JSON. picturefillSymbol failed to create outline symbol", 0,
+                                                  kPicture_fill_symbol_where_from_JSON);
       set_outline(std::move(outline));
     } else if (name == "width" && number) {
       json_width = as_float();
@@ -294,7 +299,8 @@ std::shared_ptr<Multi_sequence> Picture_fill_symbol::create_sequences(const std:
                                                                       float, const Geometry::Point_2D&,
                                                                       const std::shared_ptr<Graphic>& graphic) const {
   const std::string& name = unique_name_cached_();
-  if (!buffer || !graphic || is_null_or_empty(graphic->geometry()) || !picture_fill_symbol_is_area(graphic->geometry_type()))
+  if (!buffer || !graphic || is_null_or_empty(graphic->geometry()) ||
+      !picture_fill_symbol_is_area(graphic->geometry_type()))
     return nullptr;
   auto sequences = Multi_sequence::create();
   const auto picture = image();

@@ -35,7 +35,9 @@ namespace {
 const char* const kPicture_marker_symbol_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Picture_marker_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 
-const Picture_data::Reader_messages kPicture_marker_symbol_reader_messages = {"Invalid JSON. pictureMaker failed to create image", "Invalid JSON. pictureMaker contentType unknown", kPicture_marker_symbol_where_from_JSON};
+const Picture_data::Reader_messages kPicture_marker_symbol_reader_messages = {
+    "Invalid JSON. pictureMaker failed to create image", "Invalid JSON. pictureMaker contentType unknown",
+    kPicture_marker_symbol_where_from_JSON};
 
 // The seed of the URL hash in the glyph key.
 constexpr std::uint32_t k_url_seed = 0xc70f6907;
@@ -106,7 +108,8 @@ void Picture_marker_symbol::from_JSON(Common::JSON_parser& parser) {
     if (token == Common::JSON_parser::null_value) continue;
     const bool text = token == Common::JSON_parser::string_value;
     const bool number = Symbol_JSON::is_number(token);
-    if (Picture_data::read_member(name, parser, *this, picture, content_type_, kPicture_marker_symbol_reader_messages)) {
+    if (Picture_data::read_member(name, parser, *this, picture, content_type_,
+                                  kPicture_marker_symbol_reader_messages)) {
     } else if (name == "color") {
       set_color(Symbol_JSON::read_color(parser, kPicture_marker_symbol_white));
     } else if (name == "width" && number) {

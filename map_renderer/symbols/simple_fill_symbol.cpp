@@ -33,7 +33,9 @@ const char* const kSimple_fill_symbol_style_tokens[kSimple_fill_symbol_style_cou
 const char* const kSimple_fill_symbol_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Simple_fill_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 
-bool simple_fill_symbol_is_area(int type) { return type == Geometry::Geometry::envelope || type == Geometry::Geometry::polygon; }
+bool simple_fill_symbol_is_area(int type) {
+  return type == Geometry::Geometry::envelope || type == Geometry::Geometry::polygon;
+}
 
 }  // namespace
 
@@ -83,15 +85,16 @@ void Simple_fill_symbol::from_JSON(Common::JSON_parser& parser) {
     if (parser.next_token() == Common::JSON_parser::null_value) continue;
     if (name == "style") {
       set_style(static_cast<Simple_fill_symbol_style>(Symbol_JSON::read_style(
-          parser, kSimple_fill_symbol_style_tokens, kSimple_fill_symbol_style_count, "Invalid JSON. simapleFillSymbol type unknown", kSimple_fill_symbol_where_from_JSON)));
+          parser, kSimple_fill_symbol_style_tokens, kSimple_fill_symbol_style_count,
+          "Invalid JSON. simapleFillSymbol type unknown", kSimple_fill_symbol_where_from_JSON)));
     } else if (name == "color") {
       set_color(Symbol_JSON::read_color(parser, Cim_rasterizer::Color_RGBA(0, 0, 0, 255)));
     } else if (name == "outline") {
       // Only a line symbol can draw an outline.
       auto outline = std::dynamic_pointer_cast<Line_symbol>(Symbol_2D::create(parser));
       if (!outline)
-        throw std::make_shared<Common::Exception>("Invalid JSON. simapleFillSymbol failed to create outline symbol",
-                                                  0, kSimple_fill_symbol_where_from_JSON);
+        throw std::make_shared<Common::Exception>("Invalid JSON. simapleFillSymbol failed to create outline symbol", 0,
+                                                  kSimple_fill_symbol_where_from_JSON);
       set_outline(std::move(outline));
     } else {
       parser.skip_children();
@@ -101,7 +104,8 @@ void Simple_fill_symbol::from_JSON(Common::JSON_parser& parser) {
 
 std::string Simple_fill_symbol::to_JSON() const {
   Common::JSON_writer writer;
-  Symbol_JSON::begin_symbol(writer, "kaldoSFS", kSimple_fill_symbol_style_tokens, kSimple_fill_symbol_style_count, static_cast<int>(style_),
+  Symbol_JSON::begin_symbol(writer, "kaldoSFS", kSimple_fill_symbol_style_tokens, kSimple_fill_symbol_style_count,
+                            static_cast<int>(style_),
                             "virtual std::string Kaldo_pelltide::Map_renderer::Simple_fill_symbol::to_JSON() const");
   Symbol_JSON::write_color(writer, color_);
   if (outline_) {

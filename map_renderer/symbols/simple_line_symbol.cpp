@@ -27,8 +27,8 @@ namespace {
 
 // The JSON tokens of the styles, by value.
 constexpr int kSimple_line_symbol_style_count = 6;
-const char* const kSimple_line_symbol_style_tokens[kSimple_line_symbol_style_count] = {"kaldoSLSDash", "kaldoSLSDashDot", "kaldoSLSDashDotDot",
-                                                   "kaldoSLSDot",  "kaldoSLSNull",    "kaldoSLSSolid"};
+const char* const kSimple_line_symbol_style_tokens[kSimple_line_symbol_style_count] = {
+    "kaldoSLSDash", "kaldoSLSDashDot", "kaldoSLSDashDotDot", "kaldoSLSDot", "kaldoSLSNull", "kaldoSLSSolid"};
 
 const char* const kSimple_line_symbol_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Simple_line_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
@@ -107,8 +107,9 @@ void Simple_line_symbol::from_JSON(Common::JSON_parser& parser) {
     const std::string_view name = parser.current_string_view();
     if (parser.next_token() == Common::JSON_parser::null_value) continue;
     if (name == "style") {
-      set_style(static_cast<Simple_line_symbol_style>(Symbol_JSON::read_style(
-          parser, kSimple_line_symbol_style_tokens, kSimple_line_symbol_style_count, "Invalid JSON. simpleLineSymbol type unknown", kSimple_line_symbol_where_from_JSON)));
+      set_style(static_cast<Simple_line_symbol_style>(
+          Symbol_JSON::read_style(parser, kSimple_line_symbol_style_tokens, kSimple_line_symbol_style_count,
+                                  "Invalid JSON. simpleLineSymbol type unknown", kSimple_line_symbol_where_from_JSON)));
     } else if (name == "width" && Symbol_JSON::is_number(parser.current_token())) {
       set_width_points(Cim_rasterizer::to_float_saturated(parser.current_double_value()));
     } else if (name == "color") {
@@ -121,7 +122,8 @@ void Simple_line_symbol::from_JSON(Common::JSON_parser& parser) {
 
 std::string Simple_line_symbol::to_JSON() const {
   Common::JSON_writer writer;
-  Symbol_JSON::begin_symbol(writer, "kaldoSLS", kSimple_line_symbol_style_tokens, kSimple_line_symbol_style_count, static_cast<int>(style_),
+  Symbol_JSON::begin_symbol(writer, "kaldoSLS", kSimple_line_symbol_style_tokens, kSimple_line_symbol_style_count,
+                            static_cast<int>(style_),
                             "virtual std::string Kaldo_pelltide::Map_renderer::Simple_line_symbol::to_JSON() const");
   Symbol_JSON::write_color(writer, color_);
   // NaN and infinite widths have no number form: left out.

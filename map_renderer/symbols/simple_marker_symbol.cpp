@@ -37,7 +37,7 @@ namespace {
 
 // The JSON tokens of the styles, by value.
 const char* const kSimple_marker_symbol_style_tokens[] = {"kaldoSMSCircle", "kaldoSMSCross", "kaldoSMSDiamond",
-                                      "kaldoSMSSquare", "kaldoSMSX",     "kaldoSMSTriangle"};
+                                                          "kaldoSMSSquare", "kaldoSMSX",     "kaldoSMSTriangle"};
 constexpr int kSimple_marker_symbol_style_count = 6;
 
 const char* const kSimple_marker_symbol_where_from_JSON =
@@ -130,8 +130,8 @@ void Simple_marker_symbol::from_JSON(Common::JSON_parser& parser) {
     } else if (name == "outline") {
       auto line = std::dynamic_pointer_cast<Simple_line_symbol>(Symbol_2D::create(Symbol_type::simple_line_symbol));
       if (!line)
-        throw std::make_shared<Common::Exception>("Invalid JSON. simpleMarkerSymbol failed to create outline symbol",
-                                                  0, kSimple_marker_symbol_where_from_JSON);
+        throw std::make_shared<Common::Exception>("Invalid JSON. simpleMarkerSymbol failed to create outline symbol", 0,
+                                                  kSimple_marker_symbol_where_from_JSON);
       set_outline(line);
       line->from_JSON(parser);
     } else if (name == "angleAlignment" && token == Common::JSON_parser::string_value) {
@@ -268,11 +268,13 @@ std::shared_ptr<Multi_sequence> Simple_marker_symbol::create_sequences(const std
   const Geometry::Point_2D offset(device_points_to_pixels(xoffset_), device_points_to_pixels(yoffset_));
   const Geometry::Point_2D pivot(device_points_to_pixels(float(origin.x)), device_points_to_pixels(float(origin.y)));
   if (type == Geometry::Geometry::point) {
-    sequence->add_glyph(glyph, static_cast<const Geometry::Point&>(*geometry).get_xy(), offset, kSimple_marker_symbol_white, total, pivot);
+    sequence->add_glyph(glyph, static_cast<const Geometry::Point&>(*geometry).get_xy(), offset,
+                        kSimple_marker_symbol_white, total, pivot);
   } else {
     const auto& vertices = static_cast<const Geometry::Multi_vertex_geometry&>(*geometry);
     const int count = vertices.get_point_count();
-    for (int i = 0; i < count; ++i) sequence->add_glyph(glyph, vertices.get_xy(i), offset, kSimple_marker_symbol_white, total, pivot);
+    for (int i = 0; i < count; ++i)
+      sequence->add_glyph(glyph, vertices.get_xy(i), offset, kSimple_marker_symbol_white, total, pivot);
   }
   Graphic_sequences::finish_marker(*sequence, *graphic, pivot);
   sequence->set_vertices_cw_rotation_deg(float(total));

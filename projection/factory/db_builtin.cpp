@@ -225,9 +225,15 @@ int pe_db_builtin_mask(pe_database_t* db) { return db != nullptr ? static_cast<i
 int pe_db_builtin_create(pe_database_t* db, int, int, pe_err_t* err) { return db_builtin_read_only_(db, err); }
 int pe_db_builtin_delete(pe_database_t* db, int, int, pe_err_t* err) { return db_builtin_read_only_(db, err); }
 int pe_db_builtin_flush(pe_database_t* db, int, int, pe_err_t* err) { return db_builtin_read_only_(db, err); }
-int pe_db_builtin_addrec(pe_database_t* db, int, int, pe_dbrec_t*, pe_err_t* err) { return db_builtin_read_only_(db, err); }
-int pe_db_builtin_updrec(pe_database_t* db, int, int, pe_dbrec_t*, pe_err_t* err) { return db_builtin_read_only_(db, err); }
-int pe_db_builtin_delrec(pe_database_t* db, int, int, const void*, pe_err_t* err) { return db_builtin_read_only_(db, err); }
+int pe_db_builtin_addrec(pe_database_t* db, int, int, pe_dbrec_t*, pe_err_t* err) {
+  return db_builtin_read_only_(db, err);
+}
+int pe_db_builtin_updrec(pe_database_t* db, int, int, pe_dbrec_t*, pe_err_t* err) {
+  return db_builtin_read_only_(db, err);
+}
+int pe_db_builtin_delrec(pe_database_t* db, int, int, const void*, pe_err_t* err) {
+  return db_builtin_read_only_(db, err);
+}
 
 int pe_db_builtin_count(pe_database_t*, int type, int kind) {
   if (kind == PE_DBREC_DEP || kind == PE_DBREC_CHG || kind == PE_DBREC_SYN)

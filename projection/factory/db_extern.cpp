@@ -86,12 +86,13 @@ int db_extern_difference_(int32_t a, int32_t b) { return a < b ? -1 : (a > b ? 1
 // objects with one code never replace each other.
 int compare_object_code_(const void* a, const void* b) {
   return db_extern_difference_(db_extern_word_(static_cast<const Cached_object*>(a)->data, PE_DBREC_CODE),
-                     db_extern_word_(static_cast<const Cached_object*>(b)->data, PE_DBREC_CODE));
+                               db_extern_word_(static_cast<const Cached_object*>(b)->data, PE_DBREC_CODE));
 }
 int compare_object_type_code_(const void* a, const void* b) {
   const auto* x = static_cast<const Cached_object*>(a);
   const auto* y = static_cast<const Cached_object*>(b);
-  const int c = db_extern_difference_(db_extern_word_(x->data, PE_DBREC_OBJTYPE), db_extern_word_(y->data, PE_DBREC_OBJTYPE));
+  const int c =
+      db_extern_difference_(db_extern_word_(x->data, PE_DBREC_OBJTYPE), db_extern_word_(y->data, PE_DBREC_OBJTYPE));
   return c != 0 ? c : compare_object_code_(a, b);
 }
 // The element orders of the four kinds (also the insert comparators: an
@@ -112,7 +113,7 @@ int (*sort_compare_(uint32_t type, int k))(const void*, const void*) {
 // Key comparators of the cached searches (key, element).
 int find_object_code_(const void* key, const void* element) {
   return db_extern_difference_(db_extern_word_(static_cast<const unsigned char*>(key), 0),
-                     db_extern_word_(static_cast<const Cached_object*>(element)->data, PE_DBREC_CODE));
+                               db_extern_word_(static_cast<const Cached_object*>(element)->data, PE_DBREC_CODE));
 }
 int find_object_type_code_(const void* key, const void* element) {
   const auto* data = static_cast<const Cached_object*>(element)->data;

@@ -450,9 +450,13 @@ int pe_db_ff_sort_compare_areainfo(const void* a, const void* b) {
   return c;
 }
 
-int pe_db_ff_sort_compare_chgs(const void* a, const void* b) { return db_ff_difference_(db_ff_word_(a, 0), db_ff_word_(b, 0)); }
+int pe_db_ff_sort_compare_chgs(const void* a, const void* b) {
+  return db_ff_difference_(db_ff_word_(a, 0), db_ff_word_(b, 0));
+}
 
-int pe_db_ff_sort_compare_deps(const void* a, const void* b) { return db_ff_difference_(db_ff_word_(a, 0), db_ff_word_(b, 0)); }
+int pe_db_ff_sort_compare_deps(const void* a, const void* b) {
+  return db_ff_difference_(db_ff_word_(a, 0), db_ff_word_(b, 0));
+}
 
 int pe_db_ff_sort_compare_syns(const void* a, const void* b) {
   const int c = synonym_name_compare_(a, b, PE_DBREC_SYN_NAME, PE_DBREC_SYN_NAME);

@@ -375,7 +375,7 @@ Gtlist_entry_* null_entry_(const pe_geogcs_t* g1, const pe_geogcs_t* g2) {
 }
 
 Gtlist_entry_* gtlist_(const void* cs1, const void* cs2, int steps, int flags, const char* directory,
-                const pe_gcs_extent_t* extent, int* count) {
+                       const pe_gcs_extent_t* extent, int* count) {
   const int limit = count != nullptr ? *count : 0;
   if (count != nullptr) *count = 0;
   Query_ q{};
@@ -454,7 +454,8 @@ Gtlist_entry_* gtlist_(const void* cs1, const void* cs2, int steps, int flags, c
   }
   if (ordered.size() >= 2) {
     sort_flags_ = flags;
-    pe_qsort(ordered.data(), static_cast<int>(ordered.size()), static_cast<int>(sizeof(Gtlist_entry_)), compare_entries_);
+    pe_qsort(ordered.data(), static_cast<int>(ordered.size()), static_cast<int>(sizeof(Gtlist_entry_)),
+             compare_entries_);
   }
   size_t n = ordered.size();
   if (limit >= 1 && static_cast<size_t>(limit) < n) {

@@ -39,7 +39,8 @@ constexpr int kDep_status_ = 4;
 // reports of its failed checks.
 class Objedit_entries_entry_ {
  public:
-  Objedit_entries_entry_(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens, const char* where, pe_err_t* err)
+  Objedit_entries_entry_(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens, const char* where,
+                         pe_err_t* err)
       : element_(element), type_(type), tokens_(tokens), where_(where != nullptr ? where : ""), err_(err) {
     const int fields = tokens != nullptr ? tokens->count : 0;
     const int keyword_type = fields > 0 ? pe_name_to_type(pe_str_token_get(tokens, 0, "")) : 0;
@@ -153,8 +154,8 @@ struct Items_ {
   bool found_unit = false;
 };
 
-void read_items_(Objedit_entries_entry_& e, int first, Items_& items, bool (*accept)(const pe_parmlist_t* row, int code),
-                 bool vertical) {
+void read_items_(Objedit_entries_entry_& e, int first, Items_& items,
+                 bool (*accept)(const pe_parmlist_t* row, int code), bool vertical) {
   for (int i = first; i < e.values(); ++i) {
     int bits = 0;
     const int c = e.code(i, &bits);

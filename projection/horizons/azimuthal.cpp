@@ -78,7 +78,9 @@ int lat_slot_(const Azimuthal_& z) {
 
 double clamp_(double r, double lo, double hi) { return r < lo ? lo : r > hi ? hi : r; }
 
-double azimuthal_scale_radius_(double k) { return clamp_(Common::pi - Common::pi / 4 * k, Common::radians_per_degree, kDeg179); }
+double azimuthal_scale_radius_(double k) {
+  return clamp_(Common::pi - Common::pi / 4 * k, Common::radians_per_degree, kDeg179);
+}
 
 // The scale factor at the pole of a polar stereographic projection whose
 // standard parallel is phi1.
@@ -209,7 +211,8 @@ pe_horizon_t* horizon_gcs_(const Azimuthal_& z, const double sph[2], const doubl
   if (z.family == Family_::perspective && !(parm[Parm::Height.slot] > Common::negligible)) return nullptr;
   const double lon = centre_lon_(z, parm), phi = parm[lat_slot_(z)];
   // The geodetic cap, or the cap on the authalic sphere turned back.
-  const bool authalic = authalic_(z, sph, parm) || (z.family == Family_::laea && !z.auxiliary && !azimuthal_sphere_(sph));
+  const bool authalic =
+      authalic_(z, sph, parm) || (z.family == Family_::laea && !z.auxiliary && !azimuthal_sphere_(sph));
   double constants[18] = {};
   double centre = phi, limit = kPolar_limit_;
   if (authalic) {

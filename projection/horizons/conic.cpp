@@ -103,7 +103,9 @@ double equidistant_limit_(const double sph[2], const Parallels_& p) {
 
 double lambert_n_(const double sph[2], const Parallels_& p) {
   if (p.equal) return std::sin(p.phi1);
-  auto t = [&](double phi) { return std::tan(Common::pi / 4 - (conic_sphere_(sph) ? phi : pe_phi_to_chi(sph[1], phi)) / 2); };
+  auto t = [&](double phi) {
+    return std::tan(Common::pi / 4 - (conic_sphere_(sph) ? phi : pe_phi_to_chi(sph[1], phi)) / 2);
+  };
   return (std::log(m_(sph, p.phi1)) - std::log(m_(sph, p.phi2))) / (std::log(t(p.phi1)) - std::log(t(p.phi2)));
 }
 
@@ -205,7 +207,8 @@ pe_horizon_t* horizon_pcs_(const Conic_& z, const double sph[2], const double pa
       break;
     case Cone_::lambert:
       if (p.equal && p.polar1) {
-        h = pe_horizon_pcs_circle_setup(sph[0], 0.0, 0.0, p.phi1, conic_scale_radius_(parm[Parm::Scale_Factor.slot]), 0.25);
+        h = pe_horizon_pcs_circle_setup(sph[0], 0.0, 0.0, p.phi1, conic_scale_radius_(parm[Parm::Scale_Factor.slot]),
+                                        0.25);
       } else if (!p.opposite) {
         if (p.polar()) return nullptr;
         const double sign = cone_sign_(p, true);

@@ -13,8 +13,9 @@ namespace {
 
 namespace hot = Methods::Hotine;
 
-const hot::Form hotine_azimuth_natorigin_form_ = {pe_prj_hotine_azimuth_constants, pe_prj_hotine_azimuth_fwd, pe_prj_hotine_azimuth_inv,
-                         hot::Rotation::azimuth, hot::Origin::natural};
+const hot::Form hotine_azimuth_natorigin_form_ = {pe_prj_hotine_azimuth_constants, pe_prj_hotine_azimuth_fwd,
+                                                  pe_prj_hotine_azimuth_inv, hot::Rotation::azimuth,
+                                                  hot::Origin::natural};
 
 int pe_prj_hotine_azimuth_natorigin_constants(pe_constants_t* constants, const double sphere[2],
                                               const double parm[16]) {

@@ -13,8 +13,9 @@ namespace {
 
 namespace hot = Methods::Hotine;
 
-const hot::Form hotine_two_point_center_form_ = {pe_prj_hotine_two_point_constants, pe_prj_hotine_two_point_fwd, pe_prj_hotine_two_point_inv,
-                         hot::Rotation::azimuth, hot::Origin::centre};
+const hot::Form hotine_two_point_center_form_ = {pe_prj_hotine_two_point_constants, pe_prj_hotine_two_point_fwd,
+                                                 pe_prj_hotine_two_point_inv, hot::Rotation::azimuth,
+                                                 hot::Origin::centre};
 
 int pe_prj_hotine_two_point_center_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
   return pe_prj_hotine_two_point_constants(constants, sphere, parm);

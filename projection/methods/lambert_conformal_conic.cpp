@@ -206,8 +206,8 @@ int pe_prj_lambert_conformal_conic_valid(pe_parameter_t* const entries[16], cons
 
 // The same projection: equal false origin, scale, central meridian and
 // latitude of origin, and the same two standard parallels in either order.
-constexpr int lambert_conformal_conic_compared_slots_[] = {Parm::False_Easting.slot, Parm::False_Northing.slot, Parm::Scale_Factor.slot,
-                                   Parm::Central_Meridian.slot, origin_};
+constexpr int lambert_conformal_conic_compared_slots_[] = {
+    Parm::False_Easting.slot, Parm::False_Northing.slot, Parm::Scale_Factor.slot, Parm::Central_Meridian.slot, origin_};
 
 int pe_prj_lambert_conformal_conic_comp(const double a[16], const double b[16]) {
   if (!Methods::same_values(a, b, lambert_conformal_conic_compared_slots_)) return 0;

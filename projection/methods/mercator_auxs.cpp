@@ -54,8 +54,9 @@ int pe_prj_mercator_auxs_valid(pe_parameter_t* const entries[16], const char* na
 // Two systems are the same projection when the false origin, the central
 // meridian, the standard parallel and the sphere type are equal; the
 // other slots do not matter.
-constexpr int mercator_auxs_compared_slots_[] = {Parm::False_Easting.slot, Parm::False_Northing.slot, Parm::Central_Meridian.slot,
-                                   Parm::Standard_Parallel_1.slot, Parm::Auxiliary_Sphere_Type.slot};
+constexpr int mercator_auxs_compared_slots_[] = {Parm::False_Easting.slot, Parm::False_Northing.slot,
+                                                 Parm::Central_Meridian.slot, Parm::Standard_Parallel_1.slot,
+                                                 Parm::Auxiliary_Sphere_Type.slot};
 
 int pe_prj_mercator_auxs_comp(const double a[16], const double b[16]) {
   return Methods::same_values(a, b, mercator_auxs_compared_slots_);

@@ -24,12 +24,14 @@ int pe_prj_miller_cylindrical_auxs_constants(pe_constants_t* constants, const do
 
 int pe_prj_miller_cylindrical_auxs_fwd(const double sphere[2], const double parm[16], int n, double* coord,
                                        int32_t* ivals, double* dvals) {
-  return aux::forward(miller_cylindrical_auxs_member_, pe_prj_miller_cylindrical_auxs_constants, sphere, parm, n, coord, ivals, dvals);
+  return aux::forward(miller_cylindrical_auxs_member_, pe_prj_miller_cylindrical_auxs_constants, sphere, parm, n, coord,
+                      ivals, dvals);
 }
 
 int pe_prj_miller_cylindrical_auxs_inv(const double sphere[2], const double parm[16], int n, double* coord,
                                        int32_t* ivals, double* dvals) {
-  return aux::inverse(miller_cylindrical_auxs_member_, pe_prj_miller_cylindrical_auxs_constants, sphere, parm, n, coord, ivals, dvals);
+  return aux::inverse(miller_cylindrical_auxs_member_, pe_prj_miller_cylindrical_auxs_constants, sphere, parm, n, coord,
+                      ivals, dvals);
 }
 
 // Parameter checks, in report order.

@@ -30,12 +30,14 @@ int pe_prj_orthographic_auxs_constants(pe_constants_t* constants, const double s
 
 int pe_prj_orthographic_auxs_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
                                  double* dvals) {
-  return aux::forward(orthographic_auxs_member_, pe_prj_orthographic_auxs_constants, sphere, parm, n, coord, ivals, dvals);
+  return aux::forward(orthographic_auxs_member_, pe_prj_orthographic_auxs_constants, sphere, parm, n, coord, ivals,
+                      dvals);
 }
 
 int pe_prj_orthographic_auxs_inv(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
                                  double* dvals) {
-  return aux::inverse(orthographic_auxs_member_, pe_prj_orthographic_auxs_constants, sphere, parm, n, coord, ivals, dvals);
+  return aux::inverse(orthographic_auxs_member_, pe_prj_orthographic_auxs_constants, sphere, parm, n, coord, ivals,
+                      dvals);
 }
 
 // Parameter checks, in report order.

@@ -84,7 +84,7 @@ double pe_prj_robinson_interpolate(const double latitudes[20], const double p[20
 namespace {
 
 const double kRobinson_X_[20] = {0.9986, 1.0,    0.9986, 0.9954, 0.99,   0.9822, 0.973,  0.96,   0.9427, 0.9216,
-                        0.8962, 0.8679, 0.835,  0.7986, 0.7597, 0.7186, 0.6732, 0.6213, 0.5722, 0.5322};
+                                 0.8962, 0.8679, 0.835,  0.7986, 0.7597, 0.7186, 0.6732, 0.6213, 0.5722, 0.5322};
 
 int pe_prj_robinson_constants(pe_constants_t* constants, const double sphere[2], const double*) {
   double* d = m::attach_constants(constants, 3);

@@ -16,8 +16,9 @@ namespace {
 
 namespace m = Methods;
 
-const double kRobinson_brevlin_X_[20] = {0.9844, 0.9858, 0.9844, 0.9813, 0.9759, 0.9682, 0.9591, 0.9463, 0.9293, 0.9085,
-                        0.8835, 0.8556, 0.8231, 0.7872, 0.7489, 0.7084, 0.6636, 0.6125, 0.5641, 0.5246};
+const double kRobinson_brevlin_X_[20] = {0.9844, 0.9858, 0.9844, 0.9813, 0.9759, 0.9682, 0.9591,
+                                         0.9463, 0.9293, 0.9085, 0.8835, 0.8556, 0.8231, 0.7872,
+                                         0.7489, 0.7084, 0.6636, 0.6125, 0.5641, 0.5246};
 
 m::Robinson::Scales scales_(const double sphere[2]) { return {sphere[0], sphere[0] * Common::half_pi}; }
 

@@ -13,8 +13,8 @@ namespace {
 
 namespace hot = Methods::Hotine;
 
-const hot::Form rso_natorigin_form_ = {pe_prj_hotine_azimuth_constants, pe_prj_hotine_azimuth_fwd, pe_prj_hotine_azimuth_inv,
-                         hot::Rotation::grid_angle, hot::Origin::natural};
+const hot::Form rso_natorigin_form_ = {pe_prj_hotine_azimuth_constants, pe_prj_hotine_azimuth_fwd,
+                                       pe_prj_hotine_azimuth_inv, hot::Rotation::grid_angle, hot::Origin::natural};
 
 int pe_prj_rso_natorigin_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
   return pe_prj_hotine_azimuth_constants(constants, sphere, parm);

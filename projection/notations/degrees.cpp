@@ -84,7 +84,8 @@ void seconds_(double magnitude, int precision, int* degrees, int* minutes, doubl
 }
 
 template <typename Format>
-int degrees_write_(const pe_geogcs_t* gcs, int count, const double* points, int precision, char** strings, Format format) {
+int degrees_write_(const pe_geogcs_t* gcs, int count, const double* points, int precision, char** strings,
+                   Format format) {
   if (points == nullptr || strings == nullptr || count < 0) return 0;
   const double factor = n::unit_factor_of(gcs);
   if (precision < 0) precision = 0;
@@ -491,34 +492,37 @@ int parse_(const pe_not_info_t* info, const char* text, bool packed, double poin
 extern "C" {
 
 int pe_geog_to_dd(const pe_geogcs_t* gcs, int count, const double* points, int precision, char** strings) {
-  return degrees_write_(gcs, count, points, precision, strings, [](char* s, int p, const Angle_& lat, const Angle_& lon) {
-    std::snprintf(s, kResult_size_, "%0*.*f%c %0*.*f%c", width_(p, false), p, lat.magnitude, lat.hemisphere,
-                  width_(p, true), p, lon.magnitude, lon.hemisphere);
-  });
+  return degrees_write_(gcs, count, points, precision, strings,
+                        [](char* s, int p, const Angle_& lat, const Angle_& lon) {
+                          std::snprintf(s, kResult_size_, "%0*.*f%c %0*.*f%c", width_(p, false), p, lat.magnitude,
+                                        lat.hemisphere, width_(p, true), p, lon.magnitude, lon.hemisphere);
+                        });
 }
 
 int pe_geog_to_ddm(const pe_geogcs_t* gcs, int count, const double* points, int precision, char** strings) {
-  return degrees_write_(gcs, count, points, precision, strings, [](char* s, int p, const Angle_& lat, const Angle_& lon) {
-    int lat_d = 0, lon_d = 0;
-    double lat_m = 0.0, lon_m = 0.0;
-    minutes_(lat.magnitude, p, &lat_d, &lat_m);
-    minutes_(lon.magnitude, p, &lon_d, &lon_m);
-    const int w = width_(p, false);
-    std::snprintf(s, kResult_size_, "%02d %0*.*f%c %03d %0*.*f%c", lat_d, w, p, lat_m, lat.hemisphere, lon_d, w, p,
-                  lon_m, lon.hemisphere);
-  });
+  return degrees_write_(gcs, count, points, precision, strings,
+                        [](char* s, int p, const Angle_& lat, const Angle_& lon) {
+                          int lat_d = 0, lon_d = 0;
+                          double lat_m = 0.0, lon_m = 0.0;
+                          minutes_(lat.magnitude, p, &lat_d, &lat_m);
+                          minutes_(lon.magnitude, p, &lon_d, &lon_m);
+                          const int w = width_(p, false);
+                          std::snprintf(s, kResult_size_, "%02d %0*.*f%c %03d %0*.*f%c", lat_d, w, p, lat_m,
+                                        lat.hemisphere, lon_d, w, p, lon_m, lon.hemisphere);
+                        });
 }
 
 int pe_geog_to_dms(const pe_geogcs_t* gcs, int count, const double* points, int precision, char** strings) {
-  return degrees_write_(gcs, count, points, precision, strings, [](char* s, int p, const Angle_& lat, const Angle_& lon) {
-    int lat_d = 0, lat_m = 0, lon_d = 0, lon_m = 0;
-    double lat_s = 0.0, lon_s = 0.0;
-    seconds_(lat.magnitude, p, &lat_d, &lat_m, &lat_s);
-    seconds_(lon.magnitude, p, &lon_d, &lon_m, &lon_s);
-    const int w = width_(p, false);
-    std::snprintf(s, kResult_size_, "%02d %02d %0*.*f%c %03d %02d %0*.*f%c", lat_d, lat_m, w, p, lat_s, lat.hemisphere,
-                  lon_d, lon_m, w, p, lon_s, lon.hemisphere);
-  });
+  return degrees_write_(gcs, count, points, precision, strings,
+                        [](char* s, int p, const Angle_& lat, const Angle_& lon) {
+                          int lat_d = 0, lat_m = 0, lon_d = 0, lon_m = 0;
+                          double lat_s = 0.0, lon_s = 0.0;
+                          seconds_(lat.magnitude, p, &lat_d, &lat_m, &lat_s);
+                          seconds_(lon.magnitude, p, &lon_d, &lon_m, &lon_s);
+                          const int w = width_(p, false);
+                          std::snprintf(s, kResult_size_, "%02d %02d %0*.*f%c %03d %02d %0*.*f%c", lat_d, lat_m, w, p,
+                                        lat_s, lat.hemisphere, lon_d, lon_m, w, p, lon_s, lon.hemisphere);
+                        });
 }
 
 int pe_dms_to_geog(const pe_geogcs_t* gcs, int count, const char* const* strings, double* points) {

@@ -111,7 +111,8 @@ PELLTIDE_PE_DEFINE_DISPNAME_FAMILY(adjhcs, pe_adjhcs_t, kAdjhcs_mask_)
 
 int pe_adjhcs_to_string_auth_len(pe_adjhcs_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, kAdjhcs_mask_, "adjhcs", auth, options | PE_WKTOPT_OWN_NAME, size, buf)) return w.result;
+  if (!pe_wkt_writer_begin(&w, obj, kAdjhcs_mask_, "adjhcs", auth, options | PE_WKTOPT_OWN_NAME, size, buf))
+    return w.result;
   // The parts get the authority bits unchanged, so that they write their own
   // AUTHORITY clauses; the object has none.
   int handed = options & ~PE_WKTOPT_OWN_NAME;
@@ -195,7 +196,8 @@ pe_adjhcs_t* pe_adjhcs_from_string_auth_errext(const char* text, const char* aut
     pe_err_set(err, PE_ERR_ERROR, PE_ERR_CLASS_WKT, 456, "pe_adjhcs_from_string_auth_errext");
     return nullptr;
   }
-  return static_cast<pe_adjhcs_t*>(pe_wkt_from_string(kAdjhcs_mask_, "adjhcs", text, auth, err, adjhcs_from_tokens_rtn_));
+  return static_cast<pe_adjhcs_t*>(
+      pe_wkt_from_string(kAdjhcs_mask_, "adjhcs", text, auth, err, adjhcs_from_tokens_rtn_));
 }
 
 }  // extern "C"

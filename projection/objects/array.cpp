@@ -111,7 +111,8 @@ PELLTIDE_PE_DEFINE_DISPNAME_FAMILY(array, pe_array_t, kArray_mask_)
 int pe_array_to_string_auth_len(pe_array_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
   // The head always bears the array's own name.
-  if (!pe_wkt_writer_begin(&w, obj, kArray_mask_, "array", auth, options | PE_WKTOPT_OWN_NAME, size, buf)) return w.result;
+  if (!pe_wkt_writer_begin(&w, obj, kArray_mask_, "array", auth, options | PE_WKTOPT_OWN_NAME, size, buf))
+    return w.result;
   char count[12];
   pe_wkt_writer_add(&w, pe_itoa(obj->count, count));
   for (int i = 0; i < obj->count; ++i) pe_wkt_writer_add_number(&w, obj->values[i]);

@@ -113,7 +113,9 @@ int pe_authority_authcode(const pe_authority_t* obj) { return valid_(obj) ? obj-
 int pe_authority_dbid(const pe_authority_t* obj) { return pe_header_dbid(obj, authority_mask_); }
 int pe_authority_type(const pe_authority_t* obj) { return pe_header_type(obj, authority_mask_); }
 int pe_authority_status(const pe_authority_t* obj) { return pe_header_status(obj, authority_mask_); }
-int pe_authority_status_set(pe_authority_t* obj, int status) { return pe_header_status_set(obj, authority_mask_, status); }
+int pe_authority_status_set(pe_authority_t* obj, int status) {
+  return pe_header_status_set(obj, authority_mask_, status);
+}
 
 int pe_authority_to_string_auth_len(pe_authority_t* obj, const char* auth, int options, int size, char* buf) {
   if (size < 0) size = PE_BUFFER_LEN;

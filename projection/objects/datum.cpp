@@ -134,7 +134,8 @@ pe_datum_t* pe_datum_from_tokens(const pe_wkt_token_rec* tokens, const char* aut
 PELLTIDE_PE_DEFINE_TEXT_FORMS(datum, pe_datum_t)
 
 pe_datum_t* pe_datum_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
-  auto* obj = static_cast<pe_datum_t*>(pe_wkt_from_string(datum_mask_, "datum", text, auth, err, datum_from_tokens_rtn_));
+  auto* obj =
+      static_cast<pe_datum_t*>(pe_wkt_from_string(datum_mask_, "datum", text, auth, err, datum_from_tokens_rtn_));
   adjust_hong_kong_(obj);
   return obj;
 }

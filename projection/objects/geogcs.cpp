@@ -224,7 +224,8 @@ pe_geogcs_t* pe_geogcs_from_tokens(const pe_wkt_token_rec* tokens, const char* a
 PELLTIDE_PE_DEFINE_TEXT_FORMS(geogcs, pe_geogcs_t)
 
 pe_geogcs_t* pe_geogcs_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
-  auto* obj = static_cast<pe_geogcs_t*>(pe_wkt_from_string(geogcs_mask_, "geogcs", text, auth, err, geogcs_from_tokens_rtn_));
+  auto* obj =
+      static_cast<pe_geogcs_t*>(pe_wkt_from_string(geogcs_mask_, "geogcs", text, auth, err, geogcs_from_tokens_rtn_));
   correct_name_(obj);
   return obj;
 }

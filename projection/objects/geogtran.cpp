@@ -39,7 +39,8 @@ constexpr char kGeogtran_new_function_[] = "pe_geogtran_new_errext";
 
 const pe_geogtran_t* valid_(const pe_geogtran_t* obj) { return pe_header_p(obj, kGeogtran_mask_) ? obj : nullptr; }
 
-void geogtran_free_parts_(pe_geogcs_t* geogcs1, pe_geogcs_t* geogcs2, pe_method_t* method, pe_parameter_t* parameters[16]) {
+void geogtran_free_parts_(pe_geogcs_t* geogcs1, pe_geogcs_t* geogcs2, pe_method_t* method,
+                          pe_parameter_t* parameters[16]) {
   pe_geogcs_del(geogcs1);
   pe_geogcs_del(geogcs2);
   pe_method_del(method);
@@ -70,7 +71,8 @@ pe_geogtran_t* pe_geogtran_new_errext(const char* name, pe_geogcs_t* geogcs1, pe
     return nullptr;
   }
   if (!pe_method_valid(parameters, name, pe_method_code(method), err)) return nullptr;
-  auto* obj = static_cast<pe_geogtran_t*>(pe_header_new(sizeof(pe_geogtran_t), kGeogtran_mask_, name, err, kGeogtran_new_function_));
+  auto* obj = static_cast<pe_geogtran_t*>(
+      pe_header_new(sizeof(pe_geogtran_t), kGeogtran_mask_, name, err, kGeogtran_new_function_));
   if (obj == nullptr) return nullptr;
   obj->geogcs1 = geogcs1;
   obj->geogcs2 = geogcs2;

@@ -41,7 +41,8 @@ pe_geoxyzcs_t* pe_geoxyzcs_new_errext(const char* name, pe_geogcs_t* gcs, pe_lin
     pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, failure, kGeoxyzcs_new_function_, 's', name);
     return nullptr;
   }
-  auto* x = static_cast<pe_geoxyzcs_t*>(pe_header_new(sizeof(pe_geoxyzcs_t), kGeoxyzcs_mask_, name, err, kGeoxyzcs_new_function_));
+  auto* x = static_cast<pe_geoxyzcs_t*>(
+      pe_header_new(sizeof(pe_geoxyzcs_t), kGeoxyzcs_mask_, name, err, kGeoxyzcs_new_function_));
   if (x == nullptr) return nullptr;
   x->geogcs = gcs;
   x->unit = unit;

@@ -28,7 +28,9 @@ namespace {
 namespace os = Object_support;
 constexpr int kHvcoordsys_mask_ = PE_TYPE_HVCOORDSYS;
 
-const pe_hvcoordsys_t* valid_(const pe_hvcoordsys_t* obj) { return pe_header_p(obj, kHvcoordsys_mask_) ? obj : nullptr; }
+const pe_hvcoordsys_t* valid_(const pe_hvcoordsys_t* obj) {
+  return pe_header_p(obj, kHvcoordsys_mask_) ? obj : nullptr;
+}
 
 void hvcoordsys_free_parts_(void* coordsys, pe_vertcs_t* vertcs) {
   pe_coordsys_del(coordsys);
@@ -119,7 +121,8 @@ pe_hvcoordsys_t* pe_hvcoordsys_new_extended_errext(const char* name, void* coord
     pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 339, function, 's', name);
     return nullptr;
   }
-  auto* obj = static_cast<pe_hvcoordsys_t*>(pe_header_new(sizeof(pe_hvcoordsys_t), kHvcoordsys_mask_, name, err, function));
+  auto* obj =
+      static_cast<pe_hvcoordsys_t*>(pe_header_new(sizeof(pe_hvcoordsys_t), kHvcoordsys_mask_, name, err, function));
   if (obj == nullptr) return nullptr;
   obj->coordsys = coordsys;
   obj->vertcs = vertcs;
@@ -266,8 +269,8 @@ pe_hvcoordsys_t* pe_hvcoordsys_from_string_auth_errext(const char* text, const c
     pe_err_clear(err);
     return read_bare_(start, err);
   }
-  return static_cast<pe_hvcoordsys_t*>(
-      pe_wkt_from_string_either(kHvcoordsys_mask_, "hvcoordsys", "compd_cs", start, auth, err, hvcoordsys_from_tokens_rtn_));
+  return static_cast<pe_hvcoordsys_t*>(pe_wkt_from_string_either(kHvcoordsys_mask_, "hvcoordsys", "compd_cs", start,
+                                                                 auth, err, hvcoordsys_from_tokens_rtn_));
 }
 
 }  // extern "C"

@@ -26,8 +26,8 @@ extern "C" {
 pe_method_t* pe_method_new_methlist(const pe_mth_vector_t* row, pe_err_t* err) {
   pe_err_clear(err);
   if (row == nullptr) return nullptr;
-  auto* m =
-      static_cast<pe_method_t*>(pe_header_new(sizeof(pe_method_t), kMethod_mask_, row->name, err, "pe_method_new_methlist"));
+  auto* m = static_cast<pe_method_t*>(
+      pe_header_new(sizeof(pe_method_t), kMethod_mask_, row->name, err, "pe_method_new_methlist"));
   if (m != nullptr) pe_header_code_set(m, kMethod_mask_, row->code, 0, row->auth, row->ver);
   return m;
 }

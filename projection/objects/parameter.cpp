@@ -47,8 +47,8 @@ extern "C" {
 
 pe_parameter_t* pe_parameter_new_errext(const char* name, double value, pe_err_t* err) {
   pe_err_clear(err);
-  auto* p =
-      static_cast<pe_parameter_t*>(pe_header_new(sizeof(pe_parameter_t), kParameter_mask_, name, err, "pe_parameter_new_errext"));
+  auto* p = static_cast<pe_parameter_t*>(
+      pe_header_new(sizeof(pe_parameter_t), kParameter_mask_, name, err, "pe_parameter_new_errext"));
   if (p == nullptr) return nullptr;
   p->value = value;
   pe_parmlist_set_code(p);
@@ -145,7 +145,9 @@ int pe_parameter_name_set(pe_parameter_t* p, const char* name) {
   return 1;
 }
 
-int pe_parameter_set_orig_name(pe_parameter_t* p, const char* name) { return pe_header_orig_name_set(p, kParameter_mask_, name); }
+int pe_parameter_set_orig_name(pe_parameter_t* p, const char* name) {
+  return pe_header_orig_name_set(p, kParameter_mask_, name);
+}
 
 int pe_parameter_index(const pe_parameter_t* p) {
   if (valid_(p) == nullptr) return -2;

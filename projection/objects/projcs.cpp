@@ -386,7 +386,8 @@ pe_projcs_t* pe_projcs_from_tokens(const pe_wkt_token_rec* tokens, const char* a
 PELLTIDE_PE_DEFINE_TEXT_FORMS(projcs, pe_projcs_t)
 
 pe_projcs_t* pe_projcs_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
-  auto* obj = static_cast<pe_projcs_t*>(pe_wkt_from_string(projcs_mask_, "projcs", text, auth, err, projcs_from_tokens_rtn_));
+  auto* obj =
+      static_cast<pe_projcs_t*>(pe_wkt_from_string(projcs_mask_, "projcs", text, auth, err, projcs_from_tokens_rtn_));
   if (obj == nullptr) return nullptr;
   // The British national grid is published with its scale factor cut to
   // nine decimals; the exact value is 0.9996012717.

@@ -15,9 +15,9 @@ const pe_projection_t* valid_(const pe_projection_t* p) { return pe_header_p(p, 
 
 // The maker behind every constructor and clone.
 pe_projection_t* projection_new_extended_(const char* name, pe_prj_fwd_rtn forward, pe_prj_inv_rtn inverse,
-                               pe_hzn_horizon_rtn horizon_gcs, pe_hzn_horizon_rtn horizon_pcs,
-                               pe_hzn_horizon_rtn horizon_gcs_raster, pe_hzn_horizon_rtn horizon_pcs_raster,
-                               pe_prj_const_rtn constfunc, pe_err_t* err) {
+                                          pe_hzn_horizon_rtn horizon_gcs, pe_hzn_horizon_rtn horizon_pcs,
+                                          pe_hzn_horizon_rtn horizon_gcs_raster, pe_hzn_horizon_rtn horizon_pcs_raster,
+                                          pe_prj_const_rtn constfunc, pe_err_t* err) {
   constexpr const char* function = "pe_projection_new_extended";
   pe_err_clear(err);
   if (name == nullptr) name = "";
@@ -30,7 +30,8 @@ pe_projection_t* projection_new_extended_(const char* name, pe_prj_fwd_rtn forwa
     }
     return pe_projection_new_projlist(row, err);
   }
-  auto* p = static_cast<pe_projection_t*>(pe_header_new(sizeof(pe_projection_t), kProjection_mask_, name, err, function));
+  auto* p =
+      static_cast<pe_projection_t*>(pe_header_new(sizeof(pe_projection_t), kProjection_mask_, name, err, function));
   if (p == nullptr) return nullptr;
   pe_projlist_set_code(p);
   p->forward = forward;
@@ -78,9 +79,10 @@ pe_projection_t* pe_projection_new(const char* name, pe_prj_fwd_rtn forward, pe_
 
 pe_projection_t* pe_projection_clone(const pe_projection_t* p) {
   if (valid_(p) == nullptr) return nullptr;
-  return pe_family_finish_clone_(projection_new_extended_(p->header.name, p->forward, p->inverse, p->horizon_gcs, p->horizon_pcs,
-                                               p->horizon_gcs_raster, p->horizon_pcs_raster, p->constfunc, nullptr),
-                                 p);
+  return pe_family_finish_clone_(
+      projection_new_extended_(p->header.name, p->forward, p->inverse, p->horizon_gcs, p->horizon_pcs,
+                               p->horizon_gcs_raster, p->horizon_pcs_raster, p->constfunc, nullptr),
+      p);
 }
 
 int pe_projection_del(pe_projection_t* p) {

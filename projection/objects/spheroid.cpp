@@ -151,7 +151,8 @@ pe_spheroid_t* pe_spheroid_from_string_auth_errext(const char* text, const char*
   pe_wkt_token_rec probe;
   const char* keyword =
       (text == nullptr || pe_objstring_to_tokens(&probe, text, "spheroid") == 0) ? "spheroid" : "ELLIPSOID";
-  return static_cast<pe_spheroid_t*>(pe_wkt_from_string(spheroid_mask_, keyword, text, auth, err, spheroid_from_tokens_rtn_));
+  return static_cast<pe_spheroid_t*>(
+      pe_wkt_from_string(spheroid_mask_, keyword, text, auth, err, spheroid_from_tokens_rtn_));
 }
 
 }  // extern "C"

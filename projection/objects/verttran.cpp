@@ -47,7 +47,7 @@ constexpr int kDataset_slot_ = 15;
 const pe_verttran_t* valid_(const pe_verttran_t* v) { return pe_header_p(v, kVerttran_mask_) ? v : nullptr; }
 
 void verttran_free_parts_(void* coordsys, pe_vertcs_t* vertcs1, pe_vertcs_t* vertcs2, pe_vtmethod_t* vtmethod,
-                 pe_parameter_t* parameters[16]) {
+                          pe_parameter_t* parameters[16]) {
   pe_coordsys_del(coordsys);
   pe_vertcs_del(vertcs1);
   pe_vertcs_del(vertcs2);
@@ -94,7 +94,8 @@ pe_verttran_t* pe_verttran_new_errext(const char* name, void* coordsys, pe_vertc
     return nullptr;
   }
   if (!pe_vtmethod_valid(parameters, name, pe_vtmethod_code(vtmethod), err)) return nullptr;
-  auto* v = static_cast<pe_verttran_t*>(pe_header_new(sizeof(pe_verttran_t), kVerttran_mask_, cut, err, kNew_function_));
+  auto* v =
+      static_cast<pe_verttran_t*>(pe_header_new(sizeof(pe_verttran_t), kVerttran_mask_, cut, err, kNew_function_));
   if (v == nullptr) return nullptr;
   v->coordsys = coordsys;
   v->vertcs1 = vertcs1;

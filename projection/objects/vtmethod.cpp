@@ -14,7 +14,7 @@ constexpr int kVtmethod_mask_ = PE_TYPE_VTMETHOD;
 const pe_vtmethod_t* valid_(const pe_vtmethod_t* m) { return pe_header_p(m, kVtmethod_mask_) ? m : nullptr; }
 
 pe_vtmethod_t* vtmethod_new_extended_(const char* name, pe_vtm_fwd_rtn forward, pe_vtm_fwd_rtn inverse,
-                             pe_vtm_const_rtn constfunc, pe_mth_unload_rtn unloadfunc, pe_err_t* err) {
+                                      pe_vtm_const_rtn constfunc, pe_mth_unload_rtn unloadfunc, pe_err_t* err) {
   constexpr const char* function = "pe_vtmethod_new_extended";
   pe_err_clear(err);
   if (name == nullptr) name = "";

@@ -218,8 +218,12 @@ pe_method_t* pe_methlist_method_from_code(int code, pe_err_t* err) { return from
 pe_method_t* pe_methlist_method_from_name(const char* name, pe_err_t* err) {
   return from_name_object_(methods_, name, err);
 }
-pe_mth_fwd_rtn pe_methlist_get_forward(const pe_method_t* m) { return methlist_slot_(methods_, m, &pe_mth_vector_t::forward); }
-pe_mth_fwd_rtn pe_methlist_get_inverse(const pe_method_t* m) { return methlist_slot_(methods_, m, &pe_mth_vector_t::inverse); }
+pe_mth_fwd_rtn pe_methlist_get_forward(const pe_method_t* m) {
+  return methlist_slot_(methods_, m, &pe_mth_vector_t::forward);
+}
+pe_mth_fwd_rtn pe_methlist_get_inverse(const pe_method_t* m) {
+  return methlist_slot_(methods_, m, &pe_mth_vector_t::inverse);
+}
 pe_mth_const_rtn pe_methlist_get_constfunc(const pe_method_t* m) {
   return methlist_slot_(methods_, m, &pe_mth_vector_t::constfunc);
 }

@@ -58,7 +58,9 @@ bool safe_directory_(const char* part) {
 }
 bool safe_name_(const char* name) { return safe_directory_(name) && !contains_(name, "/"); }
 
-bool fits_(const char* path, const char* more) { return std::strlen(path) + std::strlen(more) + 2 < datahome_path_size_; }
+bool fits_(const char* path, const char* more) {
+  return std::strlen(path) + std::strlen(more) + 2 < datahome_path_size_;
+}
 
 }  // namespace
 

@@ -30,7 +30,9 @@ PeObject* PeFactory::fromName(int type, const char* text) {
   return pe_factory_wrap_<PeObject>(P::pe_factory_object_from_string_by_type(type, text));
 }
 int PeFactory::count(int type) { return P::pe_factory_count(type); }
-PeObject* PeFactory::factoryByType(int type, int code) { return pe_factory_wrap_<PeObject>(P::pe_factory_by_type(type, code)); }
+PeObject* PeFactory::factoryByType(int type, int code) {
+  return pe_factory_wrap_<PeObject>(P::pe_factory_by_type(type, code));
+}
 
 #define PELLTIDE_PE_FACTORY_MEMBER(NAME, WRAPPER) \
   WRAPPER* PeFactory::NAME(int code) { return pe_factory_wrap_<WRAPPER>(P::pe_factory_##NAME(code)); }
@@ -58,7 +60,9 @@ PELLTIDE_PE_FACTORY_MEMBER(primem, PePrimem)
 PELLTIDE_PE_FACTORY_MEMBER(spheroid, PeSpheroid)
 #undef PELLTIDE_PE_FACTORY_MEMBER
 
-PeMetadata* PeFactory::metadata(int type, int code) { return pe_factory_wrap_<PeMetadata>(P::pe_factory_metadata(type, code)); }
+PeMetadata* PeFactory::metadata(int type, int code) {
+  return pe_factory_wrap_<PeMetadata>(P::pe_factory_metadata(type, code));
+}
 PeAreaunit* PeFactory::linunitToAreaunit(PeLinunit* linunit) {
   return pe_factory_wrap_<PeAreaunit>(P::pe_factory_linunit_to_areaunit(reinterpret_cast<P::pe_linunit_t*>(linunit)));
 }

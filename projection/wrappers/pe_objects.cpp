@@ -47,30 +47,32 @@ P::pe_parameter_t** slots_(PeParameter** parameters) { return reinterpret_cast<P
 }  // namespace
 
 // The common members of a class over the engine functions of its type.
-#define PELLTIDE_PE_WRAPPER_DEFINE(CLASS, TYPE, RECORD, DELETE, DELETE_RETURN)                          \
+#define PELLTIDE_PE_WRAPPER_DEFINE(CLASS, TYPE, RECORD, DELETE, DELETE_RETURN)                                     \
   CLASS* CLASS::fromString(const char* text) { return pe_objects_wrap_<CLASS>(P::pe_##TYPE##_from_string(text)); } \
-  CLASS* CLASS::fromString(const char* text, const char* authority) {                                   \
+  CLASS* CLASS::fromString(const char* text, const char* authority) {                                              \
     return pe_objects_wrap_<CLASS>(P::pe_##TYPE##_from_string_auth(text, authority));                              \
-  }                                                                                                     \
+  }                                                                                                                \
   CLASS* CLASS::clone() { return pe_objects_wrap_<CLASS>(P::pe_##TYPE##_clone(rec_<RECORD>(this))); }              \
-  DELETE CLASS::Delete() { DELETE_RETURN P::pe_##TYPE##_del(rec_<RECORD>(this)); }                      \
-  char* CLASS::getName(char* buffer) { return P::pe_##TYPE##_name(rec_<RECORD>(this), buffer); }        \
-  int CLASS::getType() { return P::pe_##TYPE##_type(rec_<RECORD>(this)); }                              \
-  int CLASS::getID() { return P::pe_##TYPE##_dbid(rec_<RECORD>(this)); }                                \
-  int CLASS::getStatus() { return P::pe_##TYPE##_status(rec_<RECORD>(this)); }                          \
-  bool CLASS::isEqual(CLASS* other) {                                                                   \
-    return other != nullptr && P::pe_##TYPE##_eq(rec_<RECORD>(this), rec_<RECORD>(other)) == 1;         \
-  }                                                                                                     \
-  char* CLASS::toString(const char* authority, int options, char* buffer) {                             \
-    return P::pe_##TYPE##_to_string_auth_ext(rec_<RECORD>(this), authority, options, buffer);           \
+  DELETE CLASS::Delete() { DELETE_RETURN P::pe_##TYPE##_del(rec_<RECORD>(this)); }                                 \
+  char* CLASS::getName(char* buffer) { return P::pe_##TYPE##_name(rec_<RECORD>(this), buffer); }                   \
+  int CLASS::getType() { return P::pe_##TYPE##_type(rec_<RECORD>(this)); }                                         \
+  int CLASS::getID() { return P::pe_##TYPE##_dbid(rec_<RECORD>(this)); }                                           \
+  int CLASS::getStatus() { return P::pe_##TYPE##_status(rec_<RECORD>(this)); }                                     \
+  bool CLASS::isEqual(CLASS* other) {                                                                              \
+    return other != nullptr && P::pe_##TYPE##_eq(rec_<RECORD>(this), rec_<RECORD>(other)) == 1;                    \
+  }                                                                                                                \
+  char* CLASS::toString(const char* authority, int options, char* buffer) {                                        \
+    return P::pe_##TYPE##_to_string_auth_ext(rec_<RECORD>(this), authority, options, buffer);                      \
   }
 
 // Code and authority through the type's functions (an authority has its own).
-#define PELLTIDE_PE_WRAPPER_DEFINE_CODE(CLASS, TYPE, RECORD)                                                 \
-  int CLASS::getCode() { return P::pe_##TYPE##_code(rec_<RECORD>(this)); }                                   \
-  PeAuthority* CLASS::getAuth() { return pe_objects_wrap_<PeAuthority>(P::pe_##TYPE##_authority(rec_<RECORD>(this))); } \
-  void CLASS::setAuth(PeAuthority* authority) {                                                              \
-    P::pe_##TYPE##_authority_set(rec_<RECORD>(this), rec_<P::pe_authority_t>(authority));                    \
+#define PELLTIDE_PE_WRAPPER_DEFINE_CODE(CLASS, TYPE, RECORD)                              \
+  int CLASS::getCode() { return P::pe_##TYPE##_code(rec_<RECORD>(this)); }                \
+  PeAuthority* CLASS::getAuth() {                                                         \
+    return pe_objects_wrap_<PeAuthority>(P::pe_##TYPE##_authority(rec_<RECORD>(this)));   \
+  }                                                                                       \
+  void CLASS::setAuth(PeAuthority* authority) {                                           \
+    P::pe_##TYPE##_authority_set(rec_<RECORD>(this), rec_<P::pe_authority_t>(authority)); \
   }
 
 #define PELLTIDE_PE_WRAPPER_DEFINE_ALL(CLASS, TYPE, RECORD) \
@@ -122,10 +124,12 @@ PeObject* PeObject::fromStringByType(int type, const char* text, const char* aut
 }
 
 // Metadata of the systems.
-#define PELLTIDE_PE_WRAPPER_METADATA(CLASS, TYPE, RECORD)                                                     \
-  PeMetadata* CLASS::getMetadata() { return pe_objects_wrap_<PeMetadata>(P::pe_##TYPE##_metadata(rec_<RECORD>(this))); } \
-  void CLASS::setMetadata(PeMetadata* metadata) {                                                             \
-    P::pe_##TYPE##_metadata_set(rec_<RECORD>(this), rec_<P::pe_metadata_t>(metadata));                        \
+#define PELLTIDE_PE_WRAPPER_METADATA(CLASS, TYPE, RECORD)                              \
+  PeMetadata* CLASS::getMetadata() {                                                   \
+    return pe_objects_wrap_<PeMetadata>(P::pe_##TYPE##_metadata(rec_<RECORD>(this)));  \
+  }                                                                                    \
+  void CLASS::setMetadata(PeMetadata* metadata) {                                      \
+    P::pe_##TYPE##_metadata_set(rec_<RECORD>(this), rec_<P::pe_metadata_t>(metadata)); \
   }
 PELLTIDE_PE_WRAPPER_METADATA(PeCoordsys, coordsys, void)
 PELLTIDE_PE_WRAPPER_METADATA(PeGeogcs, geogcs, P::pe_geogcs_t)
@@ -138,14 +142,15 @@ PELLTIDE_PE_WRAPPER_METADATA(PeGeogtran, geogtran, P::pe_geogtran_t)
 // PeGeogcs
 PeGeogcs* PeGeogcs::fromArgs(const char* name, PeDatum* datum, PePrimem* primem, PeAngunit* unit) {
   P::pe_err_t err;
-  return pe_objects_wrap_<PeGeogcs>(P::pe_geogcs_new_errext(name, rec_<P::pe_datum_t>(datum), rec_<P::pe_primem_t>(primem),
-                                                 rec_<P::pe_angunit_t>(unit), &err));
+  return pe_objects_wrap_<PeGeogcs>(P::pe_geogcs_new_errext(
+      name, rec_<P::pe_datum_t>(datum), rec_<P::pe_primem_t>(primem), rec_<P::pe_angunit_t>(unit), &err));
 }
 bool PeGeogcs::isEqual(PeCoordsys* other) {
   return other != nullptr && P::pe_geogcs_eq(rec_<P::pe_geogcs_t>(this), rec_<P::pe_geogcs_t>(other)) == 1;
 }
 PeGeogcs* PeGeogcs::cloneAlterUnits(PeAngunit* unit) {
-  return pe_objects_wrap_<PeGeogcs>(P::pe_geogcs_clone_alterunits(rec_<P::pe_geogcs_t>(this), rec_<P::pe_angunit_t>(unit)));
+  return pe_objects_wrap_<PeGeogcs>(
+      P::pe_geogcs_clone_alterunits(rec_<P::pe_geogcs_t>(this), rec_<P::pe_angunit_t>(unit)));
 }
 PeDatum* PeGeogcs::getDatum() { return pe_objects_wrap_<PeDatum>(P::pe_geogcs_datum(rec_<P::pe_geogcs_t>(this))); }
 PePrimem* PeGeogcs::getPrimem() { return pe_objects_wrap_<PePrimem>(P::pe_geogcs_primem(rec_<P::pe_geogcs_t>(this))); }
@@ -156,8 +161,8 @@ PeProjcs* PeProjcs::fromArgs(const char* name, PeGeogcs* geogcs, PeProjection* p
                              PeLinunit* unit) {
   P::pe_err_t err;
   return pe_objects_wrap_<PeProjcs>(P::pe_projcs_new_errext(name, rec_<P::pe_geogcs_t>(geogcs),
-                                                 rec_<P::pe_projection_t>(projection), slots_(parameters),
-                                                 rec_<P::pe_linunit_t>(unit), &err));
+                                                            rec_<P::pe_projection_t>(projection), slots_(parameters),
+                                                            rec_<P::pe_linunit_t>(unit), &err));
 }
 bool PeProjcs::isEqual(PeCoordsys* other) {
   return other != nullptr && P::pe_projcs_eq(rec_<P::pe_projcs_t>(this), rec_<P::pe_projcs_t>(other)) == 1;
@@ -174,8 +179,8 @@ PeParameter** PeProjcs::getParameters() {
 }
 PeLinunit* PeProjcs::getUnit() { return pe_objects_wrap_<PeLinunit>(P::pe_projcs_unit(rec_<P::pe_projcs_t>(this))); }
 PeProjcs* PeProjcs::cloneAlterUnits(PeLinunit* linunit, PeAngunit* angunit) {
-  return pe_objects_wrap_<PeProjcs>(P::pe_projcs_clone_alterunits(rec_<P::pe_projcs_t>(this), rec_<P::pe_linunit_t>(linunit),
-                                                       rec_<P::pe_angunit_t>(angunit)));
+  return pe_objects_wrap_<PeProjcs>(P::pe_projcs_clone_alterunits(
+      rec_<P::pe_projcs_t>(this), rec_<P::pe_linunit_t>(linunit), rec_<P::pe_angunit_t>(angunit)));
 }
 PeHorizon* PeProjcs::horizonGcsGenerate() {
   return static_cast<PeHorizon*>(P::pe_horizon_gcs_generate(rec_<P::pe_projcs_t>(this)));
@@ -198,31 +203,40 @@ PeDatum* PeDatum::fromArgs(const char* name, PeSpheroid* spheroid) {
   P::pe_err_t err;
   return pe_objects_wrap_<PeDatum>(P::pe_datum_new_errext(name, rec_<P::pe_spheroid_t>(spheroid), &err));
 }
-PeSpheroid* PeDatum::getSpheroid() { return pe_objects_wrap_<PeSpheroid>(P::pe_datum_spheroid(rec_<P::pe_datum_t>(this))); }
+PeSpheroid* PeDatum::getSpheroid() {
+  return pe_objects_wrap_<PeSpheroid>(P::pe_datum_spheroid(rec_<P::pe_datum_t>(this)));
+}
 
 // PeVertcs
 PeVertcs* PeVertcs::fromArgs(const char* name, PeHVDatum* datum, PeParameter* parameters[16], PeLinunit* unit) {
   P::pe_err_t err;
-  return pe_objects_wrap_<PeVertcs>(P::pe_vertcs_new_errext(name, datum, slots_(parameters), rec_<P::pe_linunit_t>(unit), &err));
+  return pe_objects_wrap_<PeVertcs>(
+      P::pe_vertcs_new_errext(name, datum, slots_(parameters), rec_<P::pe_linunit_t>(unit), &err));
 }
-PeHVDatum* PeVertcs::getHVDatum() { return pe_objects_wrap_<PeHVDatum>(P::pe_vertcs_hvdatum(rec_<P::pe_vertcs_t>(this))); }
+PeHVDatum* PeVertcs::getHVDatum() {
+  return pe_objects_wrap_<PeHVDatum>(P::pe_vertcs_hvdatum(rec_<P::pe_vertcs_t>(this)));
+}
 PeParameter** PeVertcs::getParameters() {
   return reinterpret_cast<PeParameter**>(P::pe_vertcs_parameters_ptr(rec_<P::pe_vertcs_t>(this)));
 }
 PeLinunit* PeVertcs::getUnit() { return pe_objects_wrap_<PeLinunit>(P::pe_vertcs_unit(rec_<P::pe_vertcs_t>(this))); }
 PeVertcs* PeVertcs::cloneAlterUnit(PeLinunit* unit) {
-  return pe_objects_wrap_<PeVertcs>(P::pe_vertcs_clone_alterunits(rec_<P::pe_vertcs_t>(this), rec_<P::pe_linunit_t>(unit)));
+  return pe_objects_wrap_<PeVertcs>(
+      P::pe_vertcs_clone_alterunits(rec_<P::pe_vertcs_t>(this), rec_<P::pe_linunit_t>(unit)));
 }
 
 // PeHVCoordsys
 PeHVCoordsys* PeHVCoordsys::fromArgs(const char* name, PeCoordsys* coordsys, PeVertcs* vertcs) {
   P::pe_err_t err;
-  return pe_objects_wrap_<PeHVCoordsys>(P::pe_hvcoordsys_new_extended_errext(name, coordsys, rec_<P::pe_vertcs_t>(vertcs), &err));
+  return pe_objects_wrap_<PeHVCoordsys>(
+      P::pe_hvcoordsys_new_extended_errext(name, coordsys, rec_<P::pe_vertcs_t>(vertcs), &err));
 }
 PeCoordsys* PeHVCoordsys::getCoordsys() {
   return pe_objects_wrap_<PeCoordsys>(P::pe_hvcoordsys_coordsys(rec_<P::pe_hvcoordsys_t>(this)));
 }
-PeVertcs* PeHVCoordsys::getVertcs() { return pe_objects_wrap_<PeVertcs>(P::pe_hvcoordsys_vertcs(rec_<P::pe_hvcoordsys_t>(this))); }
+PeVertcs* PeHVCoordsys::getVertcs() {
+  return pe_objects_wrap_<PeVertcs>(P::pe_hvcoordsys_vertcs(rec_<P::pe_hvcoordsys_t>(this)));
+}
 
 // PeSpheroid
 PeSpheroid* PeSpheroid::fromArgs(const char* name, double axis, double flattening) {
@@ -245,11 +259,11 @@ double PePrimem::getLongitude() { return P::pe_primem_longitude(rec_<P::pe_prime
 #define PELLTIDE_PE_WRAPPER_UNIT_DEFINE(CLASS, TYPE, RECORD)                                                           \
   CLASS* CLASS::fromArgs(const char* name, double factor) {                                                            \
     P::pe_err_t err;                                                                                                   \
-    return pe_objects_wrap_<CLASS>(P::pe_##TYPE##_new_errext(name, factor, &err));                                                \
+    return pe_objects_wrap_<CLASS>(P::pe_##TYPE##_new_errext(name, factor, &err));                                     \
   }                                                                                                                    \
   CLASS* CLASS::fromArgs(const char* name, const char* display, const char* plural, const char* abbr, double factor) { \
     P::pe_err_t err;                                                                                                   \
-    return pe_objects_wrap_<CLASS>(P::pe_##TYPE##_ext_utf8_new_errext(name, display, plural, abbr, factor, &err));                \
+    return pe_objects_wrap_<CLASS>(P::pe_##TYPE##_ext_utf8_new_errext(name, display, plural, abbr, factor, &err));     \
   }                                                                                                                    \
   char* CLASS::getDisplay(char* buffer) { return P::pe_##TYPE##_display(rec_<RECORD>(this), buffer); }                 \
   char* CLASS::getPlural(char* buffer) { return P::pe_##TYPE##_plural(rec_<RECORD>(this), buffer); }                   \
@@ -320,12 +334,19 @@ int PeParameter::getIndex() { return P::pe_parameter_index(rec_<P::pe_parameter_
 PeGeogtran* PeGeogtran::fromArgs(const char* name, PeGeogcs* from, PeGeogcs* to, PeMethod* method,
                                  PeParameter* parameters[16]) {
   P::pe_err_t err;
-  return pe_objects_wrap_<PeGeogtran>(P::pe_geogtran_new_errext(name, rec_<P::pe_geogcs_t>(from), rec_<P::pe_geogcs_t>(to),
-                                                     rec_<P::pe_method_t>(method), slots_(parameters), &err));
+  return pe_objects_wrap_<PeGeogtran>(P::pe_geogtran_new_errext(name, rec_<P::pe_geogcs_t>(from),
+                                                                rec_<P::pe_geogcs_t>(to), rec_<P::pe_method_t>(method),
+                                                                slots_(parameters), &err));
 }
-PeGeogcs* PeGeogtran::getGeogcs1() { return pe_objects_wrap_<PeGeogcs>(P::pe_geogtran_geogcs1(rec_<P::pe_geogtran_t>(this))); }
-PeGeogcs* PeGeogtran::getGeogcs2() { return pe_objects_wrap_<PeGeogcs>(P::pe_geogtran_geogcs2(rec_<P::pe_geogtran_t>(this))); }
-PeMethod* PeGeogtran::getMethod() { return pe_objects_wrap_<PeMethod>(P::pe_geogtran_method(rec_<P::pe_geogtran_t>(this))); }
+PeGeogcs* PeGeogtran::getGeogcs1() {
+  return pe_objects_wrap_<PeGeogcs>(P::pe_geogtran_geogcs1(rec_<P::pe_geogtran_t>(this)));
+}
+PeGeogcs* PeGeogtran::getGeogcs2() {
+  return pe_objects_wrap_<PeGeogcs>(P::pe_geogtran_geogcs2(rec_<P::pe_geogtran_t>(this)));
+}
+PeMethod* PeGeogtran::getMethod() {
+  return pe_objects_wrap_<PeMethod>(P::pe_geogtran_method(rec_<P::pe_geogtran_t>(this)));
+}
 PeParameter** PeGeogtran::getParameters() {
   return reinterpret_cast<PeParameter**>(P::pe_geogtran_parameters_ptr(rec_<P::pe_geogtran_t>(this)));
 }

@@ -61,7 +61,8 @@ Envelope_1D read_range(const Byte_buffer& buffer, int offset) {
 // The envelope a record stores: its box, its z and m ranges and the
 // identifier interval.
 struct Stored_envelope {
-  double box[4] = {import_from_kaldo_shape_nan_, import_from_kaldo_shape_nan_, import_from_kaldo_shape_nan_, import_from_kaldo_shape_nan_};
+  double box[4] = {import_from_kaldo_shape_nan_, import_from_kaldo_shape_nan_, import_from_kaldo_shape_nan_,
+                   import_from_kaldo_shape_nan_};
   Envelope_1D z, m, ids;
 
   void read_box(const Byte_buffer& buffer) {

@@ -101,7 +101,8 @@ class Vertex_source {
   Geometry::Geometry_type type_;
   const double* default_z_;
   bool own_z_;
-  double point_[4] = {export_to_vq_shape_nan_, export_to_vq_shape_nan_, export_to_vq_shape_nan_, export_to_vq_shape_nan_};
+  double point_[4] = {export_to_vq_shape_nan_, export_to_vq_shape_nan_, export_to_vq_shape_nan_,
+                      export_to_vq_shape_nan_};
   const Multi_vertex_geometry_impl* impl_ = nullptr;
   const Attribute_stream_of_dbl* xy_ = nullptr;
   std::unique_ptr<Attribute_values> z_, m_;

@@ -53,7 +53,8 @@ std::shared_ptr<Geometry> Operator_import_from_WKT_local::execute(int import_fla
   return Operator_import_from_WKT_cursor::import_from_WKT(import_flags, type, parser);
 }
 
-std::shared_ptr<Geometry> Import_cursor::import_from_WKT(int import_flags, Geometry::Geometry_type type, WKT_parser& parser) {
+std::shared_ptr<Geometry> Import_cursor::import_from_WKT(int import_flags, Geometry::Geometry_type type,
+                                                         WKT_parser& parser) {
   switch (parser.next_token()) {
     case WKT_parser::token_point:
       check_type(type, Geometry::point);
@@ -84,7 +85,7 @@ unsigned Import_cursor::has_point_attributes(Point& point, WKT_parser& parser) {
 }
 
 unsigned Import_cursor::has_multi_vertex_geometry_attributes(Multi_vertex_geometry& geometry, Streams& streams,
-                                                      WKT_parser& parser) {
+                                                             WKT_parser& parser) {
   streams.positions = Format_streams::new_double_stream(0);
   const unsigned t = parser.next_token();
   if (t != WKT_parser::token_attribute_z && t != WKT_parser::token_attribute_m && t != WKT_parser::token_attribute_zm)

@@ -66,7 +66,7 @@ std::shared_ptr<Geometric_effect> effect_of(int type, int index, double value) {
 }
 
 std::shared_ptr<Stroke_layer> layer_optimizer_stroke_layer(double width, Join_type join,
-                                           std::vector<std::shared_ptr<Geometric_effect>> effects) {
+                                                           std::vector<std::shared_ptr<Geometric_effect>> effects) {
   auto layer = std::make_shared<Stroke_layer>();
   layer->set_stroke(std::make_shared<Stroke>(width, Color_RGBA(0, 0, 0, 255), Cap_type::butt, join));
   for (auto& e : effects) layer->add_effect(e);
@@ -105,8 +105,8 @@ std::shared_ptr<Marker_placement> grid(double sx, double sy, double ox, double o
   return p;
 }
 
-std::shared_ptr<Marker_layer> layer_optimizer_marker_layer(std::shared_ptr<Marker_placement> placement,
-                                           std::vector<std::shared_ptr<Geometric_effect>> effects = {}) {
+std::shared_ptr<Marker_layer> layer_optimizer_marker_layer(
+    std::shared_ptr<Marker_placement> placement, std::vector<std::shared_ptr<Geometric_effect>> effects = {}) {
   auto layer = std::make_shared<Marker_layer>();
   layer->set_marker(boxed_marker(Geo::Envelope_2D(-2, -3, 2, 3)));
   layer->set_marker_placement(std::move(placement));
@@ -188,7 +188,8 @@ TEST(Layer_optimizer, layers_left_to_the_general_path) {
       {"solid fill", layer_optimizer_fill_of(std::make_shared<Solid_pattern>(Color_RGBA(1, 2, 3, 255)))},
       {"gradient fill", layer_optimizer_fill_of(std::make_shared<Gradient_pattern>())},
       {"tiled fill", layer_optimizer_fill_of(tiled)},
-      {"texture fill", layer_optimizer_fill_of(std::make_shared<Texture_pattern>(boxed_marker(Geo::Envelope_2D(0, 0, 1, 1)), 0))},
+      {"texture fill",
+       layer_optimizer_fill_of(std::make_shared<Texture_pattern>(boxed_marker(Geo::Envelope_2D(0, 0, 1, 1)), 0))},
       {"fill without pattern", layer_optimizer_fill_of(nullptr)},
       {"marker fill on a line placement", layer_optimizer_fill_of(marker_fill_on_line)},
       {"hatch without separation", layer_optimizer_fill_of(std::make_shared<Hatch_pattern>(Color_RGBA(), 1, 0, 0))},
@@ -201,7 +202,8 @@ TEST(Layer_optimizer, layers_left_to_the_general_path) {
       {"empty dash template", layer_optimizer_stroke_layer(1, Join_type::round, {dash_effect({})})},
       {"random wave", layer_optimizer_stroke_layer(1, Join_type::round, {wave_effect(10, 4, 3)})},
       {"wave without period", layer_optimizer_stroke_layer(1, Join_type::round, {wave_effect(0, 4, 0)})},
-      {"last effect decides", layer_optimizer_stroke_layer(1, Join_type::round, {dash_effect({4, 2}), effect_of(offset, 0, 2)})},
+      {"last effect decides",
+       layer_optimizer_stroke_layer(1, Join_type::round, {dash_effect({4, 2}), effect_of(offset, 0, 2)})},
       {"empty last effect", layer_optimizer_stroke_layer(1, Join_type::round, {dash_effect({4, 2}), nullptr})},
       {"on line", layer_optimizer_marker_layer(placement_of(on_line))},
       {"on vertices", layer_optimizer_marker_layer(placement_of(on_vertices))},
@@ -418,9 +420,10 @@ TEST(Layer_optimizer, layer_width_bands) {
     Geo::Envelope_2D band;
   };
   const Case cases[] = {
-      {"offset, wave and arrow, then the stroke", layer_optimizer_stroke_layer(2, Join_type::round,
-                                                               {effect_of(offset, 0, 3), effect_of(wave, 1, -4),
-                                                                effect_of(arrow, 1, 1), dash_effect({1})}),
+      {"offset, wave and arrow, then the stroke",
+       layer_optimizer_stroke_layer(
+           2, Join_type::round,
+           {effect_of(offset, 0, 3), effect_of(wave, 1, -4), effect_of(arrow, 1, 1), dash_effect({1})}),
        {0, 3 - 2 - 1 - 1, 0, 3 + 2 + 1 + 1}},
       {"marker envelope", layer_optimizer_marker_layer(along({1}, 3)), {0, -3, 0, 3}},
       {"fill: effects only", layer_optimizer_fill_of(nullptr), {0, 0, 0, 0}},

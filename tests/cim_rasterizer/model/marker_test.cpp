@@ -268,7 +268,10 @@ TEST(Marker, border_colors) {
       {"simple without width, invisible outline", [&] { return simple(red, clear, 0); }, false, kept},
       {"character", [] { return std::make_shared<Character_marker>(); }, false, kept},
       {"picture", [] { return std::make_shared<Picture_marker>(); }, false, kept},
-      {"vector, strokes of two colours", [&] { return vector({symbol_of({stroke_of(red)}), symbol_of({stroke_of(blue)})}); },
+      {"vector, strokes of two colours",
+       [&] {
+         return vector({symbol_of({stroke_of(red)}), symbol_of({stroke_of(blue)})});
+       },
        false, kept},
       {"vector, one stroke colour over a fill of another",
        [&] {
@@ -278,14 +281,26 @@ TEST(Marker, border_colors) {
        true, red},
       // A symbol whose strokes differ yields no colour at all.
       {"vector, two strokes in one symbol differ",
-       [&] { return vector({symbol_of({stroke_of(red), stroke_of(blue)})}); }, false, Color_RGBA()},
+       [&] {
+         return vector({symbol_of({stroke_of(red), stroke_of(blue)})});
+       },
+       false, Color_RGBA()},
       {"vector, fills only",
-       [&] { return vector({symbol_of({marker_fill_of(std::make_shared<Hatch_pattern>()), marker_fill_of(std::make_shared<Solid_pattern>(blue))})}); },
+       [&] {
+         return vector({symbol_of({marker_fill_of(std::make_shared<Hatch_pattern>()),
+                                   marker_fill_of(std::make_shared<Solid_pattern>(blue))})});
+       },
        true, blue},
       {"vector, a marker's border",
-       [&] { return vector({symbol_of({marker_of(red, clear, 0)}), symbol_of({marker_of(red, blue, 0)})}); }, true, red},
-      {"vector, nothing visible", [&] { return vector({symbol_of({stroke_of(clear)}), symbol_of({})}); }, false,
-       Color_RGBA()},
+       [&] {
+         return vector({symbol_of({marker_of(red, clear, 0)}), symbol_of({marker_of(red, blue, 0)})});
+       },
+       true, red},
+      {"vector, nothing visible",
+       [&] {
+         return vector({symbol_of({stroke_of(clear)}), symbol_of({})});
+       },
+       false, Color_RGBA()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -39,7 +39,7 @@ std::shared_ptr<Geometric_effect> effect(Property_set_type type, int index, doub
 }
 
 std::shared_ptr<Stroke_layer> symbol_stroke_layer(double width, Color_RGBA color, Cap_type cap = Cap_type::round,
-                                           Join_type join = Join_type::round) {
+                                                  Join_type join = Join_type::round) {
   auto layer = std::make_shared<Stroke_layer>();
   layer->set_stroke(std::make_shared<Stroke>(width, color, cap, join));
   return layer;
@@ -52,7 +52,7 @@ std::shared_ptr<Fill_layer> fill_layer(std::shared_ptr<Pattern> pattern) {
 }
 
 std::shared_ptr<Marker_layer> symbol_marker_layer(const Geometry::Envelope_2D& envelope,
-                                           std::shared_ptr<Marker_placement> placement = nullptr) {
+                                                  std::shared_ptr<Marker_placement> placement = nullptr) {
   auto marker = std::make_shared<Simple_marker>();
   marker->set_envelope(envelope);
   auto layer = std::make_shared<Marker_layer>();
@@ -81,11 +81,9 @@ TEST(Symbol, inflate_envelope) {
       {"empty", [](Symbol&) {}, 0, 0, 0, 0},
       {"effects without layers", [](Symbol& s) { s.add_effect(effect(12, 0, 5)); }, 0, 0, 0, 0},
       {"round stroke", [&](Symbol& s) { s.add_layer(symbol_stroke_layer(2, black)); }, -1, -1, 1, 1},
-      {"square cap",
-       [&](Symbol& s) { s.add_layer(symbol_stroke_layer(2, black, Cap_type::square)); },
-       -k_sqrt_2, -k_sqrt_2, k_sqrt_2, k_sqrt_2},
-      {"miter join",
-       [&](Symbol& s) { s.add_layer(symbol_stroke_layer(2, black, Cap_type::butt, Join_type::miter)); },
+      {"square cap", [&](Symbol& s) { s.add_layer(symbol_stroke_layer(2, black, Cap_type::square)); }, -k_sqrt_2,
+       -k_sqrt_2, k_sqrt_2, k_sqrt_2},
+      {"miter join", [&](Symbol& s) { s.add_layer(symbol_stroke_layer(2, black, Cap_type::butt, Join_type::miter)); },
        -k_sqrt_2, -k_sqrt_2, k_sqrt_2, k_sqrt_2},
       {"stroke layer without stroke", [](Symbol& s) { s.add_layer(std::make_shared<Stroke_layer>()); }, 0, 0, 0, 0},
       {"marker around the origin",

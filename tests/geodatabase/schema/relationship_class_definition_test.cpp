@@ -117,26 +117,34 @@ TEST(Relationship_class_definition, reading_stored_variants_and_faults) {
   const std::string filtering =
       "<FieldFilteringEnabled>true</FieldFilteringEnabled><FilteredFieldNames xsi:type=\"typens:Names\">a"
       "</FilteredFieldNames>";
-  const std::string at_end = relationship_class_definition_replaced(doc, "</ChangeTracked>", "</ChangeTracked>" + filtering);
-  const std::string after_utc = relationship_class_definition_replaced(doc, "<IsTimeInUTC>true</IsTimeInUTC>", "<IsTimeInUTC>true</IsTimeInUTC>" + filtering);
+  const std::string at_end =
+      relationship_class_definition_replaced(doc, "</ChangeTracked>", "</ChangeTracked>" + filtering);
+  const std::string after_utc = relationship_class_definition_replaced(doc, "<IsTimeInUTC>true</IsTimeInUTC>",
+                                                                       "<IsTimeInUTC>true</IsTimeInUTC>" + filtering);
   EXPECT_EQ(relationship_class_document_of(relationship_class_definition_read_document(after_utc)), at_end);
   EXPECT_EQ(relationship_class_document_of(relationship_class_definition_read_document(at_end)), at_end);
-  EXPECT_EQ(relationship_class_definition_read_document(relationship_class_definition_replaced(doc, "kaldoRelCardinalityOneToMany", "kaldoRelCardinalityTwoToTwo"))
-                .get_cardinality(),
-            Cardinality::one_to_many);
+  EXPECT_EQ(
+      relationship_class_definition_read_document(
+          relationship_class_definition_replaced(doc, "kaldoRelCardinalityOneToMany", "kaldoRelCardinalityTwoToTwo"))
+          .get_cardinality(),
+      Cardinality::one_to_many);
   const struct {
     const char* what;
     std::string text;
   } faults[] = {
-      {"unknown key role", relationship_class_definition_replaced(doc, "kaldoRelKeyRoleOriginForeign", "kaldoRelKeyRoleDestinationForeign")},
+      {"unknown key role", relationship_class_definition_replaced(doc, "kaldoRelKeyRoleOriginForeign",
+                                                                  "kaldoRelKeyRoleDestinationForeign")},
       {"missing RelationshipRules",
-       relationship_class_definition_replaced(doc, "<RelationshipRules xsi:type=\"typens:ArrayOfRelationshipRule\"></RelationshipRules>", "")},
+       relationship_class_definition_replaced(
+           doc, "<RelationshipRules xsi:type=\"typens:ArrayOfRelationshipRule\"></RelationshipRules>", "")},
       {"no children", "<DERelationshipClassInfo/>"},
-      {"another root", relationship_class_definition_replaced(relationship_class_definition_replaced(doc, "<DERelationshipClassInfo ", "<DETableInfo "),
-                                "</DERelationshipClassInfo>", "</DETableInfo>")},
+      {"another root", relationship_class_definition_replaced(
+                           relationship_class_definition_replaced(doc, "<DERelationshipClassInfo ", "<DETableInfo "),
+                           "</DERelationshipClassInfo>", "</DETableInfo>")},
       {"truncated", doc.substr(0, doc.size() - 30)},
   };
-  for (const auto& f : faults) EXPECT_EQ(error_code_of([&] { relationship_class_definition_read_document(f.text); }), invalid_xml) << f.what;
+  for (const auto& f : faults)
+    EXPECT_EQ(error_code_of([&] { relationship_class_definition_read_document(f.text); }), invalid_xml) << f.what;
 }
 
 TEST(Relationship_class_definition, fields_of_the_relationship_table) {
@@ -201,7 +209,8 @@ TEST(Relationship_class_definition, equality) {
   b.set_origin_table("PARCELS");
   b.set_dataset_id_(7);
   EXPECT_TRUE(a == b);
-  const std::string changed = relationship_class_definition_replaced(relationship_class_document_of(a), "kaldoRelNotificationNone", "kaldoRelNotificationForward");
+  const std::string changed = relationship_class_definition_replaced(
+      relationship_class_document_of(a), "kaldoRelNotificationNone", "kaldoRelNotificationForward");
   EXPECT_TRUE(relationship_class_definition_read_document(changed) != a);
   b.set_composite(true);
   EXPECT_TRUE(a != b);

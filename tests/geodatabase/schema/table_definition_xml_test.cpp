@@ -136,8 +136,9 @@ TEST(Table_definition_xml, a_feature_class_round_trips) {
   // Written again, only the carried extension properties differ (now
   // escaped text); from then on the document is stable.
   const std::string again = table_definition_document_of(back, true);
-  EXPECT_EQ(again, table_definition_xml_replaced(text, "<PropertyArray xsi:type=\"typens:ArrayOfPropertySetProperty\"/>",
-                            "&lt;PropertyArray xsi:type=&quot;typens:ArrayOfPropertySetProperty&quot;/&gt;"));
+  EXPECT_EQ(again, table_definition_xml_replaced(
+                       text, "<PropertyArray xsi:type=\"typens:ArrayOfPropertySetProperty\"/>",
+                       "&lt;PropertyArray xsi:type=&quot;typens:ArrayOfPropertySetProperty&quot;/&gt;"));
   Table_definition third = table_definition_xml_read_document(again);
   third.set_fields_and_indexes_(third.get_fields(), table.get_indexes());
   EXPECT_EQ(table_definition_document_of(third, true), again);
@@ -157,13 +158,14 @@ TEST(Table_definition_xml, carried_texts_come_back_escaped) {
 
 TEST(Table_definition_xml, documents_that_make_a_table_read_only) {
   const std::string controlled = table_definition_xml_replaced(
-      parcels_document(), "<ControllerMemberships xsi:type=\"typens:ArrayOfControllerMembership\"></ControllerMemberships>",
+      parcels_document(),
+      "<ControllerMemberships xsi:type=\"typens:ArrayOfControllerMembership\"></ControllerMemberships>",
       "<ControllerMemberships xsi:type=\"typens:ArrayOfControllerMembership\"><ControllerMembership "
       "xsi:type=\"typens:TopologyMembership\">x</ControllerMembership></ControllerMemberships>");
-  const std::string local_times =
-      table_definition_xml_replaced(table_definition_xml_replaced(parcels_document(), "<CreatorFieldName></CreatorFieldName>",
-                        "<CreatorFieldName>who</CreatorFieldName>"),
-               "<IsTimeInUTC>true</IsTimeInUTC>", "<IsTimeInUTC>false</IsTimeInUTC>");
+  const std::string local_times = table_definition_xml_replaced(
+      table_definition_xml_replaced(parcels_document(), "<CreatorFieldName></CreatorFieldName>",
+                                    "<CreatorFieldName>who</CreatorFieldName>"),
+      "<IsTimeInUTC>true</IsTimeInUTC>", "<IsTimeInUTC>false</IsTimeInUTC>");
   for (const std::string& text : {controlled, local_times}) {
     Table_definition table = table_definition_xml_read_document(text);
     EXPECT_FALSE(table.get_is_editable());
@@ -226,25 +228,31 @@ TEST(Table_definition_xml, malformed_documents) {
   } cases[] = {
       {"truncated", doc.substr(0, doc.size() / 2), invalid_xml},
       {"UTF-16 mark", "\xFF\xFE" + doc, invalid_xml},
-      {"another root", table_definition_xml_replaced(table_definition_xml_replaced(doc, "<DETableInfo ", "<DEWorkspace "), "</DETableInfo>", "</DEWorkspace>"),
+      {"another root",
+       table_definition_xml_replaced(table_definition_xml_replaced(doc, "<DETableInfo ", "<DEWorkspace "),
+                                     "</DETableInfo>", "</DEWorkspace>"),
        invalid_xml},
-      {"misordered", table_definition_xml_replaced(doc, "<CatalogPath>\\main.Parcels</CatalogPath><Name>main.Parcels</Name>",
-                              "<Name>main.Parcels</Name><CatalogPath>\\main.Parcels</CatalogPath>"),
+      {"misordered",
+       table_definition_xml_replaced(doc, "<CatalogPath>\\main.Parcels</CatalogPath><Name>main.Parcels</Name>",
+                                     "<Name>main.Parcels</Name><CatalogPath>\\main.Parcels</CatalogPath>"),
        invalid_xml},
       {"missing AliasName", table_definition_xml_replaced(doc, "<AliasName></AliasName>", ""), invalid_xml},
-      {"element passed over missing", table_definition_xml_replaced(doc, "<CLSID>{7A566981-C114-11D2-8A28-006097AFF44E}</CLSID>", ""),
-       invalid_xml},
+      {"element passed over missing",
+       table_definition_xml_replaced(doc, "<CLSID>{7A566981-C114-11D2-8A28-006097AFF44E}</CLSID>", ""), invalid_xml},
       {"membership without a type",
-       table_definition_xml_replaced(doc, "ArrayOfControllerMembership\"></ControllerMemberships>",
-                "ArrayOfControllerMembership\"><ControllerMembership>x</ControllerMembership></ControllerMemberships>"),
+       table_definition_xml_replaced(
+           doc, "ArrayOfControllerMembership\"></ControllerMemberships>",
+           "ArrayOfControllerMembership\"><ControllerMembership>x</ControllerMembership></ControllerMemberships>"),
        invalid_xml},
-      {"a subtype default of a wrong xsi:type", table_definition_xml_replaced(subtyped, "xsi:type=\"xs:double\"", "xsi:type=\"xs:boolean\""),
+      {"a subtype default of a wrong xsi:type",
+       table_definition_xml_replaced(subtyped, "xsi:type=\"xs:double\"", "xsi:type=\"xs:boolean\""), invalid_xml},
+      {"a subtype default of no xsi:type", table_definition_xml_replaced(subtyped, " xsi:type=\"xs:double\"", ""),
        invalid_xml},
-      {"a subtype default of no xsi:type", table_definition_xml_replaced(subtyped, " xsi:type=\"xs:double\"", ""), invalid_xml},
-      {"two subtypes of one code", table_definition_xml_replaced(subtyped, "<SubtypeCode>2</SubtypeCode>", "<SubtypeCode>1</SubtypeCode>"),
+      {"two subtypes of one code",
+       table_definition_xml_replaced(subtyped, "<SubtypeCode>2</SubtypeCode>", "<SubtypeCode>1</SubtypeCode>"),
        invalid_xml},
-      {"a subtype field info of an unknown field", table_definition_xml_replaced(subtyped, "<FieldName>Rate</FieldName>",
-                                                            "<FieldName>Nowhere</FieldName>"),
+      {"a subtype field info of an unknown field",
+       table_definition_xml_replaced(subtyped, "<FieldName>Rate</FieldName>", "<FieldName>Nowhere</FieldName>"),
        invalid_xml},
   };
   for (const auto& c : cases) {

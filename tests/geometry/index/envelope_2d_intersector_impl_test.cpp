@@ -111,15 +111,18 @@ TEST(Envelope_2D_intersector_impl, red_blue_matches_brute_force_and_rebuilds_one
         Envelopes blue = random_envelopes(rng, b, grid);
         build(x, true, red);
         build(x, false, blue);
-        EXPECT_EQ(envelope_2d_intersector_impl_drain(x, false), brute_red_blue(red, blue, tolerance)) << r << " x " << b;
+        EXPECT_EQ(envelope_2d_intersector_impl_drain(x, false), brute_red_blue(red, blue, tolerance))
+            << r << " x " << b;
 
         blue = random_envelopes(rng, b + 3, grid);
         build(x, false, blue);
-        EXPECT_EQ(envelope_2d_intersector_impl_drain(x, false), brute_red_blue(red, blue, tolerance)) << "new blue " << r << " x " << b;
+        EXPECT_EQ(envelope_2d_intersector_impl_drain(x, false), brute_red_blue(red, blue, tolerance))
+            << "new blue " << r << " x " << b;
 
         const Envelopes red2 = random_envelopes(rng, r, grid);
         build(x, true, red2);
-        EXPECT_EQ(envelope_2d_intersector_impl_drain(x, false), brute_red_blue(red2, blue, tolerance)) << "new red " << r << " x " << b;
+        EXPECT_EQ(envelope_2d_intersector_impl_drain(x, false), brute_red_blue(red2, blue, tolerance))
+            << "new red " << r << " x " << b;
       }
     }
   }

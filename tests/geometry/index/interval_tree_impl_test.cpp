@@ -153,7 +153,8 @@ TEST(Interval_tree_impl, random_queries_match_brute_force) {
           if (in[i] && intervals[i].vmin <= query.vmax + tol && intervals[i].vmax >= query.vmin - tol)
             expected.push_back(i);
         it->reset_iterator(query, tol);
-        ASSERT_EQ(interval_tree_impl_drain(*it), expected) << "dynamic " << dynamic << " round " << round << " query " << q;
+        ASSERT_EQ(interval_tree_impl_drain(*it), expected)
+            << "dynamic " << dynamic << " round " << round << " query " << q;
       }
       EXPECT_TRUE(tree->check_validation_());
     }

@@ -25,7 +25,9 @@ namespace {
 using Test_support::expect_throw_with_message;
 using Semantics = Vertex_description::Semantics;
 
-const Multi_path_impl& multi_path_impl_measures_storage(const Multi_path& g) { return static_cast<const Multi_path_impl&>(*g.get_impl_()); }
+const Multi_path_impl& multi_path_impl_measures_storage(const Multi_path& g) {
+  return static_cast<const Multi_path_impl&>(*g.get_impl_());
+}
 
 Polygon unit_square(bool reverse) {
   Polygon p;

@@ -17,7 +17,9 @@ namespace {
 
 using Semantics = Vertex_description::Semantics;
 
-const Multi_path_impl& multi_path_impl_storage(const Multi_path& g) { return static_cast<const Multi_path_impl&>(*g.get_impl_()); }
+const Multi_path_impl& multi_path_impl_storage(const Multi_path& g) {
+  return static_cast<const Multi_path_impl&>(*g.get_impl_());
+}
 
 void expect_vertices(const Multi_path& g, const std::vector<Point_2D>& expected) {
   ASSERT_EQ(static_cast<int>(expected.size()), g.get_point_count());

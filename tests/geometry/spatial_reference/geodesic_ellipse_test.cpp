@@ -81,8 +81,8 @@ TEST(Geodesic_ellipse, vertex_counts_and_closure) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.requested));
-    const auto g =
-        Geodetic_utils::construct_geodesic_ellipse(c.type, geodesic_ellipse_gcs(), {10, 45}, 5000, 3000, 0.4, c.requested, nullptr);
+    const auto g = Geodetic_utils::construct_geodesic_ellipse(c.type, geodesic_ellipse_gcs(), {10, 45}, 5000, 3000, 0.4,
+                                                              c.requested, nullptr);
     ASSERT_EQ(g->get_geometry_type(), c.type);
     const auto v = vertices(*g);
     ASSERT_EQ(static_cast<int>(v.size()), c.count);
@@ -99,18 +99,22 @@ TEST(Geodesic_ellipse, vertex_counts_and_closure) {
 // axis, joined and closed, and no area.
 TEST(Geodesic_ellipse, degenerate_axes) {
   const Point_2D center{-20, 30};
-  EXPECT_TRUE(Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr)->is_empty());
-  EXPECT_TRUE(Geodetic_utils::construct_geodesic_ellipse(polyline, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr)->is_empty());
-  const auto point = Geodetic_utils::construct_geodesic_ellipse(multi_point, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr);
+  EXPECT_TRUE(Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr)
+                  ->is_empty());
+  EXPECT_TRUE(Geodetic_utils::construct_geodesic_ellipse(polyline, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr)
+                  ->is_empty());
+  const auto point =
+      Geodetic_utils::construct_geodesic_ellipse(multi_point, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr);
   const auto v = vertices(*point);
   ASSERT_EQ(v.size(), 1u);
   EXPECT_TRUE(same(v[0], center));
 
   EXPECT_TRUE(
-      Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), center, 0, 8000, 0, 20, nullptr)->is_empty());
+      Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), center, 0, 8000, 0, 20, nullptr)
+          ->is_empty());
   for (const auto type : {polyline, multi_point}) {
-    const auto ends =
-        vertices(*Geodetic_utils::construct_geodesic_ellipse(type, geodesic_ellipse_gcs(), center, 0, 8000, 0, 20, nullptr));
+    const auto ends = vertices(
+        *Geodetic_utils::construct_geodesic_ellipse(type, geodesic_ellipse_gcs(), center, 0, 8000, 0, 20, nullptr));
     ASSERT_EQ(ends.size(), 3u);
     EXPECT_TRUE(same(ends[0], ends[2]));
     for (int i = 0; i < 2; ++i) {
@@ -143,8 +147,8 @@ TEST(Geodesic_ellipse, vertices_against_geographiclib) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const double A = std::max(c.a1, c.a2), B = std::min(c.a1, c.a2);
-    const auto geo = vertices(
-        *Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), c.center, c.a1, c.a2, c.direction, n, nullptr));
+    const auto geo = vertices(*Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), c.center,
+                                                                          c.a1, c.a2, c.direction, n, nullptr));
     ASSERT_EQ(static_cast<int>(geo.size()), n);
     std::vector<Point_2D> projected;
     if (c.in_mercator) {
@@ -195,8 +199,8 @@ TEST(Geodesic_ellipse, rings_around_a_pole) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto area =
-        Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), c.center, c.A, c.B, c.direction, 40, nullptr);
+    const auto area = Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), c.center, c.A, c.B,
+                                                                 c.direction, 40, nullptr);
     const auto ring = vertices(*area);
     if (c.pole == 0) {
       EXPECT_EQ(ring.size(), 40u);
@@ -210,8 +214,8 @@ TEST(Geodesic_ellipse, rings_around_a_pole) {
     EXPECT_GT(area->calculate_area_2D(), 0);  // clockwise, as an outer ring
 
     // The outline is one path from one side of the seam to the other.
-    const auto line =
-        Geodetic_utils::construct_geodesic_ellipse(polyline, geodesic_ellipse_gcs(), c.center, c.A, c.B, c.direction, 40, nullptr);
+    const auto line = Geodetic_utils::construct_geodesic_ellipse(polyline, geodesic_ellipse_gcs(), c.center, c.A, c.B,
+                                                                 c.direction, 40, nullptr);
     const auto& path = static_cast<const Multi_path&>(*line);
     ASSERT_EQ(path.get_path_count(), 1);
     const auto v = vertices(*line);
@@ -233,26 +237,28 @@ TEST(Geodesic_ellipse, covering_both_poles) {
   } cases[] = {{{0, 0}, 1, 2}, {{90, 0}, 2, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.center.x);
-    const auto area =
-        Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), c.center, 15000e3, 15000e3, 0, 36, nullptr);
+    const auto area = Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), c.center, 15000e3,
+                                                                 15000e3, 0, 36, nullptr);
     EXPECT_EQ(static_cast<const Multi_path&>(*area).get_path_count(), c.polygon_paths);
     // The antipode's region is about a ninth of the world.
     EXPECT_NEAR(area->calculate_area_2D(), 360.0 * 180.0 * 0.9, 360.0 * 180.0 * 0.03);
-    const auto outline =
-        Geodetic_utils::construct_geodesic_ellipse(polyline, geodesic_ellipse_gcs(), c.center, 15000e3, 15000e3, 0, 36, nullptr);
+    const auto outline = Geodetic_utils::construct_geodesic_ellipse(polyline, geodesic_ellipse_gcs(), c.center, 15000e3,
+                                                                    15000e3, 0, 36, nullptr);
     EXPECT_EQ(static_cast<const Multi_path&>(*outline).get_path_count(), c.polyline_paths);
   }
 }
 
 TEST(Geodesic_ellipse, wider_than_the_globe) {
-  const auto world = Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), {10, 10}, 2.1e7, 2.1e7, 0, 50, nullptr);
+  const auto world = Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), {10, 10}, 2.1e7, 2.1e7,
+                                                                0, 50, nullptr);
   const auto corners = vertices(*world);
   const Point_2D expected[] = {{180, 90}, {180, -90}, {-180, -90}, {-180, 90}};
   ASSERT_EQ(corners.size(), 4u);
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(same(corners[i], expected[i])) << i;
   for (const auto type : {polyline, multi_point})
-    EXPECT_TRUE(Geodetic_utils::construct_geodesic_ellipse(type, geodesic_ellipse_gcs(), {10, 10}, 2.1e7, 2.1e7, 0, 50, nullptr)
-                    ->is_empty());
+    EXPECT_TRUE(
+        Geodetic_utils::construct_geodesic_ellipse(type, geodesic_ellipse_gcs(), {10, 10}, 2.1e7, 2.1e7, 0, 50, nullptr)
+            ->is_empty());
 }
 
 // Counts from a segment length: the flattest arc of the ellipse, capped;
@@ -269,8 +275,8 @@ TEST(Geodesic_ellipse, point_count_from_segment_length) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
-    const auto g = Geodetic_utils::construct_geodesic_ellipse2(c.type, geodesic_ellipse_gcs(), {5, 5}, c.a1, c.a2, 0, c.length, c.cap,
-                                                               nullptr);
+    const auto g = Geodetic_utils::construct_geodesic_ellipse2(c.type, geodesic_ellipse_gcs(), {5, 5}, c.a1, c.a2, 0,
+                                                               c.length, c.cap, nullptr);
     EXPECT_EQ(vertices(*g).size(), c.count);
   }
 }
@@ -286,8 +292,8 @@ TEST(Geodesic_sector, layout) {
   } cases[] = {{polygon, 27}, {polyline, 28}, {multi_point, 27}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
-    const auto v = vertices(
-        *Geodetic_utils::construct_geodesic_sector(c.type, geodesic_ellipse_gcs(), center, R, R, 0, 0, M_PI / 2, 3, 3, nullptr));
+    const auto v = vertices(*Geodetic_utils::construct_geodesic_sector(c.type, geodesic_ellipse_gcs(), center, R, R, 0,
+                                                                       0, M_PI / 2, 3, 3, nullptr));
     ASSERT_EQ(v.size(), c.count);
     double s12, azi1, azi2;
     for (int i = 0; i < 10; ++i) {  // from east to south
@@ -312,8 +318,8 @@ TEST(Geodesic_sector, arc_against_geographiclib) {
   const Point_2D center{-100, 40};
   const double A = 800e3, B = 300e3, direction = 0.5, start = 2.0, angle = -1.5;
   const Mercator mercator;
-  const auto geo = vertices(
-      *Geodetic_utils::construct_geodesic_sector(polyline, geodesic_ellipse_gcs(), center, B, A, direction, start, angle, 20, 10, nullptr));
+  const auto geo = vertices(*Geodetic_utils::construct_geodesic_sector(polyline, geodesic_ellipse_gcs(), center, B, A,
+                                                                       direction, start, angle, 20, 10, nullptr));
   const auto projected = vertices(*Geodetic_utils::construct_geodesic_sector(
       polyline, web_mercator(), mercator.forward(center), -A, B, direction, start, angle, 20, 10, nullptr));
   ASSERT_EQ(geo.size(), 20u + 9 + 9);
@@ -344,8 +350,8 @@ TEST(Geodesic_sector, point_counts_from_segment_length) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
-    const auto g = Geodetic_utils::construct_geodesic_sector2(polyline, geodesic_ellipse_gcs(), {5, 5}, c.a1, c.a2, 0, 0, M_PI / 2,
-                                                              c.length, c.cap, nullptr);
+    const auto g = Geodetic_utils::construct_geodesic_sector2(polyline, geodesic_ellipse_gcs(), {5, 5}, c.a1, c.a2, 0,
+                                                              0, M_PI / 2, c.length, c.cap, nullptr);
     EXPECT_EQ(vertices(*g).size(), c.count);
   }
 }
@@ -361,7 +367,8 @@ TEST(Geodesic_ellipse_and_sector, radian_reference) {
   for (const auto& shape : shapes) {
     const Point_2D first = vertices(*shape).front();  // the end of the major axis, due east
     double s12, azi1, azi2;
-    geodesic_ellipse_wgs84().Inverse(center.y / geodesic_ellipse_deg, center.x / geodesic_ellipse_deg, first.y / geodesic_ellipse_deg, first.x / geodesic_ellipse_deg, s12, azi1, azi2);
+    geodesic_ellipse_wgs84().Inverse(center.y / geodesic_ellipse_deg, center.x / geodesic_ellipse_deg,
+                                     first.y / geodesic_ellipse_deg, first.x / geodesic_ellipse_deg, s12, azi1, azi2);
     EXPECT_NEAR(s12, 100e3, 1e-3);
     EXPECT_LT(geodesic_ellipse_az_diff(azi1, 90), 1e-7);
   }
@@ -376,19 +383,28 @@ TEST(Geodesic_ellipse_and_sector, errors) {
     const char* message;
   } cases[] = {
       {"negative axis",
-       [] { Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), {0, 0}, -1, 5, 0, 10, nullptr); },
+       [] {
+         Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), {0, 0}, -1, 5, 0, 10, nullptr);
+       },
        "construct_geodesic_ellipse"},
       {"NaN axis",
-       [] { Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), {0, 0}, NAN, 5, 0, 10, nullptr); },
+       [] {
+         Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), {0, 0}, NAN, 5, 0, 10, nullptr);
+       },
        "construct_geodesic_ellipse"},
       {"point type",
-       [] { Geodetic_utils::construct_geodesic_ellipse(Geometry::point, geodesic_ellipse_gcs(), {0, 0}, 1, 5, 0, 10, nullptr); },
+       [] {
+         Geodetic_utils::construct_geodesic_ellipse(Geometry::point, geodesic_ellipse_gcs(), {0, 0}, 1, 5, 0, 10,
+                                                    nullptr);
+       },
        "construct_geodesic_ellipse"},
       {"ellipse centre outside the horizon",
        [&] { Geodetic_utils::construct_geodesic_ellipse(polygon, utm, far, 1, 5, 0, 10, nullptr); },
        "construct_geodesic_ellipse: center point is outside the horizon"},
       {"ellipse cap 0",
-       [] { Geodetic_utils::construct_geodesic_ellipse2(polygon, geodesic_ellipse_gcs(), {0, 0}, 1, 5, 0, 1, 0, nullptr); },
+       [] {
+         Geodetic_utils::construct_geodesic_ellipse2(polygon, geodesic_ellipse_gcs(), {0, 0}, 1, 5, 0, 1, 0, nullptr);
+       },
        "max_point_count"},
       {"local sector",
        [] {
@@ -398,14 +414,18 @@ TEST(Geodesic_ellipse_and_sector, errors) {
        "construct_geodesic_sector: local sr"},
       {"sector envelope type",
        [] {
-         Geodetic_utils::construct_geodesic_sector(Geometry::envelope, geodesic_ellipse_gcs(), {0, 0}, 1, 5, 0, 0, 1, 10, 10, nullptr);
+         Geodetic_utils::construct_geodesic_sector(Geometry::envelope, geodesic_ellipse_gcs(), {0, 0}, 1, 5, 0, 0, 1,
+                                                   10, 10, nullptr);
        },
        "construct_geodesic_sector"},
       {"sector centre outside the horizon",
        [&] { Geodetic_utils::construct_geodesic_sector(polygon, utm, far, 1, 5, 0, 0, 1, 10, 10, nullptr); },
        "construct_geodesic_sector: center point is outside the horizon"},
       {"sector cap 0",
-       [] { Geodetic_utils::construct_geodesic_sector2(polygon, geodesic_ellipse_gcs(), {0, 0}, 1, 5, 0, 0, 1, 1, 0, nullptr); },
+       [] {
+         Geodetic_utils::construct_geodesic_sector2(polygon, geodesic_ellipse_gcs(), {0, 0}, 1, 5, 0, 0, 1, 1, 0,
+                                                    nullptr);
+       },
        "max_point_count"},
   };
   for (const auto& c : cases) {

@@ -57,7 +57,8 @@ TEST(Geodetic_utils, geodesic_distance_and_azimuths_agree_with_geographiclib) {
       {"meridional", 30, 10, 30, 70},
       {"short", 21.0, 52.2, 21.0002, 52.2001},
   };
-  const std::shared_ptr<Spatial_reference> references[] = {geodetic_utils_gcs(), Spatial_reference::create(Testing::wgs84_radians)};
+  const std::shared_ptr<Spatial_reference> references[] = {geodetic_utils_gcs(),
+                                                           Spatial_reference::create(Testing::wgs84_radians)};
   for (const auto& sr : references) {
     for (const Pair& c : pairs) {
       SCOPED_TRACE(c.what);
@@ -77,12 +78,14 @@ TEST(Geodetic_utils, geodesic_distance_and_azimuths_agree_with_geographiclib) {
 TEST(Geodetic_utils, distance_special_cases) {
   double az12 = -1, az21 = -1;
   Point_2D same{12, 34};
-  EXPECT_EQ(Geodetic_utils::calculate_distance_and_azimuth(geodetic_utils_gcs(), same, same, Geodetic_curve::geodesic, az12, az21),
+  EXPECT_EQ(Geodetic_utils::calculate_distance_and_azimuth(geodetic_utils_gcs(), same, same, Geodetic_curve::geodesic,
+                                                           az12, az21),
             0.0);
 
   // A rhumb line along the equator: a quarter of its circumference, due east.
   Point_2D p1{0, 0}, p2{90, 0};
-  EXPECT_NEAR(Geodetic_utils::calculate_distance_and_azimuth(geodetic_utils_gcs(), p1, p2, Geodetic_curve::loxodrome, az12, az21),
+  EXPECT_NEAR(Geodetic_utils::calculate_distance_and_azimuth(geodetic_utils_gcs(), p1, p2, Geodetic_curve::loxodrome,
+                                                             az12, az21),
               wgs84_a * M_PI / 2, 1e-6);
   EXPECT_NEAR(az12, M_PI / 2, 1e-12);
 }
@@ -152,7 +155,8 @@ TEST(Geodetic_utils, errors) {
   Point_2D p1{0, 0}, p2{1, 1};
   double az12, az21;
   try {
-    Geodetic_utils::calculate_distance_and_azimuth(geodetic_utils_gcs(), p1, p2, Geodetic_curve::shape_preserving, az12, az21);
+    Geodetic_utils::calculate_distance_and_azimuth(geodetic_utils_gcs(), p1, p2, Geodetic_curve::shape_preserving, az12,
+                                                   az21);
     FAIL();
   } catch (const Geometry_exception& e) {
     EXPECT_EQ(e.reason, Geometry_exception::not_implemented);

@@ -30,7 +30,8 @@ TEST(Spatial_reference_by_ID, interned_and_equal_to_the_same_text) {
   ASSERT_NE(a, b);
   EXPECT_TRUE(a->equals(*b));
   EXPECT_EQ(a->get_hash_code(), b->get_hash_code());
-  EXPECT_EQ(spatial_reference_wkid_impl(a)->get_horizontal_value(), spatial_reference_wkid_impl(b)->get_horizontal_value());
+  EXPECT_EQ(spatial_reference_wkid_impl(a)->get_horizontal_value(),
+            spatial_reference_wkid_impl(b)->get_horizontal_value());
   EXPECT_EQ(a->get_ID(), 4326);
   EXPECT_EQ(a->get_coordinate_system_type(), Spatial_reference::geographic);
   // A text without an AUTHORITY clause resolves to the database system.

@@ -342,7 +342,8 @@ TEST(Edit_shape, filter_close_points) {
   for (const Filter_case& c : cases) {
     SCOPED_TRACE(c.name);
     Edit_shape s;
-    const int g = c.polygon ? s.add_geometry(make_shape_input<Polygon>({c.path}, true)) : s.add_geometry(make_shape_input<Polyline>({c.path}));
+    const int g = c.polygon ? s.add_geometry(make_shape_input<Polygon>({c.path}, true))
+                            : s.add_geometry(make_shape_input<Polyline>({c.path}));
     EXPECT_EQ(s.filter_close_points(c.tolerance, c.remove_degenerate), c.result);
     ASSERT_EQ(s.get_path_count(g), int(c.remaining.size()));
     if (!c.remaining.empty()) expect_xy(path_xy(s, s.get_first_path(g)), c.remaining[0]);
@@ -393,8 +394,8 @@ TEST(Edit_shape, coincident_vertices) {
 
 TEST(Edit_shape, ring_area_is_cached) {
   Edit_shape s;
-  const int g =
-      s.add_geometry(make_shape_input<Polygon>({{{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {{5, 0}, {6, 0}, {6, 1}, {5, 1}}}, true));
+  const int g = s.add_geometry(
+      make_shape_input<Polygon>({{{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {{5, 0}, {6, 0}, {6, 1}, {5, 1}}}, true));
   const int cw = s.get_first_path(g);
   const int ccw = s.get_last_path(g);
   EXPECT_EQ(s.get_ring_area(cw), 1);
@@ -542,8 +543,8 @@ TEST(Edit_shape, vertex_orders) {
 
 TEST(Edit_shape, heap_merge_of_monotone_arcs) {
   Edit_shape s;
-  s.add_geometry(
-      make_shape_input<Polygon>({{{0, 0}, {2, 1}, {1, 2}}, {{10, 0}, {12, 5}, {11, 1}, {13, 8}, {9, 3}, {10, 6}, {8, 7}}}, true));
+  s.add_geometry(make_shape_input<Polygon>(
+      {{{0, 0}, {2, 1}, {1, 2}}, {{10, 0}, {12, 5}, {11, 1}, {13, 8}, {9, 3}, {10, 6}, {8, 7}}}, true));
   Dynamic_array<int, 10> out;
   s.sort_vertices_simple_by_y_heap_merge(out, nullptr);
   ASSERT_EQ(out.size(), 10);

@@ -590,7 +590,8 @@ TEST(Topo_graph_sweep, fill_rules_decide_which_rings_bound) {
   for (const Fill_case& c : cases) {
     SCOPED_TRACE(c.name);
     auto shape = std::make_shared<Edit_shape>();
-    const int geometry = shape->add_geometry(topo_graph_polygon_of({square(0, 0, 10), square(3, 3, 2, c.inner_clockwise)}));
+    const int geometry =
+        shape->add_geometry(topo_graph_polygon_of({square(0, 0, 10), square(3, 3, 2, c.inner_clockwise)}));
     Topo_graph g;
     if (c.alternate)
       g.set_and_simplify_edit_shape_alternate(shape, geometry, nullptr);

@@ -21,7 +21,9 @@ namespace Geometry {
 namespace {
 
 // Clockwise, so an exterior ring.
-Test_ring topological_operations_cut_rect(double x0, double y0, double x1, double y1) { return test_rect(x0, y0, x1, y1, true); }
+Test_ring topological_operations_cut_rect(double x0, double y0, double x1, double y1) {
+  return test_rect(x0, y0, x1, y1, true);
+}
 Test_ring hole(double x0, double y0, double x1, double y1) { return test_rect(x0, y0, x1, y1, false); }
 
 bool topological_operations_cut_is_simple_planar(const Geometry& g) {
@@ -98,9 +100,17 @@ TEST(Topological_operations, cut_gives_the_faces_the_cutter_bounds_inside_the_po
        {{{-1, 1}, {5, 1}}, {{2, 1}, {2, 2.5}, {3, 3}}, {{1, 3}, {1.5, 3.5}, {2, 3}}},
        {4, 12},
        {1, 2}},
-      {"across a hole", {topological_operations_cut_rect(0, 0, 4, 4), hole(1, 1, 3, 3)}, {{{-1, 1.5}, {5, 1.5}}}, {5, 7}, {1, 2}},
+      {"across a hole",
+       {topological_operations_cut_rect(0, 0, 4, 4), hole(1, 1, 3, 3)},
+       {{{-1, 1.5}, {5, 1.5}}},
+       {5, 7},
+       {1, 2}},
       // Pieces are single rings: a hole the cutter misses is left out.
-      {"past a hole", {topological_operations_cut_rect(0, 0, 4, 4), hole(1, 1, 3, 3)}, {{{-1, 0.5}, {5, 0.5}}}, {2, 14}, {1, 2}},
+      {"past a hole",
+       {topological_operations_cut_rect(0, 0, 4, 4), hole(1, 1, 3, 3)},
+       {{{-1, 0.5}, {5, 0.5}}},
+       {2, 14},
+       {1, 2}},
       {"closed loop inside", square, {{{1, 1}, {1, 3}, {3, 3}, {3, 1}, {1, 1}}}, {4}, {1}},
   };
   for (const Case& c : cases) {
@@ -169,7 +179,8 @@ TEST(Topological_operations, cut_refuses_a_cuttee_or_cutter_of_the_wrong_kind) {
   std::shared_ptr<Edit_shape> shape = std::make_shared<Edit_shape>();
   const int polygon = shape->add_geometry(make_multi_path<Polygon>({topological_operations_cut_rect(0, 0, 4, 4)}));
   const int polyline = shape->add_geometry(make_multi_path<Polyline>({{{-1, 1}, {5, 1}}}));
-  const int other_polygon = shape->add_geometry(make_multi_path<Polygon>({topological_operations_cut_rect(10, 10, 12, 12)}));
+  const int other_polygon =
+      shape->add_geometry(make_multi_path<Polygon>({topological_operations_cut_rect(10, 10, 12, 12)}));
   Topological_operations ops;
   ops.set_edit_shape_crack_and_cluster(shape, topological_operations_cut_tolerance_of(*shape), nullptr);
   const std::pair<int, int> wrong[] = {{polyline, polyline}, {polygon, other_polygon}, {polyline, polygon}};

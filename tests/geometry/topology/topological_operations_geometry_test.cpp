@@ -554,7 +554,8 @@ TEST(Topological_operations, union_and_intersection_of_crossing_areas_are_the_gr
       auto shape = std::make_shared<Edit_shape>();
       const int ga = shape->add_geometry(*c.a), gb = shape->add_geometry(*c.b);
       Ops ops;
-      ops.set_edit_shape_crack_and_cluster(shape, topological_operations_geometry_tolerance_of(*c.a, *c.b, nullptr), nullptr);
+      ops.set_edit_shape_crack_and_cluster(shape, topological_operations_geometry_tolerance_of(*c.a, *c.b, nullptr),
+                                           nullptr);
       const Shared graph = shape->get_geometry(op == Op::dissolve ? ops.dissolve(ga, gb) : ops.intersection(ga, gb));
       const Shared r = run(op, c.a, c.b);
       ASSERT_EQ(r->get_geometry_type(), Geometry::polygon);

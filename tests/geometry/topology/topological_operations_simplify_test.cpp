@@ -33,7 +33,9 @@ namespace {
 using Test_support::expect_throw_with_message;
 
 // Clockwise, so an exterior ring.
-Test_ring topological_operations_simplify_rect(double x0, double y0, double x1, double y1) { return test_rect(x0, y0, x1, y1, true); }
+Test_ring topological_operations_simplify_rect(double x0, double y0, double x1, double y1) {
+  return test_rect(x0, y0, x1, y1, true);
+}
 
 int simple_planar(const Geometry& g) {
   Non_simple_result why;
@@ -73,7 +75,8 @@ TEST(Topological_operations, planar_simplify_by_fill_rule) {
   };
   const Test_paths bow_tie = {{{0, 0}, {0, 2}, {2, 0}, {2, 2}}};
   // Two clockwise squares in one polygon overlapping in the unit square.
-  const Test_paths overlapping = {topological_operations_simplify_rect(0, 0, 2, 2), topological_operations_simplify_rect(1, 1, 3, 3)};
+  const Test_paths overlapping = {topological_operations_simplify_rect(0, 0, 2, 2),
+                                  topological_operations_simplify_rect(1, 1, 3, 3)};
   const Test_paths square_outline = {{{0, 0}, {0, 2}, {2, 2}, {2, 0}, {0, 0}}};
   auto points = std::make_shared<Multi_point>();
   for (const Point_2D& p : Test_ring{{0, 0}, {1, 1}, {0, 0}, {3, 1}}) points->add(Point(p.x, p.y));
@@ -82,9 +85,12 @@ TEST(Topological_operations, planar_simplify_by_fill_rule) {
       {"bow-tie, winding", topological_operations_simplify_polygon_of(bow_tie), true, Geometry::polygon, 2, 2},
       {"overlap, odd-even", topological_operations_simplify_polygon_of(overlapping), false, Geometry::polygon, 6, -1},
       {"overlap, winding", topological_operations_simplify_polygon_of(overlapping), true, Geometry::polygon, 7, 1},
-      {"outline polyline, winding", topological_operations_simplify_polyline_of(square_outline), true, Geometry::polygon, 4, 1},
-      {"outline polyline, odd-even", topological_operations_simplify_polyline_of(square_outline), false, Geometry::polyline, 8, -1},
-      {"crossing polyline", topological_operations_simplify_polyline_of(bow_tie), false, Geometry::polyline, 4 + 2 * std::sqrt(2.0), -1},
+      {"outline polyline, winding", topological_operations_simplify_polyline_of(square_outline), true,
+       Geometry::polygon, 4, 1},
+      {"outline polyline, odd-even", topological_operations_simplify_polyline_of(square_outline), false,
+       Geometry::polyline, 8, -1},
+      {"crossing polyline", topological_operations_simplify_polyline_of(bow_tie), false, Geometry::polyline,
+       4 + 2 * std::sqrt(2.0), -1},
       {"repeated points", points, false, Geometry::multi_point, 3, -1},
   };
   for (const Case& c : cases) {
@@ -219,16 +225,24 @@ TEST(Topological_operations, planar_simplify_by_winding_reads_crossing_rings_as_
     int paths;
   } cases[] = {
       {"two clockwise squares crossing twice",
-       topological_operations_simplify_polygon_of({dense(topological_operations_simplify_rect(0, 0, 2, 2), 4, false), dense(topological_operations_simplify_rect(1.1, 1.3, 3.1, 3.3), 4, false)}), 7.37, 1},
+       topological_operations_simplify_polygon_of(
+           {dense(topological_operations_simplify_rect(0, 0, 2, 2), 4, false),
+            dense(topological_operations_simplify_rect(1.1, 1.3, 3.1, 3.3), 4, false)}),
+       7.37, 1},
       {"a ring going round twice", topological_operations_simplify_polygon_of({dense(twice, 2, false)}), 15, 1},
-      {"the same as an open path back to its start", topological_operations_simplify_polyline_of({dense(twice, 2, true)}), 15, 1},
+      {"the same as an open path back to its start",
+       topological_operations_simplify_polyline_of({dense(twice, 2, true)}), 15, 1},
       {"a frame and a counterclockwise ring in it",
-       topological_operations_simplify_polyline_of({dense(frame, 4, true), dense(reversed(topological_operations_simplify_rect(1, 1, 3, 3)), 4, true)}), 96, 2},
-      {"a frame around a clockwise ring crossing itself", topological_operations_simplify_polyline_of({dense(frame, 4, true), dense(twice, 2, true)}),
-       100, 1},
+       topological_operations_simplify_polyline_of(
+           {dense(frame, 4, true), dense(reversed(topological_operations_simplify_rect(1, 1, 3, 3)), 4, true)}),
+       96, 2},
+      {"a frame around a clockwise ring crossing itself",
+       topological_operations_simplify_polyline_of({dense(frame, 4, true), dense(twice, 2, true)}), 100, 1},
       {"a frame around the counterclockwise ring crossing itself",
-       topological_operations_simplify_polyline_of({dense(frame, 4, true), dense(reversed(twice), 2, true)}), 100 - 15 + 4, 2},
-      {"a bow-tie, its lobes winding +1 and -1", topological_operations_simplify_polygon_of({dense({{0, 0}, {0, 2}, {2, 0}, {2, 2}}, 4, false)}), 2, 2},
+       topological_operations_simplify_polyline_of({dense(frame, 4, true), dense(reversed(twice), 2, true)}),
+       100 - 15 + 4, 2},
+      {"a bow-tie, its lobes winding +1 and -1",
+       topological_operations_simplify_polygon_of({dense({{0, 0}, {0, 2}, {2, 0}, {2, 2}}, 4, false)}), 2, 2},
   };
   const auto ring_areas = [](const Geometry& g) {
     const auto& mp = static_cast<const Multi_path&>(g);
@@ -299,7 +313,8 @@ TEST(Topological_operations, planar_simplify_runs_crack_and_cluster_where_one_sw
   // A ring with an edge far shorter than the tolerance: the single sweep
   // leaves it to the full loop.
   const double tolerance = 0.01;
-  const Test_paths rings = {{{0, 0}, {0, 2}, {1, 2}, {1, 2.001}, {2, 2}, {2, 0}}, topological_operations_simplify_rect(1, 1, 3, 3)};
+  const Test_paths rings = {{{0, 0}, {0, 2}, {1, 2}, {1, 2.001}, {2, 2}, {2, 0}},
+                            topological_operations_simplify_rect(1, 1, 3, 3)};
   {
     Edit_shape shape;
     shape.add_geometry(make_multi_path<Polygon>(rings));
@@ -309,8 +324,8 @@ TEST(Topological_operations, planar_simplify_runs_crack_and_cluster_where_one_sw
   }
   for (bool use_winding : {false, true}) {
     SCOPED_TRACE(use_winding ? "winding" : "odd-even");
-    const std::shared_ptr<Geometry> out =
-        Topological_operations::planar_simplify(topological_operations_simplify_polygon_of(rings), tolerance, use_winding, true, nullptr);
+    const std::shared_ptr<Geometry> out = Topological_operations::planar_simplify(
+        topological_operations_simplify_polygon_of(rings), tolerance, use_winding, true, nullptr);
     EXPECT_NEAR(out->calculate_area_2D(), use_winding ? 7 : 6, 0.01);
     EXPECT_EQ(simple_planar(*out), 2);
   }
@@ -404,7 +419,9 @@ double union_area(const std::vector<Envelope_2D>& boxes) {
 TEST(Topological_operations, dissolve_dirty_of_overlapping_polygons_gives_their_union) {
   const std::vector<Envelope_2D> boxes = {{0, 0, 2, 2}, {1, 1, 3, 3}, {1, 0, 3, 1.5}};
   Geometries inputs;
-  for (const Envelope_2D& b : boxes) inputs.add(topological_operations_simplify_polygon_of({topological_operations_simplify_rect(b.xmin, b.ymin, b.xmax, b.ymax)}));
+  for (const Envelope_2D& b : boxes)
+    inputs.add(topological_operations_simplify_polygon_of(
+        {topological_operations_simplify_rect(b.xmin, b.ymin, b.xmax, b.ymax)}));
   // An envelope is an area too.
   inputs.add(std::make_shared<Envelope>(Envelope_2D(2.5, 2.5, 4, 4)));
   const std::shared_ptr<Geometry> out = Topological_operations::dissolve_dirty(inputs, nullptr, nullptr);
@@ -462,7 +479,8 @@ TEST(Topological_operations, dissolve_dirty_of_empties_returns_the_first_normali
 }
 
 TEST(Topological_operations, dissolve_dirty_needs_two_geometries) {
-  for (const Geometries& inputs : {geometries_of({}), geometries_of({topological_operations_simplify_polygon_of({topological_operations_simplify_rect(0, 0, 1, 1)})})}) {
+  for (const Geometries& inputs : {geometries_of({}), geometries_of({topological_operations_simplify_polygon_of(
+                                                          {topological_operations_simplify_rect(0, 0, 1, 1)})})}) {
     expect_throw_with_message<std::invalid_argument>(
         [&] { Topological_operations::dissolve_dirty(inputs, nullptr, nullptr); }, "not enough geometries to dissolve");
   }

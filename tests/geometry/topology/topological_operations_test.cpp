@@ -231,7 +231,9 @@ void expect_polygon_overlays(const Topological_operations_polygon_case& c, doubl
   SCOPED_TRACE(c.what);
   const Polygon a = polygon_of(c.a), b = polygon_of(c.b);
   double area[4];
-  for (Topological_operations_op op : {Topological_operations_op::intersection, Topological_operations_op::difference, Topological_operations_op::symmetric_difference, Topological_operations_op::dissolve}) {
+  for (Topological_operations_op op :
+       {Topological_operations_op::intersection, Topological_operations_op::difference,
+        Topological_operations_op::symmetric_difference, Topological_operations_op::dissolve}) {
     const std::shared_ptr<Geometry> r = overlay(op, a, b);
     ASSERT_EQ(r->get_geometry_type(), Geometry::polygon);
     EXPECT_TRUE(topological_operations_is_simple_planar(*r)) << "op " << int(op);
@@ -246,8 +248,10 @@ void expect_polygon_overlays(const Topological_operations_polygon_case& c, doubl
   }
   const double area_a = std::isnan(c.area_a) ? area_of(c.a) : c.area_a;
   const double area_b = std::isnan(c.area_b) ? area_of(c.b) : c.area_b;
-  const double i = area[int(Topological_operations_op::intersection)], d = area[int(Topological_operations_op::difference)];
-  const double s = area[int(Topological_operations_op::symmetric_difference)], u = area[int(Topological_operations_op::dissolve)];
+  const double i = area[int(Topological_operations_op::intersection)],
+               d = area[int(Topological_operations_op::difference)];
+  const double s = area[int(Topological_operations_op::symmetric_difference)],
+               u = area[int(Topological_operations_op::dissolve)];
   if (c.intersection >= 0) {
     EXPECT_NEAR(i, c.intersection, tolerance);
   }
@@ -366,7 +370,8 @@ TEST(Topological_operations, geometries_outside_the_operation_leave_its_result_u
     double area;
   };
   for (const Case& c :
-       {Case{Topological_operations_op::intersection, 1}, Case{Topological_operations_op::difference, 3}, Case{Topological_operations_op::symmetric_difference, 6}, Case{Topological_operations_op::dissolve, 7}}) {
+       {Case{Topological_operations_op::intersection, 1}, Case{Topological_operations_op::difference, 3},
+        Case{Topological_operations_op::symmetric_difference, 6}, Case{Topological_operations_op::dissolve, 7}}) {
     SCOPED_TRACE(int(c.op));
     Overlay o;
     const int a = o.add(polygon_of({rect(0, 0, 2, 2)})), b = o.add(polygon_of({rect(1, 1, 3, 3)}));
@@ -446,10 +451,22 @@ TEST(Topological_operations, a_polyline_cut_by_a_polygon_yields_one_path_per_pie
   const Paths squares{rect(0, 0, 1, 2), rect(2, 0, 3, 2)};
   const Path across{{-1, 1}, {5, 1}};
   const Polyline_case cases[] = {
-      {"inside pieces", Topological_operations_op::intersection, {across}, squares, {{{0, 1}, {1, 1}}, {{2, 1}, {3, 1}}}},
-      {"outside pieces", Topological_operations_op::difference, {across}, squares, {{{-1, 1}, {0, 1}}, {{1, 1}, {2, 1}}, {{3, 1}, {5, 1}}}},
+      {"inside pieces",
+       Topological_operations_op::intersection,
+       {across},
+       squares,
+       {{{0, 1}, {1, 1}}, {{2, 1}, {3, 1}}}},
+      {"outside pieces",
+       Topological_operations_op::difference,
+       {across},
+       squares,
+       {{{-1, 1}, {0, 1}}, {{1, 1}, {2, 1}}, {{3, 1}, {5, 1}}}},
       // A piece along the boundary belongs to the intersection too.
-      {"along the boundary", Topological_operations_op::intersection, {{{-1, 0}, {0.5, 0}}}, squares, {{{0, 0}, {0.5, 0}}}},
+      {"along the boundary",
+       Topological_operations_op::intersection,
+       {{{-1, 0}, {0.5, 0}}},
+       squares,
+       {{{0, 0}, {0.5, 0}}}},
   };
   for (const Polyline_case& c : cases) expect_polyline_result(c, polyline_of(c.a), polygon_of(c.b));
   // The same with the polygon first.
@@ -458,7 +475,11 @@ TEST(Topological_operations, a_polyline_cut_by_a_polygon_yields_one_path_per_pie
 
 TEST(Topological_operations, a_polyline_part_runs_the_way_most_input_length_runs) {
   const Polyline_case cases[] = {
-      {"longer run backwards wins", Topological_operations_op::dissolve, {{{0, 0}, {1, 0}}}, {{{3, 0}, {1, 0}}}, {{{3, 0}, {1, 0}, {0, 0}}}},
+      {"longer run backwards wins",
+       Topological_operations_op::dissolve,
+       {{{0, 0}, {1, 0}}},
+       {{{3, 0}, {1, 0}}},
+       {{{3, 0}, {1, 0}, {0, 0}}}},
       {"longer run forwards wins",
        Topological_operations_op::dissolve,
        {{{0, 0}, {1, 0}}},

@@ -33,7 +33,8 @@ std::shared_ptr<Labeling::Label_class> label_class(const std::string& symbol_jso
   return Labeling::Label_class::create(symbol, "[NAME]");
 }
 
-const char* const kLabel_layer_text_json = R"({"type":"kaldoTS","color":[0,0,0,255],"font":{"family":"DejaVu Sans","size":12}})";
+const char* const kLabel_layer_text_json =
+    R"({"type":"kaldoTS","color":[0,0,0,255],"font":{"family":"DejaVu Sans","size":12}})";
 
 TEST(Label_layer, create_makes_a_layer_with_its_own_engine) {
   const auto a = Label_layer::create(nullptr);

@@ -51,8 +51,8 @@ using Pipeline_test::marker_glyph;
 using Pipeline_test::polyline;
 using Pipeline_test::white_image;
 
-const Rgba sequence_draw_visitor_red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, sequence_draw_visitor_cyan{0, 255, 255, 255},
-    none{0, 0, 0, 0};
+const Rgba sequence_draw_visitor_red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255},
+    sequence_draw_visitor_cyan{0, 255, 255, 255}, none{0, 0, 0, 0};
 
 // The draw visitor with its hooks open to the tests, counting the
 // sequences it is handed.
@@ -181,7 +181,8 @@ TEST_F(Draw_visitor_GL, a_halo_lies_over_the_earlier_runs_and_under_its_own_sequ
   EXPECT_EQ(Test_support::coverage(frame, sequence_draw_visitor_red), 16u);
   EXPECT_EQ(Test_support::coverage(frame, sequence_draw_visitor_cyan), 64u - 16u);
   EXPECT_EQ(Test_support::coverage(frame, green), 256u - 64u);
-  EXPECT_EQ(Test_support::bounding_box(frame, [](const Rgba& c) { return c == sequence_draw_visitor_cyan; }), (Pixel_box{28, 28, 36, 36}));
+  EXPECT_EQ(Test_support::bounding_box(frame, [](const Rgba& c) { return c == sequence_draw_visitor_cyan; }),
+            (Pixel_box{28, 28, 36, 36}));
 
   // Not selected: no halo pass.
   selected->set_halo_active(false);
@@ -300,7 +301,8 @@ TEST_F(Draw_visitor_GL, the_wrap_around_pass_draws_the_world_again_one_world_ove
   Test_support::Gl_recorder recorder;
   const auto frame = draw(graphics);
   EXPECT_EQ(draw_calls(recorder), 4u);  // two runs, two passes
-  EXPECT_EQ(Test_support::bounding_box(frame, [](const Rgba& c) { return c == sequence_draw_visitor_red; }), (Pixel_box{45, 10, 49, 14}));
+  EXPECT_EQ(Test_support::bounding_box(frame, [](const Rgba& c) { return c == sequence_draw_visitor_red; }),
+            (Pixel_box{45, 10, 49, 14}));
   // x 36..60 → columns 28..51, y -10 ± 4 → rows 38..45.
   EXPECT_EQ(Test_support::bounding_box(frame, [](const Rgba& c) { return c == green; }), (Pixel_box{28, 38, 52, 46}));
   EXPECT_EQ(Test_support::coverage(frame, green), 24u * 8u);

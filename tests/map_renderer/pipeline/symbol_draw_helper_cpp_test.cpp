@@ -29,7 +29,9 @@ using Test_support::Rgba_image;
 using Line = Simple_line_symbol_style;
 namespace cim = Cim_rasterizer;
 
-Rgba_image symbol_draw_helper_cpp_pixels_of(const HAL::Image_ARGB_32& image) { return Test_support::image_of(*image.get_sk_bitmap()); }
+Rgba_image symbol_draw_helper_cpp_pixels_of(const HAL::Image_ARGB_32& image) {
+  return Test_support::image_of(*image.get_sk_bitmap());
+}
 
 // Pixels whose alpha is at least half.
 Pixel_box solid_box(const Rgba_image& pixels) {
@@ -270,7 +272,8 @@ TEST(Symbol_draw_helper_cpp, line_images_hold_one_period_of_the_dash_pattern) {
   // Only the dash: with a dash of 3 the image's end column stays clear.
   Symbol_draw_helper_cpp helper;
   Point_2D anchor, glyph_min, glyph_max;
-  const auto dash = symbol_draw_helper_cpp_pixels_of(*helper.create_line_image(3, Line::dash, anchor, glyph_min, glyph_max));
+  const auto dash =
+      symbol_draw_helper_cpp_pixels_of(*helper.create_line_image(3, Line::dash, anchor, glyph_min, glyph_max));
   EXPECT_EQ(dash.at(11, 6).a, 0);
   EXPECT_EQ(dash.at(4, 0).a, 0);
   EXPECT_EQ(helper.create_line_image(1e30f, Line::solid, anchor, glyph_min, glyph_max), nullptr);
@@ -381,7 +384,8 @@ TEST(Symbol_draw_helper_cpp, marker_texts_are_shifted_by_their_alignment) {
     cim::Symbol_draw_helper::Placement placement;
     placement.position = Point_2D(60, 30);  // pixel (60, 10)
     target.helper.draw_text("Wide", font_of("sans", 9), info, placement);
-    const auto inked = Test_support::bounding_box(symbol_draw_helper_cpp_pixels_of(*target.image), Test_support::is_inked);
+    const auto inked =
+        Test_support::bounding_box(symbol_draw_helper_cpp_pixels_of(*target.image), Test_support::is_inked);
     ASSERT_FALSE(inked.empty());
     if (c.h == H::left) left_edge = inked.left;
     EXPECT_NEAR(inked.left - left_edge, c.shift, 1.0);

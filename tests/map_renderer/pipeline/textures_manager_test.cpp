@@ -36,7 +36,9 @@ using Line = Simple_line_symbol_style;
 using Fill = Simple_fill_symbol_style;
 using Wrap = Graphics_abstraction::Texture_wrap_mode;
 
-Rgba_image textures_manager_pixels_of(const HAL::Image_ARGB_32& image) { return Test_support::image_of(*image.get_sk_bitmap()); }
+Rgba_image textures_manager_pixels_of(const HAL::Image_ARGB_32& image) {
+  return Test_support::image_of(*image.get_sk_bitmap());
+}
 
 Textures_manager::sptr initialized_manager() {
   auto manager = Textures_manager::create();

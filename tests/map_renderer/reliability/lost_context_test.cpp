@@ -224,7 +224,8 @@ class Gl_ledger {
     if (name > s.highest[kind]) s.highest[kind] = name;
     return name;
   }
-  static void deleted_(Object_kind kind, GLsizei n, const GLuint* names, void(GL_APIENTRY* driver)(GLsizei, const GLuint*)) {
+  static void deleted_(Object_kind kind, GLsizei n, const GLuint* names,
+                       void(GL_APIENTRY* driver)(GLsizei, const GLuint*)) {
     for (GLsizei i = 0; i < n; ++i) deleted_one_(kind, names[i], "delete");
     driver(n, names);
   }
@@ -484,8 +485,9 @@ std::shared_ptr<Graphics_layer> graphics_layer() {
   auto layer = Graphics_test::make_layer();
   layer->add_graphic(Graphic_2D::create(std::make_shared<Graphics_test::Fill_test_symbol>(Color(200, 30, 30, 255)),
                                         Graphics_test::box(2, 2, 22, 20)));
-  layer->add_graphic(Graphic_2D::create(
-      Simple_line_symbol::create(Color(20, 150, 20, 255), 3, Simple_line_symbol_style::solid), lost_context_line(4, 40, 60, 30)));
+  layer->add_graphic(
+      Graphic_2D::create(Simple_line_symbol::create(Color(20, 150, 20, 255), 3, Simple_line_symbol_style::solid),
+                         lost_context_line(4, 40, 60, 30)));
   layer->add_graphic(
       Graphic_2D::create(Simple_marker_symbol::create(Simple_marker_symbol_style::circle, 10, Color(230, 160, 0, 255)),
                          std::make_shared<Geometry::Point>(40, 12)));

@@ -22,7 +22,6 @@ using Renderer_test::width_of;
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
-
 std::shared_ptr<Class_breaks_renderer> class_breaks_renderer_read(const std::string& json) {
   auto renderer = Class_breaks_renderer::create();
   renderer->from_JSON(json);
@@ -186,13 +185,15 @@ TEST(Class_breaks_renderer, reads_and_writes_its_json) {
 TEST(Class_breaks_renderer, takes_the_minimum_known_when_the_classes_are_read) {
   // "minValue" after the classes: the tolerance came from a NaN minimum.
   const auto late = class_breaks_renderer_read(R"({"type": "classBreaks", "classBreakInfos": [{"classMaxValue": 10},)"
-                         R"( {"classMaxValue": 30}], "minValue": 0})");
+                                               R"( {"classMaxValue": 30}], "minValue": 0})");
   EXPECT_DOUBLE_EQ(late->epsilon(), 2e-6);
   EXPECT_EQ(late->min_value(), 0);
-  const auto early = class_breaks_renderer_read(R"({"type": "classBreaks", "minValue": 0, "classBreakInfos": [{"classMaxValue": 10},)"
-                          R"( {"classMaxValue": 30}]})");
+  const auto early =
+      class_breaks_renderer_read(R"({"type": "classBreaks", "minValue": 0, "classBreakInfos": [{"classMaxValue": 10},)"
+                                 R"( {"classMaxValue": 30}]})");
   EXPECT_DOUBLE_EQ(early->epsilon(), 1e-6);
-  const auto first = class_breaks_renderer_read(R"({"type": "classBreaks", "minValue": 6, "classBreakInfos": [{"classMaxValue": 10}]})");
+  const auto first = class_breaks_renderer_read(
+      R"({"type": "classBreaks", "minValue": 6, "classBreakInfos": [{"classMaxValue": 10}]})");
   EXPECT_DOUBLE_EQ(first->epsilon(), 4e-7);
   // The setter keeps a minimum once one is set.
   first->set_min_value(1);
@@ -201,7 +202,8 @@ TEST(Class_breaks_renderer, takes_the_minimum_known_when_the_classes_are_read) {
 
 TEST(Class_breaks_renderer, fails_on_what_it_cannot_read_or_write) {
   const char* const unknown = "Invalid JSON. normalization type unknown";
-  const auto renderer = class_breaks_renderer_read(R"({"type": "classBreaks", "classBreakInfos": [{"classMaxValue": 1}]})");
+  const auto renderer =
+      class_breaks_renderer_read(R"({"type": "classBreaks", "classBreakInfos": [{"classMaxValue": 1}]})");
   EXPECT_EQ(message_of([&] { renderer->from_JSON(R"({"field": "kept", "normalizationType": "byLog"})"); }), unknown);
   EXPECT_EQ(renderer->attribute_field(), "kept");
   std::vector<Class_break_info> infos;

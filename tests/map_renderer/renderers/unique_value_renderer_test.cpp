@@ -19,7 +19,6 @@ using Renderer_test::message_of;
 using Renderer_test::width_of;
 using Texts = std::vector<std::string>;
 
-
 std::shared_ptr<Unique_value_renderer> unique_value_renderer_read(const std::string& json) {
   auto renderer = Unique_value_renderer::create();
   renderer->from_JSON(json);
@@ -95,20 +94,22 @@ TEST(Unique_value_renderer, matches_entries_by_text_or_within_a_tolerance) {
 }
 
 TEST(Unique_value_renderer, chooses_the_symbol_of_a_graphic) {
-  const auto pair = unique_value_renderer_read(R"({"type": "uniqueValue", "field1": "f1", "field2": "f2", "defaultSymbol": )" + line_json(9) +
-                         R"(, "uniqueValueInfos": [{"value": "A,B", "symbol": )" + line_json(1) +
-                         R"(}, {"value": "A,<Null>", "symbol": )" + line_json(2) + "}]}");
-  const auto single =
-      unique_value_renderer_read(R"({"type": "uniqueValue", "field1": "v", "defaultSymbol": )" + line_json(9) + R"(, "uniqueValueInfos": [)" +
-           R"({"value": 7, "symbol": )" + line_json(1) + R"(}, {"value": 0.1, "symbol": )" + line_json(2) + "}, " +
-           R"({"value": "10000000", "symbol": )" + line_json(3) + R"(}, {"value": "<Null>", "symbol": )" +
-           line_json(4) + "}]}");
+  const auto pair =
+      unique_value_renderer_read(R"({"type": "uniqueValue", "field1": "f1", "field2": "f2", "defaultSymbol": )" +
+                                 line_json(9) + R"(, "uniqueValueInfos": [{"value": "A,B", "symbol": )" + line_json(1) +
+                                 R"(}, {"value": "A,<Null>", "symbol": )" + line_json(2) + "}]}");
+  const auto single = unique_value_renderer_read(
+      R"({"type": "uniqueValue", "field1": "v", "defaultSymbol": )" + line_json(9) + R"(, "uniqueValueInfos": [)" +
+      R"({"value": 7, "symbol": )" + line_json(1) + R"(}, {"value": 0.1, "symbol": )" + line_json(2) + "}, " +
+      R"({"value": "10000000", "symbol": )" + line_json(3) + R"(}, {"value": "<Null>", "symbol": )" + line_json(4) +
+      "}]}");
   // An entry without values has the empty key: with floating values it is
   // tried first and matches every feature.
-  const auto catch_all = unique_value_renderer_read(R"({"type": "uniqueValue", "field1": "v", "uniqueValueInfos": [{"symbol": )" +
-                              line_json(5) + R"(}, {"value": "2.5", "symbol": )" + line_json(1) + "}]}");
-  const auto no_fields =
-      unique_value_renderer_read(R"({"type": "uniqueValue", "uniqueValueInfos": [{"value": "", "symbol": )" + line_json(6) + "}]}");
+  const auto catch_all =
+      unique_value_renderer_read(R"({"type": "uniqueValue", "field1": "v", "uniqueValueInfos": [{"symbol": )" +
+                                 line_json(5) + R"(}, {"value": "2.5", "symbol": )" + line_json(1) + "}]}");
+  const auto no_fields = unique_value_renderer_read(
+      R"({"type": "uniqueValue", "uniqueValueInfos": [{"value": "", "symbol": )" + line_json(6) + "}]}");
   struct Case {
     std::shared_ptr<Unique_value_renderer> renderer;
     std::shared_ptr<Graphic_2D> graphic;
@@ -184,9 +185,10 @@ TEST(Unique_value_renderer, reads_and_writes_its_json) {
 }
 
 TEST(Unique_value_renderer, keeps_the_keys_it_was_given) {
-  const auto renderer = unique_value_renderer_read(R"({"type": "uniqueValue", "field1": "f", "field2": "g", "fieldDelimiter": "|",)"
-                             R"( "uniqueValueInfos": [{"value": "A|B", "symbol": )" +
-                             line_json(1) + "}]}");
+  const auto renderer =
+      unique_value_renderer_read(R"({"type": "uniqueValue", "field1": "f", "field2": "g", "fieldDelimiter": "|",)"
+                                 R"( "uniqueValueInfos": [{"value": "A|B", "symbol": )" +
+                                 line_json(1) + "}]}");
   renderer->set_field_delimiter(";");
   std::vector<Unique_value_info> infos;
   renderer->get_unique_value_infos(infos);

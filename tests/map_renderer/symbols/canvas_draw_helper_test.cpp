@@ -64,13 +64,15 @@ TEST(Canvas_draw_helper, strokes_are_at_least_one_pixel_and_a_width_of_zero_thro
   auto bitmap = blank(20, 20);
   Canvas_draw_helper helper(false);
   use_pixels(helper, bitmap);
-  helper.draw_stroke(segment(2, 10.5, 18, 10.5), 0.3, cim::Cap_type::butt, cim::Join_type::miter, kCanvas_draw_helper_red);
+  helper.draw_stroke(segment(2, 10.5, 18, 10.5), 0.3, cim::Cap_type::butt, cim::Join_type::miter,
+                     kCanvas_draw_helper_red);
   EXPECT_EQ(bitmap->getColor(10, 10), SK_ColorRED);
   EXPECT_EQ(SkColorGetA(bitmap->getColor(10, 9)), 0u);
   EXPECT_EQ(SkColorGetA(bitmap->getColor(10, 11)), 0u);
   for (double width : {0.0, -1.0}) {
     EXPECT_EQ(message_of<std::shared_ptr<Common::Exception>>([&] {
-                helper.draw_stroke(segment(2, 5, 18, 5), width, cim::Cap_type::butt, cim::Join_type::miter, kCanvas_draw_helper_red);
+                helper.draw_stroke(segment(2, 5, 18, 5), width, cim::Cap_type::butt, cim::Join_type::miter,
+                                   kCanvas_draw_helper_red);
               }),
               "Invalid stroke width.");
   }
@@ -89,7 +91,8 @@ TEST(Canvas_draw_helper, the_override_colour_replaces_every_colour_except_while_
     helper.set_override_colour(kCanvas_draw_helper_blue);
     helper.set_rasterizing(c.rasterizing);
     helper.draw_solid_fill(canvas_draw_helper_rectangle(2, 2, 12, 12), kCanvas_draw_helper_red);
-    helper.draw_stroke(segment(2, 20.5, 28, 20.5), 2, cim::Cap_type::butt, cim::Join_type::miter, kCanvas_draw_helper_red);
+    helper.draw_stroke(segment(2, 20.5, 28, 20.5), 2, cim::Cap_type::butt, cim::Join_type::miter,
+                       kCanvas_draw_helper_red);
     EXPECT_EQ(bitmap->getColor(7, 7), c.expected);
     EXPECT_EQ(bitmap->getColor(15, 20), c.expected);
   }
@@ -122,7 +125,8 @@ TEST(Canvas_draw_helper, a_fill_glow_shows_outside_the_fill_only_and_a_stroke_gl
   auto line = blank(30, 30);
   helper.set_bitmap(line);
   helper.set_highlight_size(0.01f);
-  helper.draw_stroke(segment(2, 10.5, 28, 10.5), 1, cim::Cap_type::butt, cim::Join_type::miter, kCanvas_draw_helper_red);
+  helper.draw_stroke(segment(2, 10.5, 28, 10.5), 1, cim::Cap_type::butt, cim::Join_type::miter,
+                     kCanvas_draw_helper_red);
   EXPECT_EQ(line->getColor(15, 10), SK_ColorRED);
   for (int y : {9, 11}) {
     EXPECT_GT(SkColorGetG(line->getColor(15, y)), 0u) << y;
@@ -187,7 +191,8 @@ TEST(Canvas_draw_helper, rasterised_markers_have_a_margin_unless_exact) {
     Canvas_draw_helper helper(false);
     helper.set_device_scale(1, -1);
     helper.set_exact_size(c.exact);
-    const auto image = helper.rasterize_marker(marker_of(Simple_marker_symbol_style::square, 10, kCanvas_draw_helper_red));
+    const auto image =
+        helper.rasterize_marker(marker_of(Simple_marker_symbol_style::square, 10, kCanvas_draw_helper_red));
     ASSERT_TRUE(image && image->pixels && image->pixels->has_data());
     EXPECT_EQ(image->pixels->width(), c.side);
     EXPECT_EQ(image->pixels->height(), c.side);

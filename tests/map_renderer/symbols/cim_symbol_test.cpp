@@ -37,7 +37,8 @@ const std::string k_fill = R"({"type":"CIMPolygonSymbol","symbolLayers":[)"
                            R"({"type":"CIMFill","pattern":{"type":"CIMSolidPattern","color":[0,0,255,255]}}]})";
 const std::string k_text = R"({"type":"CIMTextSymbol","height":10})";
 
-std::shared_ptr<CIM_symbol> cim_symbol_read(const std::string& json, CIM_symbol::CIM_symbol_type type = CIM_symbol::standard) {
+std::shared_ptr<CIM_symbol> cim_symbol_read(const std::string& json,
+                                            CIM_symbol::CIM_symbol_type type = CIM_symbol::standard) {
   auto symbol = CIM_symbol::create(type);
   symbol->from_JSON(json);
   return symbol;
@@ -58,9 +59,11 @@ CIM_symbol::Symbol_part part_of(const std::string& id, std::shared_ptr<cim::Symb
 
 TEST(CIM_symbol, reads_multi_part_documents_part_by_part) {
   const auto symbol = cim_symbol_read(R"({"type":"kaldoMultiPartCIMSymbol","extra":{"parts":[]},"parts":[)"
-                           R"({"id":"a","content":[)" + k_fill + "," + k_line + R"(],"scale":2,"other":[1]},)"
-                           R"(null, 5, {"id":null,"content":[{"type":"unknown"},)" + k_line + "]}," +
-                           R"({"id":"empty"}]})");
+                                      R"({"id":"a","content":[)" +
+                                      k_fill + "," + k_line +
+                                      R"(],"scale":2,"other":[1]},)"
+                                      R"(null, 5, {"id":null,"content":[{"type":"unknown"},)" +
+                                      k_line + "]}," + R"({"id":"empty"}]})");
   EXPECT_EQ(symbol->cim_type(), CIM_symbol::multi_part);
   ASSERT_EQ(symbol->parts().size(), 3u);
   const auto& a = symbol->parts()[0];

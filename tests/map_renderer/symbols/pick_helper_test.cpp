@@ -202,7 +202,8 @@ TEST(Pick_helper, world_copies_are_tested_with_wrap_around_only) {
 
 TEST(Pick_helper, reports_the_map_envelopes_and_bitmaps_it_cannot_have) {
   Symbol_test::Unit_points points;
-  Pick_helper helper(pick_helper_rectangle(28, 30, 36, 34), Geometry::Envelope_2D(-2, -1, 3, 4), display(0, 5, 7), 2.0, false);
+  Pick_helper helper(pick_helper_rectangle(28, 30, 36, 34), Geometry::Envelope_2D(-2, -1, 3, 4), display(0, 5, 7), 2.0,
+                     false);
   EXPECT_TRUE(helper.pick_envelope.equals(Geometry::Envelope_2D(1, 5, 9, 9)));
   // Points × pixels per point × units per pixel × ratio.
   EXPECT_TRUE(helper.symbol_envelope().equals(Geometry::Envelope_2D(-4, -2, 6, 8)));
@@ -212,9 +213,9 @@ TEST(Pick_helper, reports_the_map_envelopes_and_bitmaps_it_cannot_have) {
 
   EXPECT_EQ(Symbol_test::failure_of([] { Pick_helper(oval(0, 0, 1e6f, 1e6f), k_fringe, display(), 1.0, false); }),
             "Unable to allocate mask pixels.");
-  EXPECT_EQ(
-      Symbol_test::failure_of([] { Pick_helper(pick_helper_rectangle(0, 0, 1e6f, 1e6f), k_fringe, display(), 1.0, false); }),
-      "Unable to allocate bitmap pixels.");
+  EXPECT_EQ(Symbol_test::failure_of(
+                [] { Pick_helper(pick_helper_rectangle(0, 0, 1e6f, 1e6f), k_fringe, display(), 1.0, false); }),
+            "Unable to allocate bitmap pixels.");
 }
 
 }  // namespace

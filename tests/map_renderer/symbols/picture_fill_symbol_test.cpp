@@ -126,8 +126,9 @@ TEST(Picture_fill_symbol_JSON, a_round_trip_keeps_the_picture) {
   for (const int type : {0, 1}) {
     SCOPED_TRACE(type);
     const std::string data = encoded(original, type);
-    const auto first = picture_fill_symbol_read(std::string(R"({"contentType": ")") + (type == 0 ? "image/jpeg" : "image/png") +
-                            R"(", "imageData": ")" + data + "\"}");
+    const auto first =
+        picture_fill_symbol_read(std::string(R"({"contentType": ")") + (type == 0 ? "image/jpeg" : "image/png") +
+                                 R"(", "imageData": ")" + data + "\"}");
     const std::string written = first->to_JSON();
     EXPECT_EQ(Picture_test::image_data_of(written), data);
     const auto second = picture_fill_symbol_read(written);
@@ -142,7 +143,8 @@ TEST(Picture_fill_symbol_JSON, a_round_trip_keeps_the_picture) {
 }
 
 TEST(Picture_fill_symbol, copies_take_the_picture_the_content_type_and_a_clone_of_the_outline) {
-  const auto source = picture_fill_symbol_read(R"({"url": "file:t.png", "contentType": "image/jpeg", "angle": 30, "xscale": 2,
+  const auto source =
+      picture_fill_symbol_read(R"({"url": "file:t.png", "contentType": "image/jpeg", "angle": 30, "xscale": 2,
                                "outline": {"type": "kaldoSLS", "width": 3}})");
   source->set_image(solid(4, 4, 0xff00), false);
   source->set_opacity(100);
@@ -211,14 +213,18 @@ TEST_F(Picture_fill_sequences, areas_get_a_fill_and_an_outline) {
   };
   const Case cases[] = {
       {"polygon", with_picture(false), square(8), false, false, Sequence_type::area, false},
-      {"outlined envelope", with_picture(true), std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Envelope>(0, 0, 5, 5)), false, false,
+      {"outlined envelope", with_picture(true),
+       std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Envelope>(0, 0, 5, 5)), false, false,
        Sequence_type::area, true},
       {"selected with a halo", with_picture(false), square(8), true, false, Sequence_type::area, true},
-      {"awaited picture", picture_fill_symbol_read(R"({"url": "file:t.png"})"), square(8), false, false, Sequence_type::placeholder, false},
-      {"polyline", with_picture(true), std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Polyline>(Pipeline_test::polyline({{0, 0}, {4, 4}}))),
+      {"awaited picture", picture_fill_symbol_read(R"({"url": "file:t.png"})"), square(8), false, false,
+       Sequence_type::placeholder, false},
+      {"polyline", with_picture(true),
+       std::shared_ptr<Geometry::Geometry>(
+           std::make_shared<Geometry::Polyline>(Pipeline_test::polyline({{0, 0}, {4, 4}}))),
        false, true, Sequence_type::area, false},
-      {"point", with_picture(true), std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(1.0, 1.0)), false, true, Sequence_type::area,
-       false},
+      {"point", with_picture(true), std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(1.0, 1.0)),
+       false, true, Sequence_type::area, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

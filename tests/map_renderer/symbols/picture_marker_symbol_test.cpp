@@ -98,7 +98,8 @@ TEST(Picture_marker_symbol_JSON, the_picture_gives_the_size_unless_json_sets_it)
   }
   // Offsets measured from the picture's top-left corner become offsets of
   // its centre, once.
-  const auto corner = picture_marker_symbol_read(with_png(R"(, "__offsetTopLeftRelative": 1, "xoffset": 4, "yoffset": 2)", 16, 8));
+  const auto corner =
+      picture_marker_symbol_read(with_png(R"(, "__offsetTopLeftRelative": 1, "xoffset": 4, "yoffset": 2)", 16, 8));
   EXPECT_FLOAT_EQ(corner->xoffset(), 4);
   EXPECT_FLOAT_EQ(corner->yoffset(), -2);
   corner->set_image(solid(4, 4, 0xff), false);
@@ -154,7 +155,8 @@ TEST(Picture_marker_symbol_JSON, a_round_trip_keeps_the_picture) {
     SCOPED_TRACE(type);
     const std::string data = encoded(original, type);
     const std::string content = type == 0 ? "image/jpeg" : "image/png";
-    const auto first = picture_marker_symbol_read(R"({"contentType": ")" + content + R"(", "imageData": ")" + data + "\"}");
+    const auto first =
+        picture_marker_symbol_read(R"({"contentType": ")" + content + R"(", "imageData": ")" + data + "\"}");
     const std::string written = first->to_JSON();
     EXPECT_EQ(image_data_of(written), data);
     EXPECT_NE(written.find(content), std::string::npos);
@@ -195,7 +197,8 @@ TEST(Picture_marker_symbol, setters_copies_and_the_same_picture) {
   EXPECT_EQ(symbol->color(), Color_RGBA(255, 255, 255, 128));
   EXPECT_FALSE(symbol->has_internal_symbol());
 
-  const auto source = picture_marker_symbol_read(R"({"url": "file:a.png", "contentType": "image/jpeg", "width": 12, "color": [1, 2, 3, 4]})");
+  const auto source = picture_marker_symbol_read(
+      R"({"url": "file:a.png", "contentType": "image/jpeg", "width": 12, "color": [1, 2, 3, 4]})");
   source->set_image(solid(4, 4, 0xff), false);
   const auto by_symbol = Picture_marker_symbol::create();
   *static_cast<Symbol*>(by_symbol.get()) = *source;

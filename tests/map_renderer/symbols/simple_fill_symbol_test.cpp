@@ -324,20 +324,23 @@ TEST_F(Simple_fill_symbol_sequences, areas_get_a_fill_and_an_outline_by_the_outl
   const Color halo_black(0, 0, 0, 255);
   const Case cases[] = {
       {"solid polygon", Fill_style::solid, none, square(), false, true, Line_style::solid, 0, kSimple_fill_symbol_red},
-      {"outlined polygon", Fill_style::vertical, solid_line, square(), false, true, Line_style::solid, 4, kSimple_fill_symbol_blue},
+      {"outlined polygon", Fill_style::vertical, solid_line, square(), false, true, Line_style::solid, 4,
+       kSimple_fill_symbol_blue},
       {"outlined envelope", Fill_style::solid, solid_line, std::make_shared<Geometry::Envelope>(0, 0, 10, 10), false,
        true, Line_style::solid, 4, kSimple_fill_symbol_blue},
       {"outlined polyline: no fill", Fill_style::solid, solid_line, Cim_test::polyline_of({{0, 0}, {10, 0}}), false,
        false, Line_style::solid, 4, kSimple_fill_symbol_blue},
       {"polyline without an outline", Fill_style::solid, none, Cim_test::polyline_of({{0, 0}, {10, 0}}), false, false,
        Line_style::solid, 0, kSimple_fill_symbol_red},
-      {"null outline", Fill_style::solid, null_line, square(), false, true, Line_style::solid, 0, kSimple_fill_symbol_red},
+      {"null outline", Fill_style::solid, null_line, square(), false, true, Line_style::solid, 0,
+       kSimple_fill_symbol_red},
       // Selected with a halo: a solid fill gets the 1.5-point solid default
       // outline in its own colour, any other the null default outline.
       {"solid, null outline, selected", Fill_style::solid, null_line, square(), true, true, Line_style::solid, 2,
        kSimple_fill_symbol_red},
       {"hatched, selected", Fill_style::cross, none, square(), true, true, Line_style::null, 1, halo_black},
-      {"outlined, selected", Fill_style::cross, solid_line, square(), true, true, Line_style::solid, 4, kSimple_fill_symbol_blue},
+      {"outlined, selected", Fill_style::cross, solid_line, square(), true, true, Line_style::solid, 4,
+       kSimple_fill_symbol_blue},
       {"degenerate polygon: no fill", Fill_style::solid, solid_line, Cim_test::polygon_of({{0, 0}, {10, 0}, {20, 0}}),
        false, false, Line_style::solid, 4, kSimple_fill_symbol_blue},
   };
@@ -383,7 +386,8 @@ TEST_F(Simple_fill_symbol_sequences, areas_get_a_fill_and_an_outline_by_the_outl
 TEST_F(Simple_fill_symbol_sequences, a_refresh_redoes_only_the_outline) {
   // A wide outline is joined, so scale dependent: its vertices are renewed
   // in place, the fill's are not.
-  const auto fill = fill_of(Fill_style::solid, kSimple_fill_symbol_red, Simple_line_symbol::create(kSimple_fill_symbol_blue, 3, Line_style::solid));
+  const auto fill = fill_of(Fill_style::solid, kSimple_fill_symbol_red,
+                            Simple_line_symbol::create(kSimple_fill_symbol_blue, 3, Line_style::solid));
   const auto graphic = Symbol_test::graphic_of(fill, Cim_test::square(0, 0, 10, 10));
   const auto set = sequences_of(fill, graphic);
   const auto area = (*set)[Simple_fill_symbol::fill_sequence_name];
@@ -418,7 +422,8 @@ TEST_F(Simple_fill_symbol_sequences, a_refresh_redoes_only_the_outline) {
   EXPECT_FALSE(halo->in_buffer());
 
   // A thin outline is not scale dependent: it stays as it is.
-  const auto thin = fill_of(Fill_style::solid, kSimple_fill_symbol_red, Simple_line_symbol::create(kSimple_fill_symbol_blue, 1, Line_style::solid));
+  const auto thin = fill_of(Fill_style::solid, kSimple_fill_symbol_red,
+                            Simple_line_symbol::create(kSimple_fill_symbol_blue, 1, Line_style::solid));
   const auto thin_graphic = Symbol_test::graphic_of(thin, Cim_test::square(0, 0, 10, 10));
   const auto thin_set = sequences_of(thin, thin_graphic);
   const auto thin_outline = (*thin_set)[Simple_fill_symbol::outline_sequence_name];
@@ -433,7 +438,8 @@ class Simple_fill_symbol_GL : public Symbol_test::Symbol_GL {};
 TEST_F(Simple_fill_symbol_GL, a_solid_fill_covers_the_polygon_under_its_outline) {
   // The square (-16, -16)-(16, 16) is frame pixels 16 to 48; its 1.5-point
   // (2-pixel) blue outline runs on the edges.
-  const auto frame = draw(fill_of(Fill_style::solid, kSimple_fill_symbol_red, Simple_line_symbol::create(kSimple_fill_symbol_blue, 1.5f, Line_style::solid)),
+  const auto frame = draw(fill_of(Fill_style::solid, kSimple_fill_symbol_red,
+                                  Simple_line_symbol::create(kSimple_fill_symbol_blue, 1.5f, Line_style::solid)),
                           Cim_test::square(-16, -16, 16, 16));
   const Test_support::Rgba red{255, 0, 0, 255};
   EXPECT_TRUE(Test_support::region_is(frame, Test_support::Pixel_box{18, 18, 46, 46}, red));
@@ -447,10 +453,12 @@ TEST_F(Simple_fill_symbol_GL, a_solid_fill_covers_the_polygon_under_its_outline)
   EXPECT_TRUE(Test_support::region_is(frame, Test_support::Pixel_box{0, 0, 14, 64}, Test_support::Rgba{}));
 
   // Half opacity halves the fill's alpha; a null fill draws nothing.
-  const int half = draw(fill_of(Fill_style::solid, kSimple_fill_symbol_red), Cim_test::square(-16, -16, 16, 16), 128).at(32, 32).a;
+  const int half =
+      draw(fill_of(Fill_style::solid, kSimple_fill_symbol_red), Cim_test::square(-16, -16, 16, 16), 128).at(32, 32).a;
   EXPECT_NEAR(half, 128, 1);
-  EXPECT_EQ(Test_support::coverage(draw(fill_of(Fill_style::null, kSimple_fill_symbol_red), Cim_test::square(-16, -16, 16, 16)),
-                                   Test_support::is_inked),
+  EXPECT_EQ(Test_support::coverage(
+                draw(fill_of(Fill_style::null, kSimple_fill_symbol_red), Cim_test::square(-16, -16, 16, 16)),
+                Test_support::is_inked),
             0u);
 }
 

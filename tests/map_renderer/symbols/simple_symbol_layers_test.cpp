@@ -93,8 +93,8 @@ TEST(Stroke_layer_builder, dash_styles_get_their_templates_and_undrawable_lines_
 
   const auto symbol = new_symbol();
   add_stroke_layer(symbol, kSimple_symbol_layers_red, 0, Simple_line_symbol_style::solid, cim::Cap_type::round);
-  add_stroke_layer(symbol, kSimple_symbol_layers_red, std::numeric_limits<double>::quiet_NaN(), Simple_line_symbol_style::solid,
-                   cim::Cap_type::round);
+  add_stroke_layer(symbol, kSimple_symbol_layers_red, std::numeric_limits<double>::quiet_NaN(),
+                   Simple_line_symbol_style::solid, cim::Cap_type::round);
   add_stroke_layer(symbol, k_clear, 1, Simple_line_symbol_style::solid, cim::Cap_type::round);
   add_stroke_layer(symbol, kSimple_symbol_layers_red, 1, Simple_line_symbol_style::null, cim::Cap_type::round);
   add_stroke_layer(nullptr, kSimple_symbol_layers_red, 1, Simple_line_symbol_style::solid, cim::Cap_type::round);
@@ -193,7 +193,8 @@ std::shared_ptr<Geometry::Polygon> shape_of(const std::shared_ptr<cim::Symbol>& 
 }
 
 std::shared_ptr<cim::Symbol> marker_of(Simple_marker_symbol_style style, double size, double outline_width = 0) {
-  return create_symbol_sms(style, size, kSimple_symbol_layers_red, Simple_line_symbol_style::solid, outline_width, kSimple_symbol_layers_blue, 30, 1, 2);
+  return create_symbol_sms(style, size, kSimple_symbol_layers_red, Simple_line_symbol_style::solid, outline_width,
+                           kSimple_symbol_layers_blue, 30, 1, 2);
 }
 
 TEST(Marker_builder, shapes_have_their_rings) {

@@ -58,8 +58,8 @@ TEST(Marker_shape_pixels, each_shape_covers_its_inside_and_leaves_its_outside) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.style));
-    const auto symbol =
-        create_symbol_sms(c.style, 20, kSimple_symbol_pixels_red, Simple_line_symbol_style::solid, 0, kSimple_symbol_pixels_blue, 0, 0, 0);
+    const auto symbol = create_symbol_sms(c.style, 20, kSimple_symbol_pixels_red, Simple_line_symbol_style::solid, 0,
+                                          kSimple_symbol_pixels_blue, 0, 0, 0);
     const Rgba_image pixels = draw_marker(symbol, 80);
     ASSERT_GT(pixels.width(), 0);
     const Pixel_box box = Test_support::bounding_box(pixels, pixels_solid);

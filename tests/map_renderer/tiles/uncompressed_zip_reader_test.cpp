@@ -14,7 +14,9 @@ namespace Kaldo_pelltide {
 namespace Map_renderer {
 namespace {
 
-std::string uncompressed_zip_reader_fixture_(const std::string& name) { return std::string(PELLTIDE_TILE_CACHES) + "/" + name; }
+std::string uncompressed_zip_reader_fixture_(const std::string& name) {
+  return std::string(PELLTIDE_TILE_CACHES) + "/" + name;
+}
 
 std::string text_(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 

@@ -82,7 +82,8 @@ TEST(Pe_elliptic, domain_edges) {
   EXPECT_DOUBLE_EQ(pe_iellint1amp(0.5, 1), std::atanh(std::sin(0.5)));
   EXPECT_DOUBLE_EQ(pe_iellint2amp(elliptic_pi / 2, 1), 1.0);
   EXPECT_NEAR(pe_iellint2amp(elliptic_pi, 0.3), 2 * pe_ellint2(0.3), 1e-15);
-  EXPECT_NEAR(pe_iellint1amp(-3 * elliptic_pi / 4, 0.3), -(2 * pe_ellint1(0.3) - pe_iellint1amp(elliptic_pi / 4, 0.3)), 1e-15);
+  EXPECT_NEAR(pe_iellint1amp(-3 * elliptic_pi / 4, 0.3), -(2 * pe_ellint1(0.3) - pe_iellint1amp(elliptic_pi / 4, 0.3)),
+              1e-15);
   EXPECT_EQ(pe_iellint3amp(0, 0.9, 0.4), pe_iellint1amp(0.9, 0.4));
   EXPECT_TRUE(std::isnan(pe_iellint3amp(2, 1.0, 0.5)));  // sin^2 > 1/2
   EXPECT_EQ(pe_iellint3amp(1, elliptic_pi / 2, 0.5), INFINITY);

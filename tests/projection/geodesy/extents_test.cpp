@@ -10,7 +10,9 @@ using namespace Kaldo_pelltide::Projection;
 
 constexpr double extents_deg = 3.141592653589793 / 180;
 
-pe_gcs_extent_t box(double w, double s, double e, double n, double primem = 0) { return {w, s, e, n, primem, extents_deg}; }
+pe_gcs_extent_t box(double w, double s, double e, double n, double primem = 0) {
+  return {w, s, e, n, primem, extents_deg};
+}
 
 TEST(Pe_gcs_extent, empty_world_and_area) {
   pe_gcs_extent_t cleared;

@@ -60,7 +60,8 @@ TEST(Pe_geodesic_area, edges_agree_with_geographiclib) {
       if (!(std::fabs(lat2) < 90)) continue;
       double s12, azi1, azi2, m12, M12, M21, S12;
       exact.GenInverse(lat1, lon1, lat2, lon2, GeographicLib::Geodesic::AREA, s12, azi1, azi2, m12, M12, M21, S12);
-      const double ours = area.edge(lon1 * geodesic_area_deg, lat1 * geodesic_area_deg, lon2 * geodesic_area_deg, lat2 * geodesic_area_deg);
+      const double ours = area.edge(lon1 * geodesic_area_deg, lat1 * geodesic_area_deg, lon2 * geodesic_area_deg,
+                                    lat2 * geodesic_area_deg);
       ASSERT_NEAR(ours, S12, k.relative * std::fabs(S12) + k.absolute) << lat1 << " " << lon1 << " " << lat2 << " " << lon2;
     }
   }
@@ -77,7 +78,8 @@ TEST(Pe_geodesic_area, meridians_the_equator_and_poles) {
   // meridian-to-equator quarter.
   const Pe_geodesic_area_ sphere(1, 0);
   ASSERT_TRUE(sphere.usable());
-  EXPECT_NEAR(sphere.edge(0, geodesic_area_pi / 4, geodesic_area_pi / 2, geodesic_area_pi / 4), 2 * std::atan(std::sin(geodesic_area_pi / 4)), 1e-15);
+  EXPECT_NEAR(sphere.edge(0, geodesic_area_pi / 4, geodesic_area_pi / 2, geodesic_area_pi / 4),
+              2 * std::atan(std::sin(geodesic_area_pi / 4)), 1e-15);
   EXPECT_FALSE(Pe_geodesic_area_(wgs84_a, 0.3).usable());   // beyond the series' range
   EXPECT_FALSE(Pe_geodesic_area_(wgs84_a, -0.01).usable());  // prolate
 }

@@ -63,7 +63,8 @@ TEST(Pe_geodesic, inverse_agrees_with_geographiclib) {
     double s12, azi1, azi2;
     wgs84().Inverse(l.lat1, l.lon1, l.lat2, l.lon2, s12, azi1, azi2);
     double dist, az12, az21;
-    pe_geodesic_distance(wgs84_a, wgs_e2, l.lon1 * geodesic_deg, l.lat1 * geodesic_deg, l.lon2 * geodesic_deg, l.lat2 * geodesic_deg, &dist, &az12, &az21);
+    pe_geodesic_distance(wgs84_a, wgs_e2, l.lon1 * geodesic_deg, l.lat1 * geodesic_deg, l.lon2 * geodesic_deg,
+                         l.lat2 * geodesic_deg, &dist, &az12, &az21);
     EXPECT_NEAR(dist, s12, l.dist_tol);
     if (std::fabs(l.lat1) == 90) continue;  // GeographicLib measures a pole azimuth on its own meridian
     EXPECT_LT(geodesic_az_diff(az12 / geodesic_deg, azi1), l.az_tol);
@@ -84,12 +85,14 @@ TEST(Pe_geodesic, random_pairs_agree_with_geographiclib) {
     if (s12 > 0.9 * geodesic_pi * wgs84_a) continue;
     SCOPED_TRACE(testing::Message() << lat1 << "," << lon1 << " -> " << lat2 << "," << lon2);
     double dist, az12, az21;
-    pe_geodesic_distance(wgs84_a, wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, lon2 * geodesic_deg, lat2 * geodesic_deg, &dist, &az12, &az21);
+    pe_geodesic_distance(wgs84_a, wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, lon2 * geodesic_deg,
+                         lat2 * geodesic_deg, &dist, &az12, &az21);
     ASSERT_NEAR(dist, s12, 1e-4);
     ASSERT_LT(geodesic_az_diff(az12 / geodesic_deg, azi1), 1e-8);
     ASSERT_LT(geodesic_az_diff(az21 / geodesic_deg, azi2 + 180), 1e-8);
     double lon, lat;
-    pe_geodesic_coordinate(wgs84_a, wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, s12, azi1 * geodesic_deg, &lon, &lat);
+    pe_geodesic_coordinate(wgs84_a, wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, s12, azi1 * geodesic_deg, &lon,
+                           &lat);
     ASSERT_NEAR(lat / geodesic_deg, lat2, 1e-9);
     ASSERT_LT(geodesic_az_diff(lon / geodesic_deg, lon2) * std::cos(lat2 * geodesic_deg), 1e-9);
   }
@@ -110,7 +113,8 @@ TEST(Pe_geodesic, nearly_antipodal_pairs_agree_with_geographiclib) {
     double s12, azi1, azi2;
     wgs84().Inverse(lat1, 0, lat2, lon2, s12, azi1, azi2);
     double dist, az12, az21;
-    pe_geodesic_distance(wgs84_a, wgs_e2, 0, lat1 * geodesic_deg, lon2 * geodesic_deg, lat2 * geodesic_deg, &dist, &az12, &az21);
+    pe_geodesic_distance(wgs84_a, wgs_e2, 0, lat1 * geodesic_deg, lon2 * geodesic_deg, lat2 * geodesic_deg, &dist,
+                         &az12, &az21);
     ASSERT_NEAR(dist, s12, 1e-4);
     if (std::fabs(std::fabs(lat1) - 90) < 1e-6 || std::fabs(std::fabs(lat2) - 90) < 1e-6) continue;
     ASSERT_LT(geodesic_az_diff(az12 / geodesic_deg, azi1), 1e-6);
@@ -200,9 +204,14 @@ TEST(Pe_geodesic, not_a_number_ends) {
 TEST(Pe_geodesic, line_points_equal_the_direct_problem) {
   const struct {
     double e2, lon1, lat1, az;
-  } starts[] = {{wgs_e2, 0.3, 0.7, 1.1},    {wgs_e2, -3.0, -1.2, 4.0},  {wgs_e2, 1.0, geodesic_pi / 2, 2.0},
-                {wgs_e2, 1.0, 0.4, 0},      {wgs_e2, 1.0, 0.4, geodesic_pi},     {0, 0.2, 0.5, 0.8},
-                {wgs_e2, 0.0, 0.0, geodesic_pi / 2}, {wgs_e2, 2.0, 0.1, nan_}};
+  } starts[] = {{wgs_e2, 0.3, 0.7, 1.1},
+                {wgs_e2, -3.0, -1.2, 4.0},
+                {wgs_e2, 1.0, geodesic_pi / 2, 2.0},
+                {wgs_e2, 1.0, 0.4, 0},
+                {wgs_e2, 1.0, 0.4, geodesic_pi},
+                {0, 0.2, 0.5, 0.8},
+                {wgs_e2, 0.0, 0.0, geodesic_pi / 2},
+                {wgs_e2, 2.0, 0.1, nan_}};
   for (const auto& s : starts) {
     Pe_geodesic_line line;
     pe_geodesic_line_init(wgs84_a, s.e2, s.lon1, s.lat1, s.az, &line);
@@ -230,8 +239,8 @@ TEST(Pe_geodesic, meridian_and_equator_intersections) {
     const double az = 180 * u(rng), meridian = 180 * u(rng);
     SCOPED_TRACE(testing::Message() << lat1 << " " << lon1 << " az " << az << " to " << meridian);
     double lat, dist, az1, az2;
-    pe_geodesic_longitude_intersect(wgs84_a, wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, az * geodesic_deg, meridian * geodesic_deg, &lat, &dist,
-                                    &az1, &az2);
+    pe_geodesic_longitude_intersect(wgs84_a, wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, az * geodesic_deg,
+                                    meridian * geodesic_deg, &lat, &dist, &az1, &az2);
     EXPECT_LT(std::fabs(std::remainder(az1 / geodesic_deg - az, 180.0)), 1e-12);
     double lt, ln, azi2;
     wgs84().Direct(lat1, lon1, az1 / geodesic_deg, dist, lt, ln, azi2);
@@ -241,7 +250,8 @@ TEST(Pe_geodesic, meridian_and_equator_intersections) {
     ASSERT_LT(miss, std::fabs(std::sin(az1)) < 1e-3 ? 0.05 : 1e-5);
 
     double lon;
-    pe_geodesic_equator_intersect(wgs84_a, wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, az * geodesic_deg, &lon, &dist, &az1, &az2);
+    pe_geodesic_equator_intersect(wgs84_a, wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, az * geodesic_deg, &lon,
+                                  &dist, &az1, &az2);
     wgs84().Direct(lat1, lon1, az1 / geodesic_deg, dist, lt, ln, azi2);
     wgs84().Inverse(lt, ln, 0, lon / geodesic_deg, miss, x1, x2);
     ASSERT_LT(miss, 1e-5);

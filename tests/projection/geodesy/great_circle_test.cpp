@@ -22,10 +22,12 @@ TEST(Pe_great_circle, distance_edge_cases) {
     const char* what;
     double lon1, lat1, lon2, lat2, dist, az12, az21;
   } cases[] = {
-      {"quarter of the equator", 0, 0, great_circle_pi / 2, 0, great_circle_pi / 2, great_circle_pi / 2, -great_circle_pi / 2},
+      {"quarter of the equator", 0, 0, great_circle_pi / 2, 0, great_circle_pi / 2, great_circle_pi / 2,
+       -great_circle_pi / 2},
       {"antipodal on the equator", 0, 0, great_circle_pi, 0, great_circle_pi, 0, 0},
       {"one pole, two longitudes", 0.3, great_circle_pi / 2, 2.0, great_circle_pi / 2, 0, 0, 0},
-      {"north to south pole", 0, great_circle_pi / 2, 0.5, -great_circle_pi / 2, great_circle_pi, great_circle_pi - 0.5, 0.5},
+      {"north to south pole", 0, great_circle_pi / 2, 0.5, -great_circle_pi / 2, great_circle_pi, great_circle_pi - 0.5,
+       0.5},
       {"latitude past the pole", 0.1, 2.0, 0.1 + great_circle_pi, great_circle_pi - 2.0, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -51,9 +53,11 @@ TEST(Pe_great_circle, agrees_with_geographiclib_on_a_sphere) {
   std::mt19937_64 rng(106);
   std::uniform_real_distribution<double> u(-1, 1);
   for (int i = 0; i < 5000; ++i) {
-    const double lat1 = std::asin(u(rng)), lat2 = std::asin(u(rng)), lon1 = great_circle_pi * u(rng), lon2 = great_circle_pi * u(rng);
+    const double lat1 = std::asin(u(rng)), lat2 = std::asin(u(rng)), lon1 = great_circle_pi * u(rng),
+                 lon2 = great_circle_pi * u(rng);
     double s12, azi1, azi2;
-    sphere.Inverse(lat1 / great_circle_deg, lon1 / great_circle_deg, lat2 / great_circle_deg, lon2 / great_circle_deg, s12, azi1, azi2);
+    sphere.Inverse(lat1 / great_circle_deg, lon1 / great_circle_deg, lat2 / great_circle_deg, lon2 / great_circle_deg,
+                   s12, azi1, azi2);
     if (s12 > 0.999 * great_circle_pi * r) continue;
     SCOPED_TRACE(testing::Message() << lon1 << "," << lat1 << " -> " << lon2 << "," << lat2);
     for (auto solver : {pe_great_circle_distance, pe_great_circle_distance_by_vectors}) {

@@ -30,12 +30,14 @@ TEST(Pe_loxodrome, agrees_with_geographiclib_rhumb) {
     double s12, azi;
     rhumb.Inverse(lat1, lon1, lat2, lon2, s12, azi);
     double d, a12, a21;
-    pe_loxodrome_distance(wgs84_a, wgs84_e2, lon1 * loxodrome_deg, lat1 * loxodrome_deg, lon2 * loxodrome_deg, lat2 * loxodrome_deg, &d, &a12, &a21);
+    pe_loxodrome_distance(wgs84_a, wgs84_e2, lon1 * loxodrome_deg, lat1 * loxodrome_deg, lon2 * loxodrome_deg,
+                          lat2 * loxodrome_deg, &d, &a12, &a21);
     ASSERT_NEAR(d, s12, 1e-4);
     ASSERT_NEAR(std::remainder(a12 / loxodrome_deg - azi, 360.0), 0, 1e-10);
     ASSERT_NEAR(std::remainder(a21 / loxodrome_deg - azi - 180, 360.0), 0, 1e-10);
     double lon, lat, glat, glon;
-    pe_loxodrome_coordinate(wgs84_a, wgs84_e2, lon1 * loxodrome_deg, lat1 * loxodrome_deg, s12, azi * loxodrome_deg, &lon, &lat);
+    pe_loxodrome_coordinate(wgs84_a, wgs84_e2, lon1 * loxodrome_deg, lat1 * loxodrome_deg, s12, azi * loxodrome_deg,
+                            &lon, &lat);
     rhumb.Direct(lat1, lon1, azi, s12, glat, glon);
     ASSERT_NEAR(lat / loxodrome_deg, glat, 1e-8);
     ASSERT_NEAR(std::remainder(lon / loxodrome_deg - glon, 360.0) * std::cos(glat * loxodrome_deg), 0, 1e-8);
@@ -48,7 +50,8 @@ TEST(Pe_loxodrome, sphere_cases) {
     double lon1, lat1, lon2, lat2, dist, az12, az21;
   } cases[] = {
       {"along the equator", 0, 0, 1, 0, 1, loxodrome_pi / 2, -loxodrome_pi / 2},
-      {"across the antimeridian", 3, 0.5, -3, 0.5, std::cos(0.5) * (2 * loxodrome_pi - 6), loxodrome_pi / 2, -loxodrome_pi / 2},
+      {"across the antimeridian", 3, 0.5, -3, 0.5, std::cos(0.5) * (2 * loxodrome_pi - 6), loxodrome_pi / 2,
+       -loxodrome_pi / 2},
       {"meridian", 0.2, 0.1, 0.2, 0.7, 0.6, 0, loxodrome_pi},
       {"from the north pole", 0, loxodrome_pi / 2, 0.7, 0.3, loxodrome_pi / 2 - 0.3, loxodrome_pi - 0.7, 0},
   };

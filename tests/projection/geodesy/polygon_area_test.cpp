@@ -43,7 +43,8 @@ TEST(Pe_geodetic_polygon_area, octant_of_the_unit_sphere) {
     SCOPED_TRACE(linetype);
     if (linetype != 1) {  // a rhumb line along a meridian is a meridian, not along the equator
       EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 3, cw, 1, 0, linetype), polygon_area_pi / 2, 1e-12);
-      EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 3, ccw, 1, 0, linetype), 4 * polygon_area_pi - polygon_area_pi / 2, 1e-12);
+      EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 3, ccw, 1, 0, linetype), 4 * polygon_area_pi - polygon_area_pi / 2,
+                  1e-12);
       EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 3, ccw, 0, 0, linetype), polygon_area_pi / 2, 1e-12);
       EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 4, closed, 1, 0, linetype), polygon_area_pi / 2, 1e-12);
     }

@@ -33,12 +33,18 @@ TEST(Pe_horizon_gcs_circle_setup, polar_and_equatorial_caps_are_boxes) {
     double xmin, ymin, xmax, ymax;
     int replicate;
   } cases[] = {
-      {0, 90 * kBuilders_deg, 75 * kBuilders_deg, -(2 * kBuilders_pi + 2e-7), 15 * kBuilders_deg, 2 * kBuilders_pi + 2e-7, 90 * kBuilders_deg, 0},
-      {0, -90 * kBuilders_deg, 75 * kBuilders_deg, -(2 * kBuilders_pi + 2e-7), -90 * kBuilders_deg, 2 * kBuilders_pi + 2e-7, -15 * kBuilders_deg, 0},
-      {0, 90 * kBuilders_deg - 1e-16, 75 * kBuilders_deg, -(2 * kBuilders_pi + 2e-7), 15 * kBuilders_deg, 2 * kBuilders_pi + 2e-7, 90 * kBuilders_deg, 0},
-      {100 * kBuilders_deg, 0, 90 * kBuilders_deg, 10 * kBuilders_deg, -90 * kBuilders_deg, 190 * kBuilders_deg, 90 * kBuilders_deg, PE_HORIZON_REPLICATE_WEST},
-      {-100 * kBuilders_deg, 0, 90 * kBuilders_deg, -190 * kBuilders_deg, -90 * kBuilders_deg, -10 * kBuilders_deg, 90 * kBuilders_deg, PE_HORIZON_REPLICATE_EAST},
-      {0, 0, 90 * kBuilders_deg, -90 * kBuilders_deg, -90 * kBuilders_deg, 90 * kBuilders_deg, 90 * kBuilders_deg, PE_HORIZON_REPLICATE_BOTH},
+      {0, 90 * kBuilders_deg, 75 * kBuilders_deg, -(2 * kBuilders_pi + 2e-7), 15 * kBuilders_deg,
+       2 * kBuilders_pi + 2e-7, 90 * kBuilders_deg, 0},
+      {0, -90 * kBuilders_deg, 75 * kBuilders_deg, -(2 * kBuilders_pi + 2e-7), -90 * kBuilders_deg,
+       2 * kBuilders_pi + 2e-7, -15 * kBuilders_deg, 0},
+      {0, 90 * kBuilders_deg - 1e-16, 75 * kBuilders_deg, -(2 * kBuilders_pi + 2e-7), 15 * kBuilders_deg,
+       2 * kBuilders_pi + 2e-7, 90 * kBuilders_deg, 0},
+      {100 * kBuilders_deg, 0, 90 * kBuilders_deg, 10 * kBuilders_deg, -90 * kBuilders_deg, 190 * kBuilders_deg,
+       90 * kBuilders_deg, PE_HORIZON_REPLICATE_WEST},
+      {-100 * kBuilders_deg, 0, 90 * kBuilders_deg, -190 * kBuilders_deg, -90 * kBuilders_deg, -10 * kBuilders_deg,
+       90 * kBuilders_deg, PE_HORIZON_REPLICATE_EAST},
+      {0, 0, 90 * kBuilders_deg, -90 * kBuilders_deg, -90 * kBuilders_deg, 90 * kBuilders_deg, 90 * kBuilders_deg,
+       PE_HORIZON_REPLICATE_BOTH},
   };
   for (const Case& c : cases) {
     Horizon_holder h(pe_horizon_gcs_circle_setup(wgs84_a, wgs84_e2, c.lon0, c.lat0, c.radius, 1.0));
@@ -84,14 +90,16 @@ TEST(Pe_horizon_gcs_circle_setup, rings_by_the_poles_they_hold) {
     EXPECT_LT(signed_area(h), 0.0);
   }
   // No pole: on the circle, unwrapped around the centre.
-  Horizon_holder h(pe_horizon_gcs_circle_setup(wgs84_a, wgs84_e2, 170 * kBuilders_deg, 10 * kBuilders_deg, 20 * kBuilders_deg, 1));
+  Horizon_holder h(
+      pe_horizon_gcs_circle_setup(wgs84_a, wgs84_e2, 170 * kBuilders_deg, 10 * kBuilders_deg, 20 * kBuilders_deg, 1));
   ASSERT_NE(h.h, nullptr);
   double d0 = 0;
   pe_geodesic_distance(wgs84_a, wgs84_e2, 0, 70 * kBuilders_deg, 0, 90 * kBuilders_deg, &d0, nullptr, nullptr);
   double east = -10;
   for (int i = 0; i < h->size; ++i) {
     double d = 0;
-    pe_geodesic_distance(wgs84_a, wgs84_e2, 170 * kBuilders_deg, 10 * kBuilders_deg, h.x(i), h.y(i), &d, nullptr, nullptr);
+    pe_geodesic_distance(wgs84_a, wgs84_e2, 170 * kBuilders_deg, 10 * kBuilders_deg, h.x(i), h.y(i), &d, nullptr,
+                         nullptr);
     EXPECT_NEAR(d, d0, 1e-3);
     EXPECT_LE(std::fabs(h.x(i) - 170 * kBuilders_deg), kBuilders_pi);
     east = std::fmax(east, h.x(i));

@@ -152,7 +152,8 @@ TEST_F(Horizon_relation, convergence_failures) {
   // In radians the answer is the same angle.
   pe_projcs_t* radians = pe_projcs_from_string(utm_(kHorizon_relation_pi / 12, "UNIT[\"Radian\",1.0]").c_str());
   ASSERT_NE(radians, nullptr);
-  EXPECT_NEAR(pe_convergence_angle(radians, 1, 17.5 * kHorizon_relation_pi / 180, 52.25 * kHorizon_relation_pi / 180, 1, 0, nullptr),
+  EXPECT_NEAR(pe_convergence_angle(radians, 1, 17.5 * kHorizon_relation_pi / 180, 52.25 * kHorizon_relation_pi / 180, 1,
+                                   0, nullptr),
               pe_convergence_angle(pcs_, 1, 17.5, 52.25, 1, 0, nullptr), 1e-12);
   pe_projcs_del(radians);
 }

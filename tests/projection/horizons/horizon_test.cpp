@@ -87,8 +87,8 @@ TEST(Pe_horizon, allocation_and_projections_without_routines) {
   pe_projection_t* own =
       pe_projection_new("Own_Plate", pe_prj_plate_carree_vector.forward, pe_prj_plate_carree_vector.inverse, nullptr);
   pe_parameter_t* parameters[16] = {};
-  pe_projcs_t* pcs =
-      pe_projcs_new("Own", pe_geogcs_from_string(Test_support::wgs84_gcs.c_str()), own, parameters, pe_linunit_new("Meter", 1.0));
+  pe_projcs_t* pcs = pe_projcs_new("Own", pe_geogcs_from_string(Test_support::wgs84_gcs.c_str()), own, parameters,
+                                   pe_linunit_new("Meter", 1.0));
   ASSERT_NE(pcs, nullptr);
   EXPECT_EQ(pe_horizon_gcs_generate(pcs), nullptr);
   EXPECT_EQ(pe_horizon_pcs_generate(pcs), nullptr);

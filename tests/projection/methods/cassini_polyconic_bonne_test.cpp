@@ -18,7 +18,8 @@ using namespace Method_test;
 
 constexpr double kCassini_polyconic_bonne_R = 6371000.0;
 
-double* cassini_polyconic_bonne_parameters_(double parm[16], double lambda0, double phi0, double phi1 = 0.0, double k0 = 1.0) {
+double* cassini_polyconic_bonne_parameters_(double parm[16], double lambda0, double phi0, double phi1 = 0.0,
+                                            double k0 = 1.0) {
   for (int i = 0; i < 16; ++i) parm[i] = 0.0;
   parm[2] = lambda0 * kDeg;
   parm[3] = phi1 * kDeg;
@@ -45,7 +46,15 @@ struct Cassini_polyconic_bonne_case_ {
 // degree to 1e-9 (see below).
 TEST(Cassini_polyconic_bonne, agree_with_the_oracle) {
   const Cassini_polyconic_bonne_case_ cases[] = {
-      {&pe_prj_cassini_vector, "+proj=cass +R=6371000 +lon_0=10 +lat_0=30", kCassini_polyconic_bonne_R, 0.0, 10.0, 30.0, 0.0, 60.0, {}},
+      {&pe_prj_cassini_vector,
+       "+proj=cass +R=6371000 +lon_0=10 +lat_0=30",
+       kCassini_polyconic_bonne_R,
+       0.0,
+       10.0,
+       30.0,
+       0.0,
+       60.0,
+       {}},
       {&pe_prj_cassini_vector,
        "+proj=cass +ellps=WGS84 +lon_0=-3 +lat_0=52",
        wgs84_a,
@@ -55,7 +64,15 @@ TEST(Cassini_polyconic_bonne, agree_with_the_oracle) {
        0.0,
        3.0,
        {1e-5, 2e-7}},
-      {&pe_prj_polyconic_vector, "+proj=poly +R=6371000 +lon_0=-96 +lat_0=23", kCassini_polyconic_bonne_R, 0.0, -96.0, 23.0, 0.0, 50.0, {}},
+      {&pe_prj_polyconic_vector,
+       "+proj=poly +R=6371000 +lon_0=-96 +lat_0=23",
+       kCassini_polyconic_bonne_R,
+       0.0,
+       -96.0,
+       23.0,
+       0.0,
+       50.0,
+       {}},
       {&pe_prj_polyconic_vector,
        "+proj=poly +ellps=clrk66 +lon_0=-96 +lat_0=0",
        6378206.4,
@@ -65,7 +82,15 @@ TEST(Cassini_polyconic_bonne, agree_with_the_oracle) {
        0.0,
        50.0,
        {1e-5}},
-      {&pe_prj_bonne_vector, "+proj=bonne +R=6371000 +lon_0=0 +lat_1=45", kCassini_polyconic_bonne_R, 0.0, 0.0, 0.0, 45.0, 175.0, {}},
+      {&pe_prj_bonne_vector,
+       "+proj=bonne +R=6371000 +lon_0=0 +lat_1=45",
+       kCassini_polyconic_bonne_R,
+       0.0,
+       0.0,
+       0.0,
+       45.0,
+       175.0,
+       {}},
       {&pe_prj_bonne_vector,
        "+proj=bonne +ellps=WGS84 +lon_0=20 +lat_1=-40",
        wgs84_a,

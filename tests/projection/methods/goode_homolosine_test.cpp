@@ -28,17 +28,18 @@ double* goode_homolosine_parameters_(double parm[16], double option, double lamb
 // compared in the sinusoidal band only.
 TEST(Goode_homolosine, agrees_with_the_oracle) {
   double parm[16];
-  expect_oracle(pe_prj_goode_homolosine_vector, kGoode_homolosine_R, 0.0, goode_homolosine_parameters_(parm, 1.0), "+proj=igh +R=6371000",
-                grid(-179.0, 179.0, -89.0, 89.0, 2.0));
-  expect_oracle(pe_prj_goode_homolosine_vector, kGoode_homolosine_R, 0.0, goode_homolosine_parameters_(parm, 0.0), "+proj=goode +R=6371000",
-                grid(-179.0, 179.0, -40.0, 40.0, 2.0));
+  expect_oracle(pe_prj_goode_homolosine_vector, kGoode_homolosine_R, 0.0, goode_homolosine_parameters_(parm, 1.0),
+                "+proj=igh +R=6371000", grid(-179.0, 179.0, -89.0, 89.0, 2.0));
+  expect_oracle(pe_prj_goode_homolosine_vector, kGoode_homolosine_R, 0.0, goode_homolosine_parameters_(parm, 0.0),
+                "+proj=goode +R=6371000", grid(-179.0, 179.0, -40.0, 40.0, 2.0));
 }
 
 TEST(Goode_homolosine, every_layout_round_trips) {
   for (double option : {0.0, 1.0, 2.0}) {
     SCOPED_TRACE(option);
     double parm[16];
-    Routines goode(pe_prj_goode_homolosine_vector, kGoode_homolosine_R, 0.0, goode_homolosine_parameters_(parm, option, 0.3));
+    Routines goode(pe_prj_goode_homolosine_vector, kGoode_homolosine_R, 0.0,
+                   goode_homolosine_parameters_(parm, option, 0.3));
     EXPECT_EQ(goode.constants_result(), option == 0.0 ? 6 : 30);
     const std::vector<double> input = grid(-179.0 + 17.2, 179.0 + 17.2, -89.0, 89.0, 1.5);
     std::vector<double> p = input;
@@ -80,13 +81,19 @@ TEST(Goode_homolosine, switch_lobes_and_edges) {
   }
 
   // The map's rectangle, with the tolerance on its edge.
-  std::vector<double> edge = {M_PI * kGoode_homolosine_R, 0.0, -M_PI * kGoode_homolosine_R, 0.0, M_PI * kGoode_homolosine_R * (1.0 + 1e-9), 0.0};
+  std::vector<double> edge = {M_PI * kGoode_homolosine_R,
+                              0.0,
+                              -M_PI * kGoode_homolosine_R,
+                              0.0,
+                              M_PI * kGoode_homolosine_R * (1.0 + 1e-9),
+                              0.0};
   EXPECT_EQ(whole.inverse(&edge), 2);
   EXPECT_DOUBLE_EQ(edge[0], M_PI);
   EXPECT_TRUE(std::isnan(edge[4]) && std::isnan(edge[5]));
   // The top of the map is the pole; above it, up to the rectangle's edge,
   // too, on the lobe's central meridian.
-  std::vector<double> top = {1e6, std::sqrt(2.0) * kGoode_homolosine_R - lobes.dvals()[4], 1e6, std::sqrt(2.0) * kGoode_homolosine_R};
+  std::vector<double> top = {1e6, std::sqrt(2.0) * kGoode_homolosine_R - lobes.dvals()[4], 1e6,
+                             std::sqrt(2.0) * kGoode_homolosine_R};
   EXPECT_EQ(lobes.inverse(&top), 2);
   EXPECT_EQ(top[1], M_PI / 2);
   EXPECT_EQ(top[3], M_PI / 2);

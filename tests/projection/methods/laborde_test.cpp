@@ -35,10 +35,12 @@ TEST(Laborde, agrees_with_the_oracle) {
   const char* madagascar = "+proj=labrd +lat_0=-18.9 +lon_0=44.1 +azi=18.9 +k_0=0.9995 +ellps=intl";
   Oracle_expectation near;
   near.metres = 1e-5;
-  expect_oracle(pe_prj_laborde_vector, kLaborde_intl_a, kLaborde_intl_e2, parm, madagascar, grid_near(44.1, -18.9, 1.0, 0.2), near);
+  expect_oracle(pe_prj_laborde_vector, kLaborde_intl_a, kLaborde_intl_e2, parm, madagascar,
+                grid_near(44.1, -18.9, 1.0, 0.2), near);
   Oracle_expectation island;
   island.metres = 0.05;
-  expect_oracle(pe_prj_laborde_vector, kLaborde_intl_a, kLaborde_intl_e2, parm, madagascar, grid_near(44.1, -18.9, 4.0, 0.5), island);
+  expect_oracle(pe_prj_laborde_vector, kLaborde_intl_a, kLaborde_intl_e2, parm, madagascar,
+                grid_near(44.1, -18.9, 4.0, 0.5), island);
 }
 
 TEST(Laborde, centre_poles_and_the_oblique_poles) {

@@ -119,9 +119,10 @@ TEST(Local_igac, igac) {
   std::vector<double> p = {lon, lat};
   sphere.forward(&p);
   EXPECT_DOUBLE_EQ(p[0], 0.999 * kLocal_igac_R * std::cos(lat) * dl);
-  EXPECT_NEAR(p[1],
-              0.999 * kLocal_igac_R * (lat - 20.0 * kDeg + std::cos(lat) * std::cos(lat) * dl * dl * std::tan(20.0 * kDeg) / 2),
-              1e-6);
+  EXPECT_NEAR(
+      p[1],
+      0.999 * kLocal_igac_R * (lat - 20.0 * kDeg + std::cos(lat) * std::cos(lat) * dl * dl * std::tan(20.0 * kDeg) / 2),
+      1e-6);
   for (double e2 : {0.0, wgs84_e2}) {
     igac_(parm, -74.0, 4.6, 2550.0);
     Routines igac(pe_prj_igac_plano_cartesiano_vector, wgs84_a, e2, parm);

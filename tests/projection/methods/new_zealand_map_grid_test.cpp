@@ -29,7 +29,8 @@ TEST(New_zealand_map_grid, agrees_with_the_oracle) {
   Oracle_expectation expect;
   expect.false_easting = 2510000.0;
   expect.false_northing = 6023150.0;
-  expect_oracle(pe_prj_new_zealand_map_grid_vector, kNew_zealand_map_grid_intl_a, kNew_zealand_map_grid_intl_e2, new_zealand_map_grid_parameters_(parm),
+  expect_oracle(pe_prj_new_zealand_map_grid_vector, kNew_zealand_map_grid_intl_a, kNew_zealand_map_grid_intl_e2,
+                new_zealand_map_grid_parameters_(parm),
                 "+proj=nzmg +lat_0=-41 +lon_0=173 +x_0=2510000 +y_0=6023150 +ellps=intl",
                 grid(166.0, 179.0, -47.5, -34.0, 0.5), expect);
 }
@@ -37,7 +38,8 @@ TEST(New_zealand_map_grid, agrees_with_the_oracle) {
 TEST(New_zealand_map_grid, origin_axes_and_parameters) {
   double parm[16];
   new_zealand_map_grid_parameters_(parm);
-  Routines grid_routines(pe_prj_new_zealand_map_grid_vector, kNew_zealand_map_grid_intl_a, kNew_zealand_map_grid_intl_e2, parm);
+  Routines grid_routines(pe_prj_new_zealand_map_grid_vector, kNew_zealand_map_grid_intl_a,
+                         kNew_zealand_map_grid_intl_e2, parm);
   std::vector<double> origin = {parm[2], parm[6]};
   grid_routines.forward(&origin);
   EXPECT_EQ(origin, (std::vector<double>{0.0, 0.0}));

@@ -37,16 +37,22 @@ TEST(Pseudocylindrical, agree_with_the_oracle) {
       {&pe_prj_mollweide_vector, "+proj=moll +R=6371000 +lon_0=30", kPseudocylindrical_R, 0.0, 30.0, 0.0, 0.0, 1e-6},
       {&pe_prj_mollweide_vector, "+proj=moll +a=6378137 +b=6378137 +lon_0=0", wgs84_a, wgs84_e2, 0.0, 0.0, 0.0, 1e-6},
       {&pe_prj_eckert_i_vector, "+proj=eck1 +R=6371000 +lon_0=0", kPseudocylindrical_R, 0.0, 0.0, 0.0, 0.0, 1e-6},
-      {&pe_prj_eckert_ii_vector, "+proj=eck2 +R=6371000 +lon_0=-100", kPseudocylindrical_R, 0.0, -100.0, 0.0, 0.0, 1e-6},
+      {&pe_prj_eckert_ii_vector, "+proj=eck2 +R=6371000 +lon_0=-100", kPseudocylindrical_R, 0.0, -100.0, 0.0, 0.0,
+       1e-6},
       {&pe_prj_eckert_iii_vector, "+proj=eck3 +R=6371000 +lon_0=10", kPseudocylindrical_R, 0.0, 10.0, 0.0, 0.0, 1e-6},
       {&pe_prj_eckert_iv_vector, "+proj=eck4 +R=6371000 +lon_0=0", kPseudocylindrical_R, 0.0, 0.0, 0.0, 0.0, 1e-6},
       {&pe_prj_eckert_v_vector, "+proj=eck5 +R=6371000 +lon_0=50", kPseudocylindrical_R, 0.0, 50.0, 0.0, 0.0, 1e-6},
       {&pe_prj_eckert_vi_vector, "+proj=eck6 +R=6371000 +lon_0=0", kPseudocylindrical_R, 0.0, 0.0, 0.0, 0.0, 1e-6},
-      {&pe_prj_quartic_authalic_vector, "+proj=qua_aut +R=6371000 +lon_0=0", kPseudocylindrical_R, 0.0, 0.0, 0.0, 0.0, 1e-6},
-      {&pe_prj_flat_polar_quartic_vector, "+proj=mbtfpq +R=6371000 +lon_0=-60", kPseudocylindrical_R, 0.0, -60.0, 0.0, 0.0, 1e-6},
-      {&pe_prj_craster_parabolic_vector, "+proj=crast +R=6371000 +lon_0=0", kPseudocylindrical_R, 0.0, 0.0, 0.0, 0.0, 1e-6},
-      {&pe_prj_loximuthal_vector, "+proj=loxim +R=6371000 +lon_0=20 +lat_1=40", kPseudocylindrical_R, 0.0, 20.0, 40.0, 0.0, 1e-6},
-      {&pe_prj_loximuthal_vector, "+proj=loxim +R=6371000 +lon_0=0 +lat_1=-25", kPseudocylindrical_R, 0.0, 0.0, -25.0, 0.0, 1e-6},
+      {&pe_prj_quartic_authalic_vector, "+proj=qua_aut +R=6371000 +lon_0=0", kPseudocylindrical_R, 0.0, 0.0, 0.0, 0.0,
+       1e-6},
+      {&pe_prj_flat_polar_quartic_vector, "+proj=mbtfpq +R=6371000 +lon_0=-60", kPseudocylindrical_R, 0.0, -60.0, 0.0,
+       0.0, 1e-6},
+      {&pe_prj_craster_parabolic_vector, "+proj=crast +R=6371000 +lon_0=0", kPseudocylindrical_R, 0.0, 0.0, 0.0, 0.0,
+       1e-6},
+      {&pe_prj_loximuthal_vector, "+proj=loxim +R=6371000 +lon_0=20 +lat_1=40", kPseudocylindrical_R, 0.0, 20.0, 40.0,
+       0.0, 1e-6},
+      {&pe_prj_loximuthal_vector, "+proj=loxim +R=6371000 +lon_0=0 +lat_1=-25", kPseudocylindrical_R, 0.0, 0.0, -25.0,
+       0.0, 1e-6},
       // Times: the x coefficients are 2.33246 / pi and 1.086778 / pi where
       // the peer rounds to 0.74482 and 0.34588 (0.3 % apart), and y's
       // factor is 1 + sqrt 2 / 2 where the peer takes 1.70711.
@@ -107,7 +113,12 @@ TEST(Pseudocylindrical, poles_and_edges) {
   // meridian; a hair beyond the edge is the edge.
   Routines sinu = pseudocylindrical_sphere_(pe_prj_sinusoidal_vector, 0.25);
   EXPECT_EQ(sinu.constants_result(), 0);
-  std::vector<double> s = {5e5, kPseudocylindrical_R * M_PI / 2, kPseudocylindrical_R * M_PI * (1.0 + 1e-16), 0.0, -kPseudocylindrical_R * M_PI * (1.0 + 1e-6), 0.0};
+  std::vector<double> s = {5e5,
+                           kPseudocylindrical_R * M_PI / 2,
+                           kPseudocylindrical_R * M_PI * (1.0 + 1e-16),
+                           0.0,
+                           -kPseudocylindrical_R * M_PI * (1.0 + 1e-6),
+                           0.0};
   sinu.inverse(&s);
   EXPECT_EQ(s[0], 0.25);
   EXPECT_EQ(s[2], pe_delta(M_PI + 0.25));

@@ -9,10 +9,12 @@ namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
-int vtmethod_fwd_(pe_verttran_t*, const double*, double, double, double, double, const double*, int n, const double*, double*) {
+int vtmethod_fwd_(pe_verttran_t*, const double*, double, double, double, double, const double*, int n, const double*,
+                  double*) {
   return n;
 }
-int vtmethod_inv_(pe_verttran_t*, const double*, double, double, double, double, const double*, int n, const double*, double*) {
+int vtmethod_inv_(pe_verttran_t*, const double*, double, double, double, double, const double*, int n, const double*,
+                  double*) {
   return n;
 }
 void unload_(pe_constants_t*) {}

@@ -46,7 +46,8 @@ std::vector<double> geographic_methods_points_() {
   const double lons[] = {-179.9, -120, -45, 0, 45, 120, 179.9};
   int k = 0;
   for (double lat : lats)
-    for (double lon : lons) p.insert(p.end(), {lon * kGeographic_methods_deg_, lat * kGeographic_methods_deg_, (k++ % 3) * 1500.0 - 200.0});
+    for (double lon : lons)
+      p.insert(p.end(), {lon * kGeographic_methods_deg_, lat * kGeographic_methods_deg_, (k++ % 3) * 1500.0 - 200.0});
   return p;
 }
 
@@ -170,7 +171,8 @@ TEST(Geographic_methods, molodensky_forms_agree_with_the_peer) {
     apply_(c.code, 1, c.from, c.to, parm, &mine);
     std::vector<double> start = geographic_methods_points_();
     for (size_t i = 0; i < start.size(); i += 3) {
-      if (std::fabs(start[i + 1]) > 61 * kGeographic_methods_deg_) mine[i] = start[i] = mine[i + 1] = start[i + 1] = 0.0;
+      if (std::fabs(start[i + 1]) > 61 * kGeographic_methods_deg_)
+        mine[i] = start[i] = mine[i + 1] = start[i + 1] = 0.0;
     }
     expect_near_(mine, start, 1e-5 * kGeographic_methods_deg_, 2.0);
   }
@@ -263,7 +265,8 @@ TEST(Geographic_methods, geographic_2d_offset_stops_at_the_poles) {
   parm[10] = 3600 * kArc_second_;
   parm[11] = 2 * 3600 * kArc_second_;
   const pe_mth_vector_t* v = pe_methlist_from_code(9619);
-  double coord[] = {179.5 * kGeographic_methods_deg_, 89.0 * kGeographic_methods_deg_, 10 * kGeographic_methods_deg_, -20 * kGeographic_methods_deg_};
+  double coord[] = {179.5 * kGeographic_methods_deg_, 89.0 * kGeographic_methods_deg_, 10 * kGeographic_methods_deg_,
+                    -20 * kGeographic_methods_deg_};
   ASSERT_EQ(v->forward(nullptr, nullptr, nullptr, parm, 2, coord, nullptr), 2);
   EXPECT_NEAR(coord[0], -179.5 * kGeographic_methods_deg_, 1e-15);
   EXPECT_EQ(coord[1], kHalf_pi_);
@@ -297,14 +300,16 @@ TEST(Geographic_methods, through_the_datum_conversion) {
   double coord[] = {9.5, 48.25, -3.0, 40.0};
   double heights[] = {500.0, 0.0};
   ASSERT_EQ(pe_geog_to_geog(gt, 2, coord, heights, 0), 2);
-  std::vector<double> want = {9.5 * kGeographic_methods_deg_, 48.25 * kGeographic_methods_deg_, 500.0, -3.0 * kGeographic_methods_deg_, 40.0 * kGeographic_methods_deg_, 0.0};
+  std::vector<double> want = {9.5 * kGeographic_methods_deg_,  48.25 * kGeographic_methods_deg_, 500.0,
+                              -3.0 * kGeographic_methods_deg_, 40.0 * kGeographic_methods_deg_,  0.0};
   proj_apply_("+proj=pipeline +step +proj=cart " + bessel_.proj() +
                   " +step +proj=helmert +x=582 +y=105 +z=414 +rx=-1.04 +ry=-0.35 +rz=3.08 +s=8.3 +exact"
                   " +convention=coordinate_frame +step +inv +proj=cart " +
                   wgs84_.proj(),
               PJ_FWD, &want);
-  const std::vector<double> got = {coord[0] * kGeographic_methods_deg_, coord[1] * kGeographic_methods_deg_, heights[0],
-                                   coord[2] * kGeographic_methods_deg_, coord[3] * kGeographic_methods_deg_, heights[1]};
+  const std::vector<double> got = {
+      coord[0] * kGeographic_methods_deg_, coord[1] * kGeographic_methods_deg_, heights[0],
+      coord[2] * kGeographic_methods_deg_, coord[3] * kGeographic_methods_deg_, heights[1]};
   expect_near_(got, want, kOne_nano_degree_, 1e-4);
   ASSERT_EQ(pe_geog_to_geog(gt, 2, coord, heights, 1), 2);
   EXPECT_NEAR(coord[0], 9.5, 1e-11);

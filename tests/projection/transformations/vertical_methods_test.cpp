@@ -60,8 +60,8 @@ int run_(pe_verttran_t* vt, int direction, const std::vector<double>& points, st
   pe_vtmethod_t* m = pe_verttran_vtmethod(vt);
   pe_vtm_fwd_rtn routine = direction == 0 ? pe_vtmethod_forward(m) : pe_vtmethod_inverse(m);
   const double parm[16] = {};
-  return routine(vt, kSphere_, kVertical_methods_deg_, primem, 1, 1, parm, static_cast<int>(heights->size()), points.data(),
-                 heights->data());
+  return routine(vt, kSphere_, kVertical_methods_deg_, primem, 1, 1, parm, static_cast<int>(heights->size()),
+                 points.data(), heights->data());
 }
 
 struct Method_case {
@@ -290,7 +290,8 @@ TEST(Vertical_offset_methods, offsets_and_slopes) {
   double heights[2] = {100, 100};
   EXPECT_EQ(slope->forward(nullptr, sphere, kVertical_methods_deg_, 0, 1, 1, parm, 2, points, heights), 2);
   EXPECT_DOUBLE_EQ(heights[0], 101.5);
-  const double tilt = 1e-6 * 6371000 * kVertical_methods_deg_ + 2e-6 * 6371000 * kVertical_methods_deg_ * std::cos(46 * kVertical_methods_deg_);
+  const double tilt = 1e-6 * 6371000 * kVertical_methods_deg_ +
+                      2e-6 * 6371000 * kVertical_methods_deg_ * std::cos(46 * kVertical_methods_deg_);
   EXPECT_NEAR(heights[1], 101.5 + tilt, 1e-9);
   EXPECT_EQ(slope->inverse(nullptr, sphere, kVertical_methods_deg_, 0, 1, 1, parm, 2, points, heights), 2);
   EXPECT_NEAR(heights[1], 100, 1e-9);

@@ -358,7 +358,8 @@ bool Geodesic_bufferer::buffer_point_(const Point_2D& centre, Polygon* ring) con
   ring->set_empty();
   ring->add_path(nullptr, 0, true);
   double offset = 0;
-  buffer_corner_(a_, e2_, unit_factor_, radius_, centre, -corner_step_, two_pi, corner_step_, offset, ring, bufferer_nan, bufferer_nan);
+  buffer_corner_(a_, e2_, unit_factor_, radius_, centre, -corner_step_, two_pi, corner_step_, offset, ring,
+                 bufferer_nan, bufferer_nan);
   return check_and_prep_for_pole_(unit_factor_, ring);
 }
 

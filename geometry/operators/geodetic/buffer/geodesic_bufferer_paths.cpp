@@ -227,8 +227,8 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::buffer_backward_and_near
   // The near cap, from the right side behind the first vertex to the left.
   const Point_2D first = scaled(multi_path_->get_xy(iterator_->get_start_point_index()), f);
   const double beta = previous_back_azimuth_;
-  trace_corner_(b.a_, b.e2_, f, b.radius_, first, beta + half_pi, beta + three_half_pi, b.corner_step_,
-                outline_offset_, outline_, paths_nan, paths_nan);
+  trace_corner_(b.a_, b.e2_, f, b.radius_, first, beta + half_pi, beta + three_half_pi, b.corner_step_, outline_offset_,
+                outline_, paths_nan, paths_nan);
 }
 
 void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left_side_() {
@@ -269,7 +269,8 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left
         remove_last_vertex();
         start = (t + u) / 2;
       } else {
-        trace_corner_(b.a_, b.e2_, f, b.radius_, vertex, t, u, b.corner_step_, outline_offset_, outline_, paths_nan, paths_nan);
+        trace_corner_(b.a_, b.e2_, f, b.radius_, vertex, t, u, b.corner_step_, outline_offset_, outline_, paths_nan,
+                      paths_nan);
         start = u;
       }
     } else {

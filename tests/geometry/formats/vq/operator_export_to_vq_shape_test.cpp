@@ -33,8 +33,9 @@ Spatial_reference_precision_descriptor export_to_vq_shape_grid(double units, dou
   return d;
 }
 
-Bytes export_to_vq_shape_blob(const Geometry& g, const Spatial_reference_precision_descriptor& d = export_to_vq_shape_grid(10), const double* z = nullptr,
-           Envelope* stored = nullptr) {
+Bytes export_to_vq_shape_blob(const Geometry& g,
+                              const Spatial_reference_precision_descriptor& d = export_to_vq_shape_grid(10),
+                              const double* z = nullptr, Envelope* stored = nullptr) {
   return bytes_of(*Operator_export_to_vq_shape::local()->execute(&g, 0x123456, d, z, stored, nullptr));
 }
 
@@ -53,7 +54,8 @@ TEST(Operator_export_to_vq_shape, point_bytes) {
   const Bytes empty = export_to_vq_shape_blob(Point());
   EXPECT_EQ((Bytes{0x41, 0x41}), body(empty, 18));
   // z and m of a point: 6.4, and NaN (an empty m interval: no values).
-  EXPECT_EQ((Bytes{0x0A, 0x14, 0x80, 0x01, 0x42}), body(export_to_vq_shape_blob(point_of(with_zm, {1, 2, 6.4, nan_value})), 18));
+  EXPECT_EQ((Bytes{0x0A, 0x14, 0x80, 0x01, 0x42}),
+            body(export_to_vq_shape_blob(point_of(with_zm, {1, 2, 6.4, nan_value})), 18));
   EXPECT_EQ(0x07, export_to_vq_shape_blob(point_of(with_zm, {1, 2}))[8]);
 }
 
@@ -138,14 +140,16 @@ TEST(Operator_export_to_vq_shape, refusals) {
   const Envelope box(0, 0, 1, 1);
   const Line line(Point_2D(0, 0), Point_2D(1, 1));
   for (const Geometry* g : {static_cast<const Geometry*>(&box), static_cast<const Geometry*>(&line)}) {
-    expect_throw_with_message<std::runtime_error>([&] { writer->execute(g, 1, export_to_vq_shape_grid(10), nullptr, nullptr, nullptr); },
-                                                  "Unsupported geometry type");
+    expect_throw_with_message<std::runtime_error>(
+        [&] { writer->execute(g, 1, export_to_vq_shape_grid(10), nullptr, nullptr, nullptr); },
+        "Unsupported geometry type");
   }
   // Coordinates whose grid integers do not fit the coding.
   const double inf = std::numeric_limits<double>::infinity();
   for (double x : {inf, 1e18, -1e18}) {
     const Multi_point mp = multi_point_of(xy, {{0, 0}, {x, 0}});
-    EXPECT_THROW(writer->execute(&mp, 1, export_to_vq_shape_grid(10), nullptr, nullptr, nullptr), std::out_of_range) << x;
+    EXPECT_THROW(writer->execute(&mp, 1, export_to_vq_shape_grid(10), nullptr, nullptr, nullptr), std::out_of_range)
+        << x;
   }
 }
 

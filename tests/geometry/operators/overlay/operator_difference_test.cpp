@@ -28,7 +28,9 @@ using Testing::reversed;
 using Shared = std::shared_ptr<Geometry>;
 
 Shared difference_polygon(const Testing::Paths& rings) { return std::make_shared<Polygon>(Testing::polygon_of(rings)); }
-Shared difference_polyline(const Testing::Paths& paths) { return std::make_shared<Polyline>(Testing::polyline_of(paths)); }
+Shared difference_polyline(const Testing::Paths& paths) {
+  return std::make_shared<Polyline>(Testing::polyline_of(paths));
+}
 Shared difference_points(std::initializer_list<Point_2D> list) {
   auto m = std::make_shared<Multi_point>();
   for (const Point_2D& p : list) m->add(p);
@@ -64,12 +66,12 @@ TEST(Operator_difference, inputs_returned_unchanged) {
   const Shared square = difference_polygon({rect(0, 0, 10, 10)});
   const Shared line = difference_polyline({{{1, 1}, {5, 5}}});
   const Shared cases[][2] = {
-      {std::make_shared<Polygon>(), square},                    // empty input
-      {square, std::make_shared<Polygon>()},                    // empty subtractor
-      {square, line},                                           // lower dimension
-      {square, point(5, 5)},                                    //
-      {line, difference_points({{1, 1}})},                                 //
-      {square, difference_polygon({rect(20, 20, 30, 30)})},                // apart
+      {std::make_shared<Polygon>(), square},                                          // empty input
+      {square, std::make_shared<Polygon>()},                                          // empty subtractor
+      {square, line},                                                                 // lower dimension
+      {square, point(5, 5)},                                                          //
+      {line, difference_points({{1, 1}})},                                            //
+      {square, difference_polygon({rect(20, 20, 30, 30)})},                           // apart
       {difference_points({{1, 1}, {2, 2}}), difference_polygon({rect(5, 5, 6, 6)})},  // nothing removed
   };
   for (const auto& c : cases) EXPECT_EQ(c[0], minus(c[0], c[1]));
@@ -120,8 +122,8 @@ TEST(Operator_difference, lines_less_areas) {
   const Shared square = difference_polygon({rect(0, 0, 10, 10)});
   EXPECT_DOUBLE_EQ(10.0, minus(difference_polyline({{{-5, 5}, {15, 5}}}), square)->calculate_length_2D());
   EXPECT_DOUBLE_EQ(10.0, minus(std::make_shared<Line>(-5, 5, 15, 5), square)->calculate_length_2D());
-  EXPECT_DOUBLE_EQ(
-      10.0, minus(difference_polyline({{{-5, 5}, {15, 5}}}), std::make_shared<Envelope>(0, 0, 10, 10))->calculate_length_2D());
+  EXPECT_DOUBLE_EQ(10.0, minus(difference_polyline({{{-5, 5}, {15, 5}}}), std::make_shared<Envelope>(0, 0, 10, 10))
+                             ->calculate_length_2D());
   EXPECT_TRUE(minus(difference_polyline({{{2, 5}, {8, 5}}}), square)->is_empty());
   // What runs along the area's boundary is covered by the area.
   EXPECT_TRUE(minus(difference_polyline({{{0, 2}, {0, 8}}}), square)->is_empty());

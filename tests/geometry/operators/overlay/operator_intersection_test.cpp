@@ -134,12 +134,12 @@ TEST(Operator_intersection, by_dimension_yields_one_result_per_selected_dimensio
 }
 
 TEST(Operator_intersection, a_missing_intersector_yields_nothing) {
-  const auto cursor =
-      Operator_intersection::local()->execute(cursor_of({intersection_points({{1, 1}})}), cursor_of({}), nullptr, nullptr, -1);
+  const auto cursor = Operator_intersection::local()->execute(cursor_of({intersection_points({{1, 1}})}), cursor_of({}),
+                                                              nullptr, nullptr, -1);
   EXPECT_EQ(nullptr, cursor->next());
-  EXPECT_EQ(
-      nullptr,
-      Operator_intersection::local()->execute(cursor_of({intersection_points({{1, 1}})}), nullptr, nullptr, nullptr, 7)->next());
+  EXPECT_EQ(nullptr, Operator_intersection::local()
+                         ->execute(cursor_of({intersection_points({{1, 1}})}), nullptr, nullptr, nullptr, 7)
+                         ->next());
 }
 
 TEST(Operator_intersection, empty_and_disjoint_results) {
@@ -211,7 +211,8 @@ TEST(Operator_intersection, envelopes_and_point_sets_are_clipped) {
   EXPECT_EQ(1, static_cast<const Multi_point&>(*intersect(intersection_points({{1, 1}, {9, 9}}), a)).get_point_count());
   // Point sets against lines and areas: the point tests, boundary included.
   const Shared square = intersection_polygon({rect(0, 0, 4, 4)});
-  EXPECT_EQ(2, static_cast<const Multi_point&>(*intersect(intersection_points({{0, 2}, {1, 1}, {5, 5}}), square)).get_point_count());
+  EXPECT_EQ(2, static_cast<const Multi_point&>(*intersect(intersection_points({{0, 2}, {1, 1}, {5, 5}}), square))
+                   .get_point_count());
   EXPECT_FALSE(intersect(square, std::make_shared<Point>(4, 4))->is_empty());
 }
 
@@ -248,9 +249,9 @@ TEST(Operator_intersection, a_small_square_inside_a_huge_one) {
 // sides, which the clipper discards (once each) before the overlay.
 TEST(Operator_intersection, rings_cut_to_two_vertices_are_discarded) {
   const Shared ring = intersection_polygon({{{1.4620604971374467e+122, 2.677850697e-315},
-                                {19.0, 1.129143179972186e+89},
-                                {2.5196941890073337e+180, 10.0},
-                                {0.0, 0.0}}});
+                                             {19.0, 1.129143179972186e+89},
+                                             {2.5196941890073337e+180, 10.0},
+                                             {0.0, 0.0}}});
   const Shared line = intersection_polyline({{{262160.0, 5.000015258789068}, {11.0, -3.1450921726548502e-235}}});
   for (const auto& sr : {std::shared_ptr<Spatial_reference>(), Spatial_reference::create(4326)}) {
     const Shared result = Operator_intersection::local()->execute(ring, line, sr, nullptr);

@@ -83,8 +83,8 @@ TEST(Operator_union, cursor_ids_and_done) {
 TEST(Operator_union, failures_give_null) {
   // A throwing progress callback cancels.
   Progress_tracker cancel(nullptr, [](const std::shared_ptr<void>&) { throw std::runtime_error("cancelled"); });
-  auto cursor = Operator_union::local()->execute(std::make_shared<Simple_geometry_cursor>(union_polygon({rect(0, 0, 1, 1)})),
-                                                 nullptr, &cancel);
+  auto cursor = Operator_union::local()->execute(
+      std::make_shared<Simple_geometry_cursor>(union_polygon({rect(0, 0, 1, 1)})), nullptr, &cancel);
   EXPECT_EQ(nullptr, cursor->next());
   EXPECT_NE(nullptr, static_cast<OperatorUnionCursor&>(*cursor).get_failure_());
 }

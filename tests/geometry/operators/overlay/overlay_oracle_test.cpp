@@ -37,8 +37,12 @@ using Testing::rect;
 using Testing::reversed;
 using Shared = std::shared_ptr<Geometry>;
 
-Shared overlay_oracle_polygon(const Testing::Paths& rings) { return std::make_shared<Polygon>(Testing::polygon_of(rings)); }
-Shared overlay_oracle_polyline(const Testing::Paths& paths) { return std::make_shared<Polyline>(Testing::polyline_of(paths)); }
+Shared overlay_oracle_polygon(const Testing::Paths& rings) {
+  return std::make_shared<Polygon>(Testing::polygon_of(rings));
+}
+Shared overlay_oracle_polyline(const Testing::Paths& paths) {
+  return std::make_shared<Polyline>(Testing::polyline_of(paths));
+}
 
 // The engine's measure of a result in its dimension: area, length or point count.
 double measure(const Geometry& g) {
@@ -130,10 +134,12 @@ TEST_F(Overlay_oracle, fixed_pairs_agree_with_GEOS) {
       {overlay_oracle_polygon({rect(0, 0, 1, 1)}), overlay_oracle_polygon({rect(1, 0, 2, 1)})},  // sharing an edge
       {overlay_oracle_polygon({rect(0, 0, 1, 1)}), overlay_oracle_polygon({rect(1, 1, 2, 2)})},  // sharing a vertex
       {overlay_oracle_polygon({rect(0, 0, 2, 2)}), overlay_oracle_polygon({rect(1, 1, 3, 3)})},  // overlapping
-      {overlay_oracle_polygon({rect(0, 0, 4, 4)}), overlay_oracle_polygon({rect(0, 1, 2, 3)})},  // inside, sharing part of an edge
-      {holed, overlay_oracle_polygon({rect(4, 4, 6, 6)})},                        // filling the hole
-      {holed, overlay_oracle_polygon({rect(3, 3, 7, 7)})},                        // covering the hole
-      {overlay_oracle_polygon({rect(0, 0, 10, 10), rect(20, 0, 30, 10)}), overlay_oracle_polygon({rect(5, 2, 25, 8)})},  // two parts
+      {overlay_oracle_polygon({rect(0, 0, 4, 4)}),
+       overlay_oracle_polygon({rect(0, 1, 2, 3)})},         // inside, sharing part of an edge
+      {holed, overlay_oracle_polygon({rect(4, 4, 6, 6)})},  // filling the hole
+      {holed, overlay_oracle_polygon({rect(3, 3, 7, 7)})},  // covering the hole
+      {overlay_oracle_polygon({rect(0, 0, 10, 10), rect(20, 0, 30, 10)}),
+       overlay_oracle_polygon({rect(5, 2, 25, 8)})},  // two parts
       {square, std::make_shared<Envelope>(5, -5, 15, 5)},
       {holed, overlay_oracle_polyline({{{1, 1}, {2, 1}}, {{4.5, 4.5}, {5.5, 4.5}}, {{-3, 5}, {13, 5}}})},
       {square, overlay_oracle_polyline({{{0, 2}, {0, 8}}})},            // along the boundary
@@ -173,7 +179,8 @@ TEST_F(Overlay_oracle, random_pairs_agree_with_GEOS) {
 }
 
 TEST_F(Overlay_oracle, intended_differences) {
-  const Shared square = overlay_oracle_polygon({rect(0, 0, 1, 1)}), neighbour = overlay_oracle_polygon({rect(1, 0, 2, 1)});
+  const Shared square = overlay_oracle_polygon({rect(0, 0, 1, 1)}),
+               neighbour = overlay_oracle_polygon({rect(1, 0, 2, 1)});
   // GEOS gives the shared edge; the plain intersection keeps dimension 2.
   const Shared edge = Operator_intersection::local()->execute(square, neighbour, nullptr, nullptr);
   EXPECT_EQ(Geometry::polygon, edge->get_geometry_type());

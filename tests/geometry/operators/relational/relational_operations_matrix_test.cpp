@@ -100,7 +100,8 @@ TEST(Relational_operations_matrix, cells_of_point_pairs) {
   EXPECT_EQ("0FFFFFFF2", matrix_of(relational_operations_matrix_points_of({{0, 0}, {0.2, 0}}), Point(0, 0), sr));
   EXPECT_EQ("0F0FFFFF2", matrix_of(relational_operations_matrix_points_of({{0, 0}, {3, 0}}), Point(0, 0), sr));
   EXPECT_EQ("FF0FFF0F2", matrix_of(relational_operations_matrix_points_of({{2, 0}, {3, 0}}), Point(0, 0), sr));
-  EXPECT_EQ("0F0FFF0F2", matrix_of(relational_operations_matrix_points_of({{0, 0}, {3, 0}}), relational_operations_matrix_points_of({{0, 0}, {5, 0}})));
+  EXPECT_EQ("0F0FFF0F2", matrix_of(relational_operations_matrix_points_of({{0, 0}, {3, 0}}),
+                                   relational_operations_matrix_points_of({{0, 0}, {5, 0}})));
 }
 
 TEST(Relational_operations_matrix, cells_against_areas) {

@@ -148,9 +148,12 @@ TEST(Relational_operations, line_is_a_one_segment_polyline) {
 TEST(Relational_operations, multipoints) {
   const Point_2D p(1, 1), q(5, 5);
   EXPECT_EQ("contains", holding(relational_operations_points_of({p, q}), relational_operations_points_of({p})));
-  EXPECT_EQ("contains within equals", holding(relational_operations_points_of({p, q}), relational_operations_points_of({q, p})));
-  EXPECT_EQ("contains within equals", holding(relational_operations_points_of({p, p, q}), relational_operations_points_of({p, q})));
-  EXPECT_EQ("overlaps", holding(relational_operations_points_of({p, q}), relational_operations_points_of({q, Point_2D(9, 9)})));
+  EXPECT_EQ("contains within equals",
+            holding(relational_operations_points_of({p, q}), relational_operations_points_of({q, p})));
+  EXPECT_EQ("contains within equals",
+            holding(relational_operations_points_of({p, p, q}), relational_operations_points_of({p, q})));
+  EXPECT_EQ("overlaps",
+            holding(relational_operations_points_of({p, q}), relational_operations_points_of({q, Point_2D(9, 9)})));
   // Repeated points do not make the larger set overlap the smaller.
   EXPECT_EQ("contains", holding(relational_operations_points_of({Point_2D(6, 14), Point_2D(20, 0)}),
                                 relational_operations_points_of({Point_2D(20, 0), Point_2D(20, 0), Point_2D(20, 0)})));
@@ -159,7 +162,8 @@ TEST(Relational_operations, multipoints) {
   EXPECT_EQ("contains within equals", holding(relational_operations_points_of({p}), Point(p)));
 
   const Envelope box(0, 0, 10, 10);
-  EXPECT_EQ("crosses", holding(relational_operations_points_of({Point_2D(-1, 5), Point_2D(5, 5), Point_2D(11, 5)}), box));
+  EXPECT_EQ("crosses",
+            holding(relational_operations_points_of({Point_2D(-1, 5), Point_2D(5, 5), Point_2D(11, 5)}), box));
   EXPECT_EQ("touches", holding(relational_operations_points_of({Point_2D(0, 5), Point_2D(10, 10)}), box));
   EXPECT_EQ("within", holding(relational_operations_points_of({Point_2D(0, 5), Point_2D(5, 5)}), box));
 }
@@ -274,14 +278,16 @@ TEST(Relational_operations, polygon_against_envelopes_and_multipoints) {
   EXPECT_EQ("contains within equals", holding(square, Envelope(0, 0, 10, 10)));
   EXPECT_EQ("within", holding(square, Envelope(-1, -1, 11, 11)));
 
-  EXPECT_EQ("crosses", holding(square, relational_operations_points_of({Point_2D(5, 5), Point_2D(0, 5), Point_2D(20, 5)})));
+  EXPECT_EQ("crosses",
+            holding(square, relational_operations_points_of({Point_2D(5, 5), Point_2D(0, 5), Point_2D(20, 5)})));
   EXPECT_EQ("touches", holding(square, relational_operations_points_of({Point_2D(0, 5), Point_2D(10, 10)})));
   EXPECT_EQ("contains", holding(square, relational_operations_points_of({Point_2D(0, 5), Point_2D(5, 5)})));
   // Within the tolerance of the boundary but outside the envelope: on the
   // boundary, yet not contained.
   const auto sr = Testing::reference_with_xy_tolerance(0.01);
   EXPECT_TRUE(Ro::relate(square, relational_operations_points_of({Point_2D(10.005, 5)}), sr, Ro::touches, nullptr));
-  EXPECT_FALSE(Ro::relate(square, relational_operations_points_of({Point_2D(10.005, 5), Point_2D(5, 5)}), sr, Ro::contains, nullptr));
+  EXPECT_FALSE(Ro::relate(square, relational_operations_points_of({Point_2D(10.005, 5), Point_2D(5, 5)}), sr,
+                          Ro::contains, nullptr));
 }
 
 TEST(Relational_operations, raster_quick_test) {

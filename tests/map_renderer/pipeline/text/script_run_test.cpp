@@ -62,8 +62,8 @@ TEST(ScriptRun, every_pair_takes_the_script_it_was_opened_in) {
   for (int k = 0; k < ScriptRun::pairedCharCount; k += 2) {
     const std::u16string text = {u'a', char16_t(ScriptRun::pairedChars[k]), u'\u05D0',
                                  char16_t(ScriptRun::pairedChars[k + 1])};
-    EXPECT_EQ(script_run_runs_of(text), (std::vector<Script_span>{{0, 2, USCRIPT_LATIN}, {2, 3, USCRIPT_HEBREW},
-                                                        {3, 4, USCRIPT_LATIN}}))
+    EXPECT_EQ(script_run_runs_of(text),
+              (std::vector<Script_span>{{0, 2, USCRIPT_LATIN}, {2, 3, USCRIPT_HEBREW}, {3, 4, USCRIPT_LATIN}}))
         << std::hex << ScriptRun::pairedChars[k];
   }
 }

@@ -109,7 +109,8 @@ double geodesic_area(const Geometry& g) {
 double distance_to_line(const Point_2D& p, const std::vector<Point_2D>& line) {
   double best = std::numeric_limits<double>::infinity();
   for (size_t i = 0; i + 1 < line.size(); ++i) {
-    const GeographicLib::GeodesicLine g = geodesic_bufferer_geodesic().InverseLine(line[i].y, line[i].x, line[i + 1].y, line[i + 1].x);
+    const GeographicLib::GeodesicLine g =
+        geodesic_bufferer_geodesic().InverseLine(line[i].y, line[i].x, line[i + 1].y, line[i + 1].x);
     auto at = [&](double s) {
       double lat, lon;
       g.Position(s, lat, lon);
@@ -167,8 +168,15 @@ TEST(Geodesic_bufferer, convergence_offset_from_the_distance_or_the_caller) {
   struct Case {
     double distance, max_deviation, expected;
   } cases[] = {
-      {100, geodesic_bufferer_nan, 0.2},  {1000, geodesic_bufferer_nan, 1},  {20000, geodesic_bufferer_nan, 10}, {100000, geodesic_bufferer_nan, 100}, {1, geodesic_bufferer_nan, 0.01},
-      {-1000, geodesic_bufferer_nan, 1},  {5000, 0.001, 0.001}, {5000, 0.0009, 1},  {5000, -3, 1},
+      {100, geodesic_bufferer_nan, 0.2},
+      {1000, geodesic_bufferer_nan, 1},
+      {20000, geodesic_bufferer_nan, 10},
+      {100000, geodesic_bufferer_nan, 100},
+      {1, geodesic_bufferer_nan, 0.01},
+      {-1000, geodesic_bufferer_nan, 1},
+      {5000, 0.001, 0.001},
+      {5000, 0.0009, 1},
+      {5000, -3, 1},
       {5000, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()},
   };
   for (const Case& c : cases) {
@@ -216,11 +224,11 @@ TEST(Geodesic_bufferer, rectify_keeps_consecutive_longitudes_within_half_a_turn)
   struct Case {
     double centre, x, previous, offset, expected;
   } cases[] = {
-      {3.0, -3.0, geodesic_bufferer_nan, 0, 2 * M_PI},            // first vertex brought next to the centre
-      {-3.0, 3.0, geodesic_bufferer_nan, 0, -2 * M_PI},           //
-      {0.0, 7.0, geodesic_bufferer_nan, 0, -2 * M_PI},            // more than one turn away
-      {geodesic_bufferer_nan, -3.1, 3.1, 0, 2 * M_PI},            // a jump across ±π: one step
-      {geodesic_bufferer_nan, 3.1, -3.1, 0, -2 * M_PI},           //
+      {3.0, -3.0, geodesic_bufferer_nan, 0, 2 * M_PI},                   // first vertex brought next to the centre
+      {-3.0, 3.0, geodesic_bufferer_nan, 0, -2 * M_PI},                  //
+      {0.0, 7.0, geodesic_bufferer_nan, 0, -2 * M_PI},                   // more than one turn away
+      {geodesic_bufferer_nan, -3.1, 3.1, 0, 2 * M_PI},                   // a jump across ±π: one step
+      {geodesic_bufferer_nan, 3.1, -3.1, 0, -2 * M_PI},                  //
       {geodesic_bufferer_nan, 0.5, 0.4 + 2 * M_PI, 2 * M_PI, 2 * M_PI},  // close already: unchanged
   };
   for (const Case& c : cases) {
@@ -238,7 +246,7 @@ TEST(Geodesic_bufferer, corner_appends_grid_azimuths_strictly_inside_and_the_bou
   } cases[] = {
       {0, M_PI, geodesic_bufferer_nan, geodesic_bufferer_nan, {M_PI / 4, M_PI / 2, 3 * M_PI / 4}},
       {0.1, M_PI / 2, geodesic_bufferer_nan, geodesic_bufferer_nan, {M_PI / 4}},
-      {0.1, 0.2, geodesic_bufferer_nan, geodesic_bufferer_nan, {}},                                     // narrower than a step
+      {0.1, 0.2, geodesic_bufferer_nan, geodesic_bufferer_nan, {}},                    // narrower than a step
       {0, M_PI, 1.0, geodesic_bufferer_nan, {M_PI / 4, 1.0, M_PI / 2, 3 * M_PI / 4}},  //
       {0, M_PI, 1.0 + 2 * M_PI, 2.0 + 2 * M_PI, {M_PI / 4, 1.0, M_PI / 2, 2.0, 3 * M_PI / 4}},
       {-M_PI / 4, M_PI / 4, geodesic_bufferer_nan, geodesic_bufferer_nan, {0}},
@@ -331,7 +339,7 @@ TEST(Geodesic_bufferer, what_comes_back_without_buffering) {
   } cases[] = {
       {square, 0, geodesic_bufferer_nan, true},
       {square, 0.004, geodesic_bufferer_nan, true},  // not above half the derived offset (0.01 m)
-      {square, 5, 10, true},       // half of a caller's deviation of 10
+      {square, 5, 10, true},                         // half of a caller's deviation of 10
       {std::make_shared<Point>(1, 2), 0, geodesic_bufferer_nan, false},
       {std::make_shared<Point>(1, 2), -100, geodesic_bufferer_nan, false},
       {std::make_shared<Multi_point>(), 100, geodesic_bufferer_nan, false},
@@ -382,7 +390,9 @@ TEST(Geodesic_bufferer, cancelling_the_merge_reaches_the_caller) {
   const std::shared_ptr<Geometry> inputs[] = {points, polyline({{10, 50}, {11, 50.5}, {12, 50}}),
                                               polygon({{10, 50}, {10, 51}, {11, 51}, {11, 50}})};
   for (const auto& g : inputs)
-    EXPECT_THROW(Geodesic_bufferer::buffer(g, geodesic_bufferer_wgs84(), Geodetic_curve::geodesic, 5000, geodesic_bufferer_nan, &cancel), Cancelled)
+    EXPECT_THROW(Geodesic_bufferer::buffer(g, geodesic_bufferer_wgs84(), Geodetic_curve::geodesic, 5000,
+                                           geodesic_bufferer_nan, &cancel),
+                 Cancelled)
         << g->get_geometry_type();
 }
 

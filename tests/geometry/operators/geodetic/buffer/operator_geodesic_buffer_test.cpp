@@ -71,8 +71,8 @@ TEST(Operator_geodesic_buffer, cursor_takes_one_distance_per_geometry_then_the_l
   const double xs[] = {0, 5, 10};
   auto input = std::make_shared<Counting_cursor>(
       std::vector<std::shared_ptr<Geometry>>{point(xs[0], 40), point(xs[1], 40), point(xs[2], 40)});
-  const auto buffers = Operator_geodesic_buffer::local()->execute(input, geodesic_buffer_wgs84(), Geodetic_curve::geodesic,
-                                                                  {100, 200}, geodesic_buffer_nan, false, false, nullptr);
+  const auto buffers = Operator_geodesic_buffer::local()->execute(
+      input, geodesic_buffer_wgs84(), Geodetic_curve::geodesic, {100, 200}, geodesic_buffer_nan, false, false, nullptr);
   EXPECT_EQ(0, input->reads);  // nothing is buffered ahead
   EXPECT_EQ(-1, buffers->get_geometry_ID());
   const double expected[] = {100, 200, 200};
@@ -101,8 +101,9 @@ TEST(Operator_geodesic_buffer, union_result_merges_overlapping_buffers) {
     // 0.001 degrees of longitude at 40 N are about 85 m: the 100 m circles overlap.
     auto input = std::make_shared<Simple_geometry_cursor>(
         std::vector<std::shared_ptr<Geometry>>{point(0, 40), point(0.001, 40)});
-    const auto buffers = Operator_geodesic_buffer::local()->execute(input, geodesic_buffer_wgs84(), Geodetic_curve::geodesic, {100},
-                                                                    geodesic_buffer_nan, false, c.union_result, nullptr);
+    const auto buffers =
+        Operator_geodesic_buffer::local()->execute(input, geodesic_buffer_wgs84(), Geodetic_curve::geodesic, {100},
+                                                   geodesic_buffer_nan, false, c.union_result, nullptr);
     const auto first = buffers->next();
     ASSERT_TRUE(first);
     EXPECT_EQ(c.paths, static_cast<const Polygon&>(*first).get_path_count());
@@ -110,8 +111,8 @@ TEST(Operator_geodesic_buffer, union_result_merges_overlapping_buffers) {
     while (buffers->next()) ++count;
     EXPECT_EQ(c.geometries, count);
   }
-  const auto united = Operator_geodesic_buffer::local()->execute(point(3, 4), geodesic_buffer_wgs84(), Geodetic_curve::geodesic,
-                                                                 500, geodesic_buffer_nan, true, nullptr);
+  const auto united = Operator_geodesic_buffer::local()->execute(
+      point(3, 4), geodesic_buffer_wgs84(), Geodetic_curve::geodesic, 500, geodesic_buffer_nan, true, nullptr);
   ASSERT_TRUE(united);
   EXPECT_EQ(Geometry::polygon, united->get_geometry_type());
   const auto range = distance_range(*united, 3, 4);
@@ -120,8 +121,9 @@ TEST(Operator_geodesic_buffer, union_result_merges_overlapping_buffers) {
 }
 
 TEST(Operator_geodesic_buffer, projected_reference_is_accepted) {
-  const auto b = Operator_geodesic_buffer::local()->execute(point(1000000, 2000000), Spatial_reference::create(3857),
-                                                            Geodetic_curve::geodesic, 1000, geodesic_buffer_nan, false, nullptr);
+  const auto b =
+      Operator_geodesic_buffer::local()->execute(point(1000000, 2000000), Spatial_reference::create(3857),
+                                                 Geodetic_curve::geodesic, 1000, geodesic_buffer_nan, false, nullptr);
   ASSERT_TRUE(b);
   EXPECT_FALSE(b->is_empty());
   EXPECT_GT(b->calculate_area_2D(), 0);
@@ -139,8 +141,8 @@ TEST(Operator_geodesic_buffer, far_longitudes_beyond_the_poles_end) {
   ring->set_xy(2, -3.785766995733679e-270, 10.000000008993458);
   ring->set_xy(3, 0, 5.040300113502427e+223);
   try {
-    Operator_geodesic_buffer::local()->execute(ring, geodesic_buffer_wgs84(), Geodetic_curve::geodesic, 13824.000000029802, geodesic_buffer_nan,
-                                               false, nullptr);
+    Operator_geodesic_buffer::local()->execute(ring, geodesic_buffer_wgs84(), Geodetic_curve::geodesic,
+                                               13824.000000029802, geodesic_buffer_nan, false, nullptr);
   } catch (const Geometry_exception&) {
   } catch (const std::invalid_argument&) {
   }
@@ -149,18 +151,21 @@ TEST(Operator_geodesic_buffer, far_longitudes_beyond_the_poles_end) {
 TEST(Operator_geodesic_buffer, null_and_local_references_are_refused_before_reading) {
   auto input = std::make_shared<Counting_cursor>(std::vector<std::shared_ptr<Geometry>>{point(0, 0)});
   Testing::expect_bad_references_refused([&](const std::shared_ptr<Spatial_reference>& sr) {
-    Operator_geodesic_buffer::local()->execute(input, sr, Geodetic_curve::geodesic, {100}, geodesic_buffer_nan, false, true, nullptr);
+    Operator_geodesic_buffer::local()->execute(input, sr, Geodetic_curve::geodesic, {100}, geodesic_buffer_nan, false,
+                                               true, nullptr);
   });
   EXPECT_EQ(0, input->reads);
   Testing::expect_bad_references_refused([](const std::shared_ptr<Spatial_reference>& sr) {
-    Operator_geodesic_buffer::local()->execute(point(0, 0), sr, Geodetic_curve::geodesic, 100, geodesic_buffer_nan, false, nullptr);
+    Operator_geodesic_buffer::local()->execute(point(0, 0), sr, Geodetic_curve::geodesic, 100, geodesic_buffer_nan,
+                                               false, nullptr);
   });
 }
 
 TEST(Operator_geodesic_buffer, first_flag_is_not_supported) {
   auto input = std::make_shared<Simple_geometry_cursor>(point(0, 0));
   try {
-    Operator_geodesic_buffer_cursor(input, geodesic_buffer_wgs84(), Geodetic_curve::geodesic, {100}, geodesic_buffer_nan, true, false, nullptr);
+    Operator_geodesic_buffer_cursor(input, geodesic_buffer_wgs84(), Geodetic_curve::geodesic, {100},
+                                    geodesic_buffer_nan, true, false, nullptr);
     ADD_FAILURE() << "accepted";
   } catch (const Geometry_exception& e) {
     EXPECT_EQ(Geometry_exception::not_implemented, e.reason);
@@ -181,7 +186,8 @@ TEST(Operator_geodesic_buffer, failures_reach_the_caller_with_or_without_the_uni
   for (const bool union_result : {false, true}) {
     SCOPED_TRACE(union_result);
     const auto buffers = Operator_geodesic_buffer::local()->execute(
-        std::make_shared<Failing_cursor>(), geodesic_buffer_wgs84(), Geodetic_curve::geodesic, {100}, geodesic_buffer_nan, false, union_result, nullptr);
+        std::make_shared<Failing_cursor>(), geodesic_buffer_wgs84(), Geodetic_curve::geodesic, {100},
+        geodesic_buffer_nan, false, union_result, nullptr);
     expect_throw_with_message<std::runtime_error>(
         [&] {
           while (buffers->next()) {
@@ -193,8 +199,8 @@ TEST(Operator_geodesic_buffer, failures_reach_the_caller_with_or_without_the_uni
 
 TEST(Operator_geodesic_buffer, empty_distance_list_is_refused_when_a_geometry_is_read) {
   auto input = std::make_shared<Simple_geometry_cursor>(point(0, 0));
-  const auto buffers = Operator_geodesic_buffer::local()->execute(input, geodesic_buffer_wgs84(), Geodetic_curve::geodesic, {}, geodesic_buffer_nan,
-                                                                  false, false, nullptr);
+  const auto buffers = Operator_geodesic_buffer::local()->execute(
+      input, geodesic_buffer_wgs84(), Geodetic_curve::geodesic, {}, geodesic_buffer_nan, false, false, nullptr);
   EXPECT_THROW(buffers->next(), std::invalid_argument);
 }
 

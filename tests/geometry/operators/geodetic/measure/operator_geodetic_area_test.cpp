@@ -69,7 +69,8 @@ double geodetic_area_rhumb_oracle(const std::vector<Ring>& rings) {
   return geodetic_area_oracle(GeographicLib::PolygonAreaRhumb(GeographicLib::Rhumb::WGS84()), rings);
 }
 
-double geodetic_area_area(const Geometry& g, Geodetic_curve::Type curve, const std::shared_ptr<Spatial_reference>& sr = wgs84()) {
+double geodetic_area_area(const Geometry& g, Geodetic_curve::Type curve,
+                          const std::shared_ptr<Spatial_reference>& sr = wgs84()) {
   return Operator_geodetic_area::local()->execute(g, sr, curve, nullptr);
 }
 
@@ -122,8 +123,10 @@ TEST(Operator_geodetic_area, ring_either_way_round) {
 
 // A band across the equator is twice its northern half for rhumb lines.
 TEST(Operator_geodetic_area, equator_crossing_splits_the_edge) {
-  const double whole = geodetic_area_area(polygon_of({{{-10, -10}, {-10, 10}, {10, 10}, {10, -10}}}), Geodetic_curve::loxodrome);
-  const double north = geodetic_area_area(polygon_of({{{-10, 0}, {-10, 10}, {10, 10}, {10, 0}}}), Geodetic_curve::loxodrome);
+  const double whole =
+      geodetic_area_area(polygon_of({{{-10, -10}, {-10, 10}, {10, 10}, {10, -10}}}), Geodetic_curve::loxodrome);
+  const double north =
+      geodetic_area_area(polygon_of({{{-10, 0}, {-10, 10}, {10, 10}, {10, 0}}}), Geodetic_curve::loxodrome);
   EXPECT_NEAR(whole, 2 * north, whole * 1e-12);
 }
 
@@ -132,7 +135,8 @@ TEST(Operator_geodetic_area, around_a_pole_and_the_whole_world) {
   // quarters and the pole line; the oracle's ring simply circles the pole.
   const Polygon cap = polygon_of({{{-180, 80}, {-180, 90}, {180, 90}, {180, 80}, {90, 80}, {0, 80}, {-90, 80}}});
   const std::vector<Ring> circling = {{{-90, 80}, {0, 80}, {90, 80}, {180, 80}}};
-  EXPECT_NEAR(geodetic_area_area(cap, Geodetic_curve::geodesic), geodetic_area_geodesic_oracle(circling), geodetic_area_geodesic_oracle(circling) * 1e-8);
+  EXPECT_NEAR(geodetic_area_area(cap, Geodetic_curve::geodesic), geodetic_area_geodesic_oracle(circling),
+              geodetic_area_geodesic_oracle(circling) * 1e-8);
   EXPECT_NEAR(geodetic_area_area(cap, Geodetic_curve::loxodrome), std::fabs(geodetic_area_rhumb_oracle(circling)),
               std::fabs(geodetic_area_rhumb_oracle(circling)) * 1e-9);
 
@@ -150,8 +154,10 @@ TEST(Operator_geodetic_area, any_angular_unit) {
   for (auto curve : {Geodetic_curve::geodesic, Geodetic_curve::loxodrome}) {
     SCOPED_TRACE(curve);
     const double degrees = geodetic_area_area(polygon_of(rings), curve);
-    EXPECT_NEAR(geodetic_area_area(polygon_of(rings, 200.0 / 180), curve, wgs84_in("Grad", "0.01570796326794897")), degrees, degrees * 1e-9);
-    EXPECT_NEAR(geodetic_area_area(polygon_of(rings, M_PI / 180), curve, wgs84_in("Radian", "1.0")), degrees, degrees * 1e-9);
+    EXPECT_NEAR(geodetic_area_area(polygon_of(rings, 200.0 / 180), curve, wgs84_in("Grad", "0.01570796326794897")),
+                degrees, degrees * 1e-9);
+    EXPECT_NEAR(geodetic_area_area(polygon_of(rings, M_PI / 180), curve, wgs84_in("Radian", "1.0")), degrees,
+                degrees * 1e-9);
   }
 }
 
@@ -171,7 +177,8 @@ TEST(Operator_geodetic_area, projected_polygon_is_measured_on_its_vertices) {
 
 TEST(Operator_geodetic_area, envelope_and_lower_dimensions) {
   const Envelope e(10, 50, 11, 51);
-  EXPECT_DOUBLE_EQ(geodetic_area_area(e, Geodetic_curve::geodesic), geodetic_area_area(polygon_of(cases[0].rings), Geodetic_curve::geodesic));
+  EXPECT_DOUBLE_EQ(geodetic_area_area(e, Geodetic_curve::geodesic),
+                   geodetic_area_area(polygon_of(cases[0].rings), Geodetic_curve::geodesic));
   Polyline line;
   line.start_path(0, 0);
   line.line_to(10, 10);
@@ -193,7 +200,8 @@ TEST(Operator_geodetic_area, errors) {
     EXPECT_EQ(e.reason, Geometry_exception::bad_argument);
   }
   // A rhumb line from pole to pole off a meridian has no course.
-  EXPECT_TRUE(std::isnan(geodetic_area_area(polygon_of({{{0, -90}, {10, 90}, {20, 90}, {20, 0}}}), Geodetic_curve::loxodrome)));
+  EXPECT_TRUE(
+      std::isnan(geodetic_area_area(polygon_of({{{0, -90}, {10, 90}, {20, 90}, {20, 0}}}), Geodetic_curve::loxodrome)));
 }
 
 }  // namespace

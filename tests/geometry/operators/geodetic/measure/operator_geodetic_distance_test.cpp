@@ -68,8 +68,10 @@ TEST(Operator_geodetic_distance, nearest_vertices_on_the_ellipsoid) {
   const Case_ cases[] = {
       {"equal points", std::make_shared<Point>(10, 20), std::make_shared<Point>(10, 20), 0},
       {"point and empty multipoint", std::make_shared<Point>(10, 20), std::make_shared<Multi_point>(), 0},
-      {"point to multipoint", std::make_shared<Point>(-0.13, 51.5), points_(cities), geodetic_distance_oracle_({{-0.13, 51.5}}, cities)},
-      {"multipoint to point", points_(cities), std::make_shared<Point>(-0.13, 51.5), geodetic_distance_oracle_({{-0.13, 51.5}}, cities)},
+      {"point to multipoint", std::make_shared<Point>(-0.13, 51.5), points_(cities),
+       geodetic_distance_oracle_({{-0.13, 51.5}}, cities)},
+      {"multipoint to point", points_(cities), std::make_shared<Point>(-0.13, 51.5),
+       geodetic_distance_oracle_({{-0.13, 51.5}}, cities)},
       {"multipoints", points_(cities), points_(probes), geodetic_distance_oracle_(cities, probes)},
       {"across the antimeridian", points_(probes), points_(across), geodetic_distance_oracle_(probes, across)},
       {"from a pole", std::make_shared<Point>(0, 90), points_(cities), geodetic_distance_oracle_({{0, 90}}, cities)},

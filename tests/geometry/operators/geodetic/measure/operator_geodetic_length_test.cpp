@@ -54,7 +54,7 @@ double geodetic_length_oracle_(const Paths& paths, bool closed, bool loxodrome =
 }
 
 double geodetic_length_length_(const Geometry& g, const std::shared_ptr<Spatial_reference>& sr,
-               Geodetic_curve::Type curve = Geodetic_curve::geodesic) {
+                               Geodetic_curve::Type curve = Geodetic_curve::geodesic) {
   return Operator_geodetic_length::local()->execute(g, sr, curve, nullptr);
 }
 
@@ -70,11 +70,15 @@ TEST(Operator_geodetic_length, lengths_in_a_geographic_reference) {
     double expected;
   };
   const Case_ cases[] = {
-      {"polyline", std::make_shared<Polyline>(Testing::polyline_of(two_paths)), geodetic_length_oracle_(two_paths, false)},
-      {"polygon with its closing segment", std::make_shared<Polygon>(Testing::polygon_of(ring)), geodetic_length_oracle_(ring, true)},
+      {"polyline", std::make_shared<Polyline>(Testing::polyline_of(two_paths)),
+       geodetic_length_oracle_(two_paths, false)},
+      {"polygon with its closing segment", std::make_shared<Polygon>(Testing::polygon_of(ring)),
+       geodetic_length_oracle_(ring, true)},
       {"envelope", std::make_shared<Envelope>(0, 0, 10, 10), geodetic_length_oracle_(ring, true)},
-      {"line", std::make_shared<Line>(-122.4, 37.8, -74.0, 40.7), geodetic_length_oracle_({{{-122.4, 37.8}, {-74.0, 40.7}}}, false)},
-      {"across the antimeridian", std::make_shared<Polyline>(Testing::polyline_of(across)), geodetic_length_oracle_(across, false)},
+      {"line", std::make_shared<Line>(-122.4, 37.8, -74.0, 40.7),
+       geodetic_length_oracle_({{{-122.4, 37.8}, {-74.0, 40.7}}}, false)},
+      {"across the antimeridian", std::make_shared<Polyline>(Testing::polyline_of(across)),
+       geodetic_length_oracle_(across, false)},
       {"around a pole", std::make_shared<Polygon>(Testing::polygon_of(polar)), geodetic_length_oracle_(polar, true)},
       {"point", std::make_shared<Point>(1, 2), 0},
       {"multipoint", std::make_shared<Multi_point>(), 0},
@@ -84,12 +88,14 @@ TEST(Operator_geodetic_length, lengths_in_a_geographic_reference) {
     SCOPED_TRACE(k.name);
     // Vincenty's inverse, against the series solution: well within 0.1 mm a segment.
     EXPECT_NEAR(geodetic_length_length_(*k.geometry, wgs), k.expected, 1e-3);
-    EXPECT_EQ(geodetic_length_length_(*k.geometry, wgs, Geodetic_curve::shape_preserving), geodetic_length_length_(*k.geometry, wgs));
+    EXPECT_EQ(geodetic_length_length_(*k.geometry, wgs, Geodetic_curve::shape_preserving),
+              geodetic_length_length_(*k.geometry, wgs));
   }
   // Rhumb lines.
   const Paths parallel = {{{-100, 45}, {-60, 45}, {-60, 50}}};
   const Polyline rhumbs = Testing::polyline_of(parallel);
-  EXPECT_NEAR(geodetic_length_length_(rhumbs, wgs, Geodetic_curve::loxodrome), geodetic_length_oracle_(parallel, false, true), 1e-3);
+  EXPECT_NEAR(geodetic_length_length_(rhumbs, wgs, Geodetic_curve::loxodrome),
+              geodetic_length_oracle_(parallel, false, true), 1e-3);
   EXPECT_GT(geodetic_length_length_(rhumbs, wgs, Geodetic_curve::loxodrome), geodetic_length_length_(rhumbs, wgs));
   // A NaN vertex makes the length NaN.
   EXPECT_TRUE(std::isnan(geodetic_length_length_(Testing::polyline_of({{{0, 0}, {NAN, 1}}}), wgs)));
@@ -97,7 +103,8 @@ TEST(Operator_geodetic_length, lengths_in_a_geographic_reference) {
 
 TEST(Operator_geodetic_length, bad_references_throw) {
   const Polyline line = Testing::polyline_of({{{0, 0}, {1, 1}}});
-  Testing::expect_bad_references_refused([&](const std::shared_ptr<Spatial_reference>& sr) { geodetic_length_length_(line, sr); });
+  Testing::expect_bad_references_refused(
+      [&](const std::shared_ptr<Spatial_reference>& sr) { geodetic_length_length_(line, sr); });
 }
 
 TEST(Operator_geodetic_length, projected_vertices_are_unprojected_first) {
@@ -121,7 +128,8 @@ TEST(Operator_geodetic_length, projected_vertices_are_unprojected_first) {
     for (auto& p : stored[0]) p.first += k.shift;
     const Polyline line = Testing::polyline_of(stored);
     const Polyline before = line;
-    EXPECT_NEAR(geodetic_length_length_(line, Spatial_reference::create(k.wkid)), geodetic_length_oracle_(degrees, false), 1e-3);
+    EXPECT_NEAR(geodetic_length_length_(line, Spatial_reference::create(k.wkid)),
+                geodetic_length_oracle_(degrees, false), 1e-3);
     EXPECT_TRUE(line.equals(before));  // the caller's polyline is left unchanged
   }
 }

@@ -133,13 +133,15 @@ TEST(Operator_shape_preserving_area, densified_shape) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Paths fine = densified(c.rings, 2000);
-    const double expected = shape_preserving_area_geodesic_oracle(*c.crs ? Test_support::peer_project(c.crs, fine, PJ_INV) : fine);
+    const double expected =
+        shape_preserving_area_geodesic_oracle(*c.crs ? Test_support::peer_project(c.crs, fine, PJ_INV) : fine);
     EXPECT_NEAR(shape_preserving_area_area(polygon_of(c.rings), c.wkid), expected, expected * 1e-7);
   }
 }
 
 TEST(Operator_shape_preserving_area, envelope_and_lower_dimensions) {
-  EXPECT_DOUBLE_EQ(shape_preserving_area_area(Envelope(10, 40, 20, 50), 4326), shape_preserving_area_area(polygon_of({rect(10, 40, 20, 50)}), 4326));
+  EXPECT_DOUBLE_EQ(shape_preserving_area_area(Envelope(10, 40, 20, 50), 4326),
+                   shape_preserving_area_area(polygon_of({rect(10, 40, 20, 50)}), 4326));
   EXPECT_EQ(shape_preserving_area_area(Point(1, 2), 4326), 0);
   EXPECT_EQ(shape_preserving_area_area(Polygon(), 4326), 0);
   EXPECT_EQ(shape_preserving_area_area(Testing::polyline_of({{{0, 0}, {10, 10}}}), 4326), 0);

@@ -178,7 +178,8 @@ TEST(Operator_shape_preserving_length, latitudes_are_limited_to_a_quarter_turn_i
 
 TEST(Operator_shape_preserving_length, bad_references_throw) {
   const Polyline line = Testing::polyline_of({{{0, 0}, {1, 1}}});
-  Testing::expect_bad_references_refused([&](const std::shared_ptr<Spatial_reference>& sr) { shape_preserving_length_length_(line, sr); });
+  Testing::expect_bad_references_refused(
+      [&](const std::shared_ptr<Spatial_reference>& sr) { shape_preserving_length_length_(line, sr); });
 }
 
 TEST(Operator_shape_preserving_length, projected_references_measure_the_drawn_line) {
@@ -200,7 +201,8 @@ TEST(Operator_shape_preserving_length, projected_references_measure_the_drawn_li
     const Paths stored = Test_support::peer_project(k.crs, degrees);
     Paths shifted = stored;
     for (auto& p : shifted[0]) p.first += k.shift;
-    const double length = shape_preserving_length_length_(Testing::polyline_of(shifted), Spatial_reference::create(k.wkid));
+    const double length =
+        shape_preserving_length_length_(Testing::polyline_of(shifted), Spatial_reference::create(k.wkid));
     EXPECT_NEAR(length, drawn_length_(k.crs, stored, 2000), 1e-3);
   }
 }
