@@ -8,9 +8,11 @@
 # Within a batch the files share one translation unit: two of them must not
 # define the same name at file scope in an anonymous namespace or as static,
 # nor leave a macro or a using-directive behind. A file that must stand alone
-# sets SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt; a build with
-# -DPELLTIDE_UNITY_BUILD=OFF compiles every file on its own, as the headers'
-# check and the clang analysis passes do.
+# sets SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt. A helper
+# that shares its name with one of a neighbouring file becomes an overload of
+# it, and a call may silently pick the other file's: every file-scope name is
+# named after its file's subject. A build with -DPELLTIDE_UNITY_BUILD=OFF
+# compiles every file on its own (compile_commands.json then lists each).
 option(PELLTIDE_UNITY_BUILD "Compile the sources in batches of one folder (cmake/unity.cmake)" ON)
 set(PELLTIDE_UNITY_BATCH_SIZE 8 CACHE STRING "Most sources of one folder in one unity batch")
 
