@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "map_renderer/core/map.h"
+#include "map_renderer/settings/renderer_settings.h"
 #include "map_renderer/view/display_properties.h"
 #include "tests/map_renderer/tiles/tile_layer_test_support.h"
 
@@ -27,8 +28,11 @@ using Point = Geometry::Point_2D;
 using Tile_layer_properties = Tile_layer::Tile_render_properties;
 
 // A view of width x height pixels centred on (x, y) at units map units per
-// pixel, with one inch per map unit (the scale is 96 x units).
+// pixel, with one inch per map unit (the scale is 96 x units). The screen's
+// pixels per inch are process-wide and every map made sets them (the maps of
+// other suites in this process at 100): the views set them back to 96.
 std::shared_ptr<Display_properties> view(double x, double y, double units, int width, int height) {
+  set_pixels_per_inch(96);
   return Display_properties::create(1.0, Point(x, y), 96 * units, 0, width, height, 96);
 }
 
