@@ -8,4 +8,4 @@ source "$(dirname "$0")/env.sh"
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DPELLTIDE_TSAN=ON -DPELLTIDE_WERROR=ON -DPELLTIDE_TESTS=ON -DPELLTIDE_EXAMPLES=OFF >/dev/null
 pelltide_phase tsan_build cmake --build "$root/build/tsan" -j "$jobs" --target pelltide_threads_tests
-pelltide_phase tsan_tests ctest --test-dir "$root/build/tsan" --output-on-failure --timeout 600 "$@"
+pelltide_phase tsan_tests ctest --test-dir "$root/build/tsan" --output-on-failure -j "$jobs" --timeout 600 "$@"
