@@ -14,7 +14,7 @@
 # named after its file's subject. A build with -DPELLTIDE_UNITY_BUILD=OFF
 # compiles every file on its own (compile_commands.json then lists each).
 option(PELLTIDE_UNITY_BUILD "Compile the sources in batches of one folder (cmake/unity.cmake)" ON)
-set(PELLTIDE_UNITY_BATCH_SIZE 8 CACHE STRING "Most sources of one folder in one unity batch")
+set(PELLTIDE_UNITY_BATCH_SIZE 16 CACHE STRING "Most sources of one folder in one unity batch")
 
 # pelltide_unity_batches(<dir>): groups the sources of every target made in
 # <dir> and below; the top CMakeLists.txt calls it once, after every target.

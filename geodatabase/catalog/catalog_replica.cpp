@@ -16,7 +16,7 @@ namespace Geodatabase {
 
 namespace {
 
-Catalog_item_reference reference_(Item_type type, const std::string& name) {
+Catalog_item_reference catalog_replica_reference_(Item_type type, const std::string& name) {
   return {type, quote_only_if_required(name)};
 }
 
@@ -78,20 +78,20 @@ void Catalog_dataset::store_replica_definition_(std::shared_ptr<Database>& datab
   } else {
     replica_definition_ = std::make_shared<Sync_replica_definition>(definition);
   }
-  const Catalog_item_reference replica = reference_(Item_type::sync_replica, definition.get_name());
+  const Catalog_item_reference replica = catalog_replica_reference_(Item_type::sync_replica, definition.get_name());
   for (const Sync_dataset_definition& dataset : definition.datasets) {
     if (update_definition(database, dataset)) continue;
-    const Catalog_item_reference item = reference_(Item_type::sync_dataset, dataset.get_name());
+    const Catalog_item_reference item = catalog_replica_reference_(Item_type::sync_dataset, dataset.get_name());
     create_item(item, dataset, nullptr);
     create_relationship_between_items(Relationship_type::sync_dataset_in_sync_replica, replica, item);
     create_relationship_between_items(Relationship_type::dataset_of_sync_dataset, item,
-                                      reference_(replicated_type_(dataset), dataset.get_name()));
+                                      catalog_replica_reference_(replicated_type_(dataset), dataset.get_name()));
   }
   for (const Sync_dataset_definition& stale : old.datasets) {
     const name_equals same(unquote_name(stale.get_name()));
     bool kept = false;
     for (const Sync_dataset_definition& dataset : definition.datasets) kept = kept || same(dataset);
-    if (!kept) delete_item(reference_(Item_type::sync_dataset, stale.get_name()));
+    if (!kept) delete_item(catalog_replica_reference_(Item_type::sync_dataset, stale.get_name()));
   }
   touch_gdb_table("GDB_Items");
 }

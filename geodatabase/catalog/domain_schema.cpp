@@ -15,7 +15,7 @@ namespace {
 
 Cache<Domain>& domain_cache_(std::shared_ptr<Database>& db) { return get_cache<Domain, Item_type::domain>(*db); }
 
-Catalog_item_reference reference_(Item_type type, const std::string& name) {
+Catalog_item_reference domain_schema_reference_(Item_type type, const std::string& name) {
   return {type, quote_only_if_required(name)};
 }
 
@@ -27,7 +27,7 @@ std::shared_ptr<D> describe_kind_(std::shared_ptr<Database>& db, const std::stri
   if (auto cached = domain_cache_(db).get(name).lock()) {
     if (cached->get_item_type() == type) return std::static_pointer_cast<D>(cached);
   }
-  const Item_record record = db->get_catalog_dataset_()->get_item_definition(reference_(type, name));
+  const Item_record record = db->get_catalog_dataset_()->get_item_definition(domain_schema_reference_(type, name));
   auto domain = std::make_shared<D>();
   record.get_item_definition(*domain);
   domain_cache_(db).add(name, domain);
@@ -45,7 +45,7 @@ std::shared_ptr<D> option_exist_domain(std::shared_ptr<Database>& db, const D& d
   }
   if (option != Create_option::replace_existing) throw geodatabase_error(item_exists);
   Domain_schema::delete_item(db, domain.get_name());
-  db->get_catalog_dataset_()->create_item(reference_(type, domain.get_name()), domain, nullptr);
+  db->get_catalog_dataset_()->create_item(domain_schema_reference_(type, domain.get_name()), domain, nullptr);
   // The holders of the existing object see the new definition, and it stays
   // the one open object of the name.
   existing->assign_(domain);
@@ -55,7 +55,7 @@ std::shared_ptr<D> option_exist_domain(std::shared_ptr<Database>& db, const D& d
 
 template <class D>
 std::shared_ptr<D> create_kind_(std::shared_ptr<Database>& db, const D& domain, Create_option option, Item_type type) {
-  const Catalog_item_reference reference = reference_(type, domain.get_name());
+  const Catalog_item_reference reference = domain_schema_reference_(type, domain.get_name());
   if ((option == Create_option::replace_existing || option == Create_option::use_existing) &&
       db->get_catalog_dataset_()->item_exists(reference)) {
     return option_exist_domain(db, domain, option, type);
@@ -113,7 +113,7 @@ std::shared_ptr<Domain> Domain_schema::create(std::shared_ptr<Database>& db, con
 
 std::shared_ptr<Domain> Domain_schema::describe(std::shared_ptr<Database>& db, const std::string& name) {
   if (auto cached = domain_cache_(db).get(name).lock()) return cached;
-  const Item_record record = db->get_catalog_dataset_()->get_item_definition(reference_(Item_type::domain, name));
+  const Item_record record = db->get_catalog_dataset_()->get_item_definition(domain_schema_reference_(Item_type::domain, name));
   std::shared_ptr<Domain> domain;
   if (record.get_Item_Type() == Item_type::range_domain) {
     domain = std::make_shared<Range_domain>();
@@ -131,9 +131,9 @@ void Domain_schema::update(std::shared_ptr<Database>& db, const Domain& domain) 
   const std::string previous = domain.get_original_name_();
   const std::string name = domain.get_name();
   Catalog_dataset& catalog = *db->get_catalog_dataset_();
-  catalog.update_item(reference_(Item_type::domain, previous), domain, nullptr);
+  catalog.update_item(domain_schema_reference_(Item_type::domain, previous), domain, nullptr);
   if (name != previous) {
-    for (const auto& related : catalog.get_related_items_destinations(reference_(Item_type::domain, name))) {
+    for (const auto& related : catalog.get_related_items_destinations(domain_schema_reference_(Item_type::domain, name))) {
       if (related.item.type != Item_type::table) continue;
       Table_definition table = db->describe<Table>(related.item.name);
       if (replace_domain_(table, previous, &name)) db->update<Table_definition>(table);
@@ -144,7 +144,7 @@ void Domain_schema::update(std::shared_ptr<Database>& db, const Domain& domain) 
 
 void Domain_schema::delete_item(std::shared_ptr<Database>& db, const std::string& name) {
   Catalog_dataset& catalog = *db->get_catalog_dataset_();
-  const Catalog_item_reference reference = reference_(Item_type::domain, name);
+  const Catalog_item_reference reference = domain_schema_reference_(Item_type::domain, name);
   for (const auto& related : catalog.get_related_items_origins(reference)) {
     catalog.delete_relationship_between_items(reference, related.item);
   }
@@ -167,7 +167,7 @@ std::vector<std::string> Range_domain_schema::list(std::shared_ptr<Database>& db
 }
 
 bool Range_domain_schema::exists(std::shared_ptr<Database>& db, const std::string& name) {
-  return db->get_catalog_dataset_()->item_exists(reference_(Item_type::range_domain, name));
+  return db->get_catalog_dataset_()->item_exists(domain_schema_reference_(Item_type::range_domain, name));
 }
 
 std::shared_ptr<Range_domain> Range_domain_schema::describe(std::shared_ptr<Database>& db, const std::string& name) {
@@ -184,7 +184,7 @@ std::vector<std::string> Coded_value_domain_schema::list(std::shared_ptr<Databas
 }
 
 bool Coded_value_domain_schema::exists(std::shared_ptr<Database>& db, const std::string& name) {
-  return db->get_catalog_dataset_()->item_exists(reference_(Item_type::coded_value_domain, name));
+  return db->get_catalog_dataset_()->item_exists(domain_schema_reference_(Item_type::coded_value_domain, name));
 }
 
 std::shared_ptr<Coded_value_domain> Coded_value_domain_schema::describe(std::shared_ptr<Database>& db,

@@ -16,7 +16,7 @@ namespace Geodatabase {
 
 namespace {
 
-[[noreturn]] void invalid_() { throw geodatabase_error(invalid_xml); }
+[[noreturn]] void relationship_class_definition_invalid_() { throw geodatabase_error(invalid_xml); }
 
 // The object-id field of a relationship table.
 const char relationship_oid_[] = "RID";
@@ -57,8 +57,8 @@ void write_key_(Xml_writer& writer, const std::string& key, const char* role) {
   writer.add_end_element("RelationshipClassKey");
 }
 
-void move_on_(Xml_reader& reader) {
-  if (!reader.move_next()) invalid_();
+void relationship_class_definition_move_on_(Xml_reader& reader) {
+  if (!reader.move_next()) relationship_class_definition_invalid_();
 }
 
 }  // namespace
@@ -380,9 +380,9 @@ void Relationship_class_definition::write_(Xml_writer& writer, bool add_namespac
 void Relationship_class_definition::read_(Xml_reader& reader) {
   if (!reader.is_element_name_equals(Xml_types::RELATIONSHIP_CLASS) &&
       !reader.is_element_name_equals(Xml_types::RELATIONSHIP_CLASS_FULLNAME)) {
-    invalid_();
+    relationship_class_definition_invalid_();
   }
-  if (!reader.move_to_inner()) invalid_();
+  if (!reader.move_to_inner()) relationship_class_definition_invalid_();
   reader.read_string("CatalogPath", true);
   set_name(unqualify(reader.read_string("Name", true)));
   reader.skip_element("ChildrenExpanded", true);
@@ -392,7 +392,7 @@ void Relationship_class_definition::read_(Xml_reader& reader) {
                               "HasOID", "OIDFieldName"}) {
     reader.skip_element(skipped, true);
   }
-  if (!reader.is_element_name_equals("GPFieldInfoExs")) invalid_();
+  if (!reader.is_element_name_equals("GPFieldInfoExs")) relationship_class_definition_invalid_();
   if (reader.move_to_inner()) {
     while (reader.is_element_name_equals(Xml_types::FIELDINFO)) {
       Field_definition field;
@@ -402,7 +402,7 @@ void Relationship_class_definition::read_(Xml_reader& reader) {
     }
     reader.move_out_of_inner();
   }
-  move_on_(reader);
+  relationship_class_definition_move_on_(reader);
   for (const char* skipped : {"CLSID", "EXTCLSID", "RelationshipClassNames"}) reader.skip_element(skipped, true);
   alias_name_ = reader.read_string("AliasName", true);
   model_name_ = reader.read_string("ModelName", true);
@@ -470,7 +470,7 @@ void Relationship_class_definition::read_class_names_(Xml_reader& reader, const 
     if (!reader.move_next()) break;
   }
   reader.move_out_of_inner();
-  move_on_(reader);
+  relationship_class_definition_move_on_(reader);
 }
 
 void Relationship_class_definition::read_keys_(Xml_reader& reader, const char* element, const char* primary_role,
@@ -487,13 +487,13 @@ void Relationship_class_definition::read_keys_(Xml_reader& reader, const char* e
     } else if (role == foreign_role) {
       foreign = std::move(key);
     } else {
-      invalid_();
+      relationship_class_definition_invalid_();
     }
     reader.move_out_of_inner();
     if (!reader.move_next()) break;
   }
   reader.move_out_of_inner();
-  move_on_(reader);
+  relationship_class_definition_move_on_(reader);
 }
 
 }  // namespace Geodatabase

@@ -19,7 +19,7 @@ namespace Geodatabase {
 
 namespace {
 
-[[noreturn]] void invalid_() { throw geodatabase_error(invalid_xml); }
+[[noreturn]] void table_definition_xml_invalid_() { throw geodatabase_error(invalid_xml); }
 
 const char feature_class_clsid_[] = "52353152-891A-11D0-BEC6-00805F7C4268";
 const char table_clsid_[] = "7A566981-C114-11D2-8A28-006097AFF44E";
@@ -68,12 +68,12 @@ int shape_type_of_token_(const std::string& token) {
 }
 
 // The next sibling, which must exist.
-void move_on_(Xml_reader& reader) {
-  if (!reader.move_next()) invalid_();
+void table_definition_xml_move_on_(Xml_reader& reader) {
+  if (!reader.move_next()) table_definition_xml_invalid_();
 }
 
 void must_be_(Xml_reader& reader, const char* name) {
-  if (!reader.is_element_name_equals(name)) invalid_();
+  if (!reader.is_element_name_equals(name)) table_definition_xml_invalid_();
 }
 
 const Field_definition* last_of_type_(const std::vector<Field_definition>& fields, Value_type type) {
@@ -204,20 +204,20 @@ void Table_definition::read_(Xml_reader& reader) {
       reader.is_element_name_equals(Xml_types::FEATURE_CLASS) || reader.is_element_name_equals(Xml_types::FEATURE_CLASS_FULLNAME);
   if (!feature_class && !reader.is_element_name_equals(Xml_types::TABLE) &&
       !reader.is_element_name_equals(Xml_types::TABLE_FULLNAME)) {
-    invalid_();
+    table_definition_xml_invalid_();
   }
-  if (!reader.move_to_inner()) invalid_();
+  if (!reader.move_to_inner()) table_definition_xml_invalid_();
   reader.read_string("CatalogPath", true);
   set_name(unqualify(reader.read_string("Name", true)));
   reader.skip_element("ChildrenExpanded", true);
-  move_on_(reader);  // DatasetType
+  table_definition_xml_move_on_(reader);  // DatasetType
   set_dataset_id_(reader.read_int64("DSID", true));
-  for (int i = 0; i < 6; ++i) move_on_(reader);  // Versioned … OIDFieldName
+  for (int i = 0; i < 6; ++i) table_definition_xml_move_on_(reader);  // Versioned … OIDFieldName
 
   must_be_(reader, "GPFieldInfoExs");
   std::size_t geometry_index = fields_.size();
   if (reader.has_content()) {
-    if (!reader.move_to_inner()) invalid_();
+    if (!reader.move_to_inner()) table_definition_xml_invalid_();
     while (reader.is_element_name_equals(Xml_types::FIELDINFO)) {
       Field_definition field;
       field.read_(reader);
@@ -227,15 +227,15 @@ void Table_definition::read_(Xml_reader& reader) {
     }
     reader.move_out_of_inner();
   }
-  for (int i = 0; i < 3; ++i) move_on_(reader);  // GPFieldInfoExs, CLSID, EXTCLSID
+  for (int i = 0; i < 3; ++i) table_definition_xml_move_on_(reader);  // GPFieldInfoExs, CLSID, EXTCLSID
   reader.skip_element("RelationshipClassNames", true);
   alias_name_ = reader.read_string("AliasName", true);
   model_name_ = reader.read_string("ModelName", true);
-  for (int i = 0; i < 3; ++i) move_on_(reader);  // HasGlobalID, GlobalIDFieldName, RasterFieldName
+  for (int i = 0; i < 3; ++i) table_definition_xml_move_on_(reader);  // HasGlobalID, GlobalIDFieldName, RasterFieldName
 
   must_be_(reader, "ExtensionProperties");
   extension_properties_ = reader.get_content_as_string();
-  move_on_(reader);
+  table_definition_xml_move_on_(reader);
 
   if (reader.is_element_name_equals("SubtypeFieldName")) read_subtypes_(reader);
 
@@ -244,7 +244,7 @@ void Table_definition::read_(Xml_reader& reader) {
     do {
       must_be_(reader, "ControllerMembership");
       std::string type = reader.get_attribute_value(Xml_types::XSITYPE);
-      if (type.empty()) invalid_();
+      if (type.empty()) table_definition_xml_invalid_();
       controller_memberships_.emplace_back(std::move(type), reader.get_content_as_string());
     } while (reader.move_next());
     reader.move_out_of_inner();
@@ -252,7 +252,7 @@ void Table_definition::read_(Xml_reader& reader) {
   // A table that belongs to a controller is changed only by that controller.
   if (!controller_memberships_.empty()) is_editable_ = false;
 
-  move_on_(reader);
+  table_definition_xml_move_on_(reader);
   reader.skip_element("EditorTrackingEnabled", true);
   creator_field_ = reader.read_string("CreatorFieldName", true);
   creation_time_field_ = reader.read_string("CreatedAtFieldName", true);
@@ -262,7 +262,7 @@ void Table_definition::read_(Xml_reader& reader) {
   if (reader.has_content()) time_in_utc_ = reader.get_content_as_bool();
   // Editor times in local time cannot be kept right by this engine.
   if (get_editor_tracking_enabled() && !time_in_utc_) is_editable_ = false;
-  move_on_(reader);
+  table_definition_xml_move_on_(reader);
 
   read_field_filtering_(reader, false);
   if (feature_class && geometry_index < fields_.size()) read_feature_class_(reader, fields_[geometry_index]);
@@ -299,26 +299,26 @@ void Table_definition::read_feature_class_(Xml_reader& reader, Field_definition&
     const int type = shape_type_of_token_(reader.get_content_as_string());
     if (type >= 0) geometry_field.set_shape_type(static_cast<Geometry::Geometry::Geometry_type>(type));
   }
-  move_on_(reader);
-  move_on_(reader);  // ShapeFieldName
+  table_definition_xml_move_on_(reader);
+  table_definition_xml_move_on_(reader);  // ShapeFieldName
   must_be_(reader, "HasM");
   if (reader.has_content() && reader.get_content_as_bool()) geometry_field.set_has_m(true);
-  move_on_(reader);
+  table_definition_xml_move_on_(reader);
   must_be_(reader, "HasZ");
   if (reader.has_content() && reader.get_content_as_bool()) geometry_field.set_has_z(true);
-  move_on_(reader);
-  move_on_(reader);  // HasSpatialIndex
+  table_definition_xml_move_on_(reader);
+  table_definition_xml_move_on_(reader);  // HasSpatialIndex
   reader.skip_element("AreaFieldName", true);
   reader.skip_element("LengthFieldName", true);
   if (reader.is_element_name_equals("GeometryStorage")) {
-    if (!reader.has_content()) invalid_();
+    if (!reader.has_content()) table_definition_xml_invalid_();
     const std::int32_t storage = reader.get_content_as_int32();
-    if (storage != 0 && storage != 1) invalid_();
+    if (storage != 0 && storage != 1) table_definition_xml_invalid_();
     geometry_field.set_geometry_storage(static_cast<Field_definition::Geometry_storage>(storage));
-    move_on_(reader);
+    table_definition_xml_move_on_(reader);
   }
   geometry_field.read_spatial_ref(reader);
-  move_on_(reader);
+  table_definition_xml_move_on_(reader);
 }
 
 void Table_definition::read_subtypes_(Xml_reader& reader) {
@@ -330,9 +330,9 @@ void Table_definition::read_subtypes_(Xml_reader& reader) {
     std::string name = reader.read_string("SubtypeName", true);
     must_be_(reader, "SubtypeCode");
     const std::int32_t code = reader.get_content_as_int32();
-    if (subtypes_.count(code) != 0) invalid_();
+    if (subtypes_.count(code) != 0) table_definition_xml_invalid_();
     subtypes_[code] = std::move(name);
-    move_on_(reader);
+    table_definition_xml_move_on_(reader);
     must_be_(reader, "FieldInfos");
     if (reader.move_to_inner()) {
       while (reader.is_element_name_equals("SubtypeFieldInfo")) {
@@ -346,7 +346,7 @@ void Table_definition::read_subtypes_(Xml_reader& reader) {
             default_value = read_value_with_type(reader);
           }
           const auto field = find_by_name(fields_, field_name);
-          if (field == fields_.end()) invalid_();
+          if (field == fields_.end()) table_definition_xml_invalid_();
           if (!domain.empty()) field->set_domain_for_subtype(code, domain);
           if (!default_value.is_null()) {
             if (field->get_type() == Value_type::date) {
@@ -364,7 +364,7 @@ void Table_definition::read_subtypes_(Xml_reader& reader) {
     if (!reader.move_next()) break;
   }
   reader.move_out_of_inner();
-  move_on_(reader);
+  table_definition_xml_move_on_(reader);
 }
 
 }  // namespace Geodatabase

@@ -16,10 +16,10 @@ namespace Geodatabase {
 
 namespace {
 
-constexpr int table_units_ = 160;
-constexpr int column_units_ = 32;
+constexpr int geometry_column_functions_table_units_ = 160;
+constexpr int geometry_column_functions_column_units_ = 32;
 constexpr int last_change_units_ = 40;
-constexpr int drop_table_version_ = 3007999;
+constexpr int geometry_column_functions_drop_table_version_ = 3007999;
 
 db_connection_info* info_of_(sqlite3_context* context) {
   return static_cast<db_connection_info*>(sqlite3_user_data(context));
@@ -31,14 +31,14 @@ struct Geometry_column_functions_statement_ {
 };
 
 template <class... Args>
-int report16_(sqlite3_context* context, const char* format, Args... args) {
+int geometry_column_functions_report16_(sqlite3_context* context, const char* format, Args... args) {
   db_sql_builder message;
   const int rc = SES_wsprintf(&message, format, args...);
   return db_report_error16(context, &message, rc);
 }
 
 template <class... Args>
-int run_(sqlite3* db, const char* format, Args... args) {
+int geometry_column_functions_run_(sqlite3* db, const char* format, Args... args) {
   db_sql_builder sql;
   int rc = SES_wsprintf(&sql, format, args...);
   rc = rc == 0 ? db_run_statement(db, db_sql_builder_text(&sql), nullptr) : SQLITE_NOMEM;
@@ -79,7 +79,7 @@ int table_(sqlite3_context* context, sqlite3_value* v, const char* function, con
   const std::string invalid = "Invalid type for argument " + std::to_string(argument) + " for " + function;
   const int rc = text_(context, v, invalid.c_str(), out);
   if (rc != SQLITE_OK) return rc;
-  if (out->size() > table_units_) return db_report_error(context, too_long);
+  if (out->size() > geometry_column_functions_table_units_) return db_report_error(context, too_long);
   return SQLITE_OK;
 }
 
@@ -134,7 +134,7 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
   if (rc == SQLITE_OK) rc = table_(context, argv[1], name, "Table name too long for AddGeometryColumn", 2, &table);
   if (rc == SQLITE_OK) rc = text_(context, argv[2], "Invalid type for argument 3 for AddGeometryColumn", &column);
   if (rc != SQLITE_OK) return rc;
-  if (column.size() > column_units_) return db_report_error(context, "Column name too long for AddGeometryColumn");
+  if (column.size() > geometry_column_functions_column_units_) return db_report_error(context, "Column name too long for AddGeometryColumn");
   if (sqlite3_value_type(argv[3]) != SQLITE_INTEGER)
     return db_report_error(context, "Invalid type for argument 4 for AddGeometryColumn");
   sqlite3_int64 srid = sqlite3_value_int64(argv[3]);
@@ -208,7 +208,7 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
                        gp ? u"gpkg_spatial_ref_sys" : u"st_spatial_reference_systems", table.c_str(), &meta,
                        &reference, &found);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 1);
-  if (!found) return report16_(context, "AddGeometryColumn: Table %U.%U not found.", s, table.c_str());
+  if (!found) return geometry_column_functions_report16_(context, "AddGeometryColumn: Table %U.%U not found.", s, table.c_str());
   if (!meta || !reference) {
     return db_report_error(context, gp ? "OGC metadata tables not found, invalid or damaged GeoPackage database"
                                        : "OGC metadata tables not found, run CreateOGCTables before AddGeometryColumn");
@@ -221,7 +221,7 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc == SQLITE_ROW) {
       const auto* stored = static_cast<const char16_t*>(sqlite3_column_text16(st.s, 0));
-      if (stored != nullptr) table = std::u16string(stored).substr(0, table_units_);
+      if (stored != nullptr) table = std::u16string(stored).substr(0, geometry_column_functions_table_units_);
     } else if (rc != SQLITE_DONE) {
       return db_report_sqlite_error(context, name, rc, 2);
     }
@@ -261,22 +261,22 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
   }
   const char* gp_type = gpkg_type_names_[code % 1000];
   if (gp) {
-    rc = run_(db, not_null ? "ALTER TABLE %U.%U ADD %U %s NOT NULL DEFAULT ''" : "ALTER TABLE %U.%U ADD %U %s DEFAULT ''",
+    rc = geometry_column_functions_run_(db, not_null ? "ALTER TABLE %U.%U ADD %U %s NOT NULL DEFAULT ''" : "ALTER TABLE %U.%U ADD %U %s DEFAULT ''",
               s, t, c, gp_type);
   } else if (not_null) {
-    rc = run_(db,
+    rc = geometry_column_functions_run_(db,
               "ALTER TABLE %U.%U ADD %U geometryblob NOT NULL DEFAULT '' CHECK (typeof(%U) = 'blob' and length(%U) >= "
               "18 and cast(hex(substr(%U,1,1)) as integer) = 64)",
               s, t, c, c, c, c);
   } else {
-    rc = run_(db,
+    rc = geometry_column_functions_run_(db,
               "ALTER TABLE %U.%U ADD %U geometryblob CHECK ((typeof(%U) = 'blob' and length(%U) >= 18 and "
               "cast(hex(substr(%U,1,1)) as integer) = 64) or typeof(%U) = 'null')",
               s, t, c, c, c, c, c);
   }
   if (rc != SQLITE_OK) {
     if (rc == SQLITE_NOMEM) return db_report_nomem(context);
-    return report16_(context, "AddGeometryColumn: Unable to add column %U to %U.%U:%d:'%s'", c, s, t, rc,
+    return geometry_column_functions_report16_(context, "AddGeometryColumn: Unable to add column %U to %U.%U:%d:'%s'", c, s, t, rc,
                      sqlite3_errmsg(db));
   }
   if (gp) {
@@ -352,7 +352,7 @@ int enter_gpkg_contents_(sqlite3_context* context, int argc, sqlite3_value** arg
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return db_report_sqlite_error(context, name, rc, 1);
     if (rc == SQLITE_DONE || sqlite3_column_type(st.s, 0) == SQLITE_NULL) {
-      return report16_(context, "EnterGpkgContents: Invalid date string '%U' for last change.", change);
+      return geometry_column_functions_report16_(context, "EnterGpkgContents: Invalid date string '%U' for last change.", change);
     }
   }
   if (argc == 9) {
@@ -377,7 +377,7 @@ int enter_gpkg_contents_(sqlite3_context* context, int argc, sqlite3_value** arg
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc != SQLITE_ROW) return db_report_sqlite_error(context, name, rc, 2);
     if (sqlite3_column_int64(st.s, 0) != sqlite3_column_int64(st.s, 1)) {
-      return report16_(context, "Table %U has multiple spatial columns with different srids -- can not be added.",
+      return geometry_column_functions_report16_(context, "Table %U has multiple spatial columns with different srids -- can not be added.",
                        table.c_str());
     }
     srs_id = sqlite3_column_int64(st.s, 0);
@@ -490,9 +490,9 @@ int rename_geometry_table_(sqlite3_context* context, int, sqlite3_value** argv) 
                        &new_exists);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 1);
   if (old_exists && !new_exists) {
-    rc = run_(db, "ALTER TABLE %U.%U RENAME TO %U", s, o, n);
+    rc = geometry_column_functions_run_(db, "ALTER TABLE %U.%U RENAME TO %U", s, o, n);
     if (rc != SQLITE_OK) {
-      return report16_(context, "RenameGeometryTable: Unable to rename table %U.%U to %U:%d:'%s'", s, o, n, rc,
+      return geometry_column_functions_report16_(context, "RenameGeometryTable: Unable to rename table %U.%U to %U:%d:'%s'", s, o, n, rc,
                        sqlite3_errmsg(db));
     }
   }
@@ -508,7 +508,7 @@ int rename_geometry_table_(sqlite3_context* context, int, sqlite3_value** argv) 
     return SQLITE_OK;
   }
   if (gp) {
-    rc = run_(db,
+    rc = geometry_column_functions_run_(db,
               "INSERT INTO %U.gpkg_contents (table_name, data_type, identifier, description, last_change, min_x, "
               "min_y, max_x, max_y, srs_id) SELECT lower('%U'), data_type, '%U', description, "
               "strftime('%s',CURRENT_TIMESTAMP), min_x, min_y, max_x, max_y, srs_id FROM %U.gpkg_contents WHERE "
@@ -516,9 +516,9 @@ int rename_geometry_table_(sqlite3_context* context, int, sqlite3_value** argv) 
               s, n, n, "%Y-%m-%dT%H:%M:%fZ", s, o);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 3);
   }
-  rc = gp ? run_(db, "UPDATE %U.gpkg_geometry_columns SET table_name = '%U' WHERE table_name = '%U' COLLATE nocase", s,
+  rc = gp ? geometry_column_functions_run_(db, "UPDATE %U.gpkg_geometry_columns SET table_name = '%U' WHERE table_name = '%U' COLLATE nocase", s,
                  n, o)
-          : run_(db, "UPDATE %U.st_geometry_columns SET f_table_name = '%U' WHERE f_table_name = '%U' COLLATE nocase",
+          : geometry_column_functions_run_(db, "UPDATE %U.st_geometry_columns SET f_table_name = '%U' WHERE f_table_name = '%U' COLLATE nocase",
                  s, n, o);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 4);
   const int renamed = sqlite3_changes(db);
@@ -527,16 +527,16 @@ int rename_geometry_table_(sqlite3_context* context, int, sqlite3_value** argv) 
     const char16_t* c = d.column.c_str();
     const std::u16string old_index = gp ? db_geopackage_spindex_plain_name(o, c) : db_spindex_plain_name(o, c);
     const std::u16string new_index = gp ? db_geopackage_spindex_plain_name(n, c) : db_spindex_plain_name(n, c);
-    rc = run_(db, "ALTER TABLE %U.%U RENAME TO %U", s, old_index.c_str(), new_index.c_str());
+    rc = geometry_column_functions_run_(db, "ALTER TABLE %U.%U RENAME TO %U", s, old_index.c_str(), new_index.c_str());
     if (rc != SQLITE_OK) {
-      return report16_(context, "RenameGeometryTable: Unable to rename table %U.%U to %U:%d:'%s'", s,
+      return geometry_column_functions_report16_(context, "RenameGeometryTable: Unable to rename table %U.%U to %U:%d:'%s'", s,
                        old_index.c_str(), new_index.c_str(), rc, sqlite3_errmsg(db));
     }
     int step = 0;
     rc = rebuild_triggers_(db, gp, s, o, n, c, true, &step);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 5 + step);
     if (gp) {
-      rc = run_(db,
+      rc = geometry_column_functions_run_(db,
                 "UPDATE %U.gpkg_extensions SET table_name = '%U' WHERE table_name = '%U' COLLATE nocase AND "
                 "column_name = '%U' COLLATE nocase",
                 s, n, o, c);
@@ -544,14 +544,14 @@ int rename_geometry_table_(sqlite3_context* context, int, sqlite3_value** argv) 
     }
   }
   if (gp) {
-    rc = run_(db, "UPDATE %U.gpkg_data_columns SET table_name = '%U' WHERE table_name = '%U' COLLATE nocase", s, n, o);
+    rc = geometry_column_functions_run_(db, "UPDATE %U.gpkg_data_columns SET table_name = '%U' WHERE table_name = '%U' COLLATE nocase", s, n, o);
     if (rc != SQLITE_OK && !geometry_column_functions_is_no_such_table_(db))
       return db_report_sqlite_error(context, name, rc, 8);
-    rc = run_(db, "UPDATE %U.gpkg_metadata_reference SET table_name = '%U' WHERE table_name = '%U' COLLATE nocase", s,
+    rc = geometry_column_functions_run_(db, "UPDATE %U.gpkg_metadata_reference SET table_name = '%U' WHERE table_name = '%U' COLLATE nocase", s,
               n, o);
     if (rc != SQLITE_OK && !geometry_column_functions_is_no_such_table_(db))
       return db_report_sqlite_error(context, name, rc, 9);
-    rc = run_(db, "DELETE FROM %U.gpkg_contents WHERE table_name = '%U' COLLATE nocase", s, o);
+    rc = geometry_column_functions_run_(db, "DELETE FROM %U.gpkg_contents WHERE table_name = '%U' COLLATE nocase", s, o);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 10);
   }
   sqlite3_result_int(context, renamed);
@@ -581,9 +581,9 @@ int drop_geometry_metadata_(sqlite3_context* context, int, sqlite3_value** argv)
   }
   for (const db_spindex_descriptor& d : columns) {
     const char16_t* c = d.column.c_str();
-    if (sqlite3_libversion_number() > drop_table_version_ && d.index_type != 0) {
+    if (sqlite3_libversion_number() > geometry_column_functions_drop_table_version_ && d.index_type != 0) {
       const std::u16string index = gp ? db_geopackage_spindex_plain_name(t, c) : db_spindex_plain_name(t, c);
-      rc = run_(db, "DROP TABLE IF EXISTS %U.%U", s, index.c_str());
+      rc = geometry_column_functions_run_(db, "DROP TABLE IF EXISTS %U.%U", s, index.c_str());
       if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 3);
     }
     if (exists && d.index_type >= 0 && d.index_type <= 5 && d.index_type != 1) {
@@ -592,8 +592,8 @@ int drop_geometry_metadata_(sqlite3_context* context, int, sqlite3_value** argv)
       if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 4);
     }
   }
-  rc = gp ? run_(db, "DELETE FROM %U.gpkg_geometry_columns WHERE table_name = '%U' COLLATE nocase", s, t)
-          : run_(db, "DELETE FROM %U.st_geometry_columns WHERE f_table_name = '%U' COLLATE nocase", s, t);
+  rc = gp ? geometry_column_functions_run_(db, "DELETE FROM %U.gpkg_geometry_columns WHERE table_name = '%U' COLLATE nocase", s, t)
+          : geometry_column_functions_run_(db, "DELETE FROM %U.st_geometry_columns WHERE f_table_name = '%U' COLLATE nocase", s, t);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 5);
   if (gp) {
     const struct {
@@ -605,11 +605,11 @@ int drop_geometry_metadata_(sqlite3_context* context, int, sqlite3_value** argv)
         {"DELETE FROM %U.gpkg_metadata_reference WHERE table_name = '%U' COLLATE nocase", 8},
     };
     for (const auto& d : deletes) {
-      rc = run_(db, d.sql, s, t);
+      rc = geometry_column_functions_run_(db, d.sql, s, t);
       if (rc != SQLITE_OK && !geometry_column_functions_is_no_such_table_(db))
         return db_report_sqlite_error(context, name, rc, d.step);
     }
-    rc = run_(db,
+    rc = geometry_column_functions_run_(db,
               "DELETE FROM %U.gpkg_contents WHERE table_name = '%U' COLLATE nocase AND data_type = 'features' COLLATE "
               "nocase",
               s, t);

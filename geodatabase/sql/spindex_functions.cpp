@@ -18,9 +18,9 @@ namespace Geodatabase {
 
 namespace {
 
-constexpr int table_units_ = 160;
-constexpr int column_units_ = 32;
-constexpr int drop_table_version_ = 3007999;
+constexpr int spindex_functions_table_units_ = 160;
+constexpr int spindex_functions_column_units_ = 32;
+constexpr int spindex_functions_drop_table_version_ = 3007999;
 
 db_connection_info* spindex_functions_info_of_(sqlite3_context* context) {
   return static_cast<db_connection_info*>(sqlite3_user_data(context));
@@ -54,7 +54,7 @@ int names_(sqlite3_context* context, sqlite3_value** argv, const char* function,
   const char16_t* table = db_value_text16(argv[1]);
   if (table == nullptr) return db_report_nomem(context);
   n->table = table;
-  if (n->table.size() > table_units_) {
+  if (n->table.size() > spindex_functions_table_units_) {
     std::snprintf(message, sizeof message, "Table name too long for %s", function);
     return db_report_error(context, message);
   }
@@ -62,7 +62,7 @@ int names_(sqlite3_context* context, sqlite3_value** argv, const char* function,
   const char16_t* column = db_value_text16(argv[2]);
   if (column == nullptr) return db_report_nomem(context);
   n->column = column;
-  if (n->column.size() > column_units_) {
+  if (n->column.size() > spindex_functions_column_units_) {
     std::snprintf(message, sizeof message, "Column name too long for %s", function);
     return db_report_error(context, message);
   }
@@ -106,7 +106,7 @@ int start_(sqlite3_context* context, sqlite3_value** argv, const char* function,
 
 // Reports a message built by SES_wsprintf (UTF-16).
 template <class... Args>
-int report16_(sqlite3_context* context, const char* format, Args... args) {
+int spindex_functions_report16_(sqlite3_context* context, const char* format, Args... args) {
   db_sql_builder message;
   const int rc = SES_wsprintf(&message, format, args...);
   return db_report_error16(context, &message, rc);
@@ -128,12 +128,12 @@ int start_registered_(sqlite3_context* context, sqlite3_value** argv, const char
   char format[128];
   if (!st->data_table) {
     std::snprintf(format, sizeof format, "%s: Table %%U.%%U not found.", function);
-    return report16_(context, format, s, t);
+    return spindex_functions_report16_(context, format, s, t);
   }
   if (st->status == SES_NO_GEOMETRY_ENTRY) {
     std::snprintf(format, sizeof format, "%s: Column %%U.%%U.%%U not is registered in the GEOMETRY COLUMNS table.",
                   function);
-    return report16_(context, format, s, t, n.column.c_str());
+    return spindex_functions_report16_(context, format, s, t, n.column.c_str());
   }
   *done = false;
   return SQLITE_OK;
@@ -141,7 +141,7 @@ int start_registered_(sqlite3_context* context, sqlite3_value** argv, const char
 
 // Runs a formatted statement: SQLite's code (7 when it cannot be built).
 template <class... Args>
-int run_(sqlite3* db, int* no_row, const char* format, Args... args) {
+int spindex_functions_run_(sqlite3* db, int* no_row, const char* format, Args... args) {
   db_sql_builder sql;
   int rc = SES_wsprintf(&sql, format, args...);
   rc = rc == 0 ? db_run_statement(db, db_sql_builder_text(&sql), no_row) : SQLITE_NOMEM;
@@ -275,13 +275,13 @@ int create_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) {
   const char16_t* t = n.table.c_str();
   const char16_t* c = n.column.c_str();
   if (st.index.index_type != 0) {
-    return report16_(context, "CreateSpatialIndex: Column %U.%U.%U already has a spatial index.", s, t, c);
+    return spindex_functions_report16_(context, "CreateSpatialIndex: Column %U.%U.%U already has a spatial index.", s, t, c);
   }
   sqlite3* db = sqlite3_context_db_handle(context);
   const bool gp = spindex_functions_info_of_(context)->is_geopackage != 0;
   std::u16string index;
   if (index_name_(gp, n, &index) != SQLITE_OK) return db_report_nomem(context);
-  rc = run_(db, nullptr,
+  rc = spindex_functions_run_(db, nullptr,
             gp ? "CREATE VIRTUAL TABLE %W USING RTREE (id,minx,maxx,miny,maxy) "
                : "CREATE VIRTUAL TABLE %W USING RTREE (pkid,minx,maxx,miny,maxy) ",
             index.c_str());
@@ -289,12 +289,12 @@ int create_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) {
     const char* message = sqlite3_errmsg(db);
     // A table left over from an earlier attempt is emptied and refilled.
     if (std::strncmp(message, "table ", 6) == 0 && std::strstr(message, "already exists") != nullptr) {
-      rc = run_(db, nullptr, "DELETE FROM %W", index.c_str());
+      rc = spindex_functions_run_(db, nullptr, "DELETE FROM %W", index.c_str());
     }
   }
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 3);
   int no_row = 1;
-  rc = run_(db, &no_row, "SELECT 1 FROM %U.%U WHERE %U IS NOT NULL LIMIT 1", s, t, c);
+  rc = spindex_functions_run_(db, &no_row, "SELECT 1 FROM %U.%U WHERE %U IS NOT NULL LIMIT 1", s, t, c);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 4);
   if (!no_row) {
     const Fill_messages_ m = {name, "CreateSpatialIndex: Invalid geometry blob", "CreateSpatialIndex:Invalid geometry blob.",
@@ -317,7 +317,7 @@ int create_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) {
     // A GeoPackage made elsewhere may lack the table: it gets the
     // standard's form, which the row below fills.
     if (rc == SQLITE_OK && !extensions) {
-      rc = run_(db, nullptr,
+      rc = spindex_functions_run_(db, nullptr,
                 "CREATE TABLE %U.gpkg_extensions (table_name TEXT, column_name TEXT, extension_name TEXT NOT NULL, "
                 "definition TEXT NOT NULL, scope TEXT NOT NULL, CONSTRAINT ge_tce UNIQUE (table_name, column_name, "
                 "extension_name))",
@@ -325,18 +325,18 @@ int create_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) {
     }
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 13);
     rc = extensions_have_definition_(db, s)
-             ? run_(db, nullptr,
+             ? spindex_functions_run_(db, nullptr,
                     "INSERT OR REPLACE INTO %U.gpkg_extensions (table_name, column_name, extension_name, definition, "
                     "scope) VALUES ('%U','%U','gpkg_rtree_index','http://www.geopackage.org/spec120/#extension_rtree',"
                     "'write-only')",
                     s, t, c)
-             : run_(db, nullptr,
+             : spindex_functions_run_(db, nullptr,
                     "INSERT OR REPLACE INTO %U.gpkg_extensions (table_name, column_name, extension_name) VALUES "
                     "('%U','%U','gpkg_rtree_index')",
                     s, t, c);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 13);
   } else {
-    rc = run_(db, nullptr, "UPDATE %U.st_geometry_columns SET spatial_index_type = 'RTREEXY' WHERE gcid = %lld", s,
+    rc = spindex_functions_run_(db, nullptr, "UPDATE %U.st_geometry_columns SET spatial_index_type = 'RTREEXY' WHERE gcid = %lld", s,
               st.gcid);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 12);
   }
@@ -355,16 +355,16 @@ int rebuild_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) 
   const char16_t* t = n.table.c_str();
   const char16_t* c = n.column.c_str();
   if (st.index.index_type == 0) {
-    return report16_(context, "RebuildSpatialIndex: Column %U.%U.%U doesn't have a spatial index.", s, t, c);
+    return spindex_functions_report16_(context, "RebuildSpatialIndex: Column %U.%U.%U doesn't have a spatial index.", s, t, c);
   }
   if (st.index.index_type != DB_SPINDEX_RTREE) {
     sqlite3_result_int64(context, st.gcid);
     return SQLITE_OK;
   }
   sqlite3* db = sqlite3_context_db_handle(context);
-  rc = run_(db, nullptr, "DELETE FROM %W", st.index.index_table.c_str());
+  rc = spindex_functions_run_(db, nullptr, "DELETE FROM %W", st.index.index_table.c_str());
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 3);
-  rc = run_(db, nullptr, "SELECT 1 FROM %U.%U WHERE %U IS NOT NULL LIMIT 1", s, t, c);
+  rc = spindex_functions_run_(db, nullptr, "SELECT 1 FROM %U.%U WHERE %U IS NOT NULL LIMIT 1", s, t, c);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 4);
   const Fill_messages_ m = {name, "RebuildSpatialIndex: Invalid geometry blob", "RebuildSpatialIndex:Invalid geometry blob.",
                             7,    6,
@@ -390,8 +390,8 @@ int drop_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) {
   const char16_t* s = n.schema.c_str();
   const char16_t* t = n.table.c_str();
   const char16_t* c = n.column.c_str();
-  if (sqlite3_libversion_number() > drop_table_version_ && st.index.index_type != 0) {
-    rc = run_(db, nullptr, "DROP TABLE IF EXISTS %W", st.index.index_table.c_str());
+  if (sqlite3_libversion_number() > spindex_functions_drop_table_version_ && st.index.index_type != 0) {
+    rc = spindex_functions_run_(db, nullptr, "DROP TABLE IF EXISTS %W", st.index.index_table.c_str());
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 3);
   }
   if (st.data_table && (st.index.index_type == 0 || st.index.index_type == DB_SPINDEX_RTREE)) {
@@ -411,13 +411,13 @@ int drop_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) {
     return SQLITE_OK;
   }
   if (gp) {
-    rc = run_(db, nullptr,
+    rc = spindex_functions_run_(db, nullptr,
               "DELETE FROM %U.gpkg_extensions WHERE table_name = '%U' COLLATE nocase AND column_name = '%U' COLLATE "
               "nocase AND extension_name = 'gpkg_rtree_index' COLLATE nocase",
               s, t, c);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 6);
   } else {
-    rc = run_(db, nullptr, "UPDATE %U.st_geometry_columns SET spatial_index_type = 'NONE' WHERE gcid = %lld", s,
+    rc = spindex_functions_run_(db, nullptr, "UPDATE %U.st_geometry_columns SET spatial_index_type = 'NONE' WHERE gcid = %lld", s,
               st.gcid);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 5);
   }
@@ -513,7 +513,7 @@ void db_rebuild_all_spatial_indexes(sqlite3_context* context, int argc, sqlite3_
     }
     if (integer_key) continue;
     // The names reach RebuildSpatialIndex as literals, quotes doubled.
-    rc = run_(db, nullptr, "SELECT RebuildSpatialIndex('%U','%U','%U')", schema.c_str(), table.c_str(),
+    rc = spindex_functions_run_(db, nullptr, "SELECT RebuildSpatialIndex('%U','%U','%U')", schema.c_str(), table.c_str(),
               column.c_str());
     if (rc != SQLITE_OK) {
       db_report_sqlite_error(context, name, rc, 4);
@@ -591,7 +591,7 @@ void index_entry_(sqlite3_context* context, int argc, sqlite3_value** argv, bool
   }
   const bool empty = db_envelope_is_empty(e);
   if (update && (empty || new_rowid != rowid)) {
-    int rc = run_(db, nullptr, gp ? "DELETE FROM %U.%U WHERE id = %lld" : "DELETE FROM %U.%U WHERE pkid = %lld",
+    int rc = spindex_functions_run_(db, nullptr, gp ? "DELETE FROM %U.%U WHERE id = %lld" : "DELETE FROM %U.%U WHERE pkid = %lld",
                   info->default_database, index, static_cast<long long>(rowid));
     if (rc == SQLITE_NOMEM) {
       db_report_nomem(context);

@@ -27,7 +27,7 @@ namespace pe = KALDO_Tessmar_PE;
 constexpr int kList_steps_ = 2;
 constexpr int kList_flags_ = 1 | 2 | 8;
 
-void* engine_coordsys_(const Spatial_reference& sr) {
+void* composite_geographic_transformation_impl_engine_coordsys_(const Spatial_reference& sr) {
   const auto& value = static_cast<const Spatial_reference_impl&>(sr).get_horizontal_value();
   return value ? value->get_coordsys() : nullptr;
 }
@@ -161,8 +161,8 @@ std::vector<std::shared_ptr<Composite_geographic_transformation>> Composite_geog
   if (!input || !output) throw std::invalid_argument("!input_SR || !output_SR");
   const auto input_gcs = input->get_GCS();
   const auto output_gcs = output->get_GCS();
-  return Composite_geographic_transformation_impl::query_engine_(engine_coordsys_(*input_gcs),
-                                                                 engine_coordsys_(*output_gcs), area, max_count);
+  return Composite_geographic_transformation_impl::query_engine_(composite_geographic_transformation_impl_engine_coordsys_(*input_gcs),
+                                                                 composite_geographic_transformation_impl_engine_coordsys_(*output_gcs), area, max_count);
 }
 
 std::shared_ptr<Composite_geographic_transformation> Composite_geographic_transformation::create() {

@@ -68,7 +68,7 @@ std::shared_ptr<Spatial_reference_impl> as_impl(const std::shared_ptr<Spatial_re
   return std::static_pointer_cast<Spatial_reference_impl>(sr);
 }
 
-void* engine_coordsys_(const Spatial_reference& sr) {
+void* projection_transformation_engine_coordsys_(const Spatial_reference& sr) {
   const auto& value = static_cast<const Spatial_reference_impl&>(sr).get_horizontal_value();
   return value ? value->get_coordsys() : nullptr;
 }
@@ -196,8 +196,8 @@ std::shared_ptr<Projection_transformation> Projection_transformation_impl::creat
   if (!composite) {
     // The engine's best path; without an area it is remembered by the two
     // geographic IDs, an empty composite standing for "none".
-    auto best = Composite_geographic_transformation_impl::query_engine_(engine_coordsys_(*input),
-                                                                        engine_coordsys_(*output), working, 1);
+    auto best = Composite_geographic_transformation_impl::query_engine_(projection_transformation_engine_coordsys_(*input),
+                                                                        projection_transformation_engine_coordsys_(*output), working, 1);
     if (best.empty()) {
       composite = Composite_geographic_transformation::create();
     } else {

@@ -52,7 +52,7 @@ void add_piece(Geometry& result, const Geometry& piece) {
   }
 }
 
-double snap_value(double x, const Envelope_2D& extent, double tolerance) {
+double projection_utils_horizon_snap_value(double x, const Envelope_2D& extent, double tolerance) {
   if (x > extent.xmax && x - extent.xmax < tolerance) return extent.xmax;
   if (x < extent.xmin && extent.xmin - x < tolerance) return extent.xmin;
   return x;
@@ -184,7 +184,7 @@ void Projection_utils::snap_to_horizon_envelope(Geometry& geometry, const Envelo
       bool changed = false;
       for (int i = 0, n = vertices.get_point_count(); i < n; ++i) {
         const Point_2D p = vertices.get_xy(i);
-        const double x = snap_value(p.x, extent, tolerance);
+        const double x = projection_utils_horizon_snap_value(p.x, extent, tolerance);
         if (x != p.x) {
           vertices.set_xy(i, x, p.y);
           changed = true;
@@ -198,14 +198,14 @@ void Projection_utils::snap_to_horizon_envelope(Geometry& geometry, const Envelo
       if (box.is_empty()) return;
       Envelope_2D e;
       box.query_envelope(e);
-      box.set_coords(snap_value(e.xmin, extent, tolerance), e.ymin, snap_value(e.xmax, extent, tolerance), e.ymax);
+      box.set_coords(projection_utils_horizon_snap_value(e.xmin, extent, tolerance), e.ymin, projection_utils_horizon_snap_value(e.xmax, extent, tolerance), e.ymax);
       return;
     }
     case Geometry::point: {
       auto& point = static_cast<Point&>(geometry);
       if (point.is_empty()) return;
       const double x = point.get_xy().x;
-      const double snapped = snap_value(x, extent, tolerance);
+      const double snapped = projection_utils_horizon_snap_value(x, extent, tolerance);
       if (snapped != x) point.set_x(snapped);
       return;
     }

@@ -81,7 +81,7 @@ const char* checked_text(const char* wkt) {
   return wkt;
 }
 
-double snap_value(double v, double origin, double units) {
+double spatial_reference_impl_snap_value(double v, double origin, double units) {
   return std::floor((v - origin) * units + 0.5) / units + origin;
 }
 
@@ -475,8 +475,8 @@ bool Spatial_reference_impl::requires_re_simplify(const std::shared_ptr<Spatial_
 void Spatial_reference_impl::snap_coordinates(Point_2D* points, unsigned count) const {
   if (descriptor_.precision_ == Spatial_reference_precision_descriptor::floating_point) return;
   for (unsigned i = 0; i < count; ++i) {
-    points[i].x = snap_value(points[i].x, descriptor_.false_x_, descriptor_.xy_units_);
-    points[i].y = snap_value(points[i].y, descriptor_.false_y_, descriptor_.xy_units_);
+    points[i].x = spatial_reference_impl_snap_value(points[i].x, descriptor_.false_x_, descriptor_.xy_units_);
+    points[i].y = spatial_reference_impl_snap_value(points[i].y, descriptor_.false_y_, descriptor_.xy_units_);
   }
 }
 
@@ -488,18 +488,18 @@ void Spatial_reference_impl::snap_attributes(Vertex_description::Semantics seman
     case Vertex_description::position:
       for (int i = 0; i < 2 * point_count; ++i) {
         const bool is_x = (i & 1) == 0;
-        stream->write_as_dbl(i, snap_value(stream->read_as_dbl(i), is_x ? descriptor_.false_x_ : descriptor_.false_y_,
+        stream->write_as_dbl(i, spatial_reference_impl_snap_value(stream->read_as_dbl(i), is_x ? descriptor_.false_x_ : descriptor_.false_y_,
                                            descriptor_.xy_units_));
       }
       break;
     case Vertex_description::z:
       for (int i = 0; i < point_count; ++i) {
-        stream->write_as_dbl(i, snap_value(stream->read_as_dbl(i), descriptor_.false_z_, descriptor_.z_units_));
+        stream->write_as_dbl(i, spatial_reference_impl_snap_value(stream->read_as_dbl(i), descriptor_.false_z_, descriptor_.z_units_));
       }
       break;
     case Vertex_description::m:
       for (int i = 0; i < point_count; ++i) {
-        stream->write_as_dbl(i, snap_value(stream->read_as_dbl(i), descriptor_.false_m_, descriptor_.m_units_));
+        stream->write_as_dbl(i, spatial_reference_impl_snap_value(stream->read_as_dbl(i), descriptor_.false_m_, descriptor_.m_units_));
       }
       break;
     default:
@@ -522,13 +522,13 @@ void Spatial_reference_impl::snap_geometry(Geometry* geometry) const {
     mv.notify_modified();
   } else if (type == Geometry::point) {
     auto& point = static_cast<Point&>(*geometry);
-    point.set_xy(snap_value(point.get_xy().x, descriptor_.false_x_, descriptor_.xy_units_),
-                 snap_value(point.get_xy().y, descriptor_.false_y_, descriptor_.xy_units_));
+    point.set_xy(spatial_reference_impl_snap_value(point.get_xy().x, descriptor_.false_x_, descriptor_.xy_units_),
+                 spatial_reference_impl_snap_value(point.get_xy().y, descriptor_.false_y_, descriptor_.xy_units_));
     if (point.has_attribute(Vertex_description::z)) {
-      point.set_z(snap_value(point.get_z(), descriptor_.false_z_, descriptor_.z_units_));
+      point.set_z(spatial_reference_impl_snap_value(point.get_z(), descriptor_.false_z_, descriptor_.z_units_));
     }
     if (point.has_attribute(Vertex_description::m)) {
-      point.set_m(snap_value(point.get_m(), descriptor_.false_m_, descriptor_.m_units_));
+      point.set_m(spatial_reference_impl_snap_value(point.get_m(), descriptor_.false_m_, descriptor_.m_units_));
     }
   }
 }

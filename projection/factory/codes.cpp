@@ -24,7 +24,7 @@ namespace Projection {
 
 namespace {
 
-constexpr int kCoded_types_ = 0x418ffff;
+constexpr int kCodes_coded_types_ = 0x418ffff;
 
 #define PELLTIDE_EPSG(LOW, HIGH) \
   { LOW, HIGH, "EPSG", "8.2.6" }
@@ -279,7 +279,7 @@ int pe_factory_code(void* obj) {
   const int own = pe_object_code(obj);
   if (own >= 0) return own;
   const int type = pe_object_type(obj);
-  if ((type & kCoded_types_) == 0 || (type & ~kCoded_types_) != 0) return 0;
+  if ((type & kCodes_coded_types_) == 0 || (type & ~kCodes_coded_types_) != 0) return 0;
   char name[PE_NAME_LEN];
   pe_object_name(obj, name);
   pe_dbrec_t rec;

@@ -47,7 +47,7 @@ uint32_t served_kinds_(const pe_database_t* db) { return db->rectypes != 0 ? db-
 // latest opened database to the first.
 Recursive_engine_mutex list_lock_;
 bool initialized_ PELLTIDE_GUARDED_BY(list_lock_) = false;
-Node* head_ PELLTIDE_GUARDED_BY(list_lock_) = nullptr;
+Node* database_head_ PELLTIDE_GUARDED_BY(list_lock_) = nullptr;
 int counter_ PELLTIDE_GUARDED_BY(list_lock_) = 0;
 
 constexpr int kLanguage_text_len_ = 128;
@@ -67,10 +67,10 @@ void load_languages_() PELLTIDE_REQUIRES(list_lock_) {
   if (!language_set_) pe_database_language_set(environment_("PEDBLANG"));
 }
 
-void start_() PELLTIDE_REQUIRES(list_lock_) { pe_database_init(nullptr, 0); }
+void database_start_() PELLTIDE_REQUIRES(list_lock_) { pe_database_init(nullptr, 0); }
 
 pe_database_t* find_(int id) PELLTIDE_REQUIRES(list_lock_) {
-  for (Node* n = head_; n != nullptr; n = n->next)
+  for (Node* n = database_head_; n != nullptr; n = n->next)
     if (n->db->id == id) return n->db;
   return nullptr;
 }
@@ -199,7 +199,7 @@ const pe_db_vector_t* backend_vector_(const char* name) {
 template <class F>
 int with_database_(int id, const char* function, pe_err_t* err, F f) PELLTIDE_REQUIRES(list_lock_) {
   pe_err_clear(err);
-  start_();
+  database_start_();
   pe_database_t* db = find_(id);
   if (db == nullptr) {
     pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_DATABASE, 506, function, 'd', id);
@@ -212,7 +212,7 @@ template <class F>
 int with_enabled_database_(int id, const char* function, bool present, pe_err_t* err, F f)
     PELLTIDE_REQUIRES(list_lock_) {
   pe_err_clear(err);
-  start_();
+  database_start_();
   if (!present) {
     pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_DATABASE, 504, function, 'd', id);
     return -1;
@@ -325,7 +325,7 @@ int pe_database_open(const pe_database_info_t* request, pe_err_t* err) {
   load_languages_();
   pe_err_clear(err);
   if (request == nullptr) return -1;
-  for (Node* n = head_; n != nullptr; n = n->next) {
+  for (Node* n = database_head_; n != nullptr; n = n->next) {
     const pe_database_t* h = n->db;
     if (same_(h->name, request->name) &&
         ((h->flags & PE_DBFLAG_ANYLOC) != 0 || same_(h->location, request->location)) &&
@@ -376,14 +376,14 @@ int pe_database_open(const pe_database_info_t* request, pe_err_t* err) {
   db->id = ++counter_;
   node->db = db;
   node->requested_objtypes = request->objtypes;
-  node->next = head_;
-  head_ = node;
+  node->next = database_head_;
+  database_head_ = node;
   return db->id;
 }
 
 void pe_database_close(int id) {
   Engine_lock lock(list_lock_);
-  for (Node** link = &head_; *link != nullptr;) {
+  for (Node** link = &database_head_; *link != nullptr;) {
     Node* node = *link;
     if (id != 0 && node->db->id != id) {
       link = &node->next;
@@ -417,9 +417,9 @@ int pe_database_enable(int id, int on) {
 
 int pe_database_num_loaded(void) {
   Engine_lock lock(list_lock_);
-  start_();
+  database_start_();
   int n = 0;
-  for (Node* node = head_; node != nullptr; node = node->next) ++n;
+  for (Node* node = database_head_; node != nullptr; node = node->next) ++n;
   return n;
 }
 
@@ -428,14 +428,14 @@ int pe_database_id(int n) {
   const int count = pe_database_num_loaded();
   if (n < 0) n = 0;
   if (n >= count) return -1;
-  Node* node = head_;
+  Node* node = database_head_;
   for (int i = count - 1; i > n; --i) node = node->next;
   return node->db->id;
 }
 
 int pe_database_info(int id, pe_database_info_t* out) {
   Engine_lock lock(list_lock_);
-  start_();
+  database_start_();
   if (out == nullptr) return -1;
   std::memset(out, 0, sizeof *out);
   const pe_database_t* db = find_(id);
@@ -454,9 +454,9 @@ int pe_database_info(int id, pe_database_info_t* out) {
 
 int pe_database_mask(int id) {
   Engine_lock lock(list_lock_);
-  start_();
+  database_start_();
   int mask = 0;
-  for (Node* n = head_; n != nullptr; n = n->next)
+  for (Node* n = database_head_; n != nullptr; n = n->next)
     if (id == 0 || n->db->id == id) mask |= n->db->vector->mask(n->db);
   return mask;
 }
@@ -508,10 +508,10 @@ int pe_database_delrec(int id, int type, int kind, const void* key, pe_err_t* er
 
 int pe_database_count(int id, const char* language, int type, int kind) {
   Engine_lock lock(list_lock_);
-  start_();
+  database_start_();
   int total = 0;
   const auto types = static_cast<uint32_t>(type);
-  for (Node* n = head_; n != nullptr; n = n->next) {
+  for (Node* n = database_head_; n != nullptr; n = n->next) {
     pe_database_t* db = n->db;
     const bool overlap = (db->objtypes & types) != 0;
     const bool chosen = id != 0 ? db->id == id : (language == nullptr || same_(db->language, language));
@@ -526,7 +526,7 @@ int pe_database_count(int id, const char* language, int type, int kind) {
 
 int pe_database_index(int id, int type, int kind, int n, pe_dbrec_t* rec) {
   Engine_lock lock(list_lock_);
-  start_();
+  database_start_();
   if (rec == nullptr) return -1;
   pe_database_t* db = find_(id);
   if (db == nullptr || db->enabled == 0 || (db->objtypes & static_cast<uint32_t>(type)) == 0) return -1;
@@ -540,10 +540,10 @@ int pe_database_index(int id, int type, int kind, int n, pe_dbrec_t* rec) {
 int pe_database_search(int id, const char* language, int type, int kind, const void* key, int keyform,
                        pe_dbrec_t* rec) {
   Engine_lock lock(list_lock_);
-  start_();
+  database_start_();
   if (key == nullptr || rec == nullptr) return -1;
   std::memset(rec, 0, sizeof *rec);
-  for (Node* n = head_; n != nullptr; n = n->next) {
+  for (Node* n = database_head_; n != nullptr; n = n->next) {
     pe_database_t* db = n->db;
     if (db->enabled == 0 || (db->objtypes & static_cast<uint32_t>(type)) == 0) {
       if (id != 0 && db->id == id) return -1;

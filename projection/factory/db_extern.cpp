@@ -21,8 +21,8 @@ namespace {
 constexpr uint32_t kLocked_ = 0x2;  // every call into the library under the mutex
 constexpr uint32_t kCached_ = 0x8;  // some types answered from the cache
 
-constexpr int kKinds_ = 4;
-constexpr int kKind_of_[kKinds_] = {PE_DBREC_OBJ, PE_DBREC_CHG, PE_DBREC_DEP, PE_DBREC_SYN};
+constexpr int kDb_extern_kinds_ = 4;
+constexpr int kKind_of_[kDb_extern_kinds_] = {PE_DBREC_OBJ, PE_DBREC_CHG, PE_DBREC_DEP, PE_DBREC_SYN};
 
 // The types a cache may hold, in the order their entries are made.
 constexpr uint32_t kCached_types_[] = {
@@ -47,8 +47,8 @@ struct Cached_object {
 struct Cache_entry {
   Cache_entry* next;
   uint32_t type;
-  int32_t counts[kKinds_];  // the library's counts taken at open
-  pe_vector_t* arrays[kKinds_];
+  int32_t counts[kDb_extern_kinds_];  // the library's counts taken at open
+  pe_vector_t* arrays[kDb_extern_kinds_];
 };
 
 struct Extern_state {
@@ -166,7 +166,7 @@ void release_(Extern_state* s, bool keep_mutex) {
 void free_state_(Extern_state* s) {
   for (Cache_entry* e = s->cache; e != nullptr;) {
     Cache_entry* next = e->next;
-    for (int k = 0; k < kKinds_; ++k) {
+    for (int k = 0; k < kDb_extern_kinds_; ++k) {
       free_array_(e->arrays[k], k);
       pe_vector_destroy(e->arrays[k]);
     }
@@ -257,7 +257,7 @@ bool build_cache_(Extern_state* s, bool load_all) {
     e->type = type;
     e->next = s->cache;
     s->cache = e;
-    for (int k = 0; k < kKinds_; ++k) {
+    for (int k = 0; k < kDb_extern_kinds_; ++k) {
       e->arrays[k] = pe_vector_create(db_extern_element_size_(type, k), 0, 128);
       if (e->arrays[k] == nullptr) return false;
       const int count = s->record->vector->count(s->record, static_cast<int>(type), kKind_of_[k]);

@@ -25,7 +25,7 @@ namespace {
 // and the word of the header block.
 constexpr const char* kSuffix_[PE_DB_FF_KINDS] = {"", "_chg", "_dep", "_syn"};
 constexpr const char* kKind_word_[PE_DB_FF_KINDS] = {"data", "codechange", "deprecated", "synonym"};
-constexpr int kKinds_[PE_DB_FF_KINDS] = {PE_DBREC_OBJ, PE_DBREC_CHG, PE_DBREC_DEP, PE_DBREC_SYN};
+constexpr int kDb_objedit_kinds_[PE_DB_FF_KINDS] = {PE_DBREC_OBJ, PE_DBREC_CHG, PE_DBREC_DEP, PE_DBREC_SYN};
 
 // The entry routines of the three kinds every type shares (code changes,
 // deprecations, synonyms).
@@ -179,7 +179,7 @@ void settle_definitions_(pe_vector_t* table, uint32_t type, const char* file_nam
 // Reads the file of one kind into the entry's table. false: no memory
 // (reported), loading stops.
 bool read_file_(pe_database_t* db, pe_db_ff_obj_tbl_t* entry, const pe_db_objedit_tbl_t& row, int k, pe_err_t* err) {
-  if (pe_db_objedit_pathname(entry->names[k], db->location, db->language, row.type, kKinds_[k]) == 0) return true;
+  if (pe_db_objedit_pathname(entry->names[k], db->location, db->language, row.type, kDb_objedit_kinds_[k]) == 0) return true;
   FILE* file = std::fopen(entry->names[k], "r");
   if (file == nullptr) return true;
   db->objtypes |= row.type;

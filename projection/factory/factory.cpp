@@ -40,14 +40,14 @@ namespace Projection {
 namespace {
 
 // The single and registry types the code ranges know.
-constexpr int kCoded_types_ = 0x418ffff;
+constexpr int kFactory_coded_types_ = 0x418ffff;
 constexpr int kLow_bits_ = 0x7ffffff;
 // The header and the first two data words, cleared before a record is
 // looked up again under a new code; the header and a synonym's data.
 constexpr size_t kHeader_and_codes_ = offsetof(pe_dbrec_t, data) + 8;
 constexpr size_t kHeader_and_synonym_ = offsetof(pe_dbrec_t, data) + PE_DBREC_SYN_SIZE;
 
-void start_() { pe_factory_init(nullptr, 1); }
+void factory_start_() { pe_factory_init(nullptr, 1); }
 
 void clear_(pe_dbrec_t* rec) { std::memset(rec, 0, sizeof *rec); }
 
@@ -461,7 +461,7 @@ void pe_factory_uninit(void) {
 }
 
 void* pe_factory_by_type_errext(int type, int code, pe_err_t* err) {
-  start_();
+  factory_start_();
   pe_err_clear(err);
   const char* function = "pe_factory_by_type_errext";
   if (type != 0) {
@@ -469,7 +469,7 @@ void* pe_factory_by_type_errext(int type, int code, pe_err_t* err) {
     pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_FACTORY, 201, function, 'd', code);
     return nullptr;
   }
-  const int mask = pe_factory_coderanges_mask(kCoded_types_, code);
+  const int mask = pe_factory_coderanges_mask(kFactory_coded_types_, code);
   if (mask == 0) {
     pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_FACTORY, 225, function, 'd', code);
     return nullptr;
@@ -486,7 +486,7 @@ void* pe_factory(int code) { return pe_factory_by_type_errext(0, code, nullptr);
 void* pe_factory_errext(int code, pe_err_t* err) { return pe_factory_by_type_errext(0, code, err); }
 
 void* pe_factory_create_by_type(int type, int code, pe_err_t* err) {
-  start_();
+  factory_start_();
   pe_err_clear(err);
   pe_dbrec_t rec;
   const int found = pe_factory_find_by_code(type, code, &rec);
@@ -532,7 +532,7 @@ PELLTIDE_PE_FACTORY_PAIR(areaunit, pe_areaunit_t, PE_TYPE_AREAUNIT)
 #undef PELLTIDE_PE_FACTORY_PAIR
 
 int pe_factory_find_by_code(int type, int code, pe_dbrec_t* rec) {
-  start_();
+  factory_start_();
   if (rec == nullptr) return 0;
   clear_(rec);
   int members[2];
@@ -550,7 +550,7 @@ int pe_factory_find_by_code(int type, int code, pe_dbrec_t* rec) {
 }
 
 int pe_factory_find_by_name(int type, const char* name, const char* authority, pe_dbrec_t* rec) {
-  start_();
+  factory_start_();
   if (rec == nullptr || name == nullptr) return 0;
   clear_(rec);
   const pe_db_synonym_key_t key = synonym_key_(name, authority != nullptr ? authority : "*");
@@ -570,7 +570,7 @@ int pe_factory_find_by_name(int type, const char* name, const char* authority, p
 }
 
 int pe_factory_find_by_type_code(int type, const int key[2], pe_dbrec_t* rec) {
-  start_();
+  factory_start_();
   if (rec == nullptr || key == nullptr) return -1;
   clear_(rec);
   int32_t lookup[2] = {key[0], key[1]};
@@ -592,7 +592,7 @@ int pe_factory_find_by_type_code(int type, const int key[2], pe_dbrec_t* rec) {
 }
 
 void* pe_factory_create_obj_by_type(int type, pe_dbrec_t* rec, pe_err_t* err) {
-  start_();
+  factory_start_();
   if (rec == nullptr) return nullptr;
   void* obj =
       rec->text[0] != 0 ? pe_object_from_string_by_type_errext(type, rec->text, err) : assemble_(type, rec, err);
@@ -603,7 +603,7 @@ void* pe_factory_create_obj_by_type(int type, pe_dbrec_t* rec, pe_err_t* err) {
 }
 
 void* pe_factory_object_from_string_by_type_errext(int type, const char* text, pe_err_t* err) {
-  start_();
+  factory_start_();
   pe_err_clear(err);
   const char* function = "pe_factory_object_from_string_by_type_errext";
   const char* p = text != nullptr ? text : "";
@@ -654,13 +654,13 @@ void* pe_factory_object_from_string_errext(const char* text, pe_err_t* err) {
 }
 
 int pe_factory_defstring_to_int(int* type_out, const char* text) {
-  start_();
+  factory_start_();
   if (type_out != nullptr) *type_out = 0;
   const char* p = text != nullptr ? text : "";
   while (std::isspace(static_cast<unsigned char>(*p))) ++p;
   if (std::isdigit(static_cast<unsigned char>(*p))) {
     const int value = std::atoi(p);
-    if (value > 0 && type_out != nullptr) *type_out = pe_factory_coderanges_mask(kCoded_types_, value);
+    if (value > 0 && type_out != nullptr) *type_out = pe_factory_coderanges_mask(kFactory_coded_types_, value);
     return value;
   }
   if (*p == 0) return 0;
@@ -671,7 +671,7 @@ int pe_factory_defstring_to_int(int* type_out, const char* text) {
 }
 
 int pe_factory_int_to_defstring(int type, int code, char* out) {
-  start_();
+  factory_start_();
   if (out == nullptr) return -1;
   const int32_t key[2] = {type, code};
   pe_dbrec_t rec;
@@ -694,7 +694,7 @@ pe_linunit_t* pe_factory_areaunit_to_linunit(pe_areaunit_t* areaunit) {
 }
 
 int pe_factory_count(int type) {
-  start_();
+  factory_start_();
   if (searchable_single_(type) || type == PE_TYPE_AREAINFO || type == PE_TYPE_DESCRIPTION || type == PE_TYPE_METADATA ||
       type == PE_TYPE_DEFSTRING)
     return pe_database_count(0, nullptr, type, PE_DBREC_OBJ);

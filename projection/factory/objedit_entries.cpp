@@ -369,7 +369,7 @@ int get_(const pe_db_ff_data_t* element, int offset) { return pe_dbdata_get_int(
 double get_double_(const pe_db_ff_data_t* element, int offset) { return pe_dbdata_get_double(element->data, offset); }
 
 // The code and quoted name every definition starts with.
-void head_(Writer_& w, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
+void objedit_entries_head_(Writer_& w, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
   w.add(code_(get_(element, PE_DBREC_CODE), type, options));
   w.add(quoted_(element->name));
 }
@@ -390,7 +390,7 @@ void dataset_(Writer_& w, const pe_db_ff_data_t* element, int dataset_offset, ui
 
 void save_unit_(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options, uint32_t ref_mask) {
   Writer_ w(file, type, options);
-  head_(w, element, type, options);
+  objedit_entries_head_(w, element, type, options);
   w.add(number_(get_double_(element, PE_DBREC_UNIT_FACTOR)));
   w.add(quoted_(utext_(data_(element), PE_DBREC_UNIT_DISPLAY, PE_DBREC_NAME_LEN)));
   w.add(quoted_(utext_(data_(element), PE_DBREC_UNIT_PLURAL, PE_DBREC_NAME_LEN)));
@@ -431,7 +431,7 @@ void pe_db_objedit_save_geogcs(FILE* file, const pe_db_ff_data_t* element, uint3
   guarded_save_("pe_db_objedit_save_geogcs", [&] {
     if (!writable_(file, element)) return;
     Writer_ w(file, type, options);
-    head_(w, element, type, options);
+    objedit_entries_head_(w, element, type, options);
     w.add(code_(get_(element, PE_DBREC_GEOGCS_DATUM), PE_TYPE_DATUM, options));
     w.add(code_(get_(element, PE_DBREC_GEOGCS_PRIMEM), PE_TYPE_PRIMEM, options));
     w.add(code_(get_(element, PE_DBREC_GEOGCS_UNIT), PE_TYPE_ANGUNIT, options));
@@ -460,7 +460,7 @@ void pe_db_objedit_save_projcs(FILE* file, const pe_db_ff_data_t* element, uint3
   guarded_save_("pe_db_objedit_save_projcs", [&] {
     if (!writable_(file, element)) return;
     Writer_ w(file, type, options);
-    head_(w, element, type, options);
+    objedit_entries_head_(w, element, type, options);
     w.add(code_(get_(element, PE_DBREC_PROJCS_GEOGCS), PE_TYPE_GEOGCS, options));
     w.add(code_(get_(element, PE_DBREC_PROJCS_PROJECTION), PE_TYPE_PROJECTION, options));
     w.add(code_(get_(element, PE_DBREC_PROJCS_UNIT), PE_TYPE_LINUNIT, options));
@@ -492,7 +492,7 @@ void pe_db_objedit_save_vertcs(FILE* file, const pe_db_ff_data_t* element, uint3
   guarded_save_("pe_db_objedit_save_vertcs", [&] {
     if (!writable_(file, element)) return;
     Writer_ w(file, type, options);
-    head_(w, element, type, options);
+    objedit_entries_head_(w, element, type, options);
     w.add(code_(get_(element, PE_DBREC_VERTCS_DATUM), PE_TYPE_HVDATUM, options));
     w.add(code_(get_(element, PE_DBREC_VERTCS_UNIT), PE_TYPE_LINUNIT, options));
     parameters_(w, element, PE_DBREC_VERTCS_PARMS, options);
@@ -515,7 +515,7 @@ void pe_db_objedit_save_geoxyzcs(FILE* file, const pe_db_ff_data_t* element, uin
   guarded_save_("pe_db_objedit_save_geoxyzcs", [&] {
     if (!writable_(file, element)) return;
     Writer_ w(file, type, options);
-    head_(w, element, type, options);
+    objedit_entries_head_(w, element, type, options);
     w.add(code_(get_(element, PE_DBREC_GEOXYZCS_GEOGCS), PE_TYPE_GEOGCS, options));
     w.add(code_(get_(element, PE_DBREC_GEOXYZCS_UNIT), PE_TYPE_LINUNIT, options));
   });
@@ -538,7 +538,7 @@ void pe_db_objedit_save_hvcoordsys(FILE* file, const pe_db_ff_data_t* element, u
   guarded_save_("pe_db_objedit_save_hvcoordsys", [&] {
     if (!writable_(file, element)) return;
     Writer_ w(file, type, options);
-    head_(w, element, type, options);
+    objedit_entries_head_(w, element, type, options);
     w.add(code_(get_(element, PE_DBREC_HVCOORDSYS_COORDSYS), PE_TYPE_COORDSYS, options));
     w.add(code_(get_(element, PE_DBREC_HVCOORDSYS_VERTCS), PE_TYPE_VERTCS, options));
   });
@@ -559,7 +559,7 @@ void pe_db_objedit_save_datum(FILE* file, const pe_db_ff_data_t* element, uint32
   guarded_save_("pe_db_objedit_save_datum", [&] {
     if (!writable_(file, element)) return;
     Writer_ w(file, type, options);
-    head_(w, element, type, options);
+    objedit_entries_head_(w, element, type, options);
     w.add(code_(get_(element, PE_DBREC_DATUM_SPHEROID), PE_TYPE_SPHEROID, options));
   });
 }
@@ -578,7 +578,7 @@ void pe_db_objedit_save_vdatum(FILE* file, const pe_db_ff_data_t* element, uint3
   guarded_save_("pe_db_objedit_save_vdatum", [&] {
     if (!writable_(file, element)) return;
     Writer_ w(file, type, options);
-    head_(w, element, type, options);
+    objedit_entries_head_(w, element, type, options);
   });
 }
 
@@ -602,7 +602,7 @@ void pe_db_objedit_save_geogtran(FILE* file, const pe_db_ff_data_t* element, uin
   guarded_save_("pe_db_objedit_save_geogtran", [&] {
     if (!writable_(file, element)) return;
     Writer_ w(file, type, options);
-    head_(w, element, type, options);
+    objedit_entries_head_(w, element, type, options);
     w.add(code_(get_(element, PE_DBREC_GEOGTRAN_GEOGCS1), PE_TYPE_GEOGCS, options));
     w.add(code_(get_(element, PE_DBREC_GEOGTRAN_GEOGCS2), PE_TYPE_GEOGCS, options));
     w.add(code_(get_(element, PE_DBREC_GEOGTRAN_METHOD), PE_TYPE_METHOD, options));
@@ -647,7 +647,7 @@ void pe_db_objedit_save_verttran(FILE* file, const pe_db_ff_data_t* element, uin
   guarded_save_("pe_db_objedit_save_verttran", [&] {
     if (!writable_(file, element)) return;
     Writer_ w(file, type, options);
-    head_(w, element, type, options);
+    objedit_entries_head_(w, element, type, options);
     w.add(code_(get_(element, PE_DBREC_VERTTRAN_GEOGCS), PE_TYPE_COORDSYS, options));
     w.add(code_(get_(element, PE_DBREC_VERTTRAN_VERTCS1), PE_TYPE_VERTCS, options));
     w.add(code_(get_(element, PE_DBREC_VERTTRAN_VERTCS2), PE_TYPE_VERTCS, options));
@@ -719,7 +719,7 @@ void pe_db_objedit_save_primem(FILE* file, const pe_db_ff_data_t* element, uint3
   guarded_save_("pe_db_objedit_save_primem", [&] {
     if (!writable_(file, element)) return;
     Writer_ w(file, type, options);
-    head_(w, element, type, options);
+    objedit_entries_head_(w, element, type, options);
     w.add(number_(get_double_(element, PE_DBREC_PRIMEM_LONGITUDE)));
   });
 }
@@ -744,7 +744,7 @@ void pe_db_objedit_save_spheroid(FILE* file, const pe_db_ff_data_t* element, uin
   guarded_save_("pe_db_objedit_save_spheroid", [&] {
     if (!writable_(file, element)) return;
     Writer_ w(file, type, options);
-    head_(w, element, type, options);
+    objedit_entries_head_(w, element, type, options);
     w.add(number_(get_double_(element, PE_DBREC_SPHEROID_AXIS)));
     const double f = get_double_(element, PE_DBREC_SPHEROID_FLATTENING);
     w.add(number_(std::fabs(f) > Common::negligible ? 1.0 / f : f));

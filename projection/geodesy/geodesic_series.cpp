@@ -90,13 +90,13 @@ void c2_(double eps, double c[order_ + 1]) {
   c[6] = 77 * d / 2048;
 }
 
-struct Spheroid_ {
+struct Geodesic_series_spheroid_ {
   double a, f, f1, e2, ep2, n, b;
   double a3[order_];          // A3 = sum a3[j] eps^j (eq. 24)
   double c3[order_][order_];  // C3[l] = sum c3[l][j] eps^j, l = 1 .. 5 (eq. 25)
   double etol2;
 
-  Spheroid_(double a_, double e2_) : a(a_), e2(e2_) {
+  Geodesic_series_spheroid_(double a_, double e2_) : a(a_), e2(e2_) {
     f = 1 - std::sqrt(1 - e2);
     f1 = 1 - f;
     ep2 = e2 / sq_(f1);
@@ -192,7 +192,7 @@ struct Point_ {
 
 // The starting azimuth (section 5); for short lines the whole solution:
 // then sigma12 >= 0 with the arrival azimuth and the mean dn.
-double start_(const Spheroid_& e, const Point_& p1, const Point_& p2, double lam12, double slam12, double clam12,
+double start_(const Geodesic_series_spheroid_& e, const Point_& p1, const Point_& p2, double lam12, double slam12, double clam12,
               double* salp1, double* calp1, double* salp2, double* calp2, double* dnm) {
   double sig12 = -1;
   const double sbet12 = p2.sbet * p1.cbet - p2.cbet * p1.sbet;
@@ -259,7 +259,7 @@ struct Trial_ {
   double salp2, calp2, sig12, ssig1, csig1, ssig2, csig2, eps;
 };
 
-double lambda12_(const Spheroid_& e, const Point_& p1, const Point_& p2, double salp1, double calp1, double slam120,
+double lambda12_(const Geodesic_series_spheroid_& e, const Point_& p1, const Point_& p2, double salp1, double calp1, double slam120,
                  double clam120, bool derivative, Trial_* t, double* dlam12) {
   if (p1.sbet == 0 && calp1 == 0) calp1 = -tiny_;  // an equatorial start heads a hair south
   const double salp0 = salp1 * p1.cbet;
@@ -303,7 +303,7 @@ double lambda12_(const Spheroid_& e, const Point_& p1, const Point_& p2, double 
   return eta + domg12;
 }
 
-Point_ point_(const Spheroid_& e, double lat) {
+Point_ point_(const Geodesic_series_spheroid_& e, double lat) {
   Point_ p;
   p.sbet = e.f1 * std::sin(lat);
   p.cbet = std::fabs(lat) == Common::half_pi ? 0 : std::cos(lat);
@@ -317,7 +317,7 @@ Point_ point_(const Spheroid_& e, double lat) {
 
 void pe_geodesic_series_inverse_(double a, double e2, double lat1, double lat2, double dlon, double* dist,
                                  double* azimuth1, double* azimuth2) {
-  const Spheroid_ e(a, e2);
+  const Geodesic_series_spheroid_ e(a, e2);
   // Canonical position: lon12 >= 0, |lat1| >= |lat2|, lat1 <= 0.
   double lonsign = dlon >= 0 ? 1 : -1;
   const double lam12 = std::fabs(dlon);

@@ -18,7 +18,7 @@ constexpr double sine_limit_ = 0.9999999999999999;
 // ln sqrt((1 + s) / (1 - s)) of the sine s of a latitude (infinite at a pole).
 double isometric_(double s) { return std::atanh(s); }
 
-struct Spheroid_ {
+struct Loxodrome_spheroid_ {
   double a, e2;
   bool sphere;
   // The latitude whose isometric latitude gives the course.
@@ -34,7 +34,7 @@ extern "C" {
 
 void pe_loxodrome_distance(double a, double e2, double lon1, double lat1, double lon2, double lat2, double* dist,
                            double* az12, double* az21) {
-  const Spheroid_ s{a, e2, e2 < Common::negligible};
+  const Loxodrome_spheroid_ s{a, e2, e2 < Common::negligible};
   const double dlon = pe_delta(lon2 - lon1);
   const bool pole1 = pe_pole_(lat1), pole2 = pe_pole_(lat2);
   if (pe_eq_(lat1, lat2) && (pe_zero_(dlon) || pole1)) {
@@ -62,7 +62,7 @@ void pe_loxodrome_distance(double a, double e2, double lon1, double lat1, double
 
 void pe_loxodrome_coordinate(double a, double e2, double lon1, double lat1, double dist, double az, double* lon2,
                              double* lat2) {
-  const Spheroid_ s{a, e2, e2 < Common::negligible};
+  const Loxodrome_spheroid_ s{a, e2, e2 < Common::negligible};
   az = pe_delta(az);
   if (dist < 0) {
     dist = -dist;

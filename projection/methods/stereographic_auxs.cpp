@@ -18,10 +18,10 @@ namespace {
 
 namespace aux = Methods::Auxiliary_sphere;
 
-const aux::Member member_ = {&pe_prj_stereographic_vector, Parm::Latitude_Of_Origin.slot, 3};
+const aux::Member stereographic_auxs_member_ = {&pe_prj_stereographic_vector, Parm::Latitude_Of_Origin.slot, 3};
 
 int pe_prj_stereographic_auxs_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
-  const aux::Constants c = aux::attach(member_, constants, sphere, parm);
+  const aux::Constants c = aux::attach(stereographic_auxs_member_, constants, sphere, parm);
   if (c.dvals == nullptr) return c.count;
   c.dvals[0] = 2.0 * c.radius * parm[Parm::Scale_Factor.slot];
   c.dvals[1] = std::sin(c.latitude);
@@ -31,12 +31,12 @@ int pe_prj_stereographic_auxs_constants(pe_constants_t* constants, const double 
 
 int pe_prj_stereographic_auxs_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
                                   double* dvals) {
-  return aux::forward(member_, pe_prj_stereographic_auxs_constants, sphere, parm, n, coord, ivals, dvals);
+  return aux::forward(stereographic_auxs_member_, pe_prj_stereographic_auxs_constants, sphere, parm, n, coord, ivals, dvals);
 }
 
 int pe_prj_stereographic_auxs_inv(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
                                   double* dvals) {
-  return aux::inverse(member_, pe_prj_stereographic_auxs_constants, sphere, parm, n, coord, ivals, dvals);
+  return aux::inverse(stereographic_auxs_member_, pe_prj_stereographic_auxs_constants, sphere, parm, n, coord, ivals, dvals);
 }
 
 // Parameter checks, in report order.

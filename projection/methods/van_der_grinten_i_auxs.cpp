@@ -15,21 +15,21 @@ namespace {
 
 namespace aux = Methods::Auxiliary_sphere;
 
-const aux::Member member_ = {&pe_prj_van_der_grinten_i_vector, -1, 0};
+const aux::Member van_der_grinten_i_auxs_member_ = {&pe_prj_van_der_grinten_i_vector, -1, 0};
 
 int pe_prj_van_der_grinten_i_auxs_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
-  const aux::Constants c = aux::attach(member_, constants, sphere, parm);
+  const aux::Constants c = aux::attach(van_der_grinten_i_auxs_member_, constants, sphere, parm);
   return c.count;
 }
 
 int pe_prj_van_der_grinten_i_auxs_fwd(const double sphere[2], const double parm[16], int n, double* coord,
                                       int32_t* ivals, double* dvals) {
-  return aux::forward(member_, pe_prj_van_der_grinten_i_auxs_constants, sphere, parm, n, coord, ivals, dvals);
+  return aux::forward(van_der_grinten_i_auxs_member_, pe_prj_van_der_grinten_i_auxs_constants, sphere, parm, n, coord, ivals, dvals);
 }
 
 int pe_prj_van_der_grinten_i_auxs_inv(const double sphere[2], const double parm[16], int n, double* coord,
                                       int32_t* ivals, double* dvals) {
-  return aux::inverse(member_, pe_prj_van_der_grinten_i_auxs_constants, sphere, parm, n, coord, ivals, dvals);
+  return aux::inverse(van_der_grinten_i_auxs_member_, pe_prj_van_der_grinten_i_auxs_constants, sphere, parm, n, coord, ivals, dvals);
 }
 
 // Parameter checks, in report order.

@@ -24,7 +24,7 @@ constexpr int datum_mask_ = PE_TYPE_DATUM;
 
 const pe_datum_t* valid_(const pe_datum_t* obj) { return pe_header_p(obj, datum_mask_) ? obj : nullptr; }
 
-const char* without_prefix_(const char* name) { return (name[0] == 'D' && name[1] == '_') ? name + 2 : name; }
+const char* datum_without_prefix_(const char* name) { return (name[0] == 'D' && name[1] == '_') ? name + 2 : name; }
 
 // The datum of Hong Kong 1963 on the International 1924 ellipsoid is the
 // 1963(67) realisation.
@@ -78,7 +78,7 @@ int pe_datum_del(pe_datum_t* obj) {
 
 int pe_datum_eq(const pe_datum_t* a, const pe_datum_t* b) {
   if (!valid_(a) || !valid_(b)) return 0;
-  return pe_strcmp_ci(without_prefix_(a->header.name), without_prefix_(b->header.name)) == 0 &&
+  return pe_strcmp_ci(datum_without_prefix_(a->header.name), datum_without_prefix_(b->header.name)) == 0 &&
          pe_spheroid_eq(a->spheroid, b->spheroid);
 }
 

@@ -33,7 +33,7 @@ constexpr int geogcs_mask_ = PE_TYPE_GEOGCS;
 
 const pe_geogcs_t* valid_(const pe_geogcs_t* obj) { return pe_header_p(obj, geogcs_mask_) ? obj : nullptr; }
 
-const char* without_prefix_(const char* name) { return std::strncmp(name, "GCS_", 4) == 0 ? name + 4 : name; }
+const char* geogcs_without_prefix_(const char* name) { return std::strncmp(name, "GCS_", 4) == 0 ? name + 4 : name; }
 
 // Systems whose text names the datum's older system: name read, prime
 // meridian longitude, unit factor, datum name, corrected name.
@@ -131,7 +131,7 @@ int pe_geogcs_del(pe_geogcs_t* obj) {
 
 int pe_geogcs_eq(const pe_geogcs_t* a, const pe_geogcs_t* b) {
   if (!valid_(a) || !valid_(b)) return 0;
-  return pe_strcmp_ci(without_prefix_(a->header.name), without_prefix_(b->header.name)) == 0 &&
+  return pe_strcmp_ci(geogcs_without_prefix_(a->header.name), geogcs_without_prefix_(b->header.name)) == 0 &&
          pe_datum_eq(a->datum, b->datum) && pe_primem_eq(a->primem, b->primem) && pe_angunit_eq(a->unit, b->unit);
 }
 

@@ -8,7 +8,7 @@ namespace Projection {
 
 namespace {
 
-struct Traits_ {
+struct Unit_traits_ {
   using Record = pe_unit_t;
   static constexpr int mask = PE_TYPE_UNIT;
   static constexpr const char* keyword = "unit";
@@ -24,7 +24,7 @@ struct Traits_ {
 };
 
 namespace us = Unit_support;
-constexpr int unit_mask_ = Traits_::mask;
+constexpr int unit_mask_ = Unit_traits_::mask;
 
 }  // namespace
 
@@ -32,54 +32,54 @@ extern "C" {
 
 pe_unit_t* pe_unit_ext_utf8_new_errext(const char* name, const char* display, const char* plural, const char* abbr,
                                        double factor, pe_err_t* err) {
-  return us::new_utf8<Traits_>(name, display, plural, abbr, factor, err);
+  return us::new_utf8<Unit_traits_>(name, display, plural, abbr, factor, err);
 }
 pe_unit_t* pe_unit_ext_utf8_new(const char* name, const char* display, const char* plural, const char* abbr,
                                 double factor) {
-  return us::new_utf8<Traits_>(name, display, plural, abbr, factor, nullptr);
+  return us::new_utf8<Unit_traits_>(name, display, plural, abbr, factor, nullptr);
 }
 pe_unit_t* pe_unit_ext_new_errext(const char* name, const pe_uchar* display, const pe_uchar* plural,
                                   const pe_uchar* abbr, double factor, pe_err_t* err) {
-  return us::new_wide<Traits_>(name, display, plural, abbr, factor, err);
+  return us::new_wide<Unit_traits_>(name, display, plural, abbr, factor, err);
 }
 pe_unit_t* pe_unit_ext_new(const char* name, const pe_uchar* display, const pe_uchar* plural, const pe_uchar* abbr,
                            double factor) {
-  return us::new_wide<Traits_>(name, display, plural, abbr, factor, nullptr);
+  return us::new_wide<Unit_traits_>(name, display, plural, abbr, factor, nullptr);
 }
 pe_unit_t* pe_unit_new_errext(const char* name, double factor, pe_err_t* err) {
-  return us::new_utf8<Traits_>(name, nullptr, nullptr, nullptr, factor, err);
+  return us::new_utf8<Unit_traits_>(name, nullptr, nullptr, nullptr, factor, err);
 }
 pe_unit_t* pe_unit_new(const char* name, double factor) {
-  return us::new_utf8<Traits_>(name, nullptr, nullptr, nullptr, factor, nullptr);
+  return us::new_utf8<Unit_traits_>(name, nullptr, nullptr, nullptr, factor, nullptr);
 }
 
-pe_unit_t* pe_unit_clone(const pe_unit_t* u) { return us::clone<Traits_>(u); }
-int pe_unit_del(pe_unit_t* u) { return us::del<Traits_>(u); }
-int pe_unit_eq(const pe_unit_t* a, const pe_unit_t* b) { return us::eq<Traits_>(a, b); }
+pe_unit_t* pe_unit_clone(const pe_unit_t* u) { return us::clone<Unit_traits_>(u); }
+int pe_unit_del(pe_unit_t* u) { return us::del<Unit_traits_>(u); }
+int pe_unit_eq(const pe_unit_t* a, const pe_unit_t* b) { return us::eq<Unit_traits_>(a, b); }
 
-double pe_unit_factor(const pe_unit_t* u) { return us::factor<Traits_>(u); }
-pe_uchar* pe_unit_udisplay(const pe_unit_t* u, pe_uchar* buf) { return us::utext<Traits_>(u, 0, buf); }
-pe_uchar* pe_unit_uplural(const pe_unit_t* u, pe_uchar* buf) { return us::utext<Traits_>(u, 1, buf); }
-pe_uchar* pe_unit_uabbr(const pe_unit_t* u, pe_uchar* buf) { return us::utext<Traits_>(u, 2, buf); }
-char* pe_unit_display(const pe_unit_t* u, char* buf) { return us::text<Traits_>(u, 0, buf); }
-char* pe_unit_plural(const pe_unit_t* u, char* buf) { return us::text<Traits_>(u, 1, buf); }
-char* pe_unit_abbr(const pe_unit_t* u, char* buf) { return us::text<Traits_>(u, 2, buf); }
+double pe_unit_factor(const pe_unit_t* u) { return us::factor<Unit_traits_>(u); }
+pe_uchar* pe_unit_udisplay(const pe_unit_t* u, pe_uchar* buf) { return us::utext<Unit_traits_>(u, 0, buf); }
+pe_uchar* pe_unit_uplural(const pe_unit_t* u, pe_uchar* buf) { return us::utext<Unit_traits_>(u, 1, buf); }
+pe_uchar* pe_unit_uabbr(const pe_unit_t* u, pe_uchar* buf) { return us::utext<Unit_traits_>(u, 2, buf); }
+char* pe_unit_display(const pe_unit_t* u, char* buf) { return us::text<Unit_traits_>(u, 0, buf); }
+char* pe_unit_plural(const pe_unit_t* u, char* buf) { return us::text<Unit_traits_>(u, 1, buf); }
+char* pe_unit_abbr(const pe_unit_t* u, char* buf) { return us::text<Unit_traits_>(u, 2, buf); }
 
 PELLTIDE_PE_DEFINE_HEADER_FAMILY(unit, pe_unit_t, unit_mask_)
 PELLTIDE_PE_DEFINE_NAME_FAMILY(unit, pe_unit_t, unit_mask_)
 
 int pe_unit_to_string_auth_len(pe_unit_t* u, const char* auth, int options, int size, char* buf) {
-  return us::to_string<Traits_>(u, auth, options, size, buf);
+  return us::to_string<Unit_traits_>(u, auth, options, size, buf);
 }
 
 pe_unit_t* pe_unit_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next, pe_err_t* err) {
-  return us::from_tokens<Traits_>(tokens, auth, start, next, err);
+  return us::from_tokens<Unit_traits_>(tokens, auth, start, next, err);
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(unit, pe_unit_t)
 
 pe_unit_t* pe_unit_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
-  return us::from_string<Traits_>(text, auth, err, unit_from_tokens_rtn_);
+  return us::from_string<Unit_traits_>(text, auth, err, unit_from_tokens_rtn_);
 }
 
 }  // extern "C"

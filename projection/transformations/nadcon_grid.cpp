@@ -36,7 +36,7 @@ constexpr int kPath_ = 256;
 constexpr int64_t kMax_columns_ = 99999;  // beyond it a column count means the other byte order
 constexpr int kInverse_evaluations_ = 51;
 
-int64_t file_size_(FILE* fp) {
+int64_t nadcon_grid_file_size_(FILE* fp) {
   if (fp == nullptr || fseeko(fp, 0, SEEK_END) != 0) return -1;
   return static_cast<int64_t>(ftello(fp));
 }
@@ -68,7 +68,7 @@ double float_at_(const unsigned char* header, int offset, bool swap) {
 
 // Byte offset of node (row, column) of a file: rows follow the header
 // record, each after its nz skipped words.
-int64_t node_offset_(const pe_mth_nh_t* grid, int64_t row, int64_t column) {
+int64_t nadcon_grid_node_offset_(const pe_mth_nh_t* grid, int64_t row, int64_t column) {
   return (row + 1) * grid->reclen + (column + grid->nz) * 4;
 }
 
@@ -114,7 +114,7 @@ bool interpolate_(pe_mth_nh_t* grid, const Cell_& cell, bool longitude, double* 
   } else {
     FILE* fp = longitude ? grid->los_fp : grid->las_fp;
     if (fp == nullptr) return false;
-    const int64_t at = node_offset_(grid, cell.r, cell.c);
+    const int64_t at = nadcon_grid_node_offset_(grid, cell.r, cell.c);
     pe_mutex_enter(grid->mutex);
     const bool ok = read_at_(fp, at, s, 8) && read_at_(fp, at + grid->reclen, s + 2, 8);
     pe_mutex_leave(grid->mutex);
@@ -152,7 +152,7 @@ bool shifts_at_(pe_mth_nh_t* grid, double lon, double lat, double* dlon, double*
 // The point in degrees as the grids expect it: Pacific longitudes west of
 // the antimeridian negative, southern Pacific latitudes mirrored (sign -1).
 // False when it lies outside the grid and its margin (NaN included).
-bool grid_point_(const pe_mth_nh_t* grid, const double* coord, double* lon, double* lat, double* sign) {
+bool nadcon_grid_grid_point_(const pe_mth_nh_t* grid, const double* coord, double* lon, double* lat, double* sign) {
   *lon = coord[0] * Common::degrees_per_radian;
   *lat = coord[1] * Common::degrees_per_radian;
   if (*lon > 140) *lon -= 360;
@@ -179,7 +179,7 @@ float* read_rows_(const pe_mth_nh_t* grid, FILE* fp, int64_t first, int64_t west
   if (data == nullptr) return nullptr;
   for (int64_t r = 0; r < grid->nrows; ++r) {
     float* row = data + r * grid->ncols;
-    if (!read_at_(fp, node_offset_(grid, first + r, west), row, row_bytes)) {
+    if (!read_at_(fp, nadcon_grid_node_offset_(grid, first + r, west), row, row_bytes)) {
       pe_deallocate_rtn(data, 0, 0);
       return nullptr;
     }
@@ -282,8 +282,8 @@ void pe_mth_nh_close(pe_mth_nh_t* grid) {
 int pe_mth_nh_hdr_from_file(pe_mth_nh_t* grid) {
   if (grid == nullptr) return -1;
   unsigned char header[kHeader_];
-  const int64_t las_size = file_size_(grid->las_fp);
-  const int64_t los_size = file_size_(grid->los_fp);
+  const int64_t las_size = nadcon_grid_file_size_(grid->las_fp);
+  const int64_t los_size = nadcon_grid_file_size_(grid->los_fp);
   bool ok = las_size >= kHeader_ && los_size >= kHeader_ && read_at_(grid->las_fp, 0, header, kHeader_);
   if (ok) {
     const bool swap = std::llabs(static_cast<int64_t>(int_at_(header, 64, false))) > kMax_columns_;
@@ -399,7 +399,7 @@ int pe_mth_nh_fwd(pe_mth_nh_t* grid, int n, double* coord) {
   for (int i = 0; i < n; ++i) {
     double* p = coord + 2 * i;
     double lon, lat, sign, dlon, dlat;
-    if (!grid_point_(grid, p, &lon, &lat, &sign) || !shifts_at_(grid, lon, lat, &dlon, &dlat)) continue;
+    if (!nadcon_grid_grid_point_(grid, p, &lon, &lat, &sign) || !shifts_at_(grid, lon, lat, &dlon, &dlat)) continue;
     p[0] = pe_delta((lon - dlon / 3600) * Common::radians_per_degree);
     p[1] = (lat + dlat / 3600) * Common::radians_per_degree * sign;
     ++count;
@@ -413,7 +413,7 @@ int pe_mth_nh_inv(pe_mth_nh_t* grid, int n, double* coord) {
   for (int i = 0; i < n; ++i) {
     double* p = coord + 2 * i;
     double lon, lat, sign;
-    if (!grid_point_(grid, p, &lon, &lat, &sign)) continue;
+    if (!nadcon_grid_grid_point_(grid, p, &lon, &lat, &sign)) continue;
     double e_lon = lon;
     double e_lat = lat;
     bool read = true;

@@ -66,9 +66,9 @@ void put_(unsigned char* p, T v, bool swap) {
   if (swap) swap_bytes_(p, sizeof(T));
 }
 
-int32_t get_int_(const unsigned char* p, bool swap) { return get_<int32_t>(p, swap); }
-double get_double_(const unsigned char* p, bool swap) { return get_<double>(p, swap); }
-float get_float_(const unsigned char* p, bool swap) { return get_<float>(p, swap); }
+int32_t ntv2_grid_get_int_(const unsigned char* p, bool swap) { return get_<int32_t>(p, swap); }
+double ntv2_grid_get_double_(const unsigned char* p, bool swap) { return get_<double>(p, swap); }
+float ntv2_grid_get_float_(const unsigned char* p, bool swap) { return get_<float>(p, swap); }
 
 // Keyword mode: blanks, capitals and '_' stay, small letters become
 // capitals, and the first other byte blanks itself and the rest.
@@ -204,13 +204,13 @@ void subgrid_from_block_(pe_ntv2_t* grid, pe_ntv2_subgrid_t* s, const unsigned c
   normalise_name_(s->sub_name);
   normalise_name_(s->parent_name);
   const double k = grid->to_degrees;
-  s->lat_min = get_double_(block + kS_lat_ * kRecord_ + 8, swap) * k;
-  s->lat_max = get_double_(block + kN_lat_ * kRecord_ + 8, swap) * k;
-  s->lon_min = -get_double_(block + kW_long_ * kRecord_ + 8, swap) * k;
-  s->lon_max = -get_double_(block + kE_long_ * kRecord_ + 8, swap) * k;
-  s->lat_inc = get_double_(block + kLat_inc_ * kRecord_ + 8, swap) * k;
-  s->lon_inc = get_double_(block + kLong_inc_ * kRecord_ + 8, swap) * k;
-  s->gs_count = get_int_(block + kGs_count_ * kRecord_ + 8, swap);
+  s->lat_min = ntv2_grid_get_double_(block + kS_lat_ * kRecord_ + 8, swap) * k;
+  s->lat_max = ntv2_grid_get_double_(block + kN_lat_ * kRecord_ + 8, swap) * k;
+  s->lon_min = -ntv2_grid_get_double_(block + kW_long_ * kRecord_ + 8, swap) * k;
+  s->lon_max = -ntv2_grid_get_double_(block + kE_long_ * kRecord_ + 8, swap) * k;
+  s->lat_inc = ntv2_grid_get_double_(block + kLat_inc_ * kRecord_ + 8, swap) * k;
+  s->lon_inc = ntv2_grid_get_double_(block + kLong_inc_ * kRecord_ + 8, swap) * k;
+  s->gs_count = ntv2_grid_get_int_(block + kGs_count_ * kRecord_ + 8, swap);
   s->nrows = node_count_(s->lat_max - s->lat_min, s->lat_inc);
   s->ncols = node_count_(s->lon_max - s->lon_min, s->lon_inc);
   s->skip_south = s->skip_north = s->skip_west = s->skip_east = 0;
@@ -432,16 +432,16 @@ void dump_raw_block_(FILE* out, const unsigned char* block, const char* kinds, b
     char keyword[9];
     text_of_(slot, keyword);
     if (kinds[i] == 'i') {
-      std::fprintf(out, sub ? "%s %6d\n" : "%s %4d\n", keyword, get_int_(slot + 8, swap));
+      std::fprintf(out, sub ? "%s %6d\n" : "%s %4d\n", keyword, ntv2_grid_get_int_(slot + 8, swap));
     } else if (kinds[i] == 't') {
       char value[9];
       text_of_(slot + 8, value);
       std::fprintf(out, "%s %s\n", keyword, value);
     } else if (sub) {
-      const double v = get_double_(slot + 8, swap);
+      const double v = ntv2_grid_get_double_(slot + 8, swap);
       std::fprintf(out, "%s %16.8f    [ %16.8f ]\n", keyword, v, v * to_degrees);
     } else {
-      std::fprintf(out, "%s %16.8f\n", keyword, get_double_(slot + 8, swap));
+      std::fprintf(out, "%s %16.8f\n", keyword, ntv2_grid_get_double_(slot + 8, swap));
     }
   }
   std::fputc('\n', out);
@@ -516,17 +516,17 @@ int read_headers_(pe_ntv2_t* grid, int keep) {
   // NUM_OREC settles the byte order and the integer record length.
   unsigned char first[kRecord_];
   if (!read_(fp, first, kRecord_)) return PE_NTV2_STREAM;
-  if (get_int_(first + 8, false) != kRecords_) {
+  if (ntv2_grid_get_int_(first + 8, false) != kRecords_) {
     grid->swap = 1;
-    if (get_int_(first + 8, true) != kRecords_) return PE_NTV2_NUM_OREC;
+    if (ntv2_grid_get_int_(first + 8, true) != kRecords_) return PE_NTV2_NUM_OREC;
   }
-  grid->padded_ints = get_int_(first + 12, false) == 0 ? 1 : 0;
+  grid->padded_ints = ntv2_grid_get_int_(first + 12, false) == 0 ? 1 : 0;
   const bool padded = grid->padded_ints != 0;
   const bool swap = grid->swap != 0;
   unsigned char overview[PE_NTV2_HDR_LEN];
   if (!seek_(fp, 0) || !read_block_(grid, kOverview_kinds_, overview)) return PE_NTV2_STREAM;
-  if (get_int_(overview + kNum_srec_ * kRecord_ + 8, swap) != kRecords_) return PE_NTV2_NUM_SREC;
-  const int num_file = get_int_(overview + kNum_file_ * kRecord_ + 8, swap);
+  if (ntv2_grid_get_int_(overview + kNum_srec_ * kRecord_ + 8, swap) != kRecords_) return PE_NTV2_NUM_SREC;
+  const int num_file = ntv2_grid_get_int_(overview + kNum_file_ * kRecord_ + 8, swap);
   if (num_file < 1) return PE_NTV2_NUM_FILE;
   char type[9];
   text_of_(overview + kGs_type_ * kRecord_ + 8, type);
@@ -773,11 +773,11 @@ int pe_ntv2_data_read(pe_ntv2_t* grid, int convert) {
         for (int c = 0; c < s->ncols; ++c) {
           const unsigned char* rec = row.data() + static_cast<size_t>(c) * kRecord_;
           const size_t node = static_cast<size_t>(r) * static_cast<size_t>(s->ncols) + static_cast<size_t>(c);
-          s->shifts[2 * node] = static_cast<float>(get_float_(rec + 4, swap) * factor);
-          s->shifts[2 * node + 1] = static_cast<float>(get_float_(rec, swap) * factor);
+          s->shifts[2 * node] = static_cast<float>(ntv2_grid_get_float_(rec + 4, swap) * factor);
+          s->shifts[2 * node + 1] = static_cast<float>(ntv2_grid_get_float_(rec, swap) * factor);
           if (s->accuracies != nullptr) {
-            s->accuracies[2 * node] = get_float_(rec + 12, swap);
-            s->accuracies[2 * node + 1] = get_float_(rec + 8, swap);
+            s->accuracies[2 * node] = ntv2_grid_get_float_(rec + 12, swap);
+            s->accuracies[2 * node + 1] = ntv2_grid_get_float_(rec + 8, swap);
           }
         }
       }

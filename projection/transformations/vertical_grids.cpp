@@ -60,19 +60,19 @@ int32_t swapped_(int32_t v) {
 }
 
 // Numbers in a header buffer, in the file's byte order.
-int32_t get_int_(const unsigned char* p, bool flip) {
+int32_t vertical_grids_get_int_(const unsigned char* p, bool flip) {
   int32_t v;
   std::memcpy(&v, p, 4);
   if (flip) pe_swap4_int(&v, 1);
   return v;
 }
-float get_float_(const unsigned char* p, bool flip) {
+float vertical_grids_get_float_(const unsigned char* p, bool flip) {
   float v;
   std::memcpy(&v, p, 4);
   if (flip) pe_swap4_flt(&v, 1);
   return v;
 }
-double get_double_(const unsigned char* p, bool flip) {
+double vertical_grids_get_double_(const unsigned char* p, bool flip) {
   double v;
   std::memcpy(&v, p, 8);
   if (flip) pe_swap8_dbl(&v, 1);
@@ -112,7 +112,7 @@ bool seek_(FILE* fp, int64_t offset, int whence) {
 }
 
 // The file's size in bytes, the position kept; -1 when it cannot be told.
-int64_t file_size_(FILE* fp) {
+int64_t vertical_grids_file_size_(FILE* fp) {
   const off_t here = ftello(fp);
   if (here < 0 || fseeko(fp, 0, SEEK_END) != 0) return -1;
   const off_t end = ftello(fp);
@@ -157,7 +157,7 @@ bool check_layout_(const pe_vtm_hdr_t* h, int header_size) {
   if (!(h->delta_lon > 0) || !(h->delta_lat > 0) || !std::isfinite(h->delta_lon) || !std::isfinite(h->delta_lat))
     return false;
   if (h->scale == 0 || h->lon_max < h->lon_min || h->lat_max < h->lat_min) return false;
-  const int64_t size = file_size_(h->fp);
+  const int64_t size = vertical_grids_file_size_(h->fp);
   return size >= 0 && h->hdrlen + static_cast<int64_t>(h->nrows) * h->reclen <= size;
 }
 
@@ -266,14 +266,14 @@ int geoid_read_(pe_vtm_hdr_t* h) {
   if (!read_bytes_(h->fp, b, sizeof b)) return -1;
   // The kind is written as 1: read as a large number, it was written in the
   // other byte order.
-  const bool flip = get_int_(b + 40, false) > 10;
+  const bool flip = vertical_grids_get_int_(b + 40, false) > 10;
   h->qbyteflip = flip ? 1 : 0;
-  h->lat_min = get_double_(b, flip);
-  h->lon_min = get_double_(b + 8, flip);
-  h->delta_lat = get_double_(b + 16, flip);
-  h->delta_lon = get_double_(b + 24, flip);
-  h->nrows = get_int_(b + 32, flip);
-  h->ncols = get_int_(b + 36, flip);
+  h->lat_min = vertical_grids_get_double_(b, flip);
+  h->lon_min = vertical_grids_get_double_(b + 8, flip);
+  h->delta_lat = vertical_grids_get_double_(b + 16, flip);
+  h->delta_lon = vertical_grids_get_double_(b + 24, flip);
+  h->nrows = vertical_grids_get_int_(b + 32, flip);
+  h->ncols = vertical_grids_get_int_(b + 36, flip);
   if (h->ncols < 1 || h->ncols > 536870911) return -1;
   h->reclen = 4 * h->ncols;
   derive_maxima_(h);
@@ -286,16 +286,16 @@ int egm96_read_(pe_vtm_hdr_t* h) {
   if (!read_bytes_(h->fp, b, sizeof b)) return -1;
   bool flip = false;
   for (int i = 0; i < 6; ++i) {
-    const double v = std::fabs(get_float_(b + 4 * i, false));
+    const double v = std::fabs(vertical_grids_get_float_(b + 4 * i, false));
     if (v != 0 && (v < 1e-20 || v > 1e20)) flip = true;
   }
   h->qbyteflip = flip ? 1 : 0;
-  h->lat_min = get_float_(b, flip);
-  h->lat_max = get_float_(b + 4, flip);
-  h->lon_min = get_float_(b + 8, flip);
-  h->lon_max = get_float_(b + 12, flip);
-  h->delta_lat = get_float_(b + 16, flip);
-  h->delta_lon = get_float_(b + 20, flip);
+  h->lat_min = vertical_grids_get_float_(b, flip);
+  h->lat_max = vertical_grids_get_float_(b + 4, flip);
+  h->lon_min = vertical_grids_get_float_(b + 8, flip);
+  h->lon_max = vertical_grids_get_float_(b + 12, flip);
+  h->delta_lat = vertical_grids_get_float_(b + 16, flip);
+  h->delta_lon = vertical_grids_get_float_(b + 20, flip);
   h->nrows = range_count_(h->lat_min, h->lat_max, h->delta_lat);
   h->ncols = range_count_(h->lon_min, h->lon_max, h->delta_lon);
   if (h->ncols < 1 || h->ncols > 536870911 || h->nrows < 1) return -1;
@@ -308,14 +308,14 @@ int vertcon_read_(pe_vtm_hdr_t* h) {
   unsigned char b[kVertcon_header_];
   if (!read_bytes_(h->fp, b, sizeof b)) return -1;
   set_text_(h->info, PE_VTM_INFO_LEN, reinterpret_cast<const char*>(b), kVertcon_id_);
-  const bool flip = get_int_(b + 72, false) != 1;
+  const bool flip = vertical_grids_get_int_(b + 72, false) != 1;
   h->qbyteflip = flip ? 1 : 0;
-  h->ncols = get_int_(b + 64, flip);
-  h->nrows = get_int_(b + 68, flip);
-  h->lon_min = get_float_(b + 76, flip);
-  h->delta_lon = get_float_(b + 80, flip);
-  h->lat_min = get_float_(b + 84, flip);
-  h->delta_lat = get_float_(b + 88, flip);
+  h->ncols = vertical_grids_get_int_(b + 64, flip);
+  h->nrows = vertical_grids_get_int_(b + 68, flip);
+  h->lon_min = vertical_grids_get_float_(b + 76, flip);
+  h->delta_lon = vertical_grids_get_float_(b + 80, flip);
+  h->lat_min = vertical_grids_get_float_(b + 84, flip);
+  h->delta_lat = vertical_grids_get_float_(b + 88, flip);
   if (h->ncols < 1 || h->ncols > 536870910) return -1;
   h->reclen = h->hdrlen = 4 * h->ncols + 4;
   derive_maxima_(h);

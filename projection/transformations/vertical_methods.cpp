@@ -40,7 +40,7 @@ double snap_(double v, double min, double max) {
 // The point in the grid's degrees: the longitude taken to Greenwich and
 // within 180 degrees of the grid's centre, both snapped onto the box's
 // edges; whether it lies in the closed box.
-bool grid_point_(const pe_vtm_hdr_t* h, double x, double y, double unit_factor, double primem, double* lon,
+bool vertical_methods_grid_point_(const pe_vtm_hdr_t* h, double x, double y, double unit_factor, double primem, double* lon,
                  double* lat) {
   double lambda = x * unit_factor + primem / Common::degrees_per_radian;
   lambda = pe_delta_center(lambda, h->cm / Common::degrees_per_radian);
@@ -58,7 +58,7 @@ double sign_(const pe_vtm_hdr_t* h) { return h->mode == PE_VTM_MODE_ABOVE ? -1.0
 bool usable_mode_(const pe_vtm_hdr_t* h) { return h->mode == PE_VTM_MODE_ABOVE || h->mode == PE_VTM_MODE_ADD; }
 
 // The byte of node (row from the south, column) in the grid's file.
-int64_t node_offset_(const pe_vtm_hdr_t* h, int32_t row, int32_t column) {
+int64_t vertical_methods_node_offset_(const pe_vtm_hdr_t* h, int32_t row, int32_t column) {
   const int32_t file_row = h->lat_dir == 1 ? row : h->nrows - 1 - row;
   return h->hdrlen + static_cast<int64_t>(file_row) * h->reclen + h->l_pad + 4 * static_cast<int64_t>(column);
 }
@@ -66,7 +66,7 @@ int64_t node_offset_(const pe_vtm_hdr_t* h, int32_t row, int32_t column) {
 // count stored values of one row from the file, starting at column; the
 // caller holds the grid's mutex.
 bool read_values_(const pe_vtm_hdr_t* h, int32_t row, int32_t column, int count, float* out) {
-  return fseeko(h->fp, static_cast<off_t>(node_offset_(h, row, column)), SEEK_SET) == 0 &&
+  return fseeko(h->fp, static_cast<off_t>(vertical_methods_node_offset_(h, row, column)), SEEK_SET) == 0 &&
          std::fread(out, sizeof(float), static_cast<size_t>(count), h->fp) == static_cast<size_t>(count);
 }
 
@@ -330,7 +330,7 @@ int pe_vtm_std_transform(pe_verttran_t* vt, const double*, double unit_factor, d
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double lon, lat, value;
-    if (!grid_point_(h, coord[2 * i], coord[2 * i + 1], unit_factor, primem, &lon, &lat)) continue;
+    if (!vertical_methods_grid_point_(h, coord[2 * i], coord[2 * i + 1], unit_factor, primem, &lon, &lat)) continue;
     if (pe_vtm_std_interpolate(h, lon, lat, &value) != 0) continue;
     heights[i] = changed_(heights[i], s, value, f1, f2, direction);
     ++count;
@@ -396,7 +396,7 @@ int pe_vtm_egm96_ns_transform(const pe_vtm_hdr_t* h, double unit_factor, double 
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double lon, lat, value;
-    if (!grid_point_(h, coord[2 * i], coord[2 * i + 1], unit_factor, primem, &lon, &lat)) continue;
+    if (!vertical_methods_grid_point_(h, coord[2 * i], coord[2 * i + 1], unit_factor, primem, &lon, &lat)) continue;
     if (!egm96_ns_value_(h, lon, lat, &value)) continue;
     heights[i] = changed_(heights[i], s, value, f1, f2, direction);
     ++count;

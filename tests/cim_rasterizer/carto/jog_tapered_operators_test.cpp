@@ -17,7 +17,7 @@ namespace {
 using namespace Kaldo_pelltide::Cim_rasterizer;
 using namespace Carto_test;
 
-std::vector<Paths> run(const Geometric_effect& effect, std::vector<std::shared_ptr<Geo::Geometry>> input,
+std::vector<Paths> jog_tapered_operators_run(const Geometric_effect& effect, std::vector<std::shared_ptr<Geo::Geometry>> input,
                        Geo::Geometry::Geometry_type type) {
   std::vector<Paths> out;
   for (const auto& g : pull_all(*effect.execute(cursor_of(std::move(input)), 1))) {
@@ -53,7 +53,7 @@ TEST(Operator_jog, break_at_the_position_turned_by_the_angle) {
     effect.set_as_double(0, c.length);
     effect.set_as_double(1, c.angle);
     effect.set_as_double(2, c.position);
-    const std::vector<Paths> out = run(effect, {polyline(c.input)}, Geo::Geometry::polyline);
+    const std::vector<Paths> out = jog_tapered_operators_run(effect, {polyline(c.input)}, Geo::Geometry::polyline);
     ASSERT_EQ(out.size(), c.expected.size());
     for (size_t i = 0; i < out.size(); ++i) expect_paths(out[i], c.expected[i], 1e-12);
   }
@@ -65,7 +65,7 @@ TEST(Operator_jog, alternates_across_geometries_and_skips_polygons) {
   effect.set_as_double(0, 2);
   effect.set_as_double(1, 0);
   effect.set_as_double(2, 50);
-  const std::vector<Paths> out = run(effect,
+  const std::vector<Paths> out = jog_tapered_operators_run(effect,
                                      {polyline({{{0, 0}, {10, 0}}}), polygon({{{0, 0}, {0, 5}, {5, 5}}}),
                                       polyline({{{0, 0}, {10, 0}}})},
                                      Geo::Geometry::polyline);
@@ -93,7 +93,7 @@ TEST(Operator_tapered_polygon, band_along_the_left_and_back_along_the_right) {
     effect.set_as_double(1, 7);
     effect.set_as_double(2, 3);
     const std::vector<Paths> out =
-        run(effect, {polyline({c.line}), polygon({{{0, 0}, {0, 5}, {5, 5}}})}, Geo::Geometry::polygon);
+        jog_tapered_operators_run(effect, {polyline({c.line}), polygon({{{0, 0}, {0, 5}, {5, 5}}})}, Geo::Geometry::polygon);
     ASSERT_EQ(out.size(), 1u);
     expect_paths(out[0], c.expected, 1e-12);
   }

@@ -23,7 +23,7 @@ using namespace Carto_test;
 using Kaldo_pelltide::Common::pi;
 
 // Every placement of a placement set of `type`, filled by `fill`.
-std::vector<Placement> place(int type, const std::function<void(Marker_placement&)>& fill,
+std::vector<Placement> line_placement_operators_place(int type, const std::function<void(Marker_placement&)>& fill,
                              std::vector<std::shared_ptr<Geo::Geometry>> input, double units = 1) {
   Marker_placement placement;
   placement.set_type(type);
@@ -67,7 +67,7 @@ TEST(Operator_on_line, positions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    expect_placements(place(104,
+    expect_placements(line_placement_operators_place(104,
                             [&](Marker_placement& p) {
                               p.set_as_double(0, c.offset);
                               p.set_as_integer(1, c.relative_to);
@@ -78,7 +78,7 @@ TEST(Operator_on_line, positions) {
   }
   // One marker per ring; points are not placed on.
   const auto rings = polygon({{{0, 0}, {0, 4}, {4, 4}, {4, 0}}, {{10, 0}, {10, 2}, {12, 2}, {12, 0}}});
-  expect_placements(place(104, [](Marker_placement&) {}, {std::make_shared<Geo::Point>(1, 1), rings}),
+  expect_placements(line_placement_operators_place(104, [](Marker_placement&) {}, {std::make_shared<Geo::Point>(1, 1), rings}),
                     {{4, 4, 1, 0}, {12, 2, 1, 0}});
 }
 
@@ -111,8 +111,8 @@ TEST(Operator_at_extremities, both_ends_point_out_of_the_line) {
     std::vector<Placement> twice = c.expected;
     for (const Placement& m : c.expected) twice.push_back({m.x + 100, m.y, m.c, m.s});
     auto moved = polyline({{{100, 0}, {110, 0}, {110, 10}}});
-    expect_placements(place(101, fill, {bent, moved}), twice, 1e-12);
-    expect_placements(place(101, fill, {polygon({{{0, 0}, {0, 4}, {4, 4}}})}), {});
+    expect_placements(line_placement_operators_place(101, fill, {bent, moved}), twice, 1e-12);
+    expect_placements(line_placement_operators_place(101, fill, {polygon({{{0, 0}, {0, 4}, {4, 4}}})}), {});
   }
 }
 
@@ -142,7 +142,7 @@ TEST(Operator_on_vertices, tags) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    expect_placements(place(106,
+    expect_placements(line_placement_operators_place(106,
                             [&](Marker_placement& p) {
                               p.set_as_boolean(0, c.end_points);
                               p.set_as_boolean(1, c.control_points);
@@ -164,7 +164,7 @@ struct Along {
 };
 
 std::vector<Placement> along(const Along& a, std::vector<std::shared_ptr<Geo::Geometry>> input, double units = 1) {
-  return place(100,
+  return line_placement_operators_place(100,
                [&](Marker_placement& p) {
                  p.set_as_double_array(0, a.placement_template);
                  p.set_as_integer(1, a.endings);
@@ -234,7 +234,7 @@ struct Decorations {
 
 std::vector<Placement> decorate(const Decorations& d, std::vector<std::shared_ptr<Geo::Geometry>> input,
                                 double units = 1) {
-  return place(102,
+  return line_placement_operators_place(102,
                [&](Marker_placement& p) {
                  p.set_as_double(1, d.begin);
                  p.set_as_double(2, d.end);

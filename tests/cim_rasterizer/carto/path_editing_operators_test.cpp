@@ -26,7 +26,7 @@ using Geometries = std::vector<std::shared_ptr<Geo::Geometry>>;
 // Set types of the effects (operator type + 9).
 enum Effect_set { add_control_points = 10, cut = 13, offset = 20, reverse = 24, rotate = 25 };
 
-Geometries run(const Geometric_effect& effect, Geometries input, double units = 1) {
+Geometries path_editing_operators_run(const Geometric_effect& effect, Geometries input, double units = 1) {
   const std::shared_ptr<Geo::Geometry_cursor> cursor = effect.execute(cursor_of(std::move(input)), units);
   return pull_all(*cursor);
 }
@@ -61,7 +61,7 @@ TEST(Operator_add_ctrl_pts, marks_vertices_where_the_turn_exceeds_the_tolerance)
     Geometric_effect effect;
     effect.set_type(add_control_points);
     effect.set_as_double(0, c.tolerance);
-    const Geometries out = run(effect, {c.input});
+    const Geometries out = path_editing_operators_run(effect, {c.input});
     if (c.ids.empty()) {
       EXPECT_TRUE(out.empty());
       continue;
@@ -77,7 +77,7 @@ TEST(Operator_add_ctrl_pts, one_geometry_per_path) {
   Geometric_effect effect;
   effect.set_type(add_control_points);
   effect.set_as_double(0, 120);
-  const Geometries out = run(effect, {polyline({{{0, 0}, {0, 0}}, {{0, 0}, {5, 0}, {5, 5}}, {{1, 1}, {2, 2}}})});
+  const Geometries out = path_editing_operators_run(effect, {polyline({{{0, 0}, {0, 0}}, {{0, 0}, {5, 0}, {5, 5}}, {{1, 1}, {2, 2}}})});
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(ids_of(as_paths(out[0])), (std::vector<std::vector<int>>{{0, 1, 0}}));
   EXPECT_EQ(ids_of(as_paths(out[1])), (std::vector<std::vector<int>>{{0, 0}}));
@@ -115,7 +115,7 @@ TEST(Operator_cut_curve, cuts_or_keeps_the_ends) {
     effect.set_as_double(1, c.end);
     effect.set_as_boolean(2, c.invert);
     const auto input = polyline({c.line});
-    const Geometries out = run(effect, {input}, c.units);
+    const Geometries out = path_editing_operators_run(effect, {input}, c.units);
     ASSERT_EQ(out.size(), c.expected.size());
     for (size_t i = 0; i < out.size(); ++i) {
       EXPECT_EQ(out[i]->get_geometry_type(), Geo::Geometry::polyline);
@@ -129,7 +129,7 @@ TEST(Operator_cut_curve, polygons_are_not_cut) {
   Geometric_effect effect;
   effect.set_type(cut);
   effect.set_as_double(0, 1);
-  EXPECT_TRUE(run(effect, {polygon({{{0, 0}, {0, 5}, {5, 5}}})}).empty());
+  EXPECT_TRUE(path_editing_operators_run(effect, {polygon({{{0, 0}, {0, 5}, {5, 5}}})}).empty());
 }
 
 TEST(Operator_reverse, copies_polylines_reversed_or_not_and_drops_the_rest) {
@@ -196,7 +196,7 @@ Geometries offset_curves(const Offset_case& c, Geometries input, double units = 
   effect.set_as_double(0, c.distance);
   effect.set_as_integer(1, c.method);
   if (c.count >= 0) effect.set_as_integer(4, c.count);
-  return run(effect, std::move(input), units);
+  return path_editing_operators_run(effect, std::move(input), units);
 }
 
 TEST(Operator_offset_curve, copies_to_the_left_at_multiples_of_the_offset) {

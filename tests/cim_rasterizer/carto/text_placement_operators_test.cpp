@@ -32,7 +32,7 @@ struct Text_placed {
   int horizontal, vertical;
 };
 
-std::vector<Text_placed> place(const Text_placement& placement, const std::shared_ptr<Geo::Geometry>& geometry,
+std::vector<Text_placed> text_placement_operators_place(const Text_placement& placement, const std::shared_ptr<Geo::Geometry>& geometry,
                                const Geo::Envelope_2D& envelope = Geo::Envelope_2D(-5, -5, 5, 5)) {
   std::shared_ptr<Text_transformation_cursor> cursor = placement.execute(geometry, envelope, 3.0);
   std::vector<Text_placed> out;
@@ -89,7 +89,7 @@ TEST(Operator_text_on_point, methods_around_the_symbol_envelope) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
-    expect_placed(place(*point_placement(c.method, 2), point, Geo::Envelope_2D(-4, -6, 2, 4)),
+    expect_placed(text_placement_operators_place(*point_placement(c.method, 2), point, Geo::Envelope_2D(-4, -6, 2, 4)),
                   {{100, 200, c.tx, c.ty, 0, c.horizontal, c.vertical}});
   }
 }
@@ -101,12 +101,12 @@ TEST(Operator_text_on_point, geometry_kinds) {
   points->add(1, 2);
   points->add(3, 4);
   points->add(5, 6);
-  expect_placed(place(north, points),
+  expect_placed(text_placement_operators_place(north, points),
                 {{1, 2, 0, 7, 0, center, bottom}, {3, 4, 0, 7, 0, center, bottom}, {5, 6, 0, 7, 0, center, bottom}});
-  expect_placed(place(north, std::make_shared<Geo::Multi_point>()), {});
+  expect_placed(text_placement_operators_place(north, std::make_shared<Geo::Multi_point>()), {});
   // Anything else: once, at the centre of its envelope.
-  expect_placed(place(north, polyline({{{0, 0}, {10, 4}}})), {{5, 2, 0, 7, 0, center, bottom}});
-  expect_placed(place(north, nullptr), {});
+  expect_placed(text_placement_operators_place(north, polyline({{{0, 0}, {10, 4}}})), {{5, 2, 0, 7, 0, center, bottom}});
+  expect_placed(text_placement_operators_place(north, nullptr), {});
 }
 
 struct Line_text {
@@ -176,19 +176,19 @@ TEST(Operator_text_on_line, positions_along_and_across) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    expect_placed(place(*line_placement(c.text), c.geometry, e), {c.expected});
+    expect_placed(text_placement_operators_place(*line_placement(c.text), c.geometry, e), {c.expected});
   }
 }
 
 TEST(Operator_text_on_line, geometries_without_a_line) {
   const std::shared_ptr<Text_placement> line_text = line_placement({});
   const Text_placement& straight = *line_text;
-  expect_placed(place(straight, nullptr), {});
+  expect_placed(text_placement_operators_place(straight, nullptr), {});
   // A point has no path to walk: its own place, angle 0.
-  expect_placed(place(straight, std::make_shared<Geo::Point>(4, 5)), {{4, 5, 0, 0, 0, center, middle}});
+  expect_placed(text_placement_operators_place(straight, std::make_shared<Geo::Point>(4, 5)), {{4, 5, 0, 0, 0, center, middle}});
   // A polygon ring is walked from its first vertex: half of 40 is (10, 10),
   // the end of the segment along +x.
-  expect_placed(place(straight, polygon({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}})),
+  expect_placed(text_placement_operators_place(straight, polygon({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}})),
                 {{10, 10, 0, 0, 0, center, middle}});
 }
 
@@ -213,11 +213,11 @@ TEST(Operator_text_on_area, zones) {
     p.set_as_integer(0, c.method);
     p.set_as_integer(1, c.zone);
     p.set_as_double(2, 1);
-    expect_placed(place(p, square), {c.expected});
+    expect_placed(text_placement_operators_place(p, square), {c.expected});
   }
   Text_placement p;
   p.set_type(202);
-  expect_placed(place(p, nullptr), {});
+  expect_placed(text_placement_operators_place(p, nullptr), {});
 }
 
 }  // namespace

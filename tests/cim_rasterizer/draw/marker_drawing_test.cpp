@@ -49,7 +49,7 @@ std::shared_ptr<cim::Vector_marker> vector_marker(double size, double frame,
   return marker;
 }
 
-std::shared_ptr<cim::Overrides> graphic_rotation(double degrees) {
+std::shared_ptr<cim::Overrides> marker_drawing_graphic_rotation(double degrees) {
   auto overrides = std::make_shared<cim::Overrides>();
   overrides->get_overrides().push_back({"", 2, std::make_unique<cim::Property_val<double>>(degrees)});
   return overrides;
@@ -86,7 +86,7 @@ TEST(Marker_layer_drawing, without_placement_markers_go_on_every_vertex) {
 
 TEST(Marker_layer_drawing, graphic_rotation_turns_markers_without_placement) {
   Recording_draw_helper helper;
-  helper.draw(symbol_of({marker_layer(simple(4, 0, k_red))}), point_at(0, 0), graphic_rotation(30));
+  helper.draw(symbol_of({marker_layer(simple(4, 0, k_red))}), point_at(0, 0), marker_drawing_graphic_rotation(30));
   const auto markers = helper.of("marker");
   ASSERT_EQ(markers.size(), 1u);
   const double a = 30 * kMarker_drawing_pi / 180;
@@ -243,7 +243,7 @@ TEST(Marker_drawing, character_marker_draws_one_glyph) {
     marker->set_symbol(symbol_of({solid_fill(k_red), stroke_layer(2, k_blue)}));
     Recording_draw_helper helper;
     helper.text_box = Geometry::Envelope_2D(0, -12, 10, 0);
-    helper.draw(symbol_of({marker_layer(marker)}), point_at(50, 60), graphic_rotation(30));
+    helper.draw(symbol_of({marker_layer(marker)}), point_at(50, 60), marker_drawing_graphic_rotation(30));
     const auto texts = helper.of("text");
     ASSERT_EQ(texts.size(), 1u);
     const auto& text = texts[0];

@@ -20,7 +20,7 @@ namespace Kaldo_pelltide {
 namespace Cim_test {
 namespace {
 
-std::shared_ptr<cim::Text_layer> text_layer(const std::string& id, const std::string& text) {
+std::shared_ptr<cim::Text_layer> overrides_alignment_text_layer(const std::string& id, const std::string& text) {
   auto layer = std::make_shared<cim::Text_layer>();
   layer->set_identifier(id);
   layer->set_text(text);
@@ -46,7 +46,7 @@ TEST(Overrides, texts_are_replaced_for_one_draw) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto text = text_layer("T1", "x");
+    auto text = overrides_alignment_text_layer("T1", "x");
     auto symbol = std::make_shared<cim::Symbol>();
     if (c.in_group) {
       auto group = std::make_shared<cim::Group_layer>();
@@ -206,7 +206,7 @@ TEST(Layer_alignment, the_first_boxed_layer_keeps_its_place) {
 
 TEST(Layer_alignment, text_boxes_are_measured_once_and_baseline_against_top) {
   // srcAnchorY Baseline, dstAnchorY Top on a text box whose ymax is 3: −3.
-  auto text = text_layer("", "abc");
+  auto text = overrides_alignment_text_layer("", "abc");
   text->set_alignment(alignment(1, 2, 1, 0));
   Recording_draw_helper helper;
   helper.text_box = Geometry::Envelope_2D(-4, -1, 4, 3);

@@ -46,7 +46,7 @@ std::shared_ptr<cim::Marker_placement> along_line(double step, bool angle_to_lin
   return placement;
 }
 
-std::shared_ptr<cim::Overrides> graphic_rotation(double degrees) {
+std::shared_ptr<cim::Overrides> placed_markers_graphic_rotation(double degrees) {
   auto overrides = std::make_shared<cim::Overrides>();
   overrides->get_overrides().push_back({"", 2, std::make_unique<cim::Property_val<double>>(degrees)});
   return overrides;
@@ -74,7 +74,7 @@ TEST(Marker_layer_drawing, each_placement_reaches_draw_marker) {
     SCOPED_TRACE(c.name);
     Recording_draw_helper helper;
     helper.draw(symbol_of({placed(on_vertices())}), polyline_of({{0, 0}, {10, 0}, {10, 10}}),
-                graphic_rotation(c.rotation));
+                placed_markers_graphic_rotation(c.rotation));
     const auto markers = helper.of("marker");
     ASSERT_EQ(markers.size(), 3u);
     const double turn = c.rotation * k_pi / 180;
@@ -90,7 +90,7 @@ TEST(Marker_layer_drawing, angle_to_line_locks_the_graphic_rotation) {
   for (bool locked : {true, false}) {
     SCOPED_TRACE(locked);
     Recording_draw_helper helper;
-    helper.draw(symbol_of({placed(along_line(5, locked))}), polyline_of({{0, 0}, {0, 20}}), graphic_rotation(30));
+    helper.draw(symbol_of({placed(along_line(5, locked))}), polyline_of({{0, 0}, {0, 20}}), placed_markers_graphic_rotation(30));
     const auto markers = helper.of("marker");
     ASSERT_FALSE(markers.empty());
     const double expected = (locked ? 90.0 : 30.0) * k_pi / 180;

@@ -18,7 +18,7 @@ namespace Kaldo_pelltide {
 namespace Cim_test {
 namespace {
 
-std::shared_ptr<cim::Text_layer> text_layer(const std::string& text) {
+std::shared_ptr<cim::Text_layer> text_group_layers_text_layer(const std::string& text) {
   auto layer = std::make_shared<cim::Text_layer>();
   layer->set_text(text);
   layer->set_height(12);
@@ -32,7 +32,7 @@ std::shared_ptr<cim::Text_layer> text_layer(const std::string& text) {
 }
 
 TEST(Text_layer_drawing, without_placement_at_the_placement_anchor) {
-  auto layer = text_layer("abc");
+  auto layer = text_group_layers_text_layer("abc");
   auto alignment = std::make_shared<cim::Alignment>();
   alignment->set_offset(1, -1);
   layer->set_alignment(alignment);
@@ -53,12 +53,12 @@ TEST(Text_layer_drawing, without_placement_at_the_placement_anchor) {
 }
 
 TEST(Text_layer_drawing, empty_text_draws_nothing) {
-  auto with_placement = text_layer("");
+  auto with_placement = text_group_layers_text_layer("");
   auto placement = std::make_shared<cim::Text_placement>();
   placement->set_type(200);
   with_placement->set_text_placement(placement);
   Recording_draw_helper helper;
-  helper.draw(symbol_of({text_layer(""), with_placement}), point_at(1, 1));
+  helper.draw(symbol_of({text_group_layers_text_layer(""), with_placement}), point_at(1, 1));
   EXPECT_TRUE(helper.calls.empty());
 }
 
@@ -67,11 +67,11 @@ TEST(Group_layer_drawing, sub_layers_are_drawn_in_order_at_the_group_origin) {
   marker->set_size(2);
   marker->set_fill_color(k_red);
   auto inner = std::make_shared<cim::Group_layer>();
-  inner->add_layer(text_layer("inner"));
+  inner->add_layer(text_group_layers_text_layer("inner"));
   auto group = std::make_shared<cim::Group_layer>();
   group->add_layer(marker_layer(marker));
   group->add_layer(inner);
-  group->add_layer(text_layer("last"));
+  group->add_layer(text_group_layers_text_layer("last"));
   Recording_draw_helper helper;
   helper.draw(symbol_of({group}), point_at(7, 8));
   EXPECT_EQ(helper.kinds(), "marker fill text text");

@@ -27,11 +27,11 @@ std::string pattern_(std::size_t size, int seed) {
   return out;
 }
 
-std::shared_ptr<Stream_factory> open_(const std::string& bytes, const std::string& name = "container.lox") {
+std::shared_ptr<Stream_factory> compound_file_storage_open_(const std::string& bytes, const std::string& name = "container.lox") {
   return Stream_factory::open_stream_factory(Test_support::write_temp_file(name, bytes));
 }
 
-std::string read_all_(Input_stream& stream) {
+std::string compound_file_storage_read_all_(Input_stream& stream) {
   std::string out;
   char buffer[1000];
   for (int got; (got = stream.read(buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
@@ -50,10 +50,10 @@ std::vector<Container_entry> sample_entries_() {
 }
 
 TEST(Compound_file_storage, reads_entries_back_exactly) {
-  auto storage = open_(Container(sample_entries_(), 4096).bytes);
+  auto storage = compound_file_storage_open_(Container(sample_entries_(), 4096).bytes);
   auto first = std::static_pointer_cast<Compound_file_storage>(storage)->open_file_by_id(0);
   ASSERT_TRUE(first);
-  EXPECT_EQ(read_all_(*first), pattern_(10000, 1));
+  EXPECT_EQ(compound_file_storage_read_all_(*first), pattern_(10000, 1));
   // A read across a segment boundary: 6 bytes of segment 0, 94 of segment 1.
   first->set_position(4090);
   char buffer[100];
@@ -61,8 +61,8 @@ TEST(Compound_file_storage, reads_entries_back_exactly) {
   EXPECT_EQ(std::string(buffer, 100), pattern_(10000, 1).substr(4090, 100));
   EXPECT_EQ(first->get_position(), 4190);
   // The later of two entries named "a" wins.
-  EXPECT_EQ(read_all_(*storage->open_file("a")), "second a");
-  EXPECT_EQ(read_all_(*storage->open_file(".hidden")), "dot");
+  EXPECT_EQ(compound_file_storage_read_all_(*storage->open_file("a")), "second a");
+  EXPECT_EQ(compound_file_storage_read_all_(*storage->open_file(".hidden")), "dot");
   auto empty = storage->open_file("empty");
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->is_eof());
@@ -71,7 +71,7 @@ TEST(Compound_file_storage, reads_entries_back_exactly) {
 }
 
 TEST(Compound_file_storage, positions_stay_inside_the_entry) {
-  auto storage = open_(Container(sample_entries_(), 4096).bytes);
+  auto storage = compound_file_storage_open_(Container(sample_entries_(), 4096).bytes);
   auto x = storage->open_file("x");
   x->set_position(5);
   EXPECT_TRUE(x->is_eof());
@@ -86,7 +86,7 @@ TEST(Compound_file_storage, positions_stay_inside_the_entry) {
 }
 
 TEST(Compound_file_storage, enumeration_skips_dot_names_at_the_root_only) {
-  auto storage = open_(Container(sample_entries_(), 4096).bytes);
+  auto storage = compound_file_storage_open_(Container(sample_entries_(), 4096).bytes);
   std::vector<std::string> names;
   std::string name;
   bool folder = false;
@@ -105,8 +105,8 @@ TEST(Compound_file_storage, enumeration_skips_dot_names_at_the_root_only) {
     names.push_back(name + ":" + std::to_string(size));
   }
   EXPECT_EQ(names, (std::vector<std::string>{"x:5", ".hidden:3"}));
-  EXPECT_EQ(read_all_(*dir->open_file("x")), pattern_(5, 3));
-  EXPECT_EQ(read_all_(*dir->open_file(".hidden")), "dot");
+  EXPECT_EQ(compound_file_storage_read_all_(*dir->open_file("x")), pattern_(5, 3));
+  EXPECT_EQ(compound_file_storage_read_all_(*dir->open_file(".hidden")), "dot");
   EXPECT_FALSE(dir->open_file("a"));
   auto by_position = std::static_pointer_cast<Storage_ex>(dir);
   EXPECT_TRUE(by_position->open_file_by_id(1));
@@ -115,11 +115,11 @@ TEST(Compound_file_storage, enumeration_skips_dot_names_at_the_root_only) {
 }
 
 TEST(Compound_file_storage, folders_and_plain_entries) {
-  auto storage = open_(Container(sample_entries_(), 4096).bytes);
+  auto storage = compound_file_storage_open_(Container(sample_entries_(), 4096).bytes);
   EXPECT_FALSE(storage->open_storage("x"));
   EXPECT_FALSE(storage->open_storage("missing"));
   // A folder opens as a stream over its child list.
-  EXPECT_EQ(read_all_(*storage->open_file("dir")), folder_list({{"x", 3}, {".hidden", 1}}));
+  EXPECT_EQ(compound_file_storage_read_all_(*storage->open_file("dir")), folder_list({{"x", 3}, {".hidden", 1}}));
   auto root = std::static_pointer_cast<Storage_ex>(storage);
   EXPECT_FALSE(root->open_file_by_id(6));
   EXPECT_FALSE(root->open_file_by_id(-1));
@@ -138,9 +138,9 @@ TEST(Compound_file_storage, small_segments_and_metadata_past_its_first_block) {
   Container container(entries, 8);
   ASSERT_GT(container.block_offsets.size(), 2u);
   ASSERT_GT(container.block_offsets[1], 4104u);
-  auto storage = open_(container.bytes);
+  auto storage = compound_file_storage_open_(container.bytes);
   for (int i : {0, 150, 299}) {
-    EXPECT_EQ(read_all_(*storage->open_file("entry" + std::to_string(i))), pattern_(20, i)) << i;
+    EXPECT_EQ(compound_file_storage_read_all_(*storage->open_file("entry" + std::to_string(i))), pattern_(20, i)) << i;
   }
 }
 
@@ -152,7 +152,7 @@ TEST(Compound_file_storage, refuses_metadata_links_outside_the_file_or_looping) 
     if (link == 4096) link = container.bytes.size() - 100;
     put_u64(container.bytes, 4096, link);
     try {
-      open_(container.bytes, "links.lox");
+      compound_file_storage_open_(container.bytes, "links.lox");
       ADD_FAILURE() << link << ": no exception";
     } catch (const Geocode_exception& e) {
       EXPECT_EQ(e.code, Geocode_error::bad_format) << link;
@@ -161,9 +161,9 @@ TEST(Compound_file_storage, refuses_metadata_links_outside_the_file_or_looping) 
 }
 
 TEST(Compound_file_storage, entry_of_whole_segments_reads_to_its_end) {
-  auto storage = open_(Container({{"whole", pattern_(8192, 5)}}, 4096).bytes);
+  auto storage = compound_file_storage_open_(Container({{"whole", pattern_(8192, 5)}}, 4096).bytes);
   auto whole = storage->open_file("whole");
-  EXPECT_EQ(read_all_(*whole), pattern_(8192, 5));
+  EXPECT_EQ(compound_file_storage_read_all_(*whole), pattern_(8192, 5));
   EXPECT_TRUE(whole->is_eof());
   whole->set_position(8192);
   whole->set_position(4095);
@@ -224,7 +224,7 @@ TEST(Compound_file_storage, refuses_metadata_outside_the_file) {
     Container container(entries, 4096);
     c.corrupt(container);
     try {
-      open_(container.bytes, "corrupt.lox");
+      compound_file_storage_open_(container.bytes, "corrupt.lox");
       ADD_FAILURE() << c.what << ": no exception";
     } catch (const Geocode_exception& e) {
       EXPECT_EQ(e.code, Geocode_error::bad_format) << c.what;
@@ -235,7 +235,7 @@ TEST(Compound_file_storage, refuses_metadata_outside_the_file) {
 TEST(Compound_file_storage, refuses_a_folder_list_that_runs_past_its_content) {
   for (const std::string& list : {std::string("\x05\0\0\0x\0\x01\0\0\0", 10), std::string("\xFF\xFF\xFF\xFF", 4),
                                   std::string("\x01\0\0\0abc", 8)}) {
-    auto storage = open_(Container({{"dir", list, true}, {"x", "1"}}, 4096).bytes, "folder.lox");
+    auto storage = compound_file_storage_open_(Container({{"dir", list, true}, {"x", "1"}}, 4096).bytes, "folder.lox");
     try {
       storage->open_storage("dir");
       ADD_FAILURE() << "no exception";

@@ -36,7 +36,7 @@ const JSON_object& manifest_() {
   return manifest;
 }
 
-std::string read_all_(Input_stream& stream) {
+std::string generated_containers_read_all_(Input_stream& stream) {
   std::string out;
   char buffer[777];  // not a divisor of the segment sizes
   for (int got; (got = stream.read(buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
@@ -49,7 +49,7 @@ std::string from_hex_(const std::string& hex) {
   return out;
 }
 
-std::shared_ptr<Storage_ex> open_(const std::string& name) {
+std::shared_ptr<Storage_ex> generated_containers_open_(const std::string& name) {
   return std::static_pointer_cast<Storage_ex>(
       Stream_factory::open_stream_factory(std::string(PELLTIDE_TEST_LOCATORS) + "/" + name));
 }
@@ -62,7 +62,7 @@ std::shared_ptr<Bit_stream> generated_containers_entry_bits_(Stream_factory& sto
 
 TEST(Generated_containers, every_entry_reads_back_exactly) {
   for (const std::string file : {"store_4096.lox", "store_small_segments.lox"}) {
-    auto storage = open_(file);
+    auto storage = generated_containers_open_(file);
     std::shared_ptr<JSON_array> entries = manifest_().get_JSON_object(file)->get_JSON_array("entries");
     ASSERT_GT(entries->size(), 0u);
     std::vector<std::string> listed;
@@ -79,7 +79,7 @@ TEST(Generated_containers, every_entry_reads_back_exactly) {
       EXPECT_EQ(size, entry->get_int64("size")) << name;
       auto stream = storage->open_file_by_id(static_cast<int>(i));
       ASSERT_TRUE(stream) << name;
-      EXPECT_EQ(read_all_(*stream), from_hex_(entry->get_string("hex"))) << file << " " << name;
+      EXPECT_EQ(generated_containers_read_all_(*stream), from_hex_(entry->get_string("hex"))) << file << " " << name;
       if (!entry->get_bool("folder")) continue;
       std::shared_ptr<JSON_array> children = entry->get_JSON_array("children");
       auto folder_storage = storage->open_storage_by_id(static_cast<int>(i));
@@ -92,7 +92,7 @@ TEST(Generated_containers, every_entry_reads_back_exactly) {
         EXPECT_EQ(child, children->get_JSON_array(count)->get_string(0));
         std::shared_ptr<JSON_object> target =
             entries->get_JSON_object(static_cast<unsigned>(children->get_JSON_array(count)->get_int32(1)));
-        EXPECT_EQ(read_all_(*folder_storage->open_file(child)), from_hex_(target->get_string("hex")));
+        EXPECT_EQ(generated_containers_read_all_(*folder_storage->open_file(child)), from_hex_(target->get_string("hex")));
       }
       EXPECT_EQ(count, children->size());
     }
@@ -110,7 +110,7 @@ TEST(Generated_containers, arrays_read_back_exactly) {
   std::shared_ptr<JSON_array> items = manifest_().get_JSON_object("arrays")->get_JSON_array("items");
   ASSERT_GT(items->size(), 0u);
   for (const std::string file : {"store_4096.lox", "store_small_segments.lox"}) {
-    auto storage = open_(file);
+    auto storage = generated_containers_open_(file);
     auto stream = generated_containers_entry_bits_(*storage, "arrays");
     for (unsigned i = 0; i < items->size(); ++i) {
       std::shared_ptr<JSON_object> item = items->get_JSON_object(i);
@@ -156,7 +156,7 @@ void check_storage_(const std::shared_ptr<Bit_stream>& stream, const JSON_object
 TEST(Generated_containers, storages_read_back_exactly) {
   std::shared_ptr<JSON_array> storages = manifest_().get_JSON_array("storages");
   ASSERT_GT(storages->size(), 0u);
-  auto container = open_("store_4096.lox");
+  auto container = generated_containers_open_("store_4096.lox");
   for (unsigned i = 0; i < storages->size(); ++i) {
     std::shared_ptr<JSON_object> spec = storages->get_JSON_object(i);
     std::shared_ptr<JSON_array> values = spec->get_JSON_array("values");

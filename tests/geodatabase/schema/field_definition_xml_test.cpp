@@ -26,13 +26,13 @@ bool well_formed(const std::string& text) {
   return ok;
 }
 
-std::string written(const Field_definition& field, bool top_level = false) {
+std::string field_definition_xml_written(const Field_definition& field, bool top_level = false) {
   Xml_writer writer;
   field.write_(writer, top_level);
   return std::string(writer.get_bytes(), writer.get_byte_len());
 }
 
-Field_definition read_back(const std::string& text) {
+Field_definition field_definition_xml_read_back(const std::string& text) {
   Xml_reader reader;
   reader.load(text.data(), text.size());
   Field_definition field;
@@ -44,7 +44,7 @@ TEST(Field_definition_xml, bytes_in_the_element_order) {
   Field_definition name("Owner's name", Value_type::text, 50);
   name.set_default_value(Row_value("a<b"));
   name.set_domain("Names");
-  const std::string text = written(name);
+  const std::string text = field_definition_xml_written(name);
   EXPECT_EQ(text,
             "<GPFieldInfoEx xsi:type=\"typens:GPFieldInfoEx\"><Name>&quot;Owner&apos;s name&quot;</Name><Alias></Alias>"
             "<ModelName></ModelName><DomainName>Names</DomainName><FieldType>kaldoFieldTypeString</FieldType>"
@@ -53,18 +53,18 @@ TEST(Field_definition_xml, bytes_in_the_element_order) {
 
   const Field_definition oid("OBJECTID", Value_type::object_id, 0);
   EXPECT_EQ(
-      written(oid),
+      field_definition_xml_written(oid),
       "<GPFieldInfoEx xsi:type=\"typens:GPFieldInfoEx\"><Name>OBJECTID</Name><Alias></Alias><ModelName></ModelName>"
       "<FieldType>kaldoFieldTypeOID</FieldType><IsNullable>false</IsNullable><Required>true</Required>"
       "<Editable>false</Editable></GPFieldInfoEx>");
-  const std::string top = written(oid, true);
+  const std::string top = field_definition_xml_written(oid, true);
   EXPECT_EQ(top.rfind("<typens:GPFieldInfoEx xmlns:xsi=", 0), 0u) << top;
   EXPECT_NE(
       top.find(std::string("xmlns:typens=\"") + Xml_types::TYPENS_NAMESPACE + "\" xsi:type=\"typens:GPFieldInfoEx\">"),
       std::string::npos);
   EXPECT_EQ(top.substr(top.size() - 23), "</typens:GPFieldInfoEx>");
   EXPECT_TRUE(well_formed(top));
-  EXPECT_EQ(read_back(top), oid);
+  EXPECT_EQ(field_definition_xml_read_back(top), oid);
 }
 
 TEST(Field_definition_xml, round_trips) {
@@ -82,20 +82,20 @@ TEST(Field_definition_xml, round_trips) {
   Field_definition fixed("f", Value_type::float64, 0);
   fixed.set_nullable(false);
   for (const Field_definition* f : {&small, &whole, &real, &when, &text, &gid, &fixed}) {
-    const std::string doc = written(*f);
+    const std::string doc = field_definition_xml_written(*f);
     EXPECT_TRUE(well_formed(doc)) << doc;
-    const Field_definition back = read_back(doc);
+    const Field_definition back = field_definition_xml_read_back(doc);
     EXPECT_EQ(back, *f) << doc;
-    EXPECT_EQ(written(back), doc);
+    EXPECT_EQ(field_definition_xml_written(back), doc);
   }
-  EXPECT_EQ(Common::Date_time(read_back(written(when)).get_default_value()).to_ole(), 45000.25);
+  EXPECT_EQ(Common::Date_time(field_definition_xml_read_back(field_definition_xml_written(when)).get_default_value()).to_ole(), 45000.25);
 }
 
 TEST(Field_definition_xml, reading_rules) {
   const std::string head = "<GPFieldInfoEx xsi:type=\"typens:GPFieldInfoEx\"><Name>x</Name>";
   const std::string type = "<FieldType>kaldoFieldTypeInteger</FieldType>";
   // Elements the reader passes over, and flags that count whatever they hold.
-  const Field_definition f = read_back(head + "<Alias>Ex</Alias><Other>1</Other>" + type +
+  const Field_definition f = field_definition_xml_read_back(head + "<Alias>Ex</Alias><Other>1</Other>" + type +
                                        "<DefaultValueNumeric>-7.9</DefaultValueNumeric><IsNullable>false</IsNullable>"
                                        "<Required>false</Required><DomainFixed>false</DomainFixed><Editable>true"
                                        "</Editable></GPFieldInfoEx>");
@@ -103,7 +103,7 @@ TEST(Field_definition_xml, reading_rules) {
   EXPECT_FALSE(f.get_nullable());
   EXPECT_TRUE(f.get_editable());
   EXPECT_EQ(int(f.get_default_value()), -7);
-  EXPECT_NE(f, read_back(head + "<Alias>Ex</Alias>" + type +
+  EXPECT_NE(f, field_definition_xml_read_back(head + "<Alias>Ex</Alias>" + type +
                          "<DefaultValueNumeric>-7.9</DefaultValueNumeric><IsNullable>false</IsNullable>"
                          "<Required>false</Required></GPFieldInfoEx>"));  // domain fixed differs
 
@@ -125,12 +125,12 @@ TEST(Field_definition_xml, reading_rules) {
               "<IsNullable>true</IsNullable></GPFieldInfoEx>",
        19},
   };
-  for (const Case& c : cases) EXPECT_EQ(error_code_of([&] { read_back(c.text); }), c.code) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(error_code_of([&] { field_definition_xml_read_back(c.text); }), c.code) << c.what;
 
   Field_definition guid("g", Value_type::guid, 0);
   guid.set_default_value(Row_value(boost::uuids::uuid{}));
-  EXPECT_EQ(error_code_of([&] { written(guid); }), 40);
-  EXPECT_EQ(error_code_of([&] { written(Field_definition("n", Value_type::none, 0)); }), 28);
+  EXPECT_EQ(error_code_of([&] { field_definition_xml_written(guid); }), 40);
+  EXPECT_EQ(error_code_of([&] { field_definition_xml_written(Field_definition("n", Value_type::none, 0)); }), 28);
 }
 
 }  // namespace

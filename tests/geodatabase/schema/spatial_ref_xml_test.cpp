@@ -23,7 +23,7 @@ namespace {
 
 using Geodatabase_test::error_code_of;
 
-std::string written(const Spatial_ref& r) {
+std::string spatial_ref_xml_written(const Spatial_ref& r) {
   Xml_writer w;
   w.begin_start_element("F");
   w.end_start_element();
@@ -33,7 +33,7 @@ std::string written(const Spatial_ref& r) {
 }
 
 // Reads the record from the children of the document's root.
-std::shared_ptr<Spatial_ref> read_back(const std::string& text) {
+std::shared_ptr<Spatial_ref> spatial_ref_xml_read_back(const std::string& text) {
   Xml_reader reader;
   reader.load(text.data(), text.size());
   if (!reader.move_to_inner()) throw geodatabase_error(invalid_xml);
@@ -57,7 +57,7 @@ TEST(Spatial_ref_xml, extent_and_spatial_reference) {
   // A geographic system has its pannable extent: written inside the Extent
   // and once more after it.
   const auto wgs = Spatial_ref::create(4326);
-  const std::string text = written(*wgs);
+  const std::string text = spatial_ref_xml_written(*wgs);
   EXPECT_EQ(text.rfind("<F><Extent xsi:type=\"typens:EnvelopeN\"><XMin>-180</XMin><YMin>-90</YMin>", 0), 0u) << text;
   const std::size_t first = text.find("<SpatialReference xsi:type=\"typens:GeographicCoordinateSystem\"><WKT>");
   const std::size_t second = text.find("<SpatialReference", text.find("</Extent>"));
@@ -67,8 +67,8 @@ TEST(Spatial_ref_xml, extent_and_spatial_reference) {
   EXPECT_NE(text.find("<HighPrecision>true</HighPrecision><WKID>4326</WKID><LatestWKID>4326</LatestWKID>"
                       "</SpatialReference></F>"),
             std::string::npos);
-  const auto back = read_back(text);
-  EXPECT_EQ(written(*back), text);
+  const auto back = spatial_ref_xml_read_back(text);
+  EXPECT_EQ(spatial_ref_xml_written(*back), text);
   EXPECT_EQ(back->get_srid(), 4326);
   EXPECT_EQ(back->get_xy_scale(), wgs->get_xy_scale());
   EXPECT_EQ(back->get_spatial_ref()->get_ID(), 4326);
@@ -76,20 +76,20 @@ TEST(Spatial_ref_xml, extent_and_spatial_reference) {
   // Without WKID the ids come from the text; the nil extent stays empty.
   std::string no_ids = text.substr(second);
   no_ids = "<F><Extent xsi:nil=\"true\" />" + no_ids.substr(0, no_ids.find("<WKID>")) + "</SpatialReference></F>";
-  const auto from_text = read_back(no_ids);
+  const auto from_text = spatial_ref_xml_read_back(no_ids);
   EXPECT_EQ(from_text->get_wkid(), 4326);
-  EXPECT_EQ(written(*from_text), no_ids.substr(0, no_ids.find("<HighPrecision>")) +
+  EXPECT_EQ(spatial_ref_xml_written(*from_text), no_ids.substr(0, no_ids.find("<HighPrecision>")) +
                                      "<HighPrecision>true</HighPrecision><WKID>4326</WKID><LatestWKID>4326</LatestWKID>"
                                      "</SpatialReference></F>");
 
   // Type 0 and the vertical ids read back as written.
-  const auto unknown = read_back(unknown_system(
+  const auto unknown = spatial_ref_xml_read_back(unknown_system(
       "<HighPrecision>false</HighPrecision><WKID>102100</WKID><LatestWKID>3857</LatestWKID><VCSWKID>5703</VCSWKID>"
       "<LatestVCSWKID>5703</LatestVCSWKID>"));
   EXPECT_EQ(unknown->get_wkid(), 3857);
   EXPECT_EQ(unknown->get_srid(), 102100);
   EXPECT_EQ(unknown->get_m_tolerance(), 10);
-  EXPECT_EQ(written(*unknown),
+  EXPECT_EQ(spatial_ref_xml_written(*unknown),
             unknown_system("<HighPrecision>false</HighPrecision><WKID>102100</WKID><LatestWKID>3857"
                            "</LatestWKID><VCSWKID>5703</VCSWKID><LatestVCSWKID>5703</LatestVCSWKID>"));
 }
@@ -115,7 +115,7 @@ TEST(Spatial_ref_xml, malformed_elements) {
        "<F><Extent xsi:type=\"typens:EnvelopeN\"><XMin>1</XMin><YMin>1</YMin><XMax>1</XMax>"
        "</Extent><SpatialReference/></F>"},
   };
-  for (const Case& c : cases) EXPECT_EQ(error_code_of([&] { read_back(c.text); }), 28) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(error_code_of([&] { spatial_ref_xml_read_back(c.text); }), 28) << c.what;
 
   // A precision setting other than 0 or 1 (here floating point, 2) is
   // written empty, and so refused.
@@ -124,9 +124,9 @@ TEST(Spatial_ref_xml, malformed_elements) {
   auto odd = Spatial_ref::init();
   odd->initialize(
       Geometry::Spatial_reference::create_with_new_precision(*Geometry::Spatial_reference::create(4326), grid));
-  const std::string odd_text = written(*odd);
+  const std::string odd_text = spatial_ref_xml_written(*odd);
   EXPECT_NE(odd_text.find("<HighPrecision></HighPrecision>"), std::string::npos);
-  EXPECT_EQ(error_code_of([&] { read_back(odd_text); }), 28);
+  EXPECT_EQ(error_code_of([&] { spatial_ref_xml_read_back(odd_text); }), 28);
 }
 
 Query_geometry read_query(const std::string& text) {
@@ -137,7 +137,7 @@ Query_geometry read_query(const std::string& text) {
   return q;
 }
 
-std::string written(const Query_geometry& q) {
+std::string spatial_ref_xml_written(const Query_geometry& q) {
   Xml_writer w;
   q.write(w);
   return std::string(w.get_bytes(), w.get_byte_len());
@@ -148,7 +148,7 @@ TEST(Query_geometry, geometries_by_type) {
   const Query_geometry p = read_query(point);
   ASSERT_NE(p.get_geometry(), nullptr);
   EXPECT_TRUE(p.get_geometry()->equals(Geometry::Point(1.5, 2)));
-  EXPECT_EQ(written(p), point);
+  EXPECT_EQ(spatial_ref_xml_written(p), point);
 
   const Query_geometry e = read_query(
       "<QueryGeometry xsi:type=\"typens:EnvelopeN\"><XMin>0</XMin><YMin>1</YMin><XMax>2</XMax><YMax>3</YMax>"
@@ -192,10 +192,10 @@ TEST(Query_geometry, text_without_type_and_malformed_geometries) {
   const Query_geometry plain = read_query("<QueryGeometry>say &quot;when&quot; &amp; go</QueryGeometry>");
   EXPECT_EQ(plain.get_geometry(), nullptr);
   EXPECT_EQ(plain.get_text(), "say \"when\" & go");
-  EXPECT_EQ(written(plain), "<QueryGeometry>say &quot;when&quot; &amp; go</QueryGeometry>");
-  EXPECT_EQ(read_query(written(plain)), plain);
+  EXPECT_EQ(spatial_ref_xml_written(plain), "<QueryGeometry>say &quot;when&quot; &amp; go</QueryGeometry>");
+  EXPECT_EQ(read_query(spatial_ref_xml_written(plain)), plain);
   EXPECT_EQ(plain, read_query("<QueryGeometry>SAY &quot;WHEN&quot; &amp; GO</QueryGeometry>"));
-  EXPECT_EQ(written(Query_geometry()), "<QueryGeometry />");
+  EXPECT_EQ(spatial_ref_xml_written(Query_geometry()), "<QueryGeometry />");
   EXPECT_EQ(read_query("<Other>x</Other>").get_text(), "");
 
   const char* const malformed[] = {

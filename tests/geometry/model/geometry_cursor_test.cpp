@@ -13,7 +13,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-std::vector<std::shared_ptr<Geometry>> points(int n) {
+std::vector<std::shared_ptr<Geometry>> geometry_cursor_points(int n) {
   std::vector<std::shared_ptr<Geometry>> v;
   for (int i = 0; i < n; ++i) v.push_back(std::make_shared<Point>(i, i));
   return v;
@@ -36,7 +36,7 @@ TEST(Simple_geometry_cursor, single_geometry_once) {
 
 TEST(Simple_geometry_cursor, vector_in_order) {
   for (int n : {0, 3}) {
-    auto v = points(n);
+    auto v = geometry_cursor_points(n);
     Simple_geometry_cursor cursor{std::vector<std::shared_ptr<Geometry>>(v)};
     for (int i = 0; i < n; ++i) {
       EXPECT_EQ(v[i], cursor.next());
@@ -48,7 +48,7 @@ TEST(Simple_geometry_cursor, vector_in_order) {
 }
 
 TEST(Simple_geometry_cursor, shared_vector_count_is_fixed) {
-  auto shared = std::make_shared<std::vector<std::shared_ptr<Geometry>>>(points(2));
+  auto shared = std::make_shared<std::vector<std::shared_ptr<Geometry>>>(geometry_cursor_points(2));
   Simple_geometry_cursor grown(shared);
   shared->push_back(std::make_shared<Point>(9, 9));
   EXPECT_NE(nullptr, grown.next());
@@ -56,7 +56,7 @@ TEST(Simple_geometry_cursor, shared_vector_count_is_fixed) {
   EXPECT_EQ(nullptr, grown.next());
 
   // A vector that shrinks after construction is never read past its end.
-  auto shrinking = std::make_shared<std::vector<std::shared_ptr<Geometry>>>(points(3));
+  auto shrinking = std::make_shared<std::vector<std::shared_ptr<Geometry>>>(geometry_cursor_points(3));
   Simple_geometry_cursor cursor(shrinking);
   shrinking->resize(1);
   EXPECT_NE(nullptr, cursor.next());

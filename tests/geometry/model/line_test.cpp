@@ -19,7 +19,7 @@ namespace {
 
 using Semantics = Vertex_description::Semantics;
 
-const double nan = std::numeric_limits<double>::quiet_NaN();
+const double line_nan = std::numeric_limits<double>::quiet_NaN();
 
 // A line with the attributes of `mask`, owning its description reference.
 Line make_line(int mask, Point_2D a, Point_2D b) {
@@ -40,9 +40,9 @@ TEST(Line, intersection_of_point_with_tolerance) {
     double expected;  // NaN: no intersection
   };
   const Case cases[] = {
-      {{5, 1e-9}, 1e-6, false, 0.5},      {{1e-9, 0}, 1e-6, false, 0.0}, {{0, 0}, 0.0, true, nan},
-      {{0, 0}, 0.0, false, 0.0},          {{11, 0}, 1e-6, false, nan},   {{10, 0}, 0.0, true, nan},
-      {{9.9999999, 0}, 1e-6, false, 1.0}, {{5, 1}, 1e-6, false, nan},    {{nan, 0}, 1.0, false, nan},
+      {{5, 1e-9}, 1e-6, false, 0.5},      {{1e-9, 0}, 1e-6, false, 0.0}, {{0, 0}, 0.0, true, line_nan},
+      {{0, 0}, 0.0, false, 0.0},          {{11, 0}, 1e-6, false, line_nan},   {{10, 0}, 0.0, true, line_nan},
+      {{9.9999999, 0}, 1e-6, false, 1.0}, {{5, 1}, 1e-6, false, line_nan},    {{line_nan, 0}, 1.0, false, line_nan},
   };
   for (const Case& c : cases) {
     const double t = line.intersection_(c.p, c.tolerance, c.exclude_exact_ends);
@@ -118,8 +118,8 @@ TEST(Line, intersect_line_line_snaps_ends_within_the_tolerance_only) {
     double param_b;  // NaN: the crossing's own parameter
   };
   const Case cases[] = {
-      {0.005, 1, {5, 0.005}, 1.0}, {-0.005, 1, {5, -0.005}, 1.0}, {0.03, 1, {5, 0}, nan},
-      {0.05, 1, {5, 0}, nan},      {-0.03, 0, {}, nan},           {-0.05, 0, {}, nan},
+      {0.005, 1, {5, 0.005}, 1.0}, {-0.005, 1, {5, -0.005}, 1.0}, {0.03, 1, {5, 0}, line_nan},
+      {0.05, 1, {5, 0}, line_nan},      {-0.03, 0, {}, line_nan},           {-0.05, 0, {}, line_nan},
   };
   const Line a(0, 0, 10, 0);
   for (const Case& c : cases) {
@@ -189,7 +189,7 @@ TEST(Line, attribute_interpolation_by_kind) {
   EXPECT_EQ(2.0, line.get_attribute_as_dbl(0.25, Semantics::m, 0));
   EXPECT_EQ(9.0, line.get_attribute_as_dbl(0.5, Semantics::id, 0));
   EXPECT_EQ(3.0, line.get_attribute_as_dbl(0.4999, Semantics::id, 0));
-  EXPECT_EQ(9.0, line.get_attribute_as_dbl(nan, Semantics::id, 0));
+  EXPECT_EQ(9.0, line.get_attribute_as_dbl(line_nan, Semantics::id, 0));
   EXPECT_EQ(1.0, line.get_attribute_as_dbl(0.25, Semantics::position, 0));
   try {
     line.get_attribute_as_dbl(0.5, Semantics::normal, 0);

@@ -28,14 +28,14 @@ Multi_vertex_geometry_impl& storage(Multi_vertex_geometry& g) {
   return static_cast<Multi_vertex_geometry_impl&>(*g.get_impl_());
 }
 
-Multi_point points(int n) {
+Multi_point multi_vertex_geometry_impl_points(int n) {
   Multi_point mp;
   for (int i = 0; i < n; ++i) mp.add(i, 2 * i);
   return mp;
 }
 
 TEST(Multi_vertex_geometry_impl, simplicity_record) {
-  Multi_point mp = points(3);
+  Multi_point mp = multi_vertex_geometry_impl_points(3);
   Multi_vertex_geometry_impl& s = storage(mp);
   double tolerance = -1;
   EXPECT_EQ(-1, s.get_is_simple(0.0, tolerance));
@@ -55,7 +55,7 @@ TEST(Multi_vertex_geometry_impl, simplicity_record) {
 }
 
 TEST(Multi_vertex_geometry_impl, state_flag_advances_once_between_reads) {
-  Multi_point mp = points(2);
+  Multi_point mp = multi_vertex_geometry_impl_points(2);
   const int before = mp.get_state_flag();
   EXPECT_EQ(before, mp.get_state_flag());
   mp.set_xy(0, 1, 1);
@@ -77,7 +77,7 @@ TEST(Multi_vertex_geometry_impl, growth_sizes_streams) {
 }
 
 TEST(Multi_vertex_geometry_impl, attributes_added_later_take_defaults) {
-  Multi_point mp = points(4);
+  Multi_point mp = multi_vertex_geometry_impl_points(4);
   mp.add_attribute(Semantics::m);
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::isnan(mp.get_attribute_as_dbl(Semantics::m, i, 0)));
   EXPECT_EQ(0.0, mp.get_attribute_as_dbl(Semantics::z, 0, 0));
@@ -89,7 +89,7 @@ TEST(Multi_vertex_geometry_impl, attributes_added_later_take_defaults) {
 }
 
 TEST(Multi_vertex_geometry_impl, whole_points_in_and_out) {
-  Multi_point mp = points(3);
+  Multi_point mp = multi_vertex_geometry_impl_points(3);
   Point p(10, 20);
   p.set_m(4.0);
   mp.set_point_by_val(1, p);
@@ -110,7 +110,7 @@ TEST(Multi_vertex_geometry_impl, whole_points_in_and_out) {
 }
 
 TEST(Multi_vertex_geometry_impl, query_coordinates_ranges) {
-  Multi_point mp = points(5);
+  Multi_point mp = multi_vertex_geometry_impl_points(5);
   Point_2D out[10];
   EXPECT_EQ(5, mp.query_coordinates(out, 10, 3, -1));
   EXPECT_EQ(3.0, out[0].x);
@@ -131,7 +131,7 @@ TEST(Multi_vertex_geometry_impl, streams_of_empty_and_absent_attributes) {
   } catch (const Geometry_exception& e) {
     EXPECT_EQ(Geometry_exception::empty_geometry, e.reason);
   }
-  Multi_point mp = points(2);
+  Multi_point mp = multi_vertex_geometry_impl_points(2);
   expect_throw_with_message<std::logic_error>([&] { mp.get_attribute_stream_ref(Semantics::m); },
                                               "AttributeStream : Geometry does not have the attribute");
   EXPECT_THROW(storage(mp).set_attribute_stream_ref(Semantics::m, Attribute_stream_base::create_index_stream(2)),
@@ -141,7 +141,7 @@ TEST(Multi_vertex_geometry_impl, streams_of_empty_and_absent_attributes) {
 }
 
 TEST(Multi_vertex_geometry_impl, copy_takes_values_and_verifies_on_growth) {
-  Multi_point source = points(3);
+  Multi_point source = multi_vertex_geometry_impl_points(3);
   source.add_attribute(Semantics::z);
   Multi_point copy;
   source.copy_to(copy);
@@ -159,12 +159,12 @@ TEST(Multi_vertex_geometry_impl, equality_at_storage_level) {
   Polyline line;
   EXPECT_TRUE(storage(a).equals(*line.get_impl_()));  // kinds are checked by the handles
   EXPECT_FALSE(a.equals(line));
-  EXPECT_FALSE(points(1).equals(a));
-  Multi_point with_id = points(2), without_id = points(2);
+  EXPECT_FALSE(multi_vertex_geometry_impl_points(1).equals(a));
+  Multi_point with_id = multi_vertex_geometry_impl_points(2), without_id = multi_vertex_geometry_impl_points(2);
   with_id.add_attribute(Semantics::id);
   EXPECT_FALSE(with_id.equals(without_id));
-  EXPECT_TRUE(points(3).equals(points(3)));
-  EXPECT_EQ(points(3).get_hash_code(), points(3).get_hash_code());
+  EXPECT_TRUE(multi_vertex_geometry_impl_points(3).equals(multi_vertex_geometry_impl_points(3)));
+  EXPECT_EQ(multi_vertex_geometry_impl_points(3).get_hash_code(), multi_vertex_geometry_impl_points(3).get_hash_code());
 }
 
 TEST(Multi_vertex_geometry_impl, envelope_with_attribute_intervals) {
@@ -206,7 +206,7 @@ TEST(Geometry_accelerators, eligibility) {
   EXPECT_TRUE(Geometry_accelerators::can_use_quad_tree(large));
   EXPECT_TRUE(Geometry_accelerators::can_use_rasterized_geometry(small));
   EXPECT_FALSE(Geometry_accelerators::can_use_rasterized_geometry(Polygon()));
-  EXPECT_FALSE(Geometry_accelerators::can_use_rasterized_geometry(points(30)));
+  EXPECT_FALSE(Geometry_accelerators::can_use_rasterized_geometry(multi_vertex_geometry_impl_points(30)));
 }
 
 // Const readers on several threads fill the caches once and agree; the

@@ -19,7 +19,7 @@ namespace {
 using Test_support::expect_throw_with_message;
 using Semantics = Vertex_description::Semantics;
 
-const double nan = std::numeric_limits<double>::quiet_NaN();
+const double segment_nan = std::numeric_limits<double>::quiet_NaN();
 
 const Vertex_description* description(int mask) {
   Vertex_description* d = Vertex_description_designer::get_vertex_description(mask);
@@ -94,9 +94,9 @@ TEST(Segment, equality_exact_and_tolerant) {
       {Line(0, 0, 1, 1), Line(0, 0, 1, 1.05), 0.1, false, true},
       {Line(0, 0, 1, 1), Line(0, 0, 1, 1.5), 0.1, false, false},
       // NaN equals only NaN: never under exact equality, both NaN under a tolerance.
-      {Line(nan, 0, 1, 1), Line(nan, 0, 1, 1), 1.0, false, true},
-      {Line(nan, 0, 1, 1), Line(0, 0, 1, 1), 1e300, false, false},
-      {Line(0, 0, 1, 1), Line(nan, 0, 1, 1), 1e300, false, false},
+      {Line(segment_nan, 0, 1, 1), Line(segment_nan, 0, 1, 1), 1.0, false, true},
+      {Line(segment_nan, 0, 1, 1), Line(0, 0, 1, 1), 1e300, false, false},
+      {Line(0, 0, 1, 1), Line(segment_nan, 0, 1, 1), 1e300, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.exact, c.a.equals(c.b));
@@ -104,7 +104,7 @@ TEST(Segment, equality_exact_and_tolerant) {
   }
   Line with_m(description(0x5));
   EXPECT_FALSE(with_m.equals(Line()));
-  const Line self_nan(nan, 0, 1, 1);
+  const Line self_nan(segment_nan, 0, 1, 1);
   EXPECT_FALSE(self_nan.equals(self_nan));
   EXPECT_TRUE(self_nan.equals(self_nan, 0.0));
 
@@ -174,7 +174,7 @@ TEST(Segment, hash_follows_values) {
   EXPECT_EQ(Line(0, 0, 1, 1).get_hash_code(), Line(0, 0, 1, 1).get_hash_code());
   EXPECT_NE(Line(0, 0, 1, 1).get_hash_code(), Line(0, 0, 1, 2).get_hash_code());
   EXPECT_EQ(1 ^ 962078803, Line(0, 0, 0, 0).get_hash_code());
-  EXPECT_GE(Line(-1e300, 3, nan, -0.0).get_hash_code() ^ 962078803, 0);
+  EXPECT_GE(Line(-1e300, 3, segment_nan, -0.0).get_hash_code() ^ 962078803, 0);
 }
 
 TEST(Segment, parameter_of_a_point) {

@@ -40,7 +40,7 @@ bool same(Point_2D a, Point_2D b) { return a.x == b.x && a.y == b.y; }
 
 double geodesic_ellipse_az_diff(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
 
-std::vector<Point_2D> vertices(const Geometry& g) {
+std::vector<Point_2D> geodesic_ellipse_vertices(const Geometry& g) {
   const auto& mv = static_cast<const Multi_vertex_geometry&>(g);
   std::vector<Point_2D> out;
   for (int i = 0; i < mv.get_point_count(); ++i) out.push_back(mv.get_xy(i));
@@ -84,7 +84,7 @@ TEST(Geodesic_ellipse, vertex_counts_and_closure) {
     const auto g = Geodetic_utils::construct_geodesic_ellipse(c.type, geodesic_ellipse_gcs(), {10, 45}, 5000, 3000, 0.4,
                                                               c.requested, nullptr);
     ASSERT_EQ(g->get_geometry_type(), c.type);
-    const auto v = vertices(*g);
+    const auto v = geodesic_ellipse_vertices(*g);
     ASSERT_EQ(static_cast<int>(v.size()), c.count);
     if (c.type != polygon) {
       EXPECT_TRUE(same(v.front(), v.back()));
@@ -105,7 +105,7 @@ TEST(Geodesic_ellipse, degenerate_axes) {
                   ->is_empty());
   const auto point =
       Geodetic_utils::construct_geodesic_ellipse(multi_point, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr);
-  const auto v = vertices(*point);
+  const auto v = geodesic_ellipse_vertices(*point);
   ASSERT_EQ(v.size(), 1u);
   EXPECT_TRUE(same(v[0], center));
 
@@ -113,7 +113,7 @@ TEST(Geodesic_ellipse, degenerate_axes) {
       Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), center, 0, 8000, 0, 20, nullptr)
           ->is_empty());
   for (const auto type : {polyline, multi_point}) {
-    const auto ends = vertices(
+    const auto ends = geodesic_ellipse_vertices(
         *Geodetic_utils::construct_geodesic_ellipse(type, geodesic_ellipse_gcs(), center, 0, 8000, 0, 20, nullptr));
     ASSERT_EQ(ends.size(), 3u);
     EXPECT_TRUE(same(ends[0], ends[2]));
@@ -147,12 +147,12 @@ TEST(Geodesic_ellipse, vertices_against_geographiclib) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const double A = std::max(c.a1, c.a2), B = std::min(c.a1, c.a2);
-    const auto geo = vertices(*Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), c.center,
+    const auto geo = geodesic_ellipse_vertices(*Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), c.center,
                                                                           c.a1, c.a2, c.direction, n, nullptr));
     ASSERT_EQ(static_cast<int>(geo.size()), n);
     std::vector<Point_2D> projected;
     if (c.in_mercator) {
-      for (const Point_2D& p : vertices(*Geodetic_utils::construct_geodesic_ellipse(
+      for (const Point_2D& p : geodesic_ellipse_vertices(*Geodetic_utils::construct_geodesic_ellipse(
                polygon, web_mercator(), mercator.forward(c.center), c.a1, c.a2, c.direction, n, nullptr)))
         projected.push_back(mercator.inverse(p));
       ASSERT_EQ(static_cast<int>(projected.size()), n);
@@ -201,7 +201,7 @@ TEST(Geodesic_ellipse, rings_around_a_pole) {
     SCOPED_TRACE(c.what);
     const auto area = Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), c.center, c.A, c.B,
                                                                  c.direction, 40, nullptr);
-    const auto ring = vertices(*area);
+    const auto ring = geodesic_ellipse_vertices(*area);
     if (c.pole == 0) {
       EXPECT_EQ(ring.size(), 40u);
       for (const Point_2D& p : ring) EXPECT_LT(p.y, 89.9);
@@ -218,7 +218,7 @@ TEST(Geodesic_ellipse, rings_around_a_pole) {
                                                                  c.direction, 40, nullptr);
     const auto& path = static_cast<const Multi_path&>(*line);
     ASSERT_EQ(path.get_path_count(), 1);
-    const auto v = vertices(*line);
+    const auto v = geodesic_ellipse_vertices(*line);
     EXPECT_EQ(v.size(), ring.size() - 3);  // no pole vertices
     EXPECT_EQ(std::fabs(v.front().x), 180);
     EXPECT_EQ(v.back().x, -v.front().x);
@@ -251,7 +251,7 @@ TEST(Geodesic_ellipse, covering_both_poles) {
 TEST(Geodesic_ellipse, wider_than_the_globe) {
   const auto world = Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), {10, 10}, 2.1e7, 2.1e7,
                                                                 0, 50, nullptr);
-  const auto corners = vertices(*world);
+  const auto corners = geodesic_ellipse_vertices(*world);
   const Point_2D expected[] = {{180, 90}, {180, -90}, {-180, -90}, {-180, 90}};
   ASSERT_EQ(corners.size(), 4u);
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(same(corners[i], expected[i])) << i;
@@ -277,7 +277,7 @@ TEST(Geodesic_ellipse, point_count_from_segment_length) {
     SCOPED_TRACE(c.count);
     const auto g = Geodetic_utils::construct_geodesic_ellipse2(c.type, geodesic_ellipse_gcs(), {5, 5}, c.a1, c.a2, 0,
                                                                c.length, c.cap, nullptr);
-    EXPECT_EQ(vertices(*g).size(), c.count);
+    EXPECT_EQ(geodesic_ellipse_vertices(*g).size(), c.count);
   }
 }
 
@@ -292,7 +292,7 @@ TEST(Geodesic_sector, layout) {
   } cases[] = {{polygon, 27}, {polyline, 28}, {multi_point, 27}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
-    const auto v = vertices(*Geodetic_utils::construct_geodesic_sector(c.type, geodesic_ellipse_gcs(), center, R, R, 0,
+    const auto v = geodesic_ellipse_vertices(*Geodetic_utils::construct_geodesic_sector(c.type, geodesic_ellipse_gcs(), center, R, R, 0,
                                                                        0, M_PI / 2, 3, 3, nullptr));
     ASSERT_EQ(v.size(), c.count);
     double s12, azi1, azi2;
@@ -318,9 +318,9 @@ TEST(Geodesic_sector, arc_against_geographiclib) {
   const Point_2D center{-100, 40};
   const double A = 800e3, B = 300e3, direction = 0.5, start = 2.0, angle = -1.5;
   const Mercator mercator;
-  const auto geo = vertices(*Geodetic_utils::construct_geodesic_sector(polyline, geodesic_ellipse_gcs(), center, B, A,
+  const auto geo = geodesic_ellipse_vertices(*Geodetic_utils::construct_geodesic_sector(polyline, geodesic_ellipse_gcs(), center, B, A,
                                                                        direction, start, angle, 20, 10, nullptr));
-  const auto projected = vertices(*Geodetic_utils::construct_geodesic_sector(
+  const auto projected = geodesic_ellipse_vertices(*Geodetic_utils::construct_geodesic_sector(
       polyline, web_mercator(), mercator.forward(center), -A, B, direction, start, angle, 20, 10, nullptr));
   ASSERT_EQ(geo.size(), 20u + 9 + 9);
   ASSERT_EQ(projected.size(), geo.size());
@@ -352,7 +352,7 @@ TEST(Geodesic_sector, point_counts_from_segment_length) {
     SCOPED_TRACE(c.count);
     const auto g = Geodetic_utils::construct_geodesic_sector2(polyline, geodesic_ellipse_gcs(), {5, 5}, c.a1, c.a2, 0,
                                                               0, M_PI / 2, c.length, c.cap, nullptr);
-    EXPECT_EQ(vertices(*g).size(), c.count);
+    EXPECT_EQ(geodesic_ellipse_vertices(*g).size(), c.count);
   }
 }
 
@@ -365,7 +365,7 @@ TEST(Geodesic_ellipse_and_sector, radian_reference) {
       Geodetic_utils::construct_geodesic_ellipse(polyline, sr, center, 100e3, 40e3, 0, 10, nullptr),
       Geodetic_utils::construct_geodesic_sector(polyline, sr, center, 100e3, 40e3, 0, 0, 1.0, 10, 10, nullptr)};
   for (const auto& shape : shapes) {
-    const Point_2D first = vertices(*shape).front();  // the end of the major axis, due east
+    const Point_2D first = geodesic_ellipse_vertices(*shape).front();  // the end of the major axis, due east
     double s12, azi1, azi2;
     geodesic_ellipse_wgs84().Inverse(center.y / geodesic_ellipse_deg, center.x / geodesic_ellipse_deg,
                                      first.y / geodesic_ellipse_deg, first.x / geodesic_ellipse_deg, s12, azi1, azi2);

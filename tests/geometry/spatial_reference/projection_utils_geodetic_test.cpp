@@ -36,7 +36,7 @@ std::shared_ptr<Multi_path> path_of(bool polygon, const std::vector<Point_2D>& p
   return path;
 }
 
-std::vector<Point_2D> vertices(const Geometry& g) {
+std::vector<Point_2D> projection_utils_geodetic_vertices(const Geometry& g) {
   const auto& mp = static_cast<const Multi_path&>(g);
   std::vector<Point_2D> out;
   for (int i = 0; i < mp.get_point_count(); ++i) out.push_back(mp.get_xy(i));
@@ -72,7 +72,7 @@ TEST(Projection_utils_insert_geodetic_points, meridian_crossings_in_degrees) {
     SCOPED_TRACE(c.what);
     const auto result = Projection_utils::insert_geodetic_points(path_of(c.polygon, c.points), sr,
                                                                  Geodetic_curve::geodesic, true, c.meridian);
-    const std::vector<Point_2D> out = vertices(*result);
+    const std::vector<Point_2D> out = projection_utils_geodetic_vertices(*result);
     ASSERT_EQ(out.size(), c.points.size() + c.inserted_at.size());
     for (int k : c.inserted_at) {
       const Point_2D& before = out[k - 1];
@@ -82,7 +82,7 @@ TEST(Projection_utils_insert_geodetic_points, meridian_crossings_in_degrees) {
     }
   }
   // The geodesic bulges poleward of the straight segment.
-  const auto one = vertices(*Projection_utils::insert_geodetic_points(path_of(false, {{10, 40}, {30, 50}}), sr,
+  const auto one = projection_utils_geodetic_vertices(*Projection_utils::insert_geodetic_points(path_of(false, {{10, 40}, {30, 50}}), sr,
                                                                       Geodetic_curve::geodesic, true, 20));
   EXPECT_GT(one[1].y, 45);
 }
@@ -92,9 +92,9 @@ TEST(Projection_utils_insert_geodetic_points, meridian_crossings_in_degrees) {
 TEST(Projection_utils_insert_geodetic_points, projected_meridian) {
   const double to_x = wgs84_a * M_PI / 180;
   auto mercator_y = [](double lat) { return wgs84_a * std::log(std::tan(M_PI / 4 + lat * M_PI / 360)); };
-  const auto geographic = vertices(*Projection_utils::insert_geodetic_points(
+  const auto geographic = projection_utils_geodetic_vertices(*Projection_utils::insert_geodetic_points(
       path_of(false, {{10, 40}, {30, 50}}), impl(4326), Geodetic_curve::loxodrome, true, 20));
-  const auto projected = vertices(*Projection_utils::insert_geodetic_points(
+  const auto projected = projection_utils_geodetic_vertices(*Projection_utils::insert_geodetic_points(
       path_of(false, {{10 * to_x, mercator_y(40)}, {30 * to_x, mercator_y(50)}}), impl(3857),
       Geodetic_curve::loxodrome, true, 20 * to_x));
   ASSERT_EQ(geographic.size(), 3u);
@@ -105,7 +105,7 @@ TEST(Projection_utils_insert_geodetic_points, projected_meridian) {
 
 TEST(Projection_utils_insert_geodetic_points, equator) {
   const auto sr = impl(4326);
-  const auto out = vertices(*Projection_utils::insert_geodetic_points(
+  const auto out = projection_utils_geodetic_vertices(*Projection_utils::insert_geodetic_points(
       path_of(false, {{0, -10}, {10, 10}, {10, 20}, {30, -5}}), sr, Geodetic_curve::great_elliptic, false, 0));
   ASSERT_EQ(out.size(), 6u);
   EXPECT_EQ(out[1].y, 0.0);
@@ -114,7 +114,7 @@ TEST(Projection_utils_insert_geodetic_points, equator) {
   EXPECT_GT(out[4].x, 10);
   EXPECT_LT(out[4].x, 30);
   // The vertex keeps the segment's side of the antimeridian.
-  const auto wrapped = vertices(*Projection_utils::insert_geodetic_points(path_of(false, {{175, -10}, {195, 10}}), sr,
+  const auto wrapped = projection_utils_geodetic_vertices(*Projection_utils::insert_geodetic_points(path_of(false, {{175, -10}, {195, 10}}), sr,
                                                                           Geodetic_curve::geodesic, false, 0));
   ASSERT_EQ(wrapped.size(), 3u);
   EXPECT_NEAR(wrapped[1].x, 185, 0.5);

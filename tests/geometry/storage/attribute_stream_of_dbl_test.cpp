@@ -13,35 +13,35 @@ namespace {
 
 using Values = std::vector<double>;
 
-Attribute_stream_of_dbl make(const Values& values) {
+Attribute_stream_of_dbl attribute_stream_of_dbl_make(const Values& values) {
   Attribute_stream_of_dbl s(static_cast<int>(values.size()));
   s.write_range(0, static_cast<int>(values.size()), values.data(), true, 1);
   return s;
 }
 
-Values contents(const Attribute_stream_of_dbl& s) {
+Values attribute_stream_of_dbl_contents(const Attribute_stream_of_dbl& s) {
   Values result(s.size());
   s.read_range(0, s.size(), result.data(), true, 1);
   return result;
 }
 
 TEST(Attribute_stream_of_dbl, point_access) {
-  Attribute_stream_of_dbl s = make({1, 2, 3, 4});
+  Attribute_stream_of_dbl s = attribute_stream_of_dbl_make({1, 2, 3, 4});
   EXPECT_EQ(3, s.read_point_2D(2).x);
   EXPECT_EQ(4, s.read_point_2D(2).y);
   s.write(0, Point_2D(7, 8));
-  EXPECT_EQ((Values{7, 8, 3, 4}), contents(s));
+  EXPECT_EQ((Values{7, 8, 3, 4}), attribute_stream_of_dbl_contents(s));
   EXPECT_EQ(s.get_element_address(0) + 3, s.get_element_address(3));
 }
 
 TEST(Attribute_stream_of_dbl, insert_points) {
   const Point_2D points[] = {{-1, -1}, {1, 2}, {3, 4}};
-  Attribute_stream_of_dbl s = make({0, 0, 9, 9});
+  Attribute_stream_of_dbl s = attribute_stream_of_dbl_make({0, 0, 9, 9});
   s.insert_range(2, points, 1, 2, false, -1);
-  EXPECT_EQ((Values{0, 0, 3, 4, 1, 2, 9, 9}), contents(s));
+  EXPECT_EQ((Values{0, 0, 3, 4, 1, 2, 9, 9}), attribute_stream_of_dbl_contents(s));
   s.insert_range(8, points, 0, 1, true, -1);
   s.insert(0, Point_2D(5, 6), -1);
-  EXPECT_EQ((Values{5, 6, 0, 0, 3, 4, 1, 2, 9, 9, -1, -1}), contents(s));
+  EXPECT_EQ((Values{5, 6, 0, 0, 3, 4, 1, 2, 9, 9, -1, -1}), attribute_stream_of_dbl_contents(s));
   s.insert_range(0, points, 0, 0, true, -1);
   EXPECT_EQ(12, s.size());
   EXPECT_THROW(s.insert(1, Point_2D(), -1), std::invalid_argument);
@@ -72,13 +72,13 @@ TEST(Attribute_stream_of_dbl, insert_points_across_a_block_boundary) {
 
 TEST(Attribute_stream_of_dbl, apply_transformation) {
   const Transformation_2D shift(1, 0, 1, 0, 1, 2);  // x + 1, y + 2
-  Attribute_stream_of_dbl s = make({0, 0, 5, 5});
+  Attribute_stream_of_dbl s = attribute_stream_of_dbl_make({0, 0, 5, 5});
   s.apply_transformation(shift, 0, 2);
-  EXPECT_EQ((Values{1, 2, 6, 7}), contents(s));
+  EXPECT_EQ((Values{1, 2, 6, 7}), attribute_stream_of_dbl_contents(s));
   s.apply_transformation(shift, 2, 0);
   EXPECT_THROW(s.apply_transformation(shift, 1, 1), std::invalid_argument);
   EXPECT_THROW(s.apply_transformation(shift, 2, 2), std::invalid_argument);
-  EXPECT_EQ((Values{1, 2, 6, 7}), contents(s));
+  EXPECT_EQ((Values{1, 2, 6, 7}), attribute_stream_of_dbl_contents(s));
 
   // Runs cross the block boundary at element 32768.
   Attribute_stream_of_dbl big(70000, 1.0);

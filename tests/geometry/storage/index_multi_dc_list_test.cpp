@@ -9,7 +9,7 @@ namespace Geometry {
 namespace {
 
 // The list's values front to back, checking the links both ways and the size.
-std::vector<int> values(const Index_multi_dc_list& lists, int list) {
+std::vector<int> index_multi_dc_list_values(const Index_multi_dc_list& lists, int list) {
   std::vector<int> forward;
   int prev = -1;
   for (int node = lists.get_first(list); node != -1; node = lists.get_next(node)) {
@@ -32,7 +32,7 @@ TEST(Index_multi_dc_list, insert_before_first_middle_and_at_end) {
   EXPECT_EQ(one, lists.get_first(list));
   EXPECT_EQ(-1, lists.get_prev(one));
   lists.insert_element(list, four, 3);
-  EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), values(lists, list));
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), index_multi_dc_list_values(lists, list));
   EXPECT_EQ(42, lists.get_list_data(list));
   lists.set_list_data(list, 7);
   EXPECT_EQ(7, lists.get_list_data(list));
@@ -45,7 +45,7 @@ TEST(Index_multi_dc_list, delete_element_returns_follower) {
   const int b = lists.add_element(list, 2);
   const int c = lists.add_element(list, 3);
   EXPECT_EQ(c, lists.delete_element(list, b));
-  EXPECT_EQ((std::vector<int>{1, 3}), values(lists, list));
+  EXPECT_EQ((std::vector<int>{1, 3}), index_multi_dc_list_values(lists, list));
   EXPECT_EQ(-1, lists.delete_element(list, c));
   EXPECT_EQ(-1, lists.delete_element(list, a));
   EXPECT_EQ(-1, lists.get_first(list));
@@ -86,16 +86,16 @@ TEST(Index_multi_dc_list, clear_list_and_clear_all) {
   lists.clear(a);
   EXPECT_TRUE(lists.is_empty(a));
   EXPECT_EQ(0, lists.get_list_size(a));
-  EXPECT_EQ((std::vector<int>{9}), values(lists, b));
+  EXPECT_EQ((std::vector<int>{9}), index_multi_dc_list_values(lists, b));
   lists.add_element(a, 8);  // the list stays usable
-  EXPECT_EQ((std::vector<int>{8}), values(lists, a));
+  EXPECT_EQ((std::vector<int>{8}), index_multi_dc_list_values(lists, a));
 
   lists.clear();
   EXPECT_TRUE(lists.is_empty());
   EXPECT_EQ(-1, lists.get_first_list());
   const int c = lists.create_list(0);
   lists.add_element(c, 1);
-  EXPECT_EQ((std::vector<int>{1}), values(lists, c));
+  EXPECT_EQ((std::vector<int>{1}), index_multi_dc_list_values(lists, c));
 }
 
 TEST(Index_multi_dc_list, store_list_records_the_owner) {
@@ -117,8 +117,8 @@ TEST(Index_multi_dc_list, freed_nodes_are_reused_across_lists) {
   lists.delete_element(a, n);
   const int m = lists.add_element(b, 3);
   EXPECT_EQ(n, m);
-  EXPECT_EQ((std::vector<int>{2}), values(lists, a));
-  EXPECT_EQ((std::vector<int>{3}), values(lists, b));
+  EXPECT_EQ((std::vector<int>{2}), index_multi_dc_list_values(lists, a));
+  EXPECT_EQ((std::vector<int>{3}), index_multi_dc_list_values(lists, b));
 }
 
 }  // namespace

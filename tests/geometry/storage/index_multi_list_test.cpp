@@ -8,7 +8,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-std::vector<int> values(const Index_multi_list& lists, int list) {
+std::vector<int> index_multi_list_values(const Index_multi_list& lists, int list) {
   std::vector<int> result;
   for (int node = lists.get_first(list); node != -1; node = lists.get_next(node))
     result.push_back(lists.get_element(node));
@@ -41,12 +41,12 @@ TEST(Index_multi_list, delete_element_keeps_first_and_last) {
       } else {
         lists.delete_element(list, nodes[c.erase]);
       }
-      EXPECT_EQ(c.left, values(lists, list));
+      EXPECT_EQ(c.left, index_multi_list_values(lists, list));
       // Appending after the change checks that the last node is right.
       lists.add_element(list, 4);
       std::vector<int> expected = c.left;
       expected.push_back(4);
-      EXPECT_EQ(expected, values(lists, list));
+      EXPECT_EQ(expected, index_multi_list_values(lists, list));
     }
   }
 }
@@ -60,7 +60,7 @@ TEST(Index_multi_list, deleting_the_only_node_empties_the_list) {
   EXPECT_TRUE(lists.is_empty(list));
   EXPECT_TRUE(lists.is_empty());
   lists.add_element(list, 6);
-  EXPECT_EQ((std::vector<int>{6}), values(lists, list));
+  EXPECT_EQ((std::vector<int>{6}), index_multi_list_values(lists, list));
 }
 
 TEST(Index_multi_list, concatenate_lists) {
@@ -74,12 +74,12 @@ TEST(Index_multi_list, concatenate_lists) {
     EXPECT_EQ(a, lists.concatenate_lists(a, b));
     std::vector<int> expected = c.first;
     expected.insert(expected.end(), c.second.begin(), c.second.end());
-    EXPECT_EQ(expected, values(lists, a));
+    EXPECT_EQ(expected, index_multi_list_values(lists, a));
     EXPECT_EQ(a, lists.get_first_list());  // b left the chain
     EXPECT_EQ(-1, lists.get_next_list(a));
     lists.add_element(a, 9);
     expected.push_back(9);
-    EXPECT_EQ(expected, values(lists, a));
+    EXPECT_EQ(expected, index_multi_list_values(lists, a));
   }
 }
 
@@ -92,11 +92,11 @@ TEST(Index_multi_list, chain_and_delete_list) {
   EXPECT_EQ(b, lists.get_next_list(c));
   lists.delete_list(b);
   EXPECT_EQ(a, lists.get_next_list(c));
-  EXPECT_EQ((std::vector<int>{1}), values(lists, a));
+  EXPECT_EQ((std::vector<int>{1}), index_multi_list_values(lists, a));
   // b's nodes went back to the pool and are reused.
   const int d = make_list(lists, {7, 8});
-  EXPECT_EQ((std::vector<int>{7, 8}), values(lists, d));
-  EXPECT_EQ((std::vector<int>{1}), values(lists, a));
+  EXPECT_EQ((std::vector<int>{7, 8}), index_multi_list_values(lists, d));
+  EXPECT_EQ((std::vector<int>{1}), index_multi_list_values(lists, a));
 
   lists.clear();
   EXPECT_TRUE(lists.is_empty());
@@ -110,7 +110,7 @@ TEST(Index_multi_list, without_chaining) {
   const int b = make_list(lists, {3});
   EXPECT_EQ(-1, lists.get_first_list());
   lists.concatenate_lists(a, b);
-  EXPECT_EQ((std::vector<int>{1, 2, 3}), values(lists, a));
+  EXPECT_EQ((std::vector<int>{1, 2, 3}), index_multi_list_values(lists, a));
   lists.set_element(lists.get_first(a), 0);
   EXPECT_EQ(0, lists.get_first_element(a));
   lists.delete_list(a);

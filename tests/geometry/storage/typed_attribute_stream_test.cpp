@@ -27,13 +27,13 @@ const double typed_attribute_stream_nan_ = std::numeric_limits<double>::quiet_Na
 const double inf_ = std::numeric_limits<double>::infinity();
 
 template <typename Stream = Attribute_stream_of_dbl>
-std::shared_ptr<Stream> make(const Values& values) {
+std::shared_ptr<Stream> typed_attribute_stream_make(const Values& values) {
   auto s = std::make_shared<Stream>(static_cast<int>(values.size()));
   for (int i = 0; i < static_cast<int>(values.size()); ++i) s->write_as_dbl(i, values[i]);
   return s;
 }
 
-Values contents(const Attribute_stream_base& s, int count = -1) {
+Values typed_attribute_stream_contents(const Attribute_stream_base& s, int count = -1) {
   Values result;
   for (int i = 0; i < (count < 0 ? s.get_size() : count); ++i) result.push_back(s.read_as_dbl(i));
   return result;
@@ -50,7 +50,7 @@ TEST(Typed_attribute_stream, construction) {
 }
 
 TEST(Typed_attribute_stream, read_range_group_reversal) {
-  auto s = make({1, 2, 3, 4, 5, 6});
+  auto s = typed_attribute_stream_make({1, 2, 3, 4, 5, 6});
   struct Case {
     int stride;
     Values expected;
@@ -72,15 +72,15 @@ TEST(Typed_attribute_stream, read_range_group_reversal) {
 }
 
 TEST(Typed_attribute_stream, write_range_from_an_array) {
-  auto s = make({0, 0, 0, 0});
+  auto s = typed_attribute_stream_make({0, 0, 0, 0});
   const double source[] = {1, 2, 3, 4};
   s->write_range(0, 4, source, false, 2);
-  EXPECT_EQ((Values{3, 4, 1, 2}), contents(*s));
+  EXPECT_EQ((Values{3, 4, 1, 2}), typed_attribute_stream_contents(*s));
   s->write_range(1, 2, source, true, 1);
-  EXPECT_EQ((Values{3, 1, 2, 2}), contents(*s));
+  EXPECT_EQ((Values{3, 1, 2, 2}), typed_attribute_stream_contents(*s));
   EXPECT_THROW(s->write_range(3, 2, source, true, 1), std::out_of_range);  // never grows
   EXPECT_THROW(s->write_range(0, 3, source, false, 2), std::invalid_argument);
-  EXPECT_EQ((Values{3, 1, 2, 2}), contents(*s));
+  EXPECT_EQ((Values{3, 1, 2, 2}), typed_attribute_stream_contents(*s));
 }
 
 // Groups of three cross the block boundaries at 65536 and 131072.
@@ -105,7 +105,7 @@ TEST(Typed_attribute_stream, set_range) {
   EXPECT_THROW(s.set_range(7, -1, 1), std::invalid_argument);
   s.set_range(7, 4, 0);
   s.set_range(7, 1, 2);
-  EXPECT_EQ((Values{1, 7, 7, 1}), contents(s));
+  EXPECT_EQ((Values{1, 7, 7, 1}), typed_attribute_stream_contents(s));
 }
 
 TEST(Typed_attribute_stream, erase_range) {
@@ -119,16 +119,16 @@ TEST(Typed_attribute_stream, erase_range) {
       {0, 5, -1, {}, 0},
   };
   for (const Case& c : cases) {
-    auto s = make({1, 2, 3, 4, 5});
+    auto s = typed_attribute_stream_make({1, 2, 3, 4, 5});
     s->erase_range(c.index, c.count, c.valid_size);
     EXPECT_EQ(c.size, s->get_size());
-    EXPECT_EQ(c.expected, contents(*s, static_cast<int>(c.expected.size())));
+    EXPECT_EQ(c.expected, typed_attribute_stream_contents(*s, static_cast<int>(c.expected.size())));
   }
-  auto s = make({1, 2, 3, 4, 5});
+  auto s = typed_attribute_stream_make({1, 2, 3, 4, 5});
   EXPECT_THROW(s->erase_range(5, 1, -1), std::out_of_range);
   EXPECT_THROW(s->erase_range(4, 2, -1), std::out_of_range);
   EXPECT_THROW(s->erase_range(1, 2, 2), std::invalid_argument);  // valid size inside the erased run
-  EXPECT_EQ((Values{1, 2, 3, 4, 5}), contents(*s));
+  EXPECT_EQ((Values{1, 2, 3, 4, 5}), typed_attribute_stream_contents(*s));
 }
 
 TEST(Typed_attribute_stream, insert_value) {
@@ -137,15 +137,15 @@ TEST(Typed_attribute_stream, insert_value) {
     Values expected;
   } const cases[] = {{-1, {1, 9, 9, 2, 3}}, {2, {1, 9, 9, 2}}, {1, {1, 9, 9}}};
   for (const Case& c : cases) {
-    auto s = make<Attribute_stream_of_int32>({1, 2, 3});
+    auto s = typed_attribute_stream_make<Attribute_stream_of_int32>({1, 2, 3});
     s->insert_range(1, 9.0, 2, c.valid_size);
-    EXPECT_EQ(c.expected, contents(*s)) << c.valid_size;
+    EXPECT_EQ(c.expected, typed_attribute_stream_contents(*s)) << c.valid_size;
   }
-  auto s = make<Attribute_stream_of_int32>({1, 2, 3});
+  auto s = typed_attribute_stream_make<Attribute_stream_of_int32>({1, 2, 3});
   EXPECT_THROW(s->insert_range(4, 9.0, 1, -1), std::out_of_range);
   EXPECT_THROW(s->insert_range(2, 9.0, 1, 1), std::invalid_argument);
   s->insert_range(3, 9.7, 1, -1);
-  EXPECT_EQ((Values{1, 2, 3, 9}), contents(*s));
+  EXPECT_EQ((Values{1, 2, 3, 9}), typed_attribute_stream_contents(*s));
 }
 
 TEST(Typed_attribute_stream, insert_range_from_itself) {
@@ -159,45 +159,45 @@ TEST(Typed_attribute_stream, insert_range_from_itself) {
       {0, 2, 5, {3, 4, 1, 2, 3, 4}},  // count clipped to the source
   };
   for (const Case& c : cases) {
-    auto s = make({1, 2, 3, 4});
+    auto s = typed_attribute_stream_make({1, 2, 3, 4});
     s->insert_range(c.index, *s, c.source_start, c.count, true, 1, -1);
-    EXPECT_EQ(c.expected, contents(*s)) << c.index;
+    EXPECT_EQ(c.expected, typed_attribute_stream_contents(*s)) << c.index;
   }
-  auto s = make({1, 2, 3, 4});
+  auto s = typed_attribute_stream_make({1, 2, 3, 4});
   s->insert_range(0, *s, 0, 4, false, 2, -1);
-  EXPECT_EQ((Values{3, 4, 1, 2, 1, 2, 3, 4}), contents(*s));
+  EXPECT_EQ((Values{3, 4, 1, 2, 1, 2, 3, 4}), typed_attribute_stream_contents(*s));
 }
 
 // An unsupported or misshaped insertion throws and leaves the stream as it was.
 TEST(Typed_attribute_stream, failed_insert_range_changes_nothing) {
-  auto s = make({1, 2, 3, 4});
+  auto s = typed_attribute_stream_make({1, 2, 3, 4});
   try {
     s->insert_range(3, *s, 2, 2, true, 1, -1);
     ADD_FAILURE();
   } catch (const Geometry_exception& e) {
     EXPECT_EQ(Geometry_exception::not_implemented, e.reason);
   }
-  EXPECT_EQ((Values{1, 2, 3, 4}), contents(*s));
-  auto ints = make<Attribute_stream_of_int32>({1});
+  EXPECT_EQ((Values{1, 2, 3, 4}), typed_attribute_stream_contents(*s));
+  auto ints = typed_attribute_stream_make<Attribute_stream_of_int32>({1});
   EXPECT_THROW(s->insert_range(0, *ints, 0, 1, true, 1, -1), std::invalid_argument);
   EXPECT_THROW(s->insert_range(5, *s, 0, 1, true, 1, -1), std::out_of_range);
   EXPECT_THROW(s->insert_range(0, *s, 4, 1, true, 1, -1), std::out_of_range);
   EXPECT_THROW(s->insert_range(0, *s, 0, 3, false, 2, -1), std::invalid_argument);
-  EXPECT_EQ((Values{1, 2, 3, 4}), contents(*s));
+  EXPECT_EQ((Values{1, 2, 3, 4}), typed_attribute_stream_contents(*s));
 }
 
 TEST(Typed_attribute_stream, write_range_from_a_stream_grows) {
-  auto s = make({1, 2});
-  auto source = make({7, 8, 9});
+  auto s = typed_attribute_stream_make({1, 2});
+  auto source = typed_attribute_stream_make({7, 8, 9});
   s->write_range(1, 3, *source, 0, true, 1);
-  EXPECT_EQ((Values{1, 7, 8, 9}), contents(*s));
+  EXPECT_EQ((Values{1, 7, 8, 9}), typed_attribute_stream_contents(*s));
   s->write_range(0, 2, *source, 1, false, 1);
-  EXPECT_EQ((Values{9, 8, 8, 9}), contents(*s));
-  auto ints = make<Attribute_stream_of_int32>({1, 2, 3});
+  EXPECT_EQ((Values{9, 8, 8, 9}), typed_attribute_stream_contents(*s));
+  auto ints = typed_attribute_stream_make<Attribute_stream_of_int32>({1, 2, 3});
   EXPECT_THROW(ints->write_range(0, 1, *source, 0, true, 1), std::invalid_argument);
   EXPECT_THROW(s->write_range(0, 2, *source, 2, true, 1), std::invalid_argument);
   EXPECT_THROW(s->write_range(0, 3, *source, 0, false, 2), std::invalid_argument);
-  EXPECT_EQ((Values{9, 8, 8, 9}), contents(*s));
+  EXPECT_EQ((Values{9, 8, 8, 9}), typed_attribute_stream_contents(*s));
 }
 
 TEST(Typed_attribute_stream, write_range_within_one_stream) {
@@ -216,9 +216,9 @@ TEST(Typed_attribute_stream, write_range_within_one_stream) {
       {{1, 2, 3}, 2, 3, 0, true, 1, {1, 2, 1, 2, 3}},  // grows past the end
   };
   for (const Case& c : cases) {
-    auto s = make(c.start);
+    auto s = typed_attribute_stream_make(c.start);
     s->write_range(c.destination, c.count, *s, c.source, c.forward, c.stride);
-    EXPECT_EQ(c.expected, contents(*s));
+    EXPECT_EQ(c.expected, typed_attribute_stream_contents(*s));
   }
 }
 
@@ -279,11 +279,11 @@ TEST(Typed_attribute_stream, add_across_blocks) {
 }
 
 TEST(Typed_attribute_stream, resize) {
-  auto s = make({1});
+  auto s = typed_attribute_stream_make({1});
   s->resize(3, 7.0);
-  EXPECT_EQ((Values{1, 7, 7}), contents(*s));
+  EXPECT_EQ((Values{1, 7, 7}), typed_attribute_stream_contents(*s));
   s->resize(1, 7.0);
-  EXPECT_EQ((Values{1}), contents(*s));
+  EXPECT_EQ((Values{1}), typed_attribute_stream_contents(*s));
   EXPECT_THROW(s->resize(-1), std::invalid_argument);
   EXPECT_THROW(s->resize(-1, 0.0), std::invalid_argument);
   s->resize(0);
@@ -302,12 +302,12 @@ TEST(Typed_attribute_stream, resize) {
 }
 
 TEST(Typed_attribute_stream, reverse_range) {
-  auto s = make({1, 2, 3, 4, 5, 6});
+  auto s = typed_attribute_stream_make({1, 2, 3, 4, 5, 6});
   s->reverse_range(0, 6, 2);
-  EXPECT_EQ((Values{5, 6, 3, 4, 1, 2}), contents(*s));
+  EXPECT_EQ((Values{5, 6, 3, 4, 1, 2}), typed_attribute_stream_contents(*s));
   EXPECT_THROW(s->reverse_range(0, 5, 2), std::invalid_argument);
   EXPECT_THROW(s->reverse_range(6, 2, 1), std::out_of_range);
-  EXPECT_EQ((Values{5, 6, 3, 4, 1, 2}), contents(*s));
+  EXPECT_EQ((Values{5, 6, 3, 4, 1, 2}), typed_attribute_stream_contents(*s));
 }
 
 TEST(Typed_attribute_stream, byte_bits_and_conversion) {
@@ -325,18 +325,18 @@ TEST(Typed_attribute_stream, hash) {
     std::shared_ptr<Attribute_stream_base> stream;
     int expected;
   } const cases[] = {
-      {make<Attribute_stream_of_int_8>({1, -1}), 32},
-      {make<Attribute_stream_of_int_8>({-1}), 2147483647},
-      {make<Attribute_stream_of_int32>({0x01020304}), 147082},
-      {make<Attribute_stream_of_int32>({1}), 35937},
-      {make<Attribute_stream_of_int64>({1}), 1},
-      {make({1.0}), 1072693248},
-      {make<Attribute_stream_of_float>({1.0}), 1072693248},
-      {make({1.0, 2.0}), 2146435072},
+      {typed_attribute_stream_make<Attribute_stream_of_int_8>({1, -1}), 32},
+      {typed_attribute_stream_make<Attribute_stream_of_int_8>({-1}), 2147483647},
+      {typed_attribute_stream_make<Attribute_stream_of_int32>({0x01020304}), 147082},
+      {typed_attribute_stream_make<Attribute_stream_of_int32>({1}), 35937},
+      {typed_attribute_stream_make<Attribute_stream_of_int64>({1}), 1},
+      {typed_attribute_stream_make({1.0}), 1072693248},
+      {typed_attribute_stream_make<Attribute_stream_of_float>({1.0}), 1072693248},
+      {typed_attribute_stream_make({1.0, 2.0}), 2146435072},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, c.stream->calculate_hash_impl(0, 0, 100));
 
-  auto s = make({1.0, 2.0});
+  auto s = typed_attribute_stream_make({1.0, 2.0});
   EXPECT_EQ(5, s->calculate_hash_impl(5, 1, 1));
   EXPECT_EQ(5, s->calculate_hash_impl(5, 2, 4));
   EXPECT_EQ(1072693248, s->calculate_hash_impl(0, 0, 1));
@@ -344,35 +344,35 @@ TEST(Typed_attribute_stream, hash) {
 }
 
 TEST(Typed_attribute_stream, equals) {
-  auto nan = make({typed_attribute_stream_nan_});
-  EXPECT_TRUE(nan->equals(*make({typed_attribute_stream_nan_}), 0, 1));
-  EXPECT_TRUE(nan->equals(*make({typed_attribute_stream_nan_}), 0, 1, 0.5));
-  EXPECT_FALSE(make({1.0})->equals(*make({1.4}), 0, 1));
-  EXPECT_TRUE(make({1.0})->equals(*make({1.4}), 0, 1, 0.5));
-  EXPECT_TRUE(make({inf_})->equals(*make({inf_}), 0, 1));
-  EXPECT_FALSE(make({inf_})->equals(*make({inf_}), 0, 1, 1));
+  auto nan = typed_attribute_stream_make({typed_attribute_stream_nan_});
+  EXPECT_TRUE(nan->equals(*typed_attribute_stream_make({typed_attribute_stream_nan_}), 0, 1));
+  EXPECT_TRUE(nan->equals(*typed_attribute_stream_make({typed_attribute_stream_nan_}), 0, 1, 0.5));
+  EXPECT_FALSE(typed_attribute_stream_make({1.0})->equals(*typed_attribute_stream_make({1.4}), 0, 1));
+  EXPECT_TRUE(typed_attribute_stream_make({1.0})->equals(*typed_attribute_stream_make({1.4}), 0, 1, 0.5));
+  EXPECT_TRUE(typed_attribute_stream_make({inf_})->equals(*typed_attribute_stream_make({inf_}), 0, 1));
+  EXPECT_FALSE(typed_attribute_stream_make({inf_})->equals(*typed_attribute_stream_make({inf_}), 0, 1, 1));
 
-  auto five = make<Attribute_stream_of_int_8>({5});
-  auto minus_fifty = make<Attribute_stream_of_int_8>({-50});
+  auto five = typed_attribute_stream_make<Attribute_stream_of_int_8>({5});
+  auto minus_fifty = typed_attribute_stream_make<Attribute_stream_of_int_8>({-50});
   EXPECT_TRUE(five->equals(*minus_fifty, 0, 1, 100));
   EXPECT_FALSE(five->equals(*minus_fifty, 0, 1, 200));  // tolerance becomes -56
   // Differences that overflow 32 or 64 bits are still measured exactly.
-  auto big = make<Attribute_stream_of_int32>({2147483647});
-  EXPECT_FALSE(big->equals(*make<Attribute_stream_of_int32>({-2147483647 - 1}), 0, 1, 10));
-  auto huge = make<Attribute_stream_of_int64>({9e18});
-  EXPECT_FALSE(huge->equals(*make<Attribute_stream_of_int64>({-9e18}), 0, 1, 10));
-  EXPECT_TRUE(huge->equals(*make<Attribute_stream_of_int64>({9e18 - 1024}), 0, 1, 1024));
+  auto big = typed_attribute_stream_make<Attribute_stream_of_int32>({2147483647});
+  EXPECT_FALSE(big->equals(*typed_attribute_stream_make<Attribute_stream_of_int32>({-2147483647 - 1}), 0, 1, 10));
+  auto huge = typed_attribute_stream_make<Attribute_stream_of_int64>({9e18});
+  EXPECT_FALSE(huge->equals(*typed_attribute_stream_make<Attribute_stream_of_int64>({-9e18}), 0, 1, 10));
+  EXPECT_TRUE(huge->equals(*typed_attribute_stream_make<Attribute_stream_of_int64>({9e18 - 1024}), 0, 1, 1024));
 
-  EXPECT_FALSE(make({1, 2})->equals(*make<Attribute_stream_of_float>({1, 2}), 0, 2));
-  EXPECT_FALSE(make({1, 2})->equals(*make({1, 2}), 0, 3));
-  EXPECT_FALSE(make({1, 2, 3})->equals(*make({1, 2}), 0, 3));
-  EXPECT_TRUE(make({1, 2, 3})->equals(*make({1, 2}), 0, 2));
-  EXPECT_TRUE(make({1, 2})->equals(*make({3, 4}), 1, 1));
-  EXPECT_FALSE(make({1, 2})->equals(*make({1, 3}), 0, 2));
+  EXPECT_FALSE(typed_attribute_stream_make({1, 2})->equals(*typed_attribute_stream_make<Attribute_stream_of_float>({1, 2}), 0, 2));
+  EXPECT_FALSE(typed_attribute_stream_make({1, 2})->equals(*typed_attribute_stream_make({1, 2}), 0, 3));
+  EXPECT_FALSE(typed_attribute_stream_make({1, 2, 3})->equals(*typed_attribute_stream_make({1, 2}), 0, 3));
+  EXPECT_TRUE(typed_attribute_stream_make({1, 2, 3})->equals(*typed_attribute_stream_make({1, 2}), 0, 2));
+  EXPECT_TRUE(typed_attribute_stream_make({1, 2})->equals(*typed_attribute_stream_make({3, 4}), 1, 1));
+  EXPECT_FALSE(typed_attribute_stream_make({1, 2})->equals(*typed_attribute_stream_make({1, 3}), 0, 2));
 }
 
 TEST(Typed_attribute_stream, clones_are_independent) {
-  auto s = make<Attribute_stream_of_int64>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  auto s = typed_attribute_stream_make<Attribute_stream_of_int64>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   auto copy = s->restricted_clone(1);
   EXPECT_EQ(10, copy->get_size());
   EXPECT_TRUE(copy->equals(*s, 0, 10));
@@ -391,13 +391,13 @@ TEST(Typed_attribute_stream, move_takes_the_elements) {
 
 TEST(Typed_attribute_stream, insert_attributes_of_a_point) {
   Point p(1.5, 2.5, 3.5);
-  auto s = make({0, 0, 9, 9});
+  auto s = typed_attribute_stream_make({0, 0, 9, 9});
   s->insert_attributes(2, p, Vertex_description::position, -1);
-  EXPECT_EQ((Values{0, 0, 1.5, 2.5, 9, 9}), contents(*s));
-  auto z = make({7});
+  EXPECT_EQ((Values{0, 0, 1.5, 2.5, 9, 9}), typed_attribute_stream_contents(*s));
+  auto z = typed_attribute_stream_make({7});
   z->insert_attributes(0, p, Vertex_description::z, -1);
-  EXPECT_EQ((Values{3.5, 7}), contents(*z));
-  auto m = make({7});
+  EXPECT_EQ((Values{3.5, 7}), typed_attribute_stream_contents(*z));
+  auto m = typed_attribute_stream_make({7});
   m->insert_attributes(1, p, Vertex_description::m, -1);  // absent: the default
   EXPECT_TRUE(std::isnan(m->read(1)));
 

@@ -38,7 +38,7 @@ Multipath make_shape_input(const std::vector<XY>& paths, bool close = false) {
 }
 
 // The x, y of a path of the shape from its first vertex.
-XY path_xy(const Edit_shape& s, int path) {
+XY edit_shape_path_xy(const Edit_shape& s, int path) {
   XY out;
   int v = s.get_first_vertex(path);
   for (int i = 0; i < s.get_path_size(path); ++i, v = s.get_next_vertex(v)) out.push_back(s.get_xy(v));
@@ -147,7 +147,7 @@ TEST(Edit_shape, short_paths_are_left_out_and_others_keep_their_vertices) {
   Edit_shape s;
   const int g = s.add_geometry(line);
   ASSERT_EQ(s.get_path_count(g), 2);
-  expect_xy(path_xy(s, s.get_last_path(g)), {{7, 7}, {8, 8}, {9, 7}});
+  expect_xy(edit_shape_path_xy(s, s.get_last_path(g)), {{7, 7}, {8, 8}, {9, 7}});
 }
 
 TEST(Edit_shape, attributes_are_merged_across_geometries) {
@@ -227,8 +227,8 @@ TEST(Edit_shape, rows_stay_unique_after_single_inserts_removals_and_bulk_adds) {
   const int g2 = s.add_geometry(make_shape_input<Polyline>({{{20, 0}, {21, 0}}}));
   s.add_point(s.get_first_path(g2), Point(22, 0));
   s.add_point(path, Point(10, 10));
-  expect_xy(path_xy(s, path), {{0, 0}, {2, 0}, {3, 0}, {9, 9}, {10, 10}});
-  expect_xy(path_xy(s, s.get_first_path(g2)), {{20, 0}, {21, 0}, {22, 0}});
+  expect_xy(edit_shape_path_xy(s, path), {{0, 0}, {2, 0}, {3, 0}, {9, 9}, {10, 10}});
+  expect_xy(edit_shape_path_xy(s, s.get_first_path(g2)), {{20, 0}, {21, 0}, {22, 0}});
 }
 
 TEST(Edit_shape, vertex_and_path_editing) {
@@ -273,7 +273,7 @@ TEST(Edit_shape, split_segment_at_parameters) {
   const int path = s.get_first_path(g);
   const double t[] = {0.25, 0.0, 0.5, 1.0, -0.5, NAN, 1.5, 0.75};
   EXPECT_EQ(s.split_segment(s.get_first_vertex(path), t, 8), 3);
-  expect_xy(path_xy(s, path), {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}});
+  expect_xy(edit_shape_path_xy(s, path), {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}});
   EXPECT_THROW(s.split_segment(s.get_last_vertex(path), t, 1), std::invalid_argument);
 }
 
@@ -289,8 +289,8 @@ TEST(Edit_shape, split_segment_by_intersector_both_directions) {
   si.intersect(0.001, false);
   s.split_segment_(a, si, 0, true);
   s.split_segment_(b, si, 1, false);
-  expect_xy(path_xy(s, s.get_first_path(g)), {{0, 0}, {2, 2}, {4, 4}});
-  expect_xy(path_xy(s, s.get_last_path(g)), {{4, 0}, {2, 2}, {0, 4}});
+  expect_xy(edit_shape_path_xy(s, s.get_first_path(g)), {{0, 0}, {2, 2}, {4, 4}});
+  expect_xy(edit_shape_path_xy(s, s.get_last_path(g)), {{4, 0}, {2, 2}, {0, 4}});
 }
 
 struct Filter_case {
@@ -346,7 +346,7 @@ TEST(Edit_shape, filter_close_points) {
                             : s.add_geometry(make_shape_input<Polyline>({c.path}));
     EXPECT_EQ(s.filter_close_points(c.tolerance, c.remove_degenerate), c.result);
     ASSERT_EQ(s.get_path_count(g), int(c.remaining.size()));
-    if (!c.remaining.empty()) expect_xy(path_xy(s, s.get_first_path(g)), c.remaining[0]);
+    if (!c.remaining.empty()) expect_xy(edit_shape_path_xy(s, s.get_first_path(g)), c.remaining[0]);
   }
 }
 

@@ -18,7 +18,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-using Helper = OperatorSimplifyLocalHelper;
+using Simplify_local_helper_helper = OperatorSimplifyLocalHelper;
 using R = Non_simple_result;
 using Paths = Test_paths;
 
@@ -27,9 +27,9 @@ T make_simplify_input(const Paths& paths) {
   return make_multi_path<T>(paths);
 }
 
-int planar(const Geometry& g, Non_simple_result& r) { return Helper::is_simple_planar(g, nullptr, false, &r, nullptr); }
+int planar(const Geometry& g, Non_simple_result& r) { return Simplify_local_helper_helper::is_simple_planar(g, nullptr, false, &r, nullptr); }
 int feature(const Geometry& g, Non_simple_result& r) {
-  return Helper::is_simple_as_feature(g, nullptr, true, &r, nullptr);
+  return Simplify_local_helper_helper::is_simple_as_feature(g, nullptr, true, &r, nullptr);
 }
 
 struct Simplify_local_helper_case {
@@ -258,29 +258,29 @@ TEST(OperatorSimplifyLocalHelper, empty_point_and_envelope) {
 TEST(OperatorSimplifyLocalHelper, feature_answer_is_cached) {
   Polygon square = make_simplify_input<Polygon>(square_cw);
   Non_simple_result r;
-  EXPECT_EQ(2, Helper::is_simple_as_feature(square, nullptr, false, &r, nullptr));
+  EXPECT_EQ(2, Simplify_local_helper_helper::is_simple_as_feature(square, nullptr, false, &r, nullptr));
   double cached_tolerance = 0;
   EXPECT_EQ(2,
             static_cast<const Multi_vertex_geometry_impl&>(*square.get_impl_()).get_is_simple(0.0, cached_tolerance));
-  EXPECT_EQ(2, Helper::is_simple_as_feature(square, nullptr, false, nullptr, nullptr));
+  EXPECT_EQ(2, Simplify_local_helper_helper::is_simple_as_feature(square, nullptr, false, nullptr, nullptr));
 }
 
 TEST(OperatorSimplifyLocalHelper, edge_angle_order) {
   // Counter-clockwise from the positive x axis; a reversed edge points back.
   auto edge = [](double x, double y, bool reversed) {
-    Helper::Edge e;
+    Simplify_local_helper_helper::Edge e;
     e.segment = reversed ? Line(x, y, 0, 0) : Line(0, 0, x, y);
     e.reversed = reversed;
     return e;
   };
-  Helper::Edge const east = edge(1, 0, false), north = edge(0, 1, true), west = edge(-1, 0, false),
+  Simplify_local_helper_helper::Edge const east = edge(1, 0, false), north = edge(0, 1, true), west = edge(-1, 0, false),
                      south = edge(0, -1, true), south_east = edge(1, -1, false);
-  Helper::Edge const ring[] = {east, north, west, south, south_east};
+  Simplify_local_helper_helper::Edge const ring[] = {east, north, west, south, south_east};
   for (int i = 0; i + 1 < 5; ++i) {
-    EXPECT_EQ(-1, Helper::edge_angle_compare_(ring[i], ring[i + 1])) << i;
-    EXPECT_EQ(1, Helper::edge_angle_compare_(ring[i + 1], ring[i])) << i;
+    EXPECT_EQ(-1, Simplify_local_helper_helper::edge_angle_compare_(ring[i], ring[i + 1])) << i;
+    EXPECT_EQ(1, Simplify_local_helper_helper::edge_angle_compare_(ring[i + 1], ring[i])) << i;
   }
-  EXPECT_EQ(0, Helper::edge_angle_compare_(east, edge(2, 0, false)));
+  EXPECT_EQ(0, Simplify_local_helper_helper::edge_angle_compare_(east, edge(2, 0, false)));
 }
 
 }  // namespace

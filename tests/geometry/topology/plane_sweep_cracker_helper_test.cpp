@@ -23,7 +23,7 @@ Polyline segments(const std::vector<std::pair<Point_2D, Point_2D>>& list) {
 }
 
 // The x, y of a path's vertices.
-std::vector<Point_2D> path_xy(const Edit_shape& s, int path) {
+std::vector<Point_2D> plane_sweep_cracker_helper_path_xy(const Edit_shape& s, int path) {
   std::vector<Point_2D> out;
   int v = s.get_first_vertex(path);
   for (int i = 0; i < s.get_path_size(path); ++i, v = s.get_next_vertex(v)) out.push_back(s.get_xy(v));
@@ -38,7 +38,7 @@ TEST(Plane_sweep_cracker_helper, identical_segments_are_split_together) {
   Plane_sweep_cracker_helper helper;
   EXPECT_TRUE(helper.sweep(s, 0.001));
   for (const int g : {g1, g2}) {
-    const std::vector<Point_2D> xy = path_xy(s, s.get_first_path(g));
+    const std::vector<Point_2D> xy = plane_sweep_cracker_helper_path_xy(s, s.get_first_path(g));
     ASSERT_EQ(xy.size(), 3u);
     EXPECT_EQ(xy[1].x, 2);
     EXPECT_EQ(xy[1].y, 2);
@@ -53,7 +53,7 @@ TEST(Plane_sweep_cracker_helper, isolated_point_on_a_segment_is_snapped) {
   const int points = s.add_geometry(mp);
   Plane_sweep_cracker_helper helper;
   EXPECT_TRUE(helper.sweep(s, 0.001));
-  const std::vector<Point_2D> xy = path_xy(s, s.get_first_path(line));
+  const std::vector<Point_2D> xy = plane_sweep_cracker_helper_path_xy(s, s.get_first_path(line));
   ASSERT_EQ(xy.size(), 3u);
   const Point_2D p = s.get_xy(s.get_first_vertex(s.get_first_path(points)));
   EXPECT_EQ(xy[1].x, p.x);
@@ -137,7 +137,7 @@ TEST(Plane_sweep_cracker_helper, a_contact_among_crossings_is_cracked_as_by_the_
       Plane_sweep_cracker_helper helper;
       EXPECT_TRUE(helper.sweep_vertical(s, tolerance, &record));
       for (int path = s.get_first_path(g); path != -1; path = s.get_next_path(path))
-        results[mode].push_back(path_xy(s, path));
+        results[mode].push_back(plane_sweep_cracker_helper_path_xy(s, path));
     }
     ASSERT_EQ(results[0].size(), 3u);
     EXPECT_EQ(results[0][1].size(), 81u + 79u);

@@ -14,7 +14,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-using Helper = PointInPolygonHelper;
+using Point_in_polygon_helper_helper = PointInPolygonHelper;
 using Ring = std::vector<Point_2D>;
 
 Polygon make(const Test_paths& rings) { return make_multi_path<Polygon>(rings); }
@@ -34,8 +34,8 @@ TEST(PointInPolygonHelper, agrees_with_an_independent_crossing_test) {
     for (int i = 0; i < 2000; ++i) {
       const Point_2D p(coordinate(random) * 1.1, coordinate(random) * 1.1);
       const int expected = test_odd_even_inside(rings, p) ? 1 : 0;
-      ASSERT_EQ(expected, Helper::IsPointInPolygon(polygon, p, 0.0)) << round << " " << p;
-      ASSERT_EQ(expected, Helper::IsPointInPolygon(accelerated, p, 0.0)) << "raster " << round << " " << p;
+      ASSERT_EQ(expected, Point_in_polygon_helper_helper::IsPointInPolygon(polygon, p, 0.0)) << round << " " << p;
+      ASSERT_EQ(expected, Point_in_polygon_helper_helper::IsPointInPolygon(accelerated, p, 0.0)) << "raster " << round << " " << p;
     }
   }
 }
@@ -70,8 +70,8 @@ TEST(PointInPolygonHelper, quad_tree_path_answers_as_the_full_scan) {
       }
     for (const double tolerance : {0.0, 0.5})
       for (const Point_2D& p : points)
-        ASSERT_EQ(Helper::is_point_in_polygon_internal_(plain, p, tolerance),
-                  Helper::IsPointInPolygon(indexed, p, tolerance))
+        ASSERT_EQ(Point_in_polygon_helper_helper::is_point_in_polygon_internal_(plain, p, tolerance),
+                  Point_in_polygon_helper_helper::IsPointInPolygon(indexed, p, tolerance))
             << round << " " << p << " tolerance " << tolerance;
   }
 }
@@ -81,19 +81,19 @@ TEST(PointInPolygonHelper, winding_rule_of_the_exterior_ring_test) {
   const Ring twice = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0.5}, {0.5, 9.5}, {9.5, 9.5}, {9.5, 0.5}};
   const Polygon polygon = make({twice});
   ASSERT_GT(polygon.calculate_area_2D(), 0);
-  EXPECT_EQ(0, Helper::IsPointInPolygon(polygon, Point_2D{5, 5}, 0.0));
-  EXPECT_EQ(1, Helper::is_point_in_any_outer_ring(polygon, {5, 5}, 0.0));
-  EXPECT_EQ(1, Helper::IsPointInPolygon(polygon, Point_2D{0.2, 5}, 0.0)) << "in the band between the turns";
-  EXPECT_EQ(-1, Helper::is_point_in_any_outer_ring(polygon, {10, 5}, 0.01));
+  EXPECT_EQ(0, Point_in_polygon_helper_helper::IsPointInPolygon(polygon, Point_2D{5, 5}, 0.0));
+  EXPECT_EQ(1, Point_in_polygon_helper_helper::is_point_in_any_outer_ring(polygon, {5, 5}, 0.0));
+  EXPECT_EQ(1, Point_in_polygon_helper_helper::IsPointInPolygon(polygon, Point_2D{0.2, 5}, 0.0)) << "in the band between the turns";
+  EXPECT_EQ(-1, Point_in_polygon_helper_helper::is_point_in_any_outer_ring(polygon, {10, 5}, 0.01));
 
   // Each exterior ring starts its count afresh; a hole between them is skipped.
   const Ring hole = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
   const Ring second = {{20, 0}, {20, 10}, {30, 10}, {30, 0}};
   const Polygon two = make({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, hole, second});
-  EXPECT_EQ(1, Helper::is_point_in_any_outer_ring(two, {25, 5}, 0.0));
-  EXPECT_EQ(1, Helper::is_point_in_any_outer_ring(two, {5, 5}, 0.0));
-  EXPECT_EQ(0, Helper::is_point_in_any_outer_ring(two, {15, 5}, 0.0));
-  EXPECT_EQ(0, Helper::IsPointInPolygon(two, Point_2D{5, 5}, 0.0));
+  EXPECT_EQ(1, Point_in_polygon_helper_helper::is_point_in_any_outer_ring(two, {25, 5}, 0.0));
+  EXPECT_EQ(1, Point_in_polygon_helper_helper::is_point_in_any_outer_ring(two, {5, 5}, 0.0));
+  EXPECT_EQ(0, Point_in_polygon_helper_helper::is_point_in_any_outer_ring(two, {15, 5}, 0.0));
+  EXPECT_EQ(0, Point_in_polygon_helper_helper::IsPointInPolygon(two, Point_2D{5, 5}, 0.0));
 }
 
 TEST(PointInPolygonHelper, raster_shortcut_and_internal_test_agree_near_the_boundary) {
@@ -101,8 +101,8 @@ TEST(PointInPolygonHelper, raster_shortcut_and_internal_test_agree_near_the_boun
   static_cast<Multi_path_impl&>(*polygon.get_impl_()).build_rasterized_geometry_accelerator_(0.01, acceleration_mild);
   const Point_2D points[] = {{5, 5}, {10.005, 5}, {-0.009, 3}, {11, 5}, {9.98, 9.98}};
   for (const auto& p : points)
-    EXPECT_EQ(Helper::is_point_in_polygon_internal_(polygon, p, 0.01), Helper::IsPointInPolygon(polygon, p, 0.01)) << p;
-  EXPECT_EQ(-1, Helper::IsPointInPolygon(polygon, Point_2D{10.005, 5}, 0.01));
+    EXPECT_EQ(Point_in_polygon_helper_helper::is_point_in_polygon_internal_(polygon, p, 0.01), Point_in_polygon_helper_helper::IsPointInPolygon(polygon, p, 0.01)) << p;
+  EXPECT_EQ(-1, Point_in_polygon_helper_helper::IsPointInPolygon(polygon, Point_2D{10.005, 5}, 0.01));
 }
 
 }  // namespace

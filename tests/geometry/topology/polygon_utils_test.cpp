@@ -35,7 +35,7 @@ T make(const Test_paths& paths) {
 const double nan_value = std::numeric_limits<double>::quiet_NaN();
 const Ring unit_square = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 const Ring outer = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
-const Ring hole = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
+const Ring polygon_utils_hole = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
 
 struct Point_case {
   const char* why;
@@ -62,9 +62,9 @@ TEST(Polygon_utils, point_in_polygon_cases) {
       {"ray through a vertex where the ring passes", {{{0, 0}, {1, 1}, {0, 2}, {-1, 1}}}, {0.5, 1}, 0, U::pip_inside},
       {"local minimum at the point's height", {{{1, 1}, {0, 3}, {2, 3}}}, {1.5, 1}, 0, U::pip_outside},
       {"local maximum at the point's height", {{{1, 1}, {2, -1}, {0, -1}}}, {1.5, 1}, 0, U::pip_outside},
-      {"in the hole", {outer, hole}, {5, 5}, 0, U::pip_outside},
-      {"between ring and hole", {outer, hole}, {1, 5}, 0, U::pip_inside},
-      {"on the hole's boundary", {outer, hole}, {5, 8.001}, 0.01, U::pip_boundary},
+      {"in the hole", {outer, polygon_utils_hole}, {5, 5}, 0, U::pip_outside},
+      {"between ring and hole", {outer, polygon_utils_hole}, {1, 5}, 0, U::pip_inside},
+      {"on the hole's boundary", {outer, polygon_utils_hole}, {5, 8.001}, 0.01, U::pip_boundary},
       {"NaN x", {unit_square}, {nan_value, 0.5}, 0, U::pip_outside},
       {"NaN y", {unit_square}, {0.5, nan_value}, 0.01, U::pip_outside},
       {"empty polygon", {}, {0, 0}, 1, U::pip_outside},
@@ -80,12 +80,12 @@ TEST(Polygon_utils, point_in_polygon_cases) {
 }
 
 TEST(Polygon_utils, rings_and_exterior_rings) {
-  const Polygon with_hole = make<Polygon>({outer, hole});
+  const Polygon with_hole = make<Polygon>({outer, polygon_utils_hole});
   // The any-exterior-ring test never consults holes.
   EXPECT_TRUE(U::is_point_in_any_outer_ring(with_hole, {5, 5}, 0));
   EXPECT_TRUE(U::is_point_in_any_outer_ring(with_hole, {10, 5}, 0.001));
   EXPECT_FALSE(U::is_point_in_any_outer_ring(with_hole, {11, 5}, 0));
-  EXPECT_FALSE(U::is_point_in_any_outer_ring(make<Polygon>({hole}), {5, 5}, 0)) << "a lone hole is not exterior";
+  EXPECT_FALSE(U::is_point_in_any_outer_ring(make<Polygon>({polygon_utils_hole}), {5, 5}, 0)) << "a lone hole is not exterior";
   EXPECT_FALSE(U::is_point_in_any_outer_ring(Polygon(), {5, 5}, 1));
 
   EXPECT_TRUE(U::is_point_in_ring_2D(with_hole, 1, {5, 5}, 0));
@@ -113,7 +113,7 @@ TEST(Polygon_utils, points_in_envelope_and_area) {
   U::test_points_in_envelope_2D_(Envelope_2D(), points, 1, 1.0, results);
   EXPECT_EQ(U::pip_outside, results[0]);
 
-  const Polygon square = make<Polygon>({outer, hole});
+  const Polygon square = make<Polygon>({outer, polygon_utils_hole});
   U::test_points_in_area_2D(square, points, 5, 0.3, results);
   U::Pi_p_result const in_polygon[] = {U::pip_inside, U::pip_boundary, U::pip_outside, U::pip_outside, U::pip_outside};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(in_polygon[i], results[i]) << i;

@@ -34,7 +34,7 @@ namespace {
 
 constexpr double k_nan = std::numeric_limits<double>::quiet_NaN();
 
-std::shared_ptr<Labeling::Label_class> label_class(const std::string& expression) {
+std::shared_ptr<Labeling::Label_class> graphics_layer_labeling_label_class(const std::string& expression) {
   return Labeling::Label_class::create(std::make_shared<Label_text_symbol>(), expression);
 }
 
@@ -100,7 +100,7 @@ class Graphics_labeling : public ::testing::TestWithParam<std::pair<const char*,
 };
 
 TEST_P(Graphics_labeling, registration_follows_labeling_binding_and_visibility) {
-  labelable_.add_label_class(label_class("[NAME]"));
+  labelable_.add_label_class(graphics_layer_labeling_label_class("[NAME]"));
   labelable_.enable_labeling(true);
   EXPECT_TRUE(labelable_.labeling_enabled());
   expect_unregistered();  // not bound: no engine
@@ -142,11 +142,11 @@ TEST_P(Graphics_labeling, an_invisible_layer_registers_only_once_shown) {
 
 TEST_P(Graphics_labeling, classes_reach_the_engine_at_the_next_registration) {
   map_->add_layer(subject_.layer);
-  labelable_.add_label_class(label_class("[NAME]"));
+  labelable_.add_label_class(graphics_layer_labeling_label_class("[NAME]"));
   labelable_.enable_labeling(true);
   expect_registered(1);
-  labelable_.add_label_class(label_class("[KIND] CONCAT [NAME]"));
-  labelable_.add_label_class(label_class("[NAME]"));  // duplicates are kept
+  labelable_.add_label_class(graphics_layer_labeling_label_class("[KIND] CONCAT [NAME]"));
+  labelable_.add_label_class(graphics_layer_labeling_label_class("[NAME]"));  // duplicates are kept
   EXPECT_EQ(labelable_.label_class_ids().size(), 1u);
   EXPECT_EQ(labelable_.labeling_attributes(), (std::set<std::string>{"KIND", "NAME"}));
   subject_.layer->set_visible(false);
@@ -163,8 +163,8 @@ TEST_P(Graphics_labeling, classes_reach_the_engine_at_the_next_registration) {
 // The class's own range narrowed to the layer's effective one when it
 // registers (largest: the zoomed-in bound).
 TEST_P(Graphics_labeling, registration_narrows_the_class_ranges_to_the_layer) {
-  const auto narrowed = label_class("[NAME]");
-  const auto own = label_class("[NAME]");
+  const auto narrowed = graphics_layer_labeling_label_class("[NAME]");
+  const auto own = graphics_layer_labeling_label_class("[NAME]");
   own->set_scale_range(2000, 20000);
   labelable_.add_label_class(narrowed);
   labelable_.add_label_class(own);

@@ -26,7 +26,7 @@ namespace {
 
 using Geometry::Point_2D;
 
-std::shared_ptr<Labeling::Label_class> label_class(const std::string& symbol_json) {
+std::shared_ptr<Labeling::Label_class> label_layer_label_class(const std::string& symbol_json) {
   auto symbol = std::make_shared<Label_text_symbol>();
   Common::JSON_parser parser(symbol_json);
   symbol->init_from_JSON(parser);
@@ -48,7 +48,7 @@ TEST(Label_layer, a_placed_label_becomes_a_faded_in_text_graphic) {
   Symbol_test::Points_scale scale(320, 160);
   const auto layer = Label_layer::create(nullptr);
   layer->initialize(nullptr, nullptr, nullptr);
-  const auto the_class = label_class(kLabel_layer_text_json);
+  const auto the_class = label_layer_label_class(kLabel_layer_text_json);
   Labeling::Render_position_ position;
   position.set_feature_anchor(Point_2D(10, 20));
   position.set_offset(Point_2D(10, -4));
@@ -87,7 +87,7 @@ TEST(Label_layer, classes_without_a_label_text_symbol_give_no_graphic) {
   const Labeling::Render_position_ position;
   const auto fixed = Labeling::Label_class::create(std::make_shared<Labeling::Testing::Fixed_symbol>(), "[NAME]");
   EXPECT_EQ(layer->add_graphic_label("a", *fixed, position), -1);
-  EXPECT_EQ(layer->add_graphic_label("a", *label_class(R"({"type":"kaldoSMS","size":8})"), position), -1);
+  EXPECT_EQ(layer->add_graphic_label("a", *label_layer_label_class(R"({"type":"kaldoSMS","size":8})"), position), -1);
   EXPECT_EQ(layer->graphics_count(), 0u);
 }
 

@@ -43,7 +43,7 @@ std::shared_ptr<Line_sequence> line_sequence(double world_width = 0, Point_2D or
   return Line_sequence::create(nullptr, origin, world_width, Sequence::Z_order(0, 0, 0), Color(1, 2, 3, 4), 9, 64);
 }
 
-Geometry::Polyline polyline(const std::vector<Point_2D>& points) {
+Geometry::Polyline line_sequence_polyline(const std::vector<Point_2D>& points) {
   Geometry::Polyline line;
   line.start_path(points[0]);
   for (std::size_t i = 1; i < points.size(); ++i) line.line_to(points[i]);
@@ -85,7 +85,7 @@ TEST(Line_sequence, segments_and_joins) {
       {"one segment: a strip of two triangles",
        [] {
          auto s = line_sequence(0, Point_2D(5, 0));
-         s->add_lines_without_connectors(stroke(), polyline({{0, 0}, {10, 0}}), Color(), 1);
+         s->add_lines_without_connectors(stroke(), line_sequence_polyline({{0, 0}, {10, 0}}), Color(), 1);
          return s;
        },
        6,
@@ -93,7 +93,7 @@ TEST(Line_sequence, segments_and_joins) {
       {"an open path of two vertices with joins is one plain segment",
        [] {
          auto s = line_sequence();
-         s->add_lines_with_connectors(stroke(), polyline({{0, 0}, {10, 0}}), Color(), 1);
+         s->add_lines_with_connectors(stroke(), line_sequence_polyline({{0, 0}, {10, 0}}), Color(), 1);
          return s;
        },
        6,
@@ -101,7 +101,7 @@ TEST(Line_sequence, segments_and_joins) {
       {"collinear joins add nothing",
        [] {
          auto s = line_sequence();
-         s->add_lines_with_connectors(stroke(), polyline({{0, 0}, {10, 0}, {20, 0}}), Color(), 1);
+         s->add_lines_with_connectors(stroke(), line_sequence_polyline({{0, 0}, {10, 0}, {20, 0}}), Color(), 1);
          return s;
        },
        12,
@@ -112,7 +112,7 @@ TEST(Line_sequence, segments_and_joins) {
       {"a 90 degree left turn",
        [] {
          auto s = line_sequence();
-         s->add_lines_with_connectors(stroke(), polyline({{0, 0}, {10, 0}, {10, 10}}), Color(), 1);
+         s->add_lines_with_connectors(stroke(), line_sequence_polyline({{0, 0}, {10, 0}, {10, 10}}), Color(), 1);
          return s;
        },
        30,
@@ -120,7 +120,7 @@ TEST(Line_sequence, segments_and_joins) {
       {"a turn near 180 degrees is capped at half the image height",
        [] {
          auto s = line_sequence();
-         s->add_lines_with_connectors(stroke(), polyline({{0, 0}, {100, 0}, {0, 1}}), Color(), 1);
+         s->add_lines_with_connectors(stroke(), line_sequence_polyline({{0, 0}, {100, 0}, {0, 1}}), Color(), 1);
          return s;
        },
        30,
@@ -130,7 +130,7 @@ TEST(Line_sequence, segments_and_joins) {
       {"extensions longer than the segment are scaled down",
        [] {
          auto s = line_sequence();
-         s->add_lines_with_connectors(stroke(8, 32), polyline({{0, -100}, {0, 0}, {10, 0}, {10, 100}}), Color(),
+         s->add_lines_with_connectors(stroke(8, 32), line_sequence_polyline({{0, -100}, {0, 0}, {10, 0}, {10, 100}}), Color(),
                                       1);
          return s;
        },
@@ -165,7 +165,7 @@ TEST(Line_sequence, segments_and_joins) {
        [] {
          auto s = line_sequence();
          s->set_use_index_buffer(true);
-         s->add_lines_without_connectors(stroke(), polyline({{0, 0}, {10, 0}}), Color(), 1);
+         s->add_lines_without_connectors(stroke(), line_sequence_polyline({{0, 0}, {10, 0}}), Color(), 1);
          EXPECT_EQ(s->vertex_list().m_indices, (std::vector<unsigned>{0, 1, 2, 2, 1, 3}));
          return s;
        },
@@ -174,7 +174,7 @@ TEST(Line_sequence, segments_and_joins) {
       {"paths of one vertex are skipped",
        [] {
          auto s = line_sequence();
-         s->add_lines_with_connectors(stroke(), polyline({{3, 3}}), Color(), 1);
+         s->add_lines_with_connectors(stroke(), line_sequence_polyline({{3, 3}}), Color(), 1);
          return s;
        },
        0,
@@ -185,7 +185,7 @@ TEST(Line_sequence, segments_and_joins) {
 
 TEST(Line_sequence, the_pattern_runs_on_along_the_path) {
   auto s = line_sequence();
-  s->add_lines_with_connectors(stroke(), polyline({{0, 0}, {10, 0}, {20, 0}}), Color(), 1);
+  s->add_lines_with_connectors(stroke(), line_sequence_polyline({{0, 0}, {10, 0}, {20, 0}}), Color(), 1);
   const auto v = vertices_of(*s);
   EXPECT_FLOAT_EQ(v[0].u, 0);
   EXPECT_FLOAT_EQ(v[5].u, 1.25f);
@@ -196,7 +196,7 @@ TEST(Line_sequence, the_pattern_runs_on_along_the_path) {
   EXPECT_EQ(v[0].id, 9u);
   // At a join the strip starts and ends where the inner edges cross.
   auto turn = line_sequence();
-  turn->add_lines_with_connectors(stroke(), polyline({{0, 0}, {10, 0}, {10, 10}}), Color(), 1);
+  turn->add_lines_with_connectors(stroke(), line_sequence_polyline({{0, 0}, {10, 0}, {10, 10}}), Color(), 1);
   const auto t = vertices_of(*turn);
   EXPECT_FLOAT_EQ(t[11].u, 1.0f);   // 1.25 - 2 pixels / 8
   EXPECT_FLOAT_EQ(t[24].u, 1.5f);   // 1.25 + 2 / 8
@@ -208,7 +208,7 @@ TEST(Line_sequence, segments_crossing_the_world_edge_are_split_there) {
       {"170 to 190 in a world of 360",
        [] {
          auto s = line_sequence(360, Point_2D(175, 0));
-         s->add_lines_without_connectors(stroke(), polyline({{170, 0}, {190, 20}}), Color(), 1);
+         s->add_lines_without_connectors(stroke(), line_sequence_polyline({{170, 0}, {190, 20}}), Color(), 1);
          return s;
        },
        12,
@@ -216,7 +216,7 @@ TEST(Line_sequence, segments_crossing_the_world_edge_are_split_there) {
       {"-190 to -170 crosses the other way",
        [] {
          auto s = line_sequence(360, Point_2D(-175, 0));
-         s->add_lines_with_connectors(stroke(), polyline({{-190, 0}, {-170, 0}}), Color(), 1);
+         s->add_lines_with_connectors(stroke(), line_sequence_polyline({{-190, 0}, {-170, 0}}), Color(), 1);
          return s;
        },
        12,
@@ -224,7 +224,7 @@ TEST(Line_sequence, segments_crossing_the_world_edge_are_split_there) {
       {"without wrap-around nothing is split",
        [] {
          auto s = line_sequence(0, Point_2D(175, 0));
-         s->add_lines_without_connectors(stroke(), polyline({{170, 0}, {190, 20}}), Color(), 1);
+         s->add_lines_without_connectors(stroke(), line_sequence_polyline({{170, 0}, {190, 20}}), Color(), 1);
          return s;
        },
        6,
@@ -232,7 +232,7 @@ TEST(Line_sequence, segments_crossing_the_world_edge_are_split_there) {
       {"both ends in the next world",
        [] {
          auto s = line_sequence(360, Point_2D(0, 0));
-         s->add_lines_without_connectors(stroke(), polyline({{190, 0}, {200, 0}}), Color(), 1);
+         s->add_lines_without_connectors(stroke(), line_sequence_polyline({{190, 0}, {200, 0}}), Color(), 1);
          return s;
        },
        6,
@@ -242,7 +242,7 @@ TEST(Line_sequence, segments_crossing_the_world_edge_are_split_there) {
   for (const auto& c : cases) check(c, false);
   // The distance runs on through both parts.
   auto split = line_sequence(360, Point_2D(175, 0));
-  split->add_lines_without_connectors(stroke(), polyline({{170, 0}, {190, 0}}), Color(), 1);
+  split->add_lines_without_connectors(stroke(), line_sequence_polyline({{170, 0}, {190, 0}}), Color(), 1);
   const auto v = vertices_of(*split);
   EXPECT_FLOAT_EQ(v[5].u, 1.25f);
   EXPECT_FLOAT_EQ(v[6].u, 1.25f);
@@ -255,13 +255,13 @@ TEST(Line_sequence, refuses_segments_over_more_than_one_world_and_closed_sequenc
   };
   auto wide = line_sequence(360);
   EXPECT_EQ(failure([&] {
-              wide->add_lines_without_connectors(stroke(), polyline({{0, 0}, {10, 0}, {170, 0}, {600, 0}}), Color(),
+              wide->add_lines_without_connectors(stroke(), line_sequence_polyline({{0, 0}, {10, 0}, {170, 0}, {600, 0}}), Color(),
                                                  1);
             }),
             "Line sequences that span more than two frames are not supported");
   EXPECT_EQ(wide->vertex_list().vertex_count(), 12);  // the segments before stay
   EXPECT_EQ(failure([&] {
-              wide->add_lines_with_connectors(stroke(), polyline({{170, 0}, {600, 0}}), Color(), 1);
+              wide->add_lines_with_connectors(stroke(), line_sequence_polyline({{170, 0}, {600, 0}}), Color(), 1);
             }),
             "Line sequences that span more than two frames are not supported");
 
@@ -269,7 +269,7 @@ TEST(Line_sequence, refuses_segments_over_more_than_one_world_and_closed_sequenc
   auto closed = line_sequence();
   closed->add_to_buffer(buffer);
   EXPECT_EQ(failure([&] {
-              closed->add_lines_without_connectors(stroke(), polyline({{0, 0}, {10, 0}}), Color(), 1);
+              closed->add_lines_without_connectors(stroke(), line_sequence_polyline({{0, 0}, {10, 0}}), Color(), 1);
             }),
             "Sequence is closed for incremental update");
   EXPECT_EQ(closed->vertex_list().vertex_count(), 0);

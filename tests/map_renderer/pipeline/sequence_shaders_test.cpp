@@ -95,7 +95,7 @@ class Sequence_shaders_GL : public Test_support::Hal_test {
   std::shared_ptr<Display_properties> view_;
 };
 
-const Rgba sequence_shaders_red{255, 0, 0, 255}, clear{0, 0, 0, 0}, sequence_shaders_cyan{0, 255, 255, 255};
+const Rgba sequence_shaders_red{255, 0, 0, 255}, sequence_shaders_clear{0, 0, 0, 0}, sequence_shaders_cyan{0, 255, 255, 255};
 
 TEST(Shaders_manager, hands_out_one_object_per_format_once_initialized) {
   auto manager = Shaders_manager::create();
@@ -195,7 +195,7 @@ TEST_F(Sequence_shaders_GL, area_programs_fill_and_pick_every_covered_pixel) {
   const auto square = quad(-16, -16, 16, 16, 0, 0, 0, 0, 0, 0, sequence_shaders_red, 0x030201);
   auto image = draw(Format::area, Type::normal, square, white_texture());
   EXPECT_TRUE(region_is(image, {17, 17, 47, 47}, sequence_shaders_red));
-  EXPECT_TRUE(pixel_is(image, 8, 8, clear));
+  EXPECT_TRUE(pixel_is(image, 8, 8, sequence_shaders_clear));
   EXPECT_EQ(coverage(image, sequence_shaders_red), 32u * 32u);
   // The identifier's low three bytes as red, green and blue, opaque.
   image = draw(Format::area, Type::pick, square, nullptr);

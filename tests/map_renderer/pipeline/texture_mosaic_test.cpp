@@ -35,7 +35,7 @@ Rgba pixel_at(const HAL::Image_ARGB_32& image, int x, int y) {
   return pixels[std::size_t(y) * std::size_t(image.width()) + std::size_t(x)];
 }
 
-const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, clear{0, 0, 0, 0};
+const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, texture_mosaic_clear{0, 0, 0, 0};
 
 // Where a packed glyph of a w × h image lies: its image's top-left corner in
 // atlas pixels, y down (the placed rectangle is 2 pixels wider each side).
@@ -126,7 +126,7 @@ TEST(Texture_mosaic, a_placed_glyph_has_its_quad_around_the_anchor_and_its_halo_
   EXPECT_EQ(pixel_at(*mosaic->image(), 27, 9), red);
   EXPECT_EQ(pixel_at(*mosaic->image(), 22, 32), blue);
   EXPECT_EQ(pixel_at(*mosaic->image(), 27, 41), blue);
-  EXPECT_EQ(pixel_at(*mosaic->image(), 27, 10), clear);
+  EXPECT_EQ(pixel_at(*mosaic->image(), 27, 10), texture_mosaic_clear);
   // Uploads: image and halo per glyph, rows counted from the bottom.
   ASSERT_EQ(mosaic->pending_updates().size(), 4u);
   const auto& update = mosaic->pending_updates()[2];

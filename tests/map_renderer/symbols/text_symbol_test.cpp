@@ -44,9 +44,9 @@ using H = Cim_rasterizer::Text_info::Horizontal_alignment;
 using V = Cim_rasterizer::Text_info::Vertical_alignment;
 
 // Points as pixels one to one while a test runs.
-class Unit_points : public Symbol_test::Points_scale {
+class Text_symbol_unit_points : public Symbol_test::Points_scale {
  public:
-  Unit_points() : Points_scale(72, 72) {}
+  Text_symbol_unit_points() : Points_scale(72, 72) {}
 };
 
 double width_of(const Geometry::Envelope_2D& box) { return box.xmax - box.xmin; }
@@ -57,7 +57,7 @@ std::shared_ptr<Text_symbol> read(const std::string& json) {
   return symbol;
 }
 
-std::string failure_of(const std::function<void()>& action) {
+std::string text_symbol_failure_of(const std::function<void()>& action) {
   try {
     action();
   } catch (const std::shared_ptr<Common::Exception>& e) {
@@ -155,19 +155,19 @@ TEST(Text_symbol_JSON, failures_are_invalid_json_exceptions) {
   };
   for (const Case& c : cases) {
     const auto symbol = Text_symbol::create();
-    EXPECT_EQ(failure_of([&] { symbol->from_JSON(std::string(c.json)); }), c.message) << c.json;
+    EXPECT_EQ(text_symbol_failure_of([&] { symbol->from_JSON(std::string(c.json)); }), c.message) << c.json;
   }
   // Members before the failing one stay set.
   const auto symbol = Text_symbol::create();
-  failure_of([&] { symbol->from_JSON(std::string(cases[3].json)); });
+  text_symbol_failure_of([&] { symbol->from_JSON(std::string(cases[3].json)); });
   EXPECT_EQ(symbol->text(), "kept");
 
   const auto bad = Text_symbol::create();
   bad->set_vertical_alignment(static_cast<V>(4));
-  EXPECT_EQ(failure_of([&] { bad->to_JSON(); }), "Invalid JSON. verticalAlignment unknown");
+  EXPECT_EQ(text_symbol_failure_of([&] { bad->to_JSON(); }), "Invalid JSON. verticalAlignment unknown");
   bad->set_vertical_alignment(V::top);
   bad->set_horizontal_alignment(static_cast<H>(-1));
-  EXPECT_EQ(failure_of([&] { bad->to_JSON(); }), "Invalid JSON. horizontalAlignment unknown");
+  EXPECT_EQ(text_symbol_failure_of([&] { bad->to_JSON(); }), "Invalid JSON. horizontalAlignment unknown");
 }
 
 TEST(Text_symbol, factories_names_copies_and_the_dirty_rule) {
@@ -294,7 +294,7 @@ Oracle oracle_of(const std::string& text, float size) {
 }
 
 TEST(Text_symbol, text_boxes_for_every_alignment_against_measured_advances) {
-  const Unit_points unit;  // points are pixels
+  const Text_symbol_unit_points unit;  // points are pixels
   Cim_rasterizer::Font_info font;
   font.family = "DejaVu Sans";
   font.size = 20;
@@ -354,7 +354,7 @@ class Text_symbol_sequences : public Symbol_test::Symbol_sequences {
     return glyphs;
   }
 
-  Unit_points unit_;
+  Text_symbol_unit_points unit_;
   std::shared_ptr<Text_symbol> symbol_ = read(R"({"text":"Hello","font":{"family":"DejaVu Sans","size":12}})");
 };
 
@@ -396,7 +396,7 @@ TEST_F(Text_symbol_sequences, registration_renders_once_until_the_look_changes) 
   EXPECT_EQ(rasterised(), before);
 
   symbol_->set_text_size(0);
-  EXPECT_EQ(failure_of([&] { symbol_->register_symbol(buffer_); }), "Failed to create glyph for text symbol");
+  EXPECT_EQ(text_symbol_failure_of([&] { symbol_->register_symbol(buffer_); }), "Failed to create glyph for text symbol");
 }
 
 TEST_F(Text_symbol_sequences, one_glyph_per_point_and_at_the_centre_of_lines_and_areas) {
@@ -471,7 +471,7 @@ TEST_F(Text_symbol_sequences, the_glyph_angle_folds_the_symbol_graphic_and_rende
 class Text_symbol_GL : public Symbol_test::Symbol_GL {};
 
 TEST_F(Text_symbol_GL, a_haloed_text_draws_its_letters_inside_a_halo_of_the_outline_width) {
-  const Unit_points unit;
+  const Text_symbol_unit_points unit;
   // "I" in DejaVu Sans is one upright bar: its halo is the bar grown by the
   // outline width on every side.
   const auto symbol = read(R"({"text":"I","color":[255,0,0,255],"borderLineColor":[0,0,255,255],)"

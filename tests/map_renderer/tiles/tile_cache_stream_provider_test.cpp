@@ -16,7 +16,7 @@ namespace {
 
 std::string fixture_(const std::string& name) { return std::string(PELLTIDE_TILE_CACHES) + "/" + name; }
 
-std::string text_(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string tile_cache_stream_provider_text_(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 TEST(Tile_cache_stream_provider, folder_and_package_read_alike) {
   for (const char* root : {"folder", "cache.tpk"}) {
@@ -25,7 +25,7 @@ TEST(Tile_cache_stream_provider, folder_and_package_read_alike) {
     EXPECT_EQ(provider.is_package(), std::string(root) == "cache.tpk");
     std::vector<unsigned char> conf;
     ASSERT_TRUE(provider.read_file(conf, "conf.xml"));
-    EXPECT_NE(text_(conf).find("<PacketSize>128</PacketSize>"), std::string::npos);
+    EXPECT_NE(tile_cache_stream_provider_text_(conf).find("<PacketSize>128</PacketSize>"), std::string::npos);
     EXPECT_TRUE(provider.file_exists("conf.cdi"));
     EXPECT_FALSE(provider.file_exists("conf.missing"));
     EXPECT_EQ(provider.open_file("conf.missing"), nullptr);
@@ -48,11 +48,11 @@ TEST(Tile_cache_stream_provider, folder_and_package_read_alike) {
     const bool package = provider.is_package();
     EXPECT_EQ(provider.read_service_description(bytes), package);
     if (package) {
-      EXPECT_EQ(text_(bytes), "{\"name\":\"basemap\"}");
+      EXPECT_EQ(tile_cache_stream_provider_text_(bytes), "{\"name\":\"basemap\"}");
     }
     EXPECT_EQ(bundles->read_thumbnail(bytes), package);
     if (package) {
-      EXPECT_EQ(text_(bytes), "\x89PNG thumbnail");
+      EXPECT_EQ(tile_cache_stream_provider_text_(bytes), "\x89PNG thumbnail");
     }
   }
 }

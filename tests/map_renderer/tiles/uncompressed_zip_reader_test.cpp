@@ -18,7 +18,7 @@ std::string uncompressed_zip_reader_fixture_(const std::string& name) {
   return std::string(PELLTIDE_TILE_CACHES) + "/" + name;
 }
 
-std::string text_(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string uncompressed_zip_reader_text_(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 std::string read_stream_(Common::Stream& stream) {
   std::string out(static_cast<std::size_t>(stream.length()), '\0');
@@ -62,16 +62,16 @@ TEST(Uncompressed_zip_reader, entries_read_whole_in_ranges_and_as_streams) {
     const bool big = std::string(file) == "big_size.zip";
     // An entry whose local header carries no sizes opens as an empty stream.
     ASSERT_TRUE(reader->read(bytes, "DOCS\\B.TXT"));
-    EXPECT_EQ(text_(bytes), descriptor ? "" : "bravo");
+    EXPECT_EQ(uncompressed_zip_reader_text_(bytes), descriptor ? "" : "bravo");
     // An entry whose sizes need 64 bits cannot be opened; the others can.
     EXPECT_EQ(reader->read(bytes, "docs/a.txt"), !big);
     EXPECT_EQ(reader->open_file("docs/a.txt") != nullptr, !big);
     if (big) continue;
-    EXPECT_EQ(text_(bytes), "alpha");
+    EXPECT_EQ(uncompressed_zip_reader_text_(bytes), "alpha");
     ASSERT_TRUE(reader->read(bytes, "docs/a.txt", 1, 3));
-    EXPECT_EQ(text_(bytes), "lph");
+    EXPECT_EQ(uncompressed_zip_reader_text_(bytes), "lph");
     ASSERT_TRUE(reader->read(bytes, "docs/a.txt", 2, -1));
-    EXPECT_EQ(text_(bytes), "pha");
+    EXPECT_EQ(uncompressed_zip_reader_text_(bytes), "pha");
     // A count of 0 reads nothing, never the rest of the archive.
     ASSERT_TRUE(reader->read(bytes, "docs/a.txt", 2, 0));
     EXPECT_TRUE(bytes.empty());
@@ -96,7 +96,7 @@ TEST(Uncompressed_zip_reader, names_ignore_case_and_separator_and_the_later_entr
   EXPECT_EQ(names, (std::list<std::string>{"docs/other.txt", "docs/read.txt"}));
   std::vector<unsigned char> bytes;
   ASSERT_TRUE(reader->read(bytes, "DOCS/read.txt"));
-  EXPECT_EQ(text_(bytes), "second");
+  EXPECT_EQ(uncompressed_zip_reader_text_(bytes), "second");
   // Open again with another path: the first archive stays.
   EXPECT_TRUE(reader->open(uncompressed_zip_reader_fixture_("cache.tpk")));
   EXPECT_FALSE(reader->file_exists("cache/layers/conf.xml"));

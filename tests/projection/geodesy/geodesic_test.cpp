@@ -21,8 +21,8 @@ using namespace Kaldo_pelltide::Projection;
 
 constexpr double geodesic_pi = 3.141592653589793;
 constexpr double geodesic_deg = geodesic_pi / 180;
-const double wgs_e2 = wgs84_f * (2 - wgs84_f);
-const double nan_ = std::numeric_limits<double>::quiet_NaN();
+const double geodesic_wgs_e2 = wgs84_f * (2 - wgs84_f);
+const double geodesic_nan_ = std::numeric_limits<double>::quiet_NaN();
 
 // Difference of two azimuths in degrees, across the +-180 seam.
 double geodesic_az_diff(double a_deg, double b_deg) { return std::fabs(std::remainder(a_deg - b_deg, 360.0)); }
@@ -63,7 +63,7 @@ TEST(Pe_geodesic, inverse_agrees_with_geographiclib) {
     double s12, azi1, azi2;
     wgs84().Inverse(l.lat1, l.lon1, l.lat2, l.lon2, s12, azi1, azi2);
     double dist, az12, az21;
-    pe_geodesic_distance(wgs84_a, wgs_e2, l.lon1 * geodesic_deg, l.lat1 * geodesic_deg, l.lon2 * geodesic_deg,
+    pe_geodesic_distance(wgs84_a, geodesic_wgs_e2, l.lon1 * geodesic_deg, l.lat1 * geodesic_deg, l.lon2 * geodesic_deg,
                          l.lat2 * geodesic_deg, &dist, &az12, &az21);
     EXPECT_NEAR(dist, s12, l.dist_tol);
     if (std::fabs(l.lat1) == 90) continue;  // GeographicLib measures a pole azimuth on its own meridian
@@ -85,13 +85,13 @@ TEST(Pe_geodesic, random_pairs_agree_with_geographiclib) {
     if (s12 > 0.9 * geodesic_pi * wgs84_a) continue;
     SCOPED_TRACE(testing::Message() << lat1 << "," << lon1 << " -> " << lat2 << "," << lon2);
     double dist, az12, az21;
-    pe_geodesic_distance(wgs84_a, wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, lon2 * geodesic_deg,
+    pe_geodesic_distance(wgs84_a, geodesic_wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, lon2 * geodesic_deg,
                          lat2 * geodesic_deg, &dist, &az12, &az21);
     ASSERT_NEAR(dist, s12, 1e-4);
     ASSERT_LT(geodesic_az_diff(az12 / geodesic_deg, azi1), 1e-8);
     ASSERT_LT(geodesic_az_diff(az21 / geodesic_deg, azi2 + 180), 1e-8);
     double lon, lat;
-    pe_geodesic_coordinate(wgs84_a, wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, s12, azi1 * geodesic_deg, &lon,
+    pe_geodesic_coordinate(wgs84_a, geodesic_wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, s12, azi1 * geodesic_deg, &lon,
                            &lat);
     ASSERT_NEAR(lat / geodesic_deg, lat2, 1e-9);
     ASSERT_LT(geodesic_az_diff(lon / geodesic_deg, lon2) * std::cos(lat2 * geodesic_deg), 1e-9);
@@ -113,21 +113,21 @@ TEST(Pe_geodesic, nearly_antipodal_pairs_agree_with_geographiclib) {
     double s12, azi1, azi2;
     wgs84().Inverse(lat1, 0, lat2, lon2, s12, azi1, azi2);
     double dist, az12, az21;
-    pe_geodesic_distance(wgs84_a, wgs_e2, 0, lat1 * geodesic_deg, lon2 * geodesic_deg, lat2 * geodesic_deg, &dist,
+    pe_geodesic_distance(wgs84_a, geodesic_wgs_e2, 0, lat1 * geodesic_deg, lon2 * geodesic_deg, lat2 * geodesic_deg, &dist,
                          &az12, &az21);
     ASSERT_NEAR(dist, s12, 1e-4);
     if (std::fabs(std::fabs(lat1) - 90) < 1e-6 || std::fabs(std::fabs(lat2) - 90) < 1e-6) continue;
     ASSERT_LT(geodesic_az_diff(az12 / geodesic_deg, azi1), 1e-6);
     ASSERT_LT(geodesic_az_diff(az21 / geodesic_deg, azi2 + 180), 1e-6);
     double lon, lat;
-    pe_geodesic_coordinate(wgs84_a, wgs_e2, 0, lat1 * geodesic_deg, dist, az12, &lon, &lat);
+    pe_geodesic_coordinate(wgs84_a, geodesic_wgs_e2, 0, lat1 * geodesic_deg, dist, az12, &lon, &lat);
     ASSERT_NEAR(lat / geodesic_deg, lat2, 1e-8);
     ASSERT_LT(geodesic_az_diff(lon / geodesic_deg, lon2) * std::cos(lat2 * geodesic_deg), 1e-8);
   }
 }
 
 TEST(Pe_geodesic, special_pairs) {
-  const double q90 = pe_q90(wgs84_a, wgs_e2);
+  const double q90 = pe_q90(wgs84_a, geodesic_wgs_e2);
   struct Case {
     const char* what;
     double lon1, lat1, lon2, lat2, dist, az12, az21;
@@ -141,14 +141,14 @@ TEST(Pe_geodesic, special_pairs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     double dist, az12, az21;
-    pe_geodesic_distance(wgs84_a, wgs_e2, c.lon1, c.lat1, c.lon2, c.lat2, &dist, &az12, &az21);
+    pe_geodesic_distance(wgs84_a, geodesic_wgs_e2, c.lon1, c.lat1, c.lon2, c.lat2, &dist, &az12, &az21);
     EXPECT_NEAR(dist, c.dist, 1e-6);
     EXPECT_NEAR(az12, c.az12, 1e-15);
     EXPECT_NEAR(az21, c.az21, 1e-15);
   }
   // Two points on the equator closer than (1 - f) pi: the equatorial arc.
   double dist, az12, az21;
-  pe_geodesic_distance(wgs84_a, wgs_e2, 0.1, 0, 2.1, 0, &dist, &az12, &az21);
+  pe_geodesic_distance(wgs84_a, geodesic_wgs_e2, 0.1, 0, 2.1, 0, &dist, &az12, &az21);
   EXPECT_NEAR(dist, 2 * wgs84_a, 1e-6);
   EXPECT_NEAR(az12, geodesic_pi / 2, 1e-12);
   EXPECT_NEAR(az21, -geodesic_pi / 2, 1e-12);
@@ -158,10 +158,10 @@ TEST(Pe_geodesic, special_pairs) {
 // routines; a sphere is the great circle, exactly.
 TEST(Pe_geodesic, hands_meridians_and_spheres_on) {
   double d1, a1, b1, d2, a2, b2;
-  pe_geodesic_distance(wgs84_a, wgs_e2, 0.4, 0.3, 0.4, 0.5, &d1, &a1, &b1);
-  pe_great_elliptic_distance(wgs84_a, wgs_e2, 0.4, 0.3, 0.4, 0.5, &d2, &a2, &b2);
+  pe_geodesic_distance(wgs84_a, geodesic_wgs_e2, 0.4, 0.3, 0.4, 0.5, &d1, &a1, &b1);
+  pe_great_elliptic_distance(wgs84_a, geodesic_wgs_e2, 0.4, 0.3, 0.4, 0.5, &d2, &a2, &b2);
   EXPECT_EQ(d1, d2);
-  EXPECT_NEAR(d1, pe_q(wgs84_a, wgs_e2, 0.5) - pe_q(wgs84_a, wgs_e2, 0.3), 1e-6);
+  EXPECT_NEAR(d1, pe_q(wgs84_a, geodesic_wgs_e2, 0.5) - pe_q(wgs84_a, geodesic_wgs_e2, 0.3), 1e-6);
   for (double e2 : {0.0, 1e-16}) {
     pe_geodesic_distance(1000, e2, 0.1, 0.2, 1.3, -0.4, &d1, &a1, &b1);
     pe_great_circle_distance(1000, 0.1, 0.2, 1.3, -0.4, &d2, &a2, &b2);
@@ -179,21 +179,21 @@ TEST(Pe_geodesic, hands_meridians_and_spheres_on) {
   pe_great_circle_distance(1000, 0.1, 0.2, 1.3, -0.4, &d2, nullptr, nullptr);
   EXPECT_NE(d1, d2);
   double lon, lat;
-  pe_geodesic_coordinate(wgs84_a, wgs_e2, 0.4, 0.3, 1e6, 0, &lon, &lat);
-  EXPECT_NEAR(pe_q(wgs84_a, wgs_e2, lat) - pe_q(wgs84_a, wgs_e2, 0.3), 1e6, 1e-6);
+  pe_geodesic_coordinate(wgs84_a, geodesic_wgs_e2, 0.4, 0.3, 1e6, 0, &lon, &lat);
+  EXPECT_NEAR(pe_q(wgs84_a, geodesic_wgs_e2, lat) - pe_q(wgs84_a, geodesic_wgs_e2, 0.3), 1e6, 1e-6);
   EXPECT_NEAR(lon, 0.4, 1e-15);
 }
 
 TEST(Pe_geodesic, not_a_number_ends) {
-  for (double bad : {nan_, std::numeric_limits<double>::infinity()}) {
+  for (double bad : {geodesic_nan_, std::numeric_limits<double>::infinity()}) {
     double dist = 0, lon = 0, lat = 0;
-    pe_geodesic_distance(wgs84_a, wgs_e2, 0, bad, 1, 0.5, &dist, nullptr, nullptr);
+    pe_geodesic_distance(wgs84_a, geodesic_wgs_e2, 0, bad, 1, 0.5, &dist, nullptr, nullptr);
     EXPECT_TRUE(std::isnan(dist));
-    pe_geodesic_coordinate(wgs84_a, wgs_e2, 0, 0.5, bad, 0.3, &lon, &lat);
+    pe_geodesic_coordinate(wgs84_a, geodesic_wgs_e2, 0, 0.5, bad, 0.3, &lon, &lat);
     EXPECT_FALSE(std::isfinite(lon) && std::isfinite(lat));
-    pe_geodesic_coordinate(wgs84_a, wgs_e2, 0, 0.5, 1e6, bad, &lon, &lat);
+    pe_geodesic_coordinate(wgs84_a, geodesic_wgs_e2, 0, 0.5, 1e6, bad, &lon, &lat);
     EXPECT_FALSE(std::isfinite(lon) && std::isfinite(lat));
-    pe_geodesic_longitude_intersect(wgs84_a, wgs_e2, 0, 0.5, 0.3, bad, &lat, &dist, nullptr, nullptr);
+    pe_geodesic_longitude_intersect(wgs84_a, geodesic_wgs_e2, 0, 0.5, 0.3, bad, &lat, &dist, nullptr, nullptr);
     EXPECT_FALSE(std::isfinite(lat) && std::isfinite(dist));
   }
 }
@@ -204,14 +204,14 @@ TEST(Pe_geodesic, not_a_number_ends) {
 TEST(Pe_geodesic, line_points_equal_the_direct_problem) {
   const struct {
     double e2, lon1, lat1, az;
-  } starts[] = {{wgs_e2, 0.3, 0.7, 1.1},
-                {wgs_e2, -3.0, -1.2, 4.0},
-                {wgs_e2, 1.0, geodesic_pi / 2, 2.0},
-                {wgs_e2, 1.0, 0.4, 0},
-                {wgs_e2, 1.0, 0.4, geodesic_pi},
+  } starts[] = {{geodesic_wgs_e2, 0.3, 0.7, 1.1},
+                {geodesic_wgs_e2, -3.0, -1.2, 4.0},
+                {geodesic_wgs_e2, 1.0, geodesic_pi / 2, 2.0},
+                {geodesic_wgs_e2, 1.0, 0.4, 0},
+                {geodesic_wgs_e2, 1.0, 0.4, geodesic_pi},
                 {0, 0.2, 0.5, 0.8},
-                {wgs_e2, 0.0, 0.0, geodesic_pi / 2},
-                {wgs_e2, 2.0, 0.1, nan_}};
+                {geodesic_wgs_e2, 0.0, 0.0, geodesic_pi / 2},
+                {geodesic_wgs_e2, 2.0, 0.1, geodesic_nan_}};
   for (const auto& s : starts) {
     Pe_geodesic_line line;
     pe_geodesic_line_init(wgs84_a, s.e2, s.lon1, s.lat1, s.az, &line);
@@ -239,7 +239,7 @@ TEST(Pe_geodesic, meridian_and_equator_intersections) {
     const double az = 180 * u(rng), meridian = 180 * u(rng);
     SCOPED_TRACE(testing::Message() << lat1 << " " << lon1 << " az " << az << " to " << meridian);
     double lat, dist, az1, az2;
-    pe_geodesic_longitude_intersect(wgs84_a, wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, az * geodesic_deg,
+    pe_geodesic_longitude_intersect(wgs84_a, geodesic_wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, az * geodesic_deg,
                                     meridian * geodesic_deg, &lat, &dist, &az1, &az2);
     EXPECT_LT(std::fabs(std::remainder(az1 / geodesic_deg - az, 180.0)), 1e-12);
     double lt, ln, azi2;
@@ -250,7 +250,7 @@ TEST(Pe_geodesic, meridian_and_equator_intersections) {
     ASSERT_LT(miss, std::fabs(std::sin(az1)) < 1e-3 ? 0.05 : 1e-5);
 
     double lon;
-    pe_geodesic_equator_intersect(wgs84_a, wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, az * geodesic_deg, &lon,
+    pe_geodesic_equator_intersect(wgs84_a, geodesic_wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, az * geodesic_deg, &lon,
                                   &dist, &az1, &az2);
     wgs84().Direct(lat1, lon1, az1 / geodesic_deg, dist, lt, ln, azi2);
     wgs84().Inverse(lt, ln, 0, lon / geodesic_deg, miss, x1, x2);
@@ -262,20 +262,20 @@ TEST(Pe_geodesic, meridian_and_equator_intersections) {
 }
 
 TEST(Pe_geodesic, intersection_edge_cases) {
-  const double q90 = pe_q90(wgs84_a, wgs_e2);
+  const double q90 = pe_q90(wgs84_a, geodesic_wgs_e2);
   double lat, dist, az1, az2;
-  pe_geodesic_longitude_intersect(wgs84_a, wgs_e2, 0.2, 0.5, 1.0, 0.2, &lat, &dist, &az1, &az2);
+  pe_geodesic_longitude_intersect(wgs84_a, geodesic_wgs_e2, 0.2, 0.5, 1.0, 0.2, &lat, &dist, &az1, &az2);
   EXPECT_EQ(lat, 0.5);
   EXPECT_EQ(dist, 0);
-  pe_geodesic_longitude_intersect(wgs84_a, wgs_e2, 0.2, 0.5, 0, 1.0, &lat, &dist, &az1, &az2);
+  pe_geodesic_longitude_intersect(wgs84_a, geodesic_wgs_e2, 0.2, 0.5, 0, 1.0, &lat, &dist, &az1, &az2);
   EXPECT_EQ(lat, geodesic_pi / 2);
-  EXPECT_NEAR(dist, q90 - pe_q(wgs84_a, wgs_e2, 0.5), 1e-6);
+  EXPECT_NEAR(dist, q90 - pe_q(wgs84_a, geodesic_wgs_e2, 0.5), 1e-6);
   EXPECT_NEAR(az2, geodesic_pi - 0.2, 1e-15);
   double lon;
-  pe_geodesic_equator_intersect(wgs84_a, wgs_e2, 0.2, 0, 1.0, &lon, &dist, &az1, &az2);
+  pe_geodesic_equator_intersect(wgs84_a, geodesic_wgs_e2, 0.2, 0, 1.0, &lon, &dist, &az1, &az2);
   EXPECT_EQ(lon, 0.2);
   EXPECT_EQ(dist, 0);
-  pe_geodesic_equator_intersect(wgs84_a, wgs_e2, 0.2, geodesic_pi / 2, geodesic_pi - 0.4, &lon, &dist, &az1, &az2);
+  pe_geodesic_equator_intersect(wgs84_a, geodesic_wgs_e2, 0.2, geodesic_pi / 2, geodesic_pi - 0.4, &lon, &dist, &az1, &az2);
   EXPECT_NEAR(lon, 0.4, 1e-15);
   EXPECT_NEAR(dist, q90, 1e-6);
   EXPECT_EQ(az2, 0);

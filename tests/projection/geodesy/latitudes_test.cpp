@@ -18,14 +18,14 @@ using namespace Kaldo_pelltide::Projection;
 
 constexpr double latitudes_pi = 3.141592653589793;
 constexpr double latitudes_deg = latitudes_pi / 180;
-const double nan_ = std::numeric_limits<double>::quiet_NaN();
+const double latitudes_nan_ = std::numeric_limits<double>::quiet_NaN();
 
 double flattening(double e2) { return 1 - std::sqrt(1 - e2); }
 
 TEST(Pe_angles, tolerance_and_normalisation) {
   EXPECT_EQ(pe_eq(1, 1 + std::ldexp(1.0, -48)), 1);
   EXPECT_EQ(pe_eq(0, std::ldexp(1.0, -47)), 0);
-  EXPECT_EQ(pe_eq(nan_, nan_), 0);
+  EXPECT_EQ(pe_eq(latitudes_nan_, latitudes_nan_), 0);
   EXPECT_EQ(pe_eq(1e300, 1e300 * (1 + 1e-15)), 1);
   EXPECT_EQ(pe_eq(INFINITY, 1), 0);
   EXPECT_EQ(pe_eq(INFINITY, INFINITY), 1);

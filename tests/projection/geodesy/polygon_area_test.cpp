@@ -18,7 +18,7 @@ using namespace Kaldo_pelltide::Projection;
 
 constexpr double polygon_area_pi = 3.141592653589793;
 constexpr double polygon_area_deg = polygon_area_pi / 180;
-const double wgs_e2 = wgs84_f * (2 - wgs84_f);
+const double polygon_area_wgs_e2 = wgs84_f * (2 - wgs84_f);
 
 TEST(Pe_cartesian_polygon_area, unit_square_closed_or_open_either_way) {
   const std::vector<std::vector<double>> rings = {
@@ -60,8 +60,8 @@ TEST(Pe_geodetic_polygon_area, ring_starting_at_a_pole_is_the_rotated_ring) {
   EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 3, from_pole, 1, 0, 0), polygon_area_pi / 2, 1e-12);
   EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 3, from_pole, 1, 0, 0),
               pe_geodetic_polygon_area(1, 0, 3, rotated, 1, 0, 0), 1e-12);
-  EXPECT_NEAR(pe_geodetic_polygon_area(wgs84_a, wgs_e2, 3, from_pole, 1, 0, 0),
-              pe_geodetic_polygon_area(wgs84_a, wgs_e2, 3, rotated, 1, 0, 0), 1e-3);
+  EXPECT_NEAR(pe_geodetic_polygon_area(wgs84_a, polygon_area_wgs_e2, 3, from_pole, 1, 0, 0),
+              pe_geodetic_polygon_area(wgs84_a, polygon_area_wgs_e2, 3, rotated, 1, 0, 0), 1e-3);
 }
 
 TEST(Pe_geodetic_polygon_area, unusable_rings_have_no_area) {
@@ -83,9 +83,9 @@ TEST(Pe_geodetic_polygon_area, parallel_edges) {
   EXPECT_NEAR(pe_geodetic_polygon_area(r, 0, 4, band, 1, 1, 0), zone, zone * 1e-12);
   EXPECT_NEAR(pe_geodetic_polygon_area(r, 0, 4, band, 1, 0, 1), zone, zone * 1e-9);
   EXPECT_GT(pe_geodetic_polygon_area(r, 0, 4, band, 1, 0, 0), zone * 1.01);
-  const double beta = pe_phi_to_beta(wgs_e2, 0.5);
-  const double rq = pe_auth_r(wgs84_a, wgs_e2);
-  EXPECT_NEAR(pe_geodetic_polygon_area(wgs84_a, wgs_e2, 4, band, 1, 1, 2), std::sin(beta) * rq * rq, 1e-9 * rq * rq);
+  const double beta = pe_phi_to_beta(polygon_area_wgs_e2, 0.5);
+  const double rq = pe_auth_r(wgs84_a, polygon_area_wgs_e2);
+  EXPECT_NEAR(pe_geodetic_polygon_area(wgs84_a, polygon_area_wgs_e2, 4, band, 1, 1, 2), std::sin(beta) * rq * rq, 1e-9 * rq * rq);
 }
 
 // Against GeographicLib's exact geodesic polygons: the edges are densified
@@ -111,7 +111,7 @@ TEST(Pe_geodetic_polygon_area, agrees_with_geographiclib) {
     }
     double perimeter = 0, area = 0;
     polygon.Compute(false, true, perimeter, area);
-    const double ours = pe_geodetic_polygon_area(wgs84_a, wgs_e2, n, ring.data(), 1, 0, 0);
+    const double ours = pe_geodetic_polygon_area(wgs84_a, polygon_area_wgs_e2, n, ring.data(), 1, 0, 0);
     EXPECT_NEAR(ours, std::fabs(area), std::fabs(area) * 1e-8 + 1e-3) << trial;
   }
 }

@@ -11,7 +11,7 @@ namespace {
 
 using namespace Kaldo_pelltide::Projection;
 
-std::string write(pe_authority_t* a, int options) {
+std::string authority_write(pe_authority_t* a, int options) {
   char buf[PE_BUFFER_LEN];
   EXPECT_EQ(pe_authority_to_string_len(a, options, PE_BUFFER_LEN, buf), 0);
   return buf;
@@ -43,8 +43,8 @@ TEST(Pe_authority, reads_and_writes_clauses) {
     EXPECT_STREQ(pe_authority_version(a, buf), c.version);
     EXPECT_EQ(pe_authority_authcode(a), c.code);
     EXPECT_EQ(pe_authority_status(a), PE_STATUS_STRING);
-    EXPECT_EQ(write(a, 0), c.plain);
-    EXPECT_EQ(write(a, PE_WKTOPT_AUTH_VERSION), c.with_version);
+    EXPECT_EQ(authority_write(a, 0), c.plain);
+    EXPECT_EQ(authority_write(a, PE_WKTOPT_AUTH_VERSION), c.with_version);
     pe_authority_del(a);
   }
 }

@@ -18,7 +18,7 @@ namespace {
 using Kaldo_pelltide::Test_support::wgs84_gcs;
 using namespace Kaldo_pelltide::Projection;
 
-std::string write(pe_geogcs_t* gcs, int options = 0, const char* auth = nullptr) {
+std::string geogcs_write(pe_geogcs_t* gcs, int options = 0, const char* auth = nullptr) {
   char buf[PE_BUFFER_LEN];
   EXPECT_EQ(pe_geogcs_to_string_auth_len(gcs, auth, options, PE_BUFFER_LEN, buf), 0);
   return buf;
@@ -44,10 +44,10 @@ TEST(Pe_geogcs, text_round_trip) {
     ASSERT_NE(gcs, nullptr) << err.number << " " << err.message;
     EXPECT_EQ(err.severity, 0);
     EXPECT_EQ(pe_geogcs_status(gcs), PE_STATUS_STRING);
-    EXPECT_EQ(write(gcs), text);
+    EXPECT_EQ(geogcs_write(gcs), text);
     pe_geogcs_t* copy = pe_geogcs_clone(gcs);
     EXPECT_EQ(pe_geogcs_eq(gcs, copy), 1);
-    EXPECT_EQ(write(copy), text);
+    EXPECT_EQ(geogcs_write(copy), text);
     pe_geogcs_del(copy);
     pe_geogcs_del(gcs);
   }
@@ -153,10 +153,10 @@ TEST(Pe_geogcs, authority_options_and_buffer_rule) {
       "AUTHORITY[\"EPSG\",4326]]";
   pe_geogcs_t* gcs = pe_geogcs_from_string(with_authorities.c_str());
   ASSERT_NE(gcs, nullptr);
-  EXPECT_EQ(write(gcs, PE_WKTOPT_AUTH_ALL), with_authorities);
-  EXPECT_EQ(write(gcs, PE_WKTOPT_AUTH_TOP),
+  EXPECT_EQ(geogcs_write(gcs, PE_WKTOPT_AUTH_ALL), with_authorities);
+  EXPECT_EQ(geogcs_write(gcs, PE_WKTOPT_AUTH_TOP),
             std::string(wgs84_gcs).insert(wgs84_gcs.size() - 1, ",AUTHORITY[\"EPSG\",4326]"));
-  EXPECT_EQ(write(gcs), wgs84_gcs);
+  EXPECT_EQ(geogcs_write(gcs), wgs84_gcs);
 
   const int length = static_cast<int>(wgs84_gcs.size());
   char buf[PE_BUFFER_LEN];

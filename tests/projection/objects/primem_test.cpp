@@ -13,7 +13,7 @@ namespace {
 
 using namespace Kaldo_pelltide::Projection;
 
-std::string write(pe_primem_t* p, int options) {
+std::string primem_write(pe_primem_t* p, int options) {
   char buf[PE_BUFFER_LEN];
   EXPECT_EQ(pe_primem_to_string_len(p, options, PE_BUFFER_LEN, buf), 0);
   return buf;
@@ -24,7 +24,7 @@ TEST(Pe_primem, text_round_trip_and_authority) {
   ASSERT_NE(greenwich, nullptr);
   EXPECT_EQ(pe_primem_status(greenwich), PE_STATUS_STRING);
   EXPECT_EQ(pe_primem_authority(greenwich), nullptr);
-  EXPECT_EQ(write(greenwich, 0), "PRIMEM[\"Greenwich\",0.0]");
+  EXPECT_EQ(primem_write(greenwich, 0), "PRIMEM[\"Greenwich\",0.0]");
 
   const char* paris_text = "PRIMEM[\"Paris\",2.33722917,AUTHORITY[\"EPSG\",8903]]";
   pe_primem_t* paris = pe_primem_from_string(paris_text);
@@ -35,8 +35,8 @@ TEST(Pe_primem, text_round_trip_and_authority) {
   EXPECT_STREQ(pe_authority_name(a, buf), "EPSG");
   EXPECT_EQ(pe_authority_authcode(a), 8903);
   EXPECT_STREQ(pe_authority_version(a, buf), "8.2.6");
-  EXPECT_EQ(write(paris, PE_WKTOPT_AUTH_ALL), paris_text);
-  EXPECT_EQ(write(paris, 0), "PRIMEM[\"Paris\",2.33722917]");
+  EXPECT_EQ(primem_write(paris, PE_WKTOPT_AUTH_ALL), paris_text);
+  EXPECT_EQ(primem_write(paris, 0), "PRIMEM[\"Paris\",2.33722917]");
   pe_primem_del(greenwich);
   pe_primem_del(paris);
 }
@@ -99,8 +99,8 @@ TEST(Pe_primem, synonyms_of_an_authority) {
   char buf[PE_BUFFER_LEN];
   EXPECT_STREQ(pe_primem_name(p, buf), "Greenwich");
   EXPECT_STREQ(pe_primem_orig_name(p, buf), "Greenwich (degree)");
-  EXPECT_EQ(write(p, 0), "PRIMEM[\"Greenwich (degree)\",0.0]");
-  EXPECT_EQ(write(p, PE_WKTOPT_OWN_NAME), "PRIMEM[\"Greenwich\",0.0]");
+  EXPECT_EQ(primem_write(p, 0), "PRIMEM[\"Greenwich (degree)\",0.0]");
+  EXPECT_EQ(primem_write(p, PE_WKTOPT_OWN_NAME), "PRIMEM[\"Greenwich\",0.0]");
   pe_primem_del(p);
   // Without the authority the synonym is not known.
   p = pe_primem_from_string("PRIMEM[\"Greenwich (degree)\",0.0]");

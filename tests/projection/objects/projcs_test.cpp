@@ -277,13 +277,13 @@ TEST(Pe_projcs, parameter_array) {
   pe_projcs_del(p);
 }
 
-int calls_ = 0;
+int projcs_calls_ = 0;
 int failing_constants_(pe_constants_t*, const double*, const double*) {
-  ++calls_;
+  ++projcs_calls_;
   return -1;
 }
 int constants_(pe_constants_t* c, const double* sphere, const double*) {
-  ++calls_;
+  ++projcs_calls_;
   pe_constants_dvals_set(c, static_cast<double*>(pe_allocate_rtn(sizeof(double), 0, 0)));
   pe_constants_dvals(c)[0] = sphere[1];
   return 1;
@@ -301,10 +301,10 @@ TEST(Pe_projcs, constants_are_loaded_once) {
 
   pe_projection_t* prj = pe_projcs_projection(p);
   prj->constfunc = constants_;
-  calls_ = 0;
+  projcs_calls_ = 0;
   EXPECT_EQ(pe_projcs_load_constants(p), 1);
   EXPECT_EQ(pe_projcs_load_constants(p), 1);
-  EXPECT_EQ(calls_, 1);
+  EXPECT_EQ(projcs_calls_, 1);
   EXPECT_EQ(pe_projcs_isconstloaded(p), 1);
   EXPECT_DOUBLE_EQ(pe_constants_dvals(pe_projcs_constants(p))[0], wgs84_e2);
   pe_projcs_t* copy = pe_projcs_clone(p);
@@ -314,10 +314,10 @@ TEST(Pe_projcs, constants_are_loaded_once) {
 
   pe_projcs_unload_constants(p);
   prj->constfunc = failing_constants_;
-  calls_ = 0;
+  projcs_calls_ = 0;
   EXPECT_EQ(pe_projcs_load_constants(p), 0);
   EXPECT_EQ(pe_projcs_load_constants(p), 0);  // not retried
-  EXPECT_EQ(calls_, 1);
+  EXPECT_EQ(projcs_calls_, 1);
   EXPECT_EQ(pe_projcs_constants_status(p), PE_PROJCS_CONSTANTS_FAILED);
   pe_projcs_unload_constants(p);
   EXPECT_EQ(pe_projcs_constants_status(p), PE_PROJCS_CONSTANTS_NONE);

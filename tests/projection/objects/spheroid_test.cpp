@@ -11,7 +11,7 @@ namespace {
 
 using namespace Kaldo_pelltide::Projection;
 
-std::string write(pe_spheroid_t* s) {
+std::string spheroid_write(pe_spheroid_t* s) {
   char buf[PE_BUFFER_LEN];
   EXPECT_EQ(pe_spheroid_to_string(s, buf), buf);
   return buf;
@@ -37,7 +37,7 @@ TEST(Pe_spheroid, reads_snaps_and_writes) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(pe_spheroid_axis(s), c.axis);
     EXPECT_EQ(pe_spheroid_flattening(s), c.flattening);
-    EXPECT_EQ(write(s), c.written);
+    EXPECT_EQ(spheroid_write(s), c.written);
     pe_spheroid_del(s);
   }
 }

@@ -117,13 +117,13 @@ TEST(Pe_verttran, creation_kind_check) {
 }
 
 // Constants routine of the tests: counts its calls and answers `result_`.
-int calls_ = 0;
+int verttran_calls_ = 0;
 int result_ = 1;
 int unloads_ = 0;
 std::string dataset_;
 int interpolation_ = -9;
 int fake_constants_(pe_constants_t*, const char* dataset, int interpolation, int, const pe_gcs_extent_t*) {
-  ++calls_;
+  ++verttran_calls_;
   dataset_ = dataset;
   interpolation_ = interpolation;
   return result_;
@@ -151,7 +151,7 @@ TEST(Pe_verttran, constants_lifecycle) {
   EXPECT_EQ(pe_verttran_load_constants(none, 1), 1);
   pe_verttran_del(none);
 
-  calls_ = 0;
+  verttran_calls_ = 0;
   result_ = -1;
   pe_verttran_t* vt = with_routines_(fake_constants_);
   EXPECT_EQ(pe_verttran_load_constants(vt, 0), 0);
@@ -159,14 +159,14 @@ TEST(Pe_verttran, constants_lifecycle) {
   EXPECT_EQ(dataset_, "Dataset_g2012a.bin");
   EXPECT_EQ(interpolation_, 2);
   EXPECT_EQ(pe_verttran_load_constants(vt, 0), 0);
-  EXPECT_EQ(calls_, 1);  // no new attempt
+  EXPECT_EQ(verttran_calls_, 1);  // no new attempt
   unloads_ = 0;
   pe_verttran_unload_constants(vt);
   EXPECT_EQ(pe_verttran_constants_status(vt), 0);
   EXPECT_EQ(unloads_, 0);  // nothing loaded, nothing to release
   result_ = 1;
   EXPECT_EQ(pe_verttran_load_constants(vt, 1), 1);
-  EXPECT_EQ(calls_, 2);
+  EXPECT_EQ(verttran_calls_, 2);
   EXPECT_EQ(pe_verttran_isconstloaded(vt), 1);
   pe_verttran_t* copy = pe_verttran_clone(vt);
   EXPECT_EQ(pe_verttran_constants_status(copy), 0);
