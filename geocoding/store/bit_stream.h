@@ -44,8 +44,9 @@ class Bit_stream : public std::enable_shared_from_this<Bit_stream> {
   unsigned read_bits(void* buffer, unsigned count);
   // The next `width` bits (0 to 64) as a number, first bit lowest.
   std::uint64_t read_value(unsigned width) {
-    // Most values lie in the current word.
-    if (width < 32 && width <= 32u - bit_index_) {
+    // Most values lie in the current word (a width of 0 reads nothing and
+    // must not shift a used-up word by 32).
+    if (width < 32 && width - 1u < 32u - bit_index_) {
       std::uint32_t value = (word_ >> bit_index_) & ((1u << width) - 1u);
       bit_index_ += width;
       return value;
