@@ -69,14 +69,12 @@ std::pair<int, std::string> run_injected(sqlite3* db, const std::string& sql, co
   return {rc, message};
 }
 
-// The functions the connection registered itself: "select f(NULL, …)" by
-// the lower-case name.
-std::map<std::string, std::string> own_function_calls(Spatial_db& db) {
+// Every function of the connection: "select f(NULL, …)" by "name/arguments"
+// (the lower-case name).
+std::map<std::string, std::string> function_calls(sqlite3* db) {
   std::map<std::string, std::string> calls;
   sqlite3_stmt* s = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db.handle(), "select lower(name), narg from pragma_function_list where builtin = 0", -1,
-                               &s, nullptr),
-            SQLITE_OK);
+  EXPECT_EQ(sqlite3_prepare_v2(db, "select lower(name), narg from pragma_function_list", -1, &s, nullptr), SQLITE_OK);
   while (sqlite3_step(s) == SQLITE_ROW) {
     const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
     std::string call = "select " + name + "(";
@@ -84,6 +82,20 @@ std::map<std::string, std::string> own_function_calls(Spatial_db& db) {
     calls.emplace(name + "/" + std::to_string(sqlite3_column_int(s, 1)), call + ")");
   }
   sqlite3_finalize(s);
+  return calls;
+}
+
+// The functions the engine registers on the connection: those it has beyond
+// a connection of the same file opened without the engine's extension.
+std::map<std::string, std::string> own_function_calls(Spatial_db& db, const std::string& path) {
+  sqlite3_reset_auto_extension();
+  sqlite3* bare = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &bare, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  const auto sqlite_own = function_calls(bare);
+  sqlite3_close(bare);
+  Sqlite::initialize_process();
+  auto calls = function_calls(db.handle());
+  for (const auto& entry : sqlite_own) calls.erase(entry.first);
   return calls;
 }
 
@@ -100,7 +112,7 @@ void expect_every_call_fails(Spatial_db& db, const std::map<std::string, std::st
 
 TEST(Callback_guard, every_own_function_of_a_connection_reports_the_failure) {
   Spatial_db db;
-  const auto calls = own_function_calls(db);
+  const auto calls = own_function_calls(db, ":memory:");
   for (const char* function : {"next_rowid/1", "next_rowid/2", "approxeq/2", "createogctables/-1"}) {
     EXPECT_EQ(calls.count(function), 1u) << function;
   }
@@ -113,7 +125,7 @@ TEST(Callback_guard, every_own_function_of_a_geopackage_connection_reports_the_f
   const std::string path = dir.file("a.gpkg");
   Spatial_db(path).exec("select CreateGpkgTables()");
   Spatial_db db(path);
-  const auto calls = own_function_calls(db);
+  const auto calls = own_function_calls(db, path);
   for (const char* function : {"st_minx/1", "entergpkgcontents/-1", "gpkg_isassignable/2"}) {
     EXPECT_EQ(calls.count(function), 1u) << function;
   }
@@ -158,7 +170,12 @@ TEST(Callback_guard, a_function_of_an_engine_connection_reports_the_failure) {
   for (const Injected_failure& f : failures()) {
     {
       Injection injected(f.failure);
-      EXPECT_THROW(db->execute_sql_("select gdb_transaction_time()"), geodatabase_error) << f.what;
+      // The engine hands out-of-memory on as std::bad_alloc.
+      if (f.code == SQLITE_NOMEM) {
+        EXPECT_THROW(db->execute_sql_("select gdb_transaction_time()"), std::bad_alloc);
+      } else {
+        EXPECT_THROW(db->execute_sql_("select gdb_transaction_time()"), geodatabase_error) << f.what;
+      }
     }
     EXPECT_NO_THROW(db->execute_sql_("select gdb_transaction_time()"));
   }
