@@ -1,7 +1,8 @@
 # Floors of geodatabase/, lowest first: a file may include headers of its own
 # floor and of the floors listed before it, never of a floor listed after it.
 #   core     errors, SQL names and literals, value types, row values and the
-#            abstract command every row value reads through
+#            abstract command every row value reads through; the geometry
+#            work of shape columns (projection, shape blobs, relations)
 #   sql      the spatial SQL extension: SQL functions and virtual tables
 #            registered on every connection, the blob readers and the UTF-16
 #            SQL text support they share (sqlite3ext.h, never sqlite3.h)
