@@ -36,9 +36,6 @@
 #   location   the location display
 #   tiles      tiled layers
 #   canvas     canvas layers, canvas drawables and service image layers
-#   features   the feature cache, the feature sources and the feature layer,
-#              which stand on the symbols, renderers and both graphics and
-#              canvas layers (empty until feature data comes)
 #   grids      grid layers and the map's background grid
 #   core       the map: lifecycle, frame loop, layer manager, navigation and
 #              its animator; it owns and drives every floor below and is the
@@ -58,7 +55,6 @@ set(PELLTIDE_LAYERS_map_renderer
   location
   tiles
   canvas
-  features
   grids
   core)
 # Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
