@@ -183,6 +183,10 @@ void Compressed_storage<T>::_delete_lru_block() {
   Cache_block_list_element* last = lru_sentinel_.previous;
   if (last == &lru_sentinel_) return;
   unlink_(last);
+  if (last->block.get() == front_block_) {
+    front_block_ = nullptr;
+    front_begin_ = front_end_ = 0;
+  }
   used_ -= last->block->byte_size + block_overhead;
   blocks_.erase(last->block->block_number);  // frees the element, its block and values
 }
@@ -212,17 +216,16 @@ const typename Compressed_storage<T>::Cache_block& Compressed_storage<T>::load_b
 
 template <typename T>
 T Compressed_storage<T>::at(unsigned index) {
-  if (!stream_) throw std::logic_error("Compressed storage is not initialized");
-  if (index >= count_) throw Geocode_exception(Geocode_error::bad_format);
-  unsigned block = index / block_size_;
-  unsigned k = index % block_size_;
-  // The most recent block needs neither the lookup nor the splice.
-  Cache_block_list_element* front = lru_sentinel_.next;
   const Cache_block* found = nullptr;
   bool hit = true;
-  if (front != &lru_sentinel_ && front->block->block_number == static_cast<int>(block)) {
-    found = front->block.get();
+  // Lookups that stay in the most recently used block need neither the
+  // division, the hash lookup nor the splice.
+  if (index - front_begin_ < front_end_ - front_begin_) {
+    found = front_block_;
   } else {
+    if (!stream_) throw std::logic_error("Compressed storage is not initialized");
+    if (index >= count_) throw Geocode_exception(Geocode_error::bad_format);
+    unsigned block = index / block_size_;
     auto cached = blocks_.find(static_cast<int>(block));
     if (cached != blocks_.end()) {
       unlink_(cached->second.get());
@@ -232,8 +235,11 @@ T Compressed_storage<T>::at(unsigned index) {
       hit = false;
       found = &load_block_(block);
     }
+    front_block_ = found;
+    front_begin_ = block * block_size_;
+    front_end_ = front_begin_ + found->value_count;
   }
-  T value = value_of_(found->values, found->byte_size / sizeof(Unit), k);
+  T value = value_of_(found->values, found->byte_size / sizeof(Unit), index - front_begin_);
   // Last: a management run started by the report may drop this very block.
   if (memory_manager_ != nullptr) memory_manager_->cache_hit(consumer_index_, hit);
   return value;

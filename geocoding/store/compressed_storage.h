@@ -114,6 +114,11 @@ class Compressed_storage : public Const_array<T>, public Memory_consumer {
   // blocks_, which holds exactly the listed elements.
   std::unordered_map<int, std::unique_ptr<Cache_block_list_element>> blocks_;
   Cache_block_list_element lru_sentinel_;
+  // The front of the list (the block at() last used) and its value range
+  // [front_begin_, front_end_); empty when that block is gone.
+  const Cache_block* front_block_ = nullptr;
+  unsigned front_begin_ = 0;
+  unsigned front_end_ = 0;
   std::shared_ptr<Bit_stream> stream_;
   // The block offsets: 32-bit after a short header, 64-bit after a long one
   // (long_offsets_); the other pointer is null.
@@ -127,15 +132,15 @@ extern template class Compressed_storage<unsigned long long>;
 extern template class Compressed_storage<std::wstring>;
 
 // The three kinds, by value type.
-class Compressed_storage_uint32 : public Compressed_storage<unsigned int> {
+class Compressed_storage_uint32 final : public Compressed_storage<unsigned int> {
  public:
   ~Compressed_storage_uint32() override;
 };
-class Compressed_storage_uint64 : public Compressed_storage<unsigned long long> {
+class Compressed_storage_uint64 final : public Compressed_storage<unsigned long long> {
  public:
   ~Compressed_storage_uint64() override;
 };
-class Compressed_storage_string : public Compressed_storage<std::wstring> {
+class Compressed_storage_string final : public Compressed_storage<std::wstring> {
  public:
   ~Compressed_storage_string() override;
 };
