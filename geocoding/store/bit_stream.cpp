@@ -27,7 +27,7 @@ void Bit_stream::read_buffer() {
 
 std::uint64_t Bit_stream::read_value_across_(unsigned width) {
   if (width == 0) return 0;
-  unsigned left = 32u - bit_index_;
+  unsigned left = static_cast<unsigned>(32 - bit_index_);
   // Up to 32 bits straddle at most into the next word.
   if (width <= 32 && left < width) {
     std::uint64_t low = left == 0 ? 0 : word_ >> bit_index_;
@@ -41,7 +41,7 @@ std::uint64_t Bit_stream::read_value_across_(unsigned width) {
   unsigned done = 0;
   while (done < width) {
     if (bit_index_ == 32) read_buffer();
-    unsigned take = 32u - bit_index_;
+    unsigned take = static_cast<unsigned>(32 - bit_index_);
     if (take > width - done) take = width - done;
     std::uint64_t bits = (word_ >> bit_index_) & (take == 32 ? 0xFFFFFFFFu : ((1u << take) - 1u));
     value |= bits << done;
@@ -87,7 +87,7 @@ std::uint32_t Bit_stream::read_group_number(unsigned width) {
 std::uint64_t Bit_stream::read_group_number64(unsigned width) { return read_groups_(width, 64); }
 
 void Bit_stream::skip_bits(unsigned count) {
-  unsigned in_word = 32u - bit_index_;
+  unsigned in_word = static_cast<unsigned>(32 - bit_index_);
   if (count <= in_word) {
     bit_index_ += count;
     return;

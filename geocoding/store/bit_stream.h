@@ -5,6 +5,7 @@
 // a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -72,7 +73,7 @@ class Bit_stream : public std::enable_shared_from_this<Bit_stream> {
   long long get_position();
   // Positions at byte `position`: the word holding it is loaded.
   void set_position(long long position);
-  unsigned get_bit_offset() const { return bit_index_ % 32u; }
+  unsigned get_bit_offset() const { return static_cast<unsigned>(bit_index_ % 32u); }
 
   // The source's byte length given at construction; -1 when unknown.
   long long get_length() const { return length_; }
@@ -92,7 +93,7 @@ class Bit_stream : public std::enable_shared_from_this<Bit_stream> {
   // The current word and how many of its bits are used (32: used up).
   // 0 .. 32; not a byte type, so that its stores alias nothing in the
   // decoders' loops.
-  unsigned bit_index_ = 32;
+  std::size_t bit_index_ = 32;
   std::uint32_t word_ = 0;
 };
 
