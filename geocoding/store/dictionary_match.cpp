@@ -129,7 +129,9 @@ bool Dictionary_impl::match_value(const wchar_t* text, unsigned length, const bo
       const unsigned m = strategy->get_max_penalty(j - start);
       const bool word_ends = j + 1 == end || text[j + 1] == L' ';
       for (const Search_step& s : state.next) {
-        if (s.penalty > m) continue;
+        // A step still passing over the input a substitution stands for has
+        // not reached this end position yet.
+        if (s.penalty > m || s.skip > 0) continue;
         if (!complete) {
           if (tree_->get_char(s.position) != 0 && tree_->get_child_char(s.position, 0) == 0) {
             Dictionary_tree::Node_id e;
