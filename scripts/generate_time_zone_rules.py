@@ -340,13 +340,18 @@ def until_utc(line, rules):
     return local - line.stdoff - save
 
 
-def day_string(rule, y, month, day):
-    """The runtime's day string of a rule's transition on an epoch day that
-    lies in month `month` of year y, and whether it stands for every year
-    of the rule."""
-    on = rule.on
+def fixed_day(day):
+    """The fixed-day string of an epoch day."""
     d = civil(day)[2]
-    fixed = ("x%d" % d) if d < 10 else ("xx%d" % d)
+    return ("x%d" % d) if d < 10 else ("xx%d" % d)
+
+
+def day_string(rule, y, day):
+    """The runtime's day string of a rule's transition on an epoch day of
+    year y in the rule's month, and whether it stands for every year of the
+    rule (a weekday search that could leave the month is written as that
+    year's fixed day)."""
+    on = rule.on
     if on.startswith("last"):
         return "y%d" % by_prefix(on[4:], WEEKDAYS, "weekday"), True
     for op in (">=", "<="):
@@ -354,10 +359,10 @@ def day_string(rule, y, month, day):
             w_text, d_text = on.split(op)
             w = by_prefix(w_text, WEEKDAYS, "weekday")
             start = int(d_text) if op == ">=" else int(d_text) - 6
-            if start < 1 or start + 6 > month_length(y, month):
-                return fixed, False
+            if start < 1 or start + 6 > month_length(y, rule.month):
+                return fixed_day(day), False
             return ("z%d>=%d" % (w, start)) if start < 10 else ("zz%d>=%d" % (w, start)), True
-    return fixed, True
+    return fixed_day(day), True
 
 
 def rule_records(rules, y):
@@ -375,11 +380,11 @@ def rule_records(rules, y):
         cy, cm, _ = civil(day)
         if cy != y:
             raise ValueError("rule %s %d leaves its year" % (rule.name, y))
-        text, general = day_string(rule, cy, cm, day)
-        if cm != rule.month or (rule.at != seconds):
-            general = False
-            text = civil(day)[2]
-            text = ("x%d" % text) if text < 10 else ("xx%d" % text)
+        if cm != rule.month or rule.at != seconds:
+            # The day or the time left the rule's month or day: that year's fixed day.
+            text, general = fixed_day(day), False
+        else:
+            text, general = day_string(rule, y, day)
         if seconds % 60:
             raise ValueError("rule %s %d has seconds" % (rule.name, y))
         first, last = (rule.first, min(rule.last, 2037)) if general else (y, y)

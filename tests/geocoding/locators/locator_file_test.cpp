@@ -14,6 +14,7 @@
 
 #include "geocoding/values/geocode_exception.h"
 #include "geocoding/values/property_set.h"
+#include "test_locators.h"
 #include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
@@ -146,6 +147,19 @@ TEST(Locator_file, settings_from_the_file) {
     EXPECT_EQ(settings.memory_limit, c.memory_limit) << c.text;
     EXPECT_EQ(settings.unmanaged_dictionaries, c.unmanaged) << c.text;
   }
+}
+
+TEST(Locator_file, a_generated_locator_file) {
+  std::ifstream in(std::string(PELLTIDE_TEST_LOCATORS) + "/town.loc");
+  ASSERT_TRUE(in.is_open());
+  Locator_properties properties;
+  parse_locator_properties(in, properties);
+  Geocoder_settings settings;
+  settings.unmanaged_dictionaries = true;
+  apply_locator_file_settings(properties, settings);
+  EXPECT_EQ(settings.memory_limit, 67108864u);
+  EXPECT_FALSE(settings.unmanaged_dictionaries);
+  EXPECT_EQ(properties.find("description")->second, "Generated town");
 }
 
 class Locator_file_on_disk : public ::testing::Test {

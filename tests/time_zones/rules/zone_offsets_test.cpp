@@ -48,6 +48,11 @@ TEST(Zone_offsets, worked_examples) {
       {"Europe/Moscow", 1135036800, 10800, 0},         // 2005-12-20
       {"Europe/Moscow", 1341100800, 14400, 0},         // 2012-07-01
       {"America/New_York", 1358208000, -18000, 0},     // northern winter
+      // The last second of the data: east of Greenwich the local clock reads
+      // 2038 already, and the save carried into 2038 applies.
+      {"Australia/Sydney", end_of_zone_data - 1, 36000, 3600},
+      {"Pacific/Kiritimati", end_of_zone_data - 1, 50400, 0},
+      {"America/New_York", end_of_zone_data - 1, -18000, 0},
   };
   for (const auto& c : cases) {
     expect_offsets(c);
