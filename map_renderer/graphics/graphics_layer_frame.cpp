@@ -5,9 +5,9 @@
 
 #include "hal/device/device.h"
 #include "hal/renderers/offscreen_buffer.h"
-#include "map_renderer/core/map.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/graphics/graphics_layer.h"
+#include "map_renderer/layers/layer_host.h"
 #include "map_renderer/pipeline/sequence_draw_visitor.h"
 #include "map_renderer/pipeline/textures_manager.h"
 #include "map_renderer/pipeline/vector_pipeline.h"

@@ -7,9 +7,9 @@
 
 #include "common/exception.h"
 #include "hal/device/device.h"
-#include "map_renderer/core/map.h"
-#include "map_renderer/graphics/graphics_layer.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
+#include "map_renderer/graphics/graphics_layer.h"
+#include "map_renderer/layers/layer_host.h"
 #include "map_renderer/pipeline/sequence_pick_visitor.h"
 #include "map_renderer/renderers/renderer.h"
 #include "map_renderer/symbols/pick_helper.h"

@@ -3,7 +3,7 @@
 #include <sched.h>
 
 #include "common/exception.h"
-#include "map_renderer/core/map.h"
+#include "map_renderer/layers/layer_host.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -25,7 +25,7 @@ void Layer_2D::Message::on_process_() {
 
 Layer_2D::Map_binding_locker::Map_binding_locker(const std::shared_ptr<Layer_2D>& layer) : layer_(layer) {
   if (!layer_) return;
-  Map* bound = nullptr;
+  Layer_host* bound = nullptr;
   {
     std::lock_guard<std::mutex> guard(layer_->binding_mutex_);
     if (layer_->bound_map_ != nullptr) {
@@ -36,7 +36,7 @@ Layer_2D::Map_binding_locker::Map_binding_locker(const std::shared_ptr<Layer_2D>
   if (bound == nullptr) return;
   // A map already being destroyed has no shared reference left: the count
   // is given back at once, since unbinding waits for it to reach 0.
-  if (!bound->weak_from_this().expired()) {
+  if (!bound->being_destroyed()) {
     map_ = bound;
     locked_ = true;
   } else {
@@ -73,7 +73,7 @@ void Layer_2D::process_message_(const std::shared_ptr<Message>&) {
                           "std::shared_ptr<Kaldo_pelltide::Map_renderer::Layer_2D::Message>&)");
 }
 
-bool Layer_2D::bind_to_map_(Map* map) {
+bool Layer_2D::bind_to_map_(Layer_host* map) {
   if (map == nullptr) return false;
   std::unique_lock<std::mutex> lock(binding_mutex_);
   if (bound_map_ != nullptr) {
@@ -133,7 +133,7 @@ void Layer_2D::unlock_map_binding_() {
   }
 }
 
-Map* Layer_2D::bound_map() const {
+Layer_host* Layer_2D::bound_map() const {
   std::lock_guard<std::mutex> guard(binding_mutex_);
   return bound_map_;
 }
