@@ -30,8 +30,20 @@ Layouts written, each in its simplest legal encoding:
          the block offset table (a 32-bit array after a short header, a
          64-bit array after a long one); every offset relative to the
          storage's start.
+  dictionary items (".GGD" layout): an uninterpreted 32-bit word, the
+         32-bit field position, then the node table of the key list's
+         character tree as a compressed storage of 32-bit values: word 0 the
+         root's index; a node record is first key, last key, count c, c
+         characters, c child indexes; a node of several keys has one edge
+         per distinct next character (ascending; character 0, first, leads
+         to an empty record of the key ending there); a node of one key
+         holds the rest of that key as c characters with c zero child words;
+         children are written before their parents.
 
 Usage: make_test_locator.py [--bench] OUT
+  OUT/dictionaries.lox  dictionary items "dict_10k" (10^4 keys) and
+      "dict_100k" (10^5 keys), their sorted keys in OUT/manifest.json
+      ("dictionaries");
   OUT/store_4096.lox, OUT/store_small_segments.lox  containers for the
       store's readers, described value by value in OUT/manifest.json;
   OUT/town.loc, OUT/town.locb, OUT/town.lox  a locator (grows with the
@@ -669,6 +681,86 @@ def bench(out_dir, manifest):
     manifest['bench.lox'] = info
 
 
+# ---------------------------------------------------------------- dictionaries
+
+def dictionary_keys(count, seed):
+    """`count` distinct street-like keys sorted by code point, with keys that
+    are prefixes of others (MAIN, MAIN ST), an empty key, digits and a few
+    characters beyond ASCII."""
+    syllables = ['MA', 'IN', 'OAK', 'EL', 'M', 'ST', 'RI', 'VER', 'LA', 'KE', 'NOR', 'TH', 'PI', 'NE',
+                 'HI', 'LL', 'Ö', 'É', 'SÜD', 'ВО', 'ДА', 'ß']
+    suffixes = ['', ' ST', ' AVE', ' RD', ' LN', ' DR']
+    state = seed
+    keys = {'', 'MAIN', 'MAIN ST', 'MAINE', '0012', '012', '12', '123'}
+    while len(keys) < count:
+        state = (state * 6364136223846793005 + 1442695040888963407) % (1 << 64)
+        r = state >> 24
+        n = 1 + r % 4
+        r //= 4
+        word = ''
+        for _ in range(n):
+            word += syllables[r % len(syllables)]
+            r //= len(syllables)
+        if r % 7 == 0:
+            word = str(r % 1000) + ' ' + word
+        r //= 7
+        keys.add(word + suffixes[r % len(suffixes)])
+    return sorted(keys, key=lambda k: [ord(c) for c in k])
+
+
+def dictionary_table(keys):
+    """The node table of the sorted keys, children before parents."""
+    table = [0]
+
+    def record(first, last, chars, children):
+        at = len(table)
+        table.extend([first, last, len(chars)] + chars + children)
+        return at
+
+    def node(lo, hi, depth):
+        # keys[lo:hi + 1] share their first `depth` characters
+        if lo == hi and len(keys[lo]) > depth:
+            rest = [ord(c) for c in keys[lo][depth:]]
+            return record(lo, lo, rest, [0] * len(rest))
+        chars, children = [], []
+        k = lo
+        if len(keys[k]) == depth:
+            chars.append(0)
+            children.append(record(k, k, [], []))
+            k += 1
+            if lo == hi:
+                return record(lo, hi, chars, children)
+        while k <= hi:
+            c = keys[k][depth]
+            end = k
+            while end < hi and keys[end + 1][depth] == c:
+                end += 1
+            chars.append(ord(c))
+            children.append(node(k, end, depth + 1))
+            k = end + 1
+        return record(lo, hi, chars, children)
+
+    table[0] = node(0, len(keys) - 1, 0)
+    return table
+
+
+def dictionary_item(keys, field_position, block_size):
+    return struct.pack('<II', 0x5A5A5A5A, field_position) + \
+        storage_bytes('uint32', dictionary_table(keys), block_size)
+
+
+def dictionaries(out_dir, manifest):
+    c = Container(4096)
+    info = {}
+    for name, count, seed, block_size, field in (('dict_10k', 10 ** 4, 7, 256, 1),
+                                                 ('dict_100k', 10 ** 5, 11, 4096, 0)):
+        keys = dictionary_keys(count, seed)
+        c.add_file(name, dictionary_item(keys, field, block_size))
+        info[name] = {'entry': name, 'field_position': field, 'block_size': block_size, 'keys': keys}
+    c.write(os.path.join(out_dir, 'dictionaries.lox'))
+    manifest['dictionaries'] = info
+
+
 def main(argv):
     args = [a for a in argv[1:] if not a.startswith('--')]
     if len(args) != 1:
@@ -682,6 +774,7 @@ def main(argv):
     else:
         store_containers(out_dir, manifest)
         town(out_dir, manifest)
+        dictionaries(out_dir, manifest)
     with open(os.path.join(out_dir, 'manifest.json'), 'w', encoding='utf-8') as f:
         json.dump(manifest, f, indent=1, ensure_ascii=False)
     return 0
