@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "geocoding/store/bit_stream.h"
+#include "geocoding/store/dictionary_l2.h"
 #include "geocoding/store/relationship_impl.h"
 #include "geocoding/store/relationship_reverse.h"
 #include "geocoding/values/geocode_exception.h"
@@ -65,6 +66,23 @@ void reverse_(const std::shared_ptr<gc::Bit_stream>& stream) {
   reverse.mc_set_adjustable_mem_limit(1000);
 }
 
+void l2_(const std::shared_ptr<gc::Bit_stream>& stream, bool negative_cache) {
+  gc::Dictionary_l2_impl l2;
+  l2.initialize(stream, field_ids, negative_cache);
+  const unsigned any = gc::Sparse_array::open_component;
+  std::vector<unsigned> keys(l2.num_fields(), 0);
+  for (unsigned round = 0; round < 64; ++round) {
+    for (unsigned i = 0; i < keys.size(); ++i) keys[i] = (round >> i) & 1 ? any : round % (i + 3);
+    unsigned value;
+    std::vector<unsigned> values;
+    if (keys.empty()) break;
+    std::vector<unsigned> closed(keys);
+    for (unsigned& k : closed) k = k == any ? 1 : k;
+    l2.find(closed.data(), &value);
+    l2.find(keys.data(), values);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,12 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   auto stream = Kaldo_pelltide::Test_support::bit_stream_over(bytes);
   try {
-    switch (data[0] % 2) {
+    switch (data[0] % 4) {
       case 0:
         relationship_(stream);
         break;
-      default:
+      case 1:
         reverse_(stream);
+        break;
+      default:
+        l2_(stream, data[0] % 4 == 3);
         break;
     }
   } catch (const gc::Geocode_exception&) {

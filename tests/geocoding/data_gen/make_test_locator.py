@@ -41,6 +41,10 @@ Layouts written, each in its simplest legal encoding:
   reverse relationships (".REV"): a word, the field count and positions,
          the record count, the field count again, the column kinds and
          starts, then one compressed storage per column.
+  second-level dictionaries (".L2D"): a word, the key count, the field
+         count and positions, then the sparse table as a compressed
+         storage (d, n0, the level-1 node of each first component; inner
+         nodes n, values, child nodes; last-level nodes base, n, values).
   dictionary items (".GGD" layout): an uninterpreted 32-bit word, the
          32-bit field position, then the node table of the key list's
          character tree as a compressed storage of 32-bit values: word 0 the
@@ -60,8 +64,9 @@ Usage: make_test_locator.py [--bench] OUT
   OUT/town.loc, OUT/town.locb, OUT/town.lox  a locator (grows with the
       locator's data items);
   OUT/geometry.lox  geometry storages, each record in the manifest;
-  OUT/relationships.lox  relationships and reverse relationships over a
-      generated address table, their id lists and columns in the manifest;
+  OUT/relationships.lox  relationships, reverse relationships and
+      second-level dictionaries over a generated address table, their id
+      lists, columns and tuples in the manifest;
   --bench: OUT/bench.lox, one compressed storage of unsigned 32-bit values
       of about 50 MB in the entry "storage", described in OUT/manifest.json.
 """
@@ -1027,6 +1032,63 @@ def relationship_items(model):
     return entries, view
 
 
+# ----------------------------------- second-level dictionaries (".L2D")
+
+def sparse_table(tuples, dimensions, first_count):
+    """The sparse array's words over sorted distinct tuples; the value of
+    each tuple is its rank in that order."""
+    words = [dimensions, first_count] + [0] * first_count
+    if dimensions <= 1:
+        return words
+    rank = {t: i for i, t in enumerate(tuples)}
+
+    def node(prefix, level):
+        below = sorted({t[level] for t in tuples if t[:level] == prefix})
+        at = len(words)
+        if level == dimensions - 1:
+            first = [t for t in tuples if t[:level] == prefix]
+            words.extend([rank[first[0]] if first else 0, len(below)] + below)
+            return at
+        words.extend([len(below)] + below + [0] * len(below))
+        for i, v in enumerate(below):
+            words[at + 1 + len(below) + i] = node(prefix + (v,), level + 1)
+        return at
+
+    for k0 in range(first_count):
+        words[2 + k0] = node((k0,), 1)
+    return words
+
+
+def l2_item(field_positions, tuples, first_count, dimensions=None, block_size=32):
+    d = len(field_positions) if dimensions is None else dimensions
+    tuples = sorted(set(tuples))
+    head = struct.pack('<III', 0x12121212, len(tuples), len(field_positions))
+    head += b''.join(struct.pack('<I', p) for p in field_positions)
+    return head + storage_bytes('uint32', sparse_table(tuples, d, first_count), block_size)
+
+
+def l2_items(model):
+    """Entries name -> bytes, and the tuples of each (values are ranks)."""
+    pairs = sorted({(s, z) for s, z in zip(model['street'], model['zone'])})
+    import random
+    rng = random.Random(87142)
+    triples = sorted({(rng.randrange(30), rng.randrange(12), rng.randrange(5000)) for _ in range(2000)})
+    # d = 2, n0 = 3: k0 = 1 has the base 10 node (values 4, 9) after ten
+    # tuples of k0 = 0.
+    small = [(0, v) for v in range(10)] + [(1, 4), (1, 9)]
+    entries = {
+        'street_zone.l2d': l2_item([0, 1], pairs, model['streets']),
+        'triples.L2D': l2_item([2, 0, 1], triples, 31, block_size=64),
+        'small.l2d': l2_item([0, 1], small, 3, block_size=4),
+        'one.l2d': l2_item([1], [(0,), (1,)], 2),
+    }
+    view = {
+        'street_zone.l2d': {'fields': [0, 1], 'first_count': model['streets'], 'tuples': pairs},
+        'triples.L2D': {'fields': [2, 0, 1], 'first_count': 31, 'tuples': triples},
+    }
+    return entries, view
+
+
 def data_items(out_dir, manifest):
     """The locator data items, each container described in the manifest."""
     c = Container(4096)
@@ -1041,7 +1103,11 @@ def data_items(out_dir, manifest):
     manifest['geometry.lox'] = info
 
     c = Container(4096)
-    entries, view = relationship_items(relationship_model())
+    model = relationship_model()
+    entries, view = relationship_items(model)
+    l2_entries, l2_view = l2_items(model)
+    entries.update(l2_entries)
+    view.update(l2_view)
     for name, data in entries.items():
         c.add_file(name, data)
     info = c.write(os.path.join(out_dir, 'relationships.lox'))
