@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "common/numeric_constants.h"
 #include "labeling/classes/label_class.h"
 #include "labeling/engine/label_layer_interface.h"
 
@@ -13,7 +14,6 @@ namespace Labeling {
 
 namespace {
 
-constexpr double k_radians_per_degree = 0.017453292519943295;
 // Zooming out by more than this hides every label at once, before the reload.
 constexpr double k_zoom_out_hide_ratio = 1.4;
 
@@ -168,7 +168,7 @@ void Label_engine_::schedule_update_features(const std::vector<Feature_data::Id>
 
 void Label_engine_::schedule_reload_extent(const Map_renderer::Normalized_extent_2D& extent, double scale,
                                            double units_per_pixel, double rotation_deg, double world_width) {
-  const double radians = rotation_deg * k_radians_per_degree;
+  const double radians = rotation_deg * Common::radians_per_degree;
   schedule_reload_extent_(extent, scale, units_per_pixel, Geometry::Point_2D(std::cos(radians), std::sin(radians)),
                           world_width);
 }
