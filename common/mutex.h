@@ -1,6 +1,8 @@
-// Common::Mutex: the plain mutex of the engine's process-wide statics. It is
-// usable from static initialisation on (constant-initialised) and needs no
-// teardown, so a static Mutex may be locked by code running at load or exit.
+// Common::Mutex: the engine's plain mutex, annotated for clang's
+// thread-safety analysis, with its scoped holders. It is usable from static
+// initialisation on (constant-initialised) and needs no teardown, so a static
+// Mutex may be locked by code running at load or exit. A condition waits on
+// one through std::condition_variable_any and a Mutex_unique_lock.
 #pragma once
 
 #include <pthread.h>
@@ -21,11 +23,18 @@ class PELLTIDE_CAPABILITY("mutex") Mutex {
   Mutex(const Mutex&) = delete;
   Mutex& operator=(const Mutex&) = delete;
 
-  void lock() PELLTIDE_ACQUIRE();
+  // Inline, as std::mutex's are: a lock is taken on hot paths.
+  void lock() PELLTIDE_ACQUIRE() {
+    if (const int error = pthread_mutex_lock(&mutex_)) fail_(error, "Mutex::lock");
+  }
   bool try_lock() PELLTIDE_TRY_ACQUIRE(true);
-  void unlock() PELLTIDE_RELEASE();
+  void unlock() PELLTIDE_RELEASE() {
+    if (const int error = pthread_mutex_unlock(&mutex_)) fail_(error, "Mutex::unlock");
+  }
 
  private:
+  [[noreturn]] static void fail_(int error, const char* where);
+
   pthread_mutex_t mutex_ = PTHREAD_MUTEX_INITIALIZER;
 };
 
@@ -39,6 +48,33 @@ class PELLTIDE_SCOPED_CAPABILITY Mutex_lock {
 
  private:
   Mutex& mutex_;
+};
+
+// Holds a Mutex from construction to destruction like Mutex_lock, and may
+// let it go and take it again in between (unlock, lock), as a wait on a
+// std::condition_variable_any does. Requires: unlock only while held, lock
+// only while not.
+class PELLTIDE_SCOPED_CAPABILITY Mutex_unique_lock {
+ public:
+  explicit Mutex_unique_lock(Mutex& mutex) PELLTIDE_ACQUIRE(mutex) : mutex_(mutex) { mutex_.lock(); }
+  ~Mutex_unique_lock() PELLTIDE_RELEASE() {
+    if (held_) mutex_.unlock();
+  }
+  Mutex_unique_lock(const Mutex_unique_lock&) = delete;
+  Mutex_unique_lock& operator=(const Mutex_unique_lock&) = delete;
+
+  void lock() PELLTIDE_ACQUIRE() {
+    mutex_.lock();
+    held_ = true;
+  }
+  void unlock() PELLTIDE_RELEASE() {
+    held_ = false;
+    mutex_.unlock();
+  }
+
+ private:
+  Mutex& mutex_;
+  bool held_ = true;
 };
 
 }  // namespace Common
