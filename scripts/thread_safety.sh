@@ -18,8 +18,9 @@ cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 
 # compile_commands.json as CMake writes it: one "directory", "command" and
 # "file" line per entry, in that order, the values JSON-escaped. Each entry
-# becomes one check, its object output replaced by a stamp and a depfile.
-awk '
+# becomes one check, its object output replaced by a stamp and a depfile
+# named after the source (checks/<path>.stamp: a target of its own).
+awk -v root="$root" '
   function unescape(s) { gsub(/\\"/, "\"", s); gsub(/\\\\/, "\\", s); return s }
   function ninja(s) { gsub(/\$/, "$$", s); return s }
   BEGIN {
@@ -37,8 +38,10 @@ awk '
   }
   /^  "file": / {
     file = $0; sub(/^  "file": "/, "", file); sub(/"$/, "", file)
-    n++
-    printf "build checks/%d.stamp: check %s\n  dir = %s\n  cmd = %s\n", n, ninja(file), ninja(dir), ninja(cmd)
+    stamp = file; sub("^" root "/", "", stamp)
+    # A source built into two targets (tests/threads/) is checked in each.
+    if (seen[stamp]++) stamp = stamp "." seen[stamp]
+    printf "build checks/%s.stamp: check %s\n  dir = %s\n  cmd = %s\n", ninja(stamp), ninja(file), ninja(dir), ninja(cmd)
   }
 ' "$tree/compile_commands.json" >"$tree/thread_safety.ninja"
 

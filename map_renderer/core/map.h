@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "cim_rasterizer/properties/color_rgba.h"
+#include "common/mutex.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
 #include "hal/resources/frame_buffer.h"
@@ -170,7 +170,7 @@ class Map : public std::enable_shared_from_this<Map> {
   // The map lock, for callers of the operations ending in an underscore
   // (set_extent_, set_spatial_reference_, set_time_extent_) and for layers
   // that change the layer manager.
-  std::mutex& map_lock() const { return mutex_; }
+  Common::Mutex& map_lock() const { return mutex_; }
   // The live layer manager; read and change it under the map lock.
   const std::shared_ptr<Layer_manager>& layer_manager() const { return layer_manager_; }
   // The map's spatial reference, null until set (never replaced afterwards).
@@ -336,7 +336,7 @@ class Map : public std::enable_shared_from_this<Map> {
 
   // The map lock: guards the view settings, the layer manager and its display
   // properties, the special layers and the settings below it.
-  mutable std::mutex mutex_;
+  mutable Common::Mutex mutex_;
   std::shared_ptr<Layer_manager> layer_manager_;
   std::shared_ptr<Grid_layer> grid_layer_;
   std::shared_ptr<Graphics_layer> GPS_layer_;
@@ -344,7 +344,7 @@ class Map : public std::enable_shared_from_this<Map> {
   std::shared_ptr<Label_layer> label_layer_;
 
   // The draw lock: guards the published snapshot.
-  mutable std::mutex draw_mutex_;
+  mutable Common::Mutex draw_mutex_;
   std::shared_ptr<Layer_manager> published_;
 
   std::shared_ptr<Vector_pipeline> vector_pipeline_;
@@ -376,7 +376,7 @@ class Map : public std::enable_shared_from_this<Map> {
   std::atomic<int> wrap_around_state_{0};
   double world_width_cache_;  // guarded by mutex_; NaN until computed
 
-  mutable std::mutex release_mutex_;
+  mutable Common::Mutex release_mutex_;
   std::vector<std::shared_ptr<HAL::Graphics_hardware_resource>> release_list_;  // guarded by release_mutex_
 
   std::shared_ptr<HAL::Magnifier> magnifier_;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/exception.h"
+#include "common/mutex.h"
 #include "map_renderer/core/layer_manager.h"
 #include "map_renderer/core/map.h"
 
@@ -66,7 +67,7 @@ std::shared_ptr<Group_layer> Group_layer_2D::copy() {
 
 void Group_layer_2D::clear_map_drawables_(Map* map) {
   if (map == nullptr) return;
-  std::lock_guard<std::mutex> guard(map->map_lock());
+  Common::Mutex_lock guard(map->map_lock());
   if (map->layer_manager()) map->layer_manager()->clear_drawables();
 }
 

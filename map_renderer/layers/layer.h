@@ -11,11 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "cim_rasterizer/properties/color_rgba.h"
+#include "common/mutex.h"
 #include "geometry/core/envelope_2d.h"
 
 class SkBitmap;
@@ -155,7 +155,7 @@ class Layer {
 
   bool initialized_ = false;
   // Guards the spatial reference, the supported list, the callback and the status.
-  mutable std::mutex content_mutex_;
+  mutable Common::Mutex content_mutex_;
   std::shared_ptr<Geometry::Spatial_reference> spatial_reference_;
   std::vector<std::shared_ptr<Geometry::Spatial_reference>> supported_spatial_references_;
   std::shared_ptr<Spatial_reference_status_callback> status_callback_;

@@ -8,11 +8,11 @@
 
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
 
+#include "common/mutex.h"
 #include "common/queued_thread.h"
 
 namespace Kaldo_pelltide {
@@ -125,7 +125,7 @@ class Resource_request_manager {
   // Takes the handlers waiting for name out of the pending map.
   Handler_set take_pending_(const std::string& name);
 
-  std::mutex mutex_;
+  Common::Mutex mutex_;
   // Guarded by mutex_.
   Common::Queued_thread* request_thread_ = nullptr;
   std::shared_ptr<Resource_request_callback> callback_;

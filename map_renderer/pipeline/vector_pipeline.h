@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "cim_rasterizer/properties/color_rgba.h"
 #include "common/mutex.h"
@@ -154,7 +153,7 @@ class Vector_pipeline : public std::enable_shared_from_this<Vector_pipeline> {
   // Guarded by resources_mutex_: the map attaches the manager on the host's
   // thread, fill symbols make the outlines from any thread, handlers read
   // the error image on the host's thread.
-  mutable std::mutex resources_mutex_;
+  mutable Common::Mutex resources_mutex_;
   std::shared_ptr<Resource_request_manager> manager_;
   std::shared_ptr<Simple_line_symbol> default_null_outline_;
   std::shared_ptr<Simple_line_symbol> default_solid_outline_;

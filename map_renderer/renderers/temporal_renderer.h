@@ -9,9 +9,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "common/mutex.h"
 #include "map_renderer/renderers/renderer.h"
 #include "map_renderer/view/time_extent.h"
 
@@ -133,7 +133,7 @@ class Temporal_renderer : public Renderer, public std::enable_shared_from_this<T
   std::string track_id_field_;
   // Written by the engine on the arranging thread, read by get_symbol on the
   // drawing threads: guarded by time_mutex_.
-  mutable std::mutex time_mutex_;
+  mutable Common::Mutex time_mutex_;
   Time_extent time_extent_;
   std::string time_stamp_field_;
   // Set by binding, under the bound layer's lock.

@@ -16,10 +16,10 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "common/mutex.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
 #include "map_renderer/layers/drawable_layer_2d.h"
@@ -213,7 +213,7 @@ class Tile_layer : public Drawable_layer_2D, public Image_modifiers {
   void set_world_(bool wrap_around, double world_width);
 
   // Guards the scheme while it is filled and whenever the full extent is copied.
-  mutable std::mutex scheme_mutex_;
+  mutable Common::Mutex scheme_mutex_;
   Scache_info scheme_;
   // Hold back requests while the view moves; the cache layer sets it false
   // in its constructor.
@@ -256,7 +256,7 @@ class Tile_layer : public Drawable_layer_2D, public Image_modifiers {
 
   // Guards the four tile maps, the tiles' state and keys, clear_requested_
   // and max_textures_per_frame_.
-  std::mutex tile_mutex_;
+  Common::Mutex tile_mutex_;
   std::map<Tile_key, Message_ptr> alternate_requests_;
   Tile_map fetch_list_;
   Tile_map process_list_;
