@@ -272,7 +272,7 @@ class Canvas_layer::Item::Queue {
     // Guards items_; item_available_ is lowered under it.
     Common::Mutex mutex_;
     Common::Event item_available_{false, true};
-    std::vector<std::shared_ptr<Item>> items_;
+    std::vector<std::shared_ptr<Item>> items_ PELLTIDE_GUARDED_BY(mutex_);
   };
 
   // Scoped: its destructor posts the end-of-items marker (a free item posted

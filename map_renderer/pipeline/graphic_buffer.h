@@ -211,7 +211,8 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
   std::atomic<int> m_index_bytes{0};
 
   Common::Mutex m_pending_mutex;
-  std::unordered_set<Pending_update, Pending_update_hash, Pending_update_equal> m_pending_updates;  // m_pending_mutex
+  std::unordered_set<Pending_update, Pending_update_hash, Pending_update_equal> m_pending_updates
+      PELLTIDE_GUARDED_BY(m_pending_mutex);  // m_pending_mutex
   std::atomic<bool> m_update_pending{false};
 
   Common::Read_write_lock m_content_lock;
@@ -226,7 +227,7 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
   Pick_colour_table m_pick_colours;
 
   Common::Mutex m_runs_mutex;
-  std::map<Sequence_name, std::shared_ptr<Sequence_runs>> m_runs;  // m_runs_mutex
+  std::map<Sequence_name, std::shared_ptr<Sequence_runs>> m_runs PELLTIDE_GUARDED_BY(m_runs_mutex);  // m_runs_mutex
 
   // GL thread only.
   std::vector<unsigned char> m_scratch;
