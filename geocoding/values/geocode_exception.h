@@ -1,0 +1,50 @@
+// Geocode_exception: the one exception type geocoding code throws for its own
+// failures, thrown by value, with a numeric failure code and a normally empty
+// message. Immutable once made; may be read from any thread.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <utility>
+
+namespace Kaldo_pelltide {
+namespace Geocoding {
+
+// The failure codes geocoding raises. A code is a plain number to callers (the
+// Java bridge passes it on unchanged); these names only say where it comes from.
+namespace Geocode_error {
+// A locator file or a file of a locator's data cannot be opened, or a
+// composite locator is given an empty path.
+constexpr std::uint8_t cannot_open = 0;
+// A structural fault of a locator file or data item (out-of-range offsets,
+// counts, links or codes; cycles of links; a prefix code that is no tree).
+constexpr std::uint8_t bad_format = 1;
+// A locator without a spatial reference.
+constexpr std::uint8_t no_spatial_reference = 2;
+// A transformation between two spatial references that lacks an end.
+constexpr std::uint8_t bad_transformation = 3;
+// A locator that cannot reverse-geocode to intersections.
+constexpr std::uint8_t no_intersections = 5;
+// An invalid configuration: an unknown plugin, a missing mapping, a missing
+// data field, a sub-locator that cannot be loaded, field lists of unequal length.
+constexpr std::uint8_t invalid_configuration = 7;
+// An empty address.
+constexpr std::uint8_t empty_address = 8;
+// A value or geometry that cannot be computed.
+constexpr std::uint8_t cannot_compute = 10;
+}  // namespace Geocode_error
+
+// A geocoding failure. `what()` is the standard exception's own text; the
+// code says what failed and `message` is empty at every site that throws.
+class Geocode_exception : public std::exception {
+ public:
+  explicit Geocode_exception(std::uint8_t failure_code, std::string failure_message = std::string())
+      : code(failure_code), message(std::move(failure_message)) {}
+
+  std::uint8_t code;
+  std::string message;
+};
+
+}  // namespace Geocoding
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,678 @@
+#!/usr/bin/env python3
+"""Writes test locators for the geocoding tests and benchmarks, independently
+of the engine's readers (nothing here is shared with them).
+
+Layouts written, each in its simplest legal encoding:
+  .loc   locator property file: "key = value" lines.
+  .locb  locator definition: magic "OLBS", version 1, the section directory
+         and the properties section (id 1).
+  .lox   compound container: metadata as a chain of 4096-byte blocks, each
+         followed by an 8-byte little-endian link (block 0 at byte 0, later
+         blocks after the data, the last link -1); header (word 0, segment
+         size S, entry count N, allocation count M), file table (size,
+         first segment, a word, name and 0, folder flag), the word after it,
+         allocation table (next, offset, length); entry content in S-byte
+         segments chained through the allocation table, an empty entry given
+         one zero-length segment; folder content (child count, then name, 0
+         and entry identifier per child).
+  bit streams inside entries: bits least significant first; group-coded
+         numbers of width 5, 7 and 15; number decoders (repeat, terminator,
+         base and multiplier flags, direct codes or an integer or bit-string
+         table, a prefix-code tree balanced over the codes used, numbers
+         coded as deltas d * 4 + sign * 2 + low with d - 1 bits below the
+         leading one); the arrays of unsigned 32-bit values (count width 7,
+         version-0 decoder), unsigned 64-bit values (count width 15,
+         version-1 decoder) and strings (count width 7, plain or compressed
+         with literals and back references through two version-0 decoders).
+  compressed storages: short header (table offset, count, values per block)
+         or long header (0xFFFFFFFF, 64-bit table offset and count, values
+         per block), blocks each one array of the kind, byte-aligned, then
+         the block offset table (a 32-bit array after a short header, a
+         64-bit array after a long one); every offset relative to the
+         storage's start.
+
+Usage: make_test_locator.py [--bench] OUT
+  OUT/store_4096.lox, OUT/store_small_segments.lox  containers for the
+      store's readers, described value by value in OUT/manifest.json;
+  OUT/town.loc, OUT/town.locb, OUT/town.lox  a locator (grows with the
+      locator's data items);
+  --bench: OUT/bench.lox, one compressed storage of unsigned 32-bit values
+      of about 50 MB in the entry "storage", described in OUT/manifest.json.
+"""
+
+import json
+import os
+import struct
+import sys
+
+BLOCK = 4096  # metadata block payload
+LINK = 8
+
+
+# ---------------------------------------------------------------- bit stream
+
+class Bits:
+    """Bits least significant first, bytes in order."""
+
+    def __init__(self):
+        self.buf = bytearray()
+        self.acc = 0
+        self.n = 0
+
+    def bits(self, value, count):
+        if count == 0:
+            return
+        self.acc |= (value & ((1 << count) - 1)) << self.n
+        self.n += count
+        while self.n >= 8:
+            self.buf.append(self.acc & 0xFF)
+            self.acc >>= 8
+            self.n -= 8
+
+    def bit(self, b):
+        self.bits(1 if b else 0, 1)
+
+    def group(self, value, k):
+        """Group-coded number: k bits, then 1 when another group follows."""
+        assert value >= 0
+        while True:
+            self.bits(value, k)
+            value >>= k
+            self.bit(value != 0)
+            if value == 0:
+                return
+
+    def align(self):
+        if self.n:
+            self.bits(0, 8 - self.n)
+
+    def position(self):
+        """The byte position; requires alignment."""
+        assert self.n == 0
+        return len(self.buf)
+
+    def raw(self, data):
+        self.align()
+        self.buf += data
+
+    def data(self):
+        self.align()
+        return bytes(self.buf)
+
+
+def bit_length_at_least_1(v):
+    return max(1, v.bit_length())
+
+
+class Tree:
+    """A prefix-code tree balanced over its leaves; node 0 is the root,
+    internal nodes are numbered in preorder, leaf j is node n - 1 + j."""
+
+    def __init__(self, leaves):
+        assert leaves
+        self.leaves = list(leaves)
+        n = len(self.leaves)
+        self.nodes = []
+        self.paths = [None] * n
+
+        def build(lo, hi, path):
+            if hi - lo == 1:
+                self.paths[lo] = path
+                return n - 1 + lo
+            index = len(self.nodes)
+            self.nodes.append(None)
+            mid = (lo + hi) // 2
+            left = build(lo, mid, path + [0])
+            right = build(mid, hi, path + [1])
+            self.nodes[index] = (left, right)
+            return index
+
+        build(0, n, [])
+        self.width = bit_length_at_least_1(max(self.leaves))
+        self.index_of = {leaf: j for j, leaf in enumerate(self.leaves)}
+
+    def write(self, out):
+        n = len(self.leaves)
+        k = max(1, (2 * n - 2).bit_length())
+        for left, right in self.nodes:
+            out.bits(left, k)
+            out.bits(right, k)
+        for leaf in self.leaves:
+            out.bits(leaf, self.width)
+
+    def write_leaf(self, out, leaf):
+        for b in self.paths[self.index_of[leaf]]:
+            out.bit(b)
+
+
+def split_delta(delta, width):
+    """(code, extra bits, extra count) of a signed delta of `width` bits."""
+    mask = (1 << width) - 1
+    delta &= mask
+    if delta >> (width - 1):
+        delta -= 1 << width
+    low = delta & 1
+    h = delta >> 1
+    sign = 0
+    if h < 0:
+        sign = 1
+        h = ~h
+    if h == 0:
+        d = 0
+    else:
+        d = h.bit_length()
+    assert d <= width - 1
+    extra = h - (1 << (d - 1)) if d >= 2 else 0
+    return d * 4 + sign * 2 + low, extra, max(d - 1, 0)
+
+
+class Number_coder:
+    """A number decoder's header and values, in `width` bits (32 or 64),
+    version 0 or 1. table: None (direct codes), 'integer' or 'bits'
+    (version 0 only)."""
+
+    def __init__(self, values, width, version, table=None, repeat=False, base=None, multiplier=None,
+                 terminator=None):
+        self.width = width
+        self.version = version
+        self.table = table
+        self.repeat = repeat
+        self.base = base
+        self.multiplier = multiplier
+        self.terminator = terminator
+        mask = (1 << width) - 1
+        self.plan = []  # per value: None (repeat bit 1) or (code, extra, extra_count)
+        previous = 0
+        for v in values:
+            v &= mask
+            if multiplier is not None:
+                assert v % multiplier == 0
+                v //= multiplier
+            if repeat and v == previous:
+                self.plan.append(None)
+                continue
+            reference = base if base is not None else previous
+            self.plan.append(split_delta(v - reference, width))
+            previous = v
+        codes = sorted({p[0] for p in self.plan if p is not None}) or [0]
+        self.codes = codes
+        if table is None:
+            self.tree = Tree(codes)
+        else:
+            assert table == 'integer' or version == 0
+            self.tree = Tree(list(range(len(codes))))
+            self.slot = {c: i for i, c in enumerate(codes)}
+        self.next = 0
+
+    def write_header(self, out):
+        out.bit(self.repeat)
+        for value in (self.terminator, self.base, self.multiplier):
+            out.bit(value is not None)
+            if value is not None:
+                out.group(value & ((1 << self.width) - 1), 5)
+        out.bit(self.table is None)
+        n = len(self.tree.leaves)
+        if self.version == 0:
+            out.bits(n, 32)
+            out.bits(self.tree.width, 32)
+        else:
+            out.group(n, 5)
+            out.group(self.tree.width, 5)
+        self.tree.write(out)
+        if self.table is None:
+            return
+        out.group(len(self.codes), 5)
+        if self.version == 0:
+            out.bit(self.table == 'integer')
+        if self.table == 'integer':
+            for c in self.codes:
+                out.group(c, 5)
+            return
+        lengths = [c.bit_length() for c in self.codes]
+        out.group(sum((length + 7) // 8 for length in lengths), 5)
+        previous = 0
+        for c, length in zip(self.codes, lengths):
+            delta = length - previous
+            out.bit(delta < 0)
+            out.group(abs(delta), 5)
+            out.bits(c, length)
+            previous = length
+
+    def write_value(self, out):
+        p = self.plan[self.next]
+        self.next += 1
+        if self.repeat:
+            out.bit(p is None)
+            if p is None:
+                return
+        code, extra, extra_count = p
+        self.tree.write_leaf(out, code if self.table is None else self.slot[code])
+        out.bits(extra, extra_count)
+
+    def write_all(self, out):
+        self.write_header(out)
+        for _ in self.plan:
+            self.write_value(out)
+
+
+def write_uint32_array(out, values, **options):
+    out.group(len(values), 7)
+    Number_coder(values, 32, 0, **options).write_all(out)
+
+
+def write_uint64_array(out, values, **options):
+    out.group(len(values), 15)
+    Number_coder(values, 64, 1, **options).write_all(out)
+
+
+def string_units(strings, line_feeds=False):
+    units = []
+    for s in strings:
+        for ch in s:
+            assert 0 < ord(ch) <= 0xFFFF and ch != '\n'
+            units.append(ord(ch))
+        units.append(0x0A if line_feeds else 0)
+    return units
+
+
+def lz_tokens(data, window=4096, shortest=3):
+    """Literals (int) and back references ((distance, length)), greedy."""
+    tokens = []
+    i = 0
+    while i < len(data):
+        best = (0, 0)
+        for j in range(max(0, i - window), i):
+            length = 0
+            while i + length < len(data) and data[j + length] == data[i + length] and length < 255:
+                length += 1
+            if length > best[1]:
+                best = (i - j, length)
+        if best[1] >= shortest:
+            tokens.append(best)
+            i += best[1]
+        else:
+            tokens.append(data[i])
+            i += 1
+    return tokens
+
+
+def write_string_array(out, strings, compressed=False, line_feeds=False):
+    out.group(len(strings), 7)
+    if not strings:
+        return
+    units = string_units(strings, line_feeds)
+    data = b''.join(struct.pack('<H', u) for u in units)
+    out.bit(compressed)
+    out.group(len(data), 5 if compressed else 7)
+    if not compressed:
+        for b in data:
+            out.bits(b, 8)
+        return
+    write_lz_tokens(out, lz_tokens(data))
+
+
+def write_lz_tokens(out, tokens):
+    """Compressed string-array data: the two decoders' headers, then the
+    literals (int) and back references ((distance, length)), then distance 0."""
+    distances = [t[0] for t in tokens if isinstance(t, tuple)] + [0]
+    lengths = [t[1] for t in tokens if isinstance(t, tuple)]
+    distance_coder = Number_coder(distances, 32, 0)
+    length_coder = Number_coder(lengths, 32, 0)
+    distance_coder.write_header(out)
+    length_coder.write_header(out)
+    for t in tokens:
+        if isinstance(t, tuple):
+            out.bit(1)
+            distance_coder.write_value(out)
+            length_coder.write_value(out)
+        else:
+            out.bit(0)
+            out.bits(t, 8)
+    out.bit(1)
+    distance_coder.write_value(out)
+
+
+# ------------------------------------------------------- compressed storages
+
+def storage_bytes(kind, values, block_size, long_header=False, block_cache=None):
+    """A compressed storage, offsets relative to its first byte."""
+    header = 24 if long_header else 12
+    out = Bits()
+    out.raw(b'\0' * header)
+    offsets = []
+    blocks = [values[i:i + block_size] for i in range(0, len(values), block_size)]
+    for number, block in enumerate(blocks):
+        offsets.append(out.position())
+        cached = block_cache(number) if block_cache else None
+        if cached is not None:
+            out.raw(cached)
+            continue
+        piece = Bits()
+        if kind == 'uint32':
+            write_uint32_array(piece, block)
+        elif kind == 'uint64':
+            write_uint64_array(piece, block)
+        else:
+            write_string_array(piece, block)
+        out.raw(piece.data())
+    table = out.position()
+    if values:
+        if long_header:
+            write_uint64_array(out, offsets)
+        else:
+            write_uint32_array(out, offsets)
+    data = bytearray(out.data())
+    if long_header:
+        data[0:24] = struct.pack('<IqqI', 0xFFFFFFFF, table, len(values), block_size)
+    else:
+        data[0:12] = struct.pack('<III', table, len(values), block_size)
+    return bytes(data)
+
+
+# ---------------------------------------------------------------- containers
+
+class Container:
+    def __init__(self, segment_size=4096):
+        self.segment_size = segment_size
+        self.entries = []  # [name, content bytes or None for a folder, children]
+
+    def add_file(self, name, content):
+        self.entries.append([name, bytes(content), None])
+        return len(self.entries) - 1
+
+    def add_folder(self, name, children=None):
+        self.entries.append([name, None, list(children or [])])
+        return len(self.entries) - 1
+
+    def set_children(self, folder, children):
+        self.entries[folder][2] = list(children)
+
+    def content(self, i):
+        name, content, children = self.entries[i]
+        if content is not None:
+            return content
+        out = struct.pack('<I', len(children))
+        for child, identifier in children:
+            out += child.encode('utf-8') + b'\0' + struct.pack('<i', identifier)
+        return out
+
+    def write(self, path, interleave=False, gap=0):
+        S = self.segment_size
+        contents = [self.content(i) for i in range(len(self.entries))]
+        chunks = []
+        for c in contents:
+            pieces = [c[k:k + S] for k in range(0, len(c), S)] or [b'']
+            chunks.append(pieces)
+        # The order in which segments are laid out: entry by entry, or round
+        # by round (segment k of every entry) so that chains interleave.
+        order = []
+        if interleave:
+            for k in range(max(len(p) for p in chunks)):
+                order += [(i, k) for i, p in enumerate(chunks) if k < len(p)]
+        else:
+            order = [(i, k) for i, p in enumerate(chunks) for k in range(len(p))]
+        allocation_of = {}
+        allocations = []
+        data = bytearray()
+        offset = BLOCK + LINK
+        for i, k in order:
+            piece = chunks[i][k]
+            data += b'\xEE' * gap
+            offset += gap
+            allocation_of[(i, k)] = len(allocations)
+            allocations.append([-1, offset, len(piece)])
+            data += piece
+            offset += len(piece)
+        for i, pieces in enumerate(chunks):
+            for k in range(len(pieces) - 1):
+                allocations[allocation_of[(i, k)]][0] = allocation_of[(i, k + 1)]
+        meta = bytearray(struct.pack('<iiii', 0, S, len(self.entries), len(allocations)))
+        for i, (name, content, children) in enumerate(self.entries):
+            meta += struct.pack('<qii', len(contents[i]), allocation_of[(i, 0)], 0)
+            meta += name.encode('utf-8') + b'\0'
+            meta += struct.pack('<i', 1 if content is None else 0)
+        meta += struct.pack('<i', 0)
+        for nxt, off, length in allocations:
+            meta += struct.pack('<iqi', nxt, off, length)
+        blocks = [meta[k:k + BLOCK] for k in range(0, len(meta), BLOCK)]
+        blocks[-1] = blocks[-1] + b'\0' * (BLOCK - len(blocks[-1]))
+        # Block 0 at byte 0; the others after the data, in order.
+        positions = [0] + [offset + (BLOCK + LINK) * j for j in range(len(blocks) - 1)]
+        out = bytearray()
+        links = positions[1:] + [-1]
+        out += blocks[0] + struct.pack('<q', links[0])
+        out += data
+        for j in range(1, len(blocks)):
+            out += blocks[j] + struct.pack('<q', links[j])
+        with open(path, 'wb') as f:
+            f.write(out)
+        return {
+            'segment_size': S,
+            'metadata_blocks': len(blocks),
+            'entries': [
+                {
+                    'id': i,
+                    'name': name,
+                    'folder': content is None,
+                    'size': len(contents[i]),
+                    'hex': contents[i].hex() if len(contents[i]) <= 65536 else None,
+                    'children': [[c, n] for c, n in children] if children is not None else None,
+                }
+                for i, (name, content, children) in enumerate(self.entries)
+            ],
+        }
+
+
+# ------------------------------------------------------------- locator files
+
+def write_loc(path, entries):
+    with open(path, 'w', encoding='utf-8', newline='\n') as f:
+        for key, value in entries:
+            f.write('%s = %s\n' % (key, value))
+
+
+def locb_string(text):
+    data = text.encode('utf-8')
+    assert len(data) <= 0xFFFF
+    return struct.pack('<H', len(data)) + data
+
+
+def write_locb(path, properties):
+    """properties: [(name, [values])]; a single value is a text property,
+    any other count an array."""
+    body = struct.pack('<H', len(properties))
+    for name, values in properties:
+        body += locb_string(name) + struct.pack('<H', len(values))
+        for v in values:
+            body += locb_string(v)
+    sections = [(1, body)]
+    header = b'OLBS' + struct.pack('<IH', 1, len(sections))
+    offset = len(header) + 9 * len(sections)
+    directory = b''
+    bodies = b''
+    for identifier, section in sections:
+        directory += struct.pack('<Bq', identifier, offset + len(bodies))
+        bodies += section
+    with open(path, 'wb') as f:
+        f.write(header + directory + bodies)
+
+
+# ------------------------------------------------------------------ fixtures
+
+def pattern(n, seed):
+    return bytes(((j * 7 + seed * 13 + (j >> 8)) & 0xFF) for j in range(n))
+
+
+def store_arrays():
+    """An entry of byte-aligned arrays; returns (bytes, descriptions)."""
+    out = Bits()
+    items = []
+
+    def add(kind, values, write, **options):
+        out.align()
+        # 64-bit values as decimal texts: JSON readers keep doubles or signed 64 bits.
+        items.append({'kind': kind, 'position': out.position(),
+                      'values': [str(v) for v in values] if kind == 'uint64' else values,
+                      'options': {k: v for k, v in options.items() if v is not None}})
+        write(out, values, **options)
+
+    add('uint32', [], write_uint32_array)
+    add('uint32', [7], write_uint32_array)
+    add('uint32', [0, 1, 2, 3, 1000, 5, 4294967295, 0, 2147483648, 2147483647, 12345678], write_uint32_array)
+    add('uint32', [5, 5, 5, 9, 9, 4, 4, 4, 4], write_uint32_array, repeat=True)
+    add('uint32', [100, 103, 99, 100, 250], write_uint32_array, base=100)
+    add('uint32', [0, 12, 36, 12, 48, 120], write_uint32_array, multiplier=12)
+    add('uint32', [3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5], write_uint32_array, table='integer')
+    add('uint32', [0, 0, 1, 300, 70000, 1, 0], write_uint32_array, table='bits')
+    add('uint32', [1, 2, 3, 0], write_uint32_array, terminator=0)
+    add('uint64', [], write_uint64_array)
+    add('uint64', [0, 1, 2 ** 40 + 3, 2 ** 64 - 1, 2 ** 63, 2 ** 63 - 1, 5], write_uint64_array)
+    add('uint64', [10, 10, 11, 2 ** 50], write_uint64_array, repeat=True, table='integer')
+    add('strings', [], write_string_array)
+    add('strings', ['Main', '', 'Street', 'r\u00fce'], write_string_array)
+    add('strings', ['Main', 'St', 'Main', 'St', 'Mainland'], write_string_array, compressed=True)
+    add('strings', ['one', 'two', 'three'], write_string_array, line_feeds=True)
+    # The bytes 1 2 3 three times, through one reference longer than its
+    # distance, then zeros: the strings U+0201 U+0103 U+0302 U+0201 U+0003
+    # and the empty one.
+    out.align()
+    data = bytes([1, 2, 3] * 3 + [0] * 5)
+    items.append({'kind': 'strings', 'position': out.position(),
+                  'values': ['\u0201\u0103\u0302\u0201\u0003', ''], 'options': {'tokens': '1 2 3 (3, 6) 0 0 0 0 0'}})
+    out.group(2, 7)
+    out.bit(1)
+    out.group(len(data), 5)
+    write_lz_tokens(out, [1, 2, 3, (3, 6), 0, 0, 0, 0, 0])
+    return out.data(), items
+
+
+def store_storages():
+    """Compressed storages, each in its own entry after 8 bytes of padding."""
+    storages = []
+    u32 = [(i * 2654435761) & 0xFFFFFFFF for i in range(250)]
+    u64 = [(i * 11400714819323198485) & (2 ** 64 - 1) for i in range(70)]
+    words = ['', 'Elm', 'Oak Avenue', '1st', 'Main Street', 'r\u00fce de la Paix'] * 7
+    specs = [
+        ('storage_u32', 'uint32', u32, 64, False),
+        ('storage_u32_long', 'uint32', u32[:130], 50, True),
+        ('storage_u64', 'uint64', u64, 16, False),
+        ('storage_u64_long', 'uint64', u64, 32, True),
+        ('storage_strings', 'strings', words, 10, False),
+        ('storage_empty', 'uint32', [], 8, False),
+    ]
+    for name, kind, values, block_size, long_header in specs:
+        data = b'\x5A' * 8 + storage_bytes(kind, values, block_size, long_header)
+        storages.append({'entry': name, 'kind': kind, 'start': 8, 'block_size': block_size,
+                         'long_header': long_header, 'values': [str(v) if kind == 'uint64' else v
+                                                                for v in values], 'bytes': data})
+    return storages
+
+
+def store_containers(out_dir, manifest):
+    arrays, array_items = store_arrays()
+    storages = store_storages()
+
+    c = Container(4096)
+    c.add_file('empty', b'')
+    c.add_file('one', b'\x2D')
+    for name, n in (('s_minus_1', 4095), ('s', 4096), ('s_plus_1', 4097), ('ten_thousand', 10000)):
+        c.add_file(name, pattern(n, n))
+    c.add_file('.hidden', pattern(100, 1))
+    c.add_file('dup', b'first')
+    c.add_file('dup', b'second')
+    c.add_file('arrays', arrays)
+    for s in storages:
+        c.add_file(s['entry'], s['bytes'])
+    child = c.add_file('child_a', pattern(300, 2))
+    hidden_child = c.add_file('.child_hidden', b'dot')
+    sub = c.add_folder('sub')
+    leaf = c.add_file('leaf', b'in sub')
+    c.set_children(sub, [('leaf', leaf)])
+    c.add_folder('folder', [('child_a', child), ('.child_hidden', hidden_child), ('sub', sub)])
+    # Enough entries that the metadata spills into later blocks.
+    for i in range(200):
+        c.add_file('pad_%03d' % i, pattern(i % 17, i))
+    big = c.write(os.path.join(out_dir, 'store_4096.lox'))
+    assert big['metadata_blocks'] >= 2
+
+    small = Container(64)
+    for name, n in (('empty', 0), ('a', 64), ('b', 200), ('c', 1), ('d', 129)):
+        small.add_file(name, pattern(n, n + 5))
+    small.add_file('arrays', arrays)
+    small_info = small.write(os.path.join(out_dir, 'store_small_segments.lox'), interleave=True, gap=3)
+
+    for s in storages:
+        del s['bytes']
+    manifest['store_4096.lox'] = big
+    manifest['store_small_segments.lox'] = small_info
+    manifest['arrays'] = {'entry': 'arrays', 'items': array_items}
+    manifest['storages'] = storages
+
+
+def town(out_dir, manifest):
+    write_loc(os.path.join(out_dir, 'town.loc'), [
+        ('Description', 'Generated town'),
+        ('RuntimeMemoryLimit', '64 MB'),
+        ('UseManagedDictionaries', 'true'),
+    ])
+    write_locb(os.path.join(out_dir, 'town.locb'), [
+        ('Description', ['Generated town']),
+        ('MinimumMatchScore', ['85']),
+        ('Fields', ['Street', 'City']),
+    ])
+    c = Container(4096)
+    c.add_file('.FLD', b'')
+    manifest['town.lox'] = c.write(os.path.join(out_dir, 'town.lox'))
+
+
+def bench(out_dir, manifest):
+    """About 50 MB of compressed blocks: 16 distinct blocks of 4096 pseudo-
+    random 32-bit values, repeated."""
+    block_size = 4096
+    distinct = 16
+    state = 0x2545F491
+    values = []
+    for _ in range(block_size * distinct):
+        state ^= (state << 13) & 0xFFFFFFFF
+        state ^= state >> 17
+        state ^= (state << 5) & 0xFFFFFFFF
+        values.append(state)
+    encoded = []
+    for b in range(distinct):
+        piece = Bits()
+        write_uint32_array(piece, values[b * block_size:(b + 1) * block_size])
+        encoded.append(piece.data())
+    per_block = sum(len(e) for e in encoded) / distinct
+    blocks = int(50 * 1000 * 1000 / per_block)
+    count = blocks * block_size
+    data = storage_bytes('uint32', range(count), block_size,
+                         block_cache=lambda number: encoded[number % distinct])
+    c = Container(4096)
+    c.add_file('storage', data)
+    info = c.write(os.path.join(out_dir, 'bench.lox'))
+    info['storage'] = {'entry': 'storage', 'kind': 'uint32', 'start': 0, 'block_size': block_size,
+                       'count': count, 'distinct_blocks': distinct,
+                       'block_values': values}
+    manifest['bench.lox'] = info
+
+
+def main(argv):
+    args = [a for a in argv[1:] if not a.startswith('--')]
+    if len(args) != 1:
+        sys.stderr.write(__doc__)
+        return 2
+    out_dir = args[0]
+    os.makedirs(out_dir, exist_ok=True)
+    manifest = {}
+    if '--bench' in argv:
+        bench(out_dir, manifest)
+    else:
+        store_containers(out_dir, manifest)
+        town(out_dir, manifest)
+    with open(os.path.join(out_dir, 'manifest.json'), 'w', encoding='utf-8') as f:
+        json.dump(manifest, f, indent=1, ensure_ascii=False)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
