@@ -219,7 +219,8 @@ class Graphics_container {
 
   // Registration and announcement both take it; inside the layer's lock.
   mutable Common::Mutex callbacks_mutex_;
-  std::unordered_set<Callback_ptr> content_changed_callbacks_;  // guarded by callbacks_mutex_
+  std::unordered_set<Callback_ptr> content_changed_callbacks_
+      PELLTIDE_GUARDED_BY(callbacks_mutex_);  // guarded by callbacks_mutex_
 };
 
 }  // namespace Map_renderer

@@ -191,7 +191,7 @@ class Label_layer : public Graphics_layer, public Labeling::Label_layer_interfac
 
   // The tracked texture-font classes, guarded by label_classes_mutex_.
   Common::Mutex label_classes_mutex_;
-  Class_set texture_font_label_classes_ = Class_set(10);  // buckets
+  Class_set texture_font_label_classes_ PELLTIDE_GUARDED_BY(label_classes_mutex_) = Class_set(10);  // buckets
   std::atomic<bool> font_check_done_{false};
   std::atomic<bool> labels_ready_{false};
 
@@ -207,7 +207,8 @@ class Label_layer : public Graphics_layer, public Labeling::Label_layer_interfac
 
   // The animated graphics, guarded by animation_mutex_.
   mutable Common::Mutex animation_mutex_;
-  std::unordered_set<int> animated_graphics_ = std::unordered_set<int>(10);  // buckets
+  std::unordered_set<int> animated_graphics_ PELLTIDE_GUARDED_BY(animation_mutex_) =
+      std::unordered_set<int>(10);  // buckets
   std::atomic<bool> animation_running_{false};
   std::atomic<bool> animation_stop_{false};
 };

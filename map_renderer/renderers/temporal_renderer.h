@@ -134,8 +134,8 @@ class Temporal_renderer : public Renderer, public std::enable_shared_from_this<T
   // Written by the engine on the arranging thread, read by get_symbol on the
   // drawing threads: guarded by time_mutex_.
   mutable Common::Mutex time_mutex_;
-  Time_extent time_extent_;
-  std::string time_stamp_field_;
+  Time_extent time_extent_ PELLTIDE_GUARDED_BY(time_mutex_);
+  std::string time_stamp_field_ PELLTIDE_GUARDED_BY(time_mutex_);
   // Set by binding, under the bound layer's lock.
   std::shared_ptr<Temporal_renderer_callback> callback_;
   std::shared_ptr<Temporal_renderer_engine> engine_;

@@ -82,9 +82,9 @@ class Connection {
   std::map<int, std::shared_ptr<Statement>> statements_;
   // Guards the three transaction statements.
   Common::Mutex transaction_mutex_;
-  std::shared_ptr<Statement> begin_;
-  std::shared_ptr<Statement> rollback_;
-  std::shared_ptr<Statement> commit_;
+  std::shared_ptr<Statement> begin_ PELLTIDE_GUARDED_BY(transaction_mutex_);
+  std::shared_ptr<Statement> rollback_ PELLTIDE_GUARDED_BY(transaction_mutex_);
+  std::shared_ptr<Statement> commit_ PELLTIDE_GUARDED_BY(transaction_mutex_);
   int depth_ = 0;
   int last_result_ = 0;
   bool delete_on_close_ = false;
