@@ -1,42 +1,35 @@
-// Common::Mutex: the engine's plain mutex, annotated for clang's
-// thread-safety analysis, with its scoped holders. It is usable from static
-// initialisation on (constant-initialised) and needs no teardown, so a static
-// Mutex may be locked by code running at load or exit. A condition waits on
-// one through std::condition_variable_any and a Mutex_unique_lock.
+// Common::Mutex: the engine's plain mutex, a std::mutex annotated for
+// clang's thread-safety analysis, with its scoped holders. It is usable from
+// static initialisation on (constant-initialised) and needs no teardown, so a
+// static Mutex may be locked by code running at load or exit. A condition
+// waits on one through std::condition_variable_any and a Mutex_unique_lock.
 #pragma once
 
-#include <pthread.h>
+#include <mutex>
+#include <type_traits>
 
 #include "common/thread_annotations.h"
 
 namespace Kaldo_pelltide {
 namespace Common {
 
-// Non-recursive; meets the standard Lockable requirements (std::lock_guard,
-// std::unique_lock). lock and unlock throw std::system_error when the system fails.
-// Members guarded by one say so with PELLTIDE_GUARDED_BY; take it with
-// Mutex_lock, which the thread-safety analysis understands.
-class PELLTIDE_CAPABILITY("mutex") Mutex {
+// Non-recursive; a std::mutex, so std::lock_guard<std::mutex> and
+// std::unique_lock<std::mutex> take it too, unchecked. lock and unlock throw
+// std::system_error when the system fails. Members guarded by one say so
+// with PELLTIDE_GUARDED_BY; take it with Mutex_lock or Mutex_unique_lock,
+// which the thread-safety analysis understands.
+class PELLTIDE_CAPABILITY("mutex") Mutex : public std::mutex {
  public:
   constexpr Mutex() noexcept = default;
-  ~Mutex() {}  // deliberately empty: a static may still be used during exit
   Mutex(const Mutex&) = delete;
   Mutex& operator=(const Mutex&) = delete;
 
-  // Inline, as std::mutex's are: a lock is taken on hot paths.
-  void lock() PELLTIDE_ACQUIRE() {
-    if (const int error = pthread_mutex_lock(&mutex_)) fail_(error, "Mutex::lock");
-  }
-  bool try_lock() PELLTIDE_TRY_ACQUIRE(true);
-  void unlock() PELLTIDE_RELEASE() {
-    if (const int error = pthread_mutex_unlock(&mutex_)) fail_(error, "Mutex::unlock");
-  }
-
- private:
-  [[noreturn]] static void fail_(int error, const char* where);
-
-  pthread_mutex_t mutex_ = PTHREAD_MUTEX_INITIALIZER;
+  void lock() PELLTIDE_ACQUIRE() { std::mutex::lock(); }
+  bool try_lock() PELLTIDE_TRY_ACQUIRE(true) { return std::mutex::try_lock(); }
+  void unlock() PELLTIDE_RELEASE() { std::mutex::unlock(); }
 };
+// What makes a static one usable at exit: nothing runs to destroy it.
+static_assert(std::is_trivially_destructible<Mutex>::value, "a static Mutex must need no teardown");
 
 // Holds a Mutex from construction to destruction.
 class PELLTIDE_SCOPED_CAPABILITY Mutex_lock {
