@@ -7,6 +7,7 @@
 #include <string>
 
 #include "geodatabase/sql/blob_formats.h"
+#include "geodatabase/sql/callback_guard.h"
 #include "geodatabase/sql/coord_ref.h"
 #include "geodatabase/sql/function_support.h"
 #include "geodatabase/sql/metadata_lookups.h"
@@ -336,17 +337,24 @@ int x_rowid_(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
 
 int x_rename_(sqlite3_vtab*, const char*) { return SQLITE_AUTH; }
 
-const sqlite3_module vtspindex_module_ = {
-    1,        vt_connect_, vt_connect_, x_best_index_, x_disconnect_, x_disconnect_, x_open_, x_close_,
-    x_filter_, x_next_,    x_eof_,      x_column_,     x_rowid_,      nullptr,       nullptr, nullptr,
-    nullptr,  nullptr,     nullptr,     x_rename_,     nullptr,       nullptr,       nullptr, nullptr,
-};
+// The two spatial-index modules differ only in how a table connects; every
+// method runs through the guard.
+using Connect_ = int (*)(sqlite3*, void*, int, const char* const*, sqlite3_vtab**, char**);
+// clang-format off
+constexpr sqlite3_module spindex_module_(Connect_ connect) {
+  // iVersion, xCreate, xConnect, xBestIndex, xDisconnect, xDestroy, xOpen,
+  // xClose, xFilter, xNext, xEof, xColumn, xRowid, xUpdate, xBegin, xSync,
+  // xCommit, xRollback, xFindFunction, xRename, then the version-2 and -3
+  // methods.
+  return {1, connect, connect, guarded<x_best_index_>, guarded<x_disconnect_>, guarded<x_disconnect_>,
+          guarded<x_open_>, guarded<x_close_>, guarded<x_filter_>, guarded<x_next_>, guarded<x_eof_>,
+          guarded<x_column_>, guarded<x_rowid_>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+          guarded<x_rename_>, nullptr, nullptr, nullptr, nullptr};
+}
+// clang-format on
 
-const sqlite3_module gpvtspindex_module_ = {
-    1,        gp_connect_, gp_connect_, x_best_index_, x_disconnect_, x_disconnect_, x_open_, x_close_,
-    x_filter_, x_next_,    x_eof_,      x_column_,     x_rowid_,      nullptr,       nullptr, nullptr,
-    nullptr,  nullptr,     nullptr,     x_rename_,     nullptr,       nullptr,       nullptr, nullptr,
-};
+const sqlite3_module vtspindex_module_ = spindex_module_(guarded<vt_connect_>);
+const sqlite3_module gpvtspindex_module_ = spindex_module_(guarded<gp_connect_>);
 
 }  // namespace
 

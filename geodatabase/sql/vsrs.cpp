@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "geodatabase/sql/callback_guard.h"
 #include "geodatabase/sql/coord_ref.h"
 #include "geodatabase/sql/function_support.h"
 #include "geodatabase/sql/predefined_systems.h"
@@ -529,12 +530,15 @@ int x_update_(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64*
 
 int x_rename_(sqlite3_vtab*, const char*) { return SQLITE_AUTH; }
 
+// Every method through the guard.
+// clang-format off
 const sqlite3_module module_ = {
-    1,           x_create_, x_connect_only_, x_best_index_, x_disconnect_, x_destroy_, x_open_,
-    x_close_,    x_filter_, x_next_,         x_eof_,        x_column_,     x_rowid_,   x_update_,
-    nullptr,     nullptr,   nullptr,         nullptr,       nullptr,       x_rename_,  nullptr,
-    nullptr,     nullptr,   nullptr,
+    1, guarded<x_create_>, guarded<x_connect_only_>, guarded<x_best_index_>, guarded<x_disconnect_>,
+    guarded<x_destroy_>, guarded<x_open_>, guarded<x_close_>, guarded<x_filter_>, guarded<x_next_>,
+    guarded<x_eof_>, guarded<x_column_>, guarded<x_rowid_>, guarded<x_update_>, nullptr, nullptr, nullptr,
+    nullptr, nullptr, guarded<x_rename_>, nullptr, nullptr, nullptr, nullptr,
 };
+// clang-format on
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/mutex.h"
-#include "map_renderer/core/map.h"
+#include "map_renderer/layers/layer_host.h"
 #include "map_renderer/settings/renderer_settings.h"
 #include "map_renderer/symbols/picture_marker_symbol.h"
 #include "map_renderer/view/display_properties.h"

@@ -462,6 +462,31 @@ std::size_t Map::release_list_size() const {
   return release_list_.size();
 }
 
+void Map::clear_drawables() {
+  Lock lock(mutex_);
+  if (layer_manager_) layer_manager_->clear_drawables();
+}
+
+// --- Animated navigation for the location display ---------------------------
+
+void Map::animate_pan_to(const Geometry::Point_2D& point, float duration, Animation::Curve curve) {
+  map_animator_->pan_to(point, duration, curve);
+}
+
+void Map::animate_rotate_to(float degrees, float duration, Animation::Curve curve) {
+  map_animator_->rotate_to(degrees, duration, curve);
+}
+
+void Map::animate_rotate_to(float degrees, const Animation::Animation_properties& properties) {
+  map_animator_->rotate_to(degrees, properties);
+}
+
+bool Map::is_pan_animating() const { return map_animator_->is_panning(); }
+
+void Map::stop_pan_animations() { map_animator_->stop_pan_animations(); }
+
+void Map::stop_rotation_animations() { map_animator_->stop_rotation_animations(); }
+
 // --- Frame helpers (map lock held) ------------------------------------------
 
 bool Map::adopt_spatial_reference_from_layers_() {

@@ -23,6 +23,7 @@
 #include "geometry/core/point_2d.h"
 #include "hal/resources/frame_buffer.h"
 #include "map_renderer/grids/simple_grid.h"
+#include "map_renderer/layers/layer_host.h"
 #include "map_renderer/view/time_extent.h"
 
 class SkPath;
@@ -58,7 +59,7 @@ struct Resource;
 class Resource_request_manager;
 class Vector_pipeline;
 
-class Map : public std::enable_shared_from_this<Map> {
+class Map final : public std::enable_shared_from_this<Map>, public Layer_host {
   struct Private_key {
     explicit Private_key() = default;
   };
@@ -138,24 +139,24 @@ class Map : public std::enable_shared_from_this<Map> {
   // --- Accessors and small services -------------------------------------------
 
   // The live display properties (null before they exist) and a deep copy.
-  std::shared_ptr<Display_properties> display_properties() const;
-  std::shared_ptr<Display_properties> copy_display_properties() const;
+  std::shared_ptr<Display_properties> display_properties() const override;
+  std::shared_ptr<Display_properties> copy_display_properties() const override;
   // No lock.
   std::shared_ptr<Map_animator>& map_animator() { return map_animator_; }
   // The special layers, made and bound to this map on first request (the
   // slot is read and filled under the map lock, in special_layer_).
-  std::shared_ptr<Graphics_layer>& GPS_layer() PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
+  std::shared_ptr<Graphics_layer>& GPS_layer() override PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
   std::shared_ptr<Graphics_layer>& sketch_layer() PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
   std::shared_ptr<Label_layer>& label_layer() PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
-  std::shared_ptr<Labeling::Label_engine> label_engine();
+  std::shared_ptr<Labeling::Label_engine> label_engine() override;
   // Made on first request; GL thread only, no lock.
-  std::shared_ptr<HAL::Offscreen_buffer>& offscreen_buffer();
+  std::shared_ptr<HAL::Offscreen_buffer>& offscreen_buffer() override;
   void set_background(Cim_rasterizer::Color_RGBA clear_color, Cim_rasterizer::Color_RGBA grid_line_color,
                       float grid_size, float line_size, bool clearing);
   void set_grid(const std::shared_ptr<Grid_layer>& grid);
   // The process-wide selection size of the vector pipeline, in points. No lock.
   void set_selection_size(int points);
-  int selection_size();
+  int selection_size() override;
   // Makes the next pulse publish a frame.
   void force_redraw();
   // Host resources (no lock).
@@ -164,9 +165,20 @@ class Map : public std::enable_shared_from_this<Map> {
   void on_resource_unavailable(const std::string& name);
   // Keeps a GPU object given up off the GL thread until the next draw finds
   // nobody else holding it. Null is ignored.
-  void queue_for_release(const std::shared_ptr<HAL::Graphics_hardware_resource>& resource);
+  void queue_for_release(const std::shared_ptr<HAL::Graphics_hardware_resource>& resource) override;
   // The GPU objects waiting in the release list.
   std::size_t release_list_size() const;
+  // Drops the live layer manager's drawables under the map lock.
+  void clear_drawables() override;
+  // The location display's animated navigation, handed to the map animator.
+  void animate_pan_to(const Geometry::Point_2D& point, float duration, Animation::Curve curve) override;
+  void animate_rotate_to(float degrees, float duration, Animation::Curve curve) override;
+  void animate_rotate_to(float degrees, const Animation::Animation_properties& properties) override;
+  bool is_pan_animating() const override;
+  void stop_pan_animations() override;
+  void stop_rotation_animations() override;
+  // No shared reference left: the map is being destroyed.
+  bool being_destroyed() const override { return weak_from_this().expired(); }
 
   // The map lock, for callers of the operations ending in an underscore
   // (set_extent_, set_spatial_reference_, set_time_extent_) and for layers
@@ -177,9 +189,9 @@ class Map : public std::enable_shared_from_this<Map> {
   // The live layer manager; read and change it under the map lock.
   const std::shared_ptr<Layer_manager>& layer_manager() const { return layer_manager_; }
   // The map's spatial reference, null until set (never replaced afterwards).
-  std::shared_ptr<Geometry::Spatial_reference> spatial_reference() const;
-  Dispatch_thread* dispatch_thread() const { return dispatch_thread_.get(); }
-  const std::shared_ptr<Vector_pipeline>& vector_pipeline() const { return vector_pipeline_; }
+  std::shared_ptr<Geometry::Spatial_reference> spatial_reference() const override;
+  Dispatch_thread* dispatch_thread() const override { return dispatch_thread_.get(); }
+  const std::shared_ptr<Vector_pipeline>& vector_pipeline() const override { return vector_pipeline_; }
   const std::shared_ptr<HAL::Magnifier>& magnifier() const { return magnifier_; }
   Cim_rasterizer::Color_RGBA clear_color() const;
   Cim_rasterizer::Color_RGBA offscreen_color() const;
@@ -229,7 +241,7 @@ class Map : public std::enable_shared_from_this<Map> {
   double get_scale() const;
   void set_units_per_pixel(double units);
   void set_units_per_pixel(double units, float x, float y);
-  double units_per_pixel() const;
+  double units_per_pixel() const override;
   void set_maximum_scale(double scale);
   double maximum_scale() const;
   void set_minimum_scale(double scale);
@@ -242,7 +254,7 @@ class Map : public std::enable_shared_from_this<Map> {
   void set_map_anchor(double x, double y);
   void query_map_anchor(double& x, double& y) const;
   // The screen position the centre is shown at.
-  void set_display_anchor(float x, float y);
+  void set_display_anchor(float x, float y) override;
   void query_display_anchor(float& x, float& y) const;
   // Degrees counter-clockwise, stored folded into (−180, 180].
   void set_orientation(double degrees);
@@ -254,16 +266,16 @@ class Map : public std::enable_shared_from_this<Map> {
   void set_extent_(const Geometry::Envelope_2D& extent) PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
   // The visible extent (north-aligned box), cached until the view changes;
   // the initial extent before the display properties exist. True when it has area.
-  bool query_extent(Geometry::Envelope_2D& extent) const;
+  bool query_extent(Geometry::Envelope_2D& extent) const override;
   void set_viewport(int x, int y, int width, int height);
   void set_size(int width, int height);
-  int width() const;
-  int height() const;
+  int width() const override;
+  int height() const override;
   int viewport_anchor_x() const;
   int viewport_anchor_y() const;
   // Requires: the map lock.
   void set_time_extent_(const Time_extent& extent) PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
-  const Time_extent& time_extent() const;
+  const Time_extent& time_extent() const override;
   // Sets the spatial reference once (false when one is set or sr is null) and
   // makes the display properties when it can. Requires: the map lock.
   bool set_spatial_reference_(const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference)
@@ -279,9 +291,9 @@ class Map : public std::enable_shared_from_this<Map> {
   // it does not repeat; otherwise the width of one world. Reads the spatial
   // reference and fills the width cache unlocked: callers hold the map lock
   // or run before the spatial reference is set, unchecked.
-  double wrap_around_boundary() PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
+  double wrap_around_boundary() override PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
   void enable_wrap_around();
-  bool wrap_around_enabled() const;
+  bool wrap_around_enabled() const override;
   void disable_wrap_around();
   // Moves extent along x so that its middle lies in the central world while
   // wrap-around is on.

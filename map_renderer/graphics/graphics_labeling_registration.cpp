@@ -3,11 +3,11 @@
 #include "common/mutex.h"
 #include "labeling/classes/label_class.h"
 #include "labeling/engine/label_engine.h"
-#include "map_renderer/core/map.h"
 #include "map_renderer/graphics/graphics_container.h"
 #include "map_renderer/graphics/graphics_container_label_data_source.h"
 #include "map_renderer/layers/labelable.h"
 #include "map_renderer/layers/layer_2d.h"
+#include "map_renderer/layers/layer_host.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -60,7 +60,7 @@ void Graphics_labeling_registration::scale_range_changed(Layer_2D& layer, Labela
 }
 
 std::shared_ptr<Labeling::Label_engine> Graphics_labeling_registration::bound_engine(const Layer_2D& layer) {
-  Map* map = layer.bound_map();
+  Layer_host* map = layer.bound_map();
   return map != nullptr ? map->label_engine() : nullptr;
 }
 

@@ -4,8 +4,8 @@
 
 #include "common/mutex.h"
 #include "labeling/engine/label_engine.h"
-#include "map_renderer/core/map.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
+#include "map_renderer/layers/layer_host.h"
 #include "map_renderer/pipeline/shaders_manager.h"
 #include "map_renderer/pipeline/texture_font.h"
 #include "map_renderer/pipeline/texture_mosaic.h"
@@ -59,7 +59,7 @@ const Geometry::Envelope_2D* Graphics_layer::full_extent() const {
 // --- Binding ----------------------------------------------------------------
 
 bool Graphics_layer::on_bind_to_map_() {
-  Map* map = bound_map();
+  Layer_host* map = bound_map();
   if (map == nullptr || !map->vector_pipeline()) return false;
   // Before the layer mutex: the engine comes from under the map lock.
   const std::shared_ptr<Labeling::Label_engine> engine =
@@ -80,7 +80,7 @@ bool Graphics_layer::on_bind_to_map_() {
 }
 
 void Graphics_layer::on_unbind_from_map_() {
-  Map* map = bound_map();
+  Layer_host* map = bound_map();
   // Only a registered layer has something to withdraw; asking for the
   // engine otherwise would make a label layer for a map going away.
   const std::shared_ptr<Labeling::Label_engine> engine =

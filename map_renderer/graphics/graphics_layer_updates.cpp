@@ -10,10 +10,10 @@
 #include "common/json_exception.h"
 #include "common/mutex.h"
 #include "common/process_settings.h"
-#include "map_renderer/core/map.h"
 #include "map_renderer/dispatch/dispatch_thread.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/graphics/graphics_layer.h"
+#include "map_renderer/layers/layer_host.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/renderers/renderer.h"
 #include "map_renderer/symbols/marker_symbol.h"
@@ -393,7 +393,7 @@ Geometry::Point_2D Graphics_layer::transformation_anchor_(const std::shared_ptr<
 }
 
 void Graphics_layer::create_or_recreate_graphic_buffer_() {
-  Map* map = bound_map();
+  Layer_host* map = bound_map();
   if (graphic_buffer_) {
     clear_pending_sequence_updates_();
     drop_all_sequences_();

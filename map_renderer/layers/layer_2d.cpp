@@ -4,7 +4,7 @@
 
 #include "common/exception.h"
 #include "common/mutex.h"
-#include "map_renderer/core/map.h"
+#include "map_renderer/layers/layer_host.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -26,7 +26,7 @@ void Layer_2D::Message::on_process_() {
 
 Layer_2D::Map_binding_locker::Map_binding_locker(const std::shared_ptr<Layer_2D>& layer) : layer_(layer) {
   if (!layer_) return;
-  Map* bound = nullptr;
+  Layer_host* bound = nullptr;
   {
     Common::Mutex_lock guard(layer_->binding_mutex_);
     if (layer_->bound_map_ != nullptr) {
@@ -37,7 +37,7 @@ Layer_2D::Map_binding_locker::Map_binding_locker(const std::shared_ptr<Layer_2D>
   if (bound == nullptr) return;
   // A map already being destroyed has no shared reference left: the count
   // is given back at once, since unbinding waits for it to reach 0.
-  if (!bound->weak_from_this().expired()) {
+  if (!bound->being_destroyed()) {
     map_ = bound;
     locked_ = true;
   } else {
@@ -74,7 +74,7 @@ void Layer_2D::process_message_(const std::shared_ptr<Message>&) {
                           "std::shared_ptr<Kaldo_pelltide::Map_renderer::Layer_2D::Message>&)");
 }
 
-bool Layer_2D::bind_to_map_(Map* map) {
+bool Layer_2D::bind_to_map_(Layer_host* map) {
   if (map == nullptr) return false;
   Common::Mutex_unique_lock lock(binding_mutex_);
   if (bound_map_ != nullptr) {
@@ -134,7 +134,7 @@ void Layer_2D::unlock_map_binding_() {
   }
 }
 
-Map* Layer_2D::bound_map() const {
+Layer_host* Layer_2D::bound_map() const {
   Common::Mutex_lock guard(binding_mutex_);
   return bound_map_;
 }

@@ -7,7 +7,7 @@
 #include "hal/renderers/offscreen_buffer.h"
 #include "hal/renderers/tex_quad_shader_program.h"
 #include "hal/resources/texture.h"
-#include "map_renderer/core/map.h"
+#include "map_renderer/layers/layer_host.h"
 #include "map_renderer/tiles/tile_layer.h"
 #include "map_renderer/view/display_properties.h"
 

@@ -9,7 +9,7 @@
 #include "common/queued_thread.h"
 #include "hal/renderers/tex_quad_shader_program.h"
 #include "hal/resources/texture.h"
-#include "map_renderer/core/map.h"
+#include "map_renderer/layers/layer_host.h"
 #include "map_renderer/tiles/tile_layer.h"
 #include "map_renderer/view/display_properties.h"
 #include "platform/raster/sk_bitmap.h"
@@ -412,7 +412,7 @@ void Tile_layer::queue_alternate_tile_requests_(const Tile_request_message& fail
 }
 
 void Tile_layer::release_tile_textures_(Tile_map& tiles) {
-  Map* map = bound_map();
+  Layer_host* map = bound_map();
   for (auto& entry : tiles) {
     auto& texture = entry.second->texture;
     if (texture && map != nullptr) map->queue_for_release(texture);
@@ -425,7 +425,7 @@ void Tile_layer::on_unbind_from_map_() {
   release_tile_textures_(texture_list_);
   texture_list_.clear();
   if (program_) {
-    if (Map* map = bound_map()) map->queue_for_release(program_);
+    if (Layer_host* map = bound_map()) map->queue_for_release(program_);
   }
   program_.reset();
 }

@@ -4,8 +4,8 @@ of the engine's readers (nothing here is shared with them).
 
 Layouts written, each in its simplest legal encoding:
   .loc   locator property file: "key = value" lines.
-  .locb  locator definition: magic "OLBS", version 1, the section directory
-         and the properties section (id 1).
+  .locb  locator definition: magic "OLBS", version 1, the section directory,
+         the properties (id 1) and inputs (id 2) sections.
   .lox   compound container: metadata as a chain of 4096-byte blocks, each
          followed by an 8-byte little-endian link (block 0 at byte 0, later
          blocks after the data, the last link -1); header (word 0, segment
@@ -477,15 +477,24 @@ def locb_string(text):
     return struct.pack('<H', len(data)) + data
 
 
-def write_locb(path, properties):
+def write_locb(path, properties, inputs=()):
     """properties: [(name, [values])]; a single value is a text property,
-    any other count an array."""
+    any other count an array. inputs: [(multi_line, name, alias, symbol,
+    required, [names])], the single-line input with multi_line false."""
     body = struct.pack('<H', len(properties))
     for name, values in properties:
         body += locb_string(name) + struct.pack('<H', len(values))
         for v in values:
             body += locb_string(v)
     sections = [(1, body)]
+    if inputs:
+        body = struct.pack('<H', len(inputs))
+        for multi_line, name, alias, symbol, required, names in inputs:
+            body += struct.pack('<B', 1 if multi_line else 0) + locb_string(name) + struct.pack('<H', 0)
+            body += locb_string(alias) + struct.pack('<HBH', symbol, 1 if required else 0, len(names))
+            for n in names:
+                body += locb_string(n)
+        sections.append((2, body))
     header = b'OLBS' + struct.pack('<IH', 1, len(sections))
     offset = len(header) + 9 * len(sections)
     directory = b''
@@ -619,6 +628,10 @@ def town(out_dir, manifest):
         ('Description', ['Generated town']),
         ('MinimumMatchScore', ['85']),
         ('Fields', ['Street', 'City']),
+    ], inputs=[
+        (True, 'Street', 'Street', 0, True, ['Address', 'Addr']),
+        (True, 'City', 'City', 0, False, []),
+        (False, 'SingleLine', 'Full Address', 1, False, []),
     ])
     c = Container(4096)
     c.add_file('.FLD', b'')

@@ -1,13 +1,15 @@
 // The database's answers from its catalog: the editor-tracking name of its
 // workspace, its sync replica definition read and stored, whether it holds
 // the local replica, the upload moments of its tables, the replica's
-// datasets added and removed with change tracking, and the statements that
-// keep related rows' keys in step when a synchronisation replaces keys.
+// datasets added and removed with change tracking, the statements that keep
+// related rows' keys in step when a synchronisation replaces keys, the sync
+// lock, the layers' extents and the catalog's item lists.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "geodatabase/catalog/catalog_dataset.h"
+#include "geodatabase/catalog/item_record.h"
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
 #include "geodatabase/ddl/history_queries.h"
@@ -16,6 +18,8 @@
 #include "geodatabase/schema/table_definition.h"
 #include "geodatabase/schema/workspace_definition.h"
 #include "geodatabase/storage/database.h"
+#include "geodatabase/tables/table_schema.h"
+#include "geometry/model/envelope.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
@@ -165,6 +169,71 @@ std::vector<Command> Database::create_foreign_key_updaters_(const std::string& t
     return false;
   });
   return updaters;
+}
+
+bool Database::holds_local_replica_() {
+  if (!has_local_replica_) determine_if_has_local_replica_();
+  return *has_local_replica_;
+}
+
+void Database::lock_for_sync(const std::vector<unsigned char>& device_id) {
+  const Catalog_item_reference workspace{Item_type::workspace, quote_only_if_required("Workspace")};
+  Workspace_definition definition;
+  catalog_->get_item_definition(workspace).get_item_definition(definition);
+  definition.lock_for_sync(get_file(), device_id, false);
+  catalog_->update_item(workspace, definition, nullptr);
+}
+
+void Database::update_extent_(const std::string& table, const Geometry::Envelope& envelope) {
+  if (envelope.is_empty()) return;
+  // A bound that is null (z or m absent from the envelope) keeps the
+  // column, and a column that is still null (the z and m bounds of a new
+  // layer) takes the bound: min() and max() alone would give null for both.
+  Command update = create_command(
+      "update GDB_Layers set minx = min(?1,minx), maxx = max(?2,maxx), miny = min(?3,miny), maxy = max(?4,maxy), "
+      "minz = coalesce(min(?5,minz),?5,minz), maxz = coalesce(max(?6,maxz),?6,maxz), "
+      "minm = coalesce(min(?7,minm),?7,minm), maxm = coalesce(max(?8,maxm),?8,maxm) "
+      "where table_name = ?9 collate nocase");
+  Geometry::Envelope_2D box;
+  envelope.query_envelope(box);
+  update.bind(1, box.xmin);
+  update.bind(2, box.xmax);
+  update.bind(3, box.ymin);
+  update.bind(4, box.ymax);
+  const auto bind_interval = [&](Geometry::Vertex_description::Semantics semantics, int low) {
+    if (!envelope.has_attribute(semantics)) return;
+    const Geometry::Envelope_1D interval = envelope.query_interval(semantics, 0);
+    update.bind(low, interval.vmin);
+    update.bind(low + 1, interval.vmax);
+  };
+  bind_interval(Geometry::Vertex_description::z, 5);
+  bind_interval(Geometry::Vertex_description::m, 7);
+  update.bind(9, unquote_name(table));
+  update.execute();
+}
+
+std::vector<std::string> Database::list_(Item_type type) {
+  return catalog_ && catalog_->is_bound() ? catalog_->list(type) : std::vector<std::string>();
+}
+
+std::vector<std::pair<Item_type, std::string>> Database::list_all() {
+  std::vector<std::pair<Item_type, std::string>> items;
+  if (!catalog_ || !catalog_->is_bound()) return items;
+  for (auto& item : catalog_->list()) {
+    if (item.type != Item_type::workspace && item.type != Item_type::folder) {
+      items.emplace_back(item.type, std::move(item.name));
+    }
+  }
+  return items;
+}
+
+bool Database::exists_(Item_type type, const std::string& name) {
+  if (type == Item_type::table) {
+    auto self = shared_from_this();
+    return Details::Table_schema::exists(self, name);
+  }
+  if (!catalog_ || !catalog_->is_bound()) return false;
+  return catalog_->item_exists(Catalog_item_reference{type, quote_only_if_required(name)});
 }
 
 }  // namespace Geodatabase
