@@ -80,6 +80,8 @@ TEST(Map, create_settles_the_process_wide_density) {
 TEST(Map, maps_made_on_two_threads_while_another_reads_the_density) {
   // Each map sets the process-wide density as it is made, while the threads
   // of the maps already running read it.
+  set_pixels_per_inch(96);
+  set_points_conversion_factor(72);
   std::atomic<bool> stop{false};
   std::thread reader([&] {
     while (!stop) {
