@@ -18,7 +18,6 @@
 #include "map_renderer/pipeline/line_sequence.h"
 #include "map_renderer/pipeline/multi_sequence.h"
 #include "map_renderer/pipeline/point_sequence.h"
-#include "map_renderer/pipeline/sequence_name.h"
 #include "map_renderer/pipeline/symbol_draw_helper_cpp.h"
 #include "map_renderer/pipeline/text_sequence.h"
 #include "map_renderer/pipeline/texture_font.h"
@@ -29,6 +28,7 @@
 #include "map_renderer/settings/renderer_settings.h"
 #include "map_renderer/symbols/fill_symbol.h"
 #include "map_renderer/symbols/line_symbol.h"
+#include "map_renderer/symbols/sequence_name.h"
 #include "map_renderer/symbols/symbol.h"
 
 namespace Kaldo_pelltide {

@@ -27,7 +27,7 @@
 #include "hal/state/sequence_enums.h"
 #include "map_renderer/pipeline/pick_colour_table.h"
 #include "map_renderer/pipeline/sequence.h"
-#include "map_renderer/pipeline/sequence_name.h"
+#include "map_renderer/symbols/sequence_name.h"
 
 namespace Kaldo_pelltide {
 namespace HAL {

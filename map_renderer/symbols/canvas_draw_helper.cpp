@@ -12,7 +12,7 @@
 #include "geometry/model/multi_path.h"
 #include "geometry/model/point.h"
 #include "hal/image/image_argb_32.h"
-#include "map_renderer/pipeline/text/complex_text.h"
+#include "map_renderer/symbols/text/complex_text.h"
 #include "platform/raster/sk_bitmap.h"
 #include "platform/raster/sk_canvas.h"
 #include "platform/raster/sk_paint.h"

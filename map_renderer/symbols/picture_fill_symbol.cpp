@@ -10,23 +10,12 @@
 #include "common/json_parser.h"
 #include "common/json_writer.h"
 #include "common/mutex.h"
-#include "geometry/model/geometry.h"
-#include "geometry/model/multi_path.h"
 #include "hal/image/image_argb_32.h"
-#include "map_renderer/graphic_model/graphic.h"
-#include "map_renderer/pipeline/area_sequence.h"
-#include "map_renderer/pipeline/graphic_buffer.h"
-#include "map_renderer/pipeline/line_sequence.h"
-#include "map_renderer/pipeline/multi_sequence.h"
-#include "map_renderer/pipeline/placeholder_sequence.h"
-#include "map_renderer/pipeline/sequence_name.h"
-#include "map_renderer/pipeline/texture_glyph.h"
-#include "map_renderer/pipeline/textures_manager.h"
-#include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/settings/map_utilities.h"
-#include "map_renderer/symbols/graphic_sequences.h"
+#include "map_renderer/symbols/sequence_name.h"
 #include "map_renderer/symbols/simple_line_symbol.h"
 #include "map_renderer/symbols/simple_symbol_layers.h"
+#include "map_renderer/symbols/symbol_sequence_builder.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -39,8 +28,6 @@ const char* const k_where_from_JSON =
 const Picture_data::Reader_messages k_reader_messages = {"Invalid JSON. picturefillSymbol failed to create image", "Invalid JSON. picturefillSymbol contentType unknown", k_where_from_JSON};
 
 const Cim_rasterizer::Color_RGBA k_white(255, 255, 255, 255);
-
-bool is_area(int type) { return type == Geometry::Geometry::envelope || type == Geometry::Geometry::polygon; }
 
 template <typename T>
 void set_if_changed(T& field, const T& value) {
@@ -278,8 +265,8 @@ bool Picture_fill_symbol::register_symbol(const std::shared_ptr<Graphic_buffer>&
   std::string name;
   get_unique_name_(name, 0);
   Common::Mutex_lock guard(image_mutex_);
-  return Picture_data::register_glyph(
-      *buffer, picture_data_, name, unique_name_, dirty_, this, Textures_manager::own_mosaic,
+  return symbol_sequence_builder().register_picture_glyph(
+      *buffer, picture_data_, name, unique_name_, dirty_, this, true,
       "Failed to create glyph for picture fill symbol",
       "virtual bool Kaldo_pelltide::Map_renderer::Picture_fill_symbol::register_symbol(const "
       "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&)");
@@ -294,33 +281,7 @@ std::shared_ptr<Multi_sequence> Picture_fill_symbol::create_sequences(const std:
                                                                       double world_width, double units_per_pixel,
                                                                       float, const Geometry::Point_2D&,
                                                                       const std::shared_ptr<Graphic>& graphic) const {
-  const std::string& name = unique_name_cached_();
-  if (!buffer || !graphic || is_null_or_empty(graphic->geometry()) || !is_area(graphic->geometry_type()))
-    return nullptr;
-  auto sequences = Multi_sequence::create();
-  const auto picture = image();
-  if (picture && picture->has_data()) {
-    if (auto fill = create_area_sequence(buffer, world_width, units_per_pixel, graphic, 1))
-      sequences->add_or_replace(fill_sequence_name, fill);
-  } else if (image_download_required()) {
-    // Marks the graphic as waiting for the picture.
-    sequences->add_or_replace(fill_sequence_name, Placeholder_sequence::create(name, Sequence_type::area));
-  }
-  if (auto outline = create_outline_sequence_(buffer, world_width, units_per_pixel, graphic))
-    sequences->add_or_replace(outline_sequence_name, outline);
-  return sequences;
-}
-
-std::shared_ptr<Sequence> Picture_fill_symbol::create_outline_sequence_(const std::shared_ptr<Graphic_buffer>& buffer,
-                                                                        double world_width, double units_per_pixel,
-                                                                        const std::shared_ptr<Graphic>& graphic) const {
-  if (Graphic_sequences::draws_outline(outline_))
-    return outline_->create_line_sequence(buffer, world_width, units_per_pixel, graphic, 2, false);
-  if (!Graphic_sequences::selected_with_halo(*graphic)) return nullptr;
-  const auto pipeline = Graphic_sequences::pipeline_of(*buffer);
-  if (!pipeline || !pipeline->init_default_outlines_()) return nullptr;
-  return pipeline->default_null_outline()->create_line_sequence(buffer, world_width, units_per_pixel, graphic, 2,
-                                                                false);
+  return symbol_sequence_builder().create_sequences(*this, buffer, world_width, units_per_pixel, graphic);
 }
 
 void Picture_fill_symbol::refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
@@ -328,47 +289,16 @@ void Picture_fill_symbol::refresh_scale_dependent_sequences(const std::shared_pt
                                                             double world_width, double units_per_pixel, float,
                                                             const Geometry::Point_2D&,
                                                             const std::shared_ptr<Graphic>& graphic) const {
-  if (!buffer || !current || !graphic) return;
-  Graphic_sequences::refresh_outline(buffer, *current, outline_sequence_name, *graphic, [&] {
-    return create_outline_sequence_(buffer, world_width, units_per_pixel, graphic);
-  });
+  symbol_sequence_builder().refresh_scale_dependent_sequences(*this, buffer, current, world_width, units_per_pixel,
+                                                              graphic);
 }
 
 std::shared_ptr<Sequence> Picture_fill_symbol::create_area_sequence(const std::shared_ptr<Graphic_buffer>& buffer,
-                                                                    double world_width, double,
+                                                                    double world_width, double units_per_pixel,
                                                                     const std::shared_ptr<Graphic>& graphic,
                                                                     short sub_order) const {
-  const std::string& name = unique_name_cached_();
-  if (!buffer || !graphic || is_null_or_empty(graphic->geometry())) return nullptr;
-  const auto& geometry = graphic->geometry();
-  const int type = graphic->geometry_type();
-  if (!is_area(type) && type != Geometry::Geometry::polyline) return nullptr;
-  const auto textures = Graphic_sequences::textures_of(*buffer);
-  const auto glyph = textures ? textures->get_symbol_glyph(name, nullptr, Textures_manager::packed) : nullptr;
-  if (!glyph) return nullptr;
-  const auto mosaic = glyph->mosaic.lock();
-  if (!mosaic) return nullptr;
-
-  auto sequence = Area_sequence::create(mosaic, Sequence::calc_local_origin(geometry, world_width), world_width,
-                                        Graphic_sequences::z_order(*graphic, sub_order), color_,
-                                        unsigned(graphic->id()), 1);
-  sequence->set_use_index_buffer(buffer->uses_index_buffer());
-  sequence->set_scale_dependent(false);
-  // The pattern turns with the symbol's angle, fixed to the map.
-  sequence->set_orientation(HAL::Orientation_mode::map, angle_);
-  const auto area = Sequence::to_multi_path_(geometry);
-  if (!area)
-    throw std::make_shared<Common::Exception>(
-        "Invalid geometry type for area sequence", 0,
-        "virtual std::shared_ptr<Kaldo_pelltide::Map_renderer::Sequence> "
-        "Kaldo_pelltide::Map_renderer::Picture_fill_symbol::create_area_sequence(const "
-        "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&, double, double, const "
-        "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic>&, short int) const");
-  sequence->add_fill(buffer->tessellator(), *area, glyph, 0.0f, color_, xscale_, yscale_);
-  Graphic_sequences::follow_graphic(*sequence, *graphic);
-  // A degenerate area tessellates into nothing and draws no fill.
-  if (sequence->vertex_list().vertex_count() == 0) return nullptr;
-  return sequence;
+  return symbol_sequence_builder().create_area_sequence(*this, buffer, world_width, units_per_pixel, graphic,
+                                                        sub_order);
 }
 
 std::shared_ptr<HAL::Image_ARGB_32> Picture_fill_symbol::get_symbol_data(int& symbol_id, float& anchor_x,

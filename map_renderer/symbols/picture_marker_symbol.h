@@ -22,6 +22,9 @@ namespace Map_renderer {
 class Sequence_name;
 
 class Picture_marker_symbol : public Marker_symbol, public Symbol_image {
+  // Its sequences are built from its cached glyph name and look.
+  friend class Graphic_sequence_builder;
+
   struct Private_key {
     explicit Private_key() = default;
   };

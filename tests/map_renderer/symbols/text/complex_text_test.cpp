@@ -2,7 +2,7 @@
 // Devanagari on DejaVu Sans and Noto Sans Devanagari, line boxes, invalid
 // UTF-8, and drawing on a canvas. HarfBuzz shaping the same font file is the
 // oracle of glyphs and advances.
-#include "map_renderer/pipeline/text/complex_text.h"
+#include "map_renderer/symbols/text/complex_text.h"
 
 #include <gtest/gtest.h>
 #include <hb.h>

@@ -1,14 +1,14 @@
 // Complex_text: lines, script runs (ScriptRun), bidirectional runs (Bi_di)
 // and one layout engine per script run over a font instance of the paint
 // (Layout_engine_font).
-#include "map_renderer/pipeline/text/complex_text.h"
+#include "map_renderer/symbols/text/complex_text.h"
 
 #include <memory>
 
 #include "common/string_utils.h"
-#include "map_renderer/pipeline/text/bi_di.h"
-#include "map_renderer/pipeline/text/layout_engine_font.h"
-#include "map_renderer/pipeline/text/script_run.h"
+#include "map_renderer/symbols/text/bi_di.h"
+#include "map_renderer/symbols/text/layout_engine_font.h"
+#include "map_renderer/symbols/text/script_run.h"
 #include "platform/raster/sk_canvas.h"
 #include "platform/text/layout_engine.h"
 

@@ -1,4 +1,4 @@
-#include "map_renderer/pipeline/sequence_name.h"
+#include "map_renderer/symbols/sequence_name.h"
 
 #include <functional>
 #include <set>

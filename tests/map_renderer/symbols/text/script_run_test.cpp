@@ -1,7 +1,7 @@
 // ScriptRun: runs of Latin, Hebrew, Arabic and a script outside the BMP,
 // paired characters taking the enclosing run's script, and stacks of opening
 // characters deeper than the iterator keeps.
-#include "map_renderer/pipeline/text/script_run.h"
+#include "map_renderer/symbols/text/script_run.h"
 
 #include <gtest/gtest.h>
 #include <unicode/uscript.h>

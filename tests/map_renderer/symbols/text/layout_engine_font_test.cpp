@@ -1,7 +1,7 @@
 // Layout_engine_font: the glyphs and advances it answers, from the bulk
 // fill of its run's characters and from look-ups of characters outside its
 // run, against the typeface and paint asked directly.
-#include "map_renderer/pipeline/text/layout_engine_font.h"
+#include "map_renderer/symbols/text/layout_engine_font.h"
 
 #include <gtest/gtest.h>
 

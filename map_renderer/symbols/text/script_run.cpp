@@ -1,11 +1,11 @@
 // ScriptRun: script runs with ICU's script property and a stack of open
 // paired characters.
-#include "map_renderer/pipeline/text/script_run.h"
+#include "map_renderer/symbols/text/script_run.h"
 
 #include <algorithm>
 #include <array>
 
-#include "map_renderer/pipeline/text/char_properties.h"
+#include "map_renderer/symbols/text/char_properties.h"
 
 const int ScriptRun::pairedChars[] = {0x0028, 0x0029, 0x003C, 0x003E, 0x005B, 0x005D, 0x007B, 0x007D, 0x00AB,
                                       0x00BB, 0x2018, 0x2019, 0x201C, 0x201D, 0x2039, 0x203A, 0x3008, 0x3009,

@@ -11,7 +11,7 @@
 #include <memory_resource>
 #include <vector>
 
-#include "map_renderer/pipeline/text/flat_table.h"
+#include "map_renderer/symbols/text/flat_table.h"
 #include "platform/raster/sk_paint.h"
 #include "platform/text/le_font_instance.h"
 

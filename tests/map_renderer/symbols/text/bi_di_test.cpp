@@ -1,6 +1,6 @@
 // Bi_di: the bidirectional runs of a paragraph in visual order, and the same
 // runs as ICU's own analysis gives them whichever way Bi_di finds them.
-#include "map_renderer/pipeline/text/bi_di.h"
+#include "map_renderer/symbols/text/bi_di.h"
 
 #include <gtest/gtest.h>
 #include <unicode/ubidi.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/map_renderer/pipeline/text/icu_bidi_runs.h"
+#include "tests/map_renderer/symbols/text/icu_bidi_runs.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {

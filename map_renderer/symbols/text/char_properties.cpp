@@ -1,7 +1,7 @@
 // Character properties: scripts from tables of ICU's answers, and the
 // bidirectional classes that can leave level 0 from ICU's property look-up
 // (what is saved is the paragraph analysis).
-#include "map_renderer/pipeline/text/char_properties.h"
+#include "map_renderer/symbols/text/char_properties.h"
 
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>

@@ -1,13 +1,13 @@
-#include "map_renderer/symbols/graphic_sequences.h"
+#include "map_renderer/graphic_sequences/graphic_sequences.h"
 
 #include "map_renderer/graphic_model/graphic.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/pipeline/graphic_buffer.h"
 #include "map_renderer/pipeline/multi_sequence.h"
 #include "map_renderer/pipeline/sequence.h"
-#include "map_renderer/pipeline/sequence_name.h"
 #include "map_renderer/pipeline/textures_manager.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
+#include "map_renderer/symbols/sequence_name.h"
 #include "map_renderer/symbols/simple_line_symbol.h"
 
 namespace Kaldo_pelltide {

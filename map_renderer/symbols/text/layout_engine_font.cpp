@@ -1,5 +1,5 @@
 // Layout_engine_font: font questions answered from the paint's typeface.
-#include "map_renderer/pipeline/text/layout_engine_font.h"
+#include "map_renderer/symbols/text/layout_engine_font.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // Character properties against ICU asked directly: the script of every code
 // point, and which texts stay at level 0 of a left-to-right paragraph.
-#include "map_renderer/pipeline/text/char_properties.h"
+#include "map_renderer/symbols/text/char_properties.h"
 
 #include <gtest/gtest.h>
 #include <unicode/uscript.h>

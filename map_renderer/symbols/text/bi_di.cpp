@@ -1,9 +1,9 @@
 // Bi_di over ICU's ubidi functions, which left-to-right texts skip.
-#include "map_renderer/pipeline/text/bi_di.h"
+#include "map_renderer/symbols/text/bi_di.h"
 
 #include <unicode/ubidi.h>
 
-#include "map_renderer/pipeline/text/char_properties.h"
+#include "map_renderer/symbols/text/char_properties.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "map_renderer/pipeline/text/bi_di.h"
+#include "map_renderer/symbols/text/bi_di.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
