@@ -4,7 +4,6 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "common/string_utils.h"
 #include "geocoding/store/bit_stream.h"
 #include "geocoding/store/compound_file_input_stream.h"
 #include "geocoding/store/dictionary.h"
@@ -63,18 +62,6 @@ std::shared_ptr<Bit_stream> open_bits_(Stream_factory& storage, const std::strin
   return std::make_shared<Bit_stream>(stream, entry != nullptr ? entry->get_size() : -1);
 }
 
-// A text of 16-bit units preceded by its unit count, as narrow text.
-std::string read_text_(Bit_stream& stream) {
-  std::uint32_t units = stream.read_uint32();
-  stream.require_bits(16ll * units);
-  std::wstring wide;
-  wide.reserve(units);
-  for (std::uint32_t i = 0; i < units; ++i) wide.push_back(static_cast<wchar_t>(stream.read_uint16()));
-  std::string text;
-  Common::String_utils::wstring_to_string(wide, text);
-  return text;
-}
-
 Value_type value_type_(const std::string& name) {
   static const std::pair<const char*, Value_type> names[] = {
       {"string", Value_type::string},   {"Int", Value_type::integer},   {"float", Value_type::real},
@@ -123,9 +110,9 @@ void Data_manager_impl::load_fields_info(Stream_factory& storage,
   field_ids.resize(count);
   for (std::uint32_t k = 0; k < count; ++k) {
     stream->require_bits(32);
-    std::string name = read_text_(*stream);
+    std::string name = read_unit_text(*stream);
     stream->require_bits(32);
-    std::string type = read_text_(*stream);
+    std::string type = read_unit_text(*stream);
     const char* blanks = " \t\r\n\v\f";
     std::size_t first = name.find_first_not_of(blanks);
     name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(blanks) - first + 1);
