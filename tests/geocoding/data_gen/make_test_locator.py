@@ -30,6 +30,11 @@ Layouts written, each in its simplest legal encoding:
          the block offset table (a 32-bit array after a short header, a
          64-bit array after a long one); every offset relative to the
          storage's start.
+  geometry storages (".SHS"): the header word, blocks of records (null,
+         repeat, independence and single-part flags, start point, version-1
+         coordinate, part-count and point-count decoders, records as deltas
+         from the previous point), the block table, the block bounds, the
+         cell grid as a compressed storage, then the header itself.
   dictionary items (".GGD" layout): an uninterpreted 32-bit word, the
          32-bit field position, then the node table of the key list's
          character tree as a compressed storage of 32-bit values: word 0 the
@@ -48,6 +53,7 @@ Usage: make_test_locator.py [--bench] OUT
       store's readers, described value by value in OUT/manifest.json;
   OUT/town.loc, OUT/town.locb, OUT/town.lox  a locator (grows with the
       locator's data items);
+  OUT/geometry.lox  geometry storages, each record in the manifest;
   --bench: OUT/bench.lox, one compressed storage of unsigned 32-bit values
       of about 50 MB in the entry "storage", described in OUT/manifest.json.
 """
@@ -681,6 +687,249 @@ def bench(out_dir, manifest):
     manifest['bench.lox'] = info
 
 
+# ------------------------------------------- geometry storages (".SHS")
+
+def u32(out, v):
+    out.bits(v & 0xFFFFFFFF, 32)
+
+
+def f64(out, v):
+    out.bits(struct.unpack('<Q', struct.pack('<d', v))[0], 64)
+
+
+def shape_block_bytes(records, start, repeat, independent):
+    """One block's data: records are None (null) or lists of parts, each a
+    list of (x, y) grid points. The first point of a record without points
+    is coded as the previous point itself."""
+    nulls = any(r is None for r in records)
+    all_null = all(r is None for r in records)
+    single = all(r is None or len(r) == 1 for r in records)
+    events = []  # ('bit', b) or (decoder, value)
+    previous = start
+    for r in records:
+        if nulls:
+            events.append(('bit', r is None))
+            if r is None:
+                continue
+        if not single:
+            events.append(('parts', len(r)))
+        for part in r:
+            events.append(('points', len(part)))
+        points = [p for part in r for p in part]
+        first = points[0] if points else previous
+        if repeat:
+            events.append(('bit', first == previous))
+        if not repeat or first != previous:
+            events += [('xy', first[0] - previous[0]), ('xy', first[1] - previous[1])]
+        for a, b in zip(points, points[1:]):
+            events += [('xy', b[0] - a[0]), ('xy', b[1] - a[1])]
+        if not independent:
+            previous = points[-1] if points else first
+    out = Bits()
+    out.bit(nulls)
+    if nulls:
+        out.bit(all_null)
+        if all_null:
+            return out.data()
+    out.bit(repeat)
+    out.bit(independent)
+    out.bit(single)
+    u32(out, start[0])
+    u32(out, start[1])
+    for _ in range(2 if single else 4):
+        out.group(3, 5)
+    coders = {}
+    for name in ('xy', 'parts', 'points'):
+        if name == 'parts' and single:
+            continue
+        coders[name] = Number_coder([v for e, v in events if e == name], 32, 1)
+        coders[name].write_header(out)
+    for e, v in events:
+        if e == 'bit':
+            out.bit(v)
+        else:
+            coders[e].write_value(out)
+    return out.data()
+
+
+def geometry_storage_bytes(spec):
+    """A geometry storage item. spec: records (None or parts of (x, y)),
+    zm (the same shape, z in x and m in y, or None), block_records, polygons,
+    has_z, has_m, resolution, origin (x, y), zm_resolution, zm_origin
+    ((z, m) each), offset (x, y), cell (width, height), field_position,
+    reference (text), repeat and independent (per block index -> bool)."""
+    records, zm = spec['records'], spec.get('zm')
+    has_zm = spec.get('has_z', False) or spec.get('has_m', False)
+    per = spec['block_records']
+    blocks = [list(range(i, min(i + per, len(records)))) for i in range(0, len(records), per)]
+    ox, oy = spec['offset']
+    out = Bits()
+    u32(out, 0)  # header position, patched
+    out.raw(b'\x77' * 3)  # blocks need not be word-aligned
+    xy_pos, zm_pos, bounds = [], [], []
+    for k, block in enumerate(blocks):
+        start = (k * 5 - 3, 7 - k)
+        repeat = spec['repeat'](k)
+        independent = spec['independent'](k)
+        xy_pos.append(out.position())
+        out.raw(shape_block_bytes([records[i] for i in block], start, repeat, independent))
+        if has_zm:
+            zm_pos.append(out.position())
+            out.raw(shape_block_bytes([zm[i] for i in block], (0, 0), repeat, independent))
+        points = [p for i in block if records[i] for part in records[i] for p in part]
+        if points:
+            bounds.append((min(p[0] for p in points) + ox, max(p[0] for p in points) + ox,
+                           min(p[1] for p in points) + oy, max(p[1] for p in points) + oy))
+        else:
+            bounds.append((1, 0, 1, 0))
+    table = out.position()
+    end = 0
+    for k, block in enumerate(blocks):
+        end += len(block)
+        u32(out, end)
+        u32(out, xy_pos[k])
+        if has_zm:
+            u32(out, zm_pos[k])
+    bounds_at = out.position()
+    for b in bounds:
+        for v in b:
+            u32(out, v)
+    # The cell grid over the block coordinates covered.
+    cw, ch = spec['cell']
+    gx = max([b[1] for b in bounds] + [0])
+    gy = max([b[3] for b in bounds] + [0])
+    columns, rows = gx // cw + 1, gy // ch + 1
+    lists = []
+    for r in range(rows):
+        for c in range(columns):
+            lists.append([k for k, b in enumerate(bounds) if b[0] <= b[1] and
+                          b[0] // cw <= c <= b[1] // cw and b[2] // ch <= r <= b[3] // ch])
+    values = [columns, rows, cw, ch, 0] + [0] * len(lists)
+    for j, blist in enumerate(lists):
+        values[5 + j] = len(values)
+        values += [len(blist)] + blist
+    grid_at = out.position()
+    out.raw(storage_bytes('uint32', values, 16))
+    header = out.position()
+    u32(out, 0x10000)
+    u32(out, (1 if spec.get('polygons') else 0) | (2 if spec.get('has_z') else 0) | (4 if spec.get('has_m') else 0))
+    u32(out, 0xABCD)
+    u32(out, 0xDCBA)
+    u32(out, table)
+    u32(out, bounds_at)
+    u32(out, grid_at)
+    u32(out, spec['field_position'])
+    text = spec.get('reference', '')
+    u32(out, len(text))
+    for ch_ in text:
+        out.bits(ord(ch_), 16)
+    for v in (1.5, 2.5, 3.5, 4.5, 5.5):
+        f64(out, v)
+    u32(out, 9)
+    u32(out, per)
+    u32(out, 4096)
+    u32(out, len(records))
+    u32(out, max([len(r) for r in records if r] + [0]))
+    u32(out, max([sum(len(p) for p in r) for r in records if r] + [0]))
+    f64(out, spec['resolution'])
+    f64(out, spec['origin'][0])
+    f64(out, spec['origin'][1])
+    if has_zm:
+        f64(out, spec['zm_resolution'][0])
+        f64(out, spec['zm_origin'][0])
+        f64(out, spec['zm_resolution'][1])
+        f64(out, spec['zm_origin'][1])
+    u32(out, ox)
+    u32(out, oy)
+    u32(out, gy)
+    u32(out, gx)
+    u32(out, len(blocks))
+    data = bytearray(out.data())
+    data[0:4] = struct.pack('<I', header)
+    model = {k: v for k, v in spec.items() if k not in ('repeat', 'independent')}
+    model['block_ends'] = [min(i + per, len(records)) for i in range(0, len(records), per)]
+    model['grid_max'] = [gx, gy]
+    return bytes(data), model
+
+
+def random_parts(rng, parts_max, points_max, x, y, spread):
+    parts = []
+    for _ in range(rng.randint(1, parts_max)):
+        part = []
+        for _ in range(rng.randint(0, points_max)):
+            x += rng.randint(-spread, spread)
+            y += rng.randint(-spread, spread)
+            part.append((x, y))
+        parts.append(part)
+    return parts
+
+
+def geometry_storages():
+    """Entries name -> (bytes, model) of the geometry storage tests."""
+    import random
+    rng = random.Random(87143)
+    items = {}
+    always = lambda k: True
+    never = lambda k: False
+    items['points.SHS'] = geometry_storage_bytes({
+        'records': [[[(10, 20)]], [[(11, 25)]], [[(-4, 3)]]], 'block_records': 8,
+        'resolution': 0.5, 'origin': (100.0, 200.0), 'offset': (4, 0), 'cell': (16, 16),
+        'field_position': 0, 'reference': '', 'repeat': never, 'independent': never})
+    # Degrees around the whole world: record x = (longitude + 400) / 1e-5.
+    lines = []
+    for i in range(1500):
+        if i % 37 == 5:
+            lines.append(None)
+            continue
+        lon = rng.uniform(-180, 180) if i % 10 else rng.choice([-179.95, 179.95])
+        lat = rng.uniform(-80, 80)
+        x, y = int((lon + 400) / 1e-5), int((lat + 400) / 1e-5)
+        if i % 53 == 1:
+            lines.append([[]])  # a record without points
+        elif i % 3 == 0:
+            lines.append([[(x, y)]])
+        else:
+            lines.append(random_parts(rng, 3, 5, x, y, 3000))
+    items['lines.shs'] = geometry_storage_bytes({
+        'records': lines, 'block_records': 60, 'resolution': 1e-5, 'origin': (-400.0, -400.0),
+        'offset': (0, 0), 'cell': (4000000, 4000000), 'field_position': 1,
+        'reference': 'GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]],'
+                     'PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]]',
+        'repeat': lambda k: k % 2 == 0, 'independent': lambda k: k % 3 == 1})
+    polygons, zm = [], []
+    for i in range(40):
+        parts = random_parts(rng, 2, 6, rng.randint(0, 5000), rng.randint(0, 5000), 200)
+        if i == 3:
+            parts = [[(5, 5), (9, 5), (9, 9), (5, 5)], [(100, 100), (120, 100), (120, 130), (100, 100)]]
+        if i == 7:
+            parts = None
+        polygons.append(parts)
+        zm.append(None if parts is None else
+                  [[(rng.randint(-500, 500), rng.randint(0, 900)) for _ in part] for part in parts])
+    items['zm.shs'] = geometry_storage_bytes({
+        'records': polygons, 'zm': zm, 'block_records': 16, 'polygons': True, 'has_z': True, 'has_m': True,
+        'resolution': 0.25, 'origin': (-50.0, 10.0), 'zm_resolution': (0.1, 2.0), 'zm_origin': (1000.0, -5.0),
+        'offset': (1000, 600), 'cell': (700, 900), 'field_position': 2,
+        'reference': '{0123456789abcdef0123456789abcdef0123}', 'repeat': always, 'independent': always})
+    items['all_null.shs'] = geometry_storage_bytes({
+        'records': [None, None, [[(1, 1)]], None], 'block_records': 2, 'resolution': 1.0,
+        'origin': (0.0, 0.0), 'offset': (0, 0), 'cell': (8, 8), 'field_position': 0,
+        'reference': '', 'repeat': never, 'independent': never})
+    return items
+
+
+def data_items(out_dir, manifest):
+    """The locator data items, each container described in the manifest."""
+    c = Container(4096)
+    models = {}
+    for name, (data, model) in geometry_storages().items():
+        c.add_file(name, data)
+        models[name] = model
+    info = c.write(os.path.join(out_dir, 'geometry.lox'))
+    for e in info['entries']:
+        e['hex'] = None
+    info['storages'] = models
+    manifest['geometry.lox'] = info
 # ---------------------------------------------------------------- dictionaries
 
 def dictionary_keys(count, seed):
@@ -774,6 +1023,7 @@ def main(argv):
     else:
         store_containers(out_dir, manifest)
         town(out_dir, manifest)
+        data_items(out_dir, manifest)
         dictionaries(out_dir, manifest)
     with open(os.path.join(out_dir, 'manifest.json'), 'w', encoding='utf-8') as f:
         json.dump(manifest, f, indent=1, ensure_ascii=False)
