@@ -35,8 +35,10 @@ constexpr unsigned fixed_bytes = 336;
 
 [[noreturn]] void bad_format_() { throw Geocode_exception(Geocode_error::bad_format); }
 
-// Truncation towards zero, clamped to the 32-bit range. Requires: not NaN.
+// Truncation towards zero, clamped to the 32-bit range; NaN (a storage whose
+// origin or resolution is no number) gives 0.
 std::int32_t to_int32_(double v) {
+  if (std::isnan(v)) return 0;
   if (v <= double(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
   if (v >= double(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(v);
@@ -322,9 +324,13 @@ std::vector<unsigned> Geometry_storage_impl::blocks_in_(const Shape_bounds& box)
 }
 
 void Geometry_storage_impl::near_(double x, double y, double radius, std::vector<std::uint32_t>& out) {
-  std::int64_t fx = to_int32_((x - x_origin_) / xy_resolution_);
-  std::int64_t fy = to_int32_((y - y_origin_) / xy_resolution_);
+  double gx = (x - x_origin_) / xy_resolution_;
+  double gy = (y - y_origin_) / xy_resolution_;
   double half = radius / xy_resolution_;
+  // No square in grid units (the storage's origin or resolution is no number).
+  if (std::isnan(gx) || std::isnan(gy) || std::isnan(half)) return;
+  std::int64_t fx = to_int32_(gx);
+  std::int64_t fy = to_int32_(gy);
   std::int64_t h = half <= 0 ? 0 : half >= 4294967295.0 ? 4294967295ll : static_cast<std::int64_t>(half);
   Shape_bounds box{clamp_int32_(fx + x_offset_ - h), clamp_int32_(fx + x_offset_ + h),
                    clamp_int32_(fy + y_offset_ - h), clamp_int32_(fy + y_offset_ + h)};
