@@ -28,10 +28,17 @@ set(PELLTIDE_USES_labeling common projection geometry map_renderer/values)
 # rows; the label layer drives the label engine.
 set(PELLTIDE_USES_map_renderer
   common platform projection geometry hal cim_rasterizer geodatabase labeling)
+# Military symbols are drawn by the map's renderers and labelled by its label
+# engine; the symbol dictionary is a geodatabase of its own.
 set(PELLTIDE_USES_military
   common platform projection geometry hal cim_rasterizer geodatabase labeling map_renderer)
+# Time-zone rules know nothing but dates.
 set(PELLTIDE_USES_time_zones common)
+# The route solver reads network datasets from the geodatabase; directions
+# give arrival times in the local time of each stop.
 set(PELLTIDE_USES_routing common projection geometry geodatabase time_zones)
+# Locators keep their own data store (geocoding/store); candidates carry
+# geometries in a spatial reference.
 set(PELLTIDE_USES_geocoding common projection geometry geodatabase)
 set(PELLTIDE_USES_jni
   common platform projection geometry hal cim_rasterizer geodatabase labeling
@@ -51,7 +58,7 @@ set(PELLTIDE_PLATFORM_HEADERS
   "^sqlite3(ext)?\\.h$|geodatabase/storage geodatabase/sql map_renderer/tiles/cache/database.cpp"
   "^(cairo|freetype|fontconfig|harfbuzz|hb|hb-[a-z]+)[/.]|platform"
   "^(ft2build|png|jpeglib|jerror|gif_lib)\\.h$|platform"
-  "^unicode/|platform map_renderer/pipeline/text"
+  "^unicode/|platform map_renderer/symbols/text"
   "^expat\\.h$|projection/xml")
 
 # Our own headers that are reached only from named places, by the quoted path
@@ -64,7 +71,7 @@ set(PELLTIDE_PLATFORM_HEADERS
 # the screen path, and by the graphics container's point pick, which makes
 # that path.
 set(PELLTIDE_RESTRICTED_HEADERS
-  "platform/raster|platform hal/image hal/resources hal/renderers map_renderer/canvas map_renderer/layers/layer.cpp map_renderer/core/map_paths.cpp map_renderer/pipeline/text map_renderer/pipeline/symbol_draw_helper_cpp.h map_renderer/pipeline/symbol_draw_helper_cpp.cpp map_renderer/tiles map_renderer/symbols/canvas_draw_helper.h map_renderer/symbols/canvas_draw_helper.cpp map_renderer/symbols/legend_swatch.cpp map_renderer/symbols/pick_helper.h map_renderer/symbols/pick_helper.cpp map_renderer/graphics/graphics_container.cpp")
+  "platform/raster|platform hal/image hal/resources hal/renderers map_renderer/canvas map_renderer/layers/layer.cpp map_renderer/core/map_paths.cpp map_renderer/symbols/text map_renderer/pipeline/symbol_draw_helper_cpp.h map_renderer/pipeline/symbol_draw_helper_cpp.cpp map_renderer/tiles map_renderer/symbols/canvas_draw_helper.h map_renderer/symbols/canvas_draw_helper.cpp map_renderer/symbols/legend_swatch.cpp map_renderer/symbols/pick_helper.h map_renderer/symbols/pick_helper.cpp map_renderer/graphics/graphics_container.cpp")
 
 # The floors inside directories: <dir>/layers.cmake sets PELLTIDE_LAYERS_<dir>
 # and PELLTIDE_LAYER_EXCEPTIONS_<dir>.

@@ -1,11 +1,13 @@
 # Floors of geodatabase/, lowest first: a file may include headers of its own
 # floor and of the floors listed before it, never of a floor listed after it.
 #   core     errors, SQL names and literals, value types, row values and the
-#            abstract command every row value reads through
+#            abstract command every row value reads through; the geometry
+#            work of shape columns (projection, shape blobs, relations)
 #   sql      the spatial SQL extension: SQL functions and virtual tables
 #            registered on every connection, the blob readers and the UTF-16
 #            SQL text support they share (sqlite3ext.h, never sqlite3.h)
-#   storage  the connection, transactions, commands, the database and its
+#   storage  the SQLite connection, transactions, commands, the database's
+#            declaration and its members over the connection, and the
 #            per-thread cache (the only place that includes sqlite3.h)
 #   schema   field, table and item definitions, the item and relationship
 #            kinds, the spatial reference record, the catalog of a database,
@@ -16,7 +18,11 @@
 #   catalog  the system tables and the catalog of a geodatabase: its
 #            creation, opening and upgrade, items and their relationships
 #   tables   open tables and feature classes: finding, describing and
-#            opening them, cursors' queries, inserts and updates
+#            opening them, cursors' queries, inserts and updates; the
+#            database's members that bind or ask its catalog and tables
+#            (making, opening and deleting files, the replica, the editor)
+#   sync     replicas and delta databases (empty for now)
+#   network  the network dataset, its index files and view (empty for now)
 set(PELLTIDE_LAYERS_geodatabase
   core
   sql
@@ -24,24 +30,11 @@ set(PELLTIDE_LAYERS_geodatabase
   schema
   ddl
   catalog
-  tables)
+  tables
+  sync
+  network)
 # Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
 set(PELLTIDE_LAYER_EXCEPTIONS_geodatabase
-  # A database opens and creates its catalog, and the catalog runs its SQL
-  # through the database's commands.
-  "storage/database.cpp -> catalog/catalog_dataset.h"
-  # The database answers its editor identity, replica and upload questions
-  # from the catalog's workspace, replica and relationship class definitions
-  # and from its tables' history.
-  "storage/database_catalog.cpp -> catalog/catalog_dataset.h"
-  "storage/database_catalog.cpp -> ddl/history_queries.h"
-  "storage/database_catalog.cpp -> schema"
-  # The sync lock lives in the catalog's workspace item.
-  "storage/database.cpp -> catalog/item_record.h"
-  "storage/database.cpp -> schema/workspace_definition.h"
-  # Whether a database has a table is answered by the table schema, which
-  # also finds SQLite tables the catalog does not register.
-  "storage/database.cpp -> tables/table_schema.h"
   # Renaming or deleting a domain rewrites the stored definitions of the
   # tables that use it through the table schema.
   "catalog/domain_schema.cpp -> tables/table.h"

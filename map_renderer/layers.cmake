@@ -9,23 +9,35 @@
 #              field finder, the serialised spatial-reference factory
 #   dispatch   the map's dispatch thread and the process-wide worker pool
 #   layers     the layer base, 2D layers, drawables, layer messages,
-#              labelables and group layers
+#              labelables, group layers and the layer host: the side of the
+#              map a bound layer uses, which the map implements, so no layer
+#              floor includes core/
 #   symbols    the symbol tree: the common symbol interface, the marker,
 #              line and fill families, the symbol factory and symbol JSON,
-#              the CIM layers of the simple symbols, and the glyph source
-#              interface the symbols offer the textures manager. It lies
-#              below the pipeline because the pipeline binds, makes and
-#              copies symbols (type codes, outlines, pictures, texture
-#              fonts); the symbol headers name the pipeline's buffers and
-#              sequences by declaration only, and the symbol sources that
-#              reach into the pipeline (glyphs, sequences) are listed as
-#              exceptions below.
+#              the CIM layers of the simple symbols, the glyph source and
+#              glyph rasteriser interfaces the symbols and the textures
+#              manager share, the names of sequences, the text layout
+#              (text/) the symbols and the canvas layers draw with, and the
+#              interface of the sequence builder the symbols' GPU members
+#              call. It lies below the pipeline because the pipeline binds,
+#              makes and copies symbols (type codes, outlines, pictures,
+#              texture fonts); the symbols describe what they draw and name
+#              graphics and the pipeline's buffers, glyphs and sequences by
+#              declaration only: the floor of graphic sequences builds.
 #   pipeline   the vector pipeline and the host resource requests
 #   graphic_model
 #              graphics: geometry, symbol, typed attributes and the GPU
 #              sequences their symbols build; a floor of its own because
 #              what chooses symbols per graphic (renderers) and what holds
 #              graphics (both graphics layers, labels, location) stand on it
+#   graphic_sequences
+#              the symbols' sequence builder: what each symbol describes,
+#              built for a graphic into the pipeline's sequences of a graphic
+#              buffer. Above the graphic model, whose graphics it reads, and
+#              the pipeline, whose sequences it fills; the symbols reach it
+#              through the interface on their own floor
+#              (symbols/symbol_sequence_builder.h), whose one instance this
+#              floor defines
 #   renderers  the renderers that choose a symbol and an angle per graphic
 #              or per geodatabase row, with their renderer JSON; above the
 #              graphic model, whose graphics they read, and below the
@@ -34,9 +46,12 @@
 #   location   the location display
 #   tiles      tiled layers
 #   canvas     canvas layers, canvas drawables and service image layers
+#   features   the feature cache, the feature sources and the feature layer:
+#              rows of the geodatabase drawn through the renderers and symbols
 #   grids      grid layers and the map's background grid
 #   core       the map: lifecycle, frame loop, layer manager, navigation and
-#              its animator; it owns and drives every floor below
+#              its animator; it owns and drives every floor below and is the
+#              host its layers bind to
 set(PELLTIDE_LAYERS_map_renderer
   values
   animation
@@ -47,121 +62,16 @@ set(PELLTIDE_LAYERS_map_renderer
   symbols
   pipeline
   graphic_model
+  graphic_sequences
   renderers
   graphics
   location
   tiles
   canvas
+  features
   grids
   core)
 # Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
-# A 2D layer is bound to a map and uses it through the binding: the locker
-# hands out the map's shared reference to itself, and a group's child change
-# has the map drop its drawables under the map lock. The map in turn holds
-# and drives its layers, so the two call each other both ways; only these
-# sources reach up, the layer headers name the map without including it.
+# None: map_renderer/ is a DAG by its includes.
 set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
-  "layers/layer_2d.cpp -> core/map.h"
-  "layers/group_layer_2d.cpp -> core/map.h"
-  "layers/group_layer_2d.cpp -> core/layer_manager.h"
-# A graphics layer works in the map it is bound to: it builds in the map's
-# vector pipeline, posts its builds to the map's dispatch thread, draws
-# through the map's offscreen buffer, hands its buffer to the map's release
-# list, reads the map's time extent and picks on the map's current view. The
-# map holds its layers by the drawable interface and the layer headers name the
-# map without including it.
-  "graphics/graphics_layer.cpp -> core/map.h"
-  "graphics/graphics_layer_frame.cpp -> core/map.h"
-  "graphics/graphics_layer_pick.cpp -> core/map.h"
-  "graphics/graphics_layer_updates.cpp -> core/map.h"
-# The label layer asks its map's vector pipeline for the texture fonts of its
-# label classes.
-  "graphics/label_layer.cpp -> core/map.h"
-# Both graphics layers take part in the labeling of the map they are bound
-# to through its label engine, which the map's label layer holds.
-  "graphics/graphics_labeling_registration.cpp -> core/map.h"
-# A canvas layer reads its map's view (display properties, selection size)
-# through its binding, as the graphics layers do.
-  "canvas/canvas_layer.cpp -> core/map.h"
-# The temporal renderer's engine gives its renderer the time extent of the map
-# the graphics layer is bound to.
-  "canvas/temporal_renderer_engine.cpp -> core/map.h"
-  "canvas/temporal_renderer_engine_canvas.cpp -> core/map.h"
-# A canvas graphics layer moves a graphic into the central world of the map
-# it is bound to, which wraps around at the map's world width.
-  "canvas/graphics_canvas_layer_operations.cpp -> core/map.h"
-# Its drawing walk binds symbol resources in the map's vector pipeline, and
-# its pick reads the map's current view.
-  "canvas/graphics_canvas_layer_draw.cpp -> core/map.h"
-# A tile layer works in the map it is bound to like a graphics layer: it
-# draws through the map's offscreen buffer and hands textures and its
-# program to the map's release list.
-  "tiles/tile_layer_draw.cpp -> core/map.h"
-  "tiles/tile_layer_requests.cpp -> core/map.h"
-# The location display follows its map: it shows its graphics in the map's
-# location layer, reads the map's view and spatial reference, sets the display
-# anchor and pans and turns the map through the map's animator. The map makes
-# and pulses the display, which holds it weakly.
-  "location/location_display.cpp -> core/map.h"
-  "location/location_display.cpp -> core/map_animator.h"
-# A texture-font symbol names and finds its font through the pipeline's
-# texture fonts and textures manager, which in turn bind such symbols.
-  "symbols/texture_font_symbol.cpp -> pipeline/texture_font.h"
-  "symbols/texture_font_symbol.cpp -> pipeline/textures_manager.h"
-  "symbols/texture_font_symbol.cpp -> pipeline/text_sequence.h"
-# A text symbol renders its text once into a glyph of the textures manager
-# (drawn by the CPU symbol helper, which also measures its text boxes) and
-# shows that glyph in a point sequence per graphic.
-  "symbols/text_symbol.cpp -> pipeline"
-  "symbols/text_symbol.cpp -> graphic_model/graphic.h"
-# The symbols build the GPU sequences of a graphic: they read the graphic
-# (geometry, draw index, identifier) and fill the pipeline's sequences in
-# the graphic buffer; the graphic model in turn holds and calls symbols.
-  "symbols/texture_font_symbol.cpp -> pipeline/graphic_buffer.h"
-  "symbols/texture_font_symbol.cpp -> pipeline/multi_sequence.h"
-  "symbols/texture_font_symbol.cpp -> pipeline/placeholder_sequence.h"
-  "symbols/texture_font_symbol.cpp -> pipeline/sequence_name.h"
-  "symbols/texture_font_symbol.cpp -> pipeline/vector_pipeline.h"
-  "symbols/texture_font_symbol.cpp -> graphic_model/graphic.h"
-  "symbols/composite_symbol.cpp -> pipeline/multi_sequence.h"
-  "symbols/composite_symbol.cpp -> pipeline/sequence.h"
-  "symbols/composite_symbol.cpp -> pipeline/sequence_name.h"
-  "symbols/composite_symbol.cpp -> graphic_model/graphic.h"
-# A simple marker rasterises its look once into a glyph of the textures
-# manager (drawn by the CPU symbol helper) and places that glyph per vertex
-# in a point sequence; it reads the graphic's time-extent state.
-  "symbols/simple_marker_symbol.cpp -> pipeline/graphic_buffer.h"
-  "symbols/simple_marker_symbol.cpp -> pipeline/multi_sequence.h"
-  "symbols/simple_marker_symbol.cpp -> pipeline/point_sequence.h"
-  "symbols/simple_marker_symbol.cpp -> pipeline/sequence_name.h"
-  "symbols/simple_marker_symbol.cpp -> pipeline/symbol_draw_helper_cpp.h"
-  "symbols/simple_marker_symbol.cpp -> pipeline/texture_glyph.h"
-  "symbols/simple_marker_symbol.cpp -> pipeline/textures_manager.h"
-  "symbols/simple_marker_symbol.cpp -> pipeline/vector_pipeline.h"
-  "symbols/simple_marker_symbol.cpp -> graphic_model/graphic_2d.h"
-# The simple lines and fills build a graphic's GPU sequences: they take their
-# glyphs from the buffer's textures manager, the pipeline's default outlines
-# and its sequence kinds, and read the graphic's geometry, draw order,
-# visibility and selection.
-  "symbols/graphic_sequences.cpp -> pipeline"
-  "symbols/graphic_sequences.cpp -> graphic_model"
-  "symbols/simple_line_symbol.cpp -> pipeline"
-  "symbols/simple_line_symbol.cpp -> graphic_model/graphic.h"
-  "symbols/simple_fill_symbol.cpp -> pipeline"
-  "symbols/simple_fill_symbol.cpp -> graphic_model/graphic.h"
-# The CIM symbol has the pipeline's CIM sequence builder turn its parts into
-# a graphic's sequences, shown as the graphic is.
-  "symbols/cim_symbol.cpp -> pipeline"
-  "symbols/cim_symbol.cpp -> graphic_model"
-# The picture symbols rasterise their picture once into a glyph of the
-# textures manager, stand in a placeholder for it while the host fetches it,
-# and place it per vertex (markers) or repeat it over areas (fills).
-  "symbols/picture_marker_symbol.cpp -> pipeline"
-  "symbols/picture_marker_symbol.cpp -> graphic_model/graphic.h"
-  "symbols/picture_fill_symbol.cpp -> pipeline"
-  "symbols/picture_fill_symbol.cpp -> graphic_model/graphic.h"
-  "symbols/symbol_picture.cpp -> pipeline/textures_manager.h"
-# The canvas draw helper lays its texts out with the pipeline's text layout,
-# which the canvas layers above share.
-  "symbols/canvas_draw_helper.cpp -> pipeline/text/complex_text.h"
 )

@@ -17,9 +17,9 @@
 
 #include "bench/peers/side_by_side.h"
 #include "common/string_utils.h"
-#include "map_renderer/pipeline/text/bi_di.h"
-#include "map_renderer/pipeline/text/complex_text.h"
-#include "map_renderer/pipeline/text/script_run.h"
+#include "map_renderer/symbols/text/bi_di.h"
+#include "map_renderer/symbols/text/complex_text.h"
+#include "map_renderer/symbols/text/script_run.h"
 #include "platform/raster/sk_typeface.h"
 
 namespace {

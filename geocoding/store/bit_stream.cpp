@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "common/string_utils.h"
 #include "geocoding/values/geocode_exception.h"
 #include "geocoding/store/input_stream.h"
 #include "geocoding/store/stream_reading.h"
@@ -25,16 +26,27 @@ void Bit_stream::read_buffer() {
   bit_index_ = 0;
 }
 
-std::uint64_t Bit_stream::read_value(unsigned width) {
+std::uint64_t Bit_stream::read_value_across_(unsigned width) {
+  if (width == 0) return 0;
+  unsigned left = static_cast<unsigned>(32 - bit_index_);
+  // Up to 32 bits straddle at most into the next word.
+  if (width <= 32 && left < width) {
+    std::uint64_t low = left == 0 ? 0 : word_ >> bit_index_;
+    read_buffer();
+    unsigned rest = width - left;
+    std::uint64_t high = rest == 32 ? word_ : (word_ & ((1u << rest) - 1u));
+    bit_index_ = rest;
+    return low | high << left;
+  }
   std::uint64_t value = 0;
   unsigned done = 0;
   while (done < width) {
     if (bit_index_ == 32) read_buffer();
-    unsigned take = 32u - bit_index_;
+    unsigned take = static_cast<unsigned>(32 - bit_index_);
     if (take > width - done) take = width - done;
     std::uint64_t bits = (word_ >> bit_index_) & (take == 32 ? 0xFFFFFFFFu : ((1u << take) - 1u));
     value |= bits << done;
-    bit_index_ = static_cast<std::uint8_t>(bit_index_ + take);
+    bit_index_ += take;
     done += take;
   }
   return value;
@@ -76,9 +88,9 @@ std::uint32_t Bit_stream::read_group_number(unsigned width) {
 std::uint64_t Bit_stream::read_group_number64(unsigned width) { return read_groups_(width, 64); }
 
 void Bit_stream::skip_bits(unsigned count) {
-  unsigned in_word = 32u - bit_index_;
+  unsigned in_word = static_cast<unsigned>(32 - bit_index_);
   if (count <= in_word) {
-    bit_index_ = static_cast<std::uint8_t>(bit_index_ + count);
+    bit_index_ += count;
     return;
   }
   count -= in_word;
@@ -88,7 +100,7 @@ void Bit_stream::skip_bits(unsigned count) {
   if (words > 0) source_->set_position(source_->get_position() + 4LL * words);
   if (words > 0 || rest > 0) {
     read_buffer();
-    bit_index_ = static_cast<std::uint8_t>(rest);
+    bit_index_ = rest;
   }
 }
 
@@ -100,7 +112,7 @@ void Bit_stream::set_position(long long position) {
   reset();
   source_->set_position(position & ~3LL);
   read_buffer();
-  bit_index_ = static_cast<std::uint8_t>(8 * (position & 3));
+  bit_index_ = static_cast<unsigned>(8 * (position & 3));
 }
 
 long long Bit_stream::get_bits_left() {
@@ -112,6 +124,17 @@ long long Bit_stream::get_bits_left() {
 
 void Bit_stream::require_bits(long long bits) {
   if (bits < 0 || bits > get_bits_left()) throw Geocode_exception(Geocode_error::bad_format);
+}
+
+std::string read_unit_text(Bit_stream& stream) {
+  std::uint32_t units = stream.read_uint32();
+  stream.require_bits(16ll * units);
+  std::wstring wide;
+  wide.reserve(units);
+  for (std::uint32_t i = 0; i < units; ++i) wide.push_back(static_cast<wchar_t>(stream.read_uint16()));
+  std::string text;
+  Common::String_utils::wstring_to_string(wide, text);
+  return text;
 }
 
 }  // namespace Geocoding

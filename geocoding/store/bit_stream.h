@@ -5,8 +5,10 @@
 // a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Kaldo_pelltide {
 namespace Geocoding {
@@ -43,7 +45,16 @@ class Bit_stream : public std::enable_shared_from_this<Bit_stream> {
   // `count`.
   unsigned read_bits(void* buffer, unsigned count);
   // The next `width` bits (0 to 64) as a number, first bit lowest.
-  std::uint64_t read_value(unsigned width);
+  std::uint64_t read_value(unsigned width) {
+    // Most values lie in the current word (a width of 0 reads nothing and
+    // must not shift a used-up word by 32).
+    if (width < 32 && width - 1u < 32u - bit_index_) {
+      std::uint32_t value = (word_ >> bit_index_) & ((1u << width) - 1u);
+      bit_index_ += width;
+      return value;
+    }
+    return read_value_across_(width);
+  }
   std::uint16_t read_uint16() { return static_cast<std::uint16_t>(read_value(16)); }
   std::uint32_t read_uint32() { return static_cast<std::uint32_t>(read_value(32)); }
   // Two 32-bit halves, the first the low one.
@@ -63,7 +74,7 @@ class Bit_stream : public std::enable_shared_from_this<Bit_stream> {
   long long get_position();
   // Positions at byte `position`: the word holding it is loaded.
   void set_position(long long position);
-  unsigned get_bit_offset() const { return bit_index_ % 32u; }
+  unsigned get_bit_offset() const { return static_cast<unsigned>(bit_index_ % 32u); }
 
   // The source's byte length given at construction; -1 when unknown.
   long long get_length() const { return length_; }
@@ -75,14 +86,22 @@ class Bit_stream : public std::enable_shared_from_this<Bit_stream> {
 
  private:
   std::uint64_t read_groups_(unsigned width, unsigned value_bits);
+  std::uint64_t read_value_across_(unsigned width);
 
   // Set once in the constructor.
   std::shared_ptr<Input_stream> source_;
   long long length_;
   // The current word and how many of its bits are used (32: used up).
-  std::uint8_t bit_index_ = 32;
+  // 0 .. 32; not a byte type, so that its stores alias nothing in the
+  // decoders' loops.
+  std::size_t bit_index_ = 32;
   std::uint32_t word_ = 0;
 };
+
+// A text as the data items store names: a 32-bit count of 16-bit units, the
+// units (one character each), returned as UTF-8. Throws Geocode_exception
+// code 1 when the units do not lie in the stream.
+std::string read_unit_text(Bit_stream& stream);
 
 }  // namespace Geocoding
 }  // namespace Kaldo_pelltide

@@ -37,6 +37,19 @@ int Compound_file_input_stream::read(void* buffer, unsigned length) {
   if (static_cast<long long>(length) < n) n = length;
   if (n <= 0) return 0;
   unsigned char* out = static_cast<unsigned char*>(buffer);
+  // A read that ends inside the segment held needs no segment load: the bit
+  // streams read 4 bytes at a time.
+  if (n < segment_size_ - position_in_segment_) {
+    const unsigned char* from = segment_.get() + position_in_segment_;
+    if (n == 4) {
+      std::memcpy(out, from, 4);  // a fixed size: no library call
+    } else {
+      std::memcpy(out, from, static_cast<std::size_t>(n));
+    }
+    position_ += n;
+    position_in_segment_ += static_cast<int>(n);
+    return static_cast<int>(n);
+  }
   long long done = 0;
   while (done < n) {
     long long chunk = segment_size_ - position_in_segment_;

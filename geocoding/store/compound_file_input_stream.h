@@ -12,8 +12,8 @@ namespace Geocoding {
 
 class Storage_ex;
 
-class Compound_file_input_stream : public Input_stream,
-                                   public std::enable_shared_from_this<Compound_file_input_stream> {
+class Compound_file_input_stream final : public Input_stream,
+                                         public std::enable_shared_from_this<Compound_file_input_stream> {
  public:
   // The entry `id` of `storage`, whose segments hold `segment_size` bytes;
   // positioned at 0. Requires: segment_size > 0.

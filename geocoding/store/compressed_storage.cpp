@@ -52,19 +52,6 @@ struct Kind<std::wstring> {
   }
 };
 
-template <typename T>
-T value_of_(const std::unique_ptr<T[]>& values, unsigned, unsigned k) {
-  return values[k];
-}
-
-// String k of a string block: from its offset to the unit 0 that the
-// deserialiser guarantees inside the buffer (`units` long).
-std::wstring value_of_(const std::unique_ptr<std::uint16_t[]>& values, unsigned units, unsigned k) {
-  std::wstring text;
-  for (unsigned i = values[k]; i < units && values[i] != 0; ++i) text.push_back(static_cast<wchar_t>(values[i]));
-  return text;
-}
-
 }  // namespace
 
 template <typename T>
@@ -183,6 +170,10 @@ void Compressed_storage<T>::_delete_lru_block() {
   Cache_block_list_element* last = lru_sentinel_.previous;
   if (last == &lru_sentinel_) return;
   unlink_(last);
+  if (last->block.get() == front_block_) {
+    front_block_ = nullptr;
+    front_begin_ = front_end_ = 0;
+  }
   used_ -= last->block->byte_size + block_overhead;
   blocks_.erase(last->block->block_number);  // frees the element, its block and values
 }
@@ -211,32 +202,39 @@ const typename Compressed_storage<T>::Cache_block& Compressed_storage<T>::load_b
 }
 
 template <typename T>
-T Compressed_storage<T>::at(unsigned index) {
+T Compressed_storage<T>::at_other_block_(unsigned index) {
   if (!stream_) throw std::logic_error("Compressed storage is not initialized");
   if (index >= count_) throw Geocode_exception(Geocode_error::bad_format);
   unsigned block = index / block_size_;
-  unsigned k = index % block_size_;
-  // The most recent block needs neither the lookup nor the splice.
-  Cache_block_list_element* front = lru_sentinel_.next;
-  const Cache_block* found = nullptr;
   bool hit = true;
-  if (front != &lru_sentinel_ && front->block->block_number == static_cast<int>(block)) {
-    found = front->block.get();
+  const Cache_block* found = nullptr;
+  auto cached = blocks_.find(static_cast<int>(block));
+  if (cached != blocks_.end()) {
+    unlink_(cached->second.get());
+    push_front_(cached->second.get());
+    found = cached->second->block.get();
   } else {
-    auto cached = blocks_.find(static_cast<int>(block));
-    if (cached != blocks_.end()) {
-      unlink_(cached->second.get());
-      push_front_(cached->second.get());
-      found = cached->second->block.get();
-    } else {
-      hit = false;
-      found = &load_block_(block);
-    }
+    hit = false;
+    found = &load_block_(block);
   }
-  T value = value_of_(found->values, found->byte_size / sizeof(Unit), k);
+  front_block_ = found;
+  front_begin_ = block * block_size_;
+  front_end_ = front_begin_ + found->value_count;
+  T value = value_in_front_(index - front_begin_);
   // Last: a management run started by the report may drop this very block.
   if (memory_manager_ != nullptr) memory_manager_->cache_hit(consumer_index_, hit);
   return value;
+}
+
+template <typename T>
+std::wstring Compressed_storage<T>::string_in_front_(unsigned k) const {
+  // String k of a string block: from its offset to the unit 0 that the
+  // deserialiser guarantees inside the buffer.
+  const auto& units = front_block_->values;
+  unsigned size = front_block_->byte_size / sizeof(Unit);
+  std::wstring text;
+  for (unsigned i = units[k]; i < size && units[i] != 0; ++i) text.push_back(static_cast<wchar_t>(units[i]));
+  return text;
 }
 
 template <typename T>

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "geocoding/store/const_array.h"
@@ -53,7 +54,16 @@ class Compressed_storage : public Const_array<T>, public Memory_consumer {
   // not below size() (indexes come from the data) and when a block does not
   // decode to its value count; the block decoder's failures propagate.
   // std::logic_error when the storage is not initialized.
-  T at(unsigned index) override;
+  T at(unsigned index) override {
+    // Lookups that stay in the most recently used block need neither the
+    // division, the hash lookup nor the splice.
+    if (index - front_begin_ < front_end_ - front_begin_) {
+      T value = value_in_front_(index - front_begin_);
+      if (memory_manager_ != nullptr) memory_manager_->cache_hit(consumer_index_, true);
+      return value;
+    }
+    return at_other_block_(index);
+  }
 
   // Unadjustable: block count x (8 or 4, the offset width) + 96. Maximum:
   // block count x (value size x block size + 32). Used and limit include the
@@ -93,6 +103,15 @@ class Compressed_storage : public Const_array<T>, public Memory_consumer {
     Cache_block_list_element* next = nullptr;
   };
 
+  T at_other_block_(unsigned index);
+  T value_in_front_(unsigned k) const {
+    if constexpr (std::is_same<T, std::wstring>::value) {
+      return string_in_front_(k);
+    } else {
+      return front_block_->values[k];
+    }
+  }
+  std::wstring string_in_front_(unsigned k) const;
   void read_tables_(const std::shared_ptr<Bit_stream>& stream, long long start, unsigned max_cached_blocks);
   const Cache_block& load_block_(unsigned block);
   void unlink_(Cache_block_list_element* element);
@@ -114,6 +133,11 @@ class Compressed_storage : public Const_array<T>, public Memory_consumer {
   // blocks_, which holds exactly the listed elements.
   std::unordered_map<int, std::unique_ptr<Cache_block_list_element>> blocks_;
   Cache_block_list_element lru_sentinel_;
+  // The front of the list (the block at() last used) and its value range
+  // [front_begin_, front_end_); empty when that block is gone.
+  const Cache_block* front_block_ = nullptr;
+  unsigned front_begin_ = 0;
+  unsigned front_end_ = 0;
   std::shared_ptr<Bit_stream> stream_;
   // The block offsets: 32-bit after a short header, 64-bit after a long one
   // (long_offsets_); the other pointer is null.
@@ -127,15 +151,15 @@ extern template class Compressed_storage<unsigned long long>;
 extern template class Compressed_storage<std::wstring>;
 
 // The three kinds, by value type.
-class Compressed_storage_uint32 : public Compressed_storage<unsigned int> {
+class Compressed_storage_uint32 final : public Compressed_storage<unsigned int> {
  public:
   ~Compressed_storage_uint32() override;
 };
-class Compressed_storage_uint64 : public Compressed_storage<unsigned long long> {
+class Compressed_storage_uint64 final : public Compressed_storage<unsigned long long> {
  public:
   ~Compressed_storage_uint64() override;
 };
-class Compressed_storage_string : public Compressed_storage<std::wstring> {
+class Compressed_storage_string final : public Compressed_storage<std::wstring> {
  public:
   ~Compressed_storage_string() override;
 };

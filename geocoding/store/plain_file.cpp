@@ -21,23 +21,28 @@ void Plain_file::initialize(const std::string& path) {
   file_->seekg(0, std::ios::end);
   size_ = static_cast<long long>(file_->tellg());
   file_->seekg(0, std::ios::beg);
+  position_ = 0;
 }
 
 int Plain_file::read(void* buffer, unsigned length) {
   if (!file_->is_open() || file_->eof()) return 0;
   file_->read(static_cast<char*>(buffer), static_cast<std::streamsize>(length));
+  position_ = file_->eof() ? -1 : position_ + length;
   return static_cast<int>(length);
 }
 
 void Plain_file::set_position(long long position) {
   if (!file_->is_open()) return;
   file_->clear();
+  // Consecutive segments need no seek (a system call each).
+  if (position == position_) return;
   file_->seekg(static_cast<std::streamoff>(position), std::ios::beg);
+  position_ = file_->fail() ? -1 : position;
 }
 
 long long Plain_file::get_position() {
   if (!file_->is_open()) return -1;
-  return static_cast<long long>(file_->tellg());
+  return position_ >= 0 ? position_ : static_cast<long long>(file_->tellg());
 }
 
 void Plain_file::close() {
@@ -45,6 +50,7 @@ void Plain_file::close() {
   file_->close();
   if (file_->is_open()) file_->setstate(std::ios::failbit);
   size_ = -1;
+  position_ = -1;
 }
 
 bool Plain_file::is_open() { return file_->is_open(); }

@@ -43,6 +43,7 @@ class Plain_file : public Input_stream, public std::enable_shared_from_this<Plai
  private:
   std::unique_ptr<std::ifstream> file_;  // owned; never null
   long long size_ = -1;                  // set by initialize
+  long long position_ = -1;              // where the file stands; -1 unknown
 };
 
 }  // namespace Geocoding

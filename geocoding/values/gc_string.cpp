@@ -14,6 +14,12 @@ constexpr std::array<std::uint32_t, 128> make_upper_() {
   return t;
 }
 
+constexpr std::array<std::uint32_t, 128> make_lower_() {
+  std::array<std::uint32_t, 128> t{};
+  for (std::uint32_t c = 0; c < 128; ++c) t[c] = (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+  return t;
+}
+
 constexpr std::array<unsigned char, 256> make_classes_() {
   std::array<unsigned char, 256> t{};
   for (int c = 0; c < 256; ++c) {
@@ -30,6 +36,7 @@ constexpr std::array<unsigned char, 256> make_classes_() {
 }  // namespace
 
 const std::array<std::uint32_t, 128> ascii_upper = make_upper_();
+const std::array<std::uint32_t, 128> ascii_lower = make_lower_();
 const std::array<unsigned char, 256> g_alphanumdot = make_classes_();
 
 namespace Gc_string_detail {

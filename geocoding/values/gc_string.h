@@ -12,6 +12,8 @@ namespace Geocoding {
 
 // Entry c is c, except that 'a' to 'z' map to 'A' to 'Z'.
 extern const std::array<std::uint32_t, 128> ascii_upper;
+// Entry c is c, except that 'A' to 'Z' map to 'a' to 'z'.
+extern const std::array<std::uint32_t, 128> ascii_lower;
 
 // Character classes of g_alphanumdot, combined as bits.
 constexpr unsigned char gc_class_letter = 1;  // 'A'-'Z', 'a'-'z', '_'

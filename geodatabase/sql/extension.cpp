@@ -4,6 +4,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "common/mutex.h"
+#include "geodatabase/sql/callback_guard.h"
 #include "geodatabase/sql/coord_ref.h"
 #include "geodatabase/sql/function_support.h"
 #include "geodatabase/sql/vtab_modules.h"
@@ -29,33 +31,33 @@ struct Registered_function_ {
 
 // Functions 2 to 21 of the registration, in order (ActualMainIsReadOnly is
 // registered first, alone, because it owns the record), then the ST_
-// functions that GeoPackage R*Tree triggers call.
+// functions that GeoPackage R*Tree triggers call; each through the guard.
 const Registered_function_ functions_[] = {
-    {"CreateOGCTables", -1, true, everywhere_, db_create_ogc_tables},
-    {"ST_IsValid", 1, true, everywhere_, db_st_is_valid},
-    {"AddGeometryColumn", -1, true, everywhere_, db_add_geometry_column},
-    {"DropGeometryMetadata", 2, true, everywhere_, db_drop_geometry_metadata},
-    {"RenameGeometryTable", 3, true, everywhere_, db_rename_geometry_table},
-    {"CreateSpatialIndex", 4, true, everywhere_, db_create_spatial_index},
-    {"RebuildSpatialIndex", 3, true, everywhere_, db_rebuild_spatial_index},
-    {"RebuildAllSpatialIndexes", -1, true, everywhere_, db_rebuild_all_spatial_indexes},
-    {"DropSpatialIndex", 3, true, everywhere_, db_drop_spatial_index},
-    {"InsertIndexEntry", 4, true, everywhere_, db_insert_index_entry},
-    {"UpdateIndexEntry", 4, true, everywhere_, db_update_index_entry},
-    {"UpdateIndexEntry", 5, true, everywhere_, db_update_index_entry},
-    {"ApproxEq", 2, false, everywhere_, db_approx_eq},
-    {"CreateGpkgTables", -1, true, everywhere_, db_create_gpkg_tables},
-    {"EnterGpkgContents", -1, true, geopackage_, db_enter_gpkg_contents},
-    {"GPKG_IsAssignable", 2, true, geopackage_at_setup_, db_gpkg_is_assignable},
-    {"Next_RowID", 2, true, everywhere_, db_next_rowid},
-    {"Next_RowID", 1, true, everywhere_, db_next_rowid},
-    {"Next_GlobalID", 0, false, everywhere_, db_next_globalid},
-    {"GeoDatabaseType", -1, true, everywhere_, db_geodatabase_type},
-    {"ST_IsEmpty", 1, false, geopackage_, db_st_is_empty},
-    {"ST_MinX", 1, false, geopackage_, db_st_min_x},
-    {"ST_MaxX", 1, false, geopackage_, db_st_max_x},
-    {"ST_MinY", 1, false, geopackage_, db_st_min_y},
-    {"ST_MaxY", 1, false, geopackage_, db_st_max_y},
+    {"CreateOGCTables", -1, true, everywhere_, guarded<db_create_ogc_tables>},
+    {"ST_IsValid", 1, true, everywhere_, guarded<db_st_is_valid>},
+    {"AddGeometryColumn", -1, true, everywhere_, guarded<db_add_geometry_column>},
+    {"DropGeometryMetadata", 2, true, everywhere_, guarded<db_drop_geometry_metadata>},
+    {"RenameGeometryTable", 3, true, everywhere_, guarded<db_rename_geometry_table>},
+    {"CreateSpatialIndex", 4, true, everywhere_, guarded<db_create_spatial_index>},
+    {"RebuildSpatialIndex", 3, true, everywhere_, guarded<db_rebuild_spatial_index>},
+    {"RebuildAllSpatialIndexes", -1, true, everywhere_, guarded<db_rebuild_all_spatial_indexes>},
+    {"DropSpatialIndex", 3, true, everywhere_, guarded<db_drop_spatial_index>},
+    {"InsertIndexEntry", 4, true, everywhere_, guarded<db_insert_index_entry>},
+    {"UpdateIndexEntry", 4, true, everywhere_, guarded<db_update_index_entry>},
+    {"UpdateIndexEntry", 5, true, everywhere_, guarded<db_update_index_entry>},
+    {"ApproxEq", 2, false, everywhere_, guarded<db_approx_eq>},
+    {"CreateGpkgTables", -1, true, everywhere_, guarded<db_create_gpkg_tables>},
+    {"EnterGpkgContents", -1, true, geopackage_, guarded<db_enter_gpkg_contents>},
+    {"GPKG_IsAssignable", 2, true, geopackage_at_setup_, guarded<db_gpkg_is_assignable>},
+    {"Next_RowID", 2, true, everywhere_, guarded<db_next_rowid>},
+    {"Next_RowID", 1, true, everywhere_, guarded<db_next_rowid>},
+    {"Next_GlobalID", 0, false, everywhere_, guarded<db_next_globalid>},
+    {"GeoDatabaseType", -1, true, everywhere_, guarded<db_geodatabase_type>},
+    {"ST_IsEmpty", 1, false, geopackage_, guarded<db_st_is_empty>},
+    {"ST_MinX", 1, false, geopackage_, guarded<db_st_min_x>},
+    {"ST_MaxX", 1, false, geopackage_, guarded<db_st_max_x>},
+    {"ST_MinY", 1, false, geopackage_, guarded<db_st_min_y>},
+    {"ST_MaxY", 1, false, geopackage_, guarded<db_st_max_y>},
 };
 
 void register_(sqlite3* db, db_connection_info* info, const Registered_function_& f) {
@@ -65,14 +67,14 @@ void register_(sqlite3* db, db_connection_info* info, const Registered_function_
 
 // The records of the open connections, for the engine's statement-cache
 // calls, which know only the handle; guarded by records_mutex_.
-std::mutex records_mutex_;
-std::unordered_map<sqlite3*, db_connection_info*>& records_() {
+Common::Mutex records_mutex_;
+std::unordered_map<sqlite3*, db_connection_info*>& records_() PELLTIDE_REQUIRES(records_mutex_) {
   static std::unordered_map<sqlite3*, db_connection_info*> records;
   return records;
 }
 
 db_connection_info* record_of_(sqlite3* db) {
-  std::lock_guard<std::mutex> lock(records_mutex_);
+  Common::Mutex_lock lock(records_mutex_);
   const auto found = records_().find(db);
   return found != records_().end() ? found->second : nullptr;
 }
@@ -96,7 +98,7 @@ void db_connection_info_free(void* pointer) {
   auto* info = static_cast<db_connection_info*>(pointer);
   if (info == nullptr) return;
   {
-    std::lock_guard<std::mutex> lock(records_mutex_);
+    Common::Mutex_lock lock(records_mutex_);
     const auto found = records_().find(info->db);
     if (found != records_().end() && found->second == info) records_().erase(found);
   }
@@ -158,11 +160,11 @@ int QXV_SQL_funcs_init(sqlite3* db, char** error_message, const sqlite3_api_rout
   info->is_geopackage = found;
   // The record goes with this function: SQLite calls the destructor when the
   // connection closes (or when the registration itself fails).
-  rc = sqlite3_create_function_v2(db, "ActualMainIsReadOnly", 0, SQLITE_ANY, info, db_actual_main_is_read_only,
+  rc = sqlite3_create_function_v2(db, "ActualMainIsReadOnly", 0, SQLITE_ANY, info, guarded<db_actual_main_is_read_only>,
                                   nullptr, nullptr, db_connection_info_free);
   if (rc != SQLITE_OK) return rc;
   {
-    std::lock_guard<std::mutex> lock(records_mutex_);
+    Common::Mutex_lock lock(records_mutex_);
     records_()[db] = info;
   }
   rc = info->is_geopackage ? db_enable_geopackage(db, info, true) : db_register_vtspindex_module(db, info);

@@ -1,5 +1,7 @@
 #include "geodatabase/sql/function_support.h"
 
+#include "geodatabase/sql/callback_guard.h"
+
 namespace Kaldo_pelltide {
 namespace Geodatabase {
 
@@ -26,8 +28,11 @@ void db_savepoint_wrapper(sqlite3_context* context, int argc, sqlite3_value** ar
   sqlite3* db = sqlite3_context_db_handle(context);
   const bool off = journal_off_(db);
   const bool autocommit = sqlite3_get_autocommit(db) != 0;
+  // The body runs under the guard here, inside the savepoint, so that a
+  // throwing body still rolls the savepoint back.
+  const auto guarded_body = [&] { return guard_sql_function(context, [&] { return body(context, argc, argv); }); };
   if (off) {
-    body(context, argc, argv);
+    guarded_body();
     return;
   }
   int rc = exec_(db, std::string("SAVEPOINT ") + name);
@@ -39,7 +44,7 @@ void db_savepoint_wrapper(sqlite3_context* context, int argc, sqlite3_value** ar
     }
     return;
   }
-  const int result = body(context, argc, argv);
+  const int result = guarded_body();
   if (result == SQLITE_OK) {
     rc = exec_(db, std::string("RELEASE ") + name);
     if (rc == SQLITE_NOMEM) {
@@ -93,6 +98,14 @@ bool db_is_null(sqlite3_value* value) { return sqlite3_value_type(value) == SQLI
 int db_prepare(sqlite3* db, const db_sql_builder& sql, sqlite3_stmt** statement) {
   return sqlite3_prepare16_v2(db, db_sql_builder_text(&sql), -1, statement, nullptr);
 }
+
+db_statement::~db_statement() { sqlite3_finalize(s); }
+
+db_connection_info* db_info_of(sqlite3_context* context) {
+  return static_cast<db_connection_info*>(sqlite3_user_data(context));
+}
+
+bool db_is_no_such_table(sqlite3* db) { return sqlite3_strnicmp(sqlite3_errmsg(db), "no such table:", 14) == 0; }
 
 }  // namespace Geodatabase
 }  // namespace Kaldo_pelltide

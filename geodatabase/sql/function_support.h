@@ -42,6 +42,51 @@ bool db_is_null(sqlite3_value* value);
 /// Prepares a builder's text as UTF-16.
 int db_prepare(sqlite3* db, const db_sql_builder& sql, sqlite3_stmt** statement);
 
+/// A statement finalised on every path (null until prepared).
+struct db_statement {
+  sqlite3_stmt* s = nullptr;
+  db_statement() = default;
+  db_statement(const db_statement&) = delete;
+  db_statement& operator=(const db_statement&) = delete;
+  ~db_statement();
+};
+
+/// The connection record a function was registered with (its user data).
+db_connection_info* db_info_of(sqlite3_context* context);
+
+/// Whether the connection's last error is SQLite's "no such table:".
+bool db_is_no_such_table(sqlite3* db);
+
+/// Prepares the SES_wsprintf text: SQLite's code (7 when the text cannot be
+/// built).
+template <class... Args>
+int db_prepare_formatted(sqlite3* db, sqlite3_stmt** statement, const char* format, Args... args) {
+  db_sql_builder sql;
+  int rc = SES_wsprintf(&sql, format, args...);
+  rc = rc == 0 ? db_prepare(db, sql, statement) : SQLITE_NOMEM;
+  db_sql_builder_free(&sql);
+  return rc;
+}
+
+/// Runs the SES_wsprintf text as one statement (db_run_statement): SQLite's
+/// code (7 when the text cannot be built).
+template <class... Args>
+int db_run_formatted(sqlite3* db, int* no_row, const char* format, Args... args) {
+  db_sql_builder sql;
+  int rc = SES_wsprintf(&sql, format, args...);
+  rc = rc == 0 ? db_run_statement(db, db_sql_builder_text(&sql), no_row) : SQLITE_NOMEM;
+  db_sql_builder_free(&sql);
+  return rc;
+}
+
+/// Reports the SES_wsprintf text as the function's error (db_report_error16).
+template <class... Args>
+int db_report_formatted(sqlite3_context* context, const char* format, Args... args) {
+  db_sql_builder message;
+  const int rc = SES_wsprintf(&message, format, args...);
+  return db_report_error16(context, &message, rc);
+}
+
 /// Makes the connection a GeoPackage connection: the GPVTSpIndex module and
 /// its temporary table, EnterGpkgContents, the ST_ functions of the R*Tree
 /// triggers and, at set-up (`at_setup`), GPKG_IsAssignable. SQLite's code of

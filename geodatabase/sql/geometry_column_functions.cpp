@@ -16,44 +16,10 @@ namespace Geodatabase {
 
 namespace {
 
-constexpr int geometry_column_functions_table_units_ = 160;
-constexpr int geometry_column_functions_column_units_ = 32;
+constexpr int table_units_ = 160;
+constexpr int column_units_ = 32;
 constexpr int last_change_units_ = 40;
-constexpr int geometry_column_functions_drop_table_version_ = 3007999;
-
-db_connection_info* info_of_(sqlite3_context* context) {
-  return static_cast<db_connection_info*>(sqlite3_user_data(context));
-}
-
-struct Geometry_column_functions_statement_ {
-  sqlite3_stmt* s = nullptr;
-  ~Geometry_column_functions_statement_() { sqlite3_finalize(s); }
-};
-
-template <class... Args>
-int geometry_column_functions_report16_(sqlite3_context* context, const char* format, Args... args) {
-  db_sql_builder message;
-  const int rc = SES_wsprintf(&message, format, args...);
-  return db_report_error16(context, &message, rc);
-}
-
-template <class... Args>
-int geometry_column_functions_run_(sqlite3* db, const char* format, Args... args) {
-  db_sql_builder sql;
-  int rc = SES_wsprintf(&sql, format, args...);
-  rc = rc == 0 ? db_run_statement(db, db_sql_builder_text(&sql), nullptr) : SQLITE_NOMEM;
-  db_sql_builder_free(&sql);
-  return rc;
-}
-
-template <class... Args>
-int geometry_column_functions_prepare_(sqlite3* db, sqlite3_stmt** s, const char* format, Args... args) {
-  db_sql_builder sql;
-  int rc = SES_wsprintf(&sql, format, args...);
-  rc = rc == 0 ? db_prepare(db, sql, s) : SQLITE_NOMEM;
-  db_sql_builder_free(&sql);
-  return rc;
-}
+constexpr int drop_table_version_ = 3007999;
 
 // A text argument: 0 with *out, or the reported error.
 int text_(sqlite3_context* context, sqlite3_value* v, const char* invalid, std::u16string* out) {
@@ -79,12 +45,8 @@ int table_(sqlite3_context* context, sqlite3_value* v, const char* function, con
   const std::string invalid = "Invalid type for argument " + std::to_string(argument) + " for " + function;
   const int rc = text_(context, v, invalid.c_str(), out);
   if (rc != SQLITE_OK) return rc;
-  if (out->size() > geometry_column_functions_table_units_) return db_report_error(context, too_long);
+  if (out->size() > table_units_) return db_report_error(context, too_long);
   return SQLITE_OK;
-}
-
-bool geometry_column_functions_is_no_such_table_(sqlite3* db) {
-  return sqlite3_strnicmp(sqlite3_errmsg(db), "no such table:", 14) == 0;
 }
 
 // Geometry types of AddGeometryColumn: base names and codes.
@@ -134,7 +96,7 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
   if (rc == SQLITE_OK) rc = table_(context, argv[1], name, "Table name too long for AddGeometryColumn", 2, &table);
   if (rc == SQLITE_OK) rc = text_(context, argv[2], "Invalid type for argument 3 for AddGeometryColumn", &column);
   if (rc != SQLITE_OK) return rc;
-  if (column.size() > geometry_column_functions_column_units_) return db_report_error(context, "Column name too long for AddGeometryColumn");
+  if (column.size() > column_units_) return db_report_error(context, "Column name too long for AddGeometryColumn");
   if (sqlite3_value_type(argv[3]) != SQLITE_INTEGER)
     return db_report_error(context, "Invalid type for argument 4 for AddGeometryColumn");
   sqlite3_int64 srid = sqlite3_value_int64(argv[3]);
@@ -201,27 +163,27 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
   }
 
   sqlite3* db = sqlite3_context_db_handle(context);
-  const bool gp = info_of_(context)->is_geopackage != 0;
+  const bool gp = db_info_of(context)->is_geopackage != 0;
   const char16_t* s = schema.c_str();
   int meta = 0, reference = 0, found = 0;
   rc = db_tables_exist(db, s, gp ? u"gpkg_geometry_columns" : u"st_geometry_columns",
                        gp ? u"gpkg_spatial_ref_sys" : u"st_spatial_reference_systems", table.c_str(), &meta,
                        &reference, &found);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 1);
-  if (!found) return geometry_column_functions_report16_(context, "AddGeometryColumn: Table %U.%U not found.", s, table.c_str());
+  if (!found) return db_report_formatted(context, "AddGeometryColumn: Table %U.%U not found.", s, table.c_str());
   if (!meta || !reference) {
     return db_report_error(context, gp ? "OGC metadata tables not found, invalid or damaged GeoPackage database"
                                        : "OGC metadata tables not found, run CreateOGCTables before AddGeometryColumn");
   }
   {
-    Geometry_column_functions_statement_ st;
-    rc = geometry_column_functions_prepare_(
-        db, &st.s, "SELECT name FROM %U.sqlite_master WHERE type = 'table' AND name = ? COLLATE nocase", s);
+    db_statement st;
+    rc = db_prepare_formatted(db, &st.s,
+                              "SELECT name FROM %U.sqlite_master WHERE type = 'table' AND name = ? COLLATE nocase", s);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc == SQLITE_ROW) {
       const auto* stored = static_cast<const char16_t*>(sqlite3_column_text16(st.s, 0));
-      if (stored != nullptr) table = std::u16string(stored).substr(0, geometry_column_functions_table_units_);
+      if (stored != nullptr) table = std::u16string(stored).substr(0, table_units_);
     } else if (rc != SQLITE_DONE) {
       return db_report_sqlite_error(context, name, rc, 2);
     }
@@ -229,16 +191,16 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
   const char16_t* t = table.c_str();
   const char16_t* c = column.c_str();
   if (not_null) {
-    Geometry_column_functions_statement_ st;
-    rc = geometry_column_functions_prepare_(db, &st.s, "SELECT 1 FROM %U.%U LIMIT 1", s, t);
+    db_statement st;
+    rc = db_prepare_formatted(db, &st.s, "SELECT 1 FROM %U.%U LIMIT 1", s, t);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc == SQLITE_ROW) return db_report_error(context, "AddGeometryColumn: NOT NULL can only be specified for empty tables");
     if (rc != SQLITE_DONE) return db_report_sqlite_error(context, name, rc, 3);
   }
   if (!gp) {
-    Geometry_column_functions_statement_ st;
-    rc = geometry_column_functions_prepare_(
-        db, &st.s, "SELECT 1 FROM %U.st_geometry_columns WHERE f_table_name = ? COLLATE nocase", s);
+    db_statement st;
+    rc = db_prepare_formatted(db, &st.s, "SELECT 1 FROM %U.st_geometry_columns WHERE f_table_name = ? COLLATE nocase",
+                              s);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, t, -1, SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc == SQLITE_ROW) {
@@ -247,12 +209,12 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
     if (rc != SQLITE_DONE) return db_report_sqlite_error(context, name, rc, 4);
   }
   {
-    Geometry_column_functions_statement_ st;
-    rc = gp ? geometry_column_functions_prepare_(
+    db_statement st;
+    rc = gp ? db_prepare_formatted(
                   db, &st.s,
                   "SELECT organization_coordsys_id, description FROM %U.gpkg_spatial_ref_sys WHERE srs_id = ?", s)
-            : geometry_column_functions_prepare_(
-                  db, &st.s, "SELECT auth_srid, srtext FROM %U.st_spatial_reference_systems WHERE srid = ?", s);
+            : db_prepare_formatted(db, &st.s,
+                                   "SELECT auth_srid, srtext FROM %U.st_spatial_reference_systems WHERE srid = ?", s);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 5);
     sqlite3_bind_int64(st.s, 1, srid);
     rc = sqlite3_step(st.s);
@@ -261,32 +223,34 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
   }
   const char* gp_type = gpkg_type_names_[code % 1000];
   if (gp) {
-    rc = geometry_column_functions_run_(db, not_null ? "ALTER TABLE %U.%U ADD %U %s NOT NULL DEFAULT ''" : "ALTER TABLE %U.%U ADD %U %s DEFAULT ''",
-              s, t, c, gp_type);
+    rc = db_run_formatted(
+        db, nullptr,
+        not_null ? "ALTER TABLE %U.%U ADD %U %s NOT NULL DEFAULT ''" : "ALTER TABLE %U.%U ADD %U %s DEFAULT ''", s, t,
+        c, gp_type);
   } else if (not_null) {
-    rc = geometry_column_functions_run_(db,
-              "ALTER TABLE %U.%U ADD %U geometryblob NOT NULL DEFAULT '' CHECK (typeof(%U) = 'blob' and length(%U) >= "
-              "18 and cast(hex(substr(%U,1,1)) as integer) = 64)",
-              s, t, c, c, c, c);
+    rc = db_run_formatted(
+        db, nullptr,
+        "ALTER TABLE %U.%U ADD %U geometryblob NOT NULL DEFAULT '' CHECK (typeof(%U) = 'blob' and length(%U) >= "
+        "18 and cast(hex(substr(%U,1,1)) as integer) = 64)",
+        s, t, c, c, c, c);
   } else {
-    rc = geometry_column_functions_run_(db,
-              "ALTER TABLE %U.%U ADD %U geometryblob CHECK ((typeof(%U) = 'blob' and length(%U) >= 18 and "
-              "cast(hex(substr(%U,1,1)) as integer) = 64) or typeof(%U) = 'null')",
-              s, t, c, c, c, c, c);
+    rc = db_run_formatted(db, nullptr,
+                          "ALTER TABLE %U.%U ADD %U geometryblob CHECK ((typeof(%U) = 'blob' and length(%U) >= 18 and "
+                          "cast(hex(substr(%U,1,1)) as integer) = 64) or typeof(%U) = 'null')",
+                          s, t, c, c, c, c, c);
   }
   if (rc != SQLITE_OK) {
     if (rc == SQLITE_NOMEM) return db_report_nomem(context);
-    return geometry_column_functions_report16_(context, "AddGeometryColumn: Unable to add column %U to %U.%U:%d:'%s'", c, s, t, rc,
-                     sqlite3_errmsg(db));
+    return db_report_formatted(context, "AddGeometryColumn: Unable to add column %U to %U.%U:%d:'%s'", c, s, t, rc,
+                               sqlite3_errmsg(db));
   }
   if (gp) {
-    Geometry_column_functions_statement_ st;
-    rc = geometry_column_functions_prepare_(db, &st.s,
-                                            "SELECT 1 FROM %U.gpkg_contents WHERE table_name = ? COLLATE nocase", s);
+    db_statement st;
+    rc = db_prepare_formatted(db, &st.s, "SELECT 1 FROM %U.gpkg_contents WHERE table_name = ? COLLATE nocase", s);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, t, -1, SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc == SQLITE_DONE) {
-      Geometry_column_functions_statement_ enter;
+      db_statement enter;
       rc = sqlite3_prepare_v2(db, "SELECT EnterGpkgContents(?, ?, ?)", -1, &enter.s, nullptr);
       if (rc == SQLITE_OK) rc = sqlite3_bind_text16(enter.s, 1, s, -1, SQLITE_TRANSIENT);
       if (rc == SQLITE_OK) rc = sqlite3_bind_text16(enter.s, 2, t, -1, SQLITE_TRANSIENT);
@@ -297,17 +261,15 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
       return db_report_sqlite_error(context, name, rc, 10);
     }
   }
-  Geometry_column_functions_statement_ insert;
-  rc = gp ? geometry_column_functions_prepare_(
-                db, &insert.s,
-                "INSERT INTO %U.gpkg_geometry_columns (table_name, column_name, %s, srs_id, z, m) "
-                "VALUES (lower(?), lower(?), ?, ?, ?, ?)",
-                s, db_gpkg_geometry_type_column(db, s))
-          : geometry_column_functions_prepare_(
-                db, &insert.s,
-                "INSERT INTO %U.st_geometry_columns (f_table_name, f_geometry_column, geometry_type, "
-                "coord_dimension, srid, spatial_index_type) VALUES (?, ?, ?, ?, ?, 'NONE')",
-                s);
+  db_statement insert;
+  rc = gp ? db_prepare_formatted(db, &insert.s,
+                                 "INSERT INTO %U.gpkg_geometry_columns (table_name, column_name, %s, srs_id, z, m) "
+                                 "VALUES (lower(?), lower(?), ?, ?, ?, ?)",
+                                 s, db_gpkg_geometry_type_column(db, s))
+          : db_prepare_formatted(db, &insert.s,
+                                 "INSERT INTO %U.st_geometry_columns (f_table_name, f_geometry_column, geometry_type, "
+                                 "coord_dimension, srid, spatial_index_type) VALUES (?, ?, ?, ?, ?, 'NONE')",
+                                 s);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 7);
   rc = sqlite3_bind_text16(insert.s, 1, t, -1, SQLITE_TRANSIENT);
   if (rc == SQLITE_OK) rc = sqlite3_bind_text16(insert.s, 2, c, -1, SQLITE_TRANSIENT);
@@ -346,13 +308,13 @@ int enter_gpkg_contents_(sqlite3_context* context, int argc, sqlite3_value** arg
     if (change == nullptr) return db_report_nomem(context);
     if (SES_wstrlen(change) > last_change_units_)
       return db_report_error(context, "Last Change date too long for EnterGpkgContents");
-    Geometry_column_functions_statement_ st;
+    db_statement st;
     rc = sqlite3_prepare_v2(db, "SELECT strftime('%Y-%m-%dT%H:%M:%fZ', ?)", -1, &st.s, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, change, -1, SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return db_report_sqlite_error(context, name, rc, 1);
     if (rc == SQLITE_DONE || sqlite3_column_type(st.s, 0) == SQLITE_NULL) {
-      return geometry_column_functions_report16_(context, "EnterGpkgContents: Invalid date string '%U' for last change.", change);
+      return db_report_formatted(context, "EnterGpkgContents: Invalid date string '%U' for last change.", change);
     }
   }
   if (argc == 9) {
@@ -369,21 +331,21 @@ int enter_gpkg_contents_(sqlite3_context* context, int argc, sqlite3_value** arg
   const char16_t* s = schema.c_str();
   sqlite3_int64 srs_id = 0;
   {
-    Geometry_column_functions_statement_ st;
-    rc = geometry_column_functions_prepare_(
+    db_statement st;
+    rc = db_prepare_formatted(
         db, &st.s, "SELECT Min(srs_id), Max(srs_id) FROM %U.gpkg_geometry_columns WHERE table_name = ? COLLATE nocase",
         s);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc != SQLITE_ROW) return db_report_sqlite_error(context, name, rc, 2);
     if (sqlite3_column_int64(st.s, 0) != sqlite3_column_int64(st.s, 1)) {
-      return geometry_column_functions_report16_(context, "Table %U has multiple spatial columns with different srids -- can not be added.",
-                       table.c_str());
+      return db_report_formatted(
+          context, "Table %U has multiple spatial columns with different srids -- can not be added.", table.c_str());
     }
     srs_id = sqlite3_column_int64(st.s, 0);
   }
-  Geometry_column_functions_statement_ insert;
-  rc = geometry_column_functions_prepare_(
+  db_statement insert;
+  rc = db_prepare_formatted(
       db, &insert.s,
       "INSERT OR REPLACE INTO %U.gpkg_contents (table_name, data_type, identifier, description, "
       "last_change, min_x, min_y, max_x, max_y, srs_id) VALUES (?, 'features', ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -415,8 +377,8 @@ int geometry_columns_(sqlite3* db, bool gp, const char16_t* schema, const char16
     if (rc == SQLITE_OK && status == 0) columns->push_back(d);
     return rc;
   }
-  Geometry_column_functions_statement_ st;
-  int rc = geometry_column_functions_prepare_(
+  db_statement st;
+  int rc = db_prepare_formatted(
       db, &st.s, "SELECT column_name FROM %U.gpkg_geometry_columns WHERE table_name = ? COLLATE nocase", schema);
   if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, table, -1, SQLITE_TRANSIENT);
   std::vector<std::u16string> names;
@@ -481,7 +443,7 @@ int rename_geometry_table_(sqlite3_context* context, int, sqlite3_value** argv) 
   }
   if (rc != SQLITE_OK) return rc;
   sqlite3* db = sqlite3_context_db_handle(context);
-  const bool gp = info_of_(context)->is_geopackage != 0;
+  const bool gp = db_info_of(context)->is_geopackage != 0;
   const char16_t* s = schema.c_str();
   const char16_t* o = old_table.c_str();
   const char16_t* n = new_table.c_str();
@@ -490,10 +452,10 @@ int rename_geometry_table_(sqlite3_context* context, int, sqlite3_value** argv) 
                        &new_exists);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 1);
   if (old_exists && !new_exists) {
-    rc = geometry_column_functions_run_(db, "ALTER TABLE %U.%U RENAME TO %U", s, o, n);
+    rc = db_run_formatted(db, nullptr, "ALTER TABLE %U.%U RENAME TO %U", s, o, n);
     if (rc != SQLITE_OK) {
-      return geometry_column_functions_report16_(context, "RenameGeometryTable: Unable to rename table %U.%U to %U:%d:'%s'", s, o, n, rc,
-                       sqlite3_errmsg(db));
+      return db_report_formatted(context, "RenameGeometryTable: Unable to rename table %U.%U to %U:%d:'%s'", s, o, n,
+                                 rc, sqlite3_errmsg(db));
     }
   }
   if (!meta || old_exists == new_exists) {
@@ -508,18 +470,22 @@ int rename_geometry_table_(sqlite3_context* context, int, sqlite3_value** argv) 
     return SQLITE_OK;
   }
   if (gp) {
-    rc = geometry_column_functions_run_(db,
-              "INSERT INTO %U.gpkg_contents (table_name, data_type, identifier, description, last_change, min_x, "
-              "min_y, max_x, max_y, srs_id) SELECT lower('%U'), data_type, '%U', description, "
-              "strftime('%s',CURRENT_TIMESTAMP), min_x, min_y, max_x, max_y, srs_id FROM %U.gpkg_contents WHERE "
-              "table_name = '%U' COLLATE nocase",
-              s, n, n, "%Y-%m-%dT%H:%M:%fZ", s, o);
+    rc = db_run_formatted(
+        db, nullptr,
+        "INSERT INTO %U.gpkg_contents (table_name, data_type, identifier, description, last_change, min_x, "
+        "min_y, max_x, max_y, srs_id) SELECT lower('%U'), data_type, '%U', description, "
+        "strftime('%s',CURRENT_TIMESTAMP), min_x, min_y, max_x, max_y, srs_id FROM %U.gpkg_contents WHERE "
+        "table_name = '%U' COLLATE nocase",
+        s, n, n, "%Y-%m-%dT%H:%M:%fZ", s, o);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 3);
   }
-  rc = gp ? geometry_column_functions_run_(db, "UPDATE %U.gpkg_geometry_columns SET table_name = '%U' WHERE table_name = '%U' COLLATE nocase", s,
-                 n, o)
-          : geometry_column_functions_run_(db, "UPDATE %U.st_geometry_columns SET f_table_name = '%U' WHERE f_table_name = '%U' COLLATE nocase",
-                 s, n, o);
+  rc = gp ? db_run_formatted(
+                db, nullptr,
+                "UPDATE %U.gpkg_geometry_columns SET table_name = '%U' WHERE table_name = '%U' COLLATE nocase", s, n, o)
+          : db_run_formatted(
+                db, nullptr,
+                "UPDATE %U.st_geometry_columns SET f_table_name = '%U' WHERE f_table_name = '%U' COLLATE nocase", s, n,
+                o);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 4);
   const int renamed = sqlite3_changes(db);
   for (const db_spindex_descriptor& d : columns) {
@@ -527,31 +493,33 @@ int rename_geometry_table_(sqlite3_context* context, int, sqlite3_value** argv) 
     const char16_t* c = d.column.c_str();
     const std::u16string old_index = gp ? db_geopackage_spindex_plain_name(o, c) : db_spindex_plain_name(o, c);
     const std::u16string new_index = gp ? db_geopackage_spindex_plain_name(n, c) : db_spindex_plain_name(n, c);
-    rc = geometry_column_functions_run_(db, "ALTER TABLE %U.%U RENAME TO %U", s, old_index.c_str(), new_index.c_str());
+    rc = db_run_formatted(db, nullptr, "ALTER TABLE %U.%U RENAME TO %U", s, old_index.c_str(), new_index.c_str());
     if (rc != SQLITE_OK) {
-      return geometry_column_functions_report16_(context, "RenameGeometryTable: Unable to rename table %U.%U to %U:%d:'%s'", s,
-                       old_index.c_str(), new_index.c_str(), rc, sqlite3_errmsg(db));
+      return db_report_formatted(context, "RenameGeometryTable: Unable to rename table %U.%U to %U:%d:'%s'", s,
+                                 old_index.c_str(), new_index.c_str(), rc, sqlite3_errmsg(db));
     }
     int step = 0;
     rc = rebuild_triggers_(db, gp, s, o, n, c, true, &step);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 5 + step);
     if (gp) {
-      rc = geometry_column_functions_run_(db,
-                "UPDATE %U.gpkg_extensions SET table_name = '%U' WHERE table_name = '%U' COLLATE nocase AND "
-                "column_name = '%U' COLLATE nocase",
-                s, n, o, c);
+      rc =
+          db_run_formatted(db, nullptr,
+                           "UPDATE %U.gpkg_extensions SET table_name = '%U' WHERE table_name = '%U' COLLATE nocase AND "
+                           "column_name = '%U' COLLATE nocase",
+                           s, n, o, c);
       if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 7);
     }
   }
   if (gp) {
-    rc = geometry_column_functions_run_(db, "UPDATE %U.gpkg_data_columns SET table_name = '%U' WHERE table_name = '%U' COLLATE nocase", s, n, o);
-    if (rc != SQLITE_OK && !geometry_column_functions_is_no_such_table_(db))
-      return db_report_sqlite_error(context, name, rc, 8);
-    rc = geometry_column_functions_run_(db, "UPDATE %U.gpkg_metadata_reference SET table_name = '%U' WHERE table_name = '%U' COLLATE nocase", s,
-              n, o);
-    if (rc != SQLITE_OK && !geometry_column_functions_is_no_such_table_(db))
-      return db_report_sqlite_error(context, name, rc, 9);
-    rc = geometry_column_functions_run_(db, "DELETE FROM %U.gpkg_contents WHERE table_name = '%U' COLLATE nocase", s, o);
+    rc = db_run_formatted(db, nullptr,
+                          "UPDATE %U.gpkg_data_columns SET table_name = '%U' WHERE table_name = '%U' COLLATE nocase", s,
+                          n, o);
+    if (rc != SQLITE_OK && !db_is_no_such_table(db)) return db_report_sqlite_error(context, name, rc, 8);
+    rc = db_run_formatted(
+        db, nullptr, "UPDATE %U.gpkg_metadata_reference SET table_name = '%U' WHERE table_name = '%U' COLLATE nocase",
+        s, n, o);
+    if (rc != SQLITE_OK && !db_is_no_such_table(db)) return db_report_sqlite_error(context, name, rc, 9);
+    rc = db_run_formatted(db, nullptr, "DELETE FROM %U.gpkg_contents WHERE table_name = '%U' COLLATE nocase", s, o);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 10);
   }
   sqlite3_result_int(context, renamed);
@@ -565,7 +533,7 @@ int drop_geometry_metadata_(sqlite3_context* context, int, sqlite3_value** argv)
   if (rc == SQLITE_OK) rc = table_(context, argv[1], name, "Table name too long for DropGeometryMetadata", 2, &table);
   if (rc != SQLITE_OK) return rc;
   sqlite3* db = sqlite3_context_db_handle(context);
-  const bool gp = info_of_(context)->is_geopackage != 0;
+  const bool gp = db_info_of(context)->is_geopackage != 0;
   const char16_t* s = schema.c_str();
   const char16_t* t = table.c_str();
   int exists = 0, meta = 0;
@@ -581,9 +549,9 @@ int drop_geometry_metadata_(sqlite3_context* context, int, sqlite3_value** argv)
   }
   for (const db_spindex_descriptor& d : columns) {
     const char16_t* c = d.column.c_str();
-    if (sqlite3_libversion_number() > geometry_column_functions_drop_table_version_ && d.index_type != 0) {
+    if (sqlite3_libversion_number() > drop_table_version_ && d.index_type != 0) {
       const std::u16string index = gp ? db_geopackage_spindex_plain_name(t, c) : db_spindex_plain_name(t, c);
-      rc = geometry_column_functions_run_(db, "DROP TABLE IF EXISTS %U.%U", s, index.c_str());
+      rc = db_run_formatted(db, nullptr, "DROP TABLE IF EXISTS %U.%U", s, index.c_str());
       if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 3);
     }
     if (exists && d.index_type >= 0 && d.index_type <= 5 && d.index_type != 1) {
@@ -592,8 +560,10 @@ int drop_geometry_metadata_(sqlite3_context* context, int, sqlite3_value** argv)
       if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 4);
     }
   }
-  rc = gp ? geometry_column_functions_run_(db, "DELETE FROM %U.gpkg_geometry_columns WHERE table_name = '%U' COLLATE nocase", s, t)
-          : geometry_column_functions_run_(db, "DELETE FROM %U.st_geometry_columns WHERE f_table_name = '%U' COLLATE nocase", s, t);
+  rc = gp ? db_run_formatted(db, nullptr, "DELETE FROM %U.gpkg_geometry_columns WHERE table_name = '%U' COLLATE nocase",
+                             s, t)
+          : db_run_formatted(db, nullptr, "DELETE FROM %U.st_geometry_columns WHERE f_table_name = '%U' COLLATE nocase",
+                             s, t);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 5);
   if (gp) {
     const struct {
@@ -605,14 +575,14 @@ int drop_geometry_metadata_(sqlite3_context* context, int, sqlite3_value** argv)
         {"DELETE FROM %U.gpkg_metadata_reference WHERE table_name = '%U' COLLATE nocase", 8},
     };
     for (const auto& d : deletes) {
-      rc = geometry_column_functions_run_(db, d.sql, s, t);
-      if (rc != SQLITE_OK && !geometry_column_functions_is_no_such_table_(db))
-        return db_report_sqlite_error(context, name, rc, d.step);
+      rc = db_run_formatted(db, nullptr, d.sql, s, t);
+      if (rc != SQLITE_OK && !db_is_no_such_table(db)) return db_report_sqlite_error(context, name, rc, d.step);
     }
-    rc = geometry_column_functions_run_(db,
-              "DELETE FROM %U.gpkg_contents WHERE table_name = '%U' COLLATE nocase AND data_type = 'features' COLLATE "
-              "nocase",
-              s, t);
+    rc = db_run_formatted(
+        db, nullptr,
+        "DELETE FROM %U.gpkg_contents WHERE table_name = '%U' COLLATE nocase AND data_type = 'features' COLLATE "
+        "nocase",
+        s, t);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 9);
   }
   sqlite3_result_int(context, sqlite3_changes(db));
@@ -752,7 +722,7 @@ void db_st_is_valid(sqlite3_context* context, int, sqlite3_value** argv) {
     }
     return;
   }
-  const bool gp = info_of_(context)->is_geopackage != 0;
+  const bool gp = db_info_of(context)->is_geopackage != 0;
   sqlite3_result_int(context, gp ? db_geopackage_is_valid(blob, size) : stored_blob_is_valid_(blob, size));
 }
 

@@ -9,30 +9,6 @@ namespace Geodatabase {
 
 namespace {
 
-// A statement finalized on every path.
-struct Metadata_lookups_statement_ {
-  sqlite3_stmt* s = nullptr;
-  ~Metadata_lookups_statement_() { sqlite3_finalize(s); }
-};
-
-// Prepares the query whose text names the metadata table `table` (%W).
-int metadata_lookups_prepare_(sqlite3* db, const char* format, const db_sql_builder& table,
-                              Metadata_lookups_statement_& st) {
-  db_sql_builder sql;
-  int rc = SES_wsprintf(&sql, format, db_sql_builder_text(&table));
-  if (rc != 0) {
-    db_sql_builder_free(&sql);
-    return SQLITE_NOMEM;
-  }
-  rc = db_prepare(db, sql, &st.s);
-  db_sql_builder_free(&sql);
-  return rc;
-}
-
-bool metadata_lookups_is_no_such_table_(sqlite3* db) {
-  return sqlite3_strnicmp(sqlite3_errmsg(db), "no such table:", 14) == 0;
-}
-
 const char16_t* column16_(sqlite3_stmt* s, int i) { return static_cast<const char16_t*>(sqlite3_column_text16(s, i)); }
 
 }  // namespace
@@ -53,12 +29,12 @@ int db_coordref_for_srid(sqlite3* db, db_connection_info* info, const char16_t* 
     db_sql_builder_free(&table);
     return SQLITE_NOMEM;
   }
-  Metadata_lookups_statement_ st;
-  int rc = metadata_lookups_prepare_(
-      db,
+  db_statement st;
+  int rc = db_prepare_formatted(
+      db, &st.s,
       "SELECT falsex, falsey, xyunits, falsez, zunits, falsem, munits, object_flags, srtext FROM %W "
       "WHERE srid = ?",
-      table, st);
+      db_sql_builder_text(&table));
   db_sql_builder_free(&table);
   SgCoordRef* c = nullptr;
   if (SgCoordRefCreate(&c) != 0) return SQLITE_NOMEM;
@@ -97,7 +73,7 @@ int db_coordref_for_srid(sqlite3* db, db_connection_info* info, const char16_t* 
 
 const char* db_gpkg_geometry_type_column(sqlite3* db, const char16_t* schema) {
   db_sql_builder sql;
-  Metadata_lookups_statement_ st;
+  db_statement st;
   int rc = SES_wsprintf(&sql,
                         "SELECT 1 FROM pragma_table_info('gpkg_geometry_columns', '%U') WHERE name = "
                         "'geometry_type_name'",
@@ -115,12 +91,12 @@ int db_gpkg_rtree_extension_exists(sqlite3* db, const char16_t* schema, const ch
     db_sql_builder_free(&extensions);
     return SQLITE_NOMEM;
   }
-  Metadata_lookups_statement_ st;
-  int rc = metadata_lookups_prepare_(
-      db,
+  db_statement st;
+  int rc = db_prepare_formatted(
+      db, &st.s,
       "SELECT extension_name FROM %W WHERE table_name = ? COLLATE nocase AND column_name = ? COLLATE "
       "nocase AND extension_name = 'gpkg_rtree_index' COLLATE nocase",
-      extensions, st);
+      db_sql_builder_text(&extensions));
   db_sql_builder_free(&extensions);
   if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, table, -1, SQLITE_TRANSIENT);
   if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 2, column, -1, SQLITE_TRANSIENT);
@@ -131,7 +107,7 @@ int db_gpkg_rtree_extension_exists(sqlite3* db, const char16_t* schema, const ch
     return SQLITE_OK;
   }
   if (rc == SQLITE_DONE) return SQLITE_OK;
-  return metadata_lookups_is_no_such_table_(db) ? SQLITE_OK : rc;
+  return db_is_no_such_table(db) ? SQLITE_OK : rc;
 }
 
 int db_gpkg_geometry_column(sqlite3* db, const char16_t* schema, const char16_t* table, const char16_t* column,
@@ -143,7 +119,7 @@ int db_gpkg_geometry_column(sqlite3* db, const char16_t* schema, const char16_t*
     db_sql_builder_free(&columns);
     return SQLITE_NOMEM;
   }
-  Metadata_lookups_statement_ st;
+  db_statement st;
   db_sql_builder sql;
   int rc = SES_wsprintf(&sql,
                         "SELECT %s, z, m, _ROWID_ FROM %W WHERE table_name = ? COLLATE nocase AND column_name = ? "
@@ -201,13 +177,13 @@ int db_geometry_column(sqlite3* db, const char16_t* schema, const char16_t* tabl
     db_sql_builder_free(&columns);
     return SQLITE_NOMEM;
   }
-  Metadata_lookups_statement_ st;
-  int rc = metadata_lookups_prepare_(
-      db,
-      descriptor != nullptr ? "SELECT gcid, geometry_type, spatial_index_type, f_geometry_column FROM %W WHERE "
-                              "f_table_name = ? COLLATE nocase"
-                            : "SELECT gcid, geometry_type FROM %W WHERE f_table_name = ? COLLATE nocase",
-      columns, st);
+  db_statement st;
+  int rc = db_prepare_formatted(db, &st.s,
+                                descriptor != nullptr
+                                    ? "SELECT gcid, geometry_type, spatial_index_type, f_geometry_column FROM %W WHERE "
+                                      "f_table_name = ? COLLATE nocase"
+                                    : "SELECT gcid, geometry_type FROM %W WHERE f_table_name = ? COLLATE nocase",
+                                db_sql_builder_text(&columns));
   db_sql_builder_free(&columns);
   if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, table, -1, SQLITE_TRANSIENT);
   if (rc == SQLITE_OK) rc = sqlite3_step(st.s);

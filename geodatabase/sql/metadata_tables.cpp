@@ -23,10 +23,6 @@ constexpr int application_id_version_ = 3007017;
 // The default of gpkg_metadata.md_standard_uri: the ISO 19139 schema.
 constexpr const char* md_standard_uri_ = "http://schemas.opengis.net/iso/19139/";
 
-db_connection_info* metadata_tables_info_of_(sqlite3_context* context) {
-  return static_cast<db_connection_info*>(sqlite3_user_data(context));
-}
-
 // Runs `head` + "<schema>." + `tail` (tail taken as it stands: no
 // conversions, so it may hold strftime's percent signs).
 int run_qualified_(sqlite3* db, const char16_t* schema, const char* head, const std::string& tail) {
@@ -90,7 +86,7 @@ int create_ogc_tables_(sqlite3_context* context, int argc, sqlite3_value** argv)
     const int rc = schema_argument_(context, argv[0], false, "Invalid argument type for CreateOGCTables", &schema);
     if (rc != SQLITE_OK) return rc;
   }
-  if (metadata_tables_info_of_(context)->is_geopackage) {
+  if (db_info_of(context)->is_geopackage) {
     return db_report_error(context, "Install of KALDO spatial type tables in a GeoPackage database is not allowed.");
   }
   sqlite3* db = sqlite3_context_db_handle(context);
@@ -379,7 +375,7 @@ int create_gpkg_tables_(sqlite3_context* context, int argc, sqlite3_value** argv
     ++created;
   }
   set_application_id_(db, geopackage_application_id_);
-  db_connection_info* info = metadata_tables_info_of_(context);
+  db_connection_info* info = db_info_of(context);
   info->is_geopackage = 1;
   db_enable_geopackage(db, info, false);
   sqlite3_result_int(context, created);
@@ -484,8 +480,7 @@ void db_geodatabase_type(sqlite3_context* context, int argc, sqlite3_value** arg
     schema = text;
   }
   const char* answer = nullptr;
-  if (metadata_tables_info_of_(context)->is_geopackage && SES_wstrcasecmp(schema.c_str(), u"main") == 0)
-    answer = "GeoPackage";
+  if (db_info_of(context)->is_geopackage && SES_wstrcasecmp(schema.c_str(), u"main") == 0) answer = "GeoPackage";
   sqlite3* db = sqlite3_context_db_handle(context);
   if (answer == nullptr) {
     int spatialite = 0, registry = 0, kaldo = 0;

@@ -15,6 +15,11 @@ namespace {
 
 constexpr const char* next_rowid_ = "Next_RowID";
 
+// ApproxEq's tolerances: 2^-54 (half the double epsilon) of the larger
+// magnitude, and 2^-48 of the mean magnitude plus one.
+constexpr double approx_eq_relative_tolerance_ = 0x1p-54;
+constexpr double approx_eq_absolute_tolerance_ = 0x1p-48;
+
 // One statement of Next_RowID for the length of a call: the connection's
 // kept statement of that slot when its cache is on and the statement is
 // idle, else one prepared for the call. A kept statement is reset after use
@@ -249,11 +254,11 @@ void db_approx_eq(sqlite3_context* context, int, sqlite3_value** argv) {
   const double d = std::fabs(x - y);
   if (x == y) {
     equal = 1;
-  } else if (d <= 5.551115123125784e-17 * std::fmax(std::fabs(x), std::fabs(y))) {
+  } else if (d <= approx_eq_relative_tolerance_ * std::fmax(std::fabs(x), std::fabs(y))) {
     // Relative to the larger magnitude, so a comparison with 0 holds only for
     // 0 itself (or through the absolute test below).
     equal = 1;
-  } else if (d <= ((std::fabs(x) + std::fabs(y)) * 0.5 + 1.0) * 3.552713678800501e-15) {
+  } else if (d <= ((std::fabs(x) + std::fabs(y)) * 0.5 + 1.0) * approx_eq_absolute_tolerance_) {
     equal = 1;
   } else if (std::fmin(std::fabs(x), std::fabs(y)) < 1.0 || std::signbit(x) != std::signbit(y)) {
     equal = 0;

@@ -18,18 +18,9 @@ namespace Geodatabase {
 
 namespace {
 
-constexpr int spindex_functions_table_units_ = 160;
-constexpr int spindex_functions_column_units_ = 32;
-constexpr int spindex_functions_drop_table_version_ = 3007999;
-
-db_connection_info* spindex_functions_info_of_(sqlite3_context* context) {
-  return static_cast<db_connection_info*>(sqlite3_user_data(context));
-}
-
-struct Statement_ {
-  sqlite3_stmt* s = nullptr;
-  ~Statement_() { sqlite3_finalize(s); }
-};
+constexpr int table_units_ = 160;
+constexpr int column_units_ = 32;
+constexpr int drop_table_version_ = 3007999;
 
 // The parsed names of Create, Rebuild and Drop.
 struct Names_ {
@@ -54,7 +45,7 @@ int names_(sqlite3_context* context, sqlite3_value** argv, const char* function,
   const char16_t* table = db_value_text16(argv[1]);
   if (table == nullptr) return db_report_nomem(context);
   n->table = table;
-  if (n->table.size() > spindex_functions_table_units_) {
+  if (n->table.size() > table_units_) {
     std::snprintf(message, sizeof message, "Table name too long for %s", function);
     return db_report_error(context, message);
   }
@@ -62,7 +53,7 @@ int names_(sqlite3_context* context, sqlite3_value** argv, const char* function,
   const char16_t* column = db_value_text16(argv[2]);
   if (column == nullptr) return db_report_nomem(context);
   n->column = column;
-  if (n->column.size() > spindex_functions_column_units_) {
+  if (n->column.size() > column_units_) {
     std::snprintf(message, sizeof message, "Column name too long for %s", function);
     return db_report_error(context, message);
   }
@@ -90,7 +81,7 @@ int start_(sqlite3_context* context, sqlite3_value** argv, const char* function,
   int rc = names_(context, argv, function, index_type, &n);
   if (rc != SQLITE_OK) return rc;
   sqlite3* db = sqlite3_context_db_handle(context);
-  const bool gp = spindex_functions_info_of_(context)->is_geopackage != 0;
+  const bool gp = db_info_of(context)->is_geopackage != 0;
   rc = db_tables_exist(db, n.schema.c_str(), n.table.c_str(), gp ? u"gpkg_geometry_columns" : u"st_geometry_columns",
                            nullptr, &st->data_table, &st->registry, nullptr);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, function, rc, 1);
@@ -102,14 +93,6 @@ int start_(sqlite3_context* context, sqlite3_value** argv, const char* function,
                                &st->status);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, function, rc, 2);
   return SQLITE_OK;
-}
-
-// Reports a message built by SES_wsprintf (UTF-16).
-template <class... Args>
-int spindex_functions_report16_(sqlite3_context* context, const char* format, Args... args) {
-  db_sql_builder message;
-  const int rc = SES_wsprintf(&message, format, args...);
-  return db_report_error16(context, &message, rc);
 }
 
 // Create and Rebuild need the table and the column's registration: without
@@ -128,34 +111,15 @@ int start_registered_(sqlite3_context* context, sqlite3_value** argv, const char
   char format[128];
   if (!st->data_table) {
     std::snprintf(format, sizeof format, "%s: Table %%U.%%U not found.", function);
-    return spindex_functions_report16_(context, format, s, t);
+    return db_report_formatted(context, format, s, t);
   }
   if (st->status == SES_NO_GEOMETRY_ENTRY) {
     std::snprintf(format, sizeof format, "%s: Column %%U.%%U.%%U not is registered in the GEOMETRY COLUMNS table.",
                   function);
-    return spindex_functions_report16_(context, format, s, t, n.column.c_str());
+    return db_report_formatted(context, format, s, t, n.column.c_str());
   }
   *done = false;
   return SQLITE_OK;
-}
-
-// Runs a formatted statement: SQLite's code (7 when it cannot be built).
-template <class... Args>
-int spindex_functions_run_(sqlite3* db, int* no_row, const char* format, Args... args) {
-  db_sql_builder sql;
-  int rc = SES_wsprintf(&sql, format, args...);
-  rc = rc == 0 ? db_run_statement(db, db_sql_builder_text(&sql), no_row) : SQLITE_NOMEM;
-  db_sql_builder_free(&sql);
-  return rc;
-}
-
-template <class... Args>
-int prepare_(sqlite3* db, sqlite3_stmt** s, const char* format, Args... args) {
-  db_sql_builder sql;
-  int rc = SES_wsprintf(&sql, format, args...);
-  rc = rc == 0 ? db_prepare(db, sql, s) : SQLITE_NOMEM;
-  db_sql_builder_free(&sql);
-  return rc;
 }
 
 int report_qxv_(sqlite3_context* context, const char* function, int status, int step) {
@@ -186,13 +150,13 @@ struct Fill_messages_ {
 int fill_(sqlite3_context* context, const Names_& n, const std::u16string& index_table, const Fill_messages_& m,
           int prepare_step) {
   sqlite3* db = sqlite3_context_db_handle(context);
-  db_connection_info* info = spindex_functions_info_of_(context);
+  db_connection_info* info = db_info_of(context);
   const bool gp = info->is_geopackage != 0;
-  Statement_ rows, insert;
-  int rc = prepare_(db, &rows.s, "SELECT _ROWID_,%U FROM %U.%U WHERE %U IS NOT NULL", n.column.c_str(),
-                    n.schema.c_str(), n.table.c_str(), n.column.c_str());
+  db_statement rows, insert;
+  int rc = db_prepare_formatted(db, &rows.s, "SELECT _ROWID_,%U FROM %U.%U WHERE %U IS NOT NULL", n.column.c_str(),
+                                n.schema.c_str(), n.table.c_str(), n.column.c_str());
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, m.function, rc, prepare_step);
-  rc = prepare_(db, &insert.s, "INSERT INTO %W VALUES (?,?,?,?,?) ", index_table.c_str());
+  rc = db_prepare_formatted(db, &insert.s, "INSERT INTO %W VALUES (?,?,?,?,?) ", index_table.c_str());
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, m.function, rc, prepare_step + 1);
   SgCoordRef* coordref = nullptr;
   bool first = true;
@@ -257,9 +221,10 @@ int index_name_(bool gp, const Names_& n, std::u16string* name) {
 // Whether the schema's gpkg_extensions has the definition and scope columns
 // of the GeoPackage standard (both NOT NULL there).
 bool extensions_have_definition_(sqlite3* db, const char16_t* schema) {
-  Statement_ st;
-  if (prepare_(db, &st.s, "SELECT 1 FROM pragma_table_info('gpkg_extensions', '%U') WHERE name = 'definition'",
-               schema) != SQLITE_OK)
+  db_statement st;
+  if (db_prepare_formatted(db, &st.s,
+                           "SELECT 1 FROM pragma_table_info('gpkg_extensions', '%U') WHERE name = 'definition'",
+                           schema) != SQLITE_OK)
     return false;
   return sqlite3_step(st.s) == SQLITE_ROW;
 }
@@ -275,26 +240,26 @@ int create_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) {
   const char16_t* t = n.table.c_str();
   const char16_t* c = n.column.c_str();
   if (st.index.index_type != 0) {
-    return spindex_functions_report16_(context, "CreateSpatialIndex: Column %U.%U.%U already has a spatial index.", s, t, c);
+    return db_report_formatted(context, "CreateSpatialIndex: Column %U.%U.%U already has a spatial index.", s, t, c);
   }
   sqlite3* db = sqlite3_context_db_handle(context);
-  const bool gp = spindex_functions_info_of_(context)->is_geopackage != 0;
+  const bool gp = db_info_of(context)->is_geopackage != 0;
   std::u16string index;
   if (index_name_(gp, n, &index) != SQLITE_OK) return db_report_nomem(context);
-  rc = spindex_functions_run_(db, nullptr,
-            gp ? "CREATE VIRTUAL TABLE %W USING RTREE (id,minx,maxx,miny,maxy) "
-               : "CREATE VIRTUAL TABLE %W USING RTREE (pkid,minx,maxx,miny,maxy) ",
-            index.c_str());
+  rc = db_run_formatted(db, nullptr,
+                        gp ? "CREATE VIRTUAL TABLE %W USING RTREE (id,minx,maxx,miny,maxy) "
+                           : "CREATE VIRTUAL TABLE %W USING RTREE (pkid,minx,maxx,miny,maxy) ",
+                        index.c_str());
   if (rc == SQLITE_ERROR) {
     const char* message = sqlite3_errmsg(db);
     // A table left over from an earlier attempt is emptied and refilled.
     if (std::strncmp(message, "table ", 6) == 0 && std::strstr(message, "already exists") != nullptr) {
-      rc = spindex_functions_run_(db, nullptr, "DELETE FROM %W", index.c_str());
+      rc = db_run_formatted(db, nullptr, "DELETE FROM %W", index.c_str());
     }
   }
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 3);
   int no_row = 1;
-  rc = spindex_functions_run_(db, &no_row, "SELECT 1 FROM %U.%U WHERE %U IS NOT NULL LIMIT 1", s, t, c);
+  rc = db_run_formatted(db, &no_row, "SELECT 1 FROM %U.%U WHERE %U IS NOT NULL LIMIT 1", s, t, c);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 4);
   if (!no_row) {
     const Fill_messages_ m = {name, "CreateSpatialIndex: Invalid geometry blob", "CreateSpatialIndex:Invalid geometry blob.",
@@ -317,27 +282,30 @@ int create_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) {
     // A GeoPackage made elsewhere may lack the table: it gets the
     // standard's form, which the row below fills.
     if (rc == SQLITE_OK && !extensions) {
-      rc = spindex_functions_run_(db, nullptr,
-                "CREATE TABLE %U.gpkg_extensions (table_name TEXT, column_name TEXT, extension_name TEXT NOT NULL, "
-                "definition TEXT NOT NULL, scope TEXT NOT NULL, CONSTRAINT ge_tce UNIQUE (table_name, column_name, "
-                "extension_name))",
-                s);
+      rc = db_run_formatted(
+          db, nullptr,
+          "CREATE TABLE %U.gpkg_extensions (table_name TEXT, column_name TEXT, extension_name TEXT NOT NULL, "
+          "definition TEXT NOT NULL, scope TEXT NOT NULL, CONSTRAINT ge_tce UNIQUE (table_name, column_name, "
+          "extension_name))",
+          s);
     }
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 13);
     rc = extensions_have_definition_(db, s)
-             ? spindex_functions_run_(db, nullptr,
-                    "INSERT OR REPLACE INTO %U.gpkg_extensions (table_name, column_name, extension_name, definition, "
-                    "scope) VALUES ('%U','%U','gpkg_rtree_index','http://www.geopackage.org/spec120/#extension_rtree',"
-                    "'write-only')",
-                    s, t, c)
-             : spindex_functions_run_(db, nullptr,
-                    "INSERT OR REPLACE INTO %U.gpkg_extensions (table_name, column_name, extension_name) VALUES "
-                    "('%U','%U','gpkg_rtree_index')",
-                    s, t, c);
+             ? db_run_formatted(
+                   db, nullptr,
+                   "INSERT OR REPLACE INTO %U.gpkg_extensions (table_name, column_name, extension_name, definition, "
+                   "scope) VALUES ('%U','%U','gpkg_rtree_index','http://www.geopackage.org/spec120/#extension_rtree',"
+                   "'write-only')",
+                   s, t, c)
+             : db_run_formatted(
+                   db, nullptr,
+                   "INSERT OR REPLACE INTO %U.gpkg_extensions (table_name, column_name, extension_name) VALUES "
+                   "('%U','%U','gpkg_rtree_index')",
+                   s, t, c);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 13);
   } else {
-    rc = spindex_functions_run_(db, nullptr, "UPDATE %U.st_geometry_columns SET spatial_index_type = 'RTREEXY' WHERE gcid = %lld", s,
-              st.gcid);
+    rc = db_run_formatted(
+        db, nullptr, "UPDATE %U.st_geometry_columns SET spatial_index_type = 'RTREEXY' WHERE gcid = %lld", s, st.gcid);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 12);
   }
   sqlite3_result_int64(context, st.gcid);
@@ -355,16 +323,16 @@ int rebuild_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) 
   const char16_t* t = n.table.c_str();
   const char16_t* c = n.column.c_str();
   if (st.index.index_type == 0) {
-    return spindex_functions_report16_(context, "RebuildSpatialIndex: Column %U.%U.%U doesn't have a spatial index.", s, t, c);
+    return db_report_formatted(context, "RebuildSpatialIndex: Column %U.%U.%U doesn't have a spatial index.", s, t, c);
   }
   if (st.index.index_type != DB_SPINDEX_RTREE) {
     sqlite3_result_int64(context, st.gcid);
     return SQLITE_OK;
   }
   sqlite3* db = sqlite3_context_db_handle(context);
-  rc = spindex_functions_run_(db, nullptr, "DELETE FROM %W", st.index.index_table.c_str());
+  rc = db_run_formatted(db, nullptr, "DELETE FROM %W", st.index.index_table.c_str());
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 3);
-  rc = spindex_functions_run_(db, nullptr, "SELECT 1 FROM %U.%U WHERE %U IS NOT NULL LIMIT 1", s, t, c);
+  rc = db_run_formatted(db, nullptr, "SELECT 1 FROM %U.%U WHERE %U IS NOT NULL LIMIT 1", s, t, c);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 4);
   const Fill_messages_ m = {name, "RebuildSpatialIndex: Invalid geometry blob", "RebuildSpatialIndex:Invalid geometry blob.",
                             7,    6,
@@ -386,12 +354,12 @@ int drop_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) {
     return SQLITE_OK;
   }
   sqlite3* db = sqlite3_context_db_handle(context);
-  const bool gp = spindex_functions_info_of_(context)->is_geopackage != 0;
+  const bool gp = db_info_of(context)->is_geopackage != 0;
   const char16_t* s = n.schema.c_str();
   const char16_t* t = n.table.c_str();
   const char16_t* c = n.column.c_str();
-  if (sqlite3_libversion_number() > spindex_functions_drop_table_version_ && st.index.index_type != 0) {
-    rc = spindex_functions_run_(db, nullptr, "DROP TABLE IF EXISTS %W", st.index.index_table.c_str());
+  if (sqlite3_libversion_number() > drop_table_version_ && st.index.index_type != 0) {
+    rc = db_run_formatted(db, nullptr, "DROP TABLE IF EXISTS %W", st.index.index_table.c_str());
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 3);
   }
   if (st.data_table && (st.index.index_type == 0 || st.index.index_type == DB_SPINDEX_RTREE)) {
@@ -411,14 +379,15 @@ int drop_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) {
     return SQLITE_OK;
   }
   if (gp) {
-    rc = spindex_functions_run_(db, nullptr,
-              "DELETE FROM %U.gpkg_extensions WHERE table_name = '%U' COLLATE nocase AND column_name = '%U' COLLATE "
-              "nocase AND extension_name = 'gpkg_rtree_index' COLLATE nocase",
-              s, t, c);
+    rc = db_run_formatted(
+        db, nullptr,
+        "DELETE FROM %U.gpkg_extensions WHERE table_name = '%U' COLLATE nocase AND column_name = '%U' COLLATE "
+        "nocase AND extension_name = 'gpkg_rtree_index' COLLATE nocase",
+        s, t, c);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 6);
   } else {
-    rc = spindex_functions_run_(db, nullptr, "UPDATE %U.st_geometry_columns SET spatial_index_type = 'NONE' WHERE gcid = %lld", s,
-              st.gcid);
+    rc = db_run_formatted(
+        db, nullptr, "UPDATE %U.st_geometry_columns SET spatial_index_type = 'NONE' WHERE gcid = %lld", s, st.gcid);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 5);
   }
   sqlite3_result_int64(context, st.gcid);
@@ -427,8 +396,8 @@ int drop_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) {
 
 // Whether the table's row ids are an INTEGER PRIMARY KEY (its only key).
 int integer_primary_key_(sqlite3* db, const char16_t* schema, const char16_t* table, bool* integer_key) {
-  Statement_ st;
-  int rc = prepare_(db, &st.s, "pragma %U.table_info(%U)", schema, table);
+  db_statement st;
+  int rc = db_prepare_formatted(db, &st.s, "pragma %U.table_info(%U)", schema, table);
   int keys = 0;
   bool integer = false;
   while (rc == SQLITE_OK && (rc = sqlite3_step(st.s)) == SQLITE_ROW) {
@@ -476,12 +445,13 @@ void db_rebuild_all_spatial_indexes(sqlite3_context* context, int argc, sqlite3_
     schema = text;
   }
   sqlite3* db = sqlite3_context_db_handle(context);
-  const bool gp = spindex_functions_info_of_(context)->is_geopackage != 0;
-  Statement_ list;
-  int rc = gp ? prepare_(db, &list.s, "SELECT table_name,column_name FROM %U.gpkg_geometry_columns", schema.c_str())
-              : prepare_(db, &list.s,
-                         "SELECT f_table_name,f_geometry_column,spatial_index_type FROM %U.st_geometry_columns",
-                         schema.c_str());
+  const bool gp = db_info_of(context)->is_geopackage != 0;
+  db_statement list;
+  int rc = gp ? db_prepare_formatted(db, &list.s, "SELECT table_name,column_name FROM %U.gpkg_geometry_columns",
+                                     schema.c_str())
+              : db_prepare_formatted(
+                    db, &list.s, "SELECT f_table_name,f_geometry_column,spatial_index_type FROM %U.st_geometry_columns",
+                    schema.c_str());
   if (rc != SQLITE_OK) {
     db_report_sqlite_error(context, name, rc, 1);
     return;
@@ -513,8 +483,8 @@ void db_rebuild_all_spatial_indexes(sqlite3_context* context, int argc, sqlite3_
     }
     if (integer_key) continue;
     // The names reach RebuildSpatialIndex as literals, quotes doubled.
-    rc = spindex_functions_run_(db, nullptr, "SELECT RebuildSpatialIndex('%U','%U','%U')", schema.c_str(), table.c_str(),
-              column.c_str());
+    rc = db_run_formatted(db, nullptr, "SELECT RebuildSpatialIndex('%U','%U','%U')", schema.c_str(), table.c_str(),
+                          column.c_str());
     if (rc != SQLITE_OK) {
       db_report_sqlite_error(context, name, rc, 4);
       return;
@@ -544,7 +514,7 @@ void index_entry_(sqlite3_context* context, int argc, sqlite3_value** argv, bool
     }
     db_report_error(context, message);
   };
-  db_connection_info* info = spindex_functions_info_of_(context);
+  db_connection_info* info = db_info_of(context);
   sqlite3* db = sqlite3_context_db_handle(context);
   const bool gp = info->is_geopackage != 0;
   if (!db_is_text(argv[0])) return fail("Invalid type for argument 1 for %s", -1);
@@ -591,8 +561,9 @@ void index_entry_(sqlite3_context* context, int argc, sqlite3_value** argv, bool
   }
   const bool empty = db_envelope_is_empty(e);
   if (update && (empty || new_rowid != rowid)) {
-    int rc = spindex_functions_run_(db, nullptr, gp ? "DELETE FROM %U.%U WHERE id = %lld" : "DELETE FROM %U.%U WHERE pkid = %lld",
-                  info->default_database, index, static_cast<long long>(rowid));
+    int rc =
+        db_run_formatted(db, nullptr, gp ? "DELETE FROM %U.%U WHERE id = %lld" : "DELETE FROM %U.%U WHERE pkid = %lld",
+                         info->default_database, index, static_cast<long long>(rowid));
     if (rc == SQLITE_NOMEM) {
       db_report_nomem(context);
       return;
@@ -615,10 +586,11 @@ void index_entry_(sqlite3_context* context, int argc, sqlite3_value** argv, bool
   // index name, which is constant there.
   auto* statement = static_cast<sqlite3_stmt*>(sqlite3_get_auxdata(context, 0));
   if (statement == nullptr) {
-    const int rc = prepare_(db, &statement,
-                            gp ? "INSERT OR REPLACE INTO %U.%U (id,minx,maxx,miny,maxy) VALUES (?,?,?,?,?)"
-                               : "INSERT OR REPLACE INTO %U.%U (pkid,minx,maxx,miny,maxy) VALUES (?,?,?,?,?)",
-                            info->default_database, index);
+    const int rc =
+        db_prepare_formatted(db, &statement,
+                             gp ? "INSERT OR REPLACE INTO %U.%U (id,minx,maxx,miny,maxy) VALUES (?,?,?,?,?)"
+                                : "INSERT OR REPLACE INTO %U.%U (pkid,minx,maxx,miny,maxy) VALUES (?,?,?,?,?)",
+                             info->default_database, index);
     if (rc != SQLITE_OK) {
       sqlite3_finalize(statement);
       db_report_sqlite_error(context, name, rc, 4);

@@ -138,7 +138,7 @@ class Database : public std::enable_shared_from_this<Database> {
   Item_cache* get_item_cache_(Item_type type);
 
   // The editor identity and the sync replica, answered from the catalog
-  // (database_catalog.cpp).
+  // (tables/database_catalog.cpp).
 
   /// The name editor tracking stamps: the one last set through set_user or
   /// set_realm, else the workspace item's, read from the catalog on every

@@ -21,10 +21,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace Kaldo_pelltide {
-namespace Geometry {
-class Operator_import_from_vq_shape;
-}  // namespace Geometry
-
 namespace Geodatabase {
 
 class Statement_cache;
@@ -170,8 +166,6 @@ class Sqlite_command final : public Database_command {
   std::shared_ptr<Geometry::Spatial_reference> output_spatial_reference_;
   Geometry_storage geometry_storage_ = Geometry_storage::declared;
   std::vector<long long> row_ids_;
-  // Obtained on first use, kept for the command's life.
-  std::shared_ptr<Geometry::Operator_import_from_vq_shape> shape_reader_;
   boost::optional<Geometry::Spatial_reference_precision_descriptor> precision_descriptor_;
   // The geometry the post-filter decoded for the current row.
   std::shared_ptr<Geometry::Geometry> current_row_geometry_;

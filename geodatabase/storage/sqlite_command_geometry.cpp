@@ -1,54 +1,21 @@
 // Sqlite_command's geometry columns and spatial filter: the table's spatial
-// reference record, VQ shape blobs written and read on its grid, projection
-// to the output spatial reference, the index parameters of the SQL and the
-// exact post-filter of next().
+// reference record, the shape blobs bound and read, the index parameters of
+// the SQL and the stepping of next()'s exact post-filter. The geometry work
+// itself (projection, encoding, decoding, relations) is core/shape_geometry.h.
 #include <sqlite3.h>
 
 #include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/core/shape_geometry.h"
 #include "geodatabase/core/spatial_relations.h"
 #include "geodatabase/schema/spatial_ref.h"
-#include "geodatabase/storage/database.h"
 #include "geodatabase/storage/sqlite_command.h"
-#include "geometry/formats/vq/operator_export_to_vq_shape.h"
-#include "geometry/formats/vq/operator_import_from_vq_shape.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/map_geometry.h"
-#include "geometry/operators/predicates/operator_relate.h"
-#include "geometry/operators/predicates/operator_simple_relation.h"
-#include "geometry/operators/simplify/operator_simplify.h"
-#include "geometry/spatial_reference/project/operator_project.h"
-#include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "geometry/storage/byte_buffer.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
-
-namespace {
-
-std::shared_ptr<Geometry::Geometry> project_(const std::shared_ptr<Geometry::Geometry>& geometry,
-                                             const std::shared_ptr<Geometry::Spatial_reference>& from,
-                                             const std::shared_ptr<Geometry::Spatial_reference>& to) {
-  const auto transformation = Geometry::Projection_transformation::create(from, to, Geometry::Envelope_2D());
-  return Geometry::Operator_project::local()->execute(geometry, transformation, nullptr);
-}
-
-// The predicate operator of relations 2 to 9.
-std::shared_ptr<Geometry::Operator_simple_relation> simple_relation_(Spatial_operator relation) {
-  switch (relation) {
-    case Spatial_operator::equals: return Geometry::Operator_equals::local();
-    case Spatial_operator::disjoint: return Geometry::Operator_disjoint::local();
-    case Spatial_operator::intersects: return Geometry::Operator_intersects::local();
-    case Spatial_operator::touches: return Geometry::Operator_touches::local();
-    case Spatial_operator::crosses: return Geometry::Operator_crosses::local();
-    case Spatial_operator::within: return Geometry::Operator_within::local();
-    case Spatial_operator::contains: return Geometry::Operator_contains::local();
-    case Spatial_operator::overlaps: return Geometry::Operator_overlaps::local();
-    default: return nullptr;
-  }
-}
-
-}  // namespace
 
 void Sqlite_command::set_spatial_relation(Spatial_operator relation, boost::optional<std::string> pattern) {
   spatial_relation_ = relation;
@@ -58,7 +25,7 @@ void Sqlite_command::set_spatial_relation(Spatial_operator relation, boost::opti
 void Sqlite_command::set_search_geometry(std::shared_ptr<Geometry::Geometry> geometry,
                                          std::shared_ptr<Geometry::Spatial_reference> spatial_reference) {
   if (geometry && spatial_reference) {
-    search_geometry_ = project_(geometry, spatial_reference, table_spatial_reference_);
+    search_geometry_ = project_shape(geometry, spatial_reference, table_spatial_reference_);
   } else {
     search_geometry_ = std::move(geometry);
   }
@@ -121,12 +88,7 @@ void Sqlite_command::bind_index_parameters_(bool in_prepare) {
 
 std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry_internal_(int column) {
   const int size = sqlite3_column_bytes(statement_, column);
-  const void* blob = sqlite3_column_blob(statement_, column);
-  if (size <= 0 || blob == nullptr) return nullptr;
-  if (!shape_reader_) shape_reader_ = Geometry::Operator_import_from_vq_shape::local();
-  // The reader only reads the bytes; the buffer borrows SQLite's blob.
-  Geometry::Byte_buffer buffer(size, static_cast<char*>(const_cast<void*>(blob)));
-  return shape_reader_->execute(precision_(), buffer, nullptr);
+  return decode_shape(sqlite3_column_blob(statement_, column), size, precision_());
 }
 
 std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry(int column) {
@@ -134,18 +96,16 @@ std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry(int column) 
                                                                       : get_as_geometry_internal_(column);
   if (geometry && output_spatial_reference_ && table_spatial_reference_ &&
       !table_spatial_reference_->equals(*output_spatial_reference_)) {
-    geometry = project_(geometry, table_spatial_reference_, output_spatial_reference_);
+    geometry = project_shape(geometry, table_spatial_reference_, output_spatial_reference_);
   }
   return geometry;
 }
 
 Geometry::Envelope Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometry>& geometry) {
-  const auto simple = Geometry::Operator_simplify::local()->execute(
-      geometry, spatial_ref_ ? spatial_ref_->get_spatial_ref() : nullptr, false, nullptr);
-  const int srid = spatial_ref_ ? spatial_ref_->get_srid() : 0;
   Geometry::Envelope stored;
-  const auto shape = Geometry::Operator_export_to_vq_shape::local()->execute(
-      simple.get(), srid, precision_(), default_z_ ? &*default_z_ : nullptr, &stored, nullptr);
+  const auto shape = encode_shape(geometry, spatial_ref_ ? spatial_ref_->get_spatial_ref() : nullptr,
+                                  spatial_ref_ ? spatial_ref_->get_srid() : 0, precision_(),
+                                  default_z_ ? &*default_z_ : nullptr, &stored);
   check_bind_(sqlite3_bind_blob64(statement_, index, shape->data(), static_cast<sqlite3_uint64>(shape->size()),
                                   SQLITE_TRANSIENT));
   return stored;
@@ -153,7 +113,8 @@ Geometry::Envelope Sqlite_command::bind_geometry(int index, const std::shared_pt
 
 Geometry::Envelope Sqlite_command::bind_map_geometry(int index, const Geometry::Map_geometry& map_geometry) {
   if (!map_geometry.spatial_reference) return bind_geometry(index, map_geometry.geometry);
-  return bind_geometry(index, project_(map_geometry.geometry, map_geometry.spatial_reference, table_spatial_reference_));
+  return bind_geometry(index,
+                       project_shape(map_geometry.geometry, map_geometry.spatial_reference, table_spatial_reference_));
 }
 
 bool Sqlite_command::passes_post_filter_() {
@@ -169,35 +130,9 @@ bool Sqlite_command::passes_post_filter_() {
     if (geometry_column_ < 0) throw geodatabase_error(search_geometry_without_geometry);
     current_row_geometry_ = get_as_geometry_internal_(geometry_column_);
     // A row without a shape meets no relation.
-    bool keep = false;
-    if (current_row_geometry_ && !search_geometry_) {
-      Geometry::Envelope_2D row;
-      current_row_geometry_->query_loose_envelope(row);
-      for (const Geometry::Envelope& window : search_envelopes_) {
-        Geometry::Envelope_2D box;
-        window.query_envelope(box);
-        const double tolerance = box.calculate_tolerance_from_envelope();
-        box.inflate(tolerance, tolerance);
-        keep = keep || box.is_intersecting(row);
-      }
-    } else if (current_row_geometry_) {
-      if (relation == Spatial_operator::envelope_intersects) {
-        Geometry::Envelope_2D search;
-        search_geometry_->query_envelope(search);
-        const double tolerance = search.calculate_tolerance_from_envelope();
-        search.inflate(tolerance, tolerance);
-        Geometry::Envelope_2D row;
-        current_row_geometry_->query_loose_envelope(row);
-        keep = search.is_intersecting(row);
-      } else if (relation == Spatial_operator::relation) {
-        keep = Geometry::Operator_relate::local()->execute(*current_row_geometry_, *search_geometry_,
-                                                           table_spatial_reference_,
-                                                           relation_pattern_ ? *relation_pattern_ : "", nullptr);
-      } else {
-        keep = simple_relation_(relation)->execute(*current_row_geometry_, *search_geometry_, table_spatial_reference_,
-                                                   nullptr);
-      }
-    }
+    const bool keep =
+        current_row_geometry_ && meets_spatial_filter(*current_row_geometry_, search_geometry_.get(), search_envelopes_,
+                                                      relation, relation_pattern_, table_spatial_reference_);
     if (keep) return true;
     const int rc = sqlite3_step(statement_);
     if (rc == SQLITE_DONE) {

@@ -6,10 +6,10 @@
 
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
+#include "geodatabase/sql/callback_guard.h"
 #include "geodatabase/sql/extension.h"
 #include "geodatabase/storage/sqlite_command.h"
 #include "geodatabase/storage/sqlite_functions.h"
-#include "geodatabase/storage/sqlite_guard.h"
 #include "geodatabase/storage/sqlite_transaction.h"
 
 namespace Kaldo_pelltide {
@@ -19,16 +19,20 @@ namespace {
 
 // The SQL error of gdb_transaction_time() when the clock is behind the last
 // write time; commands recognise it and report code 91.
-const char sqlite_database_last_write_time_message_[] = "Last write time is later than the transaction time";
+const char last_write_time_message_[] = "Last write time is later than the transaction time";
 constexpr std::chrono::milliseconds clock_slack_(1000);
 
 bool is_set_(const Common::Date_time& t) { return t.to_unix_milliseconds() != 0; }
 
-void transaction_time_function_(sqlite3_context* context, int, sqlite3_value**) {
-  sqlite_callback_guard(context, sqlite_database_last_write_time_message_, [&] {
-    auto* connection = static_cast<Sqlite_database*>(sqlite3_user_data(context));
-    sqlite3_result_double(context, connection->get_transaction_time().to_julian_date());
-  });
+void transaction_time_function_(sqlite3_context* context, int, sqlite3_value**) noexcept {
+  guard_sql_function(
+      context,
+      [&] {
+        auto* connection = static_cast<Sqlite_database*>(sqlite3_user_data(context));
+        sqlite3_result_double(context, connection->get_transaction_time().to_julian_date());
+        return SQLITE_OK;
+      },
+      last_write_time_message_);
 }
 
 // A statement prepared for the last-write-time scan; finalised when dropped.

@@ -1,6 +1,10 @@
-// The spatial-index builders of Internal_utils: quad trees over the segments
+// The spatial-index builders of Internal_utils, and the check of finite
+// vertices they need: quad trees over the segments
 // of a multipath or the points of a multipoint, and envelope-pair
 // intersectors over the segments or parts of two multipaths.
+#include <cmath>
+#include <stdexcept>
+
 #include "geometry/core/dynamic_array.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/index/envelope_2d_intersector_impl.h"
@@ -37,20 +41,23 @@ void for_each_segment(const Multi_path_impl& multipath, F f) {
 }
 
 // Fills a tree by fill(tree), which answers false on a misfit: then once more
-// over the geometry's recomputed envelope, and a second misfit is an error.
+// over the geometry's recomputed envelope, and a second misfit is an error:
+// the input's when a vertex is not finite, else ours.
 template <typename Fill>
-std::unique_ptr<Quad_tree_impl> build_with_retry(const Envelope_2D& extent, const Envelope_2D& recomputed, Fill fill) {
+std::unique_ptr<Quad_tree_impl> build_with_retry(const Multi_vertex_geometry_impl& geometry, const Envelope_2D& extent,
+                                                 const Envelope_2D& recomputed, Fill fill) {
   auto tree = std::make_unique<Quad_tree_impl>(extent, builder_height_);
   if (fill(*tree)) return tree;
   tree->reset(recomputed, builder_height_);
-  if (!fill(*tree)) throw_geometry_exception(Geometry_exception::internal_error);
-  return tree;
+  if (fill(*tree)) return tree;
+  Internal_utils::check_finite_xy(geometry);
+  throw_geometry_exception(Geometry_exception::internal_error);
 }
 
 std::unique_ptr<Quad_tree_impl> build_segment_tree(const Multi_path_impl& multipath, const Envelope_2D* filter) {
   Envelope_2D loose;
   multipath.query_loose_envelope(loose);
-  return build_with_retry(loose, multipath.calculate_envelope_2D(false), [&](Quad_tree_impl& tree) {
+  return build_with_retry(multipath, loose, multipath.calculate_envelope_2D(false), [&](Quad_tree_impl& tree) {
     int hint = -1;
     bool fitted = true;
     for_each_segment(multipath, [&](int vertex, const Envelope_2D& e) {
@@ -65,7 +72,7 @@ std::unique_ptr<Quad_tree_impl> build_segment_tree(const Multi_path_impl& multip
 
 std::unique_ptr<Quad_tree_impl> build_point_tree(const Multi_point_impl& multipoint, const Envelope_2D& extent,
                                                  const Envelope_2D* filter) {
-  return build_with_retry(extent, multipoint.calculate_envelope_2D(), [&](Quad_tree_impl& tree) {
+  return build_with_retry(multipoint, extent, multipoint.calculate_envelope_2D(), [&](Quad_tree_impl& tree) {
     const int n = multipoint.get_point_count();
     for (int i = 0; i < n; ++i) {
       const Point_2D p = multipoint.get_xy(i);
@@ -120,6 +127,13 @@ std::unique_ptr<Envelope_2D_intersector_impl> make_intersector(const Multi_path_
   return x;
 }
 }  // namespace
+
+void Internal_utils::check_finite_xy(const Multi_vertex_geometry_impl& geometry) {
+  for (int i = 0, n = geometry.get_point_count(); i < n; ++i) {
+    const Point_2D p = geometry.get_xy(i);
+    if (!(std::isfinite(p.x) && std::isfinite(p.y))) throw std::invalid_argument(nan_xy_message);
+  }
+}
 
 std::unique_ptr<Quad_tree_impl> Internal_utils::build_quad_tree(const Multi_path_impl& multipath) {
   return build_segment_tree(multipath, nullptr);

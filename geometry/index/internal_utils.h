@@ -19,6 +19,7 @@ class Multi_path;
 class Multi_path_impl;
 class Multi_point_impl;
 class Multi_vertex_geometry;
+class Multi_vertex_geometry_impl;
 class Quad_tree_impl;
 class Spatial_reference;
 template <typename T, int N>
@@ -63,15 +64,24 @@ class Internal_utils {
   /// path; any other geometry is returned itself.
   static std::shared_ptr<Geometry> convert_geometry(const std::shared_ptr<Geometry>& geometry);
 
+  /// The message of the std::invalid_argument that refuses an x or y that
+  /// is NaN (or infinite): such a vertex has no place in a tree, a sweep or
+  /// an area (the topology's crack and cluster refuses it too).
+  static constexpr const char* nan_xy_message = "NAN xy coordinates are not allowed";
+  /// Throws std::invalid_argument(nan_xy_message) when a vertex has an x
+  /// or y that is NaN or infinite.
+  static void check_finite_xy(const Multi_vertex_geometry_impl& geometry);
+
   /// A quad tree of height 8 over the multipath's loose envelope holding
   /// every segment, closing segments included, valued by its start vertex
   /// and placed by its envelope. When a segment does not fit, the tree is
   /// rebuilt once over the recomputed envelope; a second misfit throws
-  /// Geometry_exception internal_error. The caller owns the tree.
+  /// std::invalid_argument(nan_xy_message) when a vertex is not finite,
+  /// else Geometry_exception internal_error. The caller owns the tree.
   static std::unique_ptr<Quad_tree_impl> build_quad_tree(const Multi_path_impl& multipath);
   /// As above, only the segments whose envelope meets extent.
   static std::unique_ptr<Quad_tree_impl> build_quad_tree(const Multi_path_impl& multipath, const Envelope_2D& extent);
-  /// Every point i as element i, over the loose envelope.
+  /// Every point i as element i, over the loose envelope; misfits as above.
   static std::unique_ptr<Quad_tree_impl> build_quad_tree(const Multi_point_impl& multipoint);
   /// The points inside extent (boundary included), in a tree over extent.
   static std::unique_ptr<Quad_tree_impl> build_quad_tree(const Multi_point_impl& multipoint, const Envelope_2D& extent);

@@ -1,8 +1,11 @@
 #include "geometry/topology/crack_and_cluster.h"
 
 #include <cassert>
+#include <cmath>
+#include <stdexcept>
 
 #include "geometry/core/geometry_exception.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/line.h"
 #include "geometry/model/progress_tracker.h"
 #include "geometry/topology/clusterer.h"
@@ -41,6 +44,23 @@ bool has_short_paths(const Edit_shape& shape) {
       if (shape.get_path_size(path) < shortest) return true;
   }
   return false;
+}
+
+// Clustering sorts the vertices and cracking sweeps the segments; a vertex
+// that is not finite has no place in either and failed their consistency
+// checks, so a polyline or polygon with one is refused as the caller's
+// input. Multipoints keep theirs: such points count as empty.
+void check_finite_paths(const Edit_shape& shape) {
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    if (!Geometry::is_multi_path(shape.get_geometry_type(g))) continue;
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+      int v = shape.get_first_vertex(path);
+      for (int i = 0, n = shape.get_path_size(path); i < n; ++i, v = shape.get_next_vertex(v)) {
+        const Point_2D p = shape.get_xy(v);
+        if (!(std::isfinite(p.x) && std::isfinite(p.y))) throw std::invalid_argument(Internal_utils::nan_xy_message);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -99,6 +119,7 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
 }
 
 bool Crack_and_cluster::do_() {
+  check_finite_paths(shape_);
   const long long n = shape_.get_total_point_count();
   const long long limit = n > 20 ? 1000 : (n + 10) * (n + 10);
   const double cluster_tolerance = Crack_and_cluster::cluster_tolerance(tolerance_);

@@ -20,8 +20,10 @@ class Crack_and_cluster {
   /// nothing; true when any step changed the shape. Throws
   /// Geometry_exception internal_error with value 700 when the shape does
   /// not become stable within the iteration limit (1000 passes above 20
-  /// vertices, (n + 10)^2 otherwise). What the progress callback throws
-  /// passes through.
+  /// vertices, (n + 10)^2 otherwise). A polyline or polygon vertex whose x
+  /// or y is NaN or infinite throws std::invalid_argument "NAN xy
+  /// coordinates are not allowed" before anything changes. What the
+  /// progress callback throws passes through.
   static bool execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker);
 
   /// What a run can tell of the vertices at one position afterwards.

@@ -10,7 +10,7 @@
 #include "common/exception.h"
 #include "geometry/operators/clip/operator_clip.h"
 #include "map_renderer/canvas/temporal_renderer_engine.h"
-#include "map_renderer/core/map.h"
+#include "map_renderer/layers/layer_host.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/renderers/renderer.h"
 #include "map_renderer/renderers/temporal_renderer.h"

@@ -12,7 +12,7 @@
 #include "geometry/model/geometry.h"
 #include "geometry/model/point.h"
 #include "map_renderer/canvas/graphics_canvas_layer.h"
-#include "map_renderer/core/map.h"
+#include "map_renderer/layers/layer_host.h"
 #include "map_renderer/renderers/renderer.h"
 #include "map_renderer/settings/map_utilities.h"
 #include "map_renderer/symbols/symbol.h"

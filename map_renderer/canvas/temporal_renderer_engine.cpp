@@ -11,8 +11,8 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
 #include "map_renderer/canvas/graphics_canvas_layer.h"
-#include "map_renderer/core/map.h"
 #include "map_renderer/graphics/graphics_layer.h"
+#include "map_renderer/layers/layer_host.h"
 #include "map_renderer/renderers/temporal_renderer.h"
 
 namespace Kaldo_pelltide {

@@ -7,7 +7,7 @@
 #include "geometry/model/polyline.h"
 #include "map_renderer/canvas/graphics_canvas_layer.h"
 #include "map_renderer/canvas/temporal_renderer_engine.h"
-#include "map_renderer/core/map.h"
+#include "map_renderer/layers/layer_host.h"
 #include "map_renderer/renderers/temporal_renderer.h"
 
 namespace Kaldo_pelltide {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "common/mutex.h"
 #include "common/process_settings.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "hal/device/device.h"
@@ -37,7 +38,7 @@ constexpr float nan_f_ = std::numeric_limits<float>::quiet_NaN();
 
 bool has_area_(const Geometry::Envelope_2D& e) { return e.xmax > e.xmin && e.ymax > e.ymin; }
 
-using Lock = std::lock_guard<std::mutex>;
+using Lock = Common::Mutex_lock;
 
 }  // namespace
 
@@ -198,7 +199,7 @@ bool Map::on_pulse_() {
   bool time_changed = false;
   bool base = false;
   {
-    std::unique_lock<std::mutex> lock(mutex_);
+    Common::Mutex_unique_lock lock(mutex_);
     changed = redraw_requested_;
     redraw_requested_ = false;
     if (!spatial_reference_ && !adopt_spatial_reference_from_layers_()) return false;
@@ -460,6 +461,31 @@ std::size_t Map::release_list_size() const {
   Lock lock(release_mutex_);
   return release_list_.size();
 }
+
+void Map::clear_drawables() {
+  Lock lock(mutex_);
+  if (layer_manager_) layer_manager_->clear_drawables();
+}
+
+// --- Animated navigation for the location display ---------------------------
+
+void Map::animate_pan_to(const Geometry::Point_2D& point, float duration, Animation::Curve curve) {
+  map_animator_->pan_to(point, duration, curve);
+}
+
+void Map::animate_rotate_to(float degrees, float duration, Animation::Curve curve) {
+  map_animator_->rotate_to(degrees, duration, curve);
+}
+
+void Map::animate_rotate_to(float degrees, const Animation::Animation_properties& properties) {
+  map_animator_->rotate_to(degrees, properties);
+}
+
+bool Map::is_pan_animating() const { return map_animator_->is_panning(); }
+
+void Map::stop_pan_animations() { map_animator_->stop_pan_animations(); }
+
+void Map::stop_rotation_animations() { map_animator_->stop_rotation_animations(); }
 
 // --- Frame helpers (map lock held) ------------------------------------------
 

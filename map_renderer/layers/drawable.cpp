@@ -16,7 +16,7 @@ Drawable::Layer_to_map_binding_locker::~Layer_to_map_binding_locker() {
 
 bool Drawable::render_properties_required() const { return false; }
 
-void Drawable::bind_drawable_to_map_(Map*) { lock_drawable_to_map_binding_(); }
+void Drawable::bind_drawable_to_map_(Layer_host*) { lock_drawable_to_map_binding_(); }
 
 void Drawable::unbind_drawable_from_map_() { unlock_drawable_to_map_binding_(); }
 

@@ -19,7 +19,7 @@ class Device;
 namespace Map_renderer {
 
 class Display_properties;
-class Map;
+class Layer_host;
 
 class Drawable {
  public:
@@ -59,7 +59,7 @@ class Drawable {
   virtual void lock_drawable_to_map_binding_() = 0;
   virtual void unlock_drawable_to_map_binding_() = 0;
   // Take and give back one binding lock; the map is not used here.
-  virtual void bind_drawable_to_map_(Map* map);
+  virtual void bind_drawable_to_map_(Layer_host* map);
   virtual void unbind_drawable_from_map_();
   // Whether work is still in progress; false here.
   virtual bool processing_();

@@ -3,8 +3,7 @@
 #include <new>
 
 #include "common/exception.h"
-#include "map_renderer/core/layer_manager.h"
-#include "map_renderer/core/map.h"
+#include "map_renderer/layers/layer_host.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -64,10 +63,8 @@ std::shared_ptr<Group_layer> Group_layer_2D::copy() {
   }
 }
 
-void Group_layer_2D::clear_map_drawables_(Map* map) {
-  if (map == nullptr) return;
-  std::lock_guard<std::mutex> guard(map->map_lock());
-  if (map->layer_manager()) map->layer_manager()->clear_drawables();
+void Group_layer_2D::clear_map_drawables_(Layer_host* map) {
+  if (map != nullptr) map->clear_drawables();
 }
 
 int Group_layer_2D::join_(const std::shared_ptr<Layer>& layer, int index, const char* where) {
@@ -124,7 +121,7 @@ void Group_layer_2D::remove_layer(int index) {
     if (const Geometry::Envelope_2D* extent = remaining->full_extent()) cached_full_extent_.merge(*extent);
   }
   if (children_.empty()) wrap_around_support_ = 2;
-  Map* map = bound_map();
+  Layer_host* map = bound_map();
   lock.unlock();
   clear_map_drawables_(map);
 }
@@ -137,7 +134,7 @@ void Group_layer_2D::move_layer(int from, int to) {
   const std::shared_ptr<Layer> child = children_[from];
   children_.erase(children_.begin() + from);
   children_.insert(children_.begin() + to, child);
-  Map* map = bound_map();
+  Layer_host* map = bound_map();
   lock.unlock();
   clear_map_drawables_(map);
 }
@@ -151,7 +148,7 @@ void Group_layer_2D::clear() {
     return;
   }
   lock_map_binding_();
-  Map* map = bound_map();
+  Layer_host* map = bound_map();
   for (const auto& child : children_) {
     if (auto* child_2d = dynamic_cast<Layer_2D*>(child.get())) child_2d->unbind_from_map_(false);
     if (child) child->reset_group_values_();
@@ -184,7 +181,7 @@ int Group_layer_2D::wrap_around_support() const {
 }
 
 bool Group_layer_2D::on_bind_to_map_() {
-  Map* map = bound_map();
+  Layer_host* map = bound_map();
   for (const auto& child : get_layers()) {
     if (auto* child_2d = dynamic_cast<Layer_2D*>(child.get())) child_2d->bind_to_map_(map);
   }

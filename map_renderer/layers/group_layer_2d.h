@@ -56,7 +56,7 @@ class Group_layer_2D : public Layer_2D, public Group_layer {
   // throwing operation's signature.
   int join_(const std::shared_ptr<Layer>& layer, int index, const char* where);
   // Has the bound map drop its drawables; called without the group mutex.
-  void clear_map_drawables_(Map* map);
+  void clear_map_drawables_(Layer_host* map);
 
   // Guarded by group_mutex_.
   mutable int wrap_around_support_ = 2;

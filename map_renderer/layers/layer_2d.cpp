@@ -3,7 +3,8 @@
 #include <sched.h>
 
 #include "common/exception.h"
-#include "map_renderer/core/map.h"
+#include "common/mutex.h"
+#include "map_renderer/layers/layer_host.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -25,9 +26,9 @@ void Layer_2D::Message::on_process_() {
 
 Layer_2D::Map_binding_locker::Map_binding_locker(const std::shared_ptr<Layer_2D>& layer) : layer_(layer) {
   if (!layer_) return;
-  Map* bound = nullptr;
+  Layer_host* bound = nullptr;
   {
-    std::lock_guard<std::mutex> guard(layer_->binding_mutex_);
+    Common::Mutex_lock guard(layer_->binding_mutex_);
     if (layer_->bound_map_ != nullptr) {
       ++layer_->binding_lock_count_;
       bound = layer_->bound_map_;
@@ -36,7 +37,7 @@ Layer_2D::Map_binding_locker::Map_binding_locker(const std::shared_ptr<Layer_2D>
   if (bound == nullptr) return;
   // A map already being destroyed has no shared reference left: the count
   // is given back at once, since unbinding waits for it to reach 0.
-  if (!bound->weak_from_this().expired()) {
+  if (!bound->being_destroyed()) {
     map_ = bound;
     locked_ = true;
   } else {
@@ -55,7 +56,7 @@ Layer_2D::Layer_2D(const std::shared_ptr<Spatial_reference_status_callback>& cal
 
 Layer_2D::Layer_2D(const Layer_2D* other) : Layer(other) {
   copy_spatial_reference_from_(*other);
-  std::lock_guard<std::mutex> guard(other->binding_mutex_);
+  Common::Mutex_lock guard(other->binding_mutex_);
   bound_map_ = other->bound_map_;
 }
 
@@ -73,9 +74,9 @@ void Layer_2D::process_message_(const std::shared_ptr<Message>&) {
                           "std::shared_ptr<Kaldo_pelltide::Map_renderer::Layer_2D::Message>&)");
 }
 
-bool Layer_2D::bind_to_map_(Map* map) {
+bool Layer_2D::bind_to_map_(Layer_host* map) {
   if (map == nullptr) return false;
-  std::unique_lock<std::mutex> lock(binding_mutex_);
+  Common::Mutex_unique_lock lock(binding_mutex_);
   if (bound_map_ != nullptr) {
     if (!unbind_pending_) return false;
     // With holders left the pending unbinding can still be called off; with
@@ -96,7 +97,7 @@ bool Layer_2D::bind_to_map_(Map* map) {
 }
 
 void Layer_2D::unbind_from_map_(bool force) {
-  std::unique_lock<std::mutex> lock(binding_mutex_);
+  Common::Mutex_unique_lock lock(binding_mutex_);
   if (bound_map_ == nullptr) return;
   if (binding_lock_count_ >= 1 && !force) {
     unbind_pending_ = true;
@@ -117,12 +118,12 @@ void Layer_2D::unbind_from_map_(bool force) {
 }
 
 void Layer_2D::lock_map_binding_() {
-  std::lock_guard<std::mutex> guard(binding_mutex_);
+  Common::Mutex_lock guard(binding_mutex_);
   if (bound_map_ != nullptr) ++binding_lock_count_;
 }
 
 void Layer_2D::unlock_map_binding_() {
-  std::unique_lock<std::mutex> lock(binding_mutex_);
+  Common::Mutex_unique_lock lock(binding_mutex_);
   if (bound_map_ == nullptr) return;
   const int count = binding_lock_count_--;
   // The request stays pending until the unbinding is done: a bind to another
@@ -133,18 +134,18 @@ void Layer_2D::unlock_map_binding_() {
   }
 }
 
-Map* Layer_2D::bound_map() const {
-  std::lock_guard<std::mutex> guard(binding_mutex_);
+Layer_host* Layer_2D::bound_map() const {
+  Common::Mutex_lock guard(binding_mutex_);
   return bound_map_;
 }
 
 int Layer_2D::binding_lock_count() const {
-  std::lock_guard<std::mutex> guard(binding_mutex_);
+  Common::Mutex_lock guard(binding_mutex_);
   return binding_lock_count_;
 }
 
 bool Layer_2D::unbind_pending() const {
-  std::lock_guard<std::mutex> guard(binding_mutex_);
+  Common::Mutex_lock guard(binding_mutex_);
   return unbind_pending_;
 }
 

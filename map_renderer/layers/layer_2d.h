@@ -1,22 +1,23 @@
 // Layer_2D: a layer the map engine can hold. It is bound to at most one map at
-// a time and guards the binding with a counted lock, so the Pulse, GL and
-// worker threads can use the map through the layer while a host thread removes
-// it: the last holder completes a pending unbinding. Work the layer posts to
+// a time, which it uses through the map's Layer_host side only, and guards
+// the binding with a counted lock, so the Pulse, GL and worker threads can use
+// the map through the layer while a host thread removes it: the last holder
+// completes a pending unbinding. Work the layer posts to
 // the map's dispatch thread comes back as Layer_2D::Message objects. Any
 // thread; the binding mutex is held only for short updates.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
+#include "common/mutex.h"
 #include "common/queued_thread.h"
 #include "map_renderer/layers/layer.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
-class Map;
+class Layer_host;
 
 class Layer_2D : public virtual Layer, public std::enable_shared_from_this<Layer_2D> {
  public:
@@ -54,11 +55,11 @@ class Layer_2D : public virtual Layer, public std::enable_shared_from_this<Layer
     Map_binding_locker& operator=(const Map_binding_locker&) = delete;
 
     bool locked() const { return locked_; }
-    Map* map() const { return map_; }
+    Layer_host* map() const { return map_; }
 
    private:
     std::shared_ptr<Layer_2D> layer_;
-    Map* map_ = nullptr;
+    Layer_host* map_ = nullptr;
     bool locked_ = false;
   };
 
@@ -73,7 +74,7 @@ class Layer_2D : public virtual Layer, public std::enable_shared_from_this<Layer
   // again) while a holder is left; for another map, or once the last holder
   // is completing it, waits (yielding) until the old binding ends.
   // Otherwise returns the result of on_bind_to_map_.
-  bool bind_to_map_(Map* map);
+  bool bind_to_map_(Layer_host* map);
   // Unbinds the layer. While holders keep the binding locked, only marks the
   // unbinding pending (the last holder completes it), unless forced: then
   // waits (yielding) until no holder remains.
@@ -83,7 +84,7 @@ class Layer_2D : public virtual Layer, public std::enable_shared_from_this<Layer
   void unlock_map_binding_();
 
   // The bound map, null while unbound. Use it only while holding the binding.
-  Map* bound_map() const;
+  Layer_host* bound_map() const;
   int binding_lock_count() const;
   bool unbind_pending() const;
 
@@ -102,10 +103,10 @@ class Layer_2D : public virtual Layer, public std::enable_shared_from_this<Layer
 
  private:
   // Guards the three fields below.
-  mutable std::mutex binding_mutex_;
-  Map* bound_map_ = nullptr;
-  int binding_lock_count_ = 0;
-  bool unbind_pending_ = false;
+  mutable Common::Mutex binding_mutex_;
+  Layer_host* bound_map_ PELLTIDE_GUARDED_BY(binding_mutex_) = nullptr;
+  int binding_lock_count_ PELLTIDE_GUARDED_BY(binding_mutex_) = 0;
+  bool unbind_pending_ PELLTIDE_GUARDED_BY(binding_mutex_) = false;
 };
 
 }  // namespace Map_renderer

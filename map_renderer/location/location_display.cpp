@@ -11,10 +11,9 @@
 #include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "geometry/spatial_reference/unit.h"
-#include "map_renderer/core/map.h"
-#include "map_renderer/core/map_animator.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/graphics/graphics_layer.h"
+#include "map_renderer/layers/layer_host.h"
 #include "map_renderer/location/graphic_animator.h"
 #include "map_renderer/symbols/fill_symbol.h"
 #include "map_renderer/symbols/marker_symbol.h"
@@ -78,7 +77,7 @@ Geometry::Point_2D envelope_center(const Geometry::Envelope_2D& envelope) {
 
 }  // namespace
 
-std::shared_ptr<Location_display> Location_display::create(const std::shared_ptr<Map>& map) {
+std::shared_ptr<Location_display> Location_display::create(const std::shared_ptr<Layer_host>& map) {
   auto display = std::make_shared<Location_display>(Private_key());
   if (!display->initialize_(map)) return nullptr;
   return display;
@@ -86,7 +85,7 @@ std::shared_ptr<Location_display> Location_display::create(const std::shared_ptr
 
 Location_display::Location_display(Private_key) {}
 
-bool Location_display::initialize_(const std::shared_ptr<Map>& map) {
+bool Location_display::initialize_(const std::shared_ptr<Layer_host>& map) {
   if (!map) return false;
   m_alpha = 255;
   m_map = map;
@@ -137,7 +136,7 @@ void Location_display::update_location(const Location& fix) {
     return;
   }
   update_symbol_();
-  const std::shared_ptr<Map> map = m_map.lock();
+  const std::shared_ptr<Layer_host> map = m_map.lock();
   if (!map) return;
   Geometry::Envelope_2D extent;
   map->query_extent(extent);
@@ -204,12 +203,12 @@ void Location_display::update_location(const Location& fix) {
         wander.zoom(m_wander_extent_factor, m_wander_extent_factor);
         if (wander.contains(position)) break;
       }
-      map->map_animator()->pan_to(position, recenter_seconds, Curve::ease_out_quad);
+      map->animate_pan_to(position, recenter_seconds, Curve::ease_out_quad);
       break;
     }
     case navigation:
       if (moved) pan_animated_to_current_location_();
-      map->map_animator()->rotate_to(static_cast<float>(m_location.course), map_rotation_seconds, Curve::linear);
+      map->animate_rotate_to(static_cast<float>(m_location.course), map_rotation_seconds, Curve::linear);
       break;
     case compass:
       if (moved) pan_animated_to_current_location_();
@@ -222,7 +221,7 @@ void Location_display::update_location(const Location& fix) {
 void Location_display::update_heading(double degrees) {
   m_heading = static_cast<float>(degrees);
   if (m_auto_pan_mode != compass) return;
-  const std::shared_ptr<Map> map = m_map.lock();
+  const std::shared_ptr<Layer_host> map = m_map.lock();
   if (!map) return;
   update_symbol_();
   Animation::Animation_properties properties;
@@ -230,26 +229,26 @@ void Location_display::update_heading(double degrees) {
   properties.duration = heading_rotation_seconds;
   properties.curve = Curve::ease_in_out_sine;
   properties.add_mode = Animation::replace_queued;
-  map->map_animator()->rotate_to(m_heading, properties);
+  map->animate_rotate_to(m_heading, properties);
   const double tolerance = map->units_per_pixel() + position_tolerance;
   Geometry::Envelope_2D extent;
   map->query_extent(extent);
   const Geometry::Point_2D center = envelope_center(extent);
   if ((std::fabs(center.x - m_location.x) > tolerance || std::fabs(center.y - m_location.y) > tolerance) &&
-      !map->map_animator()->is_panning()) {
+      !map->is_pan_animating()) {
     pan_animated_to_current_location_();
   }
 }
 
 void Location_display::update_anchor_() {
-  const std::shared_ptr<Map> map = m_map.lock();
+  const std::shared_ptr<Layer_host> map = m_map.lock();
   if (!map || !m_layer->is_graphic_visible(m_location_graphic->id())) return;
   const float w = static_cast<float>(map->width()), h = static_cast<float>(map->height());
   switch (m_auto_pan_mode) {
     case off:
       map->set_display_anchor(w * 0.5f, h * 0.5f);
-      map->map_animator()->stop_pan_animations();
-      map->map_animator()->stop_rotation_animations();
+      map->stop_pan_animations();
+      map->stop_rotation_animations();
       return;
     case recenter:
     case compass:
@@ -265,10 +264,10 @@ void Location_display::update_anchor_() {
 }
 
 void Location_display::pan_animated_to_current_location_() {
-  const std::shared_ptr<Map> map = m_map.lock();
+  const std::shared_ptr<Layer_host> map = m_map.lock();
   if (!map) return;
   const Geometry::Point_2D position(m_location.x, m_location.y);
-  map->map_animator()->pan_to(position, move_seconds, Curve::linear);
+  map->animate_pan_to(position, move_seconds, Curve::linear);
   for (const auto* animator : {&m_location_animator, &m_accuracy_animator, &m_ping_animator}) {
     (*animator)->move_to(position, move_seconds, Curve::linear);
   }
@@ -291,7 +290,7 @@ void Location_display::pulse() {
 
 bool Location_display::project_location_() {
   if (!m_locations_spatial_reference) return true;
-  const std::shared_ptr<Map> map = m_map.lock();
+  const std::shared_ptr<Layer_host> map = m_map.lock();
   if (!map) return false;
   const std::shared_ptr<Geometry::Spatial_reference> map_reference = map->spatial_reference();
   // No map reference yet: nothing to project into, so the fix cannot be placed.
@@ -340,7 +339,7 @@ void Location_display::update_accuracy_graphic_() {
     m_layer->set_geometry(accuracy_id, nullptr);
     return;
   }
-  const std::shared_ptr<Map> map = m_map.lock();
+  const std::shared_ptr<Layer_host> map = m_map.lock();
   if (!map) return;
   const std::shared_ptr<Geometry::Spatial_reference> map_reference = map->spatial_reference();
   if (!map_reference) return;

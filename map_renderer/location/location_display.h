@@ -23,7 +23,7 @@ class Fill_symbol;
 class Graphic;
 class Graphic_animator;
 class Graphics_layer;
-class Map;
+class Layer_host;
 class Marker_symbol;
 
 class Location_display {
@@ -53,7 +53,7 @@ class Location_display {
 
   // A display on map, or null without a map or when one of its graphics or
   // animators cannot be made. Makes the map's location layer on first use.
-  static std::shared_ptr<Location_display> create(const std::shared_ptr<Map>& map);
+  static std::shared_ptr<Location_display> create(const std::shared_ptr<Layer_host>& map);
   explicit Location_display(Private_key);
   Location_display(const Location_display&) = delete;
   Location_display& operator=(const Location_display&) = delete;
@@ -131,7 +131,7 @@ class Location_display {
   double heading() const { return static_cast<double>(m_heading); }
 
  private:
-  bool initialize_(const std::shared_ptr<Map>& map);
+  bool initialize_(const std::shared_ptr<Layer_host>& map);
   // Brings m_location's x and y into the map's spatial reference; false when
   // it cannot (the map gone or without a spatial reference, no
   // transformation, an empty result).
@@ -161,7 +161,7 @@ class Location_display {
   Auto_pan_mode m_auto_pan_mode = off;
   Location m_location;
   Location m_last_moved_location;
-  std::weak_ptr<Map> m_map;
+  std::weak_ptr<Layer_host> m_map;
   std::shared_ptr<Marker_symbol> m_current_symbol;
   std::shared_ptr<Graphic> m_location_graphic;
   std::shared_ptr<Graphics_layer> m_layer;

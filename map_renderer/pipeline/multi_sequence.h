@@ -15,7 +15,7 @@
 #include "geometry/core/point_2d.h"
 #include "hal/state/sequence_enums.h"
 #include "map_renderer/pipeline/sequence.h"
-#include "map_renderer/pipeline/sequence_name.h"
+#include "map_renderer/symbols/sequence_name.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {

@@ -11,8 +11,8 @@
 
 #include "geometry/core/point_2d.h"
 #include "hal/state/sequence_shader_type.h"
-#include "map_renderer/pipeline/sequence_name.h"
 #include "map_renderer/pipeline/sequence_run_visitor.h"
+#include "map_renderer/symbols/sequence_name.h"
 
 namespace Kaldo_pelltide {
 namespace HAL {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "geometry/core/point_2d.h"
-#include "map_renderer/pipeline/sequence_name.h"
 #include "map_renderer/pipeline/sequence_run_visitor.h"
+#include "map_renderer/symbols/sequence_name.h"
 
 namespace Kaldo_pelltide {
 namespace HAL {

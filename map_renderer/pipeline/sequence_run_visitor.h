@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "map_renderer/pipeline/sequence_name.h"
 #include "map_renderer/pipeline/sequence_visitor.h"
+#include "map_renderer/symbols/sequence_name.h"
 
 namespace Kaldo_pelltide {
 namespace HAL {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cim_rasterizer/draw/symbol_draw_helper.h"
-#include "map_renderer/pipeline/glyph_rasterizer.h"
+#include "map_renderer/symbols/glyph_rasterizer.h"
 #include "platform/raster/sk_path.h"
 
 class SkBitmap;

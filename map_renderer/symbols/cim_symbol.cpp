@@ -19,12 +19,7 @@
 #include "common/json_parser.h"
 #include "common/json_writer.h"
 #include "common/string_utils.h"
-#include "map_renderer/graphic_model/graphic.h"
-#include "map_renderer/pipeline/cim_sequence_builder.h"
-#include "map_renderer/pipeline/graphic_buffer.h"
-#include "map_renderer/pipeline/multi_sequence.h"
-#include "map_renderer/pipeline/sequence.h"
-#include "map_renderer/symbols/graphic_sequences.h"
+#include "map_renderer/symbols/symbol_sequence_builder.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -268,40 +263,19 @@ bool CIM_symbol::register_symbol(const std::shared_ptr<Graphic_buffer>&) { retur
 
 bool CIM_symbol::unregister_symbol(const std::shared_ptr<Graphic_buffer>&) { return true; }
 
-std::shared_ptr<Multi_sequence> CIM_symbol::build_(int mode, const std::shared_ptr<Graphic_buffer>& buffer,
-                                                   double world_width, double units_per_pixel, float angle,
-                                                   const std::shared_ptr<Graphic>& graphic) const {
-  CIM_sequence_builder builder(static_cast<CIM_sequence_builder::Build_mode>(mode));
-  auto sequences = builder.build(parts_, buffer, world_width, units_per_pixel, angle, graphic->geometry(),
-                                 Graphic_sequences::z_order(*graphic, 0), graphic->id());
-  if (!sequences) return sequences;
-  for (const auto& entry : sequences->sequences()) {
-    Sequence& sequence = *entry.second;
-    Graphic_sequences::follow_graphic(sequence, *graphic);
-    if (sequence.type() == Sequence_type::text && !graphic->text_visible()) sequence.set_visible(false);
-  }
-  if (graphic->scale_factor() != 1.0f) sequences->scale(graphic->scale_factor(), Sequence::zero_zero);
-  return sequences;
-}
-
 std::shared_ptr<Multi_sequence> CIM_symbol::create_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
                                                              double world_width, double units_per_pixel, float angle,
                                                              const Geometry::Point_2D&,
                                                              const std::shared_ptr<Graphic>& graphic) const {
-  if (!buffer || !graphic) return nullptr;
-  return build_(0, buffer, world_width, units_per_pixel, angle, graphic);
+  return symbol_sequence_builder().create_sequences(*this, buffer, world_width, units_per_pixel, angle, graphic);
 }
 
 void CIM_symbol::refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
                                                    std::shared_ptr<Multi_sequence> current, double world_width,
                                                    double units_per_pixel, float angle, const Geometry::Point_2D&,
                                                    const std::shared_ptr<Graphic>& graphic) const {
-  if (!buffer || !graphic || !current) return;
-  const auto fresh = build_(1, buffer, world_width, units_per_pixel, angle, graphic);
-  if (!fresh) return;
-  const auto replaced = current->replace_scale_dependent(fresh);
-  if (replaced) replaced->remove_from_buffer();
-  fresh->add_to_buffer(buffer);
+  symbol_sequence_builder().refresh_scale_dependent_sequences(*this, buffer, current, world_width, units_per_pixel,
+                                                              angle, graphic);
 }
 
 void CIM_symbol::push_symbols(Symbol_overrides& out, float angle) {

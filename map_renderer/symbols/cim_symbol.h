@@ -103,9 +103,6 @@ class CIM_symbol : public Symbol_2D {
 
  private:
   void part_from_JSON_(Common::JSON_parser& parser);
-  std::shared_ptr<Multi_sequence> build_(int mode, const std::shared_ptr<Graphic_buffer>& buffer, double world_width,
-                                         double units_per_pixel, float angle,
-                                         const std::shared_ptr<Graphic>& graphic) const;
 
   std::vector<Symbol_part> parts_;
   CIM_symbol_type cim_type_;

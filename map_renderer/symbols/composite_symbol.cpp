@@ -4,11 +4,7 @@
 #include <string>
 
 #include "common/exception.h"
-
-#include "map_renderer/graphic_model/graphic.h"
-#include "map_renderer/pipeline/multi_sequence.h"
-#include "map_renderer/pipeline/sequence.h"
-#include "map_renderer/pipeline/sequence_name.h"
+#include "map_renderer/symbols/symbol_sequence_builder.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -118,24 +114,8 @@ std::shared_ptr<Multi_sequence> Composite_symbol::create_sequences(const std::sh
                                                                    double world_width, double units_per_pixel,
                                                                    float angle, const Geometry::Point_2D& origin,
                                                                    const std::shared_ptr<Graphic>& graphic) const {
-  auto result = Multi_sequence::create();
-  short sub_order = 0;
-  for (const auto& symbol : symbols_) {
-    const auto* child = symbol->as_symbol_2d();
-    if (!child) continue;
-    const auto built = child->create_sequences(buffer, world_width, units_per_pixel, angle, origin, graphic);
-    if (!built) continue;
-    const std::string suffix = "_" + std::to_string(index_) + "_" + std::to_string(child->index()) + "_";
-    const int count = built->count();
-    for (int i = 0; i < count; ++i) {
-      const auto& sequence = (*built)[i];
-      if (graphic)
-        sequence->change_z_order(Sequence::Z_order(graphic->draw_index(), graphic->id(), short(sub_order + i)));
-      result->add_or_replace(Sequence_name(built->name(i).str() + suffix + std::to_string(i)), sequence);
-    }
-    sub_order = short(sub_order + count);
-  }
-  return result;
+  return symbol_sequence_builder().create_sequences(*this, buffer, world_width, units_per_pixel, angle, origin,
+                                                    graphic);
 }
 
 void Composite_symbol::refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
@@ -143,16 +123,8 @@ void Composite_symbol::refresh_scale_dependent_sequences(const std::shared_ptr<G
                                                          double units_per_pixel, float angle,
                                                          const Geometry::Point_2D& origin,
                                                          const std::shared_ptr<Graphic>& graphic) const {
-  if (!current || !current->scale_dependent()) return;
-  const auto fresh = create_sequences(buffer, world_width, units_per_pixel, angle, origin, graphic);
-  // A fresh build with fewer sequences fails the look-up with the set's own
-  // "Index out of range", which the caller sees.
-  const int count = current->count();
-  for (int i = 0; i < count; ++i) {
-    const Sequence_name& name = fresh->name(i);
-    const auto target = (*current)[name];
-    if (target && target->scale_dependent()) target->transfer_vertices((*fresh)[name]);
-  }
+  symbol_sequence_builder().refresh_scale_dependent_sequences(*this, buffer, current, world_width, units_per_pixel,
+                                                              angle, origin, graphic);
 }
 
 }  // namespace Map_renderer

@@ -9,41 +9,25 @@
 #include "common/exception.h"
 #include "common/json_parser.h"
 #include "common/json_writer.h"
-#include "geometry/model/geometry.h"
-#include "geometry/model/multi_path.h"
+#include "common/mutex.h"
 #include "hal/image/image_argb_32.h"
-#include "map_renderer/graphic_model/graphic.h"
-#include "map_renderer/pipeline/area_sequence.h"
-#include "map_renderer/pipeline/graphic_buffer.h"
-#include "map_renderer/pipeline/line_sequence.h"
-#include "map_renderer/pipeline/multi_sequence.h"
-#include "map_renderer/pipeline/placeholder_sequence.h"
-#include "map_renderer/pipeline/sequence_name.h"
-#include "map_renderer/pipeline/texture_glyph.h"
-#include "map_renderer/pipeline/textures_manager.h"
-#include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/settings/map_utilities.h"
-#include "map_renderer/symbols/graphic_sequences.h"
+#include "map_renderer/symbols/sequence_name.h"
 #include "map_renderer/symbols/simple_line_symbol.h"
 #include "map_renderer/symbols/simple_symbol_layers.h"
+#include "map_renderer/symbols/symbol_sequence_builder.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
 namespace {
 
-const char* const kPicture_fill_symbol_where_from_JSON =
+const char* const k_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Picture_fill_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 
-const Picture_data::Reader_messages kPicture_fill_symbol_reader_messages = {
-    "Invalid JSON. picturefillSymbol failed to create image", "Invalid JSON. picturefillSymbol contentType unknown",
-    kPicture_fill_symbol_where_from_JSON};
+const Picture_data::Reader_messages k_reader_messages = {"Invalid JSON. picturefillSymbol failed to create image", "Invalid JSON. picturefillSymbol contentType unknown", k_where_from_JSON};
 
-const Cim_rasterizer::Color_RGBA kPicture_fill_symbol_white(255, 255, 255, 255);
-
-bool picture_fill_symbol_is_area(int type) {
-  return type == Geometry::Geometry::envelope || type == Geometry::Geometry::polygon;
-}
+const Cim_rasterizer::Color_RGBA k_white(255, 255, 255, 255);
 
 template <typename T>
 void set_if_changed(T& field, const T& value) {
@@ -63,8 +47,7 @@ std::shared_ptr<Picture_fill_symbol> Picture_fill_symbol::create(const std::shar
   return std::make_shared<Picture_fill_symbol>(image, Private_key());
 }
 
-Picture_fill_symbol::Picture_fill_symbol(Private_key)
-    : Fill_symbol(Symbol_type::picture_fill_symbol, kPicture_fill_symbol_white) {}
+Picture_fill_symbol::Picture_fill_symbol(Private_key) : Fill_symbol(Symbol_type::picture_fill_symbol, k_white) {}
 
 Picture_fill_symbol::Picture_fill_symbol(const std::shared_ptr<HAL::Image_ARGB_32>& image, Private_key)
     : Picture_fill_symbol(Private_key()) {
@@ -110,7 +93,7 @@ Picture_fill_symbol& Picture_fill_symbol::operator=(const Picture_fill_symbol& o
 }
 
 void Picture_fill_symbol::from_JSON(Common::JSON_parser& parser) {
-  Symbol_JSON::begin_object(parser, kPicture_fill_symbol_where_from_JSON);
+  Symbol_JSON::begin_object(parser, k_where_from_JSON);
   float json_width = 0;
   float json_height = 0;
   Symbol_picture picture;
@@ -120,15 +103,15 @@ void Picture_fill_symbol::from_JSON(Common::JSON_parser& parser) {
     if (token == Common::JSON_parser::null_value) continue;
     const bool number = Symbol_JSON::is_number(token);
     const auto as_float = [&] { return Cim_rasterizer::to_float_saturated(parser.current_double_value()); };
-    if (Picture_data::read_member(name, parser, *this, picture, content_type_, kPicture_fill_symbol_reader_messages)) {
+    if (Picture_data::read_member(name, parser, *this, picture, content_type_, k_reader_messages)) {
       if (picture.image) set_picture_(picture, true);
       picture = Symbol_picture();
     } else if (name == "outline") {
       // Only a line symbol can draw an outline.
       auto outline = std::dynamic_pointer_cast<Line_symbol>(Symbol_2D::create(parser));
       if (!outline)
-        throw std::make_shared<Common::Exception>("Invalid JSON. picturefillSymbol failed to create outline symbol", 0,
-                                                  kPicture_fill_symbol_where_from_JSON);
+        throw std::make_shared<Common::Exception>("Invalid JSON. picturefillSymbol failed to create outline symbol",
+                                                  0, k_where_from_JSON);
       set_outline(std::move(outline));
     } else if (name == "width" && number) {
       json_width = as_float();
@@ -187,7 +170,7 @@ std::shared_ptr<Symbol> Picture_fill_symbol::clone() const { return std::make_sh
 void Picture_fill_symbol::build_internal_symbol() {
   auto symbol = std::make_shared<Cim_rasterizer::Symbol>();
   {
-    std::lock_guard<std::mutex> guard(image_mutex_);
+    Common::Mutex_lock guard(image_mutex_);
     const auto marker = create_picture_marker(width_, height_, 0, 0, 0, opacity_,
                                               Picture_data::image_type_of(content_type_), picture_data_.image, 0, 0,
                                               true);
@@ -234,7 +217,7 @@ void Picture_fill_symbol::set_yscale(const float& y) { set_if_changed(yscale_, y
 std::shared_ptr<HAL::Image_ARGB_32> Picture_fill_symbol::image() const { return picture_().image; }
 
 Symbol_picture Picture_fill_symbol::picture_() const {
-  std::lock_guard<std::mutex> guard(image_mutex_);
+  Common::Mutex_lock guard(image_mutex_);
   return picture_data_;
 }
 
@@ -243,7 +226,7 @@ void Picture_fill_symbol::set_image(const std::shared_ptr<HAL::Image_ARGB_32>& i
 }
 
 void Picture_fill_symbol::set_picture_(const Symbol_picture& picture, bool force_size) {
-  std::lock_guard<std::mutex> guard(image_mutex_);
+  Common::Mutex_lock guard(image_mutex_);
   // Computed here, before the picture is shared with the glyph builders.
   if (picture.image) picture.image->checksum();
   picture_data_ = picture;
@@ -281,9 +264,9 @@ bool Picture_fill_symbol::register_symbol(const std::shared_ptr<Graphic_buffer>&
   // taken (it reads the picture through it).
   std::string name;
   get_unique_name_(name, 0);
-  std::lock_guard<std::mutex> guard(image_mutex_);
-  return Picture_data::register_glyph(
-      *buffer, picture_data_, name, unique_name_, dirty_, this, Textures_manager::own_mosaic,
+  Common::Mutex_lock guard(image_mutex_);
+  return symbol_sequence_builder().register_picture_glyph(
+      *buffer, picture_data_, name, unique_name_, dirty_, this, true,
       "Failed to create glyph for picture fill symbol",
       "virtual bool Kaldo_pelltide::Map_renderer::Picture_fill_symbol::register_symbol(const "
       "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&)");
@@ -298,34 +281,7 @@ std::shared_ptr<Multi_sequence> Picture_fill_symbol::create_sequences(const std:
                                                                       double world_width, double units_per_pixel,
                                                                       float, const Geometry::Point_2D&,
                                                                       const std::shared_ptr<Graphic>& graphic) const {
-  const std::string& name = unique_name_cached_();
-  if (!buffer || !graphic || is_null_or_empty(graphic->geometry()) ||
-      !picture_fill_symbol_is_area(graphic->geometry_type()))
-    return nullptr;
-  auto sequences = Multi_sequence::create();
-  const auto picture = image();
-  if (picture && picture->has_data()) {
-    if (auto fill = create_area_sequence(buffer, world_width, units_per_pixel, graphic, 1))
-      sequences->add_or_replace(fill_sequence_name, fill);
-  } else if (image_download_required()) {
-    // Marks the graphic as waiting for the picture.
-    sequences->add_or_replace(fill_sequence_name, Placeholder_sequence::create(name, Sequence_type::area));
-  }
-  if (auto outline = create_outline_sequence_(buffer, world_width, units_per_pixel, graphic))
-    sequences->add_or_replace(outline_sequence_name, outline);
-  return sequences;
-}
-
-std::shared_ptr<Sequence> Picture_fill_symbol::create_outline_sequence_(const std::shared_ptr<Graphic_buffer>& buffer,
-                                                                        double world_width, double units_per_pixel,
-                                                                        const std::shared_ptr<Graphic>& graphic) const {
-  if (Graphic_sequences::draws_outline(outline_))
-    return outline_->create_line_sequence(buffer, world_width, units_per_pixel, graphic, 2, false);
-  if (!Graphic_sequences::selected_with_halo(*graphic)) return nullptr;
-  const auto pipeline = Graphic_sequences::pipeline_of(*buffer);
-  if (!pipeline || !pipeline->init_default_outlines_()) return nullptr;
-  return pipeline->default_null_outline()->create_line_sequence(buffer, world_width, units_per_pixel, graphic, 2,
-                                                                false);
+  return symbol_sequence_builder().create_sequences(*this, buffer, world_width, units_per_pixel, graphic);
 }
 
 void Picture_fill_symbol::refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
@@ -333,47 +289,16 @@ void Picture_fill_symbol::refresh_scale_dependent_sequences(const std::shared_pt
                                                             double world_width, double units_per_pixel, float,
                                                             const Geometry::Point_2D&,
                                                             const std::shared_ptr<Graphic>& graphic) const {
-  if (!buffer || !current || !graphic) return;
-  Graphic_sequences::refresh_outline(buffer, *current, outline_sequence_name, *graphic, [&] {
-    return create_outline_sequence_(buffer, world_width, units_per_pixel, graphic);
-  });
+  symbol_sequence_builder().refresh_scale_dependent_sequences(*this, buffer, current, world_width, units_per_pixel,
+                                                              graphic);
 }
 
 std::shared_ptr<Sequence> Picture_fill_symbol::create_area_sequence(const std::shared_ptr<Graphic_buffer>& buffer,
-                                                                    double world_width, double,
+                                                                    double world_width, double units_per_pixel,
                                                                     const std::shared_ptr<Graphic>& graphic,
                                                                     short sub_order) const {
-  const std::string& name = unique_name_cached_();
-  if (!buffer || !graphic || is_null_or_empty(graphic->geometry())) return nullptr;
-  const auto& geometry = graphic->geometry();
-  const int type = graphic->geometry_type();
-  if (!picture_fill_symbol_is_area(type) && type != Geometry::Geometry::polyline) return nullptr;
-  const auto textures = Graphic_sequences::textures_of(*buffer);
-  const auto glyph = textures ? textures->get_symbol_glyph(name, nullptr, Textures_manager::packed) : nullptr;
-  if (!glyph) return nullptr;
-  const auto mosaic = glyph->mosaic.lock();
-  if (!mosaic) return nullptr;
-
-  auto sequence = Area_sequence::create(mosaic, Sequence::calc_local_origin(geometry, world_width), world_width,
-                                        Graphic_sequences::z_order(*graphic, sub_order), color_,
-                                        unsigned(graphic->id()), 1);
-  sequence->set_use_index_buffer(buffer->uses_index_buffer());
-  sequence->set_scale_dependent(false);
-  // The pattern turns with the symbol's angle, fixed to the map.
-  sequence->set_orientation(HAL::Orientation_mode::map, angle_);
-  const auto area = Sequence::to_multi_path_(geometry);
-  if (!area)
-    throw std::make_shared<Common::Exception>(
-        "Invalid geometry type for area sequence", 0,
-        "virtual std::shared_ptr<Kaldo_pelltide::Map_renderer::Sequence> "
-        "Kaldo_pelltide::Map_renderer::Picture_fill_symbol::create_area_sequence(const "
-        "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&, double, double, const "
-        "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic>&, short int) const");
-  sequence->add_fill(buffer->tessellator(), *area, glyph, 0.0f, color_, xscale_, yscale_);
-  Graphic_sequences::follow_graphic(*sequence, *graphic);
-  // A degenerate area tessellates into nothing and draws no fill.
-  if (sequence->vertex_list().vertex_count() == 0) return nullptr;
-  return sequence;
+  return symbol_sequence_builder().create_area_sequence(*this, buffer, world_width, units_per_pixel, graphic,
+                                                        sub_order);
 }
 
 std::shared_ptr<HAL::Image_ARGB_32> Picture_fill_symbol::get_symbol_data(int& symbol_id, float& anchor_x,

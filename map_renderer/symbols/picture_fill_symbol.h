@@ -24,6 +24,9 @@ namespace Map_renderer {
 class Sequence_name;
 
 class Picture_fill_symbol : public Fill_symbol, public Symbol_data_provider, public Symbol_image {
+  // Its sequences are built from its cached glyph name and look.
+  friend class Graphic_sequence_builder;
+
   struct Private_key {
     explicit Private_key() = default;
   };
@@ -149,14 +152,10 @@ class Picture_fill_symbol : public Fill_symbol, public Symbol_data_provider, pub
   // set_image with the bytes the picture was read from (null: none).
   void set_picture_(const Symbol_picture& picture, bool force_size);
   // Requires: image_mutex_ held.
-  bool set_size_from_image_(const std::shared_ptr<HAL::Image_ARGB_32>& image);
+  bool set_size_from_image_(const std::shared_ptr<HAL::Image_ARGB_32>& image) PELLTIDE_REQUIRES(image_mutex_);
   Symbol_picture picture_() const;
-  // The outline sequence by the rules of create_sequences; null for none.
-  std::shared_ptr<Sequence> create_outline_sequence_(const std::shared_ptr<Graphic_buffer>& buffer,
-                                                     double world_width, double units_per_pixel,
-                                                     const std::shared_ptr<Graphic>& graphic) const;
 
-  Symbol_picture picture_data_;  // guarded by image_mutex_
+  Symbol_picture picture_data_ PELLTIDE_GUARDED_BY(image_mutex_);  // guarded by image_mutex_
   std::int32_t opacity_ = 255;
   std::int32_t content_type_ = Picture_data::png;
   float width_ = 0;   // points

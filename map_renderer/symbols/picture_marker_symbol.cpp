@@ -10,21 +10,12 @@
 #include "common/exception.h"
 #include "common/json_parser.h"
 #include "common/json_writer.h"
-#include "geometry/model/multi_vertex_geometry.h"
-#include "geometry/model/point.h"
+#include "common/mutex.h"
 #include "hal/image/image_argb_32.h"
-#include "map_renderer/graphic_model/graphic.h"
-#include "map_renderer/pipeline/graphic_buffer.h"
-#include "map_renderer/pipeline/multi_sequence.h"
-#include "map_renderer/pipeline/placeholder_sequence.h"
-#include "map_renderer/pipeline/point_sequence.h"
-#include "map_renderer/pipeline/sequence_name.h"
-#include "map_renderer/pipeline/texture_glyph.h"
-#include "map_renderer/pipeline/textures_manager.h"
-#include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/settings/map_utilities.h"
-#include "map_renderer/symbols/graphic_sequences.h"
+#include "map_renderer/symbols/sequence_name.h"
 #include "map_renderer/symbols/simple_symbol_layers.h"
+#include "map_renderer/symbols/symbol_sequence_builder.h"
 #include "map_renderer/view/angle_deg.h"
 
 namespace Kaldo_pelltide {
@@ -174,7 +165,7 @@ void Picture_marker_symbol::set_opacity(std::int32_t opacity) {
 std::shared_ptr<HAL::Image_ARGB_32> Picture_marker_symbol::image() const { return picture_().image; }
 
 Symbol_picture Picture_marker_symbol::picture_() const {
-  std::lock_guard<std::mutex> guard(image_mutex_);
+  Common::Mutex_lock guard(image_mutex_);
   return picture_data_;
 }
 
@@ -183,7 +174,7 @@ void Picture_marker_symbol::set_image(const std::shared_ptr<HAL::Image_ARGB_32>&
 }
 
 void Picture_marker_symbol::set_picture_(const Symbol_picture& picture, bool force_size) {
-  std::lock_guard<std::mutex> guard(image_mutex_);
+  Common::Mutex_lock guard(image_mutex_);
   // Computed here, before the picture is shared with the glyph builders.
   const std::uint32_t checksum = picture.image ? picture.image->checksum() : 0;
   if (picture_data_.image && picture.image && picture_data_.image->checksum() == checksum) return;
@@ -248,7 +239,7 @@ bool Picture_marker_symbol::get_unique_name_(std::string& name, int) const {
 }
 
 void Picture_marker_symbol::build_internal_symbol() {
-  std::lock_guard<std::mutex> guard(image_mutex_);
+  Common::Mutex_lock guard(image_mutex_);
   const auto& picture = picture_data_.image;
   if (!picture || !picture->has_data()) return;
   internal_symbol_ = create_symbol_pms(width_, height_, angle_, xoffset_, yoffset_, opacity_,
@@ -261,9 +252,9 @@ bool Picture_marker_symbol::register_symbol(const std::shared_ptr<Graphic_buffer
   // taken (it reads the picture through it).
   std::string name;
   get_unique_name_(name, 0);
-  std::lock_guard<std::mutex> guard(image_mutex_);
-  return Picture_data::register_glyph(
-      *buffer, picture_data_, name, unique_name_, dirty_, this, Textures_manager::packed,
+  Common::Mutex_lock guard(image_mutex_);
+  return symbol_sequence_builder().register_picture_glyph(
+      *buffer, picture_data_, name, unique_name_, dirty_, this, false,
       "Failed to get glyph for picture marker symbol",
       "virtual bool Kaldo_pelltide::Map_renderer::Picture_marker_symbol::register_symbol(const "
       "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&)");
@@ -278,57 +269,7 @@ std::shared_ptr<Multi_sequence> Picture_marker_symbol::create_sequences(const st
                                                                         double world_width, double, float angle,
                                                                         const Geometry::Point_2D& origin,
                                                                         const std::shared_ptr<Graphic>& graphic) const {
-  const std::string& name = unique_name_cached_();
-  if (!graphic || !buffer || is_null_or_empty(graphic->geometry()) || name.empty()) return nullptr;
-  const auto textures = Graphic_sequences::textures_of(*buffer);
-  if (!textures) return nullptr;
-  const auto& geometry = graphic->geometry();
-  const int type = geometry->get_geometry_type();
-  if (type != Geometry::Geometry::point && !Geometry::Geometry::is_multi_vertex(type)) return nullptr;
-
-  const auto picture = image();
-  if (!picture || !picture->has_data()) {
-    if (!image_download_required()) return nullptr;
-    // Stands for the picture until the host delivers it.
-    auto waiting = Multi_sequence::create();
-    waiting->add_or_replace(picture_sequence_name, Placeholder_sequence::create(name, Sequence_type::point));
-    return waiting;
-  }
-  const auto glyph = textures->get_symbol_glyph(name, nullptr, Textures_manager::packed);
-  if (!glyph) return nullptr;
-  const auto mosaic = glyph->mosaic.lock();
-  if (!mosaic) return nullptr;
-
-  double total = fold_angle_deg(fold_angle_deg(graphic->orientation_angle() + angle) + fold_angle_deg(angle_));
-  if (total < 0) total += 360;
-
-  const auto* vertices = type == Geometry::Geometry::point
-                             ? nullptr
-                             : &static_cast<const Geometry::Multi_vertex_geometry&>(*geometry);
-  const unsigned count = vertices ? unsigned(vertices->get_point_count()) : 1u;
-  auto sequence = Point_sequence::create(mosaic, Sequence::calc_local_origin(geometry, world_width), world_width,
-                                         Graphic_sequences::z_order(*graphic, 1), color_, unsigned(graphic->id()),
-                                         count);
-  sequence->set_use_index_buffer(buffer->uses_index_buffer());
-  sequence->set_scale_dependent(false);
-  sequence->set_orientation(
-      alignment_ == Marker_angle_alignment::map ? HAL::Orientation_mode::map : HAL::Orientation_mode::screen, 0);
-
-  const Geometry::Point_2D offset(device_points_to_pixels(xoffset_), device_points_to_pixels(yoffset_));
-  const Geometry::Point_2D pivot(device_points_to_pixels(float(origin.x)), device_points_to_pixels(float(origin.y)));
-  if (!vertices) {
-    sequence->add_glyph(glyph, static_cast<const Geometry::Point&>(*geometry).get_xy(), offset, color_, total, pivot);
-  } else {
-    for (unsigned i = 0; i < count; ++i)
-      sequence->add_glyph(glyph, vertices->get_xy(int(i)), offset, color_, total, pivot);
-  }
-  if (graphic->scale_factor() != 1.0f) sequence->scale(graphic->scale_factor(), pivot);
-  Graphic_sequences::follow_graphic(*sequence, *graphic);
-  sequence->set_vertices_cw_rotation_deg(float(total));
-
-  auto sequences = Multi_sequence::create();
-  sequences->add_or_replace(picture_sequence_name, sequence);
-  return sequences;
+  return symbol_sequence_builder().create_sequences(*this, buffer, world_width, angle, origin, graphic);
 }
 
 void Picture_marker_symbol::refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>&,

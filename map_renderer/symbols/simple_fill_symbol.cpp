@@ -4,20 +4,10 @@
 #include "common/exception.h"
 #include "common/json_parser.h"
 #include "common/json_writer.h"
-#include "geometry/model/geometry.h"
-#include "geometry/model/multi_path.h"
-#include "map_renderer/graphic_model/graphic.h"
-#include "map_renderer/pipeline/area_sequence.h"
-#include "map_renderer/pipeline/graphic_buffer.h"
-#include "map_renderer/pipeline/line_sequence.h"
-#include "map_renderer/pipeline/multi_sequence.h"
-#include "map_renderer/pipeline/sequence_name.h"
-#include "map_renderer/pipeline/texture_glyph.h"
-#include "map_renderer/pipeline/textures_manager.h"
-#include "map_renderer/pipeline/vector_pipeline.h"
-#include "map_renderer/symbols/graphic_sequences.h"
+#include "map_renderer/symbols/sequence_name.h"
 #include "map_renderer/symbols/simple_line_symbol.h"
 #include "map_renderer/symbols/simple_symbol_layers.h"
+#include "map_renderer/symbols/symbol_sequence_builder.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -25,17 +15,13 @@ namespace Map_renderer {
 namespace {
 
 // The JSON tokens of the styles, by value.
-constexpr int kSimple_fill_symbol_style_count = 8;
-const char* const kSimple_fill_symbol_style_tokens[kSimple_fill_symbol_style_count] = {
+constexpr int k_style_count = 8;
+const char* const k_style_tokens[k_style_count] = {
     "kaldoSFSBackwardDiagonal", "kaldoSFSCross", "kaldoSFSDiagonalCross", "kaldoSFSForwardDiagonal",
     "kaldoSFSHorizontal",       "kaldoSFSNull",  "kaldoSFSSolid",         "kaldoSFSVertical"};
 
-const char* const kSimple_fill_symbol_where_from_JSON =
+const char* const k_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Simple_fill_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
-
-bool simple_fill_symbol_is_area(int type) {
-  return type == Geometry::Geometry::envelope || type == Geometry::Geometry::polygon;
-}
 
 }  // namespace
 
@@ -79,22 +65,21 @@ Simple_fill_symbol& Simple_fill_symbol::operator=(const Simple_fill_symbol& othe
 }
 
 void Simple_fill_symbol::from_JSON(Common::JSON_parser& parser) {
-  Symbol_JSON::begin_object(parser, kSimple_fill_symbol_where_from_JSON);
+  Symbol_JSON::begin_object(parser, k_where_from_JSON);
   while (parser.next_token() == Common::JSON_parser::field_name) {
     const std::string name = parser.current_string();
     if (parser.next_token() == Common::JSON_parser::null_value) continue;
     if (name == "style") {
       set_style(static_cast<Simple_fill_symbol_style>(Symbol_JSON::read_style(
-          parser, kSimple_fill_symbol_style_tokens, kSimple_fill_symbol_style_count,
-          "Invalid JSON. simapleFillSymbol type unknown", kSimple_fill_symbol_where_from_JSON)));
+          parser, k_style_tokens, k_style_count, "Invalid JSON. simapleFillSymbol type unknown", k_where_from_JSON)));
     } else if (name == "color") {
       set_color(Symbol_JSON::read_color(parser, Cim_rasterizer::Color_RGBA(0, 0, 0, 255)));
     } else if (name == "outline") {
       // Only a line symbol can draw an outline.
       auto outline = std::dynamic_pointer_cast<Line_symbol>(Symbol_2D::create(parser));
       if (!outline)
-        throw std::make_shared<Common::Exception>("Invalid JSON. simapleFillSymbol failed to create outline symbol", 0,
-                                                  kSimple_fill_symbol_where_from_JSON);
+        throw std::make_shared<Common::Exception>("Invalid JSON. simapleFillSymbol failed to create outline symbol",
+                                                  0, k_where_from_JSON);
       set_outline(std::move(outline));
     } else {
       parser.skip_children();
@@ -104,8 +89,7 @@ void Simple_fill_symbol::from_JSON(Common::JSON_parser& parser) {
 
 std::string Simple_fill_symbol::to_JSON() const {
   Common::JSON_writer writer;
-  Symbol_JSON::begin_symbol(writer, "kaldoSFS", kSimple_fill_symbol_style_tokens, kSimple_fill_symbol_style_count,
-                            static_cast<int>(style_),
+  Symbol_JSON::begin_symbol(writer, "kaldoSFS", k_style_tokens, k_style_count, static_cast<int>(style_),
                             "virtual std::string Kaldo_pelltide::Map_renderer::Simple_fill_symbol::to_JSON() const");
   Symbol_JSON::write_color(writer, color_);
   if (outline_) {
@@ -138,20 +122,12 @@ void Simple_fill_symbol::set_style(Simple_fill_symbol_style style) {
 }
 
 bool Simple_fill_symbol::get_unique_name_(std::string& name, int) const {
-  name = Textures_manager::simple_fill_symbol_glyph_name(style_);
+  name = symbol_sequence_builder().unique_name(*this);
   return true;
 }
 
 bool Simple_fill_symbol::register_symbol(const std::shared_ptr<Graphic_buffer>& buffer) {
-  if (!buffer) return false;
-  const auto textures = Graphic_sequences::textures_of(*buffer);
-  if (!textures || !textures->get_fill_glyph(style_))
-    throw std::make_shared<Common::Exception>(
-        "Failed to create glyph for simple fill symbol", 0,
-        "virtual bool Kaldo_pelltide::Map_renderer::Simple_fill_symbol::register_symbol(const "
-        "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&)");
-  if (outline_) outline_->register_symbol(buffer);
-  return true;
+  return symbol_sequence_builder().register_symbol(*this, buffer);
 }
 
 bool Simple_fill_symbol::unregister_symbol(const std::shared_ptr<Graphic_buffer>&) { return true; }
@@ -160,30 +136,7 @@ std::shared_ptr<Multi_sequence> Simple_fill_symbol::create_sequences(const std::
                                                                      double world_width, double units_per_pixel,
                                                                      float, const Geometry::Point_2D&,
                                                                      const std::shared_ptr<Graphic>& graphic) const {
-  if (!buffer || !graphic || !graphic->geometry() || graphic->geometry()->is_empty()) return nullptr;
-  const int type = graphic->geometry_type();
-  if (!simple_fill_symbol_is_area(type) && type != Geometry::Geometry::polyline) return nullptr;
-  auto sequences = Multi_sequence::create();
-  if (auto fill = create_area_sequence(buffer, world_width, units_per_pixel, graphic, 1))
-    sequences->add_or_replace(fill_sequence_name, fill);
-  if (auto outline = create_outline_sequence_(buffer, world_width, units_per_pixel, graphic))
-    sequences->add_or_replace(outline_sequence_name, outline);
-  return sequences;
-}
-
-std::shared_ptr<Sequence> Simple_fill_symbol::create_outline_sequence_(const std::shared_ptr<Graphic_buffer>& buffer,
-                                                                       double world_width, double units_per_pixel,
-                                                                       const std::shared_ptr<Graphic>& graphic) const {
-  if (Graphic_sequences::draws_outline(outline_))
-    return outline_->create_line_sequence(buffer, world_width, units_per_pixel, graphic, 2, false);
-  if (!Graphic_sequences::selected_with_halo(*graphic)) return nullptr;
-  const auto pipeline = Graphic_sequences::pipeline_of(*buffer);
-  if (!pipeline || !pipeline->init_default_outlines_()) return nullptr;
-  if (style_ == Simple_fill_symbol_style::solid)
-    return pipeline->default_solid_outline()->create_line_sequence(buffer, world_width, units_per_pixel, graphic,
-                                                                   color_, 2, false);
-  return pipeline->default_null_outline()->create_line_sequence(buffer, world_width, units_per_pixel, graphic, 2,
-                                                                false);
+  return symbol_sequence_builder().create_sequences(*this, buffer, world_width, units_per_pixel, graphic);
 }
 
 void Simple_fill_symbol::refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
@@ -191,41 +144,16 @@ void Simple_fill_symbol::refresh_scale_dependent_sequences(const std::shared_ptr
                                                            double world_width, double units_per_pixel, float,
                                                            const Geometry::Point_2D&,
                                                            const std::shared_ptr<Graphic>& graphic) const {
-  if (!buffer || !current || !graphic) return;
-  Graphic_sequences::refresh_outline(buffer, *current, outline_sequence_name, *graphic, [&] {
-    return create_outline_sequence_(buffer, world_width, units_per_pixel, graphic);
-  });
+  symbol_sequence_builder().refresh_scale_dependent_sequences(*this, buffer, current, world_width, units_per_pixel,
+                                                              graphic);
 }
 
 std::shared_ptr<Sequence> Simple_fill_symbol::create_area_sequence(const std::shared_ptr<Graphic_buffer>& buffer,
-                                                                   double world_width, double,
+                                                                   double world_width, double units_per_pixel,
                                                                    const std::shared_ptr<Graphic>& graphic,
                                                                    short sub_order) const {
-  if (!buffer || !graphic) return nullptr;
-  const auto& geometry = graphic->geometry();
-  if (!geometry || geometry->is_empty() || !simple_fill_symbol_is_area(graphic->geometry_type())) return nullptr;
-  const auto textures = Graphic_sequences::textures_of(*buffer);
-  const auto glyph = textures ? textures->get_fill_glyph(style_) : nullptr;
-  if (!glyph) return nullptr;
-
-  auto sequence = Area_sequence::create(glyph->mosaic.lock(), Sequence::calc_local_origin(geometry, world_width),
-                                        world_width, Graphic_sequences::z_order(*graphic, sub_order), color_,
-                                        unsigned(graphic->id()), 1);
-  sequence->set_use_index_buffer(buffer->uses_index_buffer());
-  sequence->set_scale_dependent(false);
-  const auto area = Sequence::to_multi_path_(geometry);
-  if (!area)
-    throw std::make_shared<Common::Exception>(
-        "Invalid geometry type for area sequence", 0,
-        "virtual std::shared_ptr<Kaldo_pelltide::Map_renderer::Sequence> "
-        "Kaldo_pelltide::Map_renderer::Simple_fill_symbol::create_area_sequence(const "
-        "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&, double, double, const "
-        "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic>&, short int) const");
-  sequence->add_fill(buffer->tessellator(), *area, glyph, 0.0f, color_, 1.0f, 1.0f);
-  Graphic_sequences::follow_graphic(*sequence, *graphic);
-  // A degenerate area tessellates into nothing and draws no fill.
-  if (sequence->vertex_list().vertex_count() == 0) return nullptr;
-  return sequence;
+  return symbol_sequence_builder().create_area_sequence(*this, buffer, world_width, units_per_pixel, graphic,
+                                                        sub_order);
 }
 
 }  // namespace Map_renderer

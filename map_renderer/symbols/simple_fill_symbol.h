@@ -94,11 +94,6 @@ class Simple_fill_symbol : public Fill_symbol {
   static const Sequence_name outline_sequence_name;
 
  private:
-  // The outline sequence by the rules of create_sequences; null for none.
-  std::shared_ptr<Sequence> create_outline_sequence_(const std::shared_ptr<Graphic_buffer>& buffer,
-                                                     double world_width, double units_per_pixel,
-                                                     const std::shared_ptr<Graphic>& graphic) const;
-
   Simple_fill_symbol_style style_ = Simple_fill_symbol_style::solid;
 };
 

@@ -12,22 +12,13 @@
 #include "common/exception.h"
 #include "common/json_parser.h"
 #include "common/json_writer.h"
-#include "geometry/model/multi_vertex_geometry.h"
-#include "geometry/model/point.h"
 #include "hal/image/image_argb_32.h"
-#include "map_renderer/graphic_model/graphic_2d.h"
-#include "map_renderer/pipeline/graphic_buffer.h"
-#include "map_renderer/pipeline/multi_sequence.h"
-#include "map_renderer/pipeline/point_sequence.h"
-#include "map_renderer/pipeline/sequence_name.h"
-#include "map_renderer/pipeline/symbol_draw_helper_cpp.h"
-#include "map_renderer/pipeline/texture_glyph.h"
-#include "map_renderer/pipeline/textures_manager.h"
-#include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/settings/map_utilities.h"
-#include "map_renderer/symbols/graphic_sequences.h"
+#include "map_renderer/symbols/glyph_rasterizer.h"
+#include "map_renderer/symbols/sequence_name.h"
 #include "map_renderer/symbols/simple_line_symbol.h"
 #include "map_renderer/symbols/simple_symbol_layers.h"
+#include "map_renderer/symbols/symbol_sequence_builder.h"
 #include "map_renderer/view/angle_deg.h"
 
 namespace Kaldo_pelltide {
@@ -36,14 +27,14 @@ namespace Map_renderer {
 namespace {
 
 // The JSON tokens of the styles, by value.
-const char* const kSimple_marker_symbol_style_tokens[] = {"kaldoSMSCircle", "kaldoSMSCross", "kaldoSMSDiamond",
-                                                          "kaldoSMSSquare", "kaldoSMSX",     "kaldoSMSTriangle"};
-constexpr int kSimple_marker_symbol_style_count = 6;
+const char* const k_style_tokens[] = {"kaldoSMSCircle", "kaldoSMSCross", "kaldoSMSDiamond",
+                                      "kaldoSMSSquare", "kaldoSMSX",     "kaldoSMSTriangle"};
+constexpr int k_style_count = 6;
 
-const char* const kSimple_marker_symbol_where_from_JSON =
+const char* const k_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Simple_marker_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 
-const Cim_rasterizer::Color_RGBA kSimple_marker_symbol_white(255, 255, 255, 255);
+const Cim_rasterizer::Color_RGBA k_white(255, 255, 255, 255);
 
 std::shared_ptr<Simple_line_symbol> clone_line_(const std::shared_ptr<Simple_line_symbol>& line) {
   return line ? std::dynamic_pointer_cast<Simple_line_symbol>(line->clone()) : nullptr;
@@ -98,7 +89,7 @@ Simple_marker_symbol& Simple_marker_symbol::operator=(const Simple_marker_symbol
 }
 
 void Simple_marker_symbol::from_JSON(Common::JSON_parser& parser) {
-  Symbol_JSON::begin_object(parser, kSimple_marker_symbol_where_from_JSON);
+  Symbol_JSON::begin_object(parser, k_where_from_JSON);
   while (parser.next_token() == Common::JSON_parser::field_name) {
     // The name's view stays valid until the value's text is asked for.
     const std::string_view name = parser.current_string_view();
@@ -109,10 +100,10 @@ void Simple_marker_symbol::from_JSON(Common::JSON_parser& parser) {
       const std::string_view text =
           token == Common::JSON_parser::string_value ? parser.current_string_view() : std::string_view();
       int value = 0;
-      while (value < kSimple_marker_symbol_style_count && text != kSimple_marker_symbol_style_tokens[value]) ++value;
-      if (value == kSimple_marker_symbol_style_count)
+      while (value < k_style_count && text != k_style_tokens[value]) ++value;
+      if (value == k_style_count)
         throw std::make_shared<Common::Exception>("Invalid JSON. simpleMarkerSymbol type unknown", 0,
-                                                  kSimple_marker_symbol_where_from_JSON);
+                                                  k_where_from_JSON);
       // Through the setter: a symbol read again must not keep the old look.
       set_style(static_cast<Simple_marker_symbol_style>(value));
     } else if (name == "size" && number) {
@@ -120,7 +111,7 @@ void Simple_marker_symbol::from_JSON(Common::JSON_parser& parser) {
       set_width(size);
       set_height(size);
     } else if (name == "color") {
-      set_color(Symbol_JSON::read_color(parser, kSimple_marker_symbol_white));
+      set_color(Symbol_JSON::read_color(parser, k_white));
     } else if (name == "angle" && number) {
       set_angle(parser.current_double_value());
     } else if (name == "xoffset" && number) {
@@ -130,8 +121,8 @@ void Simple_marker_symbol::from_JSON(Common::JSON_parser& parser) {
     } else if (name == "outline") {
       auto line = std::dynamic_pointer_cast<Simple_line_symbol>(Symbol_2D::create(Symbol_type::simple_line_symbol));
       if (!line)
-        throw std::make_shared<Common::Exception>("Invalid JSON. simpleMarkerSymbol failed to create outline symbol", 0,
-                                                  kSimple_marker_symbol_where_from_JSON);
+        throw std::make_shared<Common::Exception>("Invalid JSON. simpleMarkerSymbol failed to create outline symbol",
+                                                  0, k_where_from_JSON);
       set_outline(line);
       line->from_JSON(parser);
     } else if (name == "angleAlignment" && token == Common::JSON_parser::string_value) {
@@ -144,7 +135,7 @@ void Simple_marker_symbol::from_JSON(Common::JSON_parser& parser) {
 
 std::string Simple_marker_symbol::to_JSON() const {
   const auto style = static_cast<std::int32_t>(style_);
-  if (style < 0 || style >= kSimple_marker_symbol_style_count)
+  if (style < 0 || style >= k_style_count)
     throw std::make_shared<Common::Exception>(
         "Invalid JSON. style unknown", 0,
         "virtual std::string Kaldo_pelltide::Map_renderer::Simple_marker_symbol::to_JSON() const");
@@ -153,7 +144,7 @@ std::string Simple_marker_symbol::to_JSON() const {
   writer.add_field_name("type");
   writer.add_string("kaldoSMS");
   writer.add_field_name("style");
-  writer.add_string(kSimple_marker_symbol_style_tokens[style]);
+  writer.add_string(k_style_tokens[style]);
   Symbol_JSON::write_color(writer, color_);
   // NaN (and infinities, which have no number form) are left out.
   const std::pair<const char*, double> numbers[] = {
@@ -215,26 +206,7 @@ std::shared_ptr<Cim_rasterizer::Symbol> Simple_marker_symbol::build_(double angl
 void Simple_marker_symbol::build_internal_symbol() { internal_symbol_ = build_(angle_, xoffset_, yoffset_); }
 
 bool Simple_marker_symbol::register_symbol(const std::shared_ptr<Graphic_buffer>& buffer) {
-  if (!buffer) return false;
-  // The flag is never cleared here: every registration makes sure the glyph
-  // of the current look is in the store (a look-up once it is).
-  if (!dirty_) return true;
-  const std::string& name = unique_name_cached_();
-  const auto pipeline = buffer->vector_pipeline().lock();
-  if (!pipeline) return false;
-  Textures_manager& textures = *pipeline->textures_manager();
-  // Found in this very state of the store before (the cached name never
-  // changes): it is still there. Read before the look-up, so that a change
-  // during it leaves a value that no longer matches.
-  const std::uint64_t generation = textures.generation();
-  if (generation == registered_generation_.load(std::memory_order_relaxed)) return true;
-  if (!textures.get_symbol_glyph(name, this, Textures_manager::packed))
-    throw std::make_shared<Common::Exception>(
-        "Failed to create glyph for simple marker symbol", 0,
-        "virtual bool Kaldo_pelltide::Map_renderer::Simple_marker_symbol::register_symbol(const "
-        "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&)");
-  registered_generation_.store(generation, std::memory_order_relaxed);
-  return true;
+  return symbol_sequence_builder().register_symbol(*this, buffer);
 }
 
 bool Simple_marker_symbol::unregister_symbol(const std::shared_ptr<Graphic_buffer>& buffer) {
@@ -245,43 +217,7 @@ std::shared_ptr<Multi_sequence> Simple_marker_symbol::create_sequences(const std
                                                                        double world_width, double, float angle,
                                                                        const Geometry::Point_2D& origin,
                                                                        const std::shared_ptr<Graphic>& graphic) const {
-  if (!graphic || !buffer || is_null_or_empty(graphic->geometry())) return nullptr;
-  const auto& geometry = graphic->geometry();
-  const int type = geometry->get_geometry_type();
-  if (type != Geometry::Geometry::point && !Geometry::Geometry::is_multi_vertex(type)) return nullptr;
-  const auto pipeline = buffer->vector_pipeline().lock();
-  if (!pipeline) return nullptr;
-  const auto glyph = pipeline->textures_manager()->get_symbol_glyph(unique_name_cached_(), nullptr,
-                                                                    Textures_manager::packed);
-  if (!glyph) return nullptr;
-  auto mosaic = glyph->mosaic.lock();
-  if (!mosaic) return nullptr;
-
-  double total = fold_angle_deg(fold_angle_deg(graphic->orientation_angle() + angle) + fold_angle_deg(angle_));
-  if (total < 0) total += 360;
-
-  auto sequence = Point_sequence::create(std::move(mosaic), Sequence::calc_local_origin(geometry, world_width),
-                                         world_width, Sequence::Z_order(graphic->draw_index(), graphic->id(), 1),
-                                         kSimple_marker_symbol_white, static_cast<unsigned>(graphic->id()), 1);
-  Graphic_sequences::set_up_marker(*sequence, buffer.get(), *graphic, alignment_ == Marker_angle_alignment::map);
-
-  const Geometry::Point_2D offset(device_points_to_pixels(xoffset_), device_points_to_pixels(yoffset_));
-  const Geometry::Point_2D pivot(device_points_to_pixels(float(origin.x)), device_points_to_pixels(float(origin.y)));
-  if (type == Geometry::Geometry::point) {
-    sequence->add_glyph(glyph, static_cast<const Geometry::Point&>(*geometry).get_xy(), offset,
-                        kSimple_marker_symbol_white, total, pivot);
-  } else {
-    const auto& vertices = static_cast<const Geometry::Multi_vertex_geometry&>(*geometry);
-    const int count = vertices.get_point_count();
-    for (int i = 0; i < count; ++i)
-      sequence->add_glyph(glyph, vertices.get_xy(i), offset, kSimple_marker_symbol_white, total, pivot);
-  }
-  Graphic_sequences::finish_marker(*sequence, *graphic, pivot);
-  sequence->set_vertices_cw_rotation_deg(float(total));
-
-  auto sequences = Multi_sequence::create();
-  sequences->add_or_replace(maker_sequence_name, std::move(sequence));
-  return sequences;
+  return symbol_sequence_builder().create_sequences(*this, buffer, world_width, angle, origin, graphic);
 }
 
 void Simple_marker_symbol::refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>&,
@@ -306,8 +242,8 @@ std::shared_ptr<HAL::Image_ARGB_32> Simple_marker_symbol::get_symbol_data(int& s
   height = bounds.is_empty() ? 0.0f : device_points_to_pixels(float(bounds.ymax - bounds.ymin));
   const int room = 2 * margin + 2;
   Geometry::Point_2D anchor;
-  auto image =
-      Symbol_draw_helper_cpp().create_symbol_image(marker, width, height, anchor, glyph_min, glyph_max, room, room);
+  auto image = symbol_sequence_builder().create_glyph_rasterizer()->create_symbol_image(
+      marker, width, height, anchor, glyph_min, glyph_max, room, room);
   anchor_x = float(anchor.x);
   anchor_y = float(anchor.y);
   made = false;

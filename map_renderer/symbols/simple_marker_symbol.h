@@ -21,6 +21,9 @@ class Sequence_name;
 class Simple_line_symbol;
 
 class Simple_marker_symbol : public Marker_symbol {
+  // Its sequences are built from its cached glyph name and registration.
+  friend class Graphic_sequence_builder;
+
   struct Private_key {
     explicit Private_key() = default;
   };

@@ -6,8 +6,6 @@
 #include "common/json_parser.h"
 #include "common/json_writer.h"
 #include "hal/image/image_argb_32.h"
-#include "map_renderer/pipeline/textures_manager.h"
-#include "map_renderer/symbols/graphic_sequences.h"
 #include "map_renderer/symbols/symbol.h"
 #include "map_renderer/symbols/symbol_image.h"
 
@@ -105,22 +103,6 @@ void begin_symbol(Common::JSON_writer& writer, const char* type, const std::stri
   if (type_text == nullptr) throw std::make_shared<Common::Exception>("Invalid JSON. contentType unknown", 0, where);
   writer.add_field_name("contentType");
   writer.add_string(type_text);
-}
-
-bool register_glyph(const Graphic_buffer& buffer, const Symbol_picture& picture, const std::string& name,
-                    std::string& cached_name, bool& dirty, Symbol_data_provider* provider, int storage_hint,
-                    const char* message, const char* where) {
-  if (!picture.image || !picture.image->has_data()) return false;
-  const auto textures = Graphic_sequences::textures_of(buffer);
-  if (!textures) return false;
-  if (!dirty) return true;
-  // A picture or size that changed since the last registration gets the
-  // glyph of its own key: under the old one the old picture would be drawn.
-  cached_name = name;
-  if (!textures->get_symbol_glyph(cached_name, provider, Textures_manager::Storage_hint(storage_hint)))
-    throw std::make_shared<Common::Exception>(message, 0, where);
-  dirty = false;
-  return true;
 }
 
 int truncated_pixels(float points) {

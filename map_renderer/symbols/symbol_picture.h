@@ -22,8 +22,6 @@ class JSON_writer;
 }  // namespace Common
 namespace Map_renderer {
 
-class Graphic_buffer;
-class Symbol_data_provider;
 class Symbol_image;
 
 // A symbol's picture: the decoded image and, when the symbol read it from
@@ -86,17 +84,6 @@ bool read_member(std::string_view name, Common::JSON_parser& parser, Symbol_imag
 void begin_symbol(Common::JSON_writer& writer, const char* type, const std::string& source_name,
                   const Symbol_picture& picture, std::int32_t content_type, const char* encode_message,
                   const char* where);
-
-// Registers a picture symbol's glyph. Requires: the symbol's image mutex
-// held. False without a picture with pixels or once the buffer's pipeline
-// is gone; true at once unless dirty. Otherwise name (the key of the
-// current picture and size, found before the mutex was taken) becomes the
-// cached key, the glyph is stored under it (rasterised through provider on
-// first use, with the storage hint), and dirty is cleared; throws message
-// (code 0, where) when no glyph results.
-bool register_glyph(const Graphic_buffer& buffer, const Symbol_picture& picture, const std::string& name,
-                    std::string& cached_name, bool& dirty, Symbol_data_provider* provider, int storage_hint,
-                    const char* message, const char* where);
 
 // The pixels of a size in points (Symbol::device_points_to_pixels),
 // truncated; 0 where no int holds them (NaN, infinities, huge sizes).

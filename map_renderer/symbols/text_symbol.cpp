@@ -4,28 +4,16 @@
 #include <limits>
 #include <string_view>
 
-#include "cim_rasterizer/effects/text_placement.h"
-#include "cim_rasterizer/carto/transformation_cursor.h"
 #include "cim_rasterizer/model/symbol.h"
 #include "common/exception.h"
 #include "common/json_parser.h"
 #include "common/json_writer.h"
-#include "geometry/model/point.h"
 #include "hal/image/image_argb_32.h"
-#include "map_renderer/graphic_model/graphic.h"
-#include "map_renderer/pipeline/graphic_buffer.h"
-#include "map_renderer/pipeline/multi_sequence.h"
-#include "map_renderer/pipeline/point_sequence.h"
-#include "map_renderer/pipeline/sequence_name.h"
-#include "map_renderer/pipeline/symbol_draw_helper_cpp.h"
-#include "map_renderer/pipeline/texture_glyph.h"
-#include "map_renderer/pipeline/textures_manager.h"
-#include "map_renderer/pipeline/vector_pipeline.h"
-#include "map_renderer/settings/map_utilities.h"
-#include "map_renderer/symbols/graphic_sequences.h"
+#include "map_renderer/symbols/glyph_rasterizer.h"
+#include "map_renderer/symbols/sequence_name.h"
 #include "map_renderer/symbols/simple_symbol_layers.h"
+#include "map_renderer/symbols/symbol_sequence_builder.h"
 #include "map_renderer/symbols/texture_font_symbol.h"
-#include "map_renderer/view/angle_deg.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -45,10 +33,6 @@ const char* const k_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Text_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 const char* const k_where_to_JSON = "virtual std::string Kaldo_pelltide::Map_renderer::Text_symbol::to_JSON() const";
 
-// The text-on-point placement, which yields each point of a multipoint and
-// the envelope centre of a polyline or polygon.
-constexpr int kText_symbol_point_text_placement = 200;
-
 const Cim_rasterizer::Color_RGBA k_white(255, 255, 255, 255);
 
 bool same_font(const Cim_rasterizer::Font_info& a, const Cim_rasterizer::Font_info& b) {
@@ -61,9 +45,7 @@ bool same_text_info(const Cim_rasterizer::Text_info& a, const Cim_rasterizer::Te
          a.background_color == b.background_color && a.right_to_left == b.right_to_left;
 }
 
-bool text_rendered_with_texture_fonts() {
-  return Vector_pipeline::text_rendering_mode() == Text_rendering_mode::texture_font;
-}
+bool text_rendered_with_texture_fonts() { return symbol_sequence_builder().text_rendered_with_texture_fonts(); }
 
 // The "font" object: family, size, style, weight and decoration.
 void read_font(Parser& parser, Text_symbol& symbol) {
@@ -376,16 +358,12 @@ Geometry::Envelope_2D Text_symbol::get_text_box(double scale) const {
 }
 
 Geometry::Envelope_2D Text_symbol::measure_text(const std::string& text, double scale) const {
-  Symbol_draw_helper_cpp::Text_extent extent;
-  if (!Symbol_draw_helper_cpp::measure_text(text, font_, text_info_, extent)) return Geometry::Envelope_2D();
-  const double halo = 2.0 * text_info_.outline_width;
-  return Symbol_draw_helper_cpp::aligned_text_box(extent.width * scale + halo, extent.height * scale + halo,
-                                                  extent.descent * scale, text_info_);
+  return symbol_sequence_builder().measure_text(*this, text, scale);
 }
 
 Geometry::Envelope_2D Text_symbol::get_inflate_envelope() { return get_text_box(1.0); }
 
-double Text_symbol::margin_width() const { return double(Vector_pipeline::selection_size_in_pixels() + 1); }
+double Text_symbol::margin_width() const { return double(symbol_sequence_builder().selection_size_in_pixels() + 1); }
 
 bool Text_symbol::get_unique_name_(std::string& name, int) const {
   name = "ts_" + std::to_string(glyph_number_);
@@ -399,24 +377,12 @@ void Text_symbol::build_internal_symbol() {
 
 void Text_symbol::release_glyph_() {
   if (!glyph_) return;
-  glyph_->release();
+  symbol_sequence_builder().release_glyph(*glyph_);
   glyph_.reset();
 }
 
 bool Text_symbol::register_symbol(const std::shared_ptr<Graphic_buffer>& buffer) {
-  if (!buffer) return false;
-  if (!dirty_ && glyph_) return true;
-  const auto pipeline = buffer->vector_pipeline().lock();
-  if (!pipeline) return false;
-  unregister_symbol(buffer);
-  // Its own atlas: a whole label is too wide to pack well among markers.
-  glyph_ = pipeline->textures_manager()->get_symbol_glyph(unique_name_cached_(), this, Textures_manager::own_mosaic);
-  if (!glyph_)
-    throw std::make_shared<Common::Exception>(
-        "Failed to create glyph for text symbol", 0,
-        "virtual bool Kaldo_pelltide::Map_renderer::Text_symbol::register_symbol(const "
-        "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&)");
-  return true;
+  return symbol_sequence_builder().register_symbol(*this, buffer);
 }
 
 bool Text_symbol::unregister_symbol(const std::shared_ptr<Graphic_buffer>&) {
@@ -427,55 +393,11 @@ bool Text_symbol::unregister_symbol(const std::shared_ptr<Graphic_buffer>&) {
   return true;
 }
 
-double Text_symbol::total_angle_(const Graphic& graphic, float angle) const {
-  const float turn = graphic.orientation_angle() + angle;
-  double total = fold_angle_deg(fold_angle_deg(angle_) + fold_angle_deg(turn));
-  if (total < 0) total += 360;
-  return total;
-}
-
 std::shared_ptr<Multi_sequence> Text_symbol::create_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
                                                               double world_width, double, float angle,
                                                               const Geometry::Point_2D& origin,
                                                               const std::shared_ptr<Graphic>& graphic) const {
-  if (!graphic || !buffer || is_null_or_empty(graphic->geometry())) return nullptr;
-  const auto& geometry = graphic->geometry();
-  const int type = geometry->get_geometry_type();
-  if (type != Geometry::Geometry::point && !Geometry::Geometry::is_multi_vertex(type)) return nullptr;
-  const auto pipeline = buffer->vector_pipeline().lock();
-  if (!pipeline) return nullptr;
-  const auto glyph =
-      pipeline->textures_manager()->get_symbol_glyph(unique_name_cached_(), nullptr, Textures_manager::packed);
-  if (!glyph) return nullptr;
-  const auto mosaic = glyph->mosaic.lock();
-  if (!mosaic) return nullptr;
-
-  const double total = total_angle_(*graphic, angle);
-  auto sequence = Point_sequence::create(mosaic, Sequence::calc_local_origin(geometry, world_width), world_width,
-                                         Sequence::Z_order(graphic->draw_index(), graphic->id(), 1), glyph_color_,
-                                         static_cast<unsigned>(graphic->id()), 1);
-  Graphic_sequences::set_up_marker(*sequence, buffer.get(), *graphic, alignment_ == Marker_angle_alignment::map);
-
-  const Geometry::Point_2D offset(device_points_to_pixels(xoffset_), device_points_to_pixels(yoffset_));
-  const Geometry::Point_2D pivot(device_points_to_pixels(float(origin.x)), device_points_to_pixels(float(origin.y)));
-  if (type == Geometry::Geometry::point) {
-    sequence->add_glyph(glyph, static_cast<const Geometry::Point&>(*geometry).get_xy(), offset, glyph_color_, total,
-                        pivot);
-  } else {
-    Cim_rasterizer::Text_placement placement;
-    placement.set_type(kText_symbol_point_text_placement);
-    const auto cursor = placement.execute(geometry, Geometry::Envelope_2D(0, 0, 0, 0), 1.0);
-    Geometry::Point_2D at;
-    int horizontal = -1, vertical = -1;
-    while (cursor && cursor->next(at, horizontal, vertical))
-      sequence->add_glyph(glyph, at, offset, glyph_color_, total, pivot);
-  }
-  Graphic_sequences::finish_marker(*sequence, *graphic, pivot);
-  sequence->set_vertices_cw_rotation_deg(float(total));
-
-  auto sequences = Multi_sequence::create();
-  sequences->add_or_replace(text_sequence_name, sequence);
-  return sequences;
+  return symbol_sequence_builder().create_sequences(*this, buffer, world_width, angle, origin, graphic);
 }
 
 void Text_symbol::refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>&,
@@ -488,9 +410,9 @@ std::shared_ptr<HAL::Image_ARGB_32> Text_symbol::get_symbol_data(int& symbol_id,
                                                                  float& height, int margin, int) {
   float image_width = 0, image_height = 0;
   Geometry::Point_2D anchor, image_min, image_max;
-  auto image = Symbol_draw_helper_cpp().create_text_image(image_width, image_height, font_, text_info_, text_,
-                                                          device_points_to_pixels(font_.size), anchor, image_min,
-                                                          image_max, margin + 1, margin + 1);
+  auto image = symbol_sequence_builder().create_glyph_rasterizer()->create_text_image(
+      image_width, image_height, font_, text_info_, text_, device_points_to_pixels(font_.size), anchor, image_min,
+      image_max, margin + 1, margin + 1);
   if (!image || !image->has_data()) return nullptr;
   glyph_min = Geometry::Point_2D(0, 0);
   glyph_max = Geometry::Point_2D(image->width(), image->height());

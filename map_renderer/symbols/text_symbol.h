@@ -22,6 +22,9 @@ class Sequence_name;
 class Texture_glyph;
 
 class Text_symbol : public Marker_symbol {
+  // Its sequences are built from its glyph, glyph colour and cached name.
+  friend class Graphic_sequence_builder;
+
  protected:
   struct Private_key {
     explicit Private_key() = default;
@@ -150,9 +153,6 @@ class Text_symbol : public Marker_symbol {
   static std::atomic<std::int32_t> s_next_glyph_id;
 
  protected:
-  // The symbol's total angle in [0, 360): its own plus the graphic's
-  // orientation and the renderer's angle, each folded into (−180, 180].
-  double total_angle_(const Graphic& graphic, float angle) const;
   // Drops the cached text box (the next get_text_box measures again).
   void drop_text_box_();
 

@@ -16,6 +16,9 @@ class Texture_font;
 class Textures_manager;
 
 class Texture_font_symbol : public Text_symbol {
+  // It binds the symbol's font.
+  friend class Graphic_sequence_builder;
+
  public:
   // A default symbol: left aligned and vertically centred, in opaque black;
   // one of the three values with the alignments they give.

@@ -40,6 +40,13 @@ uint32_t served_part_(const Node* n, uint32_t objtypes) {
 // handle opened without kinds (the default built-in one) serves them all.
 uint32_t served_kinds_(const pe_database_t* db) { return db->rectypes != 0 ? db->rectypes : PE_DBREC_ALL; }
 
+// A request for changes is served only by a handle opened for them: a
+// read-only one handed back would fail at the first change, and its back end
+// (the built-in one refuses every writable open) was never asked.
+bool writable_enough_(const pe_database_t* db, uint32_t requested_flags) {
+  return (requested_flags & PE_DBFLAG_WRITE) == 0 || (db->flags & PE_DBFLAG_WRITE) != 0;
+}
+
 // The database list and the list of languages, guarded by list_lock_,
 // which every pe_database_ function that reads or changes them holds for
 // its whole run. Recursive: the functions call each other, and the back
@@ -330,7 +337,7 @@ int pe_database_open(const pe_database_info_t* request, pe_err_t* err) {
     if (same_(h->name, request->name) &&
         ((h->flags & PE_DBFLAG_ANYLOC) != 0 || same_(h->location, request->location)) &&
         same_(h->language, request->language) && (served_part_(n, request->objtypes) & ~h->objtypes) == 0 &&
-        (request->rectypes & ~served_kinds_(h)) == 0)
+        (request->rectypes & ~served_kinds_(h)) == 0 && writable_enough_(h, request->flags))
       return h->id;
   }
   const char* function = "pe_factory_database_load";

@@ -171,7 +171,8 @@ int pe_database_name_parse(pe_database_info_t* out, const char* item, int defaul
 // matches by name, location (unless it takes any), language, and when the
 // request's types and kinds that its back end serves are among the
 // handle's: the built-in database narrows its types at open, so asking
-// for it again with all types reuses it.
+// for it again with all types reuses it. A request with PE_DBFLAG_WRITE
+// reuses only a handle that has it (so a writable "builtin" fails with 502).
 int pe_database_open(const pe_database_info_t* request, pe_err_t* err);
 // Closes that database (0: all); an id not open does nothing.
 void pe_database_close(int id);

@@ -25,8 +25,7 @@ using namespace Horizons;
 constexpr double kRadius_ = Common::pi / 3;
 constexpr double kThirty_ = 0.5235987755982989;
 
-bool laborde_sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
-bool laborde_small_(double x) { return x == 0.0 || std::fabs(x) <= Common::negligible; }
+bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
 
 // The Gauss sphere of the centre latitude and the way back from it.
 struct Gauss_ {
@@ -37,7 +36,7 @@ struct Gauss_ {
     n = std::sqrt(1 + e2 * c * c * c * c / (1 - e2));
     phis = std::asin(std::sin(phic) / n);
     const double chic = pe_phi_to_chi(e2, phic);
-    if (pe_eq(std::fabs(chic), Common::half_pi) || laborde_small_(chic)) {
+    if (pe_eq(std::fabs(chic), Common::half_pi) || Common::is_negligible(chic)) {
       k = 1;
     } else {
       const double ss = std::sin(phis), sc = std::sin(chic);
@@ -51,7 +50,7 @@ struct Gauss_ {
       chi = Common::half_pi;
     } else if (pe_eq(psi, -Common::half_pi)) {
       chi = -Common::half_pi;
-    } else if (laborde_small_(psi)) {
+    } else if (Common::is_negligible(psi)) {
       chi = 0;
     } else {
       const double q = (1 + std::sin(psi)) / ((1 - std::sin(psi)) * k * k);
@@ -75,7 +74,7 @@ struct Gauss_ {
 pe_horizon_t* pe_hzn_laborde_horizon_gcs(const double sph[2], const double parm[16]) {
   return guarded_call(nullptr, "pe_hzn_laborde_horizon_gcs", nullptr, [&]() -> pe_horizon_t* {
     const double a = sph[0], lonc = parm[Parm::Longitude_Of_Center.slot], phic = parm[Parm::Latitude_Of_Center.slot];
-    if (laborde_sphere_(sph)) return pe_horizon_gcs_circle_setup(a, 0, lonc, phic, kRadius_, 0.25);
+    if (sphere_(sph)) return pe_horizon_gcs_circle_setup(a, 0, lonc, phic, kRadius_, 0.25);
     const Gauss_ g(sph, parm);
     if (std::fabs(phic) == Common::half_pi)
       return g.back(pe_horizon_gcs_circle_setup(a, 0, 0, phic, kRadius_, 0.25), false);
@@ -113,7 +112,7 @@ pe_horizon_t* pe_hzn_laborde_horizon_gcs(const double sph[2], const double parm[
 
 pe_horizon_t* pe_hzn_laborde_horizon_pcs(const double sph[2], const double parm[16]) {
   pe_horizon_t* c = nullptr;
-  if (laborde_sphere_(sph)) {
+  if (sphere_(sph)) {
     c = pe_horizon_pcs_circle_setup(sph[0], sph[1], parm[Parm::Longitude_Of_Center.slot],
                                     parm[Parm::Latitude_Of_Center.slot], kRadius_, 0.25);
   } else {
@@ -126,7 +125,7 @@ pe_horizon_t* pe_hzn_laborde_horizon_pcs(const double sph[2], const double parm[
 int pe_hzn_laborde_info(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double angfactor, const double parm[16]) {
   const double phic = parm[Parm::Latitude_Of_Center.slot], azimuth = parm[Parm::Azimuth.slot];
   info->pole_codes = std::fabs(phic) < 0.5235987755982988 ? 0x00 : phic > 0 ? 0x06 : 0x60;
-  if (laborde_small_(azimuth) || pe_eq(std::fabs(azimuth), Common::pi)) {
+  if (Common::is_negligible(azimuth) || pe_eq(std::fabs(azimuth), Common::pi)) {
     info->flags |= PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
   } else {
     info->flags &= static_cast<uint8_t>(~PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL);

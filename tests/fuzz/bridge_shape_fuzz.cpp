@@ -33,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Geometry::Operator_simplify::from_engine(*factory)->is_simple_as_feature(*geometry, nullptr, nullptr);
     const auto simple = Geometry::Operator_simplify::from_engine(*factory)->execute(geometry, nullptr, false, nullptr);
     if (simple) Geometry::Operator_intersects::from_engine(*factory)->execute(*simple, *geometry, nullptr, nullptr);
-  } catch (const Geometry::Geometry_exception&) {
+  } catch (const std::invalid_argument&) {
     // coordinates no operation can work with (NaN, infinities) are refused this way
+  } catch (const Geometry::Geometry_exception&) {
   }
   return 0;
 }

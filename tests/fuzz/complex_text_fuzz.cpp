@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "common/string_utils.h"
-#include "map_renderer/pipeline/text/bi_di.h"
-#include "map_renderer/pipeline/text/complex_text.h"
+#include "map_renderer/symbols/text/bi_di.h"
+#include "map_renderer/symbols/text/complex_text.h"
 #include "platform/raster/sk_bitmap.h"
 #include "platform/raster/sk_canvas.h"
 #include "platform/raster/sk_typeface.h"
-#include "tests/map_renderer/pipeline/text/icu_bidi_runs.h"
+#include "tests/map_renderer/symbols/text/icu_bidi_runs.h"
 
 namespace {
 

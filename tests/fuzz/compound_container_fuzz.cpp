@@ -36,14 +36,17 @@ void read_all_(gc::Input_stream& stream) {
   stream.read(buffer, 7);
 }
 
-void walk_(gc::Stream_factory& storage, int depth) {
+// Folders may list themselves or each other many times: a budget of opened
+// entries keeps the walk short.
+void walk_(gc::Stream_factory& storage, int depth, int& budget) {
   std::string name;
   bool folder = false;
-  for (bool more = storage.get_first(&folder, nullptr, &name); more; more = storage.get_next(&folder, nullptr, &name)) {
+  for (bool more = storage.get_first(&folder, nullptr, &name); more && budget > 0;
+       more = storage.get_next(&folder, nullptr, &name)) {
+    --budget;
     if (auto stream = storage.open_file(name)) read_all_(*stream);
-    // Folders may list themselves: a bounded depth keeps the walk finite.
     if (folder && depth < 3) {
-      if (auto child = storage.open_storage(name)) walk_(*child, depth + 1);
+      if (auto child = storage.open_storage(name)) walk_(*child, depth + 1, budget);
     }
   }
 }
@@ -58,13 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     auto storage = gc::Stream_factory::open_stream_factory(path_());
     auto by_id = std::static_pointer_cast<gc::Storage_ex>(storage);
+    int budget = 2000;
     for (int id = 0; id < 64; ++id) {
       auto stream = by_id->open_file_by_id(id);
       if (!stream) break;
       read_all_(*stream);
-      if (auto folder = by_id->open_storage_by_id(id)) walk_(*folder, 1);
+      if (auto folder = by_id->open_storage_by_id(id)) walk_(*folder, 1, budget);
     }
-    walk_(*storage, 0);
+    walk_(*storage, 0, budget);
   } catch (const gc::Geocode_exception&) {
   }
   return 0;

@@ -50,6 +50,12 @@ std::shared_ptr<Geometry> Bufferer::Buffer(const std::shared_ptr<Geometry>& geom
   Envelope_2D envelope;
   geometry->query_loose_envelope(envelope);
   if (distance > 0) envelope.inflate(distance, distance);
+  // Rings are told apart and unioned by their areas; where the result's
+  // area is beyond the doubles they come out NaN and the buffer would be
+  // wrong or empty without notice.
+  if (std::isfinite(envelope.xmin) && std::isfinite(envelope.ymin) && std::isfinite(envelope.xmax) &&
+      std::isfinite(envelope.ymax) && !std::isfinite((envelope.xmax - envelope.xmin) * (envelope.ymax - envelope.ymin)))
+    throw_geometry_exception(Geometry_exception::not_implemented);
 
   Bufferer b(progress_tracker);
   b.spatial_reference_ = spatial_reference;

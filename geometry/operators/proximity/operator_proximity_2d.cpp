@@ -21,7 +21,7 @@ namespace Geometry {
 namespace {
 
 void check_point_(const Point_2D& point) {
-  if (point.is_NAN()) throw std::invalid_argument("NAN xy coordinates are not allowed");
+  if (point.is_NAN()) throw std::invalid_argument(Internal_utils::nan_xy_message);
 }
 
 double squared_distance_(const Point_2D& a, const Point_2D& b) {

@@ -42,6 +42,14 @@ TEST(Bit_stream, numbers_straddle_words) {
   EXPECT_DOUBLE_EQ(stream->read_float64(), 3.141592653589793);
 }
 
+TEST(Bit_stream, zero_width_read_at_the_end_of_a_word) {
+  auto stream = bit_stream_over(std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8));
+  EXPECT_EQ(stream->read_uint32(), 0x04030201u);
+  EXPECT_EQ(stream->read_value(0), 0u);
+  EXPECT_EQ(stream->get_position(), 4);
+  EXPECT_EQ(stream->read_value(8), 5u);
+}
+
 TEST(Bit_stream, group_coded_numbers) {
   Bit_writer out;
   out.bits(3, 5);

@@ -156,6 +156,8 @@ TEST(Compressed_storage, value_is_taken_before_the_report_drops_its_block) {
   manager.on_report = [&] { storage.mc_set_adjustable_mem_limit(0); };
   storage.mc_set_memory_manager(0, &manager);
   for (unsigned i : {0u, 1u, 55u, 56u}) EXPECT_EQ(storage.at(i), values[i]);
+  // The first report emptied the cache: value 1 is read again from its block.
+  EXPECT_EQ(manager.reports, (std::vector<std::string>{"miss 0", "miss 0", "miss 0", "hit 0"}));
   storage.deinitialize();
   EXPECT_EQ(storage.mc_get_adjustable_mem_used(), 96u);
   EXPECT_EQ(storage.mc_get_adjustable_mem_limit(), 0u);

@@ -30,6 +30,20 @@ TEST(Plain_file, short_read_reports_the_requested_count_and_sets_end_of_file) {
   EXPECT_EQ(file->get_position(), 10);
 }
 
+TEST(Plain_file, positions_move_with_reads_and_seeks) {
+  std::string bytes;
+  for (int i = 0; i < 64; ++i) bytes.push_back(static_cast<char>(i));
+  auto file = std::make_shared<Plain_file>();
+  file->initialize(write_temp_file("plain_64.bin", bytes));
+  char buffer[8];
+  for (long long at : {0LL, 8LL, 8LL, 40LL, 16LL, 24LL}) {
+    file->set_position(at);
+    ASSERT_EQ(file->read(buffer, 8), 8);
+    EXPECT_EQ(buffer[0], static_cast<char>(at)) << at;
+    EXPECT_EQ(file->get_position(), at + 8);
+  }
+}
+
 TEST(Plain_file, closed_file) {
   auto file = std::make_shared<Plain_file>();
   char buffer[4];

@@ -11,6 +11,7 @@
 
 #include "common/date_time.h"
 #include "geodatabase/catalog/catalog_dataset.h"
+#include "geodatabase/core/sql_names.h"
 #include "geodatabase/ddl/change_tracking.h"
 #include "geodatabase/ddl/table_ddl.h"
 #include "geodatabase/schema/field_definition.h"

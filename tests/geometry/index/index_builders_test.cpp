@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -15,10 +17,13 @@
 #include "geometry/model/multi_point_impl.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
+
+using Test_support::expect_throw_with_message;
 
 const Multi_path_impl& impl(const Multi_path& m) { return *static_cast<const Multi_path_impl*>(m.get_impl_()); }
 
@@ -88,6 +93,24 @@ TEST(Internal_utils, quad_tree_of_a_multipoint) {
   ASSERT_NE(h, -1);
   EXPECT_EQ(part->get_element(h), 22);
   EXPECT_EQ(it->next(), -1);
+}
+
+// A vertex that is not finite has no place in any tree: the second misfit
+// failed as an internal error, and is the input's fault.
+TEST(Internal_utils, quad_tree_of_a_non_finite_vertex_is_bad_input) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Polygon polygon;
+  polygon.start_path(0, 0);
+  for (int i = 1; i < 24; ++i) polygon.line_to(i, (i % 2) * 5.0);
+  polygon.set_xy(1, Point_2D(nan, 0));
+  Multi_point points;
+  for (int i = 0; i < 24; ++i) points.add(i, i);
+  points.set_xy(3, Point_2D(nan, 3));
+  const auto& m = *static_cast<const Multi_point_impl*>(points.get_impl_());
+  expect_throw_with_message<std::invalid_argument>([&] { Internal_utils::build_quad_tree(impl(polygon)); },
+                                                   "NAN xy coordinates are not allowed");
+  expect_throw_with_message<std::invalid_argument>([&] { Internal_utils::build_quad_tree(m); },
+                                                   "NAN xy coordinates are not allowed");
 }
 
 TEST(Internal_utils, segment_intersector_of_two_multipaths) {

@@ -7,6 +7,8 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "geometry/core/geometry_exception.h"
@@ -227,11 +229,36 @@ TEST(Crack_and_cluster, NaN_vertices_leave_the_decision_to_the_sweep) {
   p->set_xy(0, 0, nan);
   p->set_xy(6, nan, nan);
   p->set_xy(7, nan, 8.2890456e-317);
-  try {
-    Operator_simplify::local()->execute(p, nullptr, false, nullptr);
-  } catch (const Geometry_exception&) {
-    // a repair that cannot settle with NaN vertices fails this way
+  // Such vertices are now refused before any pass, as the caller's input.
+  EXPECT_THROW(Operator_simplify::local()->execute(p, nullptr, false, nullptr), std::invalid_argument);
+}
+
+// A polyline or polygon vertex that is not finite broke the sorts and sweeps
+// and failed as an internal error; it is refused as the caller's input, and
+// the shape is left as it was. Multipoints keep such points (empty points).
+TEST(Crack_and_cluster, non_finite_path_vertex_is_refused) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  for (const Point_2D& bad : {Point_2D(nan, 1), Point_2D(1, nan), Point_2D(inf, 1), Point_2D(1, -inf)}) {
+    SCOPED_TRACE(std::to_string(bad.x) + " " + std::to_string(bad.y));
+    Polyline line = polyline_of({{{0, 0}, {4, 4}}, {{0, 4}, {4, 0}}});
+    line.set_xy(3, bad);
+    Edit_shape s;
+    s.add_geometry(line);
+    try {
+      Crack_and_cluster::execute(s, 0.001, nullptr);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ("NAN xy coordinates are not allowed", e.what());
+    }
+    EXPECT_EQ(s.get_total_point_count(), 4) << "the crossing is not split";
   }
+  Multi_point points;
+  points.add(0, 0);
+  points.add(Point_2D(nan, 1));
+  Edit_shape s;
+  s.add_geometry(points);
+  s.add_geometry(polyline_of({{{0, 0}, {4, 4}}}));
+  EXPECT_NO_THROW(Crack_and_cluster::execute(s, 0.001, nullptr));
 }
 
 TEST(Crack_and_cluster, many_segments_through_one_point) {

@@ -4,10 +4,10 @@
 
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "geometry/core/geometry_exception.h"
 #include "geometry/model/polygon.h"
 #include "geometry/operators/simplify/operator_simplify.h"
 #include "geometry/topology/crack_and_cluster.h"
@@ -173,8 +173,8 @@ TEST(Simplificator, repairs_to_the_odd_even_area) {
 // A NaN vertex has no angle around a point, so a crossing at a point shared
 // with its neighbours could be reconnected back and forth for ever (found by
 // fuzzing the shape import: the far vertex makes the tolerance large enough
-// that both rings meet at (0, 0) and (0, 10)). The repair must end, with its
-// failure when the rings cannot settle.
+// that both rings meet at (0, 0) and (0, 10)). The repair must end: the NaN
+// vertex is now refused as the caller's input before the rings are cracked.
 TEST(Simplificator, crossings_beside_a_NaN_vertex_end) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Test_paths rings{{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}},
@@ -183,8 +183,9 @@ TEST(Simplificator, crossings_beside_a_NaN_vertex_end) {
   polygon->set_xy(0, 0, nan);  // the path builder refuses a NaN vertex; readers keep it
   try {
     Operator_simplify::local()->execute(polygon, nullptr, false, nullptr);
-  } catch (const Geometry_exception& e) {
-    EXPECT_EQ(Geometry_exception::internal_error, e.reason);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ("NAN xy coordinates are not allowed", e.what());
   }
 }
 

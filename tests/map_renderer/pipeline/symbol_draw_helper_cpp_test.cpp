@@ -12,7 +12,7 @@
 #include "cim_rasterizer/model/vector_marker.h"
 #include "geometry/core/point_2d.h"
 #include "hal/image/image_argb_32.h"
-#include "map_renderer/pipeline/text/complex_text.h"
+#include "map_renderer/symbols/text/complex_text.h"
 #include "platform/raster/sk_paint.h"
 #include "platform/raster/sk_typeface.h"
 #include "tests/cim_rasterizer/draw/draw_test_support.h"

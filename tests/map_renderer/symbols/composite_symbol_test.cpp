@@ -15,7 +15,7 @@
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/pipeline/multi_sequence.h"
 #include "map_renderer/pipeline/sequence.h"
-#include "map_renderer/pipeline/sequence_name.h"
+#include "map_renderer/symbols/sequence_name.h"
 #include "tests/map_renderer/pipeline/pipeline_test_support.h"
 #include "tests/support/expect_exception.h"
 

@@ -17,10 +17,10 @@
 #include "map_renderer/pipeline/graphic_buffer.h"
 #include "map_renderer/pipeline/line_sequence.h"
 #include "map_renderer/pipeline/multi_sequence.h"
-#include "map_renderer/pipeline/sequence_name.h"
 #include "map_renderer/pipeline/texture_glyph.h"
 #include "map_renderer/pipeline/textures_manager.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
+#include "map_renderer/symbols/sequence_name.h"
 #include "tests/cim_rasterizer/draw/draw_test_support.h"
 #include "tests/map_renderer/symbols/sequence_test_support.h"
 

@@ -497,6 +497,28 @@ TEST(Pe_database, list) {
   pe_object_del(gcs);
 }
 
+// A writable request for the built-in database was handed its open,
+// read-only handle without an error; a request for changes reuses only a
+// handle opened for them, so the back end refuses it with 502.
+TEST(Pe_database, writable_open_of_builtin_is_refused) {
+  pe_factory_init(nullptr, 0);
+  const int loaded = pe_database_num_loaded();
+  pe_database_info_t request;
+  for (const char* item : {"builtin", "builtin@elsewhere", "pe_db_builtin(objtypes=gcs)"}) {
+    SCOPED_TRACE(item);
+    ASSERT_EQ(pe_database_name_parse(&request, item, 0, static_cast<int>(PE_DBFLAG_WRITE)), 0);
+    pe_err_t err;
+    EXPECT_EQ(pe_database_open(&request, &err), -1);
+    EXPECT_EQ(err.number, 502);
+    EXPECT_STREQ(err.message, "Database is read-only");
+    EXPECT_EQ(pe_database_num_loaded(), loaded);
+  }
+  // Read-only requests still reuse the open handle.
+  ASSERT_EQ(pe_database_name_parse(&request, "builtin@elsewhere", 0, 0), 0);
+  EXPECT_EQ(pe_database_open(&request, nullptr), pe_database_id(0));
+  EXPECT_EQ(pe_database_num_loaded(), loaded);
+}
+
 }  // namespace
 }  // namespace Projection
 }  // namespace Kaldo_pelltide

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
@@ -192,6 +193,60 @@ TEST(Bufferer, multipoints) {
   EXPECT_NEAR(2 * n_gon_area(96, 1), two->calculate_area_2D(), 1e-9);
   m->add(1, 0);
   EXPECT_EQ(2, ring_count(buffer(m, 1))) << "the overlapping circles merge";
+}
+
+// The rings of a buffer are told apart by their areas; where the result's
+// extent has an area beyond the doubles, they came out empty, wrong or as an
+// internal error. They fail as a case not supported now, while the largest
+// extents whose area is still finite buffer as before.
+TEST(Bufferer, extent_with_an_area_beyond_the_doubles_fails_clearly) {
+  const struct {
+    const char* what;
+    Shared geometry;
+    double distance;
+  } refused[] = {
+      {"a 1e308-wide rectangle, once empty", polygon({rect(0, 0, 1e308, 1)}), 1},
+      {"a 1e160 by 1e155 rectangle, once an internal error", polygon({rect(0, 0, 1e160, 1e155)}), 1},
+      {"the same shrunk", polygon({rect(0, 0, 1e160, 1e155)}), -1},
+      {"an envelope, once not grown", std::make_shared<Envelope>(-5e307, 0, 5e307, 1), 1},
+      {"a line grown past the range", polyline({{{0, 0}, {1e308, 0}}}), 1e300},
+      {"a point by a distance whose circle's area overflows", std::make_shared<Point>(0, 0), 1e155},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    try {
+      buffer(c.geometry, c.distance);
+      ADD_FAILURE() << "no exception";
+    } catch (const Geometry_exception& e) {
+      EXPECT_EQ(Geometry_exception::not_implemented, e.reason) << e.what();
+    }
+  }
+
+  const Shared largest = buffer(polygon({rect(0, 0, 1e154, 1e154)}), 1);
+  Envelope_2D e;
+  largest->query_envelope(e);
+  EXPECT_TRUE(e.equals(Envelope_2D(-1, -1, 1e154, 1e154))) << e.xmin << " " << e.ymin << " " << e.xmax << " " << e.ymax;
+  EXPECT_NEAR(1e308, largest->calculate_area_2D(), 1e294);
+  // A NaN or infinite distance is not taken for an extent that overflows:
+  // it keeps its own refusal.
+  EXPECT_THROW(buffer(polygon({rect(0, 0, 10, 10)}), std::numeric_limits<double>::infinity()), std::invalid_argument);
+  EXPECT_THROW(buffer(polygon({rect(0, 0, 10, 10)}), nan_), std::invalid_argument);
+}
+
+// A polygon vertex with a NaN coordinate failed as an internal error (an
+// infinite one gave an empty polygon); it is the input's fault. A polyline's
+// such vertices are passed over as before.
+TEST(Bufferer, non_finite_polygon_vertex_is_bad_input) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const Testing::Xy& bad : {Testing::Xy(nan_, 0), Testing::Xy(10, nan_), Testing::Xy(inf, 0)}) {
+    Testing::Path path = {{0, 0}, bad};
+    for (int i = 0; i < 22; ++i) path.push_back({10 + 0.01 * i, 0.5 * i});
+    path.push_back({0, 10});
+    SCOPED_TRACE(std::to_string(bad.first) + " " + std::to_string(bad.second));
+    for (double distance : {1.0, -1.0})
+      expect_throw_with_message<std::invalid_argument>([&] { buffer(polygon({path}), distance); },
+                                                       "NAN xy coordinates are not allowed");
+  }
 }
 
 }  // namespace

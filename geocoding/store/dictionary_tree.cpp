@@ -1,0 +1,150 @@
+#include "geocoding/store/dictionary_tree.h"
+
+#include "geocoding/store/bit_stream.h"
+#include "geocoding/store/compressed_storage.h"
+#include "geocoding/values/geocode_exception.h"
+
+namespace Kaldo_pelltide {
+namespace Geocoding {
+
+namespace {
+
+constexpr unsigned max_cached_blocks_ = 1000;
+
+[[noreturn]] void bad_tree_() { throw Geocode_exception(Geocode_error::bad_format); }
+
+}  // namespace
+
+Dictionary_tree::Dictionary_tree() = default;
+
+Dictionary_tree::~Dictionary_tree() { deinitialize(); }
+
+void Dictionary_tree::initialize(const std::shared_ptr<Bit_stream>& stream, bool load_whole) {
+  auto storage = std::make_shared<Compressed_storage_uint32>();
+  storage->initialize(stream, stream->get_position(), max_cached_blocks_);
+  initialize(std::static_pointer_cast<Const_array<unsigned int>>(storage), load_whole);
+  if (!load_whole) inner_consumer_ = storage.get();
+}
+
+void Dictionary_tree::initialize(const std::shared_ptr<Const_array<unsigned int>>& table, bool load_whole) {
+  deinitialize();
+  table_ = table;
+  size_ = table_->size();
+  try {
+    const unsigned root = word_(0);
+    // Word 0 is the root's link, so no record starts there.
+    if (root == 0) bad_tree_();
+    count_(root);
+    const unsigned long long keys = static_cast<unsigned long long>(word_(static_cast<unsigned long long>(root) + 1)) + 1;
+    if (keys > size_ / 3) bad_tree_();
+    root_ = root;
+    key_count_ = static_cast<unsigned>(keys);
+    if (load_whole) {
+      plain_table_.reset(new unsigned[size_ ? size_ : 1]);
+      for (unsigned i = 0; i < size_; ++i) plain_table_[i] = table_->at(i);
+      const unsigned long long bytes = base_bytes_ + 4ULL * size_;
+      own_bytes_ = bytes > 0xFFFFFFFFULL ? 0xFFFFFFFFU : static_cast<unsigned>(bytes);
+      table_.reset();
+    }
+  } catch (...) {
+    deinitialize();
+    throw;
+  }
+}
+
+void Dictionary_tree::deinitialize() {
+  key_count_ = 0;
+  root_ = 0;
+  size_ = 0;
+  table_.reset();
+  plain_table_.reset();
+  inner_consumer_ = nullptr;
+  own_bytes_ = base_bytes_;
+}
+
+unsigned Dictionary_tree::word_(unsigned long long index) {
+  if (index >= size_) bad_tree_();
+  return plain_table_ ? plain_table_[index] : table_->at(static_cast<unsigned>(index));
+}
+
+unsigned Dictionary_tree::count_(unsigned p) {
+  const unsigned c = word_(static_cast<unsigned long long>(p) + 2);
+  if (static_cast<unsigned long long>(p) + 3 + 2ULL * c > size_) bad_tree_();
+  return c;
+}
+
+unsigned Dictionary_tree::child_index_(unsigned p, unsigned count, unsigned i) {
+  const unsigned child = word_(static_cast<unsigned long long>(p) + 3 + count + i);
+  if (child >= p || child == 0) bad_tree_();
+  return child;
+}
+
+wchar_t Dictionary_tree::get_char(const Node_id& id) {
+  if (id.chain_index < 0) return id.character;
+  const unsigned c = count_(id.node_index);
+  const auto j = static_cast<unsigned>(id.chain_index);
+  return j < c ? static_cast<wchar_t>(word_(static_cast<unsigned long long>(id.node_index) + 3 + j)) : 0;
+}
+
+unsigned Dictionary_tree::get_num_children(const Node_id& id) {
+  if (id.chain_index >= 0 || is_terminal(id)) return 1;
+  return count_(id.node_index);
+}
+
+wchar_t Dictionary_tree::get_child_char(const Node_id& id, unsigned i) {
+  const unsigned p = id.node_index;
+  const unsigned c = count_(p);
+  unsigned long long j;
+  if (id.chain_index >= 0) {
+    j = static_cast<unsigned long long>(id.chain_index) + 1;
+  } else if (is_terminal(id)) {
+    j = 0;
+    if (i != 0) return 0;
+  } else {
+    j = i;
+  }
+  return j < c ? static_cast<wchar_t>(word_(p + 3 + j)) : 0;
+}
+
+void Dictionary_tree::get_child(const Node_id& id, unsigned i, Node_id& out) {
+  const unsigned p = id.node_index;
+  if (id.chain_index >= 0) {
+    // Past the end of a chain the position only ever yields character 0;
+    // stay there rather than count on.
+    const unsigned c = count_(p);
+    const int next = static_cast<unsigned>(id.chain_index) < c ? id.chain_index + 1 : id.chain_index;
+    out = Node_id{p, id.character, next};
+    return;
+  }
+  if (is_terminal(id)) {
+    out = Node_id{p, id.character, 0};
+    return;
+  }
+  const unsigned c = count_(p);
+  if (i >= c) bad_tree_();
+  out = Node_id{child_index_(p, c, i), static_cast<wchar_t>(word_(static_cast<unsigned long long>(p) + 3 + i)), -1};
+}
+
+bool Dictionary_tree::find_child(const Node_id& id, wchar_t ch, Node_id& out) {
+  const unsigned n = get_num_children(id);
+  unsigned lo = 0;
+  unsigned hi = n;
+  const auto key = static_cast<std::int32_t>(ch);
+  while (lo < hi) {
+    const unsigned mid = lo + (hi - lo) / 2;
+    const auto c = static_cast<std::int32_t>(get_child_char(id, mid));
+    if (c == key) {
+      get_child(id, mid, out);
+      return true;
+    }
+    if (c < key) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return false;
+}
+
+}  // namespace Geocoding
+}  // namespace Kaldo_pelltide

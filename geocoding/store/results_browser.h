@@ -1,0 +1,71 @@
+// Search results as the dictionaries, relationships and the parser pass them
+// around: key or record ids with an exact flag and a score, grouped by input
+// end position for prefix matches, each list behind a browser with its own
+// cursor. A browser is used by one thread at a time; clones share the items.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Kaldo_pelltide {
+namespace Geocoding {
+
+// One key id (or record id) found by a search.
+struct Search_result_item {
+  unsigned id = 0;
+  bool exact = false;
+  double score = 0.0;
+};
+
+template <typename T>
+class Results_browser;
+
+// The keys whose match ends after `end_position` input characters.
+struct Match_result_item {
+  unsigned end_position = 0;
+  std::shared_ptr<Results_browser<Search_result_item>> browser;
+};
+
+// A cursor over items of type T.
+template <typename T>
+class Results_browser {
+ public:
+  virtual ~Results_browser() = default;
+  // Moves the cursor back before the first item.
+  virtual void reset() = 0;
+  // The next item into *item; false at the end (item untouched).
+  virtual bool next(T* item) = 0;
+  // Whether the browser holds any item; the cursor does not move.
+  virtual bool has_results() = 0;
+  // A browser over the same items with its own cursor, reset.
+  virtual std::shared_ptr<Results_browser<T>> clone() = 0;
+};
+
+// Every id of each inclusive range (first, last), range by range in the
+// given order, with exact false and score 0. Ranges with first > last are
+// empty.
+class Search_browser_range {
+ public:
+  static std::shared_ptr<Results_browser<Search_result_item>> create(
+      std::vector<std::pair<unsigned, unsigned>>& ranges);
+};
+
+// Items with one entry per id (the exact one, then the best score, is kept),
+// ordered best first: exact before not exact, then by descending score, then
+// by ascending id.
+class Search_browser_vector {
+ public:
+  static std::shared_ptr<Results_browser<Search_result_item>> create(std::vector<Search_result_item>&& items);
+  // Items (id, false, 0) of the ids.
+  static std::shared_ptr<Results_browser<Search_result_item>> create(std::vector<unsigned>& ids);
+};
+
+// Matches ordered by ascending end position (stable among equal ends).
+class Match_browser_vector {
+ public:
+  static std::shared_ptr<Results_browser<Match_result_item>> create(std::vector<Match_result_item>&& items);
+};
+
+}  // namespace Geocoding
+}  // namespace Kaldo_pelltide
