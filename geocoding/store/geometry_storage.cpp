@@ -30,9 +30,9 @@ const char* const unknown_reference_id = "{B286C06B-0879-11D2-AACA-00C04FA33C20}
 constexpr std::uint32_t storage_version = 0x10000;
 constexpr unsigned grid_cached_blocks = 200;
 constexpr unsigned max_cache_slots = 10;
-constexpr unsigned fixed_bytes = 336;
+constexpr unsigned geometry_storage_fixed_bytes = 336;
 
-[[noreturn]] void bad_format_() { throw Geocode_exception(Geocode_error::bad_format); }
+[[noreturn]] void geometry_storage_bad_format_() { throw Geocode_exception(Geocode_error::bad_format); }
 
 // Truncation towards zero, clamped to the 32-bit range; NaN (a storage whose
 // origin or resolution is no number) gives 0.
@@ -60,7 +60,7 @@ bool meets_(const Shape_bounds& a, const Shape_bounds& b) {
 void require_at_(Bit_stream& stream, std::uint32_t position, std::uint64_t bits) {
   if (stream.get_length() >= 0 && (position > stream.get_length() ||
                                    bits > std::uint64_t(stream.get_length() - position) * 8u))
-    bad_format_();
+    geometry_storage_bad_format_();
   stream.set_position(position);
 }
 
@@ -73,7 +73,7 @@ Memory_consumer* Geometry_storage_impl::_mc_get_child_consumer() { return grid_.
 
 void Geometry_storage_impl::initialize(const std::shared_ptr<Bit_stream>& stream,
                                        const std::vector<unsigned>& field_ids) {
-  std::uint64_t own = fixed_bytes;
+  std::uint64_t own = geometry_storage_fixed_bytes;
   stream_ = stream;
   Bit_stream& in = *stream_;
   in.set_position(0);
@@ -92,7 +92,7 @@ void Geometry_storage_impl::initialize(const std::shared_ptr<Bit_stream>& stream
   bounds_table_position_ = in.read_uint32();
   grid_position_ = in.read_uint32();
   std::uint32_t field_position = in.read_uint32();
-  if (field_position >= field_ids.size()) bad_format_();
+  if (field_position >= field_ids.size()) geometry_storage_bad_format_();
   field_ = field_ids[field_position];
 
   std::string text = read_unit_text(in);
@@ -111,7 +111,7 @@ void Geometry_storage_impl::initialize(const std::shared_ptr<Bit_stream>& stream
   count_ = in.read_uint32();
   max_parts_ = in.read_uint32();
   max_points_ = in.read_uint32();
-  if (max_parts_ > max_unbounded_count || max_points_ > max_unbounded_count) bad_format_();
+  if (max_parts_ > max_unbounded_count || max_points_ > max_unbounded_count) geometry_storage_bad_format_();
   xy_resolution_ = in.read_float64();
   x_origin_ = in.read_float64();
   y_origin_ = in.read_float64();
@@ -148,10 +148,10 @@ void Geometry_storage_impl::initialize(const std::shared_ptr<Bit_stream>& stream
     if (has_zm_) zm_positions_[b] = in.read_uint32();
     std::uint32_t first = block_first_record_(b);
     // The block search needs ends that never decrease and end at the count.
-    if (record_ends_[b] < first) bad_format_();
+    if (record_ends_[b] < first) geometry_storage_bad_format_();
     max_block_records_ = std::max(max_block_records_, record_ends_[b] - first);
   }
-  if ((blocks == 0 ? 0u : record_ends_.back()) != count_) bad_format_();
+  if ((blocks == 0 ? 0u : record_ends_.back()) != count_) geometry_storage_bad_format_();
 
   unsigned slots = std::min(blocks, max_cache_slots);
   xy_slots_.clear();
@@ -187,7 +187,7 @@ void Geometry_storage_impl::initialize(const std::shared_ptr<Bit_stream>& stream
   // Every cell must have its value, and cells need a size.
   if (cell_width_ == 0 || cell_height_ == 0 ||
       std::uint64_t(first_cell_) + std::uint64_t(grid_columns_) * grid_rows_ > grid_->size())
-    bad_format_();
+    geometry_storage_bad_format_();
 }
 
 void Geometry_storage_impl::open_block_(Shape_block& slot, unsigned block, std::uint32_t position) {
@@ -253,7 +253,7 @@ std::unique_ptr<Geometry::Geometry> Geometry_storage_impl::to_geometry_(const Sh
                                                                         const Shape_multipart* zm) const {
   if (xy.points == 0) return Geometry::Geometry::create(Geometry::Geometry::point, nullptr);
   // The z and m records pair with the xy records point by point.
-  if (zm != nullptr && zm->points != xy.points) bad_format_();
+  if (zm != nullptr && zm->points != xy.points) geometry_storage_bad_format_();
   auto point_at = [&](unsigned i) {
     Geometry::Point point(x_origin_ + xy.xy[i].x * xy_resolution_, y_origin_ + xy.xy[i].y * xy_resolution_);
     if (has_z_) point.set_z(z_origin_ + zm->xy[i].x * z_resolution_);
@@ -283,7 +283,7 @@ std::unique_ptr<Geometry::Geometry> Geometry_storage_impl::to_geometry_(const Sh
 }
 
 unsigned Geometry_storage_impl::grid_value_(std::uint64_t index) {
-  if (index >= grid_->size()) bad_format_();
+  if (index >= grid_->size()) geometry_storage_bad_format_();
   return grid_->at(static_cast<unsigned>(index));
 }
 
@@ -303,10 +303,10 @@ std::vector<unsigned> Geometry_storage_impl::blocks_in_(const Shape_bounds& box)
     for (std::uint32_t c = c0; c <= c1; ++c) {
       std::uint64_t list = grid_value_(first_cell_ + std::uint64_t(r) * grid_columns_ + c);
       std::uint64_t n = grid_value_(list);
-      if (list + n >= grid_->size()) bad_format_();
+      if (list + n >= grid_->size()) geometry_storage_bad_format_();
       for (std::uint64_t k = 1; k <= n; ++k) {
         unsigned block = grid_->at(static_cast<unsigned>(list + k));
-        if (block >= block_bounds_.size()) bad_format_();
+        if (block >= block_bounds_.size()) geometry_storage_bad_format_();
         if (meets_(block_bounds_[block], box)) blocks.push_back(block);
       }
     }

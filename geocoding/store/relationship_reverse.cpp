@@ -17,7 +17,7 @@ const char* const invalid_file_text = "Invalid file";
 const char* const invalid_format_text = "Invalid file format";
 const char* const field_out_of_range_text = "field index is out of range";
 constexpr unsigned column_cached_blocks = 2000;
-constexpr unsigned fixed_bytes = 80;
+constexpr unsigned relationship_reverse_fixed_bytes = 80;
 
 unsigned clamp_(unsigned long long v) {
   return static_cast<unsigned>(std::min<unsigned long long>(v, std::numeric_limits<unsigned>::max()));
@@ -129,7 +129,7 @@ std::vector<Memory_consumer*> Relationship_reverse_impl::columns_() const {
 }
 
 unsigned Relationship_reverse_impl::mc_get_unajustable_mem() {
-  unsigned long long sum = 5ull * num_fields() + fixed_bytes;
+  unsigned long long sum = 5ull * num_fields() + relationship_reverse_fixed_bytes;
   for (Memory_consumer* column : columns_()) sum += column->mc_get_unajustable_mem();
   return clamp_(sum);
 }

@@ -10,13 +10,13 @@ namespace Geocoding {
 namespace {
 
 constexpr unsigned table_cached_blocks = 1000;
-constexpr unsigned fixed_bytes = 88;
+constexpr unsigned sparse_array_fixed_bytes = 88;
 // Slot counts of the negative cache, primes chosen by the first dimension.
 constexpr unsigned slot_primes[] = {12503,   25013,   48017,   96001,   325001,  625007,
                                     1000003, 1200007, 1500007, 1700021, 2500009};
 constexpr unsigned largest_slot_prime = 3000017;
 
-[[noreturn]] void bad_format_() { throw Geocode_exception(Geocode_error::bad_format); }
+[[noreturn]] void sparse_array_bad_format_() { throw Geocode_exception(Geocode_error::bad_format); }
 
 }  // namespace
 
@@ -33,14 +33,14 @@ void Sparse_array::initialize(const std::shared_ptr<Bit_stream>& stream, bool ne
   first_count_ = word_(1);
   // Each level of a tuple has a node of at least one word; the bound keeps
   // the negative cache's d vectors within what the table could describe.
-  if (dimensions_ > storage_->size()) bad_format_();
+  if (dimensions_ > storage_->size()) sparse_array_bad_format_();
   probed_.clear();
   found_.clear();
   recorded_.clear();
   slots_ = 1;
   negative_cache_ = negative_cache;
   if (!negative_cache) {
-    own_bytes_ += fixed_bytes;
+    own_bytes_ += sparse_array_fixed_bytes;
     return;
   }
   slots_ = largest_slot_prime;
@@ -53,17 +53,17 @@ void Sparse_array::initialize(const std::shared_ptr<Bit_stream>& stream, bool ne
   probed_.assign(slots_, false);
   found_.assign(slots_, false);
   recorded_.assign(dimensions_, std::vector<unsigned>(slots_, 0));
-  unsigned long long own = slots_ / 4 + 4ull * slots_ * dimensions_ + fixed_bytes;
+  unsigned long long own = slots_ / 4 + 4ull * slots_ * dimensions_ + sparse_array_fixed_bytes;
   own_bytes_ = own > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<unsigned>(own);
 }
 
 unsigned Sparse_array::word_(std::uint64_t index) {
-  if (index >= storage_->size()) bad_format_();
+  if (index >= storage_->size()) sparse_array_bad_format_();
   return storage_->at(static_cast<unsigned>(index));
 }
 
 long long Sparse_array::find_(std::uint64_t p, std::uint64_t n, unsigned key) {
-  if (p + n >= storage_->size()) bad_format_();
+  if (p + n >= storage_->size()) sparse_array_bad_format_();
   std::uint64_t low = p + 1, high = p + 1 + n;
   while (low < high) {
     std::uint64_t middle = low + (high - low) / 2;
@@ -99,12 +99,12 @@ bool Sparse_array::at(const unsigned* keys, unsigned* value) {
 
 void Sparse_array::collect_(const unsigned* keys, unsigned level, std::uint64_t p, std::vector<unsigned>& values,
                             std::uint64_t& budget) {
-  if (budget-- == 0) bad_format_();
+  if (budget-- == 0) sparse_array_bad_format_();
   bool last = level + 1 == dimensions_;
   unsigned base = 0;
   if (last) base = word_(p++);
   std::uint64_t n = word_(p);
-  if (p + n >= storage_->size()) bad_format_();
+  if (p + n >= storage_->size()) sparse_array_bad_format_();
   if (keys[level] != open_component) {
     long long q = find_(p, n, keys[level]);
     if (q < 0) return;
@@ -116,7 +116,7 @@ void Sparse_array::collect_(const unsigned* keys, unsigned level, std::uint64_t 
     return;
   }
   if (last) {
-    if (n > budget) bad_format_();
+    if (n > budget) sparse_array_bad_format_();
     budget -= n;
     for (std::uint64_t i = 0; i < n; ++i) values.push_back(base + static_cast<unsigned>(i));
     return;

@@ -16,10 +16,10 @@ namespace Geodatabase {
 
 namespace {
 
-constexpr int table_units_ = 160;
-constexpr int column_units_ = 32;
+constexpr int geometry_column_functions_table_units_ = 160;
+constexpr int geometry_column_functions_column_units_ = 32;
 constexpr int last_change_units_ = 40;
-constexpr int drop_table_version_ = 3007999;
+constexpr int geometry_column_functions_drop_table_version_ = 3007999;
 
 // A text argument: 0 with *out, or the reported error.
 int text_(sqlite3_context* context, sqlite3_value* v, const char* invalid, std::u16string* out) {
@@ -45,7 +45,7 @@ int table_(sqlite3_context* context, sqlite3_value* v, const char* function, con
   const std::string invalid = "Invalid type for argument " + std::to_string(argument) + " for " + function;
   const int rc = text_(context, v, invalid.c_str(), out);
   if (rc != SQLITE_OK) return rc;
-  if (out->size() > table_units_) return db_report_error(context, too_long);
+  if (out->size() > geometry_column_functions_table_units_) return db_report_error(context, too_long);
   return SQLITE_OK;
 }
 
@@ -96,7 +96,7 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
   if (rc == SQLITE_OK) rc = table_(context, argv[1], name, "Table name too long for AddGeometryColumn", 2, &table);
   if (rc == SQLITE_OK) rc = text_(context, argv[2], "Invalid type for argument 3 for AddGeometryColumn", &column);
   if (rc != SQLITE_OK) return rc;
-  if (column.size() > column_units_) return db_report_error(context, "Column name too long for AddGeometryColumn");
+  if (column.size() > geometry_column_functions_column_units_) return db_report_error(context, "Column name too long for AddGeometryColumn");
   if (sqlite3_value_type(argv[3]) != SQLITE_INTEGER)
     return db_report_error(context, "Invalid type for argument 4 for AddGeometryColumn");
   sqlite3_int64 srid = sqlite3_value_int64(argv[3]);
@@ -183,7 +183,7 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc == SQLITE_ROW) {
       const auto* stored = static_cast<const char16_t*>(sqlite3_column_text16(st.s, 0));
-      if (stored != nullptr) table = std::u16string(stored).substr(0, table_units_);
+      if (stored != nullptr) table = std::u16string(stored).substr(0, geometry_column_functions_table_units_);
     } else if (rc != SQLITE_DONE) {
       return db_report_sqlite_error(context, name, rc, 2);
     }
@@ -549,7 +549,7 @@ int drop_geometry_metadata_(sqlite3_context* context, int, sqlite3_value** argv)
   }
   for (const db_spindex_descriptor& d : columns) {
     const char16_t* c = d.column.c_str();
-    if (sqlite3_libversion_number() > drop_table_version_ && d.index_type != 0) {
+    if (sqlite3_libversion_number() > geometry_column_functions_drop_table_version_ && d.index_type != 0) {
       const std::u16string index = gp ? db_geopackage_spindex_plain_name(t, c) : db_spindex_plain_name(t, c);
       rc = db_run_formatted(db, nullptr, "DROP TABLE IF EXISTS %U.%U", s, index.c_str());
       if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 3);

@@ -18,9 +18,9 @@ namespace Geodatabase {
 
 namespace {
 
-constexpr int table_units_ = 160;
-constexpr int column_units_ = 32;
-constexpr int drop_table_version_ = 3007999;
+constexpr int spindex_functions_table_units_ = 160;
+constexpr int spindex_functions_column_units_ = 32;
+constexpr int spindex_functions_drop_table_version_ = 3007999;
 
 // The parsed names of Create, Rebuild and Drop.
 struct Names_ {
@@ -45,7 +45,7 @@ int names_(sqlite3_context* context, sqlite3_value** argv, const char* function,
   const char16_t* table = db_value_text16(argv[1]);
   if (table == nullptr) return db_report_nomem(context);
   n->table = table;
-  if (n->table.size() > table_units_) {
+  if (n->table.size() > spindex_functions_table_units_) {
     std::snprintf(message, sizeof message, "Table name too long for %s", function);
     return db_report_error(context, message);
   }
@@ -53,7 +53,7 @@ int names_(sqlite3_context* context, sqlite3_value** argv, const char* function,
   const char16_t* column = db_value_text16(argv[2]);
   if (column == nullptr) return db_report_nomem(context);
   n->column = column;
-  if (n->column.size() > column_units_) {
+  if (n->column.size() > spindex_functions_column_units_) {
     std::snprintf(message, sizeof message, "Column name too long for %s", function);
     return db_report_error(context, message);
   }
@@ -358,7 +358,7 @@ int drop_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) {
   const char16_t* s = n.schema.c_str();
   const char16_t* t = n.table.c_str();
   const char16_t* c = n.column.c_str();
-  if (sqlite3_libversion_number() > drop_table_version_ && st.index.index_type != 0) {
+  if (sqlite3_libversion_number() > spindex_functions_drop_table_version_ && st.index.index_type != 0) {
     rc = db_run_formatted(db, nullptr, "DROP TABLE IF EXISTS %W", st.index.index_table.c_str());
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 3);
   }

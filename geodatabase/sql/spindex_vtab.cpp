@@ -20,14 +20,14 @@ namespace {
 
 constexpr int name_units_ = 256;
 
-struct Table_ {
+struct Spindex_vtab_table_ {
   sqlite3_vtab base;  // first: SQLite's view of the record
   sqlite3* db;
   db_connection_info* info;
   bool geopackage;
 };
 
-struct Cursor_ {
+struct Spindex_vtab_cursor_ {
   sqlite3_vtab_cursor base;  // first
   bool at_end = true;
   sqlite3_stmt* statement = nullptr;
@@ -40,9 +40,9 @@ struct Target_ {
   std::u16string table;
 };
 
-int x_connect_(sqlite3* db, void* aux, bool geopackage, sqlite3_vtab** out) {
+int spindex_vtab_x_connect_(sqlite3* db, void* aux, bool geopackage, sqlite3_vtab** out) {
   *out = nullptr;
-  auto* t = new (std::nothrow) Table_();
+  auto* t = new (std::nothrow) Spindex_vtab_table_();
   if (t == nullptr) return SQLITE_ERROR;
   t->db = db;
   t->info = static_cast<db_connection_info*>(aux);
@@ -61,11 +61,11 @@ int x_connect_(sqlite3* db, void* aux, bool geopackage, sqlite3_vtab** out) {
 }
 
 int vt_connect_(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) {
-  return x_connect_(db, aux, false, out);
+  return spindex_vtab_x_connect_(db, aux, false, out);
 }
 
 int gp_connect_(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) {
-  return x_connect_(db, aux, true, out);
+  return spindex_vtab_x_connect_(db, aux, true, out);
 }
 
 // Column positions: VTSpIndex 0 f_database, 1 f_table_name, 2 filter_shape;
@@ -105,30 +105,30 @@ int best_index_(sqlite3_index_info* info, bool geopackage) {
   return SQLITE_OK;
 }
 
-int x_best_index_(sqlite3_vtab* vtab, sqlite3_index_info* info) {
-  return best_index_(info, reinterpret_cast<Table_*>(vtab)->geopackage);
+int spindex_vtab_x_best_index_(sqlite3_vtab* vtab, sqlite3_index_info* info) {
+  return best_index_(info, reinterpret_cast<Spindex_vtab_table_*>(vtab)->geopackage);
 }
 
-int x_disconnect_(sqlite3_vtab* vtab) {
-  delete reinterpret_cast<Table_*>(vtab);
+int spindex_vtab_x_disconnect_(sqlite3_vtab* vtab) {
+  delete reinterpret_cast<Spindex_vtab_table_*>(vtab);
   return SQLITE_OK;
 }
 
-int x_open_(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
-  auto* c = new (std::nothrow) Cursor_();
+int spindex_vtab_x_open_(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
+  auto* c = new (std::nothrow) Spindex_vtab_cursor_();
   if (c == nullptr) return SQLITE_NOMEM;
   *out = &c->base;
   return SQLITE_OK;
 }
 
-int x_close_(sqlite3_vtab_cursor* base) {
-  auto* c = reinterpret_cast<Cursor_*>(base);
+int spindex_vtab_x_close_(sqlite3_vtab_cursor* base) {
+  auto* c = reinterpret_cast<Spindex_vtab_cursor_*>(base);
   sqlite3_finalize(c->statement);
   delete c;
   return SQLITE_OK;
 }
 
-int step_(Cursor_* c) {
+int step_(Spindex_vtab_cursor_* c) {
   const int rc = sqlite3_step(c->statement);
   if (rc == SQLITE_ROW) {
     c->rowid = sqlite3_column_int64(c->statement, 0);
@@ -152,7 +152,7 @@ int text_argument_(sqlite3_value* value, std::u16string* out) {
 
 // Looks the (table, column) up: 0 with the target, else SQLite's code;
 // *registered false when the metadata holds no row.
-int lookup_(const Table_* t, const std::u16string& database, const std::u16string& table, const std::u16string& column,
+int lookup_(const Spindex_vtab_table_* t, const std::u16string& database, const std::u16string& table, const std::u16string& column,
             Target_* target, bool* registered) {
   int status = 0;
   long long id = 0;
@@ -178,7 +178,7 @@ bool is_geometry_type_(const char* declared, bool geopackage) {
 
 // Step 7: a name that is not registered may be a view over a registered
 // table, found through SQLite's column metadata.
-int resolve_view_(const Table_* t, const std::u16string& database, const std::u16string& name, Target_* target) {
+int resolve_view_(const Spindex_vtab_table_* t, const std::u16string& database, const std::u16string& name, Target_* target) {
   db_sql_builder sql;
   int rc = SES_wsprintf(&sql,
                         "select type from %U.sqlite_master where  tbl_name = ? collate nocase and type in "
@@ -239,9 +239,9 @@ int resolve_view_(const Table_* t, const std::u16string& database, const std::u1
   return rc;
 }
 
-int x_filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_value** argv) {
-  auto* c = reinterpret_cast<Cursor_*>(base);
-  const auto* t = reinterpret_cast<Table_*>(base->pVtab);
+int spindex_vtab_x_filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_value** argv) {
+  auto* c = reinterpret_cast<Spindex_vtab_cursor_*>(base);
+  const auto* t = reinterpret_cast<Spindex_vtab_table_*>(base->pVtab);
   sqlite3_finalize(c->statement);
   c->statement = nullptr;
   c->at_end = true;
@@ -314,8 +314,8 @@ int x_filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite
   return step_(c);
 }
 
-int x_next_(sqlite3_vtab_cursor* base) {
-  auto* c = reinterpret_cast<Cursor_*>(base);
+int spindex_vtab_x_next_(sqlite3_vtab_cursor* base) {
+  auto* c = reinterpret_cast<Spindex_vtab_cursor_*>(base);
   if (c->statement == nullptr) {
     c->at_end = true;
     return SQLITE_OK;
@@ -323,19 +323,19 @@ int x_next_(sqlite3_vtab_cursor* base) {
   return step_(c);
 }
 
-int x_eof_(sqlite3_vtab_cursor* base) { return reinterpret_cast<Cursor_*>(base)->at_end ? 1 : 0; }
+int spindex_vtab_x_eof_(sqlite3_vtab_cursor* base) { return reinterpret_cast<Spindex_vtab_cursor_*>(base)->at_end ? 1 : 0; }
 
-int x_column_(sqlite3_vtab_cursor*, sqlite3_context* context, int) {
+int spindex_vtab_x_column_(sqlite3_vtab_cursor*, sqlite3_context* context, int) {
   sqlite3_result_null(context);
   return SQLITE_OK;
 }
 
-int x_rowid_(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
-  *rowid = reinterpret_cast<Cursor_*>(base)->rowid;
+int spindex_vtab_x_rowid_(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
+  *rowid = reinterpret_cast<Spindex_vtab_cursor_*>(base)->rowid;
   return SQLITE_OK;
 }
 
-int x_rename_(sqlite3_vtab*, const char*) { return SQLITE_AUTH; }
+int spindex_vtab_x_rename_(sqlite3_vtab*, const char*) { return SQLITE_AUTH; }
 
 // The two spatial-index modules differ only in how a table connects; every
 // method runs through the guard.
@@ -346,10 +346,10 @@ constexpr sqlite3_module spindex_module_(Connect_ connect) {
   // xClose, xFilter, xNext, xEof, xColumn, xRowid, xUpdate, xBegin, xSync,
   // xCommit, xRollback, xFindFunction, xRename, then the version-2 and -3
   // methods.
-  return {1, connect, connect, guarded<x_best_index_>, guarded<x_disconnect_>, guarded<x_disconnect_>,
-          guarded<x_open_>, guarded<x_close_>, guarded<x_filter_>, guarded<x_next_>, guarded<x_eof_>,
-          guarded<x_column_>, guarded<x_rowid_>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-          guarded<x_rename_>, nullptr, nullptr, nullptr, nullptr};
+  return {1, connect, connect, guarded<spindex_vtab_x_best_index_>, guarded<spindex_vtab_x_disconnect_>, guarded<spindex_vtab_x_disconnect_>,
+          guarded<spindex_vtab_x_open_>, guarded<spindex_vtab_x_close_>, guarded<spindex_vtab_x_filter_>, guarded<spindex_vtab_x_next_>, guarded<spindex_vtab_x_eof_>,
+          guarded<spindex_vtab_x_column_>, guarded<spindex_vtab_x_rowid_>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+          guarded<spindex_vtab_x_rename_>, nullptr, nullptr, nullptr, nullptr};
 }
 // clang-format on
 

@@ -37,7 +37,7 @@ const char* const storage_columns_ =
     "srid, auth_name, auth_srid, srtext, falsex, falsey, xyunits, falsez, zunits, falsem, munits, xycluster_tol, "
     "zcluster_tol, mcluster_tol, object_flags";
 
-struct Table_ {
+struct Vsrs_table_ {
   sqlite3_vtab base;  // first: SQLite's view of the record
   sqlite3* db;
   db_connection_info* info;
@@ -59,7 +59,7 @@ struct Row_ {
   bool tolerance_null[3] = {true, true, true};
 };
 
-struct Cursor_ {
+struct Vsrs_cursor_ {
   sqlite3_vtab_cursor base;  // first
   bool started = false;
   bool at_end = true;
@@ -73,10 +73,10 @@ struct Cursor_ {
   Row_ row;
 };
 
-Table_* table_of_(sqlite3_vtab_cursor* c) { return reinterpret_cast<Table_*>(c->pVtab); }
+Vsrs_table_* table_of_(sqlite3_vtab_cursor* c) { return reinterpret_cast<Vsrs_table_*>(c->pVtab); }
 
 // The storage table of the virtual table's schema, as SQL.
-std::u16string storage_name_(const Table_* t) {
+std::u16string storage_name_(const Vsrs_table_* t) {
   db_sql_builder b;
   db_make_spataux_table_name(t->schema.c_str(), &b);
   std::u16string name = db_sql_builder_text(&b);
@@ -89,14 +89,14 @@ int run16_(sqlite3* db, const std::string& head, const std::u16string& name, con
   return db_run_statement(db, sql.c_str(), nullptr);
 }
 
-void forget_object_(Cursor_* c) {
+void forget_object_(Vsrs_cursor_* c) {
   if (c->object != nullptr) Projection::pe_object_del(c->object);
   c->object = nullptr;
   SgCoordRefFree(c->coordref);
   c->coordref = nullptr;
 }
 
-void reset_(Cursor_* c) {
+void reset_(Vsrs_cursor_* c) {
   sqlite3_finalize(c->statement);
   c->statement = nullptr;
   forget_object_(c);
@@ -107,7 +107,7 @@ void reset_(Cursor_* c) {
 }
 
 // The current row is the engine object (srid = auth_srid = its code).
-void predefined_row_(Cursor_* c, void* object, sqlite3_int64 srid, sqlite3_int64 code) {
+void predefined_row_(Vsrs_cursor_* c, void* object, sqlite3_int64 srid, sqlite3_int64 code) {
   c->object = object;
   c->row = Row_();
   c->row.srid = srid;
@@ -130,7 +130,7 @@ std::string text_column_(sqlite3_stmt* s, int i, size_t limit, bool* null) {
 }
 
 // Steps the storage statement into the current row.
-int step_storage_(Cursor_* c) {
+int step_storage_(Vsrs_cursor_* c) {
   forget_object_(c);
   const int rc = sqlite3_step(c->statement);
   if (rc == SQLITE_DONE) {
@@ -161,7 +161,7 @@ int step_storage_(Cursor_* c) {
 }
 
 // Plan 0: the next predefined system created from its code, then the rows.
-int advance_full_scan_(Cursor_* c) {
+int advance_full_scan_(Vsrs_cursor_* c) {
   forget_object_(c);
   while (c->position < c->list.size()) {
     const db_predefined_entry& e = c->list[c->position++];
@@ -179,15 +179,15 @@ int advance_full_scan_(Cursor_* c) {
   return step_storage_(c);
 }
 
-int prepare_storage_(Cursor_* c, const char* where) {
-  const Table_* t = table_of_(&c->base);
+int prepare_storage_(Vsrs_cursor_* c, const char* where) {
+  const Vsrs_table_* t = table_of_(&c->base);
   const std::u16string sql = u"SELECT " + SES_u16(storage_columns_) + u" FROM " + storage_name_(t) + SES_u16(where);
   return sqlite3_prepare16_v2(t->db, sql.c_str(), -1, &c->statement, nullptr);
 }
 
-int x_connect_(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char**, bool create) {
+int vsrs_x_connect_(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char**, bool create) {
   *out = nullptr;
-  auto* t = new (std::nothrow) Table_();
+  auto* t = new (std::nothrow) Vsrs_table_();
   if (t == nullptr) return SQLITE_ERROR;
   t->db = db;
   t->info = static_cast<db_connection_info*>(aux);
@@ -234,15 +234,15 @@ int x_connect_(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite
 }
 
 int x_create_(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char** error) {
-  return x_connect_(db, aux, argc, argv, out, error, true);
+  return vsrs_x_connect_(db, aux, argc, argv, out, error, true);
 }
 
 int x_connect_only_(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char** error) {
-  return x_connect_(db, aux, argc, argv, out, error, false);
+  return vsrs_x_connect_(db, aux, argc, argv, out, error, false);
 }
 
-int x_best_index_(sqlite3_vtab* vtab, sqlite3_index_info* info) {
-  const auto* t = reinterpret_cast<Table_*>(vtab);
+int vsrs_x_best_index_(sqlite3_vtab* vtab, sqlite3_index_info* info) {
+  const auto* t = reinterpret_cast<Vsrs_table_*>(vtab);
   int last[4] = {-1, -1, -1, -1};
   for (int i = 0; i < info->nConstraint; ++i) {
     const auto& c = info->aConstraint[i];
@@ -273,34 +273,34 @@ int x_best_index_(sqlite3_vtab* vtab, sqlite3_index_info* info) {
   return SQLITE_OK;
 }
 
-int x_disconnect_(sqlite3_vtab* vtab) {
-  delete reinterpret_cast<Table_*>(vtab);
+int vsrs_x_disconnect_(sqlite3_vtab* vtab) {
+  delete reinterpret_cast<Vsrs_table_*>(vtab);
   return SQLITE_OK;
 }
 
 int x_destroy_(sqlite3_vtab* vtab) {
-  auto* t = reinterpret_cast<Table_*>(vtab);
+  auto* t = reinterpret_cast<Vsrs_table_*>(vtab);
   const int rc = run16_(t->db, "DROP TABLE IF EXISTS ", storage_name_(t), "");
   delete t;
   return rc;
 }
 
-int x_open_(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
-  auto* c = new (std::nothrow) Cursor_();
+int vsrs_x_open_(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
+  auto* c = new (std::nothrow) Vsrs_cursor_();
   if (c == nullptr) return SQLITE_NOMEM;
   *out = &c->base;
   return SQLITE_OK;
 }
 
-int x_close_(sqlite3_vtab_cursor* base) {
-  auto* c = reinterpret_cast<Cursor_*>(base);
+int vsrs_x_close_(sqlite3_vtab_cursor* base) {
+  auto* c = reinterpret_cast<Vsrs_cursor_*>(base);
   reset_(c);
   delete c;
   return SQLITE_OK;
 }
 
-int x_filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_value** argv) {
-  auto* c = reinterpret_cast<Cursor_*>(base);
+int vsrs_x_filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_value** argv) {
+  auto* c = reinterpret_cast<Vsrs_cursor_*>(base);
   c->plan = plan;
   // Arguments of the wrong type give no rows.
   auto no_rows = [&] {
@@ -389,8 +389,8 @@ int x_filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite
   return rc;
 }
 
-int x_next_(sqlite3_vtab_cursor* base) {
-  auto* c = reinterpret_cast<Cursor_*>(base);
+int vsrs_x_next_(sqlite3_vtab_cursor* base) {
+  auto* c = reinterpret_cast<Vsrs_cursor_*>(base);
   switch (c->plan) {
     case 1:
       forget_object_(c);
@@ -408,10 +408,10 @@ int x_next_(sqlite3_vtab_cursor* base) {
   }
 }
 
-int x_eof_(sqlite3_vtab_cursor* base) { return reinterpret_cast<Cursor_*>(base)->at_end ? 1 : 0; }
+int vsrs_x_eof_(sqlite3_vtab_cursor* base) { return reinterpret_cast<Vsrs_cursor_*>(base)->at_end ? 1 : 0; }
 
 // Fills the numbers of a predefined row from the engine's defaults.
-int numeric_fill_(Cursor_* c) {
+int numeric_fill_(Vsrs_cursor_* c) {
   if (c->numeric_computed) return SQLITE_OK;
   if (c->coordref == nullptr && SgCoordRefCreate(&c->coordref) != 0) return SQLITE_NOMEM;
   if (SES_coordref_get_default_offsets_units_using_cs(c->object, default_object_flags_, c->coordref) != 0)
@@ -428,8 +428,8 @@ int numeric_fill_(Cursor_* c) {
   return SQLITE_OK;
 }
 
-int x_column_(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
-  auto* c = reinterpret_cast<Cursor_*>(base);
+int vsrs_x_column_(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
+  auto* c = reinterpret_cast<Vsrs_cursor_*>(base);
   Row_& r = c->row;
   switch (column) {
     case 0: sqlite3_result_int64(context, r.srid); return SQLITE_OK;
@@ -479,13 +479,13 @@ int x_column_(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
   return SQLITE_OK;
 }
 
-int x_rowid_(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
-  *rowid = reinterpret_cast<Cursor_*>(base)->row.srid;
+int vsrs_x_rowid_(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
+  *rowid = reinterpret_cast<Vsrs_cursor_*>(base)->row.srid;
   return SQLITE_OK;
 }
 
 int x_update_(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
-  auto* t = reinterpret_cast<Table_*>(vtab);
+  auto* t = reinterpret_cast<Vsrs_table_*>(vtab);
   const bool old_null = sqlite3_value_type(argv[0]) == SQLITE_NULL;
   if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_int64(argv[0]) < first_user_srid_)
     return SQLITE_AUTH;
@@ -528,15 +528,15 @@ int x_update_(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64*
   return SQLITE_OK;
 }
 
-int x_rename_(sqlite3_vtab*, const char*) { return SQLITE_AUTH; }
+int vsrs_x_rename_(sqlite3_vtab*, const char*) { return SQLITE_AUTH; }
 
 // Every method through the guard.
 // clang-format off
 const sqlite3_module module_ = {
-    1, guarded<x_create_>, guarded<x_connect_only_>, guarded<x_best_index_>, guarded<x_disconnect_>,
-    guarded<x_destroy_>, guarded<x_open_>, guarded<x_close_>, guarded<x_filter_>, guarded<x_next_>,
-    guarded<x_eof_>, guarded<x_column_>, guarded<x_rowid_>, guarded<x_update_>, nullptr, nullptr, nullptr,
-    nullptr, nullptr, guarded<x_rename_>, nullptr, nullptr, nullptr, nullptr,
+    1, guarded<x_create_>, guarded<x_connect_only_>, guarded<vsrs_x_best_index_>, guarded<vsrs_x_disconnect_>,
+    guarded<x_destroy_>, guarded<vsrs_x_open_>, guarded<vsrs_x_close_>, guarded<vsrs_x_filter_>, guarded<vsrs_x_next_>,
+    guarded<vsrs_x_eof_>, guarded<vsrs_x_column_>, guarded<vsrs_x_rowid_>, guarded<x_update_>, nullptr, nullptr, nullptr,
+    nullptr, nullptr, guarded<vsrs_x_rename_>, nullptr, nullptr, nullptr, nullptr,
 };
 // clang-format on
 

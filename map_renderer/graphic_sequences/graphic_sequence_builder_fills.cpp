@@ -23,11 +23,11 @@ namespace Map_renderer {
 
 namespace {
 
-bool is_area(int type) { return type == Geometry::Geometry::envelope || type == Geometry::Geometry::polygon; }
+bool graphic_sequence_builder_fills_is_area(int type) { return type == Geometry::Geometry::envelope || type == Geometry::Geometry::polygon; }
 
 // The outline sequence by the rules of Simple_fill_symbol::create_sequences;
 // null for none.
-std::shared_ptr<Sequence> create_outline_sequence(const Simple_fill_symbol& symbol,
+std::shared_ptr<Sequence> create_fill_outline_sequence(const Simple_fill_symbol& symbol,
                                                   const std::shared_ptr<Graphic_buffer>& buffer, double world_width,
                                                   double units_per_pixel, const std::shared_ptr<Graphic>& graphic) {
   const auto& outline = symbol.outline();
@@ -67,11 +67,11 @@ std::shared_ptr<Multi_sequence> Graphic_sequence_builder::create_sequences(
     double units_per_pixel, const std::shared_ptr<Graphic>& graphic) const {
   if (!buffer || !graphic || !graphic->geometry() || graphic->geometry()->is_empty()) return nullptr;
   const int type = graphic->geometry_type();
-  if (!is_area(type) && type != Geometry::Geometry::polyline) return nullptr;
+  if (!graphic_sequence_builder_fills_is_area(type) && type != Geometry::Geometry::polyline) return nullptr;
   auto sequences = Multi_sequence::create();
   if (auto fill = symbol.create_area_sequence(buffer, world_width, units_per_pixel, graphic, 1))
     sequences->add_or_replace(Simple_fill_symbol::fill_sequence_name, fill);
-  if (auto outline = create_outline_sequence(symbol, buffer, world_width, units_per_pixel, graphic))
+  if (auto outline = create_fill_outline_sequence(symbol, buffer, world_width, units_per_pixel, graphic))
     sequences->add_or_replace(Simple_fill_symbol::outline_sequence_name, outline);
   return sequences;
 }
@@ -83,7 +83,7 @@ void Graphic_sequence_builder::refresh_scale_dependent_sequences(const Simple_fi
                                                                  const std::shared_ptr<Graphic>& graphic) const {
   if (!buffer || !current || !graphic) return;
   Graphic_sequences::refresh_outline(buffer, *current, Simple_fill_symbol::outline_sequence_name, *graphic, [&] {
-    return create_outline_sequence(symbol, buffer, world_width, units_per_pixel, graphic);
+    return create_fill_outline_sequence(symbol, buffer, world_width, units_per_pixel, graphic);
   });
 }
 
@@ -94,7 +94,7 @@ std::shared_ptr<Sequence> Graphic_sequence_builder::create_area_sequence(const S
                                                                          short sub_order) const {
   if (!buffer || !graphic) return nullptr;
   const auto& geometry = graphic->geometry();
-  if (!geometry || geometry->is_empty() || !is_area(graphic->geometry_type())) return nullptr;
+  if (!geometry || geometry->is_empty() || !graphic_sequence_builder_fills_is_area(graphic->geometry_type())) return nullptr;
   const auto textures = Graphic_sequences::textures_of(*buffer);
   const auto glyph = textures ? textures->get_fill_glyph(symbol.style()) : nullptr;
   if (!glyph) return nullptr;

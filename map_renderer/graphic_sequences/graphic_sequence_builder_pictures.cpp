@@ -32,11 +32,11 @@ namespace Map_renderer {
 
 namespace {
 
-bool is_area(int type) { return type == Geometry::Geometry::envelope || type == Geometry::Geometry::polygon; }
+bool graphic_sequence_builder_pictures_is_area(int type) { return type == Geometry::Geometry::envelope || type == Geometry::Geometry::polygon; }
 
 // The outline sequence by the rules of Picture_fill_symbol::create_sequences;
 // null for none.
-std::shared_ptr<Sequence> create_outline_sequence(const Picture_fill_symbol& symbol,
+std::shared_ptr<Sequence> create_picture_outline_sequence(const Picture_fill_symbol& symbol,
                                                   const std::shared_ptr<Graphic_buffer>& buffer, double world_width,
                                                   double units_per_pixel, const std::shared_ptr<Graphic>& graphic) {
   if (Graphic_sequences::draws_outline(symbol.outline()))
@@ -131,7 +131,7 @@ std::shared_ptr<Multi_sequence> Graphic_sequence_builder::create_sequences(
     const Picture_fill_symbol& symbol, const std::shared_ptr<Graphic_buffer>& buffer, double world_width,
     double units_per_pixel, const std::shared_ptr<Graphic>& graphic) const {
   const std::string& name = symbol.unique_name_cached_();
-  if (!buffer || !graphic || is_null_or_empty(graphic->geometry()) || !is_area(graphic->geometry_type()))
+  if (!buffer || !graphic || is_null_or_empty(graphic->geometry()) || !graphic_sequence_builder_pictures_is_area(graphic->geometry_type()))
     return nullptr;
   auto sequences = Multi_sequence::create();
   const auto picture = symbol.image();
@@ -143,7 +143,7 @@ std::shared_ptr<Multi_sequence> Graphic_sequence_builder::create_sequences(
     sequences->add_or_replace(Picture_fill_symbol::fill_sequence_name,
                               Placeholder_sequence::create(name, Sequence_type::area));
   }
-  if (auto outline = create_outline_sequence(symbol, buffer, world_width, units_per_pixel, graphic))
+  if (auto outline = create_picture_outline_sequence(symbol, buffer, world_width, units_per_pixel, graphic))
     sequences->add_or_replace(Picture_fill_symbol::outline_sequence_name, outline);
   return sequences;
 }
@@ -155,7 +155,7 @@ void Graphic_sequence_builder::refresh_scale_dependent_sequences(const Picture_f
                                                                  const std::shared_ptr<Graphic>& graphic) const {
   if (!buffer || !current || !graphic) return;
   Graphic_sequences::refresh_outline(buffer, *current, Picture_fill_symbol::outline_sequence_name, *graphic, [&] {
-    return create_outline_sequence(symbol, buffer, world_width, units_per_pixel, graphic);
+    return create_picture_outline_sequence(symbol, buffer, world_width, units_per_pixel, graphic);
   });
 }
 
@@ -168,7 +168,7 @@ std::shared_ptr<Sequence> Graphic_sequence_builder::create_area_sequence(const P
   if (!buffer || !graphic || is_null_or_empty(graphic->geometry())) return nullptr;
   const auto& geometry = graphic->geometry();
   const int type = graphic->geometry_type();
-  if (!is_area(type) && type != Geometry::Geometry::polyline) return nullptr;
+  if (!graphic_sequence_builder_pictures_is_area(type) && type != Geometry::Geometry::polyline) return nullptr;
   const auto textures = Graphic_sequences::textures_of(*buffer);
   const auto glyph = textures ? textures->get_symbol_glyph(name, nullptr, Textures_manager::packed) : nullptr;
   if (!glyph) return nullptr;

@@ -27,7 +27,7 @@ namespace Map_renderer {
 namespace {
 
 const char* const k_multi_part_type = "kaldoMultiPartCIMSymbol";
-const char* const k_where_from_JSON =
+const char* const kCim_symbol_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::CIM_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 const char* const k_where_to_JSON = "virtual std::string Kaldo_pelltide::Map_renderer::CIM_symbol::to_JSON() const";
 const char* const k_where_append =
@@ -137,7 +137,7 @@ void CIM_symbol::append_symbol_part(const Symbol_part& part) {
 }
 
 void CIM_symbol::from_JSON(Common::JSON_parser& parser) {
-  Symbol_JSON::begin_object(parser, k_where_from_JSON);
+  Symbol_JSON::begin_object(parser, kCim_symbol_where_from_JSON);
   parts_.clear();
   highlight_type_ = 0;
   if (is_multi_part_(parser)) {
@@ -165,7 +165,7 @@ void CIM_symbol::from_JSON(Common::JSON_parser& parser) {
   const std::string text = parser.children_as_string();
   parser.pop_position();
   auto symbol = Cim_rasterizer::import_symbol_from_JSON(parser);
-  if (!symbol) throw std::make_shared<Common::Exception>("Invalid JSON.", 0, k_where_from_JSON);
+  if (!symbol) throw std::make_shared<Common::Exception>("Invalid JSON.", 0, kCim_symbol_where_from_JSON);
   Symbol_part part;
   part.id = Common::to_string(murmur_hash_2_(text, 0xc70f6907));
   part.symbol = std::move(symbol);

@@ -22,10 +22,10 @@ namespace Map_renderer {
 
 namespace {
 
-const char* const k_where_from_JSON =
+const char* const kPicture_fill_symbol_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Picture_fill_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 
-const Picture_data::Reader_messages k_reader_messages = {"Invalid JSON. picturefillSymbol failed to create image", "Invalid JSON. picturefillSymbol contentType unknown", k_where_from_JSON};
+const Picture_data::Reader_messages k_reader_messages = {"Invalid JSON. picturefillSymbol failed to create image", "Invalid JSON. picturefillSymbol contentType unknown", kPicture_fill_symbol_where_from_JSON};
 
 const Cim_rasterizer::Color_RGBA k_white(255, 255, 255, 255);
 
@@ -93,7 +93,7 @@ Picture_fill_symbol& Picture_fill_symbol::operator=(const Picture_fill_symbol& o
 }
 
 void Picture_fill_symbol::from_JSON(Common::JSON_parser& parser) {
-  Symbol_JSON::begin_object(parser, k_where_from_JSON);
+  Symbol_JSON::begin_object(parser, kPicture_fill_symbol_where_from_JSON);
   float json_width = 0;
   float json_height = 0;
   Symbol_picture picture;
@@ -111,7 +111,7 @@ void Picture_fill_symbol::from_JSON(Common::JSON_parser& parser) {
       auto outline = std::dynamic_pointer_cast<Line_symbol>(Symbol_2D::create(parser));
       if (!outline)
         throw std::make_shared<Common::Exception>("Invalid JSON. picturefillSymbol failed to create outline symbol",
-                                                  0, k_where_from_JSON);
+                                                  0, kPicture_fill_symbol_where_from_JSON);
       set_outline(std::move(outline));
     } else if (name == "width" && number) {
       json_width = as_float();

@@ -15,12 +15,12 @@ namespace Map_renderer {
 namespace {
 
 // The JSON tokens of the styles, by value.
-constexpr int k_style_count = 8;
-const char* const k_style_tokens[k_style_count] = {
+constexpr int kSimple_fill_symbol_style_count = 8;
+const char* const kSimple_fill_symbol_style_tokens[kSimple_fill_symbol_style_count] = {
     "kaldoSFSBackwardDiagonal", "kaldoSFSCross", "kaldoSFSDiagonalCross", "kaldoSFSForwardDiagonal",
     "kaldoSFSHorizontal",       "kaldoSFSNull",  "kaldoSFSSolid",         "kaldoSFSVertical"};
 
-const char* const k_where_from_JSON =
+const char* const kSimple_fill_symbol_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Simple_fill_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 
 }  // namespace
@@ -65,13 +65,13 @@ Simple_fill_symbol& Simple_fill_symbol::operator=(const Simple_fill_symbol& othe
 }
 
 void Simple_fill_symbol::from_JSON(Common::JSON_parser& parser) {
-  Symbol_JSON::begin_object(parser, k_where_from_JSON);
+  Symbol_JSON::begin_object(parser, kSimple_fill_symbol_where_from_JSON);
   while (parser.next_token() == Common::JSON_parser::field_name) {
     const std::string name = parser.current_string();
     if (parser.next_token() == Common::JSON_parser::null_value) continue;
     if (name == "style") {
       set_style(static_cast<Simple_fill_symbol_style>(Symbol_JSON::read_style(
-          parser, k_style_tokens, k_style_count, "Invalid JSON. simapleFillSymbol type unknown", k_where_from_JSON)));
+          parser, kSimple_fill_symbol_style_tokens, kSimple_fill_symbol_style_count, "Invalid JSON. simapleFillSymbol type unknown", kSimple_fill_symbol_where_from_JSON)));
     } else if (name == "color") {
       set_color(Symbol_JSON::read_color(parser, Cim_rasterizer::Color_RGBA(0, 0, 0, 255)));
     } else if (name == "outline") {
@@ -79,7 +79,7 @@ void Simple_fill_symbol::from_JSON(Common::JSON_parser& parser) {
       auto outline = std::dynamic_pointer_cast<Line_symbol>(Symbol_2D::create(parser));
       if (!outline)
         throw std::make_shared<Common::Exception>("Invalid JSON. simapleFillSymbol failed to create outline symbol",
-                                                  0, k_where_from_JSON);
+                                                  0, kSimple_fill_symbol_where_from_JSON);
       set_outline(std::move(outline));
     } else {
       parser.skip_children();
@@ -89,7 +89,7 @@ void Simple_fill_symbol::from_JSON(Common::JSON_parser& parser) {
 
 std::string Simple_fill_symbol::to_JSON() const {
   Common::JSON_writer writer;
-  Symbol_JSON::begin_symbol(writer, "kaldoSFS", k_style_tokens, k_style_count, static_cast<int>(style_),
+  Symbol_JSON::begin_symbol(writer, "kaldoSFS", kSimple_fill_symbol_style_tokens, kSimple_fill_symbol_style_count, static_cast<int>(style_),
                             "virtual std::string Kaldo_pelltide::Map_renderer::Simple_fill_symbol::to_JSON() const");
   Symbol_JSON::write_color(writer, color_);
   if (outline_) {

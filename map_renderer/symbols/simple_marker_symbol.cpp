@@ -27,14 +27,14 @@ namespace Map_renderer {
 namespace {
 
 // The JSON tokens of the styles, by value.
-const char* const k_style_tokens[] = {"kaldoSMSCircle", "kaldoSMSCross", "kaldoSMSDiamond",
+const char* const kSimple_marker_symbol_style_tokens[] = {"kaldoSMSCircle", "kaldoSMSCross", "kaldoSMSDiamond",
                                       "kaldoSMSSquare", "kaldoSMSX",     "kaldoSMSTriangle"};
-constexpr int k_style_count = 6;
+constexpr int kSimple_marker_symbol_style_count = 6;
 
-const char* const k_where_from_JSON =
+const char* const kSimple_marker_symbol_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Simple_marker_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 
-const Cim_rasterizer::Color_RGBA k_white(255, 255, 255, 255);
+const Cim_rasterizer::Color_RGBA kSimple_marker_symbol_white(255, 255, 255, 255);
 
 std::shared_ptr<Simple_line_symbol> clone_line_(const std::shared_ptr<Simple_line_symbol>& line) {
   return line ? std::dynamic_pointer_cast<Simple_line_symbol>(line->clone()) : nullptr;
@@ -89,7 +89,7 @@ Simple_marker_symbol& Simple_marker_symbol::operator=(const Simple_marker_symbol
 }
 
 void Simple_marker_symbol::from_JSON(Common::JSON_parser& parser) {
-  Symbol_JSON::begin_object(parser, k_where_from_JSON);
+  Symbol_JSON::begin_object(parser, kSimple_marker_symbol_where_from_JSON);
   while (parser.next_token() == Common::JSON_parser::field_name) {
     // The name's view stays valid until the value's text is asked for.
     const std::string_view name = parser.current_string_view();
@@ -100,10 +100,10 @@ void Simple_marker_symbol::from_JSON(Common::JSON_parser& parser) {
       const std::string_view text =
           token == Common::JSON_parser::string_value ? parser.current_string_view() : std::string_view();
       int value = 0;
-      while (value < k_style_count && text != k_style_tokens[value]) ++value;
-      if (value == k_style_count)
+      while (value < kSimple_marker_symbol_style_count && text != kSimple_marker_symbol_style_tokens[value]) ++value;
+      if (value == kSimple_marker_symbol_style_count)
         throw std::make_shared<Common::Exception>("Invalid JSON. simpleMarkerSymbol type unknown", 0,
-                                                  k_where_from_JSON);
+                                                  kSimple_marker_symbol_where_from_JSON);
       // Through the setter: a symbol read again must not keep the old look.
       set_style(static_cast<Simple_marker_symbol_style>(value));
     } else if (name == "size" && number) {
@@ -111,7 +111,7 @@ void Simple_marker_symbol::from_JSON(Common::JSON_parser& parser) {
       set_width(size);
       set_height(size);
     } else if (name == "color") {
-      set_color(Symbol_JSON::read_color(parser, k_white));
+      set_color(Symbol_JSON::read_color(parser, kSimple_marker_symbol_white));
     } else if (name == "angle" && number) {
       set_angle(parser.current_double_value());
     } else if (name == "xoffset" && number) {
@@ -122,7 +122,7 @@ void Simple_marker_symbol::from_JSON(Common::JSON_parser& parser) {
       auto line = std::dynamic_pointer_cast<Simple_line_symbol>(Symbol_2D::create(Symbol_type::simple_line_symbol));
       if (!line)
         throw std::make_shared<Common::Exception>("Invalid JSON. simpleMarkerSymbol failed to create outline symbol",
-                                                  0, k_where_from_JSON);
+                                                  0, kSimple_marker_symbol_where_from_JSON);
       set_outline(line);
       line->from_JSON(parser);
     } else if (name == "angleAlignment" && token == Common::JSON_parser::string_value) {
@@ -135,7 +135,7 @@ void Simple_marker_symbol::from_JSON(Common::JSON_parser& parser) {
 
 std::string Simple_marker_symbol::to_JSON() const {
   const auto style = static_cast<std::int32_t>(style_);
-  if (style < 0 || style >= k_style_count)
+  if (style < 0 || style >= kSimple_marker_symbol_style_count)
     throw std::make_shared<Common::Exception>(
         "Invalid JSON. style unknown", 0,
         "virtual std::string Kaldo_pelltide::Map_renderer::Simple_marker_symbol::to_JSON() const");
@@ -144,7 +144,7 @@ std::string Simple_marker_symbol::to_JSON() const {
   writer.add_field_name("type");
   writer.add_string("kaldoSMS");
   writer.add_field_name("style");
-  writer.add_string(k_style_tokens[style]);
+  writer.add_string(kSimple_marker_symbol_style_tokens[style]);
   Symbol_JSON::write_color(writer, color_);
   // NaN (and infinities, which have no number form) are left out.
   const std::pair<const char*, double> numbers[] = {

@@ -29,11 +29,11 @@ const char* const k_vertical_tokens[] = {"bottom", "middle", "top", "baseline"};
 const char* const k_horizontal_tokens[] = {"left", "center", "right", "justify"};
 constexpr int k_alignment_count = 4;
 
-const char* const k_where_from_JSON =
+const char* const kText_symbol_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Text_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 const char* const k_where_to_JSON = "virtual std::string Kaldo_pelltide::Map_renderer::Text_symbol::to_JSON() const";
 
-const Cim_rasterizer::Color_RGBA k_white(255, 255, 255, 255);
+const Cim_rasterizer::Color_RGBA kText_symbol_white(255, 255, 255, 255);
 
 bool same_font(const Cim_rasterizer::Font_info& a, const Cim_rasterizer::Font_info& b) {
   return a.family == b.family && a.size == b.size && a.style_flags == b.style_flags;
@@ -80,7 +80,7 @@ int read_alignment(Parser& parser, Parser::JSON_token token, const char* const* 
   for (int value = 0; value < k_alignment_count; ++value) {
     if (token == Parser::string_value && text == tokens[value]) return value;
   }
-  throw std::make_shared<Common::Exception>(message, 0, k_where_from_JSON);
+  throw std::make_shared<Common::Exception>(message, 0, kText_symbol_where_from_JSON);
 }
 
 const char* alignment_token(int value, const char* const* tokens, const char* message) {
@@ -158,7 +158,7 @@ Text_symbol& Text_symbol::operator=(const Text_symbol& other) {
 std::shared_ptr<Symbol> Text_symbol::clone() const { return std::make_shared<Text_symbol>(*this); }
 
 void Text_symbol::from_JSON(Common::JSON_parser& parser) {
-  Symbol_JSON::begin_object(parser, k_where_from_JSON);
+  Symbol_JSON::begin_object(parser, kText_symbol_where_from_JSON);
   while (parser.next_token() == Parser::field_name) {
     // The name's view stays valid until the value's text is asked for.
     const std::string_view name = parser.current_string_view();
@@ -166,7 +166,7 @@ void Text_symbol::from_JSON(Common::JSON_parser& parser) {
     if (token == Parser::null_value) continue;
     const bool number = Symbol_JSON::is_number(token);
     if (name == "color") {
-      set_text_color(Symbol_JSON::read_color(parser, k_white));
+      set_text_color(Symbol_JSON::read_color(parser, kText_symbol_white));
     } else if (name == "backgroundColor") {
       set_background_color(Symbol_JSON::read_color(parser, text_info_.background_color));
     } else if (name == "borderLineColor") {

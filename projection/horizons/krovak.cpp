@@ -26,8 +26,8 @@ namespace {
 
 using namespace Horizons;
 
-bool near_(double x, double y) { return pe_eq(x, y) != 0; }
-bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
+bool krovak_near_(double x, double y) { return pe_eq(x, y) != 0; }
+bool krovak_sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
 
 // The angular radius of the usable area around the cone's axis.
 double reach_(double phip) {
@@ -38,12 +38,12 @@ double reach_(double phip) {
 struct Gaussian_ {
   bool ellipsoid;
   double e2, b = 1, r, k = 1;
-  Gaussian_(const double sph[2], double phic) : ellipsoid(!sphere_(sph)), e2(sph[1]), r(sph[0]) {
+  Gaussian_(const double sph[2], double phic) : ellipsoid(!krovak_sphere_(sph)), e2(sph[1]), r(sph[0]) {
     if (!ellipsoid) return;
     const double c = std::cos(phic), s = std::sin(phic);
     b = std::sqrt(1 + e2 * c * c * c * c / (1 - e2));
     r = sph[0] * std::sqrt(1 - e2) / (1 - e2 * s * s);
-    const bool polar = near_(std::fabs(phic), Common::half_pi);
+    const bool polar = krovak_near_(std::fabs(phic), Common::half_pi);
     if (polar) b = 1;
     if (!(polar || Common::is_negligible(phic))) {
       const double u0 = std::asin(s / b), chic = pe_phi_to_chi(e2, phic);
@@ -72,7 +72,7 @@ int32_t span_replicate_(double west, double east) {
 std::vector<Point> one_turn_(const std::vector<Point>& g) {
   const int n = static_cast<int>(g.size());
   if (n < 3) return g;
-  const bool north = near_(g[0].y, Common::half_pi);
+  const bool north = krovak_near_(g[0].y, Common::half_pi);
   const double d = north ? Common::half_pi : -Common::half_pi;
   const double first_limit = north ? Common::pi : -Common::pi, last_limit = -first_limit;
   auto beyond = [](double x, double limit) { return limit > 0 ? x >= limit : x <= limit; };
@@ -126,8 +126,8 @@ struct Cone_ {
         p(std::sin(phip) >= 0 ? c : -c),
         h(0),
         gs(sph, phic),
-        polar_centre(near_(std::fabs(phic), Common::half_pi)),
-        polar_parallel(near_(std::fabs(phip), Common::half_pi)),
+        polar_centre(krovak_near_(std::fabs(phic), Common::half_pi)),
+        polar_parallel(krovak_near_(std::fabs(phip), Common::half_pi)),
         along(alpha == 0.0 || std::fabs(alpha) <= Common::negligible) {
     h = gs.ellipsoid ? Common::pi - Common::pi / gs.b + 2e-6 : kHorizon_delta;
   }
@@ -136,7 +136,7 @@ struct Cone_ {
   double back(double y) const {
     if (!gs.ellipsoid) return y;
     if (polar_centre) return pe_chi_to_phi(gs.e2, y);
-    return near_(std::fabs(y), Common::half_pi) ? y : gs.inv(y);
+    return krovak_near_(std::fabs(y), Common::half_pi) ? y : gs.inv(y);
   }
 };
 
@@ -145,7 +145,7 @@ struct Cone_ {
 bool beyond_reach_(const double sph[2], const Cone_& k, std::vector<Record>* out) {
   const double p = k.p, l = k.l, alpha = k.alpha, lonc = k.lonc;
   const Gaussian_& gs = k.gs;
-  if (near_(std::fabs(p), Common::half_pi)) {
+  if (krovak_near_(std::fabs(p), Common::half_pi)) {
     const double y1 = k.back(p > 0 ? -Common::half_pi : l - Common::half_pi),
                  y2 = k.back(p > 0 ? Common::half_pi - l : Common::half_pi);
     out->push_back({PE_HORIZON_POLYGON,
@@ -192,7 +192,7 @@ bool beyond_reach_(const double sph[2], const Cone_& k, std::vector<Record>* out
 // B: the sliver opposite the centre (none for a polar centre and an
 // azimuth of a half turn).
 void opposite_sliver_(const Cone_& k, std::vector<Record>* out) {
-  if (near_(std::fabs(k.alpha), Common::pi) && k.polar_centre) return;
+  if (krovak_near_(std::fabs(k.alpha), Common::pi) && k.polar_centre) return;
   const double m = pe_delta(k.lonc + Common::pi), h = k.h;
   double y1 = -Common::half_pi, y2 = Common::half_pi;
   if (k.polar_centre) {
@@ -282,11 +282,11 @@ int pe_hzn_krovak_info(pe_pcsinfo_t* info, pe_projcs_t*, const double sph[2], do
                alpha = parm[Parm::Azimuth.slot];
   if (Common::is_negligible(phip)) return -1;
   const double l = reach_(phip), m = Common::pi - l, a = std::fabs(alpha);
-  const bool polar_centre = near_(std::fabs(phic), Common::half_pi),
-             polar_parallel = near_(std::fabs(phip), Common::half_pi);
+  const bool polar_centre = krovak_near_(std::fabs(phic), Common::half_pi),
+             polar_parallel = krovak_near_(std::fabs(phip), Common::half_pi);
   const bool along = Common::is_negligible(alpha);
   bool convex;
-  if (!sphere_(sph) && !polar_centre) {
+  if (!krovak_sphere_(sph) && !polar_centre) {
     convex = std::fabs(std::sin(phip)) <= 0.5 && along;
   } else if (polar_parallel) {
     convex = true;
@@ -300,8 +300,8 @@ int pe_hzn_krovak_info(pe_pcsinfo_t* info, pe_projcs_t*, const double sph[2], do
   } else {
     info->flags &= static_cast<uint8_t>(~PE_PCSINFO_HORIZON_CONVEX_HULL);
   }
-  auto both_polar_n = [&] { return near_(a, l) ? 1 : a < l ? 2 : 0; };
-  auto both_polar_s = [&] { return near_(a, m) ? 1 : a > m ? 2 : 0; };
+  auto both_polar_n = [&] { return krovak_near_(a, l) ? 1 : a < l ? 2 : 0; };
+  auto both_polar_s = [&] { return krovak_near_(a, m) ? 1 : a > m ? 2 : 0; };
   int n = 0, s = 0;
   if (along) {
     n = polar_parallel ? 2 : 1;
@@ -318,8 +318,8 @@ int pe_hzn_krovak_info(pe_pcsinfo_t* info, pe_projcs_t*, const double sph[2], do
   }
   const int n_half = n == 0 ? 0 : n | 1 << 2, s_half = s == 0 ? 0 : s | 1 << 2;
   info->pole_codes = static_cast<uint8_t>(phip >= 0 ? n_half | s_half << 4 : s_half | n_half << 4);
-  const bool vertical = near_(parm[Parm::X_Scale.slot], -1) && near_(parm[Parm::Y_Scale.slot], 1) &&
-                        near_(parm[Parm::XY_Plane_Rotation.slot], Common::half_pi) && along;
+  const bool vertical = krovak_near_(parm[Parm::X_Scale.slot], -1) && krovak_near_(parm[Parm::Y_Scale.slot], 1) &&
+                        krovak_near_(parm[Parm::XY_Plane_Rotation.slot], Common::half_pi) && along;
   if (vertical) {
     info->flags |= PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
   } else {

@@ -25,7 +25,7 @@ using namespace Horizons;
 constexpr double kRadius_ = Common::pi / 3;
 constexpr double kThirty_ = 0.5235987755982989;
 
-bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
+bool laborde_sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
 
 // The Gauss sphere of the centre latitude and the way back from it.
 struct Gauss_ {
@@ -74,7 +74,7 @@ struct Gauss_ {
 pe_horizon_t* pe_hzn_laborde_horizon_gcs(const double sph[2], const double parm[16]) {
   return guarded_call(nullptr, "pe_hzn_laborde_horizon_gcs", nullptr, [&]() -> pe_horizon_t* {
     const double a = sph[0], lonc = parm[Parm::Longitude_Of_Center.slot], phic = parm[Parm::Latitude_Of_Center.slot];
-    if (sphere_(sph)) return pe_horizon_gcs_circle_setup(a, 0, lonc, phic, kRadius_, 0.25);
+    if (laborde_sphere_(sph)) return pe_horizon_gcs_circle_setup(a, 0, lonc, phic, kRadius_, 0.25);
     const Gauss_ g(sph, parm);
     if (std::fabs(phic) == Common::half_pi)
       return g.back(pe_horizon_gcs_circle_setup(a, 0, 0, phic, kRadius_, 0.25), false);
@@ -112,7 +112,7 @@ pe_horizon_t* pe_hzn_laborde_horizon_gcs(const double sph[2], const double parm[
 
 pe_horizon_t* pe_hzn_laborde_horizon_pcs(const double sph[2], const double parm[16]) {
   pe_horizon_t* c = nullptr;
-  if (sphere_(sph)) {
+  if (laborde_sphere_(sph)) {
     c = pe_horizon_pcs_circle_setup(sph[0], sph[1], parm[Parm::Longitude_Of_Center.slot],
                                     parm[Parm::Latitude_Of_Center.slot], kRadius_, 0.25);
   } else {

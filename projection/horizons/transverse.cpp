@@ -34,8 +34,8 @@ constexpr double kLocal_cap_ = Common::half_pi - 6e-5;
 constexpr double kHalf_degree_ = 0.008726646259971648;
 constexpr double kPole_margin_ = 1.9999999999999998e-05;
 
-bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
-bool near_(double x, double y) { return pe_eq(x, y) != 0; }
+bool transverse_sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
+bool transverse_near_(double x, double y) { return pe_eq(x, y) != 0; }
 
 // The band of half-width w degrees around the central meridian.
 pe_horizon_t* band_(double cm, double w, double south, double north) {
@@ -157,11 +157,11 @@ pe_horizon_t* horizon_gcs_(const Transverse_& z, const double sph[2], const doub
   const double a = sph[0], cm = pe_delta(parm[Parm::Central_Meridian.slot]);
   switch (z.kind) {
     case Kind_::gauss_kruger:
-      return sphere_(sph) ? singular_ring_(sph, cm) : band_(cm, 45, -Common::half_pi, Common::half_pi);
+      return transverse_sphere_(sph) ? singular_ring_(sph, cm) : band_(cm, 45, -Common::half_pi, Common::half_pi);
     case Kind_::complex:
-      return sphere_(sph) ? singular_ring_(sph, cm) : band_(cm, 80, -kDeg89, kDeg89);
+      return transverse_sphere_(sph) ? singular_ring_(sph, cm) : band_(cm, 80, -kDeg89, kDeg89);
     case Kind_::cassini: {
-      if (!sphere_(sph)) return band_(cm, 45, -Common::half_pi, Common::half_pi);
+      if (!transverse_sphere_(sph)) return band_(cm, 45, -Common::half_pi, Common::half_pi);
       const double d = kHorizon_delta;
       const double x1 = cm >= 0 ? cm - 270 * Common::radians_per_degree - d : cm + 90 * Common::radians_per_degree - d;
       const double x2 = cm >= 0 ? cm - 90 * Common::radians_per_degree + d : cm + 270 * Common::radians_per_degree + d;
@@ -196,13 +196,13 @@ pe_horizon_t* horizon_pcs_(const Transverse_& z, const double sph[2], const doub
   const double a = sph[0];
   switch (z.kind) {
     case Kind_::gauss_kruger:
-      if (sphere_(sph)) return sphere_outline_(sph, parm);
+      if (transverse_sphere_(sph)) return sphere_outline_(sph, parm);
       return project(stepped_outline_(), z.projection, sph, parm);
     case Kind_::complex:
-      if (sphere_(sph)) return sphere_outline_(sph, parm);
+      if (transverse_sphere_(sph)) return sphere_outline_(sph, parm);
       return project(traced_box_(80 * Common::radians_per_degree, kDeg89_up_), z.projection, sph, parm);
     case Kind_::cassini: {
-      if (sphere_(sph)) {
+      if (transverse_sphere_(sph)) {
         const double k = parm[Parm::Scale_Factor.slot], phi0 = parm[Parm::Latitude_Of_Origin.slot];
         return box(-Common::half_pi * a * k, (-Common::pi - phi0) * a * k, Common::half_pi * a * k,
                    (Common::pi - phi0) * a * k, PE_HORIZON_REPLICATE_NONE);
@@ -252,7 +252,7 @@ void set_(pe_pcsinfo_t* info, uint8_t bits, bool on) {
 
 int info_(const Transverse_& z, pe_pcsinfo_t* info, pe_projcs_t*, const double sph[2], double f,
           const double parm[16]) {
-  const bool sphere = sphere_(sph);
+  const bool sphere = transverse_sphere_(sph);
   info->central_meridian = parm[Parm::Central_Meridian.slot] / f;
   switch (z.kind) {
     case Kind_::gauss_kruger:
@@ -278,21 +278,21 @@ int info_(const Transverse_& z, pe_pcsinfo_t* info, pe_projcs_t*, const double s
       info->flags |= PE_PCSINFO_HORIZON_CONVEX_HULL;
       if (std::fabs(phic) < kPole_margin_) {
         info->pole_codes = 0x00;
-      } else if (near_(phic, kPole_margin_)) {
+      } else if (transverse_near_(phic, kPole_margin_)) {
         info->pole_codes = 0x05;
       } else if (phic > 0) {
         info->pole_codes = 0x06;
-      } else if (near_(phic, -kPole_margin_)) {
+      } else if (transverse_near_(phic, -kPole_margin_)) {
         info->pole_codes = 0x50;
       } else {
         info->pole_codes = 0x60;
       }
-      const bool polar = near_(std::fabs(phic), Common::half_pi);
+      const bool polar = transverse_near_(std::fabs(phic), Common::half_pi);
       set_(info, PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL,
-           polar || Common::is_negligible(alpha) || near_(std::fabs(alpha), Common::pi));
-      if (near_(phic, Common::half_pi)) {
+           polar || Common::is_negligible(alpha) || transverse_near_(std::fabs(alpha), Common::pi));
+      if (transverse_near_(phic, Common::half_pi)) {
         info->central_meridian = pe_delta(Common::pi - alpha) / f;
-      } else if (near_(phic, -Common::half_pi)) {
+      } else if (transverse_near_(phic, -Common::half_pi)) {
         info->central_meridian = alpha / f;
       } else {
         info->central_meridian = parm[Parm::Longitude_Of_Center.slot] / f;
@@ -338,7 +338,7 @@ int pcsminmax_(const Transverse_& z, pe_projcs_t* projcs, double min[2], double 
   prepare(copy, &setup);
   const double b = Common::half_pi, cut = -2e-10;  // radians; extent_of converts to the unit
   double points[8];
-  if (sphere_(setup.sphere)) {
+  if (transverse_sphere_(setup.sphere)) {
     const double gk[8] = {-b, 0, 2 * b, 0, b, 0, 2 * b, cut};
     const double cassini[8] = {b, 0, 2 * b, 0, -b, 0, 2 * b, cut};
     for (int i = 0; i < 8; ++i) points[i] = z.kind == Kind_::cassini ? cassini[i] : gk[i];

@@ -93,7 +93,7 @@ std::vector<std::uint64_t> ramp_(std::size_t count) {
 
 // Records the reports and can run a "management" that sets the reporter's
 // limit, as a real manager's run may.
-class Recording_manager : public Memory_manager {
+class Compressed_storage_recording_manager : public Memory_manager {
  public:
   void cache_hit(unsigned index, bool hit) override {
     reports.push_back((hit ? "hit " : "miss ") + std::to_string(index));
@@ -130,7 +130,7 @@ TEST(Compressed_storage, least_recently_used_blocks_go_first) {
   auto stream = Test_support::bit_stream_over(storage_bytes_(values, 1000, 0, false));
   Compressed_storage_uint32 storage;
   storage.initialize(stream, 0, 2);
-  Recording_manager manager;
+  Compressed_storage_recording_manager manager;
   storage.mc_set_memory_manager(4, &manager);
   // Blocks 0, 1 (fits), 2 (loaded over the limit), 0 (hit), 3 (drops 1).
   for (unsigned index : {0u, 1000u, 2000u, 5u, 3000u, 1001u}) storage.at(index);
@@ -152,7 +152,7 @@ TEST(Compressed_storage, value_is_taken_before_the_report_drops_its_block) {
   auto stream = Test_support::bit_stream_over(storage_bytes_(values, 10, 0, false));
   Compressed_storage_uint32 storage;
   storage.initialize(stream, 0, 5);
-  Recording_manager manager;
+  Compressed_storage_recording_manager manager;
   manager.on_report = [&] { storage.mc_set_adjustable_mem_limit(0); };
   storage.mc_set_memory_manager(0, &manager);
   for (unsigned i : {0u, 1u, 55u, 56u}) EXPECT_EQ(storage.at(i), values[i]);

@@ -44,7 +44,7 @@ const JSON_object& model_() {
 }
 
 // Records the registrations and forwards them to a real manager.
-struct Recording_manager : Memory_manager_impl {
+struct Data_manager_recording_manager : Memory_manager_impl {
   void add_memory_consumer(const std::string& name, const std::shared_ptr<Memory_consumer>& consumer) override {
     names.push_back(name);
     Memory_manager_impl::add_memory_consumer(name, consumer);
@@ -54,7 +54,7 @@ struct Recording_manager : Memory_manager_impl {
 
 Data_manager_impl::Parameters parameters_(const std::string& container) {
   Data_manager_impl::Parameters p;
-  p.memory_manager = std::make_shared<Recording_manager>();
+  p.memory_manager = std::make_shared<Data_manager_recording_manager>();
   p.path = std::string(PELLTIDE_TEST_LOCATORS) + "/" + container;
   p.field_indexes = {{"STREET", 5}, {"Zone", 6}, {"house", 7}, {"Name", 8}, {"Shape", 9}, {"zip", 10}, {"Other", 11}};
   p.word_separators = {L"", L"", L"", L"", L"", L"-"};
@@ -106,7 +106,7 @@ TEST(Data_manager, loads_every_item_kind) {
                                          "zone.std",   "zone.str",         "street.rel",       "zone.REL",
                                          "street_zone.l2d", "records.Rev", "lines.shs"};
     if (skip) expected.erase(expected.begin() + 6);
-    EXPECT_EQ(static_cast<Recording_manager&>(*p.memory_manager).names, expected);
+    EXPECT_EQ(static_cast<Data_manager_recording_manager&>(*p.memory_manager).names, expected);
     manager.preload_dictionaries();
 
     try {

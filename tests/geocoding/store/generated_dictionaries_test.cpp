@@ -55,7 +55,7 @@ const Generated_& generated_(const std::string& name) {
   return loaded.emplace(name, std::move(g)).first->second;
 }
 
-std::shared_ptr<Dictionary_impl> open_(const std::string& name, bool load_whole) {
+std::shared_ptr<Dictionary_impl> generated_dictionaries_open_(const std::string& name, bool load_whole) {
   auto storage = Stream_factory::open_stream_factory(std::string(PELLTIDE_TEST_LOCATORS) + "/dictionaries.lox");
   auto stream = std::static_pointer_cast<Compound_file_input_stream>(storage->open_file(name));
   auto bits = std::make_shared<Bit_stream>(stream, stream->get_size());
@@ -76,7 +76,7 @@ TEST(Generated_dictionaries, every_key_by_id_and_exactly_found) {
   for (const char* name : {"dict_10k", "dict_100k"}) {
     const auto& keys = generated_(name).keys;
     for (bool load_whole : {true, false}) {
-      auto d = open_(name, load_whole);
+      auto d = generated_dictionaries_open_(name, load_whole);
       ASSERT_EQ(d->num_keys(), keys.size()) << name;
       Exact_search_strategy exact;
       for (unsigned k = 0; k < keys.size(); ++k) {
@@ -112,7 +112,7 @@ std::map<unsigned, std::set<unsigned>> expected_prefix_matches_(const std::vecto
 
 TEST(Generated_dictionaries, prefix_matches_against_the_key_list) {
   const auto& keys = generated_("dict_10k").keys;
-  auto d = open_("dict_10k", false);
+  auto d = generated_dictionaries_open_("dict_10k", false);
   Exact_search_strategy exact;
   std::vector<std::wstring> texts{L"MAIN ST", L"M", L"MA", L"12", L"0012"};
   for (unsigned k = 3; k < keys.size(); k += 401) texts.push_back(keys[k].substr(0, keys[k].size() / 2 + 1));
@@ -206,7 +206,7 @@ std::vector<std::wstring> near_texts_(const std::vector<std::wstring>& keys) {
 
 TEST(Generated_dictionaries, fuzzy_find_and_match_agree_with_edit_costs) {
   const auto& keys = generated_("dict_10k").keys;
-  auto d = open_("dict_10k", true);
+  auto d = generated_dictionaries_open_("dict_10k", true);
   for (bool free_children : {false, true}) {
     Scripted_strategy s = fuzzy_(free_children);
     const std::vector<std::wstring> texts = near_texts_(keys);

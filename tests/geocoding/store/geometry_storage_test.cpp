@@ -48,7 +48,7 @@ const JSON_object& model_(const std::string& entry) {
   return *manifest.get_JSON_object("geometry.lox")->get_JSON_object("storages")->get_JSON_object(entry);
 }
 
-std::string entry_bytes_(const std::string& entry) {
+std::string geometry_storage_entry_bytes_(const std::string& entry) {
   auto storage = Stream_factory::open_stream_factory(std::string(PELLTIDE_TEST_LOCATORS) + "/geometry.lox");
   auto stream = storage->open_file(entry);
   std::string out;
@@ -57,11 +57,11 @@ std::string entry_bytes_(const std::string& entry) {
   return out;
 }
 
-const std::vector<unsigned> field_ids_{10, 11, 12};
+const std::vector<unsigned> geometry_storage_field_ids_{10, 11, 12};
 
-std::unique_ptr<Geometry_storage_impl> open_(const std::string& bytes) {
+std::unique_ptr<Geometry_storage_impl> geometry_storage_open_(const std::string& bytes) {
   auto storage = std::make_unique<Geometry_storage_impl>();
-  storage->initialize(Test_support::bit_stream_over(bytes), field_ids_);
+  storage->initialize(Test_support::bit_stream_over(bytes), geometry_storage_field_ids_);
   return storage;
 }
 
@@ -169,10 +169,10 @@ TEST(Geometry_storage, every_record_in_order_backwards_and_scattered) {
   for (const std::string entry : {"points.SHS", "lines.shs", "zm.shs", "all_null.shs"}) {
     SCOPED_TRACE(entry);
     Model model(entry);
-    auto storage = open_(entry_bytes_(entry));
+    auto storage = geometry_storage_open_(geometry_storage_entry_bytes_(entry));
     unsigned n = model.records->size();
     ASSERT_EQ(storage->count(), n);
-    EXPECT_EQ(storage->get_field(), field_ids_[static_cast<unsigned>(model.json.get_int64("field_position"))]);
+    EXPECT_EQ(storage->get_field(), geometry_storage_field_ids_[static_cast<unsigned>(model.json.get_int64("field_position"))]);
     for (unsigned r = 0; r < n; ++r) expect_record_(*storage, model, r);
     for (unsigned r = n; r-- > 0;) expect_record_(*storage, model, r);
     // Strides that jump between more blocks than the cache holds, and back
@@ -194,7 +194,7 @@ TEST(Geometry_storage, every_record_in_order_backwards_and_scattered) {
 
 TEST(Geometry_storage, a_block_decoded_in_part_continues_where_it_stopped) {
   Model model("zm.shs");
-  auto storage = open_(entry_bytes_("zm.shs"));
+  auto storage = geometry_storage_open_(geometry_storage_entry_bytes_("zm.shs"));
   for (unsigned r : {5u, 2u, 7u, 20u, 3u, 15u, 16u, 0u}) expect_record_(*storage, model, r);
 }
 
@@ -206,7 +206,7 @@ TEST(Geometry_storage, envelope_reference_and_memory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     Model model(c.entry);
-    auto storage = open_(entry_bytes_(c.entry));
+    auto storage = geometry_storage_open_(geometry_storage_entry_bytes_(c.entry));
     ASSERT_NE(storage->get_spatial_reference(), nullptr);
     if (c.reference_type == 1) {
       EXPECT_EQ(storage->get_spatial_reference()->get_coordinate_system_type(), 1);
@@ -255,7 +255,7 @@ std::vector<std::uint32_t> near_by_model_(const Model& model, double x, double y
 
 TEST(Geometry_storage, point_query_against_the_model_and_across_the_antimeridian) {
   Model model("lines.shs");
-  auto storage = open_(entry_bytes_("lines.shs"));
+  auto storage = geometry_storage_open_(geometry_storage_entry_bytes_("lines.shs"));
   struct Case {
     double x, y, radius;
     double wrapped_x;  // NaN: no second search
@@ -279,7 +279,7 @@ TEST(Geometry_storage, point_query_against_the_model_and_across_the_antimeridian
 
 TEST(Geometry_storage, block_filter_of_envelopes) {
   Model model("points.SHS");
-  auto storage = open_(entry_bytes_("points.SHS"));
+  auto storage = geometry_storage_open_(geometry_storage_entry_bytes_("points.SHS"));
   // The block's bounds in real coordinates: x 98 .. 105.5, y 201.5 .. 212.5.
   struct Case {
     double xmin, ymin, xmax, ymax;
@@ -302,9 +302,9 @@ std::string with_header_word_(std::string bytes, unsigned word, std::uint32_t va
 }
 
 TEST(Geometry_storage, header_faults) {
-  std::string bytes = entry_bytes_("points.SHS");
+  std::string bytes = geometry_storage_entry_bytes_("points.SHS");
   try {
-    open_(with_header_word_(bytes, 0, 0x10001));
+    geometry_storage_open_(with_header_word_(bytes, 0, 0x10001));
     ADD_FAILURE() << "no throw";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "Invalid file version");
@@ -323,25 +323,25 @@ TEST(Geometry_storage, header_faults) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     try {
-      open_(with_header_word_(bytes, c.word, c.value));
+      geometry_storage_open_(with_header_word_(bytes, c.word, c.value));
       ADD_FAILURE() << "no throw";
     } catch (const Geocode_exception& e) {
       EXPECT_EQ(e.code, Geocode_error::bad_format);
     }
   }
-  EXPECT_THROW(open_(bytes.substr(0, 40)), Geocode_exception);
+  EXPECT_THROW(geometry_storage_open_(bytes.substr(0, 40)), Geocode_exception);
 }
 
 // Found by fuzzing: a resolution that is no number made the point query
 // convert NaN to an integer.
 TEST(Geometry_storage, resolution_not_a_number) {
-  std::string bytes = entry_bytes_("points.SHS");
+  std::string bytes = geometry_storage_entry_bytes_("points.SHS");
   std::uint32_t header;
   std::memcpy(&header, bytes.data(), 4);
   // With an empty reference text the xy resolution is at byte 100 of the header.
   double nan = NAN;
   std::memcpy(&bytes[header + 100], &nan, 8);
-  auto storage = open_(bytes);
+  auto storage = geometry_storage_open_(bytes);
   EXPECT_TRUE(storage->get_geometries_indexes(Geometry::Point_2D{100.0, 200.0}, 5.0).empty());
   storage->is_geometry_intersects(0, Geometry::Envelope(0, 0, 1, 1));
 }

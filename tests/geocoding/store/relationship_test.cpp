@@ -41,7 +41,7 @@ const JSON_object& item_(const std::string& entry) {
   return *manifest.get_JSON_object("relationships.lox")->get_JSON_object("items")->get_JSON_object(entry);
 }
 
-std::string entry_bytes_(const std::string& entry) {
+std::string relationship_entry_bytes_(const std::string& entry) {
   auto storage = Stream_factory::open_stream_factory(std::string(PELLTIDE_TEST_LOCATORS) + "/relationships.lox");
   auto stream = storage->open_file(entry);
   std::string out;
@@ -50,7 +50,7 @@ std::string entry_bytes_(const std::string& entry) {
   return out;
 }
 
-const std::vector<unsigned> field_ids_{20, 21, 22, 23};
+const std::vector<unsigned> relationship_field_ids_{20, 21, 22, 23};
 
 std::vector<unsigned> ids_of_(Results_browser<Search_result_item>& browser) {
   std::vector<unsigned> ids;
@@ -71,7 +71,7 @@ std::vector<unsigned> json_ids_(const JSON_array& list) {
 
 std::shared_ptr<Relationship_impl> open_relationship_(const std::string& bytes) {
   auto relationship = std::make_shared<Relationship_impl>();
-  relationship->initialize(Test_support::bit_stream_over(bytes), field_ids_);
+  relationship->initialize(Test_support::bit_stream_over(bytes), relationship_field_ids_);
   return relationship;
 }
 
@@ -79,13 +79,13 @@ TEST(Relationship, every_id_links_the_model_records) {
   for (const std::string entry : {"street.rel", "zone.REL"}) {
     SCOPED_TRACE(entry);
     const JSON_object& model = item_(entry);
-    auto relationship = open_relationship_(entry_bytes_(entry));
+    auto relationship = open_relationship_(relationship_entry_bytes_(entry));
     auto links = model.get_JSON_array("links");
     ASSERT_EQ(relationship->num_ids(), links->size());
     auto fields = model.get_JSON_array("fields");
     ASSERT_EQ(relationship->num_fields(), fields->size());
     for (unsigned i = 0; i < fields->size(); ++i)
-      EXPECT_EQ(relationship->get_field(i), field_ids_[static_cast<unsigned>(fields->get_int64(i))]);
+      EXPECT_EQ(relationship->get_field(i), relationship_field_ids_[static_cast<unsigned>(fields->get_int64(i))]);
     for (unsigned id = 0; id < links->size(); ++id) {
       auto browser = relationship->get_links(id);
       std::vector<unsigned> expected = json_ids_(*links->get_JSON_array(id));
@@ -101,13 +101,13 @@ TEST(Relationship, every_id_links_the_model_records) {
     }
     // Own bytes: 4 a field + 132, beside the link storage's.
     Compressed_storage_uint32 same;
-    same.initialize(Test_support::bit_stream_over(entry_bytes_(entry)), 8 + 4 * fields->size(), 1000);
+    same.initialize(Test_support::bit_stream_over(relationship_entry_bytes_(entry)), 8 + 4 * fields->size(), 1000);
     EXPECT_EQ(relationship->mc_get_unajustable_mem(), 4 * fields->size() + 132 + same.mc_get_unajustable_mem());
   }
 }
 
 TEST(Relationship, encoded_lists_runs_pairs_and_faults) {
-  auto relationship = open_relationship_(entry_bytes_("edge.rel"));
+  auto relationship = open_relationship_(relationship_entry_bytes_("edge.rel"));
   // 5, the run 10 .. 12, the pair 7 and 8.
   auto list = relationship->get_links(0);
   EXPECT_EQ(ids_of_(*list), (std::vector<unsigned>{5, 10, 11, 12, 7, 8}));
@@ -152,9 +152,9 @@ std::string with_word_(std::string bytes, std::size_t offset, std::uint32_t valu
 }
 
 TEST(Relationship, header_faults_and_the_field_list_alone) {
-  std::string bytes = entry_bytes_("zone.REL");
+  std::string bytes = relationship_entry_bytes_("zone.REL");
   std::vector<unsigned> fields;
-  Relationship_impl::get_fields(Test_support::bit_stream_over(bytes), field_ids_, fields);
+  Relationship_impl::get_fields(Test_support::bit_stream_over(bytes), relationship_field_ids_, fields);
   EXPECT_EQ(fields, (std::vector<unsigned>{21, 20}));
   struct Case {
     const char* what;
@@ -170,7 +170,7 @@ TEST(Relationship, header_faults_and_the_field_list_alone) {
     std::string bad = with_word_(bytes, c.offset, c.value);
     EXPECT_THROW(open_relationship_(bad), Geocode_exception);
     if (c.offset < 16) {
-      EXPECT_THROW(Relationship_impl::get_fields(Test_support::bit_stream_over(bad), field_ids_, fields),
+      EXPECT_THROW(Relationship_impl::get_fields(Test_support::bit_stream_over(bad), relationship_field_ids_, fields),
                    Geocode_exception);
     }
   }
@@ -179,12 +179,12 @@ TEST(Relationship, header_faults_and_the_field_list_alone) {
 TEST(Relationship_reverse, every_record_value_against_the_model) {
   const JSON_object& model = item_("records.rev");
   Relationship_reverse_impl reverse;
-  reverse.initialize(Test_support::bit_stream_over(entry_bytes_("records.rev")), field_ids_);
+  reverse.initialize(Test_support::bit_stream_over(relationship_entry_bytes_("records.rev")), relationship_field_ids_);
   auto columns = model.get_JSON_array("columns");
   ASSERT_EQ(reverse.num_fields(), 4u);
   unsigned records = columns->get_JSON_array(0)->size();
   ASSERT_EQ(reverse.num_records(), records);
-  for (unsigned f = 0; f < 4; ++f) EXPECT_EQ(reverse.get_field(f), field_ids_[f]);
+  for (unsigned f = 0; f < 4; ++f) EXPECT_EQ(reverse.get_field(f), relationship_field_ids_[f]);
   for (unsigned r = 0; r < records; ++r) {
     for (unsigned f = 0; f < 2; ++f) {
       unsigned value = 0;
@@ -234,7 +234,7 @@ TEST(Relationship_reverse, every_record_value_against_the_model) {
 
 TEST(Relationship_reverse, no_fields_and_header_faults) {
   Relationship_reverse_impl none;
-  none.initialize(Test_support::bit_stream_over(entry_bytes_("none.rev")), field_ids_);
+  none.initialize(Test_support::bit_stream_over(relationship_entry_bytes_("none.rev")), relationship_field_ids_);
   EXPECT_EQ(none.num_fields(), 0u);
   EXPECT_EQ(none.mc_get_unajustable_mem(), 80u);
   EXPECT_EQ(none.mc_get_adjustable_mem_max(), 0u);
@@ -244,9 +244,9 @@ TEST(Relationship_reverse, no_fields_and_header_faults) {
 
   auto open = [](const std::string& bytes) {
     Relationship_reverse_impl reverse;
-    reverse.initialize(Test_support::bit_stream_over(bytes), field_ids_);
+    reverse.initialize(Test_support::bit_stream_over(bytes), relationship_field_ids_);
   };
-  std::string bytes = entry_bytes_("records.rev");
+  std::string bytes = relationship_entry_bytes_("records.rev");
   // Words: 0 junk, 1 n = 4, 2..5 positions, 6 records, 7 n again, 8..11
   // kinds, 12..15 starts.
   auto expect_runtime_ = [&](const std::string& bad, const char* text) {
@@ -258,7 +258,7 @@ TEST(Relationship_reverse, no_fields_and_header_faults) {
     }
   };
   expect_runtime_(with_word_(bytes, 28, 3), "Invalid file");
-  expect_runtime_(entry_bytes_("bad_kind.rev"), "Invalid file format");
+  expect_runtime_(relationship_entry_bytes_("bad_kind.rev"), "Invalid file format");
   expect_runtime_(with_word_(bytes, 40, 0xCDCDCD07), "Invalid file format");
   EXPECT_THROW(open(with_word_(bytes, 16, 4)), Geocode_exception);
   EXPECT_THROW(open(with_word_(bytes, 4, 0x01000000)), Geocode_exception);

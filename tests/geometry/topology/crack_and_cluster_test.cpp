@@ -240,7 +240,7 @@ TEST(Crack_and_cluster, non_finite_path_vertex_is_refused) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   for (const Point_2D& bad : {Point_2D(nan, 1), Point_2D(1, nan), Point_2D(inf, 1), Point_2D(1, -inf)}) {
     SCOPED_TRACE(std::to_string(bad.x) + " " + std::to_string(bad.y));
-    Polyline line = polyline_of({{{0, 0}, {4, 4}}, {{0, 4}, {4, 0}}});
+    Polyline line = crack_and_cluster_polyline_of({{{0, 0}, {4, 4}}, {{0, 4}, {4, 0}}});
     line.set_xy(3, bad);
     Edit_shape s;
     s.add_geometry(line);
@@ -257,7 +257,7 @@ TEST(Crack_and_cluster, non_finite_path_vertex_is_refused) {
   points.add(Point_2D(nan, 1));
   Edit_shape s;
   s.add_geometry(points);
-  s.add_geometry(polyline_of({{{0, 0}, {4, 4}}}));
+  s.add_geometry(crack_and_cluster_polyline_of({{{0, 0}, {4, 4}}}));
   EXPECT_NO_THROW(Crack_and_cluster::execute(s, 0.001, nullptr));
 }
 
