@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/string_utils.h"
 #include "geocoding/store/bit_stream.h"
 #include "geocoding/store/compressed_storage.h"
 #include "geocoding/values/geocode_exception.h"
@@ -35,8 +34,10 @@ constexpr unsigned fixed_bytes = 336;
 
 [[noreturn]] void bad_format_() { throw Geocode_exception(Geocode_error::bad_format); }
 
-// Truncation towards zero, clamped to the 32-bit range. Requires: not NaN.
+// Truncation towards zero, clamped to the 32-bit range; NaN (a storage whose
+// origin or resolution is no number) gives 0.
 std::int32_t to_int32_(double v) {
+  if (std::isnan(v)) return 0;
   if (v <= double(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
   if (v >= double(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(v);
@@ -94,13 +95,7 @@ void Geometry_storage_impl::initialize(const std::shared_ptr<Bit_stream>& stream
   if (field_position >= field_ids.size()) bad_format_();
   field_ = field_ids[field_position];
 
-  std::uint32_t units = in.read_uint32();
-  in.require_bits(16ll * units);
-  std::wstring wide;
-  wide.reserve(units);
-  for (std::uint32_t i = 0; i < units; ++i) wide.push_back(static_cast<wchar_t>(in.read_uint16()));
-  std::string text;
-  Common::String_utils::wstring_to_string(wide, text);
+  std::string text = read_unit_text(in);
   const std::string unknown = unknown_reference_id;
   if (text.empty() ||
       (text.size() == unknown.size() && text.front() == unknown.front() && text.back() == unknown.back())) {
@@ -322,9 +317,13 @@ std::vector<unsigned> Geometry_storage_impl::blocks_in_(const Shape_bounds& box)
 }
 
 void Geometry_storage_impl::near_(double x, double y, double radius, std::vector<std::uint32_t>& out) {
-  std::int64_t fx = to_int32_((x - x_origin_) / xy_resolution_);
-  std::int64_t fy = to_int32_((y - y_origin_) / xy_resolution_);
+  double gx = (x - x_origin_) / xy_resolution_;
+  double gy = (y - y_origin_) / xy_resolution_;
   double half = radius / xy_resolution_;
+  // No square in grid units (the storage's origin or resolution is no number).
+  if (std::isnan(gx) || std::isnan(gy) || std::isnan(half)) return;
+  std::int64_t fx = to_int32_(gx);
+  std::int64_t fy = to_int32_(gy);
   std::int64_t h = half <= 0 ? 0 : half >= 4294967295.0 ? 4294967295ll : static_cast<std::int64_t>(half);
   Shape_bounds box{clamp_int32_(fx + x_offset_ - h), clamp_int32_(fx + x_offset_ + h),
                    clamp_int32_(fy + y_offset_ - h), clamp_int32_(fy + y_offset_ + h)};

@@ -332,6 +332,20 @@ TEST(Geometry_storage, header_faults) {
   EXPECT_THROW(open_(bytes.substr(0, 40)), Geocode_exception);
 }
 
+// Found by fuzzing: a resolution that is no number made the point query
+// convert NaN to an integer.
+TEST(Geometry_storage, resolution_not_a_number) {
+  std::string bytes = entry_bytes_("points.SHS");
+  std::uint32_t header;
+  std::memcpy(&header, bytes.data(), 4);
+  // With an empty reference text the xy resolution is at byte 100 of the header.
+  double nan = NAN;
+  std::memcpy(&bytes[header + 100], &nan, 8);
+  auto storage = open_(bytes);
+  EXPECT_TRUE(storage->get_geometries_indexes(Geometry::Point_2D{100.0, 200.0}, 5.0).empty());
+  storage->is_geometry_intersects(0, Geometry::Envelope(0, 0, 1, 1));
+}
+
 }  // namespace
 }  // namespace Geocoding
 }  // namespace Kaldo_pelltide
