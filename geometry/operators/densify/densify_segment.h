@@ -35,7 +35,8 @@ bool is_linear_xy(const Multi_path& multipath);
 /// The linear routine: each segment P->Q longer than max_length gets
 /// ceil(|Q - P| / max_length) - 1 new points. With `canonical` they are taken
 /// at k/n from the segment's lower end (smaller y, then smaller x) and the
-/// count is capped at 2^31 - 1; otherwise they are taken from P by adding 1/n
+/// count is capped at 2^31 - 1 (check_densifiable refuses any count that
+/// large first); otherwise they are taken from P by adding 1/n
 /// repeatedly. A max_length of 0 or less, or NaN, returns the input itself.
 std::shared_ptr<Geometry> densify_linear(const std::shared_ptr<Geometry>& geometry, double max_length, bool canonical);
 
