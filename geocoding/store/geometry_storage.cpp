@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/string_utils.h"
 #include "geocoding/store/bit_stream.h"
 #include "geocoding/store/compressed_storage.h"
 #include "geocoding/values/geocode_exception.h"
@@ -96,13 +95,7 @@ void Geometry_storage_impl::initialize(const std::shared_ptr<Bit_stream>& stream
   if (field_position >= field_ids.size()) bad_format_();
   field_ = field_ids[field_position];
 
-  std::uint32_t units = in.read_uint32();
-  in.require_bits(16ll * units);
-  std::wstring wide;
-  wide.reserve(units);
-  for (std::uint32_t i = 0; i < units; ++i) wide.push_back(static_cast<wchar_t>(in.read_uint16()));
-  std::string text;
-  Common::String_utils::wstring_to_string(wide, text);
+  std::string text = read_unit_text(in);
   const std::string unknown = unknown_reference_id;
   if (text.empty() ||
       (text.size() == unknown.size() && text.front() == unknown.front() && text.back() == unknown.back())) {

@@ -41,6 +41,9 @@ Layouts written, each in its simplest legal encoding:
   reverse relationships (".REV"): a word, the field count and positions,
          the record count, the field count again, the column kinds and
          starts, then one compressed storage per column.
+  fields items (".FLD"): a word, the count, per field a name and a type
+         name (32-bit unit count, 16-bit units); bounds items (".BOUNDS"):
+         two words, then x, y, z and m minimum and maximum as doubles.
   second-level dictionaries (".L2D"): a word, the key count, the field
          count and positions, then the sparse table as a compressed
          storage (d, n0, the level-1 node of each first component; inner
@@ -64,6 +67,8 @@ Usage: make_test_locator.py [--bench] OUT
   OUT/town.loc, OUT/town.locb, OUT/town.lox  a locator (grows with the
       locator's data items);
   OUT/geometry.lox  geometry storages, each record in the manifest;
+  OUT/data_*.lox  the locator data a data manager loads: every item kind
+      (data_full.lox) and one container per fault of the loader;
   OUT/relationships.lox  relationships, reverse relationships and
       second-level dictionaries over a generated address table, their id
       lists, columns and tuples in the manifest;
@@ -1195,6 +1200,80 @@ def dictionaries(out_dir, manifest):
     manifest['dictionaries'] = info
 
 
+# ------------------------------------------- locator data for the manager
+
+def fields_item(fields):
+    """The fields item: a word, the count, then per field its name and type
+    name, each a 32-bit unit count and 16-bit units."""
+    def text(t):
+        return struct.pack('<I', len(t)) + b''.join(struct.pack('<H', ord(c)) for c in t)
+    return struct.pack('<II', 0x0F0F0F0F, len(fields)) + b''.join(text(n) + text(t) for n, t in fields)
+
+
+def bounds_item(xmin, xmax, ymin, ymax, zmin, zmax, mmin, mmax):
+    return struct.pack('<II8d', 0x0B0B0B0B, 0x0C0C0C0C, xmin, xmax, ymin, ymax, zmin, zmax, mmin, mmax)
+
+
+def locator_data(out_dir, manifest):
+    """Containers the data manager loads: one of every item kind, and one
+    per fault of the loader."""
+    fields = [(' Street ', 'string'), ('zone', 'Int'), ('House', 'float'), ('Name', 'String'),
+              ('Shape', 'geometry'), ('ZIP', 'oid')]
+    model = relationship_model(count=400, streets=60, zones=8)
+    rel, _ = relationship_items(model)
+    l2, _ = l2_items(model)
+    streets = dictionary_keys(60, 3)
+    zones = dictionary_keys(8, 5)
+    words = sorted({w for k in streets for w in k.split(' ') if w})
+    lines = geometry_storages()['lines.shs'][0]
+
+    def item(kind, position=0):
+        if kind == 'words':
+            return dictionary_item(words, position, 64)
+        return dictionary_item(streets if position == 0 else zones, position, 64)
+
+    full = [
+        ('town.FLD', fields_item(fields)),
+        ('later.fld', fields_item([('Nowhere', 'string')])),
+        ('street.GGD', item('keys', 0)),
+        ('street_words.ggw', item('words', 0)),
+        ('street_words.WDR', relationship_item([0], [encode_links([i]) for i in range(len(words))])),
+        ('zone.ggd', item('keys', 1)),
+        ('zone.std', item('keys', 1)),
+        ('zone.str', relationship_item([1], [encode_links([i]) for i in range(len(zones))])),
+        ('street.rel', relationship_item([0], [encode_links([i]) for i in range(len(streets))])),
+        ('zone.REL', rel['zone.REL']),
+        ('street_zone.l2d', l2['street_zone.l2d']),
+        ('records.Rev', rel['records.rev']),
+        ('lines.shs', lines),
+        ('town.bounds', bounds_item(-10, 10, -5, 5, 0, 100, 1, 2)),
+        ('readme.txt', b'not an item'),
+        ('noextension', b'\x00' * 16),
+    ]
+    variants = {
+        'data_full.lox': full,
+        'data_no_fields.lox': [e for e in full if not e[0].lower().endswith('.fld')],
+        'data_empty_fields.lox': [('a.fld', fields_item([]))],
+        'data_bounds_only.lox': [full[0], full[13]],
+        'data_bad_field_position.lox': [full[0], ('bad.GGD', item('keys', 6))],
+        'data_counts_differ.lox': [full[0], full[2], full[3]],
+        'data_no_matching_relationship.lox': [full[0], full[2], full[3],
+                                              ('zone_words.wdr', relationship_item([1], [[0]]))],
+        'data_no_l1.lox': [full[0], full[5], ('street_words.ggw', item('words', 0)), full[4]],
+        'data_relationship_without_fields.lox': [full[0], full[2], full[3],
+                                                 ('empty.wdr', relationship_item([], [[0]]))],
+    }
+    info = {}
+    for name, entries in variants.items():
+        c = Container(4096)
+        for entry, data in entries:
+            c.add_file(entry, data)
+        c.write(os.path.join(out_dir, name))
+        info[name] = [entry for entry, _ in entries]
+    manifest['locator_data'] = {'containers': info, 'fields': fields, 'streets': len(streets),
+                                'zones': len(zones), 'words': len(words), 'records': len(model['street'])}
+
+
 def main(argv):
     args = [a for a in argv[1:] if not a.startswith('--')]
     if len(args) != 1:
@@ -1210,6 +1289,7 @@ def main(argv):
         town(out_dir, manifest)
         data_items(out_dir, manifest)
         dictionaries(out_dir, manifest)
+        locator_data(out_dir, manifest)
     with open(os.path.join(out_dir, 'manifest.json'), 'w', encoding='utf-8') as f:
         json.dump(manifest, f, indent=1, ensure_ascii=False)
     return 0
