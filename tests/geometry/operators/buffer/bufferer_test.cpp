@@ -244,7 +244,7 @@ TEST(Bufferer, extent_with_an_area_beyond_the_doubles_fails_clearly) {
     ASSERT_EQ(1, ring_count(circle));
     circle->query_envelope(e);
     for (double bound : {-e.xmin, -e.ymin, e.xmax, e.ymax}) EXPECT_NEAR(6e153, bound, 1e140);
-    EXPECT_NEAR(48 * std::sin(2 * pi / 96) * 6e153 * 6e153, circle->calculate_area_2D(), 1e296);  // a 96-gon
+    EXPECT_NEAR(48 * std::sin(2 * bufferer_pi / 96) * 6e153 * 6e153, circle->calculate_area_2D(), 1e296);  // a 96-gon
   }
   // A NaN or infinite distance is not taken for an extent that overflows:
   // it keeps its own refusal.
