@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace Kaldo_pelltide {
@@ -33,17 +34,26 @@ struct Home {
   }
 };
 
-// Runs first: nothing has set the data home yet, so it comes from the
-// environment, once.
+// The environment is read once, by the process's first getdir: checked in a
+// process of its own (a death test run from the start), since an earlier test
+// of this process may have read it already.
 TEST(Pe_datahome, environment_is_read_once) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   Home h;
-  ::setenv("PEDATAHOME", h.home.c_str(), 1);
-  EXPECT_EQ(std::string(pe_datahome_getdir()), h.home);
-  ::setenv("PEDATAHOME", "/elsewhere", 1);
-  EXPECT_EQ(std::string(pe_datahome_getdir()), h.home);
-  ::unsetenv("PEDATAHOME");
-  pe_datahome_setdir(std::string(300, 'x').c_str());
-  EXPECT_STREQ(pe_datahome_getdir(), "");
+  EXPECT_EXIT(
+      {
+        ::setenv("PEDATAHOME", h.home.c_str(), 1);
+        const bool first = std::string(pe_datahome_getdir()) == h.home;
+        ::setenv("PEDATAHOME", "/elsewhere", 1);
+        const bool once = std::string(pe_datahome_getdir()) == h.home;
+        ::unsetenv("PEDATAHOME");
+        pe_datahome_setdir(std::string(300, 'x').c_str());
+        const bool refused = std::string(pe_datahome_getdir()).empty();
+        std::fprintf(stderr, "first %d once %d refused %d\n", first, once, refused);
+        std::system(("rm -rf '" + h.root + "'").c_str());
+        std::exit(first && once && refused ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Pe_datahome, finds_files_inside_the_home) {
