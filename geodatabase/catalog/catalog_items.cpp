@@ -58,10 +58,10 @@ std::string text_or_empty_(Cursor& cursor, const char* column) {
   return value.is_null() ? std::string() : static_cast<std::string>(value);
 }
 
-// The item's stored document; a null Definition is no document, as an
-// empty one is (the table is then read from the file like an unregistered
-// one).
-Byte_vector document_or_none_(Cursor& cursor) {
+// A table's stored document; a null Definition is no document, as an empty
+// one is: the table is then read from the file like an unregistered one.
+// Other items cannot do without theirs, and a null one stays error 55.
+Byte_vector table_document_or_none_(Cursor& cursor) {
   Bound_row_value& value = cursor["Definition"];
   return value.is_null() ? Byte_vector() : static_cast<Byte_vector>(value);
 }
@@ -115,7 +115,8 @@ Item_record Catalog_dataset::get_item_definition(const Catalog_item_reference& r
   }
   if (found) {
     const long long id = cursor["ObjectID"];
-    Byte_vector definition = document_or_none_(cursor);
+    Byte_vector definition = reference.type == Item_type::table ? table_document_or_none_(cursor)
+                                                                : static_cast<Byte_vector>(cursor["Definition"]);
     const boost::uuids::uuid type = cursor["Type"];
     switch (reference.type) {
       case Item_type::table:
@@ -143,7 +144,7 @@ Item_record Catalog_dataset::get_item_definition(const Catalog_item_reference& r
     bind_type_guids(exact, 2, Item_type::workspace);
     if (exact.next()) {
       const long long id = exact["ObjectID"];
-      Byte_vector definition = document_or_none_(exact);
+      Byte_vector definition = exact["Definition"];
       database->execute_sql_("update GDB_Items set PhysicalName = 'WORKSPACE' where Name = 'Workspace'");
       return Item_record(Item_type::workspace, std::move(definition), id);
     }
