@@ -31,7 +31,7 @@ void search_(gc::Dictionary_impl& d, const std::wstring& text) {
   fuzzy.max_penalty = 3;
   fuzzy.skippable = [](unsigned) { return true; };
   fuzzy.free_children = [](unsigned p) { return p % 2 == 0; };
-  fuzzy.extra = [](wchar_t c) { return std::wstring(1, static_cast<wchar_t>(c + 1)); };
+  fuzzy.extra = [](wchar_t c) { return std::wstring(1, static_cast<wchar_t>(static_cast<unsigned>(c) + 1)); };
   fuzzy.substitutions.emplace_back(1, L"AB", 2);
   fuzzy.last_skip_chars = L"S";
   d.find(text.c_str(), static_cast<unsigned>(text.size()), &fuzzy);

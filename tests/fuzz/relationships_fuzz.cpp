@@ -3,8 +3,8 @@
 // relationship (every record's value of every field in each form) or a
 // second-level dictionary (lookups with and without open components). A
 // malformed item may fail only with the geocoding exception, the reverse
-// relationship's "Invalid file" texts and, from a browser, the out_of_range
-// of a run without its values.
+// relationship's "Invalid file" texts, a string column's "Invalid array
+// format" and, from a browser, the out_of_range of a run without its values.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -102,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
   } catch (const gc::Geocode_exception&) {
+  } catch (const std::invalid_argument& e) {
+    // The string columns' decoder refuses strings its offsets cannot hold.
+    if (std::string(e.what()) != "Invalid array format") throw;
   }
   return 0;
 }
