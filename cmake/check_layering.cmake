@@ -11,6 +11,7 @@
 #   - <…> includes of platform and dependency headers: only from the places
 #     PELLTIDE_PLATFORM_HEADERS names; quoted includes of restricted folders of
 #     ours likewise (PELLTIDE_RESTRICTED_HEADERS);
+#   - no quoted include with a relative ../ path, none of tests/ or bench/;
 #   - the table itself: every directory after those it uses.
 cmake_minimum_required(VERSION 3.25)
 
@@ -131,11 +132,21 @@ foreach(dir IN LISTS PELLTIDE_DIRECTORIES)
         endforeach()
         continue()
       endif()
+      # A relative path hides which directory and floor it reaches.
+      if(line MATCHES "\"(\\.\\./|[^\"]*/\\.\\./)")
+        violation("${rel}: ${shown} (a relative include: includes start at the repository root)")
+        continue()
+      endif()
       if(NOT line MATCHES "\"(([a-z_0-9]+)/[^\"]*)\"")
         continue()
       endif()
       set(target "${CMAKE_MATCH_1}")
       set(target_dir "${CMAKE_MATCH_2}")
+      # The libraries are built and installed without the tests and benchmarks.
+      if(target_dir STREQUAL "tests" OR target_dir STREQUAL "bench")
+        violation("${rel}: ${shown} (a source directory never includes tests/ or bench/)")
+        continue()
+      endif()
       if(NOT target_dir IN_LIST PELLTIDE_DIRECTORIES)
         continue()
       endif()

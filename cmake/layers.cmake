@@ -28,10 +28,17 @@ set(PELLTIDE_USES_labeling common projection geometry map_renderer/values)
 # rows; the label layer drives the label engine.
 set(PELLTIDE_USES_map_renderer
   common platform projection geometry hal cim_rasterizer geodatabase labeling)
+# Military symbols are drawn by the map's renderers and labelled by its label
+# engine; the symbol dictionary is a geodatabase of its own.
 set(PELLTIDE_USES_military
   common platform projection geometry hal cim_rasterizer geodatabase labeling map_renderer)
+# Time-zone rules know nothing but dates.
 set(PELLTIDE_USES_time_zones common)
+# The route solver reads network datasets from the geodatabase; directions
+# give arrival times in the local time of each stop.
 set(PELLTIDE_USES_routing common projection geometry geodatabase time_zones)
+# Locators keep their own data store (geocoding/store); candidates carry
+# geometries in a spatial reference.
 set(PELLTIDE_USES_geocoding common projection geometry geodatabase)
 set(PELLTIDE_USES_jni
   common platform projection geometry hal cim_rasterizer geodatabase labeling

@@ -20,5 +20,8 @@ constexpr double radians_per_degree = pi / 180;
 // 2^-48 (3.552713678800501e-15): the engines' "negligible" tolerance.
 constexpr double negligible = 0x1p-48;
 
+// x is 0 or within the negligible tolerance of it (NaN is not).
+constexpr bool is_negligible(double x) { return x <= negligible && x >= -negligible; }
+
 }  // namespace Common
 }  // namespace Kaldo_pelltide

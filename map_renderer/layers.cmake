@@ -46,6 +46,8 @@
 #   location   the location display
 #   tiles      tiled layers
 #   canvas     canvas layers, canvas drawables and service image layers
+#   features   the feature cache, the feature sources and the feature layer:
+#              rows of the geodatabase drawn through the renderers and symbols
 #   grids      grid layers and the map's background grid
 #   core       the map: lifecycle, frame loop, layer manager, navigation and
 #              its animator; it owns and drives every floor below and is the
@@ -66,6 +68,7 @@ set(PELLTIDE_LAYERS_map_renderer
   location
   tiles
   canvas
+  features
   grids
   core)
 # Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.

@@ -5,13 +5,10 @@
 #include <stdexcept>
 
 #include "cim_rasterizer/properties/property.h"
+#include "common/numeric_constants.h"
 
 namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
-
-namespace {
-constexpr double k_degrees_to_radians = 0.017453292519943295;
-}  // namespace
 
 Marker::~Marker() = default;
 
@@ -48,7 +45,7 @@ void Marker::check_same_kind_(const Marker& target, const char* message) const {
 void Marker::rotate_envelope_(Geometry::Envelope_2D& envelope) const {
   if (rotation_ == 0 || envelope.is_empty())
     return;
-  double a = rotation_ * k_degrees_to_radians;
+  double a = rotation_ * Common::radians_per_degree;
   if (rotate_clockwise_)
     a = -a;
   const double c = std::cos(a);

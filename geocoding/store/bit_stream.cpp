@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "common/string_utils.h"
 #include "geocoding/values/geocode_exception.h"
 #include "geocoding/store/input_stream.h"
 #include "geocoding/store/stream_reading.h"
@@ -123,6 +124,17 @@ long long Bit_stream::get_bits_left() {
 
 void Bit_stream::require_bits(long long bits) {
   if (bits < 0 || bits > get_bits_left()) throw Geocode_exception(Geocode_error::bad_format);
+}
+
+std::string read_unit_text(Bit_stream& stream) {
+  std::uint32_t units = stream.read_uint32();
+  stream.require_bits(16ll * units);
+  std::wstring wide;
+  wide.reserve(units);
+  for (std::uint32_t i = 0; i < units; ++i) wide.push_back(static_cast<wchar_t>(stream.read_uint16()));
+  std::string text;
+  Common::String_utils::wstring_to_string(wide, text);
+  return text;
 }
 
 }  // namespace Geocoding

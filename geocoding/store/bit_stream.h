@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Kaldo_pelltide {
 namespace Geocoding {
@@ -96,6 +97,11 @@ class Bit_stream : public std::enable_shared_from_this<Bit_stream> {
   std::size_t bit_index_ = 32;
   std::uint32_t word_ = 0;
 };
+
+// A text as the data items store names: a 32-bit count of 16-bit units, the
+// units (one character each), returned as UTF-8. Throws Geocode_exception
+// code 1 when the units do not lie in the stream.
+std::string read_unit_text(Bit_stream& stream);
 
 }  // namespace Geocoding
 }  // namespace Kaldo_pelltide

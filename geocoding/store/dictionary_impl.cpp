@@ -20,7 +20,9 @@ bool contains_(const std::wstring& sorted, wchar_t c) {
 
 }  // namespace
 
-Dictionary_impl::Search_state::Search_state() {
+void Dictionary_impl::Search_state::restart() {
+  current.clear();
+  next.clear();
   current.reserve(max_search_steps);
   next.reserve(max_search_steps);
 }
@@ -90,19 +92,22 @@ void Dictionary_impl::deduplicate_(std::vector<Search_step>& steps) {
     unsigned depth;
     unsigned skip;
     unsigned penalty;
+    double cost;
     size_t index;
   };
   std::vector<Entry> entries;
   entries.reserve(steps.size());
   for (size_t i = 0; i < steps.size(); ++i) {
     const Search_step& s = steps[i];
-    entries.push_back(Entry{tree_->get_first(s.position), s.depth, s.skip, s.penalty, i});
+    entries.push_back(Entry{tree_->get_first(s.position), s.depth, s.skip, s.penalty, s.cost, i});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     if (a.first != b.first) return a.first < b.first;
     if (a.depth != b.depth) return a.depth < b.depth;
     if (a.skip != b.skip) return a.skip < b.skip;
-    return a.penalty < b.penalty;
+    if (a.penalty != b.penalty) return a.penalty < b.penalty;
+    // Of equal penalties the cheapest survives.
+    return a.cost < b.cost;
   });
   std::vector<Search_step> kept;
   kept.reserve(std::max<size_t>(steps.size(), max_search_steps));
@@ -212,7 +217,8 @@ void Dictionary_impl::make_search_step(const Search_strategy::Vector& vector, Se
 
 std::shared_ptr<Results_browser<Search_result_item>> Dictionary_impl::find(const wchar_t* text, unsigned length,
                                                                            Search_strategy* strategy) {
-  Search_state state;
+  Search_state& state = search_state_;
+  state.restart();
   state.next.push_back(Search_step{tree_->get_root_node(), 0, 0, 0, 0.0});
   Search_strategy::Vector vector;
   for (unsigned i = 0; i < length; ++i) {

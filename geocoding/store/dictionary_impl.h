@@ -72,7 +72,8 @@ class Dictionary_impl : public Dictionary,
     double cost = 0.0;
   };
   struct Search_state {
-    Search_state();
+    // Empties both lists, reserving their room on first use.
+    void restart();
     std::vector<Search_step> current;
     std::vector<Search_step> next;
     // Appends unless `next` is full.
@@ -117,6 +118,9 @@ class Dictionary_impl : public Dictionary,
   std::vector<int> key_slot_;
   unsigned key_cache_next_ = 0;
   std::deque<Dictionary_tree::Node_id> key_path_;
+  // The step lists of find and match_value, kept between queries so that
+  // their room is reserved once per dictionary object.
+  Search_state search_state_;
 };
 
 }  // namespace Geocoding

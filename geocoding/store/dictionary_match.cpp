@@ -80,7 +80,8 @@ bool Dictionary_impl::match_value(const wchar_t* text, unsigned length, const bo
         if (item.end_position <= length) stan[item.end_position] = item.browser;
     }
   }
-  Search_state state;
+  Search_state& state = search_state_;
+  state.restart();
   const Dictionary_tree::Node_id root = tree_->get_root_node();
   state.next.push_back(Search_step{root, 0, 0, 0, 0.0});
   if (skip_leading_zeros_) {

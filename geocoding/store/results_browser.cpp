@@ -26,30 +26,29 @@ class Vector_browser_ : public Results_browser<T> {
   size_t next_ = 0;
 };
 
+// Holds its few ranges itself: one allocation fewer per search than sharing
+// them, and clones copy them.
 class Range_browser_ : public Results_browser<Search_result_item> {
  public:
-  explicit Range_browser_(std::shared_ptr<const std::vector<std::pair<unsigned, unsigned>>> ranges)
-      : ranges_(std::move(ranges)) {
-    reset();
-  }
+  explicit Range_browser_(std::vector<std::pair<unsigned, unsigned>> ranges) : ranges_(std::move(ranges)) { reset(); }
   void reset() override {
     range_ = 0;
-    id_ = range_ < ranges_->size() ? (*ranges_)[0].first : 0;
+    id_ = ranges_.empty() ? 0 : ranges_[0].first;
   }
   bool next(Search_result_item* item) override {
     // 64-bit id: a range ending at 0xFFFFFFFF still ends.
-    while (range_ < ranges_->size()) {
-      const auto& r = (*ranges_)[range_];
+    while (range_ < ranges_.size()) {
+      const auto& r = ranges_[range_];
       if (id_ <= r.second) {
         *item = Search_result_item{static_cast<unsigned>(id_++), false, 0.0};
         return true;
       }
-      if (++range_ < ranges_->size()) id_ = (*ranges_)[range_].first;
+      if (++range_ < ranges_.size()) id_ = ranges_[range_].first;
     }
     return false;
   }
   bool has_results() override {
-    for (const auto& r : *ranges_)
+    for (const auto& r : ranges_)
       if (r.first <= r.second) return true;
     return false;
   }
@@ -58,7 +57,7 @@ class Range_browser_ : public Results_browser<Search_result_item> {
   }
 
  private:
-  std::shared_ptr<const std::vector<std::pair<unsigned, unsigned>>> ranges_;
+  std::vector<std::pair<unsigned, unsigned>> ranges_;
   size_t range_ = 0;
   unsigned long long id_ = 0;
 };
@@ -73,7 +72,7 @@ bool better_(const Search_result_item& a, const Search_result_item& b) {
 
 std::shared_ptr<Results_browser<Search_result_item>> Search_browser_range::create(
     std::vector<std::pair<unsigned, unsigned>>& ranges) {
-  return std::make_shared<Range_browser_>(std::make_shared<const std::vector<std::pair<unsigned, unsigned>>>(ranges));
+  return std::make_shared<Range_browser_>(ranges);
 }
 
 std::shared_ptr<Results_browser<Search_result_item>> Search_browser_vector::create(

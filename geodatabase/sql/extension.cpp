@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "common/mutex.h"
 #include "geodatabase/sql/callback_guard.h"
 #include "geodatabase/sql/coord_ref.h"
 #include "geodatabase/sql/function_support.h"
@@ -66,14 +67,14 @@ void register_(sqlite3* db, db_connection_info* info, const Registered_function_
 
 // The records of the open connections, for the engine's statement-cache
 // calls, which know only the handle; guarded by records_mutex_.
-std::mutex records_mutex_;
-std::unordered_map<sqlite3*, db_connection_info*>& records_() {
+Common::Mutex records_mutex_;
+std::unordered_map<sqlite3*, db_connection_info*>& records_() PELLTIDE_REQUIRES(records_mutex_) {
   static std::unordered_map<sqlite3*, db_connection_info*> records;
   return records;
 }
 
 db_connection_info* record_of_(sqlite3* db) {
-  std::lock_guard<std::mutex> lock(records_mutex_);
+  Common::Mutex_lock lock(records_mutex_);
   const auto found = records_().find(db);
   return found != records_().end() ? found->second : nullptr;
 }
@@ -97,7 +98,7 @@ void db_connection_info_free(void* pointer) {
   auto* info = static_cast<db_connection_info*>(pointer);
   if (info == nullptr) return;
   {
-    std::lock_guard<std::mutex> lock(records_mutex_);
+    Common::Mutex_lock lock(records_mutex_);
     const auto found = records_().find(info->db);
     if (found != records_().end() && found->second == info) records_().erase(found);
   }
@@ -163,7 +164,7 @@ int QXV_SQL_funcs_init(sqlite3* db, char** error_message, const sqlite3_api_rout
                                   nullptr, nullptr, db_connection_info_free);
   if (rc != SQLITE_OK) return rc;
   {
-    std::lock_guard<std::mutex> lock(records_mutex_);
+    Common::Mutex_lock lock(records_mutex_);
     records_()[db] = info;
   }
   rc = info->is_geopackage ? db_enable_geopackage(db, info, true) : db_register_vtspindex_module(db, info);

@@ -5,15 +5,15 @@
 
 #include "common/exception.h"
 #include "common/json_parser.h"
+#include "common/numeric_constants.h"
 
 namespace Kaldo_pelltide {
 namespace Labeling {
 
 namespace {
 
-constexpr double degrees_to_radians = 0.017453292519943295;
 // Labels along lines steeper than this turn to read upward.
-const double default_vertical_threshold = -5.0 * degrees_to_radians;
+const double default_vertical_threshold = -5.0 * Common::radians_per_degree;
 
 const std::pair<const char*, Label_position> placement_tokens[] = {
     {"kaldoServerPointLabelPlacementCenterRight", Point_center_right},
@@ -127,7 +127,7 @@ void Label_class_::constrain_scale_range(double largest_limit, double smallest_l
 }
 
 void Label_class_::set_vertical_threshold_deg(double degrees) {
-  set_(vertical_threshold_, degrees * degrees_to_radians);
+  set_(vertical_threshold_, degrees * Common::radians_per_degree);
 }
 
 void Label_class_::from_JSON(const std::string& json, const std::shared_ptr<Label_symbol_interface>& symbol) {

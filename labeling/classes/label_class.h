@@ -153,7 +153,7 @@ class Label_class_ : public Label_class {
   std::uint32_t settings_version() const { return settings_version_; }
 
  private:
-  static void init_position_map_();
+  static void init_position_map_() PELLTIDE_REQUIRES(m_s_mutex);
   // Every setter of a setting goes through here.
   template <typename T, typename V>
   void set_(T& setting, const V& value) {
@@ -161,6 +161,7 @@ class Label_class_ : public Label_class {
     ++settings_version_;
   }
 
+  // Filled once under m_s_mutex by the first constructor, read-only after.
   static std::unordered_map<std::string, Label_position> m_s_position_map;
   static Common::Mutex m_s_mutex;
 

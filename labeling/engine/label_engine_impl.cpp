@@ -5,6 +5,8 @@
 #include <typeinfo>
 #include <utility>
 
+#include "common/mutex.h"
+#include "common/numeric_constants.h"
 #include "labeling/classes/label_class.h"
 #include "labeling/engine/label_layer_interface.h"
 
@@ -13,7 +15,6 @@ namespace Labeling {
 
 namespace {
 
-constexpr double k_radians_per_degree = 0.017453292519943295;
 // Zooming out by more than this hides every label at once, before the reload.
 constexpr double k_zoom_out_hide_ratio = 1.4;
 
@@ -51,7 +52,7 @@ Label_engine_::Label_engine_(Label_layer_interface& layer)
 // ---- Scheduling (any thread) ----
 
 std::list<Label_engine_::Event>::iterator Label_engine_::schedule_(Event event) {
-  std::lock_guard<std::mutex> lock(queue_mutex_);
+  Common::Mutex_lock lock(queue_mutex_);
   return events_.insert(events_.end(), std::move(event));
 }
 
@@ -158,7 +159,7 @@ void Label_engine_::schedule_set_feature_text(const Feature_data::Id& id, const 
 
 void Label_engine_::schedule_immediate_invisible_labels() {
   Event event = [](Label_engine_& engine) { return engine.immediate_invisible_labels_(); };
-  std::lock_guard<std::mutex> lock(queue_mutex_);
+  Common::Mutex_lock lock(queue_mutex_);
   events_.insert(events_.begin(), std::move(event));
 }
 
@@ -168,7 +169,7 @@ void Label_engine_::schedule_update_features(const std::vector<Feature_data::Id>
 
 void Label_engine_::schedule_reload_extent(const Map_renderer::Normalized_extent_2D& extent, double scale,
                                            double units_per_pixel, double rotation_deg, double world_width) {
-  const double radians = rotation_deg * k_radians_per_degree;
+  const double radians = rotation_deg * Common::radians_per_degree;
   schedule_reload_extent_(extent, scale, units_per_pixel, Geometry::Point_2D(std::cos(radians), std::sin(radians)),
                           world_width);
 }
@@ -183,7 +184,7 @@ void Label_engine_::schedule_reload_extent_(const Map_renderer::Normalized_exten
                                             double world_width) {
   double current_scale;
   {
-    std::lock_guard<std::mutex> lock(queue_mutex_);
+    Common::Mutex_lock lock(queue_mutex_);
     current_scale = published_scale_;
   }
   if (scale != 0.0 && current_scale != 0.0 && scale > k_zoom_out_hide_ratio * current_scale) {
@@ -193,7 +194,7 @@ void Label_engine_::schedule_reload_extent_(const Map_renderer::Normalized_exten
   Event event = [extent, scale, units_per_pixel, rotation, world_width](Label_engine_& engine) {
     return engine.reload_extent_(extent, scale, units_per_pixel, rotation, world_width);
   };
-  std::lock_guard<std::mutex> lock(queue_mutex_);
+  Common::Mutex_lock lock(queue_mutex_);
   if (pending_reload_ != events_.end()) {
     if (is_degenerate(extent)) return;
     events_.erase(pending_reload_);
@@ -205,14 +206,14 @@ void Label_engine_::schedule_reload_extent_(const Map_renderer::Normalized_exten
 // ---- Queries and control ----
 
 bool Label_engine_::does_need_to_reload(const Map_renderer::Normalized_extent_2D& extent, double scale) const {
-  std::lock_guard<std::mutex> lock(queue_mutex_);
+  Common::Mutex_lock lock(queue_mutex_);
   if (!(scale == published_scale_) || extent.count != published_extent_.count) return true;
   if (!extent.first.equals(published_extent_.first)) return true;
   return extent.count != 1 && !extent.second.equals(published_extent_.second);
 }
 
 bool Label_engine_::has_pending_events() const {
-  std::lock_guard<std::mutex> lock(queue_mutex_);
+  Common::Mutex_lock lock(queue_mutex_);
   return !events_.empty();
 }
 
@@ -223,7 +224,7 @@ void Label_engine_::update_labels() {
   for (;;) {
     Event event;
     {
-      std::lock_guard<std::mutex> lock(queue_mutex_);
+      Common::Mutex_lock lock(queue_mutex_);
       if (events_.empty()) break;
       if (pending_reload_ == events_.begin()) {
         pending_reload_ = events_.end();
@@ -511,7 +512,7 @@ bool Label_engine_::reload_extent_(const Map_renderer::Normalized_extent_2D& ext
     const bool scale_changed = !(scale == scale_);
     scale_ = scale;
     {
-      std::lock_guard<std::mutex> lock(queue_mutex_);
+      Common::Mutex_lock lock(queue_mutex_);
       published_extent_ = extent;
       published_scale_ = scale;
     }

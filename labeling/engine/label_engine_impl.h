@@ -10,10 +10,10 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "common/mutex.h"
 #include "labeling/classes/label_class.h"
 #include "labeling/engine/connection.h"
 #include "labeling/engine/label_data_source.h"
@@ -227,11 +227,12 @@ class Label_engine_ : public Label_engine {
   Label_layer_interface& layer_;  // set once in the constructor
 
   // Guarded by queue_mutex_.
-  mutable std::mutex queue_mutex_;
-  std::list<Event> events_;
-  std::list<Event>::iterator pending_reload_;
-  Map_renderer::Normalized_extent_2D published_extent_;  // copies of the view for does_need_to_reload
-  double published_scale_ = 1.0;
+  mutable Common::Mutex queue_mutex_;
+  std::list<Event> events_ PELLTIDE_GUARDED_BY(queue_mutex_);
+  std::list<Event>::iterator pending_reload_ PELLTIDE_GUARDED_BY(queue_mutex_);
+  // Copies of the view for does_need_to_reload.
+  Map_renderer::Normalized_extent_2D published_extent_ PELLTIDE_GUARDED_BY(queue_mutex_);
+  double published_scale_ PELLTIDE_GUARDED_BY(queue_mutex_) = 1.0;
 
   std::atomic<bool> cancel_{false};
   std::atomic<int> next_data_source_id_{0};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/mutex.h"
 #include "map_renderer/layers/layer_host.h"
 #include "map_renderer/settings/renderer_settings.h"
 #include "map_renderer/symbols/picture_marker_symbol.h"
@@ -48,7 +49,7 @@ Canvas_layer::Item::Queue::Cache::~Cache() = default;
 std::shared_ptr<Canvas_layer::Item> Canvas_layer::Item::Queue::Cache::get_next_available_item() {
   for (;;) {
     {
-      std::lock_guard<std::mutex> guard(mutex_);
+      Common::Mutex_lock guard(mutex_);
       if (!items_.empty()) {
         std::shared_ptr<Item> item = std::move(items_.back());
         items_.pop_back();
@@ -62,7 +63,7 @@ std::shared_ptr<Canvas_layer::Item> Canvas_layer::Item::Queue::Cache::get_next_a
 }
 
 void Canvas_layer::Item::Queue::Cache::add_item(const std::shared_ptr<Item>& item) {
-  std::lock_guard<std::mutex> guard(mutex_);
+  Common::Mutex_lock guard(mutex_);
   item->reset();
   items_.push_back(item);
   item_available_.set();
@@ -111,7 +112,7 @@ void Canvas_layer::Render_properties::set_envelope_information_(std::vector<Geom
 }
 
 bool Canvas_layer::Render_properties::set_canceled(bool drawing_side) {
-  std::lock_guard<std::mutex> guard(mutex_);
+  Common::Mutex_lock guard(mutex_);
   const State current = state();
   if (current == State::new_pass || (current == State::drawing && !drawing_side)) {
     state_.store(static_cast<int>(State::canceled));
@@ -121,14 +122,14 @@ bool Canvas_layer::Render_properties::set_canceled(bool drawing_side) {
 }
 
 bool Canvas_layer::Render_properties::begin_drawing_() {
-  std::lock_guard<std::mutex> guard(mutex_);
+  Common::Mutex_lock guard(mutex_);
   const State current = state();
   if (current == State::new_pass) state_.store(static_cast<int>(State::drawing));
   return current == State::new_pass || current == State::drawing;
 }
 
 void Canvas_layer::Render_properties::set_done_() {
-  std::lock_guard<std::mutex> guard(mutex_);
+  Common::Mutex_lock guard(mutex_);
   if (state() == State::drawing) state_.store(static_cast<int>(State::done));
 }
 
@@ -143,12 +144,12 @@ void Canvas_layer::update(const Geometry::Envelope_2D& envelope) {
   if (envelope.is_empty()) return;
   const std::shared_ptr<Display_properties> display = get_display_properties_();
   if (!display || !visible() || !is_in_scale_range(display->scale())) return;
-  std::lock_guard<std::mutex> guard(update_mutex_);
+  Common::Mutex_lock guard(update_mutex_);
   update_envelope_.merge(envelope);
 }
 
 Geometry::Envelope_2D Canvas_layer::take_update_envelope_() {
-  std::lock_guard<std::mutex> guard(update_mutex_);
+  Common::Mutex_lock guard(update_mutex_);
   Geometry::Envelope_2D taken = update_envelope_;
   update_envelope_.set_empty();
   return taken;
@@ -162,7 +163,7 @@ void Canvas_layer::set_full_extent_(const Geometry::Envelope_2D& extent) { full_
 
 void Canvas_layer::set_render_pixels_per_inch(float pixels_per_inch) {
   if (pixels_per_inch == render_pixels_per_inch()) return;
-  std::lock_guard<std::mutex> guard(marker_cache_mutex_);
+  Common::Mutex_lock guard(marker_cache_mutex_);
   marker_cache_.clear();
   Layer::set_render_pixels_per_inch(pixels_per_inch);
 }
@@ -208,7 +209,7 @@ std::shared_ptr<Symbol> Canvas_layer::scale_picture_marker_(const std::shared_pt
   const auto* picture = dynamic_cast<const Picture_marker_symbol*>(symbol.get());
   const float own = render_pixels_per_inch();
   if (picture == nullptr || !picture->image() || !(own > 0) || own == pixels_per_inch()) return symbol;
-  std::lock_guard<std::mutex> guard(marker_cache_mutex_);
+  Common::Mutex_lock guard(marker_cache_mutex_);
   auto found = marker_cache_.find(symbol);
   if (found != marker_cache_.end()) return found->second;
   const float f = own / pixels_per_inch();

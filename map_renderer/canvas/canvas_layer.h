@@ -10,12 +10,12 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "common/event.h"
 #include "common/message_queue.h"
+#include "common/mutex.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
 #include "map_renderer/layers/drawable.h"
@@ -159,7 +159,7 @@ class Canvas_layer : public Layer_2D {
     bool merge_mode_ = false;
 
     // Guards the transitions of state_; state_ is also read without it.
-    mutable std::mutex mutex_;
+    mutable Common::Mutex mutex_;
     std::atomic<int> state_{static_cast<int>(State::new_pass)};
   };
 
@@ -233,11 +233,11 @@ class Canvas_layer : public Layer_2D {
 
  private:
   // Guards update_envelope_.
-  std::mutex update_mutex_;
-  Geometry::Envelope_2D update_envelope_;
+  Common::Mutex update_mutex_;
+  Geometry::Envelope_2D update_envelope_ PELLTIDE_GUARDED_BY(update_mutex_);
   // Guards marker_cache_ (keys compared by pointer value).
-  std::mutex marker_cache_mutex_;
-  std::map<std::shared_ptr<Symbol>, std::shared_ptr<Symbol>> marker_cache_;
+  Common::Mutex marker_cache_mutex_;
+  std::map<std::shared_ptr<Symbol>, std::shared_ptr<Symbol>> marker_cache_ PELLTIDE_GUARDED_BY(marker_cache_mutex_);
   std::atomic<double> reference_scale_{0};
   // Set by the derived layer before it is shared with other threads.
   Geometry::Envelope_2D full_extent_;
@@ -270,9 +270,9 @@ class Canvas_layer::Item::Queue {
 
    private:
     // Guards items_; item_available_ is lowered under it.
-    std::mutex mutex_;
+    Common::Mutex mutex_;
     Common::Event item_available_{false, true};
-    std::vector<std::shared_ptr<Item>> items_;
+    std::vector<std::shared_ptr<Item>> items_ PELLTIDE_GUARDED_BY(mutex_);
   };
 
   // Scoped: its destructor posts the end-of-items marker (a free item posted

@@ -1,6 +1,7 @@
 // The labeling side of the canvas graphics layer: registration with the
 // bound map's label engine as labeling, visibility and binding change, and
 // the scale range passed on to its data source.
+#include "common/mutex.h"
 #include "labeling/engine/label_engine.h"
 #include "map_renderer/canvas/graphics_canvas_layer.h"
 
@@ -57,7 +58,7 @@ void Graphics_canvas_layer::set_maximum_scale(double scale) {
 bool Graphics_canvas_layer::on_bind_to_map_() {
   if (labeling_enabled()) {
     const auto engine = Graphics_labeling_registration::bound_engine(*this);
-    std::lock_guard<std::mutex> configuring(configuration_mutex());
+    Common::Mutex_lock configuring(configuration_mutex());
     configure_labeling_(engine, true, visible());
   }
   return Canvas_layer::on_bind_to_map_();
@@ -68,7 +69,7 @@ void Graphics_canvas_layer::on_unbind_from_map_() {
   // otherwise would make a label layer for a map going away.
   if (labeling_enabled() && registered()) {
     const auto engine = Graphics_labeling_registration::bound_engine(*this);
-    std::lock_guard<std::mutex> configuring(configuration_mutex());
+    Common::Mutex_lock configuring(configuration_mutex());
     configure_labeling_(engine, true, false);
   }
   Canvas_layer::on_unbind_from_map_();

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/thread_annotations.h"
 #include "geometry/core/point_2d.h"
 #include "map_renderer/canvas/canvas_layer.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
@@ -54,7 +55,8 @@ class Temporal_renderer_engine {
   // track id attribute that is neither text nor empty throws
   // std::shared_ptr<Common::Exception> "Value is not a string"; an added
   // identifier the layer does not hold throws "Invalid graphic ID!".
-  void on_temporal_graphics_added(const std::vector<int>& ids);
+  // Called by the layer with its mutex held (see graphics_layer_temporal_rendering_).
+  void on_temporal_graphics_added(const std::vector<int>& ids) PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
   void on_temporal_graphics_updated(const std::vector<int>& ids);
   void on_temporal_graphics_removed(const std::vector<int>& ids);
 
@@ -90,12 +92,15 @@ class Temporal_renderer_engine {
   using Canvas_tracks = std::map<std::string, std::multimap<Graphics_draw_order, std::shared_ptr<Graphic>>>;
   using Canvas_latest = std::unordered_set<std::shared_ptr<Graphic>>;
 
-  // One pass over a GPU graphics layer; the caller holds the layer's mutex.
+  // One pass over a GPU graphics layer; the caller holds the layer's mutex
+  // (the analysis cannot tie the layer, reached through a weak reference,
+  // to it).
   void graphics_layer_temporal_rendering_(const std::vector<Graphics_draw_order>& orders,
-                                          const Graphics_operations& operation);
+                                          const Graphics_operations& operation) PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
   // The track's line (when there is a track renderer) and its latest graphic.
   void render_tracks_for_graphics_layer_(Graphics_layer& layer, Temporal_renderer& renderer, const Gpu_track& track,
-                                         const std::vector<Observation>& observations, Gpu_latest& latest);
+                                         const std::vector<Observation>& observations, Gpu_latest& latest)
+      PELLTIDE_REQUIRES(layer.mutex_);
   // The canvas layer's graphics into tracks and the last of each into
   // latest, with the map's time filter; false (nothing done) for another
   // layer or renderer. The caller holds the layer's store lock.

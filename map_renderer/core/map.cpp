@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "common/mutex.h"
 #include "common/process_settings.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "hal/device/device.h"
@@ -37,7 +38,7 @@ constexpr float nan_f_ = std::numeric_limits<float>::quiet_NaN();
 
 bool has_area_(const Geometry::Envelope_2D& e) { return e.xmax > e.xmin && e.ymax > e.ymin; }
 
-using Lock = std::lock_guard<std::mutex>;
+using Lock = Common::Mutex_lock;
 
 }  // namespace
 
@@ -198,7 +199,7 @@ bool Map::on_pulse_() {
   bool time_changed = false;
   bool base = false;
   {
-    std::unique_lock<std::mutex> lock(mutex_);
+    Common::Mutex_unique_lock lock(mutex_);
     changed = redraw_requested_;
     redraw_requested_ = false;
     if (!spatial_reference_ && !adopt_spatial_reference_from_layers_()) return false;

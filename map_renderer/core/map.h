@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "cim_rasterizer/properties/color_rgba.h"
+#include "common/mutex.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
 #include "hal/resources/frame_buffer.h"
@@ -143,10 +143,11 @@ class Map final : public std::enable_shared_from_this<Map>, public Layer_host {
   std::shared_ptr<Display_properties> copy_display_properties() const override;
   // No lock.
   std::shared_ptr<Map_animator>& map_animator() { return map_animator_; }
-  // The special layers, made and bound to this map on first request.
-  std::shared_ptr<Graphics_layer>& GPS_layer() override;
-  std::shared_ptr<Graphics_layer>& sketch_layer();
-  std::shared_ptr<Label_layer>& label_layer();
+  // The special layers, made and bound to this map on first request (the
+  // slot is read and filled under the map lock, in special_layer_).
+  std::shared_ptr<Graphics_layer>& GPS_layer() override PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
+  std::shared_ptr<Graphics_layer>& sketch_layer() PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
+  std::shared_ptr<Label_layer>& label_layer() PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
   std::shared_ptr<Labeling::Label_engine> label_engine() override;
   // Made on first request; GL thread only, no lock.
   std::shared_ptr<HAL::Offscreen_buffer>& offscreen_buffer() override;
@@ -181,8 +182,10 @@ class Map final : public std::enable_shared_from_this<Map>, public Layer_host {
 
   // The map lock, for callers of the operations ending in an underscore
   // (set_extent_, set_spatial_reference_, set_time_extent_) and for layers
-  // that change the layer manager.
-  std::mutex& map_lock() const { return mutex_; }
+  // that change the layer manager. Those three are not annotated: their
+  // callers may hold the lock through std::lock_guard<std::mutex>, which the
+  // analysis does not see.
+  Common::Mutex& map_lock() const PELLTIDE_RETURN_CAPABILITY(mutex_) { return mutex_; }
   // The live layer manager; read and change it under the map lock.
   const std::shared_ptr<Layer_manager>& layer_manager() const { return layer_manager_; }
   // The map's spatial reference, null until set (never replaced afterwards).
@@ -260,7 +263,7 @@ class Map final : public std::enable_shared_from_this<Map>, public Layer_host {
   // An empty envelope removes the limit.
   void set_maximum_extent(const Geometry::Envelope_2D& extent);
   // Requires: the map lock.
-  void set_extent_(const Geometry::Envelope_2D& extent);
+  void set_extent_(const Geometry::Envelope_2D& extent) PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
   // The visible extent (north-aligned box), cached until the view changes;
   // the initial extent before the display properties exist. True when it has area.
   bool query_extent(Geometry::Envelope_2D& extent) const override;
@@ -271,11 +274,12 @@ class Map final : public std::enable_shared_from_this<Map>, public Layer_host {
   int viewport_anchor_x() const;
   int viewport_anchor_y() const;
   // Requires: the map lock.
-  void set_time_extent_(const Time_extent& extent);
+  void set_time_extent_(const Time_extent& extent) PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
   const Time_extent& time_extent() const override;
   // Sets the spatial reference once (false when one is set or sr is null) and
   // makes the display properties when it can. Requires: the map lock.
-  bool set_spatial_reference_(const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference);
+  bool set_spatial_reference_(const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference)
+      PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
   // Counts running view animations up or down (never below 0).
   void set_animating(bool animating);
   bool animating() const;
@@ -284,8 +288,10 @@ class Map final : public std::enable_shared_from_this<Map>, public Layer_host {
   // NaN before the display properties exist.
   void query_world_origin(Geometry::Point_2D& origin) const;
   // Wrap-around, without the map lock. -1 without a spatial reference or when
-  // it does not repeat; otherwise the width of one world.
-  double wrap_around_boundary() override;
+  // it does not repeat; otherwise the width of one world. Reads the spatial
+  // reference and fills the width cache unlocked: callers hold the map lock
+  // or run before the spatial reference is set, unchecked.
+  double wrap_around_boundary() override PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
   void enable_wrap_around();
   bool wrap_around_enabled() const override;
   void disable_wrap_around();
@@ -296,73 +302,76 @@ class Map final : public std::enable_shared_from_this<Map>, public Layer_host {
   // ending in an underscore take no lock (requires: the map lock).
   bool display_to_map(double& x, double& y, float sx, float sy) const;
   bool map_to_display(float& sx, float& sy, double x, double y) const;
-  bool display_to_map_(double& x, double& y, float sx, float sy) const;
-  bool map_to_display_(float& sx, float& sy, double x, double y) const;
+  bool display_to_map_(double& x, double& y, float sx, float sy) const PELLTIDE_REQUIRES(mutex_);
+  bool map_to_display_(float& sx, float& sy, double x, double y) const PELLTIDE_REQUIRES(mutex_);
   // Whole paths (core/map_paths.cpp), without the map lock. False for an empty
   // path or a result of fewer than two points. display_to_map throws
   // std::shared_ptr<Common::Not_implemented_exception> "Not implemented." for
   // a path with curves; a closed contour gives a closed path without its
   // closing line.
-  bool display_to_map(Geometry::Multi_path& out, const SkPath& path) const;
-  bool map_to_display(SkPath& out, const Geometry::Multi_path& path) const;
+  // Unchecked: they use the underscore forms without the lock.
+  bool display_to_map(Geometry::Multi_path& out, const SkPath& path) const PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
+  bool map_to_display(SkPath& out, const Geometry::Multi_path& path) const PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
   // The resolution and centre that show geometry whole in the window less margin pixels.
   void calculate_resolution_and_center(const std::shared_ptr<Geometry::Geometry>& geometry, float margin,
                                        double& resolution, double& x, double& y);
 
  private:
-  bool initialize_(bool with_pulse_thread, HAL::Frame_buffer::Color_byte_order byte_order);
+  // Runs in create, before the map is shared.
+  bool initialize_(bool with_pulse_thread,
+                   HAL::Frame_buffer::Color_byte_order byte_order) PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
   void release_resources_();
   // Takes the spatial reference and the missing requested settings from the
   // first non-group layer. Requires: the map lock.
-  bool adopt_spatial_reference_from_layers_();
+  bool adopt_spatial_reference_from_layers_() PELLTIDE_REQUIRES(mutex_);
   // Decides and applies wrap-around for the frame. Requires: the map lock.
-  void update_wrap_around_(Display_properties& display);
+  void update_wrap_around_(Display_properties& display) PELLTIDE_REQUIRES(mutex_);
   template <class Layer_class>
   std::shared_ptr<Layer_class>& special_layer_(std::shared_ptr<Layer_class>& slot);
 
   // Navigation helpers (core/map_navigation.cpp). Requires: the map lock.
   // Makes the display properties from the requested view once it can, then
   // calls the spatial-reference-initialised callback with the lock released.
-  bool initialize_layer_manager_();
-  bool convert_initial_extent_();
-  Display_properties* live_display_() const;
-  void apply_minimum_units_per_pixel_(Display_properties& display, double units);
+  bool initialize_layer_manager_() PELLTIDE_REQUIRES(mutex_);
+  bool convert_initial_extent_() PELLTIDE_REQUIRES(mutex_);
+  Display_properties* live_display_() const PELLTIDE_REQUIRES(mutex_);
+  void apply_minimum_units_per_pixel_(Display_properties& display, double units) PELLTIDE_REQUIRES(mutex_);
   static bool calc_anchor_(Geometry::Point_2D& anchor, const Geometry::Envelope_2D& extent);
   static bool calc_units_per_pixel_(double& units, const Geometry::Envelope_2D& extent, int width, int height);
   static double calc_inches_per_unit_(const std::shared_ptr<Geometry::Unit>& unit);
 
   // Set once in the constructor or initialize_; the viewport and rotation
   // below are guarded by mutex_.
-  int viewport_width_ = 0;
-  int viewport_height_ = 0;
-  int viewport_x_ = 0;
-  int viewport_y_ = 0;
+  int viewport_width_ PELLTIDE_GUARDED_BY(mutex_) = 0;
+  int viewport_height_ PELLTIDE_GUARDED_BY(mutex_) = 0;
+  int viewport_x_ PELLTIDE_GUARDED_BY(mutex_) = 0;
+  int viewport_y_ PELLTIDE_GUARDED_BY(mutex_) = 0;
   const int pixels_per_inch_;
-  double rotation_ = 0;
+  double rotation_ PELLTIDE_GUARDED_BY(mutex_) = 0;
   std::unique_ptr<Pulse_thread> pulse_thread_;
   std::unique_ptr<Dispatch_thread> dispatch_thread_;
-  std::shared_ptr<Geometry::Spatial_reference> spatial_reference_;  // guarded by mutex_
+  std::shared_ptr<Geometry::Spatial_reference> spatial_reference_ PELLTIDE_GUARDED_BY(mutex_);  // guarded by mutex_
   const std::shared_ptr<Spatial_reference_initialized_callback> sr_initialized_callback_;
   const std::shared_ptr<Draw_request_callback> draw_request_callback_;
   const std::shared_ptr<Track_drawing_callback> track_drawing_callback_;
 
   // The map lock: guards the view settings, the layer manager and its display
   // properties, the special layers and the settings below it.
-  mutable std::mutex mutex_;
-  std::shared_ptr<Layer_manager> layer_manager_;
-  std::shared_ptr<Grid_layer> grid_layer_;
-  std::shared_ptr<Graphics_layer> GPS_layer_;
-  std::shared_ptr<Graphics_layer> sketch_layer_;
-  std::shared_ptr<Label_layer> label_layer_;
+  mutable Common::Mutex mutex_;
+  std::shared_ptr<Layer_manager> layer_manager_ PELLTIDE_GUARDED_BY(mutex_);
+  std::shared_ptr<Grid_layer> grid_layer_ PELLTIDE_GUARDED_BY(mutex_);
+  std::shared_ptr<Graphics_layer> GPS_layer_ PELLTIDE_GUARDED_BY(mutex_);
+  std::shared_ptr<Graphics_layer> sketch_layer_ PELLTIDE_GUARDED_BY(mutex_);
+  std::shared_ptr<Label_layer> label_layer_ PELLTIDE_GUARDED_BY(mutex_);
 
   // The draw lock: guards the published snapshot.
-  mutable std::mutex draw_mutex_;
-  std::shared_ptr<Layer_manager> published_;
+  mutable Common::Mutex draw_mutex_;
+  std::shared_ptr<Layer_manager> published_ PELLTIDE_GUARDED_BY(draw_mutex_);
 
   std::shared_ptr<Vector_pipeline> vector_pipeline_;
   std::shared_ptr<HAL::Offscreen_buffer> offscreen_buffer_;  // GL thread
   std::shared_ptr<Map_animator> map_animator_;
-  Simple_grid background_grid_;  // guarded by mutex_ (drawn on the GL thread)
+  Simple_grid background_grid_;  // set under mutex_, drawn on the GL thread without it
   Cim_rasterizer::Color_RGBA clear_color_{0, 0, 47, 255};
   Cim_rasterizer::Color_RGBA offscreen_color_;
   bool clearing_ = true;
@@ -370,30 +379,31 @@ class Map final : public std::enable_shared_from_this<Map>, public Layer_host {
   bool first_draw_ = true;     // GL thread
 
   // The requested view (guarded by mutex_); NaN: never given.
-  float display_anchor_x_;
-  float display_anchor_y_;
-  double requested_scale_;
-  double maximum_scale_;
-  double minimum_scale_;
-  double requested_units_per_pixel_;
-  double maximum_units_per_pixel_;
-  double minimum_units_per_pixel_;
-  Geometry::Point_2D map_anchor_;
-  Geometry::Envelope_2D initial_extent_;
-  Geometry::Envelope_2D maximum_extent_;
-  mutable Geometry::Envelope_2D extent_cache_;
-  Time_extent time_extent_;
+  float display_anchor_x_ PELLTIDE_GUARDED_BY(mutex_);
+  float display_anchor_y_ PELLTIDE_GUARDED_BY(mutex_);
+  double requested_scale_ PELLTIDE_GUARDED_BY(mutex_);
+  double maximum_scale_ PELLTIDE_GUARDED_BY(mutex_);
+  double minimum_scale_ PELLTIDE_GUARDED_BY(mutex_);
+  double requested_units_per_pixel_ PELLTIDE_GUARDED_BY(mutex_);
+  double maximum_units_per_pixel_ PELLTIDE_GUARDED_BY(mutex_);
+  double minimum_units_per_pixel_ PELLTIDE_GUARDED_BY(mutex_);
+  Geometry::Point_2D map_anchor_ PELLTIDE_GUARDED_BY(mutex_);
+  Geometry::Envelope_2D initial_extent_ PELLTIDE_GUARDED_BY(mutex_);
+  Geometry::Envelope_2D maximum_extent_ PELLTIDE_GUARDED_BY(mutex_);
+  mutable Geometry::Envelope_2D extent_cache_ PELLTIDE_GUARDED_BY(mutex_);
+  Time_extent time_extent_ PELLTIDE_GUARDED_BY(mutex_);
   // 0 disabled, 1 to be decided, 2 not possible, 3 on. Written by the pulse
   // under the map lock and by the wrap-around switches without it.
   std::atomic<int> wrap_around_state_{0};
-  double world_width_cache_;  // guarded by mutex_; NaN until computed
+  double world_width_cache_ PELLTIDE_GUARDED_BY(mutex_);  // guarded by mutex_; NaN until computed
 
-  mutable std::mutex release_mutex_;
-  std::vector<std::shared_ptr<HAL::Graphics_hardware_resource>> release_list_;  // guarded by release_mutex_
+  mutable Common::Mutex release_mutex_;
+  std::vector<std::shared_ptr<HAL::Graphics_hardware_resource>> release_list_
+      PELLTIDE_GUARDED_BY(release_mutex_);  // guarded by release_mutex_
 
   std::shared_ptr<HAL::Magnifier> magnifier_;
   std::shared_ptr<Resource_request_manager> resource_request_manager_;
-  bool redraw_requested_ = false;  // guarded by mutex_
+  bool redraw_requested_ PELLTIDE_GUARDED_BY(mutex_) = false;  // guarded by mutex_
   bool drawing_tracked_ = false;   // the pulsing thread
   std::shared_ptr<Location_display> location_display_;
 };

@@ -2,12 +2,12 @@
 // finding them by identifier. Each takes the map lock for the list change;
 // binding and unbinding run outside it, since they may wait for the frames
 // that hold a layer.
-#include "map_renderer/core/map.h"
-
 #include <stdexcept>
 
 #include "common/exception.h"
+#include "common/mutex.h"
 #include "map_renderer/core/layer_manager.h"
+#include "map_renderer/core/map.h"
 #include "map_renderer/graphics/graphics_layer.h"
 #include "map_renderer/graphics/label_layer.h"
 #include "map_renderer/grids/grid_layer.h"
@@ -18,7 +18,7 @@ namespace Map_renderer {
 
 namespace {
 
-using Lock = std::lock_guard<std::mutex>;
+using Lock = Common::Mutex_lock;
 
 const char* const add_layer_where =
     "int Kaldo_pelltide::Map_renderer::Map::add_layer(const std::shared_ptr<Kaldo_pelltide::Map_renderer::Layer>&)";

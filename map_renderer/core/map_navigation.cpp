@@ -2,17 +2,17 @@
 // properties made from them, navigation, limits, wrap-around and the
 // conversions between screen positions (top-left origin, y down) and map
 // coordinates. Public operations take the map lock unless said otherwise.
-#include "map_renderer/core/map.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "common/mutex.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "geometry/spatial_reference/unit.h"
 #include "map_renderer/core/layer_manager.h"
+#include "map_renderer/core/map.h"
 #include "map_renderer/view/angle_deg.h"
 #include "map_renderer/view/display_properties.h"
 
@@ -28,7 +28,7 @@ constexpr double inches_per_radian = 250826146.76335776;
 
 bool has_area(const Geometry::Envelope_2D& e) { return e.xmax > e.xmin && e.ymax > e.ymin; }
 
-using Lock = std::lock_guard<std::mutex>;
+using Lock = Common::Mutex_lock;
 
 }  // namespace
 

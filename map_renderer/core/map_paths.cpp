@@ -17,7 +17,7 @@ bool Map::display_to_map(Geometry::Multi_path& out, const SkPath& path) const {
   out.reserve(path.countPoints());
   SkPath::Iter iter(path, false);
   SkPoint points[4];
-  const auto convert = [this](const SkPoint& p) {
+  const auto convert = [this](const SkPoint& p) PELLTIDE_REQUIRES(mutex_) {
     Geometry::Point_2D m;
     display_to_map_(m.x, m.y, p.fX, p.fY);
     return m;
@@ -48,7 +48,7 @@ bool Map::display_to_map(Geometry::Multi_path& out, const SkPath& path) const {
 bool Map::map_to_display(SkPath& out, const Geometry::Multi_path& path) const {
   if (path.is_empty()) return false;
   out.rewind();
-  const auto convert = [this](const Geometry::Point_2D& p) {
+  const auto convert = [this](const Geometry::Point_2D& p) PELLTIDE_REQUIRES(mutex_) {
     float x = 0, y = 0;
     map_to_display_(x, y, p.x, p.y);
     return SkPoint::Make(x, y);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "common/mutex.h"
+
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
@@ -13,7 +15,7 @@ bool g_pool_deletion_permitted = false;
 }  // namespace
 
 std::unique_ptr<Common::Queued_thread::Pool, Dispatch_thread::Pool_deleter> Dispatch_thread::ms_thread_pool;
-std::mutex Dispatch_thread::ms_pool_initialize_mutex;
+Common::Mutex Dispatch_thread::ms_pool_initialize_mutex;
 int Dispatch_thread::ms_pool_use_count = 0;
 
 void Dispatch_thread::Pool_deleter::operator()(Common::Queued_thread::Pool* pool) const {
@@ -21,7 +23,7 @@ void Dispatch_thread::Pool_deleter::operator()(Common::Queued_thread::Pool* pool
 }
 
 Dispatch_thread::Dispatch_thread() : Common::Queued_thread("Dispatch") {
-  std::lock_guard<std::mutex> guard(ms_pool_initialize_mutex);
+  Common::Mutex_lock guard(ms_pool_initialize_mutex);
   if (!ms_thread_pool) {
     ms_thread_pool.reset(new Common::Queued_thread::Pool());
     const int count = Common::Thread::get_processor_count();
@@ -37,7 +39,7 @@ Dispatch_thread::~Dispatch_thread() {
   // be waiting in the pool for a worker, and the pool it waits in must not be
   // deleted under it.
   stop_();
-  std::lock_guard<std::mutex> guard(ms_pool_initialize_mutex);
+  Common::Mutex_lock guard(ms_pool_initialize_mutex);
   g_pool_deletion_permitted = true;
   // The last map may go on one of the pool's own workers (work there held
   // the last reference to it): deleting the pool would wait for that worker
@@ -47,12 +49,12 @@ Dispatch_thread::~Dispatch_thread() {
 }
 
 Common::Queued_thread::Pool* Dispatch_thread::thread_pool() {
-  std::lock_guard<std::mutex> guard(ms_pool_initialize_mutex);
+  Common::Mutex_lock guard(ms_pool_initialize_mutex);
   return ms_thread_pool.get();
 }
 
 int Dispatch_thread::pool_use_count() {
-  std::lock_guard<std::mutex> guard(ms_pool_initialize_mutex);
+  Common::Mutex_lock guard(ms_pool_initialize_mutex);
   return ms_pool_use_count;
 }
 

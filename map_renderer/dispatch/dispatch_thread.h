@@ -6,8 +6,8 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 
+#include "common/mutex.h"
 #include "common/queued_thread.h"
 
 namespace Kaldo_pelltide {
@@ -32,7 +32,9 @@ class Dispatch_thread : public Common::Queued_thread {
 
  protected:
   // Waits for an idle worker and posts the message to it.
-  void process_message_(const std::shared_ptr<Common::Message_queue::Message>& message) override;
+  // Reads the pool without its mutex (see the definition).
+  void process_message_(const std::shared_ptr<Common::Message_queue::Message>& message) override
+      PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
 
  private:
   struct Pool_deleter {
@@ -40,9 +42,10 @@ class Dispatch_thread : public Common::Queued_thread {
   };
 
   // Guarded by ms_pool_initialize_mutex.
-  static std::unique_ptr<Common::Queued_thread::Pool, Pool_deleter> ms_thread_pool;
-  static std::mutex ms_pool_initialize_mutex;
-  static int ms_pool_use_count;
+  static std::unique_ptr<Common::Queued_thread::Pool, Pool_deleter> ms_thread_pool
+      PELLTIDE_GUARDED_BY(ms_pool_initialize_mutex);
+  static Common::Mutex ms_pool_initialize_mutex;
+  static int ms_pool_use_count PELLTIDE_GUARDED_BY(ms_pool_initialize_mutex);
 };
 
 }  // namespace Map_renderer

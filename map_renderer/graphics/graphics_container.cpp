@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/mutex.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/model/geometry.h"
 #include "map_renderer/symbols/symbol.h"
@@ -26,17 +27,17 @@ std::shared_ptr<Geometry::Geometry> Graphics_container::copy_geometry(int id) co
 }
 
 void Graphics_container::add_content_changed_callback(const std::shared_ptr<Content_changed_callback>& callback) {
-  std::lock_guard<std::mutex> guard(callbacks_mutex_);
+  Common::Mutex_lock guard(callbacks_mutex_);
   content_changed_callbacks_.insert(callback);
 }
 
 void Graphics_container::remove_content_changed_callback(const std::shared_ptr<Content_changed_callback>& callback) {
-  std::lock_guard<std::mutex> guard(callbacks_mutex_);
+  Common::Mutex_lock guard(callbacks_mutex_);
   content_changed_callbacks_.erase(callback);
 }
 
 bool Graphics_container::has_content_changed_callbacks_() const {
-  std::lock_guard<std::mutex> guard(callbacks_mutex_);
+  Common::Mutex_lock guard(callbacks_mutex_);
   return !content_changed_callbacks_.empty();
 }
 
@@ -51,7 +52,7 @@ void Graphics_container::graphics_added_(const std::vector<int>& ids) { announce
 void Graphics_container::graphics_removed_(const std::vector<int>& ids) { announce_(Announcement::removed, ids); }
 
 void Graphics_container::announce_(Announcement what, const std::vector<int>& ids) {
-  std::lock_guard<std::mutex> guard(callbacks_mutex_);
+  Common::Mutex_lock guard(callbacks_mutex_);
   for (const auto& callback : content_changed_callbacks_) {
     if (!callback) continue;
     switch (what) {

@@ -12,7 +12,6 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/mutex.h"
 #include "map_renderer/pipeline/geometry_type.h"
 #include "map_renderer/values/variant.h"
 #include "map_renderer/view/time_extent.h"
@@ -218,8 +218,9 @@ class Graphics_container {
   void announce_(Announcement what, const std::vector<int>& ids);
 
   // Registration and announcement both take it; inside the layer's lock.
-  mutable std::mutex callbacks_mutex_;
-  std::unordered_set<Callback_ptr> content_changed_callbacks_;  // guarded by callbacks_mutex_
+  mutable Common::Mutex callbacks_mutex_;
+  std::unordered_set<Callback_ptr> content_changed_callbacks_
+      PELLTIDE_GUARDED_BY(callbacks_mutex_);  // guarded by callbacks_mutex_
 };
 
 }  // namespace Map_renderer

@@ -1,5 +1,6 @@
 #include "map_renderer/graphics/graphics_labeling_registration.h"
 
+#include "common/mutex.h"
 #include "labeling/classes/label_class.h"
 #include "labeling/engine/label_engine.h"
 #include "map_renderer/graphics/graphics_container.h"
@@ -42,7 +43,7 @@ void Graphics_labeling_registration::withdraw_callback(Graphics_container& conta
 void Graphics_labeling_registration::enable_labeling(Layer_2D& layer, Labelable& labelable, bool enable) {
   Layer_2D::Map_binding_locker binding(layer.shared_from_this());
   const std::shared_ptr<Labeling::Label_engine> engine = binding.locked() ? binding.map()->label_engine() : nullptr;
-  std::lock_guard<std::mutex> lock(labelable.configuration_mutex());
+  Common::Mutex_lock lock(labelable.configuration_mutex());
   labelable.configure_labeling_(engine, enable, engine && layer.visible());
 }
 
@@ -50,8 +51,12 @@ void Graphics_labeling_registration::scale_range_changed(Layer_2D& layer, Labela
   if (!labelable.labeling_enabled()) return;
   Layer_2D::Map_binding_locker binding(layer.shared_from_this());
   if (!binding.locked()) return;
-  if (const auto engine = binding.map()->label_engine())
+  if (const auto engine = binding.map()->label_engine()) {
+    // The configuration mutex keeps the source list still against a
+    // concurrent enable_labeling, which clears and refills it.
+    Common::Mutex_lock lock(labelable.configuration_mutex());
     labelable.set_label_source_scale_range(engine, layer.minimum_scale(), layer.maximum_scale());
+  }
 }
 
 std::shared_ptr<Labeling::Label_engine> Graphics_labeling_registration::bound_engine(const Layer_2D& layer) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/mutex.h"
 #include "labeling/engine/label_engine.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/layers/layer_host.h"
@@ -71,7 +72,7 @@ bool Graphics_layer::on_bind_to_map_() {
     create_or_replace_sequences_for_graphic_async_(entry.second, Sequence_update_type::create_or_update);
   }
   if (labeling_enabled()) {
-    std::lock_guard<std::mutex> configuring(configuration_mutex());
+    Common::Mutex_lock configuring(configuration_mutex());
     configure_labeling_(engine, true, visible());
   }
   set_changed_();
@@ -84,7 +85,7 @@ void Graphics_layer::on_unbind_from_map_() {
   // engine otherwise would make a label layer for a map going away.
   const std::shared_ptr<Labeling::Label_engine> engine =
       labeling_enabled() && registered() ? Graphics_labeling_registration::bound_engine(*this) : nullptr;
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   if (!graphic_buffer_) return;
   clear_pending_sequence_updates_();
   for (const auto& entry : graphics_) unregister_symbol_(entry.second->query_symbol());
@@ -96,7 +97,7 @@ void Graphics_layer::on_unbind_from_map_() {
     for (const auto& symbol : symbols) unregister_symbol_(symbol);
   }
   if (labeling_enabled()) {
-    std::lock_guard<std::mutex> configuring(configuration_mutex());
+    Common::Mutex_lock configuring(configuration_mutex());
     configure_labeling_(engine, true, false);
   }
   if (map != nullptr) {
@@ -118,13 +119,13 @@ void Graphics_layer::unregister_symbol_(const std::shared_ptr<Symbol>& symbol) {
 // --- GPU resources ----------------------------------------------------------
 
 void Graphics_layer::init_graphics_hardware_resources_(const std::shared_ptr<HAL::Device>& device) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   if (graphic_buffer_) graphic_buffer_->init_graphics_hardware_resources(device);
 }
 
 void Graphics_layer::release_graphics_hardware_resources() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Common::Mutex_lock lock(mutex_);
     if (graphic_buffer_) graphic_buffer_->release_renderer_resources();
   }
   hardware_resources_initialized_ = false;
@@ -193,7 +194,7 @@ void Graphics_layer::set_maximum_scale(double scale) {
 }
 
 std::shared_ptr<Label_visibility_control> Graphics_layer::renderer_control_() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return std::dynamic_pointer_cast<Label_visibility_control>(renderer_);
 }
 
@@ -267,7 +268,7 @@ void Graphics_layer::set_marker_anchor_mode(Marker_transformation_anchor mode) {
 }
 
 Graphics_layer::Marker_transformation_anchor Graphics_layer::marker_anchor_mode() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return marker_anchor_mode_;
 }
 
@@ -277,32 +278,32 @@ void Graphics_layer::regenerate_graphics() {
 }
 
 void Graphics_layer::set_build_failure_callback(Build_failure_callback callback) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   build_failure_callback_ = std::move(callback);
 }
 
 void Graphics_layer::set_asynchronous_updates_(int updates) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   asynchronous_updates_ = updates;
 }
 
 void Graphics_layer::set_buffer_type_(HAL::Buffer_type type) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   buffer_type_ = type;
 }
 
 std::shared_ptr<Graphic_buffer> Graphics_layer::graphic_buffer() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return graphic_buffer_;
 }
 
 HAL::Buffer_type Graphics_layer::buffer_type() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return buffer_type_;
 }
 
 double Graphics_layer::cached_resolution() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return cached_resolution_;
 }
 

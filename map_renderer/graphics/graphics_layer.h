@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/mutex.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
 #include "hal/state/sequence_enums.h"
@@ -117,8 +118,13 @@ class Graphics_layer : public Drawable_layer_2D,
                   const Geometry::Envelope_2D* extent) override;
   // Resets the fringe, rebuilds every graphic and marks the layer changed.
   void set_renderer(const std::shared_ptr<Renderer>& renderer) override;
-  const std::shared_ptr<Renderer>& renderer() const override { return renderer_; }
-  bool has_renderer() const override { return renderer_ != nullptr; }
+  // The reference outlives any lock, so it is read as the interface hands
+  // it: by the thread that set the renderer, or while no other sets one.
+  const std::shared_ptr<Renderer>& renderer() const override PELLTIDE_NO_THREAD_SAFETY_ANALYSIS { return renderer_; }
+  bool has_renderer() const override {
+    Common::Mutex_lock lock(mutex_);
+    return renderer_ != nullptr;
+  }
 
   // Graphics that are no Graphic_2D are ignored like null ones.
   int add_graphic(const std::shared_ptr<Graphic>& graphic) override;
@@ -378,36 +384,39 @@ class Graphics_layer : public Drawable_layer_2D,
 
   // The operations below expect the caller to hold mutex_.
   // The stored graphic; throws "Invalid graphic ID!" when there is none.
-  std::shared_ptr<Graphic_2D> get_graphic_by_id_(int id) const;
+  std::shared_ptr<Graphic_2D> get_graphic_by_id_(int id) const PELLTIDE_REQUIRES(mutex_);
   // The stored graphic, null when there is none; never throws.
-  std::shared_ptr<Graphic_2D> try_get_graphic_by_id_(int id) const;
-  bool has_graphic_(int id) const;
+  std::shared_ptr<Graphic_2D> try_get_graphic_by_id_(int id) const PELLTIDE_REQUIRES(mutex_);
+  bool has_graphic_(int id) const PELLTIDE_REQUIRES(mutex_);
   // Shows or hides a graphic's selection: rebuilt with the selection symbol,
   // its line sequences refreshed for the halo, or the halo switched in place.
-  void select_graphic_(const std::shared_ptr<Graphic_2D>& graphic, bool selected);
+  void select_graphic_(const std::shared_ptr<Graphic_2D>& graphic, bool selected) PELLTIDE_REQUIRES(mutex_);
   // Moves the graphic's centre to point, folded into the central world when
   // the last frame had wrap-around; marks the layer changed when it moved.
-  void move_graphic_(const std::shared_ptr<Graphic_2D>& graphic, const Geometry::Point_2D& point);
+  void move_graphic_(const std::shared_ptr<Graphic_2D>& graphic, const Geometry::Point_2D& point)
+      PELLTIDE_REQUIRES(mutex_);
   void create_or_replace_sequences_for_graphic_async_(const std::shared_ptr<Graphic_2D>& graphic,
-                                                      Sequence_update_type type);
-  void create_or_replace_all_graphic_sequences_();
-  void refresh_all_scale_dependent_graphic_sequences_();
-  void clear_pending_sequence_updates_();
-  void clear_pending_sequence_updates_(const std::shared_ptr<Graphic_2D>& graphic);
-  void create_or_update_sequences_for_graphic_(const std::shared_ptr<Graphic_2D>& graphic, Sequence_update_type type);
-  std::shared_ptr<Symbol> query_symbol_for_graphic_(const std::shared_ptr<Graphic_2D>& graphic);
-  Geometry::Point_2D transformation_anchor_(const std::shared_ptr<Symbol>& symbol) const;
-  Geometry::Point_2D transformation_anchor_(const std::shared_ptr<Graphic_2D>& graphic);
-  void create_or_recreate_graphic_buffer_();
-  void replace_graphic_(int id, const std::shared_ptr<Graphic>& graphic);
-  void recalc_draw_index_range_() const;
-  void filter_for_time_extent_();
-  void convert_line_sequences_to_map_coordinates_();
-  void recalc_fringe_();
-  void replace_placeholder_sequences_(const std::string& name);
+                                                      Sequence_update_type type) PELLTIDE_REQUIRES(mutex_);
+  void create_or_replace_all_graphic_sequences_() PELLTIDE_REQUIRES(mutex_);
+  void refresh_all_scale_dependent_graphic_sequences_() PELLTIDE_REQUIRES(mutex_);
+  void clear_pending_sequence_updates_() PELLTIDE_REQUIRES(mutex_);
+  void clear_pending_sequence_updates_(const std::shared_ptr<Graphic_2D>& graphic) PELLTIDE_REQUIRES(mutex_);
+  void create_or_update_sequences_for_graphic_(const std::shared_ptr<Graphic_2D>& graphic, Sequence_update_type type)
+      PELLTIDE_REQUIRES(mutex_);
+  std::shared_ptr<Symbol> query_symbol_for_graphic_(const std::shared_ptr<Graphic_2D>& graphic)
+      PELLTIDE_REQUIRES(mutex_);
+  Geometry::Point_2D transformation_anchor_(const std::shared_ptr<Symbol>& symbol) const PELLTIDE_REQUIRES(mutex_);
+  Geometry::Point_2D transformation_anchor_(const std::shared_ptr<Graphic_2D>& graphic) PELLTIDE_REQUIRES(mutex_);
+  void create_or_recreate_graphic_buffer_() PELLTIDE_REQUIRES(mutex_);
+  void replace_graphic_(int id, const std::shared_ptr<Graphic>& graphic) PELLTIDE_REQUIRES(mutex_);
+  void recalc_draw_index_range_() const PELLTIDE_REQUIRES(mutex_);
+  void filter_for_time_extent_() PELLTIDE_REQUIRES(mutex_);
+  void convert_line_sequences_to_map_coordinates_() PELLTIDE_REQUIRES(mutex_);
+  void recalc_fringe_() PELLTIDE_REQUIRES(mutex_);
+  void replace_placeholder_sequences_(const std::string& name) PELLTIDE_REQUIRES(mutex_);
 
   // The layer mutex: guards everything below but the plain settings.
-  mutable std::mutex mutex_;
+  mutable Common::Mutex mutex_;
 
  private:
   struct Build_failure {
@@ -417,10 +426,12 @@ class Graphics_layer : public Drawable_layer_2D,
   // The layer's binding held around the layer mutex (taken in this order,
   // released in the reverse), so that an unbinding requested meanwhile runs
   // only once the mutex is free: it takes the mutex itself.
-  struct Bound_lock {
-    explicit Bound_lock(Graphics_layer& layer) : binding(layer.self_()), lock(layer.mutex_) {}
+  struct PELLTIDE_SCOPED_CAPABILITY Bound_lock {
+    explicit Bound_lock(Graphics_layer& layer) PELLTIDE_ACQUIRE(layer.mutex_)
+        : binding(layer.self_()), lock(layer.mutex_) {}
+    ~Bound_lock() PELLTIDE_RELEASE() {}
     Map_binding_locker binding;
-    std::unique_lock<std::mutex> lock;
+    Common::Mutex_lock lock;
   };
 
   std::shared_ptr<Layer_2D> self_();
@@ -432,52 +443,54 @@ class Graphics_layer : public Drawable_layer_2D,
   // One slice pass of the worker; the builds that failed in it.
   void do_sequence_updates_(std::vector<Build_failure>& failures);
   // Both bounds after a graphic with that draw index joined the store.
-  void draw_index_added_(int draw_index) const;
-  void draw_index_removed_(int draw_index) const;
+  void draw_index_added_(int draw_index) const PELLTIDE_REQUIRES(mutex_);
+  void draw_index_removed_(int draw_index) const PELLTIDE_REQUIRES(mutex_);
   // Takes out and drops every graphic's sequences, the buffer untouched.
-  void drop_all_sequences_();
-  void unregister_symbol_(const std::shared_ptr<Symbol>& symbol);
-  void prepare_new_graphic_(int id, const std::shared_ptr<Graphic_2D>& graphic);
+  void drop_all_sequences_() PELLTIDE_REQUIRES(mutex_);
+  void unregister_symbol_(const std::shared_ptr<Symbol>& symbol) PELLTIDE_REQUIRES(mutex_);
+  void prepare_new_graphic_(int id, const std::shared_ptr<Graphic_2D>& graphic) PELLTIDE_REQUIRES(mutex_);
   // What a frame with this display needs: the result so far comes in and goes out.
   bool prepare_bound_(const Display_properties& display, bool result);
   // The frame side of a waiting device pick; the caller holds mutex_. Serving
   // draws the pick now and hands over the identifiers; releasing hands over
   // none. Both clear the request and wake the picker; nothing without one.
   void serve_pick_request_(const std::shared_ptr<HAL::Device>& device,
-                           const std::shared_ptr<Display_properties>& display);
-  void release_pick_request_();
+                           const std::shared_ptr<Display_properties>& display) PELLTIDE_REQUIRES(mutex_);
+  void release_pick_request_() PELLTIDE_REQUIRES(mutex_);
   void signal_pick_done_();
   // A waiting device pick; mutex_ is held on entry and on return.
-  bool wait_for_pick_(std::unique_lock<std::mutex>& lock, std::vector<int>& ids);
+  bool wait_for_pick_(Common::Mutex_unique_lock& lock, std::vector<int>& ids) PELLTIDE_REQUIRES(mutex_);
 
   Geometry::Envelope_2D full_extent_;  // set only by initialize
   // Guarded by mutex_.
-  std::unordered_map<int, std::shared_ptr<Graphic_2D>, Graphic_hash, Graphic_equal> graphics_;
-  std::shared_ptr<Graphic_buffer> graphic_buffer_;
-  HAL::Buffer_type buffer_type_ = HAL::Buffer_type::index_32;
-  Graphic_buffer_update_mode update_mode_;
-  std::shared_ptr<Renderer> renderer_;
-  std::shared_ptr<Symbol> selection_symbol_;
+  std::unordered_map<int, std::shared_ptr<Graphic_2D>, Graphic_hash, Graphic_equal> graphics_
+      PELLTIDE_GUARDED_BY(mutex_);
+  std::shared_ptr<Graphic_buffer> graphic_buffer_ PELLTIDE_GUARDED_BY(mutex_);
+  HAL::Buffer_type buffer_type_ PELLTIDE_GUARDED_BY(mutex_) = HAL::Buffer_type::index_32;
+  Graphic_buffer_update_mode update_mode_ PELLTIDE_GUARDED_BY(mutex_);
+  std::shared_ptr<Renderer> renderer_ PELLTIDE_GUARDED_BY(mutex_);
+  std::shared_ptr<Symbol> selection_symbol_ PELLTIDE_GUARDED_BY(mutex_);
   // How far symbols reach beyond their geometries; all zeros: to be recomputed.
-  Geometry::Envelope_2D fringe_{0, 0, 0, 0};
+  Geometry::Envelope_2D fringe_ PELLTIDE_GUARDED_BY(mutex_){0, 0, 0, 0};
   // Cached bounds; empty: to be recomputed (const queries fill them).
-  mutable std::optional<int> highest_draw_index_;
-  mutable std::optional<int> lowest_draw_index_;
-  bool labels_visible_state_ = true;
-  double cached_resolution_ = 1.0;
+  mutable std::optional<int> highest_draw_index_ PELLTIDE_GUARDED_BY(mutex_);
+  mutable std::optional<int> lowest_draw_index_ PELLTIDE_GUARDED_BY(mutex_);
+  bool labels_visible_state_ PELLTIDE_GUARDED_BY(mutex_) = true;
+  double cached_resolution_ PELLTIDE_GUARDED_BY(mutex_) = 1.0;
   // The last frame's display values.
-  double world_width_ = 0;
-  bool wrap_around_ = false;
-  bool map_moving_ = false;
-  bool resolution_change_pending_ = false;
-  bool lines_converted_ = false;
-  Marker_transformation_anchor marker_anchor_mode_ = Marker_transformation_anchor::graphic_point;
-  Time_extent time_extent_;
+  double world_width_ PELLTIDE_GUARDED_BY(mutex_) = 0;
+  bool wrap_around_ PELLTIDE_GUARDED_BY(mutex_) = false;
+  bool map_moving_ PELLTIDE_GUARDED_BY(mutex_) = false;
+  bool resolution_change_pending_ PELLTIDE_GUARDED_BY(mutex_) = false;
+  bool lines_converted_ PELLTIDE_GUARDED_BY(mutex_) = false;
+  Marker_transformation_anchor marker_anchor_mode_ PELLTIDE_GUARDED_BY(mutex_) =
+      Marker_transformation_anchor::graphic_point;
+  Time_extent time_extent_ PELLTIDE_GUARDED_BY(mutex_);
   // A graphic is queued exactly when its identifier has a pending type.
-  std::deque<std::shared_ptr<Graphic_2D>> pending_queue_;
-  std::unordered_map<int, Sequence_update_type> pending_types_;
-  int asynchronous_updates_ = 1;
-  Build_failure_callback build_failure_callback_;
+  std::deque<std::shared_ptr<Graphic_2D>> pending_queue_ PELLTIDE_GUARDED_BY(mutex_);
+  std::unordered_map<int, Sequence_update_type> pending_types_ PELLTIDE_GUARDED_BY(mutex_);
+  int asynchronous_updates_ PELLTIDE_GUARDED_BY(mutex_) = 1;
+  Build_failure_callback build_failure_callback_ PELLTIDE_GUARDED_BY(mutex_);
 
   // The label classes and the registration's callback; serialised by the map.
   Graphics_labeling_registration labeling_;
@@ -506,18 +519,18 @@ class Graphics_layer : public Drawable_layer_2D,
     int max_count = 1;
   };
   // Guarded by mutex_.
-  bool pick_pending_ = false;
-  Pick_parameters pick_parameters_;
-  std::vector<int> picked_ids_;
+  bool pick_pending_ PELLTIDE_GUARDED_BY(mutex_) = false;
+  Pick_parameters pick_parameters_ PELLTIDE_GUARDED_BY(mutex_);
+  std::vector<int> picked_ids_ PELLTIDE_GUARDED_BY(mutex_);
   // An auto-reset event: set by the frame that served or released the
   // request, taken by the picker. Guarded by pick_mutex_, which the frame
   // side takes inside mutex_ and the picker never together with it.
-  std::mutex pick_mutex_;
-  std::condition_variable pick_condition_;
-  bool pick_done_ = false;
+  Common::Mutex pick_mutex_;
+  std::condition_variable_any pick_condition_;
+  bool pick_done_ PELLTIDE_GUARDED_BY(pick_mutex_) = false;
   // Held by a waiting picker from storing its request to taking the result,
   // before mutex_: the layer has one request and one event.
-  std::mutex pick_wait_mutex_;
+  Common::Mutex pick_wait_mutex_;
   std::atomic<std::chrono::milliseconds::rep> pick_wait_limit_ms_{pick_wait_limit.count()};
 };
 

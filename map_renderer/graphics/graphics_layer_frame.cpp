@@ -3,6 +3,7 @@
 // zooming, time filtering and the fringe.
 #include <cmath>
 
+#include "common/mutex.h"
 #include "hal/device/device.h"
 #include "hal/renderers/offscreen_buffer.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
@@ -39,7 +40,7 @@ constexpr int k_point_geometry_bit = 0x200;
 // --- Frames -----------------------------------------------------------------
 
 bool Graphics_layer::processing_() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return !pending_queue_.empty();
 }
 
@@ -49,7 +50,7 @@ bool Graphics_layer::prepare(std::shared_ptr<Render_properties>&, Common::Queued
   if (!display) return result;
   if (!is_in_scale_range(display->scale())) {
     // Not drawn at this scale: a waiting picker finds nothing.
-    std::lock_guard<std::mutex> lock(mutex_);
+    Common::Mutex_lock lock(mutex_);
     release_pick_request_();
     return result;
   }
@@ -63,7 +64,7 @@ bool Graphics_layer::update_text_visibility_(double scale) {
   std::shared_ptr<Label_visibility_control> control;
   bool shown;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Common::Mutex_lock lock(mutex_);
     control = std::dynamic_pointer_cast<Label_visibility_control>(renderer_);
     shown = labels_visible_state_;
   }
@@ -76,7 +77,7 @@ bool Graphics_layer::update_text_visibility_(double scale) {
 
 bool Graphics_layer::prepare_bound_(const Display_properties& display, bool result) {
   enum class Planned { nothing, scale_dependent_refresh, full_rebuild };
-  std::unique_lock<std::mutex> lock(mutex_);
+  Common::Mutex_unique_lock lock(mutex_);
   if (!graphic_buffer_) return result;
   const Geometry::Point_2D& display_origin = display.world_origin();
   const bool moved = origin_moved(graphic_buffer_->world_origin(), display_origin);
@@ -165,7 +166,7 @@ void Graphics_layer::draw(const std::shared_ptr<HAL::Device>& device, const std:
     init_graphics_hardware_resources_(device);
     hardware_resources_initialized_ = true;
   }
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   if (!effective_visibility()) {
     // Hidden: a waiting picker finds nothing.
     release_pick_request_();
@@ -237,14 +238,14 @@ void Graphics_layer::recalc_draw_index_range_() const {
 }
 
 std::optional<int> Graphics_layer::highest_draw_index_in_use() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   if (graphics_.empty()) return std::nullopt;
   if (!highest_draw_index_) recalc_draw_index_range_();
   return highest_draw_index_;
 }
 
 std::optional<int> Graphics_layer::lowest_draw_index_in_use() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   if (graphics_.empty()) return std::nullopt;
   if (!lowest_draw_index_) recalc_draw_index_range_();
   return lowest_draw_index_;

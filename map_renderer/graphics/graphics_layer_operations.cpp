@@ -3,6 +3,7 @@
 // information template, time test). Each runs under the layer mutex; those
 // that may reschedule sequences also hold the binding around it.
 #include "common/exception.h"
+#include "common/mutex.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/point.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
@@ -33,24 +34,24 @@ std::shared_ptr<Graphic_2D> Graphics_layer::try_get_graphic_by_id_(int id) const
 bool Graphics_layer::has_graphic_(int id) const { return graphics_.find(id) != graphics_.end(); }
 
 bool Graphics_layer::has_graphic(int id) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return has_graphic_(id);
 }
 
 std::shared_ptr<Graphic> Graphics_layer::graphic(int id) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return get_graphic_by_id_(id)->clone();
 }
 
 // --- Visibility and draw index ------------------------------------------------
 
 bool Graphics_layer::is_graphic_visible(int id) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return get_graphic_by_id_(id)->visible();
 }
 
 void Graphics_layer::set_graphic_visibility(int id, bool visible) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   const auto graphic = get_graphic_by_id_(id);
   if (graphic->visible() == visible) return;
   // Shows or hides the existing sequences.
@@ -59,12 +60,12 @@ void Graphics_layer::set_graphic_visibility(int id, bool visible) {
 }
 
 int Graphics_layer::graphic_draw_index(int id) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return get_graphic_by_id_(id)->draw_index();
 }
 
 void Graphics_layer::set_graphic_draw_index(int id, int draw_index) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   const auto graphic = get_graphic_by_id_(id);
   const int old_index = graphic->draw_index();
   if (draw_index == old_index) return;
@@ -78,7 +79,7 @@ void Graphics_layer::set_graphic_draw_index(int id, int draw_index) {
 // --- Selection --------------------------------------------------------------
 
 bool Graphics_layer::is_graphic_selected(int id) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return get_graphic_by_id_(id)->selected();
 }
 
@@ -126,7 +127,7 @@ void Graphics_layer::un_select_all_graphics() {
 // --- Attributes -------------------------------------------------------------
 
 const Variant& Graphics_layer::get_attribute(int id, const std::string& name) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return get_graphic_by_id_(id)->get_attribute(name);
 }
 
@@ -145,7 +146,7 @@ void Graphics_layer::set_attribute(int id, const std::string& name, const Varian
 }
 
 Graphics_container::Attributes Graphics_layer::get_attributes(int id) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return get_graphic_by_id_(id)->get_attributes();
 }
 
@@ -171,18 +172,18 @@ void Graphics_layer::set_attributes(int id, const Attributes& attributes, Symbol
 }
 
 bool Graphics_layer::has_attribute(int id, const std::string& name) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return get_graphic_by_id_(id)->has_attribute(name);
 }
 
 void Graphics_layer::remove_attribute(int id, const std::string& name) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   get_graphic_by_id_(id)->remove_attribute(name);
   graphic_updated_(id);
 }
 
 void Graphics_layer::remove_attributes(int id, const std::set<std::string>& names) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   const auto graphic = get_graphic_by_id_(id);
   for (const auto& name : names) graphic->remove_attribute(name);
   graphic_updated_(id);
@@ -191,7 +192,7 @@ void Graphics_layer::remove_attributes(int id, const std::set<std::string>& name
 // --- Symbol and geometry ----------------------------------------------------
 
 int Graphics_layer::symbol_type(int id) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return get_graphic_by_id_(id)->symbol_type();
 }
 
@@ -215,17 +216,17 @@ void Graphics_layer::set_symbol(int id, const std::shared_ptr<Symbol>& symbol) {
 }
 
 int Graphics_layer::geometry_type(int id) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return get_graphic_by_id_(id)->geometry_type();
 }
 
 std::shared_ptr<Geometry::Geometry> Graphics_layer::get_geometry(int id) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return get_graphic_by_id_(id)->geometry();
 }
 
 std::shared_ptr<Geometry::Geometry> Graphics_layer::copy_geometry(int id) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   const std::shared_ptr<Graphic_2D> graphic = get_graphic_by_id_(id);
   const std::shared_ptr<Geometry::Geometry>& geometry = graphic->geometry();
   return geometry ? std::shared_ptr<Geometry::Geometry>(geometry->clone()) : nullptr;
@@ -248,30 +249,30 @@ void Graphics_layer::set_geometry(int id, const std::shared_ptr<Geometry::Geomet
 // --- Information template and time -------------------------------------------
 
 void Graphics_layer::set_info_template(int id, const std::string& name, const std::string& text) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   const auto graphic = get_graphic_by_id_(id);
   graphic->set_info_template_name(name);
   graphic->set_info_template_string(text);
 }
 
 std::pair<std::string, std::string> Graphics_layer::info_template(int id) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   const auto graphic = get_graphic_by_id_(id);
   return {graphic->info_template_string(), graphic->info_template_name()};
 }
 
 const std::string& Graphics_layer::info_template_name(int id) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return get_graphic_by_id_(id)->info_template_name();
 }
 
 const std::string& Graphics_layer::info_template_string(int id) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return get_graphic_by_id_(id)->info_template_string();
 }
 
 bool Graphics_layer::graphic_intersects_time_extent(int id, const Time_extent& extent) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return get_graphic_by_id_(id)->intersects_time_extent(extent, start_time_field_, end_time_field_, time_offset_);
 }
 

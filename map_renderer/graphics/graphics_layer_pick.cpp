@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/exception.h"
+#include "common/mutex.h"
 #include "hal/device/device.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/graphics/graphics_layer.h"
@@ -64,9 +65,9 @@ bool Graphics_layer::pick(const std::shared_ptr<HAL::Device>& device, float x, f
   // Taken before the layer mutex: the map lock is never taken inside it.
   const std::shared_ptr<Display_properties> display = waits ? nullptr : binding.map()->display_properties();
   // One waiting picker at a time: the layer holds one request and one event.
-  std::unique_lock<std::mutex> serial(pick_wait_mutex_, std::defer_lock);
+  std::unique_lock<Common::Mutex> serial(pick_wait_mutex_, std::defer_lock);
   if (waits) serial.lock();
-  std::unique_lock<std::mutex> lock(mutex_);
+  Common::Mutex_unique_lock lock(mutex_);
   if (!effective_visibility() || !selectable() || spatial_reference_status() <= 0) return true;
   pick_parameters_ = Pick_parameters{Geometry::Point_2D(double(x), double(y)), window_side(width),
                                      window_side(height), max_count};
@@ -77,15 +78,17 @@ bool Graphics_layer::pick(const std::shared_ptr<HAL::Device>& device, float x, f
   return true;
 }
 
-bool Graphics_layer::wait_for_pick_(std::unique_lock<std::mutex>& lock, std::vector<int>& ids) {
+// The analysis cannot see that lock holds mutex_ (it came in by reference).
+bool Graphics_layer::wait_for_pick_(Common::Mutex_unique_lock& lock,
+                                    std::vector<int>& ids) PELLTIDE_NO_THREAD_SAFETY_ANALYSIS {
   pick_pending_ = true;
   picked_ids_.clear();
   lock.unlock();
   bool served = false;
   {
-    std::unique_lock<std::mutex> event(pick_mutex_);
+    Common::Mutex_unique_lock event(pick_mutex_);
     served = pick_condition_.wait_for(event, std::chrono::milliseconds(pick_wait_limit_ms_.load()),
-                                      [this] { return pick_done_; });
+                                      [this]() PELLTIDE_REQUIRES(pick_mutex_) { return pick_done_; });
     pick_done_ = false;
   }
   lock.lock();
@@ -98,7 +101,7 @@ bool Graphics_layer::wait_for_pick_(std::unique_lock<std::mutex>& lock, std::vec
     }
     // A frame served it after the wait ended: it set the event inside the
     // layer mutex, so the event is set now and is consumed with the answer.
-    std::lock_guard<std::mutex> event(pick_mutex_);
+    Common::Mutex_lock event(pick_mutex_);
     pick_done_ = false;
   }
   ids = std::move(picked_ids_);
@@ -120,7 +123,7 @@ std::size_t Graphics_layer::pick(std::deque<int>& ids, const SkPath& path, std::
     display->update_transform(display->center(), display->anchor(), display->scale(), display->rotation(), true);
   }
 
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   if (!fringe_.is_empty() && (fringe_.xmax == fringe_.xmin || fringe_.ymax == fringe_.ymin)) recalc_fringe_();
   Pick_helper helper(path, fringe_, display, 1.0, true);
   struct Hit {
@@ -173,7 +176,7 @@ std::vector<int> Graphics_layer::pick(const SkPath& path, int max_count) {
 
 void Graphics_layer::signal_pick_done_() {
   {
-    std::lock_guard<std::mutex> event(pick_mutex_);
+    Common::Mutex_lock event(pick_mutex_);
     pick_done_ = true;
   }
   pick_condition_.notify_one();

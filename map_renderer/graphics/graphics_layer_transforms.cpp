@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/mutex.h"
 #include "geometry/model/point.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/graphics/graphics_layer.h"
@@ -44,7 +45,7 @@ void Graphics_layer::rotate_graphic(int id, float degrees) {
 }
 
 float Graphics_layer::get_graphic_rotation(int id) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return get_graphic_by_id_(id)->orientation_angle();
 }
 
@@ -56,12 +57,12 @@ void Graphics_layer::scale_graphic(int id, float factor) {
 }
 
 void Graphics_layer::set_graphic_alpha(int id, unsigned char alpha) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   if (get_graphic_by_id_(id)->set_graphic_alpha(alpha)) set_changed_();
 }
 
 unsigned char Graphics_layer::set_graphic_alpha_delta(int id, int delta) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   const auto graphic = get_graphic_by_id_(id);
   const int current = graphic->alpha();
   // In long arithmetic: a delta near the int limits must not overflow.
@@ -79,13 +80,13 @@ void Graphics_layer::transform_graphic(int id, const Transform_info& info) {
 }
 
 void Graphics_layer::set_graphic_symbol_offset(int id, const Geometry::Point_2D& offset) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   if (get_graphic_by_id_(id)->set_symbol_offset(offset)) set_changed_();
   graphic_updated_(id);
 }
 
 Geometry::Point_2D Graphics_layer::get_graphic_symbol_offset(int id) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   const auto graphic = get_graphic_by_id_(id);
   if (const auto* marker = dynamic_cast<const Marker_symbol*>(graphic->query_symbol().get())) {
     return Geometry::Point_2D(marker->xoffset(), marker->yoffset());

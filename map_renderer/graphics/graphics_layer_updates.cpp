@@ -8,6 +8,7 @@
 
 #include "common/exception.h"
 #include "common/json_exception.h"
+#include "common/mutex.h"
 #include "common/process_settings.h"
 #include "map_renderer/dispatch/dispatch_thread.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
@@ -110,12 +111,12 @@ void Graphics_layer::add_graphics(const std::vector<std::shared_ptr<Graphic>>& g
 }
 
 std::size_t Graphics_layer::graphics_count() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return graphics_.size();
 }
 
 std::vector<int> Graphics_layer::get_graphics_ids() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   std::vector<int> ids;
   ids.reserve(graphics_.size());
   for (const auto& entry : graphics_) ids.push_back(entry.first);
@@ -123,7 +124,7 @@ std::vector<int> Graphics_layer::get_graphics_ids() const {
 }
 
 std::vector<int> Graphics_layer::get_selected_graphic_ids() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   std::vector<int> ids;
   for (const auto& entry : graphics_) {
     if (entry.second->selected()) ids.push_back(entry.first);
@@ -132,7 +133,7 @@ std::vector<int> Graphics_layer::get_selected_graphic_ids() const {
 }
 
 std::vector<std::shared_ptr<Graphic>> Graphics_layer::get_graphics() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   std::vector<std::shared_ptr<Graphic>> copies;
   copies.reserve(graphics_.size());
   for (const auto& entry : graphics_) copies.push_back(entry.second->clone());
@@ -173,7 +174,7 @@ void Graphics_layer::replace_graphic_(int id, const std::shared_ptr<Graphic>& gr
 }
 
 void Graphics_layer::remove_graphic(int id) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   const auto found = graphics_.find(id);
   if (found == graphics_.end()) Common::throw_exception(k_invalid_graphic_id, k_remove_where);
   const std::shared_ptr<Graphic_2D> graphic = found->second;
@@ -188,7 +189,7 @@ void Graphics_layer::remove_graphic(int id) {
 }
 
 void Graphics_layer::remove_graphics(const std::vector<int>& ids) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   for (const int id : ids) {
     const auto graphic = get_graphic_by_id_(id);
     draw_index_removed_(graphic->draw_index());
@@ -289,7 +290,7 @@ void Graphics_layer::process_message_(const std::shared_ptr<Message>&) {
     Build_failure_callback report;
     bool done = false;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      Common::Mutex_lock lock(mutex_);
       if (!failures.empty()) report = build_failure_callback_;
       if (pending_queue_.empty()) {
         update_posted_.exchange(false);
@@ -308,7 +309,7 @@ void Graphics_layer::do_sequence_updates_(std::vector<Build_failure>& failures) 
   Map_binding_locker binding(self_());
   if (!binding.locked()) return;
   for (;;) {
-    std::unique_lock<std::mutex> lock(mutex_);
+    Common::Mutex_unique_lock lock(mutex_);
     const double start = seconds_now();
     // The time test comes before each graphic, so every slice builds one.
     while (!pending_queue_.empty() && (seconds_now() - start) * 1000 < slice_milliseconds) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/exception.h"
+#include "common/mutex.h"
 #include "geometry/model/point.h"
 #include "labeling/classes/label_class.h"
 #include "labeling/engine/label_engine.h"
@@ -47,14 +48,14 @@ double points_per_pixel() { return double(points_conversion_factor()) / double(p
 }  // namespace
 
 void Label_layer::Signal::set() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   set_ = true;
   condition_.notify_one();
 }
 
 void Label_layer::Signal::wait() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  condition_.wait(lock, [this] { return set_; });
+  Common::Mutex_unique_lock lock(mutex_);
+  condition_.wait(lock, [this]() PELLTIDE_REQUIRES(mutex_) { return set_; });
   set_ = false;
 }
 
@@ -150,7 +151,7 @@ void Label_layer::check_texture_fonts_() {
   const std::shared_ptr<Vector_pipeline>& pipeline = binding.map()->vector_pipeline();
   bool ready = true;
   {
-    std::lock_guard<std::mutex> lock(label_classes_mutex_);
+    Common::Mutex_lock lock(label_classes_mutex_);
     // Every class is asked, so that all missing fonts are requested at once.
     for (const auto& label_class : texture_font_label_classes_) {
       const std::shared_ptr<Text_symbol> text_symbol = class_text_symbol(*label_class);
@@ -258,12 +259,12 @@ void Label_layer::before_add_update_label_class(const std::shared_ptr<Labeling::
   if (!text_symbol || text_symbol->type() != Symbol_type::texture_font_symbol) return;
   label_engine_->cancel_update_labels();
   font_check_done_.store(false);
-  std::lock_guard<std::mutex> lock(label_classes_mutex_);
+  Common::Mutex_lock lock(label_classes_mutex_);
   texture_font_label_classes_.insert(label_class);
 }
 
 void Label_layer::before_remove_label_class(const std::shared_ptr<Labeling::Label_class>& label_class) {
-  std::lock_guard<std::mutex> lock(label_classes_mutex_);
+  Common::Mutex_lock lock(label_classes_mutex_);
   texture_font_label_classes_.erase(label_class);
 }
 

@@ -17,12 +17,12 @@
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_set>
 #include <vector>
 
+#include "common/mutex.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
 #include "labeling/engine/label_layer_interface.h"
@@ -152,9 +152,9 @@ class Label_layer : public Graphics_layer, public Labeling::Label_layer_interfac
     void wait();
 
    private:
-    std::mutex mutex_;
-    std::condition_variable condition_;
-    bool set_ = false;
+    Common::Mutex mutex_;
+    std::condition_variable_any condition_;
+    bool set_ PELLTIDE_GUARDED_BY(mutex_) = false;
   };
   struct Class_hash {
     std::size_t operator()(const std::shared_ptr<const Labeling::Label_class>& label_class) const {
@@ -190,8 +190,8 @@ class Label_layer : public Graphics_layer, public Labeling::Label_layer_interfac
   std::atomic<float> reload_rotation_{0};
 
   // The tracked texture-font classes, guarded by label_classes_mutex_.
-  std::mutex label_classes_mutex_;
-  Class_set texture_font_label_classes_ = Class_set(10);  // buckets
+  Common::Mutex label_classes_mutex_;
+  Class_set texture_font_label_classes_ PELLTIDE_GUARDED_BY(label_classes_mutex_) = Class_set(10);  // buckets
   std::atomic<bool> font_check_done_{false};
   std::atomic<bool> labels_ready_{false};
 
@@ -206,8 +206,9 @@ class Label_layer : public Graphics_layer, public Labeling::Label_layer_interfac
   std::atomic<std::thread::id> animation_thread_id_{};
 
   // The animated graphics, guarded by animation_mutex_.
-  mutable std::mutex animation_mutex_;
-  std::unordered_set<int> animated_graphics_ = std::unordered_set<int>(10);  // buckets
+  mutable Common::Mutex animation_mutex_;
+  std::unordered_set<int> animated_graphics_ PELLTIDE_GUARDED_BY(animation_mutex_) =
+      std::unordered_set<int>(10);  // buckets
   std::atomic<bool> animation_running_{false};
   std::atomic<bool> animation_stop_{false};
 };

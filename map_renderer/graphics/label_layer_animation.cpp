@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/exception.h"
+#include "common/mutex.h"
 #include "map_renderer/animation/animation.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/graphics/label_layer.h"
@@ -82,7 +83,7 @@ void Label_layer::remove_graphic(int id) {
 }
 
 bool Label_layer::is_graphic_visible(int id) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   return (get_graphic_by_id_(id)->get_attribute(k_fade).value_as_number<unsigned>() & fade_visible) != 0;
 }
 
@@ -115,7 +116,7 @@ void Label_layer::set_label_angle_(int id, double degrees) {
 }
 
 void Label_layer::add_animated_(int id) {
-  std::lock_guard<std::mutex> lock(animation_mutex_);
+  Common::Mutex_lock lock(animation_mutex_);
   animated_graphics_.insert(id);
   // A frame may have looked for animations between the graphic's change and
   // this: the next one starts the thread.
@@ -123,17 +124,17 @@ void Label_layer::add_animated_(int id) {
 }
 
 std::size_t Label_layer::animated_graphics_count_() const {
-  std::lock_guard<std::mutex> lock(animation_mutex_);
+  Common::Mutex_lock lock(animation_mutex_);
   return animated_graphics_.size();
 }
 
 void Label_layer::erase_animated_(int id) {
-  std::lock_guard<std::mutex> lock(animation_mutex_);
+  Common::Mutex_lock lock(animation_mutex_);
   animated_graphics_.erase(id);
 }
 
 std::vector<int> Label_layer::animated_graphic_ids_() const {
-  std::lock_guard<std::mutex> lock(animation_mutex_);
+  Common::Mutex_lock lock(animation_mutex_);
   return std::vector<int>(animated_graphics_.begin(), animated_graphics_.end());
 }
 
@@ -211,7 +212,7 @@ bool Label_layer::step_label_animation_() {
   if (ids.empty()) return false;
   std::vector<int> removals;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Common::Mutex_lock lock(mutex_);
     for (const int id : ids) {
       const std::shared_ptr<Graphic_2D> graphic = try_get_graphic_by_id_(id);
       bool running = false;
@@ -263,14 +264,14 @@ void Label_layer::animate_labels_() {
   finished_signal_.set();
   // A graphic that joined just before the flag was cleared needs a frame to
   // start the next thread.
-  std::lock_guard<std::mutex> lock(animation_mutex_);
+  Common::Mutex_lock lock(animation_mutex_);
   if (!animated_graphics_.empty()) set_changed_();
 }
 
 void Label_layer::start_animation_thread_if_needed_() {
   bool empty;
   {
-    std::lock_guard<std::mutex> lock(animation_mutex_);
+    Common::Mutex_lock lock(animation_mutex_);
     empty = animated_graphics_.empty();
   }
   if (empty || animation_stop_.load() || animation_running_.exchange(true)) return;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/exception.h"
+#include "common/mutex.h"
 #include "map_renderer/settings/map_utilities.h"
 #include "platform/raster/sk_bitmap.h"
 #include "platform/raster/sk_canvas.h"
@@ -102,7 +103,7 @@ void Layer::reset_group_values_() {
 
 void Layer::set_spatial_reference_(const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference,
                                    const std::vector<std::shared_ptr<Geometry::Spatial_reference>>* supported) {
-  std::lock_guard<std::mutex> guard(content_mutex_);
+  Common::Mutex_lock guard(content_mutex_);
   spatial_reference_status_ = not_verified;
   spatial_reference_ = spatial_reference;
   if (supported != nullptr) {
@@ -114,14 +115,14 @@ void Layer::set_spatial_reference_(const std::shared_ptr<Geometry::Spatial_refer
 
 void Layer::set_spatial_reference_(const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference,
                                    int status) {
-  std::lock_guard<std::mutex> guard(content_mutex_);
+  Common::Mutex_lock guard(content_mutex_);
   spatial_reference_ = spatial_reference;
   spatial_reference_status_ = status;
   supported_spatial_references_.clear();
 }
 
 void Layer::copy_spatial_reference_from_(const Layer& other) {
-  std::lock_guard<std::mutex> guard(other.content_mutex_);
+  Common::Mutex_lock guard(other.content_mutex_);
   spatial_reference_ = other.spatial_reference_;
   supported_spatial_references_ = other.supported_spatial_references_;
   status_callback_ = other.status_callback_;
@@ -130,18 +131,18 @@ void Layer::copy_spatial_reference_from_(const Layer& other) {
 }
 
 void Layer::reset_spatial_reference_verification_() {
-  std::lock_guard<std::mutex> guard(content_mutex_);
+  Common::Mutex_lock guard(content_mutex_);
   status_callback_.reset();
   if (spatial_reference_status_ >= 0) spatial_reference_status_ = not_verified;
 }
 
 int Layer::spatial_reference_status() const {
-  std::lock_guard<std::mutex> guard(content_mutex_);
+  Common::Mutex_lock guard(content_mutex_);
   return spatial_reference_status_;
 }
 
 bool Layer::verify_spatial_reference(const std::shared_ptr<Geometry::Spatial_reference>& map_spatial_reference) {
-  std::lock_guard<std::mutex> guard(content_mutex_);
+  Common::Mutex_lock guard(content_mutex_);
   if (spatial_reference_status_ == not_verified) {
     if (!spatial_reference_) {
       spatial_reference_status_ = no_spatial_reference;

@@ -11,11 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "cim_rasterizer/properties/color_rgba.h"
+#include "common/mutex.h"
 #include "geometry/core/envelope_2d.h"
 
 class SkBitmap;
@@ -147,19 +147,21 @@ class Layer {
   explicit Layer(const Layer* other);
 
   // Takes other's spatial reference, supported list, callback, status and
-  // render pixels per inch (for the copies of derived layers).
-  void copy_spatial_reference_from_(const Layer& other);
+  // render pixels per inch (for the copies of derived layers), under other's
+  // content mutex; this layer is still being made, so its own is not taken.
+  void copy_spatial_reference_from_(const Layer& other) PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
   // Drops the callback and sends a verified status back to not_verified, so
   // the next map verifies the layer again. Called when it leaves a map.
   void reset_spatial_reference_verification_();
 
   bool initialized_ = false;
   // Guards the spatial reference, the supported list, the callback and the status.
-  mutable std::mutex content_mutex_;
-  std::shared_ptr<Geometry::Spatial_reference> spatial_reference_;
-  std::vector<std::shared_ptr<Geometry::Spatial_reference>> supported_spatial_references_;
-  std::shared_ptr<Spatial_reference_status_callback> status_callback_;
-  int spatial_reference_status_ = none_yet;
+  mutable Common::Mutex content_mutex_;
+  std::shared_ptr<Geometry::Spatial_reference> spatial_reference_ PELLTIDE_GUARDED_BY(content_mutex_);
+  std::vector<std::shared_ptr<Geometry::Spatial_reference>> supported_spatial_references_
+      PELLTIDE_GUARDED_BY(content_mutex_);
+  std::shared_ptr<Spatial_reference_status_callback> status_callback_ PELLTIDE_GUARDED_BY(content_mutex_);
+  int spatial_reference_status_ PELLTIDE_GUARDED_BY(content_mutex_) = none_yet;
   Geometry::Envelope_2D initial_extent_;
 
  private:

@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include "common/exception.h"
+#include "common/mutex.h"
 #include "map_renderer/layers/layer_host.h"
 
 namespace Kaldo_pelltide {
@@ -27,7 +28,7 @@ Layer_2D::Map_binding_locker::Map_binding_locker(const std::shared_ptr<Layer_2D>
   if (!layer_) return;
   Layer_host* bound = nullptr;
   {
-    std::lock_guard<std::mutex> guard(layer_->binding_mutex_);
+    Common::Mutex_lock guard(layer_->binding_mutex_);
     if (layer_->bound_map_ != nullptr) {
       ++layer_->binding_lock_count_;
       bound = layer_->bound_map_;
@@ -55,7 +56,7 @@ Layer_2D::Layer_2D(const std::shared_ptr<Spatial_reference_status_callback>& cal
 
 Layer_2D::Layer_2D(const Layer_2D* other) : Layer(other) {
   copy_spatial_reference_from_(*other);
-  std::lock_guard<std::mutex> guard(other->binding_mutex_);
+  Common::Mutex_lock guard(other->binding_mutex_);
   bound_map_ = other->bound_map_;
 }
 
@@ -75,7 +76,7 @@ void Layer_2D::process_message_(const std::shared_ptr<Message>&) {
 
 bool Layer_2D::bind_to_map_(Layer_host* map) {
   if (map == nullptr) return false;
-  std::unique_lock<std::mutex> lock(binding_mutex_);
+  Common::Mutex_unique_lock lock(binding_mutex_);
   if (bound_map_ != nullptr) {
     if (!unbind_pending_) return false;
     // With holders left the pending unbinding can still be called off; with
@@ -96,7 +97,7 @@ bool Layer_2D::bind_to_map_(Layer_host* map) {
 }
 
 void Layer_2D::unbind_from_map_(bool force) {
-  std::unique_lock<std::mutex> lock(binding_mutex_);
+  Common::Mutex_unique_lock lock(binding_mutex_);
   if (bound_map_ == nullptr) return;
   if (binding_lock_count_ >= 1 && !force) {
     unbind_pending_ = true;
@@ -117,12 +118,12 @@ void Layer_2D::unbind_from_map_(bool force) {
 }
 
 void Layer_2D::lock_map_binding_() {
-  std::lock_guard<std::mutex> guard(binding_mutex_);
+  Common::Mutex_lock guard(binding_mutex_);
   if (bound_map_ != nullptr) ++binding_lock_count_;
 }
 
 void Layer_2D::unlock_map_binding_() {
-  std::unique_lock<std::mutex> lock(binding_mutex_);
+  Common::Mutex_unique_lock lock(binding_mutex_);
   if (bound_map_ == nullptr) return;
   const int count = binding_lock_count_--;
   // The request stays pending until the unbinding is done: a bind to another
@@ -134,17 +135,17 @@ void Layer_2D::unlock_map_binding_() {
 }
 
 Layer_host* Layer_2D::bound_map() const {
-  std::lock_guard<std::mutex> guard(binding_mutex_);
+  Common::Mutex_lock guard(binding_mutex_);
   return bound_map_;
 }
 
 int Layer_2D::binding_lock_count() const {
-  std::lock_guard<std::mutex> guard(binding_mutex_);
+  Common::Mutex_lock guard(binding_mutex_);
   return binding_lock_count_;
 }
 
 bool Layer_2D::unbind_pending() const {
-  std::lock_guard<std::mutex> guard(binding_mutex_);
+  Common::Mutex_lock guard(binding_mutex_);
   return unbind_pending_;
 }
 

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
+#include "common/mutex.h"
 #include "common/queued_thread.h"
 #include "map_renderer/layers/layer.h"
 
@@ -103,10 +103,10 @@ class Layer_2D : public virtual Layer, public std::enable_shared_from_this<Layer
 
  private:
   // Guards the three fields below.
-  mutable std::mutex binding_mutex_;
-  Layer_host* bound_map_ = nullptr;
-  int binding_lock_count_ = 0;
-  bool unbind_pending_ = false;
+  mutable Common::Mutex binding_mutex_;
+  Layer_host* bound_map_ PELLTIDE_GUARDED_BY(binding_mutex_) = nullptr;
+  int binding_lock_count_ PELLTIDE_GUARDED_BY(binding_mutex_) = 0;
+  bool unbind_pending_ PELLTIDE_GUARDED_BY(binding_mutex_) = false;
 };
 
 }  // namespace Map_renderer

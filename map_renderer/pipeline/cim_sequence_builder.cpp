@@ -9,6 +9,7 @@
 #include "cim_rasterizer/model/marker.h"
 #include "cim_rasterizer/model/symbol.h"
 #include "common/exception.h"
+#include "common/numeric_constants.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/multi_path.h"
 #include "hal/image/image_argb_32.h"
@@ -35,7 +36,6 @@ namespace Map_renderer {
 
 namespace {
 
-constexpr double k_degrees_per_radian = 57.29577951308232;
 constexpr double k_breakdown_tolerance = 1e-6;
 // Geometry type bit of the multi-vertex kinds with segments (lines, polylines, polygons).
 constexpr int k_segment_geometry_bit = 0x400;
@@ -275,7 +275,7 @@ void CIM_sequence_builder::draw_text(const std::string& text, const Cim_rasteriz
   const double theta = placement.angle;
   const double rx = placement.offset.x * std::cos(theta) - placement.offset.y * std::sin(theta);
   const double ry = placement.offset.x * std::sin(theta) + placement.offset.y * std::cos(theta);
-  const double d360 = folded_degrees_360(double(m_rotation) + theta * k_degrees_per_radian);
+  const double d360 = folded_degrees_360(double(m_rotation) + theta * Common::degrees_per_radian);
   const Geometry::Point_2D pixel_offset(float(rx * f) * pixels_per_inch() / points_conversion_factor(),
                                         float(ry * f) * pixels_per_inch() / points_conversion_factor());
   const auto font = m_vector_pipeline->textures_manager()->default_font();
@@ -324,7 +324,7 @@ bool breakdown_transformation(const Geometry::Transformation_2D& t, double& scal
   scale = std::sqrt(s1 * s2);
   if (!(std::fabs(b * a + e * d) < k_breakdown_tolerance)) return false;
   const double theta = std::atan2(-d, a);
-  angle_degrees = theta * k_degrees_per_radian;
+  angle_degrees = theta * Common::degrees_per_radian;
   translation = Geometry::Point_2D(c * std::cos(theta) - f * std::sin(theta), f * std::cos(theta) + c * std::sin(theta));
   return true;
 }

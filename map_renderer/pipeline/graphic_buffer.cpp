@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "common/exception.h"
+#include "common/mutex.h"
 #include "common/process_settings.h"
 #include "common/scoped_read_write_lock.h"
 #include "hal/device/gl_utils.h"
@@ -109,7 +110,7 @@ void Graphic_buffer::add_to_buffer(const Sequence::sptr& sequence) {
                             "virtual void Kaldo_pelltide::Map_renderer::Graphic_buffer::add_to_buffer(const "
                             "std::shared_ptr<Kaldo_pelltide::Map_renderer::Sequence>&)");
   }
-  std::lock_guard<std::mutex> guard(m_pending_mutex);
+  Common::Mutex_lock guard(m_pending_mutex);
   if (!m_pending_updates.emplace(sequence, Pending_update_type::add).second) return;
   bool known;
   {
@@ -127,7 +128,7 @@ void Graphic_buffer::add_to_buffer(const Sequence::sptr& sequence) {
 void Graphic_buffer::remove_from_buffer(const Sequence::sptr& sequence) {
   bool uncount = false;
   {
-    std::lock_guard<std::mutex> guard(m_pending_mutex);
+    Common::Mutex_lock guard(m_pending_mutex);
     Write_guard content(m_content_lock);
     const bool erased = m_pending_updates.erase(Pending_update(sequence, Pending_update_type::add)) != 0;
     if (m_sequences.count(sequence) != 0) {
@@ -142,7 +143,7 @@ void Graphic_buffer::remove_from_buffer(const Sequence::sptr& sequence) {
 
 void Graphic_buffer::clear_buffer() {
   {
-    std::lock_guard<std::mutex> guard(m_pending_mutex);
+    Common::Mutex_lock guard(m_pending_mutex);
     for (const auto& update : m_pending_updates) update.first->on_removed_from_buffer();
     m_pending_updates.clear();
   }
@@ -167,7 +168,7 @@ void Graphic_buffer::on_sequence_content_changed(const Sequence::sptr& sequence,
     for (const auto& runs : run_lists_()) runs->on_sequence_vertices_changed(sequence, flags);
   }
   {
-    std::lock_guard<std::mutex> guard(m_pending_mutex);
+    Common::Mutex_lock guard(m_pending_mutex);
     if (flags == vertex_values_changed) {
       m_pending_updates.emplace(sequence, placed ? Pending_update_type::vertices_changed : Pending_update_type::add);
     } else {
@@ -220,7 +221,7 @@ void Graphic_buffer::change_sequence_z_order(const Sequence::sptr& sequence, con
 }
 
 bool Graphic_buffer::vbo_update_required() {
-  std::lock_guard<std::mutex> guard(m_pending_mutex);
+  Common::Mutex_lock guard(m_pending_mutex);
   if (!m_pending_updates.empty()) m_update_pending.exchange(true);
   if (m_update_pending.load() && (Timer::now() - m_last_update_time.load()) * 1000.0 > m_update_interval_ms.load()) {
     m_update_pending.exchange(false);
@@ -232,7 +233,7 @@ bool Graphic_buffer::vbo_update_required() {
 // --- Run lists ---
 
 std::shared_ptr<Sequence_runs> Graphic_buffer::retrieve_sequence_runs(const Sequence_name& name) {
-  std::lock_guard<std::mutex> guard(m_runs_mutex);
+  Common::Mutex_lock guard(m_runs_mutex);
   auto& runs = m_runs[name];
   if (!runs) {
     switch (buffer_type()) {
@@ -251,7 +252,7 @@ std::shared_ptr<Sequence_runs> Graphic_buffer::retrieve_sequence_runs(const Sequ
 }
 
 std::vector<std::shared_ptr<Sequence_runs>> Graphic_buffer::run_lists_() {
-  std::lock_guard<std::mutex> guard(m_runs_mutex);
+  Common::Mutex_lock guard(m_runs_mutex);
   std::vector<std::shared_ptr<Sequence_runs>> all;
   for (const auto& entry : m_runs) all.push_back(entry.second);
   return all;
@@ -327,7 +328,7 @@ bool Graphic_buffer::apply_pending_updates_(const Device_ptr& device, Pending_up
                             "Kaldo_pelltide::Map_renderer::Graphic_buffer::Pending_update_type)");
   }
   std::vector<Pending_update> work;
-  std::unique_lock<std::mutex> pending(m_pending_mutex);
+  Common::Mutex_unique_lock pending(m_pending_mutex);
   Write_guard content(m_content_lock);
   if (m_pending_updates.empty()) return true;
   // Taken under the content lock: clear_buffer may change the sequences and

@@ -15,12 +15,12 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "common/mutex.h"
 #include "common/read_write_lock.h"
 #include "geometry/core/point_2d.h"
 #include "hal/device/graphics_hardware_resource.h"
@@ -210,8 +210,9 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
   std::atomic<int> m_vertex_bytes{0};
   std::atomic<int> m_index_bytes{0};
 
-  std::mutex m_pending_mutex;
-  std::unordered_set<Pending_update, Pending_update_hash, Pending_update_equal> m_pending_updates;  // m_pending_mutex
+  Common::Mutex m_pending_mutex;
+  std::unordered_set<Pending_update, Pending_update_hash, Pending_update_equal> m_pending_updates
+      PELLTIDE_GUARDED_BY(m_pending_mutex);  // m_pending_mutex
   std::atomic<bool> m_update_pending{false};
 
   Common::Read_write_lock m_content_lock;
@@ -225,8 +226,8 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
   // Written while uploading, cleared by each rebuild (GL thread).
   Pick_colour_table m_pick_colours;
 
-  std::mutex m_runs_mutex;
-  std::map<Sequence_name, std::shared_ptr<Sequence_runs>> m_runs;  // m_runs_mutex
+  Common::Mutex m_runs_mutex;
+  std::map<Sequence_name, std::shared_ptr<Sequence_runs>> m_runs PELLTIDE_GUARDED_BY(m_runs_mutex);  // m_runs_mutex
 
   // GL thread only.
   std::vector<unsigned char> m_scratch;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/exception.h"
+#include "common/mutex.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -87,7 +88,7 @@ Resource_request_manager::~Resource_request_manager() = default;
 
 void Resource_request_manager::initialize(Common::Queued_thread* request_thread,
                                           const std::shared_ptr<Resource_request_callback>& callback) {
-  std::lock_guard<std::mutex> guard(mutex_);
+  Common::Mutex_lock guard(mutex_);
   if (request_thread_ && callback_) return;
   request_thread_ = request_thread;
   callback_ = callback;
@@ -97,7 +98,7 @@ Resource_request_manager::Resource_ptr Resource_request_manager::get_or_request_
                                                                                          const Handler_ptr& handler) {
   Resource_ptr resource;
   {
-    std::lock_guard<std::mutex> guard(mutex_);
+    Common::Mutex_lock guard(mutex_);
     if (!request_thread_ || !callback_) throw_not_initialized();
     resource = cache_.item(name);
     if (!resource->is_null) return resource;
@@ -132,7 +133,7 @@ void Resource_request_manager::on_resource_available(const std::string& name, co
   const auto delivered = std::make_shared<const Resource>(resource);
   Handler_set handlers;
   {
-    std::lock_guard<std::mutex> guard(mutex_);
+    Common::Mutex_lock guard(mutex_);
     cache_.add(name, delivered);
     handlers = take_pending_(name);
   }
@@ -142,7 +143,7 @@ void Resource_request_manager::on_resource_available(const std::string& name, co
 void Resource_request_manager::on_resource_unavailable(const std::string& name) {
   Handler_set handlers;
   {
-    std::lock_guard<std::mutex> guard(mutex_);
+    Common::Mutex_lock guard(mutex_);
     handlers = take_pending_(name);
   }
   call_each(handlers, [&](Resource_received_handler& handler) { handler.on_resource_unavailable(name); });

@@ -8,11 +8,11 @@
 
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
 
+#include "common/mutex.h"
 #include "common/queued_thread.h"
 
 namespace Kaldo_pelltide {
@@ -123,14 +123,14 @@ class Resource_request_manager {
 
  private:
   // Takes the handlers waiting for name out of the pending map.
-  Handler_set take_pending_(const std::string& name);
+  Handler_set take_pending_(const std::string& name) PELLTIDE_REQUIRES(mutex_);
 
-  std::mutex mutex_;
+  Common::Mutex mutex_;
   // Guarded by mutex_.
-  Common::Queued_thread* request_thread_ = nullptr;
-  std::shared_ptr<Resource_request_callback> callback_;
-  std::unordered_map<std::string, Handler_set> pending_handlers_;
-  Resource_cache cache_;
+  Common::Queued_thread* request_thread_ PELLTIDE_GUARDED_BY(mutex_) = nullptr;
+  std::shared_ptr<Resource_request_callback> callback_ PELLTIDE_GUARDED_BY(mutex_);
+  std::unordered_map<std::string, Handler_set> pending_handlers_ PELLTIDE_GUARDED_BY(mutex_);
+  Resource_cache cache_ PELLTIDE_GUARDED_BY(mutex_);
 };
 
 }  // namespace Map_renderer

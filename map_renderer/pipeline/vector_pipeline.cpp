@@ -1,5 +1,6 @@
 #include "map_renderer/pipeline/vector_pipeline.h"
 
+#include "common/mutex.h"
 #include "hal/device/gl_utils.h"
 #include "hal/renderers/image_renderer.h"
 #include "hal/resources/frame_buffer.h"
@@ -88,7 +89,7 @@ void Vector_pipeline::realloc_graphics_hardware_resources(const Device_ptr& devi
 }
 
 void Vector_pipeline::set_resource_request_manager(const std::shared_ptr<Resource_request_manager>& manager) {
-  std::lock_guard<std::mutex> guard(resources_mutex_);
+  Common::Mutex_lock guard(resources_mutex_);
   manager_ = manager;
 }
 

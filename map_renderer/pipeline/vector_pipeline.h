@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "cim_rasterizer/properties/color_rgba.h"
 #include "common/mutex.h"
@@ -54,7 +53,8 @@ class Vector_pipeline : public std::enable_shared_from_this<Vector_pipeline> {
   // buffer and image renderer created; no GL call. When a manager's
   // initialize fails the later steps are skipped and the pipeline is
   // returned all the same. Throws what the first atlas's making throws.
-  static std::shared_ptr<Vector_pipeline> create();
+  // Fills the new pipeline before it is shared.
+  static std::shared_ptr<Vector_pipeline> create() PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
   explicit Vector_pipeline(Private_key);
   ~Vector_pipeline();
 
@@ -127,7 +127,7 @@ class Vector_pipeline : public std::enable_shared_from_this<Vector_pipeline> {
 
  private:
   // The steps of the first prepare; the caller holds m_ms_mutex.
-  bool init_graphics_hardware_resources_(const Device_ptr& device);
+  bool init_graphics_hardware_resources_(const Device_ptr& device) PELLTIDE_REQUIRES(m_ms_mutex);
 
   static int s_selection_size_in_pixels;
   static Text_rendering_mode s_text_rendering_mode;
@@ -137,7 +137,7 @@ class Vector_pipeline : public std::enable_shared_from_this<Vector_pipeline> {
   std::shared_ptr<Textures_manager> textures_manager_;
   std::shared_ptr<HAL::Image_renderer> image_renderer_;
   // Guarded by m_ms_mutex (GL thread).
-  std::shared_ptr<HAL::Frame_buffer> pick_frame_buffer_;
+  std::shared_ptr<HAL::Frame_buffer> pick_frame_buffer_ PELLTIDE_GUARDED_BY(m_ms_mutex);
   std::atomic<int> hardware_state_{hardware_not_created};
 
   bool bind_symbol_image_(const std::shared_ptr<Symbol_image>& symbol, const std::shared_ptr<Symbol_resource_bind>& bind);
@@ -154,11 +154,11 @@ class Vector_pipeline : public std::enable_shared_from_this<Vector_pipeline> {
   // Guarded by resources_mutex_: the map attaches the manager on the host's
   // thread, fill symbols make the outlines from any thread, handlers read
   // the error image on the host's thread.
-  mutable std::mutex resources_mutex_;
-  std::shared_ptr<Resource_request_manager> manager_;
-  std::shared_ptr<Simple_line_symbol> default_null_outline_;
-  std::shared_ptr<Simple_line_symbol> default_solid_outline_;
-  std::shared_ptr<HAL::Image_ARGB_32> download_error_image_;
+  mutable Common::Mutex resources_mutex_;
+  std::shared_ptr<Resource_request_manager> manager_ PELLTIDE_GUARDED_BY(resources_mutex_);
+  std::shared_ptr<Simple_line_symbol> default_null_outline_ PELLTIDE_GUARDED_BY(resources_mutex_);
+  std::shared_ptr<Simple_line_symbol> default_solid_outline_ PELLTIDE_GUARDED_BY(resources_mutex_);
+  std::shared_ptr<HAL::Image_ARGB_32> download_error_image_ PELLTIDE_GUARDED_BY(resources_mutex_);
 };
 
 }  // namespace Map_renderer

@@ -3,6 +3,7 @@
 // the default outlines of fill symbols and the download-error image.
 #include <string>
 
+#include "common/mutex.h"
 #include "hal/image/image_argb_32.h"
 #include "map_renderer/pipeline/download_error_icon.h"
 #include "map_renderer/pipeline/resource_request_manager.h"
@@ -54,7 +55,7 @@ bool Vector_pipeline::bind_symbol_resources(const std::shared_ptr<Symbol>& symbo
 std::shared_ptr<Resource_request_manager> Vector_pipeline::request_manager_() const {
   std::shared_ptr<Resource_request_manager> manager;
   {
-    std::lock_guard<std::mutex> guard(resources_mutex_);
+    Common::Mutex_lock guard(resources_mutex_);
     manager = manager_;
   }
   if (!manager) Resource_request_manager::throw_not_initialized();
@@ -85,30 +86,30 @@ bool Vector_pipeline::bind_texture_font_(const std::shared_ptr<Texture_font_symb
 }
 
 bool Vector_pipeline::init_default_outlines_() {
-  std::lock_guard<std::mutex> guard(resources_mutex_);
+  Common::Mutex_lock guard(resources_mutex_);
   if (!default_null_outline_) default_null_outline_ = make_outline(1.0f, Simple_line_symbol_style::null);
   if (!default_solid_outline_) default_solid_outline_ = make_outline(1.5f, Simple_line_symbol_style::solid);
   return default_null_outline_ && default_solid_outline_;
 }
 
 std::shared_ptr<Simple_line_symbol> Vector_pipeline::default_null_outline() const {
-  std::lock_guard<std::mutex> guard(resources_mutex_);
+  Common::Mutex_lock guard(resources_mutex_);
   return default_null_outline_;
 }
 
 std::shared_ptr<Simple_line_symbol> Vector_pipeline::default_solid_outline() const {
-  std::lock_guard<std::mutex> guard(resources_mutex_);
+  Common::Mutex_lock guard(resources_mutex_);
   return default_solid_outline_;
 }
 
 std::shared_ptr<HAL::Image_ARGB_32> Vector_pipeline::download_error_image() const {
-  std::lock_guard<std::mutex> guard(resources_mutex_);
+  Common::Mutex_lock guard(resources_mutex_);
   return download_error_image_;
 }
 
 void Vector_pipeline::make_download_error_image_() {
   auto image = HAL::Image_ARGB_32::create(std::string(c_image_download_error_icon));
-  std::lock_guard<std::mutex> guard(resources_mutex_);
+  Common::Mutex_lock guard(resources_mutex_);
   download_error_image_ = std::move(image);
 }
 
@@ -116,7 +117,7 @@ void Vector_pipeline::drop_symbol_resources_() {
   std::shared_ptr<Simple_line_symbol> null_outline, solid_outline;
   std::shared_ptr<HAL::Image_ARGB_32> image;
   {
-    std::lock_guard<std::mutex> guard(resources_mutex_);
+    Common::Mutex_lock guard(resources_mutex_);
     null_outline.swap(default_null_outline_);
     solid_outline.swap(default_solid_outline_);
     image.swap(download_error_image_);

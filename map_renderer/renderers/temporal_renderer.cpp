@@ -1,6 +1,7 @@
 #include "map_renderer/renderers/temporal_renderer.h"
 
 #include "common/json_writer.h"
+#include "common/mutex.h"
 #include "map_renderer/graphic_model/graphic.h"
 #include "map_renderer/symbols/symbol.h"
 
@@ -36,7 +37,7 @@ Temporal_renderer::Temporal_renderer(const Temporal_renderer& other)
       track_renderer_(other.track_renderer_),
       symbol_ager_(other.symbol_ager_),
       track_id_field_(other.track_id_field_) {
-  std::lock_guard<std::mutex> lock(other.time_mutex_);
+  Common::Mutex_lock lock(other.time_mutex_);
   time_extent_ = other.time_extent_;
   time_stamp_field_ = other.time_stamp_field_;
 }
@@ -51,7 +52,7 @@ Temporal_renderer& Temporal_renderer::operator=(const Temporal_renderer& other) 
   Time_extent extent;
   std::string field;
   {
-    std::lock_guard<std::mutex> lock(other.time_mutex_);
+    Common::Mutex_lock lock(other.time_mutex_);
     extent = other.time_extent_;
     field = other.time_stamp_field_;
   }
@@ -99,7 +100,7 @@ std::shared_ptr<Symbol> Temporal_renderer::get_symbol(const std::shared_ptr<Grap
   Time_extent extent;
   std::string field;
   {
-    std::lock_guard<std::mutex> lock(time_mutex_);
+    Common::Mutex_lock lock(time_mutex_);
     extent = time_extent_;
     field = time_stamp_field_;
   }
@@ -124,12 +125,12 @@ void Temporal_renderer::get_symbols_(Symbols&) const {}
 void Temporal_renderer::query_symbols_(Symbols&) {}
 
 void Temporal_renderer::set_time_extent_(const Time_extent& extent) {
-  std::lock_guard<std::mutex> lock(time_mutex_);
+  Common::Mutex_lock lock(time_mutex_);
   if (time_extent_ != extent) time_extent_ = extent;
 }
 
 void Temporal_renderer::set_time_stamp_field_(const std::string& field) {
-  std::lock_guard<std::mutex> lock(time_mutex_);
+  Common::Mutex_lock lock(time_mutex_);
   if (time_stamp_field_ != field) time_stamp_field_ = field;
 }
 

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "common/mutex.h"
 #include "map_renderer/renderers/renderer.h"
 #include "map_renderer/view/time_extent.h"
 
@@ -133,9 +133,9 @@ class Temporal_renderer : public Renderer, public std::enable_shared_from_this<T
   std::string track_id_field_;
   // Written by the engine on the arranging thread, read by get_symbol on the
   // drawing threads: guarded by time_mutex_.
-  mutable std::mutex time_mutex_;
-  Time_extent time_extent_;
-  std::string time_stamp_field_;
+  mutable Common::Mutex time_mutex_;
+  Time_extent time_extent_ PELLTIDE_GUARDED_BY(time_mutex_);
+  std::string time_stamp_field_ PELLTIDE_GUARDED_BY(time_mutex_);
   // Set by binding, under the bound layer's lock.
   std::shared_ptr<Temporal_renderer_callback> callback_;
   std::shared_ptr<Temporal_renderer_engine> engine_;

@@ -1,7 +1,7 @@
 // Process-wide settings of the renderer: display density, the points-to-pixels
-// factor and the colour byte order of exported images. Plain values without a
-// lock: written at start-up and by Map::create before a map starts its
-// threads, read from every thread.
+// factor and the colour byte order of exported images. Written at start-up
+// and by Map::create (also while other maps run), read from every thread:
+// each value is read and written whole, atomically, and orders nothing else.
 #pragma once
 
 namespace Kaldo_pelltide {

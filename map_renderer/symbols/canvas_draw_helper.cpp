@@ -8,6 +8,7 @@
 #include "cim_rasterizer/model/marker.h"
 #include "cim_rasterizer/model/symbol.h"
 #include "common/exception.h"
+#include "common/numeric_constants.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/point.h"
 #include "hal/image/image_argb_32.h"
@@ -26,7 +27,6 @@ using Cim_rasterizer::Color_RGBA;
 using Horizontal = Cim_rasterizer::Text_info::Horizontal_alignment;
 using Vertical = Cim_rasterizer::Text_info::Vertical_alignment;
 
-constexpr double k_degrees_per_radian = 57.29577951308232;
 // Sides beyond this are refused before they become ints.
 constexpr double k_max_side = 65536.0;
 
@@ -404,7 +404,7 @@ void Canvas_draw_helper::draw_text(const std::string& text, const Cim_rasterizer
   if (placement.angle != 0) {
     canvas_->save();
     canvas_->translate(at.fX + a, at.fY + c);
-    canvas_->rotate(float(placement.angle * k_degrees_per_radian));
+    canvas_->rotate(float(placement.angle * Common::degrees_per_radian));
     canvas_->translate(-(at.fX + a), -(at.fY + c));
   }
   const float halo_width = float(info.outline_width * get_ref_scale_ratio() * 2);
@@ -476,7 +476,7 @@ void Canvas_draw_helper::draw_image(const std::shared_ptr<Cim_rasterizer::Image>
     transform = SkMatrix::MakeTrans(px, py);
     if (placement.angle != 0) {
       SkMatrix r;
-      r.setRotate(float(placement.angle * k_degrees_per_radian));
+      r.setRotate(float(placement.angle * Common::degrees_per_radian));
       transform.preConcat(r);
     }
     transform.preConcat(SkMatrix::MakeScale(sx, sy));

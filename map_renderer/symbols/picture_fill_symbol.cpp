@@ -9,6 +9,7 @@
 #include "common/exception.h"
 #include "common/json_parser.h"
 #include "common/json_writer.h"
+#include "common/mutex.h"
 #include "hal/image/image_argb_32.h"
 #include "map_renderer/settings/map_utilities.h"
 #include "map_renderer/symbols/sequence_name.h"
@@ -169,7 +170,7 @@ std::shared_ptr<Symbol> Picture_fill_symbol::clone() const { return std::make_sh
 void Picture_fill_symbol::build_internal_symbol() {
   auto symbol = std::make_shared<Cim_rasterizer::Symbol>();
   {
-    std::lock_guard<std::mutex> guard(image_mutex_);
+    Common::Mutex_lock guard(image_mutex_);
     const auto marker = create_picture_marker(width_, height_, 0, 0, 0, opacity_,
                                               Picture_data::image_type_of(content_type_), picture_data_.image, 0, 0,
                                               true);
@@ -216,7 +217,7 @@ void Picture_fill_symbol::set_yscale(const float& y) { set_if_changed(yscale_, y
 std::shared_ptr<HAL::Image_ARGB_32> Picture_fill_symbol::image() const { return picture_().image; }
 
 Symbol_picture Picture_fill_symbol::picture_() const {
-  std::lock_guard<std::mutex> guard(image_mutex_);
+  Common::Mutex_lock guard(image_mutex_);
   return picture_data_;
 }
 
@@ -225,7 +226,7 @@ void Picture_fill_symbol::set_image(const std::shared_ptr<HAL::Image_ARGB_32>& i
 }
 
 void Picture_fill_symbol::set_picture_(const Symbol_picture& picture, bool force_size) {
-  std::lock_guard<std::mutex> guard(image_mutex_);
+  Common::Mutex_lock guard(image_mutex_);
   // Computed here, before the picture is shared with the glyph builders.
   if (picture.image) picture.image->checksum();
   picture_data_ = picture;
@@ -263,7 +264,7 @@ bool Picture_fill_symbol::register_symbol(const std::shared_ptr<Graphic_buffer>&
   // taken (it reads the picture through it).
   std::string name;
   get_unique_name_(name, 0);
-  std::lock_guard<std::mutex> guard(image_mutex_);
+  Common::Mutex_lock guard(image_mutex_);
   return symbol_sequence_builder().register_picture_glyph(
       *buffer, picture_data_, name, unique_name_, dirty_, this, true,
       "Failed to create glyph for picture fill symbol",

@@ -152,10 +152,10 @@ class Picture_fill_symbol : public Fill_symbol, public Symbol_data_provider, pub
   // set_image with the bytes the picture was read from (null: none).
   void set_picture_(const Symbol_picture& picture, bool force_size);
   // Requires: image_mutex_ held.
-  bool set_size_from_image_(const std::shared_ptr<HAL::Image_ARGB_32>& image);
+  bool set_size_from_image_(const std::shared_ptr<HAL::Image_ARGB_32>& image) PELLTIDE_REQUIRES(image_mutex_);
   Symbol_picture picture_() const;
 
-  Symbol_picture picture_data_;  // guarded by image_mutex_
+  Symbol_picture picture_data_ PELLTIDE_GUARDED_BY(image_mutex_);  // guarded by image_mutex_
   std::int32_t opacity_ = 255;
   std::int32_t content_type_ = Picture_data::png;
   float width_ = 0;   // points

@@ -10,6 +10,7 @@
 #include "common/exception.h"
 #include "common/json_parser.h"
 #include "common/json_writer.h"
+#include "common/mutex.h"
 #include "hal/image/image_argb_32.h"
 #include "map_renderer/settings/map_utilities.h"
 #include "map_renderer/symbols/sequence_name.h"
@@ -161,7 +162,7 @@ void Picture_marker_symbol::set_opacity(std::int32_t opacity) {
 std::shared_ptr<HAL::Image_ARGB_32> Picture_marker_symbol::image() const { return picture_().image; }
 
 Symbol_picture Picture_marker_symbol::picture_() const {
-  std::lock_guard<std::mutex> guard(image_mutex_);
+  Common::Mutex_lock guard(image_mutex_);
   return picture_data_;
 }
 
@@ -170,7 +171,7 @@ void Picture_marker_symbol::set_image(const std::shared_ptr<HAL::Image_ARGB_32>&
 }
 
 void Picture_marker_symbol::set_picture_(const Symbol_picture& picture, bool force_size) {
-  std::lock_guard<std::mutex> guard(image_mutex_);
+  Common::Mutex_lock guard(image_mutex_);
   // Computed here, before the picture is shared with the glyph builders.
   const std::uint32_t checksum = picture.image ? picture.image->checksum() : 0;
   if (picture_data_.image && picture.image && picture_data_.image->checksum() == checksum) return;
@@ -235,7 +236,7 @@ bool Picture_marker_symbol::get_unique_name_(std::string& name, int) const {
 }
 
 void Picture_marker_symbol::build_internal_symbol() {
-  std::lock_guard<std::mutex> guard(image_mutex_);
+  Common::Mutex_lock guard(image_mutex_);
   const auto& picture = picture_data_.image;
   if (!picture || !picture->has_data()) return;
   internal_symbol_ = create_symbol_pms(width_, height_, angle_, xoffset_, yoffset_, opacity_,
@@ -248,7 +249,7 @@ bool Picture_marker_symbol::register_symbol(const std::shared_ptr<Graphic_buffer
   // taken (it reads the picture through it).
   std::string name;
   get_unique_name_(name, 0);
-  std::lock_guard<std::mutex> guard(image_mutex_);
+  Common::Mutex_lock guard(image_mutex_);
   return symbol_sequence_builder().register_picture_glyph(
       *buffer, picture_data_, name, unique_name_, dirty_, this, false,
       "Failed to get glyph for picture marker symbol",

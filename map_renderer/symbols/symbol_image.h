@@ -5,8 +5,9 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
+
+#include "common/mutex.h"
 
 namespace Kaldo_pelltide {
 namespace HAL {
@@ -36,7 +37,7 @@ class Symbol_image {
   Symbol_image() = default;
   Symbol_image(const Symbol_image& other) : source_name_(other.source_name_) {}
 
-  mutable std::mutex image_mutex_;  // guards the carrier's image
+  mutable Common::Mutex image_mutex_;  // guards the carrier's image
 
  private:
   std::string source_name_;  // the "url" of the symbol JSON; set while the symbol is built

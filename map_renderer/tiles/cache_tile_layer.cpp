@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/exception.h"
+#include "common/mutex.h"
 #include "common/string_utils.h"
 #include "hal/image/image_argb_32.h"
 #include "map_renderer/settings/spatial_reference_factory.h"
@@ -80,7 +81,7 @@ std::shared_ptr<Cache_tile_layer> Cache_tile_layer::create(
 void Cache_tile_layer::initialize(const std::string& path) {
   check_initialized_();
   if (path.empty()) Common::throw_exception("Path is empty!", initialize_where);
-  std::lock_guard<std::mutex> lock(scheme_mutex_);
+  Common::Mutex_lock lock(scheme_mutex_);
   // A failed attempt before may have filled part of the scheme.
   scheme_ = Scache_info();
   stream_provider_ = std::make_unique<Tile_cache_stream_provider>(path);
@@ -236,7 +237,7 @@ void Cache_tile_layer::process_message_(const std::shared_ptr<Layer_2D::Message>
     // are named by the level identifiers of conf.xml, which need not.
     const std::size_t index = static_cast<std::size_t>(request->key.level);
     if (request->key.level >= 0 && index < scheme_.levels.size()) {
-      std::lock_guard<std::mutex> lock(reader_mutex_);
+      Common::Mutex_lock lock(reader_mutex_);
       found = tile_reader_->get_tile(bytes, scheme_.levels[index].level, request->key.row, request->key.wrap_column);
     }
     if (found) {
@@ -250,7 +251,7 @@ void Cache_tile_layer::process_message_(const std::shared_ptr<Layer_2D::Message>
 void Cache_tile_layer::on_unbind_from_map_() {
   Tile_layer::on_unbind_from_map_();
   // A request already handed to a worker may still be reading.
-  std::lock_guard<std::mutex> lock(reader_mutex_);
+  Common::Mutex_lock lock(reader_mutex_);
   if (tile_reader_ != nullptr) tile_reader_->close_vfile();
 }
 

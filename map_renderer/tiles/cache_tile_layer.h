@@ -8,10 +8,10 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "common/mutex.h"
 #include "map_renderer/tiles/tile_layer.h"
 
 namespace Kaldo_pelltide {
@@ -68,7 +68,7 @@ class Cache_tile_layer : public Tile_layer {
   bool create_thumbnail_image_(const std::vector<unsigned char>& bytes);
 
   // Serialises every read through the tile reader.
-  std::mutex reader_mutex_;
+  Common::Mutex reader_mutex_;
   // Made by initialize (under the scheme mutex), null before.
   std::unique_ptr<Tile_reader> tile_reader_;
   std::unique_ptr<Tile_cache_stream_provider> stream_provider_;

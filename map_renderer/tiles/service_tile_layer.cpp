@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/exception.h"
+#include "common/mutex.h"
 #include "platform/raster/sk_bitmap.h"
 
 namespace Kaldo_pelltide {
@@ -60,7 +61,7 @@ bool Service_tile_layer::initialize(const std::shared_ptr<Geometry::Spatial_refe
   for (int i = 0; i < count; ++i)
     if (!(resolutions[i] > 0) || !std::isfinite(resolutions[i])) return false;
 
-  std::lock_guard<std::mutex> scheme_lock(scheme_mutex_);
+  Common::Mutex_lock scheme_lock(scheme_mutex_);
   scheme_.levels.reserve(static_cast<std::size_t>(count));
   scheme_.origin = origin;
   scheme_.full_extent = full_extent;
@@ -79,14 +80,14 @@ bool Service_tile_layer::initialize(const std::shared_ptr<Geometry::Spatial_refe
     lod.tile_height_units = tile_height * resolutions[i];
     scheme_.levels.push_back(lod);
   }
-  std::lock_guard<std::mutex> cache_lock(cache_mutex_);
+  Common::Mutex_lock cache_lock(cache_mutex_);
   initialize_cache_();
   initialized_ = true;
   return true;
 }
 
 void Service_tile_layer::set_cache_path(const std::string& path) {
-  std::lock_guard<std::mutex> lock(cache_mutex_);
+  Common::Mutex_lock lock(cache_mutex_);
   if (path == cache_path_) return;
   cache_.close();
   cache_path_ = path;
@@ -99,13 +100,13 @@ bool Service_tile_layer::initialize_cache_() {
 
 bool Service_tile_layer::get_tile_from_cache_(std::vector<unsigned char>& bytes, std::int32_t level,
                                               std::int32_t column, std::int32_t row) {
-  std::lock_guard<std::mutex> lock(cache_mutex_);
+  Common::Mutex_lock lock(cache_mutex_);
   return cache_.get_tile(bytes, level, column, row);
 }
 
 bool Service_tile_layer::store_tile_in_cache_(std::int32_t level, std::int32_t column, std::int32_t row,
                                               const unsigned char* data, std::int32_t length) {
-  std::lock_guard<std::mutex> lock(cache_mutex_);
+  Common::Mutex_lock lock(cache_mutex_);
   return cache_.store_tile(level, column, row, data, length);
 }
 
@@ -125,7 +126,7 @@ void Service_tile_layer::process_message_(const std::shared_ptr<Layer_2D::Messag
 void Service_tile_layer::send_tile_request_(const Message_ptr& message) {
   if (request_callback_ == nullptr) return;
   {
-    std::lock_guard<std::mutex> lock(request_mutex_);
+    Common::Mutex_lock lock(request_mutex_);
     if (!pending_requests_.emplace(message->key, message).second) return;
   }
   request_callback_->request_tile(message->key.level, message->key.wrap_column, message->key.row);
@@ -137,7 +138,7 @@ void Service_tile_layer::set_tile(std::int32_t level, std::int32_t column, std::
   {
     // The host knows only the folded column: the first pending request of
     // that level, row and wrap column in key order is the one answered.
-    std::lock_guard<std::mutex> lock(request_mutex_);
+    Common::Mutex_lock lock(request_mutex_);
     const int lowest = std::numeric_limits<std::int32_t>::min();
     for (auto it = pending_requests_.lower_bound(Tile_key(level, row, lowest, lowest));
          it != pending_requests_.end() && it->first.level == level && it->first.row == row; ++it) {
@@ -165,7 +166,7 @@ void Service_tile_layer::cancel_tile_request_(const Tile_key& key) {
   if (request_callback_ == nullptr) return;
   Message_ptr message;
   {
-    std::lock_guard<std::mutex> lock(request_mutex_);
+    Common::Mutex_lock lock(request_mutex_);
     const auto found = pending_requests_.find(key);
     if (found == pending_requests_.end()) return;
     message = found->second;
@@ -177,7 +178,7 @@ void Service_tile_layer::cancel_tile_request_(const Tile_key& key) {
 void Service_tile_layer::on_cancel_requests_(const std::vector<Tile_key>& keys, bool cleared) {
   for (const Tile_key& key : keys) cancel_tile_request_(key);
   if (!cleared) return;
-  std::lock_guard<std::mutex> lock(cache_mutex_);
+  Common::Mutex_lock lock(cache_mutex_);
   cache_.close();
   initialize_cache_();
 }

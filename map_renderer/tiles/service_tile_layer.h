@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "common/mutex.h"
 #include "map_renderer/tiles/cache/tile_sqlite_cache.h"
 #include "map_renderer/tiles/tile_layer.h"
 
@@ -83,22 +83,22 @@ class Service_tile_layer : public Tile_layer {
   void send_tile_request_(const Message_ptr& message);
   void cancel_tile_request_(const Tile_key& key);
   // Requires cache_mutex_.
-  bool initialize_cache_();
+  bool initialize_cache_() PELLTIDE_REQUIRES(cache_mutex_);
   bool get_tile_from_cache_(std::vector<unsigned char>& bytes, std::int32_t level, std::int32_t column,
                             std::int32_t row);
   bool store_tile_in_cache_(std::int32_t level, std::int32_t column, std::int32_t row, const unsigned char* data,
                             std::int32_t length);
 
   // Guarded by cache_mutex_.
-  std::string cache_path_;
-  std::mutex cache_mutex_;
+  std::string cache_path_ PELLTIDE_GUARDED_BY(cache_mutex_);
+  Common::Mutex cache_mutex_;
   Tile_sqlite_cache cache_;
   // Set once by the constructor.
   const std::shared_ptr<Tile_request_callback> request_callback_;
   // Requests handed to the host and not yet answered or withdrawn; guarded
   // by request_mutex_.
-  std::mutex request_mutex_;
-  std::map<Tile_key, Message_ptr> pending_requests_;
+  Common::Mutex request_mutex_;
+  std::map<Tile_key, Message_ptr> pending_requests_ PELLTIDE_GUARDED_BY(request_mutex_);
 };
 
 }  // namespace Map_renderer

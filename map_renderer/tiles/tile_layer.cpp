@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/mutex.h"
 #include "map_renderer/settings/renderer_settings.h"
 #include "map_renderer/view/display_properties.h"
 
@@ -92,12 +93,12 @@ bool Tile_layer::check_spatial_reference(const std::shared_ptr<Geometry::Spatial
 }
 
 const Geometry::Envelope_2D* Tile_layer::full_extent() const {
-  std::lock_guard<std::mutex> lock(scheme_mutex_);
+  Common::Mutex_lock lock(scheme_mutex_);
   return &scheme_.full_extent;
 }
 
 Geometry::Envelope_2D Tile_layer::copy_full_extent_() const {
-  std::lock_guard<std::mutex> lock(scheme_mutex_);
+  Common::Mutex_lock lock(scheme_mutex_);
   return scheme_.full_extent;
 }
 
@@ -108,12 +109,12 @@ void Tile_layer::unlock_drawable_to_map_binding_() { unlock_map_binding_(); }
 void Tile_layer::on_cancel_requests_(const std::vector<Tile_key>&, bool) {}
 
 void Tile_layer::clear_tiles() {
-  std::lock_guard<std::mutex> lock(tile_mutex_);
+  Common::Mutex_lock lock(tile_mutex_);
   clear_requested_ = true;
 }
 
 void Tile_layer::set_max_textures_per_frame(std::int32_t count) {
-  std::lock_guard<std::mutex> lock(tile_mutex_);
+  Common::Mutex_lock lock(tile_mutex_);
   max_textures_per_frame_ = count;
 }
 

@@ -16,10 +16,10 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "common/mutex.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
 #include "map_renderer/layers/drawable_layer_2d.h"
@@ -213,7 +213,8 @@ class Tile_layer : public Drawable_layer_2D, public Image_modifiers {
   void set_world_(bool wrap_around, double world_width);
 
   // Guards the scheme while it is filled and whenever the full extent is copied.
-  mutable std::mutex scheme_mutex_;
+  mutable Common::Mutex scheme_mutex_;
+  // Read without it once filled: not annotated.
   Scache_info scheme_;
   // Hold back requests while the view moves; the cache layer sets it false
   // in its constructor.
@@ -237,12 +238,12 @@ class Tile_layer : public Drawable_layer_2D, public Image_modifiers {
   // Requires tile_mutex_. Appends the message to post (posted after the
   // tile mutex is let go, so the queue's lock is never taken inside it).
   void send_tile_request_(std::vector<Message_ptr>& posts, const std::shared_ptr<Tile_render_properties>& properties,
-                          std::int32_t row, std::int32_t column);
+                          std::int32_t row, std::int32_t column) PELLTIDE_REQUIRES(tile_mutex_);
   void send_tile_request_(std::vector<Message_ptr>& posts, const std::shared_ptr<Tile_render_properties>& properties,
-                          const Tile_key& key);
+                          const Tile_key& key) PELLTIDE_REQUIRES(tile_mutex_);
   // Requires tile_mutex_.
-  std::shared_ptr<Tile> find_fetch_tile_(const Tile_key& key, bool wrap_around);
-  void queue_alternate_tile_requests_(const Tile_request_message& failed);
+  std::shared_ptr<Tile> find_fetch_tile_(const Tile_key& key, bool wrap_around) PELLTIDE_REQUIRES(tile_mutex_);
+  void queue_alternate_tile_requests_(const Tile_request_message& failed) PELLTIDE_REQUIRES(tile_mutex_);
   void clip_image_(Tile& tile);
   void release_tile_textures_(Tile_map& tiles);
 
@@ -256,13 +257,13 @@ class Tile_layer : public Drawable_layer_2D, public Image_modifiers {
 
   // Guards the four tile maps, the tiles' state and keys, clear_requested_
   // and max_textures_per_frame_.
-  std::mutex tile_mutex_;
-  std::map<Tile_key, Message_ptr> alternate_requests_;
-  Tile_map fetch_list_;
-  Tile_map process_list_;
-  Tile_map texture_list_;
-  bool clear_requested_ = false;
-  std::int32_t max_textures_per_frame_ = default_max_textures_per_frame;
+  Common::Mutex tile_mutex_;
+  std::map<Tile_key, Message_ptr> alternate_requests_ PELLTIDE_GUARDED_BY(tile_mutex_);
+  Tile_map fetch_list_ PELLTIDE_GUARDED_BY(tile_mutex_);
+  Tile_map process_list_ PELLTIDE_GUARDED_BY(tile_mutex_);
+  Tile_map texture_list_ PELLTIDE_GUARDED_BY(tile_mutex_);
+  bool clear_requested_ PELLTIDE_GUARDED_BY(tile_mutex_) = false;
+  std::int32_t max_textures_per_frame_ PELLTIDE_GUARDED_BY(tile_mutex_) = default_max_textures_per_frame;
 
   // Pulse thread only.
   bool deferred_update_ = false;

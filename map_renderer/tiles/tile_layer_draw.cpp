@@ -2,6 +2,7 @@
 // layer's GPU resources.
 #include <cmath>
 
+#include "common/mutex.h"
 #include "hal/device/device.h"
 #include "hal/renderers/offscreen_buffer.h"
 #include "hal/renderers/tex_quad_shader_program.h"
@@ -34,7 +35,7 @@ bool Tile_layer::init_program_(const std::shared_ptr<HAL::Device>& device) {
 }
 
 void Tile_layer::release_graphics_hardware_resources() {
-  std::lock_guard<std::mutex> lock(tile_mutex_);
+  Common::Mutex_lock lock(tile_mutex_);
   fetch_list_.clear();
   process_list_.clear();
   texture_list_.clear();
@@ -123,7 +124,7 @@ void Tile_layer::generate_new_textures_(const std::shared_ptr<HAL::Device>& devi
                                         const Tile_render_properties& properties) {
   bool more = false;
   {
-    std::lock_guard<std::mutex> lock(tile_mutex_);
+    Common::Mutex_lock lock(tile_mutex_);
     std::int32_t made = 0;
     for (auto it = process_list_.begin(); it != process_list_.end();) {
       if (max_textures_per_frame_ > 0 && made >= max_textures_per_frame_) break;
@@ -146,7 +147,7 @@ bool Tile_layer::get_render_list_(std::vector<std::shared_ptr<Tile>>& render_lis
   const std::int64_t columns = std::int64_t(properties.column_max) - properties.column_min + 1;
   const std::int64_t rows = std::int64_t(properties.row_max) - properties.row_min + 1;
   const std::size_t cells = columns > 0 && rows > 0 ? std::size_t(columns * rows) : 0;
-  std::lock_guard<std::mutex> lock(tile_mutex_);
+  Common::Mutex_lock lock(tile_mutex_);
   if (texture_list_.empty()) {
     // No tile yet covers a span of cells: the layer is still busy, so the
     // map keeps producing frames while the first tiles are fetched.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/message_queue.h"
+#include "common/mutex.h"
 #include "common/queued_thread.h"
 #include "hal/renderers/tex_quad_shader_program.h"
 #include "hal/resources/texture.h"
@@ -79,7 +80,7 @@ bool Tile_layer::prepare(std::shared_ptr<Render_properties>& render_properties, 
   } else {
     bool process_list_empty = false;
     {
-      std::lock_guard<std::mutex> lock(tile_mutex_);
+      Common::Mutex_lock lock(tile_mutex_);
       process_list_empty = process_list_.empty();
     }
     if (!force && !cleared && process_list_empty) return false;
@@ -135,7 +136,7 @@ bool Tile_layer::clear_tiles_(Common::Queued_thread* thread) {
   {
     // The queue's lock before the tile mutex, as when withdrawing.
     Common::Message_queue::Queue_iterator queue(*thread);
-    std::lock_guard<std::mutex> lock(tile_mutex_);
+    Common::Mutex_lock lock(tile_mutex_);
     if (!clear_requested_) return false;
     clear_requested_ = false;
     keys.reserve(fetch_list_.size());
@@ -176,7 +177,7 @@ void Tile_layer::cancel_tile_requests_(Common::Queued_thread* thread, const Tile
 }
 
 void Tile_layer::clean_fetch_list_(std::vector<Tile_key>& keys, const Tile_render_properties& properties) {
-  std::lock_guard<std::mutex> lock(tile_mutex_);
+  Common::Mutex_lock lock(tile_mutex_);
   for (auto it = fetch_list_.begin(); it != fetch_list_.end();) {
     if (properties.is_tile_key_valid(it->second->key)) {
       ++it;
@@ -188,7 +189,7 @@ void Tile_layer::clean_fetch_list_(std::vector<Tile_key>& keys, const Tile_rende
 }
 
 bool Tile_layer::clean_process_list_(const Tile_render_properties& properties) {
-  std::lock_guard<std::mutex> lock(tile_mutex_);
+  Common::Mutex_lock lock(tile_mutex_);
   for (auto it = process_list_.begin(); it != process_list_.end();) {
     if (properties.is_tile_key_valid(it->second->key)) {
       ++it;
@@ -207,7 +208,7 @@ void Tile_layer::request_missing_tiles_(Common::Queued_thread* thread,
   if (p.coarse) return;
   std::vector<Message_ptr> posts;
   {
-    std::lock_guard<std::mutex> lock(tile_mutex_);
+    Common::Mutex_lock lock(tile_mutex_);
     const auto floor_half = [](std::int64_t sum) {
       return static_cast<std::int32_t>(sum >= 0 ? sum / 2 : -((-sum + 1) / 2));
     };
@@ -277,7 +278,7 @@ std::shared_ptr<Tile> Tile_layer::find_fetch_tile_(const Tile_key& key, bool wra
 void Tile_layer::send_alternate_tile_requests_(Common::Queued_thread* thread) {
   std::vector<Message_ptr> posts;
   {
-    std::lock_guard<std::mutex> lock(tile_mutex_);
+    Common::Mutex_lock lock(tile_mutex_);
     for (const auto& entry : alternate_requests_) {
       const Message_ptr& message = entry.second;
       if (!message->render_properties) continue;
@@ -303,7 +304,7 @@ void Tile_layer::process_message_(const std::shared_ptr<Layer_2D::Message>& mess
   if (!request) return;
   Map_binding_locker binding(shared_from_this());
   if (!binding.locked()) return;
-  std::lock_guard<std::mutex> lock(tile_mutex_);
+  Common::Mutex_lock lock(tile_mutex_);
   const auto tile = find_fetch_tile_(request->key, wrap_around_());
   if (!tile) return;  // withdrawn or cleared meanwhile
   if (request->status == Tile_request_message::loaded && request->image) {
@@ -325,7 +326,7 @@ void Tile_layer::process_message_(const std::shared_ptr<Layer_2D::Message>& mess
 void Tile_layer::clip_image_(Tile& tile) {
   Geometry::Envelope_2D clip;
   {
-    std::lock_guard<std::mutex> lock(scheme_mutex_);
+    Common::Mutex_lock lock(scheme_mutex_);
     clip = scheme_.full_extent;
   }
   if (clip.is_empty() || !tile.image) return;
@@ -420,7 +421,7 @@ void Tile_layer::release_tile_textures_(Tile_map& tiles) {
 }
 
 void Tile_layer::on_unbind_from_map_() {
-  std::lock_guard<std::mutex> lock(tile_mutex_);
+  Common::Mutex_lock lock(tile_mutex_);
   release_tile_textures_(texture_list_);
   texture_list_.clear();
   if (program_) {

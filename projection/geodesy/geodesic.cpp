@@ -196,8 +196,9 @@ void pe_geodesic_distance(double a, double e2, double lon1, double lat1, double 
   const Inverse_out_ out{dist, az12, az21};
   const double L = pe_delta(lon2 - lon1);
   const auto half = [&] { return 2 * pe_q90(a, e2); };
-  if (pe_inverse_special_(lat1, lat2, lon2, L, pe_zero_(L), half, dist, az12, az21)) return;
-  if (!pe_eq_(lat1, -lat2) && (pe_pole_(lat1) || pe_pole_(lat2) || pe_zero_(L) || pe_eq_(std::fabs(L), Common::pi))) {
+  if (pe_inverse_special_(lat1, lat2, lon2, L, Common::is_negligible(L), half, dist, az12, az21)) return;
+  if (!pe_eq_(lat1, -lat2) &&
+      (pe_pole_(lat1) || pe_pole_(lat2) || Common::is_negligible(L) || pe_eq_(std::fabs(L), Common::pi))) {
     pe_great_elliptic_distance(a, e2, lon1, lat1, lon2, lat2, dist, az12, az21);
     return;
   }

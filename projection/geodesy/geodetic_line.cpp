@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/great_ellipse.h"
 #include "projection/geodesy/latitudes.h"
@@ -57,7 +58,7 @@ int pe_geodetic_densify_segment(double a, double e2, double lon1, double lat1, d
   lon2 = pe_delta(lon2);
   double d = 0, az = 0;
   pe_geodetic_distance(a, e2, lon1, lat1, lon2, lat2, &d, &az, nullptr, linetype);
-  if (pe_zero_(d) || !std::isfinite(d) || max_points < 2 || points == nullptr) return 0;
+  if (Common::is_negligible(d) || !std::isfinite(d) || max_points < 2 || points == nullptr) return 0;
   int n;
   if (spacing > 0) {
     const double intervals = d / spacing + 1;

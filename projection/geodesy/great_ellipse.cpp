@@ -108,7 +108,7 @@ void pe_great_elliptic_distance(double a, double e2, double lon1, double lat1, d
   if (dist == nullptr) return;
   // Two points on the equator: the section is the equator itself, a circle
   // of radius a, and the node construction has no plane to work from.
-  if (pe_zero_(lat1) && pe_zero_(lat2)) {
+  if (Common::is_negligible(lat1) && Common::is_negligible(lat2)) {
     *dist = a * dlon;
     return;
   }
@@ -118,7 +118,7 @@ void pe_great_elliptic_distance(double a, double e2, double lon1, double lat1, d
 void pe_great_elliptic_coordinate(double a, double e2, double lon1, double lat1, double dist, double az, double* lon2,
                                   double* lat2) {
   if (pe_direct_on_sphere_(a, e2, lon1, lat1, dist, az, lon2, lat2)) return;
-  if (pe_zero_(dist)) {
+  if (Common::is_negligible(dist)) {
     pe_put_(lon2, lon1);
     pe_put_(lat2, lat1);
     return;
@@ -129,7 +129,7 @@ void pe_great_elliptic_coordinate(double a, double e2, double lon1, double lat1,
     az = pe_delta(az + Common::pi);
   }
   pe_fold_point_(&lon1, &lat1);
-  if (pe_zero_(lat1)) {
+  if (Common::is_negligible(lat1)) {
     // The start is its own node and its azimuth that of the sphere.
     from_node_(a, e2, section_e2_(e2, std::fabs(Common::half_pi - std::fabs(az))), lon1, lat1, az, dist, lon2, lat2);
     return;

@@ -33,7 +33,7 @@ inline void pe_fold_point_(double* lon, double* lat) {
 inline double pe_pole_azimuth_(double lat, double lon) { return lat >= 0 ? pe_delta(Common::pi - lon) : lon; }
 
 // The angle is 0, or +-pi within the tolerance (a meridional course).
-inline bool pe_meridional_(double az) { return az == 0 || pe_zero_(az) || pe_eq_(std::fabs(az), Common::pi); }
+inline bool pe_meridional_(double az) { return Common::is_negligible(az) || pe_eq_(std::fabs(az), Common::pi); }
 // The angle is +-pi/2 within the tolerance (due east or west).
 inline bool pe_east_west_(double az) { return pe_eq_(std::fabs(az), Common::half_pi); }
 
@@ -99,7 +99,7 @@ bool pe_inverse_special_(double lat1, double lat2, double lon2, double dlon, boo
 template <class Pole_dist>
 bool pe_meridian_meet_special_(double lon1, double lat1, double az, double dlon, double radius, Pole_dist pole_dist,
                                double* lat, double* dist, double* az1, double* az2) {
-  if (pe_zero_(dlon) || pe_pole_(lat1)) {
+  if (Common::is_negligible(dlon) || pe_pole_(lat1)) {
     pe_put_(lat, lat1);
     pe_put_(dist, 0);
     pe_put_(az1, 0);
@@ -114,7 +114,7 @@ bool pe_meridian_meet_special_(double lon1, double lat1, double az, double dlon,
     pe_put_(az2, north ? pe_delta(Common::pi - lon1) : pe_delta(lon1));
     return true;
   }
-  if (pe_zero_(lat1) && pe_east_west_(az)) {
+  if (Common::is_negligible(lat1) && pe_east_west_(az)) {
     pe_put_(lat, 0);
     pe_put_(dist, std::fabs(dlon) * radius);
     pe_put_(az1, dlon >= 0 ? Common::half_pi : -Common::half_pi);
@@ -130,7 +130,7 @@ bool pe_meridian_meet_special_(double lon1, double lat1, double az, double dlon,
 template <class Arc>
 bool pe_equator_meet_special_(double lon1, double lat1, double az, double quarter, Arc arc, double* lon, double* dist,
                               double* az1, double* az2) {
-  if (pe_zero_(lat1)) {
+  if (Common::is_negligible(lat1)) {
     pe_put_(lon, lon1);
     pe_put_(dist, 0);
     pe_put_(az1, 0);

@@ -37,7 +37,7 @@ void pe_loxodrome_distance(double a, double e2, double lon1, double lat1, double
   const Spheroid_ s{a, e2, e2 < Common::negligible};
   const double dlon = pe_delta(lon2 - lon1);
   const bool pole1 = pe_pole_(lat1), pole2 = pe_pole_(lat2);
-  if (pe_eq_(lat1, lat2) && (pe_zero_(dlon) || pole1)) {
+  if (pe_eq_(lat1, lat2) && (Common::is_negligible(dlon) || pole1)) {
     pe_put_(dist, 0);
     pe_put_(az12, 0);
     pe_put_(az21, 0);

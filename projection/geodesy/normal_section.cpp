@@ -84,7 +84,7 @@ double back_azimuth_(double e2, double lat2, double L, const double p2[3], const
   pe_plane_equation_coefficients(centre, pole, p2, meridian, 1, 0);
   const double r2 = pe_n(1, e2, lat2) * std::cos(lat2);
   double top[3], east[3];
-  if (pe_zero_(lat2)) {
+  if (Common::is_negligible(lat2)) {
     top[0] = p2[0], top[1] = p2[1], top[2] = 1;
     east[0] = std::cos(L) - std::sin(L), east[1] = std::cos(L) + std::sin(L), east[2] = p2[2];
   } else {
@@ -111,7 +111,7 @@ extern "C" {
 void pe_normal_section_coordinate(double a, double e2, double lon1, double lat1, double dist, double az, double* lon2,
                                   double* lat2) {
   if (pe_direct_on_sphere_(a, e2, lon1, lat1, dist, az, lon2, lat2)) return;
-  if (pe_zero_(dist)) {
+  if (Common::is_negligible(dist)) {
     pe_put_(lon2, lon1);
     pe_put_(lat2, lat1);
     return;
@@ -122,7 +122,7 @@ void pe_normal_section_coordinate(double a, double e2, double lon1, double lat1,
     alpha = pe_delta(alpha + Common::pi);
   }
   pe_fold_point_(&lon1, &lat1);
-  if (pe_pole_(lat1) || pe_zero_(lat1) || pe_meridional_(alpha)) {
+  if (pe_pole_(lat1) || Common::is_negligible(lat1) || pe_meridional_(alpha)) {
     pe_great_elliptic_coordinate(a, e2, lon1, lat1, dist, alpha, lon2, lat2);
     return;
   }
@@ -171,8 +171,8 @@ void pe_normal_section_distance(double a, double e2, double lon1, double lat1, d
   const double L = pe_delta(lon2 - lon1);
   const auto half = [&] { return 2 * pe_q90(a, e2); };
   if (pe_inverse_special_(lat1, lat2, lon2, L, pe_eq_(lon1, lon2), half, dist, az12, az21)) return;
-  if (!pe_eq_(lat1, -lat2) &&
-      (pe_pole_(lat1) || pe_pole_(lat2) || pe_eq_(lon1, lon2) || pe_eq_(std::fabs(L), Common::pi) || pe_zero_(lat1))) {
+  if (!pe_eq_(lat1, -lat2) && (pe_pole_(lat1) || pe_pole_(lat2) || pe_eq_(lon1, lon2) ||
+                               pe_eq_(std::fabs(L), Common::pi) || Common::is_negligible(lat1))) {
     pe_great_elliptic_distance(a, e2, lon1, lat1, lon2, lat2, dist, az12, az21);
     return;
   }

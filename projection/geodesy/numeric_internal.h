@@ -17,8 +17,6 @@ namespace Projection {
 // forms; the engine tolerance is Common::negligible.
 constexpr double pe_series_limit_ = 0.006884661117170036;  // e2 of f ~ 1/290
 
-// x is 0 or within 2^-48 of it.
-inline bool pe_zero_(double x) { return x == 0 || std::fabs(x) <= Common::negligible; }
 // x == y or within the engine tolerance (the inline form of pe_eq). An
 // infinity equals only itself: the relative tolerance would make it equal
 // every finite number.

@@ -145,7 +145,7 @@ double pe_geodetic_polygon_area(double a, double e2, int n, const double* coord,
   double closure = 0.0;
   pe_geodetic_distance(a, e2, coord[0], coord[1], coord[2 * (n - 1)], coord[2 * (n - 1) + 1], &closure, nullptr,
                        nullptr, linetype);
-  const bool closed = pe_zero_(closure);
+  const bool closed = Common::is_negligible(closure);
 
   // The working order of the vertices; a ring that starts at a pole starts
   // again at its first vertex off the poles.

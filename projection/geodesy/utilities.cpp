@@ -28,7 +28,7 @@ double pe_zeroin(void* context, pe_zeroin_rtn f) {
   double a = 0, fa = f(a, context);
   double b = Common::half_pi, fb = f(b, context);
   if (std::isnan(fa) || std::isnan(fb)) return pe_double_nan();
-  if (same_strict_sign_(fa, fb) && !pe_zero_(fa) && !pe_zero_(fb)) return pe_double_nan();
+  if (same_strict_sign_(fa, fb) && !Common::is_negligible(fa) && !Common::is_negligible(fb)) return pe_double_nan();
   double c = a, fc = fa;
   for (int evaluations = 2;; ++evaluations) {
     const double previous_step = b - a;
@@ -41,7 +41,7 @@ double pe_zeroin(void* context, pe_zeroin_rtn f) {
       fc = fa;
     }
     double step = (c - b) / 2;
-    if (std::fabs(step) <= zeroin_tolerance_ || pe_zero_(fb)) return b;
+    if (std::fabs(step) <= zeroin_tolerance_ || Common::is_negligible(fb)) return b;
     if (evaluations >= zeroin_max_evaluations_) return b;
     if (std::fabs(previous_step) >= zeroin_tolerance_ && std::fabs(fa) > std::fabs(fb)) {
       const double cb = c - b;
@@ -162,7 +162,7 @@ void pe_plane_equation_coefficients(const double p1[3], const double p2[3], cons
   const double d = -(p1[0] * n[0] + p1[1] * n[1] + p1[2] * n[2]);
   double sign = 1;
   if (orient != 0) {
-    if (pe_zero_(d)) {
+    if (Common::is_negligible(d)) {
       sign = (std::fabs(n[2]) > Common::negligible ? n[2] >= 0 : n[1] >= 0) ? 1 : -1;
     } else {
       sign = d >= 0 ? -1 : 1;

@@ -42,15 +42,13 @@ namespace {
 
 using namespace Horizons;
 
-constexpr double kOff_pole_ = Common::half_pi - 2e-7;
-constexpr double kOff_pole_sin_ = 0.99999999999998;
-constexpr double kOff_pole_cos_ = 1.9999999995595984e-07;
+constexpr double kNear_pole_sin_ = 0.99999999999998;
+constexpr double kNear_pole_cos_ = 1.9999999995595984e-07;
 constexpr double kDeg88_ = 88 * Common::radians_per_degree;
 // The Hotine projections take no parameter in slot 15: the projected outline
 // hands its form there to the geographic one (1 two-point, 0 azimuth).
 constexpr int kForm_slot_ = 15;
 
-bool small_(double x) { return x == 0.0 || std::fabs(x) <= Common::negligible; }
 bool at_pole_(double lat) { return pe_eq(std::fabs(lat), Common::half_pi) != 0; }
 
 double clamp1_(double x) { return x > 1 ? 1 : x < -1 ? -1 : x; }
@@ -61,8 +59,8 @@ struct Centre_ {
 
 // A centre on a pole moves 2e-7 off it.
 Centre_ centre_of_(double lat) {
-  if (pe_eq(lat, Common::half_pi)) return {0, kOff_pole_, kOff_pole_sin_, kOff_pole_cos_};
-  if (pe_eq(lat, -Common::half_pi)) return {0, -kOff_pole_, -kOff_pole_sin_, kOff_pole_cos_};
+  if (pe_eq(lat, Common::half_pi)) return {0, kNear_pole_latitude, kNear_pole_sin_, kNear_pole_cos_};
+  if (pe_eq(lat, -Common::half_pi)) return {0, -kNear_pole_latitude, -kNear_pole_sin_, kNear_pole_cos_};
   return {0, lat, std::sin(lat), std::cos(lat)};
 }
 
@@ -262,7 +260,7 @@ int without_back_turns_(const double sph[2], const Central_line_& line, std::vec
     while (i < n) {
       const double d = std::hypot(x[i].x - ref.x, x[i].y - ref.y);
       const double phi = direction(ref, x[i]), t = pe_delta(phi - theta);
-      if (small_(d) && at_pole_(g[i].y) && at_pole_(g[i - 1].y)) {
+      if (Common::is_negligible(d) && at_pole_(g[i].y) && at_pole_(g[i - 1].y)) {
         ++i;
       } else if (i < n - 2 && (d > a || s * t > Common::half_pi) && !at_pole_(g[i].y) && !at_pole_(g[i + 1].y)) {
         remove(i);
@@ -290,7 +288,7 @@ pe_horizon_t* azimuth_gcs_(const double sph[2], const double parm[16]) {
   const double lambda0 = pe_delta(c.lon - std::asin(clamp1_(std::tan(gamma0) * std::sinh(ap.b * ap.t0 + ap.h))) / ap.b);
   const double phi1 = pe_chi_to_phi(e2, 2 * std::atan(std::exp(-ap.h / ap.b)) - Common::half_pi);
 
-  if (small_(phi1) && pe_eq(std::fabs(gamma0), Common::half_pi)) {
+  if (Common::is_negligible(phi1) && pe_eq(std::fabs(gamma0), Common::half_pi)) {
     const double w = 179 * Common::radians_per_degree;
     const int32_t replicate = std::fabs(lambda0) <= w ? PE_HORIZON_REPLICATE_BOTH
                               : lambda0 > w           ? PE_HORIZON_REPLICATE_WEST
@@ -327,11 +325,11 @@ pe_horizon_t* two_point_gcs_(const double sph[2], const double parm[16]) {
     return nullptr;
   const Centre_ c = centre_of_(parm[Parm::Latitude_Of_Center.slot]);
   if (at_pole_(p1)) {
-    p1 = p1 > 0 ? kOff_pole_ : -kOff_pole_;
+    p1 = p1 > 0 ? kNear_pole_latitude : -kNear_pole_latitude;
     l1 = l2;
   }
   if (at_pole_(p2)) {
-    p2 = p2 > 0 ? kOff_pole_ : -kOff_pole_;
+    p2 = p2 > 0 ? kNear_pole_latitude : -kNear_pole_latitude;
     l2 = l1;
   }
   const double e2 = sph[1];
@@ -363,7 +361,7 @@ pe_horizon_t* two_point_gcs_(const double sph[2], const double parm[16]) {
 }
 
 pe_horizon_t* outline_(const double sph[2], const double parm[16]) {
-  pe_horizon_t* g = small_(parm[kForm_slot_]) ? azimuth_gcs_(sph, parm) : two_point_gcs_(sph, parm);
+  pe_horizon_t* g = Common::is_negligible(parm[kForm_slot_]) ? azimuth_gcs_(sph, parm) : two_point_gcs_(sph, parm);
   if (g == nullptr) return nullptr;
   std::vector<Point> out;
   if (g->kind != PE_HORIZON_BOX) {
@@ -437,24 +435,24 @@ int info_(const Hotine_& z, pe_pcsinfo_t* info, pe_projcs_t* projcs, const doubl
     pe_constants_del(constants);
   }
   const double alpha = pe_delta(parm[Parm::Azimuth.slot]);
-  const auto meridian = [](double v) { return small_(v) || pe_eq(std::fabs(v), Common::pi); };
+  const auto meridian = [](double v) { return Common::is_negligible(v) || pe_eq(std::fabs(v), Common::pi); };
   const auto across = [](double v) { return pe_eq(std::fabs(v), Common::half_pi) != 0; };
   bool vertical = false;
   switch (z.form) {
     case Form_::azimuth:
-      vertical = meridian(alpha) || (across(alpha) && small_(parm[Parm::Latitude_Of_Center.slot]));
+      vertical = meridian(alpha) || (across(alpha) && Common::is_negligible(parm[Parm::Latitude_Of_Center.slot]));
       break;
     case Form_::rectified: {
       const double gamma = pe_delta(parm[Parm::XY_Plane_Rotation.slot]);
       vertical = (meridian(alpha) && meridian(gamma)) ||
-                 (across(alpha) && across(gamma) && small_(parm[Parm::Latitude_Of_Center.slot]));
+                 (across(alpha) && across(gamma) && Common::is_negligible(parm[Parm::Latitude_Of_Center.slot]));
       break;
     }
     case Form_::two_point: {
       const double d = std::fabs(pe_delta(pe_delta(parm[Parm::Longitude_Of_1st_Point.slot]) -
                                           pe_delta(parm[Parm::Longitude_Of_2nd_Point.slot])));
-      vertical = small_(d) || pe_eq(d, Common::pi) ||
-                 (small_(parm[Parm::Latitude_Of_1st_Point.slot]) &&
+      vertical = Common::is_negligible(d) || pe_eq(d, Common::pi) ||
+                 (Common::is_negligible(parm[Parm::Latitude_Of_1st_Point.slot]) &&
                   pe_eq(parm[Parm::Latitude_Of_2nd_Point.slot], parm[Parm::Latitude_Of_1st_Point.slot]));
       break;
     }

@@ -26,7 +26,6 @@ namespace {
 
 using namespace Horizons;
 
-bool small_(double x) { return x == 0.0 || std::fabs(x) <= Common::negligible; }
 bool near_(double x, double y) { return pe_eq(x, y) != 0; }
 bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
 
@@ -46,7 +45,7 @@ struct Gaussian_ {
     r = sph[0] * std::sqrt(1 - e2) / (1 - e2 * s * s);
     const bool polar = near_(std::fabs(phic), Common::half_pi);
     if (polar) b = 1;
-    if (!(polar || small_(phic))) {
+    if (!(polar || Common::is_negligible(phic))) {
       const double u0 = std::asin(s / b), chic = pe_phi_to_chi(e2, phic);
       k = std::tan(u0 / 2 + Common::pi / 4) / std::pow(std::tan(chic / 2 + Common::pi / 4), b);
     }
@@ -281,11 +280,11 @@ pe_horizon_t* pe_hzn_krovak_horizon_pcs(const double sph[2], const double parm[1
 int pe_hzn_krovak_info(pe_pcsinfo_t* info, pe_projcs_t*, const double sph[2], double angfactor, const double parm[16]) {
   const double phip = parm[Parm::Pseudo_Standard_Parallel_1.slot], phic = parm[Parm::Latitude_Of_Center.slot],
                alpha = parm[Parm::Azimuth.slot];
-  if (small_(phip)) return -1;
+  if (Common::is_negligible(phip)) return -1;
   const double l = reach_(phip), m = Common::pi - l, a = std::fabs(alpha);
   const bool polar_centre = near_(std::fabs(phic), Common::half_pi),
              polar_parallel = near_(std::fabs(phip), Common::half_pi);
-  const bool along = small_(alpha);
+  const bool along = Common::is_negligible(alpha);
   bool convex;
   if (!sphere_(sph) && !polar_centre) {
     convex = std::fabs(std::sin(phip)) <= 0.5 && along;

@@ -26,7 +26,6 @@ constexpr double kRadius_ = Common::pi / 3;
 constexpr double kThirty_ = 0.5235987755982989;
 
 bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
-bool small_(double x) { return x == 0.0 || std::fabs(x) <= Common::negligible; }
 
 // The Gauss sphere of the centre latitude and the way back from it.
 struct Gauss_ {
@@ -37,7 +36,7 @@ struct Gauss_ {
     n = std::sqrt(1 + e2 * c * c * c * c / (1 - e2));
     phis = std::asin(std::sin(phic) / n);
     const double chic = pe_phi_to_chi(e2, phic);
-    if (pe_eq(std::fabs(chic), Common::half_pi) || small_(chic)) {
+    if (pe_eq(std::fabs(chic), Common::half_pi) || Common::is_negligible(chic)) {
       k = 1;
     } else {
       const double ss = std::sin(phis), sc = std::sin(chic);
@@ -51,7 +50,7 @@ struct Gauss_ {
       chi = Common::half_pi;
     } else if (pe_eq(psi, -Common::half_pi)) {
       chi = -Common::half_pi;
-    } else if (small_(psi)) {
+    } else if (Common::is_negligible(psi)) {
       chi = 0;
     } else {
       const double q = (1 + std::sin(psi)) / ((1 - std::sin(psi)) * k * k);
@@ -126,7 +125,7 @@ pe_horizon_t* pe_hzn_laborde_horizon_pcs(const double sph[2], const double parm[
 int pe_hzn_laborde_info(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double angfactor, const double parm[16]) {
   const double phic = parm[Parm::Latitude_Of_Center.slot], azimuth = parm[Parm::Azimuth.slot];
   info->pole_codes = std::fabs(phic) < 0.5235987755982988 ? 0x00 : phic > 0 ? 0x06 : 0x60;
-  if (small_(azimuth) || pe_eq(std::fabs(azimuth), Common::pi)) {
+  if (Common::is_negligible(azimuth) || pe_eq(std::fabs(azimuth), Common::pi)) {
     info->flags |= PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
   } else {
     info->flags &= static_cast<uint8_t>(~PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL);

@@ -36,7 +36,6 @@ constexpr double kPole_margin_ = 1.9999999999999998e-05;
 
 bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
 bool near_(double x, double y) { return pe_eq(x, y) != 0; }
-bool near_zero_(double x) { return x == 0.0 || std::fabs(x) <= Common::negligible; }
 
 // The band of half-width w degrees around the central meridian.
 pe_horizon_t* band_(double cm, double w, double south, double north) {
@@ -290,7 +289,7 @@ int info_(const Transverse_& z, pe_pcsinfo_t* info, pe_projcs_t*, const double s
       }
       const bool polar = near_(std::fabs(phic), Common::half_pi);
       set_(info, PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL,
-           polar || near_zero_(alpha) || near_(std::fabs(alpha), Common::pi));
+           polar || Common::is_negligible(alpha) || near_(std::fabs(alpha), Common::pi));
       if (near_(phic, Common::half_pi)) {
         info->central_meridian = pe_delta(Common::pi - alpha) / f;
       } else if (near_(phic, -Common::half_pi)) {

@@ -64,7 +64,6 @@ Frame_ frame_(const double sph[2], const double parm[16]) {
   return f;
 }
 
-bool coincident_(double sigma) { return sigma == 0.0 || std::fabs(sigma) <= Common::negligible; }
 bool polar_(double lat) { return pe_eq(std::fabs(lat), Common::half_pi) != 0; }
 
 // Densifies from -> to into n points on the sphere.
@@ -201,7 +200,8 @@ pe_horizon_t* pe_hzn_two_point_equidistant_horizon_gcs(const double sph[2], cons
   return guarded_call(nullptr, "pe_hzn_two_point_equidistant_horizon_gcs", nullptr, [&]() -> pe_horizon_t* {
     const Frame_ f = frame_(sph, parm);
     if (pe_eq(f.sigma, Common::pi)) return nullptr;
-    if (coincident_(f.sigma)) return pe_horizon_gcs_circle_setup(f.a, 0.0, f.m.x, f.m.y, kCoincident_radius_, 0.25);
+    if (Common::is_negligible(f.sigma))
+      return pe_horizon_gcs_circle_setup(f.a, 0.0, f.m.x, f.m.y, kCoincident_radius_, 0.25);
     if (polar_(f.pa.y) || polar_(f.pb.y)) return pole_end_(f);
     if (pe_eq(std::fabs(pe_delta(f.pb.x - f.pa.x)), Common::pi)) return pole_crossing_(f);
     return general_(f);
@@ -248,7 +248,7 @@ int pe_hzn_two_point_equidistant_info(pe_pcsinfo_t* info, pe_projcs_t* projcs, c
   const Frame_ f = frame_(sph, parm);
   if (pe_eq(f.sigma, Common::pi)) return -1;
   double centre = f.m.x;
-  if (coincident_(f.sigma)) {
+  if (Common::is_negligible(f.sigma)) {
     centre = parm[Parm::Longitude_Of_1st_Point.slot];
   } else if (pe_eq(f.m.y, Common::half_pi)) {
     centre = pe_delta(parm[Parm::Longitude_Of_2nd_Point.slot] + Common::half_pi);

@@ -28,8 +28,6 @@ namespace {
 
 namespace m = Methods;
 
-bool negligible_(double x) { return std::fabs(x) <= Common::negligible; }
-
 // Opposite parallels at the poles describe no projection.
 bool rejected_(const double parm[16]) {
   const double phi1 = parm[Parm::Standard_Parallel_1.slot];
@@ -50,7 +48,7 @@ int pe_prj_albers_constants(pe_constants_t* constants, const double sphere[2], c
   const double phis = (std::fabs(phi1) + std::fabs(phi2)) / 2.0;
   if (spherical) {
     const double n = (std::sin(phi1) + std::sin(phi2)) * 0.5;
-    if (negligible_(n) || opposite) {
+    if (Common::is_negligible(n) || opposite) {
       d[3] = a * std::cos(phis);
       d[4] = a / std::cos(phis);
       d[5] = std::sin(phi0);
@@ -79,7 +77,7 @@ int pe_prj_albers_constants(pe_constants_t* constants, const double sphere[2], c
       }
       n = (m1 * m1 - m2 * m2) / (q2 - q1);
     }
-    if (!negligible_(n)) {
+    if (!Common::is_negligible(n)) {
       const double c = m1 * m1 + n * q1;
       d[0] = a * std::sqrt(c - n * q0) / n;
       d[1] = c;
@@ -103,7 +101,7 @@ int pe_prj_albers_fwd(const double sphere[2], const double parm[16], int n, doub
   return m::with_constants(pe_prj_albers_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
     const double a = sphere[0], e2 = sphere[1], lambda0 = parm[Parm::Central_Meridian.slot];
     const bool spherical = m::is_sphere(sphere);
-    const bool cylindrical = negligible_(d[2]);
+    const bool cylindrical = Common::is_negligible(d[2]);
     for (int i = 0; i < 2 * n; i += 2) {
       const double dlambda = m::delta(coord[i] - lambda0);
       const double phi = coord[i + 1];
@@ -130,7 +128,7 @@ int pe_prj_albers_inv(const double sphere[2], const double parm[16], int n, doub
   return m::with_constants(pe_prj_albers_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
     const double a = sphere[0], e2 = sphere[1], lambda0 = parm[Parm::Central_Meridian.slot];
     const bool spherical = m::is_sphere(sphere);
-    const bool cylindrical = negligible_(d[2]);
+    const bool cylindrical = Common::is_negligible(d[2]);
     auto to_phi = [&](double beta) { return spherical ? beta : pe_beta_to_phi_wconst(e2, beta, d + 7); };
     for (int i = 0; i < 2 * n; i += 2) {
       const double x = coord[i], y = coord[i + 1];
@@ -140,7 +138,7 @@ int pe_prj_albers_inv(const double sphere[2], const double parm[16], int n, doub
         lambda = spherical ? x / d[3] : x / d[4];
         if (s > 1.0 || s < -1.0)
           phi = s > 0.0 ? Common::half_pi : -Common::half_pi;
-        else if (negligible_(s))
+        else if (Common::is_negligible(s))
           phi = 0.0;
         else if (pe_eq(s, 1.0) != 0)
           phi = Common::half_pi;
@@ -156,12 +154,12 @@ int pe_prj_albers_inv(const double sphere[2], const double parm[16], int n, doub
         double s = (c - r * r) / cone_n / (spherical ? 2.0 : d[3]);
         if (s < -1.0) s = -1.0;
         if (s > 1.0) s = 1.0;
-        if (negligible_(s)) s = 0.0;
+        if (Common::is_negligible(s)) s = 0.0;
         phi = to_phi(std::asin(s));
         lambda = theta / cone_n;
       }
       lambda = pe_delta(lambda + lambda0);
-      coord[i] = negligible_(lambda) ? 0.0 : lambda;
+      coord[i] = Common::is_negligible(lambda) ? 0.0 : lambda;
       coord[i + 1] = phi;
     }
     return n;

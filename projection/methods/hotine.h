@@ -15,12 +15,17 @@
 
 #include <cstdint>
 
+#include "common/numeric_constants.h"
 #include "projection/core/parameter_codes.h"
 #include "projection/core/projlist.h"
 #include "projection/methods/parameter_checks.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
+
+// 2e-7 radians short of a pole: the latitude the two-point engine and its
+// horizon take for a point at a pole, where the central line has no direction.
+constexpr double kNear_pole_latitude = Common::half_pi - 2e-7;
 
 extern "C" {
 

@@ -20,8 +20,6 @@ namespace {
 
 namespace m = Methods;
 
-constexpr double kPole_point_ = Common::half_pi - 2e-7;  // 2e-7 radians off the pole
-
 bool equal_(double x, double y) { return x == y || pe_eq(x, y); }
 
 // Two points that name no line: the same point, or the same pole.
@@ -40,11 +38,11 @@ bool fill_(double* d, const double sphere[2], const double parm[16], int selecto
   double lambda1 = parm[Parm::Longitude_Of_1st_Point.slot], lambda2 = parm[Parm::Longitude_Of_2nd_Point.slot];
   // A point at a pole takes the other's meridian.
   if (m::at_limit(phi1)) {
-    phi1 = std::copysign(kPole_point_, phi1);
+    phi1 = std::copysign(kNear_pole_latitude, phi1);
     lambda1 = lambda2;
   }
   if (m::at_limit(phi2)) {
-    phi2 = std::copysign(kPole_point_, phi2);
+    phi2 = std::copysign(kNear_pole_latitude, phi2);
     lambda2 = lambda1;
   }
   double* block = d + 11;

@@ -29,8 +29,6 @@ namespace {
 namespace m = Methods;
 using m::Centre;
 
-bool negligible_(double x) { return x == 0.0 || std::fabs(x) <= Common::negligible; }
-
 int pe_prj_lambert_azimuthal_eqarea_constants(pe_constants_t* constants, const double sphere[2],
                                               const double parm[16]) {
   const bool spherical = m::is_sphere(sphere);
@@ -53,7 +51,9 @@ int pe_prj_lambert_azimuthal_eqarea_constants(pe_constants_t* constants, const d
   d[3] = a / rq;
   d[4] = std::cos(beta0);
   d[5] = std::sin(beta0);
-  d[6] = m::centre_of(phi0) != Centre::other ? 0.0 : negligible_(phi0) ? 1.0 : std::cos(phi0) / pe_w(e2, phi0) / d[4];
+  d[6] = m::centre_of(phi0) != Centre::other ? 0.0
+         : Common::is_negligible(phi0)       ? 1.0
+                                             : std::cos(phi0) / pe_w(e2, phi0) / d[4];
   d[7] = a / rq * d[6];
   return k;
 }
@@ -67,7 +67,7 @@ int pe_prj_lambert_azimuthal_eqarea_fwd(const double sphere[2], const double par
                      phi0 = parm[Parm::Latitude_Of_Origin.slot];
         const bool spherical = m::is_sphere(sphere);
         const Centre centre = m::centre_of(phi0);
-        const bool equatorial = negligible_(phi0);
+        const bool equatorial = Common::is_negligible(phi0);
         // The sphere's quantities, or their authalic counterparts.
         const double radius2 = spherical ? d[0] : d[1];
         const double cos0 = spherical ? d[1] : d[4], sin0 = spherical ? d[2] : d[5];
@@ -87,7 +87,7 @@ int pe_prj_lambert_azimuthal_eqarea_fwd(const double sphere[2], const double par
           }
           const double sb = std::sin(beta), cb = std::cos(beta);
           const double j = equatorial ? cl * cb + 1.0 : sin0 * sb + 1.0 + cos0 * cb * cl;
-          if (negligible_(j)) {
+          if (Common::is_negligible(j)) {
             coord[i] = coord[i + 1] = pe_double_nan();
             continue;
           }
@@ -108,7 +108,7 @@ int pe_prj_lambert_azimuthal_eqarea_inv(const double sphere[2], const double par
                                           phi0 = parm[Parm::Latitude_Of_Origin.slot];
                              const bool spherical = m::is_sphere(sphere);
                              const Centre centre = m::centre_of(phi0);
-                             const bool equatorial = negligible_(phi0);
+                             const bool equatorial = Common::is_negligible(phi0);
                              for (int i = 0; i < 2 * n; i += 2) {
                                const double x = coord[i], y = coord[i + 1];
                                const double rho = pe_zabs(x, y);

@@ -47,7 +47,7 @@ Setup_ setup_(double a, const double parm[16]) {
 }
 
 bool antipodal_(const Setup_& s) { return s.z0 == Common::pi || pe_eq(s.z0, Common::pi) != 0; }
-bool coincident_(const Setup_& s) { return s.z0 == 0.0 || std::fabs(s.z0) <= Common::negligible; }
+bool coincident_(const Setup_& s) { return Common::is_negligible(s.z0); }
 
 // The azimuthal equidistant about the first point, on the sphere of radius a.
 int about_first_point_(pe_prj_fwd_rtn routine, double a, const Setup_& s, int n, double* coord, int32_t* ivals,

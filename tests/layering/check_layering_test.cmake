@@ -62,6 +62,10 @@ set(cases
   "platform header|mid/db.cpp|#include <sqlite3.h>|mid/db.cpp: #include <sqlite3.h> (only high/storage may include it)"
   "restricted folder|mid/draw.cpp|#include \"low/raster/r.h\"|mid/draw.cpp: #include \"low/raster/r.h\" (only low high/canvas may include it)"
   "lent folder|high/values/w.h|#include \"high/storage/s.h\"|high/values/w.h: #include \"high/storage/s.h\" (high/values/ is used by mid/ and stands on its ground)"
+  "relative include|mid/up.cpp|#include \"../low/core/x.h\"|mid/up.cpp: #include \"../low/core/x.h\" (a relative include: includes start at the repository root)"
+  "relative include inside|low/top/z.h|#include \"low/top/../core/x.h\"|low/top/z.h: #include \"low/top/../core/x.h\" (a relative include: includes start at the repository root)"
+  "test include|mid/t.cpp|#include \"tests/support/s.h\"|mid/t.cpp: #include \"tests/support/s.h\" (a source directory never includes tests/ or bench/)"
+  "bench include|high/b.cpp|#include \"bench/support/b.h\"|high/b.cpp: #include \"bench/support/b.h\" (a source directory never includes tests/ or bench/)"
   "table order|cmake/order.cmake|set(PELLTIDE_USES_low mid)|cmake/layers.cmake: low uses mid, which does not come before it")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")

@@ -51,9 +51,10 @@ class Bufferer {
   /// polyline and polygon throws Geometry_exception reason 0. Limit: when
   /// that grown envelope is finite but its width × height is not (beyond
   /// about 1.8e308), the rings' areas cannot be computed and the buffer
-  /// throws Geometry_exception not_implemented (9). A polyline or polygon
-  /// vertex whose x or y is not finite is refused by the simplify with
-  /// std::invalid_argument "NAN xy coordinates are not allowed".
+  /// throws Geometry_exception not_implemented (9). A polygon vertex whose
+  /// x or y is not finite is refused by the simplify with
+  /// std::invalid_argument "NAN xy coordinates are not allowed" (a
+  /// polyline's NaN vertices are passed over).
   static std::shared_ptr<Geometry> Buffer(const std::shared_ptr<Geometry>& geometry, double distance,
                                           const std::shared_ptr<Spatial_reference>& spatial_reference,
                                           double max_deviation, int max_vertices_in_full_circle,

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/file_stream.h"
+#include "common/mutex.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -122,7 +123,7 @@ bool Connection::start_transaction() {
     ++depth_;
     return true;
   }
-  std::lock_guard<std::mutex> lock(transaction_mutex_);
+  Common::Mutex_lock lock(transaction_mutex_);
   if (!run_transaction_statement_(begin_, "BEGIN TRANSACTION")) return false;
   depth_ = 1;
   return true;
@@ -132,7 +133,7 @@ bool Connection::end_transaction(bool rollback) {
   if (depth_ <= 0) return false;
   if (rollback) rollback_pending_ = true;
   if (--depth_ > 0) return true;
-  std::lock_guard<std::mutex> lock(transaction_mutex_);
+  Common::Mutex_lock lock(transaction_mutex_);
   if (rollback_pending_) {
     const bool ok = run_transaction_statement_(rollback_, "ROLLBACK TRANSACTION");
     if (ok) rollback_pending_ = false;

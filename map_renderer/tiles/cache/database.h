@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include "common/mutex.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -80,10 +81,10 @@ class Connection {
   sqlite3* handle_ = nullptr;
   std::map<int, std::shared_ptr<Statement>> statements_;
   // Guards the three transaction statements.
-  std::mutex transaction_mutex_;
-  std::shared_ptr<Statement> begin_;
-  std::shared_ptr<Statement> rollback_;
-  std::shared_ptr<Statement> commit_;
+  Common::Mutex transaction_mutex_;
+  std::shared_ptr<Statement> begin_ PELLTIDE_GUARDED_BY(transaction_mutex_);
+  std::shared_ptr<Statement> rollback_ PELLTIDE_GUARDED_BY(transaction_mutex_);
+  std::shared_ptr<Statement> commit_ PELLTIDE_GUARDED_BY(transaction_mutex_);
   int depth_ = 0;
   int last_result_ = 0;
   bool delete_on_close_ = false;

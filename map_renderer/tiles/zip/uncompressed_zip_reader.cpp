@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "common/file_stream.h"
+#include "common/mutex.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -53,7 +54,7 @@ bool Uncompressed_zip_reader::open(const std::string& path) {
   if (stream->length() < 0) return false;
   if (!read_central_directory_(*stream, entries_)) return false;
   {
-    std::lock_guard<std::mutex> lock(pool_mutex_);
+    Common::Mutex_lock lock(pool_mutex_);
     stream_pool_.push_back(stream.release());
   }
   archive_path_ = path;
@@ -65,7 +66,7 @@ void Uncompressed_zip_reader::close() {
   if (!open_) return;
   std::deque<Common::Stream*> pool;
   {
-    std::lock_guard<std::mutex> lock(pool_mutex_);
+    Common::Mutex_lock lock(pool_mutex_);
     pool.swap(stream_pool_);
   }
   for (Common::Stream* stream : pool) delete stream;
@@ -140,7 +141,7 @@ bool Uncompressed_zip_reader::read_central_directory_(Common::Stream& stream, En
 
 bool Uncompressed_zip_reader::update_file_data_pos_(Common::Stream& stream, File_entry& entry) {
   if (entry.data_position_known) return true;
-  std::lock_guard<std::mutex> lock(entry.mutex);
+  Common::Mutex_lock lock(entry.mutex);
   if (entry.data_position_known) return true;
   std::vector<unsigned char> header;
   if (!read_bytes_(header, stream, entry.local_header_offset, local_header_size) ||
@@ -159,7 +160,7 @@ bool Uncompressed_zip_reader::update_file_data_pos_(Common::Stream& stream, File
 
 Common::Stream* Uncompressed_zip_reader::obtain_stream_() {
   {
-    std::lock_guard<std::mutex> lock(pool_mutex_);
+    Common::Mutex_lock lock(pool_mutex_);
     if (!stream_pool_.empty()) {
       Common::Stream* stream = stream_pool_.back();
       stream_pool_.pop_back();
@@ -172,7 +173,7 @@ Common::Stream* Uncompressed_zip_reader::obtain_stream_() {
 }
 
 void Uncompressed_zip_reader::release_stream_(Common::Stream* stream) {
-  std::lock_guard<std::mutex> lock(pool_mutex_);
+  Common::Mutex_lock lock(pool_mutex_);
   stream_pool_.push_back(stream);
 }
 

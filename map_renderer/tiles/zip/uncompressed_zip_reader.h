@@ -12,10 +12,10 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "common/mutex.h"
 #include "common/stream.h"
 #include "common/sub_stream.h"
 #include "map_renderer/tiles/cache/little_endian.h"
@@ -32,7 +32,7 @@ class Uncompressed_zip_reader : public std::enable_shared_from_this<Uncompressed
     std::int64_t local_header_offset = 0;
     // Filled once by update_file_data_pos_ under mutex; known is set last.
     std::atomic<bool> data_position_known{false};
-    std::mutex mutex;
+    Common::Mutex mutex;
     std::int64_t data_offset = INT64_MAX;
     std::int64_t data_length = -1;
   };
@@ -92,8 +92,8 @@ class Uncompressed_zip_reader : public std::enable_shared_from_this<Uncompressed
   File_entry* find_(const std::string& name);
 
   // Guarded by pool_mutex_; the pool owns the streams in it.
-  std::deque<Common::Stream*> stream_pool_;
-  std::mutex pool_mutex_;
+  std::deque<Common::Stream*> stream_pool_ PELLTIDE_GUARDED_BY(pool_mutex_);
+  Common::Mutex pool_mutex_;
   // Changed by open and close only.
   std::string archive_path_;
   Entries entries_;

@@ -30,6 +30,24 @@ Layouts written, each in its simplest legal encoding:
          the block offset table (a 32-bit array after a short header, a
          64-bit array after a long one); every offset relative to the
          storage's start.
+  geometry storages (".SHS"): the header word, blocks of records (null,
+         repeat, independence and single-part flags, start point, version-1
+         coordinate, part-count and point-count decoders, records as deltas
+         from the previous point), the block table, the block bounds, the
+         cell grid as a compressed storage, then the header itself.
+  relationships (".REL"): a word, the field count and positions, then a
+         compressed storage of N, the list starts and the lists (single
+         ids, pairs with the top bit set, runs -1, start, count).
+  reverse relationships (".REV"): a word, the field count and positions,
+         the record count, the field count again, the column kinds and
+         starts, then one compressed storage per column.
+  fields items (".FLD"): a word, the count, per field a name and a type
+         name (32-bit unit count, 16-bit units); bounds items (".BOUNDS"):
+         two words, then x, y, z and m minimum and maximum as doubles.
+  second-level dictionaries (".L2D"): a word, the key count, the field
+         count and positions, then the sparse table as a compressed
+         storage (d, n0, the level-1 node of each first component; inner
+         nodes n, values, child nodes; last-level nodes base, n, values).
   dictionary items (".GGD" layout): an uninterpreted 32-bit word, the
          32-bit field position, then the node table of the key list's
          character tree as a compressed storage of 32-bit values: word 0 the
@@ -48,6 +66,12 @@ Usage: make_test_locator.py [--bench] OUT
       store's readers, described value by value in OUT/manifest.json;
   OUT/town.loc, OUT/town.locb, OUT/town.lox  a locator (grows with the
       locator's data items);
+  OUT/geometry.lox  geometry storages, each record in the manifest;
+  OUT/data_*.lox  the locator data a data manager loads: every item kind
+      (data_full.lox) and one container per fault of the loader;
+  OUT/relationships.lox  relationships, reverse relationships and
+      second-level dictionaries over a generated address table, their id
+      lists, columns and tuples in the manifest;
   --bench: OUT/bench.lox, one compressed storage of unsigned 32-bit values
       of about 50 MB in the entry "storage", described in OUT/manifest.json.
 """
@@ -681,6 +705,421 @@ def bench(out_dir, manifest):
     manifest['bench.lox'] = info
 
 
+# ------------------------------------------- geometry storages (".SHS")
+
+def u32(out, v):
+    out.bits(v & 0xFFFFFFFF, 32)
+
+
+def f64(out, v):
+    out.bits(struct.unpack('<Q', struct.pack('<d', v))[0], 64)
+
+
+def shape_block_bytes(records, start, repeat, independent):
+    """One block's data: records are None (null) or lists of parts, each a
+    list of (x, y) grid points. The first point of a record without points
+    is coded as the previous point itself."""
+    nulls = any(r is None for r in records)
+    all_null = all(r is None for r in records)
+    single = all(r is None or len(r) == 1 for r in records)
+    events = []  # ('bit', b) or (decoder, value)
+    previous = start
+    for r in records:
+        if nulls:
+            events.append(('bit', r is None))
+            if r is None:
+                continue
+        if not single:
+            events.append(('parts', len(r)))
+        for part in r:
+            events.append(('points', len(part)))
+        points = [p for part in r for p in part]
+        first = points[0] if points else previous
+        if repeat:
+            events.append(('bit', first == previous))
+        if not repeat or first != previous:
+            events += [('xy', first[0] - previous[0]), ('xy', first[1] - previous[1])]
+        for a, b in zip(points, points[1:]):
+            events += [('xy', b[0] - a[0]), ('xy', b[1] - a[1])]
+        if not independent:
+            previous = points[-1] if points else first
+    out = Bits()
+    out.bit(nulls)
+    if nulls:
+        out.bit(all_null)
+        if all_null:
+            return out.data()
+    out.bit(repeat)
+    out.bit(independent)
+    out.bit(single)
+    u32(out, start[0])
+    u32(out, start[1])
+    for _ in range(2 if single else 4):
+        out.group(3, 5)
+    coders = {}
+    for name in ('xy', 'parts', 'points'):
+        if name == 'parts' and single:
+            continue
+        coders[name] = Number_coder([v for e, v in events if e == name], 32, 1)
+        coders[name].write_header(out)
+    for e, v in events:
+        if e == 'bit':
+            out.bit(v)
+        else:
+            coders[e].write_value(out)
+    return out.data()
+
+
+def geometry_storage_bytes(spec):
+    """A geometry storage item. spec: records (None or parts of (x, y)),
+    zm (the same shape, z in x and m in y, or None), block_records, polygons,
+    has_z, has_m, resolution, origin (x, y), zm_resolution, zm_origin
+    ((z, m) each), offset (x, y), cell (width, height), field_position,
+    reference (text), repeat and independent (per block index -> bool)."""
+    records, zm = spec['records'], spec.get('zm')
+    has_zm = spec.get('has_z', False) or spec.get('has_m', False)
+    per = spec['block_records']
+    blocks = [list(range(i, min(i + per, len(records)))) for i in range(0, len(records), per)]
+    ox, oy = spec['offset']
+    out = Bits()
+    u32(out, 0)  # header position, patched
+    out.raw(b'\x77' * 3)  # blocks need not be word-aligned
+    xy_pos, zm_pos, bounds = [], [], []
+    for k, block in enumerate(blocks):
+        start = (k * 5 - 3, 7 - k)
+        repeat = spec['repeat'](k)
+        independent = spec['independent'](k)
+        xy_pos.append(out.position())
+        out.raw(shape_block_bytes([records[i] for i in block], start, repeat, independent))
+        if has_zm:
+            zm_pos.append(out.position())
+            out.raw(shape_block_bytes([zm[i] for i in block], (0, 0), repeat, independent))
+        points = [p for i in block if records[i] for part in records[i] for p in part]
+        if points:
+            bounds.append((min(p[0] for p in points) + ox, max(p[0] for p in points) + ox,
+                           min(p[1] for p in points) + oy, max(p[1] for p in points) + oy))
+        else:
+            bounds.append((1, 0, 1, 0))
+    table = out.position()
+    end = 0
+    for k, block in enumerate(blocks):
+        end += len(block)
+        u32(out, end)
+        u32(out, xy_pos[k])
+        if has_zm:
+            u32(out, zm_pos[k])
+    bounds_at = out.position()
+    for b in bounds:
+        for v in b:
+            u32(out, v)
+    # The cell grid over the block coordinates covered.
+    cw, ch = spec['cell']
+    gx = max([b[1] for b in bounds] + [0])
+    gy = max([b[3] for b in bounds] + [0])
+    columns, rows = gx // cw + 1, gy // ch + 1
+    lists = []
+    for r in range(rows):
+        for c in range(columns):
+            lists.append([k for k, b in enumerate(bounds) if b[0] <= b[1] and
+                          b[0] // cw <= c <= b[1] // cw and b[2] // ch <= r <= b[3] // ch])
+    values = [columns, rows, cw, ch, 0] + [0] * len(lists)
+    for j, blist in enumerate(lists):
+        values[5 + j] = len(values)
+        values += [len(blist)] + blist
+    grid_at = out.position()
+    out.raw(storage_bytes('uint32', values, 16))
+    header = out.position()
+    u32(out, 0x10000)
+    u32(out, (1 if spec.get('polygons') else 0) | (2 if spec.get('has_z') else 0) | (4 if spec.get('has_m') else 0))
+    u32(out, 0xABCD)
+    u32(out, 0xDCBA)
+    u32(out, table)
+    u32(out, bounds_at)
+    u32(out, grid_at)
+    u32(out, spec['field_position'])
+    text = spec.get('reference', '')
+    u32(out, len(text))
+    for ch_ in text:
+        out.bits(ord(ch_), 16)
+    for v in (1.5, 2.5, 3.5, 4.5, 5.5):
+        f64(out, v)
+    u32(out, 9)
+    u32(out, per)
+    u32(out, 4096)
+    u32(out, len(records))
+    u32(out, max([len(r) for r in records if r] + [0]))
+    u32(out, max([sum(len(p) for p in r) for r in records if r] + [0]))
+    f64(out, spec['resolution'])
+    f64(out, spec['origin'][0])
+    f64(out, spec['origin'][1])
+    if has_zm:
+        f64(out, spec['zm_resolution'][0])
+        f64(out, spec['zm_origin'][0])
+        f64(out, spec['zm_resolution'][1])
+        f64(out, spec['zm_origin'][1])
+    u32(out, ox)
+    u32(out, oy)
+    u32(out, gy)
+    u32(out, gx)
+    u32(out, len(blocks))
+    data = bytearray(out.data())
+    data[0:4] = struct.pack('<I', header)
+    model = {k: v for k, v in spec.items() if k not in ('repeat', 'independent')}
+    model['block_ends'] = [min(i + per, len(records)) for i in range(0, len(records), per)]
+    model['grid_max'] = [gx, gy]
+    return bytes(data), model
+
+
+def random_parts(rng, parts_max, points_max, x, y, spread):
+    parts = []
+    for _ in range(rng.randint(1, parts_max)):
+        part = []
+        for _ in range(rng.randint(0, points_max)):
+            x += rng.randint(-spread, spread)
+            y += rng.randint(-spread, spread)
+            part.append((x, y))
+        parts.append(part)
+    return parts
+
+
+def geometry_storages():
+    """Entries name -> (bytes, model) of the geometry storage tests."""
+    import random
+    rng = random.Random(87143)
+    items = {}
+    always = lambda k: True
+    never = lambda k: False
+    items['points.SHS'] = geometry_storage_bytes({
+        'records': [[[(10, 20)]], [[(11, 25)]], [[(-4, 3)]]], 'block_records': 8,
+        'resolution': 0.5, 'origin': (100.0, 200.0), 'offset': (4, 0), 'cell': (16, 16),
+        'field_position': 0, 'reference': '', 'repeat': never, 'independent': never})
+    # Degrees around the whole world: record x = (longitude + 400) / 1e-5.
+    lines = []
+    for i in range(1500):
+        if i % 37 == 5:
+            lines.append(None)
+            continue
+        lon = rng.uniform(-180, 180) if i % 10 else rng.choice([-179.95, 179.95])
+        lat = rng.uniform(-80, 80)
+        x, y = int((lon + 400) / 1e-5), int((lat + 400) / 1e-5)
+        if i % 53 == 1:
+            lines.append([[]])  # a record without points
+        elif i % 3 == 0:
+            lines.append([[(x, y)]])
+        else:
+            lines.append(random_parts(rng, 3, 5, x, y, 3000))
+    items['lines.shs'] = geometry_storage_bytes({
+        'records': lines, 'block_records': 60, 'resolution': 1e-5, 'origin': (-400.0, -400.0),
+        'offset': (0, 0), 'cell': (4000000, 4000000), 'field_position': 1,
+        'reference': 'GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]],'
+                     'PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]]',
+        'repeat': lambda k: k % 2 == 0, 'independent': lambda k: k % 3 == 1})
+    polygons, zm = [], []
+    for i in range(40):
+        parts = random_parts(rng, 2, 6, rng.randint(0, 5000), rng.randint(0, 5000), 200)
+        if i == 3:
+            parts = [[(5, 5), (9, 5), (9, 9), (5, 5)], [(100, 100), (120, 100), (120, 130), (100, 100)]]
+        if i == 7:
+            parts = None
+        polygons.append(parts)
+        zm.append(None if parts is None else
+                  [[(rng.randint(-500, 500), rng.randint(0, 900)) for _ in part] for part in parts])
+    items['zm.shs'] = geometry_storage_bytes({
+        'records': polygons, 'zm': zm, 'block_records': 16, 'polygons': True, 'has_z': True, 'has_m': True,
+        'resolution': 0.25, 'origin': (-50.0, 10.0), 'zm_resolution': (0.1, 2.0), 'zm_origin': (1000.0, -5.0),
+        'offset': (1000, 600), 'cell': (700, 900), 'field_position': 2,
+        'reference': '{0123456789abcdef0123456789abcdef0123}', 'repeat': always, 'independent': always})
+    items['all_null.shs'] = geometry_storage_bytes({
+        'records': [None, None, [[(1, 1)]], None], 'block_records': 2, 'resolution': 1.0,
+        'origin': (0.0, 0.0), 'offset': (0, 0), 'cell': (8, 8), 'field_position': 0,
+        'reference': '', 'repeat': never, 'independent': never})
+    return items
+
+
+# ------------------------- relationships (".REL", ".WDR", ".STR", ".REV")
+
+RUN_MARKER = 0xFFFFFFFF
+
+
+def encode_links(ids):
+    """A sorted id list as single ids, pairs (top bit set) and runs."""
+    out = []
+    i = 0
+    while i < len(ids):
+        j = i
+        while j + 1 < len(ids) and ids[j + 1] == ids[j] + 1:
+            j += 1
+        length = j - i + 1
+        if length >= 3:
+            out += [RUN_MARKER, ids[i], length]
+        elif length == 2 and ids[i] < 0x7FFFFFFF:
+            out.append(0x80000000 | ids[i])
+        else:
+            out += ids[i:j + 1]
+        i = j + 1
+    return out
+
+
+def relationship_item(field_positions, encoded_lists, block_size=64):
+    """A relationship item over already encoded link lists."""
+    values = [len(encoded_lists)] + [0] * len(encoded_lists)
+    for k, encoded in enumerate(encoded_lists):
+        values[1 + k] = len(values)
+        values += [len(encoded)] + encoded
+    head = struct.pack('<II', 0x5A5A5A5A, len(field_positions))
+    head += b''.join(struct.pack('<I', p) for p in field_positions)
+    return head + storage_bytes('uint32', values, block_size)
+
+
+def reverse_item(field_positions, records, columns, block_size=32):
+    """A reverse relationship: columns are (kind, values) with kind
+    'uint32', 'uint64' or 'strings' (word 0, 1, 2), or (word, []) for a
+    column of an unknown kind."""
+    n = len(field_positions)
+    kinds = {'uint32': 0, 'uint64': 1, 'strings': 2}
+    head_size = 16 + 12 * n
+    bodies = b''
+    starts = []
+    for kind, values in columns:
+        starts.append(head_size + len(bodies))
+        if kind in kinds:
+            bodies += storage_bytes(kind, values, block_size)
+    head = struct.pack('<II', 0xA5A5A5A5, n) + b''.join(struct.pack('<I', p) for p in field_positions)
+    head += struct.pack('<II', records, n)
+    # The kind in the low byte; the other bytes are not part of it.
+    head += b''.join(struct.pack('<I', 0xCDCDCD00 | kinds.get(kind, kind if isinstance(kind, int) else 0))
+                     for kind, _ in columns)
+    head += b''.join(struct.pack('<I', st) for st in starts)
+    return head + bodies
+
+
+def relationship_model(count=3000, streets=500, zones=40, seed=87123):
+    """Records of a small address table: street key id, zone key id, a
+    64-bit house number and a name."""
+    import random
+    rng = random.Random(seed)
+    street = sorted(rng.randrange(streets) for _ in range(count))
+    zone = [rng.randrange(zones) for _ in range(count)]
+    house = [rng.randrange(1, 2 ** 40) if i % 7 else 2 ** 64 - 1 - i for i in range(count)]
+    name = ['%s %d' % (['Elm', 'Oak', 'R\u00fce', ''][i % 4], street[i]) for i in range(count)]
+    return {'street': street, 'zone': zone, 'house': house, 'name': name, 'streets': streets, 'zones': zones}
+
+
+def relationship_items(model):
+    """Entries name -> bytes, and the manifest's view of them."""
+    by_street = [[] for _ in range(model['streets'])]
+    for r, k in enumerate(model['street']):
+        by_street[k].append(r)
+    by_zone = [[] for _ in range(model['zones'])]
+    for r, k in enumerate(model['zone']):
+        by_zone[k].append(r)
+    entries = {
+        'street.rel': relationship_item([0], [encode_links(ids) for ids in by_street]),
+        'zone.REL': relationship_item([1, 0], [encode_links(ids) for ids in by_zone], block_size=16),
+        # The cases of one list each: a single id, a run, a pair; an empty
+        # list; a run of no ids; a run marker without its values.
+        'edge.rel': relationship_item([2], [[5, RUN_MARKER, 10, 3, 0x80000007], [], [RUN_MARKER, 4, 0, 9],
+                                            [3, RUN_MARKER, 8]], block_size=4),
+        'records.rev': reverse_item([0, 1, 2, 3], len(model['street']), [
+            ('uint32', model['street']), ('uint32', model['zone']), ('uint64', model['house']),
+            ('strings', model['name'])]),
+        'none.rev': reverse_item([], 0, []),
+        'bad_kind.rev': reverse_item([0, 1], 3, [('uint32', [1, 2, 3]), (3, [])]),
+    }
+    view = {
+        'street.rel': {'fields': [0], 'links': by_street},
+        'zone.REL': {'fields': [1, 0], 'links': by_zone},
+        'edge.rel': {'fields': [2], 'links': [[5, 10, 11, 12, 7, 8], [], [9], None]},
+        'records.rev': {'fields': [0, 1, 2, 3], 'kinds': ['uint32', 'uint32', 'uint64', 'strings'],
+                        'columns': [model['street'], model['zone'], [str(v) for v in model['house']],
+                                    model['name']]},
+    }
+    return entries, view
+
+
+# ----------------------------------- second-level dictionaries (".L2D")
+
+def sparse_table(tuples, dimensions, first_count):
+    """The sparse array's words over sorted distinct tuples; the value of
+    each tuple is its rank in that order."""
+    words = [dimensions, first_count] + [0] * first_count
+    if dimensions <= 1:
+        return words
+    rank = {t: i for i, t in enumerate(tuples)}
+
+    def node(prefix, level):
+        below = sorted({t[level] for t in tuples if t[:level] == prefix})
+        at = len(words)
+        if level == dimensions - 1:
+            first = [t for t in tuples if t[:level] == prefix]
+            words.extend([rank[first[0]] if first else 0, len(below)] + below)
+            return at
+        words.extend([len(below)] + below + [0] * len(below))
+        for i, v in enumerate(below):
+            words[at + 1 + len(below) + i] = node(prefix + (v,), level + 1)
+        return at
+
+    for k0 in range(first_count):
+        words[2 + k0] = node((k0,), 1)
+    return words
+
+
+def l2_item(field_positions, tuples, first_count, dimensions=None, block_size=32):
+    d = len(field_positions) if dimensions is None else dimensions
+    tuples = sorted(set(tuples))
+    head = struct.pack('<III', 0x12121212, len(tuples), len(field_positions))
+    head += b''.join(struct.pack('<I', p) for p in field_positions)
+    return head + storage_bytes('uint32', sparse_table(tuples, d, first_count), block_size)
+
+
+def l2_items(model):
+    """Entries name -> bytes, and the tuples of each (values are ranks)."""
+    pairs = sorted({(s, z) for s, z in zip(model['street'], model['zone'])})
+    import random
+    rng = random.Random(87142)
+    triples = sorted({(rng.randrange(30), rng.randrange(12), rng.randrange(5000)) for _ in range(2000)})
+    # d = 2, n0 = 3: k0 = 1 has the base 10 node (values 4, 9) after ten
+    # tuples of k0 = 0.
+    small = [(0, v) for v in range(10)] + [(1, 4), (1, 9)]
+    entries = {
+        'street_zone.l2d': l2_item([0, 1], pairs, model['streets']),
+        'triples.L2D': l2_item([2, 0, 1], triples, 31, block_size=64),
+        'small.l2d': l2_item([0, 1], small, 3, block_size=4),
+        'one.l2d': l2_item([1], [(0,), (1,)], 2),
+    }
+    view = {
+        'street_zone.l2d': {'fields': [0, 1], 'first_count': model['streets'], 'tuples': pairs},
+        'triples.L2D': {'fields': [2, 0, 1], 'first_count': 31, 'tuples': triples},
+    }
+    return entries, view
+
+
+def data_items(out_dir, manifest):
+    """The locator data items, each container described in the manifest."""
+    c = Container(4096)
+    models = {}
+    for name, (data, model) in geometry_storages().items():
+        c.add_file(name, data)
+        models[name] = model
+    info = c.write(os.path.join(out_dir, 'geometry.lox'))
+    for e in info['entries']:
+        e['hex'] = None
+    info['storages'] = models
+    manifest['geometry.lox'] = info
+
+    c = Container(4096)
+    model = relationship_model()
+    entries, view = relationship_items(model)
+    l2_entries, l2_view = l2_items(model)
+    entries.update(l2_entries)
+    view.update(l2_view)
+    for name, data in entries.items():
+        c.add_file(name, data)
+    info = c.write(os.path.join(out_dir, 'relationships.lox'))
+    for e in info['entries']:
+        e['hex'] = None
+    info['items'] = view
+    manifest['relationships.lox'] = info
 # ---------------------------------------------------------------- dictionaries
 
 def dictionary_keys(count, seed):
@@ -761,6 +1200,80 @@ def dictionaries(out_dir, manifest):
     manifest['dictionaries'] = info
 
 
+# ------------------------------------------- locator data for the manager
+
+def fields_item(fields):
+    """The fields item: a word, the count, then per field its name and type
+    name, each a 32-bit unit count and 16-bit units."""
+    def text(t):
+        return struct.pack('<I', len(t)) + b''.join(struct.pack('<H', ord(c)) for c in t)
+    return struct.pack('<II', 0x0F0F0F0F, len(fields)) + b''.join(text(n) + text(t) for n, t in fields)
+
+
+def bounds_item(xmin, xmax, ymin, ymax, zmin, zmax, mmin, mmax):
+    return struct.pack('<II8d', 0x0B0B0B0B, 0x0C0C0C0C, xmin, xmax, ymin, ymax, zmin, zmax, mmin, mmax)
+
+
+def locator_data(out_dir, manifest):
+    """Containers the data manager loads: one of every item kind, and one
+    per fault of the loader."""
+    fields = [(' Street ', 'string'), ('zone', 'Int'), ('House', 'float'), ('Name', 'String'),
+              ('Shape', 'geometry'), ('ZIP', 'oid')]
+    model = relationship_model(count=400, streets=60, zones=8)
+    rel, _ = relationship_items(model)
+    l2, _ = l2_items(model)
+    streets = dictionary_keys(60, 3)
+    zones = dictionary_keys(8, 5)
+    words = sorted({w for k in streets for w in k.split(' ') if w})
+    lines = geometry_storages()['lines.shs'][0]
+
+    def item(kind, position=0):
+        if kind == 'words':
+            return dictionary_item(words, position, 64)
+        return dictionary_item(streets if position == 0 else zones, position, 64)
+
+    full = [
+        ('town.FLD', fields_item(fields)),
+        ('later.fld', fields_item([('Nowhere', 'string')])),
+        ('street.GGD', item('keys', 0)),
+        ('street_words.ggw', item('words', 0)),
+        ('street_words.WDR', relationship_item([0], [encode_links([i]) for i in range(len(words))])),
+        ('zone.ggd', item('keys', 1)),
+        ('zone.std', item('keys', 1)),
+        ('zone.str', relationship_item([1], [encode_links([i]) for i in range(len(zones))])),
+        ('street.rel', relationship_item([0], [encode_links([i]) for i in range(len(streets))])),
+        ('zone.REL', rel['zone.REL']),
+        ('street_zone.l2d', l2['street_zone.l2d']),
+        ('records.Rev', rel['records.rev']),
+        ('lines.shs', lines),
+        ('town.bounds', bounds_item(-10, 10, -5, 5, 0, 100, 1, 2)),
+        ('readme.txt', b'not an item'),
+        ('noextension', b'\x00' * 16),
+    ]
+    variants = {
+        'data_full.lox': full,
+        'data_no_fields.lox': [e for e in full if not e[0].lower().endswith('.fld')],
+        'data_empty_fields.lox': [('a.fld', fields_item([]))],
+        'data_bounds_only.lox': [full[0], full[13]],
+        'data_bad_field_position.lox': [full[0], ('bad.GGD', item('keys', 6))],
+        'data_counts_differ.lox': [full[0], full[2], full[3]],
+        'data_no_matching_relationship.lox': [full[0], full[2], full[3],
+                                              ('zone_words.wdr', relationship_item([1], [[0]]))],
+        'data_no_l1.lox': [full[0], full[5], ('street_words.ggw', item('words', 0)), full[4]],
+        'data_relationship_without_fields.lox': [full[0], full[2], full[3],
+                                                 ('empty.wdr', relationship_item([], [[0]]))],
+    }
+    info = {}
+    for name, entries in variants.items():
+        c = Container(4096)
+        for entry, data in entries:
+            c.add_file(entry, data)
+        c.write(os.path.join(out_dir, name))
+        info[name] = [entry for entry, _ in entries]
+    manifest['locator_data'] = {'containers': info, 'fields': fields, 'streets': len(streets),
+                                'zones': len(zones), 'words': len(words), 'records': len(model['street'])}
+
+
 def main(argv):
     args = [a for a in argv[1:] if not a.startswith('--')]
     if len(args) != 1:
@@ -774,7 +1287,9 @@ def main(argv):
     else:
         store_containers(out_dir, manifest)
         town(out_dir, manifest)
+        data_items(out_dir, manifest)
         dictionaries(out_dir, manifest)
+        locator_data(out_dir, manifest)
     with open(os.path.join(out_dir, 'manifest.json'), 'w', encoding='utf-8') as f:
         json.dump(manifest, f, indent=1, ensure_ascii=False)
     return 0

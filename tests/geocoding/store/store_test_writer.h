@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -308,7 +309,10 @@ struct Container {
 
 // Writes `bytes` to a new file under the test's temporary directory.
 inline std::string write_temp_file(const std::string& name, const std::string& bytes) {
-  std::string path = ::testing::TempDir() + name;
+  // The temporary folder is shared with every other test process running at
+  // the same time: a prefix of this process's own keeps their files apart.
+  static const std::string prefix = std::to_string(std::random_device{}()) + "_";
+  std::string path = ::testing::TempDir() + prefix + name;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);

@@ -77,6 +77,36 @@ TEST(Map, create_settles_the_process_wide_density) {
   set_points_conversion_factor(72);
 }
 
+TEST(Map, maps_made_on_two_threads_while_another_reads_the_density) {
+  // Each map sets the process-wide density as it is made, while the threads
+  // of the maps already running read it.
+  set_pixels_per_inch(96);
+  set_points_conversion_factor(72);
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    while (!stop) {
+      const float ppi = pixels_per_inch(), factor = points_conversion_factor();
+      EXPECT_TRUE(ppi == 96 || ppi == 120 || ppi == 160) << ppi;
+      EXPECT_TRUE(factor == 72 || factor == 144) << factor;
+    }
+  });
+  const auto make_maps = [](float ppi) {
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_NE(Map::create(nullptr, nullptr, ppi, 144, false, false, HAL::Frame_buffer::Color_byte_order::rgba,
+                            nullptr, Cim_rasterizer::Color_RGBA()),
+                nullptr);
+    }
+  };
+  std::thread first(make_maps, 120.0f), second(make_maps, 160.0f);
+  first.join();
+  second.join();
+  stop = true;
+  reader.join();
+  EXPECT_TRUE(pixels_per_inch() == 120 || pixels_per_inch() == 160);
+  set_pixels_per_inch(96);
+  set_points_conversion_factor(72);
+}
+
 TEST(Map, pulse_without_layers_publishes_nothing) {
   auto callbacks = std::make_shared<Callbacks>();
   auto map = make_map(callbacks);

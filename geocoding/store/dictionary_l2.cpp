@@ -1,0 +1,55 @@
+#include "geocoding/store/dictionary_l2.h"
+
+#include <stdexcept>
+
+#include "geocoding/store/bit_stream.h"
+#include "geocoding/values/geocode_exception.h"
+
+namespace Kaldo_pelltide {
+namespace Geocoding {
+
+namespace {
+
+const char* const field_position_text = "Field position is out of range";
+
+}  // namespace
+
+unsigned Dictionary_l2_impl::read_header_(Bit_stream& stream, const std::vector<unsigned>& field_ids,
+                                          std::vector<unsigned>& out) {
+  out.clear();
+  stream.require_bits(96);
+  stream.read_uint32();
+  unsigned keys = stream.read_uint32();
+  unsigned n = stream.read_uint32();
+  stream.require_bits(32ll * n);
+  out.reserve(n);
+  for (unsigned i = 0; i < n; ++i) {
+    unsigned position = stream.read_uint32();
+    if (position >= field_ids.size()) throw Geocode_exception(Geocode_error::bad_format);
+    out.push_back(field_ids[position]);
+  }
+  return keys;
+}
+
+void Dictionary_l2_impl::get_fields(const std::shared_ptr<Bit_stream>& stream, const std::vector<unsigned>& field_ids,
+                                    std::vector<unsigned>& out) {
+  read_header_(*stream, field_ids, out);
+}
+
+void Dictionary_l2_impl::initialize(const std::shared_ptr<Bit_stream>& stream, const std::vector<unsigned>& field_ids,
+                                    bool negative_cache) {
+  key_count_ = read_header_(*stream, field_ids, fields_);
+  index_.initialize(stream, negative_cache);
+  // A lookup reads one key per table component from the caller's tuple of
+  // one key per field.
+  if (index_.dimensions() > fields_.size())
+    throw Geocode_exception(Geocode_error::bad_format);
+}
+
+unsigned Dictionary_l2_impl::get_field(unsigned i) {
+  if (i >= fields_.size()) throw std::out_of_range(field_position_text);
+  return fields_[i];
+}
+
+}  // namespace Geocoding
+}  // namespace Kaldo_pelltide
