@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build/test and runs them all with ctest. Extra arguments go to ctest; without
-# them the ThreadSanitizer run (scripts/tsan.sh) follows.
+# them the ThreadSanitizer run (scripts/tsan.sh) and the thread-safety
+# analysis (scripts/thread_safety.sh) follow.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
@@ -16,4 +17,5 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" --timeout 600 "$@"
 if [[ $# -eq 0 ]]; then
   bash "$root/scripts/tsan.sh"
+  bash "$root/scripts/thread_safety.sh"
 fi

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs clang's thread-safety analysis over every source of the tree (the
-# libraries, tests, examples and benchmarks): each file is only parsed
-# (-fsyntax-only, no code generation), with every other warning off and a
-# thread-safety finding an error. The compile commands come from a clang
+# libraries, tests, examples and fuzz targets; the benchmarks' peer code is
+# written for g++): each file is only parsed (-fsyntax-only, no code
+# generation), with every other warning off and a thread-safety finding an
+# error. The compile commands come from a clang
 # configure of its own in build/thread_safety; the checks run as a Ninja file
 # of their own there, in parallel (PELLTIDE_JOBS), and only the sources whose
 # headers changed are checked again.
@@ -14,7 +15,7 @@ tree="$root/build/thread_safety"
 cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
       -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DPELLTIDE_TESTS=ON -DPELLTIDE_EXAMPLES=ON \
-      -DPELLTIDE_BENCHMARKS=ON >/dev/null
+      -DPELLTIDE_BENCHMARKS=OFF -DPELLTIDE_FUZZ=ON >/dev/null
 
 # compile_commands.json as CMake writes it: one "directory", "command" and
 # "file" line per entry, in that order, the values JSON-escaped. Each entry

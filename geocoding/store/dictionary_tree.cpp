@@ -126,18 +126,27 @@ void Dictionary_tree::get_child(const Node_id& id, unsigned i, Node_id& out) {
 }
 
 bool Dictionary_tree::find_child(const Node_id& id, wchar_t ch, Node_id& out) {
-  const unsigned n = get_num_children(id);
+  // The record's header is read once; the search then reads characters only.
+  const unsigned long long p = id.node_index;
+  const unsigned c = count_(id.node_index);
+  if (id.chain_index >= 0 || word_(p) == word_(p + 1)) {
+    const unsigned long long j = id.chain_index >= 0 ? static_cast<unsigned long long>(id.chain_index) + 1 : 0;
+    const wchar_t only = j < c ? static_cast<wchar_t>(word_(p + 3 + j)) : 0;
+    if (only != ch) return false;
+    get_child(id, 0, out);
+    return true;
+  }
   unsigned lo = 0;
-  unsigned hi = n;
+  unsigned hi = c;
   const auto key = static_cast<std::int32_t>(ch);
   while (lo < hi) {
     const unsigned mid = lo + (hi - lo) / 2;
-    const auto c = static_cast<std::int32_t>(get_child_char(id, mid));
-    if (c == key) {
-      get_child(id, mid, out);
+    const auto x = static_cast<std::int32_t>(word_(p + 3 + mid));
+    if (x == key) {
+      out = Node_id{child_index_(id.node_index, c, mid), ch, -1};
       return true;
     }
-    if (c < key) {
+    if (x < key) {
       lo = mid + 1;
     } else {
       hi = mid;

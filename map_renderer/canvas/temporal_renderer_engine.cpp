@@ -204,12 +204,12 @@ void Temporal_renderer_engine::graphics_layer_temporal_rendering_(const std::vec
   Gpu_latest previous = std::move(latest_graphics_);
   latest_graphics_ = std::move(latest);
   const Gpu_latest& current = latest_graphics_;
-  const auto rebuild = [&layer](const std::shared_ptr<Graphic_2D>& graphic) {
+  const auto rebuild = [&layer](const std::shared_ptr<Graphic_2D>& graphic) PELLTIDE_NO_THREAD_SAFETY_ANALYSIS {
     layer->create_or_replace_sequences_for_graphic_async_(graphic, Graphics_layer::Sequence_update_type::create_or_update);
   };
   // Only graphics the layer still holds are rebuilt: a replaced one keeps
   // its identifier but is another object.
-  const auto held = [&layer](const std::shared_ptr<Graphic_2D>& graphic) {
+  const auto held = [&layer](const std::shared_ptr<Graphic_2D>& graphic) PELLTIDE_NO_THREAD_SAFETY_ANALYSIS {
     const auto found = layer->graphics_.find(graphic->id());
     return found != layer->graphics_.end() && found->second == graphic;
   };

@@ -97,10 +97,12 @@ class Temporal_renderer_engine {
   // to it).
   void graphics_layer_temporal_rendering_(const std::vector<Graphics_draw_order>& orders,
                                           const Graphics_operations& operation) PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
-  // The track's line (when there is a track renderer) and its latest graphic.
+  // The track's line (when there is a track renderer) and its latest graphic;
+  // the caller holds the layer's mutex (the layer is only declared here, so
+  // the requirement cannot be written as an annotation).
   void render_tracks_for_graphics_layer_(Graphics_layer& layer, Temporal_renderer& renderer, const Gpu_track& track,
-                                         const std::vector<Observation>& observations, Gpu_latest& latest)
-      PELLTIDE_REQUIRES(layer.mutex_);
+                                         const std::vector<Observation>& observations,
+                                         Gpu_latest& latest) PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
   // The canvas layer's graphics into tracks and the last of each into
   // latest, with the map's time filter; false (nothing done) for another
   // layer or renderer. The caller holds the layer's store lock.

@@ -2,9 +2,13 @@
 // geometries (WKT, geometry JSON or WKB, as byte 0 says) and a distance
 // (bytes 1 to 8, any double) go through the project operator (WGS 84 to Web
 // Mercator and back), the planar and the geodesic buffer, the intersection
-// and relate. A hang is a finding (an input running past 20 s aborts), as
+// and relate, and the two planar densify operators (the distance as the
+// length). A hang is a finding (an input running past 20 s aborts), as
 // are crashes, sanitizer reports and exceptions other than
-// std::invalid_argument and Geometry_exception. Geometries of more than 64
+// std::invalid_argument and Geometry_exception, and for densify
+// std::bad_alloc, its refusal of more points than a geometry holds. A
+// densification of more than 20,000 points that a geometry could still
+// hold is skipped: it is large, not wrong. Geometries of more than 64
 // vertices are skipped: their operators are slow, not stuck. So is a
 // geodesic buffer whose outline would be huge: its vertices follow the
 // geodesic length over the chord the deviation allows (a half turn of line
@@ -15,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +31,8 @@
 #include "geometry/formats/wkt/operator_import_from_wkt.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/operators/buffer/operator_buffer.h"
+#include "geometry/operators/densify/operator_densify.h"
+#include "geometry/operators/densify/operator_densify_by_length.h"
 #include "geometry/operators/geodetic/buffer/operator_geodesic_buffer.h"
 #include "geometry/operators/geodetic/measure/operator_geodetic_length.h"
 #include "geometry/operators/overlay/operator_intersection.h"
@@ -96,6 +103,22 @@ void expecting_refusals(Call&& call) {
   }
 }
 
+template <class Call>
+void expecting_densify_refusals(Call&& call) {
+  try {
+    expecting_refusals(call);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+// The length over max_length below what a geometry holds (2^30 xy points) but
+// above the budget: a densification too large to fuzz. NaN and infinite
+// lengths run: they are refused before anything is allocated.
+bool densification_too_large(const Geometry& a, double max_length) {
+  const double points = a.calculate_length_2D() / max_length;
+  return points > max_outline_vertices && points <= 1.1e9;
+}
+
 void run(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b, double distance) {
   static const std::shared_ptr<Spatial_reference> wgs84 = Spatial_reference::create(4326);
   static const std::shared_ptr<Spatial_reference> mercator = Spatial_reference::create(3857);
@@ -113,6 +136,10 @@ void run(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
   }
   expecting_refusals([&] { Operator_intersection::local()->execute(a, b, wgs84, nullptr); });
   expecting_refusals([&] { Operator_relate::local()->execute(*a, *b, wgs84, "T*F**FFF*", nullptr); });
+  if (!densification_too_large(*a, std::fabs(distance))) {
+    expecting_densify_refusals([&] { Operator_densify::local()->execute(a, std::fabs(distance), 0, 0, nullptr); });
+    expecting_densify_refusals([&] { Operator_densify_by_length::local()->execute(a, std::fabs(distance), nullptr); });
+  }
 }
 
 }  // namespace

@@ -51,7 +51,9 @@ class Bufferer {
   /// polyline and polygon throws Geometry_exception reason 0. Limit: when
   /// that grown envelope is finite but its width × height is not (beyond
   /// about 1.8e308), the rings' areas cannot be computed and the buffer
-  /// throws Geometry_exception not_implemented (9). A polygon vertex whose
+  /// throws Geometry_exception not_implemented (9). So does a point's single
+  /// circle beyond a radius of about 6.7e153: its ring's area would be NaN
+  /// and the ring would count as a hole. A polygon vertex whose
   /// x or y is not finite is refused by the simplify with
   /// std::invalid_argument "NAN xy coordinates are not allowed" (a
   /// polyline's NaN vertices are passed over).

@@ -1,18 +1,55 @@
 #include "geometry/operators/densify/densify_segment.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "geometry/core/vertex_description.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path.h"
+#include "geometry/model/multi_path_impl.h"
 #include "geometry/model/polygon.h"
+#include "geometry/model/segment.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace Densify_internal {
+
+namespace {
+
+// The new points of a segment of `length` split into pieces of at most
+// max_length.
+double new_points(const Segment& segment, double max_length) {
+  const double length = segment.calculate_conservative_length_2D();
+  return length > max_length ? std::ceil(length / max_length) - 1 : 0;
+}
+
+}  // namespace
+
+void check_point_count(double points) {
+  if (!(points <= INT_MAX / 2)) throw std::bad_alloc();
+}
+
+void check_densifiable(const Multi_path& multipath, double max_length) {
+  Internal_utils::check_finite_xy(static_cast<const Multi_path_impl&>(*multipath.get_impl_()));
+  double points = multipath.get_point_count();
+  Multi_path::Segment_iterator it = multipath.query_segment_iterator();
+  while (it.next_path())
+    while (it.has_next_segment()) points += new_points(*it.next_segment(), max_length);
+  check_point_count(points);
+}
+
+void check_densifiable(const Segment& segment, double max_length) {
+  const Point_2D a = segment.get_start_xy(), b = segment.get_end_xy();
+  if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
+    throw std::invalid_argument(Internal_utils::nan_xy_message);
+  check_point_count(2 + new_points(segment, max_length));
+}
 
 bool is_linear_xy(const Multi_path& multipath) {
   return !multipath.has_non_linear_segments() && multipath.get_description()->get_attribute_count() == 1;

@@ -107,6 +107,7 @@ void Operator_densify_local_cursor::densify_segment_by_length_(const Segment& se
 std::shared_ptr<Geometry> Operator_densify_local_cursor::densify_multi_path_(
     const std::shared_ptr<Geometry>& geometry) {
   const auto& src = static_cast<const Multi_path&>(*geometry);
+  if (max_length_ > 0) Densify_internal::check_densifiable(src, max_length_);
   if (Densify_internal::is_linear_xy(src)) return Densify_internal::densify_linear(geometry, max_length_, true);
   std::shared_ptr<Geometry> result(geometry->create_instance());
   auto& dst = static_cast<Multi_path&>(*result);
@@ -126,6 +127,7 @@ std::shared_ptr<Geometry> Operator_densify_local_cursor::densify_multi_path_(
 }
 
 std::shared_ptr<Geometry> Operator_densify_local_cursor::densify_segment_(const Segment& segment) {
+  if (max_length_ > 0) Densify_internal::check_densifiable(segment, max_length_);
   auto result = std::make_shared<Polyline>(segment.get_description());
   densify_segment_by_length_(segment, segment_step_(segment), *result, true, false);
   return result;

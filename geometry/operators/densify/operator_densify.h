@@ -54,7 +54,10 @@ class Operator_densify_local final : public Operator_densify {
 /// Densifies each geometry of its input: empty geometries, points and
 /// multipoints come back themselves; segments and envelopes come back as a
 /// polyline and a polygon. Curve segments throw Geometry_exception reason 9,
-/// other types reason 0.
+/// other types reason 0. With a max_length above 0, a vertex that is not
+/// finite throws std::invalid_argument "NAN xy coordinates are not allowed",
+/// and a result of more points than a geometry holds std::bad_alloc, both
+/// before anything is allocated.
 class Operator_densify_local_cursor final : public Geometry_cursor {
  public:
   Operator_densify_local_cursor(std::shared_ptr<Geometry_cursor> geometries, double max_length, double max_deviation,

@@ -45,6 +45,7 @@ std::shared_ptr<Geometry> OperatorDensifyByLengthCursor::densify(const std::shar
   if (geometry->is_empty() || geometry->get_dimension() < 1) return geometry;
   const int type = geometry->get_geometry_type();
   if (Geometry::is_multi_path(type)) {
+    Densify_internal::check_densifiable(static_cast<const Multi_path&>(*geometry), max_length_);
     if (Densify_internal::is_linear_xy(static_cast<const Multi_path&>(*geometry)))
       return DensifyMultiPathLinear(geometry);
     return DensifyMultiPath(geometry);
@@ -108,6 +109,7 @@ std::shared_ptr<Geometry> OperatorDensifyByLengthCursor::DensifyMultiPath(const 
 
 std::shared_ptr<Geometry> OperatorDensifyByLengthCursor::DensifySegment(const std::shared_ptr<Geometry>& geometry) {
   const auto& segment = static_cast<const Segment&>(*geometry);
+  Densify_internal::check_densifiable(segment, max_length_);
   if (segment.calculate_length_2D() <= max_length_) return geometry;
   auto polyline = std::make_shared<Polyline>(segment.get_description());
   polyline->add_segment(segment, true);

@@ -49,7 +49,10 @@ class Operator_densify_by_length_local final : public Operator_densify_by_length
 /// Densifies each geometry of its input: empty geometries, points,
 /// multipoints and segments no longer than the maximum come back themselves;
 /// longer segments and envelopes come back as a polyline and a polygon.
-/// Other types throw Geometry_exception reason 0.
+/// Other types throw Geometry_exception reason 0. A vertex that is not
+/// finite throws std::invalid_argument "NAN xy coordinates are not allowed",
+/// and a result of more points than a geometry holds std::bad_alloc, both
+/// before anything is allocated.
 class OperatorDensifyByLengthCursor final : public Geometry_cursor {
  public:
   OperatorDensifyByLengthCursor(std::shared_ptr<Geometry_cursor> geometries, double max_length);

@@ -15,6 +15,7 @@
 #include "geometry/model/polyline.h"
 #include "geometry/model/segment.h"
 #include "geometry/model/segment_buffer.h"
+#include "geometry/operators/densify/densify_segment.h"
 #include "geometry/operators/geodetic/geodetic_line.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/spatial_reference/geodetic_utils.h"
@@ -445,8 +446,8 @@ void Geodetic_densify::geodetic_densify_segment_(double a, double e2, Geodetic_c
   }
 
   const double pieces = std::ceil(dist / max_segment_length);
-  // More points than an array can hold: as for any other failed growth.
-  if (!(pieces < std::numeric_limits<int>::max() - 1)) throw std::bad_alloc();
+  // More points than a geometry can hold: as for any other failed growth.
+  Densify_internal::check_point_count(points.size() + pieces + 1);
   const int n = static_cast<int>(pieces);
   const double step = dist / n;
   points.reserve(points.size() + n + 1);
@@ -728,6 +729,8 @@ void Geodetic_densify::shape_preserving_densify_segment_(double a, double e2, do
       }
     }
     if (split) {
+      // The halving stops at the tolerance, so only a count can bound it.
+      Densify_internal::check_point_count(points.size() + stack_xy.size() + 1);
       stack_xy.add(mid_xy);
       stack_geo.add(mid_geo);
       stack_t.add(t_mid);

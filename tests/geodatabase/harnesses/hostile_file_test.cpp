@@ -128,7 +128,7 @@ TEST_F(Hostile_file, opening_gives_the_documented_error_or_serves_what_is_sound)
       continue;
     }
     for (const auto& [name, code] : hostile.items) {
-      EXPECT_EQ(error_code_of([&] { open_item(*db, name); }, &text), code) << name << ": " << text;
+      EXPECT_EQ(error_code_of([&, &name = name] { open_item(*db, name); }, &text), code) << name << ": " << text;
     }
     if (!hostile.items.empty() && hostile.items.front() == std::make_pair(std::string("Parcels"), opens)) {
       const std::string rows_before = file_contents(path);

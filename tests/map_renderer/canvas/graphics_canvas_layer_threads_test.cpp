@@ -180,7 +180,7 @@ TEST(Graphics_layers_labeling_threads, registration_follows_the_visibility_the_r
     for (int round = 0; round < 40; ++round) {
       std::vector<std::thread> threads;
       for (unsigned t = 0; t < 4; ++t) {
-        threads.emplace_back([&, t] {
+        threads.emplace_back([&, t, &layer = layer] {
           std::mt19937 random(round * 4 + t);
           for (int i = 0; i < 50; ++i) layer.first->set_visible(random() % 2 == 0);
         });

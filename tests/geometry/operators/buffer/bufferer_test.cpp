@@ -200,6 +200,11 @@ TEST(Bufferer, multipoints) {
 // internal error. They fail as a case not supported now, while the largest
 // extents whose area is still finite buffer as before.
 TEST(Bufferer, extent_with_an_area_beyond_the_doubles_fails_clearly) {
+  auto one_point = [](double x, double y) {
+    auto m = std::make_shared<Multi_point>();
+    m->add(x, y);
+    return Shared(m);
+  };
   const struct {
     const char* what;
     Shared geometry;
@@ -211,6 +216,11 @@ TEST(Bufferer, extent_with_an_area_beyond_the_doubles_fails_clearly) {
       {"an envelope, once not grown", std::make_shared<Envelope>(-5e307, 0, 5e307, 1), 1},
       {"a line grown past the range", polyline({{{0, 0}, {1e308, 0}}}), 1e300},
       {"a point by a distance whose circle's area overflows", std::make_shared<Point>(0, 0), 1e155},
+      // A single circle needs no rings told apart, but its own ring's area
+      // is NaN: the ring would be flagged a hole, a polygon that the WKT
+      // export refuses as corrupted.
+      {"a point far beyond", std::make_shared<Point>(3, 4), 1e300},
+      {"a multipoint of one point", one_point(3, 4), 1e155},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.what);
@@ -227,6 +237,15 @@ TEST(Bufferer, extent_with_an_area_beyond_the_doubles_fails_clearly) {
   largest->query_envelope(e);
   EXPECT_TRUE(e.equals(Envelope_2D(-1, -1, 1e154, 1e154))) << e.xmin << " " << e.ymin << " " << e.xmax << " " << e.ymax;
   EXPECT_NEAR(1e308, largest->calculate_area_2D(), 1e294);
+  // Circles whose area still fits, just under the limit, of a point and of
+  // a multipoint of one: one exterior ring of radius 6e153.
+  for (const Shared& centre : {Shared(std::make_shared<Point>(3, 4)), one_point(3, 4)}) {
+    const Shared circle = buffer(centre, 6e153);
+    ASSERT_EQ(1, ring_count(circle));
+    circle->query_envelope(e);
+    for (double bound : {-e.xmin, -e.ymin, e.xmax, e.ymax}) EXPECT_NEAR(6e153, bound, 1e140);
+    EXPECT_NEAR(48 * std::sin(2 * pi / 96) * 6e153 * 6e153, circle->calculate_area_2D(), 1e296);  // a 96-gon
+  }
   // A NaN or infinite distance is not taken for an extent that overflows:
   // it keeps its own refusal.
   EXPECT_THROW(buffer(polygon({rect(0, 0, 10, 10)}), std::numeric_limits<double>::infinity()), std::invalid_argument);

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "geometry/core/geometry_exception.h"
@@ -15,10 +19,14 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/operators/densify/operator_densify_by_length.h"
+#include "geometry/operators/geodetic/densify/operator_geodetic_densify.h"
+#include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/geometry/geos_oracle.h"
 #include "tests/geometry/polygon_paths.h"
 #include "tests/geometry/random_geometries.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -159,6 +167,63 @@ TEST(Operator_densify, cursor_keeps_the_geometry_IDs) {
   EXPECT_EQ(b, cursor->next());
   EXPECT_EQ(1, cursor->get_geometry_ID());
   EXPECT_EQ(nullptr, cursor->next());
+}
+
+// A vertex that is not finite has no length to split: an infinite one asked
+// for without bound (2^31 - 1 pieces, or a loop that never ended). A finite
+// segment too long for the step, or many long ones together, would need
+// more points than a geometry holds. Both planar operators refuse both
+// before they allocate, in each of their routines: bad input, and a failed
+// growth. The geodetic one refuses the count too.
+TEST(Operator_densify, non_finite_vertex_or_too_many_points_is_refused_before_allocating) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::pair<std::string, std::function<Shared(const Shared&, double)>>> operators = {
+      {"densify", [](const Shared& g, double d) { return densify(g, d); }},
+      {"densify by length", [](const Shared& g, double d) { return by_length(g, d); }},
+  };
+  // The general routines take a line with z.
+  auto with_z = [](const Paths& paths) {
+    const Shared line = line_of(paths);
+    line->add_attribute(Vertex_description::Semantics::z);
+    return line;
+  };
+  const std::vector<std::pair<std::string, Shared>> non_finite = {
+      {"infinite x", line_of({{{0, 0}, {inf, 0}}})},
+      {"infinite y, at the start", line_of({{{0, -inf}, {0, 10}, {10, 10}}})},
+      {"NaN x", line_of({{{0, 0}, {nan, 10}, {10, 10}}})},
+      {"infinite x with z", with_z({{{0, 0}, {inf, 0}}})},
+      {"infinite closing segment", std::make_shared<Polygon>(Testing::polygon_of({{{0, 0}, {0, 10}, {inf, 0}}}))},
+      {"infinite segment", std::make_shared<Line>(0, 0, inf, 0)},
+      {"NaN segment", std::make_shared<Line>(0, 0, 1, nan)},
+      {"infinite envelope", std::make_shared<Envelope>(0, 0, inf, 1)},
+  };
+  // 1e300 pieces; 1.2e9 points, more than the 2^30 an xy stream holds though
+  // each half fits.
+  const std::vector<std::pair<std::string, Shared>> too_many = {
+      {"long line", line_of({{{0, 0}, {1e300, 0}}})},
+      {"two lines that fit alone", line_of({{{0, 0}, {6e8, 0}, {6e8, 6e8}}})},
+      {"long line with z", with_z({{{0, 0}, {1e300, 0}}})},
+      {"long segment", std::make_shared<Line>(0, 0, 0, 1e300)},
+      {"long envelope", std::make_shared<Envelope>(0, 0, 1e300, 1e300)},
+  };
+  for (const auto& op : operators) {
+    for (const auto& input : non_finite) {
+      SCOPED_TRACE(op.first + ", " + input.first);
+      Test_support::expect_throw_with_message<std::invalid_argument>([&] { op.second(input.second, 0.5); },
+                                                                     Internal_utils::nan_xy_message);
+    }
+    for (const auto& input : too_many)
+      EXPECT_THROW(op.second(input.second, 1), std::bad_alloc) << op.first << ", " << input.first;
+    // Without a length to split by, densify has nothing to refuse.
+    if (op.first == "densify") {
+      EXPECT_EQ(non_finite[0].second, op.second(non_finite[0].second, 0));
+    }
+  }
+  // 10,000 km in pieces of 1e-6 m.
+  EXPECT_THROW(Operator_geodetic_densify_by_length::local()->execute(line_of({{{10, -45}, {10, 45}}}), 1e-6,
+                                                                     Spatial_reference::create(4326),
+                                                                     Geodetic_curve::geodesic, nullptr),
+               std::bad_alloc);
 }
 
 // GEOS densifies each segment into ceil(length / tolerance) equal pieces too.
