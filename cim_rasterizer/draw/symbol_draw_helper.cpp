@@ -404,9 +404,9 @@ void Symbol_draw_helper::push_clip_path(const Geometry::Multi_path&) {}
 
 void Symbol_draw_helper::pop_clip_path() {}
 
-bool Symbol_draw_helper::supports_fill_textures() const { return false; }
+bool Symbol_draw_helper::supports_fill_textures() { return false; }
 
-bool Symbol_draw_helper::supports_stroke_textures() const { return false; }
+bool Symbol_draw_helper::supports_stroke_textures() { return false; }
 
 Geometry::Envelope_2D Symbol_draw_helper::get_text_box(const std::string&, const Font_info&, const Text_info&) {
   return Geometry::Envelope_2D();

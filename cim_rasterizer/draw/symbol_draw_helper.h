@@ -132,8 +132,8 @@ class Symbol_draw_helper {
   virtual void push_clip_path(const Geometry::Multi_path& path);
   virtual void pop_clip_path();
   /// Whether optimized texture fills and textured strokes are wanted; false.
-  virtual bool supports_fill_textures() const;
-  virtual bool supports_stroke_textures() const;
+  virtual bool supports_fill_textures();
+  virtual bool supports_stroke_textures();
   /// Fills path with marker repeated; angle in degrees. The default ignores
   /// the angle and tiles the marker from the lower left corner of the path's
   /// device envelope, one marker envelope apart, inside a clip of the path.

@@ -58,6 +58,14 @@ std::string text_or_empty_(Cursor& cursor, const char* column) {
   return value.is_null() ? std::string() : static_cast<std::string>(value);
 }
 
+// A table's stored document; a null Definition is no document, as an empty
+// one is: the table is then read from the file like an unregistered one.
+// Other items cannot do without theirs, and a null one stays error 55.
+Byte_vector table_document_or_none_(Cursor& cursor) {
+  Bound_row_value& value = cursor["Definition"];
+  return value.is_null() ? Byte_vector() : static_cast<Byte_vector>(value);
+}
+
 // The feature class extent from its GDB_Layers row; empty without a row or
 // while the row's extent is still empty (maxx below minx).
 Geometry::Envelope layer_extent_(std::shared_ptr<Database>& database, const std::string& table) {
@@ -107,7 +115,8 @@ Item_record Catalog_dataset::get_item_definition(const Catalog_item_reference& r
   }
   if (found) {
     const long long id = cursor["ObjectID"];
-    Byte_vector definition = cursor["Definition"];
+    Byte_vector definition = reference.type == Item_type::table ? table_document_or_none_(cursor)
+                                                                : static_cast<Byte_vector>(cursor["Definition"]);
     const boost::uuids::uuid type = cursor["Type"];
     switch (reference.type) {
       case Item_type::table:

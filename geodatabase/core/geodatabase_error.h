@@ -57,7 +57,7 @@ enum exceptions_geodatabase : int {
   default_value_not_supported = 40,
   table_not_editable = 41,
   field_not_found = 42,
-  field_exists = 43,
+  field_already_exists = 43,
   cannot_alter_field_type = 44,
   cannot_alter_field_width = 45,
   cannot_make_not_nullable = 46,

@@ -21,7 +21,7 @@ std::vector<std::string> Difference_cursor::get_changed_fields() const {
   return changed;
 }
 
-bool Difference_cursor::field_exists(const std::vector<Field_definition>& fields, const std::string& name) {
+bool field_exists(const std::vector<Field_definition>& fields, const std::string& name) {
   const std::string wanted = unquote_name(name);
   for (const Field_definition& field : fields) {
     if (boost::algorithm::iequals(unquote_name(field.get_name()), wanted)) return true;
@@ -29,8 +29,7 @@ bool Difference_cursor::field_exists(const std::vector<Field_definition>& fields
   return false;
 }
 
-std::vector<std::pair<std::string, std::string>> Difference_cursor::pair_fields(
-    const std::vector<Field_definition>& fields) {
+std::vector<std::pair<std::string, std::string>> pair_fields(const std::vector<Field_definition>& fields) {
   const std::string prefix = Change_tracking::GDB_ORIGINAL_QUALIFIER;
   std::vector<std::pair<std::string, std::string>> pairs;
   for (const Field_definition& field : fields) {

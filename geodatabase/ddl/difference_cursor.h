@@ -14,6 +14,13 @@
 namespace Kaldo_pelltide {
 namespace Geodatabase {
 
+/// Whether a field of the list has the name (enclosing quotes removed,
+/// letter case ignored).
+bool field_exists(const std::vector<Field_definition>& fields, const std::string& name);
+/// ("old$" + base name, base name) once per base name, in the order of the
+/// fields; the base name is a field's name without a leading "old$".
+std::vector<std::pair<std::string, std::string>> pair_fields(const std::vector<Field_definition>& fields);
+
 class Difference_cursor : public Cursor {
  public:
   /// The kinds of change a change query asks for.
@@ -37,13 +44,6 @@ class Difference_cursor : public Cursor {
   /// its own; the cursor stays where it is. Off a row 55; a table the catalog
   /// does not know 35 (tables/difference_cursor_revert.cpp).
   void revert_changes();
-
-  /// Whether a field of the list has the name (enclosing quotes removed,
-  /// letter case ignored).
-  static bool field_exists(const std::vector<Field_definition>& fields, const std::string& name);
-  /// ("old$" + base name, base name) once per base name, in the order of the
-  /// fields; the base name is a field's name without a leading "old$".
-  static std::vector<std::pair<std::string, std::string>> pair_fields(const std::vector<Field_definition>& fields);
 
   double get_moment_() const { return moment_; }
   Difference_type get_difference_type_() const { return difference_type_; }

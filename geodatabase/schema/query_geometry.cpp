@@ -121,17 +121,33 @@ void Query_geometry::write(Xml_writer& w) const {
   }
   if (const char* type = type_name_(geometry_.get())) w.add_attribute(Xml_types::XSITYPE, type);
   w.end_start_element();
-  // Markup stays markup. A double quote (in an attribute value or in plain
-  // text) and an ampersand (which the reader decoded from its entity) are
-  // written as entities, which read decodes again.
+  // Markup stays markup: within a tag (quoted attribute values included)
+  // a double quote is written as it is, or the nested elements' attributes
+  // would not read back. A double quote of the text between tags and every
+  // ampersand (which the reader decoded from its entity) are written as
+  // entities, which read decodes again.
   std::string content;
   content.reserve(text_.size());
+  bool in_tag = false;
+  char quote = 0;  // the delimiter of the attribute value being written
   for (char c : text_) {
-    if (c == '"') {
-      content += "&quot;";
-    } else if (c == '&') {
+    if (c == '&') {
       content += "&amp;";
+      continue;
+    }
+    if (in_tag) {
+      if (quote != 0) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '>') {
+        in_tag = false;
+      }
+      content += c;
+    } else if (c == '"') {
+      content += "&quot;";
     } else {
+      in_tag = c == '<';
       content += c;
     }
   }

@@ -148,7 +148,7 @@ void Relationship_class_definition::clear_change_tracking_() {
 void Relationship_class_definition::add_field(Field_definition field, Create_option option) {
   const auto existing = find_field_(fields_, field.get_name());
   if (existing != fields_.end() &&
-      !add_goes_on(option, *existing, field, field_exists, [&] { delete_field(field.get_name()); })) {
+      !add_goes_on(option, *existing, field, field_already_exists, [&] { delete_field(field.get_name()); })) {
     return;
   }
   const Value_type type = field.get_type();
@@ -181,7 +181,7 @@ void Relationship_class_definition::delete_field(const std::string& name) {
 void Relationship_class_definition::alter_field(const Field_definition& field) {
   const auto existing = find_field_(fields_, field.get_original_name_());
   if (field.is_renamed_() && find_field_(fields_, field.get_name()) != fields_.end()) {
-    throw geodatabase_error(field_exists, field.get_name());
+    throw geodatabase_error(field_already_exists, field.get_name());
   }
   if (existing == fields_.end()) throw geodatabase_error(field_not_found);
   validate_field_update(*existing, field);

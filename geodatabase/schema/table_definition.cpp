@@ -212,7 +212,7 @@ void Table_definition::add_field_(Field_definition field, Create_option option) 
   if (is_reserved_field_name(field.get_name())) throw geodatabase_error(reserved_name, field.get_name());
   const auto existing = find_by_name(fields_, field.get_name());
   if (existing != fields_.end() &&
-      !add_goes_on(option, *existing, field, field_exists, [&] { delete_field(field.get_name()); })) {
+      !add_goes_on(option, *existing, field, field_already_exists, [&] { delete_field(field.get_name()); })) {
     return;
   }
   if (is_unique_kind_(field.get_type()) && !get_field_name(field.get_type()).empty()) {
@@ -251,7 +251,7 @@ void Table_definition::alter_field(const Field_definition& field) {
   const auto existing = find_by_name(fields_, original);
   if (existing == fields_.end()) throw geodatabase_error(field_not_found);
   if (field.is_renamed_() && find_by_name(fields_, field.get_name()) != fields_.end()) {
-    throw geodatabase_error(field_exists);
+    throw geodatabase_error(field_already_exists);
   }
   validate_field_update(*existing, field);
   *existing = field;

@@ -90,6 +90,7 @@ class Database : public std::enable_shared_from_this<Database> {
   int get_rows_affected_by_last_command_() { return connection_->get_rows_affected_by_last_command(); }
   std::string get_file() const { return connection_->get_file(); }
   bool is_closed_() const { return connection_->is_closed(); }
+  bool holds_file_at_path_() const { return connection_->holds_file_at_path(); }
   /// Whether the main file was opened read-only.
   bool is_read_only_() const { return connection_->is_read_only(); }
   /// "PRAGMA cache_size = n" and "PRAGMA page_size = n".

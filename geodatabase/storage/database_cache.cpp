@@ -14,6 +14,13 @@ Database_cache::Thread_map& thread_map_() {
   return map;
 }
 
+// Whether the entry's database is alive and still holds the file its path
+// names.
+bool answers_(const std::weak_ptr<Database>& entry) {
+  auto db = entry.lock();
+  return db && db->holds_file_at_path_();
+}
+
 }  // namespace
 
 Database_cache::Database_cache() : map_(&thread_map_()) {}
@@ -28,7 +35,9 @@ bool Database_cache::identify(const std::string& path, File_identity& identity) 
 void Database_cache::add_database(std::shared_ptr<Database>& db) {
   File_identity identity;
   if (!identify(db->get_file(), identity)) return;
-  map_->emplace(identity, db);
+  // An entry whose database lost its file (deleted while open) gives way.
+  auto placed = map_->emplace(identity, db);
+  if (!placed.second && !answers_(placed.first->second)) placed.first->second = db;
 }
 
 std::weak_ptr<Database> Database_cache::get_database(const std::string& path) {
@@ -36,7 +45,10 @@ std::weak_ptr<Database> Database_cache::get_database(const std::string& path) {
   if (!identify(path, identity)) return {};
   auto it = map_->find(identity);
   if (it == map_->end()) return {};
-  if (it->second.expired()) {
+  // A database whose file was deleted must not answer for a new file that
+  // the file system gave the same identity: its connection writes to the
+  // deleted one.
+  if (!answers_(it->second)) {
     map_->erase(it);
     return {};
   }

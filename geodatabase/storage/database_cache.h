@@ -33,11 +33,12 @@ class Database_cache {
   Database_cache();
 
   /// Registers `db` under the identity of its file; a database without a
-  /// file (memory, private temporary) is not registered. An existing entry
-  /// of that identity is kept.
+  /// file (memory, private temporary) is not registered. An existing live
+  /// entry of that identity that still holds its file is kept.
   void add_database(std::shared_ptr<Database>& db);
   /// The live database of the file at `path`; empty for an unknown file, and
-  /// for an expired entry, which is erased.
+  /// for an expired entry or one whose database no longer holds the file at
+  /// its path (deleted or replaced while open), which is erased.
   std::weak_ptr<Database> get_database(const std::string& path);
   /// Erases the entries of `db`; no entry is no error.
   void remove_database(std::shared_ptr<Database>& db);

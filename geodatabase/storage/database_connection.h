@@ -30,6 +30,10 @@ class Database_ {
   virtual std::string get_file() const = 0;
   virtual void close() = 0;
   virtual bool is_closed() const = 0;
+  /// Whether the file the connection holds open is still the one its path
+  /// names: false once that file was deleted, renamed or replaced, and for a
+  /// closed connection.
+  virtual bool holds_file_at_path() const = 0;
   /// Whether the main database may not be written (opened read-only).
   virtual bool is_read_only() const = 0;
   /// Runs every statement of the text in order; the first failure stops and

@@ -46,6 +46,13 @@ void prepare_or_throw_(sqlite3* handle, const std::string& sql, Statement_& s) {
   if (rc != SQLITE_OK) throw geodatabase_error(rc, std::string(sqlite3_errmsg(handle)) + "[" + sql + "]");
 }
 
+// Whether the file the handle's main database holds open is no longer the
+// one its path names (deleted, renamed or replaced since it was opened).
+bool has_moved_(sqlite3* handle) {
+  int moved = 0;
+  return sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
 }  // namespace
 
 Sqlite_database::~Sqlite_database() {
@@ -63,7 +70,15 @@ void Sqlite_database::open_(const std::string& path, int flags, bool read_only_f
   if (rc == SQLITE_CANTOPEN && read_only_fallback) {
     sqlite3_close(handle);
     handle = nullptr;
-    rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY | (flags & SQLITE_OPEN_PRIVATECACHE), nullptr);
+  }
+  // The shared cache is found by path: a connection still open on a file
+  // deleted since would lend this one its cache, and this one's writes would
+  // go to the deleted file. Such a connection gets a cache of its own.
+  if (rc == SQLITE_OK && (flags & SQLITE_OPEN_PRIVATECACHE) == 0 && has_moved_(handle)) {
+    sqlite3_close(handle);
+    open_(path, flags | SQLITE_OPEN_PRIVATECACHE, read_only_fallback);
+    return;
   }
   if (rc == SQLITE_OK) {
     rc = sqlite3_create_function(handle, "gdb_transaction_time", 0, SQLITE_ANY, this, transaction_time_function_,
@@ -113,6 +128,10 @@ std::string Sqlite_database::get_file() const {
   if (handle_ == nullptr) return std::string();
   const char* file = sqlite3_db_filename(handle_, "main");
   return file != nullptr ? file : "";
+}
+
+bool Sqlite_database::holds_file_at_path() const {
+  return !is_closed() && !has_moved_(handle_);
 }
 
 bool Sqlite_database::is_read_only() const { return handle_ != nullptr && sqlite3_db_readonly(handle_, "main") == 1; }

@@ -44,6 +44,7 @@ class Sqlite_database final : public Database_ {
   /// file is removed once the handle is closed.
   void close() override;
   bool is_closed() const override { return !is_open_ || handle_ == nullptr; }
+  bool holds_file_at_path() const override;
   bool is_read_only() const override;
   void execute_sql(const std::string& sql) override;
 

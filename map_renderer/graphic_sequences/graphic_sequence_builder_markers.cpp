@@ -42,8 +42,8 @@ bool Graphic_sequence_builder::register_symbol(Simple_marker_symbol& symbol,
   const auto pipeline = buffer->vector_pipeline().lock();
   if (!pipeline) return false;
   Textures_manager& textures = *pipeline->textures_manager();
-  // Found in this very state of the store before (the cached name never
-  // changes): it is still there. Read before the look-up, so that a change
+  // Found in this very state of the store before (a new name comes only
+  // with set_dirty, which forgets the generation): it is still there. Read before the look-up, so that a change
   // during it leaves a value that no longer matches.
   const std::uint64_t generation = textures.generation();
   if (generation == symbol.registered_generation_.load(std::memory_order_relaxed)) return true;

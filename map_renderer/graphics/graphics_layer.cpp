@@ -71,6 +71,9 @@ bool Graphics_layer::on_bind_to_map_() {
     entry.second->set_selection_draw_mode(mode);
     create_or_replace_sequences_for_graphic_async_(entry.second, Sequence_update_type::create_or_update);
   }
+  // A temporal renderer's track lines are none of the layer's graphics: told
+  // with the identifier 0, it builds them again in the new buffer.
+  if (renderer_ && renderer_->renderer_type() == Renderer_type::temporal) graphic_updated_(0);
   if (labeling_enabled()) {
     Common::Mutex_lock configuring(configuration_mutex());
     configure_labeling_(engine, true, visible());

@@ -451,6 +451,9 @@ class Graphics_layer : public Drawable_layer_2D,
   void prepare_new_graphic_(int id, const std::shared_ptr<Graphic_2D>& graphic) PELLTIDE_REQUIRES(mutex_);
   // What a frame with this display needs: the result so far comes in and goes out.
   bool prepare_bound_(const Display_properties& display, bool result);
+  // Whether the buffer's waiting updates may change what is drawn: it holds
+  // applied sequences, or a graphic is shown. Takes mutex_ (not held on entry).
+  bool updates_can_show_(Graphic_buffer& buffer) const;
   // The frame side of a waiting device pick; the caller holds mutex_. Serving
   // draws the pick now and hands over the identifiers; releasing hands over
   // none. Both clear the request and wake the picker; nothing without one.

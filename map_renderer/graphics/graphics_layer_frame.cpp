@@ -5,6 +5,7 @@
 
 #include "common/mutex.h"
 #include "hal/device/device.h"
+#include "common/scoped_read_write_lock.h"
 #include "hal/renderers/offscreen_buffer.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/graphics/graphics_layer.h"
@@ -153,7 +154,24 @@ bool Graphics_layer::prepare_bound_(const Display_properties& display, bool resu
   // A waiting picker needs the next draw.
   const bool pick_pending = pick_pending_;
   lock.unlock();
-  return buffer->vbo_update_required() || result || pick_pending;
+  // Waiting updates that can change nothing drawn ask for no frame: a map
+  // that is not drawn (the location display's graphics stay hidden until a
+  // fix) would otherwise be asked for one at every update interval.
+  const bool updates_due = buffer->vbo_update_required() && updates_can_show_(*buffer);
+  return updates_due || result || pick_pending;
+}
+
+bool Graphics_layer::updates_can_show_(Graphic_buffer& buffer) const {
+  {
+    // Something applied may be drawn, and its updates (a removal) change it.
+    Common::Read_lock_guard content(buffer.content_lock());
+    if (buffer.sequence_count() > 0) return true;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& entry : graphics_) {
+    if (entry.second->visible()) return true;
+  }
+  return false;
 }
 
 void Graphics_layer::draw(const std::shared_ptr<HAL::Device>& device, const std::shared_ptr<Render_properties>&,

@@ -145,8 +145,8 @@ std::string CIM_sequence_builder::marker_glyph_name_(const Cim_rasterizer::Marke
   return name;
 }
 
-bool CIM_sequence_builder::supports_stroke_textures() const { return true; }
-bool CIM_sequence_builder::supports_fill_textures() const { return true; }
+bool CIM_sequence_builder::supports_stroke_textures() { return true; }
+bool CIM_sequence_builder::supports_fill_textures() { return true; }
 
 void CIM_sequence_builder::draw_solid_fill(const Geometry::Multi_path& path, Cim_rasterizer::Color_RGBA color) {
   if (m_build_mode == Build_mode::scale_dependent) return;

@@ -56,8 +56,8 @@ class CIM_sequence_builder : public Symbol_data_provider, public Cim_rasterizer:
                                         int graphic_id);
 
   // Marker-textured strokes and fills come here whole.
-  bool supports_stroke_textures() const override;
-  bool supports_fill_textures() const override;
+  bool supports_stroke_textures() override;
+  bool supports_fill_textures() override;
   // The primitives; paths and positions in map units, widths and offsets in points.
   void draw_solid_fill(const Geometry::Multi_path& path, Cim_rasterizer::Color_RGBA color) override;
   void draw_stroke(const Geometry::Multi_path& path, double width, Cim_rasterizer::Cap_type cap,

@@ -222,7 +222,14 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
   std::set<Block, Block_sort_less> m_free_blocks;
   int m_vbo_size = 0;  // written on the GL thread only
   int m_free_bytes = 0;
+
+ public:
+  // The origin the uploaded vertex positions are relative to; NaN until set.
+  // Guarded by m_content_lock: an owner that rebuilds every sequence anyway
+  // writes it directly, holding content_lock() for writing.
   Geometry::Point_2D m_world_origin;
+
+ private:
   // Written while uploading, cleared by each rebuild (GL thread).
   Pick_colour_table m_pick_colours;
 
@@ -236,7 +243,13 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
 
   Common::Read_write_lock m_visit_lock;
   std::weak_ptr<Vector_pipeline> m_vector_pipeline;  // set once in the constructor
-  std::shared_ptr<Sequence_tessellator> m_tessellator;  // set once in the constructor
+
+ public:
+  // Made in the constructor (odd winding rule); the producers of this
+  // buffer's fills take it, one thread at a time, and may replace it.
+  std::shared_ptr<Sequence_tessellator> m_tessellator;
+
+ private:
   // Clock readings (Timer::now) in seconds; the interval in milliseconds.
   std::atomic<double> m_last_update_time;
   std::atomic<double> m_update_interval_ms{0.0};

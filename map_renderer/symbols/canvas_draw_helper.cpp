@@ -129,6 +129,7 @@ unsigned Canvas_draw_helper::colour_of_(Color_RGBA colour) const {
 
 void Canvas_draw_helper::geometry_to_path_(const Geometry::Multi_path& path) {
   path_.rewind();
+  dots_.clear();
   const Geometry::Transformation_2D to_device = to_dev_transfo();
   for (int part = 0; part < path.get_path_count(); ++part) {
     const int start = path.get_path_start(part), end = path.get_path_end(part);
@@ -146,7 +147,11 @@ void Canvas_draw_helper::geometry_to_path_(const Geometry::Multi_path& path) {
     }
     // A part that collapsed to one point still shows as a dot.
     if (!drawn) path_.lineTo(float(last.x), float(last.y));
-    if (path.is_closed_path(part)) path_.close();
+    if (path.is_closed_path(part)) {
+      path_.close();
+      // A ring without area: neither filling nor a butt-capped stroke marks it.
+      if (!drawn) dots_.push_back(SkPoint::Make(float(last.x), float(last.y)));
+    }
   }
 }
 
@@ -205,6 +210,10 @@ void Canvas_draw_helper::draw_solid_fill(const Geometry::Multi_path& path, Color
   if (path_.isEmpty()) return;
   do_fill_highlight_(paint);
   canvas_->drawPath(path_, paint);
+  // The pixel a collapsed ring falls in.
+  for (const SkPoint& dot : dots_) {
+    canvas_->drawRect(SkRect::MakeXYWH(std::floor(dot.fX), std::floor(dot.fY), 1, 1), paint);
+  }
 }
 
 void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& path, double width, Cim_rasterizer::Cap_type cap,
@@ -245,6 +254,15 @@ void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& path, double wi
     }
   }
   canvas_->drawPath(path_, paint);
+  if (cap == Cim_rasterizer::Cap_type::round || dots_.empty()) return;
+  // Only round caps mark a ring of no length: for the others its dot is the
+  // square a square cap would give.
+  SkPaint dot_paint(paint);
+  dot_paint.setStyle(SkPaint::kFill_Style);
+  const float half = float(width) / 2;
+  for (const SkPoint& dot : dots_) {
+    canvas_->drawRect(SkRect::MakeLTRB(dot.fX - half, dot.fY - half, dot.fX + half, dot.fY + half), dot_paint);
+  }
 }
 
 void Canvas_draw_helper::push_clip_path(const Geometry::Multi_path& path) {

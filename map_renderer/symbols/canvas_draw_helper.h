@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "cim_rasterizer/draw/symbol_draw_helper.h"
 #include "cim_rasterizer/properties/color_rgba.h"
@@ -60,7 +61,7 @@ class Canvas_draw_helper : public Cim_rasterizer::Symbol_draw_helper {
   /// envelope is cut to half a world on the side it overhangs.
   void push_clip_path(Geometry::Envelope_2D envelope, double world_width);
   void pop_clip_path() override;
-  bool supports_fill_textures() const override { return true; }
+  bool supports_fill_textures() override { return true; }
   void draw_textured_fill(const Geometry::Multi_path& path, const std::shared_ptr<Cim_rasterizer::Marker>& marker,
                           double angle) override;
   Geometry::Envelope_2D get_text_box(const std::string& text, const Cim_rasterizer::Font_info& font,
@@ -102,6 +103,9 @@ class Canvas_draw_helper : public Cim_rasterizer::Symbol_draw_helper {
   bool exact_size_ = false;
   bool simple_symbols_ = true;
   SkPath path_;  // work path of the primitives
+  // Device points of the closed parts of path_ that fell within one pixel
+  // (filled and stroked as dots), set with it.
+  std::vector<SkPoint> dots_;
 };
 
 }  // namespace Map_renderer

@@ -167,6 +167,12 @@ std::string Simple_marker_symbol::to_JSON() const {
 
 std::shared_ptr<Symbol> Simple_marker_symbol::clone() const { return std::make_shared<Simple_marker_symbol>(*this); }
 
+void Simple_marker_symbol::set_dirty() {
+  Marker_symbol::set_dirty();
+  unique_name_.clear();
+  registered_generation_.store(0, std::memory_order_relaxed);
+}
+
 void Simple_marker_symbol::set_style(Simple_marker_symbol_style style) {
   if (style == style_) return;
   style_ = style;

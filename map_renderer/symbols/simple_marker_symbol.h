@@ -67,6 +67,9 @@ class Simple_marker_symbol : public Marker_symbol {
   // above 0: equal looks give equal names.
   bool get_unique_name_(std::string& name, int variant) const override;
   void build_internal_symbol() override;
+  // Also forgets the cached name and registration: a new look is looked up
+  // (rasterised on first use) under its own name at the next registration.
+  void set_dirty() override;
 
   // The glyph under the unique name, rasterised on first use; throws
   // "Failed to create glyph for simple marker symbol" when none results.

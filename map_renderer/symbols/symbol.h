@@ -136,8 +136,8 @@ class Symbol {
   Symbol(const Symbol&) = default;
 
   // The cached glyph name, computed through get_unique_name_ (variant 0) when
-  // still empty; not renewed by set_dirty. A cache: the const builders
-  // fill it too.
+  // still empty; renewed only by a set_dirty that clears it (the simple
+  // marker's). A cache: the const builders fill it too.
   const std::string& unique_name_cached_() const;
 
   Cim_rasterizer::Color_RGBA color_;

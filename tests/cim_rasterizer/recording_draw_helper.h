@@ -103,8 +103,8 @@ class Recording_draw_helper : public Cim_rasterizer::Symbol_draw_helper {
   }
   void push_clip_path(const Geometry::Multi_path& path) override { record_("push_clip").paths = paths_of(path); }
   void pop_clip_path() override { record_("pop_clip"); }
-  bool supports_fill_textures() const override { return fill_textures; }
-  bool supports_stroke_textures() const override { return stroke_textures; }
+  bool supports_fill_textures() override { return fill_textures; }
+  bool supports_stroke_textures() override { return stroke_textures; }
   void draw_textured_fill(const Geometry::Multi_path& path, const std::shared_ptr<Cim_rasterizer::Marker>& marker,
                           double angle) override {
     Call& call = record_("textured_fill");

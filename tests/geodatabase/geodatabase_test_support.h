@@ -56,8 +56,10 @@ int error_code_of(Call&& call, std::string* text = nullptr) {
 // A connection of the test's own, read-only, to check what the engine wrote.
 class Raw_db {
  public:
-  explicit Raw_db(const std::string& path) {
-    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  // A private cache reads the file at the path itself, never the shared
+  // cache of another connection that was opened on that path before.
+  explicit Raw_db(const std::string& path, int flags = SQLITE_OPEN_READONLY) {
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, flags, nullptr), SQLITE_OK);
   }
   ~Raw_db() { sqlite3_close(db_); }
   // The first column of the first row as text ("NULL" for null, "" for no row).

@@ -113,6 +113,17 @@ bool Connection::exec_SQL(const std::string& sql) {
   return statement != nullptr && execute_statement(last_result_, statement->handle(), false);
 }
 
+bool Connection::create_temp_table(const std::string& name, const std::string& columns) {
+  return exec_SQL("CREATE TEMP TABLE " + name + " (" + columns + ")");
+}
+
+bool Connection::table_exists(const std::string& name) {
+  const std::shared_ptr<Statement> statement = prep_SQL(
+      "SELECT 1 FROM sqlite_master WHERE name = :name UNION ALL SELECT 1 FROM sqlite_temp_master WHERE name = :name");
+  if (statement == nullptr || !bind_text(statement->handle(), ":name", name)) return false;
+  return execute_statement(last_result_, statement->handle(), true);
+}
+
 bool Connection::run_transaction_statement_(std::shared_ptr<Statement>& statement, const char* sql) {
   if (statement == nullptr) statement = prep_SQL(sql);
   return statement != nullptr && execute_statement(last_result_, statement->handle(), false);

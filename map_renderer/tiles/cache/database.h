@@ -62,6 +62,12 @@ class Connection {
   // when any level asked for it, ROLLBACK.
   bool start_transaction();
   bool end_transaction(bool rollback);
+  // Runs "CREATE TEMP TABLE <name> (<columns>)": both are SQL text the
+  // program supplies, never user input.
+  bool create_temp_table(const std::string& name, const std::string& columns);
+  // Whether the schema of the main or the temporary database lists an object
+  // of that name; the name is a bound parameter, never SQL text.
+  bool table_exists(const std::string& name);
 
   sqlite3* handle() const { return handle_; }
   const std::string& path() const { return path_; }

@@ -96,6 +96,38 @@ TEST(Optimized_layer_drawing, layers_inside_markers_are_not_replaced) {
   EXPECT_FALSE(helper.of("stroke").empty());
 }
 
+// A drawing target written against the traversal's declared primitives: the
+// texture queries are plain member functions, not const ones, and its
+// overrides are the ones the traversal asks.
+class Texture_fill_target : public cim::Symbol_draw_helper {
+ public:
+  void draw_solid_fill(const Geometry::Multi_path&, cim::Color_RGBA) override { ++solid_fills; }
+  void draw_stroke(const Geometry::Multi_path&, double, cim::Cap_type, cim::Join_type, cim::Color_RGBA) override {
+    ++strokes;
+  }
+  void draw_text(const std::string&, const cim::Font_info&, const cim::Text_info&, const Placement&) override {}
+  void draw_image(const std::shared_ptr<cim::Image>&, const Placement&) override {}
+  bool supports_fill_textures() override {
+    ++fill_queries;
+    return true;
+  }
+  bool supports_stroke_textures() override { return false; }
+  void draw_textured_fill(const Geometry::Multi_path&, const std::shared_ptr<cim::Marker>&, double) override {
+    ++textured_fills;
+  }
+
+  int solid_fills = 0, strokes = 0, fill_queries = 0, textured_fills = 0;
+};
+
+TEST(Optimized_layer_drawing, a_target_declaring_non_const_texture_queries_takes_texture_fills) {
+  Texture_fill_target target;
+  target.draw(hatched_and_dashed(), square(0, 0, 12, 12));
+  EXPECT_GT(target.fill_queries, 0);
+  EXPECT_EQ(target.textured_fills, 1);
+  // The dashed outline is drawn by the traversal itself, dash by dash.
+  EXPECT_EQ(target.strokes, 8);
+}
+
 }  // namespace
 }  // namespace Cim_test
 }  // namespace Kaldo_pelltide

@@ -152,7 +152,7 @@ TEST(Relationship_class_definition, fields_of_the_relationship_table) {
   d.add_field(Field_definition("Share", Value_type::float64, 0), Create_option::fail_existing);
   EXPECT_TRUE(d.requires_table_());
   EXPECT_EQ(error_code_of([&] { d.add_field(Field_definition("share", Value_type::int32, 0), Create_option::fail_existing); }),
-            field_exists);
+            field_already_exists);
   d.clear_change_tracking_();
   d.add_field(Field_definition("SHARE", Value_type::float64, 0), Create_option::use_existing);
   EXPECT_TRUE(d.get_changed_fields_().empty());

@@ -185,6 +185,17 @@ TEST(Query_geometry, geometries_by_type) {
                  points("00400440") + "</Ring><Ring>" + points("11311331") + "</Ring></RingArray></QueryGeometry>");
   ASSERT_NE(rings.get_geometry(), nullptr);
   EXPECT_EQ(static_cast<const Geometry::Polygon&>(*rings.get_geometry()).get_path_count(), 2);
+
+  // What write writes, read reads back to the same text and geometry: the
+  // attributes of nested elements (the extent's type) stay markup.
+  for (const Query_geometry* q : {&p, &e, &multi, &rings}) {
+    const std::string text = written(*q);
+    SCOPED_TRACE(text);
+    const Query_geometry back = read_query(text);
+    EXPECT_EQ(back.get_text(), q->get_text());
+    ASSERT_NE(back.get_geometry(), nullptr);
+    EXPECT_TRUE(back.get_geometry()->equals(*q->get_geometry()));
+  }
 }
 
 TEST(Query_geometry, text_without_type_and_malformed_geometries) {

@@ -55,12 +55,12 @@ TEST(Table_definition, adding_fields) {
   };
   const Case cases[] = {
       {"a new field", field("Area", Value_type::float64), Create_option::fail_existing, -1, 4},
-      {"an existing name, failing", field("owner", Value_type::text, 50), Create_option::fail_existing, field_exists,
+      {"an existing name, failing", field("owner", Value_type::text, 50), Create_option::fail_existing, field_already_exists,
        3},
       {"an existing name, an equal field used", field("OWNER", Value_type::text, 0), Create_option::use_existing, -1,
        3},
       {"an existing name, a different field", field("Owner", Value_type::int32), Create_option::use_existing,
-       field_exists, 3},
+       field_already_exists, 3},
       {"an existing name, replaced", field("Owner", Value_type::int32), Create_option::replace_existing, -1, 3},
       {"a second object id", field("OID2", Value_type::object_id), Create_option::fail_existing,
        duplicate_special_field, 3},
@@ -71,7 +71,7 @@ TEST(Table_definition, adding_fields) {
     std::string text;
     EXPECT_EQ(error_code_of([&] { table.add_field(c.added, c.option); }, &text), c.error) << c.what;
     EXPECT_EQ(table.get_fields().size(), c.fields_after) << c.what;
-    if (c.error == field_exists || c.error == reserved_name) {
+    if (c.error == field_already_exists || c.error == reserved_name) {
       EXPECT_EQ(text, c.added.get_name()) << c.what;
     }
   }
@@ -136,7 +136,7 @@ TEST(Table_definition, altering_fields) {
 
   Field_definition same_name_other_case = table.get_field("Owner");
   same_name_other_case.set_name("OWNER");
-  EXPECT_EQ(error_code_of([&] { table.alter_field(same_name_other_case); }), field_exists);
+  EXPECT_EQ(error_code_of([&] { table.alter_field(same_name_other_case); }), field_already_exists);
   EXPECT_EQ(error_code_of([&] { table.alter_field(field("Missing", Value_type::text)); }), field_not_found);
 
   Field_definition creator = table.get_field("created_user");

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "geodatabase/catalog/catalog_dataset.h"
 #include "geodatabase/core/sql_names.h"
@@ -112,6 +114,52 @@ TEST_F(Database_test, create_database_over_an_existing_file) {
   EXPECT_EQ(static_cast<long long>(tables["n"]), 0);
   EXPECT_TRUE(Catalog_dataset::is_gdb(*fresh));
   EXPECT_EQ(get_page_size(fresh), 8192);
+}
+
+TEST_F(Database_test, a_deleted_files_database_never_answers_for_a_new_file_at_its_path) {
+  // Each round leaves the deleted file's database alive, as a caller that
+  // never closed it would; the file system is free to give the new file the
+  // old one's inode.
+  const std::string path = dir_.file("reborn.geodatabase");
+  std::vector<std::shared_ptr<Database>> deleted;
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    auto fresh = Database::create_database(path, Create_option::fail_existing, 4096);
+    EXPECT_EQ(fresh->get_file(), path);
+    for (const auto& old : deleted) EXPECT_NE(fresh, old);
+    auto opened = Database::open_database(path);
+    EXPECT_EQ(opened, fresh);
+    const std::string table = "written_in_round_" + std::to_string(round);
+    opened->execute_sql_("create table " + table + " (a integer)");
+    {
+      Raw_db raw(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_PRIVATECACHE);
+      EXPECT_EQ(raw.text("select count(*) from sqlite_master where name = '" + table + "'"), "1");
+    }
+    deleted.push_back(fresh);
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+  }
+}
+
+TEST_F(Database_test, a_cached_database_that_lost_its_file_gives_way) {
+  // The cache knows files by (device, inode). Once the old connection let
+  // go of its file and the file was deleted, the file system may give a new
+  // file at the path the same inode: the old entry must not answer for it.
+  const std::string path = dir_.file("freed.geodatabase");
+  auto old = Database::create_database(path, Create_option::fail_existing, 4096);
+  Database_cache::File_identity before;
+  ASSERT_TRUE(Database_cache::identify(path, before));
+  old->get_connection_().close();
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  auto fresh = Database::create_database(path, Create_option::fail_existing, 4096);
+  Database_cache::File_identity after;
+  ASSERT_TRUE(Database_cache::identify(path, after));
+  // Whether or not the inode came back, the path answers with the new file.
+  EXPECT_EQ(Database_cache().get_database(path).lock(), fresh);
+  EXPECT_EQ(Database::open_database(path), fresh);
+  fresh->execute_sql_("create table written_after (a integer)");
+  Raw_db raw(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_PRIVATECACHE);
+  EXPECT_EQ(raw.text("select count(*) from sqlite_master where name = 'written_after'"), "1");
+  RecordProperty("inode_reused", before.inode == after.inode ? "yes" : "no");
 }
 
 TEST_F(Database_test, page_size_is_set_before_anything_is_written) {

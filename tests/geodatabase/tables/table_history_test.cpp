@@ -101,10 +101,16 @@ TEST(Difference_cursor_fields, pairs_and_lookups) {
       Field_definition("old$OBJECTID", Value_type::int64, Nullable::nullable, 0),
       Field_definition("NAME", Value_type::text, Nullable::nullable, 10),
   };
-  EXPECT_EQ(Difference_cursor::pair_fields(fields),
+  // Free functions of the namespace, taken as their callers declare them;
+  // the error code 43 no longer holds the name field_exists.
+  std::vector<std::pair<std::string, std::string>> (*pairs)(const std::vector<Field_definition>&) =
+      &Geodatabase::pair_fields;
+  bool (*exists)(const std::vector<Field_definition>&, const std::string&) = &Geodatabase::field_exists;
+  EXPECT_EQ(pairs(fields),
             (std::vector<std::pair<std::string, std::string>>{{"old$OBJECTID", "OBJECTID"}, {"old$NAME", "NAME"}}));
-  EXPECT_TRUE(Difference_cursor::field_exists(fields, "\"name\""));
-  EXPECT_FALSE(Difference_cursor::field_exists(fields, "old$NAME"));
+  EXPECT_TRUE(exists(fields, "\"name\""));
+  EXPECT_FALSE(Geodatabase::field_exists(fields, "old$NAME"));
+  EXPECT_EQ(field_already_exists, 43);
 }
 
 }  // namespace

@@ -102,6 +102,31 @@ TEST_F(Table_schema_test, describes_from_the_catalog_or_the_physical_table) {
   EXPECT_EQ(error_code_of([&] { Table_schema::open(db_, "Missing"); }), 35);
 }
 
+TEST_F(Table_schema_test, a_null_stored_definition_counts_as_none) {
+  // A catalog row may hold a null Definition; the table is then read from
+  // the file, as one the catalog does not register, not refused with 55.
+  db_->execute_sql_("update GDB_Items set Definition = NULL where Name in ('Owners', 'Parcels', 'main.Owners', "
+                    "'main.Parcels')");
+  ASSERT_EQ(db_->get_rows_affected_by_last_command_(), 2);
+  const struct {
+    const char* name;
+    std::size_t fields;
+  } cases[] = {{"Owners", 4}, {"Parcels", 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    const int code = error_code_of([&] {
+      const Table_definition described = Table_schema::describe(db_, c.name);
+      EXPECT_EQ(described.get_name(), c.name);
+      EXPECT_EQ(described.get_fields().size(), c.fields);
+      auto table = Table_schema::open(db_, c.name);
+      ASSERT_TRUE(table);
+      EXPECT_EQ(table->describe().get_name(), c.name);
+    }, &text);
+    EXPECT_EQ(code, -1) << text;  // nothing thrown
+  }
+}
+
 TEST_F(Table_schema_test, describe_of_an_open_table_copies_its_definition) {
   auto table = Table_schema::open(db_, "Owners");
   Table_definition changed = table->describe();

@@ -476,6 +476,32 @@ TEST_F(Temporal_track_GL, the_line_runs_under_the_observations_and_the_latest_is
   EXPECT_EQ(Test_support::coverage(frame, white), static_cast<std::size_t>(k_width * k_height));
 }
 
+// Taken off the map and bound to it again, the layer rebuilds its graphics
+// in a new buffer; the track lines, which are not among them, come back too.
+TEST_F(Temporal_track_GL, track_lines_are_drawn_again_when_the_layer_is_bound_again) {
+  const Rgba black{0, 0, 0, 255};
+  const Rgba white{255, 255, 255, 255};
+  auto renderer = Temporal_renderer::create();
+  renderer->set_observation_renderer(
+      simple(Simple_marker_symbol::create(Simple_marker_symbol_style::square, 8, Color(255, 0, 0, 255))));
+  renderer->set_track_renderer(simple(Simple_line_symbol::create(Color(0, 0, 0, 255), 2,
+                                                                 Simple_line_symbol_style::solid)));
+  renderer->set_track_id_field("track");
+  layer_->set_start_time_field("t");
+  layer_->set_renderer(renderer);
+  layer_->add_graphic(observation(10, 24, {{"track", "A"}, {"t", 1}}));
+  layer_->add_graphic(observation(50, 24, {{"track", "A"}, {"t", 2}}));
+  EXPECT_TRUE(Test_support::pixel_is(settle_and_draw(), 30, 24, black, 8));
+
+  map_->remove_layer(0);
+  EXPECT_TRUE(Test_support::pixel_is(settle_and_draw(), 30, 24, white, 0));
+  map_->add_layer(layer_);
+  if (auto buffer = layer_->graphic_buffer()) buffer->set_update_interval_ms(0);
+  const Rgba_image frame = settle_and_draw();
+  EXPECT_TRUE(Test_support::pixel_is(frame, 30, 24, black, 8));
+  EXPECT_FALSE(Test_support::pixel_is(frame, 10, 24, white, 0));
+}
+
 }  // namespace
 }  // namespace Map_renderer
 }  // namespace Kaldo_pelltide

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <map>
@@ -26,6 +27,7 @@
 #include "map_renderer/symbols/simple_fill_symbol.h"
 #include "map_renderer/view/display_properties.h"
 #include "tests/map_renderer/graphics/graphics_test_support.h"
+#include "tests/map_renderer/map_renderer_test_clock.h"
 #include "tests/support/gl_harness.h"
 
 namespace Kaldo_pelltide {
@@ -578,6 +580,46 @@ TEST_F(Graphics_layer_GL, a_new_marker_anchor_mode_rebuilds_once) {
   layer->regenerate_graphics();
   settle_and_draw();
   EXPECT_EQ(red->builds.load(), 3);
+}
+
+// A map that is only pulsed, never drawn (a host between frames, a benchmark's
+// set-up): the location display's layer (every graphic hidden until a fix),
+// an empty layer and a hidden layer must let the pulses come to rest however
+// much time passes, as their waiting buffer updates change nothing drawn.
+TEST(Graphics_layer_frames, a_map_never_drawn_rests_with_empty_hidden_and_location_layers) {
+  Testing::Manual_clock clock;
+  auto map = Graphics_test::make_map(64, 48);
+  auto empty = make_layer();
+  auto hidden = make_layer();
+  auto nothing_shown = make_layer();
+  map->add_layer(empty);
+  map->add_layer(hidden);
+  map->add_layer(nothing_shown);
+  hidden->add_graphic(graphic(std::make_shared<Fill_test_symbol>(Color(255, 0, 0, 255)), box(8, 8, 40, 40)));
+  hidden->set_visible(false);
+  auto unseen = graphic(std::make_shared<Fill_test_symbol>(Color(0, 0, 255, 255)), box(8, 8, 40, 40));
+  unseen->set_visible(false);
+  nothing_shown->add_graphic(unseen);
+  const std::vector<Graphics_layer*> layers = {empty.get(), hidden.get(), nothing_shown.get(),
+                                               map->GPS_layer().get()};
+  constexpr int k_quiet_pulses = 20;
+  int quiet = 0;
+  int idle_pulses = 0;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (quiet < k_quiet_pulses && idle_pulses < 200 && std::chrono::steady_clock::now() < give_up) {
+    bool busy = false;
+    for (auto* layer : layers) busy = layer->processing_() || busy;
+    // Far past the buffers' update interval at every pulse.
+    clock.advance(0.5);
+    const bool published = map->on_pulse_();
+    if (busy) {
+      std::this_thread::yield();
+      continue;
+    }
+    ++idle_pulses;
+    quiet = published ? 0 : quiet + 1;
+  }
+  EXPECT_EQ(quiet, k_quiet_pulses) << "still asking for frames after " << idle_pulses << " pulses";
 }
 
 }  // namespace

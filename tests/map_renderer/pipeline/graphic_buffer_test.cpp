@@ -12,12 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "common/scoped_read_write_lock.h"
 #include "hal/device/gl_utils.h"
 #include "hal/gl/gl_functions.h"
 #include "hal/resources/shader_program.h"
 #include "hal/resources/vertex_attributes.h"
 #include "hal/resources/vertex_buffer.h"
 #include "map_renderer/pipeline/index_buffer_runs.h"
+#include "map_renderer/pipeline/sequence_tessellator.h"
 #include "map_renderer/pipeline/vertex_buffer_runs.h"
 #include "tests/hal/hal_test_support.h"
 #include "tests/map_renderer/map_renderer_test_clock.h"
@@ -501,6 +503,32 @@ TEST_F(Graphic_buffer_pixels, runs_draw_the_sequences_relative_to_the_world_orig
     EXPECT_TRUE(Test_support::pixel_is(image, 56, 32, red));
     EXPECT_EQ(Test_support::gl_error(), 0u);
   }
+}
+
+// Owners use the buffer's fields as they are declared: a layer that rebuilds
+// everything writes the world origin itself, a fill producer takes (or puts)
+// the tessellator.
+TEST_F(Graphic_buffer_pixels, owners_write_the_world_origin_and_tessellator_fields) {
+  const Rgba red{255, 0, 0, 255}, clear{0, 0, 0, 0};
+  auto graphics = buffer(HAL::Buffer_type::index_32);
+  {
+    Common::Write_lock_guard content(graphics->content_lock());
+    graphics->m_world_origin = Point_2D(100, 0);
+  }
+  EXPECT_EQ(graphics->world_origin().x, 100);
+  auto moved = Filled_sequence::create(true, Sequence::Z_order(0, 0, 0), Point_2D(100.25, 0));
+  add_rectangle(*moved, -1.25, -0.75);
+  moved->add_to_buffer(graphics);
+  std::size_t draw_calls = 0;
+  const auto image = draw(graphics, &draw_calls);
+  EXPECT_TRUE(Test_support::pixel_is(image, 14, 32, red));  // rebased on the written origin
+  EXPECT_TRUE(Test_support::pixel_is(image, 32, 32, clear));
+
+  ASSERT_NE(graphics->m_tessellator, nullptr);
+  EXPECT_EQ(graphics->m_tessellator, graphics->tessellator());
+  const auto own = std::make_shared<Sequence_tessellator>(Tessellator::Winding_rule::odd);
+  graphics->m_tessellator = own;
+  EXPECT_EQ(graphics->tessellator(), own);
 }
 
 }  // namespace

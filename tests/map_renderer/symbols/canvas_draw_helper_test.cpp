@@ -145,6 +145,41 @@ TEST(Canvas_draw_helper, a_ring_within_one_pixel_still_draws_a_dot) {
   EXPECT_GT(SkColorGetA(bitmap->getColor(10, 10)), 0u);
 }
 
+// A polygon smaller than a pixel, filled or outlined with any cap, leaves a
+// dot in its pixel (beside a ring of normal size in the same polygon).
+TEST(Canvas_draw_helper, a_collapsed_ring_draws_a_dot_filled_or_stroked) {
+  struct Case {
+    const char* name;
+    bool fill;
+    cim::Cap_type cap;
+  };
+  const Case cases[] = {{"fill", true, cim::Cap_type::butt},
+                        {"butt stroke", false, cim::Cap_type::butt},
+                        {"square stroke", false, cim::Cap_type::square},
+                        {"round stroke", false, cim::Cap_type::round}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool antialias : {false, true}) {
+      SCOPED_TRACE(antialias);
+      auto bitmap = blank(20, 20);
+      Canvas_draw_helper helper(antialias);
+      use_pixels(helper, bitmap);
+      Geometry::Polygon polygon = rectangle(1, 1, 5, 5);
+      polygon.start_path(12.2, 12.2);
+      polygon.line_to(12.6, 12.3);
+      polygon.line_to(12.4, 12.7);
+      if (c.fill) {
+        helper.draw_solid_fill(polygon, k_red);
+      } else {
+        helper.draw_stroke(polygon, 2, c.cap, cim::Join_type::miter, k_red);
+      }
+      EXPECT_GT(SkColorGetA(bitmap->getColor(12, 12)), 0u);
+      EXPECT_EQ(SkColorGetA(bitmap->getColor(15, 15)), 0u);
+      EXPECT_GT(SkColorGetA(bitmap->getColor(c.fill ? 3 : 1, 3)), 0u);  // the ring of normal size
+    }
+  }
+}
+
 TEST(Canvas_draw_helper, a_world_copy_clip_is_cut_to_half_a_world_on_its_overhanging_side) {
   struct Case {
     Geometry::Envelope_2D envelope;

@@ -115,6 +115,25 @@ TEST(Pick_helper, symbols_drawn_against_the_shape_of_the_area) {
   }
 }
 
+// A marker 8 points wide moved 30 points right of its point is drawn over
+// x 26…34: taps anywhere over it hit, taps beside it or at its point do not.
+TEST(Pick_helper, an_offset_marker_is_hit_all_over_where_it_is_drawn) {
+  Symbol_test::Unit_points points;
+  struct Case {
+    double tap_x;  // map x of a 2 × 2 tap about y 0
+    bool hit;
+  };
+  const Case cases[] = {{0, false}, {23, false}, {27, true}, {30, true}, {33, true}, {37, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tap_x);
+    const float x = float(32 + c.tap_x);
+    // The fringe as a layer reports it: the union of its symbols' reaches.
+    const auto symbol = marker(8, 30, 0);
+    Pick_helper helper(rectangle(x - 1, 31, x + 1, 33), symbol->get_inflate_envelope(), display(), 1.0, true);
+    EXPECT_EQ(helper.test(point(0, 0), symbol, 0), c.hit);
+  }
+}
+
 // An area replaced by the white fill keeps the outline of a fill symbol and
 // takes a line symbol as its outline; world copy k is handed back replaced.
 TEST(Pick_helper, an_area_symbol_comes_back_as_the_white_fill_with_the_outline) {

@@ -464,6 +464,58 @@ TEST_F(Simple_marker_GL, a_marker_graphic_draws_a_red_circle_of_its_size) {
             0u);
 }
 
+// The symbol a graphic shares changes its look after the first drawing; the
+// graphic rebuilt draws the new look, not the glyph of the first one.
+TEST_F(Simple_marker_GL, a_look_change_draws_the_new_look) {
+  const Unit_points unit;
+  const Test_support::Rgba blue{0, 0, 255, 255};
+  struct Case {
+    const char* name;
+    std::function<void(Simple_marker_symbol&)> change;
+    Test_support::Rgba centre;  // frame pixel (32, 32) afterwards
+    Test_support::Pixel_box red_after;  // a box of pure red afterwards (empty: none)
+  };
+  const Case cases[] = {
+      {"colour", [](Simple_marker_symbol& s) { s.set_color(Color_RGBA(0, 0, 255, 255)); }, blue, {0, 0, 0, 0}},
+      {"size", [](Simple_marker_symbol& s) { s.set_width(40); }, red, {20, 20, 44, 44}},
+      {"style", [](Simple_marker_symbol& s) { s.set_style(Simple_marker_symbol_style::square); }, red,
+       {23, 23, 41, 41}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto symbol =
+        Simple_marker_symbol::create(Simple_marker_symbol_style::circle, 20, Color_RGBA(255, 0, 0, 255));
+    const auto graphics = buffer();
+    const auto g = Graphic_2D::create(symbol, std::make_shared<Geometry::Point>(0.0, 0.0));
+    g->set_id(1);
+    const auto draw = [&] {
+      g->create_or_update_sequences(graphics, symbol, -1, 1, 0, Point_2D(0, 0));
+      device_->clear(4, 0, 0, 0, 0, 1, 0);
+      pipeline_->prepare(device_);
+      auto visitor = Sequence_draw_visitor::create(device_, view_);
+      visitor->m_map_at_rest = 1;
+      graphics->visit_sequences(device_, visitor, Graphic_buffer::Allow_throttling::force_updates);
+      return frame_.read_back();
+    };
+    auto frame = draw();
+    ASSERT_EQ(frame.at(32, 32), red);
+    ASSERT_FALSE(Test_support::is_inked(frame.at(23, 23)));  // outside the disc
+    std::string first;
+    symbol->get_unique_name_(first, 0);
+
+    c.change(*symbol);
+    frame = draw();
+    EXPECT_EQ(frame.at(32, 32), c.centre);
+    if (!c.red_after.empty()) {
+      EXPECT_TRUE(Test_support::region_is(frame, c.red_after, red));
+    }
+    std::string renewed;
+    symbol->get_unique_name_(renewed, 0);
+    EXPECT_NE(renewed, first);
+    EXPECT_TRUE(pipeline_->textures_manager()->get_symbol_glyph(renewed, nullptr, Textures_manager::packed));
+  }
+}
+
 }  // namespace
 }  // namespace Map_renderer
 }  // namespace Kaldo_pelltide

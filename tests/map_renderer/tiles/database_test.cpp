@@ -170,6 +170,32 @@ TEST_F(Database_test, delete_on_close_leaves_no_files) {
   EXPECT_FALSE(fs::exists(path_ + "-journal"));
 }
 
+// Written as a caller of the connection's declared interface would: the temp
+// table made from a name and column text, then names looked up; a name that
+// would break quoted SQL text is only ever a bound value.
+TEST_F(Database_test, temp_tables_and_table_lookups_by_bound_name) {
+  const std::shared_ptr<Connection> connection = Connection::create(path_, 0);
+  ASSERT_NE(connection, nullptr);
+  ASSERT_TRUE(connection->exec_SQL("CREATE TABLE tiles (data BLOB)"));
+  ASSERT_TRUE(connection->create_temp_table("wanted", "level INTEGER, row_id INTEGER"));
+  EXPECT_TRUE(connection->exec_SQL("INSERT INTO wanted (level, row_id) VALUES (3, 7)"));
+  EXPECT_FALSE(connection->create_temp_table("wanted", "level INTEGER"));  // already there
+  struct Case {
+    const char* name;
+    bool exists;
+  };
+  const Case cases[] = {
+      {"tiles", true},   {"wanted", true},        {"missing", false},
+      {"", false},       {"x' OR '1'='1", false}, {"tiles\" OR name = 'tiles", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(connection->table_exists(c.name), c.exists) << c.name;
+  // The temp table lives with its connection only.
+  const std::shared_ptr<Connection> other = Connection::create(path_, 0);
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(other->table_exists("tiles"));
+  EXPECT_FALSE(other->table_exists("wanted"));
+}
+
 TEST(Database, keywords_and_magnitudes) {
   for (const char* word : {"select", "Select", "SELECT", "current_timestamp", "WHERE"}) EXPECT_TRUE(is_keyword(word));
   for (const char* word : {"selects", "", "tile", "lod_1"}) EXPECT_FALSE(is_keyword(word));

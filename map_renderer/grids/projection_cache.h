@@ -1,0 +1,72 @@
+// Projection_cache: converts points into one spatial reference (the map's)
+// from others named by WKID or reference, keeping each transformation once
+// made. Shared by the grid renderers of one layer through std::shared_ptr;
+// every operation may run on any thread (guarded by mutex_).
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "common/mutex.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+class Geometry;
+class Projection_transformation;
+class Spatial_reference;
+struct Point_2D;
+}  // namespace Geometry
+namespace Map_renderer {
+
+class Projection_cache {
+  struct Private_key {
+    explicit Private_key() = default;
+  };
+
+ public:
+  /// A cache whose own reference is spatial_reference (may be null: every
+  /// conversion then fails).
+  static std::shared_ptr<Projection_cache> create(const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference);
+  Projection_cache(Private_key, const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference);
+  ~Projection_cache();
+
+  const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference() const { return spatial_reference_; }
+
+  /// in, given in the reference with wkid, converted into the cache's own
+  /// reference (a copy when they are the same). A point that cannot be
+  /// converted comes out NaN. False, out unchanged, when no transformation
+  /// can be made or the conversion throws.
+  bool project_to(int wkid, const Geometry::Point_2D& in, Geometry::Point_2D& out);
+  bool project_to(const std::shared_ptr<Geometry::Spatial_reference>& from, const Geometry::Point_2D& in,
+                  Geometry::Point_2D& out);
+  /// geometry, in the cache's own reference, converted into to: the same
+  /// geometry when the two agree or no transformation can be made; null for
+  /// null.
+  std::shared_ptr<Geometry::Geometry> project_from(const std::shared_ptr<Geometry::Spatial_reference>& to,
+                                                   const std::shared_ptr<Geometry::Geometry>& geometry);
+
+  /// Whether the own reference is pannable, asked once and remembered.
+  bool is_pannable();
+
+ private:
+  // Null when from equals the own reference or nothing can be made.
+  std::shared_ptr<Geometry::Projection_transformation> get_or_create_transformation_(
+      const std::shared_ptr<Geometry::Spatial_reference>& from, bool inverse);
+  std::shared_ptr<Geometry::Spatial_reference> reference_of_(int wkid);
+
+  // Set once in the constructor.
+  const std::shared_ptr<Geometry::Spatial_reference> spatial_reference_;
+
+  Common::Mutex mutex_;
+  // Guarded by mutex_: references by WKID and transformations by source
+  // reference (a null entry remembers that none can be made).
+  std::map<int, std::shared_ptr<Geometry::Spatial_reference>> references_ PELLTIDE_GUARDED_BY(mutex_);
+  std::map<std::pair<const Geometry::Spatial_reference*, bool>,
+           std::pair<std::shared_ptr<Geometry::Spatial_reference>, std::shared_ptr<Geometry::Projection_transformation>>>
+      transformations_ PELLTIDE_GUARDED_BY(mutex_);
+  bool pannable_known_ PELLTIDE_GUARDED_BY(mutex_) = false;
+  bool pannable_ PELLTIDE_GUARDED_BY(mutex_) = false;
+};
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide
