@@ -8,7 +8,7 @@ namespace Map_renderer {
 namespace {
 
 constexpr int c_max_zone = 22;
-constexpr int c_cell_count = 123;
+constexpr int usn_grid_c_cell_count = 123;
 
 struct Zone_range {
   int low;
@@ -64,7 +64,7 @@ bool USN_grid::is_valid(int zone, char band) const {
   return true;
 }
 
-int USN_grid::cell_count() const { return c_cell_count; }
+int USN_grid::cell_count() const { return usn_grid_c_cell_count; }
 
 }  // namespace Map_renderer
 }  // namespace Kaldo_pelltide

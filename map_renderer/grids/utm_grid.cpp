@@ -14,7 +14,7 @@ namespace {
 constexpr int c_zone_count = 60;
 constexpr int c_band_count = 20;
 // Every zone/band pair but I, O and the three X zones Svalbard leaves out.
-constexpr int c_cell_count = c_zone_count * c_band_count - 3;
+constexpr int utm_grid_c_cell_count = c_zone_count * c_band_count - 3;
 
 char next_band(char band) {
   const int index = UTM_grid::band_index(band);
@@ -114,7 +114,7 @@ void UTM_grid::is_edge(int zone, char band, bool& west, bool& south, bool& north
   south = below == 0 || !is_valid(zone, below);
 }
 
-int UTM_grid::cell_count() const { return c_cell_count; }
+int UTM_grid::cell_count() const { return utm_grid_c_cell_count; }
 
 const Grid_cell& UTM_grid::get_projected_cell(int zone, char band, Projection_cache& cache) {
   // is_valid takes the (non-recursive) mutex itself, so it runs first.

@@ -189,7 +189,7 @@ TEST(Query_geometry, geometries_by_type) {
   // What write writes, read reads back to the same text and geometry: the
   // attributes of nested elements (the extent's type) stay markup.
   for (const Query_geometry* q : {&p, &e, &multi, &rings}) {
-    const std::string text = written(*q);
+    const std::string text = spatial_ref_xml_written(*q);
     SCOPED_TRACE(text);
     const Query_geometry back = read_query(text);
     EXPECT_EQ(back.get_text(), q->get_text());

@@ -164,14 +164,14 @@ TEST(Canvas_draw_helper, a_collapsed_ring_draws_a_dot_filled_or_stroked) {
       auto bitmap = blank(20, 20);
       Canvas_draw_helper helper(antialias);
       use_pixels(helper, bitmap);
-      Geometry::Polygon polygon = rectangle(1, 1, 5, 5);
+      Geometry::Polygon polygon = canvas_draw_helper_rectangle(1, 1, 5, 5);
       polygon.start_path(12.2, 12.2);
       polygon.line_to(12.6, 12.3);
       polygon.line_to(12.4, 12.7);
       if (c.fill) {
-        helper.draw_solid_fill(polygon, k_red);
+        helper.draw_solid_fill(polygon, kCanvas_draw_helper_red);
       } else {
-        helper.draw_stroke(polygon, 2, c.cap, cim::Join_type::miter, k_red);
+        helper.draw_stroke(polygon, 2, c.cap, cim::Join_type::miter, kCanvas_draw_helper_red);
       }
       EXPECT_GT(SkColorGetA(bitmap->getColor(12, 12)), 0u);
       EXPECT_EQ(SkColorGetA(bitmap->getColor(15, 15)), 0u);

@@ -129,7 +129,7 @@ TEST(Pick_helper, an_offset_marker_is_hit_all_over_where_it_is_drawn) {
     const float x = float(32 + c.tap_x);
     // The fringe as a layer reports it: the union of its symbols' reaches.
     const auto symbol = marker(8, 30, 0);
-    Pick_helper helper(rectangle(x - 1, 31, x + 1, 33), symbol->get_inflate_envelope(), display(), 1.0, true);
+    Pick_helper helper(pick_helper_rectangle(x - 1, 31, x + 1, 33), symbol->get_inflate_envelope(), display(), 1.0, true);
     EXPECT_EQ(helper.test(point(0, 0), symbol, 0), c.hit);
   }
 }
