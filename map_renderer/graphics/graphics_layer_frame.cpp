@@ -167,7 +167,7 @@ bool Graphics_layer::updates_can_show_(Graphic_buffer& buffer) const {
     Common::Read_lock_guard content(buffer.content_lock());
     if (buffer.sequence_count() > 0) return true;
   }
-  std::lock_guard<std::mutex> lock(mutex_);
+  Common::Mutex_lock lock(mutex_);
   for (const auto& entry : graphics_) {
     if (entry.second->visible()) return true;
   }
