@@ -9,6 +9,7 @@
 
 #include "geocoding/expressions/virtual_row.h"
 #include "geocoding/values/geocode_exception.h"
+#include "tests/geocoding/geocode_error_code.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
 #include "tests/geocoding/expressions/expression_test_support.h"
@@ -18,18 +19,10 @@ namespace Kaldo_pelltide {
 namespace Geocoding {
 namespace {
 
+using Test_codes::geocode_error_code;
 using Expression_test::Test_record;
 using Test_support::expect_throw_with_message;
 using Type = Variant::Variant_type;
-
-int code_of_(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Geocode_exception& e) {
-    return e.code;
-  }
-  return -1;
-}
 
 TEST(Candidate, computed_properties) {
   Candidate c;
@@ -84,8 +77,8 @@ TEST(Candidate, values_and_geometry_through_the_row) {
   row->set_get_geometry_method(new Get_db_geometry_method());
   Candidate c;
   Variant v;
-  EXPECT_EQ(code_of_([&] { c.get_value(0, v); }), 10);
-  EXPECT_EQ(code_of_([&] { c.get_geometry(); }), 10);
+  EXPECT_EQ(geocode_error_code([&] { c.get_value(0, v); }), 10);
+  EXPECT_EQ(geocode_error_code([&] { c.get_geometry(); }), 10);
   c.set_original_record(original);
   c.set_record(row);
   c.set_virtual_row(row);
@@ -116,7 +109,7 @@ TEST(Candidate, values_and_geometry_through_the_row) {
   EXPECT_NE(direct.get_geometry(), nullptr);
   Candidate no_row;
   no_row.set_record(original);
-  EXPECT_EQ(code_of_([&] { no_row.get_geometry(); }), 10);
+  EXPECT_EQ(geocode_error_code([&] { no_row.get_geometry(); }), 10);
 }
 
 TEST(Candidate, source_candidates) {

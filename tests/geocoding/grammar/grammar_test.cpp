@@ -14,11 +14,13 @@
 #include "geocoding/grammar/symbol_values.h"
 #include "geocoding/grammar/synonym_dictionary.h"
 #include "geocoding/values/geocode_exception.h"
+#include "tests/geocoding/geocode_error_code.h"
 
 namespace Kaldo_pelltide {
 namespace Geocoding {
 namespace {
 
+using Test_codes::geocode_error_code;
 // Symbols of one test grammar, freed together.
 class Grammar_builder {
  public:
@@ -73,15 +75,6 @@ std::vector<std::wstring> texts_(const std::vector<Generated>& values) {
   std::vector<std::wstring> out;
   for (const auto& v : values) out.push_back(v.text);
   return out;
-}
-
-int code_of_(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Geocode_exception& e) {
-    return e.code;
-  }
-  return -1;
 }
 
 TEST(Grammar_model, alternatives_states_and_logs) {
@@ -183,14 +176,14 @@ TEST(Symbol_values, refused_grammars) {
   Symbol* s = g.rule("S", {{}});
   s->alternatives->initialize(1, "", false);
   s->alternatives->states[1].symbol = s;
-  EXPECT_EQ(code_of_([&] { values_of_(*s); }), 1);
+  EXPECT_EQ(geocode_error_code([&] { values_of_(*s); }), 1);
   Symbol* s2 = g.rule("S2", {{}});
   Symbol* a = g.rule("A", {{s2}});
   s2->alternatives->initialize(2, "", false);
   s2->alternatives->states[1].symbol = a;
   s2->alternatives->states[2].symbol = g.terminal(L"x");
-  EXPECT_EQ(code_of_([&] { values_of_(*s2); }), 1);
-  EXPECT_EQ(code_of_([&] { values_of_(*g.rule("Top", {{g.terminal(L"y")}, {a}})); }), 1);
+  EXPECT_EQ(geocode_error_code([&] { values_of_(*s2); }), 1);
+  EXPECT_EQ(geocode_error_code([&] { values_of_(*g.rule("Top", {{g.terminal(L"y")}, {a}})); }), 1);
   // The same symbol twice in a row is no cycle.
   Symbol* twice = g.rule("T", {{g.terminal(L"a")}});
   EXPECT_EQ(texts_(values_of_(*g.rule("TT", {{twice, twice}}))), std::vector<std::wstring>{L"a a"});
@@ -199,7 +192,7 @@ TEST(Symbol_values, refused_grammars) {
   Symbol* level = g.rule("L0", {});
   for (int i = 1; i <= 40; ++i) level = g.rule("L", {{level, level}});
   std::uint64_t budget = 100000;
-  EXPECT_EQ(code_of_([&] { values_of_(*level, &budget); }), 1);
+  EXPECT_EQ(geocode_error_code([&] { values_of_(*level, &budget); }), 1);
   EXPECT_EQ(budget, 0u);
 }
 
