@@ -22,7 +22,8 @@
 #            database's members that bind or ask its catalog and tables
 #            (making, opening and deleting files, the replica, the editor)
 #   sync     replicas and delta databases (empty for now)
-#   network  the network dataset, its index files and view (empty for now)
+#   network  the network dataset: its definition and catalog document, and
+#            (to come) its index files, record codecs and index queries
 set(PELLTIDE_LAYERS_geodatabase
   core
   sql
