@@ -1,7 +1,8 @@
 # Floors of military/, lowest first: a file may include headers of its own
 # floor and of the floors listed before it, never of a floor listed after it.
 #   dictionary  the shared military names, the dictionary database (the only
-#               place that includes sqlite3.h) and its data provider
+#               place that includes sqlite3.h) and its data provider, the rule
+#               engines, the dictionary search and the symbol dictionary
 # The renderer side (symbols/) and the control points and message processors
 # (processing/) will stand above it.
 set(PELLTIDE_LAYERS_military
