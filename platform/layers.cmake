@@ -1,5 +1,6 @@
 # Floors of platform/, lowest first: a file may include headers of its own floor
 # and of the floors listed before it, never of a floor listed after it.
+#   log      Android's log, with the captures tests read it through
 #   raster   bitmaps, canvases, paints, paths, matrices, typefaces, streams and
 #            the image codecs
 #   text     the layout engine and its font instances, which shape on the
@@ -7,6 +8,7 @@
 #   android  the Android bitmap and log libraries (shared libraries of their
 #            own, libjnigraphics.so and liblog.so)
 set(PELLTIDE_LAYERS_platform
+  log
   raster
   text
   android)
