@@ -1,6 +1,8 @@
 #include "map_renderer/grids/projection_cache.h"
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
@@ -68,6 +70,23 @@ bool Projection_cache::project_to(int wkid, const Geometry::Point_2D& in, Geomet
   return project_to(from, in, out);
 }
 
+bool Projection_cache::project_to(int wkid, Geometry::Point_2D* points, int n) {
+  const auto from = reference_of_(wkid);
+  if (!from || !spatial_reference_ || n < 0) return false;
+  if (n == 0 || from == spatial_reference_ || from->equals(*spatial_reference_)) return true;
+  const auto transformation = get_or_create_transformation_(from, false);
+  if (!transformation) return false;
+  try {
+    std::vector<Geometry::Point_2D> result(points, points + n);
+    Geometry::Projection_utils::transform_points_in_place(transformation, points, static_cast<unsigned>(n),
+                                                          result.data());
+    std::copy(result.begin(), result.end(), points);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 bool Projection_cache::project_to(const std::shared_ptr<Geometry::Spatial_reference>& from,
                                   const Geometry::Point_2D& in, Geometry::Point_2D& out) {
   if (!from || !spatial_reference_) return false;
@@ -100,6 +119,25 @@ std::shared_ptr<Geometry::Geometry> Projection_cache::project_from(
     return project->execute(geometry, transformation, nullptr);
   } catch (const std::exception&) {
     return geometry;
+  }
+}
+
+bool Projection_cache::project_from(const std::shared_ptr<Geometry::Spatial_reference>& to,
+                                    const Geometry::Point_2D& in, Geometry::Point_2D& out) {
+  if (!to || !spatial_reference_) return false;
+  if (to == spatial_reference_ || to->equals(*spatial_reference_)) {
+    out = in;
+    return true;
+  }
+  const auto transformation = get_or_create_transformation_(to, true);
+  if (!transformation) return false;
+  try {
+    Geometry::Point_2D result = in;
+    Geometry::Projection_utils::transform_points_in_place(transformation, &in, 1, &result);
+    out = result;
+    return true;
+  } catch (const std::exception&) {
+    return false;
   }
 }
 

@@ -39,12 +39,25 @@ class Projection_cache {
   bool project_to(int wkid, const Geometry::Point_2D& in, Geometry::Point_2D& out);
   bool project_to(const std::shared_ptr<Geometry::Spatial_reference>& from, const Geometry::Point_2D& in,
                   Geometry::Point_2D& out);
+  /// n points in place, given in the reference with wkid, converted into the
+  /// cache's own reference; points that cannot be converted come out NaN.
+  /// False, points unchanged, as above.
+  bool project_to(int wkid, Geometry::Point_2D* points, int n);
   /// geometry, in the cache's own reference, converted into to: the same
   /// geometry when the two agree or no transformation can be made; null for
   /// null.
   std::shared_ptr<Geometry::Geometry> project_from(const std::shared_ptr<Geometry::Spatial_reference>& to,
                                                    const std::shared_ptr<Geometry::Geometry>& geometry);
 
+  /// in, given in the cache's own reference, converted into to (a copy when
+  /// they are the same); NaN where it cannot be converted. False, out
+  /// unchanged, when no transformation can be made or the conversion throws.
+  bool project_from(const std::shared_ptr<Geometry::Spatial_reference>& to, const Geometry::Point_2D& in,
+                    Geometry::Point_2D& out);
+  /// Makes the transformation into to now, so that the first frame finds it.
+  void prepare_transformation(const std::shared_ptr<Geometry::Spatial_reference>& to) {
+    get_or_create_transformation_(to, true);
+  }
   /// Whether the own reference is pannable, asked once and remembered.
   bool is_pannable();
 
