@@ -29,11 +29,6 @@ namespace {
 // How often map_to_geographic_ moves a corner that does not project.
 constexpr int c_grid_renderer_corner_tries = 100;
 
-bool grid_renderer_same_envelope(const Geometry::Envelope_2D& a, const Geometry::Envelope_2D& b) {
-  if (a.is_empty() || b.is_empty()) return a.is_empty() == b.is_empty();
-  return a.xmin == b.xmin && a.ymin == b.ymin && a.xmax == b.xmax && a.ymax == b.ymax;
-}
-
 bool grid_renderer_same_point(const Geometry::Point_2D& a, const Geometry::Point_2D& b) {
   if (a.is_NAN() || b.is_NAN()) return a.is_NAN() == b.is_NAN();
   return a.x == b.x && a.y == b.y;
@@ -53,41 +48,6 @@ double grid_renderer_clamp_lon(double x) {
   return x;
 }
 }  // namespace
-
-// --- View extents --------------------------------------------------------------
-
-bool same_extent(const Normalized_extent_2D& a, const Normalized_extent_2D& b) {
-  if (a.count != b.count || !grid_renderer_same_envelope(a.first, b.first)) return false;
-  return a.count == 1 || grid_renderer_same_envelope(a.second, b.second);
-}
-
-Normalized_extent_2D normalized_view_extent(const Display_properties& display) {
-  Normalized_extent_2D out;
-  const Geometry::Envelope_2D bounds = grid_renderer_visible_bounds(display);
-  out.count = 1;
-  if (!display.wrap_around() || !(display.world_width() > 0)) {
-    out.first = bounds;
-    return out;
-  }
-  const auto parts = normalize_envelope(bounds, display.world_width());
-  if (parts.empty()) return out;
-  out.first = Geometry::Envelope_2D(parts[0].xmin, parts[0].ymin, parts[0].xmax, parts[0].ymax);
-  if (parts.size() > 1) {
-    out.second = Geometry::Envelope_2D(parts[1].xmin, parts[1].ymin, parts[1].xmax, parts[1].ymax);
-    out.count = 2;
-  }
-  return out;
-}
-
-bool in_view(const Normalized_extent_2D& extent, Geometry::Point_2D& p, Geometry::Point_2D& q) {
-  const Geometry::Point_2D p0 = p;
-  const Geometry::Point_2D q0 = q;
-  if (!extent.first.is_empty() && extent.first.clip_line(p, q) != 0) return true;
-  if (extent.count < 2 || extent.second.is_empty()) return false;
-  p = p0;
-  q = q0;
-  return extent.second.clip_line(p, q) != 0;
-}
 
 // --- Style and buffers -------------------------------------------------------------
 
@@ -170,6 +130,7 @@ void Grid_renderer::Grid_sequences::add_to_buffer(const Geometry::Point_2D& at, 
   text_sequence->add_single_line_text_string(font, at, Geometry::Point_2D(0, 0), text, style.label_color, h, v,
                                              angle);
   ++label_count;
+  if (record_labels) recorded_labels.emplace_back(at, text);
 }
 
 Geometry::Point_2D Grid_renderer::Grid_sequences::measure_label(const std::string& text, Horizontal_alignment h,

@@ -22,6 +22,7 @@
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
 #include "map_renderer/symbols/symbol_styles.h"
+#include "map_renderer/settings/map_utilities.h"
 #include "map_renderer/values/variant.h"
 
 namespace Kaldo_pelltide {
@@ -61,22 +62,6 @@ struct Grid_property_tag_equal {
   bool operator()(Grid_property_tag a, Grid_property_tag b) const { return static_cast<int>(a) == static_cast<int>(b); }
 };
 using Grid_property_map = std::unordered_map<Grid_property_tag, Variant, Grid_property_tag_hash, Grid_property_tag_equal>;
-
-/// The visible area as one or two ordered envelopes inside the central world.
-struct Normalized_extent_2D {
-  Geometry::Envelope_2D first;
-  Geometry::Envelope_2D second;
-  int count = 0;
-};
-/// Whether two extents name the same area (count, first, and second when
-/// count is 2; empty envelopes are equal).
-bool same_extent(const Normalized_extent_2D& a, const Normalized_extent_2D& b);
-/// The display's north-aligned visible bounds, split at the world's edge when
-/// the map wraps around.
-Normalized_extent_2D normalized_view_extent(const Display_properties& display);
-/// Clips p-q to the extent's first envelope, else its second; false when no
-/// part of the segment is in view.
-bool in_view(const Normalized_extent_2D& extent, Geometry::Point_2D& p, Geometry::Point_2D& q);
 
 class Grid_renderer {
  public:
@@ -150,9 +135,12 @@ class Grid_renderer {
     bool lines_complete = false;
     bool labels_complete = false;
     bool crosses_world_edge = false;
-    // Lines and labels added, for the counts of the tests and benchmarks.
+    // Lines and labels added, and with record_labels each label's anchor and
+    // text: what tests and benchmarks look at.
     int line_count = 0;
     int label_count = 0;
+    bool record_labels = false;
+    std::vector<std::pair<Geometry::Point_2D, std::string>> recorded_labels;
   };
 
   virtual ~Grid_renderer();

@@ -121,8 +121,11 @@ bool intersect_segment(const Geometry::Point_2D& a0, const Geometry::Point_2D& a
 Grid_util::Label_axis Grid_util::Label_axis::construct(const Geometry::Point_2D& a, const Geometry::Point_2D& b,
                                                        double dx, double dy, const Display_properties& display) {
   Label_axis axis;
-  Geometry::Point_2D m0 = to_map(display, Geometry::Point_2D(a.x + dx, a.y + dy));
-  Geometry::Point_2D m1 = to_map(display, Geometry::Point_2D(b.x + dx, b.y + dy));
+  // Axis points count down from the top edge, as on the host's screen; the
+  // display counts up from the bottom.
+  const double height = display.window_height();
+  Geometry::Point_2D m0 = to_map(display, Geometry::Point_2D(a.x + dx, height - (a.y + dy)));
+  Geometry::Point_2D m1 = to_map(display, Geometry::Point_2D(b.x + dx, height - (b.y + dy)));
   axis.p0 = m0;
   axis.p1 = m1;
   const double w = display.world_width();
@@ -139,7 +142,8 @@ Grid_util::Label_axis Grid_util::Label_axis::construct(const Geometry::Point_2D&
   const double j = w / 2 - 1e-8;
   const double q = m0.x > m1.x ? -j : j;
   const double r = -q;
-  Geometry::Point_2D mm = to_map(display, Geometry::Point_2D((a.x + b.x) / 2 + dx, (a.y + b.y) / 2 + dy));
+  Geometry::Point_2D mm =
+      to_map(display, Geometry::Point_2D((a.x + b.x) / 2 + dx, height - ((a.y + b.y) / 2 + dy)));
   const double km = std::floor((mm.x + w / 2) / w);
   mm.x -= km * w;
   const double split = km == k0 ? y_at_x(m0, mm, r) : y_at_x(mm, m1, q);

@@ -43,8 +43,9 @@ class Grid_util {
       p2.set_NAN();
       p3.set_NAN();
     }
-    /// The screen segment a-b moved by (dx, dy) pixels, in map coordinates,
-    /// split where it leaves the central world of a wrapping map.
+    /// The screen segment a-b moved by (dx, dy) pixels (y down from the top
+    /// edge of the window), in map coordinates, split where it leaves the
+    /// central world of a wrapping map.
     static Label_axis construct(const Geometry::Point_2D& a, const Geometry::Point_2D& b, double dx, double dy,
                                 const Display_properties& display);
     /// Where segment s0-s1 (or its line, with extend) crosses this axis.

@@ -1,5 +1,6 @@
 #include "map_renderer/grids/lat_lon_grid_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,9 +48,23 @@ int lat_lon_label_step(long long count) {
 }
 
 bool lat_lon_multiple(long long k, int step) { return step != 0 && k % step == 0; }
+
+// Values whose rounding would not fit the integers of the formats (never a
+// real angle) are printed whole.
+constexpr double c_lat_lon_largest_rounded = 1e17;
+
+bool lat_lon_unroundable(double scaled, double degrees, std::string& out) {
+  if (std::fabs(scaled) < c_lat_lon_largest_rounded) return false;
+  char text[512];
+  std::snprintf(text, sizeof text, "%.0f", degrees);
+  out = lat_lon_cut(text);
+  return true;
+}
 }  // namespace
 
 std::string to_dms(double degrees, char letter) {
+  std::string whole;
+  if (lat_lon_unroundable(degrees * 3600, degrees, whole)) return whole;
   const long long s = std::llround(degrees * 3600);
   const long long d = s / 3600;
   const long long m = s / 60 - 60 * d;
@@ -71,8 +86,10 @@ std::string to_dms(double degrees, char letter) {
 }
 
 std::string to_decimal_degree(double degrees, double digits, char letter) {
-  const long long p = static_cast<long long>(std::pow(10.0, digits));
-  if (p <= 0) return lat_lon_cut("0");
+  // More digits than a double holds would overflow the integer of 10^digits.
+  const long long p = static_cast<long long>(std::pow(10.0, std::max(0.0, std::min(15.0, digits))));
+  std::string whole;
+  if (lat_lon_unroundable(degrees * static_cast<double>(p), degrees, whole)) return whole;
   const long long n = std::llround(degrees * static_cast<double>(p));
   const long long w = n / p;
   long long f = std::llabs(n) - std::llabs(w * p);
