@@ -1,4 +1,4 @@
-#include "geodatabase/schema/network_enumeration_names.h"
+#include "geodatabase/network/network_enumeration_names.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {

@@ -1,6 +1,6 @@
 // The name tables of network dataset enumerations, both directions, with
 // the first entry standing in for values and tokens no entry has.
-#include "geodatabase/schema/network_enumeration_names.h"
+#include "geodatabase/network/network_enumeration_names.h"
 
 #include <gtest/gtest.h>
 
