@@ -372,17 +372,7 @@ void Grid_renderer::map_to_geographic_(const Geometry::Envelope_2D& envelope, st
     }
     return;
   }
-  const double xmid = (env.xmin + env.xmax) / 2;
-  const double ymid = (env.ymin + env.ymax) / 2;
-  auto polygon = std::make_shared<Geometry::Polygon>();
-  polygon->start_path(env.xmin, env.ymin);
-  polygon->line_to(env.xmin, ymid);
-  polygon->line_to(env.xmin, env.ymax);
-  polygon->line_to(xmid, env.ymax);
-  polygon->line_to(env.xmax, env.ymax);
-  polygon->line_to(env.xmax, ymid);
-  polygon->line_to(env.xmax, env.ymin);
-  polygon->line_to(xmid, env.ymin);
+  const auto polygon = Grid_util::envelope_outline(env);
   const auto projected = projection_cache_->project_from(wgs84_reference_, polygon);
   const auto* path = dynamic_cast<const Geometry::Multi_path*>(projected.get());
   if (path == nullptr) return;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "map_renderer/view/display_properties.h"
 #include "map_renderer/grids/geom_util.h"
@@ -37,6 +38,21 @@ void densify_(const Geometry::Point_2D& g0, const Geometry::Point_2D& g1, const 
   out.push_back(m1);
 }
 }  // namespace
+
+std::shared_ptr<Geometry::Polygon> Grid_util::envelope_outline(const Geometry::Envelope_2D& env) {
+  const double xmid = (env.xmin + env.xmax) / 2;
+  const double ymid = (env.ymin + env.ymax) / 2;
+  auto polygon = std::make_shared<Geometry::Polygon>();
+  polygon->start_path(env.xmin, env.ymin);
+  polygon->line_to(env.xmin, ymid);
+  polygon->line_to(env.xmin, env.ymax);
+  polygon->line_to(xmid, env.ymax);
+  polygon->line_to(env.xmax, env.ymax);
+  polygon->line_to(env.xmax, ymid);
+  polygon->line_to(env.xmax, env.ymin);
+  polygon->line_to(xmid, env.ymin);
+  return polygon;
+}
 
 void Grid_util::from_wgs84(double lon, double lat, Geometry::Point_2D& out, Projection_cache& cache) {
   if (lon > c_max_lon_degrees) lon = c_max_lon_degrees;

@@ -11,6 +11,7 @@
 
 namespace Kaldo_pelltide {
 namespace Geometry {
+class Polygon;
 class Polyline;
 }
 namespace Map_renderer {
@@ -80,6 +81,10 @@ class Grid_util {
                                                                                  double tolerance,
                                                                                  Projection_cache& cache);
 
+  /// The closed ring of eight points around env (corners and edge middles,
+  /// from the lower-left corner up the west side): what goes into another
+  /// reference to find the envelope of a box there.
+  static std::shared_ptr<Geometry::Polygon> envelope_outline(const Geometry::Envelope_2D& env);
   /// The label point at fraction f along a two-point line clipped to view
   /// (moved towards the middle near 45 degrees of rotation; across the whole
   /// screen on a wrapping map); NaN when there is none.

@@ -5,6 +5,7 @@
 
 #include "geometry/model/polygon.h"
 #include "map_renderer/grids/geom_util.h"
+#include "map_renderer/grids/grid_util.h"
 #include "map_renderer/grids/mgrs_grid_renderer.h"
 #include "map_renderer/grids/projection_cache.h"
 #include "map_renderer/grids/ups_grid.h"
@@ -26,17 +27,7 @@ void MGRS_grid_renderer::calc_polar_grid_(const Geometry::Envelope_2D& env, bool
   const auto& ups_reference = polar_grid_->cache()->spatial_reference();
   const double s = spacing_;
 
-  const double xmid = (env.xmin + env.xmax) / 2;
-  const double ymid = (env.ymin + env.ymax) / 2;
-  auto polygon = std::make_shared<Geometry::Polygon>();
-  polygon->start_path(env.xmin, env.ymin);
-  polygon->line_to(env.xmin, ymid);
-  polygon->line_to(env.xmin, env.ymax);
-  polygon->line_to(xmid, env.ymax);
-  polygon->line_to(env.xmax, env.ymax);
-  polygon->line_to(env.xmax, ymid);
-  polygon->line_to(env.xmax, env.ymin);
-  polygon->line_to(xmid, env.ymin);
+  const auto polygon = Grid_util::envelope_outline(env);
   const auto converted = map_cache.project_from(ups_reference, polygon);
   if (!converted || converted == polygon) return;
   Geometry::Envelope_2D E;
