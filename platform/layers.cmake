@@ -5,10 +5,13 @@
 #            the image codecs
 #   text     the layout engine and its font instances, which shape on the
 #            typefaces of the floor below
+#   android  the Android bitmap and log libraries (shared libraries of their
+#            own, libjnigraphics.so and liblog.so)
 set(PELLTIDE_LAYERS_platform
   log
   raster
-  text)
+  text
+  android)
 # Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
 set(PELLTIDE_LAYER_EXCEPTIONS_platform
 )
