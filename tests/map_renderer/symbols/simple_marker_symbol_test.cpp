@@ -149,6 +149,40 @@ TEST(Simple_marker_symbol, setters_drop_the_internal_symbol_only_on_a_change) {
   }
 }
 
+// The reach is the drawn box: the marker's envelope (with its outline),
+// turned by the angle and moved by the offsets once.
+TEST(Simple_marker_symbol, the_reach_is_the_drawn_box) {
+  const struct {
+    Simple_marker_symbol_style style;
+    int size;
+    float angle, xoffset, yoffset, outline;
+    Geometry::Envelope_2D reach;
+    double tolerance;  // a circle is drawn as a polygon within it
+  } cases[] = {
+      {Simple_marker_symbol_style::square, 8, 0, 0, 0, 0, {-4, -4, 4, 4}, 1e-6},
+      {Simple_marker_symbol_style::square, 8, 0, 30, 0, 0, {26, -4, 34, 4}, 1e-6},
+      {Simple_marker_symbol_style::circle, 8, 0, -10, 20, 0, {-14, 16, -6, 24}, 0.2},
+      {Simple_marker_symbol_style::square, 8, 0, 30, 0, 2, {25, -5, 35, 5}, 1e-6},
+      {Simple_marker_symbol_style::square, 8, 45, 30, 0, 0,
+       {30 - 4 * std::sqrt(2.0), -4 * std::sqrt(2.0), 30 + 4 * std::sqrt(2.0), 4 * std::sqrt(2.0)}, 1e-6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "size " << c.size << " angle " << c.angle << " offset " << c.xoffset << ", "
+                                    << c.yoffset << " outline " << c.outline);
+    auto symbol = Simple_marker_symbol::create(c.style, c.size, Color_RGBA(255, 0, 0, 255));
+    symbol->set_angle(c.angle);
+    symbol->set_offset(c.xoffset, c.yoffset);
+    symbol->set_outline(c.outline > 0 ? Simple_line_symbol::create(Color_RGBA(0, 0, 255, 255), c.outline,
+                                                                   Simple_line_symbol_style::solid)
+                                      : nullptr);
+    const Geometry::Envelope_2D reach = symbol->get_inflate_envelope();
+    EXPECT_NEAR(reach.xmin, c.reach.xmin, c.tolerance);
+    EXPECT_NEAR(reach.ymin, c.reach.ymin, c.tolerance);
+    EXPECT_NEAR(reach.xmax, c.reach.xmax, c.tolerance);
+    EXPECT_NEAR(reach.ymax, c.reach.ymax, c.tolerance);
+  }
+}
+
 TEST(Simple_marker_symbol, copies_own_their_outline_and_keep_the_index) {
   const auto source = Simple_marker_symbol::create(Simple_marker_symbol_style::square, 10, Color_RGBA(0, 0, 255, 255));
   source->set_outline(Simple_line_symbol::create());
@@ -513,7 +547,61 @@ TEST_F(Simple_marker_GL, a_look_change_draws_the_new_look) {
     symbol->get_unique_name_(renewed, 0);
     EXPECT_NE(renewed, first);
     EXPECT_TRUE(pipeline_->textures_manager()->get_symbol_glyph(renewed, nullptr, Textures_manager::packed));
+    // No other symbol draws the first look: its glyph is released.
+    EXPECT_FALSE(pipeline_->textures_manager()->get_symbol_glyph(first, nullptr, Textures_manager::packed));
   }
+}
+
+// Two symbols of one look share its glyph. When one changes its look the
+// glyph stays for the other, whose graphic still draws it; when the other
+// changes too, the glyph of the old look goes.
+TEST_F(Simple_marker_GL, a_glyph_shared_by_another_symbol_stays_until_it_changes_too) {
+  const Unit_points unit;
+  const Test_support::Rgba blue{0, 0, 255, 255};
+  const auto left = Simple_marker_symbol::create(Simple_marker_symbol_style::circle, 10, Color_RGBA(255, 0, 0, 255));
+  const auto right = Simple_marker_symbol::create(Simple_marker_symbol_style::circle, 10, Color_RGBA(255, 0, 0, 255));
+  std::string red_name;
+  left->get_unique_name_(red_name, 0);
+  const auto graphics = buffer();
+  const auto a = Graphic_2D::create(left, std::make_shared<Geometry::Point>(-15.0, 0.0));
+  a->set_id(1);
+  const auto b = Graphic_2D::create(right, std::make_shared<Geometry::Point>(15.0, 0.0));
+  b->set_id(2);
+  const auto build = [&](Graphic_2D& g, const std::shared_ptr<Simple_marker_symbol>& symbol) {
+    g.create_or_update_sequences(graphics, symbol, -1, 1, 0, Point_2D(0, 0));
+  };
+  const auto draw = [&] {
+    device_->clear(4, 0, 0, 0, 0, 1, 0);
+    pipeline_->prepare(device_);
+    auto visitor = Sequence_draw_visitor::create(device_, view_);
+    visitor->m_map_at_rest = 1;
+    graphics->visit_sequences(device_, visitor, Graphic_buffer::Allow_throttling::force_updates);
+    return frame_.read_back();
+  };
+  const auto red_glyph_present = [&] {
+    return pipeline_->textures_manager()->get_symbol_glyph(red_name, nullptr, Textures_manager::packed) != nullptr;
+  };
+  build(*a, left);
+  build(*b, right);
+  auto frame = draw();
+  ASSERT_EQ(frame.at(17, 32), red);
+  ASSERT_EQ(frame.at(47, 32), red);
+
+  left->set_color(Color_RGBA(0, 0, 255, 255));
+  build(*a, left);
+  frame = draw();
+  EXPECT_EQ(frame.at(17, 32), blue);
+  EXPECT_EQ(frame.at(47, 32), red);  // still drawn from the shared glyph
+  EXPECT_TRUE(red_glyph_present());
+  build(*b, right);
+  EXPECT_EQ(draw().at(47, 32), red);
+
+  right->set_color(Color_RGBA(0, 0, 255, 255));
+  build(*b, right);
+  frame = draw();
+  EXPECT_EQ(frame.at(17, 32), blue);
+  EXPECT_EQ(frame.at(47, 32), blue);
+  EXPECT_FALSE(red_glyph_present());
 }
 
 }  // namespace
