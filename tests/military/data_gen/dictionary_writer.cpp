@@ -98,6 +98,8 @@ bool write_dictionary(const std::string& path, const Dictionary_content& content
                          "CREATE TABLE SymbolInfo (ID TEXT, Name TEXT, SymbolId TEXT, GeometryType TEXT, "
                          "GeometryConversionType TEXT, Category TEXT, StyleFile TEXT, Tags TEXT, Json TEXT, "
                          "LabelRules TEXT)") &&
+            // Symbols are looked up by their JSON id for every part drawn.
+            writer_exec_(db, "CREATE INDEX SymbolInfo_ID ON SymbolInfo (ID)") &&
             writer_exec_(db, "CREATE TABLE LabelRules (ID TEXT, Symbol TEXT, Expression TEXT, Placement TEXT)") &&
             writer_exec_(db, "CREATE TABLE LnAExceptions (Significant8chars TEXT, GCT TEXT, GeometryType TEXT)") &&
             writer_exec_(db, "CREATE TABLE Keywords (Name TEXT)") &&

@@ -4,7 +4,7 @@
 // GeometryType, GeometryConversionType, Category, StyleFile, Tags, Json,
 // LabelRules), LabelRules (ID, Symbol, Expression, Placement), LnAExceptions
 // (Significant8chars, GCT, GeometryType), Keywords (Name) and
-// DatabaseVersion (Version). A NULL cell is written for a null_cell text.
+// DatabaseVersion (Version), with an index on SymbolInfo (ID). A NULL cell is written for a null_cell text.
 #pragma once
 
 #include <string>
