@@ -63,6 +63,11 @@ TEST(Layer_core_threads, settings_set_while_frames_are_prepared) {
   EXPECT_FLOAT_EQ(layer->opacity(), 0.9f);
   EXPECT_EQ(LayerCore_nativeGetMinScale(nullptr, nullptr, handle), 1e6 + 1999);
   EXPECT_EQ(layer->initial_extent().xmax, 2999);
+  // Only 1 shows the layer: any other boolean byte hides it.
+  LayerCore_nativeSetVisible(nullptr, nullptr, handle, 1);
+  EXPECT_TRUE(layer->visible());
+  LayerCore_nativeSetVisible(nullptr, nullptr, handle, 2);
+  EXPECT_FALSE(layer->visible());
   LayerCore_nativeRelease(nullptr, nullptr, handle);
   map->remove_layer(0);
 }
