@@ -13,7 +13,10 @@
 #include "common/numeric_constants.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/core/transformation_2d.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
+#include "geometry/model/multi_path.h"
+#include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
@@ -167,6 +170,13 @@ std::shared_ptr<Geometry> Geodesic_bufferer::buffer(const std::shared_ptr<Geomet
     working = polygon;
   }
   const bool is_polygon = working->get_geometry_type() == Geometry::polygon;
+  // A path vertex that is not finite is bad input: the projection and the
+  // outline's winding check cannot work with it (a multipoint keeps such
+  // points, as the planar buffer's empty points).
+  if (Geometry::is_multi_path(working->get_geometry_type())) {
+    const auto& path = static_cast<const Multi_path&>(*working);
+    Internal_utils::check_finite_xy(static_cast<const Multi_path_impl&>(*path.get_impl_()));
+  }
 
   if (0.5 * b.convergence_offset_ >= b.radius_) return is_polygon ? working : empty_polygon(*working);
   if (distance < 0 && !is_polygon) return empty_polygon(*working);

@@ -593,6 +593,33 @@ TEST(Geodesic_bufferer, projected_input_comes_back_projected) {
   EXPECT_NEAR(envelope.xmax - envelope.xmin, 20000 / std::cos(50 * deg), 200);
 }
 
+// A vertex that is not finite is bad input, as for the planar operators: the
+// caller is told so, not that an internal check failed.
+TEST(Geodesic_bufferer, non_finite_vertex_fails_as_bad_input) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    std::shared_ptr<Geometry> geometry;
+  } cases[] = {
+      {"polyline, x infinite", polyline({{0, 0}, {inf, 1}, {2, 0}})},
+      {"polyline, y minus infinite", polyline({{0, 0}, {1, -inf}, {2, 0}})},
+      {"polyline, x NaN", polyline({{0, 0}, {geodesic_bufferer_nan, 1}, {2, 0}})},
+      {"polygon, x infinite", polygon({{0, 0}, {inf, 1}, {2, 0}, {1, -1}})},
+      {"polygon, y NaN", polygon({{0, 0}, {1, geodesic_bufferer_nan}, {2, 0}, {1, -1}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      buffer(c.geometry, 1000);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), "NAN xy coordinates are not allowed");
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "another exception: " << e.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide
