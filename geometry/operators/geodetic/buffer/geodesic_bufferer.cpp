@@ -15,8 +15,7 @@
 #include "geometry/core/transformation_2d.h"
 #include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/multi_path.h"
-#include "geometry/model/multi_path_impl.h"
+#include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
@@ -170,12 +169,13 @@ std::shared_ptr<Geometry> Geodesic_bufferer::buffer(const std::shared_ptr<Geomet
     working = polygon;
   }
   const bool is_polygon = working->get_geometry_type() == Geometry::polygon;
-  // A path vertex that is not finite is bad input: the projection and the
-  // outline's winding check cannot work with it (a multipoint keeps such
-  // points, as the planar buffer's empty points).
-  if (Geometry::is_multi_path(working->get_geometry_type())) {
-    const auto& path = static_cast<const Multi_path&>(*working);
-    Internal_utils::check_finite_xy(static_cast<const Multi_path_impl&>(*path.get_impl_()));
+  // A vertex that is not finite is bad input: the projection and the
+  // outline's winding check cannot work with it.
+  if (Geometry::is_multi_vertex(working->get_geometry_type())) {
+    Internal_utils::check_finite_xy(static_cast<const Multi_vertex_geometry_impl&>(*working->get_impl_()));
+  } else if (working->get_geometry_type() == Geometry::point) {
+    const Point_2D xy = static_cast<const Point&>(*working).get_xy();
+    if (!(std::isfinite(xy.x) && std::isfinite(xy.y))) throw std::invalid_argument(Internal_utils::nan_xy_message);
   }
 
   if (0.5 * b.convergence_offset_ >= b.radius_) return is_polygon ? working : empty_polygon(*working);
