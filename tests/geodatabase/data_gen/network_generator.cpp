@@ -596,7 +596,7 @@ Model make_grid_network(const Options& options) {
     features.push_back(f);
   }
   for (int k = 0; k < 3; ++k) {
-    const int r = 1 + k, c = 2 * k;
+    const int r = (1 + k) % (rows - 1), c = (2 * k) % (columns - 1);  // inside the grid, also a small one
     features.push_back({ferries, 5 + k, {junction_at(r, c), junction_at(r + 1, c + 1)}});
     m.sources[ferries].max_object_id = 5 + k;
   }
