@@ -730,7 +730,9 @@ Model make_grid_network(const Options& options) {
   }
 
   // Weight rows of every storage form.
-  for (const Row_plan& plan : row_plans) {
+  const std::size_t plans = options.every_storage_form ? row_count : 2;
+  for (std::size_t k = 0; k < plans; ++k) {
+    const Row_plan& plan = row_plans[k];
     m.junction_rows.push_back(make_row(plan, static_cast<std::size_t>(junction_count), rng));
     m.edge_rows.push_back(make_row(plan, static_cast<std::size_t>(edge_count), rng));
     m.turn_rows.push_back(make_row(plan, static_cast<std::size_t>(m.turn_count), rng));
@@ -749,7 +751,6 @@ Model make_grid_network(const Options& options) {
       m.historical.push_back(h);
     }
   }
-  (void)row_count;
   return m;
 }
 
