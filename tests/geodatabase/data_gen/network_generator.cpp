@@ -471,7 +471,8 @@ Bytes edge_chain_record(const Chain& c) {
     coded.push_back(c.hyperedge);
     codes.push_back(0);
   }
-  codes.back() = 3;
+  if (codes.empty()) throw std::logic_error("a chain without any network edge");
+  codes[codes.size() - 1] = 3;
   std::vector<std::uint8_t> code_bytes((codes.size() * 2 + 7) / 8, 0);
   for (std::size_t k = 0; k < codes.size(); ++k) {
     code_bytes[k / 4] |= static_cast<std::uint8_t>(codes[k] << (2 * (k % 4)));
