@@ -125,6 +125,9 @@ void Image_drawable::draw_(const std::shared_ptr<HAL::Device>& device, std::shar
                            float opacity) {
   init_graphics_hardware_resources_(device);
   Common::Mutex_lock guard(mutex_);
+  // Nothing fades unless this draw finds it fading: a drawable whose image
+  // went must not keep asking for frames.
+  animating_ = false;
   if (!quad_program_ || !display) return;
   if (previous_container_ && current_container_ && current_container_->pending_slices() == 0 &&
       current_container_->faded_in()) {

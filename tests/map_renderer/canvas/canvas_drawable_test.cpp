@@ -87,15 +87,17 @@ class Canvas_drawable_GL : public Test_support::Gl_test {
     return nullptr;
   }
   // Pulses and draws, moving the clock past every fade, until no pass is in
-  // flight and nothing more is published.
+  // flight and two pulses in a row publish nothing (a pass may end between a
+  // pulse and the check that follows it: the next pulse publishes it).
   Rgba_image settle() {
-    for (int i = 0; i < 100000; ++i) {
+    int quiet = 0;
+    for (int i = 0; i < 100000 && quiet < 2; ++i) {
       clock_.advance(1.0);
       const bool published = map_->on_pulse_();
       if (published) draw();
       const auto canvas = drawable();
       const bool busy = canvas && canvas->processing_();
-      if (!published && !busy) break;
+      quiet = !published && !busy ? quiet + 1 : 0;
       if (busy) std::this_thread::yield();
     }
     return draw();
@@ -199,7 +201,10 @@ TEST_F(Canvas_drawable_GL, the_old_image_stays_beneath_until_the_new_resolution_
 
   gated->set_open(true);
   image = settle();
-  EXPECT_TRUE(region_is(image, box_of(0, 0, k_width, k_height), k_blue));
+  EXPECT_TRUE(region_is(image, box_of(0, 0, k_width, k_height), k_blue))
+      << "loads " << gated->loads() << ", passes " << drawable()->render_queue().size() << ", chunks "
+      << drawable()->current_container()->chunks().size() << ", pending "
+      << drawable()->current_container()->pending_slices();
   EXPECT_FALSE(drawable()->previous_container());
 }
 

@@ -53,6 +53,10 @@ class Gated_layer : public Canvas_layer {
     open_ = open;
     changed_.notify_all();
   }
+  int loads() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return loads_;
+  }
   void wait_for_loads(int count) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return loads_ >= count; });
