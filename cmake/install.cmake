@@ -182,7 +182,8 @@ list(TRANSFORM pelltide_header_dirs_ REPLACE "^pelltide_" "")
 install(CODE "
   set(PELLTIDE_ROOT \"${PROJECT_SOURCE_DIR}\")
   set(PELLTIDE_HEADER_DIRECTORIES \"${pelltide_header_dirs_}\")
-  set(PELLTIDE_INTERNAL_HEADERS \"${PELLTIDE_INTERNAL_HEADERS}\")
+  # A bracket argument: the patterns' backslashes stay as written.
+  set(PELLTIDE_INTERNAL_HEADERS [==[${PELLTIDE_INTERNAL_HEADERS}]==])
   set(PELLTIDE_HEADER_DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_INCLUDEDIR}/pelltide\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/install_headers.cmake\")")
 
@@ -223,5 +224,8 @@ endforeach()
 list(JOIN pelltide_pc_flags_ " " pelltide_flags_text_)
 string(APPEND PELLTIDE_PC_LIBS " ${pelltide_flags_text_}")
 string(STRIP "${PELLTIDE_PC_LIBS}" PELLTIDE_PC_LIBS)
+# The description names what is installed, so it cannot fall behind.
+list(TRANSFORM pelltide_header_dirs_ REPLACE "_" " " OUTPUT_VARIABLE pelltide_pc_names_)
+list(JOIN pelltide_pc_names_ ", " PELLTIDE_PC_LIBRARY_NAMES)
 configure_file(cmake/pelltide.pc.in "${pelltide_generated_}/pelltide.pc" @ONLY)
 install(FILES "${pelltide_generated_}/pelltide.pc" DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -29,7 +29,9 @@ set(PELLTIDE_USES_labeling common projection geometry map_renderer/values)
 set(PELLTIDE_USES_map_renderer
   common platform projection geometry hal cim_rasterizer geodatabase labeling)
 # Military symbols are drawn by the map's renderers and labelled by its label
-# engine; the symbol dictionary is a geodatabase of its own.
+# engine; the symbol dictionary is a SQLite file of its own (not a
+# geodatabase), its log lines go through the platform's Android log, and the
+# adapter answers geometry types of the geometry model.
 set(PELLTIDE_USES_military
   common platform projection geometry hal cim_rasterizer geodatabase labeling map_renderer)
 # Time-zone rules know nothing but dates.
@@ -50,12 +52,16 @@ set(PELLTIDE_USES_watermark_bridge platform)
 # (a regular expression), and the only directories or folders that may include
 # them: "<pattern>|<where> <where> …". Everything else reaches them through
 # these folders. The map renderer's own small SQLite wrapper (the online tile
-# cache, independent of the geodatabase) is the one file there that needs it.
+# cache, independent of the geodatabase) is the one file there that needs it;
+# the military symbol dictionary's database is a read-only file of its own,
+# opened by the one file of its dictionary floor. Android's log is reached
+# only through platform/log.
 set(PELLTIDE_PLATFORM_HEADERS
   "^(GLES|GLES2|GLES3|EGL|KHR)/|hal/gl platform"
   "^GL/glu\\.h$|map_renderer/pipeline/tessellation"
   "^jni\\.h$|jni watermark_bridge platform"
-  "^sqlite3(ext)?\\.h$|geodatabase/storage geodatabase/sql map_renderer/tiles/cache/database.cpp"
+  "^android/|platform/log"
+  "^sqlite3(ext)?\\.h$|geodatabase/storage geodatabase/sql map_renderer/tiles/cache/database.cpp military/dictionary/dictionary_database.cpp"
   "^(cairo|freetype|fontconfig|harfbuzz|hb|hb-[a-z]+)[/.]|platform"
   "^(ft2build|png|jpeglib|jerror|gif_lib)\\.h$|platform"
   "^unicode/|platform map_renderer/symbols/text"
@@ -68,10 +74,11 @@ set(PELLTIDE_PLATFORM_HEADERS
 # layers, whose tiles are bitmaps (clipped to the full extent, or made empty),
 # by the canvas draw helper with the legend swatches that draw with it, by the
 # pick helper, which draws candidates into a small bitmap against a mask of
-# the screen path, and by the graphics container's point pick, which makes
-# that path.
+# the screen path, by the graphics container's point pick, which makes
+# that path, and by the Java bridge's symbol swatches, copied out of the
+# legend bitmaps into Java bitmaps.
 set(PELLTIDE_RESTRICTED_HEADERS
-  "platform/raster|platform hal/image hal/resources hal/renderers map_renderer/canvas map_renderer/layers/layer.cpp map_renderer/core/map_paths.cpp map_renderer/symbols/text map_renderer/pipeline/symbol_draw_helper_cpp.h map_renderer/pipeline/symbol_draw_helper_cpp.cpp map_renderer/tiles map_renderer/symbols/canvas_draw_helper.h map_renderer/symbols/canvas_draw_helper.cpp map_renderer/symbols/legend_swatch.cpp map_renderer/symbols/pick_helper.h map_renderer/symbols/pick_helper.cpp map_renderer/graphics/graphics_container.cpp")
+  "platform/raster|platform hal/image hal/resources hal/renderers map_renderer/canvas map_renderer/layers/layer.cpp map_renderer/core/map_paths.cpp map_renderer/symbols/text map_renderer/pipeline/symbol_draw_helper_cpp.h map_renderer/pipeline/symbol_draw_helper_cpp.cpp map_renderer/tiles map_renderer/symbols/canvas_draw_helper.h map_renderer/symbols/canvas_draw_helper.cpp map_renderer/symbols/legend_swatch.cpp map_renderer/symbols/pick_helper.h map_renderer/symbols/pick_helper.cpp map_renderer/graphics/graphics_container.cpp jni/symbol")
 
 # The floors inside directories: <dir>/layers.cmake sets PELLTIDE_LAYERS_<dir>
 # and PELLTIDE_LAYER_EXCEPTIONS_<dir>.

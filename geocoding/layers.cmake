@@ -6,13 +6,26 @@
 #             blocked and bit-level streams, prefix codes, the memory manager,
 #             compressed storages, dictionaries, relationships, geometry
 #             storage, and the geometry and text utilities the locators share
-#   locators  locator files, the geocoder interface, the definition,
-#             candidates and the single and composite locators
+#   expressions  the value expressions of a definition (virtual values and
+#             their hosts), records, data fields and virtual rows, candidates,
+#             the candidate formatter, equivalency tables and the plugin
+#             interface with its registry
+#   grammar   the address grammar model (symbols, alternatives, states),
+#             character sets, terminal patterns, grammar and synonym
+#             dictionaries, symbol value generation, result evaluators and
+#             the ranking strategy: what a definition builds and the parser reads
+#   definition  the locator definition: the ".locb" reader, the mapping
+#             schema and the loaded configuration
+#   locators  locator files, the geocoder interface and the single and
+#             composite locators
 # The address parser (parsing/) and the plugins (plugins/) will stand above
 # locators/ in this order.
 set(PELLTIDE_LAYERS_geocoding
   values
   store
+  expressions
+  grammar
+  definition
   locators)
 # Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
 set(PELLTIDE_LAYER_EXCEPTIONS_geocoding

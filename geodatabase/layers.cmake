@@ -21,8 +21,10 @@
 #            opening them, cursors' queries, inserts and updates; the
 #            database's members that bind or ask its catalog and tables
 #            (making, opening and deleting files, the replica, the editor)
-#   sync     replicas and delta databases (empty for now)
-#   network  the network dataset, its index files and view (empty for now)
+#   sync     the sync bookkeeping of a replica and the local replica
+#            (the database's members that read and store its state)
+#   network  the network dataset: its definition and catalog document, its
+#            index files, record codecs and index queries
 set(PELLTIDE_LAYERS_geodatabase
   core
   sql

@@ -4,9 +4,14 @@
 #             exception guard, the string, geometry and spatial-reference
 #             conversions every native uses
 #   geometry  the natives of com.kaldo.core.geometry, one file per Java class
+#   map       the natives of com.kaldo.android.map, one file per Java class,
+#             with the map, device and layer handles they share
+#   symbol    the natives of com.kaldo.core.symbol
 #   pelltide_java.cpp  the shared library's own source, which includes nothing
 set(PELLTIDE_LAYERS_jni
   bridge
   geometry
+  map
+  symbol
   pelltide_java.cpp)
 set(PELLTIDE_LAYER_EXCEPTIONS_jni "")

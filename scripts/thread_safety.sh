@@ -5,17 +5,18 @@
 # generation), with every other warning off and a thread-safety finding an
 # error. The compile commands come from a clang
 # configure of its own in build/thread_safety; the checks run as a Ninja file
-# of their own there, in parallel (PELLTIDE_JOBS), and only the sources whose
-# headers changed are checked again.
+# of their own there, in parallel (PELLTIDE_JOBS), and only the units whose
+# sources or headers changed are checked again.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
 tree="$root/build/thread_safety"
-# No precompiled headers and no unity batches: nothing is built, so each
-# source includes its own, and each is checked (and stamped) on its own.
+# No precompiled headers: nothing is built, so each unit includes its own. The
+# unity batches of the build are kept: the analysis is per function, so a
+# batch finds what its files would alone, in a quarter of the parses.
 cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-      -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DPELLTIDE_UNITY_BUILD=OFF -DPELLTIDE_TESTS=ON -DPELLTIDE_EXAMPLES=ON \
+      -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DPELLTIDE_UNITY_BUILD=ON -DPELLTIDE_TESTS=ON -DPELLTIDE_EXAMPLES=ON \
       -DPELLTIDE_BENCHMARKS=OFF -DPELLTIDE_FUZZ=ON >/dev/null
 
 # compile_commands.json as CMake writes it: one "directory", "command" and

@@ -61,6 +61,9 @@ class Database_command {
   virtual void set_output_spatial_reference(std::shared_ptr<Geometry::Spatial_reference> spatial_reference) = 0;
   virtual void set_default_z(boost::optional<double> z) = 0;
   virtual void set_oid_field(const std::string& name) = 0;
+  /// The table a query reads, named (with the row's object id) in the
+  /// message of a shape that cannot be read.
+  virtual void set_source_table(const std::string& name) = 0;
   virtual void set_global_id_field(const std::string& name) = 0;
   virtual void set_editor_tracking_fields(const std::string& first, const std::string& second) = 0;
   virtual void set_table_to_write(const std::string& name) = 0;

@@ -132,10 +132,18 @@ bool is_digit_(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-geodatabase_error::geodatabase_error(int sqlite_result) : code_(translate(sqlite_result)) {}
+geodatabase_error::geodatabase_error(int sqlite_result) : code_(translate(sqlite_result)) { compose_what_(); }
 
 geodatabase_error::geodatabase_error(int sqlite_result, std::string additional_information)
-    : code_(translate(sqlite_result)), additional_information_(std::move(additional_information)) {}
+    : code_(translate(sqlite_result)), additional_information_(std::move(additional_information)) {
+  compose_what_();
+}
+
+void geodatabase_error::compose_what_() {
+  std::string text = geodatabase_error_message(code_) + " (code " + std::to_string(static_cast<int>(code_)) + ")";
+  if (!additional_information_.empty()) text += ": " + additional_information_;
+  what_ = std::make_shared<const std::string>(std::move(text));
+}
 
 exceptions_geodatabase translate(int r) {
   if (r >= 1 && r <= 6) return static_cast<exceptions_geodatabase>(r - 1);

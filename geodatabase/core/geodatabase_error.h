@@ -5,6 +5,7 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <string>
 
 namespace Kaldo_pelltide {
@@ -117,14 +118,17 @@ enum exceptions_geodatabase : int {
 };
 
 /// Every failure of the geodatabase engine. Thrown by value, caught by
-/// reference. what() is the base class's text: the message of a code is
-/// geodatabase_error_message(get_error()).
+/// reference. what() reads "<message> (code N)", then ": <additional
+/// information>" when there is some, so a caller that catches only
+/// std::exception still sees what failed.
 class geodatabase_error : public std::exception {
  public:
   /// The code, no additional information.
-  explicit geodatabase_error(exceptions_geodatabase code) : code_(code) {}
+  explicit geodatabase_error(exceptions_geodatabase code) : code_(code) { compose_what_(); }
   geodatabase_error(exceptions_geodatabase code, std::string additional_information)
-      : code_(code), additional_information_(std::move(additional_information)) {}
+      : code_(code), additional_information_(std::move(additional_information)) {
+    compose_what_();
+  }
   /// From a SQLite result code: the code is translate(sqlite_result), so
   /// SQLite's out of memory throws std::bad_alloc instead.
   explicit geodatabase_error(int sqlite_result);
@@ -134,7 +138,10 @@ class geodatabase_error : public std::exception {
   geodatabase_error& operator=(const geodatabase_error&) = default;
   /// Takes the text over; the source's text is left empty.
   geodatabase_error(geodatabase_error&& other) noexcept
-      : std::exception(other), code_(other.code_), additional_information_(std::move(other.additional_information_)) {
+      : std::exception(other),
+        code_(other.code_),
+        additional_information_(std::move(other.additional_information_)),
+        what_(other.what_) {
     other.additional_information_.clear();
   }
   geodatabase_error& operator=(geodatabase_error&&) = default;
@@ -142,10 +149,15 @@ class geodatabase_error : public std::exception {
 
   exceptions_geodatabase get_error() const { return code_; }
   std::string get_additional_information() const { return additional_information_; }
+  const char* what() const noexcept override { return what_ ? what_->c_str() : "geodatabase error"; }
 
  private:
+  // Composed once, shared by copies: copying an exception must not throw.
+  void compose_what_();
+
   exceptions_geodatabase code_;
   std::string additional_information_;
+  std::shared_ptr<const std::string> what_;
 };
 
 /// The geodatabase code of a primary SQLite result code: 1..6 → 0..5,

@@ -115,7 +115,9 @@ void Spatial_ref::read_spatial_ref_(Xml_reader& r) {
       vcs_wkid_ = r.read_int32("VCSWKID", true);
       latest_vcs_wkid_ = r.read_int32("LatestVCSWKID", false);
     }
-  } else {
+  } else if (!coordsys_.empty()) {
+    // Without ids the text names the system; an empty record (what an
+    // unset spatial reference writes) has none and keeps its ids at 0.
     const auto reference = Geometry::Spatial_reference::create(coordsys_);
     wkid_ = srid_ = reference->get_ID();
     latest_wkid_ = reference->get_latest_ID();

@@ -59,7 +59,9 @@ void Sync_dataset_definition::write_(Xml_writer& writer, bool top_level) const {
   if (layer_id >= 0) write_element(writer, "LayerID", layer_id);
   if (!layer_name.empty()) write_element(writer, "LayerName", layer_name);
   write_element(writer, "Direction", sync_direction_to_string(direction));
-  if (server_gen > 0) {
+  // A local per-layer replica keeps its upload moments on the datasets
+  // before any server generation exists; they must survive a store.
+  if (server_gen > 0 || client_upload_gen != 0 || client_acknowledge_upload_gen != 0) {
     write_element(writer, "ReplicaServerGen", server_gen);
     write_element(writer, "ReplicaClientDownloadGen", client_download_gen);
     write_element(writer, "ReplicaClientUploadGen", client_upload_gen);

@@ -52,7 +52,8 @@ class Sync_dataset_definition : public Item_definition {
   /// "GPSyncDataset" ("typens:GPSyncDataset" with the namespace declarations
   /// when top level): the id, name and type; the layer id when not
   /// negative, the layer name when not empty; the direction; the four
-  /// generations only when the server generation is above 0; UseGeometry and
+  /// generations only when the server generation is above 0 or a client
+  /// upload moment is set; UseGeometry and
   /// Where; RelExtractDirection for a relationship class; IncludeRelated and
   /// QueryOption; IsAttachment and HasAttachments only when true. A
   /// direction outside 0 to 4 throws 77.

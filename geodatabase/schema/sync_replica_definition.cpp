@@ -99,6 +99,19 @@ void Sync_replica_definition::read_(Xml_reader& reader) {
   reader.move_out_of_inner();
 }
 
+void Sync_replica_definition::alter_sync_dataset(const Sync_dataset_definition& dataset) {
+  Sync_dataset_definition* found = find_sync_dataset(*this, dataset.get_name());
+  if (found == nullptr) throw geodatabase_error(no_sync_replica);
+  *found = dataset;
+}
+
+void Sync_replica_definition::alter_sync_dataset(const std::string& name,
+                                                 const std::function<void(Sync_dataset_definition&)>& change) {
+  Sync_dataset_definition* found = find_sync_dataset(*this, name);
+  if (found == nullptr) throw geodatabase_error(no_sync_replica);
+  change(*found);
+}
+
 const Sync_dataset_definition* find_sync_dataset(const Sync_replica_definition& replica, const std::string& name) {
   const name_equals same(unquote_name(name));
   for (const Sync_dataset_definition& dataset : replica.datasets) {
@@ -139,11 +152,21 @@ bool is_before_upload_moment(const Common::Date_time& time, std::int64_t moment)
 }
 
 std::int64_t next_upload_moment(std::int64_t upload_generation, std::int64_t latest_write,
-                                const std::function<std::int64_t()>& clock) {
+                                const std::function<std::int64_t()>& clock,
+                                const std::function<void()>& sleep_step) {
   const auto read = [&] { return clock ? clock() : Common::Date_time::now().to_unix_milliseconds(); };
+  const std::int64_t latest = upload_generation > latest_write ? upload_generation : latest_write;
   std::int64_t moment = read();
-  while (moment == upload_generation || moment == latest_write) {
-    std::this_thread::sleep_for(std::chrono::nanoseconds(10000000));
+  // A clock set back (or moments stored by another device) would keep the
+  // caller asleep until the clock catches up: past that bound the moment
+  // just follows the latest stored one.
+  if (latest - moment > kUpload_moment_catch_up_ms) return latest + 1;
+  while (moment <= latest) {
+    if (sleep_step) {
+      sleep_step();
+    } else {
+      std::this_thread::sleep_for(std::chrono::nanoseconds(10000000));
+    }
     moment = read();
   }
   return moment;

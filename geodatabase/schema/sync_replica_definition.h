@@ -50,6 +50,13 @@ class Sync_replica_definition : public Item_definition {
                                    std::string& info2, std::string& text1, std::string& text2,
                                    int& properties) const override;
 
+  /// Overwrites the dataset of the same name (ignoring case and enclosing
+  /// quotes) with the given one, every field; 86 when there is none.
+  void alter_sync_dataset(const Sync_dataset_definition& dataset);
+  /// Calls `change` on the dataset of that name in place; 86 when there is
+  /// none, std::bad_function_call for an empty function after the lookup.
+  void alter_sync_dataset(const std::string& name, const std::function<void(Sync_dataset_definition&)>& change);
+
   // The members, each with its XML element.
   std::string owner;                               // Owner
   std::string service_name;                        // ServiceName
@@ -82,13 +89,19 @@ Sync_dataset_definition* find_sync_dataset(Sync_replica_definition& replica, con
 
 /// Whether the time lies before the moment (Unix milliseconds).
 bool is_before_upload_moment(const Common::Date_time& time, std::int64_t moment);
-/// A new upload moment in Unix milliseconds: the clock (by default the
-/// system's, Date_time::now), read again after each 10 ms sleep while it
-/// equals the previous upload generation or the table's latest write (both
-/// Unix milliseconds), so that the moment differs from both. Blocks the
-/// calling thread meanwhile.
+/// How far (ms) the stored moments may lie ahead of the clock before a new
+/// upload moment stops waiting for the clock and follows them instead.
+inline constexpr std::int64_t kUpload_moment_catch_up_ms = 1000;
+/// A new upload moment in Unix milliseconds, later than both the previous
+/// upload generation and the table's latest write (Unix milliseconds): the
+/// clock (by default the system's, Date_time::now), read again after each
+/// 10 ms step (by default a sleep; `sleep_step` replaces it) until it has
+/// moved past both. When they lie more than kUpload_moment_catch_up_ms ahead
+/// of the clock, the later of them plus 1 ms at once. Blocks the calling
+/// thread meanwhile.
 std::int64_t next_upload_moment(std::int64_t upload_generation, std::int64_t latest_write,
-                                const std::function<std::int64_t()>& clock = nullptr);
+                                const std::function<std::int64_t()>& clock = nullptr,
+                                const std::function<void()>& sleep_step = nullptr);
 /// The acknowledged generation after an acknowledgement: it never moves back.
 inline std::int64_t acknowledged_upload_generation(std::int64_t stored, std::int64_t acknowledged) {
   return acknowledged > stored ? acknowledged : stored;

@@ -244,11 +244,18 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
     return db_report_formatted(context, "AddGeometryColumn: Unable to add column %U to %U.%U:%d:'%s'", c, s, t, rc,
                                sqlite3_errmsg(db));
   }
+  // The registry row names the table exactly as its contents row does:
+  // readers of the standard join the two tables on that name.
+  std::u16string registered_table = t;
   if (gp) {
     db_statement st;
-    rc = db_prepare_formatted(db, &st.s, "SELECT 1 FROM %U.gpkg_contents WHERE table_name = ? COLLATE nocase", s);
+    rc = db_prepare_formatted(db, &st.s,
+                              "SELECT table_name FROM %U.gpkg_contents WHERE table_name = ? COLLATE nocase", s);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, t, -1, SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
+    if (rc == SQLITE_ROW) {
+      if (const void* stored = sqlite3_column_text16(st.s, 0)) registered_table = static_cast<const char16_t*>(stored);
+    }
     if (rc == SQLITE_DONE) {
       db_statement enter;
       rc = sqlite3_prepare_v2(db, "SELECT EnterGpkgContents(?, ?, ?)", -1, &enter.s, nullptr);
@@ -262,16 +269,24 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
     }
   }
   db_statement insert;
+  // The engine's own tables have both type columns, the standard's and the
+  // earlier one, and both get the name; other writers' tables have one.
+  const char* type_column = gp ? db_gpkg_geometry_type_column(db, s) : nullptr;
+  const bool both_type_columns = gp && std::strcmp(type_column, "geometry_type_name") == 0 &&
+                                 db_gpkg_geometry_columns_has(db, s, "geometry_type");
   rc = gp ? db_prepare_formatted(db, &insert.s,
-                                 "INSERT INTO %U.gpkg_geometry_columns (table_name, column_name, %s, srs_id, z, m) "
-                                 "VALUES (lower(?), lower(?), ?, ?, ?, ?)",
-                                 s, db_gpkg_geometry_type_column(db, s))
+                                 both_type_columns
+                                     ? "INSERT INTO %U.gpkg_geometry_columns (table_name, column_name, %s, "
+                                       "geometry_type, srs_id, z, m) VALUES (?1, lower(?2), ?3, ?3, ?4, ?5, ?6)"
+                                     : "INSERT INTO %U.gpkg_geometry_columns (table_name, column_name, %s, srs_id, "
+                                       "z, m) VALUES (?1, lower(?2), ?3, ?4, ?5, ?6)",
+                                 s, type_column)
           : db_prepare_formatted(db, &insert.s,
                                  "INSERT INTO %U.st_geometry_columns (f_table_name, f_geometry_column, geometry_type, "
                                  "coord_dimension, srid, spatial_index_type) VALUES (?, ?, ?, ?, ?, 'NONE')",
                                  s);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 7);
-  rc = sqlite3_bind_text16(insert.s, 1, t, -1, SQLITE_TRANSIENT);
+  rc = sqlite3_bind_text16(insert.s, 1, gp ? registered_table.c_str() : t, -1, SQLITE_TRANSIENT);
   if (rc == SQLITE_OK) rc = sqlite3_bind_text16(insert.s, 2, c, -1, SQLITE_TRANSIENT);
   if (gp) {
     if (rc == SQLITE_OK) rc = sqlite3_bind_text(insert.s, 3, gp_type, -1, SQLITE_STATIC);
@@ -470,10 +485,11 @@ int rename_geometry_table_(sqlite3_context* context, int, sqlite3_value** argv) 
     return SQLITE_OK;
   }
   if (gp) {
+    // The new name as given, the same in the registry row below.
     rc = db_run_formatted(
         db, nullptr,
         "INSERT INTO %U.gpkg_contents (table_name, data_type, identifier, description, last_change, min_x, "
-        "min_y, max_x, max_y, srs_id) SELECT lower('%U'), data_type, '%U', description, "
+        "min_y, max_x, max_y, srs_id) SELECT '%U', data_type, '%U', description, "
         "strftime('%s',CURRENT_TIMESTAMP), min_x, min_y, max_x, max_y, srs_id FROM %U.gpkg_contents WHERE "
         "table_name = '%U' COLLATE nocase",
         s, n, n, "%Y-%m-%dT%H:%M:%fZ", s, o);

@@ -71,16 +71,17 @@ int db_coordref_for_srid(sqlite3* db, db_connection_info* info, const char16_t* 
   return SQLITE_OK;
 }
 
-const char* db_gpkg_geometry_type_column(sqlite3* db, const char16_t* schema) {
-  db_sql_builder sql;
+bool db_gpkg_geometry_columns_has(sqlite3* db, const char16_t* schema, const char* column) {
   db_statement st;
-  int rc = SES_wsprintf(&sql,
-                        "SELECT 1 FROM pragma_table_info('gpkg_geometry_columns', '%U') WHERE name = "
-                        "'geometry_type_name'",
-                        schema);
-  if (rc == 0) rc = db_prepare(db, sql, &st.s);
-  db_sql_builder_free(&sql);
-  return rc == SQLITE_OK && sqlite3_step(st.s) == SQLITE_ROW ? "geometry_type_name" : "geometry_type";
+  if (db_prepare_formatted(db, &st.s, "SELECT 1 FROM pragma_table_info('gpkg_geometry_columns', '%U') WHERE name = ?",
+                           schema) != SQLITE_OK) {
+    return false;
+  }
+  return sqlite3_bind_text(st.s, 1, column, -1, SQLITE_STATIC) == SQLITE_OK && sqlite3_step(st.s) == SQLITE_ROW;
+}
+
+const char* db_gpkg_geometry_type_column(sqlite3* db, const char16_t* schema) {
+  return db_gpkg_geometry_columns_has(db, schema, "geometry_type_name") ? "geometry_type_name" : "geometry_type";
 }
 
 int db_gpkg_rtree_extension_exists(sqlite3* db, const char16_t* schema, const char16_t* table,

@@ -42,6 +42,9 @@ int db_gpkg_geometry_column(sqlite3* db, const char16_t* schema, const char16_t*
 int db_geometry_column(sqlite3* db, const char16_t* schema, const char16_t* table, long long* id,
                        int* shape_type, int* dimension, db_spindex_descriptor* descriptor, int* status);
 
+/// Whether the schema's gpkg_geometry_columns has the column.
+bool db_gpkg_geometry_columns_has(sqlite3* db, const char16_t* schema, const char* column);
+
 /// The name of gpkg_geometry_columns' type column in the schema:
 /// "geometry_type_name" where the table has it (the GeoPackage standard's
 /// name, which other writers use), else "geometry_type".

@@ -19,6 +19,9 @@ namespace {
 
 constexpr int kaldo_application_id_ = 1264675940;
 constexpr int geopackage_application_id_ = 1196444487;
+// The version of the GeoPackage standard the tables follow (1.2.1), which
+// readers check beside the application id.
+constexpr int geopackage_version_ = 10201;
 constexpr int application_id_version_ = 3007017;
 // The default of gpkg_metadata.md_standard_uri: the ISO 19139 schema.
 constexpr const char* md_standard_uri_ = "http://schemas.opengis.net/iso/19139/";
@@ -42,6 +45,11 @@ void set_application_id_(sqlite3* db, int id) {
   if (sqlite3_libversion_number() < application_id_version_) return;
   // Names no schema: the id always goes to main.
   const std::string sql = "PRAGMA application_id = " + std::to_string(id) + "\n";
+  sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+void set_user_version_(sqlite3* db, int version) {
+  const std::string sql = "PRAGMA user_version = " + std::to_string(version) + "\n";
   sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
@@ -319,20 +327,24 @@ int create_gpkg_tables_(sqlite3_context* context, int argc, sqlite3_value** argv
        5,
        {}},
       {"gpkg_geometry_columns",
-       "gpkg_geometry_columns (table_name TEXT NOT NULL, column_name TEXT NOT NULL, geometry_type TEXT NOT NULL, "
-       "srs_id INTEGER NOT NULL, z INTEGER NOT NULL, m INTEGER NOT NULL, CONSTRAINT pk_geom_cols PRIMARY KEY "
-       "(table_name, column_name), CONSTRAINT fk_gc_srs_id FOREIGN KEY (srs_id) REFERENCES gpkg_spatial_ref_sys "
-       "(srs_id))",
+       // The standard's geometry_type_name, which other readers require;
+       // the earlier geometry_type kept beside it, filled with the same name.
+       "gpkg_geometry_columns (table_name TEXT NOT NULL, column_name TEXT NOT NULL, geometry_type_name TEXT NOT "
+       "NULL, srs_id INTEGER NOT NULL, z INTEGER NOT NULL, m INTEGER NOT NULL, geometry_type TEXT, CONSTRAINT "
+       "pk_geom_cols PRIMARY KEY (table_name, column_name), CONSTRAINT fk_gc_srs_id FOREIGN KEY (srs_id) REFERENCES "
+       "gpkg_spatial_ref_sys (srs_id))",
        6,
        {{"geometry_type", 7, 8, true}}},
       {"gpkg_extensions",
-       "gpkg_extensions (table_name TEXT, column_name TEXT, extension_name TEXT NOT NULL, CONSTRAINT ge_tce UNIQUE "
-       "(table_name, column_name))",
+       // As the standard has it: a column may carry several extensions.
+       "gpkg_extensions (table_name TEXT, column_name TEXT, extension_name TEXT NOT NULL, definition TEXT NOT NULL, "
+       "scope TEXT NOT NULL, CONSTRAINT ge_tce UNIQUE (table_name, column_name, extension_name))",
        9,
        {}},
       {"gpkg_data_columns",
        "gpkg_data_columns (table_name TEXT NOT NULL, column_name TEXT NOT NULL, name TEXT, title TEXT, description "
-       "TEXT, mime_type TEXT, CONSTRAINT pk_gdc PRIMARY KEY (table_name, column_name) ON CONFLICT ROLLBACK, "
+       "TEXT, mime_type TEXT, constraint_name TEXT, CONSTRAINT pk_gdc PRIMARY KEY (table_name, column_name) ON "
+       "CONFLICT ROLLBACK, "
        "CONSTRAINT fk_gdc_tn FOREIGN KEY (table_name) REFERENCES gpkg_contents (table_name))",
        10,
        {}},
@@ -375,6 +387,7 @@ int create_gpkg_tables_(sqlite3_context* context, int argc, sqlite3_value** argv
     ++created;
   }
   set_application_id_(db, geopackage_application_id_);
+  set_user_version_(db, geopackage_version_);
   db_connection_info* info = db_info_of(context);
   info->is_geopackage = 1;
   db_enable_geopackage(db, info, false);

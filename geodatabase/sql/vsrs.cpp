@@ -1,12 +1,17 @@
 // The VSRS virtual-table module: st_spatial_reference_systems lists the
 // projection engine's predefined coordinate systems (never stored) and then
 // the user-defined rows of the storage table st_aux_spatial_reference_systems
-// (srid 300000 and above). Called by SQLite on the connection's thread.
+// (srid 300000 and above). Called by SQLite on the connection's thread; the
+// predefined rows of a full scan are computed once per process and shared
+// by every connection (guarded by predefined_rows_mutex_).
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "common/mutex.h"
 #include "geodatabase/sql/callback_guard.h"
 #include "geodatabase/sql/coord_ref.h"
 #include "geodatabase/sql/function_support.h"
@@ -14,6 +19,7 @@
 #include "geodatabase/sql/vtab_modules.h"
 #include "projection/core/object_types.h"
 #include "projection/factory/codes.h"
+#include "projection/factory/database.h"
 #include "projection/factory/factory.h"
 #include "projection/objects/authority.h"
 #include "projection/objects/object.h"
@@ -57,6 +63,16 @@ struct Row_ {
   int object_flags = 1;
   double tolerances[3] = {};
   bool tolerance_null[3] = {true, true, true};
+  int numeric_rc = SQLITE_OK;  // of the numbers' computation, once computed
+};
+
+// The predefined rows of a full scan, every column computed. Computing one
+// (the engine object, its text, its default grid) costs about a hundred
+// times reading it, and the rows change only with the engine's database
+// list, so they are built once for the list's stamp and shared read-only.
+struct Predefined_rows_ {
+  uint64_t stamp = 0;
+  std::vector<Row_> rows;
 };
 
 struct Vsrs_cursor_ {
@@ -65,8 +81,9 @@ struct Vsrs_cursor_ {
   bool at_end = true;
   sqlite3_stmt* statement = nullptr;
   int plan = 0;
-  std::vector<db_predefined_entry> list;
+  std::shared_ptr<const Predefined_rows_> predefined;  // plan 0; held for the scan
   size_t position = 0;
+  const Row_* shared_row = nullptr;  // the current row when it is predefined[position - 1]
   void* object = nullptr;
   SgCoordRef* coordref = nullptr;
   bool numeric_computed = false, srtext_computed = false, auth_name_computed = false;
@@ -90,6 +107,7 @@ int run16_(sqlite3* db, const std::string& head, const std::u16string& name, con
 }
 
 void forget_object_(Vsrs_cursor_* c) {
+  c->shared_row = nullptr;
   if (c->object != nullptr) Projection::pe_object_del(c->object);
   c->object = nullptr;
   SgCoordRefFree(c->coordref);
@@ -100,7 +118,7 @@ void reset_(Vsrs_cursor_* c) {
   sqlite3_finalize(c->statement);
   c->statement = nullptr;
   forget_object_(c);
-  c->list.clear();
+  c->predefined.reset();
   c->position = 0;
   c->at_end = true;
   c->numeric_computed = c->srtext_computed = c->auth_name_computed = false;
@@ -160,17 +178,83 @@ int step_storage_(Vsrs_cursor_* c) {
   return SQLITE_OK;
 }
 
-// Plan 0: the next predefined system created from its code, then the rows.
-int advance_full_scan_(Vsrs_cursor_* c) {
-  forget_object_(c);
-  while (c->position < c->list.size()) {
-    const db_predefined_entry& e = c->list[c->position++];
+// The columns of a predefined row computed from its engine object.
+void fill_auth_name_(void* object, Row_& r) {
+  r.auth_name = db_pe_authority_name(object);
+  r.auth_name_null = r.auth_name.empty();
+}
+
+void fill_srtext_(void* object, Row_& r) {
+  char text[Projection::PE_BUFFER_LEN + 1] = {};
+  Projection::pe_coordsys_to_string(object, text);
+  r.srtext = text;
+}
+
+// The numbers from the engine's defaults; SQLITE_NOMEM leaves them to be
+// computed again, any other outcome is kept in r.numeric_rc.
+int fill_numeric_(void* object, SgCoordRef** scratch, Row_& r) {
+  if (*scratch == nullptr && SgCoordRefCreate(scratch) != 0) return SQLITE_NOMEM;
+  if (SES_coordref_get_default_offsets_units_using_cs(object, default_object_flags_, *scratch) != 0) {
+    r.numeric_rc = SQLITE_ERROR;
+    return SQLITE_ERROR;
+  }
+  const SgCoordRef& g = **scratch;
+  const double values[7] = {g.false_x, g.false_y, g.xy_units, g.false_z, g.z_units, g.false_m, g.m_units};
+  std::memcpy(r.values, values, sizeof values);
+  r.tolerances[0] = g.xy_tolerance;
+  r.tolerances[1] = g.z_tolerance;
+  r.tolerances[2] = g.m_tolerance;
+  for (bool& n : r.tolerance_null) n = false;
+  r.object_flags = g.object_flags;
+  r.numeric_rc = SQLITE_OK;
+  return SQLITE_OK;
+}
+
+Common::Mutex predefined_rows_mutex_;
+std::shared_ptr<const Predefined_rows_> predefined_rows_ PELLTIDE_GUARDED_BY(predefined_rows_mutex_);
+
+// Every predefined system created from its code, in code order, with all
+// its columns: the shared rows while the engine's database list is
+// unchanged, else built again (under the lock, so concurrent scans build
+// once). Null when memory runs out.
+std::shared_ptr<const Predefined_rows_> predefined_rows_now_() {
+  const uint64_t stamp = Projection::pe_database_list_stamp();
+  Common::Mutex_lock lock(predefined_rows_mutex_);
+  if (predefined_rows_ != nullptr && predefined_rows_->stamp == stamp) return predefined_rows_;
+  auto built = std::make_shared<Predefined_rows_>();
+  built->stamp = stamp;
+  SgCoordRef* scratch = nullptr;
+  int rc = SQLITE_OK;
+  for (const db_predefined_entry& e : db_predefined_coordsys_list()) {
     void* object = Projection::pe_factory_by_type(e.type, e.code);
     if (object != nullptr && (Projection::pe_object_status(object) & DB_PE_FROM_CODE) != 0) {
-      predefined_row_(c, object, e.code, e.code);
-      return SQLITE_OK;
+      Row_ r;
+      r.srid = r.auth_srid = e.code;
+      r.auth_srid_null = false;
+      fill_auth_name_(object, r);
+      fill_srtext_(object, r);
+      rc = fill_numeric_(object, &scratch, r);
+      if (rc != SQLITE_NOMEM) built->rows.push_back(std::move(r));
     }
     if (object != nullptr) Projection::pe_object_del(object);
+    if (rc == SQLITE_NOMEM) break;
+  }
+  SgCoordRefFree(scratch);
+  if (rc == SQLITE_NOMEM) return nullptr;
+  predefined_rows_ = built;
+  return built;
+}
+
+// The current row: a shared predefined one, or the cursor's own.
+const Row_& current_row_(const Vsrs_cursor_* c) { return c->shared_row != nullptr ? *c->shared_row : c->row; }
+
+// Plan 0: the next predefined row, then the stored rows.
+int advance_full_scan_(Vsrs_cursor_* c) {
+  forget_object_(c);
+  if (c->predefined != nullptr && c->position < c->predefined->rows.size()) {
+    c->shared_row = &c->predefined->rows[c->position++];
+    c->at_end = false;
+    return SQLITE_OK;
   }
   if (c->statement == nullptr) {
     c->at_end = true;
@@ -380,7 +464,8 @@ int vsrs_x_filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, s
       break;
     }
     default:
-      c->list = db_predefined_coordsys_list();
+      c->predefined = predefined_rows_now_();
+      if (c->predefined == nullptr) return SQLITE_NOMEM;
       rc = prepare_storage_(c, "");
       if (rc == SQLITE_OK) rc = advance_full_scan_(c);
       break;
@@ -410,35 +495,33 @@ int vsrs_x_next_(sqlite3_vtab_cursor* base) {
 
 int vsrs_x_eof_(sqlite3_vtab_cursor* base) { return reinterpret_cast<Vsrs_cursor_*>(base)->at_end ? 1 : 0; }
 
-// Fills the numbers of a predefined row from the engine's defaults.
-int numeric_fill_(Vsrs_cursor_* c) {
-  if (c->numeric_computed) return SQLITE_OK;
-  if (c->coordref == nullptr && SgCoordRefCreate(&c->coordref) != 0) return SQLITE_NOMEM;
-  if (SES_coordref_get_default_offsets_units_using_cs(c->object, default_object_flags_, c->coordref) != 0)
-    return SQLITE_ERROR;
-  const SgCoordRef& r = *c->coordref;
-  const double values[7] = {r.false_x, r.false_y, r.xy_units, r.false_z, r.z_units, r.false_m, r.m_units};
-  std::memcpy(c->row.values, values, sizeof values);
-  c->row.tolerances[0] = r.xy_tolerance;
-  c->row.tolerances[1] = r.z_tolerance;
-  c->row.tolerances[2] = r.m_tolerance;
-  for (bool& n : c->row.tolerance_null) n = false;
-  c->row.object_flags = r.object_flags;
-  c->numeric_computed = true;
+// Computes the column of the cursor's own predefined row on first use.
+int complete_column_(Vsrs_cursor_* c, int column) {
+  Row_& r = c->row;
+  if (column == 1 && !c->auth_name_computed) {
+    fill_auth_name_(c->object, r);
+    c->auth_name_computed = true;
+  } else if (column == 3 && !c->srtext_computed) {
+    fill_srtext_(c->object, r);
+    c->srtext_computed = true;
+  } else if (column >= 4 && !c->numeric_computed) {
+    const int rc = fill_numeric_(c->object, &c->coordref, r);
+    if (rc == SQLITE_NOMEM) return rc;
+    c->numeric_computed = true;
+  }
   return SQLITE_OK;
 }
 
 int vsrs_x_column_(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
   auto* c = reinterpret_cast<Vsrs_cursor_*>(base);
-  Row_& r = c->row;
+  if (c->shared_row == nullptr) {
+    const int rc = complete_column_(c, column);
+    if (rc != SQLITE_OK) return rc;
+  }
+  const Row_& r = current_row_(c);
   switch (column) {
     case 0: sqlite3_result_int64(context, r.srid); return SQLITE_OK;
     case 1:
-      if (!c->auth_name_computed) {
-        r.auth_name = db_pe_authority_name(c->object);
-        r.auth_name_null = r.auth_name.empty();
-        c->auth_name_computed = true;
-      }
       if (r.auth_name_null) {
         sqlite3_result_null(context);
       } else {
@@ -453,18 +536,11 @@ int vsrs_x_column_(sqlite3_vtab_cursor* base, sqlite3_context* context, int colu
       }
       return SQLITE_OK;
     case 3:
-      if (!c->srtext_computed) {
-        char text[Projection::PE_BUFFER_LEN + 1] = {};
-        Projection::pe_coordsys_to_string(c->object, text);
-        r.srtext = text;
-        c->srtext_computed = true;
-      }
       sqlite3_result_text(context, r.srtext.c_str(), -1, SQLITE_STATIC);
       return SQLITE_OK;
     default: break;
   }
-  const int rc = numeric_fill_(c);
-  if (rc != SQLITE_OK) return rc;
+  if (r.numeric_rc != SQLITE_OK) return r.numeric_rc;
   if (column >= 4 && column <= 10) {
     sqlite3_result_double(context, r.values[column - 4]);
   } else if (column >= 11 && column <= 13) {
@@ -480,7 +556,7 @@ int vsrs_x_column_(sqlite3_vtab_cursor* base, sqlite3_context* context, int colu
 }
 
 int vsrs_x_rowid_(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
-  *rowid = reinterpret_cast<Vsrs_cursor_*>(base)->row.srid;
+  *rowid = current_row_(reinterpret_cast<Vsrs_cursor_*>(base)).srid;
   return SQLITE_OK;
 }
 

@@ -9,6 +9,7 @@
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid.hpp>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,8 @@ namespace Geodatabase {
 
 class Catalog_dataset;
 class Item_definition;
+struct Sync_replica_info;
+enum Sync_model : std::int32_t;
 class Sync_replica_definition;
 class Workspace_definition;
 
@@ -199,6 +202,41 @@ class Database : public std::enable_shared_from_this<Database> {
   /// foreign key when it is the destination of a class with a table.
   std::vector<Command> create_foreign_key_updaters_(const std::string& table, const std::string& key_field);
 
+  // Sync bookkeeping and the local replica (sync/database_sync.cpp). They
+  // read the replica definition afresh from the catalog, change a copy and
+  // store it back.
+
+  /// The replica's state; the default record without a replica.
+  Sync_replica_info get_sync_replica_info();
+  /// Applies the record to the stored definition and stores it (in its own
+  /// transaction) when that changed anything; 86 without a replica.
+  void update_sync_replica_info(const Sync_replica_info& info);
+  /// Records and returns a new upload moment (Unix milliseconds) of a
+  /// per-replica replica, later than its previous one and than the latest
+  /// edit of the database; 86 without a replica, 88 per layer.
+  long long start_upload();
+  /// The same for the table's dataset of a per-layer replica (and, when the
+  /// table has attachments and deleted rows, its attachment table's); 86
+  /// without a replica or such a dataset, 88 per replica.
+  long long start_upload(const std::string& table);
+  /// Makes the replica "local replica" of the model with every
+  /// change-tracked table as a dataset; afterwards the database holds the
+  /// local replica. Catalog errors pass through.
+  void create_local_replica(const std::string& service_url, Sync_model model);
+  /// Takes the sync lock by force for this file and the id and gives the
+  /// replica (when there is one) the new id.
+  void reregister_replica(const boost::uuids::uuid& replica_id, const std::vector<unsigned char>& lock_id);
+  /// Trims the change-tracking history of the named tables (every table for
+  /// an empty list; those without change tracking are left alone) in one
+  /// transaction, then compacts the file ("VACUUM"; its failure ignored).
+  void trim_history(std::vector<std::string> tables);
+  /// Replaces the clock and the 10 ms sleep of start_upload (both: the
+  /// system's when empty), for tests.
+  void set_upload_clock_(std::function<long long()> clock, std::function<void()> sleep_step) {
+    upload_clock_ = std::move(clock);
+    upload_sleep_ = std::move(sleep_step);
+  }
+
   /// A new random (version 4) GUID from this database's own generator.
   boost::uuids::uuid create_guid();
 
@@ -244,6 +282,9 @@ class Database : public std::enable_shared_from_this<Database> {
   bool transaction_open_ = false;
   std::unordered_set<Transaction*> open_transactions_;
   boost::optional<bool> has_local_replica_;
+  // Set by tests only.
+  std::function<long long()> upload_clock_;
+  std::function<void()> upload_sleep_;
 };
 
 /// The database's cache of the items of `type`, made and installed on first

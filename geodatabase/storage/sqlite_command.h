@@ -49,6 +49,7 @@ class Sqlite_command final : public Database_command {
   void set_default_z(boost::optional<double> z) override { default_z_ = z; }
   /// Stored unquoted.
   void set_oid_field(const std::string& name) override;
+  void set_source_table(const std::string& name) override { source_table_ = name; }
   void set_global_id_field(const std::string& name) override;
   void set_editor_tracking_fields(const std::string& first, const std::string& second) override;
   void set_table_to_write(const std::string& name) override { table_to_write_ = name; }
@@ -141,6 +142,7 @@ class Sqlite_command final : public Database_command {
 
   // Settings.
   std::string table_to_write_;
+  std::string source_table_;
   std::vector<std::string> fields_to_write_;
   std::string global_id_field_;
   std::string object_id_field_ = "_rowid_";

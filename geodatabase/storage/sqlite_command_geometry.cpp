@@ -4,6 +4,9 @@
 // itself (projection, encoding, decoding, relations) is core/shape_geometry.h.
 #include <sqlite3.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/shape_geometry.h"
 #include "geodatabase/core/spatial_relations.h"
@@ -88,7 +91,20 @@ void Sqlite_command::bind_index_parameters_(bool in_prepare) {
 
 std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry_internal_(int column) {
   const int size = sqlite3_column_bytes(statement_, column);
-  return decode_shape(sqlite3_column_blob(statement_, column), size, precision_());
+  try {
+    return decode_shape(sqlite3_column_blob(statement_, column), size, precision_());
+  } catch (const std::invalid_argument& e) {
+    // A damaged file tells where: the table and the row's object id.
+    if (source_table_.empty()) throw;
+    std::string message = std::string(e.what()) + " Table: " + source_table_;
+    for (int i = 0; i < sqlite3_column_count(statement_); ++i) {
+      const char* name = sqlite3_column_name(statement_, i);
+      if (name == nullptr || !iequals(name, object_id_field_)) continue;
+      message += ", object id: " + std::to_string(sqlite3_column_int64(statement_, i));
+      break;
+    }
+    throw std::invalid_argument(message);
+  }
 }
 
 std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry(int column) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <new>
 
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/sql/extension.h"
@@ -71,6 +72,52 @@ bool is_sqlite_file(const std::string& path) {
   char header[sizeof sqlite_header_] = {};
   if (!file.read(header, sizeof header)) return false;
   return std::memcmp(header, sqlite_header_, sizeof header) == 0;
+}
+
+namespace {
+
+// Holds SQLite's main mutex and the one its unix VFS takes around reading
+// sqlite3_temp_directory, in that order, for the scope.
+class Temp_directory_lock_ {
+ public:
+  Temp_directory_lock_() {
+    sqlite3_initialize();
+    main_ = sqlite3_mutex_alloc(SQLITE_MUTEX_STATIC_MAIN);
+    vfs_ = sqlite3_mutex_alloc(SQLITE_MUTEX_STATIC_VFS1);
+    sqlite3_mutex_enter(main_);
+    sqlite3_mutex_enter(vfs_);
+  }
+  ~Temp_directory_lock_() {
+    sqlite3_mutex_leave(vfs_);
+    sqlite3_mutex_leave(main_);
+  }
+  Temp_directory_lock_(const Temp_directory_lock_&) = delete;
+  Temp_directory_lock_& operator=(const Temp_directory_lock_&) = delete;
+
+ private:
+  sqlite3_mutex* main_;
+  sqlite3_mutex* vfs_;
+};
+
+}  // namespace
+
+void set_temp_directory(const std::string& folder) {
+  // Made before the lock: sqlite3_mprintf may itself wait on SQLite's
+  // memory mutex, never on these two.
+  char* copy = folder.empty() ? nullptr : sqlite3_mprintf("%s", folder.c_str());
+  if (!folder.empty() && copy == nullptr) throw std::bad_alloc();
+  char* old = nullptr;
+  {
+    Temp_directory_lock_ lock;
+    old = sqlite3_temp_directory;
+    sqlite3_temp_directory = copy;
+  }
+  sqlite3_free(old);
+}
+
+std::string get_temp_directory() {
+  Temp_directory_lock_ lock;
+  return sqlite3_temp_directory != nullptr ? std::string(sqlite3_temp_directory) : std::string();
 }
 
 }  // namespace Sqlite

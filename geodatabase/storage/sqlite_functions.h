@@ -35,6 +35,14 @@ void delete_if_exists(const std::string& path);
 bool database_exists(const std::string& path);
 /// Whether the path names a regular file that begins with the SQLite header.
 bool is_sqlite_file(const std::string& path);
+/// Sets SQLite's process-wide folder of temporary files (an empty folder:
+/// SQLite's default again). The old text is released; the change is made
+/// under SQLite's main mutex and the mutex its temporary-name lookup holds,
+/// so a connection making a temporary file meanwhile reads either folder
+/// whole. Any thread.
+void set_temp_directory(const std::string& folder);
+/// The folder set there; empty for SQLite's default.
+std::string get_temp_directory();
 
 }  // namespace Sqlite
 }  // namespace Geodatabase

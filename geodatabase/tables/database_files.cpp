@@ -50,7 +50,17 @@ std::shared_ptr<Database> Database::open_database(const std::string& path) {
   if (auto shared = cache.get_database(path).lock()) return shared;
   auto db = Sqlite::open_database(path);
   if (auto shared = cache.get_database(db->get_file()).lock()) return shared;
-  open_catalog_(db);
+  try {
+    open_catalog_(db);
+  } catch (const geodatabase_error& error) {
+    // A SQLite file without the catalog (a GeoPackage, any other database)
+    // says so, rather than with the catalog statement that failed on it. The
+    // code stays the failed statement's, which callers may test.
+    if (error.get_error() == sql_statement_invalid && !Catalog_dataset::is_gdb(*db)) {
+      throw geodatabase_error(sql_statement_invalid, "not a geodatabase (no catalog tables): " + path);
+    }
+    throw;
+  }
   cache.add_database(db);
   return db;
 }

@@ -46,6 +46,7 @@ Cursor Table::query_(const Query_filter& filter, const std::string& source, bool
 }
 
 void Table::set_column_settings_(Database_command& command, const Query_filter* filter) const {
+  command.set_source_table(definition_.get_name());
   for (const Field_definition& field : definition_.get_fields_()) {
     switch (field.get_type()) {
       case Value_type::geometry:

@@ -25,6 +25,12 @@ struct Array_access_<jdoubleArray, jdouble> {
   static void release(JNIEnv* env, jdoubleArray a, jdouble* e) { env->ReleaseDoubleArrayElements(a, e, JNI_ABORT); }
 };
 
+template <>
+struct Array_access_<jintArray, jint> {
+  static jint* get(JNIEnv* env, jintArray a) { return env->GetIntArrayElements(a, nullptr); }
+  static void release(JNIEnv* env, jintArray a, jint* e) { env->ReleaseIntArrayElements(a, e, JNI_ABORT); }
+};
+
 template <class Array, class Element>
 class Array_elements {
  public:
@@ -50,6 +56,7 @@ class Array_elements {
 
 using Byte_array_elements = Array_elements<jbyteArray, jbyte>;
 using Double_array_elements = Array_elements<jdoubleArray, jdouble>;
+using Int_array_elements = Array_elements<jintArray, jint>;
 
 }  // namespace Pelltide_java
 }  // namespace Kaldo_pelltide

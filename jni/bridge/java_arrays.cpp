@@ -20,6 +20,13 @@ jdoubleArray doubles_to_java_array(JNIEnv* env, const double* values, jsize coun
   return array;
 }
 
+jintArray ints_to_java_array(JNIEnv* env, const jint* values, jsize count) {
+  jintArray array = env->NewIntArray(count);
+  if (array == nullptr) throw Java_exception_pending{};
+  env->SetIntArrayRegion(array, 0, count, values);
+  return array;
+}
+
 jobjectArray new_java_object_array(JNIEnv* env, const char* element_class, jsize count) {
   Local_ref<jclass> cls(env, env->FindClass(element_class));
   if (!cls) throw Java_exception_pending{};

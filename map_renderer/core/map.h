@@ -196,6 +196,8 @@ class Map final : public std::enable_shared_from_this<Map>, public Layer_host {
   Cim_rasterizer::Color_RGBA clear_color() const;
   Cim_rasterizer::Color_RGBA offscreen_color() const;
   int pixels_per_inch() const { return pixels_per_inch_; }
+  // Whether the map prepares its frames on a Pulse thread of its own.
+  bool has_pulse_thread() const { return pulse_thread_ != nullptr; }
   const std::shared_ptr<Location_display>& location_display() const { return location_display_; }
 
   // --- Layer list (core/map_layers.cpp) -------------------------------------

@@ -110,18 +110,7 @@ bool Label_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
       reload_owed_ = true;
     } else if (label_layer_now_seconds() - last_extent_change_ > reload_delay_seconds &&
                display->animation_count() < 1) {
-      Normalized_extent_2D normalized;
-      if (display->wrap_around()) {
-        const std::vector<Geometry::Envelope_2D> parts = normalize_envelope(extent, display->world_width());
-        normalized.first = parts.front();
-        if (parts.size() > 1) {
-          normalized.second = parts[1];
-          normalized.count = 2;
-        }
-      } else {
-        normalized.first = extent;
-        normalized.first.normalize();
-      }
+      const Normalized_extent_2D normalized = normalized_view_extent(*display);
       const double scale = display->scale();
       if (reload_owed_ || label_engine_->does_need_to_reload(normalized, scale)) {
         reload_owed_ = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "map_renderer/view/display_properties.h"
 #include "map_renderer/grids/geom_util.h"
@@ -37,6 +38,21 @@ void densify_(const Geometry::Point_2D& g0, const Geometry::Point_2D& g1, const 
   out.push_back(m1);
 }
 }  // namespace
+
+std::shared_ptr<Geometry::Polygon> Grid_util::envelope_outline(const Geometry::Envelope_2D& env) {
+  const double xmid = (env.xmin + env.xmax) / 2;
+  const double ymid = (env.ymin + env.ymax) / 2;
+  auto polygon = std::make_shared<Geometry::Polygon>();
+  polygon->start_path(env.xmin, env.ymin);
+  polygon->line_to(env.xmin, ymid);
+  polygon->line_to(env.xmin, env.ymax);
+  polygon->line_to(xmid, env.ymax);
+  polygon->line_to(env.xmax, env.ymax);
+  polygon->line_to(env.xmax, ymid);
+  polygon->line_to(env.xmax, env.ymin);
+  polygon->line_to(xmid, env.ymin);
+  return polygon;
+}
 
 void Grid_util::from_wgs84(double lon, double lat, Geometry::Point_2D& out, Projection_cache& cache) {
   if (lon > c_max_lon_degrees) lon = c_max_lon_degrees;
@@ -121,8 +137,11 @@ bool intersect_segment(const Geometry::Point_2D& a0, const Geometry::Point_2D& a
 Grid_util::Label_axis Grid_util::Label_axis::construct(const Geometry::Point_2D& a, const Geometry::Point_2D& b,
                                                        double dx, double dy, const Display_properties& display) {
   Label_axis axis;
-  Geometry::Point_2D m0 = to_map(display, Geometry::Point_2D(a.x + dx, a.y + dy));
-  Geometry::Point_2D m1 = to_map(display, Geometry::Point_2D(b.x + dx, b.y + dy));
+  // Axis points count down from the top edge, as on the host's screen; the
+  // display counts up from the bottom.
+  const double height = display.window_height();
+  Geometry::Point_2D m0 = to_map(display, Geometry::Point_2D(a.x + dx, height - (a.y + dy)));
+  Geometry::Point_2D m1 = to_map(display, Geometry::Point_2D(b.x + dx, height - (b.y + dy)));
   axis.p0 = m0;
   axis.p1 = m1;
   const double w = display.world_width();
@@ -139,7 +158,8 @@ Grid_util::Label_axis Grid_util::Label_axis::construct(const Geometry::Point_2D&
   const double j = w / 2 - 1e-8;
   const double q = m0.x > m1.x ? -j : j;
   const double r = -q;
-  Geometry::Point_2D mm = to_map(display, Geometry::Point_2D((a.x + b.x) / 2 + dx, (a.y + b.y) / 2 + dy));
+  Geometry::Point_2D mm =
+      to_map(display, Geometry::Point_2D((a.x + b.x) / 2 + dx, height - ((a.y + b.y) / 2 + dy)));
   const double km = std::floor((mm.x + w / 2) / w);
   mm.x -= km * w;
   const double split = km == k0 ? y_at_x(m0, mm, r) : y_at_x(mm, m1, q);

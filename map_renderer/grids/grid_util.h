@@ -11,6 +11,7 @@
 
 namespace Kaldo_pelltide {
 namespace Geometry {
+class Polygon;
 class Polyline;
 }
 namespace Map_renderer {
@@ -43,8 +44,9 @@ class Grid_util {
       p2.set_NAN();
       p3.set_NAN();
     }
-    /// The screen segment a-b moved by (dx, dy) pixels, in map coordinates,
-    /// split where it leaves the central world of a wrapping map.
+    /// The screen segment a-b moved by (dx, dy) pixels (y down from the top
+    /// edge of the window), in map coordinates, split where it leaves the
+    /// central world of a wrapping map.
     static Label_axis construct(const Geometry::Point_2D& a, const Geometry::Point_2D& b, double dx, double dy,
                                 const Display_properties& display);
     /// Where segment s0-s1 (or its line, with extend) crosses this axis.
@@ -79,6 +81,10 @@ class Grid_util {
                                                                                  double tolerance,
                                                                                  Projection_cache& cache);
 
+  /// The closed ring of eight points around env (corners and edge middles,
+  /// from the lower-left corner up the west side): what goes into another
+  /// reference to find the envelope of a box there.
+  static std::shared_ptr<Geometry::Polygon> envelope_outline(const Geometry::Envelope_2D& env);
   /// The label point at fraction f along a two-point line clipped to view
   /// (moved towards the middle near 45 degrees of rotation; across the whole
   /// screen on a wrapping map); NaN when there is none.

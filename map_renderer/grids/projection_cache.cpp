@@ -1,6 +1,8 @@
 #include "map_renderer/grids/projection_cache.h"
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
@@ -40,64 +42,89 @@ std::shared_ptr<Geometry::Spatial_reference> Projection_cache::reference_of_(int
   return references_.emplace(wkid, reference).first->second;
 }
 
-std::shared_ptr<Geometry::Projection_transformation> Projection_cache::get_or_create_transformation_(
-    const std::shared_ptr<Geometry::Spatial_reference>& other, bool inverse) {
+Projection_cache::Conversion_ Projection_cache::conversion_(const std::shared_ptr<Geometry::Spatial_reference>& other,
+                                                             bool inverse) {
   const auto key = std::make_pair(other.get(), inverse);
   {
     Common::Mutex_lock lock(mutex_);
     const auto found = transformations_.find(key);
-    if (found != transformations_.end()) return found->second.second;
+    if (found != transformations_.end()) return found->second;
   }
-  std::shared_ptr<Geometry::Projection_transformation> transformation;
-  try {
-    transformation = inverse ? Geometry::Projection_transformation::create(spatial_reference_, other,
-                                                                           Geometry::Envelope_2D())
-                             : Geometry::Projection_transformation::create(other, spatial_reference_,
-                                                                           Geometry::Envelope_2D());
-  } catch (const std::exception&) {
-    // No transformation between the two: remembered as null.
+  Conversion_ conversion;
+  conversion.reference = other;
+  conversion.same = other == spatial_reference_ || other->equals(*spatial_reference_);
+  if (!conversion.same) {
+    try {
+      conversion.transformation =
+          inverse ? Geometry::Projection_transformation::create(spatial_reference_, other, Geometry::Envelope_2D())
+                  : Geometry::Projection_transformation::create(other, spatial_reference_, Geometry::Envelope_2D());
+    } catch (const std::exception&) {
+      // No transformation between the two: remembered as null.
+    }
   }
   Common::Mutex_lock lock(mutex_);
   // The reference is kept with its entry so that its address stays a valid key.
-  return transformations_.emplace(key, std::make_pair(other, transformation)).first->second.second;
+  return transformations_.emplace(key, conversion).first->second;
 }
 
-bool Projection_cache::project_to(int wkid, const Geometry::Point_2D& in, Geometry::Point_2D& out) {
-  const auto from = reference_of_(wkid);
-  if (!from) return false;
-  return project_to(from, in, out);
+std::shared_ptr<Geometry::Projection_transformation> Projection_cache::get_or_create_transformation_(
+    const std::shared_ptr<Geometry::Spatial_reference>& other, bool inverse) {
+  if (!other || !spatial_reference_) return nullptr;
+  return conversion_(other, inverse).transformation;
 }
 
-bool Projection_cache::project_to(const std::shared_ptr<Geometry::Spatial_reference>& from,
-                                  const Geometry::Point_2D& in, Geometry::Point_2D& out) {
-  if (!from || !spatial_reference_) return false;
-  if (from == spatial_reference_ || from->equals(*spatial_reference_)) {
-    out = in;
-    return true;
-  }
-  const auto transformation = get_or_create_transformation_(from, false);
-  if (!transformation) return false;
+bool Projection_cache::convert_(const std::shared_ptr<Geometry::Spatial_reference>& other, bool inverse,
+                                Geometry::Point_2D* points, int n) {
+  if (!other || !spatial_reference_ || n < 0) return false;
+  const Conversion_ conversion = conversion_(other, inverse);
+  if (conversion.same || n == 0) return true;
+  if (!conversion.transformation) return false;
   try {
-    Geometry::Point_2D result = in;
-    Geometry::Projection_utils::transform_points_in_place(transformation, &in, 1, &result);
-    out = result;
+    std::vector<Geometry::Point_2D> result(points, points + n);
+    Geometry::Projection_utils::transform_points_in_place(conversion.transformation, points, static_cast<unsigned>(n),
+                                                          result.data());
+    std::copy(result.begin(), result.end(), points);
     return true;
   } catch (const std::exception&) {
     return false;
   }
 }
 
+bool Projection_cache::project_to(int wkid, const Geometry::Point_2D& in, Geometry::Point_2D& out) {
+  return project_to(reference_of_(wkid), in, out);
+}
+
+bool Projection_cache::project_to(int wkid, Geometry::Point_2D* points, int n) {
+  return convert_(reference_of_(wkid), false, points, n);
+}
+
+bool Projection_cache::project_to(const std::shared_ptr<Geometry::Spatial_reference>& from,
+                                  const Geometry::Point_2D& in, Geometry::Point_2D& out) {
+  Geometry::Point_2D point = in;
+  if (!convert_(from, false, &point, 1)) return false;
+  out = point;
+  return true;
+}
+
+bool Projection_cache::project_from(const std::shared_ptr<Geometry::Spatial_reference>& to,
+                                    const Geometry::Point_2D& in, Geometry::Point_2D& out) {
+  Geometry::Point_2D point = in;
+  if (!convert_(to, true, &point, 1)) return false;
+  out = point;
+  return true;
+}
+
 std::shared_ptr<Geometry::Geometry> Projection_cache::project_from(
     const std::shared_ptr<Geometry::Spatial_reference>& to, const std::shared_ptr<Geometry::Geometry>& geometry) {
-  if (!geometry || !to || !spatial_reference_ || to->equals(*spatial_reference_)) return geometry;
-  const auto transformation = get_or_create_transformation_(to, true);
-  if (!transformation) return geometry;
+  if (!geometry || !to || !spatial_reference_) return geometry;
+  const Conversion_ conversion = conversion_(to, true);
+  if (conversion.same || !conversion.transformation) return geometry;
   const auto& factory = Geometry::Operator_factory_local::get_instance();
   const auto project =
       std::dynamic_pointer_cast<Geometry::Operator_project>(factory->get_operator(Geometry::Operator::type_project));
   if (!project) return geometry;
   try {
-    return project->execute(geometry, transformation, nullptr);
+    return project->execute(geometry, conversion.transformation, nullptr);
   } catch (const std::exception&) {
     return geometry;
   }

@@ -39,12 +39,25 @@ class Projection_cache {
   bool project_to(int wkid, const Geometry::Point_2D& in, Geometry::Point_2D& out);
   bool project_to(const std::shared_ptr<Geometry::Spatial_reference>& from, const Geometry::Point_2D& in,
                   Geometry::Point_2D& out);
+  /// n points in place, given in the reference with wkid, converted into the
+  /// cache's own reference; points that cannot be converted come out NaN.
+  /// False, points unchanged, as above.
+  bool project_to(int wkid, Geometry::Point_2D* points, int n);
   /// geometry, in the cache's own reference, converted into to: the same
   /// geometry when the two agree or no transformation can be made; null for
   /// null.
   std::shared_ptr<Geometry::Geometry> project_from(const std::shared_ptr<Geometry::Spatial_reference>& to,
                                                    const std::shared_ptr<Geometry::Geometry>& geometry);
 
+  /// in, given in the cache's own reference, converted into to (a copy when
+  /// they are the same); NaN where it cannot be converted. False, out
+  /// unchanged, when no transformation can be made or the conversion throws.
+  bool project_from(const std::shared_ptr<Geometry::Spatial_reference>& to, const Geometry::Point_2D& in,
+                    Geometry::Point_2D& out);
+  /// Makes the transformation into to now, so that the first frame finds it.
+  void prepare_transformation(const std::shared_ptr<Geometry::Spatial_reference>& to) {
+    get_or_create_transformation_(to, true);
+  }
   /// Whether the own reference is pannable, asked once and remembered.
   bool is_pannable();
 
@@ -53,6 +66,18 @@ class Projection_cache {
   std::shared_ptr<Geometry::Projection_transformation> get_or_create_transformation_(
       const std::shared_ptr<Geometry::Spatial_reference>& from, bool inverse);
   std::shared_ptr<Geometry::Spatial_reference> reference_of_(int wkid);
+  // How points go between the own reference and another: not at all (same),
+  // through transformation, or not (null). Made once per other reference.
+  struct Conversion_ {
+    std::shared_ptr<Geometry::Spatial_reference> reference;
+    std::shared_ptr<Geometry::Projection_transformation> transformation;
+    bool same = false;
+  };
+  // Requires: other and the own reference not null.
+  Conversion_ conversion_(const std::shared_ptr<Geometry::Spatial_reference>& other, bool inverse);
+  // n points in place, from other (or into it when inverse).
+  bool convert_(const std::shared_ptr<Geometry::Spatial_reference>& other, bool inverse, Geometry::Point_2D* points,
+                int n);
 
   // Set once in the constructor.
   const std::shared_ptr<Geometry::Spatial_reference> spatial_reference_;
@@ -61,9 +86,8 @@ class Projection_cache {
   // Guarded by mutex_: references by WKID and transformations by source
   // reference (a null entry remembers that none can be made).
   std::map<int, std::shared_ptr<Geometry::Spatial_reference>> references_ PELLTIDE_GUARDED_BY(mutex_);
-  std::map<std::pair<const Geometry::Spatial_reference*, bool>,
-           std::pair<std::shared_ptr<Geometry::Spatial_reference>, std::shared_ptr<Geometry::Projection_transformation>>>
-      transformations_ PELLTIDE_GUARDED_BY(mutex_);
+  std::map<std::pair<const Geometry::Spatial_reference*, bool>, Conversion_> transformations_
+      PELLTIDE_GUARDED_BY(mutex_);
   bool pannable_known_ PELLTIDE_GUARDED_BY(mutex_) = false;
   bool pannable_ PELLTIDE_GUARDED_BY(mutex_) = false;
 };

@@ -34,7 +34,7 @@ void Drawable_layer_2D::initialize(const std::shared_ptr<Geometry::Spatial_refer
                                    const Geometry::Envelope_2D* initial_extent) {
   check_initialized_();
   set_spatial_reference_(spatial_reference, supported);
-  if (initial_extent != nullptr) initial_extent_ = *initial_extent;
+  if (initial_extent != nullptr) set_initial_extent(*initial_extent);
   initialized_ = true;
 }
 

@@ -30,10 +30,10 @@ Layer::Layer(Type type) : id_(m_next_layer_id.fetch_add(1)), type_(type) {}
 
 Layer::Layer(const Layer* other)
     : initialized_(other->initialized_),
-      initial_extent_(other->initial_extent_),
+      initial_extent_(other->initial_extent()),
       id_(other->id_),
       type_(other->type_),
-      name_(other->name_),
+      name_(other->name()),
       minimum_scale_(other->minimum_scale_.load()),
       maximum_scale_(other->maximum_scale_.load()),
       opacity_(other->opacity_.load()),

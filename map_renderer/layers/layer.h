@@ -103,8 +103,16 @@ class Layer {
 
   int id() const { return id_; }
   Type type() const { return type_; }
-  const std::string& name() const { return name_; }
-  void set_name(const std::string& name) { name_ = name; }
+  // The name and the initial extent are set by host threads while the Pulse
+  // thread copies the layer into a frame: both under settings_mutex_.
+  std::string name() const {
+    Common::Mutex_lock guard(settings_mutex_);
+    return name_;
+  }
+  void set_name(const std::string& name) {
+    Common::Mutex_lock guard(settings_mutex_);
+    name_ = name;
+  }
   bool initialized() const { return initialized_; }
   bool visible() const { return visible_; }
   float opacity() const { return opacity_; }
@@ -116,7 +124,14 @@ class Layer {
   double group_maximum_scale() const { return group_maximum_scale_; }
   int spatial_reference_status() const;
   float render_pixels_per_inch() const { return render_pixels_per_inch_; }
-  const Geometry::Envelope_2D& initial_extent() const { return initial_extent_; }
+  Geometry::Envelope_2D initial_extent() const {
+    Common::Mutex_lock guard(settings_mutex_);
+    return initial_extent_;
+  }
+  void set_initial_extent(const Geometry::Envelope_2D& extent) {
+    Common::Mutex_lock guard(settings_mutex_);
+    initial_extent_ = extent;
+  }
   Cim_rasterizer::Color_RGBA selection_color() const { return selection_color_; }
   void set_selection_color(Cim_rasterizer::Color_RGBA color) { selection_color_ = color; }
   bool time_filtering() const { return time_filtering_; }
@@ -162,14 +177,16 @@ class Layer {
       PELLTIDE_GUARDED_BY(content_mutex_);
   std::shared_ptr<Spatial_reference_status_callback> status_callback_ PELLTIDE_GUARDED_BY(content_mutex_);
   int spatial_reference_status_ PELLTIDE_GUARDED_BY(content_mutex_) = none_yet;
-  Geometry::Envelope_2D initial_extent_;
+  // A leaf lock: nothing else is taken while it is held.
+  mutable Common::Mutex settings_mutex_;
+  Geometry::Envelope_2D initial_extent_ PELLTIDE_GUARDED_BY(settings_mutex_);
 
  private:
   static std::atomic<int> m_next_layer_id;
 
   const int id_;
   const Type type_;
-  std::string name_;
+  std::string name_ PELLTIDE_GUARDED_BY(settings_mutex_);
   // Written by host threads, read by the Pulse thread as it prepares and
   // copies frames: each value on its own, without a lock.
   std::atomic<double> group_minimum_scale_{0};

@@ -8,6 +8,7 @@
 #include "geometry/core/transformation_2d.h"
 #include "geometry/model/geometry.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "map_renderer/view/display_properties.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -23,6 +24,10 @@ int world_index_(double x, double world_width) {
   return static_cast<int>(std::floor((x + world_width / 2) / world_width));
 }
 
+bool map_utilities_same_envelope(const Geometry::Envelope_2D& a, const Geometry::Envelope_2D& b) {
+  if (a.is_empty() || b.is_empty()) return a.is_empty() == b.is_empty();
+  return a.xmin == b.xmin && a.ymin == b.ymin && a.xmax == b.xmax && a.ymax == b.ymax;
+}
 }  // namespace
 
 bool equal_ignoring_case(const std::string& a, const std::string& b) {
@@ -112,6 +117,40 @@ bool skip_json(Common::JSON_parser& parser, const std::string& name) {
     parser.skip_children();
     if (parser.next_token() != Token::field_name) return false;
   }
+}
+
+Normalized_extent_2D normalized_view_extent(const Display_properties& display) {
+  Geometry::Point_2D lower_left;
+  Geometry::Point_2D upper_right;
+  display.query_north_aligned_visible_bounds(lower_left, upper_right);
+  const Geometry::Envelope_2D bounds(lower_left.x, lower_left.y, upper_right.x, upper_right.y);
+  Normalized_extent_2D out;
+  out.first = bounds;
+  if (!display.wrap_around()) return out;
+  const std::vector<Geometry::Envelope_2D> parts = normalize_envelope(bounds, display.world_width());
+  out.first = parts.front();
+  out.first.normalize();
+  if (parts.size() > 1) {
+    out.second = parts[1];
+    out.second.normalize();
+    out.count = 2;
+  }
+  return out;
+}
+
+bool same_extent(const Normalized_extent_2D& a, const Normalized_extent_2D& b) {
+  if (a.count != b.count || !map_utilities_same_envelope(a.first, b.first)) return false;
+  return a.count != 2 || map_utilities_same_envelope(a.second, b.second);
+}
+
+bool in_view(const Normalized_extent_2D& extent, Geometry::Point_2D& p, Geometry::Point_2D& q) {
+  const Geometry::Point_2D p0 = p;
+  const Geometry::Point_2D q0 = q;
+  if (!extent.first.is_empty() && extent.first.clip_line(p, q) != 0) return true;
+  if (extent.count < 2 || extent.second.is_empty()) return false;
+  p = p0;
+  q = q0;
+  return extent.second.clip_line(p, q) != 0;
 }
 
 }  // namespace Map_renderer

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "geometry/core/envelope_2d.h"
+#include "geometry/core/point_2d.h"
+#include "map_renderer/values/normalized_extent_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Common {
@@ -19,6 +21,8 @@ class Geometry;
 class Spatial_reference;
 }  // namespace Geometry
 namespace Map_renderer {
+
+class Display_properties;
 
 // The Web Mercator well-known IDs, all one coordinate system to the renderer.
 constexpr int web_mercator_ids[] = {3785, 3857, 102100, 102113};
@@ -44,6 +48,16 @@ double fold_into_central_world(double x, double world_width);
 // its edges: one or two envelopes (the part beyond the right edge first, moved
 // to the left side). W ≤ 0 or an empty envelope give the envelope alone.
 std::vector<Geometry::Envelope_2D> normalize_envelope(const Geometry::Envelope_2D& envelope, double world_width);
+
+// The display's north-aligned visible bounds, ordered, split by
+// normalize_envelope when the display wraps around.
+Normalized_extent_2D normalized_view_extent(const Display_properties& display);
+// Whether two extents name the same area: the counts, the first envelopes,
+// and the second ones when the count is 2 (empty envelopes are equal).
+bool same_extent(const Normalized_extent_2D& a, const Normalized_extent_2D& b);
+// Clips p-q to the extent's first envelope (moving p and q onto the clipped
+// part), else to its second; false when no part of the segment is in view.
+bool in_view(const Normalized_extent_2D& extent, Geometry::Point_2D& p, Geometry::Point_2D& q);
 
 // Appends to out the geometry itself when its envelope, grown by the signed
 // margins of margin (used when margin has a positive width and height), meets

@@ -213,7 +213,7 @@ bool Cache_tile_layer::read_xml_cache_extent_() {
 bool Cache_tile_layer::parse_service_description_(const std::vector<unsigned char>& bytes) {
   const Tile_package_description description = read_tile_package_description(bytes);
   if (description.has_initial_extent)
-    initial_extent_.set_coords(description.xmin, description.ymin, description.xmax, description.ymax);
+    set_initial_extent(Geometry::Envelope_2D(description.xmin, description.ymin, description.xmax, description.ymax));
   if (description.has_legend) set_legend_json(description.legend_json);
   set_maximum_scale(description.max_scale);
   set_minimum_scale(description.min_scale);

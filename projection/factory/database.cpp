@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,10 @@ char language_text_[kLanguage_text_len_] PELLTIDE_GUARDED_BY(list_lock_) = {};
 char languages_[kLanguage_max_][PE_DB_LANGUAGE_LEN] PELLTIDE_GUARDED_BY(list_lock_) = {};
 int language_count_ PELLTIDE_GUARDED_BY(list_lock_) = 0;
 bool language_set_ PELLTIDE_GUARDED_BY(list_lock_) = false;
+// Bumped by every change of the list or of what it serves.
+std::atomic<uint64_t> list_stamp_{1};
+
+void list_changed_() { list_stamp_.fetch_add(1, std::memory_order_acq_rel); }
 
 // The variables that steer the list, ignored in a set-user-id or
 // set-group-id process.
@@ -249,6 +254,7 @@ const pe_factory_database_create_rtn_t pe_factory_database_create_rtns[] = {
 void pe_database_init(const char* database_list, int mask) {
   Engine_lock lock(list_lock_);
   if (initialized_ && (database_list == nullptr || *database_list == 0)) return;
+  list_changed_();
   initialized_ = true;
   load_languages_();
   if (mask == 0) mask = static_cast<int>(PE_DB_ALL_TYPES);
@@ -280,6 +286,7 @@ void pe_database_init(const char* database_list, int mask) {
 
 void pe_database_uninit(void) {
   Engine_lock lock(list_lock_);
+  list_changed_();
   pe_database_close(0);
   initialized_ = false;
 }
@@ -381,6 +388,7 @@ int pe_database_open(const pe_database_info_t* request, pe_err_t* err) {
     return -1;
   }
   db->id = ++counter_;
+  list_changed_();
   node->db = db;
   node->requested_objtypes = request->objtypes;
   node->next = database_head_;
@@ -390,6 +398,7 @@ int pe_database_open(const pe_database_info_t* request, pe_err_t* err) {
 
 void pe_database_close(int id) {
   Engine_lock lock(list_lock_);
+  list_changed_();
   for (Node** link = &database_head_; *link != nullptr;) {
     Node* node = *link;
     if (id != 0 && node->db->id != id) {
@@ -416,10 +425,18 @@ int pe_database_is_enabled(int id) {
 
 int pe_database_enable(int id, int on) {
   Engine_lock lock(list_lock_);
+  list_changed_();
   pe_database_t* db = find_(id);
   if (db == nullptr) return -1;
   db->enabled = on;
   return 0;
+}
+
+uint64_t pe_database_list_stamp(void) {
+  // Started first: the defaults' opening would change a stamp read before.
+  Engine_lock lock(list_lock_);
+  database_start_();
+  return list_stamp_.load(std::memory_order_acquire);
 }
 
 int pe_database_num_loaded(void) {
@@ -470,12 +487,14 @@ int pe_database_mask(int id) {
 
 int pe_database_create(int id, int type, int kind, pe_err_t* err) {
   Engine_lock lock(list_lock_);
+  list_changed_();
   return with_database_(id, "pe_database_create", err,
                         [&](pe_database_t* db) { return db->vector->create(db, type, kind, err); });
 }
 
 int pe_database_delete(int id, int type, int kind, pe_err_t* err) {
   Engine_lock lock(list_lock_);
+  list_changed_();
   return with_database_(id, "pe_database_delete", err,
                         [&](pe_database_t* db) { return db->vector->del(db, type, kind, err); });
 }
@@ -488,18 +507,21 @@ int pe_database_flush(int id, int type, int kind, pe_err_t* err) {
 
 int pe_database_addrec(int id, int type, int kind, pe_dbrec_t* rec, pe_err_t* err) {
   Engine_lock lock(list_lock_);
+  list_changed_();
   return with_enabled_database_(id, "pe_database_addrec", rec != nullptr, err,
                                 [&](pe_database_t* db) { return db->vector->addrec(db, type, kind, rec, err); });
 }
 
 int pe_database_updrec(int id, int type, int kind, pe_dbrec_t* rec, pe_err_t* err) {
   Engine_lock lock(list_lock_);
+  list_changed_();
   return with_enabled_database_(id, "pe_database_updrec", rec != nullptr, err,
                                 [&](pe_database_t* db) { return db->vector->updrec(db, type, kind, rec, err); });
 }
 
 int pe_database_delrec(int id, int type, int kind, const void* key, pe_err_t* err) {
   Engine_lock lock(list_lock_);
+  list_changed_();
   if (key != nullptr) {
     int32_t code;
     std::memcpy(&code, key, sizeof code);
@@ -603,6 +625,7 @@ int pe_database_search(int id, const char* language, int type, int kind, const v
 
 void pe_database_language_set(const char* text) {
   Engine_lock lock(list_lock_);
+  list_changed_();
   language_set_ = true;
   pe_strncpy(language_text_, text != nullptr ? text : "", sizeof language_text_);
   language_count_ = 0;

@@ -184,6 +184,13 @@ int pe_database_is_enabled(int id);
 int pe_database_enable(int id, int on);
 
 // The functions below start the list with the defaults first.
+
+// A number that changes whenever the list or what it serves may have
+// changed: a database opened, closed, enabled or disabled, a table made or
+// dropped, a record added, changed or deleted, the languages set, the list
+// started or ended. A caller that keeps what it derived from the factory
+// keeps it while the stamp is unchanged. Any thread.
+uint64_t pe_database_list_stamp(void);
 int pe_database_num_loaded(void);
 // The id of the n-th database in opening order (n < 0 counts as 0), -1 past
 // the end.

@@ -1,8 +1,9 @@
 # Checks what libpelltide_java.so exports: every native the Java classes
-# declare, under its exact JNI name, and nothing but Java_* natives and
-# JNI_OnLoad. The natives are read from the headers javac -h wrote for the
-# Java classes of com.kaldo.core.
-# Run as: cmake -DNM=<nm> -DLIBRARY=<so> -DHEADERS=<directory> -P check_exports.cmake
+# declare, under its exact JNI name, every C-level layer helper listed in
+# HELPERS (one name a line), and nothing but Java_* natives, those helpers'
+# families and JNI_OnLoad. The natives are read from the headers javac -h
+# wrote for the Java classes of com.kaldo.core and com.kaldo.android.
+# Run as: cmake -DNM=<nm> -DLIBRARY=<so> -DHEADERS=<directory> -DHELPERS=<file> -P check_exports.cmake
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
@@ -16,14 +17,15 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^[0-9a-f]+ ([A-Za-z]) (.+)$")
     set(kind "${CMAKE_MATCH_1}")
     set(name "${CMAKE_MATCH_2}")
-    if(kind STREQUAL "T" AND (name MATCHES "^Java_" OR name STREQUAL "JNI_OnLoad"))
+    if(kind STREQUAL "T" AND (name MATCHES "^(Java|LayerCore|GraphicsLayerCore|TileLayerCore|TiledServiceLayerCore)_"
+                              OR name STREQUAL "JNI_OnLoad"))
       list(APPEND exported "${name}")
     else()
       list(APPEND stray "${kind} ${name}")
     endif()
   endif()
 endforeach()
-file(GLOB headers "${HEADERS}/com_kaldo_core_*.h")
+file(GLOB headers "${HEADERS}/com_kaldo_core_*.h" "${HEADERS}/com_kaldo_android_*.h")
 set(expected "")
 foreach(header IN LISTS headers)
   file(STRINGS "${header}" declarations REGEX "JNICALL Java_")
@@ -35,6 +37,8 @@ endforeach()
 if(NOT expected)
   message(FATAL_ERROR "no natives declared in ${HEADERS}")
 endif()
+file(STRINGS "${HELPERS}" helpers REGEX "^[A-Za-z]")
+list(APPEND expected ${helpers})
 set(missing "")
 foreach(name IN LISTS expected)
   if(NOT name IN_LIST exported)

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "common/string_utils.h"
 
@@ -82,7 +83,9 @@ unsigned WKT_parser::read_point(double& x, double& y, double& z, double& m) {
 
 // --- lexing --------------------------------------------------------------------
 
-void WKT_parser::fail_() { throw std::invalid_argument(""); }
+void WKT_parser::fail_() const {
+  throw std::invalid_argument("WKT syntax error at offset " + std::to_string(position_));
+}
 
 void WKT_parser::more_text_() const {
   if (position_ >= static_cast<int>(text_->size())) fail_();

@@ -75,7 +75,9 @@ class WKT_parser {
   void exact_numeric_literal_();
   void exp_();
   void more_text_() const;
-  [[noreturn]] static void fail_();
+  // std::invalid_argument "WKT syntax error at offset N", N where the text
+  // stopped making sense (its length when it ended too soon).
+  [[noreturn]] void fail_() const;
   // Helpers of the states.
   void pop_() { states_.pop_back(); }
   void push_(State s) { states_.push_back(s); }

@@ -4,8 +4,13 @@ of the engine's readers (nothing here is shared with them).
 
 Layouts written, each in its simplest legal encoding:
   .loc   locator property file: "key = value" lines.
-  .locb  locator definition: magic "OLBS", version 1, the section directory,
-         the properties (id 1) and inputs (id 2) sections.
+  .locb  locator definition: magic "OLBS", version 1, the section directory
+         (id, int64 offset), then the sections in any order: properties (1),
+         inputs (2), mapping schema (3: datasource fields, field methods,
+         output fields, geometry method, dictionaries, field groups, ranking,
+         reverse kinds), synonym dictionaries (4), grammar (5: symbols,
+         alternatives, states, result evaluators), formatters (6),
+         equivalency tables (7); method and value-expression records.
   .lox   compound container: metadata as a chain of 4096-byte blocks, each
          followed by an 8-byte little-endian link (block 0 at byte 0, later
          blocks after the data, the last link -1); header (word 0, segment
@@ -65,7 +70,10 @@ Usage: make_test_locator.py [--bench] OUT
   OUT/store_4096.lox, OUT/store_small_segments.lox  containers for the
       store's readers, described value by value in OUT/manifest.json;
   OUT/town.loc, OUT/town.locb, OUT/town.lox  a locator (grows with the
-      locator's data items);
+      locator's data items); what its definition holds in the manifest
+      ("town.locb"); OUT/schema_only.locb; OUT/fault_*.locb, definitions
+      that must fail, with their failures ("locb_faults");
+  OUT/definition_bench.locb  10^4 synonyms and a 200-production grammar;
   OUT/geometry.lox  geometry storages, each record in the manifest;
   OUT/data_*.lox  the locator data a data manager loads: every item kind
       (data_full.lox) and one container per fault of the loader;
@@ -513,33 +521,298 @@ def locb_string(text):
     return struct.pack('<H', len(data)) + data
 
 
-def write_locb(path, properties, inputs=()):
-    """properties: [(name, [values])]; a single value is a text property,
-    any other count an array. inputs: [(multi_line, name, alias, symbol,
-    required, [names])], the single-line input with multi_line false."""
-    body = struct.pack('<H', len(properties))
+def locb_u8(v):
+    return struct.pack('<B', v)
+
+
+def locb_u16(v):
+    return struct.pack('<H', v)
+
+
+def locb_f32(v):
+    return struct.pack('<f', v)
+
+
+def locb_properties(properties):
+    """[(name, [values])]: one value is a text property, any other count an
+    array."""
+    body = locb_u16(len(properties))
     for name, values in properties:
-        body += locb_string(name) + struct.pack('<H', len(values))
+        body += locb_string(name) + locb_u16(len(values))
         for v in values:
             body += locb_string(v)
-    sections = [(1, body)]
-    if inputs:
-        body = struct.pack('<H', len(inputs))
-        for multi_line, name, alias, symbol, required, names in inputs:
-            body += struct.pack('<B', 1 if multi_line else 0) + locb_string(name) + struct.pack('<H', 0)
-            body += locb_string(alias) + struct.pack('<HBH', symbol, 1 if required else 0, len(names))
-            for n in names:
-                body += locb_string(n)
-        sections.append((2, body))
-    header = b'OLBS' + struct.pack('<IH', 1, len(sections))
-    offset = len(header) + 9 * len(sections)
-    directory = b''
+    return body
+
+
+def locb_inputs(inputs):
+    """[(multi_line, name, alias, symbol, required, [names])], the
+    single-line input with multi_line false."""
+    body = locb_u16(len(inputs))
+    for multi_line, name, alias, symbol, required, names in inputs:
+        body += locb_u8(1 if multi_line else 0) + locb_string(name) + locb_u16(0)
+        body += locb_string(alias) + struct.pack('<HBH', symbol, 1 if required else 0, len(names))
+        for n in names:
+            body += locb_string(n)
+    return body
+
+
+def locb_value(v):
+    """A value expression: ('const', type, text), ('field', n) (0 the
+    geometry, n the field n - 1), ('method', method or None), ('input',),
+    ('component', name, type, default), ('search', key, double_dot), or
+    ('kind', k) for a bare kind byte."""
+    kind = v[0]
+    if kind == 'const':
+        return locb_u8(0) + locb_u8(v[1]) + locb_string(v[2])
+    if kind == 'field':
+        return locb_u8(1) + locb_u16(v[1])
+    if kind == 'method':
+        return locb_u8(2) + locb_method(v[1])
+    if kind == 'input':
+        return locb_u8(3)
+    if kind == 'component':
+        return locb_u8(4) + locb_string(v[1]) + locb_u8(v[2]) + locb_string(v[3])
+    if kind == 'search':
+        return locb_u8(5) + locb_string(v[1]) + locb_u8(1 if v[2] else 0)
+    return locb_u8(v[1])
+
+
+def locb_method(m):
+    """None (no method) or (plugin name, properties, [values])."""
+    if m is None:
+        return locb_u8(0)
+    name, properties, parameters = m
+    body = locb_u8(1) + locb_string(name) + locb_properties(properties) + locb_u16(len(parameters))
+    for p in parameters:
+        body += locb_value(p)
+    return body
+
+
+def locb_output_fields(fields):
+    """dicts: type (file code), source ('component', name) / ('field', index)
+    / ('formatter', number), name, alias, enabling, first, length, result,
+    candidate, reference (geometry fields)."""
+    body = locb_u16(len(fields))
+    for f in fields:
+        kind, source = f['source']
+        body += locb_u8(f['type']) + locb_u8({'component': 1, 'field': 2}.get(kind, 3))
+        body += locb_string(f['name']) + locb_string(f.get('alias', '')) + locb_string(f.get('enabling', ''))
+        body += locb_u16(f.get('first', 0)) + locb_u16(f.get('length', 0))
+        body += locb_u8(1 if f.get('result', True) else 0) + locb_u8(1 if f.get('candidate', True) else 0)
+        body += locb_string(source) if kind == 'component' else locb_u16(source)
+        if f['type'] == 7:
+            body += locb_string(f.get('reference', '')) + locb_u8(0) + locb_u8(0)
+    return body
+
+
+def locb_schema(schema):
+    body = locb_u8(schema['geometry'])
+    body += locb_u16(len(schema['datasource']))
+    for name, flag, symbol, method in schema['datasource']:
+        body += locb_string(name) + locb_u8(1 if flag else 0) + locb_u16(symbol) + locb_method(method)
+    body += locb_u16(len(schema.get('field_methods', [])))
+    for index, method in schema.get('field_methods', []):
+        body += locb_u16(index) + locb_method(method)
+    body += locb_output_fields(schema.get('outputs', []))
+    body += locb_method(schema.get('geometry_method'))
+    body += locb_u16(len(schema.get('dictionaries', [])))
+    for index, first, indexed, input_name, separators, kind in schema.get('dictionaries', []):
+        body += locb_u16(index) + locb_u8(first) + locb_u8(1 if indexed else 0)
+        body += locb_string(input_name) + locb_string(separators) + locb_u8(kind)
+    for groups in schema.get('groups', ([], [])):
+        body += locb_u16(len(groups))
+        for g in groups:
+            body += locb_u16(len(g)) + b''.join(locb_u16(i) for i in g)
+    ranking = schema.get('ranking')
+    body += locb_u8(1 if ranking else 0)
+    if ranking:
+        index, first, second, pairs = ranking
+        body += locb_u16(index) + locb_u8(first) + locb_u8(second) + locb_u16(len(pairs))
+        for a, b in pairs:
+            body += locb_string(a) + locb_string(b)
+    body += locb_u16(len(schema.get('reverse', [])))
+    for name, uses, outputs, plugin in schema.get('reverse', []):
+        body += locb_string(name) + locb_u8(1 if uses else 0) + locb_output_fields(outputs)
+        body += locb_u8(1 if plugin else 0)
+        if plugin:
+            body += locb_string(plugin[0]) + locb_properties(plugin[1])
+    return body
+
+
+def locb_formatters(formatters):
+    """[[(separator, null_text, [path], value)]]."""
+    body = locb_u16(len(formatters))
+    for entries in formatters:
+        body += locb_u16(len(entries))
+        for separator, null_text, path, value in entries:
+            body += locb_string(separator) + locb_string(null_text) + locb_u16(len(path))
+            body += b''.join(locb_u16(k) for k in path) + locb_value(value)
+    return body
+
+
+def locb_tables(tables):
+    """dicts: name, lists (three lists of (characters, cost, level,
+    verbatim)), penalties ([numbers], level), transitions (from, to, type
+    byte, cost, level, second flag, symmetric)."""
+    body = locb_u16(len(tables))
+    for t in tables:
+        body += locb_string(t['name'])
+        for items in t['lists']:
+            body += locb_u16(len(items))
+            for characters, cost, level, verbatim in items:
+                body += locb_string(characters) + locb_f32(cost) + locb_f32(level) + locb_u8(verbatim)
+        body += locb_u16(len(t['penalties']))
+        for numbers, level in t['penalties']:
+            body += locb_u16(len(numbers)) + b''.join(locb_u16(n) for n in numbers) + locb_f32(level)
+        body += locb_u16(len(t['transitions']))
+        for a, b, kind, cost, level, second, symmetric in t['transitions']:
+            body += locb_string(a) + locb_string(b) + locb_u8(kind) + locb_f32(cost) + locb_f32(level)
+            body += locb_u8(second) + locb_u8(symmetric)
+    return body
+
+
+def locb_modes(first, second):
+    """Separator modes into the flag bits 1-4 (mode 3 is written 0)."""
+    code = {3: 0, 1: 1, 2: 2, 0: 3}
+    return (code[first] << 1) | (code[second] << 3)
+
+
+def locb_state(st):
+    """dict: symbol (1-based) or input (ordinal + 1) or literal; charset,
+    tag, weight, base (1-based), modes (first, second)."""
+    flags = locb_modes(*st.get('modes', (3, 3)))
+    body = b''
+    if 'symbol' in st or 'input' in st:
+        flags |= 0x0001
+        body += locb_u16(st.get('symbol', st.get('input')))
+    if 'input' in st:
+        flags |= 0x0100
+    if 'charset' in st:
+        flags |= 0x0020
+        body += locb_string(st['charset'])
+    if 'tag' in st:
+        flags |= 0x0040
+        body += locb_string(st['tag'])
+    if 'weight' in st:
+        flags |= 0x0080
+        body += locb_f32(st['weight'])
+    if 'base' in st:
+        flags |= 0x0200
+        body += locb_u16(st['base'])
+    if 'literal' in st:
+        flags |= 0x0400
+        body += locb_string(st['literal'])
+    return locb_u16(flags) + body
+
+
+def locb_alternative(a):
+    """dict: single (1-based symbol, with charset/tag/weight/modes) or
+    states; name, score, negative (flag 0x0200), hidden, evaluator
+    (address type or None, formatter number or None, value)."""
+    flags = 0
+    body = b''
+    if 'single' in a:
+        flags |= 0x0001 | locb_modes(*a.get('modes', (3, 3)))
+        body += locb_u16(a['single'])
+    if 'charset' in a:
+        flags |= 0x0020
+        body += locb_string(a['charset'])
+    if 'tag' in a:
+        flags |= 0x0040
+        body += locb_string(a['tag'])
+    if 'weight' in a:
+        flags |= 0x0080
+        body += locb_f32(a['weight'])
+    if 'name' in a:
+        flags |= 0x0100
+        body += locb_string(a['name'])
+    if 'score' in a:
+        flags |= 0x0400
+        body += locb_f32(a['score'])
+    if a.get('negative'):
+        flags |= 0x0200
+    if a.get('hidden'):
+        flags |= 0x0800
+    if 'evaluator' in a:
+        flags |= 0x1000
+        address_type, formatter, value = a['evaluator']
+        eflags = (0x02 if address_type is not None else 0) | (0x01 if formatter is not None else 0)
+        body += locb_u8(eflags)
+        if address_type is not None:
+            body += locb_string(address_type)
+        if formatter is not None:
+            body += locb_u16(formatter)
+        body += locb_value(value)
+    if 'single' not in a:
+        body += locb_u16(len(a['states'])) + b''.join(locb_state(st) for st in a['states'])
+    return locb_u16(flags) + body
+
+
+def locb_grammar(start, symbols):
+    """symbols: dicts name, first, dictionary, table (1-based), base,
+    synonyms (1-based), alternatives."""
+    body = locb_u16(start) + locb_u16(len(symbols))
+    for sym in symbols:
+        flags = (0x01 if sym.get('first') else 0) | (0x02 if sym.get('dictionary') else 0)
+        extra = b''
+        if 'table' in sym:
+            flags |= 0x06
+            extra += locb_u16(sym['table'])
+        if 'base' in sym:
+            flags |= 0x08
+            extra += locb_u16(sym['base'])
+        if 'synonyms' in sym:
+            flags |= 0x10
+            extra += locb_u16(sym['synonyms'])
+        body += locb_u8(flags) + locb_string(sym['name']) + extra
+        alternatives = sym.get('alternatives', [])
+        body += locb_u16(len(alternatives)) + b''.join(locb_alternative(a) for a in alternatives)
+    return body
+
+
+def locb_synonyms(dictionaries):
+    """[(first flag, table number or 0, [[items]])], an item ('text', t),
+    ('symbol', n) or ('none',)."""
+    body = locb_u16(len(dictionaries))
+    for first, table, groups in dictionaries:
+        body += locb_u8((0x01 if first else 0) | (0x02 if table else 0))
+        if table:
+            body += locb_u16(table)
+        body += locb_u16(len(groups))
+        for items in groups:
+            body += locb_u16(len(items))
+            for item in items:
+                if item[0] == 'text':
+                    body += locb_u8(0x02) + locb_string(item[1])
+                elif item[0] == 'symbol':
+                    body += locb_u8(0x01) + locb_u16(item[1])
+                else:
+                    body += locb_u8(0)
+    return body
+
+
+def locb_file(sections, order=None):
+    """sections: {id: body}; the bodies in `order` (ids), directory in id
+    order; a list of (id, offset) pairs may stand for the directory."""
+    ids = sorted(sections)
+    header = b'OLBS' + struct.pack('<IH', 1, len(ids))
+    offset = len(header) + 9 * len(ids)
+    placed = {}
     bodies = b''
-    for identifier, section in sections:
-        directory += struct.pack('<Bq', identifier, offset + len(bodies))
-        bodies += section
+    for identifier in (order or ids):
+        placed[identifier] = offset + len(bodies)
+        bodies += sections[identifier]
+    directory = b''.join(struct.pack('<Bq', i, placed[i]) for i in ids)
+    return header + directory + bodies
+
+
+def write_locb(path, properties, inputs=(), more=None):
+    sections = {1: locb_properties(properties)}
+    if inputs:
+        sections[2] = locb_inputs(inputs)
+    sections.update(more or {})
     with open(path, 'wb') as f:
-        f.write(header + directory + bodies)
+        f.write(locb_file(sections))
 
 
 # ------------------------------------------------------------------ fixtures
@@ -654,24 +927,254 @@ def store_containers(out_dir, manifest):
     manifest['storages'] = storages
 
 
+def town_definition():
+    """The town's definition, section by section, and what a reader must find
+    in it (written by hand from the layout)."""
+    tables = [
+        {'name': 'default',
+         'lists': [[('aeiou', 0.5, 0.25, 0)], [(' -', 1.0, 0.0, 1)], [('.,', 0.0, 0.0, 1)]],
+         'penalties': [([1, 2, 3], 0.5), ([0], 0.75)],
+         'transitions': [('ab', 'xy', 1, 0.75, 0.25, 1, 1), ('c', 'k', 0, 0.5, 0.0, 0, 0),
+                         ('ph', 'f', 2, 0.25, 0.125, 0, 1), ('x', 'z', 255, 0.25, 0.0, 1, 0)]},
+        {'name': 'Default', 'lists': [[], [], []], 'penalties': [], 'transitions': []},
+        {'name': 'scoring', 'lists': [[('é', 2.0, 0.0, 0)], [], []], 'penalties': [([], 1.0)], 'transitions': []},
+    ]
+    properties = [
+        ('Description', ['Generated town']),
+        ('MinimumMatchScore', ['85']),
+        ('Fields', ['Street', 'City']),
+        ('Nothing', []),
+        ('ShowZip', ['true']),
+        ('HideUnit', ['no']),
+    ]
+    inputs = [
+        (True, 'Street', 'Street', 0, True, ['Address', 'Addr']),
+        (True, 'City', 'City', 0, False, []),
+        (False, 'SingleLine', 'Full Address', 2, False, []),
+        (False, 'FullAddress', 'Full address', 1, False, ['Line']),
+    ]
+    echo = lambda *params: ('NoOp', [('Mode', ['first'])], list(params))
+    schema = {
+        'geometry': 2,
+        'datasource': [('House', False, 4, None), ('Street', True, 2, echo(('input',))),
+                       ('City', False, 3, None), ('Zip', False, 0, None), ('Addr_type', False, 0, None)],
+        'field_methods': [(4, echo(('component', 'Addr_type', 0, '')))],
+        'outputs': [
+            {'type': 0, 'source': ('formatter', 1), 'name': 'Match_addr', 'alias': 'Address'},
+            {'type': 0, 'source': ('field', 1), 'name': 'Street', 'length': 60},
+            {'type': 1, 'source': ('field', 3), 'name': 'Zip', 'enabling': 'ShowZip', 'first': 3},
+            {'type': 0, 'source': ('component', 'Unit'), 'name': 'Unit', 'enabling': 'HideUnit'},
+            {'type': 9, 'source': ('component', 'X'), 'name': 'Missing', 'enabling': 'NoSuch'},
+            {'type': 7, 'source': ('formatter', 0), 'name': 'Shape', 'reference': ''},
+            {'type': 4, 'source': ('component', 'Score'), 'name': 'Score', 'candidate': False},
+        ],
+        'dictionaries': [(1, 1, True, 'Street', ' -', 1), (2, 2, True, 'City', ' ', 2), (3, 0, False, 'Zip', '', 3)],
+        'groups': ([[1, 2], [3]], [[0]]),
+        'ranking': (3, 1, 0, [('1', '10'), ('2', 'x')]),
+        'reverse': [
+            ('Address', True, [{'type': 0, 'source': ('field', 1), 'name': 'Street'}], ('NoOp', [('P', ['1'])])),
+            ('Intersection', False, [{'type': 0, 'source': ('formatter', 2), 'name': 'Match_addr'},
+                                     {'type': 0, 'source': ('field', 2), 'name': 'City'}], None),
+            ('Address', False, [{'type': 0, 'source': ('formatter', 1), 'name': 'Match_addr'}], None),
+        ],
+    }
+    formatters = [
+        [('', '', [], ('field', 1)), (' ', '', [], ('field', 2)), (', ', 'N/A', [], ('field', 3)),
+         (' ', '', [], ('const', 0, 'USA'))],
+        [('', '', [1], ('field', 2)), (' & ', '', [2], ('field', 2)), ('/', '', [3], ('field', 2)),
+         (' ', '', [0], ('field', 2))],
+    ]
+    evaluator = ('StreetAddress', 1, ('component', 'Score', 4, '0'))
+    symbols = [
+        {'name': 'Address', 'alternatives': [
+            {'states': [{'symbol': 4, 'weight': 1.0}, {'symbol': 2}, {'symbol': 3, 'weight': 2.0},
+                        {'literal': ',', 'weight': 3.0, 'modes': (0, 1)}],
+             'score': 80.0, 'evaluator': evaluator, 'name': 'Full'},
+            {'single': 2, 'charset': ',;', 'tag': 'street', 'weight': 0.5, 'modes': (1, 2), 'name': 'StreetOnly',
+             'negative': True, 'hidden': True},
+            {'states': [{'input': 1, 'modes': (2, 2)}, {'input': 2}, {'symbol': 2, 'base': 5, 'tag': 'wrapped'},
+                        {'literal': '`A`'}, {'literal': '``'}, {'literal': '`x', 'base': 6, 'charset': '-'}]},
+        ]},
+        {'name': 'Street', 'dictionary': True, 'table': 1, 'synonyms': 1, 'alternatives': [
+            {'states': [{'literal': 'Main St'}]}, {'states': [{'literal': 'Elm'}]},
+            {'states': [{'literal': 'North'}, {'symbol': 6}]}]},
+        {'name': 'City', 'dictionary': True, 'alternatives': [
+            {'states': [{'literal': 'Springfield'}]}, {'states': [{'literal': 'Shelbyville'}]}]},
+        {'name': 'House', 'first': True, 'alternatives': [{'states': [{'literal': '`[0-9]+`'}]}]},
+        {'name': 'Ref', 'base': 2},
+        {'name': 'Kind', 'first': True, 'alternatives': [
+            {'states': [{'literal': 'St'}]}, {'states': [{'literal': 'Street'}]}]},
+        {'name': 'Dir', 'dictionary': True, 'alternatives': [{'single': 6}, {'states': [{'literal': 'Ave'}]}]},
+    ]
+    synonyms = [
+        (True, 1, [[('text', 'St'), ('text', 'Street'), ('text', 'Str')], [('symbol', 6), ('text', 'Rd')]]),
+        (False, 0, [[('text', 'N'), ('text', 'North'), ('none',)]]),
+    ]
+    sections = {1: locb_properties(properties), 2: locb_inputs(inputs), 3: locb_schema(schema),
+                4: locb_synonyms(synonyms), 5: locb_grammar(1, symbols), 6: locb_formatters(formatters),
+                7: locb_tables(tables)}
+    expected = {
+        'properties': {'Description': ['Generated town'], 'MinimumMatchScore': ['85'], 'Fields': ['Street', 'City'],
+                       'Nothing': [], 'ShowZip': ['true'], 'HideUnit': ['no']},
+        'address_fields': [['Street', 'Street', True, ['Address', 'Addr']], ['City', 'City', False, []]],
+        'single_line': ['FullAddress', 'Full address', 'Address'],
+        'tables': [t['name'] for t in tables],
+        # name, flag, symbol name, has a method, has a field method
+        'datasource': [['House', False, 'House', False, False], ['Street', True, 'Street', True, False],
+                       ['City', False, 'City', False, False], ['Zip', False, '', False, False],
+                       ['Addr_type', False, '', False, True]],
+        # name, alias, field type, enabled, data field (-1), formatter (0), first, length, result, candidate
+        'outputs': [['Match_addr', 'Address', 1, True, -1, 1, 0, 0, True, True],
+                    ['Street', '', 1, True, 1, 0, 0, 60, True, True],
+                    ['Zip', '', 2, True, 3, 0, 3, 0, True, True],
+                    ['Unit', '', 1, False, -1, 0, 0, 0, True, True],
+                    ['Missing', '', 0, False, -1, 0, 0, 0, True, True],
+                    ['Shape', '', 7, True, -1, 0, 0, 0, True, True],
+                    ['Score', '', 3, True, -1, 0, 0, 0, True, False]],
+        'search_modes': [0, 2, 1, 0, 0],
+        'word_separators': ['', ' -', ' ', '', ''],
+        'groups': [[[1, 2], [3]], [[0]]],
+        'ranking': [3, True, False, [['1', '10'], ['2', 'x']]],
+        # name: [uses reverse search, output names, has plugin]
+        'reverse': {'Address': [False, ['Match_addr'], False], 'Intersection': [False, ['Match_addr', 'City'], False]},
+        'plugins': 3,
+        'indexed_symbols': ['City', 'Street'],
+        'rows': [[['12', 'Main St', 'Springfield'], '12 Main St, Springfield USA'],
+                 [['', 'Elm', 'n/a'], 'Elm USA'],
+                 [['7', '', ''], '7 USA']],
+        'intersection': [[['12', 'Main St', 'x'], ['', 'Elm', 'y']], 'Main St & Elm'],
+        'symbols': ['Address', 'Street', 'City', 'House', 'Ref', 'Kind', 'Dir'],
+        # text, owner name ('' none)
+        'terminal_dictionaries': {'Street': [['Main St', ''], ['Elm', ''], ['North St', 'Kind'],
+                                             ['North Street', 'Kind']],
+                                  'City': [['Springfield', ''], ['Shelbyville', '']],
+                                  'Dir': [['St', 'Kind'], ['Street', 'Kind'], ['Ave', '']]},
+        # per dictionary: word mode, table index (-1), groups (head first, then the later members, latest first)
+        'synonyms': [[True, 0, [['St', 'Str', 'Street'], ['St', 'Rd', 'Street']]],
+                     [False, -1, [['N', '', 'North']]]],
+    }
+    return sections, expected
+
+
+def locb_faults():
+    """Definitions that must fail, with the failure: a Geocode_exception code
+    or the message of std::invalid_argument."""
+    schema = {'geometry': 1, 'datasource': [('A', False, 0, None)]}
+    good = locb_schema(schema)
+    faults = []
+
+    def add(name, sections, failure, order=None):
+        faults.append((name, locb_file(sections, order), failure))
+
+    add('header_only', {}, 1)
+    faults.append(('bad_magic', b'OLBT' + locb_file({3: good})[4:], 1))
+    faults.append(('bad_version', b'OLBS' + struct.pack('<I', 2) + locb_file({3: good})[8:], 1))
+    add('no_schema', {1: locb_properties([])}, 1)
+    add('geometry_4', {3: locb_schema({'geometry': 4, 'datasource': []})}, 1)
+    add('field_method_0xffff', {3: locb_schema({'geometry': 1, 'datasource': [('A', False, 0, None)],
+                                                 'field_methods': [(0xFFFF, None)]})}, 1)
+    add('field_method_past_fields', {3: locb_schema({'geometry': 1, 'datasource': [('A', False, 0, None)],
+                                                      'field_methods': [(1, None)]})}, 1)
+    add('output_field_past_fields', {3: locb_schema({'geometry': 1, 'datasource': [],
+                                                      'outputs': [{'type': 0, 'source': ('field', 0), 'name': 'x'}]})}, 1)
+    add('dictionary_past_fields', {3: locb_schema({'geometry': 1, 'datasource': [('A', False, 0, None)],
+                                                    'dictionaries': [(1, 0, False, '', '', 0)]})}, 1)
+    add('empty_group', {3: locb_schema({'geometry': 1, 'datasource': [], 'groups': ([[]], [])})}, 1)
+    add('group_0xffff', {3: locb_schema({'geometry': 1, 'datasource': [], 'groups': ([], [[0xFFFF]])})}, 1)
+    add('ranking_0xffff', {3: locb_schema({'geometry': 1, 'datasource': [], 'ranking': (0xFFFF, 0, 0, [])})}, 1)
+    add('unknown_plugin', {3: locb_schema({'geometry': 1, 'datasource': [('A', False, 0, ('NoSuchPlugin', [], []))]})}, 7)
+    add('value_kind_6', {3: good, 6: locb_formatters([[('', '', [], ('kind', 6))]])}, 1)
+    deep = ('input',)
+    for _ in range(80):
+        deep = ('method', ('NoOp', [], [deep]))
+    add('expression_too_deep', {3: good, 6: locb_formatters([[('', '', [], deep)]])}, 1)
+    add('symbol_past_grammar', {3: locb_schema({'geometry': 1, 'datasource': [('A', False, 2, None)]}),
+                                5: locb_grammar(0, [{'name': 'S'}])}, 1)
+    add('formatter_past_list', {3: locb_schema({'geometry': 1, 'datasource': [],
+                                                'outputs': [{'type': 0, 'source': ('formatter', 1), 'name': 'x'}]})}, 1)
+    add('start_past_symbols', {3: good, 5: locb_grammar(2, [{'name': 'S'}])}, 1)
+    add('first_and_dictionary', {3: good, 5: locb_grammar(0, [{'name': 'S', 'first': True, 'dictionary': True}])}, 1)
+    add('table_0', {3: good, 5: locb_grammar(0, [{'name': 'S', 'dictionary': True, 'table': 0}])}, 1)
+    add('table_past_tables', {3: good, 5: locb_grammar(0, [{'name': 'S', 'dictionary': True, 'table': 1}])}, 1)
+    add('base_0', {3: good, 5: locb_grammar(0, [{'name': 'S', 'base': 0}])}, 1)
+    add('synonyms_0', {3: good, 5: locb_grammar(0, [{'name': 'S', 'synonyms': 0}])}, 1)
+    add('synonyms_past_list', {3: good, 5: locb_grammar(0, [{'name': 'S', 'synonyms': 1}])}, 1)
+    add('single_past_symbols', {3: good, 5: locb_grammar(0, [{'name': 'S', 'alternatives': [{'single': 2}]}])}, 1)
+    add('state_past_symbols', {3: good, 5: locb_grammar(0, [{'name': 'S', 'alternatives': [{'states': [{'symbol': 2}]}]}])}, 1)
+    add('empty_literal', {3: good, 5: locb_grammar(0, [{'name': 'S', 'alternatives': [{'states': [{'literal': ''}]}]}])}, 1)
+    add('input_not_mapped', {3: good, 5: locb_grammar(0, [{'name': 'S', 'alternatives': [{'states': [{'input': 1}]}]}])}, 1)
+    add('evaluator_formatter_past_list', {3: good, 5: locb_grammar(0, [{'name': 'S', 'alternatives': [
+        {'states': [], 'evaluator': (None, 1, ('input',))}]}])}, 1)
+    add('self_deriving_dictionary', {3: good, 5: locb_grammar(0, [{'name': 'S', 'dictionary': True, 'alternatives': [
+        {'states': [{'literal': 'a'}, {'symbol': 1}]}]}])}, 1)
+    add('pattern_in_dictionary', {3: good, 5: locb_grammar(0, [{'name': 'S', 'dictionary': True, 'alternatives': [
+        {'states': [{'literal': '`[0-9]`'}]}]}])}, 'Unexpected regular expression set for terminal symbol')
+    add('synonym_item_symbol_0', {3: good, 4: locb_synonyms([(False, 0, [[('symbol', 0)]])])}, 1)
+    add('synonym_table_past_tables', {3: good, 4: locb_synonyms([(False, 1, [])])}, 1)
+    add('single_line_symbol_past_symbols', {2: locb_inputs([(False, 'S', 'S', 3, False, [])]), 3: good}, 1)
+    add('states_past_the_end', {3: good, 5: locb_grammar(0, [{'name': 'S', 'alternatives': [{'states': [{'literal': 'a'}]}]}])[:-7] +
+                                 b'\xff\xff'}, 1, order=[3, 5])
+    add('bad_pattern', {3: good, 5: locb_grammar(0, [{'name': 'S', 'alternatives': [{'states': [{'literal': '`+a`'}]}]}])},
+        'Invalid regular expression: + symbol cannot start regular expression')
+    add('empty_state_charset', {3: good, 5: locb_grammar(0, [{'name': 'S', 'alternatives': [
+        {'states': [{'literal': 'a', 'charset': ''}]}]}])}, 'Invalid parameters')
+    return faults
+
+
 def town(out_dir, manifest):
     write_loc(os.path.join(out_dir, 'town.loc'), [
         ('Description', 'Generated town'),
         ('RuntimeMemoryLimit', '64 MB'),
         ('UseManagedDictionaries', 'true'),
+        ('MinimumMatchScore', '90'),
     ])
-    write_locb(os.path.join(out_dir, 'town.locb'), [
-        ('Description', ['Generated town']),
-        ('MinimumMatchScore', ['85']),
-        ('Fields', ['Street', 'City']),
-    ], inputs=[
-        (True, 'Street', 'Street', 0, True, ['Address', 'Addr']),
-        (True, 'City', 'City', 0, False, []),
-        (False, 'SingleLine', 'Full Address', 1, False, []),
-    ])
+    sections, expected = town_definition()
+    with open(os.path.join(out_dir, 'town.locb'), 'wb') as f:
+        # Bodies out of id order: only the directory says where they are.
+        f.write(locb_file(sections, order=[5, 3, 7, 1, 6, 2, 4]))
+    manifest['town.locb'] = expected
+    # Only the mapping schema; a repeated directory entry (the last wins) and
+    # an offset whose int64 has bits above 32 (only the low half is used).
+    schema = locb_schema({'geometry': 3, 'datasource': []})
+    header = b'OLBS' + struct.pack('<IH', 1, 3)
+    body_at = len(header) + 27
+    wrong = body_at + len(schema)
+    data = header + struct.pack('<Bq', 3, wrong) + struct.pack('<Bq', 7, wrong)
+    data += struct.pack('<Bq', 3, (1 << 32) + body_at) + schema + b'\x00\x00'
+    with open(os.path.join(out_dir, 'schema_only.locb'), 'wb') as f:
+        f.write(data)
+    faults = {}
+    for name, data, failure in locb_faults():
+        path = 'fault_%s.locb' % name
+        with open(os.path.join(out_dir, path), 'wb') as f:
+            f.write(data)
+        faults[path] = failure
+    manifest['locb_faults'] = faults
     c = Container(4096)
     c.add_file('.FLD', b'')
     manifest['town.lox'] = c.write(os.path.join(out_dir, 'town.lox'))
+
+
+def definition_bench(out_dir, manifest):
+    """A definition of 10^4 synonyms (2500 groups of 4) and a grammar of 200
+    productions (50 symbols of 4 alternatives of 3 literal words, every tenth
+    symbol with a terminal dictionary over three of the others)."""
+    groups = [[('text', 'word%d form%d' % (g, k)) for k in range(4)] for g in range(2500)]
+    symbols = []
+    for i in range(50):
+        alternatives = [{'states': [{'literal': 'w%d' % i}, {'literal': 'a%d' % a}, {'literal': 'z%d' % (i * a)}]}
+                        for a in range(4)]
+        sym = {'name': 'S%d' % i, 'alternatives': alternatives}
+        if i % 10 == 9:
+            sym = {'name': 'D%d' % i, 'dictionary': True, 'alternatives': [
+                {'states': [{'symbol': i - 2}, {'symbol': i - 1}]}, {'single': i - 3}, {'states': [{'literal': 'x'}]},
+                {'states': [{'literal': 'y'}, {'literal': 'z'}]}]}
+        symbols.append(sym)
+    sections = {3: locb_schema({'geometry': 1, 'datasource': [('A', False, 0, None)]}),
+                4: locb_synonyms([(True, 0, groups)]), 5: locb_grammar(1, symbols)}
+    with open(os.path.join(out_dir, 'definition_bench.locb'), 'wb') as f:
+        f.write(locb_file(sections))
+    manifest['definition_bench.locb'] = {'synonyms': 10000, 'productions': 200}
 
 
 def bench(out_dir, manifest):
@@ -1287,6 +1790,7 @@ def main(argv):
     else:
         store_containers(out_dir, manifest)
         town(out_dir, manifest)
+        definition_bench(out_dir, manifest)
         data_items(out_dir, manifest)
         dictionaries(out_dir, manifest)
         locator_data(out_dir, manifest)

@@ -9,7 +9,7 @@
 #include "geodatabase/ddl/table_ddl.h"
 #include "geodatabase/schema/historical_marker.h"
 #include "geodatabase/schema/table_definition.h"
-#include "geodatabase/schema/transportation_network_definition.h"
+#include "geodatabase/network/transportation_network_definition.h"
 #include "geodatabase/storage/database.h"
 #include "tests/geodatabase/geodatabase_test_support.h"
 

@@ -57,6 +57,30 @@ TEST(Geodatabase_error, codes_and_sqlite_results_construct_apart) {
   EXPECT_EQ(source.get_additional_information(), "");
 }
 
+TEST(Geodatabase_error, what_names_the_message_code_and_detail) {
+  const struct {
+    geodatabase_error error;
+    const char* what;
+  } cases[] = {
+      {geodatabase_error(table_not_editable), "(code 41)"},
+      {geodatabase_error(19, "UNIQUE constraint failed"), "(code 18): UNIQUE constraint failed"},
+      {geodatabase_error(static_cast<exceptions_geodatabase>(97), "x_schema"),
+       "Unknown geodatabase error (code 97): x_schema"},
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.error.what();
+    EXPECT_NE(what.find(geodatabase_error_message(c.error.get_error())), std::string::npos) << what;
+    EXPECT_NE(what.find(c.what), std::string::npos) << what;
+  }
+  // Caught as std::exception, a copy and a moved-to error keep the text.
+  geodatabase_error source(database_not_found, "/x.geodatabase");
+  const geodatabase_error copy(source);
+  const geodatabase_error moved(std::move(source));
+  for (const std::exception* e : {static_cast<const std::exception*>(&copy), static_cast<const std::exception*>(&moved)}) {
+    EXPECT_NE(std::string(e->what()).find(": /x.geodatabase"), std::string::npos) << e->what();
+  }
+}
+
 TEST(Geodatabase_error, iless_and_name_equals_ignore_case_and_quotes) {
   const iless less;
   EXPECT_TRUE(less("abc", "ABD"));

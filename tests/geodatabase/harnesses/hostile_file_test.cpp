@@ -87,6 +87,8 @@ TEST_F(Hostile_file, opening_gives_the_documented_error_or_serves_what_is_sound)
   const std::vector<Hostile_case> cases = {
       // An empty file is an empty SQLite database: no catalog.
       {"cut to nothing", [](const std::string& p) { cut_to(p, 0); }, sql_error, {}},
+      // Another application's SQLite database: tables, but not the catalog.
+      {"catalog dropped", [](const std::string& p) { run_sql(p, "drop table GDB_Items"); }, sql_error, {}},
       {"cut inside the header", [](const std::string& p) { cut_to(p, 50); }, corrupt, {}},
       {"cut to its first page", [](const std::string& p) { cut_to(p, 4096); }, corrupt, {}},
       {"cut in half", [](const std::string& p) { cut_to(p, file_bytes(p).size() / 2); }, corrupt, {}},
@@ -123,6 +125,9 @@ TEST_F(Hostile_file, opening_gives_the_documented_error_or_serves_what_is_sound)
     std::shared_ptr<Database> db;
     std::string text;
     EXPECT_EQ(error_code_of([&] { db = Database::open_database(path); }, &text), hostile.open_code) << text;
+    if (hostile.open_code == sql_error) {
+      EXPECT_EQ(text, "not a geodatabase (no catalog tables): " + path);
+    }
     if (db == nullptr) {
       EXPECT_EQ(file_bytes(path), damaged) << "a refused file was written";
       continue;

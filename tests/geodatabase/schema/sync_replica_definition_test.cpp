@@ -222,15 +222,27 @@ TEST(Sync_replica_definition, upload_moments_of_a_table) {
   EXPECT_EQ(acknowledged_upload_generation(500, 400), 500);
   EXPECT_EQ(acknowledged_upload_generation(500, 600), 600);
 
-  // The clock is read again until it differs from both stored moments.
-  std::vector<long long> readings = {1000, 1000, 1005, 1012};
-  std::size_t read = 0;
-  const auto clock = [&] { return readings[read++]; };
-  EXPECT_EQ(next_upload_moment(1000, 1005, clock), 1012);
-  EXPECT_EQ(read, 4u);
-  read = 0;
-  EXPECT_EQ(next_upload_moment(999, 1001, clock), 1000);
-  EXPECT_EQ(read, 1u);
+  // The clock is read again, one step after another, until it has moved
+  // past both stored moments; moments far ahead of it are followed at once.
+  struct Moment_case {
+    std::int64_t upload, latest_write;
+    std::vector<long long> readings;
+    std::int64_t expected;
+    int steps;
+  };
+  const Moment_case moment_cases[] = {
+      {1000, 1005, {1000, 1000, 1005, 1012}, 1012, 3},
+      {999, 1001, {1000, 1001, 1002}, 1002, 2},
+      {999, 998, {1000}, 1000, 0},
+      {5000, 0, {1000}, 5001, 0},
+  };
+  for (const Moment_case& c : moment_cases) {
+    std::size_t read = 0;
+    int steps = 0;
+    const auto clock = [&] { return c.readings[read++]; };
+    EXPECT_EQ(next_upload_moment(c.upload, c.latest_write, clock, [&] { ++steps; }), c.expected) << c.upload;
+    EXPECT_EQ(steps, c.steps) << c.upload;
+  }
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(Geometry_columns, geopackage_contents_and_columns) {
             "Roads,Roads,0,features");
   EXPECT_EQ(db.text("select table_name || ',' || column_name || ',' || geometry_type || ',' || z || m from "
                     "gpkg_geometry_columns"),
-            "roads,geom,POINT,10");
+            "Roads,geom,POINT,10");
   EXPECT_EQ(db.text("select type from pragma_table_info('Roads') where name = 'Geom'"), "POINT");
   db.exec("create table t (a)");
   EXPECT_EQ(db.text("select EnterGpkgContents('main', 't', 't', NULL, '2014-03-05T10:00:00.000Z')"), "2");
@@ -106,7 +106,8 @@ TEST(Geometry_columns, geopackage_contents_and_columns) {
                     "gpkg_contents where table_name = 't'"),
             "0.0,1.0,2.0,3.0,ident");
   EXPECT_EQ(db.text("select RenameGeometryTable(NULL, 'Roads', 'Streets')"), "1");
-  EXPECT_EQ(db.column("select table_name from gpkg_contents order by table_name"), (Rows{"streets", "t"}));
+  EXPECT_EQ(db.column("select table_name from gpkg_contents order by table_name"), (Rows{"Streets", "t"}));
+  EXPECT_EQ(db.text("select table_name from gpkg_geometry_columns"), "Streets");
   EXPECT_EQ(db.text("select DropGeometryMetadata(NULL, 'Streets')"), "1");
   EXPECT_EQ(db.text("select count(*) from gpkg_geometry_columns"), "0");
 }

@@ -1,15 +1,19 @@
 // GeoPackages written by GDAL's ogr2ogr as input: an engine connection
 // inserts rows, builds the R*Tree spatial index and answers spatial filters
 // through GPVTSpIndex; then GDAL's ogrinfo reads the same rows and finds
-// the same ids with a spatial filter. GDAL runs as a separate process and
-// only ever judges files it made.
+// the same ids with a spatial filter. The other road: a GeoPackage the
+// engine's SQL makes from nothing opens in GDAL with its layer, SRS, extent
+// and features, and ogr2ogr copies it. GDAL runs as a separate process.
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "geodatabase/core/geopackage_blob.h"
+#include "geometry/model/point.h"
 #include "tests/geodatabase/sql/spatial_sql_test_support.h"
 
 namespace Kaldo_pelltide {
@@ -66,9 +70,12 @@ std::string gp_line_with_envelope(double x0, double y0, double x1, double y1) {
   return hex_literal(b);
 }
 
+bool gdal_present() { return std::system("ogrinfo --version > /dev/null 2>&1") == 0; }
+
 class Geopackage_from_gdal : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!gdal_present()) GTEST_SKIP() << "GDAL's tools are not installed";
     write_file(dir_.file("in.csv"), "id,WKT\n1,POINT (1 1)\n2,POINT (5 5)\n3,POINT (10 10)\n");
     run("ogr2ogr -f GPKG " + file() + " " + dir_.file("in.csv") + " -nln roads -a_srs EPSG:4326 -lco SPATIAL_INDEX=NO");
   }
@@ -136,6 +143,52 @@ TEST_F(Geopackage_from_gdal, gdal_built_index) {
     EXPECT_EQ(filter(db, gp_line_with_envelope(4.5, 4.5, 5.5, 5.5)), (Rows{"2", "4"}));
   }
   EXPECT_EQ(ogr_ids(run("ogrinfo -ro -q -spat 4.5 4.5 5.5 5.5 " + indexed + " roads")), (Rows{"2", "4"}));
+}
+
+TEST(Geopackage_for_gdal, a_file_made_by_the_engine_opens_and_copies) {
+  if (!gdal_present()) GTEST_SKIP() << "GDAL's tools are not installed";
+  Temp_directory dir;
+  const std::string path = dir.file("places.gpkg");
+  {
+    Spatial_db db(path);
+    EXPECT_EQ(db.text("select CreateGpkgTables()"), "8");
+    // Mixed case: the registry and the contents must name the table alike.
+    db.exec("create table Places (fid integer primary key autoincrement, name text)");
+    EXPECT_EQ(db.text("select AddGeometryColumn(NULL, 'Places', 'Geom', 4326, 'point')"), "1");
+    const struct {
+      const char* name;
+      double x, y;
+    } places[] = {{"a", 1, 2}, {"b", 5, 6}, {"c", 3, 4}};
+    for (const auto& p : places) {
+      const auto blob = geopackage_geometry_blob(Geometry::Point(p.x, p.y), 4326);
+      db.exec(std::string("insert into Places (name, Geom) values ('") + p.name + "', " +
+              hex_literal(std::string(blob.begin(), blob.end())) + ")");
+    }
+    EXPECT_EQ(db.text("select CreateSpatialIndex(NULL, 'Places', 'Geom', 'RTREEXY')"), "1");
+    db.exec("update gpkg_contents set min_x = 1, min_y = 2, max_x = 5, max_y = 6, srs_id = 4326");
+    EXPECT_EQ(db.text("PRAGMA user_version"), "10201");
+    EXPECT_EQ(db.text("select geometry_type_name || ' ' || geometry_type from gpkg_geometry_columns"), "POINT POINT");
+    EXPECT_EQ(db.text("select definition || ' ' || scope from gpkg_extensions"),
+              "http://www.geopackage.org/spec120/#extension_rtree write-only");
+  }
+  const std::string summary = run("ogrinfo -ro -so " + path + " Places");
+  for (const char* expected : {"Layer name: Places", "Geometry: Point", "Feature Count: 3",
+                               "Extent: (1.000000, 2.000000) - (5.000000, 6.000000)", "WGS", "name: String"}) {
+    EXPECT_NE(summary.find(expected), std::string::npos) << expected << "\n" << summary;
+  }
+  for (const char* refused : {"ERROR", "Warning"}) {
+    EXPECT_EQ(summary.find(refused), std::string::npos) << summary;
+  }
+  const std::string features = run("ogrinfo -ro -q " + path + " Places");
+  EXPECT_NE(features.find("name (String) = b"), std::string::npos) << features;
+  EXPECT_NE(features.find("POINT (5 6)"), std::string::npos) << features;
+  EXPECT_NE(run("ogrinfo -ro -q -sql \"SELECT HasSpatialIndex('Places', 'geom')\" " + path).find("= 1"),
+            std::string::npos);
+  const std::string copy = dir.file("copy.gpkg");
+  run("ogr2ogr -f GPKG " + copy + " " + path);
+  Spatial_db copied(copy);
+  EXPECT_EQ(copied.column("select name || ' ' || ST_MinX(geom) from Places order by fid"),
+            (Rows{"a 1.0", "b 5.0", "c 3.0"}));
 }
 
 }  // namespace

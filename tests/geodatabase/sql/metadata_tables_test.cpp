@@ -122,7 +122,8 @@ TEST(Create_gpkg_tables, triggers_guard_the_metadata) {
        "dimensionGroup"},
       {"insert into gpkg_tile_matrix_metadata values ('t', -1, 1, 1, 1, 1, 1, 1)",
        "insert on table 'gpkg_tile_matrix_metadata' violates constraint: zoom_level cannot be less than 0"},
-      {"insert into gpkg_geometry_columns values ('t', 'g', 'TRIANGLE', 0, 0, 0)",
+      {"insert into gpkg_geometry_columns (table_name, column_name, geometry_type_name, geometry_type, srs_id, z, m) "
+       "values ('t', 'g', 'TRIANGLE', 'TRIANGLE', 0, 0, 0)",
        "geometry_type name must be one of GEOMETRY, POINT, LINESTRING, POLYGON, MULTIPOINT, MULTILINESTRING, "
        "MULTIPOLYGON, GEOMCOLLECTION, CIRCULARSTRING, COMPOUNDCURVE, CURVEPOLYGON, MULTICURVE, MULTISURFACE, CURVE, "
        "SURFACE"},

@@ -3,9 +3,11 @@
 // the refused changes of predefined rows, and the full scan's order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "projection/factory/database.h"
 #include "tests/geodatabase/sql/spatial_sql_test_support.h"
 
 namespace Kaldo_pelltide {
@@ -62,6 +64,39 @@ TEST_F(Vsrs, full_scan_lists_predefined_then_stored) {
   ASSERT_GT(srids.size(), 1000u);
   for (size_t i = 1; i + 1 < srids.size(); ++i) EXPECT_LT(std::stoll(srids[i - 1]), std::stoll(srids[i])) << i;
   EXPECT_EQ(srids.back(), "300000");
+}
+
+// Every column of a row as one text.
+const char* const vsrs_test_row_ =
+    "select quote(srid) || '|' || quote(auth_name) || '|' || quote(auth_srid) || '|' || quote(srtext) || '|' || "
+    "quote(falsex) || '|' || quote(falsey) || '|' || quote(xyunits) || '|' || quote(falsez) || '|' || "
+    "quote(zunits) || '|' || quote(falsem) || '|' || quote(munits) || '|' || quote(xycluster_tol) || '|' || "
+    "quote(zcluster_tol) || '|' || quote(mcluster_tol) || '|' || quote(object_flags) from "
+    "st_spatial_reference_systems";
+
+// A full scan reads rows computed once and shared between scans and
+// connections: each equals what a lookup by srid computes, and they follow
+// the engine's database list (a disabled built-in database lists nothing).
+TEST_F(Vsrs, full_scan_rows_equal_lookups_and_follow_the_database_list) {
+  const Rows scan = db_.column(vsrs_test_row_);
+  ASSERT_GT(scan.size(), 1000u);
+  Spatial_db other;
+  other.exec("select CreateOGCTables()");
+  EXPECT_EQ(other.column(vsrs_test_row_), scan);
+  for (const char* srid : {"4267", "3857", "4326", "32631", "300000"}) {
+    const std::string row = db_.text(std::string(vsrs_test_row_) + " where srid = " + srid);
+    EXPECT_NE(std::find(scan.begin(), scan.end(), row), scan.end()) << row;
+  }
+
+  const int builtin = Projection::pe_database_id(0);
+  Projection::pe_database_info_t info;
+  ASSERT_EQ(Projection::pe_database_info(builtin, &info), 0);
+  ASSERT_STREQ(info.name, "builtin");
+  ASSERT_EQ(Projection::pe_database_enable(builtin, 0), 0);
+  const Rows without = db_.column("select srid from st_spatial_reference_systems");
+  Projection::pe_database_enable(builtin, 1);
+  EXPECT_EQ(without, Rows{"300000"});
+  EXPECT_EQ(db_.column(vsrs_test_row_), scan);
 }
 
 }  // namespace

@@ -236,6 +236,20 @@ TEST(Sqlite_database, pinned_upload_time_is_stamped_as_given) {
   db->get_connection_().clear_last_upload_time();
 }
 
+TEST(Sqlite_database, temp_directory_is_set_for_every_connection_and_cleared_by_empty_text) {
+  Temp_directory dir;
+  Sqlite::set_temp_directory(dir.path);
+  EXPECT_EQ(Sqlite::get_temp_directory(), dir.path);
+  // SQLite's own connections read the same setting.
+  Raw_db any(":memory:", SQLITE_OPEN_READWRITE);
+  EXPECT_EQ(any.text("PRAGMA temp_store_directory"), dir.path);
+  Sqlite::set_temp_directory(dir.path + "/again");
+  EXPECT_EQ(any.text("PRAGMA temp_store_directory"), dir.path + "/again");
+  Sqlite::set_temp_directory("");
+  EXPECT_EQ(Sqlite::get_temp_directory(), "");
+  EXPECT_EQ(any.text("PRAGMA temp_store_directory"), "");
+}
+
 }  // namespace
 }  // namespace Geodatabase
 }  // namespace Kaldo_pelltide

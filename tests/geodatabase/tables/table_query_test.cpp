@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,39 @@ TEST_F(Table_query_test, spatial_filters_select_the_rows_plain_sql_selects) {
       EXPECT_EQ(ids_of(cursor), sorted_rows(std::string("select OBJECTID from ") + table + " where " + c.plain))
           << c.what << " on " << table;
     }
+  }
+}
+
+TEST_F(Table_query_test, a_corrupted_shape_names_its_table_and_object_id) {
+  // One row's shape blob passes the column's check (the marker, 18 bytes)
+  // but its point header counts two points; reading it through a cursor or
+  // a spatial query tells which table and row hold it, as invalid_argument.
+  db_->execute_sql_("update Loose set SHAPE = x'640000000200000004000000000000000000' where OBJECTID = 42");
+  const struct {
+    const char* what;
+    std::function<void(Query_filter&)> fill;
+  } cases[] = {
+      {"a cursor", [](Query_filter&) {}},
+      {"a spatial query",
+       [](Query_filter& f) {
+         f.set_search_geometry(Spatial_operator::within, std::make_shared<Geometry::Envelope>(-1, -1, 30, 30));
+       }},
+  };
+  for (const auto& c : cases) {
+    Query_filter filter;
+    c.fill(filter);
+    Cursor cursor = Table_schema::open(db_, "Loose")->query(filter);
+    std::string message;
+    try {
+      while (cursor.next()) {
+        const std::shared_ptr<Geometry::Geometry> shape = cursor["SHAPE"];
+      }
+    } catch (const std::invalid_argument& e) {
+      message = e.what();
+    } catch (const geodatabase_error& e) {
+      message = "geodatabase_error " + std::to_string(static_cast<int>(e.get_error())) + " " + e.get_additional_information();
+    }
+    EXPECT_EQ(message, "Corrupted shape. Table: Loose, object id: 42") << c.what;
   }
 }
 

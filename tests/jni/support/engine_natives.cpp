@@ -1,10 +1,12 @@
 // The test library's natives (com.kaldo.test.Engine): the engine called
 // directly, as a user of the C++ engine calls it, for comparison with the
 // bridge's natives; WKT to and from shapes; callbacks driven from an engine
-// thread through the bridge's callback holder. Test-only: never part of the
+// thread through the bridge's callback holder; the engine's own view of a
+// layer behind a handle. Test-only: never part of the
 // deliverable.
 #include <jni.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +26,8 @@
 #include "geometry/storage/byte_buffer.h"
 #include "jni/bridge/java_vm.h"
 #include "jni/bridge/jni_callback.h"
+#include "jni/map/layer_handle.h"
+#include "map_renderer/layers/layer.h"
 
 namespace {
 
@@ -173,6 +177,24 @@ JNIEXPORT jboolean JNICALL Java_com_kaldo_test_Engine_bindOnCallerThread(JNIEnv*
                                                                          jstring method, jstring signature) {
   Int_callback callback;
   return callback.initialize(target, utf_(env, method).c_str(), utf_(env, signature).c_str()) ? JNI_TRUE : JNI_FALSE;
+}
+
+// The layer behind a live handle of libpelltide_java, read directly: the
+// record is the handle's address.
+const Map_renderer::Layer& layer_(jlong handle) {
+  return *reinterpret_cast<const Pelltide_java::Layer_handle*>(static_cast<std::intptr_t>(handle))->layer;
+}
+
+JNIEXPORT jboolean JNICALL Java_com_kaldo_test_Engine_layerVisible(JNIEnv*, jclass, jlong handle) {
+  return layer_(handle).visible() ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jfloat JNICALL Java_com_kaldo_test_Engine_layerOpacity(JNIEnv*, jclass, jlong handle) {
+  return layer_(handle).opacity();
+}
+
+JNIEXPORT jstring JNICALL Java_com_kaldo_test_Engine_layerName(JNIEnv* env, jclass, jlong handle) {
+  return env->NewStringUTF(layer_(handle).name().c_str());
 }
 
 JNIEXPORT jboolean JNICALL Java_com_kaldo_test_Engine_exitRoutineDetaches(JNIEnv*, jclass) {

@@ -354,14 +354,17 @@ TEST(Map, set_grid_requests_a_frame_only_for_another_grid) {
   map->set_size(64, 64);
   map->add_layer(Recording_layer::create("a"));
   Map_test::pulse_until_settled(*map);
-  auto grid = Grid_layer::create(nullptr);
+  // Hidden grids: their content is not what this counts.
+  auto grid = Grid_layer::create(Grid_layer::grid_lat_lon, -1);
+  grid->set_visible(false);
   map->set_grid(grid);
   EXPECT_EQ(grid->bound_map(), map.get());
   EXPECT_TRUE(map->on_pulse_());
   Map_test::pulse_until_settled(*map);
   map->set_grid(grid);
   EXPECT_FALSE(map->on_pulse_());
-  auto other = Grid_layer::create(nullptr);
+  auto other = Grid_layer::create(Grid_layer::grid_lat_lon, -1);
+  other->set_visible(false);
   map->set_grid(other);
   EXPECT_TRUE(map->on_pulse_());
   // The replaced grid leaves the map.

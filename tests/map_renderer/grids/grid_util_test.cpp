@@ -63,9 +63,10 @@ TEST(Grid_util, screen_axes_by_style_and_rotation) {
     EXPECT_EQ(swapped, c.swapped) << c.rotation;
     ASSERT_EQ(horizontal.size(), 1u);
     ASSERT_EQ(vertical.size(), 1u);
-    // The left axis (screen x = 5) lands in the horizontal list when swapped.
+    // The left axis (screen x = 5) lands in the horizontal list when swapped;
+    // it starts at the top edge, the display's y = height.
     const Grid_util::Label_axis& left = c.swapped ? horizontal[0] : vertical[0];
-    const Point_2D top = to_map(*d, Point_2D(5, 0));
+    const Point_2D top = to_map(*d, Point_2D(5, d->window_height()));
     EXPECT_NEAR(left.p0.x, top.x, 1e-9) << c.rotation;
     EXPECT_NEAR(left.p0.y, top.y, 1e-9) << c.rotation;
     EXPECT_TRUE(left.p2.is_NAN());

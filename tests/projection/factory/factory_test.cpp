@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "projection/core/object_types.h"
@@ -495,6 +497,38 @@ TEST(Pe_database, list) {
   void* gcs = pe_factory_geogcs(4326);
   EXPECT_NE(gcs, nullptr);
   pe_object_del(gcs);
+}
+
+// What a caller derives from the factory it keeps while the stamp holds:
+// lookups leave it, every change of the list moves it.
+TEST(Pe_database, list_stamp_moves_with_every_change_of_the_list) {
+  pe_factory_init(nullptr, 0);
+  const int builtin = pe_database_id(0);
+  uint64_t stamp = pe_database_list_stamp();
+  void* gcs = pe_factory_geogcs(4326);
+  pe_object_del(gcs);
+  EXPECT_EQ(pe_database_list_stamp(), stamp);
+  pe_database_info_t request;
+  ASSERT_EQ(pe_database_name_parse(&request, "builtin", 0, 0), 0);
+  EXPECT_EQ(pe_database_open(&request, nullptr), builtin);
+  EXPECT_EQ(pe_database_list_stamp(), stamp) << "a reused handle changes nothing";
+  ASSERT_EQ(pe_database_name_parse(&request, "builtin@users(useronly,language=xx)", 0, 0), 0);
+  const int users = pe_database_open(&request, nullptr);
+  ASSERT_GT(users, builtin);
+  const struct {
+    const char* change;
+    std::function<void()> make;
+  } changes[] = {
+      {"open", [] {}},
+      {"disable", [&] { pe_database_enable(builtin, 0); }},
+      {"enable", [&] { pe_database_enable(builtin, 1); }},
+      {"close", [&] { pe_database_close(users); }},
+  };
+  for (const auto& c : changes) {
+    c.make();
+    EXPECT_NE(pe_database_list_stamp(), stamp) << c.change;
+    stamp = pe_database_list_stamp();
+  }
 }
 
 // A writable request for the built-in database was handed its open,

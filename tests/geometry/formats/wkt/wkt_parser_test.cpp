@@ -129,7 +129,23 @@ TEST(WKT_parser, syntax_errors) {
                            "POINT (1 2.",
                            "POINT Z"}) {
     SCOPED_TRACE(text);
-    expect_throw_with_message<std::invalid_argument>([&] { tokens_of(text); }, "");
+    try {
+      tokens_of(text);
+      ADD_FAILURE() << "parsed";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("WKT syntax error at offset ", 0), 0u) << e.what();
+    }
+  }
+  // The offset is where the text stopped making sense, or its end.
+  const std::pair<const char*, const char*> at[] = {
+      {"MULTIPOINT (1 2, (3 4))", "WKT syntax error at offset 17"},
+      {"POINT (1 -", "WKT syntax error at offset 10"},
+      {"POINTX (1 2)", "WKT syntax error at offset 5"},
+      {"", "WKT syntax error at offset 0"},
+  };
+  for (const auto& [text, message] : at) {
+    SCOPED_TRACE(text);
+    expect_throw_with_message<std::invalid_argument>([&, text = text] { tokens_of(text); }, message);
   }
 }
 

@@ -36,6 +36,11 @@ public final class Engine {
   public static native boolean callFromEngineThread(Object target, String method, String signature, int value);
   /** Binds a callback on the calling Java thread and drops it. */
   public static native boolean bindOnCallerThread(Object target, String method, String signature);
+  /** The engine's own view of the layer behind a live layer handle. */
+  public static native boolean layerVisible(long layer);
+  public static native float layerOpacity(long layer);
+  public static native String layerName(long layer);
+
   /** Whether the engine threads' exit routine is the bridge's detach. */
   public static native boolean exitRoutineDetaches();
 }

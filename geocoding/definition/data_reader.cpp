@@ -1,0 +1,92 @@
+#include "geocoding/definition/data_reader.h"
+
+#include <cstring>
+
+#include "common/string_utils.h"
+#include "geocoding/store/input_stream.h"
+
+namespace Kaldo_pelltide {
+namespace Geocoding {
+
+Data_reader::Data_reader(Input_stream& stream) {
+  // Streams may report a whole read even when the end cut it short (they set
+  // their end-of-file state instead), so the last chunk is read again byte by
+  // byte: a byte counts only when the stream is not at its end after it.
+  constexpr std::size_t chunk_size = 1 << 16;
+  constexpr std::size_t size_limit = std::size_t{1} << 30;
+  unsigned char chunk[chunk_size];
+  std::size_t start = 0;
+  stream.set_position(0);
+  while (start < size_limit) {
+    const int n = stream.read(chunk, chunk_size);
+    if (n <= 0) break;
+    if (!stream.is_eof() && static_cast<std::size_t>(n) == chunk_size) {
+      bytes_.insert(bytes_.end(), chunk, chunk + chunk_size);
+      start += chunk_size;
+      continue;
+    }
+    stream.set_position(static_cast<long long>(start));
+    for (std::size_t i = 0; i < chunk_size; ++i) {
+      unsigned char b = 0;
+      if (stream.read(&b, 1) <= 0 || stream.is_eof()) break;
+      bytes_.push_back(b);
+    }
+    break;
+  }
+}
+
+void Data_reader::read_bytes_(void* out, std::size_t n) {
+  auto* target = static_cast<unsigned char*>(out);
+  std::memset(target, 0, n);
+  const std::uint64_t available = remaining();
+  const std::size_t copied = available < n ? static_cast<std::size_t>(available) : n;
+  if (copied) std::memcpy(target, bytes_.data() + position_, copied);
+  position_ += n;
+}
+
+std::uint8_t Data_reader::read_uint8() {
+  std::uint8_t b[1];
+  read_bytes_(b, 1);
+  return b[0];
+}
+
+std::uint16_t Data_reader::read_uint16() {
+  std::uint8_t b[2];
+  read_bytes_(b, 2);
+  return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+}
+
+std::uint32_t Data_reader::read_uint32() {
+  std::uint8_t b[4];
+  read_bytes_(b, 4);
+  return std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24);
+}
+
+std::int64_t Data_reader::read_int64() {
+  const std::uint64_t low = read_uint32();
+  const std::uint64_t high = read_uint32();
+  return static_cast<std::int64_t>(low | (high << 32));
+}
+
+double Data_reader::read_float32() {
+  const std::uint32_t bits = read_uint32();
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+std::string Data_reader::read_string() {
+  const std::uint16_t n = read_uint16();
+  std::string s(n, '\0');
+  if (n) read_bytes_(&s[0], n);
+  return s;
+}
+
+std::wstring Data_reader::read_wstring() {
+  std::wstring w;
+  Common::String_utils::string_to_wstring(read_string(), w);
+  return w;
+}
+
+}  // namespace Geocoding
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,26 @@
+// The GeoPackage geometry blob a writer stores in a GeoPackage's geometry
+// column: the "GP" header (version 0, flags, SRS id, the xy envelope) and
+// then the geometry's well-known binary, little-endian throughout. The spatial
+// SQL reads these blobs (spatial indexes, validity, extents); this is the
+// other direction. Stateless: any thread.
+#pragma once
+
+#include <vector>
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+class Geometry;
+}  // namespace Geometry
+
+namespace Geodatabase {
+
+/// The blob of `geometry` with `srs_id` (a gpkg_spatial_ref_sys id). An empty
+/// geometry has the empty flag and no envelope; any other the xy envelope.
+/// `wkb_export_flags` are the WKB writer's (geometry/formats/ogc_flags.h),
+/// e.g. a one-path polyline as a LINESTRING for a column of that type. The
+/// WKB writer's failures pass on.
+std::vector<unsigned char> geopackage_geometry_blob(const Geometry::Geometry& geometry, int srs_id,
+                                                    int wkb_export_flags = 0);
+
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,87 @@
+// The attribute JSON array and the popup JSON the natives exchange with the
+// Java side: graphic attributes, message properties and info templates as
+// text in both directions. Pure functions of their arguments; any thread.
+#pragma once
+
+#include <jni.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "map_renderer/values/variant.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+class Graphic;
+class Property_set;
+}  // namespace Map_renderer
+
+namespace Pelltide_java {
+
+using Attribute_map = std::map<std::string, Map_renderer::Variant>;
+
+/// The type tags of the attribute JSON array ("t").
+enum Attribute_tag : int {
+  tag_text = 0,
+  tag_int32 = 1,
+  tag_double = 2,
+  tag_int64 = 3,
+  tag_bool = 4,
+  tag_float = 5,
+  tag_date = 6,
+  tag_reserved = 7,
+  tag_int16 = 8,
+  tag_none = 9,
+  tag_no_value = 10
+};
+
+/// The text, read as (modified) UTF-8 up to its first NUL byte, as the body
+/// of a JSON string that every JSON reader accepts: the quote, the backslash
+/// and \b \t \n \f \r escaped by letter, other control characters and DEL as
+/// \u00XX, characters from U+0080 as \uXXXX (upper-case digits) and beyond
+/// the BMP as a surrogate pair. Bytes that form no character, lone
+/// surrogates and U+0000 become U+FFFD.
+std::string escape_json_text(const std::string& text);
+
+/// The attribute JSON array of the map: [{"n":…,"v":…,"t":…}, …], entries in
+/// map order separated by ", ".
+std::string attributes_to_json(const Attribute_map& attributes);
+/// The map an attribute JSON array gives; an empty text or a root other than
+/// an array gives an empty map. Throws the parser's
+/// std::shared_ptr<Common::JSON_exception> for malformed JSON and
+/// std::runtime_error (the value text) for a number that does not read.
+Attribute_map attributes_from_json(const std::string& text);
+
+/// The same array for a property set: every value quoted and escaped, the
+/// tags of the property-set column.
+std::string property_set_to_json(const Map_renderer::Property_set& properties);
+/// NewStringUTF of property_set_to_json (never null; a failed allocation
+/// throws Java_exception_pending).
+jstring property_set_to_jstring(JNIEnv* env, const Map_renderer::Property_set& properties);
+/// Stores the entries of an attribute JSON array as string values; which are
+/// stored depends on the member of each triple that comes last. Throws as
+/// attributes_from_json for malformed JSON.
+void property_set_from_json(Map_renderer::Property_set& properties, const std::string& text);
+
+/// The value of a tag and its text: numbers read by string_to_number, tag 4
+/// true when the text starts with "true" in any case, 7 and 10 empty, every
+/// other tag the text itself.
+Map_renderer::Variant attribute_value_from_text(int tag, const std::string& text);
+
+/// The number at the start of the text (leading white space skipped, the
+/// rest ignored). Throws std::runtime_error whose message is the text when
+/// none reads. Defined for short, int, long long, float and double.
+template <class Number>
+Number string_to_number(const std::string& text);
+
+/// {"title":…,"content":…} of an info template.
+std::string info_template_to_json(const std::string& title, const std::string& content);
+/// The content and title (in that order) of a popup JSON object; empty texts
+/// for what is missing. Throws the parser's JSON errors.
+std::pair<std::string, std::string> info_template_from_json(const std::string& text);
+/// Sets the graphic's title and content from popup JSON as each is met.
+void set_info_template_from_json(Map_renderer::Graphic& graphic, const std::string& text);
+
+}  // namespace Pelltide_java
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,39 @@
+// Graphics built from what the Java side hands over: symbol JSON, a shape
+// buffer, popup JSON, attribute JSON and a draw index. The graphic is the
+// caller's; use within one native (the JNIEnv is the caller's).
+#pragma once
+
+#include <jni.h>
+
+#include <memory>
+#include <string>
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+class Graphic_2D;
+}
+
+namespace Pelltide_java {
+
+/// A new graphic: the symbol of the symbol JSON, the geometry of the shape
+/// buffer (none for null), the attributes when that text is not empty, the
+/// info template when the popup text is not empty, and the draw index. Null
+/// when no graphic can be made. Conversion failures pass through.
+std::shared_ptr<Map_renderer::Graphic_2D> create_graphic(JNIEnv* env, const std::string& symbol_json,
+                                                         jbyteArray geometry, const std::string& popup_json,
+                                                         const std::string& attributes_json, int draw_index);
+
+/// The same from Java strings (null: empty text).
+std::shared_ptr<Map_renderer::Graphic_2D> create_graphic_from_java(JNIEnv* env, jstring symbol_json,
+                                                                   jbyteArray geometry, jstring popup_json,
+                                                                   jstring attributes_json, int draw_index);
+/// Draw index 0.
+std::shared_ptr<Map_renderer::Graphic_2D> create_graphic_from_java_default(JNIEnv* env, jstring symbol_json,
+                                                                           jbyteArray geometry, jstring popup_json,
+                                                                           jstring attributes_json);
+/// A graphic of a symbol and a geometry alone, draw index 0.
+std::shared_ptr<Map_renderer::Graphic_2D> create_symbol_graphic(JNIEnv* env, jstring symbol_json,
+                                                                jbyteArray geometry);
+
+}  // namespace Pelltide_java
+}  // namespace Kaldo_pelltide

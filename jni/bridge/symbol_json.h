@@ -1,0 +1,37 @@
+// Symbols across the boundary as symbol JSON, with the composite form
+// {"type":"kaldoCS","symbols":[…]} read and written here (the symbol tree
+// has no JSON of its own for composites). Results are the caller's; any
+// thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+class Symbol;
+}
+
+namespace Pelltide_java {
+
+/// The deepest nesting of composites symbol_from_json reads.
+constexpr int max_composite_symbol_depth = 32;
+
+/// Empty text gives null; otherwise the symbol tree's factory of the text.
+std::shared_ptr<Map_renderer::Symbol> symbol_2d_from_json(const std::string& text);
+
+/// The symbol of a symbol JSON object: the first top-level "type" member
+/// decides; "kaldoCS" makes a composite of the "symbols" array that follows
+/// it (each element read by this function), any other type the factory's
+/// symbol of the whole text. Null for an empty text, a root that is no
+/// object or an object without "type". Throws the parser's JSON errors, the
+/// symbol classes' exceptions and std::invalid_argument "Composite symbols
+/// nest too deeply." beyond max_composite_symbol_depth.
+std::shared_ptr<Map_renderer::Symbol> symbol_from_json(const std::string& text);
+
+/// The symbol's JSON (composites in the form above, members in order);
+/// empty text for null.
+std::string symbol_to_json(const std::shared_ptr<Map_renderer::Symbol>& symbol);
+
+}  // namespace Pelltide_java
+}  // namespace Kaldo_pelltide
