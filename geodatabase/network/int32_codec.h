@@ -29,7 +29,10 @@ struct Int32_codec {
     if (end - bytes >= 4) {
       // Without a branch on the length: the four bytes read big-endian,
       // shifted down to the integer's bytes and masked.
-      const int length = lengths[bytes[0] >> 5];
+      // The length by comparisons rather than a table load: it is on the
+      // chain that carries the position from one integer to the next.
+      const unsigned b0 = bytes[0];
+      const int length = 1 + (b0 >= 0x80) + (b0 >= 0xC0) + (b0 >= 0xE0);
       const std::uint32_t word = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
                                  static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
       out = word >> (32 - 8 * length) & masks[length];
