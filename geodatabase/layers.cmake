@@ -23,8 +23,8 @@
 #            (making, opening and deleting files, the replica, the editor)
 #   sync     the sync bookkeeping of a replica and the local replica
 #            (the database's members that read and store its state)
-#   network  the network dataset: its definition and catalog document, and
-#            (to come) its index files, record codecs and index queries
+#   network  the network dataset: its definition and catalog document, its
+#            index files, record codecs and index queries
 set(PELLTIDE_LAYERS_geodatabase
   core
   sql

@@ -32,11 +32,14 @@ Symbol* grammar_new_symbol(std::vector<Symbol*>& list, std::uint8_t type) {
   return list.back();
 }
 
-// Temporary symbols of one synonym group, freed when the group is done.
+// Temporary symbols of the synonym groups, freed after each group; the list
+// is kept from group to group.
 struct Grammar_temporary_symbols {
   Grammar_temporary_symbols() { symbols.reserve(1024); }
-  ~Grammar_temporary_symbols() {
+  ~Grammar_temporary_symbols() { clear(); }
+  void clear() {
     for (Symbol* s : symbols) delete s;
+    symbols.clear();
   }
   Grammar_temporary_symbols(const Grammar_temporary_symbols&) = delete;
   Grammar_temporary_symbols& operator=(const Grammar_temporary_symbols&) = delete;
@@ -233,8 +236,12 @@ void Orbisk_configuration::load_aliases(const Section_map& sections, Data_reader
       synonym_tables_[&dictionary] = table - 1u;
     }
     const std::uint16_t groups = in.read_uint16();
+    Grammar_temporary_symbols temporary;
+    const auto add = [&dictionary](const wchar_t* value, std::stack<Symbol*, std::deque<Symbol*>>&) {
+      dictionary.add_synonym(std::wstring(value));
+    };
     for (unsigned g = 0; g < groups; ++g) {
-      Grammar_temporary_symbols temporary;
+      temporary.clear();
       Symbol* root = grammar_new_symbol(temporary.symbols, Symbol::non_terminal);
       Alternative** tail = &root->alternatives;
       const std::uint16_t items = in.read_uint16();
@@ -256,12 +263,7 @@ void Orbisk_configuration::load_aliases(const Section_map& sections, Data_reader
         }
       }
       dictionary.start_group();
-      generate_symbol_values(
-          *root,
-          [&dictionary](const wchar_t* value, std::stack<Symbol*, std::deque<Symbol*>>&) {
-            dictionary.add_synonym(std::wstring(value));
-          },
-          &value_steps_);
+      generate_symbol_values(*root, add, &value_steps_);
     }
   }
 }

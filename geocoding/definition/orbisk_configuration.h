@@ -63,7 +63,7 @@ struct Grammar {
 constexpr unsigned definition_max_expression_depth = 64;
 // Walk steps of value generation over the whole definition (terminal and
 // synonym dictionaries).
-constexpr std::uint64_t definition_value_steps = std::uint64_t{1} << 26;
+constexpr std::uint64_t definition_value_steps = std::uint64_t{1} << 24;
 
 class Orbisk_configuration {
  public:

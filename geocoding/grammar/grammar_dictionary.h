@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "geocoding/store/search_strategy.h"
@@ -90,6 +92,10 @@ class Grammar_dictionary {
   std::vector<Node> nodes_;
   std::uint32_t root_ = grammar_no_node;
   std::uint32_t memory_size_ = 32;
+  // Nodes the memory estimate already counts.
+  std::size_t counted_nodes_ = 0;
+  // The items of the end nodes with long item lists (while filling).
+  std::unordered_map<std::uint32_t, std::unordered_set<const T*>> long_lists_;
 };
 
 // The values a grammar symbol derives, each with the value-owner symbol it was

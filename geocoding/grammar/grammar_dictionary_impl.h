@@ -1,6 +1,7 @@
 // The template bodies of Grammar_dictionary (included by its header).
 #pragma once
 
+#include <algorithm>
 #include <cwctype>
 
 #include "geocoding/grammar/grammar_dictionary.h"
@@ -22,9 +23,11 @@ void Grammar_dictionary<T>::add_string(const wchar_t* text, const T* item) {
   for (const wchar_t* p = text;; ++p) {
     const std::int32_t c = *p ? fold_(*p) : 0;
     // Grow before taking a pointer into the nodes, so the push below never
-    // moves them.
-    if (nodes_.size() == nodes_.capacity()) {
-      nodes_.reserve(nodes_.size() + 2000);
+    // moves them. The estimate counts 2000 nodes at a time; the vector itself
+    // grows geometrically (steps of 2000 would copy the trie quadratically).
+    if (nodes_.size() == nodes_.capacity()) nodes_.reserve(std::max<std::size_t>(nodes_.size() + 2000, nodes_.size() * 2));
+    if (nodes_.size() == counted_nodes_) {
+      counted_nodes_ += 2000;
       memory_size_ += 32000;
     }
     std::uint32_t* link = current == grammar_no_node ? &root_ : &nodes_[current].first_child;
@@ -40,8 +43,23 @@ void Grammar_dictionary<T>::add_string(const wchar_t* text, const T* item) {
     if (!*p) break;
   }
   Node& end = nodes_[current];
-  for (const Value* v = end.values; v; v = v->next)
-    if (v->item == item) return;
+  // A text can carry many items (the empty text of every synonym group, say):
+  // past a few cells its items are also kept in a set, so adding stays O(1)
+  // instead of a walk over the whole list.
+  constexpr std::size_t short_list = 8;
+  const auto indexed = long_lists_.find(current);
+  if (indexed != long_lists_.end()) {
+    if (!indexed->second.insert(item).second) return;
+  } else {
+    std::size_t cells = 0;
+    for (const Value* v = end.values; v; v = v->next, ++cells)
+      if (v->item == item) return;
+    if (cells + 1 >= short_list) {
+      auto& items = long_lists_[current];
+      items.insert(item);
+      for (const Value* v = end.values; v; v = v->next) items.insert(v->item);
+    }
+  }
   end.values = new Value(item, end.values);
   memory_size_ += 8;
 }

@@ -476,8 +476,13 @@ void Canvas_draw_helper::draw_image(const std::shared_ptr<Cim_rasterizer::Image>
   const SkBitmap& pixels = *image->pixels->get_sk_bitmap();
   const Geometry::Point_2D anchor = to_dev_transfo().transform(placement.position);
   const double k = get_device_scale_x() * get_ref_scale_ratio();
-  const double left = anchor.x - pixels.width() / 2.0 + image->anchor_x + placement.offset.x * k;
-  const double top = anchor.y - pixels.height() / 2.0 - image->anchor_y - placement.offset.y * k;
+  // The anchor is in points; the image's own pixels per point turn it into
+  // its pixels (an offset marker's image is centred on its moved envelope).
+  const double image_pixels_per_point = image->width > 0 ? pixels.width() / image->width : k;
+  const double left =
+      anchor.x - pixels.width() / 2.0 + image->anchor_x * image_pixels_per_point + placement.offset.x * k;
+  const double top =
+      anchor.y - pixels.height() / 2.0 - image->anchor_y * image_pixels_per_point - placement.offset.y * k;
   SkPaint paint;
   paint.setAntiAlias(true);
   paint.setFilterBitmap(true);

@@ -13,7 +13,6 @@
 #include "map_renderer/settings/renderer_settings.h"
 #include "map_renderer/symbols/canvas_draw_helper.h"
 #include "map_renderer/symbols/line_symbol.h"
-#include "map_renderer/symbols/marker_symbol.h"
 #include "map_renderer/symbols/simple_fill_symbol.h"
 #include "map_renderer/view/display_properties.h"
 #include "platform/raster/sk_canvas.h"
@@ -273,14 +272,10 @@ const Geometry::Envelope_2D& Pick_helper::reach_of_(const std::shared_ptr<Symbol
   reach.ymin *= map_units_per_point_;
   reach.xmax *= map_units_per_point_;
   reach.ymax *= map_units_per_point_;
-  if (const auto* marker = dynamic_cast<const Marker_symbol*>(symbol.get())) {
-    const double dx = double(marker->xoffset()) * map_units_per_point_;
-    const double dy = double(marker->yoffset()) * map_units_per_point_;
-    reach = Geometry::Envelope_2D(reach.xmin + dx, reach.ymin + dy, reach.xmax + dx, reach.ymax + dy);
-  }
-  // Half a pixel more each way: what antialiasing may touch, and a reach of
-  // no size (a marker whose envelope is not measured, moved by its offset)
-  // still counts as one when the geometry is sorted into world copies.
+  // A symbol's reach already holds its offsets (a marker's is its drawn
+  // box): it is not moved again here. Half a pixel more each way: what
+  // antialiasing may touch, and a reach of no size still counts as one when
+  // the geometry is sorted into world copies.
   const double slack = 0.5 * display_properties_->units_per_pixel();
   reach_symbol_ = symbol;
   reach_ = Geometry::Envelope_2D(reach.xmin - slack, reach.ymin - slack, reach.xmax + slack, reach.ymax + slack);

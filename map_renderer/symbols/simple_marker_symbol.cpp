@@ -211,6 +211,18 @@ std::shared_ptr<Cim_rasterizer::Symbol> Simple_marker_symbol::build_(double angl
 
 void Simple_marker_symbol::build_internal_symbol() { internal_symbol_ = build_(angle_, xoffset_, yoffset_); }
 
+Geometry::Envelope_2D Simple_marker_symbol::get_inflate_envelope() {
+  // The generic reach of a marker layer grows the (already moved) envelope
+  // by the offsets again; pickers and redraw areas want the drawn box.
+  const auto symbol = get_internal_symbol();
+  Geometry::Envelope_2D box;
+  for (unsigned i = 0; symbol && i < symbol->get_layer_count(); ++i) {
+    const auto layer = std::dynamic_pointer_cast<Cim_rasterizer::Marker_layer>(symbol->get_layer(i));
+    if (layer && layer->get_marker()) box.merge(layer->get_marker()->get_envelope());
+  }
+  return box.is_empty() ? Symbol::get_inflate_envelope() : box;
+}
+
 bool Simple_marker_symbol::register_symbol(const std::shared_ptr<Graphic_buffer>& buffer) {
   return symbol_sequence_builder().register_symbol(*this, buffer);
 }

@@ -67,6 +67,9 @@ class Simple_marker_symbol : public Marker_symbol {
   // above 0: equal looks give equal names.
   bool get_unique_name_(std::string& name, int variant) const override;
   void build_internal_symbol() override;
+  // The drawn box, in points: the marker's envelope with its outline, turned
+  // by the angle and moved by the offsets once.
+  Geometry::Envelope_2D get_inflate_envelope() override;
   // Also forgets the cached name and registration: a new look is looked up
   // (rasterised on first use) under its own name at the next registration.
   void set_dirty() override;

@@ -361,7 +361,11 @@ Geometry::Envelope_2D Text_symbol::measure_text(const std::string& text, double 
   return symbol_sequence_builder().measure_text(*this, text, scale);
 }
 
-Geometry::Envelope_2D Text_symbol::get_inflate_envelope() { return get_text_box(1.0); }
+Geometry::Envelope_2D Text_symbol::get_inflate_envelope() {
+  Geometry::Envelope_2D box = get_text_box(1.0);
+  if (box.is_empty()) return box;
+  return Geometry::Envelope_2D(box.xmin + xoffset_, box.ymin + yoffset_, box.xmax + xoffset_, box.ymax + yoffset_);
+}
 
 double Text_symbol::margin_width() const { return double(symbol_sequence_builder().selection_size_in_pixels() + 1); }
 

@@ -109,7 +109,8 @@ class Text_symbol : public Marker_symbol {
   // justify) or −w (right); ymin 0 (bottom), −h/2 (middle), −h (top) or
   // minus the descent (baseline). Empty when the text cannot be laid out.
   virtual Geometry::Envelope_2D measure_text(const std::string& text, double scale) const;
-  // The text box at scale 1.
+  // The text box at scale 1, moved by the offsets: where the text is drawn
+  // about its anchor.
   Geometry::Envelope_2D get_inflate_envelope() override;
   // The blank border around the rendered image, pixels: the selection size
   // plus one.

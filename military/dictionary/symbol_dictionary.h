@@ -45,6 +45,7 @@ class Symbol_dictionary {
   // case, the smallest path first; empty when none. Never makes one.
   static std::shared_ptr<Symbol_dictionary> get_instance_by_name(const std::string& name);
 
+  // Empty until init; every other operation requires a successful init.
   Symbol_dictionary();
   virtual ~Symbol_dictionary();
   Symbol_dictionary(const Symbol_dictionary&) = delete;

@@ -40,12 +40,15 @@ void android_log_write(Android_log_priority priority, const char* tag, const std
     return;
   }
 #if defined(__ANDROID__)
-  __android_log_write(static_cast<int>(priority), shown_tag, text.c_str());
+  // The one entry of liblog that platform/android's stand-in gives too.
+  __android_log_print(static_cast<int>(priority), shown_tag, "%s", text.c_str());
 #else
   static const char* const letters = "??VDIWEF";
   const int number = static_cast<int>(priority);
   const char letter = number >= 0 && number <= 7 ? letters[number] : '?';
-  std::fprintf(stderr, "%c/%s: %s\n", letter, shown_tag, text.c_str());
+  // The line of the device log's stand-in (platform/android), in one write.
+  const std::string line = std::string(1, letter) + "/" + shown_tag + ": " + text + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
 #endif
 }
 

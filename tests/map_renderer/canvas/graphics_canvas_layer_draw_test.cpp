@@ -489,6 +489,25 @@ TEST_F(Graphics_canvas_layer_pick, picks_what_is_drawn_but_not_the_selection_or_
   EXPECT_EQ(layer_->pick(on_side, 0), std::vector<int>{});
 }
 
+// A circle 6 points (8 pixels) wide at map (12, 24), offset 30 points (40
+// pixels) to the right, is drawn about x = 52: a tap there hits it, a tap
+// where it would stand without the offset or between the two misses.
+TEST_F(Graphics_canvas_layer_pick, an_offset_marker_is_picked_where_it_is_drawn) {
+  auto marker = Simple_marker_symbol::create(Simple_marker_symbol_style::circle, 6,
+                                             Cim_rasterizer::Color_RGBA(0, 0, 255, 255));
+  marker->set_xoffset(30);
+  const int id = add(point(12, 24), marker);
+  const struct {
+    float x;
+    std::vector<int> picked;
+  } taps[] = {{52, {id}}, {49.5f, {id}}, {54.5f, {id}}, {12, {}}, {32, {}}, {60, {}}};
+  for (const auto& t : taps) {
+    SCOPED_TRACE(t.x);
+    EXPECT_EQ(layer_->pick(screen_rectangle(t.x - 1, 23, t.x + 1, 25), 0), t.picked);
+    EXPECT_EQ(layer_->pick(t.x, 24, 2, 2, 0), t.picked);
+  }
+}
+
 TEST_F(Graphics_canvas_layer_pick, follows_the_rotation_of_the_map) {
   const int left = add(box(10, 22, 14, 26), fill());
   const SkPath horizontal = screen_rectangle(2, 22, 62, 26);

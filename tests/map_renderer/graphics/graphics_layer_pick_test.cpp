@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/exception.h"
+#include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
 #include "hal/device/device.h"
 #include "map_renderer/graphics/graphics_layer.h"
@@ -208,6 +209,31 @@ TEST_F(Graphics_pick_GL, device_pick_finds_the_top_most_first_within_the_count) 
     EXPECT_EQ(ids, expected);
     // The point pick draws the symbols on the CPU and agrees.
     EXPECT_EQ(layer->pick(c.x, c.y, c.width, c.height, c.max_count), expected);
+  }
+}
+
+// A circle 6 points (8 pixels) wide at map (12, 24), offset 30 points (40
+// pixels) to the right, is drawn about column 52: the device pick and the
+// point pick find it there, and not where it would stand without the offset.
+TEST_F(Graphics_pick_GL, an_offset_marker_is_picked_where_it_is_drawn) {
+  auto marker =
+      Simple_marker_symbol::create(Simple_marker_symbol_style::circle, 6, Color(0, 0, 255, 255));
+  marker->set_xoffset(30);
+  auto layer = make_layer();
+  const int id = layer->add_graphic(graphic(marker, std::make_shared<Geometry::Point>(12, 24)));
+  map_->add_layer(layer);
+  layers_.push_back(layer.get());
+  settle_and_draw();
+  const struct {
+    float x;
+    Ids picked;
+  } taps[] = {{52, {id}}, {49.5f, {id}}, {54.5f, {id}}, {12, {}}, {32, {}}, {60, {}}};
+  for (const auto& t : taps) {
+    SCOPED_TRACE(t.x);
+    Ids ids;
+    layer->pick(device_, t.x, 24, 2, 2, 0, ids, true);
+    EXPECT_EQ(ids, t.picked);
+    EXPECT_EQ(layer->pick(t.x, 24, 2, 2, 0), t.picked);
   }
 }
 

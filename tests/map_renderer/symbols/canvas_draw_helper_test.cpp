@@ -12,6 +12,7 @@
 #include "cim_rasterizer/model/marker_layer.h"
 #include "cim_rasterizer/model/symbol.h"
 #include "common/exception.h"
+#include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "hal/image/image_argb_32.h"
@@ -233,6 +234,29 @@ TEST(Canvas_draw_helper, rasterised_markers_have_a_margin_unless_exact) {
     EXPECT_EQ(image->pixels->height(), c.side);
     EXPECT_EQ(image->opacity, 255);
     EXPECT_EQ(image->pixels->get_sk_bitmap()->getColor(c.side / 2, c.side / 2), SK_ColorRED);
+  }
+}
+
+// Offsets are points: at 2 pixels a point, a square 4 points wide offset 10
+// points right of its point is drawn 20 pixels right of it (its image is
+// centred on the moved envelope, whose anchor is in points too).
+TEST(Canvas_draw_helper, an_offset_marker_is_drawn_its_offset_in_pixels_away) {
+  auto bitmap = blank(60, 20);
+  Canvas_draw_helper helper(false);
+  helper.set_device_scale(2, -2);
+  helper.set_geom_units_per_point(2);
+  helper.set_device_anchor(10, 10);
+  helper.set_bitmap(bitmap);
+  const auto symbol = create_symbol_sms(Simple_marker_symbol_style::square, 4, kCanvas_draw_helper_red,
+                                        Simple_line_symbol_style::null, 0, kCanvas_draw_helper_blue, 0, 10, 0);
+  helper.draw(symbol, std::make_shared<Geometry::Point>(0.0, 0.0));
+  const struct {
+    int x;
+    bool inked;
+  } columns[] = {{27, true}, {30, true}, {32, true}, {10, false}, {20, false}, {36, false}};
+  for (const auto& c : columns) {
+    SCOPED_TRACE(c.x);
+    EXPECT_EQ(SkColorGetA(bitmap->getColor(c.x, 10)) != 0, c.inked);
   }
 }
 

@@ -149,6 +149,40 @@ TEST(Simple_marker_symbol, setters_drop_the_internal_symbol_only_on_a_change) {
   }
 }
 
+// The reach is the drawn box: the marker's envelope (with its outline),
+// turned by the angle and moved by the offsets once.
+TEST(Simple_marker_symbol, the_reach_is_the_drawn_box) {
+  const struct {
+    Simple_marker_symbol_style style;
+    int size;
+    float angle, xoffset, yoffset, outline;
+    Geometry::Envelope_2D reach;
+    double tolerance;  // a circle is drawn as a polygon within it
+  } cases[] = {
+      {Simple_marker_symbol_style::square, 8, 0, 0, 0, 0, {-4, -4, 4, 4}, 1e-6},
+      {Simple_marker_symbol_style::square, 8, 0, 30, 0, 0, {26, -4, 34, 4}, 1e-6},
+      {Simple_marker_symbol_style::circle, 8, 0, -10, 20, 0, {-14, 16, -6, 24}, 0.2},
+      {Simple_marker_symbol_style::square, 8, 0, 30, 0, 2, {25, -5, 35, 5}, 1e-6},
+      {Simple_marker_symbol_style::square, 8, 45, 30, 0, 0,
+       {30 - 4 * std::sqrt(2.0), -4 * std::sqrt(2.0), 30 + 4 * std::sqrt(2.0), 4 * std::sqrt(2.0)}, 1e-6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "size " << c.size << " angle " << c.angle << " offset " << c.xoffset << ", "
+                                    << c.yoffset << " outline " << c.outline);
+    auto symbol = Simple_marker_symbol::create(c.style, c.size, Color_RGBA(255, 0, 0, 255));
+    symbol->set_angle(c.angle);
+    symbol->set_offset(c.xoffset, c.yoffset);
+    symbol->set_outline(c.outline > 0 ? Simple_line_symbol::create(Color_RGBA(0, 0, 255, 255), c.outline,
+                                                                   Simple_line_symbol_style::solid)
+                                      : nullptr);
+    const Geometry::Envelope_2D reach = symbol->get_inflate_envelope();
+    EXPECT_NEAR(reach.xmin, c.reach.xmin, c.tolerance);
+    EXPECT_NEAR(reach.ymin, c.reach.ymin, c.tolerance);
+    EXPECT_NEAR(reach.xmax, c.reach.xmax, c.tolerance);
+    EXPECT_NEAR(reach.ymax, c.reach.ymax, c.tolerance);
+  }
+}
+
 TEST(Simple_marker_symbol, copies_own_their_outline_and_keep_the_index) {
   const auto source = Simple_marker_symbol::create(Simple_marker_symbol_style::square, 10, Color_RGBA(0, 0, 255, 255));
   source->set_outline(Simple_line_symbol::create());

@@ -254,6 +254,15 @@ TEST(Text_symbol, the_text_box_is_measured_once_per_scale) {
   EXPECT_EQ(symbol.measured, 2);
   symbol.get_inflate_envelope();  // scale 1
   EXPECT_EQ(symbol.measured, 3);
+  // The reach is where the text is drawn about its anchor: the box at scale
+  // 1 moved by the offsets.
+  const auto unmoved = symbol.get_inflate_envelope();
+  symbol.set_offset(30, -5);
+  const auto moved = symbol.get_inflate_envelope();
+  EXPECT_DOUBLE_EQ(moved.xmin, unmoved.xmin + 30);
+  EXPECT_DOUBLE_EQ(moved.xmax, unmoved.xmax + 30);
+  EXPECT_DOUBLE_EQ(moved.ymin, unmoved.ymin - 5);
+  EXPECT_DOUBLE_EQ(moved.ymax, unmoved.ymax - 5);
 }
 
 // HarfBuzz's glyph advances of the text on the DejaVu Sans file and the font's line

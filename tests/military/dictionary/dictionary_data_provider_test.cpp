@@ -7,6 +7,7 @@
 
 #include "platform/log/android_log.h"
 #include "tests/military/data_gen/dictionary_writer.h"
+#include "tests/military/log_checked_test.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ using Kaldo_pelltide::Cim_rule_engine::Dictionary_data_provider;
 using Kaldo_pelltide::Platform::Android_log_capture;
 using Kaldo_pelltide::Platform::Android_log_priority;
 namespace Military_test = Kaldo_pelltide::Military_test;
+class Dictionary_data_provider_test : public Military_test::Log_checked_test {};
 
 std::string provider_test_file_() {
   static const std::string path =
@@ -21,7 +23,7 @@ std::string provider_test_file_() {
   return path;
 }
 
-TEST(Dictionary_data_provider, standard_from_the_file_name) {
+TEST_F(Dictionary_data_provider_test, standard_from_the_file_name) {
   const Military_test::Dictionary_content content = Military_test::standard_dictionary();
   const struct {
     const char* file_name;
@@ -46,7 +48,7 @@ TEST(Dictionary_data_provider, standard_from_the_file_name) {
   EXPECT_EQ(log.count(Android_log_priority::error, "Could not find or open Sqlite database /nonexistent/other.dat"), 1);
 }
 
-TEST(Dictionary_data_provider, version_missing_or_not_a_database) {
+TEST_F(Dictionary_data_provider_test, version_missing_or_not_a_database) {
   Military_test::Dictionary_content content = Military_test::standard_dictionary();
   content.versions.clear();
   const std::string empty_version = Military_test::write_temporary_dictionary("mil2525c.dat", content);
@@ -64,7 +66,7 @@ TEST(Dictionary_data_provider, version_missing_or_not_a_database) {
   }
 }
 
-TEST(Dictionary_data_provider, lookups_by_json_id_symbol_id_and_name) {
+TEST_F(Dictionary_data_provider_test, lookups_by_json_id_symbol_id_and_name) {
   Dictionary_data_provider provider;
   ASSERT_TRUE(provider.set_database_source(provider_test_file_()));
   EXPECT_EQ(provider.get_json_field("SFGPUCI---", "Name"), "Infantry");
@@ -98,7 +100,7 @@ TEST(Dictionary_data_provider, lookups_by_json_id_symbol_id_and_name) {
   EXPECT_EQ(fields.size(), 10u);
 }
 
-TEST(Dictionary_data_provider, label_tuples_only_for_unique_ids) {
+TEST_F(Dictionary_data_provider_test, label_tuples_only_for_unique_ids) {
   Dictionary_data_provider provider;
   ASSERT_TRUE(provider.set_database_source(provider_test_file_()));
   EXPECT_EQ(provider.get_label_tuple("1"),
@@ -109,7 +111,7 @@ TEST(Dictionary_data_provider, label_tuples_only_for_unique_ids) {
 
 // Column names pasted into SQL are the file's own SymbolInfo columns, quoted;
 // anything else finds nothing and never runs as SQL.
-TEST(Dictionary_data_provider, hostile_column_names_find_nothing) {
+TEST_F(Dictionary_data_provider_test, hostile_column_names_find_nothing) {
   Dictionary_data_provider provider;
   ASSERT_TRUE(provider.set_database_source(provider_test_file_()));
   const char* hostile[] = {"Name FROM SymbolInfo --", "Name,Json", "'Name'", "\"Name\"", "SELECT Name from Keywords",
@@ -132,7 +134,7 @@ TEST(Dictionary_data_provider, hostile_column_names_find_nothing) {
 }
 
 // A statement longer than any fixed buffer still runs whole.
-TEST(Dictionary_data_provider, long_column_names_are_not_cut) {
+TEST_F(Dictionary_data_provider_test, long_column_names_are_not_cut) {
   const std::string long_column(600, 'C');
   Military_test::Dictionary_content content = Military_test::standard_dictionary();
   content.extra_symbol_columns = {{long_column, "filled"}};
@@ -147,7 +149,7 @@ TEST(Dictionary_data_provider, long_column_names_are_not_cut) {
             (std::vector<std::string>{"filled", "filled"}));
 }
 
-TEST(Dictionary_data_provider, unique_values_of_a_column_or_of_a_query) {
+TEST_F(Dictionary_data_provider_test, unique_values_of_a_column_or_of_a_query) {
   Dictionary_data_provider provider;
   ASSERT_TRUE(provider.set_database_source(provider_test_file_()));
   std::vector<std::string> values{"old"};
@@ -167,7 +169,7 @@ TEST(Dictionary_data_provider, unique_values_of_a_column_or_of_a_query) {
 }
 
 // The exception tables keep the first value of a key, across files too.
-TEST(Dictionary_data_provider, geometry_exceptions_first_value_wins) {
+TEST_F(Dictionary_data_provider_test, geometry_exceptions_first_value_wins) {
   Military_test::Dictionary_content content = Military_test::standard_dictionary();
   content.exceptions = {{"XPRVDR1-", "GCT_Horns", "L"}, {"XPRVDR2-", "GCT_T", "A"}};
   Dictionary_data_provider first;

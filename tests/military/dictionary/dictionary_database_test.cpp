@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "tests/military/data_gen/dictionary_writer.h"
+#include "tests/military/log_checked_test.h"
 
 namespace {
 
 using Kaldo_pelltide::Cim_rule_engine::Dictionary_database;
 namespace Database = Kaldo_pelltide::Cim_rule_engine::Database;
 namespace Military_test = Kaldo_pelltide::Military_test;
+class Dictionary_database_test : public Military_test::Log_checked_test {};
 
 // Three symbol rows whose Category is A, NULL and B, in that order.
 std::string database_test_file_() {
@@ -25,7 +27,7 @@ std::string database_test_file_() {
   return path;
 }
 
-TEST(Dictionary_database, open_and_close) {
+TEST_F(Dictionary_database_test, open_and_close) {
   Dictionary_database database;
   EXPECT_EQ(database.close(), 0);
   EXPECT_FALSE(database.open("/nonexistent/folder/mil2525c.dat"));
@@ -41,7 +43,7 @@ TEST(Dictionary_database, open_and_close) {
   EXPECT_EQ(database.close(), 0);
 }
 
-TEST(Dictionary_database, null_values_in_each_result_form) {
+TEST_F(Dictionary_database_test, null_values_in_each_result_form) {
   Dictionary_database database(database_test_file_().c_str());
   std::vector<std::string> column;
   EXPECT_TRUE(database.execute_vector_query(column, "SELECT Category FROM SymbolInfo ORDER BY rowid", 0));
@@ -61,7 +63,7 @@ TEST(Dictionary_database, null_values_in_each_result_form) {
   database.close();
 }
 
-TEST(Dictionary_database, columns_out_of_range_and_failed_prepares) {
+TEST_F(Dictionary_database_test, columns_out_of_range_and_failed_prepares) {
   Dictionary_database database(database_test_file_().c_str());
   std::string value;
   std::vector<std::string> column;
@@ -80,7 +82,7 @@ TEST(Dictionary_database, columns_out_of_range_and_failed_prepares) {
   EXPECT_FALSE(database.prepare_statement("SELECT ID FROM SymbolInfo", false));
 }
 
-TEST(Dictionary_database, statement_cache_and_named_binding) {
+TEST_F(Dictionary_database_test, statement_cache_and_named_binding) {
   Dictionary_database database(database_test_file_().c_str());
   const std::string sql = "SELECT Category FROM SymbolInfo WHERE ID = :json_id";
   const auto first = database.prepare_statement(sql, true);
@@ -98,7 +100,7 @@ TEST(Dictionary_database, statement_cache_and_named_binding) {
   database.close();
 }
 
-TEST(Dictionary_database, column_names) {
+TEST_F(Dictionary_database_test, column_names) {
   Dictionary_database database(database_test_file_().c_str());
   std::vector<std::string> names;
   EXPECT_FALSE(database.get_column_names(names, "NoSuchTable"));

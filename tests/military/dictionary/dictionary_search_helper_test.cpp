@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "tests/military/data_gen/dictionary_writer.h"
+#include "tests/military/log_checked_test.h"
 
 namespace {
 
 using Kaldo_pelltide::Cim_rule_engine::Dictionary_data_provider;
 using Kaldo_pelltide::Cim_rule_engine::Dictionary_search_helper;
 namespace Military_test = Kaldo_pelltide::Military_test;
+class Dictionary_search_keywords : public Military_test::Log_checked_test {};
 
 std::string search_test_file_() {
   static const std::string path = [] {
@@ -43,9 +45,12 @@ std::vector<std::string> search_test_plain_sql_(const std::string& sql) {
   return names;
 }
 
-class Dictionary_search_helper_test : public ::testing::Test {
+class Dictionary_search_helper_test : public Military_test::Log_checked_test {
  protected:
-  void SetUp() override { ASSERT_TRUE(provider_.set_database_source(search_test_file_())); }
+  void SetUp() override {
+    Log_checked_test::SetUp();
+    ASSERT_TRUE(provider_.set_database_source(search_test_file_()));
+  }
   Dictionary_data_provider provider_;
 };
 
@@ -158,7 +163,7 @@ TEST_F(Dictionary_search_helper_test, refresh_after_changes) {
   EXPECT_EQ(page.size(), all);
 }
 
-TEST(Dictionary_search_keywords, ranking_of_tags) {
+TEST_F(Dictionary_search_keywords, ranking_of_tags) {
   Military_test::Dictionary_content content;
   content.symbols = {{"SFGPUAAAAA", "One", "x", "P", "GCT_Point", "C", "S", "A; B", "{}", "-1"},
                      {"SFGPUBBBBB", "Two", "x", "P", "GCT_Point", "C", "S", "B;  C ", "{}", "-1"},
@@ -184,7 +189,7 @@ TEST(Dictionary_search_keywords, ranking_of_tags) {
   EXPECT_EQ(search.all_available_keywords(), (std::vector<std::string>{"Alpha", "Zulu"}));
 }
 
-TEST(Dictionary_search_keywords, ranking_and_splitting) {
+TEST_F(Dictionary_search_keywords, ranking_and_splitting) {
   using Words = std::vector<std::string>;
   const struct {
     Words words, ranked;

@@ -10,11 +10,13 @@
 #include "military/dictionary/symbol_dictionary.h"
 #include "platform/log/android_log.h"
 #include "tests/military/data_gen/dictionary_writer.h"
+#include "tests/military/log_checked_test.h"
 
 namespace {
 
 namespace Cim_rule_engine = Kaldo_pelltide::Cim_rule_engine;
 namespace Military_test = Kaldo_pelltide::Military_test;
+class Rule_engines : public Military_test::Log_checked_test {};
 using Kaldo_pelltide::Platform::Android_log_capture;
 using Kaldo_pelltide::Platform::Android_log_priority;
 
@@ -33,7 +35,7 @@ struct Rule_case {
 
 // Identity and status mapping, frames, modifiers, echelons and the line and
 // area exceptions, by appendix, through the dictionary's engine selection.
-TEST(Rule_engines, identifiers_to_json_ids_geometry_and_kind) {
+TEST_F(Rule_engines, identifiers_to_json_ids_geometry_and_kind) {
   const Rule_case cases[] = {
       // Appendix A: identity and status mapped; the friendly present variant
       // stands in for a missing central icon; the unknown symbol for none.
@@ -84,7 +86,7 @@ TEST(Rule_engines, identifiers_to_json_ids_geometry_and_kind) {
 }
 
 // Identifiers no engine takes fall back with the dictionary's warnings.
-TEST(Rule_engines, identifiers_without_an_engine) {
+TEST_F(Rule_engines, identifiers_without_an_engine) {
   const auto dictionary = rule_engines_dictionary_();
   for (const char* symbol_id : {"WXS-XXXX-------", "GFGPZZZ--------", "XFGPUCI--------"}) {
     Android_log_capture log;
@@ -102,7 +104,7 @@ TEST(Rule_engines, identifiers_without_an_engine) {
   }
 }
 
-TEST(Rule_engines, identity_and_status_replacement) {
+TEST_F(Rule_engines, identity_and_status_replacement) {
   Cim_rule_engine::Appendix_a_point_rule_engine a;
   Cim_rule_engine::Appendix_c_line_rule_engine c;
   const std::string identities = "ADFMHJKSLNUPGWZa";
@@ -115,7 +117,7 @@ TEST(Rule_engines, identity_and_status_replacement) {
   }
 }
 
-TEST(Rule_engines, names_geometries_and_unknown_ids) {
+TEST_F(Rule_engines, names_geometries_and_unknown_ids) {
   const struct {
     std::unique_ptr<Cim_rule_engine::Military_rule_engine> engine;
     const char* name;
@@ -143,7 +145,7 @@ TEST(Rule_engines, names_geometries_and_unknown_ids) {
 
 // An engine without a provider logs once, answers only from its table and
 // never reads past a short identifier.
-TEST(Rule_engines, without_a_provider_and_short_identifiers) {
+TEST_F(Rule_engines, without_a_provider_and_short_identifiers) {
   Cim_rule_engine::Appendix_b_point_rule_engine engine;
   Android_log_capture log;
   engine.set_data_provider(nullptr);
@@ -161,18 +163,20 @@ TEST(Rule_engines, without_a_provider_and_short_identifiers) {
   EXPECT_EQ(a.get_json_ids("SJ"), (std::vector<std::string>{"SUGPU-----", "JOKER"}));
 }
 
-TEST(Rule_engines, central_icon_ids_case_and_fallback) {
+TEST_F(Rule_engines, central_icon_ids_case_and_fallback) {
   const auto dictionary = rule_engines_dictionary_();
   // A lower-case identity maps to U; the other characters are upper-cased.
   EXPECT_EQ(dictionary->symbol_id_to_json_id("Sagpu----------"), "SUGPU-----");
   EXPECT_EQ(dictionary->symbol_id_to_json_id("SAGPUCI--------"), "SFGPUCI---");
   // No length test here: a short identifier finds no central icon or engine.
+  Android_log_capture log;
   EXPECT_EQ(dictionary->symbol_id_to_json_id("WAS-PHT"), "");
+  EXPECT_EQ(log.count(Android_log_priority::warn, "Could not select a correct rule engine."), 1);
 }
 
 // Central icon answers belong to the process: the dictionary that answers an
 // id first answers it for every other dictionary too.
-TEST(Rule_engines, central_icon_answers_are_shared_by_dictionaries) {
+TEST_F(Rule_engines, central_icon_answers_are_shared_by_dictionaries) {
   Military_test::Dictionary_content content = Military_test::standard_dictionary();
   content.symbols.push_back(Military_test::Symbol_row{"SFGPUSHARE", "Shared", "SFGPUSHARE-----", "P", "GCT_Point",
                                                       "Land Unit", "Units", "x", "{}", "-1"});

@@ -9,6 +9,7 @@
 #include "military/dictionary/dictionary_search_helper.h"
 #include "platform/log/android_log.h"
 #include "tests/military/data_gen/dictionary_writer.h"
+#include "tests/military/log_checked_test.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ using Kaldo_pelltide::Cim_rule_engine::Symbol_dictionary;
 using Kaldo_pelltide::Platform::Android_log_capture;
 using Kaldo_pelltide::Platform::Android_log_priority;
 namespace Military_test = Kaldo_pelltide::Military_test;
+class Symbol_dictionary_test : public Military_test::Log_checked_test {};
 using Field = Symbol_dictionary::Database_field;
 
 std::shared_ptr<Symbol_dictionary> dictionary_test_standard_() {
@@ -24,7 +26,7 @@ std::shared_ptr<Symbol_dictionary> dictionary_test_standard_() {
   return dictionary;
 }
 
-TEST(Symbol_dictionary, registry_by_path_and_by_name) {
+TEST_F(Symbol_dictionary_test, registry_by_path_and_by_name) {
   EXPECT_FALSE(Symbol_dictionary::get_instance(""));
   EXPECT_FALSE(Symbol_dictionary::get_instance("/nonexistent/app6b.dat"));
   const std::string path =
@@ -47,7 +49,7 @@ TEST(Symbol_dictionary, registry_by_path_and_by_name) {
 }
 
 // A file of another name opens without engines: everything falls back.
-TEST(Symbol_dictionary, other_file_names_have_no_engines) {
+TEST_F(Symbol_dictionary_test, other_file_names_have_no_engines) {
   const auto dictionary = Symbol_dictionary::get_instance(
       Military_test::write_temporary_dictionary("symbols.dat", Military_test::standard_dictionary()));
   ASSERT_TRUE(dictionary);
@@ -68,7 +70,7 @@ TEST(Symbol_dictionary, other_file_names_have_no_engines) {
   EXPECT_EQ(json, Military_test::point_symbol_json("SFGPUCI---"));
 }
 
-TEST(Symbol_dictionary, identifiers_of_the_wrong_length) {
+TEST_F(Symbol_dictionary_test, identifiers_of_the_wrong_length) {
   const auto dictionary = dictionary_test_standard_();
   for (const std::string symbol_id : {"", "SFGPUCI-------", "SFGPUCI---------"}) {
     Android_log_capture log;
@@ -91,7 +93,7 @@ TEST(Symbol_dictionary, identifiers_of_the_wrong_length) {
   }
 }
 
-TEST(Symbol_dictionary, json_texts_names_and_attributes) {
+TEST_F(Symbol_dictionary_test, json_texts_names_and_attributes) {
   const auto dictionary = dictionary_test_standard_();
   std::vector<std::string> jsons;
   dictionary->symbol_id_to_json("SHGCUCI---AE---", jsons);
@@ -103,6 +105,8 @@ TEST(Symbol_dictionary, json_texts_names_and_attributes) {
   dictionary->symbol_id_to_json("SFGPUCI---NL---", jsons);
   EXPECT_EQ(jsons, (std::vector<std::string>{Military_test::point_symbol_json("SFGPUCI---"), ""}));
 
+  // Four lookups below find no engine for a name taken as an identifier.
+  Android_log_capture log;
   std::string name = "stale";
   EXPECT_TRUE(dictionary->symbol_id_to_name("SHGPUCI--------", name));
   EXPECT_EQ(name, "Infantry Hostile");
@@ -127,12 +131,14 @@ TEST(Symbol_dictionary, json_texts_names_and_attributes) {
   EXPECT_EQ(values, (std::vector<std::string>{"Fixed Wing", "Air", "Air; Fixed wing"}));
   values.clear();
   EXPECT_FALSE(dictionary->get_symbol_attributes("Armour", {}, values));
+  EXPECT_EQ(log.count(Android_log_priority::warn, "Could not select a correct rule engine."), 4);
+  EXPECT_EQ(log.lines().size(), 4u);
   std::vector<std::vector<std::string>> table;
   EXPECT_TRUE(dictionary->get_symbol_table(table));
   EXPECT_EQ(table.size(), Military_test::standard_dictionary().symbols.size());
 }
 
-TEST(Symbol_dictionary, database_fields_as_text) {
+TEST_F(Symbol_dictionary_test, database_fields_as_text) {
   const char* texts[] = {"Name", "SymbolID", "StyleFile", "Category", "GeometryType", "Tags", "GeometryConversionType",
                          ""};
   for (int i = 0; i <= 7; ++i) {
@@ -142,7 +148,7 @@ TEST(Symbol_dictionary, database_fields_as_text) {
   }
 }
 
-TEST(Symbol_dictionary, labels) {
+TEST_F(Symbol_dictionary_test, labels) {
   const auto dictionary = dictionary_test_standard_();
   std::string json;
   std::vector<std::string> label_ids{"stale"};
@@ -175,7 +181,7 @@ TEST(Symbol_dictionary, labels) {
 }
 
 // Without the unknown symbol's row the fallback is an empty text, no labels.
-TEST(Symbol_dictionary, file_without_the_unknown_symbol) {
+TEST_F(Symbol_dictionary_test, file_without_the_unknown_symbol) {
   Military_test::Dictionary_content content = Military_test::standard_dictionary();
   content.symbols.erase(content.symbols.begin());
   ASSERT_EQ(content.symbols.front().id, "SFGPUCI---");
@@ -187,11 +193,13 @@ TEST(Symbol_dictionary, file_without_the_unknown_symbol) {
   EXPECT_EQ(json, "");
   EXPECT_TRUE(label_ids.empty());
   std::vector<std::string> jsons;
+  Android_log_capture log;
   dictionary->symbol_id_to_json("XFGPUCI--------", jsons);
   EXPECT_EQ(jsons, std::vector<std::string>{""});
+  EXPECT_EQ(log.count(Android_log_priority::warn, "Warning: get_json_ids empty for XFGPUCI--------"), 1);
 }
 
-TEST(Symbol_dictionary, own_and_new_searches) {
+TEST_F(Symbol_dictionary_test, own_and_new_searches) {
   const auto dictionary = dictionary_test_standard_();
   dictionary->add_filter("Category", "Weather");
   std::vector<std::string> names;

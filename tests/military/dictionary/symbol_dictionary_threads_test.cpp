@@ -12,11 +12,13 @@
 #include "military/dictionary/symbol_dictionary.h"
 #include "platform/log/android_log.h"
 #include "tests/military/data_gen/dictionary_writer.h"
+#include "tests/military/log_checked_test.h"
 
 namespace {
 
 using Kaldo_pelltide::Cim_rule_engine::Symbol_dictionary;
 namespace Military_test = Kaldo_pelltide::Military_test;
+class Symbol_dictionary_threads : public Military_test::Log_checked_test {};
 
 // The function letters of base symbol i.
 std::string threads_test_function_(int i) {
@@ -25,7 +27,7 @@ std::string threads_test_function_(int i) {
   return letters;
 }
 
-TEST(Symbol_dictionary_threads, lookups_on_two_dictionaries) {
+TEST_F(Symbol_dictionary_threads, lookups_on_two_dictionaries) {
   constexpr int symbol_count = 400;
   constexpr int thread_count = 6;
   Military_test::Dictionary_content content = Military_test::standard_dictionary();

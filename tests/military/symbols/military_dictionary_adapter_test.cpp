@@ -7,6 +7,7 @@
 
 #include "military/symbols/dictionary_search.h"
 #include "tests/military/data_gen/dictionary_writer.h"
+#include "tests/military/log_checked_test.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ using Kaldo_pelltide::Map_renderer::Dictionary_search;
 using Kaldo_pelltide::Map_renderer::Military_dictionary_adapter;
 namespace Geometry = Kaldo_pelltide::Geometry;
 namespace Military_test = Kaldo_pelltide::Military_test;
+class Military_dictionary_adapter_test : public Military_test::Log_checked_test {};
+class Dictionary_search_test : public Military_test::Log_checked_test {};
 
 std::string adapter_test_folder_() {
   static const std::string folder = [] {
@@ -25,7 +28,7 @@ std::string adapter_test_folder_() {
   return folder;
 }
 
-TEST(Military_dictionary_adapter, create_by_folder_and_standard) {
+TEST_F(Military_dictionary_adapter_test, create_by_folder_and_standard) {
   const auto adapter = Military_dictionary_adapter::create(adapter_test_folder_(), "mil2525c");
   ASSERT_TRUE(adapter);
   EXPECT_EQ(adapter->dictionary_path(), adapter_test_folder_() + "/");
@@ -50,7 +53,7 @@ TEST(Military_dictionary_adapter, create_by_folder_and_standard) {
   EXPECT_EQ(from_dictionary->name(), "2525C");
 }
 
-TEST(Military_dictionary_adapter, geometry_types_and_forwarding) {
+TEST_F(Military_dictionary_adapter_test, geometry_types_and_forwarding) {
   const auto adapter = Military_dictionary_adapter::create(adapter_test_folder_(), "mil2525c");
   ASSERT_TRUE(adapter);
   const struct {
@@ -60,11 +63,13 @@ TEST(Military_dictionary_adapter, geometry_types_and_forwarding) {
                {"GFGPGLF--------", Geometry::Geometry::polyline},
                {"WA-DBAIF-------", Geometry::Geometry::polygon},
                {"short", Geometry::Geometry::point}};
+  Kaldo_pelltide::Platform::Android_log_capture log;
   for (const auto& c : cases) {
     Geometry::Geometry::Geometry_type type{};
     adapter->symbol_id_to_geometry_type(c.symbol_id, type);
     EXPECT_EQ(type, c.geometry_type) << c.symbol_id;
   }
+  EXPECT_EQ(log.lines().size(), 1u);  // the short identifier
   std::vector<std::string> ids;
   adapter->symbol_id_to_json_ids("GFGPGAY----F---", Geometry::Geometry::point, ids);
   EXPECT_EQ(ids, (std::vector<std::string>{"GFGPGAY---", "SFF/A"}));
@@ -86,7 +91,7 @@ TEST(Military_dictionary_adapter, geometry_types_and_forwarding) {
   EXPECT_EQ(value, "Units");
 }
 
-TEST(Dictionary_search, facade_owns_its_search) {
+TEST_F(Dictionary_search_test, facade_owns_its_search) {
   EXPECT_FALSE(Dictionary_search::create(nullptr));
   const auto adapter = Military_dictionary_adapter::create(adapter_test_folder_(), "mil2525c");
   const auto search = adapter->create_search();

@@ -1,0 +1,102 @@
+// Memory_mapped_network_index::File_section and File_sections: the sixteen
+// sections of a network's five index data files, each memory-mapped as far
+// as it could be and read through its own stream beyond that. Owned by the
+// open network; the mapped bytes are read without locks from any thread,
+// stream reads take the section's mutex.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/memory_mapped_file.h"
+#include "common/mutex.h"
+#include "common/thread_annotations.h"
+
+namespace Kaldo_pelltide {
+namespace Common {
+class File_stream;
+}
+namespace Geodatabase {
+namespace Memory_mapped_network_index {
+
+/// One section: `size` bytes at `offset` of its file, the first
+/// `mapped_size` of them mapped. Byte sections are read by position, int32
+/// sections by index (little-endian values).
+class File_section {
+ public:
+  File_section();
+  ~File_section();
+  File_section(const File_section&) = delete;
+  File_section& operator=(const File_section&) = delete;
+
+  /// Records the numbers, maps `mapped_size` bytes at `offset` when
+  /// positive (mapping failures are the Common::Exception of the mapping,
+  /// as a std::shared_ptr) and opens the stream when mapped_size < size (a
+  /// stream that cannot be opened: geodatabase_error 97
+  /// "Network_index::File_section::open"). Requires: closed, mapped_size
+  /// <= size.
+  void open(const std::string& path, std::uint32_t offset, std::uint32_t size, std::uint32_t mapped_size);
+  /// Back to closed: numbers 0, unmapped, stream closed.
+  void close();
+
+  std::uint32_t get_size() const { return size_; }
+  std::uint32_t get_mapped_size() const { return mapped_size_; }
+  /// The mapped bytes, null when nothing is mapped.
+  const std::uint8_t* get_mapped_data() const { return data_; }
+  /// The number of int32 values of an int32 section.
+  std::uint32_t get_value_count() const { return size_ / 4; }
+
+  /// `length` bytes from `position`, shortened to the section's end
+  /// (`available` receives the length kept; 0 from a position at or past
+  /// the end): the mapped bytes in place when they cover it, else copied
+  /// into `buffer` under the mutex (grown only when smaller). A failed
+  /// stream read throws geodatabase_error 94
+  /// "Network_index::File_section::get_data". Valid until the next read
+  /// into the same buffer or the section's close.
+  const std::uint8_t* get_little_endian_data(std::uint32_t position, std::uint32_t length,
+                                             std::vector<std::uint8_t>& buffer, std::uint32_t& available) const;
+  /// int32 number `index`. An index past the section or a failed stream
+  /// read throws geodatabase_error 94 "Network_index::File_section::get_value".
+  std::int32_t get_value(std::uint32_t index) const;
+  /// Byte `position` (a byte section read value by value); 94
+  /// "Network_index::File_section::get_value" past the section.
+  std::uint8_t get_byte(std::uint32_t position) const;
+
+ private:
+  // Reads `length` bytes at `position` of the section through the stream.
+  bool read_stream_(std::uint32_t position, std::uint32_t length, void* out) const;
+
+  // Set by open, cleared by close; read by any thread in between.
+  std::uint32_t offset_ = 0;
+  std::uint32_t size_ = 0;
+  std::uint32_t mapped_size_ = 0;
+  Common::Memory_mapped_file mapping_;
+  const std::uint8_t* data_ = nullptr;
+  mutable Common::Mutex mutex_;
+  // Seek and read of the stream are one step under mutex_.
+  std::unique_ptr<Common::File_stream> stream_ PELLTIDE_GUARDED_BY(mutex_);
+};
+
+/// The sixteen sections, in section order (0 adjacency lists, 1 adjacency
+/// offsets, 2-4 junction, edge and turn weight records, 5-7 historical
+/// records, group bases and entry bytes, 8-9 edge chains and their offsets,
+/// 10-15 source data).
+class File_sections {
+ public:
+  static constexpr int section_count = 16;
+
+  File_section& operator[](int k) { return sections_[static_cast<std::size_t>(k)]; }
+  const File_section& operator[](int k) const { return sections_[static_cast<std::size_t>(k)]; }
+  /// Closes all sixteen.
+  void close();
+
+ private:
+  std::array<File_section, section_count> sections_;
+};
+
+}  // namespace Memory_mapped_network_index
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

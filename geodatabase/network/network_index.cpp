@@ -1,0 +1,309 @@
+// Network_index: construction over an opened network, in-use restrictions,
+// adjacency queries (groups, U-turn policies, hierarchy, restriction bits,
+// turns) and the stored attribute values.
+#include "geodatabase/network/network_index.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "geodatabase/core/geodatabase_error.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+namespace Memory_mapped_network_index {
+
+namespace {
+
+constexpr int adjacency_section_index_ = 0;
+constexpr int adjacency_offsets_section_index_ = 1;
+constexpr int first_weight_section_index_ = 2;
+
+template <class T>
+T read_le_index_(const std::uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+[[noreturn]] void corrupt_index_(const char* where) { throw geodatabase_error(network_corrupt, where); }
+
+// Whether the policy removes the arrival group where `groups` groups meet.
+bool removes_arrival_group_index_(Network_index::Backtrack_policy policy, std::int32_t groups) {
+  switch (policy) {
+    case 0:
+      return true;
+    case 1:
+      return groups >= 2;
+    case 2:
+      return groups <= 2;
+    case 3:
+      return groups == 2;
+    default:
+      return false;
+  }
+}
+
+std::size_t capped_index_(std::int64_t wanted, std::uint32_t limit) {
+  return static_cast<std::size_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(wanted, limit)));
+}
+
+}  // namespace
+
+Network_index::Network_index(const Schema& schema, const File_sections& sections)
+    : schema_(schema), sections_(sections) {
+  initialize_codecs_();
+  const std::size_t valence = static_cast<std::size_t>(std::max(schema.max_valence, 0));
+  const std::int32_t record_sizes[3] = {schema.junction_record_size, schema.edge_record_size,
+                                        schema.turn_record_size};
+  for (int kind = 0; kind < 3; ++kind) weight_buffers_[kind].resize(static_cast<std::size_t>(record_sizes[kind]));
+  historical_buffer_.resize(16);
+  // Buffers are sized to the schema's maxima, never beyond their sections.
+  adjacency_buffer_.resize(capped_index_(schema.max_adjacency_bytes, sections[adjacency_section_index_].get_size()));
+  edge_chain_buffer_.resize(capped_index_(schema.max_edge_chain_bytes, sections[8].get_size()));
+  records_.reserve(valence);
+  excluded_.resize(valence);
+  turns_.resize(valence);
+  hierarchies_.resize(valence);
+  adjacencies_.resize(valence);
+}
+
+void Network_index::initialize_codecs_() {
+  adjacency_decoder_.initialize(schema_.max_valence, schema_.junction_restriction_attributes,
+                                schema_.edge_restriction_attributes);
+  turn_decoder_.initialize(schema_.turn_restriction_attributes);
+  backtrack_policy_ = default_backtrack_policy;
+}
+
+void Network_index::set_in_use_restrictions(const std::vector<std::int32_t>& junction_in_use,
+                                            const std::vector<std::int32_t>& edge_in_use,
+                                            const std::vector<std::int32_t>& turn_in_use,
+                                            std::vector<std::int32_t>& junction_missing,
+                                            std::vector<std::int32_t>& edge_missing,
+                                            std::vector<std::int32_t>& turn_missing) {
+  adjacency_decoder_.set_read_context(junction_in_use, edge_in_use, junction_missing, edge_missing);
+  turn_decoder_.set_read_context(turn_in_use, turn_missing);
+}
+
+void Network_index::query_adjacencies(std::int32_t junction, std::int32_t from_edge, bool from_direction,
+                                      std::int32_t turn_edge, bool turn_direction, bool forward,
+                                      std::int32_t max_hierarchy, std::int32_t& count_out,
+                                      const Fast_adjacency*& adjacencies_out, bool& turn_restricted_out) {
+  count_out = 0;
+  adjacencies_out = nullptr;
+  turn_restricted_out = false;
+  if (junction < 1 || junction > schema_.junction_count) {
+    throw geodatabase_error(invalid_argument, "Network_index::decode_adjacencies");
+  }
+  const File_section& offsets = sections_[adjacency_offsets_section_index_];
+  const std::int64_t start = offsets.get_value(static_cast<std::uint32_t>(junction - 1));
+  const std::int64_t end = offsets.get_value(static_cast<std::uint32_t>(junction));
+  if (end - 1 < start) return;
+  const File_section& lists = sections_[adjacency_section_index_];
+  if (start < 0 || end > lists.get_size()) corrupt_index_("Network_index::decode_adjacencies");
+  std::uint32_t available = 0;
+  const std::uint8_t* bytes = lists.get_little_endian_data(static_cast<std::uint32_t>(start),
+                                                           static_cast<std::uint32_t>(end - start), adjacency_buffer_,
+                                                           available);
+  decode_adjacencies_(bytes, bytes + available, from_edge, from_direction, turn_edge, turn_direction, forward,
+                      max_hierarchy, count_out, turn_restricted_out);
+  if (count_out > 0) adjacencies_out = adjacencies_.data();
+}
+
+void Network_index::decode_adjacencies_(const std::uint8_t* bytes, const std::uint8_t* end, std::int32_t from_edge,
+                                        bool from_direction, std::int32_t turn_edge, bool turn_direction,
+                                        bool forward, std::int32_t max_hierarchy, std::int32_t& count_out,
+                                        bool& turn_restricted_out) {
+  const std::uint8_t* const turns_begin = adjacency_decoder_.decode(bytes, end, forward, records_);
+  const std::int32_t n = static_cast<std::int32_t>(records_.size());
+  // A record matches a direction flag when its orientation differs from it
+  // in a forward search and equals it in a backward one.
+  auto matches = [forward](const Jtopo_read_rec& r, bool d) { return forward ? r.orientation != d : r.orientation == d; };
+  std::int32_t arrival = -1, entry = -1;
+  std::int32_t group_start = 0, groups = 0, arrival_first = -1, arrival_last = -1;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Jtopo_read_rec& r = records_[static_cast<std::size_t>(i)];
+    if (r.edge < 1 || r.edge > schema_.edge_count || r.junction < 1 || r.junction > schema_.junction_count) {
+      corrupt_index_("Network_index::decode_adjacencies");
+    }
+    const std::int32_t hierarchy = get_edge_hierarchy_value(r.edge);
+    hierarchies_[static_cast<std::size_t>(i)] = hierarchy;
+    excluded_[static_cast<std::size_t>(i)] = hierarchy > max_hierarchy || r.edge_restricted;
+    turns_[static_cast<std::size_t>(i)] = -1;
+    if (from_edge > 0 && r.edge == from_edge && matches(r, from_direction)) {
+      if (arrival >= 0) corrupt_index_("Network_index::decode_adjacencies");
+      arrival = i;
+    }
+    if (turn_edge > 0 && r.edge == turn_edge && matches(r, turn_direction)) {
+      if (entry >= 0) corrupt_index_("Network_index::decode_adjacencies");
+      entry = i;
+    }
+    if (r.group_end) {
+      if (arrival >= group_start && arrival_first < 0) {
+        arrival_first = group_start;
+        arrival_last = i;
+      }
+      group_start = i + 1;
+      ++groups;
+    }
+  }
+  if (from_edge > 0) {
+    if (arrival < 0) throw geodatabase_error(invalid_argument, "Network_index::decode_adjacencies");
+    // The format closes every group; an arrival after the last group end
+    // leaves its group undefined.
+    if (arrival_first < 0) corrupt_index_("Network_index::decode_adjacencies");
+    if (removes_arrival_group_index_(backtrack_policy_, groups)) {
+      for (std::int32_t i = arrival_first; i <= arrival_last; ++i) excluded_[static_cast<std::size_t>(i)] = true;
+    }
+  }
+  if (turn_edge > 0) {
+    for (const std::uint8_t* p = turns_begin; p < end;) {
+      Jturn_rec_decoder::Turn_rec t;
+      p = turn_decoder_.decode(p, end, t);
+      std::int64_t target = -1;
+      if (t.local) {
+        if (entry >= 0 && static_cast<std::int64_t>(forward ? t.x : t.y) == entry) target = forward ? t.y : t.x;
+      } else if (t.direction_1 != forward && static_cast<std::int64_t>(t.x) == turn_edge &&
+                 t.direction_2 == turn_direction) {
+        target = t.y;
+      }
+      if (target < 0) continue;
+      if (target >= n) corrupt_index_("Network_index::decode_adjacencies");
+      if (t.restricted) {
+        turn_restricted_out = true;
+        excluded_[static_cast<std::size_t>(target)] = true;
+      } else {
+        turns_[static_cast<std::size_t>(target)] = static_cast<std::int32_t>(t.turn);
+      }
+    }
+  }
+  std::int32_t count = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (excluded_[static_cast<std::size_t>(i)]) continue;
+    const Jtopo_read_rec& r = records_[static_cast<std::size_t>(i)];
+    Fast_adjacency& a = adjacencies_[static_cast<std::size_t>(count++)];
+    a.edge = r.edge;
+    a.junction = r.junction;
+    a.turn = turns_[static_cast<std::size_t>(i)];
+    a.hierarchy = hierarchies_[static_cast<std::size_t>(i)];
+    a.along = r.orientation == forward;
+    a.junction_restricted = r.junction_restricted;
+  }
+  count_out = count;
+}
+
+const Weight_codec& Network_index::weight_codec_(int kind, std::int32_t element, std::int32_t row) const {
+  const std::vector<Weight_codec>& codecs =
+      kind == 0 ? schema_.junction_codecs : kind == 1 ? schema_.edge_codecs : schema_.turn_codecs;
+  const std::int32_t count = kind == 0 ? schema_.junction_count : kind == 1 ? schema_.edge_count : schema_.turn_count;
+  if (element < 1 || element > count || row < 0 || static_cast<std::size_t>(row) >= codecs.size()) {
+    throw geodatabase_error(invalid_argument, "Network_index::get_weight_value");
+  }
+  return codecs[static_cast<std::size_t>(row)];
+}
+
+const std::uint8_t* Network_index::weight_record_(int kind, std::int32_t element) {
+  const std::uint32_t size = static_cast<std::uint32_t>(
+      kind == 0 ? schema_.junction_record_size : kind == 1 ? schema_.edge_record_size : schema_.turn_record_size);
+  const File_section& section = sections_[first_weight_section_index_ + kind];
+  // The open checked that the section holds a record per element.
+  const std::uint32_t at = static_cast<std::uint32_t>(element - 1) * size;
+  if (at + size <= section.get_mapped_size()) return section.get_mapped_data() + at;
+  std::uint32_t available = 0;
+  return section.get_little_endian_data(at, size, weight_buffers_[kind], available);
+}
+
+namespace {
+
+bool boolean_of_index_(const Weight_codec& c, const std::uint8_t* record) { return (record[c.offset] & c.mask_low) != 0; }
+
+template <class T>
+T table_value_index_(const std::vector<T>& table, std::uint32_t index) {
+  if (index >= table.size()) throw geodatabase_error(network_corrupt, "Network_index::get_weight_value");
+  return table[index];
+}
+
+}  // namespace
+
+#define PELLTIDE_NETWORK_WEIGHT_GETTERS_(kind_name, kind)                                                       \
+  bool Network_index::get_##kind_name##_boolean_weight_value(std::int32_t element, std::int32_t row) {         \
+    const Weight_codec& c = weight_codec_(kind, element, row);                                                 \
+    if (c.type == codec_constant_boolean) return c.constant.boolean;                                           \
+    if (c.type != codec_boolean_bit) return false;                                                             \
+    return boolean_of_index_(c, weight_record_(kind, element));                                                \
+  }                                                                                                            \
+  std::int32_t Network_index::get_##kind_name##_integer_weight_value(std::int32_t element, std::int32_t row) { \
+    const Weight_codec& c = weight_codec_(kind, element, row);                                                 \
+    switch (c.type) {                                                                                          \
+      case codec_constant_integer:                                                                             \
+        return c.constant.integer;                                                                             \
+      case codec_integer_byte:                                                                                 \
+        return weight_record_(kind, element)[c.offset];                                                        \
+      case codec_integer_int32:                                                                                \
+        return read_le_index_<std::int32_t>(weight_record_(kind, element) + c.offset);                         \
+      case codec_integer_table:                                                                                \
+        return table_value_index_(c.int_values, c.read_index(weight_record_(kind, element)));                 \
+      default:                                                                                                 \
+        return 0;                                                                                              \
+    }                                                                                                          \
+  }                                                                                                            \
+  float Network_index::get_##kind_name##_float_weight_value(std::int32_t element, std::int32_t row) {          \
+    const Weight_codec& c = weight_codec_(kind, element, row);                                                 \
+    switch (c.type) {                                                                                          \
+      case codec_constant_float:                                                                               \
+        return c.constant.single;                                                                              \
+      case codec_float_float32:                                                                                \
+        return read_le_index_<float>(weight_record_(kind, element) + c.offset);                                \
+      case codec_float_table:                                                                                  \
+        return table_value_index_(c.float_values, c.read_index(weight_record_(kind, element)));               \
+      default:                                                                                                 \
+        return 0.0f;                                                                                           \
+    }                                                                                                          \
+  }                                                                                                            \
+  double Network_index::get_##kind_name##_double_weight_value(std::int32_t element, std::int32_t row) {        \
+    const Weight_codec& c = weight_codec_(kind, element, row);                                                 \
+    switch (c.type) {                                                                                          \
+      case codec_constant_double:                                                                              \
+        return c.constant.real;                                                                                \
+      case codec_double_float64:                                                                               \
+        return read_le_index_<double>(weight_record_(kind, element) + c.offset);                               \
+      case codec_double_table:                                                                                 \
+        return table_value_index_(c.double_values, c.read_index(weight_record_(kind, element)));              \
+      case codec_double_floating_code:                                                                         \
+        return decode_floating_code(read_le_index_<std::uint16_t>(weight_record_(kind, element) + c.offset),   \
+                                    c.exponent);                                                               \
+      case codec_double_linear_code:                                                                           \
+        return read_le_index_<std::uint16_t>(weight_record_(kind, element) + c.offset) * c.range_scale +       \
+               c.range_offset;                                                                                 \
+      default:                                                                                                 \
+        return 0.0;                                                                                            \
+    }                                                                                                          \
+  }
+
+PELLTIDE_NETWORK_WEIGHT_GETTERS_(junction, 0)
+PELLTIDE_NETWORK_WEIGHT_GETTERS_(edge, 1)
+PELLTIDE_NETWORK_WEIGHT_GETTERS_(turn, 2)
+#undef PELLTIDE_NETWORK_WEIGHT_GETTERS_
+
+bool Network_index::is_constant_false_weight_value(std::int32_t element_type, std::int32_t row) const {
+  const std::vector<Weight_codec>& codecs = element_type == 0   ? schema_.junction_codecs
+                                            : element_type == 1 ? schema_.edge_codecs
+                                                                : schema_.turn_codecs;
+  if (row < 0 || static_cast<std::size_t>(row) >= codecs.size()) return false;
+  const Weight_codec& c = codecs[static_cast<std::size_t>(row)];
+  return c.type == codec_constant_boolean && !c.constant.boolean;
+}
+
+std::int32_t Network_index::get_edge_hierarchy_value(std::int32_t edge) const {
+  for (const auto& range : schema_.edge_hierarchy_ranges) {
+    if (range.first >= edge) return range.second;
+  }
+  return -1;
+}
+
+std::int32_t Network_index::get_max_edge_hierarchy_value() const {
+  return schema_.edge_hierarchy_ranges.empty() ? -1 : schema_.edge_hierarchy_ranges.back().second;
+}
+
+}  // namespace Memory_mapped_network_index
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

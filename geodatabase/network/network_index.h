@@ -1,0 +1,214 @@
+// Memory_mapped_network_index::Network_index: opens a network dataset's six
+// index files (Network_index::open) and answers what route solving asks of
+// them: the traversable adjacencies of a junction under U-turn policies,
+// restriction bits and turns, stored attribute values, element-to-feature
+// mappings both ways, edge chains, hyperedge children, hierarchy values and
+// historical traffic profiles. Each view owns one Network_index over the
+// network's shared Schema and File_sections; one thread at a time uses it,
+// and its answers stay valid until its next query.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "geodatabase/network/adjacency_decoders.h"
+#include "geodatabase/network/edge_chain_decoder.h"
+#include "geodatabase/network/file_sections.h"
+#include "geodatabase/network/network_index_schema.h"
+
+namespace Kaldo_pelltide {
+namespace Common {
+class Stream;
+}
+namespace Geodatabase {
+namespace Memory_mapped_network_index {
+
+class Network_index {
+ public:
+  /// When the arrival group is removed from the adjacencies, by the number
+  /// G of groups at the junction: 0 always, 1 when G >= 2, 2 when G <= 2, 3
+  /// (the default) when G = 2, any other value never.
+  using Backtrack_policy = std::int32_t;
+  static constexpr Backtrack_policy default_backtrack_policy = 3;
+
+  /// One traversable adjacency.
+  struct Fast_adjacency {
+    std::int32_t edge = -1;
+    std::int32_t junction = -1;   // the edge's other end
+    std::int32_t turn = -1;       // the turn that applies from the given turn edge, -1 for none
+    std::int32_t hierarchy = -1;  // the edge's hierarchy value
+    bool along = true;            // the record's orientation equals the search direction
+    bool junction_restricted = false;
+  };
+
+  /// One edge of a source feature, positions 0 to 1 along the feature.
+  struct Edge_info {
+    std::int32_t edge = 0;
+    std::int32_t from_junction = 0;
+    std::int32_t to_junction = 0;
+    double from_position = 0.0;
+    double to_position = 0.0;
+  };
+
+  /// How much open maps at first: everything that fits (falling back to
+  /// the hot part, then to nothing when mapping fails), only the hot part,
+  /// or nothing (every read through the streams).
+  enum class Mapping { full, hot, none };
+
+  /// The base path of a dataset: the geodatabase path with what follows its
+  /// last "." replaced by "tn", then the last separator ("\\" or "/") it
+  /// holds, then the dataset name. Requires: a path with a "." and a
+  /// separator (else geodatabase_error 92 "Network_index::base_path").
+  static std::string base_path(const std::string& geodatabase_path, const std::string& dataset_name);
+
+  /// Reads base_path + "_schema" into `schema` (codecs and record sizes
+  /// included), initialises the historical codec and opens the sixteen
+  /// sections of the five data files into `sections`. Failures: 97 for a
+  /// file that cannot be opened ("Network_index::open",
+  /// "Network_index::open_file_sections_", "Network_index::File_section::open"),
+  /// 98 for a schema version 1 or above 3 ("Network_index::read_schema_file_"),
+  /// 94 for a schema file that ends early or a data file shorter than its
+  /// sections, 93 for counts, sizes or limits that contradict each other,
+  /// std::invalid_argument for bad codec or source parameters. A failure
+  /// leaves both partly filled. Requires: a new Schema and closed sections.
+  static void open(const std::string& base_path, Schema& schema, File_sections& sections,
+                   Mapping mapping = Mapping::full);
+
+  /// Reserves every working buffer to the schema's maxima. Requires: the
+  /// schema and sections of a successful open, outliving this object.
+  Network_index(const Schema& schema, const File_sections& sections);
+  Network_index(const Network_index&) = delete;
+  Network_index& operator=(const Network_index&) = delete;
+
+  /// The restriction attribute indexes in use per element kind; each
+  /// missing list receives those the index does not store as bits.
+  void set_in_use_restrictions(const std::vector<std::int32_t>& junction_in_use,
+                               const std::vector<std::int32_t>& edge_in_use,
+                               const std::vector<std::int32_t>& turn_in_use,
+                               std::vector<std::int32_t>& junction_missing, std::vector<std::int32_t>& edge_missing,
+                               std::vector<std::int32_t>& turn_missing);
+  void set_backtrack_policy(Backtrack_policy policy) { backtrack_policy_ = policy; }
+
+  /// The traversable adjacencies of `junction`: arriving by `from_edge` in
+  /// `from_direction` (0: none), entering from `turn_edge` in
+  /// `turn_direction` (0: turns not read), in a forward or backward
+  /// search, leaving out edges above `max_hierarchy`. `adjacencies_out`
+  /// points into this object's own array (null for none); nothing is
+  /// allocated. Failures: 92 "Network_index::decode_adjacencies" for a
+  /// junction id out of range or an arrival edge not in the list, 93 for an
+  /// arrival or turn-entry record met twice or ids and offsets the index
+  /// cannot hold, std::runtime_error for malformed records.
+  void query_adjacencies(std::int32_t junction, std::int32_t from_edge, bool from_direction, std::int32_t turn_edge,
+                         bool turn_direction, bool forward, std::int32_t max_hierarchy, std::int32_t& count_out,
+                         const Fast_adjacency*& adjacencies_out, bool& turn_restricted_out);
+
+  // Stored attribute values of (element id, row): one offset computation
+  // and at most two byte reads, or a constant without any. A getter is
+  // called for rows of its own data type; an element id or row out of
+  // range throws geodatabase_error 92 "Network_index::get_weight_value".
+  bool get_junction_boolean_weight_value(std::int32_t junction, std::int32_t row);
+  bool get_edge_boolean_weight_value(std::int32_t edge, std::int32_t row);
+  bool get_turn_boolean_weight_value(std::int32_t turn, std::int32_t row);
+  std::int32_t get_junction_integer_weight_value(std::int32_t junction, std::int32_t row);
+  std::int32_t get_edge_integer_weight_value(std::int32_t edge, std::int32_t row);
+  std::int32_t get_turn_integer_weight_value(std::int32_t turn, std::int32_t row);
+  float get_junction_float_weight_value(std::int32_t junction, std::int32_t row);
+  float get_edge_float_weight_value(std::int32_t edge, std::int32_t row);
+  float get_turn_float_weight_value(std::int32_t turn, std::int32_t row);
+  double get_junction_double_weight_value(std::int32_t junction, std::int32_t row);
+  double get_edge_double_weight_value(std::int32_t edge, std::int32_t row);
+  double get_turn_double_weight_value(std::int32_t turn, std::int32_t row);
+  /// Whether the row of the element type (0 junction, 1 edge, 2 turn) is the
+  /// constant false; reads no record.
+  bool is_constant_false_weight_value(std::int32_t element_type, std::int32_t row) const;
+
+  /// The hierarchy value of the first edge range reaching `edge`, -1 for
+  /// none; the last range's value, -1 without ranges.
+  std::int32_t get_edge_hierarchy_value(std::int32_t edge) const;
+  std::int32_t get_max_edge_hierarchy_value() const;
+
+  // Source index and object id of an element's feature, both -1 when it has
+  // none. An id out of range throws 92 with the operation's name.
+  void get_junction_source_oid(std::int32_t junction, std::int32_t& source_out, std::int32_t& object_id_out);
+  void get_edge_source_oid(std::int32_t edge, std::int32_t& source_out, std::int32_t& object_id_out);
+  void get_turn_source_oid(std::int32_t turn, std::int32_t& source_out, std::int32_t& object_id_out);
+
+  // Elements of a source feature. A source index or object id out of
+  // range, or a source of another kind, throws 92 with the operation's
+  // name ("Network_index::get_eid_for_junction_source_oid" ...).
+  /// The junction id, -1 for none.
+  std::int32_t get_eid_for_junction_source_oid(std::int32_t source, std::int32_t object_id);
+  /// The turn ids (this object's buffer, valid until the next such query).
+  const std::vector<std::int32_t>& get_eids_for_turn_source_oid(std::int32_t source, std::int32_t object_id);
+  /// The feature's edges along its chain, hyperedges after the base edges
+  /// when asked.
+  void get_edge_infos_for_source_oid(std::int32_t source, std::int32_t object_id, bool include_hyperedges,
+                                     std::vector<Edge_info>& infos_out);
+  /// The base elements of a hyperedge (-1 for a null one) and the positions
+  /// of the junctions between them. 92 "Network_index::get_hyperedge_children"
+  /// when the chain of `edge` does not hold it.
+  void get_hyperedge_children(std::int32_t edge, std::vector<std::int32_t>& children_out,
+                              std::vector<double>& positions_out);
+
+  /// The historical base travel time (seconds) and profile of an edge
+  /// direction on a day (0 to 6): the largest double and -1 when the
+  /// direction has no record.
+  void get_historical_profile(std::int32_t edge, bool along, std::int32_t day, double& base_out,
+                              std::int32_t& profile_out);
+
+ private:
+  static void read_schema_file_(Common::Stream& stream, Schema& schema, std::int64_t section_sizes[16]);
+  static void open_file_sections_(const std::string& base_path, const Schema& schema,
+                                  const std::int64_t section_sizes[16], File_sections& sections, Mapping mapping);
+  static void derive_file_sections_(const std::string paths[5], const std::int64_t section_sizes[16],
+                                    const std::int64_t mapped_sizes[16], File_sections& sections);
+
+  void initialize_codecs_();
+  void decode_adjacencies_(const std::uint8_t* bytes, const std::uint8_t* end, std::int32_t from_edge,
+                           bool from_direction, std::int32_t turn_edge, bool turn_direction, bool forward,
+                           std::int32_t max_hierarchy, std::int32_t& count_out, bool& turn_restricted_out);
+  // The record of an element in a weight section, after the id check.
+  const std::uint8_t* weight_record_(int kind, std::int32_t element);
+  const Weight_codec& weight_codec_(int kind, std::int32_t element, std::int32_t row) const;
+  void source_oid_of_handle_(int kind, std::int32_t handle, std::int32_t& source_out, std::int32_t& object_id_out) const;
+  std::int32_t handle_for_source_oid_(int kind, std::int32_t source, std::int32_t object_id, const char* operation) const;
+  std::int32_t find_sparse_source_obj_handle_(int section, std::int32_t count, std::int32_t handle) const;
+  // Decodes the chain record of an edge into the chain working set.
+  void decode_edge_chain_(std::int32_t edge);
+  double chain_position_(std::int32_t k) const;
+  void initialize_edge_chain_decoding_();
+  /// 0 a base edge, 1 a hyperedge, 2 the end (outputs -1).
+  int decode_next_edge_in_chain_(std::int32_t& edge_out, std::int32_t& from_out, std::int32_t& to_out);
+
+  // Shared, read-only.
+  const Schema& schema_;
+  const File_sections& sections_;
+  // This object's decoders and scratch state.
+  Jtopo_rec_list_decoder adjacency_decoder_;
+  Jturn_rec_decoder turn_decoder_;
+  std::vector<std::uint8_t> weight_buffers_[3];
+  std::vector<std::uint8_t> historical_buffer_;
+  std::vector<std::uint8_t> adjacency_buffer_;
+  std::vector<std::uint8_t> edge_chain_buffer_;
+  std::vector<std::int32_t> turn_ids_;
+  std::vector<std::uint8_t> turn_id_bytes_;
+  // Adjacency working set, each reserved to max_valence.
+  std::vector<Jtopo_read_rec> records_;
+  std::vector<char> excluded_;
+  std::vector<std::int32_t> turns_;
+  std::vector<std::int32_t> hierarchies_;
+  std::vector<Fast_adjacency> adjacencies_;
+  // Edge chain working set.
+  std::vector<Edge_chain_base::Bracket_element> chain_elements_;
+  std::vector<std::int32_t> chain_junctions_;
+  const std::uint8_t* chain_positions_ = nullptr;  // n - 2 float32, in edge_chain_buffer_ or the mapping
+  std::size_t chain_cursor_ = 0;
+  std::deque<Edge_chain_base::Bracket_element> bracket_queue_;
+  Backtrack_policy backtrack_policy_ = default_backtrack_policy;
+};
+
+}  // namespace Memory_mapped_network_index
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

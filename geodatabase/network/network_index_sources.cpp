@@ -1,0 +1,312 @@
+// Network_index: elements to source features and back (dense and sparse
+// handle sections), edge chains and their walk through the bracket queue,
+// hyperedge children, and historical traffic profiles.
+#include <cstring>
+#include <limits>
+
+#include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/network/network_index.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+namespace Memory_mapped_network_index {
+
+namespace {
+
+constexpr int historical_records_section_sources_ = 5;
+constexpr int historical_bases_section_sources_ = 6;
+constexpr int historical_entries_section_sources_ = 7;
+constexpr int chain_records_section_sources_ = 8;
+constexpr int chain_offsets_section_sources_ = 9;
+constexpr int junction_handles_section_sources_ = 10;
+constexpr int junction_ids_section_sources_ = 11;
+constexpr int edge_ids_section_sources_ = 12;
+constexpr int turn_handles_section_sources_ = 13;
+constexpr int turn_ids_section_sources_ = 14;
+constexpr int turn_groups_section_sources_ = 15;
+constexpr int historical_record_bytes_sources_ = 16;
+
+[[noreturn]] void corrupt_sources_(const char* where) { throw geodatabase_error(network_corrupt, where); }
+
+void check_id_sources_(std::int32_t id, std::int32_t count, const char* where) {
+  if (id < 1 || id > count) throw geodatabase_error(invalid_argument, where);
+}
+
+}  // namespace
+
+void Network_index::source_oid_of_handle_(int kind, std::int32_t handle, std::int32_t& source_out,
+                                          std::int32_t& object_id_out) const {
+  schema_.sources.find_handle(kind, handle, source_out, object_id_out);
+}
+
+void Network_index::get_junction_source_oid(std::int32_t junction, std::int32_t& source_out,
+                                            std::int32_t& object_id_out) {
+  check_id_sources_(junction, schema_.junction_count, "Network_index::get_junction_source_oid");
+  const std::int32_t handle =
+      sections_[junction_handles_section_sources_].get_value(static_cast<std::uint32_t>(junction - 1));
+  source_oid_of_handle_(0, handle, source_out, object_id_out);
+}
+
+void Network_index::get_turn_source_oid(std::int32_t turn, std::int32_t& source_out, std::int32_t& object_id_out) {
+  check_id_sources_(turn, schema_.turn_count, "Network_index::get_turn_source_oid");
+  const std::int32_t handle = sections_[turn_handles_section_sources_].get_value(static_cast<std::uint32_t>(turn - 1));
+  source_oid_of_handle_(2, handle, source_out, object_id_out);
+}
+
+void Network_index::get_edge_source_oid(std::int32_t edge, std::int32_t& source_out, std::int32_t& object_id_out) {
+  check_id_sources_(edge, schema_.edge_count, "Network_index::get_edge_source_oid");
+  const std::int32_t offset =
+      sections_[chain_offsets_section_sources_].get_value(static_cast<std::uint32_t>(edge - 1));
+  std::uint32_t available = 0;
+  const std::uint8_t* bytes = sections_[chain_records_section_sources_].get_little_endian_data(
+      static_cast<std::uint32_t>(offset), 4, edge_chain_buffer_, available);
+  if (offset < 0 || available < 4) corrupt_sources_("Network_index::get_edge_source_oid");
+  std::int32_t handle = 0;
+  std::memcpy(&handle, bytes, 4);
+  source_oid_of_handle_(1, handle, source_out, object_id_out);
+}
+
+std::int32_t Network_index::handle_for_source_oid_(int kind, std::int32_t source, std::int32_t object_id,
+                                                   const char* operation) const {
+  const std::int32_t handle = schema_.sources.handle_of(kind, source, object_id);
+  if (handle < 0) throw geodatabase_error(invalid_argument, operation);
+  return handle;
+}
+
+std::int32_t Network_index::find_sparse_source_obj_handle_(int section, std::int32_t count,
+                                                           std::int32_t handle) const {
+  std::int32_t low = 0, high = count - 1;
+  while (low <= high) {
+    const std::int32_t middle = low + (high - low) / 2;
+    const std::int32_t value = sections_[section].get_value(static_cast<std::uint32_t>(middle));
+    if (value == handle) return middle;
+    if (value < handle) {
+      low = middle + 1;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return -1;
+}
+
+std::int32_t Network_index::get_eid_for_junction_source_oid(std::int32_t source, std::int32_t object_id) {
+  const std::int32_t handle =
+      handle_for_source_oid_(0, source, object_id, "Network_index::get_eid_for_junction_source_oid");
+  const File_section& ids = sections_[junction_ids_section_sources_];
+  std::int32_t v = 0;
+  if (schema_.junction_handles_sparse) {
+    const std::int32_t n = schema_.sparse_junction_count;
+    const std::int32_t p = find_sparse_source_obj_handle_(junction_ids_section_sources_, n, handle);
+    if (p < 0) return -1;
+    v = ids.get_value(static_cast<std::uint32_t>(p + n));
+  } else {
+    v = ids.get_value(static_cast<std::uint32_t>(handle));
+  }
+  return v < 1 ? -1 : v;
+}
+
+const std::vector<std::int32_t>& Network_index::get_eids_for_turn_source_oid(std::int32_t source,
+                                                                             std::int32_t object_id) {
+  turn_ids_.clear();
+  const std::int32_t handle =
+      handle_for_source_oid_(2, source, object_id, "Network_index::get_eids_for_turn_source_oid");
+  const File_section& groups = sections_[turn_groups_section_sources_];
+  std::int64_t first = 0, end = 0;
+  if (schema_.turn_handles_sparse) {
+    const std::int32_t n = schema_.sparse_turn_count;
+    const std::int32_t p = find_sparse_source_obj_handle_(turn_groups_section_sources_, n, handle);
+    if (p < 0) return turn_ids_;
+    first = groups.get_value(static_cast<std::uint32_t>(p + n));
+    end = groups.get_value(static_cast<std::uint32_t>(p + n + 1));
+  } else {
+    first = groups.get_value(static_cast<std::uint32_t>(handle));
+    end = groups.get_value(static_cast<std::uint32_t>(handle) + 1);
+  }
+  const File_section& ids = sections_[turn_ids_section_sources_];
+  const std::int64_t held = ids.get_value_count();
+  if (first < 0 || end < first) corrupt_sources_("Network_index::get_eids_for_turn_source_oid");
+  const std::int64_t count = std::min(end - first, std::max<std::int64_t>(held - first, 0));
+  if (count <= 0) return turn_ids_;
+  std::uint32_t available = 0;
+  const std::uint8_t* bytes = ids.get_little_endian_data(static_cast<std::uint32_t>(first * 4),
+                                                         static_cast<std::uint32_t>(count * 4), turn_id_bytes_,
+                                                         available);
+  turn_ids_.resize(static_cast<std::size_t>(available / 4));
+  std::memcpy(turn_ids_.data(), bytes, turn_ids_.size() * 4);
+  return turn_ids_;
+}
+
+void Network_index::decode_edge_chain_(std::int32_t edge) {
+  const std::int32_t offset =
+      sections_[chain_offsets_section_sources_].get_value(static_cast<std::uint32_t>(edge - 1));
+  if (offset < 0) corrupt_sources_("Network_index::decode_edge_chain_");
+  std::uint32_t available = 0;
+  const std::uint8_t* bytes = sections_[chain_records_section_sources_].get_little_endian_data(
+      static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(edge_chain_buffer_.size()), edge_chain_buffer_,
+      available);
+  chain_positions_ = Edge_chain_decoder::decode(bytes, bytes + available, chain_elements_, chain_junctions_);
+}
+
+double Network_index::chain_position_(std::int32_t k) const {
+  const std::int32_t n = static_cast<std::int32_t>(chain_junctions_.size());
+  if (k <= 0) return 0.0;
+  if (k >= n - 1) return 1.0;
+  float v = 0.0f;
+  std::memcpy(&v, chain_positions_ + 4 * static_cast<std::size_t>(k - 1), 4);
+  return v;
+}
+
+void Network_index::initialize_edge_chain_decoding_() {
+  chain_cursor_ = 0;
+  bracket_queue_.clear();
+}
+
+int Network_index::decode_next_edge_in_chain_(std::int32_t& edge_out, std::int32_t& from_out,
+                                              std::int32_t& to_out) {
+  while (chain_cursor_ < chain_elements_.size() && chain_elements_[chain_cursor_].value < 0) ++chain_cursor_;
+  if (chain_cursor_ >= chain_elements_.size()) {
+    edge_out = from_out = to_out = -1;
+    return 2;
+  }
+  const std::size_t i = chain_cursor_;
+  const Edge_chain_base::Bracket_element& element = chain_elements_[i];
+  const std::size_t base_count = chain_junctions_.size() - 1;
+  edge_out = element.value;
+  from_out = static_cast<std::int32_t>(i);
+  to_out = static_cast<std::int32_t>(i + 1);
+  int result = 0;
+  if (i >= base_count) {
+    result = 1;
+    // Pair the next adjacent open and close entries; a full turn of the
+    // queue without such a pair means the brackets are corrupt (the walk
+    // would rotate for ever).
+    bool paired = false;
+    for (std::size_t turn = 0; turn < bracket_queue_.size() && bracket_queue_.size() >= 2; ++turn) {
+      if (bracket_queue_[0].open && bracket_queue_[1].close) {
+        from_out = bracket_queue_[0].value;
+        to_out = bracket_queue_[1].value;
+        bracket_queue_.pop_front();
+        bracket_queue_.pop_front();
+        paired = true;
+        break;
+      }
+      bracket_queue_.push_back(bracket_queue_.front());
+      bracket_queue_.pop_front();
+    }
+    if (!paired) corrupt_sources_("Network_index::decode_next_edge_in_chain_");
+  }
+  if (element.open) {
+    Edge_chain_base::Bracket_element entry;
+    entry.value = from_out;
+    entry.open = true;
+    bracket_queue_.push_back(entry);
+  } else if (element.close) {
+    Edge_chain_base::Bracket_element entry;
+    entry.value = to_out;
+    entry.close = true;
+    bracket_queue_.push_back(entry);
+  }
+  chain_cursor_ = i + 1;
+  return result;
+}
+
+void Network_index::get_edge_infos_for_source_oid(std::int32_t source, std::int32_t object_id,
+                                                  bool include_hyperedges, std::vector<Edge_info>& infos_out) {
+  infos_out.clear();
+  const std::int32_t handle =
+      handle_for_source_oid_(1, source, object_id, "Network_index::get_edge_infos_for_source_oid");
+  const File_section& ids = sections_[edge_ids_section_sources_];
+  std::int32_t edge = 0;
+  if (schema_.edge_handles_sparse) {
+    const std::int32_t n = schema_.sparse_edge_count;
+    const std::int32_t p = find_sparse_source_obj_handle_(edge_ids_section_sources_, n, handle);
+    if (p < 0) return;
+    edge = ids.get_value(static_cast<std::uint32_t>(p + n));
+  } else {
+    edge = ids.get_value(static_cast<std::uint32_t>(handle));
+  }
+  if (edge < 1) return;
+  if (edge > schema_.edge_count) corrupt_sources_("Network_index::get_edge_infos_for_source_oid");
+  decode_edge_chain_(edge);
+  initialize_edge_chain_decoding_();
+  std::int32_t e = 0, from = 0, to = 0;
+  for (;;) {
+    const int step = decode_next_edge_in_chain_(e, from, to);
+    if (step == 2 || (step == 1 && !include_hyperedges)) break;
+    const std::size_t n = chain_junctions_.size();
+    if (from < 0 || to < 0 || static_cast<std::size_t>(from) >= n || static_cast<std::size_t>(to) >= n) {
+      corrupt_sources_("Network_index::get_edge_infos_for_source_oid");
+    }
+    Edge_info info;
+    info.edge = e;
+    info.from_junction = chain_junctions_[static_cast<std::size_t>(from)];
+    info.to_junction = chain_junctions_[static_cast<std::size_t>(to)];
+    info.from_position = chain_position_(from);
+    info.to_position = chain_position_(to);
+    infos_out.push_back(info);
+  }
+}
+
+void Network_index::get_hyperedge_children(std::int32_t edge, std::vector<std::int32_t>& children_out,
+                                           std::vector<double>& positions_out) {
+  children_out.clear();
+  positions_out.clear();
+  check_id_sources_(edge, schema_.edge_count, "Network_index::get_hyperedge_children");
+  decode_edge_chain_(edge);
+  initialize_edge_chain_decoding_();
+  std::int32_t e = 0, from = 0, to = 0;
+  for (;;) {
+    if (decode_next_edge_in_chain_(e, from, to) == 2) {
+      throw geodatabase_error(invalid_argument, "Network_index::get_hyperedge_children");
+    }
+    if (e != edge) continue;
+    const std::int32_t base_count = static_cast<std::int32_t>(chain_junctions_.size()) - 1;
+    if (from < 0 || to > base_count || from > to) corrupt_sources_("Network_index::get_hyperedge_children");
+    for (std::int32_t k = from; k <= to; ++k) {
+      if (k < to) children_out.push_back(chain_elements_[static_cast<std::size_t>(k)].value);
+      positions_out.push_back(chain_position_(k));
+    }
+    return;
+  }
+}
+
+void Network_index::get_historical_profile(std::int32_t edge, bool along, std::int32_t day, double& base_out,
+                                           std::int32_t& profile_out) {
+  base_out = std::numeric_limits<double>::max();
+  profile_out = -1;
+  check_id_sources_(edge, schema_.edge_count, "Network_index::get_historical_profile");
+  if (day < 0 || day > 6) throw geodatabase_error(invalid_argument, "Network_index::get_historical_profile");
+  const File_section& entries = sections_[historical_entries_section_sources_];
+  if (entries.get_size() == 0) return;
+  const std::uint32_t entry = 2 * static_cast<std::uint32_t>(edge - 1) + (along ? 0 : 1);
+  const std::uint8_t b = entries.get_byte(entry);
+  if (b == 0) return;
+  const std::int64_t base = sections_[historical_bases_section_sources_].get_value(static_cast<std::uint32_t>(edge - 1) / 8);
+  const std::int64_t at = base + b;
+  const File_section& records = sections_[historical_records_section_sources_];
+  if (at < 0 || at >= records.get_size()) corrupt_sources_("Network_index::get_historical_profile");
+  std::uint32_t available = 0;
+  const std::uint8_t* r = records.get_little_endian_data(static_cast<std::uint32_t>(at),
+                                                         historical_record_bytes_sources_, historical_buffer_,
+                                                         available);
+  // A single-profile record needs its first four bytes, a weekly one all
+  // sixteen.
+  if (available < 4) corrupt_sources_("Network_index::get_historical_profile");
+  std::uint16_t code = 0;
+  std::memcpy(&code, r, 2);
+  base_out = decode_floating_code(code, schema_.historical_codec.historical_exponent);
+  if ((r[3] & 0x80) != 0) {
+    profile_out = (r[3] & 0x7F) << 8 | r[2];
+    return;
+  }
+  if (available < static_cast<std::uint32_t>(historical_record_bytes_sources_)) {
+    corrupt_sources_("Network_index::get_historical_profile");
+  }
+  std::uint16_t profile = 0;
+  std::memcpy(&profile, r + 2 + 2 * day, 2);
+  profile_out = profile;
+}
+
+}  // namespace Memory_mapped_network_index
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide
