@@ -1,7 +1,11 @@
 // The sequences of simple marker symbols: one quad of the marker's glyph
 // per point or vertex; and the CPU rasteriser the symbols draw their glyph
 // images with.
+#include <string>
+#include <utility>
+
 #include "common/exception.h"
+#include "common/mutex.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/point.h"
 #include "map_renderer/graphic_model/graphic.h"
@@ -47,11 +51,39 @@ bool Graphic_sequence_builder::register_symbol(Simple_marker_symbol& symbol,
   // during it leaves a value that no longer matches.
   const std::uint64_t generation = textures.generation();
   if (generation == symbol.registered_generation_.load(std::memory_order_relaxed)) return true;
+  // The name is held before the look-up, so that the last other user
+  // letting go cannot take the glyph away in between; the old look's name
+  // is let go of after.
+  std::string previous;
+  {
+    Common::Mutex_lock lock(symbol.held_mutex_);
+    auto& held = symbol.held_glyphs_;
+    Simple_marker_symbol::Held_glyph_* entry = nullptr;
+    for (auto it = held.begin(); it != held.end();) {
+      const auto owner = it->manager.lock();
+      if (!owner) {
+        it = held.erase(it);
+        continue;
+      }
+      if (owner.get() == &textures) entry = &*it;
+      ++it;
+    }
+    if (entry == nullptr || entry->name != name) {
+      textures.hold_symbol_glyph(name);
+      if (entry == nullptr) {
+        held.push_back(Simple_marker_symbol::Held_glyph_{pipeline->textures_manager(), name});
+      } else {
+        previous = std::move(entry->name);
+        entry->name = name;
+      }
+    }
+  }
   if (!textures.get_symbol_glyph(name, &symbol, Textures_manager::packed))
     throw std::make_shared<Common::Exception>(
         "Failed to create glyph for simple marker symbol", 0,
         "virtual bool Kaldo_pelltide::Map_renderer::Simple_marker_symbol::register_symbol(const "
         "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&)");
+  if (!previous.empty()) textures.let_go_symbol_glyph(previous);
   symbol.registered_generation_.store(generation, std::memory_order_relaxed);
   return true;
 }

@@ -297,6 +297,20 @@ void Textures_manager::release_symbol_glyph(const std::string& name) {
   if (own != own_glyph_atlases_.end() && own->second.lock() == mosaic) own_glyph_atlases_.erase(own);
 }
 
+void Textures_manager::hold_symbol_glyph(const std::string& name) {
+  Common::Mutex_lock lock(uses_mutex_);
+  ++glyph_uses_[name];
+}
+
+void Textures_manager::let_go_symbol_glyph(const std::string& name) {
+  Common::Mutex_lock lock(uses_mutex_);
+  const auto found = glyph_uses_.find(name);
+  if (found == glyph_uses_.end()) return;
+  if (--found->second > 0) return;
+  glyph_uses_.erase(found);
+  release_symbol_glyph(name);
+}
+
 void Textures_manager::adopt_mosaic(const std::shared_ptr<Texture_mosaic>& mosaic) {
   Change_guard_ guard(*this);
   mosaic->set_manager(weak_from_this());

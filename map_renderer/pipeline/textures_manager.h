@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/mutex.h"
 #include "common/read_write_lock.h"
 #include "map_renderer/pipeline/geometry_type.h"
 #include "map_renderer/symbols/symbol_styles.h"
@@ -94,6 +95,12 @@ class Textures_manager : public std::enable_shared_from_this<Textures_manager> {
   // Removes the glyph from its mosaic: the first release removes it for
   // everybody, a later get makes it anew. Throws as the getters for an empty name.
   void release_symbol_glyph(const std::string& name);
+  // Glyphs shared by name between symbols of one look: each user holds the
+  // name once (before getting the glyph) and lets go of it when it draws
+  // another; the last let-go releases the glyph. Letting go of a name not
+  // held does nothing. Any thread.
+  void hold_symbol_glyph(const std::string& name);
+  void let_go_symbol_glyph(const std::string& name);
   // Takes the mosaic into the list (at the back) and makes itself its manager.
   void adopt_mosaic(const std::shared_ptr<Texture_mosaic>& mosaic);
 
@@ -166,6 +173,10 @@ class Textures_manager : public std::enable_shared_from_this<Textures_manager> {
   // other, so a thread's remembered hit is valid exactly while the
   // generation it was found under is current.
   std::atomic<std::uint64_t> generation_;
+  // Taken before lock_ when both are: a count reaches 0 and its glyph goes
+  // in one step, so a user holding the name meanwhile finds or remakes it.
+  Common::Mutex uses_mutex_;
+  std::unordered_map<std::string, int> glyph_uses_ PELLTIDE_GUARDED_BY(uses_mutex_);
 };
 
 }  // namespace Map_renderer

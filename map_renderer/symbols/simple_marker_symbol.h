@@ -1,16 +1,20 @@
 // Simple_marker_symbol: a built-in shape (circle, cross, diamond, square, X,
 // triangle) of one size and colour with an optional outline, drawn once per
 // point or vertex. On the GPU the look is rasterised once into a glyph that
-// every symbol of the same look shares (its unique name is the key), and a
-// graphic gets one point sequence "marker" with a quad per vertex. Made by
-// create; shared objects, one builder thread at a time.
+// every symbol of the same look shares (its unique name is the key; each
+// symbol holds the name of its look in every textures manager it registered
+// with, so the glyph of an old look goes with its last user), and a graphic
+// gets one point sequence "marker" with a quad per vertex. Made by create;
+// shared objects, one builder thread at a time.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "common/mutex.h"
 #include "map_renderer/symbols/marker_symbol.h"
 #include "map_renderer/symbols/symbol_styles.h"
 
@@ -19,6 +23,7 @@ namespace Map_renderer {
 
 class Sequence_name;
 class Simple_line_symbol;
+class Textures_manager;
 
 class Simple_marker_symbol : public Marker_symbol {
   // Its sequences are built from its cached glyph name and registration.
@@ -113,6 +118,15 @@ class Simple_marker_symbol : public Marker_symbol {
   // The textures manager generation under which the last registration found
   // or stored the glyph (0: none); copies start without one.
   std::atomic<std::uint64_t> registered_generation_{0};
+  // The name held in each textures manager registered with, kept by the
+  // sequence builder's registration; copies start without (a destroyed
+  // symbol keeps its holds: its glyph may still be drawn).
+  struct Held_glyph_ {
+    std::weak_ptr<Textures_manager> manager;
+    std::string name;
+  };
+  Common::Mutex held_mutex_;
+  std::vector<Held_glyph_> held_glyphs_ PELLTIDE_GUARDED_BY(held_mutex_);
 };
 
 }  // namespace Map_renderer

@@ -291,6 +291,17 @@ TEST(Spatial_reference, snapping_to_the_grid) {
 std::string numbered_geographic(int i) { return "GEOGCS[\"sweep_" + std::to_string(i) + "\"," + wgs84_gcs_body + "]"; }
 
 TEST(Spatial_reference, dead_entries_are_swept_in_batches) {
+  // Earlier tests may have left values dropped since the last sweep, which
+  // would sweep in the middle of the loop below: one fresh value at a time
+  // is made and dropped until a creation sweeps, so that the count of the
+  // dropped starts again.
+  const int limit = 2 * static_cast<int>(Spatial_reference_impl::text_cache_size_(false)) + 40;
+  for (int i = 0; i < limit; ++i) {
+    const size_t was = Spatial_reference_impl::text_cache_size_(false);
+    const bool swept = Spatial_reference::create(numbered_geographic(100000 + i)) &&
+                       Spatial_reference_impl::text_cache_size_(false) <= was;
+    if (swept) break;
+  }
   const size_t before = Spatial_reference_impl::text_cache_size_(false);
   const int count = static_cast<int>(before) + 12;
   {

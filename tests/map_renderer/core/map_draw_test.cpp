@@ -197,6 +197,8 @@ TEST_F(Map_draw_GL, a_resource_held_by_the_published_frame_waits_for_it) {
 TEST_F(Map_draw_GL, a_moved_magnifier_publishes_until_drawn) {
   auto map = Map_test::make_map();
   map->set_size(64, 48);
+  // No background grid, whose first level fades in over the next frames.
+  map->set_background({0, 0, 47, 255}, {0, 0, 0, 0}, 0, 0, true);
   map->add_layer(Recording_layer::create("a"));
   Map_test::pulse_until_settled(*map);
   map->magnifier()->set_position(10, 10);

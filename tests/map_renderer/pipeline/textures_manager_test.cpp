@@ -282,6 +282,28 @@ TEST(Textures_manager, provider_glyphs_are_packed_or_get_an_atlas_of_their_own) 
   }
 }
 
+// A glyph shared by name stays while any user holds it: the last let-go
+// removes it (a later get makes it anew); letting go of a name not held,
+// or held no more, changes nothing.
+TEST(Textures_manager, a_held_glyph_goes_with_its_last_user) {
+  auto manager = initialized_manager();
+  Box_provider provider(8, 8);
+  ASSERT_NE(manager->get_symbol_glyph("box", &provider, Textures_manager::packed), nullptr);
+  const auto present = [&] { return manager->get_symbol_glyph("box", nullptr, Textures_manager::packed) != nullptr; };
+  manager->let_go_symbol_glyph("box");  // never held
+  EXPECT_TRUE(present());
+  manager->hold_symbol_glyph("box");
+  manager->hold_symbol_glyph("box");
+  manager->let_go_symbol_glyph("box");
+  EXPECT_TRUE(present());
+  manager->let_go_symbol_glyph("box");
+  EXPECT_FALSE(present());
+  manager->let_go_symbol_glyph("box");
+  EXPECT_FALSE(present());
+  EXPECT_NE(manager->get_symbol_glyph("box", &provider, Textures_manager::packed), nullptr);
+  EXPECT_EQ(provider.calls, 2);
+}
+
 TEST(Textures_manager, provider_glyphs_have_a_halo_copy_when_the_symbol_supports_it) {
   for (bool halo : {true, false}) {
     SCOPED_TRACE(halo);

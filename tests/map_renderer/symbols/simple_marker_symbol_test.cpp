@@ -547,7 +547,61 @@ TEST_F(Simple_marker_GL, a_look_change_draws_the_new_look) {
     symbol->get_unique_name_(renewed, 0);
     EXPECT_NE(renewed, first);
     EXPECT_TRUE(pipeline_->textures_manager()->get_symbol_glyph(renewed, nullptr, Textures_manager::packed));
+    // No other symbol draws the first look: its glyph is released.
+    EXPECT_FALSE(pipeline_->textures_manager()->get_symbol_glyph(first, nullptr, Textures_manager::packed));
   }
+}
+
+// Two symbols of one look share its glyph. When one changes its look the
+// glyph stays for the other, whose graphic still draws it; when the other
+// changes too, the glyph of the old look goes.
+TEST_F(Simple_marker_GL, a_glyph_shared_by_another_symbol_stays_until_it_changes_too) {
+  const Unit_points unit;
+  const Test_support::Rgba blue{0, 0, 255, 255};
+  const auto left = Simple_marker_symbol::create(Simple_marker_symbol_style::circle, 10, Color_RGBA(255, 0, 0, 255));
+  const auto right = Simple_marker_symbol::create(Simple_marker_symbol_style::circle, 10, Color_RGBA(255, 0, 0, 255));
+  std::string red_name;
+  left->get_unique_name_(red_name, 0);
+  const auto graphics = buffer();
+  const auto a = Graphic_2D::create(left, std::make_shared<Geometry::Point>(-15.0, 0.0));
+  a->set_id(1);
+  const auto b = Graphic_2D::create(right, std::make_shared<Geometry::Point>(15.0, 0.0));
+  b->set_id(2);
+  const auto build = [&](Graphic_2D& g, const std::shared_ptr<Simple_marker_symbol>& symbol) {
+    g.create_or_update_sequences(graphics, symbol, -1, 1, 0, Point_2D(0, 0));
+  };
+  const auto draw = [&] {
+    device_->clear(4, 0, 0, 0, 0, 1, 0);
+    pipeline_->prepare(device_);
+    auto visitor = Sequence_draw_visitor::create(device_, view_);
+    visitor->m_map_at_rest = 1;
+    graphics->visit_sequences(device_, visitor, Graphic_buffer::Allow_throttling::force_updates);
+    return frame_.read_back();
+  };
+  const auto red_glyph_present = [&] {
+    return pipeline_->textures_manager()->get_symbol_glyph(red_name, nullptr, Textures_manager::packed) != nullptr;
+  };
+  build(*a, left);
+  build(*b, right);
+  auto frame = draw();
+  ASSERT_EQ(frame.at(17, 32), red);
+  ASSERT_EQ(frame.at(47, 32), red);
+
+  left->set_color(Color_RGBA(0, 0, 255, 255));
+  build(*a, left);
+  frame = draw();
+  EXPECT_EQ(frame.at(17, 32), blue);
+  EXPECT_EQ(frame.at(47, 32), red);  // still drawn from the shared glyph
+  EXPECT_TRUE(red_glyph_present());
+  build(*b, right);
+  EXPECT_EQ(draw().at(47, 32), red);
+
+  right->set_color(Color_RGBA(0, 0, 255, 255));
+  build(*b, right);
+  frame = draw();
+  EXPECT_EQ(frame.at(17, 32), blue);
+  EXPECT_EQ(frame.at(47, 32), blue);
+  EXPECT_FALSE(red_glyph_present());
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include "common/numeric_constants.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/core/transformation_2d.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
+#include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
@@ -167,6 +169,14 @@ std::shared_ptr<Geometry> Geodesic_bufferer::buffer(const std::shared_ptr<Geomet
     working = polygon;
   }
   const bool is_polygon = working->get_geometry_type() == Geometry::polygon;
+  // A vertex that is not finite is bad input: the projection and the
+  // outline's winding check cannot work with it.
+  if (Geometry::is_multi_vertex(working->get_geometry_type())) {
+    Internal_utils::check_finite_xy(static_cast<const Multi_vertex_geometry_impl&>(*working->get_impl_()));
+  } else if (working->get_geometry_type() == Geometry::point) {
+    const Point_2D xy = static_cast<const Point&>(*working).get_xy();
+    if (!(std::isfinite(xy.x) && std::isfinite(xy.y))) throw std::invalid_argument(Internal_utils::nan_xy_message);
+  }
 
   if (0.5 * b.convergence_offset_ >= b.radius_) return is_polygon ? working : empty_polygon(*working);
   if (distance < 0 && !is_polygon) return empty_polygon(*working);

@@ -39,7 +39,9 @@ class Geodesic_bufferer {
   /// polygon and gives an empty polygon for every other kind. max_deviation
   /// below 0.001 (or NaN) lets the distance choose it. A null geometry or a
   /// distance that is not finite throws std::invalid_argument
-  /// "Geometry::Geodesic_bufferer::buffer".
+  /// "Geometry::Geodesic_bufferer::buffer"; a point or vertex that is not
+  /// finite (NaN or infinite x or y), std::invalid_argument "NAN xy
+  /// coordinates are not allowed".
   static std::shared_ptr<Geometry> buffer(const std::shared_ptr<Geometry>& geometry,
                                           const std::shared_ptr<Spatial_reference>& sr,
                                           Geodetic_curve::Type curve_type, double distance, double max_deviation,

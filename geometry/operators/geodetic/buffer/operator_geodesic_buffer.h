@@ -32,7 +32,9 @@ class Operator_geodesic_buffer
   /// union_result, a cursor whose first next() is the union of all buffers.
   /// A null or local sr throws std::invalid_argument (empty message) here,
   /// before anything is read. Requires: distances not empty when a geometry
-  /// is read, else next() throws std::invalid_argument (empty message).
+  /// is read, else next() throws std::invalid_argument (empty message). A
+  /// point or vertex that is not finite makes next() throw
+  /// std::invalid_argument "NAN xy coordinates are not allowed".
   virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
                                                    const std::shared_ptr<Spatial_reference>& sr,
                                                    Geodetic_curve::Type curve_type,

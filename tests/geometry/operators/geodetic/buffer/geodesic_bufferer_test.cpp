@@ -593,6 +593,42 @@ TEST(Geodesic_bufferer, projected_input_comes_back_projected) {
   EXPECT_NEAR(envelope.xmax - envelope.xmin, 20000 / std::cos(50 * deg), 200);
 }
 
+std::shared_ptr<Multi_point> multipoint_of(const std::vector<Point_2D>& points) {
+  auto m = std::make_shared<Multi_point>();
+  for (const Point_2D& p : points) m->add(p);
+  return m;
+}
+
+// A point or vertex that is not finite is bad input, as for the planar
+// operators: the caller is told so, not that an internal check failed.
+TEST(Geodesic_bufferer, non_finite_vertex_fails_as_bad_input) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    std::shared_ptr<Geometry> geometry;
+  } cases[] = {
+      {"polyline, x infinite", polyline({{0, 0}, {inf, 1}, {2, 0}})},
+      {"polyline, y minus infinite", polyline({{0, 0}, {1, -inf}, {2, 0}})},
+      {"polyline, x NaN", polyline({{0, 0}, {geodesic_bufferer_nan, 1}, {2, 0}})},
+      {"polygon, x infinite", polygon({{0, 0}, {inf, 1}, {2, 0}, {1, -1}})},
+      {"polygon, y NaN", polygon({{0, 0}, {1, geodesic_bufferer_nan}, {2, 0}, {1, -1}})},
+      {"multipoint, x NaN", multipoint_of({{0, 0}, {geodesic_bufferer_nan, 1}})},
+      {"multipoint, y infinite", multipoint_of({{0, 0}, {1, inf}})},
+      {"point, x infinite", std::make_shared<Point>(inf, 1.0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      buffer(c.geometry, 1000);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), "NAN xy coordinates are not allowed");
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "another exception: " << e.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide
