@@ -13,7 +13,8 @@ foreach(lib IN LISTS PELLTIDE_ENGINE_LIBRARIES)
 endforeach()
 set(PELLTIDE_EXPORTS_MAP "${PROJECT_SOURCE_DIR}/cmake/jni_exports.map")
 target_link_options(pelltide_java PRIVATE -Wl,--no-undefined "-Wl,--version-script=${PELLTIDE_EXPORTS_MAP}")
-set_target_properties(pelltide_java PROPERTIES LINK_DEPENDS "${PELLTIDE_EXPORTS_MAP}")
+# Installed, it finds the Android libraries of our own beside it.
+set_target_properties(pelltide_java PROPERTIES LINK_DEPENDS "${PELLTIDE_EXPORTS_MAP}" INSTALL_RPATH "$ORIGIN")
 
 add_library(zintaro SHARED watermark_bridge/zintaro.cpp)
 target_link_libraries(zintaro PRIVATE pelltide_build_flags)

@@ -5,6 +5,8 @@
 #                                    Pelltide::<dir> with its link dependencies
 #   lib/pkgconfig/pelltide.pc        the same for pkg-config, in link order
 #   lib/libpelltide_java.so, libzintaro.so   the two Java-loadable libraries
+#   lib/libjnigraphics.so, liblog.so         off Android: the platform
+#                                            libraries libpelltide_java loads
 # Generic over the layer table: a directory added there is installed too.
 
 # The Java bridges are no C++ interface: only their shared libraries install.
@@ -17,7 +19,9 @@ set(PELLTIDE_INTERNAL_HEADERS
   "_internal\\.h$"
   "_support\\.h$"
   "^geometry/(storage|index|topology)/"
-  "^projection/(support|tables|text|methods|transformations|xml|registry)/")
+  "^projection/(support|tables|text|methods|transformations|xml|registry)/"
+  # The Android libraries' interfaces are the bridge's, which is not installed.
+  "^platform/android/")
 
 # Link dependencies outside the engine: the package that find_dependency looks
 # for, where it is not the target's namespace ("Foo::Bar" needs package Foo),
@@ -169,7 +173,13 @@ install(TARGETS ${pelltide_exported_} EXPORT Pelltide_targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pelltide)
-foreach(deliverable pelltide_java zintaro)
+# Beside libpelltide_java.so, where the system has none: our own
+# libjnigraphics.so and liblog.so, which it loads as it would on a device.
+set(pelltide_deliverables_ pelltide_java zintaro)
+if(NOT ANDROID)
+  list(APPEND pelltide_deliverables_ pelltide_android_jnigraphics pelltide_android_log)
+endif()
+foreach(deliverable IN LISTS pelltide_deliverables_)
   if(TARGET ${deliverable})
     install(TARGETS ${deliverable} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   endif()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "geocoding/grammar/symbol.h"
@@ -39,6 +40,36 @@ void generate_symbol_values(Symbol& symbol, Symbol_values_callback callback, std
   std::size_t length = 0;
   const State* current = &start[0];
   std::vector<const State*> returns;
+  // A deep return stack also keeps its symbols in a set (each is there at
+  // most once: a second entry is a symbol deriving itself), so the check
+  // below never walks a long stack; a shallow one is scanned.
+  constexpr std::size_t shallow = 32;
+  std::unordered_set<const Symbol*> expanding;
+  const auto push_return = [&](const State* state) {
+    returns.push_back(state);
+    if (returns.size() <= shallow) return;
+    if (expanding.empty()) {
+      for (const State* r : returns) expanding.insert(r->symbol);
+    } else {
+      expanding.insert(state->symbol);
+    }
+  };
+  const auto pop_return = [&] {
+    const State* state = returns.back();
+    returns.pop_back();
+    if (expanding.empty()) return state;
+    if (returns.size() < shallow)
+      expanding.clear();
+    else
+      expanding.erase(state->symbol);
+    return state;
+  };
+  const auto is_expanding = [&](const Symbol* s) {
+    if (!expanding.empty()) return expanding.count(s) != 0;
+    for (const State* r : returns)
+      if (r->symbol == s) return true;
+    return false;
+  };
   std::vector<Symbol_values_record> history;
   std::stack<Symbol*, std::deque<Symbol*>> owners;
   int owner_depth = 0;
@@ -54,8 +85,7 @@ void generate_symbol_values(Symbol& symbol, Symbol_values_callback callback, std
         callback(text.c_str(), owners);
         backtrack = true;
       } else {
-        const State* parent = returns.back();
-        returns.pop_back();
+        const State* parent = pop_return();
         history.push_back({parent, false, length});
         current = parent + 1;
       }
@@ -68,9 +98,8 @@ void generate_symbol_values(Symbol& symbol, Symbol_values_callback callback, std
       ++current;
     } else {
       // A symbol already being expanded derives itself: its texts never end.
-      for (const State* r : returns)
-        if (r->symbol == s) throw Geocode_exception(Geocode_error::bad_format);
-      returns.push_back(current);
+      if (is_expanding(s)) throw Geocode_exception(Geocode_error::bad_format);
+      push_return(current);
       const Alternative* a = s->get_first_alternative(false);
       history.push_back({&a->states[0], true, length});
       if (s->value_owner) {
@@ -90,7 +119,7 @@ void generate_symbol_values(Symbol& symbol, Symbol_values_callback callback, std
       history.pop_back();
       length = r.length;
       if (!r.choice) {
-        returns.push_back(r.state);
+        push_return(r.state);
         continue;
       }
       const Alternative* b = symbol_values_next_usable(r.state->owner);
@@ -99,8 +128,7 @@ void generate_symbol_values(Symbol& symbol, Symbol_values_callback callback, std
         current = &b->states[1];
         break;
       }
-      const State* parent = returns.back();
-      returns.pop_back();
+      const State* parent = pop_return();
       if (parent->symbol->value_owner && --owner_depth == 0) owners.pop();
     }
   }

@@ -82,34 +82,48 @@ void Jtopo_rec_list_decoder::set_read_context(const std::vector<std::int32_t>& j
 }
 
 const std::uint8_t* Jtopo_rec_list_decoder::decode(const std::uint8_t* bytes, const std::uint8_t* end, bool forward,
-                                                   std::vector<Jtopo_read_rec>& records) const {
+                                                   std::vector<Jtopo_read_rec>& records, std::int32_t* maxima) const {
   if (limit_ <= 0) throw std::runtime_error("Jtopo_rec_list_decoder::decode");
   records.clear();
+  // Bit-area lengths by flag bits 3 and 4: full, short, single-block, short.
+  const int lengths[4] = {full_length_, short_length_, single_length_, short_length_};
+  const Bit_context& backward_block = forward ? first_block_context_ : second_block_context_;
+  std::int32_t max_edge = 0, max_junction = 0;
   const std::uint8_t* p = bytes;
   for (;;) {
-    Jtopo_read_rec r;
     std::uint32_t edge = 0, junction = 0;
     p = Int32_codec::decode(p, end, edge);
     p = Int32_codec::decode(p, end, junction);
     if (p >= end) throw std::runtime_error("Jtopo_rec_list_decoder::decode");
     const std::uint8_t flags = *p;
-    const int length = (flags & 0x08) != 0 ? short_length_ : (flags & 0x10) != 0 ? single_length_ : full_length_;
+    const int length = lengths[flags >> 3 & 0x03];
     if (end - p < length) throw std::runtime_error("Jtopo_rec_list_decoder::decode");
+    records.emplace_back();
+    Jtopo_read_rec& r = records.back();
     r.edge = static_cast<std::int32_t>(edge);
     r.junction = static_cast<std::int32_t>(junction);
+    if (r.edge > max_edge) max_edge = r.edge;
+    if (r.junction > max_junction) max_junction = r.junction;
     r.orientation = (flags & 0x01) != 0;
     r.group_end = (flags & 0x02) != 0;
-    r.junction_restricted = any_bit_set(junction_context_, p);
+    r.junction_restricted = !junction_context_.empty() && any_bit_set(junction_context_, p);
     if ((flags & 0x08) == 0) {
-      r.edge_restricted = any_bit_set((flags & 0x10) != 0 || forward ? first_block_context_ : second_block_context_, p);
+      const Bit_context& block = (flags & 0x10) != 0 ? first_block_context_ : backward_block;
+      r.edge_restricted = !block.empty() && any_bit_set(block, p);
     }
     p += length;
-    records.push_back(r);
     if ((flags & 0x04) != 0) break;
     if (static_cast<std::int32_t>(records.size()) >= limit_) throw std::runtime_error("Jtopo_rec_list_decoder::decode");
   }
-  undo_delta_from_maximum(0, records.size(), [&](std::size_t k) -> std::int32_t& { return records[k].edge; });
-  undo_delta_from_maximum(0, records.size(), [&](std::size_t k) -> std::int32_t& { return records[k].junction; });
+  // Delta-from-maximum, both lists in one pass.
+  for (Jtopo_read_rec& r : records) {
+    if (r.edge < max_edge) r.edge = max_edge - r.edge;
+    if (r.junction < max_junction) r.junction = max_junction - r.junction;
+  }
+  if (maxima != nullptr) {
+    maxima[0] = max_edge;
+    maxima[1] = max_junction;
+  }
   return p;
 }
 

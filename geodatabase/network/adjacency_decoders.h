@@ -59,8 +59,10 @@ class Jtopo_rec_list_decoder {
   /// allocated) and returns the position after the last record. A zero
   /// limit, a list longer than the limit or records that run past `end`
   /// throw std::runtime_error "Jtopo_rec_list_decoder::decode".
+  /// With `maxima`, also gives the largest edge id and far junction id of
+  /// the list (every id lies in 1 to its maximum when the maximum is >= 1).
   const std::uint8_t* decode(const std::uint8_t* bytes, const std::uint8_t* end, bool forward,
-                             std::vector<Jtopo_read_rec>& records) const;
+                             std::vector<Jtopo_read_rec>& records, std::int32_t* maxima = nullptr) const;
 
   std::int32_t get_limit() const { return limit_; }
 

@@ -45,9 +45,8 @@ bool File_section::read_stream_(std::uint32_t position, std::uint32_t length, vo
   return stream_->read_data(out, static_cast<int>(length)) == static_cast<int>(length);
 }
 
-const std::uint8_t* File_section::get_little_endian_data(std::uint32_t position, std::uint32_t length,
-                                                         std::vector<std::uint8_t>& buffer,
-                                                         std::uint32_t& available) const {
+const std::uint8_t* File_section::copied_data_(std::uint32_t position, std::uint32_t length,
+                                              std::vector<std::uint8_t>& buffer, std::uint32_t& available) const {
   if (position >= size_) {
     available = 0;
     return data_;
@@ -62,13 +61,9 @@ const std::uint8_t* File_section::get_little_endian_data(std::uint32_t position,
   return buffer.data();
 }
 
-std::int32_t File_section::get_value(std::uint32_t index) const {
+std::int32_t File_section::streamed_value_(std::uint32_t index) const {
   const std::uint64_t at = static_cast<std::uint64_t>(index) * 4;
   std::int32_t value = 0;
-  if (at + 4 <= mapped_size_) {
-    std::memcpy(&value, data_ + at, 4);
-    return value;
-  }
   if (at + 4 > size_ || !read_stream_(static_cast<std::uint32_t>(at), 4, &value)) {
     throw geodatabase_error(network_unreadable, "Network_index::File_section::get_value");
   }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,15 +58,32 @@ class File_section {
   /// "Network_index::File_section::get_data". Valid until the next read
   /// into the same buffer or the section's close.
   const std::uint8_t* get_little_endian_data(std::uint32_t position, std::uint32_t length,
-                                             std::vector<std::uint8_t>& buffer, std::uint32_t& available) const;
+                                             std::vector<std::uint8_t>& buffer, std::uint32_t& available) const {
+    if (position < mapped_size_ && length <= mapped_size_ - position) {
+      available = length;
+      return data_ + position;
+    }
+    return copied_data_(position, length, buffer, available);
+  }
   /// int32 number `index`. An index past the section or a failed stream
   /// read throws geodatabase_error 94 "Network_index::File_section::get_value".
-  std::int32_t get_value(std::uint32_t index) const;
+  std::int32_t get_value(std::uint32_t index) const {
+    const std::uint64_t at = static_cast<std::uint64_t>(index) * 4;
+    if (at + 4 <= mapped_size_) {
+      std::int32_t value;
+      std::memcpy(&value, data_ + at, 4);
+      return value;
+    }
+    return streamed_value_(index);
+  }
   /// Byte `position` (a byte section read value by value); 94
   /// "Network_index::File_section::get_value" past the section.
   std::uint8_t get_byte(std::uint32_t position) const;
 
  private:
+  const std::uint8_t* copied_data_(std::uint32_t position, std::uint32_t length, std::vector<std::uint8_t>& buffer,
+                                   std::uint32_t& available) const;
+  std::int32_t streamed_value_(std::uint32_t index) const;
   // Reads `length` bytes at `position` of the section through the stream.
   bool read_stream_(std::uint32_t position, std::uint32_t length, void* out) const;
 

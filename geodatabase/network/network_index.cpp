@@ -18,13 +18,6 @@ constexpr int adjacency_section_index_ = 0;
 constexpr int adjacency_offsets_section_index_ = 1;
 constexpr int first_weight_section_index_ = 2;
 
-template <class T>
-T read_le_index_(const std::uint8_t* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 [[noreturn]] void corrupt_index_(const char* where) { throw geodatabase_error(network_corrupt, where); }
 
 // Whether the policy removes the arrival group where `groups` groups meet.
@@ -60,6 +53,18 @@ Network_index::Network_index(const Schema& schema, const File_sections& sections
   // Buffers are sized to the schema's maxima, never beyond their sections.
   adjacency_buffer_.resize(capped_index_(schema.max_adjacency_bytes, sections[adjacency_section_index_].get_size()));
   edge_chain_buffer_.resize(capped_index_(schema.max_edge_chain_bytes, sections[8].get_size()));
+  const std::vector<Weight_codec>* codecs[3] = {&schema.junction_codecs, &schema.edge_codecs, &schema.turn_codecs};
+  const std::int32_t counts[3] = {schema.junction_count, schema.edge_count, schema.turn_count};
+  for (int kind = 0; kind < 3; ++kind) {
+    Weight_kind_& k = weight_kinds_[kind];
+    const File_section& section = sections[first_weight_section_index_ + kind];
+    k.codecs = codecs[kind]->data();
+    k.rows = static_cast<std::uint32_t>(codecs[kind]->size());
+    k.count = static_cast<std::uint32_t>(std::max(counts[kind], 0));
+    k.record_size = static_cast<std::uint32_t>(std::max(record_sizes[kind], 0));
+    k.mapped = section.get_mapped_data();
+    k.mapped_records = k.record_size == 0 ? k.count : section.get_mapped_size() / k.record_size;
+  }
   records_.reserve(valence);
   excluded_.resize(valence);
   turns_.resize(valence);
@@ -113,8 +118,30 @@ void Network_index::decode_adjacencies_(const std::uint8_t* bytes, const std::ui
                                         bool from_direction, std::int32_t turn_edge, bool turn_direction,
                                         bool forward, std::int32_t max_hierarchy, std::int32_t& count_out,
                                         bool& turn_restricted_out) {
-  const std::uint8_t* const turns_begin = adjacency_decoder_.decode(bytes, end, forward, records_);
+  std::int32_t maxima[2];
+  const std::uint8_t* const turns_begin = adjacency_decoder_.decode(bytes, end, forward, records_, maxima);
   const std::int32_t n = static_cast<std::int32_t>(records_.size());
+  // Every decoded id lies in 1 to its list's maximum.
+  if (maxima[0] < 1 || maxima[0] > schema_.edge_count || maxima[1] < 1 || maxima[1] > schema_.junction_count) {
+    corrupt_index_("Network_index::decode_adjacencies");
+  }
+  if (from_edge <= 0 && turn_edge <= 0) {
+    // Nothing is removed but by hierarchy and restriction: one pass.
+    std::int32_t count = 0;
+    for (const Jtopo_read_rec& r : records_) {
+      const std::int32_t hierarchy = get_edge_hierarchy_value(r.edge);
+      if (hierarchy > max_hierarchy || r.edge_restricted) continue;
+      Fast_adjacency& a = adjacencies_[static_cast<std::size_t>(count++)];
+      a.edge = r.edge;
+      a.junction = r.junction;
+      a.turn = -1;
+      a.hierarchy = hierarchy;
+      a.along = r.orientation == forward;
+      a.junction_restricted = r.junction_restricted;
+    }
+    count_out = count;
+    return;
+  }
   // A record matches a direction flag when its orientation differs from it
   // in a forward search and equals it in a backward one.
   auto matches = [forward](const Jtopo_read_rec& r, bool d) { return forward ? r.orientation != d : r.orientation == d; };
@@ -122,9 +149,6 @@ void Network_index::decode_adjacencies_(const std::uint8_t* bytes, const std::ui
   std::int32_t group_start = 0, groups = 0, arrival_first = -1, arrival_last = -1;
   for (std::int32_t i = 0; i < n; ++i) {
     const Jtopo_read_rec& r = records_[static_cast<std::size_t>(i)];
-    if (r.edge < 1 || r.edge > schema_.edge_count || r.junction < 1 || r.junction > schema_.junction_count) {
-      corrupt_index_("Network_index::decode_adjacencies");
-    }
     const std::int32_t hierarchy = get_edge_hierarchy_value(r.edge);
     hierarchies_[static_cast<std::size_t>(i)] = hierarchy;
     excluded_[static_cast<std::size_t>(i)] = hierarchy > max_hierarchy || r.edge_restricted;
@@ -191,98 +215,21 @@ void Network_index::decode_adjacencies_(const std::uint8_t* bytes, const std::ui
   count_out = count;
 }
 
-const Weight_codec& Network_index::weight_codec_(int kind, std::int32_t element, std::int32_t row) const {
-  const std::vector<Weight_codec>& codecs =
-      kind == 0 ? schema_.junction_codecs : kind == 1 ? schema_.edge_codecs : schema_.turn_codecs;
-  const std::int32_t count = kind == 0 ? schema_.junction_count : kind == 1 ? schema_.edge_count : schema_.turn_count;
-  if (element < 1 || element > count || row < 0 || static_cast<std::size_t>(row) >= codecs.size()) {
-    throw geodatabase_error(invalid_argument, "Network_index::get_weight_value");
-  }
-  return codecs[static_cast<std::size_t>(row)];
+void Network_index::refuse_weight_() {
+  throw geodatabase_error(invalid_argument, "Network_index::get_weight_value");
 }
 
-const std::uint8_t* Network_index::weight_record_(int kind, std::int32_t element) {
-  const std::uint32_t size = static_cast<std::uint32_t>(
-      kind == 0 ? schema_.junction_record_size : kind == 1 ? schema_.edge_record_size : schema_.turn_record_size);
-  const File_section& section = sections_[first_weight_section_index_ + kind];
-  // The open checked that the section holds a record per element.
-  const std::uint32_t at = static_cast<std::uint32_t>(element - 1) * size;
-  if (at + size <= section.get_mapped_size()) return section.get_mapped_data() + at;
+void Network_index::refuse_weight_index_() {
+  throw geodatabase_error(network_corrupt, "Network_index::get_weight_value");
+}
+
+const std::uint8_t* Network_index::streamed_weight_record_(int kind, std::uint32_t index) {
+  const std::uint32_t size = weight_kinds_[kind].record_size;
   std::uint32_t available = 0;
-  return section.get_little_endian_data(at, size, weight_buffers_[kind], available);
+  // The open checked that the section holds a record per element.
+  return sections_[first_weight_section_index_ + kind].get_little_endian_data(index * size, size,
+                                                                              weight_buffers_[kind], available);
 }
-
-namespace {
-
-bool boolean_of_index_(const Weight_codec& c, const std::uint8_t* record) { return (record[c.offset] & c.mask_low) != 0; }
-
-template <class T>
-T table_value_index_(const std::vector<T>& table, std::uint32_t index) {
-  if (index >= table.size()) throw geodatabase_error(network_corrupt, "Network_index::get_weight_value");
-  return table[index];
-}
-
-}  // namespace
-
-#define PELLTIDE_NETWORK_WEIGHT_GETTERS_(kind_name, kind)                                                       \
-  bool Network_index::get_##kind_name##_boolean_weight_value(std::int32_t element, std::int32_t row) {         \
-    const Weight_codec& c = weight_codec_(kind, element, row);                                                 \
-    if (c.type == codec_constant_boolean) return c.constant.boolean;                                           \
-    if (c.type != codec_boolean_bit) return false;                                                             \
-    return boolean_of_index_(c, weight_record_(kind, element));                                                \
-  }                                                                                                            \
-  std::int32_t Network_index::get_##kind_name##_integer_weight_value(std::int32_t element, std::int32_t row) { \
-    const Weight_codec& c = weight_codec_(kind, element, row);                                                 \
-    switch (c.type) {                                                                                          \
-      case codec_constant_integer:                                                                             \
-        return c.constant.integer;                                                                             \
-      case codec_integer_byte:                                                                                 \
-        return weight_record_(kind, element)[c.offset];                                                        \
-      case codec_integer_int32:                                                                                \
-        return read_le_index_<std::int32_t>(weight_record_(kind, element) + c.offset);                         \
-      case codec_integer_table:                                                                                \
-        return table_value_index_(c.int_values, c.read_index(weight_record_(kind, element)));                 \
-      default:                                                                                                 \
-        return 0;                                                                                              \
-    }                                                                                                          \
-  }                                                                                                            \
-  float Network_index::get_##kind_name##_float_weight_value(std::int32_t element, std::int32_t row) {          \
-    const Weight_codec& c = weight_codec_(kind, element, row);                                                 \
-    switch (c.type) {                                                                                          \
-      case codec_constant_float:                                                                               \
-        return c.constant.single;                                                                              \
-      case codec_float_float32:                                                                                \
-        return read_le_index_<float>(weight_record_(kind, element) + c.offset);                                \
-      case codec_float_table:                                                                                  \
-        return table_value_index_(c.float_values, c.read_index(weight_record_(kind, element)));               \
-      default:                                                                                                 \
-        return 0.0f;                                                                                           \
-    }                                                                                                          \
-  }                                                                                                            \
-  double Network_index::get_##kind_name##_double_weight_value(std::int32_t element, std::int32_t row) {        \
-    const Weight_codec& c = weight_codec_(kind, element, row);                                                 \
-    switch (c.type) {                                                                                          \
-      case codec_constant_double:                                                                              \
-        return c.constant.real;                                                                                \
-      case codec_double_float64:                                                                               \
-        return read_le_index_<double>(weight_record_(kind, element) + c.offset);                               \
-      case codec_double_table:                                                                                 \
-        return table_value_index_(c.double_values, c.read_index(weight_record_(kind, element)));              \
-      case codec_double_floating_code:                                                                         \
-        return decode_floating_code(read_le_index_<std::uint16_t>(weight_record_(kind, element) + c.offset),   \
-                                    c.exponent);                                                               \
-      case codec_double_linear_code:                                                                           \
-        return read_le_index_<std::uint16_t>(weight_record_(kind, element) + c.offset) * c.range_scale +       \
-               c.range_offset;                                                                                 \
-      default:                                                                                                 \
-        return 0.0;                                                                                            \
-    }                                                                                                          \
-  }
-
-PELLTIDE_NETWORK_WEIGHT_GETTERS_(junction, 0)
-PELLTIDE_NETWORK_WEIGHT_GETTERS_(edge, 1)
-PELLTIDE_NETWORK_WEIGHT_GETTERS_(turn, 2)
-#undef PELLTIDE_NETWORK_WEIGHT_GETTERS_
 
 bool Network_index::is_constant_false_weight_value(std::int32_t element_type, std::int32_t row) const {
   const std::vector<Weight_codec>& codecs = element_type == 0   ? schema_.junction_codecs

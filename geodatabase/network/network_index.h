@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -108,18 +109,30 @@ class Network_index {
   // and at most two byte reads, or a constant without any. A getter is
   // called for rows of its own data type; an element id or row out of
   // range throws geodatabase_error 92 "Network_index::get_weight_value".
-  bool get_junction_boolean_weight_value(std::int32_t junction, std::int32_t row);
-  bool get_edge_boolean_weight_value(std::int32_t edge, std::int32_t row);
-  bool get_turn_boolean_weight_value(std::int32_t turn, std::int32_t row);
-  std::int32_t get_junction_integer_weight_value(std::int32_t junction, std::int32_t row);
-  std::int32_t get_edge_integer_weight_value(std::int32_t edge, std::int32_t row);
-  std::int32_t get_turn_integer_weight_value(std::int32_t turn, std::int32_t row);
-  float get_junction_float_weight_value(std::int32_t junction, std::int32_t row);
-  float get_edge_float_weight_value(std::int32_t edge, std::int32_t row);
-  float get_turn_float_weight_value(std::int32_t turn, std::int32_t row);
-  double get_junction_double_weight_value(std::int32_t junction, std::int32_t row);
-  double get_edge_double_weight_value(std::int32_t edge, std::int32_t row);
-  double get_turn_double_weight_value(std::int32_t turn, std::int32_t row);
+  bool get_junction_boolean_weight_value(std::int32_t junction, std::int32_t row) {
+    return boolean_value_(0, junction, row);
+  }
+  bool get_edge_boolean_weight_value(std::int32_t edge, std::int32_t row) { return boolean_value_(1, edge, row); }
+  bool get_turn_boolean_weight_value(std::int32_t turn, std::int32_t row) { return boolean_value_(2, turn, row); }
+  std::int32_t get_junction_integer_weight_value(std::int32_t junction, std::int32_t row) {
+    return integer_value_(0, junction, row);
+  }
+  std::int32_t get_edge_integer_weight_value(std::int32_t edge, std::int32_t row) {
+    return integer_value_(1, edge, row);
+  }
+  std::int32_t get_turn_integer_weight_value(std::int32_t turn, std::int32_t row) {
+    return integer_value_(2, turn, row);
+  }
+  float get_junction_float_weight_value(std::int32_t junction, std::int32_t row) {
+    return float_value_(0, junction, row);
+  }
+  float get_edge_float_weight_value(std::int32_t edge, std::int32_t row) { return float_value_(1, edge, row); }
+  float get_turn_float_weight_value(std::int32_t turn, std::int32_t row) { return float_value_(2, turn, row); }
+  double get_junction_double_weight_value(std::int32_t junction, std::int32_t row) {
+    return double_value_(0, junction, row);
+  }
+  double get_edge_double_weight_value(std::int32_t edge, std::int32_t row) { return double_value_(1, edge, row); }
+  double get_turn_double_weight_value(std::int32_t turn, std::int32_t row) { return double_value_(2, turn, row); }
   /// Whether the row of the element type (0 junction, 1 edge, 2 turn) is the
   /// constant false; reads no record.
   bool is_constant_false_weight_value(std::int32_t element_type, std::int32_t row) const;
@@ -169,9 +182,98 @@ class Network_index {
   void decode_adjacencies_(const std::uint8_t* bytes, const std::uint8_t* end, std::int32_t from_edge,
                            bool from_direction, std::int32_t turn_edge, bool turn_direction, bool forward,
                            std::int32_t max_hierarchy, std::int32_t& count_out, bool& turn_restricted_out);
-  // The record of an element in a weight section, after the id check.
-  const std::uint8_t* weight_record_(int kind, std::int32_t element);
-  const Weight_codec& weight_codec_(int kind, std::int32_t element, std::int32_t row) const;
+  // One element kind's weights, set in the constructor: its codecs, rows,
+  // element count, record size, and how many leading records are mapped.
+  struct Weight_kind_ {
+    const Weight_codec* codecs = nullptr;
+    std::uint32_t rows = 0;
+    std::uint32_t count = 0;
+    std::uint32_t record_size = 0;
+    const std::uint8_t* mapped = nullptr;
+    std::uint32_t mapped_records = 0;
+  };
+  // The codec of (element, row); 92 for either out of range.
+  const Weight_codec& weight_codec_(int kind, std::int32_t element, std::int32_t row) const {
+    const Weight_kind_& k = weight_kinds_[kind];
+    if (static_cast<std::uint32_t>(element - 1) >= k.count || static_cast<std::uint32_t>(row) >= k.rows) {
+      refuse_weight_();
+    }
+    return k.codecs[row];
+  }
+  // The element's record: in place when mapped (one multiplication), else
+  // copied through the section's stream.
+  const std::uint8_t* weight_record_(int kind, std::int32_t element) {
+    const Weight_kind_& k = weight_kinds_[kind];
+    const std::uint32_t index = static_cast<std::uint32_t>(element - 1);
+    if (index < k.mapped_records) return k.mapped + static_cast<std::size_t>(index) * k.record_size;
+    return streamed_weight_record_(kind, index);
+  }
+  const std::uint8_t* streamed_weight_record_(int kind, std::uint32_t index);
+  [[noreturn]] static void refuse_weight_();
+  template <class T>
+  static T read_le_(const std::uint8_t* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  // A table value at a record's index; 93 for an index past the table.
+  template <class T>
+  static T table_value_(const std::vector<T>& table, std::uint32_t index) {
+    if (index >= table.size()) refuse_weight_index_();
+    return table[index];
+  }
+  [[noreturn]] static void refuse_weight_index_();
+  bool boolean_value_(int kind, std::int32_t element, std::int32_t row) {
+    const Weight_codec& c = weight_codec_(kind, element, row);
+    if (c.type == codec_constant_boolean) return c.constant.boolean;
+    if (c.type != codec_boolean_bit) return false;
+    return (weight_record_(kind, element)[c.offset] & c.mask_low) != 0;
+  }
+  std::int32_t integer_value_(int kind, std::int32_t element, std::int32_t row) {
+    const Weight_codec& c = weight_codec_(kind, element, row);
+    switch (c.type) {
+      case codec_constant_integer:
+        return c.constant.integer;
+      case codec_integer_byte:
+        return weight_record_(kind, element)[c.offset];
+      case codec_integer_int32:
+        return read_le_<std::int32_t>(weight_record_(kind, element) + c.offset);
+      case codec_integer_table:
+        return table_value_(c.int_values, c.read_index(weight_record_(kind, element)));
+      default:
+        return 0;
+    }
+  }
+  float float_value_(int kind, std::int32_t element, std::int32_t row) {
+    const Weight_codec& c = weight_codec_(kind, element, row);
+    switch (c.type) {
+      case codec_constant_float:
+        return c.constant.single;
+      case codec_float_float32:
+        return read_le_<float>(weight_record_(kind, element) + c.offset);
+      case codec_float_table:
+        return table_value_(c.float_values, c.read_index(weight_record_(kind, element)));
+      default:
+        return 0.0f;
+    }
+  }
+  double double_value_(int kind, std::int32_t element, std::int32_t row) {
+    const Weight_codec& c = weight_codec_(kind, element, row);
+    switch (c.type) {
+      case codec_constant_double:
+        return c.constant.real;
+      case codec_double_float64:
+        return read_le_<double>(weight_record_(kind, element) + c.offset);
+      case codec_double_table:
+        return table_value_(c.double_values, c.read_index(weight_record_(kind, element)));
+      case codec_double_floating_code:
+        return decode_floating_code(read_le_<std::uint16_t>(weight_record_(kind, element) + c.offset), c.scale);
+      case codec_double_linear_code:
+        return read_le_<std::uint16_t>(weight_record_(kind, element) + c.offset) * c.range_scale + c.range_offset;
+      default:
+        return 0.0;
+    }
+  }
   void source_oid_of_handle_(int kind, std::int32_t handle, std::int32_t& source_out, std::int32_t& object_id_out) const;
   std::int32_t handle_for_source_oid_(int kind, std::int32_t source, std::int32_t object_id, const char* operation) const;
   std::int32_t find_sparse_source_obj_handle_(int section, std::int32_t count, std::int32_t handle) const;
@@ -207,6 +309,7 @@ class Network_index {
   std::size_t chain_cursor_ = 0;
   std::deque<Edge_chain_base::Bracket_element> bracket_queue_;
   Backtrack_policy backtrack_policy_ = default_backtrack_policy;
+  Weight_kind_ weight_kinds_[3];
 };
 
 }  // namespace Memory_mapped_network_index

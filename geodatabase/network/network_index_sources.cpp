@@ -294,7 +294,7 @@ void Network_index::get_historical_profile(std::int32_t edge, bool along, std::i
   if (available < 4) corrupt_sources_("Network_index::get_historical_profile");
   std::uint16_t code = 0;
   std::memcpy(&code, r, 2);
-  base_out = decode_floating_code(code, schema_.historical_codec.historical_exponent);
+  base_out = decode_floating_code(code, schema_.historical_codec.historical_scale);
   if ((r[3] & 0x80) != 0) {
     profile_out = (r[3] & 0x7F) << 8 | r[2];
     return;

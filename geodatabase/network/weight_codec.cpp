@@ -1,5 +1,6 @@
 #include "geodatabase/network/weight_codec.h"
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 

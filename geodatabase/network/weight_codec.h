@@ -6,7 +6,6 @@
 // thread.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -58,16 +57,17 @@ enum Weight_codec_type : std::int32_t {
 /// most two byte reads.
 constexpr std::size_t max_weight_table_size = 512;
 
-/// The value of a 16-bit floating code with the given exponent: 0xFFFF is
-/// -1.0 (no value); else e = v >> 12, m = v & 0xFFF, and the value is
-/// m * 2^-12 * 2^(e + exponent) for e = 0, (0.5 + m * 2^-13) * 2^(e +
-/// exponent) otherwise.
-inline double decode_floating_code(std::uint16_t v, int exponent) {
+/// The value of a 16-bit floating code whose exponent offset is given as
+/// `scale` = 2^exponent: 0xFFFF is -1.0 (no value); else e = v >> 12, m = v
+/// & 0xFFF, and the value is m * 2^-12 * 2^(e + exponent) for e = 0, (0.5 +
+/// m * 2^-13) * 2^(e + exponent) otherwise. Products of powers of two: as
+/// exact as ldexp, without its call.
+inline double decode_floating_code(std::uint16_t v, double scale) {
   if (v == 0xFFFF) return -1.0;
-  const int e = v >> 12;
+  const unsigned e = v >> 12;
   const double m = static_cast<double>(v & 0x0FFF);
   const double fraction = e == 0 ? m * (1.0 / 4096.0) : 0.5 + m * (1.0 / 8192.0);
-  return std::ldexp(fraction, e + exponent);
+  return fraction * static_cast<double>(1u << e) * scale;
 }
 
 /// How one row is stored. Invariants: `offset` >= 0 exactly for the stored

@@ -390,6 +390,10 @@ void Table_definition::enable_editor_tracking(std::string creator, std::string c
   };
   for (const auto& t : tracked) {
     if (t.first->empty()) continue;
+    // A field of the tracked type that the table already lists (a service's
+    // own editor fields, with their widths) is taken as it is.
+    const auto existing = find_by_name(fields_, *t.first);
+    if (existing != fields_.end() && existing->get_type() == t.second) continue;
     Field_definition field(*t.first, t.second, 0);
     field.set_not_editable();
     add_field(std::move(field), Create_option::use_existing);

@@ -113,6 +113,10 @@ class Table_definition : public Item_definition {
   void set_default_subtype(std::int32_t code);
   void validate_subtypes() const;
 
+  /// Names the editor-tracking fields (empty: none) and adds each one the
+  /// table lacks as a non-editable field (text for names, date for times);
+  /// a listed field of the tracked type is kept as it is, one of another
+  /// type throws 43.
   void enable_editor_tracking(std::string creator, std::string creation_time, std::string editor,
                               std::string edit_time);
   void enable_editor_tracking();

@@ -177,7 +177,10 @@ std::string Query_filter::get_sql_(const std::string& table, const std::string& 
 
   const bool index_used = !spindex_name_.empty() && is_spatial_indexable(spatial_relation_, relation_string_);
   if (!where_clause_.empty()) {
-    sql += index_used ? "where (" + where_clause_ + ") and " : "where " + where_clause_ + " ";
+    // The caller's clause stays its own SQL, closed in parentheses before
+    // anything is appended, so that it cannot take in the index condition
+    // or the ordering.
+    sql += "where (" + where_clause_ + (index_used ? ") and " : ") ");
   } else if (index_used) {
     sql += "where ";
   }

@@ -55,6 +55,30 @@ class Array_elements {
 };
 
 using Byte_array_elements = Array_elements<jbyteArray, jbyte>;
+
+/// The bytes of a Java byte[] in place without a copy where the VM can
+/// (GetPrimitiveArrayCritical), released with JNI_ABORT on every path.
+/// Requires: no JNI call and nothing that waits on Java while it lives.
+class Critical_byte_array {
+ public:
+  /// Requires: array is not null. A failed read throws Java_exception_pending.
+  Critical_byte_array(JNIEnv* env, jbyteArray array) : env_(env), array_(array), size_(env->GetArrayLength(array)) {
+    bytes_ = static_cast<jbyte*>(env->GetPrimitiveArrayCritical(array, nullptr));
+    if (bytes_ == nullptr) throw Java_exception_pending{};
+  }
+  ~Critical_byte_array() { env_->ReleasePrimitiveArrayCritical(array_, bytes_, JNI_ABORT); }
+  Critical_byte_array(const Critical_byte_array&) = delete;
+  Critical_byte_array& operator=(const Critical_byte_array&) = delete;
+
+  jsize size() const { return size_; }
+  jbyte* data() const { return bytes_; }
+
+ private:
+  JNIEnv* env_;
+  jbyteArray array_;
+  jsize size_;
+  jbyte* bytes_ = nullptr;
+};
 using Double_array_elements = Array_elements<jdoubleArray, jdouble>;
 using Int_array_elements = Array_elements<jintArray, jint>;
 

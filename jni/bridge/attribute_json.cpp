@@ -6,7 +6,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/date_time.h"
 #include "common/json_parser.h"
+#include "geodatabase/core/sql_names.h"
+#include "geodatabase/core/value_types.h"
+#include "geodatabase/schema/field_definition.h"
+#include "geodatabase/storage/binding.h"
 #include "jni/bridge/java_exceptions.h"
 #include "map_renderer/graphic_model/graphic.h"
 #include "map_renderer/values/property_set.h"
@@ -336,6 +341,46 @@ void set_info_template_from_json(Map_renderer::Graphic& graphic, const std::stri
     else
       graphic.set_info_template_string(value);
   });
+}
+
+Attribute_map row_to_attributes(const std::vector<Geodatabase::Field_definition>& fields,
+                                Geodatabase::Cursor& cursor) {
+  using Geodatabase::Value_type;
+  Attribute_map attributes;
+  for (const auto& field : fields) {
+    const std::string& name = field.get_name();
+    const Value_type type = field.get_type();
+    const bool guid = type == Value_type::guid || type == Value_type::global_id;
+    const bool kept = guid || type == Value_type::int16 || type == Value_type::int32 || type == Value_type::int64 ||
+                      type == Value_type::object_id || type == Value_type::float32 ||
+                      type == Value_type::float64 || type == Value_type::date || type == Value_type::text ||
+                      type == Value_type::xml;
+    if (!kept) continue;
+    const auto& value = cursor[name];
+    if (value.is_null()) {
+      if (!guid) attributes[name] = Variant();
+      continue;
+    }
+    switch (type) {
+      case Value_type::int16: attributes[name] = Variant(static_cast<short>(value)); break;
+      case Value_type::int32: attributes[name] = Variant(static_cast<int>(value)); break;
+      case Value_type::int64:
+      case Value_type::object_id: attributes[name] = Variant(static_cast<long long>(value)); break;
+      case Value_type::guid:
+      case Value_type::global_id:
+        attributes[name] = Variant(
+            Geodatabase::to_string(static_cast<boost::uuids::uuid>(value), Geodatabase::Guid_option::braced));
+        break;
+      case Value_type::float32:
+      case Value_type::float64: attributes[name] = Variant(static_cast<double>(value)); break;
+      case Value_type::date:
+        attributes[name] =
+            Variant(static_cast<long long>(static_cast<Common::Date_time>(value).to_unix_milliseconds()));
+        break;
+      default: attributes[name] = Variant(static_cast<std::string>(value)); break;
+    }
+  }
+  return attributes;
 }
 
 }  // namespace Pelltide_java

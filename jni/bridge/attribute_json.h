@@ -8,10 +8,15 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "map_renderer/values/variant.h"
 
 namespace Kaldo_pelltide {
+namespace Geodatabase {
+class Cursor;
+class Field_definition;
+}  // namespace Geodatabase
 namespace Map_renderer {
 class Graphic;
 class Property_set;
@@ -82,6 +87,15 @@ std::string info_template_to_json(const std::string& title, const std::string& c
 std::pair<std::string, std::string> info_template_from_json(const std::string& text);
 /// Sets the graphic's title and content from popup JSON as each is met.
 void set_info_template_from_json(Map_renderer::Graphic& graphic, const std::string& text);
+
+/// The attributes of the row the cursor stands on, one entry per field in
+/// order, by field type: int16 short, int32 int, int64 and object id long
+/// long, GUID and global id the braced upper-case text (no entry when null),
+/// float32 and float64 double, date long long Unix milliseconds, text and XML
+/// string; blob, geometry, raster and other types no entry. Other nulls give
+/// an empty value. The cursor's read failures pass through.
+Attribute_map row_to_attributes(const std::vector<Geodatabase::Field_definition>& fields,
+                                Geodatabase::Cursor& cursor);
 
 }  // namespace Pelltide_java
 }  // namespace Kaldo_pelltide

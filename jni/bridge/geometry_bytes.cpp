@@ -25,7 +25,8 @@ namespace {
 std::shared_ptr<Geometry::Geometry> import_java_bytes_(Geometry::Operator_factory& factory, JNIEnv* env,
                                                        jbyteArray bytes, int flags) {
   if (bytes == nullptr) return nullptr;
-  Byte_array_elements elements(env, bytes);
+  // The import makes no JNI call: the bytes are read in place.
+  Critical_byte_array elements(env, bytes);
   return geometry_from_shape_bytes(factory, flags, reinterpret_cast<char*>(elements.data()), elements.size());
 }
 

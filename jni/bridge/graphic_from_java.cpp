@@ -12,10 +12,10 @@
 namespace Kaldo_pelltide {
 namespace Pelltide_java {
 
-std::shared_ptr<Map_renderer::Graphic_2D> create_graphic(JNIEnv* env, const std::string& symbol_json,
+std::shared_ptr<Map_renderer::Graphic_2D> create_graphic(JNIEnv* env, std::string symbol_json,
                                                          jbyteArray geometry, const std::string& popup_json,
                                                          const std::string& attributes_json, int draw_index) {
-  const auto symbol = symbol_from_json(symbol_json);
+  const auto symbol = symbol_from_json(std::move(symbol_json));
   const auto shape = geometry != nullptr ? geometry_from_java_bytes(env, geometry) : nullptr;
   auto graphic = Map_renderer::Graphic_2D::create();
   if (!graphic) return nullptr;

@@ -18,8 +18,9 @@ namespace Pelltide_java {
 /// A new graphic: the symbol of the symbol JSON, the geometry of the shape
 /// buffer (none for null), the attributes when that text is not empty, the
 /// info template when the popup text is not empty, and the draw index. Null
-/// when no graphic can be made. Conversion failures pass through.
-std::shared_ptr<Map_renderer::Graphic_2D> create_graphic(JNIEnv* env, const std::string& symbol_json,
+/// when no graphic can be made. Conversion failures pass through. The symbol
+/// text is moved into its reader.
+std::shared_ptr<Map_renderer::Graphic_2D> create_graphic(JNIEnv* env, std::string symbol_json,
                                                          jbyteArray geometry, const std::string& popup_json,
                                                          const std::string& attributes_json, int draw_index);
 

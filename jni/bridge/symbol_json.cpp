@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string_view>
 
 #include "common/json_parser.h"
 #include "map_renderer/symbols/composite_symbol.h"
@@ -20,12 +21,12 @@ bool is_composite_(const Map_renderer::Symbol& symbol) {
           static_cast<std::int32_t>(Map_renderer::Symbol_type::composite_symbol)) != 0;
 }
 
-std::shared_ptr<Map_renderer::Symbol> symbol_from_json_(const std::string& text, int depth);
+std::shared_ptr<Map_renderer::Symbol> symbol_from_json_(std::string text, int depth);
 
 // Reads the elements of the "symbols" array the parser stands on into the
 // composite.
-void read_members_(Common::JSON_parser& parser, const std::string& text, Map_renderer::Composite_symbol& composite,
-                   int depth) {
+void read_members_(Common::JSON_parser& parser, Map_renderer::Composite_symbol& composite, int depth) {
+  const std::string text = parser.JSON_string();
   for (auto token = parser.next_token(); token != Common::JSON_parser::end_array; token = parser.next_token()) {
     if (token == Common::JSON_parser::end_of_data) return;
     if (token != Common::JSON_parser::start_object) {
@@ -39,25 +40,34 @@ void read_members_(Common::JSON_parser& parser, const std::string& text, Map_ren
   }
 }
 
-std::shared_ptr<Map_renderer::Symbol> symbol_from_json_(const std::string& text, int depth) {
+std::shared_ptr<Map_renderer::Symbol> symbol_from_json_(std::string text, int depth) {
   if (depth > max_composite_symbol_depth) throw std::invalid_argument("Composite symbols nest too deeply.");
   if (text.empty()) return nullptr;
-  Common::JSON_parser parser(text);
+  // Without the composite's type word (or an escape that could spell it) the
+  // text is no composite: the symbol tree reads it in one pass.
+  if (text.find(symbol_json_composite_type) == std::string::npos && text.find('\\') == std::string::npos)
+    return symbol_2d_from_json(text);
+  Common::JSON_parser parser(std::move(text));
   if (parser.next_token() != Common::JSON_parser::start_object) return nullptr;
+  // The tokens scanned from here on are kept, so the symbol class reads the
+  // object again without a second scan of the text.
+  parser.push_position();
   std::shared_ptr<Map_renderer::Composite_symbol> composite;
   // Only the object's own members are looked at: a nested object (an
-  // outline, say) neither decides the type nor ends the scan.
+  // outline, say) neither decides the type nor ends the search.
   while (parser.next_token() == Common::JSON_parser::field_name) {
-    const std::string name = parser.current_string();
+    const bool type = !composite && parser.current_string_view() == "type";
     const auto value = parser.next_token();
-    if (name == "type" && !composite) {
-      if (value != Common::JSON_parser::string_value || parser.current_string() != symbol_json_composite_type)
-        return symbol_2d_from_json(text);
+    if (type) {
+      if (value != Common::JSON_parser::string_value || parser.current_string_view() != symbol_json_composite_type) {
+        parser.pop_position();
+        return Map_renderer::Symbol_2D::create(parser);
+      }
       composite = Map_renderer::Composite_symbol::create();
       if (parser.next_token() != Common::JSON_parser::field_name) break;
-      const bool members = parser.current_string() == "symbols";
+      const bool members = parser.current_string_view() == "symbols";
       if (parser.next_token() == Common::JSON_parser::start_array && members)
-        read_members_(parser, text, *composite, depth);
+        read_members_(parser, *composite, depth);
       else
         parser.skip_children();
       continue;
@@ -74,7 +84,9 @@ std::shared_ptr<Map_renderer::Symbol> symbol_2d_from_json(const std::string& tex
   return Map_renderer::Symbol_2D::create(text);
 }
 
-std::shared_ptr<Map_renderer::Symbol> symbol_from_json(const std::string& text) { return symbol_from_json_(text, 0); }
+std::shared_ptr<Map_renderer::Symbol> symbol_from_json(std::string text) {
+  return symbol_from_json_(std::move(text), 0);
+}
 
 std::string symbol_to_json(const std::shared_ptr<Map_renderer::Symbol>& symbol) {
   if (!symbol) return std::string();

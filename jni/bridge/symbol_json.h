@@ -26,8 +26,9 @@ std::shared_ptr<Map_renderer::Symbol> symbol_2d_from_json(const std::string& tex
 /// symbol of the whole text. Null for an empty text, a root that is no
 /// object or an object without "type". Throws the parser's JSON errors, the
 /// symbol classes' exceptions and std::invalid_argument "Composite symbols
-/// nest too deeply." beyond max_composite_symbol_depth.
-std::shared_ptr<Map_renderer::Symbol> symbol_from_json(const std::string& text);
+/// nest too deeply." beyond max_composite_symbol_depth. The text is moved
+/// into the parser: pass an rvalue to read it without a copy.
+std::shared_ptr<Map_renderer::Symbol> symbol_from_json(std::string text);
 
 /// The symbol's JSON (composites in the form above, members in order);
 /// empty text for null.

@@ -5,6 +5,7 @@
 // locking; the bulk natives hand the engine one batch.
 #include <jni.h>
 
+#include <algorithm>
 #include <cstring>
 #include <list>
 #include <map>
@@ -78,14 +79,18 @@ void with_container_void_(JNIEnv* env, jlong handle, Body&& body) {
   });
 }
 
+// The elements of a bulk call read per local reference frame.
+constexpr jsize graphics_layer_elements_per_frame = 64;
+
 // Element i of an array of direct buffers as text: the bytes up to the
 // first NUL within the buffer's capacity; a null array or element is empty.
+// The element's reference stays in the caller's local frame.
 std::string direct_buffer_text_(JNIEnv* env, jobjectArray buffers, jsize i) {
   if (buffers == nullptr) return std::string();
-  Pelltide_java::Local_ref<jobject> buffer(env, env->GetObjectArrayElement(buffers, i));
-  if (!buffer) return std::string();
-  const char* bytes = static_cast<const char*>(env->GetDirectBufferAddress(buffer.get()));
-  const jlong capacity = env->GetDirectBufferCapacity(buffer.get());
+  jobject buffer = env->GetObjectArrayElement(buffers, i);
+  if (buffer == nullptr) return std::string();
+  const char* bytes = static_cast<const char*>(env->GetDirectBufferAddress(buffer));
+  const jlong capacity = env->GetDirectBufferCapacity(buffer);
   if (bytes == nullptr || capacity < 0) throw std::invalid_argument("A graphic text buffer is not a direct buffer.");
   const void* end = std::memchr(bytes, 0, static_cast<std::size_t>(capacity));
   return std::string(bytes, end ? static_cast<const char*>(end) : bytes + capacity);
@@ -99,9 +104,10 @@ void check_bulk_lengths_(JNIEnv* env, jsize count, std::initializer_list<jarray>
       throw std::invalid_argument("The graphic arrays are shorter than the geometries.");
 }
 
-// Builds the graphics of a bulk call, element by element, deleting each
-// element's local references before the next; calls take(i, graphic) with
-// each (null: not built).
+// Builds the graphics of a bulk call, element by element, the elements'
+// local references freed a frame of elements at a time, so a batch of any
+// length stays within the VM's local reference limit; calls take(i,
+// graphic) with each (null: not built).
 template <class Take>
 void build_bulk_graphics_(JNIEnv* env, jobjectArray symbols, jobjectArray geometries, jobjectArray popups,
                           jobjectArray attributes, jintArray draw_orders, Take&& take) {
@@ -109,13 +115,18 @@ void build_bulk_graphics_(JNIEnv* env, jobjectArray symbols, jobjectArray geomet
   check_bulk_lengths_(env, count, {symbols, popups, attributes, draw_orders});
   std::unique_ptr<Pelltide_java::Int_array_elements> orders;
   if (draw_orders != nullptr) orders = std::make_unique<Pelltide_java::Int_array_elements>(env, draw_orders);
-  for (jsize i = 0; i < count; ++i) {
-    const std::string symbol = direct_buffer_text_(env, symbols, i);
-    const std::string popup = direct_buffer_text_(env, popups, i);
-    const std::string attribute = direct_buffer_text_(env, attributes, i);
-    Pelltide_java::Local_ref<jbyteArray> geometry(env,
-                                                  static_cast<jbyteArray>(env->GetObjectArrayElement(geometries, i)));
-    take(i, Pelltide_java::create_graphic(env, symbol, geometry.get(), popup, attribute, orders ? (*orders)[i] : 0));
+  for (jsize block = 0; block < count; block += graphics_layer_elements_per_frame) {
+    // Four references an element.
+    Pelltide_java::Local_frame frame(env, 4 * graphics_layer_elements_per_frame);
+    const jsize end = std::min(count, block + graphics_layer_elements_per_frame);
+    for (jsize i = block; i < end; ++i) {
+      std::string symbol = direct_buffer_text_(env, symbols, i);
+      const std::string popup = direct_buffer_text_(env, popups, i);
+      const std::string attribute = direct_buffer_text_(env, attributes, i);
+      const auto geometry = static_cast<jbyteArray>(env->GetObjectArrayElement(geometries, i));
+      take(i, Pelltide_java::create_graphic(env, std::move(symbol), geometry, popup, attribute,
+                                            orders ? (*orders)[i] : 0));
+    }
   }
 }
 

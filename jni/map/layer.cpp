@@ -2,6 +2,8 @@
 // functions they forward to: extents, visibility, opacity, scale range,
 // name, render resolution and release of any layer handle. Java UI or
 // caller threads; each call holds its own reference to the layer.
+#include "jni/map/layer_core.h"
+
 #include <jni.h>
 
 #include "geometry/core/envelope_2d.h"

@@ -23,17 +23,16 @@ namespace {
 
 namespace gc = Kaldo_pelltide::Geocoding;
 
-// Reads its inputs in reverse, twice the first, and answers the first.
+// Reads its inputs once each, in reverse, and answers the first. (Reading an
+// input twice at every level would make nested methods exponential.)
 class Fuzz_expression_plugin : public gc::Plugin_method {
  public:
   void initialize(gc::Property_set&, const std::vector<gc::Equivalency_table*>*,
                   const std::unordered_map<std::string, unsigned>&) override {}
   void calculate(gc::Value_buffer* inputs, gc::Property_set*, gc::Variant& result) override {
-    gc::Variant v;
-    for (unsigned i = inputs->size(); i-- > 0;) inputs->get_value(i, v);
-    if (inputs->size()) {
-      inputs->get_value_ex(0);
-      inputs->get_value(0, result);
+    for (unsigned i = inputs->size(); i-- > 0;) {
+      inputs->get_value_ex(i);
+      inputs->get_value(i, result);
     }
   }
 };

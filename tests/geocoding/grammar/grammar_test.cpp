@@ -184,6 +184,16 @@ TEST(Symbol_values, refused_grammars) {
   s2->alternatives->states[2].symbol = g.terminal(L"x");
   EXPECT_EQ(geocode_error_code([&] { values_of_(*s2); }), 1);
   EXPECT_EQ(geocode_error_code([&] { values_of_(*g.rule("Top", {{g.terminal(L"y")}, {a}})); }), 1);
+  // Deep chains (past the depth the walk scans) still find their cycle, and
+  // a deep chain without one derives its text.
+  Symbol* bottom = g.rule("Bottom", {{}});
+  Symbol* chain = bottom;
+  for (int i = 0; i < 100; ++i) chain = g.rule("C", {{chain}});
+  bottom->alternatives->initialize(1, "", false);
+  bottom->alternatives->states[1].symbol = g.terminal(L"end");
+  EXPECT_EQ(texts_(values_of_(*chain)), std::vector<std::wstring>{L"end"});
+  bottom->alternatives->states[1].symbol = chain;
+  EXPECT_EQ(geocode_error_code([&] { values_of_(*chain); }), 1);
   // The same symbol twice in a row is no cycle.
   Symbol* twice = g.rule("T", {{g.terminal(L"a")}});
   EXPECT_EQ(texts_(values_of_(*g.rule("TT", {{twice, twice}}))), std::vector<std::wstring>{L"a a"});

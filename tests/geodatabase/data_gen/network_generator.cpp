@@ -471,7 +471,8 @@ Bytes edge_chain_record(const Chain& c) {
     coded.push_back(c.hyperedge);
     codes.push_back(0);
   }
-  codes.back() = 3;
+  if (codes.empty()) throw std::logic_error("a chain without any network edge");
+  codes[codes.size() - 1] = 3;
   std::vector<std::uint8_t> code_bytes((codes.size() * 2 + 7) / 8, 0);
   for (std::size_t k = 0; k < codes.size(); ++k) {
     code_bytes[k / 4] |= static_cast<std::uint8_t>(codes[k] << (2 * (k % 4)));
@@ -596,7 +597,7 @@ Model make_grid_network(const Options& options) {
     features.push_back(f);
   }
   for (int k = 0; k < 3; ++k) {
-    const int r = 1 + k, c = 2 * k;
+    const int r = (1 + k) % (rows - 1), c = (2 * k) % (columns - 1);  // inside the grid, also a small one
     features.push_back({ferries, 5 + k, {junction_at(r, c), junction_at(r + 1, c + 1)}});
     m.sources[ferries].max_object_id = 5 + k;
   }
@@ -730,7 +731,9 @@ Model make_grid_network(const Options& options) {
   }
 
   // Weight rows of every storage form.
-  for (const Row_plan& plan : row_plans) {
+  const std::size_t plans = options.every_storage_form ? row_count : 2;
+  for (std::size_t k = 0; k < plans; ++k) {
+    const Row_plan& plan = row_plans[k];
     m.junction_rows.push_back(make_row(plan, static_cast<std::size_t>(junction_count), rng));
     m.edge_rows.push_back(make_row(plan, static_cast<std::size_t>(edge_count), rng));
     m.turn_rows.push_back(make_row(plan, static_cast<std::size_t>(m.turn_count), rng));
@@ -749,7 +752,6 @@ Model make_grid_network(const Options& options) {
       m.historical.push_back(h);
     }
   }
-  (void)row_count;
   return m;
 }
 

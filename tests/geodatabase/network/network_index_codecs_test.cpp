@@ -136,9 +136,10 @@ TEST(Weight_codec, a_nine_bit_index_spans_two_bytes) {
 }
 
 TEST(Weight_codec, sixteen_bit_codes) {
-  EXPECT_EQ(decode_floating_code(0xFFFF, 0), -1.0);
-  EXPECT_EQ(decode_floating_code(0x1000, -15), 0.5 * std::ldexp(1.0, 1 - 15));
-  EXPECT_EQ(decode_floating_code(0x0800, 0), 0.5);
+  EXPECT_EQ(decode_floating_code(0xFFFF, 1.0), -1.0);
+  EXPECT_EQ(decode_floating_code(0x1000, std::ldexp(1.0, -15)), 0.5 * std::ldexp(1.0, 1 - 15));
+  EXPECT_EQ(decode_floating_code(0x0800, 1.0), 0.5);
+  EXPECT_EQ(decode_floating_code(0xF123, std::ldexp(1.0, -4)), std::ldexp(0.5 + 0x123 / 8192.0, 15 - 4));
 }
 
 TEST(Source_defs, handles_run_on_per_kind) {

@@ -49,7 +49,9 @@ TEST(Query_filter, statement_shapes) {
   const Case cases[] = {
       {"new filter", [](Query_filter&) {}, true, "\"T\"", "select * from \"T\" "},
       {"sub-fields and where", [](Query_filter& f) { f.set_subfields("NAME"); f.set_where_clause("POP > 10"); }, true,
-       "\"T\"", "select NAME,\"OBJECTID\",\"GlobalID\" from \"T\" where POP > 10 "},
+       "\"T\"", "select NAME,\"OBJECTID\",\"GlobalID\" from \"T\" where (POP > 10) "},
+      {"a clause keeps its bounds before the ordering", [](Query_filter& f) { f.set_where_clause("A = 1 or B = 2"); },
+       true, "\"T_evw\"", "select * from \"T_evw\" where (A = 1 or B = 2) order by rowid "},
       {"intersects adds the shape",
        [&](Query_filter& f) { f.set_subfields("NAME,OBJECTID"); f.set_intersects(point); }, true, "\"T\"",
        std::string("select NAME,OBJECTID,\"GlobalID\",\"SHAPE\" from \"T\" where ") + index_condition},

@@ -1,0 +1,85 @@
+// Fuzzes the JSON texts the Java side hands the bridge: any text read as an
+// attribute JSON array, a property set, a popup and symbol JSON. What the
+// attribute and popup readers read is written again, and the writer's text
+// must read without failing and settle after one trip (its escapes are JSON
+// every reader takes). Refusals are expected outcomes: the parser's
+// JSON_exception, std::runtime_error of a number that does not read, and,
+// for symbols, the symbol classes' exceptions.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "common/exception.h"
+#include "common/json_exception.h"
+#include "jni/bridge/attribute_json.h"
+#include "jni/bridge/symbol_json.h"
+#include "map_renderer/symbols/symbol.h"
+#include "map_renderer/values/property_set.h"
+
+namespace {
+
+using namespace Kaldo_pelltide;
+
+template <class Read>
+bool refused_(Read&& read) {
+  try {
+    read();
+    return false;
+  } catch (const std::shared_ptr<Common::JSON_exception>&) {
+  } catch (const std::runtime_error&) {
+  }
+  return true;
+}
+
+void attributes_(const std::string& text) {
+  Pelltide_java::Attribute_map attributes;
+  if (refused_([&] { attributes = Pelltide_java::attributes_from_json(text); })) return;
+  const std::string first = Pelltide_java::attributes_to_json(attributes);
+  const std::string second = Pelltide_java::attributes_to_json(Pelltide_java::attributes_from_json(first));
+  if (Pelltide_java::attributes_to_json(Pelltide_java::attributes_from_json(second)) != second) std::abort();
+}
+
+void properties_(const std::string& text) {
+  Map_renderer::Property_set properties;
+  if (refused_([&] { Pelltide_java::property_set_from_json(properties, text); })) return;
+  const std::string first = Pelltide_java::property_set_to_json(properties);
+  // Which entries a text keeps depends on the member order, so only the
+  // reading is checked: the writer's text must read.
+  Map_renderer::Property_set again;
+  Pelltide_java::property_set_from_json(again, first);
+}
+
+void popup_(const std::string& text) {
+  std::pair<std::string, std::string> popup;
+  if (refused_([&] { popup = Pelltide_java::info_template_from_json(text); })) return;
+  const std::string first = Pelltide_java::info_template_to_json(popup.second, popup.first);
+  const auto read = Pelltide_java::info_template_from_json(first);
+  const std::string second = Pelltide_java::info_template_to_json(read.second, read.first);
+  const auto again = Pelltide_java::info_template_from_json(second);
+  if (again != read) std::abort();
+}
+
+void symbol_(const std::string& text) {
+  try {
+    const auto symbol = Pelltide_java::symbol_from_json(text);
+    if (symbol) Pelltide_java::symbol_to_json(symbol);
+  } catch (const std::shared_ptr<Common::JSON_exception>&) {
+  } catch (const std::shared_ptr<Common::Not_implemented_exception>&) {
+  } catch (const std::shared_ptr<Common::Exception>&) {
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  attributes_(text);
+  properties_(text);
+  popup_(text);
+  symbol_(text);
+  return 0;
+}
