@@ -10,6 +10,7 @@
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "map_renderer/grids/grid_layer.h"
 #include "map_renderer/grids/lat_lon_circle_renderer.h"
+#include "map_renderer/grids/lat_lon_grid_renderer.h"
 #include "map_renderer/grids/map_grid_renderer.h"
 #include "map_renderer/grids/projection_cache.h"
 #include "map_renderer/grids/usn_grid.h"
@@ -126,6 +127,41 @@ TEST(Lat_lon_circle_renderer, named_circles_in_view) {
     EXPECT_TRUE(run.labelled("Tropic of Cancer"));
     EXPECT_EQ(s.line_sequences.count((0u << 16) | 1u), 1u);
   }
+}
+
+TEST(Lat_lon_grid_renderer, label_steps_from_the_lines_in_view) {
+  // 1:30,000,000 gives 10 degrees; the computed extent (1.3 times the view)
+  // runs from -5 to 25 east and -65 to 55 north: three meridians and twelve
+  // parallels.
+  const auto grid = Lat_lon_grid_renderer::create("Grid", Grid_layer::default_style("Grid"));
+  grid->apply_properties({{grid_property_lat_lon_label_style, Variant(1)}});
+  Grs_run run(4326, grid);
+  const auto& s = run.calculate(grs_display(c_grs_inches_per_degree, Point_2D(10, -5), 3e7, 337, 1348));
+  EXPECT_EQ(grid->interval(), 10);
+  EXPECT_EQ(grid->meridian_label_step(), 2);
+  EXPECT_EQ(grid->parallel_label_step(), 10);
+  // Intersection labels only, none along the screen edges.
+  EXPECT_TRUE(run.labelled("10e"));
+  EXPECT_TRUE(run.labelled("0"));
+  EXPECT_GT(s.label_count, 0);
+}
+
+TEST(Lat_lon_grid_renderer, polar_maps_stop_short_of_the_pole) {
+  const auto grid = Lat_lon_grid_renderer::create("Grid", Grid_layer::default_style("Grid"));
+  Grs_run run(3413, grid);
+  run.calculate(grs_display(c_grs_inches_per_metre, Point_2D(0, 0), 2e7, 400, 400));
+  // No line vertex lies north of 87 N.
+  double north = -90;
+  const auto polar = Projection_cache::create(Geometry::Spatial_reference::create(3413));
+  const auto wgs84 = Geometry::Spatial_reference::create(4326);
+  for (const auto& v : run.sequences->recorded_vertices) {
+    Point_2D g;
+    g.set_NAN();
+    polar->project_from(wgs84, v, g);
+    if (!g.is_NAN()) north = std::max(north, g.y);
+  }
+  EXPECT_LE(north, 87 + 1e-6);
+  EXPECT_GT(north, 80);
 }
 
 TEST(Map_grid_renderer, spacing_from_window_and_resolution) {
