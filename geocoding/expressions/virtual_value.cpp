@@ -100,7 +100,8 @@ Virtual_value_method::~Virtual_value_method() {
 }
 
 bool Virtual_value_method::get_value(Variant& value) {
-  method_->calculate(this, host_ ? host_->get_current_properties() : nullptr, value);
+  // A node not given its plugin yet computes nothing.
+  if (method_) method_->calculate(this, host_ ? host_->get_current_properties() : nullptr, value);
   return true;
 }
 

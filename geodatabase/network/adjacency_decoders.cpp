@@ -85,8 +85,6 @@ const std::uint8_t* Jtopo_rec_list_decoder::decode(const std::uint8_t* bytes, co
                                                    std::vector<Jtopo_read_rec>& records, std::int32_t* maxima) const {
   if (limit_ <= 0) throw std::runtime_error("Jtopo_rec_list_decoder::decode");
   records.clear();
-  // Bit-area lengths by flag bits 3 and 4: full, short, single-block, short.
-  const int lengths[4] = {full_length_, short_length_, single_length_, short_length_};
   const Bit_context& backward_block = forward ? first_block_context_ : second_block_context_;
   std::int32_t max_edge = 0, max_junction = 0;
   const std::uint8_t* p = bytes;
@@ -96,7 +94,7 @@ const std::uint8_t* Jtopo_rec_list_decoder::decode(const std::uint8_t* bytes, co
     p = Int32_codec::decode(p, end, junction);
     if (p >= end) throw std::runtime_error("Jtopo_rec_list_decoder::decode");
     const std::uint8_t flags = *p;
-    const int length = lengths[flags >> 3 & 0x03];
+    const int length = (flags & 0x08) != 0 ? short_length_ : (flags & 0x10) != 0 ? single_length_ : full_length_;
     if (end - p < length) throw std::runtime_error("Jtopo_rec_list_decoder::decode");
     records.emplace_back();
     Jtopo_read_rec& r = records.back();

@@ -23,17 +23,27 @@ struct Int32_codec {
   /// Requires: bytes <= end. An integer that does not end before `end`
   /// throws std::runtime_error "Int32_codec::decode".
   static const std::uint8_t* decode(const std::uint8_t* bytes, const std::uint8_t* end, std::uint32_t& out) {
-    if (bytes >= end) throw std::runtime_error("Int32_codec::decode");
-    const std::uint32_t b0 = bytes[0];
-    if ((b0 & 0x80u) == 0) {
-      out = b0;
-      return bytes + 1;
+    // The length from the top three bits: 0xx 1, 10x 2, 110 3, 111 4.
+    static constexpr std::uint8_t lengths[8] = {1, 1, 1, 1, 2, 2, 3, 4};
+    static constexpr std::uint32_t masks[5] = {0, 0x7Fu, 0x3FFFu, 0x1FFFFFu, 0x1FFFFFFFu};
+    if (end - bytes >= 4) {
+      // Without a branch on the length: the four bytes read big-endian,
+      // shifted down to the integer's bytes and masked.
+      // The length by comparisons rather than a table load: it is on the
+      // chain that carries the position from one integer to the next.
+      const unsigned b0 = bytes[0];
+      const int length = 1 + (b0 >= 0x80) + (b0 >= 0xC0) + (b0 >= 0xE0);
+      const std::uint32_t word = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+                                 static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+      out = word >> (32 - 8 * length) & masks[length];
+      return bytes + length;
     }
-    const int length = (b0 & 0x40u) == 0 ? 2 : (b0 & 0x20u) == 0 ? 3 : 4;
+    if (bytes >= end) throw std::runtime_error("Int32_codec::decode");
+    const int length = lengths[bytes[0] >> 5];
     if (end - bytes < length) throw std::runtime_error("Int32_codec::decode");
-    std::uint32_t value = b0 & (length == 2 ? 0x3Fu : 0x1Fu);
-    for (int k = 1; k < length; ++k) value = value << 8 | bytes[k];
-    out = value;
+    std::uint32_t word = 0;
+    for (int k = 0; k < length; ++k) word = word << 8 | bytes[k];
+    out = word & masks[length];
     return bytes + length;
   }
 };

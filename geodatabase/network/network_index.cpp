@@ -128,10 +128,24 @@ void Network_index::decode_adjacencies_(const std::uint8_t* bytes, const std::ui
   if (from_edge <= 0 && turn_edge <= 0) {
     // Nothing is removed but by hierarchy and restriction: one pass.
     std::int32_t count = 0;
+    const Weight_kind_& edges = weight_kinds_[1];
+    const auto* ranges_begin = schema_.edge_hierarchy_ranges.data();
+    const auto* ranges_end = ranges_begin + schema_.edge_hierarchy_ranges.size();
+    Fast_adjacency* const out = adjacencies_.data();
     for (const Jtopo_read_rec& r : records_) {
-      const std::int32_t hierarchy = get_edge_hierarchy_value(r.edge);
+      std::int32_t hierarchy = -1;
+      for (const auto* range = ranges_begin; range != ranges_end; ++range) {
+        if (range->first >= r.edge) {
+          hierarchy = range->second;
+          break;
+        }
+      }
       if (hierarchy > max_hierarchy || r.edge_restricted) continue;
-      Fast_adjacency& a = adjacencies_[static_cast<std::size_t>(count++)];
+      // The caller's next read is usually the edge's weight record: start
+      // fetching it while the list is walked.
+      const std::uint32_t index = static_cast<std::uint32_t>(r.edge - 1);
+      if (index < edges.mapped_records) __builtin_prefetch(edges.mapped + std::size_t(index) * edges.record_size);
+      Fast_adjacency& a = out[count++];
       a.edge = r.edge;
       a.junction = r.junction;
       a.turn = -1;

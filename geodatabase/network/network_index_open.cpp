@@ -2,6 +2,7 @@
 // every count and length checked against the bytes left, the weight codecs
 // and the historical codec, and the sixteen sections mapped in up to three
 // attempts (everything, the hot part, nothing).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -258,9 +259,10 @@ void Network_index::open_file_sections_(const std::string& base_path, const Sche
         section_sizes[5] > 0 ? 2 * e : section_sizes[7], schema.hot_edge_chain_bytes, 4 * e, 0, 0, 0, 0, 0, 0};
     bool mappable = true;
     for (int k = 0; k < section_count_open_; ++k) {
-      // A hot size outside the section (-1 in legacy files) cannot be mapped.
-      mappable = mappable && wanted[k] >= 0 && wanted[k] <= section_sizes[k];
-      mapped[k] = wanted[k];
+      // A negative hot size (-1 in legacy files) cannot be mapped; nothing
+      // past a section's end is mapped for it.
+      mappable = mappable && wanted[k] >= 0;
+      mapped[k] = std::min(wanted[k], section_sizes[k]);
     }
     if (mappable) {
       try {

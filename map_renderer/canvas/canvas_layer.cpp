@@ -80,59 +80,6 @@ std::shared_ptr<Canvas_layer::Item> Canvas_layer::Item::Queue::get_item(bool wai
   return std::static_pointer_cast<Item>(message_queue_.get_message(wait));
 }
 
-// --- Render properties -------------------------------------------------------
-
-Canvas_layer::Render_properties::Render_properties() = default;
-
-Canvas_layer::Render_properties::~Render_properties() = default;
-
-void Canvas_layer::Render_properties::set_envelope_information_(std::vector<Geometry::Envelope_2D> envelopes,
-                                                                const Geometry::Envelope_2D& full_envelope,
-                                                                const Geometry::Point_2D& centre_point,
-                                                                double wrap_width) {
-  wrap_width_ = wrap_width;
-  full_envelope_ = full_envelope;
-  centre_point_ = centre_point;
-  envelopes_ = std::move(envelopes);
-  pieces_.clear();
-  for (const Geometry::Envelope_2D& e : envelopes_) {
-    if (!(wrap_width > 0)) {
-      pieces_.emplace_back(e, centre_point);
-      continue;
-    }
-    const double delta = to_central_world(e.xmin, wrap_width) - e.xmin;
-    pieces_.emplace_back(Geometry::Envelope_2D(e.xmin + delta, e.ymin, e.xmax + delta, e.ymax),
-                         Geometry::Point_2D(centre_point.x + delta, centre_point.y));
-    if (e.xmax + delta > wrap_width / 2) {
-      const double left = delta - wrap_width;
-      pieces_.emplace_back(Geometry::Envelope_2D(e.xmin + left, e.ymin, e.xmax + left, e.ymax),
-                           Geometry::Point_2D(centre_point.x + left, centre_point.y));
-    }
-  }
-}
-
-bool Canvas_layer::Render_properties::set_canceled(bool drawing_side) {
-  Common::Mutex_lock guard(mutex_);
-  const State current = state();
-  if (current == State::new_pass || (current == State::drawing && !drawing_side)) {
-    state_.store(static_cast<int>(State::canceled));
-    return true;
-  }
-  return false;
-}
-
-bool Canvas_layer::Render_properties::begin_drawing_() {
-  Common::Mutex_lock guard(mutex_);
-  const State current = state();
-  if (current == State::new_pass) state_.store(static_cast<int>(State::drawing));
-  return current == State::new_pass || current == State::drawing;
-}
-
-void Canvas_layer::Render_properties::set_done_() {
-  Common::Mutex_lock guard(mutex_);
-  if (state() == State::drawing) state_.store(static_cast<int>(State::done));
-}
-
 // --- The layer ---------------------------------------------------------------
 
 Canvas_layer::Canvas_layer(const std::shared_ptr<Spatial_reference_status_callback>& callback)
@@ -162,10 +109,80 @@ const Geometry::Envelope_2D* Canvas_layer::full_extent() const {
 void Canvas_layer::set_full_extent_(const Geometry::Envelope_2D& extent) { full_extent_ = extent; }
 
 void Canvas_layer::set_render_pixels_per_inch(float pixels_per_inch) {
-  if (pixels_per_inch == render_pixels_per_inch()) return;
-  Common::Mutex_lock guard(marker_cache_mutex_);
-  marker_cache_.clear();
-  Layer::set_render_pixels_per_inch(pixels_per_inch);
+  const float old = render_pixels_per_inch();
+  if (pixels_per_inch == old) return;
+  {
+    Common::Mutex_lock guard(marker_cache_mutex_);
+    marker_cache_.clear();
+    Layer::set_render_pixels_per_inch(pixels_per_inch);
+  }
+  // Layers of their own density draw in drawables of their own; moving
+  // between two own densities keeps the grouping.
+  const auto own = [](float p) { return p > 0 && p != Map_renderer::pixels_per_inch(); };
+  if (own(old) != own(pixels_per_inch)) rebuild_drawables_();
+}
+
+void Canvas_layer::set_drawable_break(int flags) {
+  if (drawable_break_.exchange(flags) == flags) return;
+  rebuild_drawables_();
+}
+
+void Canvas_layer::set_continuous_render(bool continuous) {
+  if (continuous_render_.exchange(continuous) == continuous) return;
+  if (!continuous) progressive_update_.store(false);
+  rebuild_drawables_();
+}
+
+void Canvas_layer::set_progressive_update(bool progressive) {
+  if (progressive_update_.exchange(progressive) == progressive) return;
+  if (progressive) set_continuous_render(true);
+}
+
+void Canvas_layer::rebuild_drawables_() {
+  Map_binding_locker binding(shared_from_this());
+  if (binding.locked()) binding.map()->clear_drawables();
+}
+
+bool Canvas_layer::time_aware_() const { return false; }
+
+bool Canvas_layer::envelope_intersects_(const Geometry::Envelope_2D& a, const Geometry::Envelope_2D& b,
+                                        double world_width) {
+  long long first = 0;
+  long long last = 0;
+  if (world_width > 0) {
+    first = static_cast<long long>(std::floor((a.xmin + world_width / 2) / world_width));
+    last = static_cast<long long>(std::floor((a.xmax + world_width / 2) / world_width));
+    if (last < first) return false;
+  }
+  for (long long i = first; i <= last; ++i) {
+    const double shift = static_cast<double>(i) * world_width;
+    if (Geometry::Envelope_2D(a.xmin - shift, a.ymin, a.xmax - shift, a.ymax).is_intersecting(b)) return true;
+  }
+  return false;
+}
+
+bool Canvas_layer::envelope_intersects_display_(const Geometry::Envelope_2D& envelope,
+                                                const Geometry::Envelope_2D& symbol_envelope) const {
+  const std::shared_ptr<Display_properties> display = get_display_properties_();
+  if (!display) return false;
+  Geometry::Point_2D lower_left;
+  Geometry::Point_2D upper_right;
+  display->query_north_aligned_visible_bounds(lower_left, upper_right);
+  const double k = effective_pixels_per_inch_() / points_conversion_factor() * display->units_per_pixel();
+  const Geometry::Envelope_2D grown(lower_left.x + symbol_envelope.xmin * k, lower_left.y + symbol_envelope.ymin * k,
+                                    upper_right.x + symbol_envelope.xmax * k,
+                                    upper_right.y + symbol_envelope.ymax * k);
+  if (envelope.is_intersecting(grown)) return true;
+  const double w = display->world_width();
+  if (!supports_wrap_around() || !display->wrap_around()) return false;
+  // The grown view moved into the central world by its left edge, then by
+  // its right edge; the second answer stands.
+  const auto shifted = [&](double x) {
+    const double delta = w > 0 ? to_central_world(x, w) - x : 0;
+    return Geometry::Envelope_2D(grown.xmin + delta, grown.ymin, grown.xmax + delta, grown.ymax);
+  };
+  if (envelope_intersects_(envelope, shifted(grown.xmin), w)) return true;
+  return envelope_intersects_(envelope, shifted(grown.xmax), w);
 }
 
 bool Canvas_layer::is_drawable_() const { return true; }

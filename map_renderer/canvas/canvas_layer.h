@@ -73,6 +73,7 @@ class Canvas_layer : public Layer_2D {
   // may poll it without the mutex).
   class Render_properties : public Drawable::Render_properties {
    public:
+    class Image_sandwich;
     enum class State : int { new_pass = 0, drawing = 1, canceled = 2, done = 3 };
     // An area of the pass in the central world copy and the origin items of
     // that area are drawn relative to.
@@ -139,6 +140,21 @@ class Canvas_layer : public Layer_2D {
     // Finished images are merged into the image shown instead of replacing it.
     bool merge_mode() const { return merge_mode_; }
     void set_merge_mode(bool on) { merge_mode_ = on; }
+    // The per-layer images of the pass; null for a pass drawn on demand.
+    // Replaced only by merge_, on the pulse thread, while the pass is new
+    // (no worker reads it yet).
+    const std::shared_ptr<Image_sandwich>& sandwich() const { return sandwich_; }
+    void set_sandwich(const std::shared_ptr<Image_sandwich>& sandwich) { sandwich_ = sandwich; }
+
+    // Takes a newer pass's areas, bitmap and sandwich into this waiting one
+    // (pulse thread): only while this pass is new and both sandwiches have as
+    // many slices; false (nothing changes) otherwise. Kept areas are those
+    // parts of this pass's areas inside the newer full envelope wider and
+    // higher than 128 pixels; when they and the newer areas cover 75% of the
+    // newer full envelope, that envelope alone is drawn. Resolution, scale,
+    // rotation, time extent and layers stay this pass's. Takes this pass's
+    // mutex, then the sandwiches' (the only order).
+    bool merge_(Render_properties& newer);
 
    private:
     // Set on the pulse thread before the pass is published.
@@ -156,6 +172,7 @@ class Canvas_layer : public Layer_2D {
     std::vector<Piece> pieces_;
     std::vector<Geometry::Envelope_2D> envelopes_;
     Time_extent time_extent_;
+    std::shared_ptr<Image_sandwich> sandwich_;
     bool merge_mode_ = false;
 
     // Guards the transitions of state_; state_ is also read without it.
@@ -202,10 +219,30 @@ class Canvas_layer : public Layer_2D {
   // Width of the selection outline in points: the bound map's, else 7.
   float selection_size() const;
 
-  int drawable_break() const { return drawable_break_; }
-  void set_drawable_break(int flags) { drawable_break_ = flags; }
-  bool continuous_render() const { return continuous_render_; }
-  void set_continuous_render(bool continuous) { continuous_render_ = continuous; }
+  int drawable_break() const { return drawable_break_.load(); }
+  // Stores the flags; when they changed and the layer is bound, the map
+  // regroups its canvas layers into drawables on the next pulse.
+  void set_drawable_break(int flags);
+  // Redraw while the map moves and merge partial redraws into the image
+  // shown; true by default. Switching it off also switches off progressive
+  // updates. A change regroups the map's drawables.
+  bool continuous_render() const { return continuous_render_.load(); }
+  void set_continuous_render(bool continuous);
+  // Publish the partial drawing every half second while the layer draws;
+  // false by default. Switching it on switches continuous rendering on.
+  bool progressive_update() const { return progressive_update_.load(); }
+  void set_progressive_update(bool progressive);
+  // An update held back by the drawable until the map stops moving or the
+  // resolution settles. Read and written by the pulse thread only.
+  bool redraw_pending() const { return redraw_pending_; }
+  void set_redraw_pending(bool pending) { redraw_pending_ = pending; }
+  // Whether the layer draws by the display's time extent; false here.
+  virtual bool time_aware_() const;
+
+  // Whether a, or a copy of it shifted by whole world widths towards the
+  // central world, meets b (no copies when world_width is not above 0).
+  static bool envelope_intersects_(const Geometry::Envelope_2D& a, const Geometry::Envelope_2D& b,
+                                   double world_width);
 
  protected:
   explicit Canvas_layer(const std::shared_ptr<Spatial_reference_status_callback>& callback);
@@ -218,6 +255,11 @@ class Canvas_layer : public Layer_2D {
   // ratio = reference scale ÷ display scale within 0.01 … 15 (1 when either
   // is not above 0); 0 while unbound.
   double get_fringe_scale_() const;
+  // Whether the envelope meets the visible bounds grown by a symbol's extent
+  // around its anchor (points), in any world copy when the layer and the
+  // display wrap around; false while unbound.
+  bool envelope_intersects_display_(const Geometry::Envelope_2D& envelope,
+                                    const Geometry::Envelope_2D& symbol_envelope) const;
   // A picture marker with an image, scaled by the layer's render pixels per
   // inch over the process-wide value (size, anchors and offsets), made once
   // per source symbol until the render resolution changes; every other
@@ -241,9 +283,15 @@ class Canvas_layer : public Layer_2D {
   std::atomic<double> reference_scale_{0};
   // Set by the derived layer before it is shared with other threads.
   Geometry::Envelope_2D full_extent_;
-  // Set by the host before the layer joins a map.
-  int drawable_break_ = none;
-  bool continuous_render_ = false;
+  // Written by the host, read by the map's layer manager and the pulse thread.
+  std::atomic<int> drawable_break_{none};
+  std::atomic<bool> continuous_render_{true};
+  std::atomic<bool> progressive_update_{false};
+  // Pulse thread only.
+  bool redraw_pending_ = false;
+
+  // Makes the bound map rebuild its drawables; nothing while unbound.
+  void rebuild_drawables_();
 };
 
 // The queue one layer's items of one render pass travel through: a cache of

@@ -59,14 +59,15 @@ void Map::Layer_manager::add_canvas_layer_to_drawables_(const std::shared_ptr<Ca
     if (last) {
       auto& members = last->canvas_layers();
       const bool open = members.empty() || (members.back()->drawable_break() & Canvas_layer::end_after) == 0;
-      const bool continuous = members.empty() ? true : members.front()->continuous_render();
+      // An empty drawable counts as not continuous.
+      const bool continuous = !members.empty() && members.front()->continuous_render();
       const float d = last->render_pixels_per_inch();
       const bool density = d < 0 || p == d || (d == 0 && p == Map_renderer::pixels_per_inch());
       if (open && continuous == layer->continuous_render() && density) target = last;
     }
   }
   if (!target) {
-    target = std::make_shared<Canvas_drawable>();
+    target = Canvas_drawable::create();
     add_drawable(target);
   }
   // A layer that is not bound to a map is not drawn.

@@ -135,9 +135,6 @@ class Label_layer : public Graphics_layer, public Labeling::Label_layer_interfac
   bool animation_thread_running_() const { return animation_running_.load(); }
   // The graphics with an animation under way.
   std::size_t animated_graphics_count_() const;
-  // Moves the time of the last view change back by seconds, as if the view
-  // had been still that much longer (tests reach the 150 ms rule with it).
-  void age_last_extent_change_(double seconds) { last_extent_change_ -= seconds; }
 
  protected:
   // Stops both threads and waits for them, then the graphics layer's unbinding.
@@ -145,6 +142,12 @@ class Label_layer : public Graphics_layer, public Labeling::Label_layer_interfac
   void process_message_(const std::shared_ptr<Message>& message) override;
 
  private:
+  friend struct Label_layer_test_access;
+  // Moves the time of the last view change back by seconds, as if the view
+  // had been still that much longer (tests reach the 150 ms rule with it,
+  // through Label_layer_test_access; not part of the layer's interface).
+  void age_last_extent_change_(double seconds) { last_extent_change_ -= seconds; }
+
   // An auto-resetting event: set wakes one waiter, wait takes the setting.
   class Signal {
    public:

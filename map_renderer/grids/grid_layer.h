@@ -9,6 +9,7 @@
 // apply_grid_properties with draw.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>

@@ -98,6 +98,9 @@ void Grid_renderer::Grid_sequences::add_to_buffer(const Geometry::Multi_path& pa
   }
   sequence->add_lines_without_connectors(glyph, path, style.line_color, 1.0);
   ++line_count;
+  if (record) {
+    for (int i = 0; i < path.get_point_count(); ++i) recorded_vertices.push_back(path.get_xy(i));
+  }
 }
 
 void Grid_renderer::Grid_sequences::add_to_buffer(const Geometry::Point_2D& p, const Geometry::Point_2D& q,
@@ -130,7 +133,7 @@ void Grid_renderer::Grid_sequences::add_to_buffer(const Geometry::Point_2D& at, 
   text_sequence->add_single_line_text_string(font, at, Geometry::Point_2D(0, 0), text, style.label_color, h, v,
                                              angle);
   ++label_count;
-  if (record_labels) recorded_labels.emplace_back(at, text);
+  if (record) recorded_labels.emplace_back(at, text);
 }
 
 Geometry::Point_2D Grid_renderer::Grid_sequences::measure_label(const std::string& text, Horizontal_alignment h,

@@ -135,11 +135,12 @@ class Grid_renderer {
     bool lines_complete = false;
     bool labels_complete = false;
     bool crosses_world_edge = false;
-    // Lines and labels added, and with record_labels each label's anchor and
-    // text: what tests and benchmarks look at.
+    // Lines and labels added, and with record every line vertex and each
+    // label's anchor and text: what tests and benchmarks look at.
     int line_count = 0;
     int label_count = 0;
-    bool record_labels = false;
+    bool record = false;
+    std::vector<Geometry::Point_2D> recorded_vertices;
     std::vector<std::pair<Geometry::Point_2D, std::string>> recorded_labels;
   };
 

@@ -109,6 +109,10 @@ Canvas_draw_helper::Canvas_draw_helper(bool antialias) : antialias_(antialias) {
 
 Canvas_draw_helper::~Canvas_draw_helper() = default;
 
+void Canvas_draw_helper::restore_canvas() {
+  if (canvas_) canvas_->restoreToCount(1);
+}
+
 void Canvas_draw_helper::set_bitmap(const std::shared_ptr<SkBitmap>& bitmap) {
   canvas_.reset();
   bitmap_ = bitmap;

@@ -37,6 +37,9 @@ class Canvas_draw_helper : public Cim_rasterizer::Symbol_draw_helper {
   /// A new canvas on the bitmap, clipped to its bounds; none releases both.
   void set_bitmap(const std::shared_ptr<SkBitmap>& bitmap);
   const std::shared_ptr<SkBitmap>& bitmap() const { return bitmap_; }
+  /// Back to the canvas's first save level: every clip and matrix pushed
+  /// since set_bitmap is undone.
+  void restore_canvas();
 
   void set_highlight_colour(const Cim_rasterizer::Color_RGBA& colour) { highlight_colour_ = colour; }
   /// Alpha 0 turns it off; ignored while rasterising.

@@ -50,14 +50,16 @@ class Fuzz_expression_record : public gc::Database_record {
 
 class Fuzz_expression_host : public gc::Virtual_record_base {};
 
-gc::Orbisk_configuration& fuzz_expression_configuration() {
-  static gc::Orbisk_configuration* c = [] {
+// A fresh configuration per input: every method it reads registers a plugin.
+std::unique_ptr<gc::Orbisk_configuration> fuzz_expression_configuration() {
+  static const bool registered = [] {
     gc::register_plugin("NoOp", [] { return std::make_shared<Fuzz_expression_plugin>(); });
-    std::vector<unsigned char> bytes = {'O', 'L', 'B', 'S', 1, 0, 0, 0, 1, 0, 3, 19, 0, 0, 0, 0, 0, 0, 0, 1};
-    bytes.resize(64, 0);
-    return new gc::Orbisk_configuration(bytes, nullptr);
+    return true;
   }();
-  return *c;
+  (void)registered;
+  std::vector<unsigned char> bytes = {'O', 'L', 'B', 'S', 1, 0, 0, 0, 1, 0, 3, 19, 0, 0, 0, 0, 0, 0, 0, 1};
+  bytes.resize(64, 0);
+  return std::unique_ptr<gc::Orbisk_configuration>(new gc::Orbisk_configuration(bytes, nullptr));
 }
 
 void fuzz_expression_evaluate(gc::Virtual_value& value) {
@@ -77,7 +79,8 @@ void fuzz_expression_evaluate(gc::Virtual_value& value) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  gc::Orbisk_configuration& c = fuzz_expression_configuration();
+  const std::unique_ptr<gc::Orbisk_configuration> configuration = fuzz_expression_configuration();
+  gc::Orbisk_configuration& c = *configuration;
   gc::Data_reader in(std::vector<unsigned char>(data, data + size));
   std::unique_ptr<gc::Virtual_value> value;
   try {

@@ -72,7 +72,8 @@ Usage: make_test_locator.py [--bench] OUT
   OUT/town.loc, OUT/town.locb, OUT/town.lox  a locator (grows with the
       locator's data items); what its definition holds in the manifest
       ("town.locb"); OUT/schema_only.locb; OUT/fault_*.locb, definitions
-      that must fail, with their failures ("locb_faults");
+      that must fail, with their failures ("locb_faults"); OUT/spatial_reference.locb, geometry output
+      fields with spatial references ("spatial_reference.locb");
   OUT/definition_bench.locb  10^4 synonyms and a 200-production grammar;
   OUT/geometry.lox  geometry storages, each record in the manifest;
   OUT/data_*.lox  the locator data a data manager loads: every item kind
@@ -1143,6 +1144,17 @@ def town(out_dir, manifest):
     data += struct.pack('<Bq', 3, (1 << 32) + body_at) + schema + b'\x00\x00'
     with open(os.path.join(out_dir, 'schema_only.locb'), 'wb') as f:
         f.write(data)
+    # Geometry output fields with spatial references: the last non-empty wins.
+    nad27 = ('GEOGCS["GCS_North_American_1927",DATUM["D_North_American_1927",'
+             'SPHEROID["Clarke_1866",6378206.4,294.9786982]],PRIMEM["Greenwich",0.0],'
+             'UNIT["Degree",0.0174532925199433]]')
+    wgs84 = ('GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]],'
+             'PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]]')
+    shape = lambda reference: {'type': 7, 'source': ('formatter', 0), 'name': 'Shape', 'reference': reference}
+    with open(os.path.join(out_dir, 'spatial_reference.locb'), 'wb') as f:
+        f.write(locb_file({3: locb_schema({'geometry': 1, 'datasource': [('A', False, 0, ('NoOp', [], []))],
+                                           'outputs': [shape(nad27), shape(wgs84), shape('')]})}))
+    manifest['spatial_reference.locb'] = {'first': nad27, 'last': wgs84}
     faults = {}
     for name, data, failure in locb_faults():
         path = 'fault_%s.locb' % name

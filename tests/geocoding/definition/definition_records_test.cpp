@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,52 @@ TEST(Definition_records, value_expressions) {
   Data_reader empty(std::vector<unsigned char>{});
   std::unique_ptr<Virtual_value> nothing(c->load_virtual_value(empty));
   EXPECT_NE(dynamic_cast<Virtual_value_variant*>(nothing.get()), nullptr);
+}
+
+TEST(Definition_records, mapping_schema_members) {
+  Mapping_schema::Output_field fresh;
+  EXPECT_TRUE(fresh.result_output);
+  EXPECT_TRUE(fresh.candidate_output);
+  EXPECT_FALSE(fresh.enabled);
+  EXPECT_EQ(fresh.data_field_index, 0xFFFFFFFFu);
+
+  auto c = minimal_configuration_();
+  Mapping_schema& schema = c->get_mapping_schema();
+  EXPECT_EQ(schema.find_datasource_field("a"), -1);
+  for (const char* name : {"House", "Street", "City"}) {
+    Mapping_schema::Datasource_field f;
+    f.name = name;
+    schema.datasource_fields.push_back(std::move(f));
+  }
+  Mapping_schema::Dictionary_info both;
+  both.field_index = 0;
+  both.kind_1_flag = both.kind_2_flag = true;
+  Mapping_schema::Dictionary_info first;
+  first.field_index = 2;
+  first.kind_1_flag = true;
+  schema.dictionaries = {both, first};
+  std::vector<Data_manager_impl::Parameters::Search_mode> modes;
+  c->get_dictionaries_search_modes(modes);
+  ASSERT_EQ(modes.size(), 3u);
+  EXPECT_EQ(static_cast<int>(modes[0]), 1);
+  EXPECT_EQ(static_cast<int>(modes[1]), 0);
+  EXPECT_EQ(static_cast<int>(modes[2]), 2);
+  EXPECT_EQ(schema.find_datasource_field("CITY"), 2);
+
+  // A dictionary past the fields: the indexed-symbol query fails.
+  Mapping_schema::Dictionary_info past;
+  past.field_index = 3;
+  schema.dictionaries.push_back(past);
+  std::set<Symbol*> symbols;
+  EXPECT_EQ(geocode_error_code([&] { c->get_indexed_symbols(false, symbols); }), 1);
+
+  // A moved schema takes the lists and owned pointers and leaves empty ones.
+  schema.geometry_method = new Virtual_value_method();
+  Mapping_schema moved(std::move(schema));
+  EXPECT_EQ(moved.datasource_fields.size(), 3u);
+  EXPECT_NE(moved.geometry_method, nullptr);
+  EXPECT_TRUE(schema.datasource_fields.empty());
+  EXPECT_EQ(schema.geometry_method, nullptr);
 }
 
 TEST(Definition_records, prop_settings) {

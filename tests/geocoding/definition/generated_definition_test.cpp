@@ -26,6 +26,7 @@
 #include "geocoding/store/plain_file.h"
 #include "geocoding/values/geocode_exception.h"
 #include "geocoding/values/property_set.h"
+#include "geometry/spatial_reference/spatial_reference.h"
 #include "test_locators.h"
 #include "tests/geocoding/definition/definition_test_support.h"
 #include "tests/geocoding/expressions/expression_test_support.h"
@@ -413,6 +414,24 @@ TEST(Generated_definition, grammar) {
       for (unsigned k = 0; k < group->size(); ++k) EXPECT_EQ(got[k], wide(group->get_string(k)));
     }
   }
+}
+
+TEST(Generated_definition, geometry_fields_set_the_spatial_reference) {
+  auto c = load_definition("spatial_reference.locb", nullptr);
+  auto expected = manifest_().get_JSON_object("spatial_reference.locb");
+  const auto last = Geometry::Spatial_reference::create(expected->get_string("last"));
+  const auto first = Geometry::Spatial_reference::create(expected->get_string("first"));
+  ASSERT_NE(c->get_spatial_reference(), nullptr);
+  EXPECT_EQ(c->get_spatial_reference()->get_ID(), last->get_ID());
+  EXPECT_NE(c->get_spatial_reference()->get_ID(), first->get_ID());
+  Variant sr;
+  ASSERT_TRUE(c->get_properties()->get_property("Locator.SpatialReference", sr));
+  EXPECT_EQ(sr.spatial_reference, c->get_spatial_reference());
+  // Set once the definition is read: the plugin is initialised a second time.
+  for (const auto& p : c->get_plugins())
+    if (auto* plugin = dynamic_cast<Expression_test::Test_plugin*>(p.get_plugin().get())) {
+      EXPECT_EQ(plugin->initialize_calls, 2);
+    }
 }
 
 TEST(Generated_definition, schema_only_and_faults) {

@@ -731,9 +731,10 @@ Model make_grid_network(const Options& options) {
   }
 
   // Weight rows of every storage form.
+  // Without every form: one cost attribute, float64 both ways.
   const std::size_t plans = options.every_storage_form ? row_count : 2;
   for (std::size_t k = 0; k < plans; ++k) {
-    const Row_plan& plan = row_plans[k];
+    const Row_plan& plan = options.every_storage_form ? row_plans[k] : row_plans[0];
     m.junction_rows.push_back(make_row(plan, static_cast<std::size_t>(junction_count), rng));
     m.edge_rows.push_back(make_row(plan, static_cast<std::size_t>(edge_count), rng));
     m.turn_rows.push_back(make_row(plan, static_cast<std::size_t>(m.turn_count), rng));

@@ -35,8 +35,8 @@ struct Options {
   bool historical = true;
   double historical_max_value = 3600.0;
   std::int32_t historical_profile_limit = 200;
-  int section_size_count = 16;
-  bool every_storage_form = true;  // false: two attributes only (a float64 and a 16-bit coded cost), for size  // versions 2 and 3: how many section sizes are written
+  int section_size_count = 16;     // versions 2 and 3: how many section sizes are written
+  bool every_storage_form = true;  // false: one cost attribute only (float64 rows), for size
   unsigned seed = 1;
 };
 

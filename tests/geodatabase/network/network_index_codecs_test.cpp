@@ -33,6 +33,11 @@ TEST(Int32_codec, lengths_and_values) {
     std::uint32_t v = 0;
     EXPECT_EQ(Int32_codec::decode(r.bytes.data(), r.bytes.data() + r.bytes.size(), v), r.bytes.data() + r.bytes.size());
     EXPECT_EQ(v, r.value);
+    // Followed by other bytes (the four-byte read): the same integer.
+    std::vector<std::uint8_t> padded = r.bytes;
+    padded.insert(padded.end(), {0xFF, 0xFF, 0xFF});
+    EXPECT_EQ(Int32_codec::decode(padded.data(), padded.data() + padded.size(), v), padded.data() + r.bytes.size());
+    EXPECT_EQ(v, r.value);
     // One byte short: refused, nothing read past the end.
     EXPECT_THROW(Int32_codec::decode(r.bytes.data(), r.bytes.data() + r.bytes.size() - 1, v), std::runtime_error);
   }

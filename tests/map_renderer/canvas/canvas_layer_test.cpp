@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "map_renderer/symbols/simple_marker_symbol.h"
 #include "map_renderer/view/display_properties.h"
 #include "tests/map_renderer/core/map_test_support.h"
+#include "tests/map_renderer/graphics/graphics_test_support.h"
+#include "map_renderer/core/layer_manager.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -317,6 +320,72 @@ TEST(Canvas_layer, picture_markers_are_scaled_once_per_render_resolution) {
   const auto rescaled = layer->scale_picture_marker_(source);
   EXPECT_NE(rescaled, scaled);
   EXPECT_EQ(dynamic_cast<const Picture_marker_symbol&>(*rescaled).width(), 30);
+}
+
+}  // namespace
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+namespace {
+
+TEST(Canvas_layer, envelopes_meet_across_world_copies) {
+  struct Case {
+    Envelope_2D a, b;
+    double world_width;
+    bool meets;
+  };
+  const Case cases[] = {
+      {{350, 0, 370, 10}, {-5, 0, 5, 10}, 360, true},
+      {{350, 0, 370, 10}, {-5, 0, 5, 10}, 0, false},
+      {{-370, 0, -350, 10}, {-5, 0, 5, 10}, 360, true},
+      {{100, 0, 120, 10}, {-5, 0, 5, 10}, 360, false},
+      {{100, 0, 120, 10}, {110, 5, 130, 20}, 0, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Canvas_layer::envelope_intersects_(c.a, c.b, c.world_width), c.meets)
+        << c.a.xmin << " w " << c.world_width;
+  }
+}
+
+TEST(Canvas_layer, settings_that_change_the_grouping_rebuild_the_drawables) {
+  const Densities restore;
+  auto map = Graphics_test::make_map(64, 48);
+  const float process = pixels_per_inch();
+  auto layer = Open_canvas_layer::create();
+  map->add_layer(layer);
+  const auto grouped = [&] {
+    map->on_pulse_();
+    return !map->layer_manager()->drawables().empty();
+  };
+  const auto rebuilt = [&] { return map->layer_manager()->drawables().empty(); };
+  ASSERT_TRUE(grouped());
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    bool rebuilds;
+  };
+  const Step steps[] = {
+      {"own density", [&] { layer->set_render_pixels_per_inch(process + 80); }, true},
+      {"another own density", [&] { layer->set_render_pixels_per_inch(process + 180); }, false},
+      {"the process density", [&] { layer->set_render_pixels_per_inch(process); }, true},
+      {"same break", [&] { layer->set_drawable_break(Canvas_layer::none); }, false},
+      {"break", [&] { layer->set_drawable_break(Canvas_layer::start_new); }, true},
+      {"progressive", [&] { layer->set_progressive_update(true); }, false},
+      {"not continuous", [&] { layer->set_continuous_render(false); }, true},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    EXPECT_EQ(rebuilt(), s.rebuilds) << s.name;
+    ASSERT_TRUE(grouped()) << s.name;
+  }
+  // Continuous rendering off takes progressive updates with it; on again
+  // through progressive updates.
+  EXPECT_FALSE(layer->progressive_update());
+  layer->set_progressive_update(true);
+  EXPECT_TRUE(layer->continuous_render());
+  map->remove_layer(0);
 }
 
 }  // namespace

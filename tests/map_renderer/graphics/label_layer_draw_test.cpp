@@ -25,6 +25,7 @@
 #include "map_renderer/symbols/simple_marker_symbol.h"
 #include "map_renderer/values/variant.h"
 #include "tests/map_renderer/graphics/graphics_test_support.h"
+#include "tests/map_renderer/graphics/label_layer_test_access.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -70,7 +71,7 @@ class Label_layer_GL : public Graphics_test::Layer_GL {
   // After the first frames the view is still: old enough for a reload at once.
   void still_view() {
     map_->on_pulse_();
-    layer_->age_last_extent_change_(1);
+    Map_renderer::Label_layer_test_access::age_last_extent_change(*layer_, 1);
   }
 
   const std::shared_ptr<Label_layer> layer_ = map_->label_layer();

@@ -31,6 +31,7 @@
 #include "map_renderer/view/display_properties.h"
 #include "tests/map_renderer/graphics/graphics_test_support.h"
 #include "tests/map_renderer/pipeline/resource_test_support.h"
+#include "tests/map_renderer/graphics/label_layer_test_access.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -95,13 +96,13 @@ TEST(Label_layer_threads, placement_waits_for_a_still_view) {
   // The first frame sees a new view; the next ones are recent.
   map->on_pulse_();
   EXPECT_TRUE(layer->update_thread_running_());
-  layer->age_last_extent_change_(-3600);
+  Map_renderer::Label_layer_test_access::age_last_extent_change(*layer, -3600);
   map->on_pulse_();
   EXPECT_FALSE(engine->has_pending_events());
   EXPECT_TRUE(stale());
 
   // Still for long enough, but the map animates.
-  layer->age_last_extent_change_(7200);
+  Map_renderer::Label_layer_test_access::age_last_extent_change(*layer, 7200);
   map->set_animating(true);
   map->on_pulse_();
   EXPECT_FALSE(engine->has_pending_events());
@@ -115,7 +116,7 @@ TEST(Label_layer_threads, placement_waits_for_a_still_view) {
       map->set_extent_(Envelope_2D(i, 0, 64 + i, 48));
     }
     map->on_pulse_();
-    layer->age_last_extent_change_(3600);
+    Map_renderer::Label_layer_test_access::age_last_extent_change(*layer, 3600);
     EXPECT_FALSE(engine->has_pending_events());
     EXPECT_TRUE(stale());
   }
@@ -133,7 +134,7 @@ TEST(Label_layer_threads, labels_placed_by_a_pass_fade_in_as_text_graphics) {
   engine.schedule_add_feature(Labeling::Feature_data::Id{-1, 1}, Point_2D(12, 12), 0, class_id, "A");
   engine.schedule_add_feature(Labeling::Feature_data::Id{-1, 2}, Point_2D(50, 36), 0, class_id, "B");
   map->on_pulse_();
-  layer->age_last_extent_change_(1);
+  Map_renderer::Label_layer_test_access::age_last_extent_change(*layer, 1);
   map->on_pulse_();
   // The pass registers each label's fade just after adding it.
   ASSERT_TRUE(eventually([&] { return layer->graphics_count() == 2 && layer->animated_graphics_count_() == 2; }));
@@ -204,7 +205,7 @@ TEST(Label_layer_threads, unbinding_during_a_pass_ends_both_threads) {
     const std::shared_ptr<Label_layer> layer = map->label_layer();
     add_features(*map->label_engine(), 400);
     map->on_pulse_();
-    layer->age_last_extent_change_(1);
+    Map_renderer::Label_layer_test_access::age_last_extent_change(*layer, 1);
     map->on_pulse_();
     ASSERT_TRUE(layer->update_thread_running_());
     const std::shared_ptr<Display_properties> display = map->copy_display_properties();

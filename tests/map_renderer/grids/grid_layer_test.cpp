@@ -94,6 +94,23 @@ TEST(Grid_layer, host_styles_override_colours_and_flags_but_not_scales) {
   EXPECT_EQ(mgrs->renderers()[0]->style().line_color, (Cim_rasterizer::Color_RGBA{255, 255, 255, 192}));
 }
 
+TEST(Grid_layer, host_styles_out_of_range_draw_nothing_for_their_lines) {
+  auto map = Testing::make_map();
+  map->set_size(200, 100);
+  Testing::give_spatial_reference(*map, 4326);
+  for (const int width : {-4, 0, 100000}) {
+    Grid_renderer::Style host = Grid_layer::default_style("Grid");
+    host.line_width = width;
+    host.line_style = static_cast<Simple_line_symbol_style>(99);
+    const auto layer = Grid_layer::create(5, {host, host}, -1);
+    map->set_grid(layer);
+    std::shared_ptr<Drawable::Render_properties> properties;
+    const auto display = Display_properties::create(4382657, Geometry::Point_2D(0, 0), 5e7, 0, 200, 100, 100);
+    EXPECT_TRUE(layer->prepare(properties, nullptr, display)) << width;
+  }
+  map->set_grid(nullptr);
+}
+
 TEST(Grid_layer, degrees_minutes_seconds_type_and_properties) {
   const auto dms = Grid_layer::create(6, -1);
   EXPECT_EQ(std::static_pointer_cast<Lat_lon_grid_renderer>(dms->renderers()[1])->label_notation(), 1);

@@ -61,7 +61,7 @@ struct Mgt_levels {
   }
   std::unique_ptr<Grid_renderer::Grid_sequences> calculate(int i, const std::shared_ptr<Display_properties>& d) {
     auto sequences = std::make_unique<Grid_renderer::Grid_sequences>(map->vector_pipeline(), d->world_origin(), -1);
-    sequences->record_labels = true;
+    sequences->record = true;
     layer->renderers()[static_cast<std::size_t>(i)]->calculate(d, sequences.get());
     return sequences;
   }

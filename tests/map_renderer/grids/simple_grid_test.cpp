@@ -46,7 +46,14 @@ TEST(Simple_grid, the_tile_is_a_power_of_two_square) {
   const auto* pixels = static_cast<const std::uint32_t*>(tile->bitmap()->getPixels());
   EXPECT_NE(pixels[0] >> 24, 0u);
   EXPECT_EQ(pixels[16 * 32 + 16], 0u);
-  for (const float size : {1.0f, 0.5f, -3.0f}) EXPECT_FALSE(Simple_grid::Grid_texture::create(size, 1, {0, 0, 0, 255}));
+  // Sizes of 1 or less give no tile, as do sizes no texture can hold.
+  for (const float size : {1.0f, 0.5f, -3.0f, std::nanf(""), 1e9f}) {
+    EXPECT_FALSE(Simple_grid::Grid_texture::create(size, 1, {0, 0, 0, 255})) << size;
+  }
+  // A line size that is no number paints nothing.
+  const auto unpainted = Simple_grid::Grid_texture::create(20, std::nanf(""), {0, 0, 0, 255});
+  ASSERT_TRUE(unpainted);
+  EXPECT_EQ(static_cast<const std::uint32_t*>(unpainted->bitmap()->getPixels())[0], 0u);
   // A transparent colour or no line gives a clear tile.
   const auto clear = Simple_grid::Grid_texture::create(20, 0, {0, 0, 0, 255});
   EXPECT_EQ(static_cast<const std::uint32_t*>(clear->bitmap()->getPixels())[0], 0u);

@@ -39,6 +39,7 @@
 #include "tests/map_renderer/graphics/graphics_test_support.h"
 #include "tests/map_renderer/pipeline/resource_test_support.h"
 #include "tests/map_renderer/reliability/hostile_test_support.h"
+#include "tests/map_renderer/graphics/label_layer_test_access.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -350,7 +351,7 @@ class Hostile_labels_GL : public Hostile_symbols_GL {
   // After the first frames the view is still: old enough for a reload at once.
   void still_view() {
     map_->on_pulse_();
-    map_->label_layer()->age_last_extent_change_(1);
+    Map_renderer::Label_layer_test_access::age_last_extent_change(*map_->label_layer(), 1);
   }
 
   Test_support::Rgba_image image_;

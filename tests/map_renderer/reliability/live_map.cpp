@@ -21,6 +21,7 @@
 #include "map_renderer/graphics/label_text_symbol.h"
 #include "map_renderer/layers/drawable.h"
 #include "tests/map_renderer/tiles/tile_cache_test_support.h"
+#include "tests/map_renderer/graphics/label_layer_test_access.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define PELLTIDE_RELIABILITY_SANITIZER_HEAP 1
@@ -305,7 +306,7 @@ bool Live_map::settle(int limit) {
   constexpr int k_quiet_pulses = 8;
   int quiet = 0;
   for (int i = 0; i < limit; ++i) {
-    map_->label_layer()->age_last_extent_change_(1);
+    Map_renderer::Label_layer_test_access::age_last_extent_change(*map_->label_layer(), 1);
     if (auto buffer = graphics_ ? graphics_->graphic_buffer() : nullptr) buffer->set_update_interval_ms(0);
     const bool published = pulse(1.0);
     if (published || busy()) {
@@ -326,7 +327,7 @@ bool Live_map::settle(int limit) {
 
 bool Live_map::frames_until(const std::function<bool(const Test_support::Rgba_image&)>& done, int limit) {
   for (int i = 0; i < limit; ++i) {
-    map_->label_layer()->age_last_extent_change_(1);
+    Map_renderer::Label_layer_test_access::age_last_extent_change(*map_->label_layer(), 1);
     clock_.advance(1.0);
     map_->on_pulse_();
     if (done(draw())) return true;

@@ -58,6 +58,7 @@
 #include "tests/map_renderer/symbols/picture_symbol_test_support.h"
 #include "tests/map_renderer/tiles/tile_layer_test_support.h"
 #include "tests/support/gl_harness.h"
+#include "tests/map_renderer/graphics/label_layer_test_access.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -369,7 +370,7 @@ class Lost_context_GL : public ::testing::Test {
     int quiet = 0;
     for (int i = 0; i < 200000 && (quiet < 3 || !labels_shown_()); ++i) {
       clock_.advance(0.25);
-      if (map_->label_layer()) map_->label_layer()->age_last_extent_change_(10);
+      if (map_->label_layer()) Map_renderer::Label_layer_test_access::age_last_extent_change(*map_->label_layer(), 10);
       const bool published = map_->on_pulse_();
       if (published) draw();
       quiet = published || tracker_->drawing ? 0 : quiet + 1;
@@ -654,7 +655,7 @@ TEST_F(Lost_context_GL, an_animation_interrupted_by_a_pause_runs_on_to_its_end) 
         bool fading = false;
         for (int i = 0; i < 200000 && !fading; ++i) {
           clock_.advance(0.01);
-          label_layer->age_last_extent_change_(10);
+          Map_renderer::Label_layer_test_access::age_last_extent_change(*label_layer, 10);
           if (map_->on_pulse_()) mid = draw();
           fading = label_layer->graphics_count() == labels_ && !label_layer->animated_graphic_ids_().empty();
           if (!fading) std::this_thread::yield();
@@ -784,7 +785,7 @@ TEST(Lost_context_live_map_GL, the_whole_map_draws_the_same_pixels_on_a_new_cont
     Rgba_image after;
     int quiet = 0;
     for (int i = 0; i < 20000 && quiet < 8; ++i) {
-      map.label_layer()->age_last_extent_change_(1);
+      Map_renderer::Label_layer_test_access::age_last_extent_change(*map.label_layer(), 1);
       live->advance_clock(1.0);
       const bool published = map.on_pulse_();
       if (published) {

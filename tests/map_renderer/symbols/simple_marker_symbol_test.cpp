@@ -452,7 +452,18 @@ TEST_F(Simple_marker_sequences, graphic_state_reaches_the_sequence) {
 
 const Test_support::Rgba red{255, 0, 0, 255};
 
-class Simple_marker_GL : public Pipeline_test::Pipeline_GL {};
+class Simple_marker_GL : public Pipeline_test::Pipeline_GL {
+ protected:
+  // The buffer's sequences drawn at once on a cleared frame, read back.
+  auto draw_updated_(const std::shared_ptr<Graphic_buffer>& graphics) {
+    device_->clear(4, 0, 0, 0, 0, 1, 0);
+    pipeline_->prepare(device_);
+    auto visitor = Sequence_draw_visitor::create(device_, view_);
+    visitor->m_map_at_rest = 1;
+    graphics->visit_sequences(device_, visitor, Graphic_buffer::Allow_throttling::force_updates);
+    return frame_.read_back();
+  }
+};
 
 TEST_F(Simple_marker_GL, a_marker_graphic_draws_a_red_circle_of_its_size) {
   const Unit_points unit;  // a 20-point circle is 20 pixels across
@@ -524,12 +535,7 @@ TEST_F(Simple_marker_GL, a_look_change_draws_the_new_look) {
     g->set_id(1);
     const auto draw = [&] {
       g->create_or_update_sequences(graphics, symbol, -1, 1, 0, Point_2D(0, 0));
-      device_->clear(4, 0, 0, 0, 0, 1, 0);
-      pipeline_->prepare(device_);
-      auto visitor = Sequence_draw_visitor::create(device_, view_);
-      visitor->m_map_at_rest = 1;
-      graphics->visit_sequences(device_, visitor, Graphic_buffer::Allow_throttling::force_updates);
-      return frame_.read_back();
+      return draw_updated_(graphics);
     };
     auto frame = draw();
     ASSERT_EQ(frame.at(32, 32), red);
@@ -570,14 +576,7 @@ TEST_F(Simple_marker_GL, a_glyph_shared_by_another_symbol_stays_until_it_changes
   const auto build = [&](Graphic_2D& g, const std::shared_ptr<Simple_marker_symbol>& symbol) {
     g.create_or_update_sequences(graphics, symbol, -1, 1, 0, Point_2D(0, 0));
   };
-  const auto draw = [&] {
-    device_->clear(4, 0, 0, 0, 0, 1, 0);
-    pipeline_->prepare(device_);
-    auto visitor = Sequence_draw_visitor::create(device_, view_);
-    visitor->m_map_at_rest = 1;
-    graphics->visit_sequences(device_, visitor, Graphic_buffer::Allow_throttling::force_updates);
-    return frame_.read_back();
-  };
+  const auto draw = [&] { return draw_updated_(graphics); };
   const auto red_glyph_present = [&] {
     return pipeline_->textures_manager()->get_symbol_glyph(red_name, nullptr, Textures_manager::packed) != nullptr;
   };

@@ -87,6 +87,16 @@ public final class MapSurfaceTest {
               && is(f.rgba(24, 40), 255, 0, 0) && !is(f.rgba(5, 5), 255, 0, 0) && !is(f.rgba(60, 3), 255, 0, 0)));
     equal("background colour between grid lines", true, () -> is(frame.rgba(5, 5), 229, 229, 229)
         || is(frame.rgba(6, 6), 229, 229, 229));
+    equal("grid lines of the background every 20 pixels", true, () -> {
+      // Along row 10, above the square: darker than the background within a
+      // pixel of 20, 40 and 60, the background itself half-way between.
+      for (int line = 20; line < SIZE; line += 20) {
+        boolean dark = false;
+        for (int x = line - 1; x <= line + 1; ++x) dark |= frame.rgba(x, 10)[0] < 229;
+        if (!dark || !is(frame.rgba(line - 10, 10), 229, 229, 229)) return false;
+      }
+      return true;
+    });
     equal("render requests arrived", true, () -> surface.renderRequests > 0);
     equal("spatial reference initialised", true, () -> surface.spatialReferenceInitializations > 0);
     equal("the layer's status: equivalent", true, () -> layer.statuses.size() == 1 && layer.statuses.get(0) == 3);

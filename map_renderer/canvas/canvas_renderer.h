@@ -1,0 +1,116 @@
+// Canvas_renderer: the base that gives canvas drawables their threads. A
+// process-wide pool of "Loader <i>" threads (at most one per processor, made
+// as needed, the pool made with the first renderer and ended with the last)
+// runs the item loads of canvas layers; draw messages run on the map's
+// dispatch workers. draw_image draws one canvas layer at once into a bitmap.
+// Any thread; see each operation.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "common/mutex.h"
+#include "common/queued_thread.h"
+#include "map_renderer/canvas/canvas_layer.h"
+
+class SkBitmap;
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+
+class Canvas_draw_helper;
+class Display_properties;
+
+class Canvas_renderer : public std::enable_shared_from_this<Canvas_renderer> {
+ public:
+  // Draws one layer of one pass (a dispatch worker runs it).
+  class Draw_message : public Common::Queued_thread::Queued_thread_message {
+   public:
+    Draw_message(std::shared_ptr<Canvas_layer::Render_properties> pass, std::shared_ptr<Canvas_renderer> renderer,
+                 std::shared_ptr<Canvas_layer> layer, std::size_t slice_index);
+    ~Draw_message() override;
+    // The renderer's draw_layer_; every exception is caught and dropped.
+    void on_process_() override;
+
+    const std::shared_ptr<Canvas_layer::Render_properties> pass;
+    const std::shared_ptr<Canvas_renderer> renderer;
+    const std::shared_ptr<Canvas_layer> layer;
+    const std::size_t slice_index;
+  };
+
+  // Makes a layer fill an item queue (a loader thread runs it).
+  class Item_load_message : public Common::Queued_thread::Queued_thread_message {
+   public:
+    Item_load_message(std::shared_ptr<Canvas_layer::Render_properties> pass, std::shared_ptr<Canvas_layer> layer,
+                      std::shared_ptr<Canvas_layer::Item::Queue> queue);
+    ~Item_load_message() override;
+    // The layer's load_items_for_display_; every exception is caught and dropped.
+    void on_process_() override;
+
+    const std::shared_ptr<Canvas_layer::Render_properties> pass;
+    const std::shared_ptr<Canvas_layer> layer;
+    const std::shared_ptr<Canvas_layer::Item::Queue> queue;
+  };
+
+  // Joins the loader pool (making it when there is none).
+  Canvas_renderer();
+  // Leaves the pool; the last renderer ends it (its threads are joined).
+  virtual ~Canvas_renderer();
+  Canvas_renderer(const Canvas_renderer&) = delete;
+  Canvas_renderer& operator=(const Canvas_renderer&) = delete;
+
+  // Draws the layer now into a bitmap of the display's window (the layer's
+  // items made on a loader); none when the layer is not drawable, visible or
+  // opaque at all, when nothing was drawn, or on any failure.
+  static std::shared_ptr<SkBitmap> draw_image(const std::shared_ptr<Canvas_layer>& layer,
+                                              const Display_properties& display);
+
+  // Living renderers and loader threads of the current pool (tests, reports).
+  static int pool_use_count();
+  static int loader_count();
+
+ protected:
+  // The layer's part of the pass; nothing here.
+  virtual void draw_layer_(const Draw_message& message);
+
+  // An idle loader, made when none is idle and fewer than the processors
+  // exist; otherwise waits for one (holding the pool mutex). The caller
+  // posts one Item_load_message to it.
+  static Common::Queued_thread* get_loader_thread_();
+
+  // Sets up the drawer for a layer of a pass: densities, anchors, the
+  // selection highlight and the bitmap.
+  static void setup_drawer_(Canvas_draw_helper& drawer, const Canvas_layer& layer,
+                            const Canvas_layer::Render_properties& pass, const std::shared_ptr<SkBitmap>& bitmap);
+  // What draw_items_ calls between items: progressive publishing.
+  class Item_observer {
+   public:
+    virtual void item_drawn() = 0;
+
+   protected:
+    ~Item_observer() = default;
+  };
+  // Draws the queue's items until the end marker (origins, clips, symbols,
+  // highlights), skipping them once the pass is canceled; whether an item
+  // was drawn. Leaves the drawer's canvas at its first save level and
+  // without bitmap.
+  static bool draw_items_(Canvas_draw_helper& drawer, Canvas_layer::Item::Queue& queue,
+                          const Canvas_layer::Render_properties& pass, Item_observer* observer);
+  // After a failure: takes (and returns) items without waiting until the load
+  // message finished, so that the loader never stays blocked on a full cache.
+  static void drain_(Canvas_layer::Item::Queue& queue, const Item_load_message& load);
+  // A cleared 32-bit bitmap; null when its pixels cannot be had.
+  static std::shared_ptr<SkBitmap> new_bitmap_(int width, int height);
+
+ private:
+  struct Pool_deleter {
+    void operator()(Common::Queued_thread::Pool* pool) const;
+  };
+
+  static Common::Mutex ms_pool_mutex;
+  static std::unique_ptr<Common::Queued_thread::Pool, Pool_deleter> ms_thread_pool PELLTIDE_GUARDED_BY(ms_pool_mutex);
+  static int ms_pool_use_count PELLTIDE_GUARDED_BY(ms_pool_mutex);
+};
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide

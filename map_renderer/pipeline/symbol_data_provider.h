@@ -1,0 +1,5 @@
+// Moved to map_renderer/symbols/symbol_data_provider.h (the symbols stand below the pipeline
+// now); this forwarding header goes with the release after 0.1.
+#pragma once
+
+#include "map_renderer/symbols/symbol_data_provider.h"
