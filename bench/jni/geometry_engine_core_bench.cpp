@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/jni/embedded_java_vm.h"
 #include "bench/peers/side_by_side.h"
 #include "common/numeric_constants.h"
 #include "geometry/formats/shape/operator_export_to_kaldo_shape.h"
@@ -47,7 +48,6 @@ std::vector<char> star_shape() {
 }
 
 struct Java_side {
-  JavaVM* vm = nullptr;
   JNIEnv* env = nullptr;
   jclass bench_class = nullptr;
   jmethodID buffer = nullptr;
@@ -56,20 +56,7 @@ struct Java_side {
 Java_side& java_side() {
   static Java_side side = [] {
     Java_side s;
-    std::string class_path = std::string("-Djava.class.path=") + PELLTIDE_BENCH_CLASS_PATH;
-    std::string library_path = std::string("-Djava.library.path=") + PELLTIDE_BENCH_LIBRARY_PATH;
-    JavaVMOption options[2];
-    options[0].optionString = class_path.data();
-    options[1].optionString = library_path.data();
-    JavaVMInitArgs args;
-    args.version = JNI_VERSION_1_8;
-    args.nOptions = 2;
-    args.options = options;
-    args.ignoreUnrecognized = JNI_FALSE;
-    if (JNI_CreateJavaVM(&s.vm, reinterpret_cast<void**>(&s.env), &args) != JNI_OK) {
-      std::fprintf(stderr, "cannot create the Java VM\n");
-      std::exit(1);
-    }
+    s.env = Bench::create_java_vm(PELLTIDE_BENCH_CLASS_PATH, PELLTIDE_BENCH_LIBRARY_PATH);
     s.bench_class = static_cast<jclass>(s.env->NewGlobalRef(s.env->FindClass("com/kaldo/core/geometry/BufferBench")));
     s.buffer = s.bench_class ? s.env->GetStaticMethodID(s.bench_class, "buffer", "([BID)[B") : nullptr;
     if (s.buffer == nullptr) {

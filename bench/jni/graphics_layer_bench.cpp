@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/jni/embedded_java_vm.h"
 #include "bench/peers/side_by_side.h"
 #include "geometry/formats/shape/operator_export_to_kaldo_shape.h"
 #include "geometry/formats/shape/operator_import_from_kaldo_shape.h"
@@ -56,7 +57,6 @@ std::vector<std::vector<char>> point_shapes() {
 }
 
 struct Java_side {
-  JavaVM* vm = nullptr;
   JNIEnv* env = nullptr;
   jclass bench = nullptr;
   jmethodID new_layer = nullptr, add = nullptr, remove_all = nullptr, release = nullptr, new_map = nullptr,
@@ -73,17 +73,7 @@ void fail_(JNIEnv* env, const char* what) {
 Java_side& java_side(const std::vector<std::vector<char>>& shapes) {
   static Java_side side = [&] {
     Java_side s;
-    std::string class_path = std::string("-Djava.class.path=") + PELLTIDE_BENCH_CLASS_PATH;
-    std::string library_path = std::string("-Djava.library.path=") + PELLTIDE_BENCH_LIBRARY_PATH;
-    JavaVMOption options[2];
-    options[0].optionString = class_path.data();
-    options[1].optionString = library_path.data();
-    JavaVMInitArgs args;
-    args.version = JNI_VERSION_1_8;
-    args.nOptions = 2;
-    args.options = options;
-    args.ignoreUnrecognized = JNI_FALSE;
-    if (JNI_CreateJavaVM(&s.vm, reinterpret_cast<void**>(&s.env), &args) != JNI_OK) fail_(nullptr, "no Java VM");
+    s.env = Bench::create_java_vm(PELLTIDE_BENCH_CLASS_PATH, PELLTIDE_BENCH_LIBRARY_PATH);
     JNIEnv* env = s.env;
     s.bench = static_cast<jclass>(env->NewGlobalRef(env->FindClass("com/kaldo/android/map/GraphicsBench")));
     if (!s.bench) fail_(env, "no GraphicsBench class");
