@@ -1,6 +1,8 @@
 // Test support: real OpenGL ES 2 on headless Mesa for the drawing tests.
 //   Gl_context  a surfaceless EGL context, current on the thread that made it
 //   Gl_frame    an RGBA8 frame buffer of any size, read back top row first
+//               (both are the engine's HAL::Headless_context and
+//               HAL::Headless_frame, with the tests' image type)
 //   Gl_test     a fixture holding a context; GL suites are named *_GL, which
 //               is how CI finds them to run them again under
 //               MESA_GLES_VERSION_OVERRIDE=2.0 (strict GLSL ES 1.00)
@@ -15,6 +17,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "hal/gl/headless_context.h"
 #include "tests/support/pixels.h"
 
 namespace Kaldo_pelltide {
@@ -24,23 +27,20 @@ class Gl_context {
  public:
   // An OpenGL ES 2 context made current on the calling thread, without a
   // surface: draw into a Gl_frame. Throws std::runtime_error (with the EGL
-  // error code) when the display or context cannot be had.
-  Gl_context();
-  // Releases the context from the thread and destroys it.
-  ~Gl_context();
-  Gl_context(const Gl_context&) = delete;
-  Gl_context& operator=(const Gl_context&) = delete;
+  // error code) when the display or context cannot be had. Destroyed, it
+  // releases the context from the thread.
+  Gl_context() = default;
 
   // Makes the context current on the calling thread (one thread at a time).
-  void make_current() const;
+  void make_current() const { context_.make_current(); }
   // glGetString of GL_VERSION, GL_RENDERER, GL_EXTENSIONS and the like.
-  static std::string gl_string(unsigned name);
-  static bool has_extension(const std::string& name);
+  static std::string gl_string(unsigned name) { return HAL::Headless_context::gl_string(name); }
+  static bool has_extension(const std::string& name) { return HAL::Headless_context::has_extension(name); }
   // True when the context reports OpenGL ES 2.0 (the CI run's override).
   static bool reports_es2();
 
  private:
-  void* context_ = nullptr;  // EGLContext
+  HAL::Headless_context context_;
 };
 
 // A frame buffer object with an RGBA8 colour renderbuffer (and a packed
@@ -50,25 +50,18 @@ class Gl_frame {
  public:
   // Requires: 0 < width, height <= GL_MAX_RENDERBUFFER_SIZE. Throws
   // std::runtime_error when the frame buffer is not complete.
-  Gl_frame(int width, int height, bool depth_stencil = false);
-  ~Gl_frame();
-  Gl_frame(const Gl_frame&) = delete;
-  Gl_frame& operator=(const Gl_frame&) = delete;
+  Gl_frame(int width, int height, bool depth_stencil = false) : frame_(width, height, depth_stencil) {}
 
   // Binds the frame buffer and sets the viewport to the whole frame.
-  void bind() const;
-  unsigned framebuffer() const { return framebuffer_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
+  void bind() const { frame_.bind(); }
+  unsigned framebuffer() const { return frame_.framebuffer(); }
+  int width() const { return frame_.width(); }
+  int height() const { return frame_.height(); }
   // The frame's pixels, top row first (GL's row 0 is the bottom one).
   Rgba_image read_back() const;
 
  private:
-  int width_;
-  int height_;
-  unsigned framebuffer_ = 0;
-  unsigned colour_ = 0;
-  unsigned depth_stencil_ = 0;
+  HAL::Headless_frame frame_;
 };
 
 // Compiles and links a GLSL ES 1.00 program, binding the attributes to
