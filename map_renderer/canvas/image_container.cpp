@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "hal/resources/texture.h"
 #include "hal/resources/texture_desc.h"
@@ -59,10 +60,18 @@ std::shared_ptr<Container> Container::create(const Geometry::Envelope_2D& envelo
 Container::Image_container(const Geometry::Envelope_2D& envelope, double resolution, float fade_start)
     : envelope_(envelope), resolution_(resolution), fade_start_(fade_start) {}
 
-Image_drawable::Chunk_index Container::index_of(const Geometry::Envelope_2D& envelope) const {
+bool Container::index_of(const Geometry::Envelope_2D& envelope, Chunk_index& index) const {
   const double unit = k_chunk_size * resolution_;
   const Geometry::Point_2D c = image_container_centre(envelope);
-  return Chunk_index{static_cast<std::int32_t>(std::ceil(c.x / unit)), static_cast<std::int32_t>(std::ceil(c.y / unit))};
+  const double column = std::ceil(c.x / unit);
+  const double row = std::ceil(c.y / unit);
+  // Far from the origin at a fine resolution (or from a host's huge
+  // envelope) the grid has no 32-bit key: such a chunk is not made.
+  constexpr double low = std::numeric_limits<std::int32_t>::min();
+  constexpr double high = std::numeric_limits<std::int32_t>::max();
+  if (!(column >= low && column <= high && row >= low && row <= high)) return false;
+  index = Chunk_index{static_cast<std::int32_t>(column), static_cast<std::int32_t>(row)};
+  return true;
 }
 
 void Container::push_chunks_(Image_container& old) {
@@ -121,10 +130,12 @@ bool Container::create_chunks(const SkBitmap& bitmap, const Geometry::Point_2D& 
           pending_slices_ = 0;
           return !chunks_.empty();
         }
+        Chunk_index key;
+        if (!index_of(chunk->envelope, key)) continue;
         chunk->fader.reset(Fader::fade_in, 1.0f, k_image_container_fade_seconds);
         chunk->fader.start();
         chunk->pending = 0;
-        chunks_.emplace(index_of(chunk->envelope), std::move(chunk));
+        chunks_.emplace(key, std::move(chunk));
       }
     }
   }
@@ -146,7 +157,8 @@ bool Container::merge_chunks(Layer_host* map, const SkBitmap& bitmap, const Geom
                          [&c](const Geometry::Envelope_2D& e) { return e.contains(c); })) {
           continue;
         }
-        const Chunk_index key = index_of(tile);
+        Chunk_index key;
+        if (!index_of(tile, key)) continue;
         bool replaces = false;
         auto found = chunks_.find(key);
         if (found != chunks_.end()) {

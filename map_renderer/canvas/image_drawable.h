@@ -113,7 +113,9 @@ class Image_drawable : public Drawable, public Image_modifiers {
     // Every chunk's fader is at 1.
     bool faded_in() const;
 
-    Chunk_index index_of(const Geometry::Envelope_2D& envelope) const;
+    // The key of a chunk of that envelope; false when it has none (its
+    // column or row is beyond 32 bits, or not finite).
+    bool index_of(const Geometry::Envelope_2D& envelope, Chunk_index& index) const;
     const Chunk_map& chunks() const { return chunks_; }
     const Geometry::Envelope_2D& envelope() const { return envelope_; }
     double resolution() const { return resolution_; }

@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
+#include "map_renderer/canvas/image_sandwich.h"
 #include "map_renderer/core/map.h"
+#include "platform/raster/sk_bitmap.h"
 #include "map_renderer/view/display_properties.h"
 #include "tests/map_renderer/canvas/canvas_test_layers.h"
 #include "tests/map_renderer/graphics/graphics_test_support.h"
@@ -135,6 +138,75 @@ TEST_F(Canvas_drawable_pulse, a_pass_the_view_left_is_canceled_and_one_still_in_
   ASSERT_EQ(queue.size(), 1u);
   EXPECT_NE(queue[0], first);
   EXPECT_EQ(dispatch_.taken().size(), 2u);
+}
+
+
+TEST_F(Canvas_drawable_pulse, a_failing_draw_message_keeps_its_exception_and_the_pass_unpublished) {
+  pulse(view());
+  ASSERT_EQ(pulse(view()), 1u);
+  const auto held = std::dynamic_pointer_cast<Canvas_renderer::Draw_message>(dispatch_.taken().at(0));
+  ASSERT_TRUE(held);
+  // Without a layer the draw throws "Canvas layer is null."; the message
+  // swallows it, the slice stays pending and the pass drawing until a later
+  // pulse cancels it.
+  Canvas_renderer::Draw_message broken(held->pass, held->renderer, nullptr, 0);
+  EXPECT_NO_THROW(broken.on_process_());
+  EXPECT_EQ(held->pass->state(), Pass::State::drawing);
+  EXPECT_TRUE(held->pass->sandwich()->slice(0).pending());
+  EXPECT_TRUE(drawable_->current_container()->chunks().empty());
+  EXPECT_TRUE(drawable_->processing_());
+}
+
+// Loads that throw after two items, or post nothing, or draw a fill.
+class Scripted_layer : public Canvas_layer {
+ public:
+  enum class Script { fill, nothing, fill_then_throw };
+  static std::shared_ptr<Scripted_layer> create(Script script) {
+    return std::shared_ptr<Scripted_layer>(new Scripted_layer(script));
+  }
+  void load_items_for_display_(Item::Queue& queue, const std::shared_ptr<Render_properties>& pass) override {
+    Item::Queue::Signal end(queue);
+    if (script_ == Script::nothing) return;
+    for (int i = 0; i < 2; ++i) {
+      auto item = queue.cache().get_next_available_item();
+      item->origin = pass->pieces().front().second;
+      item->geometry = Graphics_test::box(10, 10, 30, 30);
+      Canvas_test::fill_of(Cim_rasterizer::Color_RGBA(255, 0, 0, 255))->as_symbol_2d()->push_symbols(item->symbols, 0);
+      queue.post_message(item);
+    }
+    if (script_ == Script::fill_then_throw) throw std::runtime_error("lost the data");
+  }
+
+ private:
+  explicit Scripted_layer(Script script) : Layer(Type::canvas), Canvas_layer(nullptr), script_(script) {
+    initialized_ = true;
+  }
+  const Script script_;
+};
+
+TEST(Canvas_renderer, draw_image_draws_one_layer_now_and_reports_failures_as_none) {
+  // A living drawable keeps the loader pool.
+  const auto drawable = Canvas_drawable::create();
+  auto map = Graphics_test::make_map(64, 48);
+  const auto display = map->copy_display_properties();
+  using Script = Scripted_layer::Script;
+  // A throwing load still delivers its items and leaves the loader working.
+  for (int round = 0; round < 2; ++round) {
+    const auto bitmap = Canvas_renderer::draw_image(Scripted_layer::create(Script::fill_then_throw), *display);
+    ASSERT_TRUE(bitmap) << round;
+    EXPECT_EQ(bitmap->width(), 64);
+    EXPECT_EQ(bitmap->getColor(20, 48 - 20) >> 24, 255u);
+    EXPECT_EQ(bitmap->getColor(50, 10), 0u);
+  }
+  EXPECT_FALSE(Canvas_renderer::draw_image(Scripted_layer::create(Script::nothing), *display));
+  auto hidden = Scripted_layer::create(Script::fill);
+  hidden->set_visible(false);
+  EXPECT_FALSE(Canvas_renderer::draw_image(hidden, *display));
+  auto clear = Scripted_layer::create(Script::fill);
+  clear->set_opacity(0);
+  EXPECT_FALSE(Canvas_renderer::draw_image(clear, *display));
+  EXPECT_FALSE(Canvas_renderer::draw_image(nullptr, *display));
+  EXPECT_EQ(Canvas_renderer::loader_count(), 1);
 }
 
 }  // namespace

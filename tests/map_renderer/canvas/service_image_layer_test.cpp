@@ -182,6 +182,8 @@ TEST(Service_image_layer, answers_set_the_resolution_from_the_wider_side_and_bad
       {"NaN rotation", image, {0, 0, 400, 300}, nan},
       {"infinite rotation", image, {0, 0, 400, 300}, std::numeric_limits<double>::infinity()},
       {"no area", image, {0, 0, 0, 300}, 0},
+      // Chunk rows beyond 32 bits at 2 units per pixel: no chunk can be keyed.
+      {"far away", image, {0, 1e13, 400, 1e13 + 300}, 0},
   };
   for (const Bad& b : bad) {
     EXPECT_FALSE(layer->set_image(b.envelope.xmin, b.envelope.ymin, b.envelope.xmax, b.envelope.ymax, b.bytes.data(),
