@@ -92,6 +92,9 @@ void db_finalize_cached_statements(sqlite3* db) {
     sqlite3_finalize(statement);
     statement = nullptr;
   }
+  sqlite3_finalize(info->index_entry_statement);
+  info->index_entry_statement = nullptr;
+  info->index_entry_index[0] = 0;
 }
 
 void db_connection_info_free(void* pointer) {

@@ -36,6 +36,12 @@ struct db_connection_info {
   // three ways of advancing a generator row. Null: not prepared.
   int cache_statements;
   sqlite3_stmt* next_rowid_statements[4];
+  // The spatial-index insert of InsertIndexEntry and UpdateIndexEntry, kept
+  // under the same rule for the index it was prepared for (its name as the
+  // functions receive it, terminated; empty: none). Every inserted row of a
+  // feature class runs it.
+  sqlite3_stmt* index_entry_statement;
+  char16_t index_entry_index[256];
   sqlite3* db;                      // the connection of the record
 };
 

@@ -5,6 +5,7 @@
 // geodatabase, rtree_<t>_<c> (id) in a GeoPackage.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -582,9 +583,21 @@ void index_entry_(sqlite3_context* context, int argc, sqlite3_value** argv, bool
   }
   if (empty) return;  // the result stays NULL
   if (sqlite3_value_int(type) != DB_SPINDEX_RTREE) return fail("Invalid index type for %s", -1);
-  // One statement per trigger statement: kept as auxiliary data of the
-  // index name, which is constant there.
-  auto* statement = static_cast<sqlite3_stmt*>(sqlite3_get_auxdata(context, 0));
+  // The engine's connections keep the statement of the last index between
+  // calls (a trigger's auxiliary data lives only for one statement run,
+  // which is one row); other connections keep it as auxiliary data of the
+  // index name, which is constant in a trigger.
+  const std::size_t index_length = std::char_traits<char16_t>::length(index);
+  const bool connection_cache = info->cache_statements != 0 && index_length < std::size(info->index_entry_index);
+  sqlite3_stmt* statement = nullptr;
+  if (connection_cache) {
+    if (info->index_entry_statement != nullptr &&
+        std::char_traits<char16_t>::compare(info->index_entry_index, index, index_length + 1) == 0) {
+      statement = info->index_entry_statement;
+    }
+  } else {
+    statement = static_cast<sqlite3_stmt*>(sqlite3_get_auxdata(context, 0));
+  }
   if (statement == nullptr) {
     const int rc =
         db_prepare_formatted(db, &statement,
@@ -596,12 +609,18 @@ void index_entry_(sqlite3_context* context, int argc, sqlite3_value** argv, bool
       db_report_sqlite_error(context, name, rc, 4);
       return;
     }
-    sqlite3_set_auxdata(context, 0, statement, finalize_statement_);
-    // SQLite may drop it at once (a non-constant argument): fetch it again.
-    statement = static_cast<sqlite3_stmt*>(sqlite3_get_auxdata(context, 0));
-    if (statement == nullptr) {
-      db_report_nomem(context);
-      return;
+    if (connection_cache) {
+      sqlite3_finalize(info->index_entry_statement);
+      info->index_entry_statement = statement;
+      std::char_traits<char16_t>::copy(info->index_entry_index, index, index_length + 1);
+    } else {
+      sqlite3_set_auxdata(context, 0, statement, finalize_statement_);
+      // SQLite may drop it at once (a non-constant argument): fetch it again.
+      statement = static_cast<sqlite3_stmt*>(sqlite3_get_auxdata(context, 0));
+      if (statement == nullptr) {
+        db_report_nomem(context);
+        return;
+      }
     }
   }
   int rc = sqlite3_bind_int64(statement, 1, new_rowid);

@@ -89,6 +89,9 @@ void Table::setup_system_fields_() {
 void Table::update_definition_(const Table_definition& definition, bool renamed) {
   insert_command_.reset();
   oid_counter_command_.reset();
+  update_command_.reset();
+  update_command_fields_.clear();
+  edit_view_.clear();
   // It names the table and its object-id field, which may have changed.
   is_edited_command_.reset();
   if (definition.get_attachments_enabled() != definition_.get_attachments_enabled()) {
@@ -118,6 +121,9 @@ void Table::close_() {
   database_.reset();
   insert_command_.reset();
   oid_counter_command_.reset();
+  update_command_.reset();
+  update_command_fields_.clear();
+  edit_view_.clear();
   is_edited_command_.reset();
 }
 

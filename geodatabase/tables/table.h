@@ -326,6 +326,14 @@ class Table : public Item {
   // the insert command.
   boost::optional<Command> oid_counter_command_;
   std::unique_ptr<Database_command> is_edited_command_;
+  // The last update's statement and the fields it writes (then its target),
+  // kept while the next update writes the same ones; dropped with the
+  // insert command.
+  std::unique_ptr<Database_command> update_command_;
+  std::vector<std::string> update_command_fields_;
+  // The edit target of a change-tracked table, found on first use; cleared
+  // with the update command.
+  std::string edit_view_;
   // Set exactly when the definition has attachments enabled and the
   // attachment support exists; shared with the table's cursors.
   std::shared_ptr<Attachment_manager> attachment_manager_;

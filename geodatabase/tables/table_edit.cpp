@@ -54,7 +54,12 @@ bool Table::is_system_or_read_only_(const std::string& name) const {
 
 std::string Table::edit_target_() {
   if (!definition_.get_change_tracked()) return definition_.get_name();
-  return get_table_view(database_, definition_.get_name());
+  // The view, once found, is asked of the schema no more for this
+  // definition: every edit needs it.
+  if (!edit_view_.empty()) return edit_view_;
+  std::string target = get_table_view(database_, definition_.get_name());
+  if (target != definition_.get_name()) edit_view_ = target;
+  return target;
 }
 
 void Table::wait_for_last_upload_() {
@@ -252,17 +257,29 @@ void Table::update(long long oid, const Row_map& row) {
   Edit_savepoint savepoint(database_);
   Extent_guard_ extent_guard(definition_);
 
-  auto command = database_->create_database_command_();
-  command->set_spatial_index(definition_.get_spatial_index_name());
-  command->set_table_to_write(target);
-  command->set_fields_to_write(to_write);
-  command->set_oid_field(definition_.get_field_name(Value_type::object_id));
-  command->prepare(Database_command::update, nullptr);
-  for (const Field_definition& field : fields) {
-    if (field.get_type() != Value_type::geometry) continue;
-    command->set_spatial_ref(field.get_spatial_ref());
-    command->set_geometry_storage(field.get_geometry_storage());
+  // Edits of the same fields (an application's edit session, a sync) take
+  // the statement prepared by the last one.
+  to_write.push_back(target);
+  if (!update_command_ || update_command_fields_ != to_write) {
+    update_command_.reset();
+    update_command_fields_.clear();
+    auto made = database_->create_database_command_();
+    made->set_spatial_index(definition_.get_spatial_index_name());
+    made->set_table_to_write(target);
+    made->set_fields_to_write(std::vector<std::string>(to_write.begin(), to_write.end() - 1));
+    made->set_oid_field(definition_.get_field_name(Value_type::object_id));
+    made->prepare(Database_command::update, nullptr);
+    for (const Field_definition& field : fields) {
+      if (field.get_type() != Value_type::geometry) continue;
+      made->set_spatial_ref(field.get_spatial_ref());
+      made->set_geometry_storage(field.get_geometry_storage());
+    }
+    update_command_ = std::move(made);
+    update_command_fields_ = to_write;
+  } else {
+    update_command_->clear_bindings();
   }
+  Database_command* command = update_command_.get();
 
   Geometry::Envelope shape_envelope;
   for (const auto& [name, value] : row) {

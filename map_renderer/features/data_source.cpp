@@ -306,7 +306,10 @@ long long Data_source_::get_row_count() {
 void Data_source_::dispatch_data_changed_(const Changes& changes, const Geometry::Envelope& envelope) {
   if (!change_logs.empty()) {
     Change_log& log = *change_logs.front();
-    log.changes.reserve(log.changes.size() + changes.size());
+    // Grown geometrically: one row's change after another must not copy
+    // the whole log each time.
+    const std::size_t needed = log.changes.size() + changes.size();
+    if (log.changes.capacity() < needed) log.changes.reserve(std::max(needed, 2 * log.changes.capacity()));
     log.changes.insert(log.changes.end(), changes.begin(), changes.end());
     log.extent.merge(envelope);
     return;

@@ -182,6 +182,24 @@ TEST_F(Table_edit_test, change_tracked_edits_keep_versions_and_the_index) {
   EXPECT_EQ(layer_extent(), "1.0 2.0 7.0 8.0");
 }
 
+TEST_F(Table_edit_test, repeated_edits_reuse_their_statements_without_mixing_tables_or_fields) {
+  // Updates of one field set, then another, then the first again; inserts
+  // into two feature classes in turn, each with its own spatial index.
+  auto parcels = add_and_open(parcels_definition("Parcels", true));
+  auto lots = add_and_open(parcels_definition("Lots", true));
+  for (int i = 1; i <= 3; ++i) {
+    parcels->insert({{"NAME", "p"}, {"SHAPE", point(i, i)}}, false);
+    lots->insert({{"NAME", "l"}, {"SHAPE", point(10 * i, 10 * i)}}, false);
+  }
+  parcels->update(1, {{"NAME", "one"}});
+  parcels->update(2, {{"POP", 2}});
+  parcels->update(3, {{"NAME", "three"}});
+  parcels->update(1, {{"POP", Row_value()}, {"SHAPE", point(9, 9)}});
+  EXPECT_EQ(rows("select OBJECTID, NAME, POP from Parcels order by 1"), (Rows{"1|one|NULL", "2|p|2", "3|three|NULL"}));
+  EXPECT_EQ(rows("select count(*) from st_spindex__Lots_SHAPE where minx >= 10"), Rows{"3"});
+  EXPECT_EQ(index_boxes(), (Rows{"1|9.0|9.0|9.0|9.0", "2|2.0|2.0|2.0|2.0", "3|3.0|3.0|3.0|3.0"}));
+}
+
 }  // namespace
 }  // namespace Geodatabase
 }  // namespace Kaldo_pelltide
