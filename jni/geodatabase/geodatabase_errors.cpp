@@ -27,5 +27,16 @@ std::string geodatabase_exception_text(bool* known) {
   }
 }
 
+void raise_geodatabase_exception(JNIEnv* env, const char* prefix) noexcept {
+  if (env->ExceptionCheck()) return;
+  bool known = false;
+  std::string text = prefix != nullptr ? prefix : "";
+  try {
+    text += geodatabase_exception_text(&known);
+  } catch (...) {
+  }
+  throw_java_runtime_exception(env, known || prefix != nullptr ? text.c_str() : nullptr);
+}
+
 }  // namespace Pelltide_java
 }  // namespace Kaldo_pelltide

@@ -23,24 +23,21 @@ namespace Pelltide_java {
 /// of those kinds.
 std::string geodatabase_exception_text(bool* known = nullptr);
 
+/// Raises the RuntimeException of the exception in flight (call only inside
+/// a catch block), unless a Java exception is pending: with `prefix`, the
+/// prefix followed by geodatabase_exception_text; without, that text alone
+/// (no message for an unknown kind).
+void raise_geodatabase_exception(JNIEnv* env, const char* prefix) noexcept;
+
 /// The guard of the geodatabase natives: `body`'s result, or the default
-/// after a RuntimeException with geodatabase_exception_text (no message for
-/// an unknown kind). A Java exception already pending is left as it is.
+/// after raise_geodatabase_exception(env, nullptr).
 template <class Result, class Body>
-Result guarded_geodatabase(JNIEnv* env, Result default_result, Body&& body) noexcept {
+Result guarded_geodatabase(JNIEnv* env, Result default_result, Body&& body, const char* prefix = nullptr) noexcept {
   try {
     return std::forward<Body>(body)();
   } catch (const Java_exception_pending&) {
   } catch (...) {
-    if (!env->ExceptionCheck()) {
-      bool known = false;
-      std::string text;
-      try {
-        text = geodatabase_exception_text(&known);
-      } catch (...) {
-      }
-      throw_java_runtime_exception(env, known ? text.c_str() : nullptr);
-    }
+    raise_geodatabase_exception(env, prefix);
   }
   return default_result;
 }
@@ -50,20 +47,8 @@ Result guarded_geodatabase(JNIEnv* env, Result default_result, Body&& body) noex
 /// by geodatabase_exception_text.
 template <class Result, class Body>
 Result guarded_query(JNIEnv* env, Result default_result, Body&& body) noexcept {
-  try {
-    return std::forward<Body>(body)();
-  } catch (const Java_exception_pending&) {
-  } catch (...) {
-    if (!env->ExceptionCheck()) {
-      std::string text = "Error: Failed to execute query. Check whether query is valid. ";
-      try {
-        text += geodatabase_exception_text();
-      } catch (...) {
-      }
-      throw_java_runtime_exception(env, text.c_str());
-    }
-  }
-  return default_result;
+  return guarded_geodatabase(env, default_result, std::forward<Body>(body),
+                             "Error: Failed to execute query. Check whether query is valid. ");
 }
 
 }  // namespace Pelltide_java
