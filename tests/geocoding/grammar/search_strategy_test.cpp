@@ -10,10 +10,13 @@
 #include <cmath>
 #include <cwchar>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "geocoding/grammar/grammar_dictionary.h"
+#include "geocoding/grammar/symbol.h"
 #include "geocoding/store/dictionary.h"
 #include "geocoding/store/dictionary_tree.h"
 
@@ -310,6 +313,86 @@ TEST(Search_strategy_impl, misspellings_within_and_beyond_the_sensitivity) {
     s.set_spelling_sensitivity(c.sensitivity, nullptr);
     EXPECT_EQ(ids(c.text), c.ids);
   }
+}
+
+// Grammar dictionaries searched through a strategy: the first stored word
+// the text begins with, misspelt within the classes, and prefix matches that
+// resume where they stopped.
+TEST(Grammar_dictionary, fuzzy_find_and_match) {
+  auto builtin = std::make_shared<Search_strategy_impl>();
+  builtin->initialize(nullptr, nullptr);
+  Terminal_dictionary d;
+  Symbol street, st, s, empty;
+  d.add_string(L"STREET", &street);
+  d.add_string(L"ST", &st);
+  d.add_string(L"S", &s);
+  const Grammar_dictionary<Symbol>::Value* values = nullptr;
+  EXPECT_FALSE(d.find(L"STREETS", &values));
+  d.strategy = builtin;
+  struct Case {
+    const wchar_t* text;
+    const Symbol* item;  // null: not found
+  };
+  // The walk meets the shortest stored word first.
+  const std::vector<Case> cases = {
+      {L"STREETS", &s}, {L"street", &s}, {L"xs", nullptr}, {L"", nullptr}, {L"9", nullptr}};
+  for (const Case& c : cases) {
+    values = nullptr;
+    EXPECT_EQ(d.find(c.text, &values), c.item != nullptr);
+    if (c.item) {
+      ASSERT_NE(values, nullptr);
+      EXPECT_EQ(values->item, c.item);
+    }
+  }
+  Terminal_dictionary only;
+  only.add_string(L"STREET", &street);
+  only.add_string(L"", &empty);
+  only.strategy = builtin;
+  for (const wchar_t* text : {L"STREETS", L"strIIt", L"CTREET", L"sdreed"}) {
+    values = nullptr;
+    ASSERT_TRUE(only.find(text, &values)) << std::string(text, text + std::wcslen(text));
+    EXPECT_EQ(values->item, &street);
+  }
+  EXPECT_FALSE(only.find(L"STRAAT", &values));  // A is not in the class of E
+  EXPECT_FALSE(only.find(L"", &values));       // never the empty text
+  EXPECT_FALSE(only.find(L"STREE", &values));
+
+  // Prefix matches: every word once per candidate folding to its letters,
+  // then the empty text; a copied handle goes on independently.
+  d.add_string(L"", &empty);
+  const std::wstring text = L"ctriit 5";
+  Grammar_dictionary<Symbol>::Match_handle h;
+  h.text_start = h.text_position = text.c_str();
+  std::set<std::size_t> ends;
+  std::vector<const Symbol*> items;
+  bool copied = false;
+  Grammar_dictionary<Symbol>::Match_handle copy;
+  while (d.match(h)) {
+    ends.insert(static_cast<std::size_t>(h.text_position - text.c_str()));
+    items.push_back(h.result->values->item);
+    if (!copied) {
+      copy = h;
+      copied = true;
+    }
+  }
+  EXPECT_FALSE(d.match(h));
+  EXPECT_EQ(ends, (std::set<std::size_t>{0, 1, 2, 6}));
+  EXPECT_EQ(items.back(), &empty);
+  std::size_t rest = 0;
+  while (d.match(copy)) ++rest;
+  EXPECT_EQ(rest + 1, items.size());
+
+  // With a matching table: substitutions are walked after the characters.
+  Equivalency_table m;
+  m.transitions.push_back(strategy_transition(L"k", L"c", 0, 1, false, 1));
+  m.transitions.push_back(strategy_transition(L"Q", L"CK", 0, 1, false, 1));
+  auto table = std::make_shared<Search_strategy_impl>();
+  table->initialize(&m, nullptr);
+  Terminal_dictionary c;
+  c.add_string(L"CASTLE", &street);
+  c.strategy = table;
+  EXPECT_TRUE(c.find(L"kastle", &values));
+  EXPECT_FALSE(c.find(L"gastle", &values));
 }
 
 }  // namespace
