@@ -9,6 +9,7 @@
 #include "geocoding/grammar/grammar_dictionary.h"
 #include "geocoding/grammar/regexp.h"
 #include "geocoding/grammar/result_evaluator.h"
+#include "geocoding/grammar/search_strategy_impl.h"
 #include "geocoding/grammar/symbol_values.h"
 #include "geocoding/grammar/synonym_dictionary.h"
 #include "geocoding/values/geocode_exception.h"
@@ -283,6 +284,16 @@ void Orbisk_configuration::complete_grammar_(unsigned single_line_symbol,
     s->dictionary = dictionary;
     dictionary->initialize(*s, &value_steps_);
   }
+  // Dictionaries that name an equivalency table search fuzzily with it (no
+  // scoring table: every cost is 1).
+  const auto fuzzy = [this](unsigned table) {
+    auto strategy = std::make_shared<Search_strategy_impl>();
+    strategy->initialize(equivalency_tables_.at(table), nullptr);
+    return strategy;
+  };
+  for (const auto& link : symbol_tables_)
+    if (link.first->dictionary) link.first->dictionary->strategy = fuzzy(link.second);
+  for (const auto& link : synonym_tables_) link.first->strategy = fuzzy(link.second);
   Symbol& text = grammar_.text_symbol;
   text.name = "$TEXT";
   text.type = Symbol::non_terminal;

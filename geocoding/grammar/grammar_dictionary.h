@@ -4,11 +4,13 @@
 // through ascii_upper, above through towupper); each sibling list is sorted by
 // folded character, the end-of-text node (character 0) first. Filled while
 // the definition loads, read-only afterwards; lookups are const.
-// Exact lookups only: the fuzzy answers through `strategy` come with the
-// parser's search strategies.
+// With a search strategy set, lookups are fuzzy: a depth-first walk in which
+// every text position may be matched by any candidate character (or any
+// character of a substitution text) the strategy proposes for it.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -51,8 +53,26 @@ class Grammar_dictionary {
     std::uint32_t next_sibling;
   };
 
-  // The resumable state of one exact prefix match.
+  // One level of a fuzzy walk: the candidates for one text position and the
+  // sibling node compared next. The candidate cursor is an index (candidate
+  // characters first, then each substitution text), so handles copy safely.
+  struct Search_state {
+    Search_strategy::Vector candidates;
+    // -1: before the first step; 0: in the candidate characters; k > 0: in
+    // the text of substitution k - 1.
+    int cursor_text = -1;
+    std::size_t cursor = 0;
+    const wchar_t* text_position = nullptr;
+    std::uint32_t node = grammar_no_node;
+    // Moves to the next candidate character; false when there is none.
+    bool next();
+    // The candidate character under the cursor (0 when none).
+    wchar_t current() const;
+  };
+
+  // The resumable state of one prefix match.
   struct Match_handle {
+    std::deque<Search_state> search_stack;
     bool done = false;
     const wchar_t* text_start = nullptr;
     const wchar_t* text_position = nullptr;
@@ -78,6 +98,10 @@ class Grammar_dictionary {
   // is stored; false when there is none left.
   bool match(Match_handle& handle) const;
   bool empty_match(Match_handle& handle) const;
+  // The fuzzy forms under `search` (what find and match call when `strategy`
+  // is set). The empty text is never found this way.
+  bool _find(const wchar_t* text, const std::shared_ptr<Search_strategy>& search, const Value** out) const;
+  bool _match(Match_handle& handle, const std::shared_ptr<Search_strategy>& search) const;
 
   const std::vector<Node>& get_nodes() const { return nodes_; }
   std::uint32_t get_root() const { return root_; }
@@ -88,6 +112,13 @@ class Grammar_dictionary {
  protected:
   static std::int32_t fold_(wchar_t c);
   const Node* node_(std::uint32_t index) const { return index < nodes_.size() ? &nodes_[index] : nullptr; }
+  // The top-level sibling list without the empty text.
+  std::uint32_t first_word_node_() const;
+  void push_level_(std::deque<Search_state>& stack, const wchar_t* position, std::uint32_t node,
+                   Search_strategy& search) const;
+  // Walks on until a stored word ends; returns its end node and leaves the
+  // level it ends in on top of the stack; null when the walk is exhausted.
+  const Node* walk_(std::deque<Search_state>& stack, Search_strategy& search) const;
 
   std::vector<Node> nodes_;
   std::uint32_t root_ = grammar_no_node;

@@ -66,6 +66,7 @@ void Grammar_dictionary<T>::add_string(const wchar_t* text, const T* item) {
 
 template <class T>
 bool Grammar_dictionary<T>::find(const wchar_t* text, const Value** out) const {
+  if (strategy) return _find(text, strategy, out);
   std::uint32_t index = root_;
   for (const wchar_t* p = text;; ++p) {
     const std::int32_t c = *p ? fold_(*p) : 0;
@@ -82,6 +83,7 @@ bool Grammar_dictionary<T>::find(const wchar_t* text, const Value** out) const {
 
 template <class T>
 bool Grammar_dictionary<T>::match(Match_handle& handle) const {
+  if (strategy) return _match(handle, strategy);
   if (handle.done) return false;
   std::uint32_t i;
   if (!handle.started) {
@@ -123,6 +125,112 @@ bool Grammar_dictionary<T>::empty_match(Match_handle& handle) const {
   handle.done = true;
   handle.text_position = handle.text_start;
   handle.result = top;
+  return true;
+}
+
+template <class T>
+wchar_t Grammar_dictionary<T>::Search_state::current() const {
+  if (cursor_text < 0) return 0;
+  const std::wstring& t = cursor_text == 0 ? candidates.characters
+                                           : candidates.substitutions[static_cast<std::size_t>(cursor_text - 1)].first;
+  return cursor < t.size() ? t[cursor] : 0;
+}
+
+template <class T>
+bool Grammar_dictionary<T>::Search_state::next() {
+  // The candidate characters, then every character of every substitution
+  // text; an empty text (or a terminator among the candidates) is passed
+  // over, so the substitutions are always reached.
+  if (cursor_text < 0) {
+    cursor_text = 0;
+    cursor = 0;
+  } else {
+    ++cursor;
+  }
+  for (;;) {
+    if (current() != 0) return true;
+    if (static_cast<std::size_t>(cursor_text) >= candidates.substitutions.size()) {
+      cursor = static_cast<std::size_t>(-1) / 2;
+      return false;
+    }
+    ++cursor_text;
+    cursor = 0;
+  }
+}
+
+template <class T>
+std::uint32_t Grammar_dictionary<T>::first_word_node_() const {
+  const Node* top = node_(root_);
+  return top && top->ch == 0 ? top->next_sibling : root_;
+}
+
+template <class T>
+void Grammar_dictionary<T>::push_level_(std::deque<Search_state>& stack, const wchar_t* position, std::uint32_t node,
+                                        Search_strategy& search) const {
+  stack.emplace_back();
+  Search_state& level = stack.back();
+  level.node = node;
+  level.text_position = position;
+  // The strategy sees only this one character.
+  search.get_search_vector(position, 1, 0, level.candidates);
+  std::wstring& chars = level.candidates.characters;
+  std::sort(chars.begin(), chars.end(), [](wchar_t a, wchar_t b) { return fold_(a) < fold_(b); });
+  level.next();
+}
+
+template <class T>
+const typename Grammar_dictionary<T>::Node* Grammar_dictionary<T>::walk_(std::deque<Search_state>& stack,
+                                                                       Search_strategy& search) const {
+  while (!stack.empty()) {
+    for (;;) {
+      Search_state& level = stack.back();
+      const Node* node = node_(level.node);
+      if (!node) break;
+      if (node->ch == 0) return node;
+      const wchar_t candidate = level.current();
+      // A level at the text's terminator has no candidate and never descends.
+      if (candidate == 0 || *level.text_position == 0) break;
+      const std::int32_t c = fold_(candidate);
+      if (node->ch < c) {
+        level.node = node->next_sibling;
+        continue;
+      }
+      if (node->ch > c) break;
+      // The level stays on the node, so another candidate folding to the same
+      // character descends into it again.
+      push_level_(stack, level.text_position + 1, node->first_child, search);
+    }
+    while (!stack.empty() && !stack.back().next()) stack.pop_back();
+  }
+  return nullptr;
+}
+
+template <class T>
+bool Grammar_dictionary<T>::_find(const wchar_t* text, const std::shared_ptr<Search_strategy>& search,
+                                  const Value** out) const {
+  if (!node_(root_) || !search) return false;
+  std::deque<Search_state> stack;
+  push_level_(stack, text, first_word_node_(), *search);
+  const Node* end = walk_(stack, *search);
+  if (!end) return false;
+  *out = end->values;
+  return true;
+}
+
+template <class T>
+bool Grammar_dictionary<T>::_match(Match_handle& handle, const std::shared_ptr<Search_strategy>& search) const {
+  if (handle.done || !search) return false;
+  if (!handle.started) {
+    push_level_(handle.search_stack, handle.text_position, first_word_node_(), *search);
+    handle.started = true;
+  }
+  const Node* end = walk_(handle.search_stack, *search);
+  if (!end) return empty_match(handle);
+  Search_state& level = handle.search_stack.back();
+  handle.result = end;
+  level.node = end->next_sibling;
+  handle.resume_node = end->next_sibling;
+  handle.text_position = level.text_position;
   return true;
 }
 

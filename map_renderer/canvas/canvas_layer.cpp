@@ -47,26 +47,29 @@ Canvas_layer::Item::Queue::Cache::Cache() {
 Canvas_layer::Item::Queue::Cache::~Cache() = default;
 
 std::shared_ptr<Canvas_layer::Item> Canvas_layer::Item::Queue::Cache::get_next_available_item() {
-  for (;;) {
-    {
-      Common::Mutex_lock guard(mutex_);
-      if (!items_.empty()) {
-        std::shared_ptr<Item> item = std::move(items_.back());
-        items_.pop_back();
-        return item;
-      }
-      // Lowered under the mutex, so an add_item that follows raises it again.
-      item_available_.reset();
-    }
-    item_available_.wait();
-  }
+  Common::Mutex_unique_lock lock(mutex_);
+  ++waiting_;
+  item_available_.wait(lock, [this]() PELLTIDE_REQUIRES(mutex_) { return !items_.empty(); });
+  --waiting_;
+  std::shared_ptr<Item> item = std::move(items_.back());
+  items_.pop_back();
+  return item;
 }
 
 void Canvas_layer::Item::Queue::Cache::add_item(const std::shared_ptr<Item>& item) {
-  Common::Mutex_lock guard(mutex_);
+  // The caller owns the item until it is listed: its geometry and symbols go
+  // outside the mutex.
   item->reset();
-  items_.push_back(item);
-  item_available_.set();
+  bool wake = false;
+  {
+    Common::Mutex_lock guard(mutex_);
+    items_.push_back(item);
+    wake = waiting_ > 0;
+  }
+  // Only a producer that waits is woken, after the mutex is released so that
+  // it does not block on it at once: the consumer returns an item every few
+  // microseconds, and a wake-up costs more than drawing a small feature.
+  if (wake) item_available_.notify_one();
 }
 
 Canvas_layer::Item::Queue::Signal::~Signal() { queue_.post_message(queue_.cache().get_next_available_item()); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -13,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/event.h"
 #include "common/message_queue.h"
 #include "common/mutex.h"
 #include "geometry/core/envelope_2d.h"
@@ -317,10 +317,12 @@ class Canvas_layer::Item::Queue {
     void add_item(const std::shared_ptr<Item>& item);
 
    private:
-    // Guards items_; item_available_ is lowered under it.
+    // Guards items_ and waiting_; item_available_ waits on it.
     Common::Mutex mutex_;
-    Common::Event item_available_{false, true};
+    // Signalled when an item returns while a producer waits.
+    std::condition_variable_any item_available_;
     std::vector<std::shared_ptr<Item>> items_ PELLTIDE_GUARDED_BY(mutex_);
+    int waiting_ PELLTIDE_GUARDED_BY(mutex_) = 0;
   };
 
   // Scoped: its destructor posts the end-of-items marker (a free item posted

@@ -11,6 +11,9 @@
 #include "military/dictionary/symbol_dictionary.h"
 
 namespace Kaldo_pelltide {
+namespace HAL {
+class Image_ARGB_32;
+}
 namespace Map_renderer {
 
 class Dictionary_search;
@@ -41,6 +44,10 @@ class Dictionary_adapter {
                                      std::vector<std::string>& values) = 0;
   virtual bool label_id_to_tuple(const std::string& label_id, std::vector<std::string>& tuple) = 0;
   virtual std::shared_ptr<Dictionary_search> create_search() = 0;
+  // The symbol of an identifier, or of a symbol name, drawn width × height
+  // pixels; null when it is neither a valid identifier nor the name of one.
+  virtual std::shared_ptr<HAL::Image_ARGB_32> get_symbol_image(const std::string& symbol_id_or_name, int width,
+                                                               int height) = 0;
 
   const std::string& dictionary_path() const { return dictionary_path_; }
 

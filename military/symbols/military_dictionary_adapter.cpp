@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "hal/image/image_argb_32.h"
 #include "military/dictionary/military_constants.h"
 #include "military/symbols/dictionary_search.h"
 
@@ -62,6 +63,7 @@ bool Military_dictionary_adapter::init_(const std::string& standard_name) {
 
 bool Military_dictionary_adapter::init_(const std::shared_ptr<Cim_rule_engine::Symbol_dictionary>& dictionary) {
   dictionary_ = dictionary;
+  symbol_drawer_.set_dictionary(dictionary);
   return true;
 }
 
@@ -125,6 +127,22 @@ bool Military_dictionary_adapter::label_id_to_tuple(const std::string& label_id,
 
 std::shared_ptr<Dictionary_search> Military_dictionary_adapter::create_search() {
   return Dictionary_search::create(dictionary_->create_search());
+}
+
+std::shared_ptr<HAL::Image_ARGB_32> Military_dictionary_adapter::get_symbol_image(const std::string& symbol_id_or_name,
+                                                                                  int width, int height) {
+  std::shared_ptr<HAL::Image_ARGB_32> image;
+  if (symbol_drawer_.is_valid_symbol_id(symbol_id_or_name)) {
+    image = symbol_drawer_.create_image(symbol_id_or_name, width, height);
+  } else if (dictionary_) {
+    std::string symbol_id;
+    if (dictionary_->symbol_name_to_id(symbol_id_or_name, symbol_id) && !symbol_id.empty() &&
+        symbol_drawer_.is_valid_symbol_id(symbol_id))
+      image = symbol_drawer_.create_image(symbol_id, width, height);
+  }
+  // The legend swatch the drawer draws with already gives the export byte
+  // order; converting here again would hand BGRA callers RGBA.
+  return image;
 }
 
 }  // namespace Map_renderer

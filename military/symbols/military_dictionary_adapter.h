@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "military/symbols/dictionary_adapter.h"
+#include "military/symbols/symbol_draw_helper_military.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -47,12 +48,19 @@ class Military_dictionary_adapter : public Dictionary_adapter {
                              std::vector<std::string>& values) override;
   bool label_id_to_tuple(const std::string& label_id, std::vector<std::string>& tuple) override;
   std::shared_ptr<Dictionary_search> create_search() override;
+  // In the process's export byte order (BGRA when so set), as every swatch.
+  std::shared_ptr<HAL::Image_ARGB_32> get_symbol_image(const std::string& symbol_id_or_name, int width,
+                                                       int height) override;
+
+  bool is_dashed_frame(const std::string& symbol_id) const { return symbol_drawer_.is_dashed_frame(symbol_id); }
+  bool is_dashed_all(const std::string& symbol_id) const { return symbol_drawer_.is_dashed_all(symbol_id); }
 
  private:
   bool init_(const std::string& standard_name);
   bool init_(const std::shared_ptr<Cim_rule_engine::Symbol_dictionary>& dictionary);
 
   std::shared_ptr<Cim_rule_engine::Symbol_dictionary> dictionary_;  // set once by init_
+  Symbol_draw_helper_military symbol_drawer_;                        // given the dictionary by init_
 };
 
 }  // namespace Map_renderer

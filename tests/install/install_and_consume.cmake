@@ -3,7 +3,8 @@
 # that fails, with that step's output.
 cmake_minimum_required(VERSION 3.25)
 function(run_step what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  # In WORK: what the examples write (map.png) goes with it.
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${what} failed (${rc}):\n${out}")
   endif()
@@ -11,6 +12,7 @@ function(run_step what)
 endfunction()
 
 file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
 set(prefix "${WORK}/prefix")
 run_step("install" ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${prefix}")
 

@@ -311,6 +311,14 @@ TEST(Generated_definition, grammar) {
   Symbol& street = *g.symbols[1];
   EXPECT_EQ(street.synonyms, c->get_synonym_dictionaries()[0]);
   EXPECT_EQ(c->get_symbol_tables().at(&street), 0u);
+  // Its terminal dictionary searches with the "default" table: x stands for a
+  // (the classes hold the characters as written: X has none).
+  ASSERT_NE(street.dictionary, nullptr);
+  ASSERT_NE(street.dictionary->strategy, nullptr);
+  const Grammar_dictionary<Symbol>::Value* found = nullptr;
+  EXPECT_TRUE(street.dictionary->find(L"Mxin St", &found));
+  EXPECT_FALSE(street.dictionary->find(L"Mzin St", &found));
+  EXPECT_FALSE(street.dictionary->find(L"MXIN ST", &found));
   EXPECT_TRUE(g.symbols[3]->value_owner);
   EXPECT_EQ(g.symbols[4]->base_symbol, &street);
   EXPECT_EQ(g.symbols[4]->get_first_alternative(true), Alternative::null_instance());

@@ -12,6 +12,7 @@
 #include "hal/device/device.h"
 #include "map_renderer/core/map.h"
 #include "map_renderer/grids/grid_layer.h"
+#include "map_renderer/view/display_properties.h"
 #include "tests/map_renderer/core/map_test_support.h"
 #include "tests/support/gl_harness.h"
 
@@ -165,6 +166,19 @@ TEST_F(Grid_layer_GL, a_pan_inside_the_margin_does_no_grid_work) {
   map_->pan(60, 0);
   settle();
   EXPECT_GT(computations(), before);
+  // Nothing new while the view moves; the first still frame is published
+  // even so.
+  const auto display = map_->copy_display_properties();
+  display->set_interacting(true);
+  std::shared_ptr<Drawable::Render_properties> moving;
+  EXPECT_FALSE(grid_->prepare(moving, nullptr, display));
+  EXPECT_FALSE(moving);
+  display->set_interacting(false);
+  std::shared_ptr<Drawable::Render_properties> still;
+  EXPECT_TRUE(grid_->prepare(still, nullptr, display));
+  EXPECT_TRUE(still);
+  std::shared_ptr<Drawable::Render_properties> again;
+  EXPECT_FALSE(grid_->prepare(again, nullptr, display));
 }
 
 }  // namespace

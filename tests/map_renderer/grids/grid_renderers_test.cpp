@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -97,6 +98,29 @@ TEST(UTM_grid_renderer, designations_and_boundaries_once) {
     if (std::fabs(a.x - 3) < 1e-9 && std::fabs(b.x - 3) < 1e-9) ++vertical_at_3e;
   }
   EXPECT_LE(vertical_at_3e, 2);
+}
+
+TEST(UTM_grid_renderer, across_the_date_line_zone_60_draws_no_east_edge) {
+  Grs_run run(3857, UTM_grid_renderer::create("UTM", UTM_grid::create(), nullptr, grs_unlimited("UTM")));
+  const double half_world = 20037508.342789244;
+  auto d = grs_display(c_grs_inches_per_metre, Point_2D(half_world, 0), 2e7, 400, 400);
+  d->set_wrap_around(true);
+  d->set_world_width(2 * half_world);
+  const auto& s = run.calculate(d);
+  ASSERT_TRUE(s.crosses_world_edge);
+  // 179.9999 degrees in metres: zone 60's east edge and, at -179.9999, zone 1's west edge.
+  const double edge = 179.9999 / 180 * half_world;
+  int east_of_60 = 0;
+  int west_of_1 = 0;
+  for (std::size_t i = 0; i + 1 < s.recorded_vertices.size(); ++i) {
+    const Point_2D& a = s.recorded_vertices[i];
+    const Point_2D& b = s.recorded_vertices[i + 1];
+    if (std::fabs(a.x - b.x) > 1e-3 || a.y == b.y) continue;
+    if (std::fabs(a.x - edge) < 1) ++east_of_60;
+    if (std::fabs(a.x + edge) < 1) ++west_of_1;
+  }
+  EXPECT_EQ(east_of_60, 0);
+  EXPECT_GT(west_of_1, 0);
 }
 
 TEST(Lat_lon_circle_renderer, named_circles_in_view) {

@@ -47,6 +47,36 @@ std::string point_symbol_json(const std::string& name) {
          "\"name\":\"" + name + "\"}]}";
 }
 
+std::string square_marker_json(const Part_colour& colour, double size) {
+  const std::string rgb = std::to_string(colour.red) + "," + std::to_string(colour.green) + "," +
+                          std::to_string(colour.blue) + ",255";
+  return "{\"type\":\"CIMPointSymbol\",\"symbolLayers\":[{\"type\":\"CIMVectorMarker\",\"enable\":true,"
+         "\"size\":" + std::to_string(size) + ",\"frame\":{\"xmin\":-5,\"ymin\":-5,\"xmax\":5,\"ymax\":5},"
+         "\"markerGraphics\":[{\"type\":\"CIMMarkerGraphic\",\"geometry\":{\"rings\":[[[-5,-5],[-5,5],[5,5],"
+         "[5,-5],[-5,-5]]]},\"symbol\":{\"type\":\"CIMPolygonSymbol\",\"symbolLayers\":[{\"type\":\"CIMFill\","
+         "\"enable\":true,\"pattern\":{\"type\":\"CIMSolidPattern\",\"color\":[" + rgb + "]}}]}}]}]}";
+}
+
+Part_colour part_colour(const std::string& json_id) {
+  // The n-th row gets colour 47·n mod 216 of a 6-level grid (0, 51, ... 255):
+  // 47 is prime to 216, so every row of the fixture has its own colour.
+  const auto symbols = standard_dictionary().symbols;
+  for (std::size_t n = 0; n < symbols.size(); ++n) {
+    if (symbols[n].id != json_id) continue;
+    const unsigned index = static_cast<unsigned>(47 * (n + 1) % 216);
+    return Part_colour{static_cast<unsigned char>(51 * (index % 6)), static_cast<unsigned char>(51 * (index / 6 % 6)),
+                       static_cast<unsigned char>(51 * (index / 36))};
+  }
+  return Part_colour{0, 0, 0};
+}
+
+Dictionary_content coloured_dictionary() {
+  Dictionary_content content = standard_dictionary();
+  for (auto& row : content.symbols)
+    row.json = square_marker_json(part_colour(row.id), row.symbol_id == null_cell ? 6.0 : 20.0);
+  return content;
+}
+
 Dictionary_content standard_dictionary() {
   Dictionary_content content;
   auto& s = content.symbols;

@@ -44,6 +44,20 @@ Dictionary_content standard_dictionary();
 // A short CIM point symbol JSON with `name` in it.
 std::string point_symbol_json(const std::string& name);
 
+// An opaque colour of a coloured part.
+struct Part_colour {
+  unsigned char red, green, blue;
+};
+// A CIM point symbol: a filled square of `size` points in `colour`.
+std::string square_marker_json(const Part_colour& colour, double size);
+// The standard fixture with drawable parts: each symbol's Json is a square
+// marker of the colour part_colour gives its id, the base symbols 20 points,
+// the modifiers 6; line and area symbols are drawn by the same marker.
+Dictionary_content coloured_dictionary();
+// The colour of a JSON id in coloured_dictionary, distinct per id (black for
+// an id the fixture does not have; no row is black).
+Part_colour part_colour(const std::string& json_id);
+
 // Writes `content` into a new file at `path` (an existing one is replaced).
 // False when SQLite fails.
 bool write_dictionary(const std::string& path, const Dictionary_content& content);

@@ -1,0 +1,223 @@
+// A map drawn without a window into a PNG: a headless OpenGL ES 2 context
+// and frame buffer, a 256 x 256 map in Web Mercator with a graphics layer
+// holding a point, a line and a polygon named by a text, its symbols made
+// from their JSON, one frame drawn by the map's own pulse thread, read back
+// and written as map.png (or the file named by the first argument). Checks
+// the colours where the graphics must be and exits 1 on a mismatch.
+#include <png.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+#include "geometry/spatial_reference/spatial_reference.h"
+#include "hal/device/device.h"
+#include "hal/gl/headless_context.h"
+#include "map_renderer/core/map.h"
+#include "map_renderer/graphic_model/graphic_2d.h"
+#include "map_renderer/graphics/graphics_layer.h"
+#include "map_renderer/symbols/symbol.h"
+
+namespace Geo = Kaldo_pelltide::Geometry;
+namespace HAL = Kaldo_pelltide::HAL;
+namespace Mr = Kaldo_pelltide::Map_renderer;
+using Color = Kaldo_pelltide::Cim_rasterizer::Color_RGBA;
+
+namespace {
+
+int failures = 0;
+
+void check(bool ok, const std::string& what) {
+  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+  if (!ok) ++failures;
+}
+
+// What an app's GL view does for the map: it draws when asked, and learns
+// when the map has nothing more in preparation. The map calls both from its
+// pulse thread; the drawing itself stays on the thread of the GL context.
+class Host final : public Mr::Map::Draw_request_callback, public Mr::Map::Track_drawing_callback {
+ public:
+  void request_draw() override { tell([this] { draw_requested_ = true; }); }
+  void drawing_started() override { tell([this] { drawing_ = true; }); }
+  void drawing_stopped() override { tell([this] { drawing_ = false, stopped_ = true; }); }
+
+  // Draws each frame asked for until the map stops preparing frames; false
+  // when that takes longer than the timeout.
+  bool draw_until_idle(Mr::Map& map, const std::shared_ptr<HAL::Device>& device, std::chrono::seconds timeout) {
+    const auto give_up = std::chrono::steady_clock::now() + timeout;
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stopped_ || drawing_ || draw_requested_) {
+      if (!changed_.wait_until(lock, give_up, [this] { return draw_requested_ || (stopped_ && !drawing_); }))
+        return false;
+      if (draw_requested_) {
+        draw_requested_ = false;
+        lock.unlock();
+        map.draw(device);
+        lock.lock();
+      }
+    }
+    return true;
+  }
+
+ private:
+  template <class Change>
+  void tell(Change change) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      change();
+    }
+    changed_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool draw_requested_ = false;  // guarded by mutex_
+  bool drawing_ = false;         // guarded by mutex_
+  bool stopped_ = false;         // guarded by mutex_
+};
+
+// The symbol a JSON object describes; throws when the factory makes none.
+std::shared_ptr<Mr::Symbol> symbol(const std::string& json) {
+  std::shared_ptr<Mr::Symbol> made = Mr::Symbol_2D::create(json);
+  if (!made) throw std::runtime_error("no symbol from " + json);
+  return made;
+}
+
+// RGBA rows, top row first, written as an 8-bit RGBA PNG.
+bool write_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  bool ok = info != nullptr;
+  if (ok && setjmp(png_jmpbuf(png)) == 0) {  // libpng reports its errors by longjmp to here
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, rgba.data() + std::size_t(y) * std::size_t(width) * 4);
+    png_write_end(png, nullptr);
+  } else {
+    ok = false;
+  }
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string output = argc > 1 ? argv[1] : "map.png";
+  const int size = 256;
+  try {
+    // The GL context current on this thread, and the frame the map draws into.
+    HAL::Headless_context context;
+    HAL::Headless_frame frame(size, size);
+    auto device = HAL::Device::create(Kaldo_pelltide::Common::Graphics_API::OpenGL_ES, nullptr);
+
+    // A map at 96 pixels per inch (72 points an inch) that prepares its
+    // frames on a pulse thread of its own.
+    auto host = std::make_shared<Host>();
+    auto map = Mr::Map::create(nullptr, host, 96, 72, false, /* with_pulse_thread */ true,
+                               HAL::Frame_buffer::Color_byte_order::rgba, host, Color(0, 0, 0, 0));
+    map->set_size(size, size);
+    map->set_background(Color(255, 255, 255, 255), Color(0, 0, 0, 0), 0, 0, true);
+    // Centred on (0, 0), 100 metres a pixel: the frame shows ±12 800 m.
+    map->set_map_anchor(0, 0);
+    map->set_units_per_pixel(100);
+
+    // The map takes its spatial reference from its first layer.
+    auto layer = Mr::Graphics_layer::create(nullptr);
+    layer->initialize(Geo::Spatial_reference::create(3857), nullptr, nullptr);
+    map->add_layer(layer);
+
+    auto park = std::make_shared<Geo::Polygon>();
+    park->start_path(-10000, -10000);
+    park->line_to(-2000, -10000);
+    park->line_to(-2000, -2000);
+    park->line_to(-10000, -2000);
+    park->close_path_with_line();
+    layer->add_graphic(Mr::Graphic_2D::create(
+        symbol(R"({"type": "kaldoSFS", "style": "kaldoSFSSolid", "color": [0, 160, 0, 255],
+                   "outline": {"type": "kaldoSLS", "style": "kaldoSLSSolid", "color": [0, 90, 0, 255], "width": 1}})"),
+        park));
+    // The polygon's name, a text graphic at its centre.
+    layer->add_graphic(Mr::Graphic_2D::create(
+        symbol(R"({"type": "kaldoTS", "text": "Park", "color": [0, 0, 0, 255],
+                   "font": {"family": "DejaVu Sans", "size": 10, "weight": "bold"}})"),
+        std::make_shared<Geo::Point>(-6000, -6000)));
+
+    auto road = std::make_shared<Geo::Polyline>();
+    road->start_path(-10000, 6000);
+    road->line_to(10000, 6000);
+    layer->add_graphic(Mr::Graphic_2D::create(
+        symbol(R"({"type": "kaldoSLS", "style": "kaldoSLSSolid", "color": [0, 0, 255, 255], "width": 4})"),
+        road));
+
+    layer->add_graphic(Mr::Graphic_2D::create(
+        symbol(R"({"type": "kaldoSMS", "style": "kaldoSMSSquare", "color": [255, 0, 0, 255], "size": 12})"),
+        std::make_shared<Geo::Point>(6000, -6000)));
+
+    // Start the pulse thread and draw what it prepares until it is done.
+    frame.bind();
+    map->un_pause(device);
+    check(host->draw_until_idle(*map, device, std::chrono::seconds(60)), "the map prepared its frame");
+    map->draw(device);
+    const std::vector<std::uint8_t> pixels = frame.read_back();
+    check(write_png(output, size, size, pixels), "written to " + output);
+
+    // The colour at a map point, against the expected one within tolerance.
+    auto expect = [&](double x, double y, Color want, int tolerance, const std::string& what) {
+      float sx = 0, sy = 0;
+      map->map_to_display(sx, sy, x, y);
+      const int px = int(sx), py = int(sy);
+      bool ok = px >= 0 && py >= 0 && px < size && py < size;
+      char seen[32] = "outside the frame";
+      if (ok) {
+        const std::uint8_t* p = pixels.data() + (std::size_t(py) * size + std::size_t(px)) * 4;
+        const int want_channels[] = {want.red, want.green, want.blue, want.alpha};
+        for (int c = 0; c < 4; ++c) ok = ok && std::abs(p[c] - want_channels[c]) <= tolerance;
+        std::snprintf(seen, sizeof seen, "%d,%d,%d,%d", p[0], p[1], p[2], p[3]);
+      }
+      check(ok, what + " at pixel (" + std::to_string(px) + ", " + std::to_string(py) + "): " + seen);
+    };
+    expect(10000, 10000, Color(255, 255, 255, 255), 0, "white background");
+    expect(6000, -6000, Color(255, 0, 0, 255), 8, "red marker");
+    expect(0, 6000, Color(0, 0, 255, 255), 8, "blue line");
+    expect(0, 6500, Color(255, 255, 255, 255), 8, "white beside the line");
+    expect(-9000, -3000, Color(0, 160, 0, 255), 8, "green polygon");
+
+    // The name: dark text pixels around the polygon's centre, none elsewhere.
+    auto dark_pixels = [&](int left, int top, int right, int bottom) {
+      int n = 0;
+      for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+          const std::uint8_t* p = pixels.data() + (std::size_t(y) * size + std::size_t(x)) * 4;
+          if (p[0] < 80 && p[1] < 80 && p[2] < 80) ++n;
+        }
+      }
+      return n;
+    };
+    float cx = 0, cy = 0;
+    map->map_to_display(cx, cy, -6000, -6000);
+    const int text_pixels = dark_pixels(int(cx) - 30, int(cy) - 10, int(cx) + 30, int(cy) + 10);
+    check(text_pixels > 20, "the polygon's name drawn at its centre (" + std::to_string(text_pixels) + " dark pixels)");
+    check(dark_pixels(0, 0, size, size) == text_pixels, "no dark pixels but the name's");
+
+    // GPU objects are freed while the context is current.
+    map->pause(device, true);
+  } catch (const std::exception& e) {  // no context, an incomplete frame, a bad symbol
+    std::printf("FAIL %s\n", e.what());
+    ++failures;
+  }
+  return failures == 0 ? 0 : 1;
+}
