@@ -167,6 +167,21 @@ TEST_F(Canvas_drawable_GL, removing_the_only_graphic_clears_its_area) {
   EXPECT_TRUE(region_is(image, box_of(0, 0, k_width, k_height), k_white));
 }
 
+TEST_F(Canvas_drawable_GL, wrap_around_draws_the_world_copy_across_the_date_line) {
+  const double edge = 20037508.342789244;
+  // Just east of the western edge; the view is centred just west of the
+  // eastern edge, so only the copy one world to the east can show it.
+  add(Graphics_test::box(-edge + 4, 100, -edge + 20, 140), fill_of(Colour(255, 0, 0, 255)));
+  map_->set_map_anchor(edge - 8, 128);
+  map_->enable_wrap_around();
+  map_->add_layer(layer_);
+  const Rgba_image image = settle();
+  // Map x edge + 4 … edge + 20 is screen column 268 … 284.
+  EXPECT_TRUE(region_is(image, Pixel_box{270, 118, 282, 154}, k_red));
+  EXPECT_TRUE(region_is(image, Pixel_box{0, 118, 264, 154}, k_white));
+  EXPECT_TRUE(region_is(image, Pixel_box{288, 118, k_width, 154}, k_white));
+}
+
 TEST_F(Canvas_drawable_GL, a_rotated_map_rotates_the_drawing) {
   // A wide bar across the centre: upright after a quarter turn.
   add(Graphics_test::box(176, 118, 336, 138), fill_of(Colour(255, 0, 0, 255)));
