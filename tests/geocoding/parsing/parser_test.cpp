@@ -3,6 +3,7 @@
 // loading (single line, fields, names and aliases, trimming, code 8), the
 // separator rules by mode, and the candidate order with ties.
 #include "geocoding/parsing/parser.h"
+#include "geocoding/parsing/plugin_parameters_list.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include "geocoding/definition/orbisk_configuration.h"
 #include "geocoding/expressions/candidate.h"
+#include "geocoding/expressions/virtual_value.h"
 #include "geocoding/grammar/charset.h"
 #include "geocoding/grammar/symbol.h"
 #include "geocoding/values/geocode_exception.h"
@@ -215,6 +217,56 @@ TEST(Parser, candidate_order_and_ties) {
   EXPECT_EQ(run(false, 200), (std::vector<int>{1, 2, 3, 4, 0, 5}));
   EXPECT_EQ(run(true, 200), (std::vector<int>{1, 3, 4, 0, 2, 5}));
   EXPECT_EQ(run(true, 2), (std::vector<int>{1, 3}));
+}
+
+TEST(Plugin_parameters_list, values_by_position) {
+  Virtual_value_variant first(Variant(L"first"));
+  Virtual_value_variant second(Variant(7));
+  Plugin_parameters_list list({&first, &second});
+  EXPECT_EQ(list.size(), 2u);
+  Variant v(L"stale");
+  EXPECT_TRUE(list.get_value(1, v));
+  EXPECT_EQ(static_cast<int>(v), 7);
+  EXPECT_TRUE(list.get_value(0, v));
+  EXPECT_EQ(static_cast<std::wstring>(v), L"first");
+  for (unsigned bad : {2u, 100u}) {
+    try {
+      list.get_value(bad, v);
+      ADD_FAILURE() << bad;
+    } catch (const std::out_of_range& e) {
+      EXPECT_STREQ(e.what(), "Field index is out of range");
+    }
+    EXPECT_THROW(list.get_value_ex(bad), std::out_of_range);
+  }
+}
+
+// The typed readers the parser's settings go through.
+TEST(Parser, typed_setting_reads) {
+  Property_set_impl set;
+  set.set_property("d", Variant(2.9));
+  set.set_property("n", Variant(-2.9));
+  set.set_property("t", Variant(L"12abc"));
+  set.set_property("f", Variant(0.1));
+  set.set_property("i", Variant(42));
+  set.set_property("b", Variant(true));
+  int i = 0;
+  get_property(set, "d", 5, i);
+  EXPECT_EQ(i, 2);
+  get_property(set, "n", 5, i);
+  EXPECT_EQ(i, -2);
+  get_property(set, "t", 5, i);
+  EXPECT_EQ(i, 12);
+  get_property(set, "b", 5, i);
+  EXPECT_EQ(i, 1);
+  get_property(set, "absent", 5, i);
+  EXPECT_EQ(i, 5);
+  std::wstring w;
+  get_property(set, "f", std::wstring(), w);
+  EXPECT_EQ(w, L"0.1");
+  get_property(set, "i", std::wstring(), w);
+  EXPECT_EQ(w, L"42");
+  get_property(set, "b", std::wstring(), w);
+  EXPECT_EQ(w, L"true");
 }
 
 }  // namespace
