@@ -1010,5 +1010,42 @@ void create_source_feature_classes(const std::shared_ptr<Geodatabase::Database>&
   }
 }
 
+void create_time_zone_table(const std::shared_ptr<Geodatabase::Database>& database, const std::string& name,
+                            const std::vector<std::string>& names) {
+  using namespace Geodatabase;
+  Table_definition definition(name);
+  definition.add_field(Field_definition("OBJECTID", Value_type::object_id, 0), Create_option::fail_existing);
+  definition.add_field(Field_definition("MSTIMEZONE", Value_type::text, Nullable::nullable, 64),
+                       Create_option::fail_existing);
+  auto table = database->create(definition, Create_option::fail_existing);
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    Row_map row = {{"OBJECTID", static_cast<long long>(k + 1)}};
+    if (!names[k].empty()) row.emplace("MSTIMEZONE", names[k]);
+    table->insert(row, false);
+  }
+}
+
+void create_profiles_table(const std::shared_ptr<Geodatabase::Database>& database, const std::string& name,
+                           const std::vector<std::string>& slice_fields,
+                           const std::vector<std::vector<double>>& factors) {
+  using namespace Geodatabase;
+  Table_definition definition(name);
+  definition.add_field(Field_definition("OBJECTID", Value_type::object_id, 0), Create_option::fail_existing);
+  definition.add_field(Field_definition("NAME", Value_type::text, Nullable::nullable, 16), Create_option::fail_existing);
+  for (const std::string& field : slice_fields) {
+    definition.add_field(Field_definition(field, Value_type::float64, Nullable::nullable, 0),
+                         Create_option::fail_existing);
+  }
+  definition.add_field(Field_definition("NOTE", Value_type::text, Nullable::nullable, 16), Create_option::fail_existing);
+  auto table = database->create(definition, Create_option::fail_existing);
+  for (std::size_t p = 0; p < factors.size(); ++p) {
+    Row_map row = {{"OBJECTID", static_cast<long long>(p + 1)}, {"NAME", std::string("profile")}};
+    for (std::size_t k = 0; k < slice_fields.size() && k < factors[p].size(); ++k) {
+      if (!std::isnan(factors[p][k])) row.emplace(slice_fields[k], factors[p][k]);
+    }
+    table->insert(row, false);
+  }
+}
+
 }  // namespace Network_index_gen
 }  // namespace Kaldo_pelltide

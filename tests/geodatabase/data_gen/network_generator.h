@@ -188,6 +188,18 @@ std::vector<std::string> attribute_names(const Model& model);
 /// edge sources, a table for turn sources), each row at its object id.
 void create_source_feature_classes(const std::shared_ptr<Geodatabase::Database>& database, const Model& model);
 
+/// A time-zone table: field "MSTIMEZONE" (text), row k (object id k) of
+/// zone name names[k - 1]; an empty name is stored as null.
+void create_time_zone_table(const std::shared_ptr<Geodatabase::Database>& database, const std::string& name,
+                            const std::vector<std::string>& names);
+
+/// A historical profiles table: a text field "NAME", then one float64
+/// field per slice name, then a text field "NOTE"; profile p (object id
+/// p) holds factors[p - 1] (NaN is stored as null).
+void create_profiles_table(const std::shared_ptr<Geodatabase::Database>& database, const std::string& name,
+                           const std::vector<std::string>& slice_fields,
+                           const std::vector<std::vector<double>>& factors);
+
 /// The value a 16-bit floating code of an attribute row stands for.
 double floating_code_value(std::uint16_t code, double max_value);
 
