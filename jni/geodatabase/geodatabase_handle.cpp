@@ -1,5 +1,7 @@
 #include "jni/geodatabase/geodatabase_handle.h"
 
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "map_renderer/features/feature_cache.h"
@@ -30,6 +32,13 @@ std::shared_ptr<Map_renderer::Feature_cache::Data_source> find_data_source_by_id
     if (source->id == layer_id) return source;
   }
   return nullptr;
+}
+
+std::shared_ptr<Map_renderer::Feature_cache::Data_source> data_source_by_id(
+    const std::shared_ptr<Map_renderer::Feature_cache>& cache, int layer_id) {
+  auto source = find_data_source_by_id(cache, layer_id);
+  if (!source) throw std::invalid_argument("No layer or table has the id " + std::to_string(layer_id) + ".");
+  return source;
 }
 
 }  // namespace Pelltide_java

@@ -32,5 +32,10 @@ std::shared_ptr<Map_renderer::Feature_cache> feature_cache_from_handle(jlong han
 std::shared_ptr<Map_renderer::Feature_cache::Data_source> find_data_source_by_id(
     const std::shared_ptr<Map_renderer::Feature_cache>& cache, int layer_id);
 
+/// The same for natives that need the layer: throws std::invalid_argument
+/// "No layer or table has the id N." when none has it.
+std::shared_ptr<Map_renderer::Feature_cache::Data_source> data_source_by_id(
+    const std::shared_ptr<Map_renderer::Feature_cache>& cache, int layer_id);
+
 }  // namespace Pelltide_java
 }  // namespace Kaldo_pelltide

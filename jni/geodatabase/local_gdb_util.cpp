@@ -12,6 +12,7 @@
 #include "geodatabase/storage/binding.h"
 #include "geodatabase/tables/query_filter.h"
 #include "geodatabase/tables/table.h"
+#include "jni/bridge/java_arrays.h"
 #include "jni/bridge/java_exceptions.h"
 #include "jni/bridge/java_strings.h"
 #include "jni/geodatabase/geodatabase_errors.h"
@@ -26,16 +27,6 @@ using namespace Kaldo_pelltide;
 using Pelltide_java::guarded_query;
 using Data_source_ = Map_renderer::Feature_cache::Data_source;
 
-// A new Java long[] of the ids; null for none.
-jlongArray local_gdb_ids_to_java_array_(JNIEnv* env, const std::vector<long long>& ids) {
-  if (ids.empty()) return nullptr;
-  const jlongArray array = env->NewLongArray(static_cast<jsize>(ids.size()));
-  if (array == nullptr) throw Pelltide_java::Java_exception_pending();
-  static_assert(sizeof(jlong) == sizeof(long long), "jlong is 64 bits");
-  env->SetLongArrayRegion(array, 0, static_cast<jsize>(ids.size()), reinterpret_cast<const jlong*>(ids.data()));
-  return array;
-}
-
 // body(source) for the layer of a live handle; `none` for handle 0. An
 // unknown layer id fails the query.
 template <class Result, class Body>
@@ -43,9 +34,7 @@ Result with_layer_(JNIEnv* env, jlong handle, jint layer_id, Result none, Body&&
   return guarded_query(env, none, [&]() -> Result {
     const auto cache = Pelltide_java::feature_cache_from_handle(handle);
     if (!cache) return none;
-    const std::shared_ptr<Data_source_> source = Pelltide_java::find_data_source_by_id(cache, layer_id);
-    if (!source) throw std::invalid_argument("No layer or table has the id " + std::to_string(layer_id) + ".");
-    return body(*source);
+    return body(*Pelltide_java::data_source_by_id(cache, layer_id));
   });
 }
 
@@ -70,7 +59,7 @@ JNIEXPORT jlongArray JNICALL Java_com_kaldo_core_internal_util_LocalGDBUtil_nati
     Geodatabase::Cursor cursor = local_gdb_run_(source, query);
     std::vector<long long> ids;
     while (cursor.next()) ids.push_back(static_cast<long long>(cursor[source.object_id_field]));
-    return local_gdb_ids_to_java_array_(env, ids);
+    return ids.empty() ? nullptr : Pelltide_java::longs_to_java_array(env, ids);
   });
 }
 
@@ -82,7 +71,7 @@ JNIEXPORT jstring JNICALL Java_com_kaldo_core_internal_util_LocalGDBUtil_nativeQ
     const Pelltide_java::Json_query query =
         Pelltide_java::query_filter_from_json(source, Pelltide_java::jstring_to_string(env, query_json));
     Geodatabase::Cursor cursor = local_gdb_run_(source, query);
-    return Pelltide_java::string_to_jstring(env, Pelltide_java::feature_set_to_json(cursor));
+    return Pelltide_java::ascii_to_jstring(env, Pelltide_java::feature_set_to_json(cursor));
   });
 }
 
@@ -104,7 +93,7 @@ JNIEXPORT jstring JNICALL Java_com_kaldo_core_internal_util_LocalGDBUtil_nativeR
                                    : std::vector<long long>();
     const long long relationship = json.has_pair("relationshipId") ? json.get_int64("relationshipId") : -1;
     Geodatabase::Cursor cursor = source.table->get_related(relationship, origins, filter);
-    return Pelltide_java::string_to_jstring(env, Pelltide_java::related_ids_to_json(cursor));
+    return Pelltide_java::ascii_to_jstring(env, Pelltide_java::related_ids_to_json(cursor));
   });
 }
 

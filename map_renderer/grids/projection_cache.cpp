@@ -114,6 +114,18 @@ bool Projection_cache::project_from(const std::shared_ptr<Geometry::Spatial_refe
   return true;
 }
 
+std::shared_ptr<Geometry::Geometry> Projection_cache::project_to(const std::shared_ptr<Geometry::Spatial_reference>& from,
+                                                             const std::shared_ptr<Geometry::Geometry>& geometry) {
+  if (!geometry || !from || !spatial_reference_) return geometry;
+  const Conversion_ conversion = conversion_(from, false);
+  if (conversion.same || !conversion.transformation) return geometry;
+  const auto& factory = Geometry::Operator_factory_local::get_instance();
+  const auto project =
+      std::dynamic_pointer_cast<Geometry::Operator_project>(factory->get_operator(Geometry::Operator::type_project));
+  if (!project) return geometry;
+  return project->execute(geometry, conversion.transformation, nullptr);
+}
+
 std::shared_ptr<Geometry::Geometry> Projection_cache::project_from(
     const std::shared_ptr<Geometry::Spatial_reference>& to, const std::shared_ptr<Geometry::Geometry>& geometry) {
   if (!geometry || !to || !spatial_reference_) return geometry;
