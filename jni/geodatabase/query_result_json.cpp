@@ -1,9 +1,9 @@
 #include "jni/geodatabase/query_result_json.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -21,19 +21,34 @@ using Geodatabase::Value_type;
 
 void query_result_append_string_(const std::string& text, std::string& out) {
   out += '"';
-  out += escape_json_text(text);
+  // Most texts are printable ASCII without a quote or backslash: as they are.
+  bool plain = true;
+  for (const char c : text) {
+    if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') {
+      plain = false;
+      break;
+    }
+  }
+  out += plain ? text : escape_json_text(text);
   out += '"';
 }
 
-// The default form of a standard output stream: six significant digits.
+// The default form of a standard output stream (six significant digits,
+// %g), whatever the process's locale.
 void query_result_append_double_(double value, std::string& out) {
   if (!std::isfinite(value)) {
     out += "\"NaN\"";  // JSON has no form for these
     return;
   }
-  std::ostringstream stream;
-  stream << value;
-  out += stream.str();
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+  out.append(text, written.ptr);
+}
+
+void query_result_append_integer_(long long value, std::string& out) {
+  char text[24];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  out.append(text, written.ptr);
 }
 
 // The last field whose name contains `needle` (and, when given, not `unless`).
@@ -70,12 +85,11 @@ const char* field_type_to_json(Value_type type) {
   }
 }
 
-void field_value_to_json(const Geodatabase::Cursor& cursor, int column, const Geodatabase::Field_definition& field,
-                         std::string& out) {
-  query_result_append_string_(field.get_name(), out);
-  out += ':';
+namespace {
+
+// The value alone of that column of the current row.
+void query_result_append_value_(const Geodatabase::Cursor& cursor, int column, Value_type type, std::string& out) {
   const Geodatabase::Bound_row_value value = cursor[column];
-  const Value_type type = field.get_type();
   if (value.is_null()) {
     out += type == Value_type::text ? "\"null\"" : "\"NaN\"";
     return;
@@ -95,12 +109,12 @@ void field_value_to_json(const Geodatabase::Cursor& cursor, int column, const Ge
       return;
     }
     case Value_type::int16:
-      out += std::to_string(static_cast<short>(value));
+      query_result_append_integer_(static_cast<short>(value), out);
       return;
     case Value_type::int32:
     case Value_type::int64:
     case Value_type::object_id:
-      out += std::to_string(static_cast<long long>(value));
+      query_result_append_integer_(static_cast<long long>(value), out);
       return;
     case Value_type::float32:
     case Value_type::float64:
@@ -119,39 +133,51 @@ void field_value_to_json(const Geodatabase::Cursor& cursor, int column, const Ge
   }
 }
 
+}  // namespace
+
+void field_value_to_json(const Geodatabase::Cursor& cursor, int column, const Geodatabase::Field_definition& field,
+                         std::string& out) {
+  query_result_append_string_(field.get_name(), out);
+  out += ':';
+  query_result_append_value_(cursor, column, field.get_type(), out);
+}
+
 std::string feature_set_to_json(Geodatabase::Cursor& cursor) {
   const std::vector<Geodatabase::Field_definition> described = cursor.describe();
   std::vector<int> columns;
-  std::string fields;
+  std::vector<Value_type> types;
+  std::vector<std::string> keys;  // "name": of each written field, with its separator
+  // One text, the rows appended in place: a result of many rows is never
+  // copied from a second buffer.
+  std::string out = "{\"displayFieldName\":\"\",\"fields\":[";
   for (std::size_t i = 0; i < described.size(); ++i) {
     const Value_type type = described[i].get_type();
     if (type == Value_type::guid || type == Value_type::global_id || type == Value_type::geometry) continue;
-    if (!columns.empty()) fields += ',';
+    if (!columns.empty()) out += ',';
+    std::string key = columns.empty() ? "" : ",";
+    query_result_append_string_(described[i].get_name(), key);
+    key += ':';
     columns.push_back(static_cast<int>(i));
-    fields += "{\"name\":";
-    query_result_append_string_(described[i].get_name(), fields);
-    fields += ",\"type\":\"";
-    fields += field_type_to_json(type);
-    fields += "\"}";
+    types.push_back(type);
+    keys.push_back(std::move(key));
+    out += "{\"name\":";
+    query_result_append_string_(described[i].get_name(), out);
+    out += ",\"type\":\"";
+    out += field_type_to_json(type);
+    out += "\"}";
   }
-  std::string features;
+  out += "],\"features\":[";
   bool first_row = true;
   while (cursor.next()) {
-    if (!first_row) features += ',';
+    if (!first_row) out += ',';
     first_row = false;
-    features += "{\"attributes\":{";
+    out += "{\"attributes\":{";
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      if (i != 0) features += ',';
-      field_value_to_json(cursor, columns[i], described[static_cast<std::size_t>(columns[i])], features);
+      out += keys[i];
+      query_result_append_value_(cursor, columns[i], types[i], out);
     }
-    features += "}}";
+    out += "}}";
   }
-  std::string out;
-  out.reserve(fields.size() + features.size() + 48);
-  out += "{\"displayFieldName\":\"\",\"fields\":[";
-  out += fields;
-  out += "],\"features\":[";
-  out += features;
   out += "]}";
   return out;
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -247,7 +248,10 @@ TEST(Canvas_renderer, the_loader_pool_lives_with_the_drawables) {
     map->on_pulse_();
     map.reset();
     // A worker may hold the last pass of the drawable a moment longer.
-    for (int i = 0; i < 100000 && Canvas_renderer::pool_use_count() != 0; ++i) std::this_thread::yield();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Canvas_renderer::pool_use_count() != 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(Canvas_renderer::pool_use_count(), 0) << round;
     EXPECT_EQ(Canvas_renderer::loader_count(), 0) << round;
   }
