@@ -37,6 +37,11 @@ struct Options {
   std::int32_t historical_profile_limit = 200;
   int section_size_count = 16;     // versions 2 and 3: how many section sizes are written
   bool every_storage_form = true;  // false: one cost attribute only (float64 rows), for size
+  // The rows a network view reads instead: the attributes of view_attributes
+  // (float64, bits, constant false, float64, int32 time-zone ids 0..2),
+  // then the eight system rows (junction x and y, from and to azimuths
+  // 0..255, partial edge, hyperedge, turn participation, turn interior).
+  bool view_rows = false;
   unsigned seed = 1;
 };
 
@@ -173,6 +178,11 @@ struct Model {
   /// The handle kind + dense number of (source, object id).
   std::int32_t handle_of(std::int32_t source, std::int32_t object_id) const;
 };
+
+/// The attributes of Options::view_rows, in row order (attribute r at rows
+/// 2r along and 2r + 1 against).
+extern const char* const view_attributes[5];
+constexpr int view_time_zone_attribute = 4;
 
 /// A grid network of columns x rows junctions.
 Model make_grid_network(const Options& options);
