@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 
+#include "geometry/core/transformation_2d.h"
 #include "geometry/factory/operator_factory_local.h"
 #include "geometry/model/line.h"
 #include "geometry/model/point.h"
@@ -19,6 +20,7 @@
 #include "map_renderer/grids/projection_cache.h"
 #include "map_renderer/values/property_set.h"
 #include "military/dictionary/military_constants.h"
+#include "military/processing/freehand_templates.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -39,6 +41,8 @@ constexpr char converter_orientation_[] = "Orientation";
 // The circle kind: vertices every 10 degrees from the edge point, 33 of them.
 constexpr int converter_circle_vertices_ = 33;
 constexpr double converter_circle_step_ = 10.0;
+// The freehand U's arc: at most a full turn of 10-degree steps.
+constexpr int converter_freehand_u_max_arc_ = 36;
 // The circular kind: 18 vertices every 20 degrees from due north.
 constexpr int converter_circular_vertices_ = 18;
 
@@ -67,30 +71,43 @@ Point_2D converter_at_bearing_(const Point_2D& q, double bearing, double distanc
   return Point_2D(q.x + distance * std::sin(b), q.y + distance * std::cos(b));
 }
 
-std::shared_ptr<Geometry::Polyline> converter_paths_(const std::vector<std::vector<Point_2D>>& paths) {
-  auto polyline = std::make_shared<Geometry::Polyline>();
+// One path (ring) per list of points; a vertex that is not finite throws.
+template <class Path_geometry>
+std::shared_ptr<Path_geometry> converter_build_(const std::vector<std::vector<Point_2D>>& paths) {
+  auto geometry = std::make_shared<Path_geometry>();
   for (const auto& path : paths) {
     for (std::size_t i = 0; i < path.size(); ++i) {
       converter_check_finite_(path[i]);
       if (i == 0)
-        polyline->start_path(path[i]);
+        geometry->start_path(path[i]);
       else
-        polyline->line_to(path[i]);
+        geometry->line_to(path[i]);
     }
   }
-  return polyline;
+  return geometry;
+}
+
+std::shared_ptr<Geometry::Polyline> converter_paths_(const std::vector<std::vector<Point_2D>>& paths) {
+  return converter_build_<Geometry::Polyline>(paths);
 }
 
 std::shared_ptr<Geometry::Polygon> converter_ring_(const std::vector<Point_2D>& ring) {
-  auto polygon = std::make_shared<Geometry::Polygon>();
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    converter_check_finite_(ring[i]);
-    if (i == 0)
-      polygon->start_path(ring[i]);
-    else
-      polygon->line_to(ring[i]);
-  }
-  return polygon;
+  return converter_build_<Geometry::Polygon>({ring});
+}
+
+// A freehand template bent by the affine map of its three control points
+// onto the destination triangle; in map coordinates, neither projected nor
+// simplified (a degenerate template triangle maps everything to 0, 0).
+std::shared_ptr<Geometry::Polyline> converter_bend_template_(const char* coordinates,
+                                                             const std::vector<Point_2D>& template_triangle,
+                                                             const std::vector<Point_2D>& destination) {
+  std::vector<Point_2D> points;
+  Geometry_converter::control_points_string_to_points(coordinates, points);
+  Geometry::Transformation_2D transformation;
+  transformation.set_from_two_triangles(template_triangle.data(), destination.data());
+  auto polyline = converter_paths_({points});
+  polyline->apply_transformation(transformation);
+  return polyline;
 }
 
 // Sets a measure on vertex 0, adding the attribute (throws without a vertex 0).
@@ -392,7 +409,49 @@ std::shared_ptr<Geometry::Geometry> Geometry_converter::build_geometry_(
     };
     return converter_ring_({corner(-1, 1), corner(1, 1), corner(1, -1), corner(-1, -1)});
   }
-  // The freehand kinds are drawn from templates, not built here;
+  if (kind == Military::gct_freehand_arrow || kind == Military::gct_freehand_reverse_arrow) {
+    if (n < 3) return nullptr;
+    const Point_2D a = map_point(p[0])->get_xy(), b = map_point(p[1])->get_xy(), c = map_point(p[2])->get_xy();
+    const bool reverse = kind == Military::gct_freehand_reverse_arrow;
+    return converter_bend_template_(c_str_local_freehand_arrow_coords,
+                                    {c_pnt_freehand_arrow_control1, c_pnt_freehand_arrow_control2,
+                                     c_pnt_freehand_arrow_control3},
+                                    {reverse ? b : a, c, reverse ? a : b});
+  }
+  if (kind == Military::gct_freehand_line) {
+    if (n < 3) return nullptr;
+    if (n == 3)
+      return converter_bend_template_(
+          c_str_local_freehand_line_coords,
+          {c_pnt_freehand_line_control1, c_pnt_freehand_line_control2, c_pnt_freehand_line_control3},
+          {map_point(p[0])->get_xy(), map_point(p[2])->get_xy(), map_point(p[1])->get_xy()});
+    // The second control point is the end of the line.
+    std::vector<Point_2D> path{p[0]};
+    path.insert(path.end(), p.begin() + 2, p.end());
+    path.push_back(p[1]);
+    return project(converter_paths_({path}));
+  }
+  if (kind == Military::gct_freehand_u) {
+    if (n < 4) return nullptr;
+    // The arc from p2 to p1 about their midpoint, turning counter-clockwise
+    // in steps of 10 degrees (18 vertices for the half circle); counted, so
+    // that no angle of outside input decides how long it runs.
+    const Point_2D c = converter_mid_(p[1], p[2]);
+    const double s = converter_bearing_(c, p[2]);
+    double e = converter_bearing_(c, p[1]);
+    if (s > e) e += 360.0;
+    std::vector<Point_2D> path{p[3], p[2]};
+    const Point_2D d(p[2].x - c.x, p[2].y - c.y);
+    double phi = s;
+    for (int k = 0; k < converter_freehand_u_max_arc_ && phi < e; ++k, phi += converter_circle_step_) {
+      const double turn = (phi - s) * converter_radians_;
+      path.emplace_back(c.x + d.x * std::cos(turn) - d.y * std::sin(turn),
+                        c.y + d.x * std::sin(turn) + d.y * std::cos(turn));
+    }
+    path.push_back(p[1]);
+    path.push_back(p[0]);
+    return simplify_(project(converter_paths_({path})));
+  }
   // GCT_Indeterminate and unknown kinds have no geometry.
   return nullptr;
 }

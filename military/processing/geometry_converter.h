@@ -3,7 +3,8 @@
 // control-geometry kind into the geometry it is drawn with, in the map's
 // spatial reference. Measures the vertices cannot show (widths, offsets,
 // bearings, in map units and degrees) ride on vertex 0 as texture-1D and
-// texture-2D ordinates. No lock: its owner calls it one call at a time.
+// texture-2D ordinates. The freehand arrows and the three-point freehand
+// line bend fixed templates (freehand_templates.h) onto their points. No lock: its owner calls it one call at a time.
 #pragma once
 
 #include <memory>
@@ -54,9 +55,9 @@ class Geometry_converter {
   // The control-point text of a geometry built by control_points_to_geometry
   // (its vertex layout kept), given in the cache's reference, for points in
   // spatial_reference: x "," y with five decimals, points joined by ";".
-  // "" for "GCT_Indeterminate", an unknown kind, the freehand kinds (drawn
-  // from templates, not built here) and a two-line geometry of at most
-  // three vertices. Requires: geometry not empty. Throws std::out_of_range
+  // "" for "GCT_Indeterminate", an unknown kind, a two-line geometry of at
+  // most three vertices and a freehand arrow or line of fewer vertices than
+  // its template. Requires: geometry not empty. Throws std::out_of_range
   // for a vertex the kind needs and the geometry lacks; projection
   // exceptions pass through.
   std::string control_points_from_geometry(const std::shared_ptr<Geometry::Geometry>& geometry,

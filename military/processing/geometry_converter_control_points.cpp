@@ -29,6 +29,9 @@ constexpr int control_points_decimals_ = 5;
 // The circle's vertex opposite its first; the circular ring's.
 constexpr int control_points_circle_opposite_ = 18;
 constexpr int control_points_circular_opposite_ = 9;
+// The vertex counts of the freehand templates.
+constexpr int control_points_arrow_template_ = 26;
+constexpr int control_points_line_template_ = 46;
 
 Point_2D control_points_mid_(const Point_2D& a, const Point_2D& b) {
   return Point_2D((a.x + b.x) * 0.5, (a.y + b.y) * 0.5);
@@ -70,9 +73,6 @@ std::string Geometry_converter::control_points_from_geometry(
     const std::shared_ptr<Geometry::Geometry>& geometry,
     const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference, const std::string& kind) {
   if (!geometry || !control_points_are_derivable(kind)) return std::string();
-  if (kind == Military::gct_freehand_arrow || kind == Military::gct_freehand_reverse_arrow ||
-      kind == Military::gct_freehand_line || kind == Military::gct_freehand_u)
-    return std::string();
   const auto cache = cache_.lock();
   const auto g = cache ? cache->project_from(spatial_reference, geometry) : geometry;
   if (const auto* point = dynamic_cast<const Geometry::Point*>(g.get()))
@@ -151,6 +151,16 @@ std::string Geometry_converter::control_points_from_geometry(
     out = {control_points_mid_(v(0), v(control_points_circular_opposite_))};
   } else if (kind == Military::gct_rectangular) {
     out = {control_points_mid_(v(0), v(3)), control_points_mid_(v(1), v(2))};
+  } else if (kind == Military::gct_freehand_arrow || kind == Military::gct_freehand_reverse_arrow) {
+    // Only a geometry of the template's layout gives its control points.
+    if (n < control_points_arrow_template_) return std::string();
+    out = kind == Military::gct_freehand_arrow ? std::vector<Point_2D>{v(0), v(n - 1), v(12)}
+                                               : std::vector<Point_2D>{v(n - 1), v(0), v(12)};
+  } else if (kind == Military::gct_freehand_line) {
+    if (n < control_points_line_template_) return std::string();
+    out = {v(0), v(n - 1), v(22)};
+  } else if (kind == Military::gct_freehand_u) {
+    out = {v(n - 1), v(n - 2), v(1), v(0)};
   } else if (kind == Military::gct_rectangular_1pt) {
     out = {control_points_mid_(control_points_mid_(v(0), v(3)), control_points_mid_(v(1), v(2)))};
   }

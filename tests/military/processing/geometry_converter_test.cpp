@@ -21,6 +21,7 @@
 #include "map_renderer/grids/projection_cache.h"
 #include "map_renderer/values/property_set.h"
 #include "military/dictionary/military_constants.h"
+#include "military/processing/freehand_templates.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -123,7 +124,6 @@ TEST_F(Geometry_converter_test, paths_and_points) {
       {Military::gct_parallel_lines_with_ticks, "0,0;10,0;0,4;10,4", {{0, 2}, {10, 2}}},
       {Military::gct_horns, "0,0;0,4;10,0;10,6", {{0, 2}, {10, 3}}},
       {Military::gct_indeterminate, "0,0;1,1", {}},
-      {Military::gct_freehand_line, "0,0;1,1;2,2", {}},
       {"GCT_Unknown", "0,0;1,1", {}},
       {Military::gct_polyline, "nan,0;1,1", {}},
       {Military::gct_polyline, "1e999,0;1,1", {}},
@@ -320,6 +320,73 @@ TEST_F(Geometry_converter_test, control_points_back_from_geometry) {
   const auto wgs84 = Geometry::Spatial_reference::create(4326);
   const auto point = converter_->control_points_to_geometry("10,20", wgs84, properties_, Military::gct_point);
   EXPECT_EQ(converter_->control_points_from_geometry(point, wgs84, Military::gct_point), "10.00000,20.00000");
+}
+
+TEST_F(Geometry_converter_test, freehand_graphics) {
+  std::vector<Point_2D> arrow_template, line_template;
+  Geometry_converter::control_points_string_to_points(c_str_local_freehand_arrow_coords, arrow_template);
+  Geometry_converter::control_points_string_to_points(c_str_local_freehand_line_coords, line_template);
+  ASSERT_EQ(arrow_template.size(), 26u);
+  ASSERT_EQ(line_template.size(), 46u);
+  const auto text_of = [](const std::vector<Point_2D>& points) {
+    std::string text;
+    for (const auto& q : points) text += (text.empty() ? "" : ";") + std::to_string(q.x) + "," + std::to_string(q.y);
+    return text;
+  };
+
+  // The arrow's own control points (p0 = control 1, p1 = control 3, p2 =
+  // control 2) give the template back, within the rounding of its controls.
+  const std::string arrow_points =
+      text_of({c_pnt_freehand_arrow_control1, c_pnt_freehand_arrow_control3, c_pnt_freehand_arrow_control2});
+  const auto arrow = convert(arrow_points, Military::gct_freehand_arrow);
+  ASSERT_TRUE(arrow);
+  const auto bent = vertices(*arrow);
+  ASSERT_EQ(bent.size(), 26u);
+  for (std::size_t i = 0; i < bent.size(); ++i) {
+    EXPECT_NEAR(bent[i].x, arrow_template[i].x, 1e-5) << i;
+    EXPECT_NEAR(bent[i].y, arrow_template[i].y, 1e-5) << i;
+  }
+  std::vector<Point_2D> back;
+  Geometry_converter::control_points_string_to_points(
+      converter_->control_points_from_geometry(arrow, mercator_, Military::gct_freehand_arrow), back);
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_NEAR(back[1].x, arrow_template[25].x, 1e-4);
+  EXPECT_NEAR(back[2].y, arrow_template[12].y, 1e-4);
+
+  // The reverse arrow starts on p1 and ends on p0.
+  const auto reverse = convert(arrow_points, Military::gct_freehand_reverse_arrow);
+  ASSERT_TRUE(reverse);
+  const auto turned = vertices(*reverse);
+  EXPECT_NEAR(turned.front().x, c_pnt_freehand_arrow_control3.x, 1e-5);
+  EXPECT_NEAR(turned.back().x, c_pnt_freehand_arrow_control1.x, 1e-5);
+
+  // A three-point line: 46 vertices from p0 through p2 (index 22) to p1.
+  const auto line = convert("0,0;100,0;50,40", Military::gct_freehand_line);
+  ASSERT_TRUE(line);
+  const auto drawn = vertices(*line);
+  ASSERT_EQ(drawn.size(), 46u);
+  EXPECT_NEAR(drawn[0].x, 0, 1e-4);
+  EXPECT_NEAR(drawn[22].x, 50, 1e-4);
+  EXPECT_NEAR(drawn[22].y, 40, 1e-4);
+  EXPECT_NEAR(drawn[45].x, 100, 1e-4);
+  // More points: the path A, C, D, E, B, which gives nothing back.
+  const auto longer = convert("0,0;40,0;10,5;20,5;30,5", Military::gct_freehand_line);
+  ASSERT_TRUE(longer);
+  expect_vertices(*longer, {{0, 0}, {10, 5}, {20, 5}, {30, 5}, {40, 0}}, "freehand line");
+  EXPECT_EQ(converter_->control_points_from_geometry(longer, mercator_, Military::gct_freehand_line), "");
+  EXPECT_FALSE(convert("0,0;1,1", Military::gct_freehand_arrow));
+
+  // The U: p3, p2, the half circle from p2 to p1 about their middle, p1, p0;
+  // written back p0; p1; p2; p3.
+  const auto u = convert("0,10;0,0;10,0;10,10", Military::gct_freehand_u);
+  ASSERT_TRUE(u);
+  const auto outline = vertices(*u);
+  ASSERT_GE(outline.size(), 4u);
+  for (std::size_t i = 2; i + 2 < outline.size(); ++i)
+    EXPECT_NEAR(Point_2D::distance(outline[i], Point_2D(5, 0)), 5, 1e-9) << i;
+  EXPECT_EQ(converter_->control_points_from_geometry(u, mercator_, Military::gct_freehand_u),
+            "0.00000,10.00000;0.00000,0.00000;10.00000,0.00000;10.00000,10.00000");
+  EXPECT_FALSE(convert("0,10;0,0;10,0", Military::gct_freehand_u));
 }
 
 }  // namespace

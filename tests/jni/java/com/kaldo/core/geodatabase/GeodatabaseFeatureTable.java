@@ -17,4 +17,9 @@ public final class GeodatabaseFeatureTable {
   public static native double[] nativeGetExtent(long geodatabaseHandle, int layerId);
   public static native long[] nativeCheckIDs(long geodatabaseHandle, int layerId, long[] ids);
   public static native void nativeRevertChanges(long geodatabaseHandle, int layerId);
+  public static native long[] nativeAddFeature(long geodatabaseHandle, int layerId, String features);
+  public static native void nativeUpdateGeometry(long geodatabaseHandle, int layerId, long objectId, byte[] shape);
+  public static native void nativeUpdateAttributes(long geodatabaseHandle, int layerId, long objectId, String features);
+  public static native void nativeDeleteRows(long geodatabaseHandle, int layerId, long[] objectIds);
+  public static native long nativeImportFeatureFromJSON(long geodatabaseHandle, int layerId, String feature, boolean flag);
 }
