@@ -506,6 +506,134 @@ TEST_F(Transportation_network_views, historical_traffic_across_slices) {
   EXPECT_DOUBLE_EQ(view.get_edge_cost({recorded, 0.0, 0.25}, minutes), edge_value(0, recorded) * 0.25);
 }
 
+TEST_F(Transportation_network_views, traversal_under_barriers) {
+  View::Network_barriers barriers;
+  barriers.junctions = {7};
+  barriers.edge_ranges = {{1, 0.3, 0.6}, {3, 0.2, 0.3}, {3, 0.5, 0.7}, {5, 0.0, 0.1}};
+  View view(network_, 4, nullptr, nullptr, &barriers);
+  struct Case {
+    std::int64_t eid;
+    double position;
+    double from, to;
+    bool from_end, to_end;
+    double factor;
+  };
+  const Case cases[] = {
+      {1, 0.1, 0.0, 0.3, true, false, 1.0},   {1, 0.45, 0.45, 0.45, false, false, -1.0},
+      {1, 0.8, 0.6, 1.0, false, true, 1.0},   {3, 0.4, 0.3, 0.5, false, false, 1.0},
+      {3, 0.3, 0.3, 0.3, false, false, -1.0}, {2, 0.5, 0.0, 1.0, true, true, 1.0},
+  };
+  for (const Case& c : cases) {
+    const View::Traversable_edge_range r = view.get_traversable_edge_range({c.eid, c.position});
+    EXPECT_EQ(r.range.eid, c.eid);
+    EXPECT_DOUBLE_EQ(r.range.from_position, c.from) << c.eid << " " << c.position;
+    EXPECT_DOUBLE_EQ(r.range.to_position, c.to) << c.eid << " " << c.position;
+    EXPECT_EQ(r.from_end_reachable, c.from_end) << c.eid << " " << c.position;
+    EXPECT_EQ(r.to_end_reachable, c.to_end) << c.eid << " " << c.position;
+    EXPECT_EQ(r.penalty_factor, c.factor) << c.eid << " " << c.position;
+  }
+  EXPECT_EQ(view.check_traversable_junction(7), -1.0);
+  EXPECT_EQ(view.check_traversable_junction(8), 1.0);
+  std::string text;
+  EXPECT_EQ(error_code_of([&] { view.check_traversable_junction(0); }, &text), 92);
+  EXPECT_EQ(text, "Transportation_network_view::junction_is_traversable");
+
+  // Every junction's movements against the index's own list: those whose
+  // entry is blocked are left out, a barrier junction cannot be passed.
+  Memory_mapped_network_index::Network_index index(network_->get_schema(), network_->get_file_sections());
+  index.set_backtrack_policy(4);
+  int skipped = 0, blocked_junctions = 0, listed = 0;
+  for (std::int64_t j = 1; j <= static_cast<std::int64_t>(model_.junctions.size()); ++j) {
+    for (bool forward : {true, false}) {
+      std::vector<View::Adjacency> out;
+      view.query_traversable_adjacencies(j, -1, -1, forward, 9, out);
+      std::int32_t count = 0;
+      const Memory_mapped_network_index::Network_index::Fast_adjacency* records = nullptr;
+      bool restricted = false;
+      index.query_adjacencies(static_cast<std::int32_t>(j), 0, true, 0, true, forward, 9, count, records, restricted);
+      std::size_t k = 0;
+      for (std::int32_t i = 0; i < count; ++i) {
+        const std::int64_t eid = records[i].along ? 2 * records[i].edge - 1 : 2 * records[i].edge;
+        // Edge 5 is entered at 0 going forward, inside its barrier [0, 0.1].
+        if (eid == 5 && forward) {
+          ++skipped;
+          continue;
+        }
+        ASSERT_LT(k, out.size()) << j;
+        const View::Adjacency& a = out[k++];
+        EXPECT_EQ(a.edge.eid, eid);
+        EXPECT_EQ(a.junction, records[i].junction);
+        EXPECT_EQ(a.turn, -1);
+        EXPECT_EQ(a.turn_penalty_factor, -1.0);
+        const bool barrier_edge = eid == 1 || eid == 3 || eid == 5;
+        EXPECT_EQ(a.junction_traversable, !barrier_edge && a.junction != 7) << j << " " << eid;
+        EXPECT_EQ(a.junction_penalty_factor, a.junction_traversable ? 1.0 : -1.0);
+        EXPECT_EQ(a.edge_penalty_factor, 1.0);
+        blocked_junctions += a.junction == 7;
+        ++listed;
+      }
+      EXPECT_EQ(k, out.size()) << j;
+    }
+  }
+  EXPECT_GT(listed, 0);
+  EXPECT_GT(blocked_junctions, 0);
+  EXPECT_EQ(skipped, 1);
+  std::vector<View::Adjacency> out;
+  EXPECT_EQ(error_code_of([&] { view.query_traversable_adjacencies(1, -1, -1, true, 0, out); }, &text), 92);
+  EXPECT_EQ(text, "Transportation_network_view::query_traversable_adjacencies");
+  EXPECT_EQ(error_code_of([&] { view.query_traversable_adjacencies(1, 0, -1, true, 3, out); }), 92);
+}
+
+TEST_F(Transportation_network_views, source_features_and_positions) {
+  View view(network_, 3);
+  const std::int32_t partial_row = 2 * 5 + 4;
+  int checked = 0, against_checked = 0;
+  for (std::size_t k = 0; k < model_.edges.size(); ++k) {
+    const gen::Edge& e = model_.edges[k];
+    if (e.chain < 0 || e.hyperedge) continue;
+    const gen::Chain& chain = model_.chains[static_cast<std::size_t>(e.chain)];
+    const auto along = static_cast<std::int64_t>(2 * k + 1), against = along + 1;
+    const View::Source_object object = view.get_source_object_for_edge(along);
+    EXPECT_EQ(object.source_id, chain.source);
+    EXPECT_EQ(object.object_id, chain.object_id);
+    using Ends = std::pair<std::int64_t, std::int64_t>;
+    EXPECT_EQ(view.get_from_to_junctions(along), Ends(e.from, e.to));
+    EXPECT_EQ(view.get_from_to_junctions(against), Ends(e.to, e.from));
+    // The middle of the edge on its feature maps back to both directions,
+    // their shares adding to 1.
+    const View::Source_object_position middle = view.get_source_object_for_edge(View::Edge_position{along, 0.5});
+    const std::vector<View::Edge_position> back =
+        view.get_edges_for_source_object(View::Source_object_position{object, middle.position}, false);
+    bool found = false;
+    for (std::size_t i = 0; i + 1 < back.size(); i += 2) {
+      EXPECT_EQ(back[i].eid + 1, back[i + 1].eid);
+      EXPECT_EQ(back[i].position + back[i + 1].position, 1.0);
+      if (back[i].eid == along) {
+        found = true;
+        EXPECT_NEAR(back[i].position, 0.5, 1e-6);
+      }
+    }
+    EXPECT_TRUE(found) << along;
+    if (model_.edge_rows[static_cast<std::size_t>(partial_row)].values[k] == 0) {
+      EXPECT_EQ(view.get_source_object_for_edge(View::Edge_position{against, 0.25}).position, 0.75);
+      const View::Source_object_range range = view.get_source_object_for_edge(View::Edge_range{against, 0.25, 0.5});
+      EXPECT_EQ(range.from_position, 0.75);
+      EXPECT_EQ(range.to_position, 0.5);
+      ++against_checked;
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+  EXPECT_GT(against_checked, 0);
+  std::string text;
+  EXPECT_EQ(error_code_of([&] { view.get_edges_for_source_object(View::Source_object_position{{-1, 1}, 0.5}, false); },
+                          &text),
+            92);
+  EXPECT_EQ(text, "Transportation_network_view::get_edges_for_source_object");
+  EXPECT_EQ(error_code_of([&] { view.get_source_object_for_edge(View::Edge_position{1, 1.5}); }, &text), 92);
+  EXPECT_EQ(text, "Transportation_network_view::get_source_object_for_edge");
+}
+
 }  // namespace
 }  // namespace Geodatabase
 }  // namespace Kaldo_pelltide
