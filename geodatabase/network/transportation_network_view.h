@@ -223,7 +223,9 @@ class Transportation_network_view {
   /// The blocked ranges of an edge eid (null for none) and whether a
   /// junction is a barrier.
   const std::vector<Range>* get_edge_barrier_ranges_(std::int64_t eid) const;
-  bool is_junction_barrier_(std::int64_t eid) const { return junction_barriers_.count(eid) != 0; }
+  bool is_junction_barrier_(std::int64_t eid) const {
+    return !junction_barriers_.empty() && junction_barriers_.count(eid) != 0;
+  }
   const std::vector<std::int32_t>& get_junction_residual_restrictions_() const { return junction_residual_; }
   const std::vector<std::int32_t>& get_edge_residual_restrictions_() const { return edge_residual_; }
 

@@ -342,6 +342,8 @@ void Transportation_network_view::add_barrier_(const Edge_range& range) {
 
 const std::vector<Transportation_network_view::Range>* Transportation_network_view::get_edge_barrier_ranges_(
     std::int64_t eid) const {
+  // Most views have no barriers: no hashing then.
+  if (edge_barriers_.empty()) return nullptr;
   auto it = edge_barriers_.find(eid);
   return it == edge_barriers_.end() ? nullptr : &it->second;
 }
@@ -443,6 +445,7 @@ void Transportation_network_view::adjust_cost_(const Edge_range& rg, const Cost_
 
 double Transportation_network_view::get_adjusted_junction_cost_(std::int64_t eid, std::int32_t r, double cost) const {
   const auto& table = junction_adjustments_[static_cast<std::size_t>(r)];
+  if (table.empty()) return cost;
   auto it = table.find(eid);
   return it == table.end() ? cost : cost * it->second.factor + it->second.added_cost;
 }
@@ -450,6 +453,7 @@ double Transportation_network_view::get_adjusted_junction_cost_(std::int64_t eid
 double Transportation_network_view::get_adjusted_edge_range_cost_(const Edge_range& range, std::int32_t r,
                                                                   double x) const {
   const auto& table = edge_adjustments_[static_cast<std::size_t>(r)];
+  if (table.empty()) return x;
   auto it = table.find(range.eid);
   if (it == table.end()) return x;
   double c = range.from_position;
