@@ -23,3 +23,13 @@ if(TARGET pelltide_watermark_bridge)
 endif()
 target_link_options(zintaro PRIVATE -Wl,--no-undefined "-Wl,--version-script=${PELLTIDE_EXPORTS_MAP}")
 set_target_properties(zintaro PROPERTIES LINK_DEPENDS "${PELLTIDE_EXPORTS_MAP}")
+
+# The Java classes the natives of libpelltide_java.so belong to, as a user
+# copies them into an app (installed under share/pelltide/java/): every class
+# of the Java tests' tree but the tests themselves and their own helpers
+# (com.kaldo.test, whose natives are in the test libraries). Paths relative
+# to PELLTIDE_JAVA_SOURCE_ROOT.
+set(PELLTIDE_JAVA_SOURCE_ROOT "${PROJECT_SOURCE_DIR}/tests/jni/java")
+file(GLOB_RECURSE PELLTIDE_JAVA_SOURCES CONFIGURE_DEPENDS RELATIVE "${PELLTIDE_JAVA_SOURCE_ROOT}"
+     "${PELLTIDE_JAVA_SOURCE_ROOT}/*.java")
+list(FILTER PELLTIDE_JAVA_SOURCES EXCLUDE REGEX "Test\\.java$|^com/kaldo/test/")

@@ -7,6 +7,8 @@
 #   lib/libpelltide_java.so, libzintaro.so   the two Java-loadable libraries
 #   lib/libjnigraphics.so, liblog.so         off Android: the platform
 #                                            libraries libpelltide_java loads
+#   share/pelltide/java/                     the Java classes its natives
+#                                            belong to, as sources to copy
 # Generic over the layer table: a directory added there is installed too.
 
 # The Java bridges are no C++ interface: only their shared libraries install.
@@ -183,6 +185,11 @@ foreach(deliverable IN LISTS pelltide_deliverables_)
   if(TARGET ${deliverable})
     install(TARGETS ${deliverable} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   endif()
+endforeach()
+# With the Java bridge, the sources of the classes its natives belong to.
+foreach(source IN LISTS PELLTIDE_JAVA_SOURCES)
+  get_filename_component(folder "${source}" DIRECTORY)
+  install(FILES "${PELLTIDE_JAVA_SOURCE_ROOT}/${source}" DESTINATION ${CMAKE_INSTALL_DATADIR}/pelltide/java/${folder})
 endforeach()
 
 # The headers are chosen when installing, from the sources as they are then

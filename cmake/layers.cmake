@@ -8,8 +8,8 @@
 # relation is one way: no entry may lead back to <dir>.
 
 set(PELLTIDE_DIRECTORIES
-  common platform projection geometry hal cim_rasterizer geodatabase labeling
-  map_renderer military time_zones routing geocoding jni watermark_bridge)
+  common platform projection geometry hal cim_rasterizer time_zones geodatabase
+  labeling map_renderer military routing geocoding jni watermark_bridge)
 
 set(PELLTIDE_USES_common "")
 # Our own small layers for what the platform lacks (2D raster classes, text
@@ -20,8 +20,9 @@ set(PELLTIDE_USES_projection common)
 set(PELLTIDE_USES_geometry common projection)
 set(PELLTIDE_USES_hal common platform projection geometry)
 set(PELLTIDE_USES_cim_rasterizer common platform projection geometry hal)
-# Storage knows nothing of drawing.
-set(PELLTIDE_USES_geodatabase common projection geometry)
+# Storage knows nothing of drawing. An open network dataset turns the times
+# of its stops between UTC and the local time of its time-zone table.
+set(PELLTIDE_USES_geodatabase common projection geometry time_zones)
 # The label engine sees of the map only its value types.
 set(PELLTIDE_USES_labeling common projection geometry map_renderer/values)
 # Renderers, the feature cache and feature layers read geodatabase cursors and

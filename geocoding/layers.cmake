@@ -16,16 +16,19 @@
 #             the ranking strategy: what a definition builds and the parser reads
 #   definition  the locator definition: the ".locb" reader, the mapping
 #             schema and the loaded configuration
+#   parsing   the address parser: its settings, search strategy and
+#             dictionary bindings, the parser inputs and separator rules
+#             (locators build one parser each, so it stands below them)
 #   locators  locator files, the geocoder interface and the single and
 #             composite locators
-# The address parser (parsing/) and the plugins (plugins/) will stand above
-# locators/ in this order.
+# The plugins (plugins/) will stand above locators/.
 set(PELLTIDE_LAYERS_geocoding
   values
   store
   expressions
   grammar
   definition
+  parsing
   locators)
 # Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
 set(PELLTIDE_LAYER_EXCEPTIONS_geocoding

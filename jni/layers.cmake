@@ -4,6 +4,8 @@
 #             exception guard, the string, geometry and spatial-reference
 #             conversions every native uses
 #   geometry  the natives of com.kaldo.core.geometry, one file per Java class
+#   geodatabase  the natives of com.kaldo.core.geodatabase and of the local
+#             query utility, with the geodatabase handle and the query JSON
 #   map       the natives of com.kaldo.android.map, one file per Java class,
 #             with the map, device and layer handles they share
 #   symbol    the natives of com.kaldo.core.symbol
@@ -11,6 +13,7 @@
 set(PELLTIDE_LAYERS_jni
   bridge
   geometry
+  geodatabase
   map
   symbol
   pelltide_java.cpp)

@@ -6,6 +6,7 @@
 #include "geocoding/definition/data_reader.h"
 #include "geocoding/definition/orbisk_configuration.h"
 #include "geocoding/grammar/charset.h"
+#include "geocoding/grammar/grammar_cycles.h"
 #include "geocoding/grammar/grammar_dictionary.h"
 #include "geocoding/grammar/regexp.h"
 #include "geocoding/grammar/result_evaluator.h"
@@ -309,6 +310,9 @@ void Orbisk_configuration::complete_grammar_(unsigned single_line_symbol,
   terminator.name = "TERMINATOR";
   terminator.type = Symbol::terminal;
   terminator.text = std::wstring(1, wchar_t(0xFFFF));
+  // A symbol that reaches itself without reading input would be expanded
+  // without end by the parser.
+  check_grammar_cycles(symbols);
 }
 
 }  // namespace Geocoding

@@ -175,6 +175,11 @@ void Grammar_dictionary<T>::push_level_(std::deque<Search_state>& stack, const w
   search.get_search_vector(position, 1, 0, level.candidates);
   std::wstring& chars = level.candidates.characters;
   std::sort(chars.begin(), chars.end(), [](wchar_t a, wchar_t b) { return fold_(a) < fold_(b); });
+  // One candidate per folded character: the strategies propose both cases of
+  // every letter, and each would walk the same subtree again (2^length walks
+  // and reports of one word).
+  chars.erase(std::unique(chars.begin(), chars.end(), [](wchar_t a, wchar_t b) { return fold_(a) == fold_(b); }),
+              chars.end());
   level.next();
 }
 
@@ -196,8 +201,8 @@ const typename Grammar_dictionary<T>::Node* Grammar_dictionary<T>::walk_(std::de
         continue;
       }
       if (node->ch > c) break;
-      // The level stays on the node, so another candidate folding to the same
-      // character descends into it again.
+      // The level stays on the node; a substitution character folding to the
+      // same character descends into it again.
       push_level_(stack, level.text_position + 1, node->first_child, search);
     }
     while (!stack.empty() && !stack.back().next()) stack.pop_back();

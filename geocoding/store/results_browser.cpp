@@ -104,5 +104,29 @@ std::shared_ptr<Results_browser<Match_result_item>> Match_browser_vector::create
       std::make_shared<const std::vector<Match_result_item>>(std::move(items)));
 }
 
+void Search_browser_simple::sort_array() {
+  std::sort(ids_.begin(), ids_.end());
+  ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
+  sorted_ = true;
+}
+
+void Search_browser_simple::reset() {
+  if (!sorted_) sort_array();
+  next_ = 0;
+}
+
+bool Search_browser_simple::next(Search_result_item* item) {
+  if (next_ >= ids_.size()) return false;
+  item->id = ids_[next_++];
+  return true;
+}
+
+std::shared_ptr<Results_browser<Search_result_item>> Search_browser_simple::clone() {
+  auto copy = std::make_shared<Search_browser_simple>();
+  copy->ids_ = ids_;
+  copy->reset();
+  return copy;
+}
+
 }  // namespace Geocoding
 }  // namespace Kaldo_pelltide

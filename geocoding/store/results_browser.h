@@ -4,6 +4,7 @@
 // cursor. A browser is used by one thread at a time; clones share the items.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -59,6 +60,29 @@ class Search_browser_vector {
   static std::shared_ptr<Results_browser<Search_result_item>> create(std::vector<Search_result_item>&& items);
   // Items (id, false, 0) of the ids.
   static std::shared_ptr<Results_browser<Search_result_item>> create(std::vector<unsigned>& ids);
+};
+
+// Record ids gathered one by one (by a search context): each reset sorts
+// them and drops repeats first when ids came since. `next` writes only the
+// id (the caller's exact flag and score stay).
+class Search_browser_simple : public Results_browser<Search_result_item> {
+ public:
+  static std::shared_ptr<Search_browser_simple> create() { return std::make_shared<Search_browser_simple>(); }
+  void append(unsigned id) {
+    ids_.push_back(id);
+    sorted_ = false;
+  }
+  void sort_array();
+  void reset() override;
+  bool next(Search_result_item* item) override;
+  bool has_results() override { return !ids_.empty(); }
+  std::shared_ptr<Results_browser<Search_result_item>> clone() override;
+  const std::vector<unsigned>& get_ids() const { return ids_; }
+
+ private:
+  std::vector<unsigned> ids_;
+  std::size_t next_ = 0;
+  bool sorted_ = false;
 };
 
 // Matches ordered by ascending end position (stable among equal ends).

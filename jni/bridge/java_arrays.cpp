@@ -27,6 +27,15 @@ jintArray ints_to_java_array(JNIEnv* env, const jint* values, jsize count) {
   return array;
 }
 
+jlongArray longs_to_java_array(JNIEnv* env, const std::vector<long long>& values) {
+  static_assert(sizeof(jlong) == sizeof(long long), "jlong is 64 bits");
+  const jsize count = static_cast<jsize>(values.size());
+  jlongArray array = env->NewLongArray(count);
+  if (array == nullptr) throw Java_exception_pending{};
+  env->SetLongArrayRegion(array, 0, count, reinterpret_cast<const jlong*>(values.data()));
+  return array;
+}
+
 jobjectArray new_java_object_array(JNIEnv* env, const char* element_class, jsize count) {
   Local_ref<jclass> cls(env, env->FindClass(element_class));
   if (!cls) throw Java_exception_pending{};

@@ -26,6 +26,8 @@ namespace Pelltide_java {
 jdoubleArray doubles_to_java_array(JNIEnv* env, const double* values, jsize count);
 /// A new int[] of the values.
 jintArray ints_to_java_array(JNIEnv* env, const jint* values, jsize count);
+/// A new long[] of the 64-bit values.
+jlongArray longs_to_java_array(JNIEnv* env, const std::vector<long long>& values);
 
 /// A new array of `count` null elements whose element class is `element_class`
 /// ("[B" for byte[], "[D" for double[]).

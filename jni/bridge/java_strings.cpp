@@ -14,6 +14,24 @@ jstring string_to_jstring(JNIEnv* env, const std::string& text) {
   return result;
 }
 
+jstring ascii_to_jstring(JNIEnv* env, const std::string& text) {
+  unsigned char high = 0;
+  for (const char c : text) high |= static_cast<unsigned char>(c);
+  if (text.empty() || (high & 0x80) != 0) return string_to_jstring(env, text);
+  const jsize size = static_cast<jsize>(text.size());
+  Local_ref<jclass> string_class(env, env->FindClass("java/lang/String"));
+  if (!string_class) throw Java_exception_pending{};
+  // String(byte[] ascii, int hibyte) with hibyte 0: each byte one character.
+  const jmethodID from_ascii = env->GetMethodID(string_class.get(), "<init>", "([BI)V");
+  if (from_ascii == nullptr) throw Java_exception_pending{};
+  Local_ref<jbyteArray> bytes(env, env->NewByteArray(size));
+  if (!bytes) throw Java_exception_pending{};
+  env->SetByteArrayRegion(bytes.get(), 0, size, reinterpret_cast<const jbyte*>(text.data()));
+  jstring result = static_cast<jstring>(env->NewObject(string_class.get(), from_ascii, bytes.get(), jint(0)));
+  if (result == nullptr) throw Java_exception_pending{};
+  return result;
+}
+
 std::string jstring_to_string(JNIEnv* env, jstring string) {
   if (string == nullptr) return std::string();
   const char* chars = env->GetStringUTFChars(string, nullptr);

@@ -15,6 +15,12 @@ namespace Pelltide_java {
 /// A failed allocation throws Java_exception_pending.
 jstring string_to_jstring(JNIEnv* env, const std::string& text);
 
+/// The same for a text that is mostly or wholly 7-bit ASCII, as the JSON
+/// documents the bridge writes are: an ASCII text is handed to Java as
+/// bytes and copied once, without the VM's UTF-8 decoding (much faster for
+/// large texts); any other text goes through string_to_jstring.
+jstring ascii_to_jstring(JNIEnv* env, const std::string& text);
+
 /// The modified UTF-8 bytes of a Java string; null gives an empty text.
 std::string jstring_to_string(JNIEnv* env, jstring string);
 

@@ -19,10 +19,6 @@ using Pass = Canvas_layer::Render_properties;
 
 // Strips narrower or lower than this many pixels are not drawn on their own.
 constexpr double k_canvas_drawable_strip_pixels = 64;
-// The view shrunk by this many pixels is what a partial redraw keeps.
-constexpr double k_canvas_drawable_keep_pixels = 128;
-// A partial redraw above this share of the view becomes a full one.
-constexpr double k_canvas_drawable_full_share = 0.75;
 
 double canvas_drawable_area(const Geometry::Envelope_2D& e) { return e.is_empty() ? 0 : e.get_area(); }
 
@@ -237,7 +233,7 @@ void Canvas_drawable::prepare_(Common::Queued_thread& dispatch_thread, const std
     cancel_drawing_(Geometry::Envelope_2D());
     areas.push_back(Q);
   } else {
-    const double keep = k_canvas_drawable_keep_pixels * r;
+    const double keep = Pass::k_keep_margin_pixels * r;
     const Geometry::Envelope_2D inner = Q.get_inflated(-keep, -keep);
     cancel_drawing_(inner);
     areas = chop_enevelope_(Q, current_envelope_(), r);
@@ -262,7 +258,7 @@ void Canvas_drawable::prepare_(Common::Queued_thread& dispatch_thread, const std
         add(changed_area);
       }
       for (const Geometry::Envelope_2D& a : areas) covered += canvas_drawable_area(a);
-      if (covered > k_canvas_drawable_full_share * canvas_drawable_area(Q)) {
+      if (covered > Pass::k_full_redraw_share * canvas_drawable_area(Q)) {
         areas.assign(1, Q);
       } else {
         areas.insert(areas.end(), redrawn.begin(), redrawn.end());

@@ -75,6 +75,13 @@ class Canvas_layer : public Layer_2D {
    public:
     class Image_sandwich;
     enum class State : int { new_pass = 0, drawing = 1, canceled = 2, done = 3 };
+    // Redraw areas covering this share of the view become the whole view
+    // (partial redraws and merged waiting passes alike).
+    static constexpr double k_full_redraw_share = 0.75;
+    // Areas within this many pixels of the view's edge count as leaving it:
+    // kept areas of a merge must be wider and higher, and a partial redraw
+    // keeps the passes meeting the view shrunk by it.
+    static constexpr double k_keep_margin_pixels = 128;
     // An area of the pass in the central world copy and the origin items of
     // that area are drawn relative to.
     using Piece = std::pair<Geometry::Envelope_2D, Geometry::Point_2D>;

@@ -14,11 +14,6 @@ namespace Map_renderer {
 
 namespace {
 
-// Kept areas of a waiting pass must be wider and higher than this many pixels.
-constexpr double k_render_properties_merge_margin_pixels = 128;
-// Kept and new areas covering this share of the newer view become the whole view.
-constexpr double k_render_properties_full_share = 0.75;
-
 double render_properties_area(const Geometry::Envelope_2D& e) { return e.is_empty() ? 0 : e.get_area(); }
 
 }  // namespace
@@ -80,7 +75,7 @@ bool Canvas_layer::Render_properties::merge_(Render_properties& newer) {
       sandwich_->slice_count() != newer.sandwich_->slice_count()) {
     return false;
   }
-  const double t = k_render_properties_merge_margin_pixels * resolution_;
+  const double t = k_keep_margin_pixels * resolution_;
   device_anchor_ = newer.device_anchor_;
   width_ = newer.width_;
   height_ = newer.height_;
@@ -106,7 +101,7 @@ bool Canvas_layer::Render_properties::merge_(Render_properties& newer) {
     covered += render_properties_area(e);
     list.push_back(e);
   }
-  if (covered >= k_render_properties_full_share * render_properties_area(full)) list.assign(1, full);
+  if (covered >= k_full_redraw_share * render_properties_area(full)) list.assign(1, full);
   set_envelope_information_(std::move(list), full, newer.centre_point_, newer.wrap_width_);
   return true;
 }

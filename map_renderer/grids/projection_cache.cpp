@@ -16,6 +16,15 @@
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
+namespace {
+
+std::shared_ptr<Geometry::Operator_project> projection_cache_project_operator_() {
+  return std::dynamic_pointer_cast<Geometry::Operator_project>(
+      Geometry::Operator_factory_local::get_instance()->get_operator(Geometry::Operator::type_project));
+}
+
+}  // namespace
+
 std::shared_ptr<Projection_cache> Projection_cache::create(
     const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference) {
   return std::make_shared<Projection_cache>(Private_key(), spatial_reference);
@@ -114,14 +123,22 @@ bool Projection_cache::project_from(const std::shared_ptr<Geometry::Spatial_refe
   return true;
 }
 
+std::shared_ptr<Geometry::Geometry> Projection_cache::project_to(const std::shared_ptr<Geometry::Spatial_reference>& from,
+                                                             const std::shared_ptr<Geometry::Geometry>& geometry) {
+  if (!geometry || !from || !spatial_reference_) return geometry;
+  const Conversion_ conversion = conversion_(from, false);
+  if (conversion.same || !conversion.transformation) return geometry;
+  const auto project = projection_cache_project_operator_();
+  if (!project) return geometry;
+  return project->execute(geometry, conversion.transformation, nullptr);
+}
+
 std::shared_ptr<Geometry::Geometry> Projection_cache::project_from(
     const std::shared_ptr<Geometry::Spatial_reference>& to, const std::shared_ptr<Geometry::Geometry>& geometry) {
   if (!geometry || !to || !spatial_reference_) return geometry;
   const Conversion_ conversion = conversion_(to, true);
   if (conversion.same || !conversion.transformation) return geometry;
-  const auto& factory = Geometry::Operator_factory_local::get_instance();
-  const auto project =
-      std::dynamic_pointer_cast<Geometry::Operator_project>(factory->get_operator(Geometry::Operator::type_project));
+  const auto project = projection_cache_project_operator_();
   if (!project) return geometry;
   try {
     return project->execute(geometry, conversion.transformation, nullptr);

@@ -43,6 +43,11 @@ class Projection_cache {
   /// cache's own reference; points that cannot be converted come out NaN.
   /// False, points unchanged, as above.
   bool project_to(int wkid, Geometry::Point_2D* points, int n);
+  /// geometry, given in from, converted into the cache's own reference: the same geometry when the two agree or no
+  /// transformation can be made; null for null. Exceptions of the project
+  /// operator pass to the caller.
+  std::shared_ptr<Geometry::Geometry> project_to(const std::shared_ptr<Geometry::Spatial_reference>& from,
+                                                 const std::shared_ptr<Geometry::Geometry>& geometry);
   /// geometry, in the cache's own reference, converted into to: the same
   /// geometry when the two agree or no transformation can be made; null for
   /// null.

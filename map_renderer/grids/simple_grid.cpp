@@ -278,11 +278,14 @@ void Simple_grid::draw(const std::shared_ptr<HAL::Device>& device, const std::sh
   const double ox = origin.is_NAN() ? 0 : origin.x;
   const double oy = origin.is_NAN() ? 0 : origin.y;
   bool fading = false;
+  // Copies for the lambda, which the lock analysis sees as a function of its own.
+  const float grid_size = grid_size_;
+  Grid_shader_program& program = *program_;
   const auto draw_level = [&](const Level& level) {
-    const double L = grid_size_ * level.level_value;
+    const double L = grid_size * level.level_value;
     const double x0 = std::floor(ll.x / L);
-    const double x1 = std::ceil(ur.x / L - 1 / grid_size_);
-    const double y0 = std::floor(ll.y / L - 1 / grid_size_);
+    const double x1 = std::ceil(ur.x / L - 1 / grid_size);
+    const double y0 = std::floor(ll.y / L - 1 / grid_size);
     const double y1 = std::ceil(ur.y / L);
     const float nx = static_cast<float>(x1 - x0);
     const float ny = static_cast<float>(y1 - y0);
@@ -292,8 +295,8 @@ void Simple_grid::draw(const std::shared_ptr<HAL::Device>& device, const std::sh
     const float top = static_cast<float>(y1 * L - oy);
     const Grid_shader_program::Vertex quad[4] = {
         {left, bottom, 0, ny}, {left, top, 0, 0}, {right, bottom, nx, ny}, {right, top, nx, 0}};
-    program_->set_quad(device, quad);
-    program_->set_alpha(device, level.alpha);
+    program.set_quad(device, quad);
+    program.set_alpha(device, level.alpha);
     int first = 0;
     int count = 4;
     device->multi_draw_arrays(GA::Primitive_type::triangle_strip, &first, &count, 1);

@@ -1,5 +1,6 @@
 #include "map_renderer/renderers/renderer.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "common/exception.h"
@@ -19,7 +20,7 @@ namespace Map_renderer {
 
 namespace {
 
-using Maker = std::shared_ptr<Renderer> (*)();
+using Maker = Renderer::Maker;
 
 template <typename T>
 std::shared_ptr<Renderer> make_() {
@@ -43,10 +44,22 @@ const Kind k_kinds[] = {
     {Renderer_type::temporal, nullptr, &make_<Temporal_renderer>},
 };
 
+// The makers registered by libraries above this one, by kind value; zero
+// (constant) initialised, so registering from another library's start-up is
+// safe whatever the order of initialisation.
+std::atomic<Maker> registered_makers_[8];
+
+// The kind's own maker, else the registered one (null: not made here).
+Maker maker_of_(const Kind& kind) {
+  if (kind.maker != nullptr) return kind.maker;
+  const auto index = static_cast<std::size_t>(kind.type);
+  return index < 8 ? registered_makers_[index].load() : nullptr;
+}
+
 // The made kind a token names; null for any other text.
 const Kind* kind_of_token_(const std::string& token) {
   for (const Kind& kind : k_kinds) {
-    if (kind.maker != nullptr && kind.token != nullptr && token == kind.token) return &kind;
+    if (maker_of_(kind) != nullptr && kind.token != nullptr && token == kind.token) return &kind;
   }
   return nullptr;
 }
@@ -118,9 +131,15 @@ void Renderer::on_unbind_from_layer(const std::shared_ptr<Layer>&) {}
 
 std::shared_ptr<Renderer> Renderer::create(Renderer_type type) {
   for (const Kind& kind : k_kinds) {
-    if (kind.type == type && kind.maker != nullptr) return kind.maker();
+    if (kind.type == type && maker_of_(kind) != nullptr) return maker_of_(kind)();
   }
   Common::throw_exception("Invalid renderer type.", k_where_create);
+}
+
+void Renderer::register_maker(Renderer_type type, Maker maker) {
+  for (const Kind& kind : k_kinds) {
+    if (kind.type == type && kind.maker == nullptr) registered_makers_[static_cast<std::size_t>(type)].store(maker);
+  }
 }
 
 Renderer_type Renderer::type_from_string(const std::string& token) {
@@ -148,7 +167,7 @@ std::shared_ptr<Renderer> Renderer::create(Common::JSON_parser& parser) {
   // Back to the object's start: the chosen class reads the whole object.
   parser.pop_position();
   if (kind == nullptr) return nullptr;
-  std::shared_ptr<Renderer> renderer = kind->maker();
+  std::shared_ptr<Renderer> renderer = maker_of_(*kind)();
   renderer->from_JSON(parser);
   return renderer;
 }

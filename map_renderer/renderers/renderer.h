@@ -92,9 +92,15 @@ class Renderer {
   virtual void query_symbols_(Symbols& symbols) = 0;
 
   // An empty renderer of the kind. Throws "Invalid renderer type." for an
-  // invalid kind, and for a kind whose class is not part of the engine yet
-  // (dictionary).
+  // invalid kind, and for a kind whose class is not linked into the program
+  // (dictionary, which registers itself from the military library).
   static std::shared_ptr<Renderer> create(Renderer_type type);
+  // Makes a kind whose class lives in a library above this one known to the
+  // factories: its maker, which returns a new empty renderer of that kind.
+  // Meant for start-up; a later registration replaces the earlier one. The
+  // kinds made here cannot be replaced (nothing happens).
+  using Maker = std::shared_ptr<Renderer> (*)();
+  static void register_maker(Renderer_type type, Maker maker);
   // The renderer the JSON object at the parser's position names by "type",
   // read by its class (the parser then stands at the object's end). Null,
   // and the parser not moved, for JSON that is no object, an object without

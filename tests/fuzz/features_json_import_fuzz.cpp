@@ -1,8 +1,9 @@
 // Fuzzes the import of features JSON into a feature source of a cache file
 // (a point layer of a few typed fields, made once per process): each input
 // is imported inside a cache transaction that is then rolled back. An
-// import either succeeds or fails with the cache's shared Common::Exception,
-// and a failed one leaves the table as it was. Anything else escapes and is
+// import either succeeds or fails with the cache's shared Common::Exception
+// (or the GUID reader's "invalid uuid string"), and a failed one leaves the
+// table as it was. Anything else escapes and is
 // a finding.
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "common/exception.h"
@@ -73,6 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Kaldo_pelltide::Common::JSON_parser parser(text);
     source->import_features(parser, size % 2 == 0);
   } catch (const std::shared_ptr<Kaldo_pelltide::Common::Exception>&) {
+    if (source->table->get_row_count() != before) __builtin_trap();
+  } catch (const std::runtime_error& e) {
+    // The GUID reader's refusal passes unconverted, as documented.
+    if (std::string(e.what()) != "invalid uuid string") __builtin_trap();
     if (source->table->get_row_count() != before) __builtin_trap();
   }
   return 0;

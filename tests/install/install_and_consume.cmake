@@ -1,6 +1,7 @@
 # Script mode (tests/install/CMakeLists.txt): BUILD, SOURCE, WORK, GENERATOR,
-# CXX, FLAGS (extra compile and link flags, a list). Fails on the first step
-# that fails, with that step's output.
+# CXX, FLAGS (extra compile and link flags, a list); with the Java bridge,
+# JAVA, JAVAC and JAVA_ENV (the Java runs' environment, NAME=value items
+# joined by "|"). Fails on the first step that fails, with that step's output.
 cmake_minimum_required(VERSION 3.25)
 function(run_step what)
   # In WORK: what the examples write (map.png) goes with it.
@@ -77,6 +78,26 @@ endforeach()
 run_step("configure a project that adds the engine's sources"
          ${CMAKE_COMMAND} -S "${WORK}/add_subdirectory" -B "${WORK}/add_subdirectory/build" -G "${GENERATOR}"
          -DCMAKE_CXX_COMPILER=${CXX})
+
+# Java: the geometry example compiled with javac against the installed Java
+# sources alone and run against the installed libpelltide_java.so. (The map
+# example needs the tests' GL library, which is not installed.)
+if(JAVA)
+  string(REPLACE "|" ";" JAVA_ENV "${JAVA_ENV}")
+  file(GLOB_RECURSE java_sources "${prefix}/share/pelltide/java/*.java")
+  if(NOT java_sources)
+    message(FATAL_ERROR "no Java sources under ${prefix}/share/pelltide/java")
+  endif()
+  run_step("compile the Java geometry example" ${JAVAC} -Xlint:all -Werror -d "${WORK}/java" ${java_sources}
+           "${SOURCE}/examples/java/com/kaldo/core/geometry/GeometryExample.java")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${JAVA_ENV} ${JAVA} -Xcheck:jni "-Djava.library.path=${prefix}/lib"
+                          -cp "${WORK}/java" com.kaldo.core.geometry.GeometryExample
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0 OR out MATCHES "WARNING in native method|FATAL ERROR|FAIL ")
+    message(FATAL_ERROR "run the Java geometry example failed (${rc}):\n${out}")
+  endif()
+  message(STATUS "run the Java geometry example: ok")
+endif()
 
 # Every step passed: the prefix and the consumers' builds hold copies of the
 # whole engine, too large to keep in every build tree (a failure keeps them).

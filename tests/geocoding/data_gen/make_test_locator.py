@@ -1108,6 +1108,16 @@ def locb_faults():
         {'states': [], 'evaluator': (None, 1, ('input',))}]}])}, 1)
     add('self_deriving_dictionary', {3: good, 5: locb_grammar(0, [{'name': 'S', 'dictionary': True, 'alternatives': [
         {'states': [{'literal': 'a'}, {'symbol': 1}]}]}])}, 1)
+    # Symbols that reach themselves without reading input.
+    add('left_recursion_self', {3: good, 5: locb_grammar(1, [{'name': 'S', 'alternatives': [
+        {'states': [{'symbol': 1}, {'literal': 'x'}]}]}])}, 1)
+    add('left_recursion_through_other', {3: good, 5: locb_grammar(1, [
+        {'name': 'S', 'alternatives': [{'states': [{'symbol': 2}, {'literal': 'X'}]}]},
+        {'name': 'A', 'alternatives': [{'states': [{'symbol': 1}]}, {'states': [{'literal': 'a'}]}]}])}, 1)
+    add('left_recursion_below_start', {3: good, 5: locb_grammar(1, [
+        {'name': 'S', 'alternatives': [{'states': [{'literal': 'go'}, {'symbol': 2}]}]},
+        {'name': 'B', 'alternatives': [{'states': [{'symbol': 3}, {'symbol': 2}]}, {'states': [{'literal': 'b'}]}]},
+        {'name': 'E', 'alternatives': [{'states': []}]}])}, 1)
     add('pattern_in_dictionary', {3: good, 5: locb_grammar(0, [{'name': 'S', 'dictionary': True, 'alternatives': [
         {'states': [{'literal': '`[0-9]`'}]}]}])}, 'Unexpected regular expression set for terminal symbol')
     add('synonym_item_symbol_0', {3: good, 4: locb_synonyms([(False, 0, [[('symbol', 0)]])])}, 1)

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "geocoding/grammar/grammar_cycles.h"
 #include "geocoding/grammar/grammar_dictionary.h"
 #include "geocoding/grammar/regexp.h"
 #include "geocoding/grammar/symbol_values.h"
@@ -204,6 +206,66 @@ TEST(Symbol_values, refused_grammars) {
   std::uint64_t budget = 100000;
   EXPECT_EQ(geocode_error_code([&] { values_of_(*level, &budget); }), 1);
   EXPECT_EQ(budget, 0u);
+}
+
+// Symbols reaching themselves without reading input are refused; recursion
+// after something read loads.
+TEST(Grammar_model, cycles_without_input) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<Symbol*>(Grammar_builder&)> grammar;
+    int code;  // -1: loads
+  };
+  const auto self_first = [](Grammar_builder& g, Symbol* s, std::vector<Symbol*> rest) {
+    s->alternatives = new Alternative();
+    s->alternatives->initialize(static_cast<unsigned>(rest.size() + 1), "", false);
+    s->alternatives->states[1].symbol = s;
+    for (std::size_t i = 0; i < rest.size(); ++i) s->alternatives->states[i + 2].symbol = rest[i];
+    (void)g;
+  };
+  const std::vector<Case> cases = {
+      {"S -> S", [&](Grammar_builder& g) {
+         Symbol* s = g.rule("S", {});
+         self_first(g, s, {});
+         return std::vector<Symbol*>{s};
+       }, 1},
+      {"S -> A x, A -> S", [&](Grammar_builder& g) {
+         Symbol* s = g.rule("S", {});
+         Symbol* a = g.rule("A", {{s}, {g.terminal(L"a")}});
+         s->alternatives = new Alternative();
+         s->alternatives->initialize(2, "", false);
+         s->alternatives->states[1].symbol = a;
+         s->alternatives->states[2].symbol = g.terminal(L"X");
+         return std::vector<Symbol*>{s, a};
+       }, 1},
+      {"below the start, through an empty symbol", [&](Grammar_builder& g) {
+         Symbol* e = g.rule("E", {{}});
+         Symbol* b = g.rule("B", {{g.terminal(L"b")}});
+         b->alternatives->next = new Alternative();
+         b->alternatives->next->initialize(2, "", false);
+         b->alternatives->next->states[1].symbol = e;
+         b->alternatives->next->states[2].symbol = b;
+         Symbol* s = g.rule("S", {{g.terminal(L"go"), b}});
+         return std::vector<Symbol*>{s, b, e};
+       }, 1},
+      {"right recursion after a literal", [&](Grammar_builder& g) {
+         Symbol* s = g.rule("S", {{g.terminal(L"y")}});
+         s->alternatives->next = new Alternative();
+         s->alternatives->next->initialize(2, "", false);
+         s->alternatives->next->states[1].symbol = g.terminal(L"x");
+         s->alternatives->next->states[2].symbol = s;
+         return std::vector<Symbol*>{s};
+       }, -1},
+      {"a symbol twice in a row", [&](Grammar_builder& g) {
+         Symbol* t = g.rule("T", {{g.terminal(L"a")}});
+         return std::vector<Symbol*>{g.rule("TT", {{t, t}}), t};
+       }, -1},
+  };
+  for (const Case& c : cases) {
+    Grammar_builder g;
+    const std::vector<Symbol*> symbols = c.grammar(g);
+    EXPECT_EQ(geocode_error_code([&] { check_grammar_cycles(symbols); }), c.code) << c.name;
+  }
 }
 
 TEST(Grammar_dictionary, texts_items_and_prefix_matches) {

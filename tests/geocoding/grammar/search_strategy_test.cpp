@@ -357,8 +357,8 @@ TEST(Grammar_dictionary, fuzzy_find_and_match) {
   EXPECT_FALSE(only.find(L"", &values));       // never the empty text
   EXPECT_FALSE(only.find(L"STREE", &values));
 
-  // Prefix matches: every word once per candidate folding to its letters,
-  // then the empty text; a copied handle goes on independently.
+  // Prefix matches: every word once (not once per case form of each of its
+  // letters), then the empty text; a copied handle goes on independently.
   d.add_string(L"", &empty);
   const std::wstring text = L"ctriit 5";
   Grammar_dictionary<Symbol>::Match_handle h;
@@ -377,6 +377,7 @@ TEST(Grammar_dictionary, fuzzy_find_and_match) {
   }
   EXPECT_FALSE(d.match(h));
   EXPECT_EQ(ends, (std::set<std::size_t>{0, 1, 2, 6}));
+  EXPECT_EQ(items.size(), 4u);
   EXPECT_EQ(items.back(), &empty);
   std::size_t rest = 0;
   while (d.match(copy)) ++rest;

@@ -538,8 +538,53 @@ std::int32_t Model::handle_of(std::int32_t source, std::int32_t object_id) const
 
 std::vector<std::string> attribute_names(const Model& model) {
   std::vector<std::string> names;
+  if (model.options.view_rows) return std::vector<std::string>(std::begin(view_attributes), std::end(view_attributes));
   for (std::size_t k = 0; k < model.edge_rows.size() / 2; ++k) names.push_back("Attribute" + std::to_string(k));
   return names;
+}
+
+const char* const view_attributes[5] = {"Minutes", "Oneway", "NoTrucks", "Height", "TimeZoneID"};
+
+// The view's attribute rows, then its eight system rows, for every kind.
+static void add_view_rows(Model& m, std::mt19937& rng) {
+  const Row_plan float64_plan{Storage::float64, 2, false}, bit_plan{Storage::bit, 0, false},
+      false_plan{Storage::constant_boolean, 0, false}, int32_plan{Storage::int32, 2, false};
+  const Row_plan* attribute_plans[5] = {&float64_plan, &bit_plan, &false_plan, &float64_plan, &int32_plan};
+  const std::size_t counts[3] = {m.junctions.size(), m.edges.size(), static_cast<std::size_t>(m.turn_count)};
+  std::vector<Row>* kinds[3] = {&m.junction_rows, &m.edge_rows, &m.turn_rows};
+  auto set = [](Row& row, std::size_t e, std::uint32_t v) {
+    row.values[e] = v;
+    row.stored[e] = v;
+  };
+  for (int kind = 0; kind < 3; ++kind) {
+    std::vector<Row>& rows = *kinds[kind];
+    for (const Row_plan* plan : attribute_plans) {
+      for (int direction = 0; direction < 2; ++direction) rows.push_back(make_row(*plan, counts[kind], rng));
+    }
+    // Positive costs and heights; time-zone ids 0..2.
+    for (std::size_t r : {0u, 1u, 6u, 7u}) {
+      for (double& v : rows[r].values) v = std::fabs(v) + 1.0;
+    }
+    for (std::size_t r : {8u, 9u}) {
+      for (std::size_t e = 0; e < counts[kind]; ++e) rows[r].values[e] = static_cast<double>(rng() % 3);
+    }
+    Row x = make_row(float64_plan, counts[kind], rng), y = x;
+    Row from = make_row(int32_plan, counts[kind], rng), to = from;
+    Row partial = make_row(bit_plan, counts[kind], rng), hyper = partial, participation = partial, interior = partial;
+    for (std::size_t e = 0; e < counts[kind]; ++e) {
+      if (kind == 0) {
+        x.values[e] = m.junctions[e].x;
+        y.values[e] = m.junctions[e].y;
+      }
+      from.values[e] = static_cast<double>(rng() % 256);
+      to.values[e] = static_cast<double>(rng() % 256);
+      set(partial, e, static_cast<std::uint32_t>(rng() % 2));
+      set(hyper, e, kind == 1 && m.edges[e].hyperedge ? 1u : 0u);
+      set(participation, e, static_cast<std::uint32_t>(rng() % 2));
+      set(interior, e, static_cast<std::uint32_t>(rng() % 2));
+    }
+    for (Row* row : {&x, &y, &from, &to, &partial, &hyper, &participation, &interior}) rows.push_back(*row);
+  }
 }
 
 Model make_grid_network(const Options& options) {
@@ -732,7 +777,8 @@ Model make_grid_network(const Options& options) {
 
   // Weight rows of every storage form.
   // Without every form: one cost attribute, float64 both ways.
-  const std::size_t plans = options.every_storage_form ? row_count : 2;
+  const std::size_t plans = options.view_rows ? 0 : options.every_storage_form ? row_count : 2;
+  if (options.view_rows) add_view_rows(m, rng);
   for (std::size_t k = 0; k < plans; ++k) {
     const Row_plan& plan = options.every_storage_form ? row_plans[k] : row_plans[0];
     m.junction_rows.push_back(make_row(plan, static_cast<std::size_t>(junction_count), rng));
@@ -1007,6 +1053,43 @@ void create_source_feature_classes(const std::shared_ptr<Geodatabase::Database>&
         }
       }
     }
+  }
+}
+
+void create_time_zone_table(const std::shared_ptr<Geodatabase::Database>& database, const std::string& name,
+                            const std::vector<std::string>& names) {
+  using namespace Geodatabase;
+  Table_definition definition(name);
+  definition.add_field(Field_definition("OBJECTID", Value_type::object_id, 0), Create_option::fail_existing);
+  definition.add_field(Field_definition("MSTIMEZONE", Value_type::text, Nullable::nullable, 64),
+                       Create_option::fail_existing);
+  auto table = database->create(definition, Create_option::fail_existing);
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    Row_map row = {{"OBJECTID", static_cast<long long>(k + 1)}};
+    if (!names[k].empty()) row.emplace("MSTIMEZONE", names[k]);
+    table->insert(row, false);
+  }
+}
+
+void create_profiles_table(const std::shared_ptr<Geodatabase::Database>& database, const std::string& name,
+                           const std::vector<std::string>& slice_fields,
+                           const std::vector<std::vector<double>>& factors) {
+  using namespace Geodatabase;
+  Table_definition definition(name);
+  definition.add_field(Field_definition("OBJECTID", Value_type::object_id, 0), Create_option::fail_existing);
+  definition.add_field(Field_definition("NAME", Value_type::text, Nullable::nullable, 16), Create_option::fail_existing);
+  for (const std::string& field : slice_fields) {
+    definition.add_field(Field_definition(field, Value_type::float64, Nullable::nullable, 0),
+                         Create_option::fail_existing);
+  }
+  definition.add_field(Field_definition("NOTE", Value_type::text, Nullable::nullable, 16), Create_option::fail_existing);
+  auto table = database->create(definition, Create_option::fail_existing);
+  for (std::size_t p = 0; p < factors.size(); ++p) {
+    Row_map row = {{"OBJECTID", static_cast<long long>(p + 1)}, {"NAME", std::string("profile")}};
+    for (std::size_t k = 0; k < slice_fields.size() && k < factors[p].size(); ++k) {
+      if (!std::isnan(factors[p][k])) row.emplace(slice_fields[k], factors[p][k]);
+    }
+    table->insert(row, false);
   }
 }
 

@@ -37,6 +37,11 @@ struct Options {
   std::int32_t historical_profile_limit = 200;
   int section_size_count = 16;     // versions 2 and 3: how many section sizes are written
   bool every_storage_form = true;  // false: one cost attribute only (float64 rows), for size
+  // The rows a network view reads instead: the attributes of view_attributes
+  // (float64, bits, constant false, float64, int32 time-zone ids 0..2),
+  // then the eight system rows (junction x and y, from and to azimuths
+  // 0..255, partial edge, hyperedge, turn participation, turn interior).
+  bool view_rows = false;
   unsigned seed = 1;
 };
 
@@ -174,6 +179,11 @@ struct Model {
   std::int32_t handle_of(std::int32_t source, std::int32_t object_id) const;
 };
 
+/// The attributes of Options::view_rows, in row order (attribute r at rows
+/// 2r along and 2r + 1 against).
+extern const char* const view_attributes[5];
+constexpr int view_time_zone_attribute = 4;
+
 /// A grid network of columns x rows junctions.
 Model make_grid_network(const Options& options);
 
@@ -187,6 +197,18 @@ std::vector<std::string> attribute_names(const Model& model);
 /// engine's geodatabase API (points for junction sources, polylines for
 /// edge sources, a table for turn sources), each row at its object id.
 void create_source_feature_classes(const std::shared_ptr<Geodatabase::Database>& database, const Model& model);
+
+/// A time-zone table: field "MSTIMEZONE" (text), row k (object id k) of
+/// zone name names[k - 1]; an empty name is stored as null.
+void create_time_zone_table(const std::shared_ptr<Geodatabase::Database>& database, const std::string& name,
+                            const std::vector<std::string>& names);
+
+/// A historical profiles table: a text field "NAME", then one float64
+/// field per slice name, then a text field "NOTE"; profile p (object id
+/// p) holds factors[p - 1] (NaN is stored as null).
+void create_profiles_table(const std::shared_ptr<Geodatabase::Database>& database, const std::string& name,
+                           const std::vector<std::string>& slice_fields,
+                           const std::vector<std::vector<double>>& factors);
 
 /// The value a 16-bit floating code of an attribute row stands for.
 double floating_code_value(std::uint16_t code, double max_value);

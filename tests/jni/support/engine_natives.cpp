@@ -24,9 +24,15 @@
 #include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "geometry/storage/byte_buffer.h"
+#include "common/date_time.h"
+#include "jni/bridge/java_exceptions.h"
+#include "jni/bridge/java_strings.h"
 #include "jni/bridge/java_vm.h"
 #include "jni/bridge/jni_callback.h"
+#include "geodatabase/storage/database.h"
+#include "jni/geodatabase/geodatabase_handle.h"
 #include "jni/map/layer_handle.h"
+#include "map_renderer/features/feature_cache.h"
 #include "map_renderer/layers/layer.h"
 
 namespace {
@@ -199,6 +205,35 @@ JNIEXPORT jstring JNICALL Java_com_kaldo_test_Engine_layerName(JNIEnv* env, jcla
 
 JNIEXPORT jboolean JNICALL Java_com_kaldo_test_Engine_exitRoutineDetaches(JNIEnv*, jclass) {
   return Common::Thread::m_exit_proc == &Pelltide_java::detach_current_thread ? JNI_TRUE : JNI_FALSE;
+}
+
+// A row of NAME, STATE, POP (and DAY, Unix milliseconds, when not 0) added
+// to a layer of a geodatabase handle, as the engine's own edit; its id.
+JNIEXPORT jlong JNICALL Java_com_kaldo_test_Engine_addRow(JNIEnv* env, jclass, jlong geodatabase, jint layer_id,
+                                                          jstring name, jstring state, jint pop, jlong day) {
+  return Pelltide_java::guarded(env, jlong(-1), [&]() -> jlong {
+  const auto cache = Pelltide_java::feature_cache_from_handle(geodatabase);
+  const auto source = Pelltide_java::find_data_source_by_id(cache, layer_id);
+  Map_renderer::Feature_cache::Data_source::Field_values values;
+  if (name != nullptr) values["NAME"] = Geodatabase::Row_value(Pelltide_java::jstring_to_string(env, name));
+  if (state != nullptr) values["STATE"] = Geodatabase::Row_value(Pelltide_java::jstring_to_string(env, state));
+  values["POP"] = Geodatabase::Row_value(static_cast<int>(pop));
+  if (day != 0) values["DAY"] = Geodatabase::Row_value(Common::Date_time::from_unix_milliseconds(day));
+  return source->insert_row_(values, true);
+  });
+}
+
+// Moves a row to another object id straight in SQL (ids past 32 bits
+// cannot be made through edits in a test's time).
+JNIEXPORT void JNICALL Java_com_kaldo_test_Engine_renumberRow(JNIEnv* env, jclass, jlong geodatabase, jint layer_id,
+                                                              jlong from, jlong to) {
+  Pelltide_java::guarded_void(env, [&] {
+  const auto cache = Pelltide_java::feature_cache_from_handle(geodatabase);
+  const auto source = Pelltide_java::find_data_source_by_id(cache, layer_id);
+  cache->get_database()->execute_sql_("UPDATE " + Map_renderer::Feature_cache::quote_identifier(source->table_name) +
+                                      " SET " + source->object_id_field + " = " + std::to_string(to) + " WHERE " +
+                                      source->object_id_field + " = " + std::to_string(from));
+  });
 }
 
 }  // extern "C"

@@ -206,7 +206,6 @@ TEST(Canvas_renderer, draw_image_draws_one_layer_now_and_reports_failures_as_non
   clear->set_opacity(0);
   EXPECT_FALSE(Canvas_renderer::draw_image(clear, *display));
   EXPECT_FALSE(Canvas_renderer::draw_image(nullptr, *display));
-  EXPECT_EQ(Canvas_renderer::loader_count(), 1);
 }
 
 }  // namespace

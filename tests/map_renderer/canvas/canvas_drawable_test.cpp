@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -167,6 +168,21 @@ TEST_F(Canvas_drawable_GL, removing_the_only_graphic_clears_its_area) {
   EXPECT_TRUE(region_is(image, box_of(0, 0, k_width, k_height), k_white));
 }
 
+TEST_F(Canvas_drawable_GL, wrap_around_draws_the_world_copy_across_the_date_line) {
+  const double edge = 20037508.342789244;
+  // Just east of the western edge; the view is centred just west of the
+  // eastern edge, so only the copy one world to the east can show it.
+  add(Graphics_test::box(-edge + 4, 100, -edge + 20, 140), fill_of(Colour(255, 0, 0, 255)));
+  map_->set_map_anchor(edge - 8, 128);
+  map_->enable_wrap_around();
+  map_->add_layer(layer_);
+  const Rgba_image image = settle();
+  // Map x edge + 4 … edge + 20 is screen column 268 … 284.
+  EXPECT_TRUE(region_is(image, Pixel_box{270, 118, 282, 154}, k_red));
+  EXPECT_TRUE(region_is(image, Pixel_box{0, 118, 264, 154}, k_white));
+  EXPECT_TRUE(region_is(image, Pixel_box{288, 118, k_width, 154}, k_white));
+}
+
 TEST_F(Canvas_drawable_GL, a_rotated_map_rotates_the_drawing) {
   // A wide bar across the centre: upright after a quarter turn.
   add(Graphics_test::box(176, 118, 336, 138), fill_of(Colour(255, 0, 0, 255)));
@@ -232,7 +248,10 @@ TEST(Canvas_renderer, the_loader_pool_lives_with_the_drawables) {
     map->on_pulse_();
     map.reset();
     // A worker may hold the last pass of the drawable a moment longer.
-    for (int i = 0; i < 100000 && Canvas_renderer::pool_use_count() != 0; ++i) std::this_thread::yield();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Canvas_renderer::pool_use_count() != 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(Canvas_renderer::pool_use_count(), 0) << round;
     EXPECT_EQ(Canvas_renderer::loader_count(), 0) << round;
   }

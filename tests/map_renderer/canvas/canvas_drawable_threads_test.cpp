@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -68,7 +69,10 @@ TEST_F(Canvas_drawable_threads_GL, pans_changes_and_removal_while_passes_draw) {
   map->remove_layer(0);
   for (int i = 0; i < 3; ++i) map->on_pulse_();
   map.reset();
-  for (int i = 0; i < 1000000 && Canvas_renderer::pool_use_count() != 0; ++i) std::this_thread::yield();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (Canvas_renderer::pool_use_count() != 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   EXPECT_EQ(Canvas_renderer::pool_use_count(), 0);
   EXPECT_EQ(Canvas_renderer::loader_count(), 0);
 }

@@ -175,6 +175,7 @@ TEST_F(Feature_source_test, malformed_documents_leave_the_cache_as_it_was) {
       {R"({"features": [)" + good + R"(, {"attributes": {}, "geometry": {"x": "east"}}]})", "Invalid geometry."},
       {R"({"features": [)" + good + R"(, {"attributes": {"STATUS": "open"}}]})", "expecting"},
       {R"({"features": [)" + good + R"(, {"attributes": {}, "geometry": 7}]})", ""},
+      {R"({"features": [)" + good + R"(, {"attributes": {"GlobalID": "{12-34}"}}]})", "invalid uuid string"},
       {R"({"features": [)" + good + ", {\"attributes\": {\"NAME\": \"trunc", ""},
       {R"({"features": [)" + good + R"(, {"attributes": {"x": )" + deep + "}}]}", ""},
   };

@@ -560,6 +560,16 @@ TEST_F(Lost_context_GL, every_layer_kind_draws_the_same_pixels_on_a_new_context)
        },
        0},
       {"label layer", [](Map& map) { add_feature_labels(map); }, 2},
+      {"grid layer in map units, with labels",
+       [](Map& map) {
+         Grid_renderer::Style dark;
+         dark.line_color = Color(0, 0, 160, 255);
+         dark.label_color = Color(0, 0, 160, 255);
+         map.set_grid(Grid_layer::create(1, {dark}, -1));
+       },
+       0},
+      {"background grid",
+       [](Map& map) { map.set_background(Color(255, 255, 255, 255), Color(0, 0, 0, 255), 16, 1, true); }, 0},
       {"labelled graphics",
        [](Map& map) {
          auto layer = Graphics_test::make_layer();

@@ -26,7 +26,8 @@ TEST(Renderer, makes_the_kinds_it_knows_by_type) {
     int type;
     bool made;
   };
-  // The dictionary kind is not part of the engine yet.
+  // The dictionary kind registers itself from the military library, which
+  // this program does not link.
   const Case cases[] = {{1, true}, {2, true}, {3, true}, {4, false}, {5, true}, {0, false}, {6, false}, {-1, false}};
   for (const Case& c : cases) {
     std::shared_ptr<Renderer> renderer;

@@ -28,6 +28,8 @@ public final class Check {
     if (value instanceof Object[]) return Arrays.deepToString((Object[]) value);
     if (value instanceof double[]) return Arrays.toString((double[]) value);
     if (value instanceof byte[]) return Arrays.toString((byte[]) value);
+    if (value instanceof long[]) return Arrays.toString((long[]) value);
+    if (value instanceof int[]) return Arrays.toString((int[]) value);
     return String.valueOf(value);
   }
 

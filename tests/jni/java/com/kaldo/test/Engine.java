@@ -43,4 +43,9 @@ public final class Engine {
 
   /** Whether the engine threads' exit routine is the bridge's detach. */
   public static native boolean exitRoutineDetaches();
+
+  /** A row (NAME, STATE, POP, DAY when not 0) added through the engine; its object id. */
+  public static native long addRow(long geodatabase, int layerId, String name, String state, int pop, long day);
+  /** Gives a row another object id. */
+  public static native void renumberRow(long geodatabase, int layerId, long from, long to);
 }

@@ -1,0 +1,234 @@
+// The open network dataset: construction, the time-zone and profile tables,
+// time conversion, historical travel times and the source tables.
+#include "geodatabase/network/transportation_network.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <utility>
+
+#include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/network/network_index.h"
+#include "geodatabase/storage/database.h"
+#include "geodatabase/tables/query_filter.h"
+#include "geodatabase/tables/table.h"
+#include "geodatabase/tables/table_schema.h"
+#include "time_zones/rules/zone_names.h"
+#include "time_zones/rules/zone_offsets.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+namespace {
+
+[[noreturn]] void transportation_network_fail(exceptions_geodatabase code, const char* text) {
+  throw geodatabase_error(code, text);
+}
+
+// Field names compared character by character in upper case.
+bool transportation_network_same_name(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// The rules take 32-bit seconds; instants beyond are clamped (the rules end
+// in 2038 anyway and keep the zero offsets the caller put in).
+int transportation_network_seconds(const Common::Date_time& t) {
+  const std::time_t s = t.to_time_t();
+  return static_cast<int>(std::clamp<std::time_t>(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+Transportation_network::Transportation_network(std::shared_ptr<Database> db,
+                                               Transportation_network_definition&& definition)
+    : definition_(std::move(definition)) {
+  const std::size_t sources = static_cast<std::size_t>(definition_.get_source_count());
+  {
+    Common::Mutex_lock lock(mutex_);
+    database_ = db;
+    tables_.resize(sources);
+    table_ids_.assign(sources, -1);
+  }
+  Memory_mapped_network_index::Network_index::open(
+      Memory_mapped_network_index::Network_index::base_path(db->get_file(), definition_.get_name()), schema_,
+      sections_);
+  if (!definition_.get_time_zone_attribute_name().empty()) {
+    if (definition_.find_attribute(definition_.get_time_zone_attribute_name()) < 0 ||
+        definition_.get_time_zone_table_name().empty()) {
+      transportation_network_fail(exceptions_geodatabase::network_corrupt,
+                                  "Transportation_network::Transportation_network");
+    }
+    read_time_zone_table_(*db);
+  }
+  if (!definition_.get_traffic_data().profiles_table_name.empty()) read_historical_profiles_table_(*db);
+}
+
+Transportation_network::~Transportation_network() { sections_.close(); }
+
+std::shared_ptr<Database> Transportation_network::get_database() const {
+  Common::Mutex_lock lock(mutex_);
+  return database_;
+}
+
+void Transportation_network::close_() {
+  Common::Mutex_lock lock(mutex_);
+  database_.reset();
+}
+
+void Transportation_network::read_time_zone_table_(Database& db) {
+  static const char* const text = "Transportation_network::read_time_zone_table_";
+  std::shared_ptr<Table> table = db.open<Table>(definition_.get_time_zone_table_name());
+  const long long rows = table->get_row_count();
+  time_zone_codes_.assign(static_cast<std::size_t>(rows + 1), 0);
+  Cursor cursor = table->query(Query_filter());
+  while (cursor.next()) {
+    const long long k = cursor.get_id();
+    if (k < 1 || k > rows) transportation_network_fail(exceptions_geodatabase::network_corrupt, text);
+    const Bound_row_value& name = cursor["MSTIMEZONE"];
+    time_zone_codes_[static_cast<std::size_t>(k)] =
+        name.is_null() ? 0 : Time_zones::windows_string_to_switch_code(static_cast<std::string>(name));
+  }
+}
+
+void Transportation_network::read_historical_profiles_table_(Database& db) {
+  static const char* const text = "Transportation_network::read_historical_profiles_table_";
+  const Transportation_network_definition::Traffic_data& traffic = definition_.get_traffic_data();
+  std::shared_ptr<Table> table = db.open<Table>(traffic.profiles_table_name);
+  const std::vector<Field_definition>& fields = table->describe().get_fields_();
+  std::size_t first = 0;
+  while (first < fields.size() && !transportation_network_same_name(fields[first].get_name(),
+                                                                     traffic.first_time_slice_field_name)) {
+    ++first;
+  }
+  std::size_t last = first;
+  while (last < fields.size() &&
+         !transportation_network_same_name(fields[last].get_name(), traffic.last_time_slice_field_name)) {
+    ++last;
+  }
+  if (first == fields.size() || last == fields.size()) {
+    transportation_network_fail(exceptions_geodatabase::network_corrupt, text);
+  }
+  // A slice length of 0 or less would divide by zero below and make every
+  // slice the same instant: the definition is inconsistent.
+  if (traffic.time_slice_minutes <= 0 || traffic.first_time_slice_start < 0) {
+    transportation_network_fail(exceptions_geodatabase::network_corrupt, text);
+  }
+  std::vector<std::string> slice_fields;
+  for (std::size_t k = first; k <= last; ++k) slice_fields.push_back(fields[k].get_name());
+  const std::int32_t slices = static_cast<std::int32_t>(slice_fields.size());
+  const long long rows = table->get_row_count();
+  if (rows > std::numeric_limits<std::int32_t>::max() / std::max(slices, 1)) {
+    transportation_network_fail(exceptions_geodatabase::network_corrupt, text);
+  }
+  std::vector<float> factors(static_cast<std::size_t>(rows) * static_cast<std::size_t>(slices), -1.0f);
+  const bool speed_factors = traffic.join_table_travel_time_field_name.empty();
+  Cursor cursor = table->query(Query_filter());
+  while (cursor.next()) {
+    const long long p = cursor.get_id();
+    if (p < 1 || p > rows) transportation_network_fail(exceptions_geodatabase::network_corrupt, text);
+    for (std::int32_t k = 0; k < slices; ++k) {
+      const Bound_row_value& value = cursor[slice_fields[static_cast<std::size_t>(k)]];
+      if (value.is_null()) continue;
+      const double v = static_cast<double>(value);
+      factors[static_cast<std::size_t>(p - 1) * static_cast<std::size_t>(slices) + static_cast<std::size_t>(k)] =
+          static_cast<float>(speed_factors ? 1.0 / v : v);
+    }
+  }
+  slice_duration_ms_ = static_cast<std::int64_t>(traffic.time_slice_minutes) * 60000;
+  first_slice_index_ = traffic.first_time_slice_start / traffic.time_slice_minutes;
+  last_slice_index_ = first_slice_index_ + slices - 1;
+  slices_per_profile_ = slices;
+  profile_count_ = static_cast<std::int32_t>(rows);
+  profile_factors_ = std::move(factors);
+}
+
+double Transportation_network::get_raw_historical_travel_seconds_at_time_(
+    double base_seconds, int profile, std::int64_t day_number, std::int64_t millisecond_of_day,
+    Common::Date_time& slice_start_out, Common::Date_time& slice_end_out) const {
+  if (slice_duration_ms_ <= 0 || profile < 1 || profile > profile_count_) {
+    transportation_network_fail(exceptions_geodatabase::invalid_argument,
+                                "Transportation_network::get_raw_historical_travel_seconds_at_time_");
+  }
+  const std::int64_t s = millisecond_of_day / slice_duration_ms_;
+  slice_start_out = Common::Date_time::from_unix_milliseconds(day_number * 86400000 + s * slice_duration_ms_);
+  slice_end_out = slice_start_out + Common::Date_time::milliseconds(slice_duration_ms_);
+  if (s < first_slice_index_ || s > last_slice_index_) return base_seconds;
+  return base_seconds * profile_factors_[static_cast<std::size_t>(profile - 1) *
+                                             static_cast<std::size_t>(slices_per_profile_) +
+                                         static_cast<std::size_t>(s - first_slice_index_)];
+}
+
+std::int32_t Transportation_network::time_zone_code_(int time_zone_id, const char* operation) const {
+  if (time_zone_id < 0 || static_cast<std::size_t>(time_zone_id) >= time_zone_codes_.size()) {
+    transportation_network_fail(exceptions_geodatabase::invalid_argument, operation);
+  }
+  return time_zone_codes_[static_cast<std::size_t>(time_zone_id)];
+}
+
+Common::Date_time Transportation_network::convert_utc_time_to_local_time(int time_zone_id,
+                                                                         const Common::Date_time& utc) const {
+  if (time_zone_id == 0) return utc;
+  const int code = time_zone_code_(time_zone_id, "Transportation_network::convert_utc_time_to_local_time");
+  int standard = 0, daylight = 0;
+  Time_zones::get_offset_for_tz(code, transportation_network_seconds(utc), standard, daylight);
+  return utc + Common::Date_time::milliseconds(static_cast<std::int64_t>(standard + daylight) * 1000);
+}
+
+Common::Date_time Transportation_network::convert_local_time_to_utc_time(int time_zone_id,
+                                                                         const Common::Date_time& local) const {
+  if (time_zone_id == 0) return local;
+  const int code = time_zone_code_(time_zone_id, "Transportation_network::convert_local_time_to_utc_time");
+  int standard = 0, daylight = 0;
+  Time_zones::get_offset_for_tz(code, transportation_network_seconds(local), standard, daylight);
+  const Common::Date_time t = local - Common::Date_time::milliseconds(static_cast<std::int64_t>(standard) * 1000);
+  int standard_at_t = 0;
+  daylight = 0;
+  Time_zones::get_offset_for_tz(code, transportation_network_seconds(t), standard_at_t, daylight);
+  return t - Common::Date_time::milliseconds(static_cast<std::int64_t>(daylight) * 1000);
+}
+
+std::shared_ptr<Database> Transportation_network::database_checked_() const {
+  if (!database_) throw std::bad_weak_ptr();
+  return database_;
+}
+
+std::shared_ptr<Table> Transportation_network::get_table_for_source(int source) {
+  Common::Mutex_lock lock(mutex_);
+  if (source < 0 || source >= definition_.get_source_count()) {
+    transportation_network_fail(exceptions_geodatabase::invalid_argument,
+                                "Transportation_network::get_table_for_source");
+  }
+  std::shared_ptr<Table>& slot = tables_[static_cast<std::size_t>(source)];
+  if (!slot) slot = database_checked_()->open<Table>(definition_.get_sources()[static_cast<std::size_t>(source)].name);
+  return slot;
+}
+
+long long Transportation_network::get_table_id_for_source(int source) {
+  Common::Mutex_lock lock(mutex_);
+  if (source < 0 || source >= definition_.get_source_count()) {
+    transportation_network_fail(exceptions_geodatabase::invalid_argument,
+                                "Transportation_network::get_table_id_for_source");
+  }
+  long long& id = table_ids_[static_cast<std::size_t>(source)];
+  if (id >= 0) return id;
+  const std::shared_ptr<Table>& table = tables_[static_cast<std::size_t>(source)];
+  if (table) {
+    id = table->describe().get_dataset_id();
+  } else {
+    std::shared_ptr<Database> db = database_checked_();
+    id = Details::Table_schema::describe(db, definition_.get_sources()[static_cast<std::size_t>(source)].name)
+             .get_dataset_id();
+  }
+  return id;
+}
+
+int Transportation_network::get_source_index_for_table(long long table_id) {
+  for (int s = 0; s < definition_.get_source_count(); ++s) {
+    if (get_table_id_for_source(s) == table_id) return s;
+  }
+  return -1;
+}
+
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

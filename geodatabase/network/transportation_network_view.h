@@ -1,0 +1,222 @@
+// Geodatabase::Transportation_network_view: the solve-time view of one open
+// network dataset. Built once from the network and the solve's settings
+// (U-turn policy, restrictions in use, parameter values, barriers, cost
+// adjustments) and never changed afterwards. Edges are directed: physical
+// edge k is eid 2k - 1 along its digitized direction and 2k against it.
+// The view owns its index reader, whose buffers it reuses from call to
+// call: one view serves one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "common/date_time.h"
+#include "geodatabase/network/network_index.h"
+#include "geodatabase/network/transportation_network_definition.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+
+class Transportation_network;
+class Transportation_network_evaluators;
+
+class Transportation_network_view {
+ public:
+  using Element_type = Transportation_network_definition::Element_type;
+  using Edge_direction = Transportation_network_definition::Edge_direction;
+  using Attribute_value = Transportation_network_definition::Attribute_value;
+  using Attribute_type = Transportation_network_definition::Attribute_type;
+  using Attribute_value_type = Transportation_network_definition::Attribute_value_type;
+  /// The index's U-turn policy (0 never, 1 dead ends, 2 where more than two
+  /// edge groups meet, 3 both of those, else everywhere).
+  using Backtrack_policy = Memory_mapped_network_index::Network_index::Backtrack_policy;
+  enum class Time_usage : int { time_at_start = 0, time_at_end = 1 };
+  enum class Turn_participation_type : int { not_in_turns = 0, starts_turns = 1, interior_edge = 2 };
+  enum class Cost_adjustment_type : int { add_cost = 0, scale_cost = 1 };
+
+  /// A place on a directed edge: 0 at its start in the direction of travel.
+  struct Edge_position {
+    std::int64_t eid = 0;
+    double position = 0.0;
+  };
+  /// Part of a directed edge, 0 <= from_position <= to_position <= 1.
+  struct Edge_range {
+    std::int64_t eid = 0;
+    double from_position = 0.0;
+    double to_position = 1.0;
+  };
+  struct Network_barriers {
+    std::vector<std::int64_t> junctions;
+    std::vector<std::int64_t> edges;
+    std::vector<Edge_position> edge_positions;
+    std::vector<Edge_range> edge_ranges;
+  };
+  /// add_cost adds value once at a point; scale_cost multiplies the cost of
+  /// a range by value.
+  struct Cost_adjustment {
+    std::int32_t attribute = 0;
+    Cost_adjustment_type type = Cost_adjustment_type::add_cost;
+    double value = 0.0;
+  };
+  struct Network_cost_adjustments {
+    std::vector<std::pair<std::int64_t, Cost_adjustment>> junctions;
+    std::vector<std::pair<std::int64_t, Cost_adjustment>> edges;
+    std::vector<std::pair<Edge_position, Cost_adjustment>> edge_positions;
+    std::vector<std::pair<Edge_range, Cost_adjustment>> edge_ranges;
+  };
+  using Attribute_parameter_value = std::tuple<std::int32_t, std::string, Attribute_value>;
+
+  /// Builds the view; the optional inputs may be null. Failures: 93
+  /// "Transportation_network_view::Transportation_network_view" for a
+  /// time-zone attribute the definition lacks; 92 "Transportation_network_view
+  /// (invalid attribute parameter value)" for a parameter value of an
+  /// unknown attribute or parameter or of another type; the barrier and
+  /// adjustment errors below; the evaluators' and index's errors.
+  Transportation_network_view(const std::shared_ptr<Transportation_network>& network, Backtrack_policy backtrack_policy,
+                              const std::vector<std::int32_t>* in_use_restrictions = nullptr,
+                              const std::vector<Attribute_parameter_value>* attribute_parameter_values = nullptr,
+                              const Network_barriers* barriers = nullptr,
+                              const Network_cost_adjustments* cost_adjustments = nullptr);
+  Transportation_network_view(const Transportation_network_view&) = delete;
+  Transportation_network_view& operator=(const Transportation_network_view&) = delete;
+  ~Transportation_network_view();
+
+  // Topology. Operations taking an eid check 1 <= eid <= count of its type
+  // (else geodatabase_error 92 with "Transportation_network_view::<operation>").
+  std::shared_ptr<Transportation_network> get_network() const { return network_; }
+  std::int64_t get_element_count(Element_type type) const;
+  std::int32_t get_max_valence() const;
+  std::int32_t get_max_edge_hierarchy_value() const;
+  Backtrack_policy get_backtrack_policy() const { return backtrack_policy_; }
+  Edge_direction get_edge_direction(std::int64_t eid) const;
+  std::int64_t get_edge_in_other_direction(std::int64_t eid) const;
+  std::pair<double, double> get_junction_coordinates(std::int64_t eid) const;
+  /// Degrees: the azimuths at the start and end in the direction of travel.
+  std::pair<double, double> get_from_to_azimuths(std::int64_t eid) const;
+  Turn_participation_type get_turn_participation_type(std::int64_t eid) const;
+  Common::Date_time convert_local_time_to_utc_time(Element_type type, std::int64_t eid,
+                                                   const Common::Date_time& local) const;
+  Common::Date_time convert_utc_time_to_local_time(Element_type type, std::int64_t eid,
+                                                   const Common::Date_time& utc) const;
+
+  // Attribute values and costs (attribute index r, 0 <= r < n; cost
+  // operations need a cost attribute). Costs of junctions and edges include
+  // the cost adjustments; turn costs do not.
+  Attribute_value get_attribute_value(Element_type type, std::int64_t eid, std::int32_t attribute) const;
+  Attribute_value get_attribute_parameter_value(std::int32_t attribute, const std::string& name) const;
+  bool are_attribute_values_time_aware(Element_type type, std::int32_t attribute) const;
+  double get_junction_cost(std::int64_t eid, std::int32_t attribute) const;
+  double get_junction_cost_at_time(std::int64_t eid, std::int32_t attribute, const Common::Date_time& time,
+                                   Time_usage usage) const;
+  double get_edge_cost(std::int64_t eid, std::int32_t attribute) const;
+  double get_edge_cost(const Edge_range& range, std::int32_t attribute) const;
+  double get_edge_cost_at_time(std::int64_t eid, std::int32_t attribute, const Common::Date_time& time,
+                               Time_usage usage) const;
+  double get_edge_cost_at_time(const Edge_range& range, std::int32_t attribute, const Common::Date_time& time,
+                               Time_usage usage) const;
+  double get_turn_cost(std::int64_t eid, std::int32_t attribute) const;
+  double get_turn_cost_at_time(std::int64_t eid, std::int32_t attribute, const Common::Date_time& time,
+                               Time_usage usage) const;
+  std::vector<std::int32_t> get_in_use_restriction_attributes() const { return in_use_restrictions_; }
+  /// Negative: prohibited.
+  double get_restriction_attribute_penalty_factor(std::int32_t attribute) const;
+
+  // Unchecked: ids the view or the index produced.
+  bool is_junction_restricted_(std::int64_t eid, std::int32_t attribute) const;
+  bool is_edge_restricted_(std::int64_t eid, std::int32_t attribute) const;
+  bool is_turn_restricted_(std::int64_t eid, std::int32_t attribute) const;
+  double get_junction_soft_restriction_penalty_factor_(std::int64_t eid) const;
+  double get_edge_soft_restriction_penalty_factor_(std::int64_t eid) const;
+  double get_turn_soft_restriction_penalty_factor_(std::int64_t eid) const;
+  double get_adjusted_junction_cost_(std::int64_t eid, std::int32_t attribute, double cost) const;
+  double get_adjusted_edge_range_cost_(const Edge_range& range, std::int32_t attribute, double cost) const;
+
+  // What the evaluators read.
+  const Transportation_network_definition& get_definition_() const;
+  Memory_mapped_network_index::Network_index& get_network_index_() const { return *network_index_; }
+  std::int32_t get_hyperedge_weight_() const { return hyperedge_weight_; }
+  const std::vector<std::int32_t>& get_attribute_usage_types_() const { return attribute_usage_types_; }
+  const std::vector<std::int32_t>& get_attribute_data_types_() const { return attribute_data_types_; }
+
+  /// A blocked part of a directed edge; lists are sorted and never overlap
+  /// or touch.
+  struct Range {
+    double from_position = 0.0;
+    double to_position = 0.0;
+  };
+  /// Junction cost c becomes c * factor + added_cost.
+  struct Junction_adjustment {
+    double added_cost = 0.0;
+    double factor = 1.0;
+  };
+  /// A piece of an edge's adjustments: scale pieces never overlap; add
+  /// pieces have from == to and come before a scale piece starting there;
+  /// pieces ascend by from_position.
+  struct Range_adjustment {
+    double from_position = 0.0;
+    double to_position = 0.0;
+    double value = 0.0;
+    Cost_adjustment_type type = Cost_adjustment_type::add_cost;
+  };
+  /// The blocked ranges of an edge eid (null for none) and whether a
+  /// junction is a barrier.
+  const std::vector<Range>* get_edge_barrier_ranges_(std::int64_t eid) const;
+  bool is_junction_barrier_(std::int64_t eid) const { return junction_barriers_.count(eid) != 0; }
+  const std::vector<std::int32_t>& get_junction_residual_restrictions_() const { return junction_residual_; }
+  const std::vector<std::int32_t>& get_edge_residual_restrictions_() const { return edge_residual_; }
+
+ private:
+  void check_eid_(Element_type type, std::int64_t eid, const char* operation) const;
+  void check_cost_attribute_(std::int32_t attribute, const char* operation) const;
+  static std::int32_t physical_edge_(std::int64_t eid) { return static_cast<std::int32_t>(((eid - 1) >> 1) + 1); }
+  static std::int32_t direction_of_(std::int64_t eid) { return static_cast<std::int32_t>((eid - 1) & 1); }
+  std::int32_t time_zone_of_(Element_type type, std::int64_t eid) const;
+  Attribute_value stored_value_(Element_type type, std::int64_t eid, std::int32_t attribute,
+                                const char* operation) const;
+  double edge_range_value_(const Edge_range& range, std::int32_t attribute, const Common::Date_time* time,
+                           Time_usage usage) const;
+  double junction_value_(std::int64_t eid, std::int32_t attribute, const Common::Date_time* time,
+                         Time_usage usage) const;
+  double turn_value_(std::int64_t eid, std::int32_t attribute, const Common::Date_time* time, Time_usage usage) const;
+  void separate_in_use_restrictions_();
+  void add_barrier_(Element_type type, std::int64_t eid);
+  void add_barrier_(const Edge_position& position);
+  void add_barrier_(const Edge_range& range);
+  void adjust_cost_(Element_type type, std::int64_t eid, const Cost_adjustment& adjustment);
+  void adjust_cost_(const Edge_position& position, const Cost_adjustment& adjustment);
+  void adjust_cost_(const Edge_range& range, const Cost_adjustment& adjustment);
+
+  // Set once in the constructor; the network outlives the index reader.
+  std::shared_ptr<Transportation_network> network_;
+  std::int32_t source_count_ = 0;
+  std::vector<std::int32_t> attribute_usage_types_;
+  std::vector<std::int32_t> attribute_data_types_;
+  std::unique_ptr<Memory_mapped_network_index::Network_index> network_index_;
+  std::unique_ptr<Transportation_network_evaluators> evaluators_;
+  std::int64_t junction_count_ = 0, directed_edge_count_ = 0, turn_count_ = 0;
+  std::int32_t junction_x_weight_ = -1, junction_y_weight_ = -1, from_azimuth_weight_ = -1, to_azimuth_weight_ = -1,
+               partial_edge_weight_ = -1, hyperedge_weight_ = -1, turn_participation_weight_ = -1,
+               turn_interior_weight_ = -1, time_zone_weight_ = -1;
+  std::vector<std::map<std::string, Attribute_value>> attribute_parameters_;
+  std::vector<std::string> restriction_parameter_names_;
+  std::vector<double> restriction_penalty_factors_;
+  Backtrack_policy backtrack_policy_ = 3;
+  std::vector<std::int32_t> in_use_restrictions_;
+  std::vector<std::int32_t> junction_soft_, edge_soft_, turn_soft_;
+  std::vector<std::int32_t> junction_prohibiting_, edge_prohibiting_, turn_prohibiting_;
+  std::vector<std::int32_t> junction_residual_, edge_residual_, turn_residual_;
+  std::unordered_set<std::int64_t> junction_barriers_;
+  std::unordered_map<std::int64_t, std::vector<Range>> edge_barriers_;
+  std::vector<std::unordered_map<std::int64_t, Junction_adjustment>> junction_adjustments_;
+  std::vector<std::unordered_map<std::int64_t, std::vector<Range_adjustment>>> edge_adjustments_;
+};
+
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

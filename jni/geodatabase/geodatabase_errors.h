@@ -1,0 +1,55 @@
+// The exception translations of the geodatabase natives: a geodatabase
+// error reaches Java as the English text of its code, a JSON error with its
+// message, anything else as the standard translation does.
+#pragma once
+
+#include <jni.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "jni/bridge/java_exceptions.h"
+
+namespace Kaldo_pelltide {
+namespace Pelltide_java {
+
+/// The text of the exception in flight (call only inside a catch block):
+/// a shared Common::Exception with a code other than 0 and a
+/// Geodatabase::geodatabase_error give the text of their code, one with
+/// code 0 its message, a shared Common::JSON_exception its message, a
+/// std::exception what(), anything else "". `known` tells whether it was one
+/// of those kinds.
+std::string geodatabase_exception_text(bool* known = nullptr);
+
+/// Raises the RuntimeException of the exception in flight (call only inside
+/// a catch block), unless a Java exception is pending: with `prefix`, the
+/// prefix followed by geodatabase_exception_text; without, that text alone
+/// (no message for an unknown kind).
+void raise_geodatabase_exception(JNIEnv* env, const char* prefix) noexcept;
+
+/// The guard of the geodatabase natives: `body`'s result, or the default
+/// after raise_geodatabase_exception(env, nullptr).
+template <class Result, class Body>
+Result guarded_geodatabase(JNIEnv* env, Result default_result, Body&& body, const char* prefix = nullptr) noexcept {
+  try {
+    return std::forward<Body>(body)();
+  } catch (const Java_exception_pending&) {
+  } catch (...) {
+    raise_geodatabase_exception(env, prefix);
+  }
+  return default_result;
+}
+
+/// The guard of the local query natives: every failure raises
+/// "Error: Failed to execute query. Check whether query is valid. " followed
+/// by geodatabase_exception_text.
+template <class Result, class Body>
+Result guarded_query(JNIEnv* env, Result default_result, Body&& body) noexcept {
+  return guarded_geodatabase(env, default_result, std::forward<Body>(body),
+                             "Error: Failed to execute query. Check whether query is valid. ");
+}
+
+}  // namespace Pelltide_java
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,41 @@
+// Geodatabase_handle: the record behind every Java geodatabase handle (one
+// shared feature cache), its registry, and the lookup of a cache's layer by
+// id that every native addressing a layer shares.
+#pragma once
+
+#include <jni.h>
+
+#include <memory>
+
+#include "jni/bridge/handle_registry.h"
+#include "map_renderer/features/data_source.h"
+
+namespace Kaldo_pelltide {
+namespace Pelltide_java {
+
+struct Geodatabase_handle {
+  std::shared_ptr<Map_renderer::Feature_cache> cache;
+};
+
+/// The live geodatabase handles ("Invalid geodatabase handle."); never
+/// destroyed, so caches still open at exit are not closed by static
+/// destructors.
+Handle_registry<Geodatabase_handle>& geodatabase_handles();
+
+/// The cache of a live handle (a copy of the shared pointer); null for 0.
+/// Throws std::invalid_argument for a handle that is not live, -1 of a
+/// failed open or create among them.
+std::shared_ptr<Map_renderer::Feature_cache> feature_cache_from_handle(jlong handle);
+
+/// The first feature source, then the first other data source, whose layer
+/// id is `layer_id` (walking copies of both lists); null when none has it.
+std::shared_ptr<Map_renderer::Feature_cache::Data_source> find_data_source_by_id(
+    const std::shared_ptr<Map_renderer::Feature_cache>& cache, int layer_id);
+
+/// The same for natives that need the layer: throws std::invalid_argument
+/// "No layer or table has the id N." when none has it.
+std::shared_ptr<Map_renderer::Feature_cache::Data_source> data_source_by_id(
+    const std::shared_ptr<Map_renderer::Feature_cache>& cache, int layer_id);
+
+}  // namespace Pelltide_java
+}  // namespace Kaldo_pelltide

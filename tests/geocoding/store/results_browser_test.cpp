@@ -1,0 +1,45 @@
+// The browser a search context fills id by id: sorted and free of repeats
+// at every reset, ids only, independent clones.
+#include "geocoding/store/results_browser.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace Kaldo_pelltide {
+namespace Geocoding {
+namespace {
+
+std::vector<unsigned> browser_ids(Results_browser<Search_result_item>& b) {
+  std::vector<unsigned> ids;
+  Search_result_item item{0, true, 0.75};
+  while (b.next(&item)) {
+    ids.push_back(item.id);
+    EXPECT_TRUE(item.exact);  // the caller's fields stay
+    EXPECT_EQ(item.score, 0.75);
+  }
+  return ids;
+}
+
+TEST(Search_browser_simple, sorted_at_reset) {
+  auto b = Search_browser_simple::create();
+  EXPECT_FALSE(b->has_results());
+  for (unsigned id : {7u, 3u, 7u}) b->append(id);
+  EXPECT_TRUE(b->has_results());
+  b->reset();
+  EXPECT_EQ(browser_ids(*b), (std::vector<unsigned>{3, 7}));
+  b->append(5);
+  auto copy = b->clone();
+  b->reset();
+  EXPECT_EQ(browser_ids(*b), (std::vector<unsigned>{3, 5, 7}));
+  EXPECT_EQ(browser_ids(*copy), (std::vector<unsigned>{3, 5, 7}));
+  copy->reset();
+  Search_result_item item;
+  ASSERT_TRUE(copy->next(&item));
+  EXPECT_EQ(item.id, 3u);
+  EXPECT_EQ(browser_ids(*b), std::vector<unsigned>{});  // the source's cursor did not move back
+}
+
+}  // namespace
+}  // namespace Geocoding
+}  // namespace Kaldo_pelltide
