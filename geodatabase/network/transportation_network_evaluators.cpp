@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/network/traffic_edge_evaluator.h"
 #include "geodatabase/network/transportation_network.h"
 
 namespace Kaldo_pelltide {
@@ -140,8 +141,9 @@ std::unique_ptr<Transportation_network_evaluator> Transportation_network_evaluat
     const Transportation_network_definition::Attribute& attribute, const Evaluators_assignment& assignment,
     const Transportation_network_view& view, const std::shared_ptr<Transportation_network>&) {
   if (evaluators_is_function(assignment)) return std::make_unique<Function_evaluator>(attribute, assignment, view);
-  // Historical traffic evaluators are not built yet: their edges read the
-  // stored weights.
+  if (evaluators_is_traffic(assignment)) {
+    return std::make_unique<Traffic_edge_evaluator>(attribute, assignment, view, view.get_hyperedge_weight_());
+  }
   return nullptr;
 }
 

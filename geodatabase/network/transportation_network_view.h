@@ -128,6 +128,61 @@ class Transportation_network_view {
   /// Negative: prohibited.
   double get_restriction_attribute_penalty_factor(std::int32_t attribute) const;
 
+  // Source features and traversal.
+  struct Source_object {
+    std::int32_t source_id = -1;
+    std::int64_t object_id = -1;
+  };
+  struct Source_object_position {
+    Source_object source_object;
+    double position = 0.0;
+  };
+  /// from_position may exceed to_position (a range against the feature).
+  struct Source_object_range {
+    Source_object source_object;
+    double from_position = 0.0;
+    double to_position = 1.0;
+  };
+  /// penalty_factor -1: the position cannot be passed.
+  struct Traversable_edge_range {
+    Edge_range range;
+    bool from_end_reachable = false;
+    bool to_end_reachable = false;
+    double penalty_factor = -1.0;
+  };
+  /// A movement out of a junction; negative factors cannot be made.
+  struct Adjacency {
+    Edge_range edge;
+    std::int64_t junction = -1;
+    std::int64_t turn = -1;
+    std::int32_t hierarchy = -1;
+    bool junction_traversable = false;
+    double edge_penalty_factor = -1.0;
+    double junction_penalty_factor = -1.0;
+    double turn_penalty_factor = -1.0;
+  };
+  std::int64_t get_junction_for_source_object(const Source_object& object) const;
+  std::vector<std::int64_t> get_turns_for_source_object(const Source_object& object) const;
+  std::vector<Edge_position> get_edges_for_source_object(const Source_object_position& position,
+                                                         bool include_hyperedges) const;
+  std::vector<Edge_range> get_edges_for_source_object(const Source_object_range& range, bool include_hyperedges) const;
+  Source_object get_source_object_for_junction(std::int64_t eid) const;
+  Source_object get_source_object_for_edge(std::int64_t eid) const;
+  Source_object_position get_source_object_for_edge(const Edge_position& position) const;
+  Source_object_range get_source_object_for_edge(const Edge_range& range) const;
+  Source_object get_source_object_for_turn(std::int64_t eid) const;
+  std::pair<std::int64_t, std::int64_t> get_from_to_junctions(std::int64_t eid) const;
+  /// -1 when a prohibiting restriction or a barrier blocks the junction,
+  /// else its soft restriction factor.
+  double check_traversable_junction(std::int64_t eid) const;
+  Traversable_edge_range get_traversable_edge_range(const Edge_position& position) const;
+  /// Fills `out` with the movements out of `junction`, reached by
+  /// `from_edge` with turns looked up from `turn_edge` (-1: none); returns
+  /// their count. Requires max_hierarchy > 0.
+  std::int32_t query_traversable_adjacencies(std::int64_t junction, std::int64_t from_edge, std::int64_t turn_edge,
+                                             bool forward, std::int32_t max_hierarchy,
+                                             std::vector<Adjacency>& out) const;
+
   // Unchecked: ids the view or the index produced.
   bool is_junction_restricted_(std::int64_t eid, std::int32_t attribute) const;
   bool is_edge_restricted_(std::int64_t eid, std::int32_t attribute) const;
@@ -186,6 +241,15 @@ class Transportation_network_view {
                          Time_usage usage) const;
   double turn_value_(std::int64_t eid, std::int32_t attribute, const Common::Date_time* time, Time_usage usage) const;
   void separate_in_use_restrictions_();
+  void check_source_object_(const Source_object& object, const char* operation) const;
+  /// The feature's record of physical edge k; 92 with `operation` when it
+  /// has none.
+  Memory_mapped_network_index::Network_index::Edge_info edge_info_(std::int32_t edge, const char* operation) const;
+  double source_position_(std::int64_t eid, double position, bool partial,
+                          const Memory_mapped_network_index::Network_index::Edge_info& info) const;
+  Traversable_edge_range traversable_range_(std::int64_t eid, double position,
+                                            const std::vector<std::int32_t>& restrictions) const;
+  bool is_adjacent_junction_traversable_(std::int64_t eid) const;
   void add_barrier_(Element_type type, std::int64_t eid);
   void add_barrier_(const Edge_position& position);
   void add_barrier_(const Edge_range& range);
@@ -205,6 +269,8 @@ class Transportation_network_view {
                partial_edge_weight_ = -1, hyperedge_weight_ = -1, turn_participation_weight_ = -1,
                turn_interior_weight_ = -1, time_zone_weight_ = -1;
   std::vector<std::map<std::string, Attribute_value>> attribute_parameters_;
+  // Scratch of the source queries, reused from call to call.
+  mutable std::vector<Memory_mapped_network_index::Network_index::Edge_info> edge_infos_;
   std::vector<std::string> restriction_parameter_names_;
   std::vector<double> restriction_penalty_factors_;
   Backtrack_policy backtrack_policy_ = 3;

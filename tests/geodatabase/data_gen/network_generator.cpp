@@ -578,7 +578,10 @@ static void add_view_rows(Model& m, std::mt19937& rng) {
       }
       from.values[e] = static_cast<double>(rng() % 256);
       to.values[e] = static_cast<double>(rng() % 256);
-      set(partial, e, static_cast<std::uint32_t>(rng() % 2));
+      // Partial: the edge is one of several of its feature.
+      const bool several = kind == 1 && m.edges[e].chain >= 0 &&
+                           m.chains[static_cast<std::size_t>(m.edges[e].chain)].base.size() > 1;
+      set(partial, e, several ? 1u : 0u);
       set(hyper, e, kind == 1 && m.edges[e].hyperedge ? 1u : 0u);
       set(participation, e, static_cast<std::uint32_t>(rng() % 2));
       set(interior, e, static_cast<std::uint32_t>(rng() % 2));

@@ -59,7 +59,12 @@ Definition::Assignment view_test_function(const char* operator_text) {
 class Transportation_network_views : public ::testing::Test {
  protected:
   void SetUp() override { open(view_test_function("<")); }
-  void open(const Definition::Assignment& function) {
+  void open(const Definition::Assignment& function) { open_with({function}, false); }
+  // With traffic: every attribute in minutes, a historical traffic
+  // assignment on every edge source both ways, and 200 profiles of 96
+  // quarter-hour slices (speed factors 1 but those of `slow`).
+  void open_with(const std::vector<Definition::Assignment>& assignments, bool traffic,
+                 const std::vector<std::pair<std::size_t, double>>& slow = {}, std::size_t slow_profile = 0) {
     network_.reset();
     if (db_) Database::close(db_);
     gen::Options options;
@@ -72,6 +77,11 @@ class Transportation_network_views : public ::testing::Test {
     db_ = Database::create_database(folder + "/city.geodatabase", Create_option::fail_existing, 4096);
     gen::create_source_feature_classes(db_, model_);
     gen::create_time_zone_table(db_, "Zones", {"Pacific Standard Time", "Tokyo Standard Time"});
+    std::vector<std::string> slices;
+    for (int k = 0; k < 96; ++k) slices.push_back("SLICE_" + std::to_string(k));
+    std::vector<std::vector<double>> factors(200, std::vector<double>(96, 1.0));
+    for (const auto& f : slow) factors[slow_profile - 1][f.first] = f.second;
+    if (traffic) gen::create_profiles_table(db_, "Profiles", slices, factors);
     Definition definition("Streets_ND");
     for (const gen::Source& s : model_.sources) {
       Definition::Source source;
@@ -93,6 +103,7 @@ class Transportation_network_views : public ::testing::Test {
       a.name = names[r];
       a.usage_type = usages[r];
       a.data_type = types[r];
+      if (traffic) a.units = Definition::Attribute_units::minutes;
       if (a.usage_type == Definition::Attribute_type::restriction) {
         a.parameters.push_back(
             view_test_parameter("Restriction Usage", Definition::Parameter_usage_type::restriction, -1.0));
@@ -102,7 +113,31 @@ class Transportation_network_views : public ::testing::Test {
       }
       definition.add_attribute(a);
     }
-    definition.add_assignment(function);
+    for (const Definition::Assignment& a : assignments) definition.add_assignment(a);
+    if (traffic) {
+      for (const gen::Source& source : model_.sources) {
+        if (source.kind != 1) continue;
+        for (auto direction : {Definition::Edge_direction::along_digitized, Definition::Edge_direction::against_digitized}) {
+          Definition::Assignment a;
+          a.attribute_name = "Minutes";
+          a.element_type = Element::edge;
+          a.source_name = source.name;
+          a.edge_direction = direction;
+          a.evaluator_clsid = Transportation_network_evaluators::traffic_evaluator_clsid;
+          a.evaluator_data = {{"WeekdayFallbackAttributeName", "string", "Height"},
+                              {"WeekendFallbackAttributeName", "string", "Minutes"},
+                              {"TimeNeutralAttributeName", "string", "Minutes"}};
+          definition.add_assignment(a);
+        }
+      }
+      Definition::Traffic_data data;
+      data.profiles_table_name = "Profiles";
+      data.time_slice_minutes = 15;
+      data.first_time_slice_start = 0;
+      data.first_time_slice_field_name = "SLICE_0";
+      data.last_time_slice_field_name = "SLICE_95";
+      definition.set_traffic_data(data);
+    }
     definition.set_time_zone_attribute_name("TimeZoneID");
     definition.set_time_zone_table_name("Zones");
     const std::string base = Memory_mapped_network_index::Network_index::base_path(db_->get_file(), "Streets_ND");
@@ -403,6 +438,200 @@ TEST_F(Transportation_network_views, function_evaluator_restricts_by_parameter) 
   open(view_test_function("<>"));
   EXPECT_EQ(error_code_of([&] { View v(network_, 3); }, &text), 93);
   EXPECT_EQ(text, "Function_evaluator::Function_evaluator");
+}
+
+TEST_F(Transportation_network_views, historical_traffic_across_slices) {
+  // An edge direction of a source feature, not a hyperedge, in time zone 0,
+  // with a historical record; and two without one.
+  const std::int64_t day = 20000;  // a Friday
+  const std::int32_t dow = 5;
+  std::int64_t recorded = 0, weekday = 0, weekend = 0;
+  for (std::size_t k = 0; k < model_.edges.size(); ++k) {
+    const gen::Edge& e = model_.edges[k];
+    if (e.chain < 0 || e.hyperedge || model_.edge_rows[8].values[k] != 0) continue;
+    const auto eid = static_cast<std::int64_t>(2 * k + 1);
+    const gen::Historical& h = model_.historical[2 * k];
+    if (h.present && recorded == 0) {
+      const std::uint16_t profile = h.single ? h.profiles[0] : h.profiles[dow];
+      if (profile >= 1 && profile <= 200 && model_.historical_seconds(h.base_code) > 0) recorded = eid;
+    }
+    if (!h.present && weekday == 0) {
+      weekday = eid;
+    } else if (!h.present && weekend == 0) {
+      weekend = eid;
+    }
+  }
+  ASSERT_TRUE(recorded > 0 && weekday > 0 && weekend > 0);
+  const std::size_t k = static_cast<std::size_t>((recorded - 1) / 2);
+  const gen::Historical& h = model_.historical[2 * k];
+  const std::uint16_t profile = h.single ? h.profiles[0] : h.profiles[dow];
+  const double base = model_.historical_seconds(h.base_code);
+  // Slice 40 (10:00) takes 60 s, slice 41 120 s: speed factors base / rate.
+  open_with({view_test_function("<")}, true, {{40, base / 60}, {41, base / 120}}, profile);
+  View view(network_, 3);
+  EXPECT_TRUE(view.are_attribute_values_time_aware(Element::edge, minutes));
+  EXPECT_FALSE(view.are_attribute_values_time_aware(Element::junction, minutes));
+  const std::int64_t slice = 900000;
+  constexpr double float_tolerance = 1e-6;  // profile factors are stored as floats
+  auto at = [&](std::int64_t ms) { return Common::Date_time::from_unix_milliseconds(day * 86400000 + ms); };
+  const auto start = View::Time_usage::time_at_start, end = View::Time_usage::time_at_end;
+  // In minutes: 10 s left in slice 40, then 50/60 of the edge at 120 s.
+  EXPECT_NEAR(view.get_edge_cost_at_time(recorded, minutes, at(41 * slice - 10000), start), 110.0 / 60, float_tolerance);
+  EXPECT_NEAR(view.get_edge_cost_at_time(recorded, minutes, at(40 * slice), start), 1.0, float_tolerance);
+  EXPECT_NEAR(view.get_edge_cost_at_time({recorded, 0.5, 1.0}, minutes, at(40 * slice), start), 0.5, float_tolerance);
+  // Arriving exactly at the boundary: the slice that ends there.
+  EXPECT_NEAR(view.get_edge_cost_at_time(recorded, minutes, at(41 * slice), end), 1.0, float_tolerance);
+  EXPECT_NEAR(view.get_edge_cost_at_time(recorded, minutes, at(42 * slice), end), 2.0, float_tolerance);
+  // Without a record: a whole day at the fallback of its kind (Height on
+  // weekdays, Minutes on Saturdays and Sundays), day after day.
+  auto fallback_walk = [&](std::int64_t eid, std::int64_t first_day) {
+    double share = 1.0, total = 0.0;
+    for (std::int64_t d = first_day;; ++d) {
+      const std::int64_t w = ((d + 4) % 7 + 7) % 7;
+      const double rate = 60 * edge_value(w == 0 || w == 6 ? 0 : 6, eid);
+      if (rate * share <= 86400) return (total + rate * share) / 60;
+      total += 86400;
+      share -= 86400 / rate;
+    }
+  };
+  for (std::int64_t eid : {weekday, weekend}) {
+    for (std::int64_t d : {day, day + 1, day + 3}) {  // Friday, Saturday, Monday
+      EXPECT_NEAR(view.get_edge_cost_at_time(eid, minutes, at((d - day) * 86400000), start), fallback_walk(eid, d),
+                  1e-6 * fallback_walk(eid, d))
+          << eid << " " << d;
+    }
+  }
+  // Without a time: the time-neutral attribute.
+  EXPECT_DOUBLE_EQ(view.get_edge_cost(recorded, minutes), edge_value(0, recorded));
+  EXPECT_DOUBLE_EQ(view.get_edge_cost({recorded, 0.0, 0.25}, minutes), edge_value(0, recorded) * 0.25);
+}
+
+TEST_F(Transportation_network_views, traversal_under_barriers) {
+  View::Network_barriers barriers;
+  barriers.junctions = {7};
+  barriers.edge_ranges = {{1, 0.3, 0.6}, {3, 0.2, 0.3}, {3, 0.5, 0.7}, {5, 0.0, 0.1}};
+  View view(network_, 4, nullptr, nullptr, &barriers);
+  struct Case {
+    std::int64_t eid;
+    double position;
+    double from, to;
+    bool from_end, to_end;
+    double factor;
+  };
+  const Case cases[] = {
+      {1, 0.1, 0.0, 0.3, true, false, 1.0},   {1, 0.45, 0.45, 0.45, false, false, -1.0},
+      {1, 0.8, 0.6, 1.0, false, true, 1.0},   {3, 0.4, 0.3, 0.5, false, false, 1.0},
+      {3, 0.3, 0.3, 0.3, false, false, -1.0}, {2, 0.5, 0.0, 1.0, true, true, 1.0},
+  };
+  for (const Case& c : cases) {
+    const View::Traversable_edge_range r = view.get_traversable_edge_range({c.eid, c.position});
+    EXPECT_EQ(r.range.eid, c.eid);
+    EXPECT_DOUBLE_EQ(r.range.from_position, c.from) << c.eid << " " << c.position;
+    EXPECT_DOUBLE_EQ(r.range.to_position, c.to) << c.eid << " " << c.position;
+    EXPECT_EQ(r.from_end_reachable, c.from_end) << c.eid << " " << c.position;
+    EXPECT_EQ(r.to_end_reachable, c.to_end) << c.eid << " " << c.position;
+    EXPECT_EQ(r.penalty_factor, c.factor) << c.eid << " " << c.position;
+  }
+  EXPECT_EQ(view.check_traversable_junction(7), -1.0);
+  EXPECT_EQ(view.check_traversable_junction(8), 1.0);
+  std::string text;
+  EXPECT_EQ(error_code_of([&] { view.check_traversable_junction(0); }, &text), 92);
+  EXPECT_EQ(text, "Transportation_network_view::junction_is_traversable");
+
+  // Every junction's movements against the index's own list: those whose
+  // entry is blocked are left out, a barrier junction cannot be passed.
+  Memory_mapped_network_index::Network_index index(network_->get_schema(), network_->get_file_sections());
+  index.set_backtrack_policy(4);
+  int skipped = 0, blocked_junctions = 0, listed = 0;
+  for (std::int64_t j = 1; j <= static_cast<std::int64_t>(model_.junctions.size()); ++j) {
+    for (bool forward : {true, false}) {
+      std::vector<View::Adjacency> out;
+      view.query_traversable_adjacencies(j, -1, -1, forward, 9, out);
+      std::int32_t count = 0;
+      const Memory_mapped_network_index::Network_index::Fast_adjacency* records = nullptr;
+      bool restricted = false;
+      index.query_adjacencies(static_cast<std::int32_t>(j), 0, true, 0, true, forward, 9, count, records, restricted);
+      std::size_t k = 0;
+      for (std::int32_t i = 0; i < count; ++i) {
+        const std::int64_t eid = records[i].along ? 2 * records[i].edge - 1 : 2 * records[i].edge;
+        // Edge 5 is entered at 0 going forward, inside its barrier [0, 0.1].
+        if (eid == 5 && forward) {
+          ++skipped;
+          continue;
+        }
+        ASSERT_LT(k, out.size()) << j;
+        const View::Adjacency& a = out[k++];
+        EXPECT_EQ(a.edge.eid, eid);
+        EXPECT_EQ(a.junction, records[i].junction);
+        EXPECT_EQ(a.turn, -1);
+        EXPECT_EQ(a.turn_penalty_factor, -1.0);
+        const bool barrier_edge = eid == 1 || eid == 3 || eid == 5;
+        EXPECT_EQ(a.junction_traversable, !barrier_edge && a.junction != 7) << j << " " << eid;
+        EXPECT_EQ(a.junction_penalty_factor, a.junction_traversable ? 1.0 : -1.0);
+        EXPECT_EQ(a.edge_penalty_factor, 1.0);
+        blocked_junctions += a.junction == 7;
+        ++listed;
+      }
+      EXPECT_EQ(k, out.size()) << j;
+    }
+  }
+  EXPECT_GT(listed, 0);
+  EXPECT_GT(blocked_junctions, 0);
+  EXPECT_EQ(skipped, 1);
+  std::vector<View::Adjacency> out;
+  EXPECT_EQ(error_code_of([&] { view.query_traversable_adjacencies(1, -1, -1, true, 0, out); }, &text), 92);
+  EXPECT_EQ(text, "Transportation_network_view::query_traversable_adjacencies");
+  EXPECT_EQ(error_code_of([&] { view.query_traversable_adjacencies(1, 0, -1, true, 3, out); }), 92);
+}
+
+TEST_F(Transportation_network_views, source_features_and_positions) {
+  View view(network_, 3);
+  const std::int32_t partial_row = 2 * 5 + 4;
+  int checked = 0, against_checked = 0;
+  for (std::size_t k = 0; k < model_.edges.size(); ++k) {
+    const gen::Edge& e = model_.edges[k];
+    if (e.chain < 0 || e.hyperedge) continue;
+    const gen::Chain& chain = model_.chains[static_cast<std::size_t>(e.chain)];
+    const auto along = static_cast<std::int64_t>(2 * k + 1), against = along + 1;
+    const View::Source_object object = view.get_source_object_for_edge(along);
+    EXPECT_EQ(object.source_id, chain.source);
+    EXPECT_EQ(object.object_id, chain.object_id);
+    using Ends = std::pair<std::int64_t, std::int64_t>;
+    EXPECT_EQ(view.get_from_to_junctions(along), Ends(e.from, e.to));
+    EXPECT_EQ(view.get_from_to_junctions(against), Ends(e.to, e.from));
+    // The middle of the edge on its feature maps back to both directions,
+    // their shares adding to 1.
+    const View::Source_object_position middle = view.get_source_object_for_edge(View::Edge_position{along, 0.5});
+    const std::vector<View::Edge_position> back =
+        view.get_edges_for_source_object(View::Source_object_position{object, middle.position}, false);
+    bool found = false;
+    for (std::size_t i = 0; i + 1 < back.size(); i += 2) {
+      EXPECT_EQ(back[i].eid + 1, back[i + 1].eid);
+      EXPECT_EQ(back[i].position + back[i + 1].position, 1.0);
+      if (back[i].eid == along) {
+        found = true;
+        EXPECT_NEAR(back[i].position, 0.5, 1e-6);
+      }
+    }
+    EXPECT_TRUE(found) << along;
+    if (model_.edge_rows[static_cast<std::size_t>(partial_row)].values[k] == 0) {
+      EXPECT_EQ(view.get_source_object_for_edge(View::Edge_position{against, 0.25}).position, 0.75);
+      const View::Source_object_range range = view.get_source_object_for_edge(View::Edge_range{against, 0.25, 0.5});
+      EXPECT_EQ(range.from_position, 0.75);
+      EXPECT_EQ(range.to_position, 0.5);
+      ++against_checked;
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+  EXPECT_GT(against_checked, 0);
+  std::string text;
+  EXPECT_EQ(error_code_of([&] { view.get_edges_for_source_object(View::Source_object_position{{-1, 1}, 0.5}, false); },
+                          &text),
+            92);
+  EXPECT_EQ(text, "Transportation_network_view::get_edges_for_source_object");
+  EXPECT_EQ(error_code_of([&] { view.get_source_object_for_edge(View::Edge_position{1, 1.5}); }, &text), 92);
+  EXPECT_EQ(text, "Transportation_network_view::get_source_object_for_edge");
 }
 
 }  // namespace
