@@ -79,8 +79,7 @@ Map::Map(Private_key, const std::shared_ptr<Spatial_reference_initialized_callba
       requested_units_per_pixel_(nan_),
       maximum_units_per_pixel_(nan_),
       minimum_units_per_pixel_(nan_),
-      map_anchor_(nan_, nan_),
-      world_width_cache_(nan_) {
+      map_anchor_(nan_, nan_) {
   release_list_.reserve(100);
 }
 

@@ -293,7 +293,7 @@ class Map final : public std::enable_shared_from_this<Map>, public Layer_host {
   // it does not repeat; otherwise the width of one world. Reads the spatial
   // reference and fills the width cache unlocked: callers hold the map lock
   // or run before the spatial reference is set, unchecked.
-  double wrap_around_boundary() override PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
+  double wrap_around_boundary() override;
   void enable_wrap_around();
   bool wrap_around_enabled() const override;
   void disable_wrap_around();
@@ -397,7 +397,10 @@ class Map final : public std::enable_shared_from_this<Map>, public Layer_host {
   // 0 disabled, 1 to be decided, 2 not possible, 3 on. Written by the pulse
   // under the map lock and by the wrap-around switches without it.
   std::atomic<int> wrap_around_state_{0};
-  double world_width_cache_ PELLTIDE_GUARDED_BY(mutex_);  // guarded by mutex_; NaN until computed
+  // The wrapping world's width, -1 until a spatial reference that wraps is
+  // set: written once with it (under the map lock), read by layers from
+  // their own threads without the lock.
+  std::atomic<double> world_width_{-1};
 
   mutable Common::Mutex release_mutex_;
   std::vector<std::shared_ptr<HAL::Graphics_hardware_resource>> release_list_

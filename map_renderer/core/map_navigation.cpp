@@ -432,6 +432,12 @@ bool Map::set_spatial_reference_(const std::shared_ptr<Geometry::Spatial_referen
   if (spatial_reference_ || !spatial_reference) return false;
   extent_cache_.set_empty();
   spatial_reference_ = spatial_reference;
+  double width = -1;
+  if (spatial_reference->is_pannable()) {
+    const Geometry::Envelope_2D world = spatial_reference->get_pannable_extent();
+    width = world.xmax - world.xmin;
+  }
+  world_width_.store(width, std::memory_order_release);
   initialize_layer_manager_();
   return true;
 }
@@ -548,16 +554,7 @@ void Map::query_world_origin(Geometry::Point_2D& origin) const {
 
 // --- Wrap-around -----------------------------------------------------------------
 
-double Map::wrap_around_boundary() {
-  if (!spatial_reference_) return -1;
-  if (!std::isnan(world_width_cache_)) return world_width_cache_;
-  world_width_cache_ = -1;
-  if (spatial_reference_->is_pannable()) {
-    const Geometry::Envelope_2D world = spatial_reference_->get_pannable_extent();
-    world_width_cache_ = world.xmax - world.xmin;
-  }
-  return world_width_cache_;
-}
+double Map::wrap_around_boundary() { return world_width_.load(std::memory_order_acquire); }
 
 void Map::enable_wrap_around() {
   int disabled = 0;

@@ -402,6 +402,26 @@ TEST(Map, wrap_around_waits_until_every_layer_is_initialized) {
   EXPECT_FALSE(fixed->wrap_around_enabled());
 }
 
+TEST(Map, layers_read_the_world_width_while_the_spatial_reference_arrives) {
+  // Layers ask for the world's width from their own threads (a moved canvas
+  // graphic folds into the central world) while the pulse gives the map its
+  // spatial reference from the first layer.
+  auto map = map_make_map(nullptr);
+  map->set_size(64, 64);
+  std::atomic<bool> stop{false};
+  std::thread layer_thread([&] {
+    while (!stop) {
+      const double width = map->wrap_around_boundary();
+      EXPECT_TRUE(width == -1 || std::fabs(width - 2 * 20037508.342789244) < 1e-3) << width;
+    }
+  });
+  map->add_layer(Recording_layer::create("first", 3857));
+  Map_test::pulse_until_settled(*map);
+  stop = true;
+  layer_thread.join();
+  EXPECT_NEAR(map->wrap_around_boundary(), 2 * 20037508.342789244, 1e-3);
+}
+
 TEST(Map, pulse_thread_runs_from_un_pause_and_again_after_pause) {
   auto map = map_make_map(nullptr, true);
   const auto pulses = [&] { return map->location_display()->pulse_count(); };
