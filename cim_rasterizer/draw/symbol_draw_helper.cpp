@@ -1,6 +1,7 @@
 #include "cim_rasterizer/draw/symbol_draw_helper.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "cim_rasterizer/draw/draw_support.h"
 #include "cim_rasterizer/draw/env_draw_helper.h"
@@ -22,6 +23,10 @@ namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
 
 namespace {
+
+// Serialises the first-draw preparation of symbols (see draw). Re-entrant:
+// measuring a marker's box may draw its graphic through another helper.
+std::recursive_mutex symbol_draw_helper_first_draw_mutex_;
 
 // Every program that links the traversal measures symbols with it: the model
 // below cannot name the envelope draw helper, so the helper is installed here
@@ -205,18 +210,26 @@ void Symbol_draw_helper::draw(const std::shared_ptr<Symbol>& symbol,
   }
   const State_mark_ mark = mark_();
   try {
-    if (contexts_.empty()) {
-      unsigned position = 0;
-      for (const std::shared_ptr<Symbol_layer>& layer : symbol->layers()) {
-        if (layer)
-          static_cast<void>(layer->get_optimized_layer(position));
-        ++position;
+    {
+      // A symbol's first draw fills its caches and resolves its layers'
+      // alignments in place; helpers on several threads (the canvas
+      // workers) draw one symbol at once, so that step is serialised.
+      std::lock_guard<std::recursive_mutex> first_draw(symbol_draw_helper_first_draw_mutex_);
+      if (contexts_.empty()) {
+        unsigned position = 0;
+        for (const std::shared_ptr<Symbol_layer>& layer : symbol->layers()) {
+          if (layer)
+            static_cast<void>(layer->get_optimized_layer(position));
+          ++position;
+        }
       }
+      resolve_alignments_(symbol);
+    }
+    if (contexts_.empty()) {
       const double s = scale_or_one_();
       units_stack_.push_back(geom_units_per_point_ * ref_scale_ratio_);
       scale_stack_.push_back(s * ref_scale_ratio_ * device_scale_x_);
     }
-    resolve_alignments_(symbol);
     push_graphic_(symbol, geometry);
     if (const std::shared_ptr<Geometry::Geometry_cursor> cursor = symbol->execute_effects(geometry, units_())) {
       while (const std::shared_ptr<Geometry::Geometry> result = cursor->next())

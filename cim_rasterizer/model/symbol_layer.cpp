@@ -9,6 +9,7 @@
 #include "cim_rasterizer/model/layer_optimizer.h"
 #include "cim_rasterizer/model/marker_layer.h"
 #include "cim_rasterizer/model/stroke_layer.h"
+#include "common/mutex.h"
 
 namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
@@ -33,24 +34,35 @@ Symbol_layer* Symbol_layer::clone() const {
   return copy.release();
 }
 
+namespace {
+
+// One lock for every layer's first fill: fills are rare (once per layer) and
+// short, and a lock per layer would make layers uncopyable.
+Common::Mutex symbol_layer_optimized_mutex_;
+
+}  // namespace
+
 std::shared_ptr<Symbol_layer> Symbol_layer::get_optimized_layer(unsigned position) const {
-  if (!optimized_ready_) {
-    switch (get_symbol_layer_type()) {
-      case Symbol_layer_type::stroke:
-        optimized_layer_ = convert_stroke_layer(static_cast<const Stroke_layer*>(this), position);
-        break;
-      case Symbol_layer_type::marker:
-        optimized_layer_ = convert_marker_layer(static_cast<const Marker_layer*>(this), position);
-        break;
-      case Symbol_layer_type::fill:
-        optimized_layer_ = convert_fill_layer(static_cast<const Fill_layer*>(this), position);
-        break;
-      default:
-        break;
+  if (!optimized_.ready.load(std::memory_order_acquire)) {
+    Common::Mutex_lock lock(symbol_layer_optimized_mutex_);
+    if (!optimized_.ready.load(std::memory_order_relaxed)) {
+      switch (get_symbol_layer_type()) {
+        case Symbol_layer_type::stroke:
+          optimized_.layer = convert_stroke_layer(static_cast<const Stroke_layer*>(this), position);
+          break;
+        case Symbol_layer_type::marker:
+          optimized_.layer = convert_marker_layer(static_cast<const Marker_layer*>(this), position);
+          break;
+        case Symbol_layer_type::fill:
+          optimized_.layer = convert_fill_layer(static_cast<const Fill_layer*>(this), position);
+          break;
+        default:
+          break;
+      }
+      optimized_.ready.store(true, std::memory_order_release);
     }
-    optimized_ready_ = true;
   }
-  return optimized_layer_;
+  return optimized_.layer;
 }
 
 Boxed_layer::~Boxed_layer() = default;

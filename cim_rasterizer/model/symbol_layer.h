@@ -2,10 +2,12 @@
 // stroke, marker, text, group), with the layer's own geometric effects and the
 // cached replacement the layer optimizer makes for it; Boxed_layer: the second
 // base of marker, text and group layers (text placement, alignment, box).
-// Layers travel as std::shared_ptr and deep-copy through clone. No locks: the
-// optimized-layer cache is filled on first use, one thread per layer.
+// Layers travel as std::shared_ptr and deep-copy through clone. The
+// optimized-layer cache is filled once, on first use, under a process-wide
+// lock: the canvas workers draw one symbol's layers from several threads.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -61,9 +63,17 @@ class Symbol_layer : public Effect_list {
   void check_same_type_(const Symbol_layer& target, const char* message) const;
 
  private:
-  // Filled on the first get_optimized_layer, never reset.
-  mutable bool optimized_ready_ = false;
-  mutable std::shared_ptr<Symbol_layer> optimized_layer_;
+  // Filled on the first get_optimized_layer, never reset; `ready` is set
+  // (release) after `layer`, which is not written again. A copy starts empty
+  // and fills its own.
+  struct Optimized_cache {
+    Optimized_cache() = default;
+    Optimized_cache(const Optimized_cache&) {}
+    Optimized_cache& operator=(const Optimized_cache&) { return *this; }
+    std::atomic<bool> ready{false};
+    std::shared_ptr<Symbol_layer> layer;
+  };
+  mutable Optimized_cache optimized_;
 };
 
 class Boxed_layer {
