@@ -1,5 +1,6 @@
 #include "cim_rasterizer/model/symbol_layer.h"
 
+#include <mutex>
 #include <stdexcept>
 
 #include "cim_rasterizer/effects/alignment.h"
@@ -9,7 +10,6 @@
 #include "cim_rasterizer/model/layer_optimizer.h"
 #include "cim_rasterizer/model/marker_layer.h"
 #include "cim_rasterizer/model/stroke_layer.h"
-#include "common/mutex.h"
 
 namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
@@ -37,14 +37,16 @@ Symbol_layer* Symbol_layer::clone() const {
 namespace {
 
 // One lock for every layer's first fill: fills are rare (once per layer) and
-// short, and a lock per layer would make layers uncopyable.
-Common::Mutex symbol_layer_optimized_mutex_;
+// short, and a lock per layer would make layers uncopyable. Re-entrant: a
+// marker layer's conversion measures its marker, which draws its graphic's
+// layers and fills their caches.
+std::recursive_mutex symbol_layer_optimized_mutex_;
 
 }  // namespace
 
 std::shared_ptr<Symbol_layer> Symbol_layer::get_optimized_layer(unsigned position) const {
   if (!optimized_.ready.load(std::memory_order_acquire)) {
-    Common::Mutex_lock lock(symbol_layer_optimized_mutex_);
+    std::lock_guard<std::recursive_mutex> lock(symbol_layer_optimized_mutex_);
     if (!optimized_.ready.load(std::memory_order_relaxed)) {
       switch (get_symbol_layer_type()) {
         case Symbol_layer_type::stroke:
