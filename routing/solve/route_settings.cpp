@@ -18,6 +18,18 @@ double value_or_route_settings_(const Map& map, const std::string& key, double f
   return it == map.end() ? fallback : it->second;
 }
 
+// The next solve resolves the location from the source; the source index
+// is left alone.
+template <typename Located>
+void override_route_location_(Located& element, const std::string& source_name, long long object_id,
+                              double position, bool right_side) {
+  element.override_source_name = source_name;
+  element.network_location.object_id = object_id;
+  element.network_location.position = position;
+  element.network_location.right_side_of_edge = right_side;
+  element.status = Location_status::not_located;
+}
+
 }  // namespace
 
 const std::vector<std::pair<std::string, double>>& restriction_usage_names() {
@@ -34,11 +46,7 @@ Stop::Stop(const std::string& stop_name, const std::shared_ptr<Geometry::Point>&
 
 void Stop::override_network_location(const std::string& source_name, long long object_id, double position,
                                      bool right_side) {
-  override_source_name = source_name;
-  network_location.object_id = object_id;
-  network_location.position = position;
-  network_location.right_side_of_edge = right_side;
-  status = Location_status::not_located;
+  override_route_location_(*this, source_name, object_id, position, right_side);
 }
 
 void Stop::get_network_location(std::string& source_name, long long& object_id, double& position,
@@ -77,11 +85,7 @@ void Point_barrier::set_curb_approach(Curb_approach approach) {
 
 void Point_barrier::override_network_location(const std::string& source_name, long long object_id, double position,
                                               bool right_side) {
-  override_source_name = source_name;
-  network_location.object_id = object_id;
-  network_location.position = position;
-  network_location.right_side_of_edge = right_side;
-  status = Location_status::not_located;
+  override_route_location_(*this, source_name, object_id, position, right_side);
 }
 
 double Point_barrier::get_added_cost(const std::string& attribute) const {
