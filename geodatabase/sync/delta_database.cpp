@@ -60,12 +60,20 @@ void populate_delta_database_(std::shared_ptr<Database>& source, std::shared_ptr
   source->get_sync_replica_definition_(definition);
   const auto tables = get_sync_tables(source, definition, Difference_from::last_acknowledged_upload, boost::none, true);
   if (tables.empty()) throw geodatabase_error(no_changes);
-  Catalog_delta_dataset catalog_delta;
-  catalog_delta.create_delta_dataset_tables(delta);
-  catalog_delta.create_data_changes_item(definition.replica_guid, definition.server_gen);
-  for (const auto& table : tables) {
-    create_delta_tables(source, delta, catalog_delta, definition, table.first, table.second, snapshot,
-                        exclude_read_only);
+  {
+    // One transaction for the whole file: a commit per row would lock and
+    // write its pages every time (the journal is off; a failed build
+    // removes the file rather than rolling back).
+    std::unique_ptr<Transaction> writing = delta->create_transaction();
+    writing->start();
+    Catalog_delta_dataset catalog_delta;
+    catalog_delta.create_delta_dataset_tables(delta);
+    catalog_delta.create_data_changes_item(definition.replica_guid, definition.server_gen);
+    for (const auto& table : tables) {
+      create_delta_tables(source, delta, catalog_delta, definition, table.first, table.second, snapshot,
+                          exclude_read_only);
+    }
+    writing->commit();
   }
   update_last_upload_time(definition, false, source->get_connection_().get_transaction_time());
   source->update_replica_definition_(definition);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <new>
+#include <stdexcept>
 
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
@@ -100,18 +101,19 @@ void row_copy_bind_(Database_command& command, const Field_definition& field, co
     case Value_type::geometry: {
       command.set_spatial_ref(field.get_spatial_ref());
       command.set_geometry_storage(field.get_geometry_storage());
-      std::shared_ptr<Geometry::Geometry> shape;
+      // A shape the reader refuses, or one the field's grid cannot hold, is a
+      // failed row like any other.
       try {
-        shape = static_cast<std::shared_ptr<Geometry::Geometry>>(value);
+        command.bind_geometry(index, static_cast<std::shared_ptr<Geometry::Geometry>>(value));
       } catch (const geodatabase_error&) {
         throw;
       } catch (const std::bad_alloc&) {
         throw;
+      } catch (const std::out_of_range& e) {
+        throw geodatabase_error(value_out_of_range, field.get_name() + ": " + e.what());
       } catch (const std::exception& e) {
-        // A shape blob the reader refuses is a failed row like any other.
         throw geodatabase_error(data_type_mismatch, field.get_name() + ": " + e.what());
       }
-      command.bind_geometry(index, shape);
       break;
     }
     default:

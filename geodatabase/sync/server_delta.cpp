@@ -7,6 +7,8 @@
 #include "geodatabase/sync/server_delta.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <set>
 
 #include "geodatabase/catalog/catalog_dataset.h"
@@ -82,6 +84,22 @@ void server_delta_check_schema_(const Table_definition& local, const Table_defin
     if (server_delta_is_shape_(found->get_type()) != server_delta_is_shape_(field.get_type())) {
       mismatch(field.get_name());
     }
+  }
+}
+
+// The delta table opened and queried. What its stored definition or
+// spatial reference makes other layers refuse (an unknown coordinate system
+// text, …) is a table that cannot be read, like any other unreadable table.
+Cursor server_delta_rows_(std::shared_ptr<Database>& delta, const std::string& name, std::shared_ptr<Table>& table) {
+  try {
+    table = Details::Table_schema::open(delta, name);
+    return table->query(Query_filter());
+  } catch (const geodatabase_error&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw geodatabase_error(database_corrupt, "The delta table " + name + " cannot be read: " + e.what());
   }
 }
 
@@ -227,9 +245,9 @@ void copy_delta_tables(std::shared_ptr<Database>& target, const Sync_replica_def
     properties.is_attachment = is_attachment_table(definition, table_name);
     properties.change_type = static_cast<std::int16_t>(type);
     properties.pending_global_ids = pending;
-    std::shared_ptr<Table> delta_table = Details::Table_schema::open(delta, delta_table_entry.first);
+    std::shared_ptr<Table> delta_table;
+    Cursor rows = server_delta_rows_(delta, delta_table_entry.first, delta_table);
     server_delta_check_schema_(local, delta_table->describe(), type);
-    Cursor rows = delta_table->query(Query_filter());
     switch (type) {
       case DataChangesDelta_type::inserts:
       case DataChangesDelta_type::updates:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -153,7 +154,7 @@ void Database::acknowledge_upload(long long upload_moment, const std::string& ta
   const double infinite_jd = Common::Date_time::from_string("9999-12-31 23:59:59").to_julian_date();
   Command end_version = create_command("update " + t + " set gdb_to_date = ? where gdb_archive_oid = ?");
   Command begin_version = create_command("update " + t + " set gdb_from_date = ? where gdb_archive_oid = ?");
-  boost::optional<Command> remove_version;
+  std::unique_ptr<Command> remove_version;
   const auto set_moment = [](Command& command, double julian_date, long long archive_id) {
     command.clear_bindings();
     command.bind(1, julian_date);
@@ -187,7 +188,9 @@ void Database::acknowledge_upload(long long upload_moment, const std::string& ta
     } else {
       // Replaced at or before the acknowledgement moment: folded into the
       // newer change, the older version reaching it without a gap.
-      if (!remove_version) remove_version = create_command("delete from " + t + " where gdb_archive_oid = ?");
+      if (!remove_version) {
+        remove_version = std::make_unique<Command>(create_command("delete from " + t + " where gdb_archive_oid = ?"));
+      }
       remove_version->clear_bindings();
       remove_version->bind(1, versions[uploaded].archive_id);
       remove_version->execute();
