@@ -1,0 +1,106 @@
+// A military message processor bound to a Web Mercator map drawn on
+// headless GL: inserted messages appear in their type's layers at their
+// places in the coloured parts of the test dictionary, a new symbol
+// identifier redraws a graphic, new control points move it and a remove
+// clears it. Another dictionary of the same standard is open meanwhile, so
+// the type's renderer must draw with the processor's own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "map_renderer/layers/group_layer_2d.h"
+#include "military/processing/military_message_processor.h"
+#include "military/symbols/military_dictionary_adapter.h"
+#include "tests/map_renderer/graphics/graphics_test_support.h"
+#include "tests/military/data_gen/dictionary_writer.h"
+#include "tests/military/processing/message_processor_test_support.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+namespace {
+
+using Military_test::message;
+
+class Military_message_processor_GL : public Graphics_test::Layer_GL {
+ protected:
+  Military_message_processor_GL() {
+    map_->add_layer(group_);
+    // Opened first, so the registry answers it for the standard's name.
+    static const auto other = [] {
+      const std::string path =
+          Military_test::write_temporary_dictionary("mil2525c.dat", Military_test::standard_dictionary());
+      return Military_dictionary_adapter::create(path.substr(0, path.rfind('/')), "mil2525c");
+    }();
+    EXPECT_NE(other, nullptr);
+    processor_ = Message_processor::create(Message_processor::Processor_type::mil2525c, nullptr, nullptr, group_,
+                                           Military_test::standard_symbol_set(), 1.0);
+  }
+
+  // Processes the message, then draws once every layer is settled (the
+  // processor's new layers included).
+  Test_support::Rgba_image process_and_draw(const Property_set& m) {
+    EXPECT_TRUE(processor_->process_message(m));
+    for (const auto& child : group_->get_layers()) {
+      auto* layer = dynamic_cast<Graphics_layer*>(child.get());
+      if (layer == nullptr) continue;
+      unthrottle(*layer);
+      if (std::find(layers_.begin(), layers_.end(), layer) == layers_.end()) layers_.push_back(layer);
+    }
+    return settle_and_draw();
+  }
+  static Property_set at(const std::string& id, const std::string& sic, const std::string& points) {
+    return message({{"_ID", id}, {"_Action", "update"}, {"_Type", "spotrep"}, {"SIC", sic}, {"_Control_Points", points}});
+  }
+  // Frame pixel (x, y) shows map (x, 48 - y).
+  static bool shows(const Test_support::Rgba_image& frame, int x, const std::string& json_id, int y = 24) {
+    const auto c = Military_test::part_colour(json_id);
+    return Test_support::pixel_is(frame, x, y, Test_support::Rgba{c.red, c.green, c.blue, 255}, 8);
+  }
+  static bool white(const Test_support::Rgba_image& frame, int x, int y = 24) {
+    return Test_support::pixel_is(frame, x, y, Graphics_test::k_white, 8);
+  }
+
+  std::shared_ptr<Group_layer_2D> group_ = Group_layer_2D::create(nullptr);
+  std::shared_ptr<Message_processor> processor_;
+};
+
+TEST_F(Military_message_processor_GL, messages_inserted_updated_and_removed) {
+  ASSERT_NE(processor_, nullptr);
+  // The base squares are 20 points (about 27 pixels): a at x 14, b at x 50.
+  process_and_draw(at("a", "SFGPUCI--------", "14,24"));
+  auto frame = process_and_draw(at("b", "SHGPUCI--------", "50,24"));
+  EXPECT_TRUE(shows(frame, 14, "SFGPUCI---"));
+  EXPECT_TRUE(shows(frame, 50, "SHGPUCI---"));
+  EXPECT_TRUE(white(frame, 32));
+  ASSERT_NE(group_->get_layer_by_name("Spot Reports"), nullptr);
+
+  // Another symbol of the same kind: b is drawn again with its parts.
+  frame = process_and_draw(message({{"_ID", "b"}, {"_Action", "update"}, {"SIC", "SFGPUCA--------"}}));
+  EXPECT_TRUE(shows(frame, 50, "SFGPUCA---"));
+  EXPECT_TRUE(shows(frame, 14, "SFGPUCI---"));
+
+  frame = process_and_draw(message({{"_ID", "b"}, {"_Action", "remove"}, {"_Type", "spotrep"}}));
+  EXPECT_TRUE(white(frame, 50));
+  EXPECT_TRUE(shows(frame, 14, "SFGPUCI---"));
+
+  // New control points alone move a.
+  frame = process_and_draw(message({{"_ID", "a"}, {"_Action", "update"}, {"_Control_Points", "50,24"}}));
+  EXPECT_TRUE(shows(frame, 50, "SFGPUCI---"));
+  EXPECT_TRUE(white(frame, 14));
+  EXPECT_TRUE(white(frame, 2, 44));
+
+  // A line goes into the type's line layer.
+  frame = process_and_draw(at("l", "GFGPGLF--------", "0,4;64,4"));
+  const auto lines = std::dynamic_pointer_cast<Graphics_layer>(group_->get_layer_by_name("Spot Reports_Lines"));
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines->graphics_count(), 1u);
+  // The test dictionary's line symbol is its square marker, at the start.
+  EXPECT_TRUE(shows(frame, 2, "GFGPGLF---", 44));
+  EXPECT_TRUE(shows(frame, 50, "SFGPUCI---"));
+}
+
+}  // namespace
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide
