@@ -27,6 +27,7 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 class Envelope;
+class Point;
 class Spatial_reference;
 }  // namespace Geometry
 
@@ -119,6 +120,15 @@ class Parser : public Parse_reader {
   void find_address(const std::unordered_map<std::string, std::string>& address, bool best_only,
                     bool exact_presearch, const std::shared_ptr<Geometry::Envelope>& search_extent,
                     std::vector<std::shared_ptr<Candidate>>& out);
+
+  // Reverse geocoding: appends at most one candidate, the nearest record
+  // within `max_distance` (or what the definition's plugin makes of the
+  // records within `search_distance`). Throws Geocode_exception code 11
+  // for an unknown definition, code 7 for a definition that searches without
+  // data or has neither search nor plugin.
+  void find_location(const Geometry::Point& point, double search_distance, double max_distance,
+                     const std::string& name, std::vector<std::shared_ptr<Candidate>>& out);
+  const std::shared_ptr<Geometry::Spatial_reference>& get_spatial_reference() const { return spatial_reference_; }
 
   // The walk over the grammar: every complete parse goes to
   // process_parse_result. Throws std::runtime_error "Invalid grammar symbol

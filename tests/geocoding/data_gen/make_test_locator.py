@@ -1805,6 +1805,12 @@ def locator_data(out_dir, manifest):
 
 # ------------------------------------------- a street-address locator
 
+UTM_10N = ('PROJCS["WGS_1984_UTM_Zone_10N",GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",'
+           'SPHEROID["WGS_1984",6378137.0,298.257223563]],PRIMEM["Greenwich",0.0],'
+           'UNIT["Degree",0.0174532925199433]],PROJECTION["Transverse_Mercator"],'
+           'PARAMETER["False_Easting",500000.0],PARAMETER["False_Northing",0.0],'
+           'PARAMETER["Central_Meridian",-123.0],PARAMETER["Scale_Factor",0.9996],'
+           'PARAMETER["Latitude_Of_Origin",0.0],UNIT["Meter",1.0]]')
 STREET_SYLLABLES = ['MA', 'PLE', 'OAK', 'CE', 'DAR', 'RI', 'VER', 'LAKE', 'HILL', 'PI', 'NE', 'WIL', 'LOW',
                     'BIR', 'CH', 'EL', 'M', 'SPRU', 'CE', 'AS', 'PEN', 'LIN', 'DEN', 'WAL', 'NUT']
 STREET_SUFFIXES = [' ST', ' AVE', ' RD', ' LN', ' DR', ' CT']
@@ -1833,7 +1839,8 @@ def street_address_model(addresses, streets, seed):
         count = per + (1 if k < extra else 0)
         first = 1 + rng.randrange(9)
         step = rng.choice((2, 4, 10))
-        x0, y0 = rng.randrange(100000), rng.randrange(100000)
+        # Metres of UTM zone 10 north.
+        x0, y0 = 400000 + rng.randrange(100000), 4100000 + rng.randrange(100000)
         for j in range(count):
             records.append((str(first + step * j), k, (x0 + 3 * j, y0 + 7 * (k % 5) + j)))
     return names, records
@@ -1848,8 +1855,13 @@ def street_definition():
         'geometry': 1,
         'datasource': [('House', False, 3, None), ('Street', True, 4, None), ('Shape', False, 0, None)],
         'outputs': [{'type': 0, 'source': ('formatter', 1), 'name': 'Match_addr'},
-                    {'type': 7, 'source': ('formatter', 0), 'name': 'Shape', 'reference': ''}],
+                    {'type': 7, 'source': ('formatter', 0), 'name': 'Shape', 'reference': ''},
+                    {'type': 0, 'source': ('field', 0), 'name': 'House', 'length': 8},
+                    {'type': 0, 'source': ('field', 1), 'name': 'Street', 'length': 40},
+                    {'type': 3, 'source': ('component', 'Score'), 'name': 'Score'}],
         'dictionaries': [(1, 1, True, 'Street', ' ', 0)],
+        'reverse': [('Address', True, [{'type': 0, 'source': ('formatter', 1), 'name': 'Match_addr'},
+                                       {'type': 0, 'source': ('field', 0), 'name': 'House'}], None)],
     }
     formatters = [[('', '', [], ('field', 1)), (' ', '', [], ('field', 2))]]
     symbols = [
@@ -1885,12 +1897,14 @@ def street_locator(out_dir, manifest, name, addresses, streets, seed):
     c.add_file('streets.FLD', fields_item([('House', 'string'), ('Street', 'string'), ('Shape', 'geometry')]))
     c.add_file('street.GGD', dictionary_item(names, 1, 256))
     c.add_file('street.rel', relationship_item([1], [encode_links(ids) for ids in by_street], block_size=256))
+    # Geometry id to record id, for the reverse search (one each).
+    c.add_file('shape.rel', relationship_item([2], [encode_links([r]) for r in range(len(records))], block_size=256))
     c.add_file('records.rev', reverse_item([0, 1, 2], len(records), [
         ('strings', [rec[0] for rec in records]), ('uint32', [rec[1] for rec in records]),
         ('uint32', list(range(len(records))))], block_size=256))
     c.add_file('shape.shs', geometry_storage_bytes({
         'records': points, 'block_records': 64, 'resolution': 1.0, 'origin': (0.0, 0.0),
-        'offset': (0, 0), 'cell': (4096, 4096), 'field_position': 2, 'reference': '',
+        'offset': (0, 0), 'cell': (4096, 4096), 'field_position': 2, 'reference': UTM_10N,
         'repeat': lambda k: False, 'independent': lambda k: False})[0])
     c.write(os.path.join(out_dir, name + '.lox'))
     manifest[name] = {'streets': names, 'records': [[rec[0], rec[1], rec[2][0], rec[2][1]] for rec in records],
