@@ -72,6 +72,7 @@ Test_network::Test_network(const Network_options& options) {
                                               4096);
   gen::create_source_feature_classes(db, model);
   Definition definition("Streets_ND");
+  definition.set_spatial_reference_code(3857);  // the generator's shapes: web mercator meters
   for (const gen::Source& s : model.sources) {
     Definition::Source source;
     source.name = s.name;

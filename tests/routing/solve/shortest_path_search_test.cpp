@@ -440,3 +440,223 @@ INSTANTIATE_TEST_SUITE_P(Generated_networks, Shortest_path_oracle,
 }  // namespace
 }  // namespace Ruvalo
 }  // namespace Kaldo_pelltide
+
+namespace Kaldo_pelltide {
+namespace Ruvalo {
+namespace {
+
+class Shortest_path_cases : public ::testing::Test {
+ protected:
+  Shortest_path_cases() : view_(net_.network, 3), result_(view_), search_(view_, {}) {}
+
+  const gen::Chain& street_chain(std::size_t nth) const {
+    std::size_t seen = 0;
+    for (const gen::Chain& c : net_.model.chains) {
+      if (c.source == streets_source && c.base.size() >= 2 && c.base[0] != 0 && c.base[1] != 0 && seen++ == nth) {
+        return c;
+      }
+    }
+    throw std::logic_error("no such street");
+  }
+  Stop junction_stop(std::size_t nth) const {
+    std::size_t seen = 0;
+    for (const gen::Junction& j : net_.model.junctions) {
+      if (j.source == crossings_source && seen++ == nth) {
+        return make_stop(j.source, j.object_id, 0.0, true, Curb_approach::either_side);
+      }
+    }
+    throw std::logic_error("no such junction");
+  }
+  bool find(const Stop& a, const Stop& b, const Shortest_path_search::Search_settings& s, bool forward = true) {
+    conditions_.clear();
+    return search_.find_shortest_path(a, b, s, result_, conditions_, forward);
+  }
+
+  Test_network net_;
+  View view_;
+  Traversal_result result_;
+  Shortest_path_search search_;
+  std::vector<Solve_condition> conditions_;
+  Shortest_path_search::Search_settings settings_ = minutes_and_meters({});
+};
+
+TEST_F(Shortest_path_cases, both_stops_on_one_junction) {
+  const Stop j = junction_stop(3);
+  ASSERT_TRUE(find(j, j, settings_));
+  ASSERT_EQ(result_.records.size(), 1u);
+  const auto& r = result_.records[0];
+  EXPECT_EQ(r.edge.eid, -1);
+  EXPECT_EQ(r.turn_eid, -1);
+  const std::int64_t junction = view_.get_junction_for_source_object({j.network_location.source_index,
+                                                                      j.network_location.object_id});
+  EXPECT_EQ(r.junction_eid, junction);
+  EXPECT_EQ(r.junction_costs[0], view_.get_junction_cost(junction, Route_test::minutes_attribute));
+  EXPECT_EQ(result_.total_costs[0], r.junction_costs[0]);
+  EXPECT_EQ(r.edge_source.source_object.source_id, -1);
+  EXPECT_EQ(r.edge_source.from_position, -1.0);
+  EXPECT_EQ(result_.get_source_where_clause(streets_source, false), "");  // nothing queued
+}
+
+TEST_F(Shortest_path_cases, one_edge_in_travel_order) {
+  const gen::Chain& c = street_chain(0);
+  const double end_of_first = c.positions.empty() ? 1.0 : c.positions[0];
+  Stop a = make_stop(c.source, c.object_id, end_of_first * 0.2, true, Curb_approach::right_side);
+  Stop b = make_stop(c.source, c.object_id, end_of_first * 0.6, true, Curb_approach::right_side);
+  ASSERT_TRUE(find(a, b, settings_));
+  ASSERT_EQ(result_.records.size(), 1u);
+  const auto& r = result_.records[0];
+  EXPECT_EQ(r.edge.eid % 2, 1);  // the right side: along the feature
+  EXPECT_EQ(r.junction_eid, -1);
+  const auto along = [&](const Stop& s) {
+    for (const auto& p : view_.get_edges_for_source_object(
+             View::Source_object_position{{s.network_location.source_index, s.network_location.object_id},
+                                          s.network_location.position},
+             false)) {
+      if (p.eid % 2 == 1) return p;
+    }
+    return View::Edge_position{};
+  };
+  EXPECT_EQ(r.edge.from_position, along(a).position);
+  EXPECT_EQ(r.edge.to_position, along(b).position);
+  EXPECT_DOUBLE_EQ(result_.total_costs[0], view_.get_edge_cost(r.edge, Route_test::minutes_attribute));
+  EXPECT_NEAR(r.edge_source.from_position, a.network_location.position, 1e-6);
+  EXPECT_NEAR(r.edge_source.to_position, b.network_location.position, 1e-6);
+  // The same stops the other way round on that side leave the edge and come
+  // back through the network.
+  if (find(b, a, settings_)) {
+    EXPECT_GT(result_.records.size(), 1u);
+  }
+}
+
+TEST_F(Shortest_path_cases, curb_approach_picks_the_seeded_direction) {
+  struct Case {
+    Curb_approach approach;
+    bool right;
+    int parity;  // of the first edge: 1 along the feature, 0 against
+  };
+  const Case cases[] = {{Curb_approach::left_side, true, 0},
+                        {Curb_approach::left_side, false, 1},
+                        {Curb_approach::right_side, true, 1},
+                        {Curb_approach::right_side, false, 0}};
+  const Stop to = junction_stop(5);
+  const gen::Chain& c = street_chain(1);
+  for (const Case& k : cases) {
+    const Stop from = make_stop(c.source, c.object_id, (c.positions.empty() ? 1.0 : c.positions[0]) * 0.5, k.right,
+                                k.approach);
+    if (!find(from, to, settings_)) continue;
+    EXPECT_EQ(result_.records.front().edge.eid % 2, k.parity) << static_cast<int>(k.approach) << k.right;
+  }
+}
+
+TEST_F(Shortest_path_cases, stop_under_other_than_two_edges) {
+  const gen::Chain& c = street_chain(0);
+  ASSERT_FALSE(c.positions.empty());
+  // Exactly at the feature's first inner junction: four edge positions.
+  const Stop a = make_stop(c.source, c.object_id, c.positions[0], true, Curb_approach::either_side);
+  try {
+    find(a, junction_stop(0), settings_);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "Transportation_network_view::get_edges_for_source_object returned an invalid number of "
+                 "Edge_position values");
+  }
+  Stop unlocated = junction_stop(0);
+  unlocated.network_location = Network_location();
+  EXPECT_FALSE(find(unlocated, junction_stop(1), settings_));
+}
+
+TEST_F(Shortest_path_cases, backward_timed_leg_with_accumulated_attributes) {
+  settings_.use_start_time = true;
+  settings_.start_times = {Common::Date_time::from_unix_milliseconds(3600000),
+                           Common::Date_time::from_unix_milliseconds(3600000)};
+  try {
+    find(junction_stop(0), junction_stop(4), settings_, false);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "Shortest_path_search currently supports only a single cost attribute for backward "
+                 "time-dependent shortest paths.");
+  }
+}
+
+TEST_F(Shortest_path_cases, field_values_and_adjacent_features) {
+  const gen::Chain& a = street_chain(0);
+  const gen::Chain& b = street_chain(6);
+  const Stop from = make_stop(a.source, a.object_id, 0.3 * (a.positions.empty() ? 1.0 : a.positions[0]), true,
+                              Curb_approach::either_side);
+  const Stop to = make_stop(b.source, b.object_id, 0.5 * (b.positions.empty() ? 1.0 : b.positions[0]), true,
+                            Curb_approach::either_side);
+  ASSERT_TRUE(find(from, to, settings_));
+  EXPECT_EQ(result_.get_source_where_clause(streets_source, true), "");
+  const std::string clause = result_.get_source_where_clause(streets_source, false);
+  EXPECT_EQ(clause.rfind("OBJECTID IN (", 0), 0u) << clause;
+  EXPECT_EQ(clause.back(), ')');
+  for (const auto& r : result_.records) {
+    const auto* values = result_.get_cached_field_values(r.edge_source.source_object.source_id,
+                                                         r.edge_source.source_object.object_id, false);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(static_cast<long long>(values->at("OBJECTID")), r.edge_source.source_object.object_id);
+    EXPECT_EQ(values->count("SHAPE"), 1u);
+  }
+  settings_.return_directions = true;
+  ASSERT_TRUE(find(from, to, settings_));
+  if (result_.records.size() > 2) {
+    EXPECT_NE(result_.get_source_where_clause(streets_source, true), "");
+  }
+  EXPECT_EQ(result_.get_attribute_index("Height"), 1);
+  EXPECT_EQ(result_.get_attribute_index("Nothing"), -1);
+}
+
+TEST(Shortest_path_hierarchy, network_without_hierarchy_is_a_set_up_error) {
+  Route_test::Network_options options;
+  options.hierarchy = false;
+  Test_network net(options);
+  View view(net.network, 3);
+  ASSERT_EQ(view.get_max_edge_hierarchy_value(), -1);
+  Traversal_result result(view);
+  Shortest_path_search search(view, {});
+  auto settings = minutes_and_meters({});
+  settings.use_hierarchy = true;
+  std::vector<Solve_condition> conditions;
+  const Stop j = make_stop(crossings_source, 1, 0.0, true, Curb_approach::either_side);
+  try {
+    search.find_shortest_path(j, j, settings, result, conditions, true);
+    FAIL() << "no error";
+  } catch (const Ruvalo_exception& e) {
+    EXPECT_EQ(e.value, Exception_value::set_up_errors);
+    ASSERT_EQ(e.conditions.size(), 1u);
+    EXPECT_EQ(e.conditions[0].code, Solve_code::no_hierarchy_attribute);
+    EXPECT_STREQ(e.what(), "The hierarchy cannot be used: the network has no hierarchy.");
+  }
+}
+
+TEST(Shortest_path_hierarchy, hierarchical_paths_cost_no_less_than_exact_ones) {
+  Route_test::Network_options options;
+  options.columns = 14;
+  options.rows = 12;
+  options.every_storage_form = false;
+  Test_network net(options);
+  View view(net.network, 3);
+  Traversal_result result(view);
+  Shortest_path_search search(view, {});
+  auto exact = minutes_and_meters({});
+  auto hierarchical = exact;
+  hierarchical.use_hierarchy = true;
+  std::mt19937 rng(11);
+  int found = 0;
+  for (int i = 0; i < 20; ++i) {
+    const Stop a = random_edge_stop(view, net.model, rng), b = random_edge_stop(view, net.model, rng);
+    std::vector<Solve_condition> conditions;
+    if (!search.find_shortest_path(a, b, exact, result, conditions, true)) continue;
+    const double best = result.total_costs[0];
+    if (!search.find_shortest_path(a, b, hierarchical, result, conditions, true)) continue;
+    ++found;
+    EXPECT_GE(result.total_costs[0], best * (1 - 1e-12));
+  }
+  EXPECT_GT(found, 0);
+}
+
+}  // namespace
+}  // namespace Ruvalo
+}  // namespace Kaldo_pelltide
