@@ -14,8 +14,6 @@
 //    own work above what the file format costs (goal: at most 1.2).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/peers/bench_files.h"
 #include "bench/peers/side_by_side.h"
 #include "common/date_time.h"
 #include "geodatabase/catalog/system_tables.h"
@@ -209,24 +208,11 @@ void peer_transaction_time_function_(sqlite3_context* context, int, sqlite3_valu
   sqlite3_result_double(context, peer_transaction_time_);
 }
 
-struct Edit_view_bench_dir_ {
-  std::string path;
-  Edit_view_bench_dir_() {
-    char name[] = "/tmp/pelltide_bench_evw_XXXXXX";
-    path = ::mkdtemp(name);
-  }
-  ~Edit_view_bench_dir_() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string file(const std::string& name) const { return path + "/" + name; }
-};
-
 // Both sides of the edit benchmarks: the engine's file with its
 // change-tracked table (and `rows` rows inserted), and the peer's copy of
 // it opened by SQLite with its own functions.
 struct Edit_view_sides_ {
-  Edit_view_bench_dir_ dir;
+  Bench_files dir{"evw"};
   std::shared_ptr<gdb::Database> db;
   std::shared_ptr<gdb::Table> table;
   sqlite3* raw = nullptr;

@@ -19,17 +19,15 @@
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 #include <sqlite3.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/peers/bench_files.h"
 #include "bench/peers/side_by_side.h"
 #include "geodatabase/core/shape_geometry.h"
 #include "geodatabase/core/sql_names.h"
@@ -105,24 +103,9 @@ void check_(sqlite3* db, int rc, const char* what) {
   std::abort();
 }
 
-void exec_(sqlite3* db, const std::string& sql) { check_(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), sql.c_str()); }
-
-// One directory for the rounds' files, removed at the end.
-struct Table_insert_bench_dir_ {
-  std::string path;
-  Table_insert_bench_dir_() {
-    char name[] = "/tmp/pelltide_bench_insert_XXXXXX";
-    path = ::mkdtemp(name);
-  }
-  ~Table_insert_bench_dir_() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string file(const std::string& name) const { return path + "/" + name; }
-  void remove(const std::string& name) const {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((file(name) + suffix).c_str());
-  }
-};
+void exec_(sqlite3* db, const std::string& sql) {
+  check_(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), sql.c_str());
+}
 
 // The engine's side: the new file with its empty feature class (not timed),
 // then the timed inserts, commit and close.
@@ -275,7 +258,7 @@ std::vector<std::string> table_schema_(const std::string& path) {
 template <class Peer, class Make_peer>
 void run_table_insert_(benchmark::State& state, Make_peer&& make_peer, const std::string& peer_file,
                        const std::string& peer_table, const std::string& peer_rtree) {
-  Table_insert_bench_dir_ dir;
+  Bench_files dir("insert");
   const std::string engine_file = "engine.geodatabase";
   std::vector<Feature> rows;
   {
