@@ -152,6 +152,7 @@ void Text_variants::make_room_() {
 
 void Text_variants::reset() {
   level_ = 0;
+  produced_ = 0;
   empty_given_ = false;
   *input_->text[offset_ + 1] = 0;
   if (!segments_.empty()) segments_[0].place = offset_ + 1;
@@ -165,7 +166,7 @@ bool Text_variants::get_next(unsigned* length) {
     empty_given_ = true;
     return true;
   }
-  if (level_ < 0) return false;
+  if (level_ < 0 || produced_ >= max_variants) return false;
   for (;;) {
     Segment& segment = segments_[static_cast<std::size_t>(level_)];
     bool own = false;
@@ -188,6 +189,7 @@ bool Text_variants::get_next(unsigned* length) {
     if (static_cast<std::size_t>(level_) + 1 == segments_.size()) {
       *input_->text[w] = 0;
       *length = w - (offset_ + 1);
+      ++produced_;
       return true;
     }
     segments_[static_cast<std::size_t>(level_) + 1].place = w;
