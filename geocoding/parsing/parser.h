@@ -113,7 +113,7 @@ class Parser : public Parse_reader {
   Parser(std::shared_ptr<Orbisk_configuration>& configuration, const std::shared_ptr<Data_manager>& data_manager);
   Parser(const Parser&) = delete;
   Parser& operator=(const Parser&) = delete;
-  ~Parser();
+  virtual ~Parser();
 
   // Forward geocoding: loads the address, parses it and returns the
   // candidates ordered by score, rank and text, at most "MaxCandidates".
@@ -144,8 +144,8 @@ class Parser : public Parse_reader {
   void pop_state();
   bool should_skip_alternative(const Alternative* alternative) const;
 
-  // Parse results to candidates.
-  void process_parse_result();
+  // Parse results to candidates: every complete parse comes here.
+  virtual void process_parse_result();
   bool get_node_result(unsigned index, Variant** out);
   bool get_parsed_terminal(unsigned state_index, unsigned n, Variant& out) override;
   void format_candidate(const std::shared_ptr<Candidate>& candidate, Candidate_formatter* formatter,

@@ -13,6 +13,7 @@
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
 #include "geodatabase/schema/field_definition.h"
+#include "geodatabase/schema/spatial_ref.h"
 #include "geodatabase/schema/sync_replica_definition.h"
 #include "geodatabase/schema/table_definition.h"
 #include "geodatabase/schema/workspace_definition.h"
@@ -102,6 +103,13 @@ Table_definition create_delta_table(std::shared_ptr<Database>& delta, const Tabl
     Field_definition copy(field);
     copy.remove_subtypes();
     copy.set_domain(std::string());
+    if (copy.get_type() == Value_type::geometry && copy.get_spatial_ref()) {
+      // The delta's own record: its extent is left empty, the source's is
+      // not touched.
+      auto spatial_ref = std::make_shared<Spatial_ref>(*copy.get_spatial_ref());
+      spatial_ref->set_extent(Geometry::Envelope_2D());
+      copy.set_spatial_ref(std::move(spatial_ref));
+    }
     definition.add_field(std::move(copy), Create_option::fail_existing);
   }
   Details::Table_schema::create(delta, definition, Create_option::fail_existing);

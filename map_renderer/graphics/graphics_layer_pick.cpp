@@ -156,10 +156,7 @@ std::size_t Graphics_layer::pick(std::deque<int>& ids, const SkPath& path, std::
   std::vector<const Graphics_pick_index::Entry*> near;
   if (!(renderer_ && renderer_->renderer_type() == Renderer_type::temporal) &&
       pick_index_candidates_(helper, display->units_per_pixel(), near)) {
-    for (const Graphics_pick_index::Entry* entry : near) {
-      const auto found = graphics_.find(entry->id);
-      if (found != graphics_.end()) test(entry->id, found->second);
-    }
+    for (const Graphics_pick_index::Entry* entry : near) test(entry->id, *entry->graphic);
   } else {
     for (const auto& entry : graphics_) test(entry.first, entry.second);
   }
@@ -184,7 +181,7 @@ bool Graphics_layer::pick_index_candidates_(const Pick_helper& helper, double un
       if (!entry.second || !entry.second->geometry()) continue;
       Geometry::Envelope_2D envelope;
       entry.second->geometry()->query_envelope(envelope);
-      entries.push_back(Graphics_pick_index::Entry{envelope, entry.first});
+      entries.push_back(Graphics_pick_index::Entry{envelope, entry.first, &entry.second});
     }
     pick_index_.build(std::move(entries));
     pick_index_stale_ = false;

@@ -339,7 +339,25 @@ int Pick_helper::test_geometrically_(const Geometry::Geometry& piece, bool area,
     point.x = cx + (point.x - ax) / upp;
     point.y = cy - (point.y - ay) / upp;
   }
+  // Rings of no area fill nothing: without an outline nothing is drawn.
+  if (area && !(reach > 0) && !has_area_(points_, begins_)) return 0;
   return counted_.reaches(points_, begins_, area, reach) ? 1 : 0;
+}
+
+bool Pick_helper::has_area_(const std::vector<Geometry::Point_2D>& points, const std::vector<int>& begins) {
+  for (std::size_t path = 0; path + 1 < begins.size(); ++path) {
+    // Twice the signed area, against the rounding of its terms.
+    double twice = 0, terms = 0;
+    for (int i = begins[path], j = begins[path + 1] - 1; i < begins[path + 1]; j = i++) {
+      const Geometry::Point_2D& a = points[std::size_t(j)];
+      const Geometry::Point_2D& b = points[std::size_t(i)];
+      const double term = a.x * b.y - b.x * a.y;
+      twice += term;
+      terms += std::fabs(term);
+    }
+    if (std::fabs(twice) > 1e-12 * terms) return true;
+  }
+  return false;
 }
 
 bool Pick_helper::may_touch_(const Geometry::Geometry& geometry, const Geometry::Envelope_2D& reach) const {

@@ -74,6 +74,8 @@ class Pick_helper {
   // The half width in frame pixels of what a line symbol strokes, when it
   // is one solid round stroke (0: it draws nothing); -1 for any other.
   double stroke_reach_(const std::shared_ptr<Symbol>& line);
+  // Whether some ring of the paths encloses any area.
+  static bool has_area_(const std::vector<Geometry::Point_2D>& points, const std::vector<int>& begins);
   // Whether a drawn pixel lies inside the area; clears the frame then.
   bool scan_frame_();
   // Whether the geometry's envelope grown by reach meets the pick envelope in

@@ -83,7 +83,8 @@ Usage: make_test_locator.py [--bench] OUT
       lists, columns and tuples in the manifest;
   OUT/streets.loc, .locb, .lox  a locator of street addresses (house
       numbers on named streets, a point each) for single-line geocoding,
-      every record in the manifest ("streets");
+      every record in the manifest ("streets"); OUT/parse_grammar.locb, a
+      small address grammar for the parse engine;
   --bench: OUT/bench.lox, one compressed storage of unsigned 32-bit values
       of about 50 MB in the entry "storage", described in OUT/manifest.json;
       OUT/streets_bench.*, the same locator with 10^5 addresses.
@@ -1870,22 +1871,50 @@ def street_definition():
              'evaluator': ('StreetAddress', 1, ('search', 'addr', False))}]},
         {'name': 'Address', 'alternatives': [{'states': [{'symbol': 3}, {'symbol': 4}]}]},
         {'name': 'House', 'alternatives': [{'states': [{'literal': '`[0-9]+`'}]}]},
-        {'name': 'Street'},
+        {'name': 'Street', 'synonyms': 1},
     ]
+    # Street kinds written out, word by word.
+    synonyms = [(True, 0, [[('text', 'LN'), ('text', 'LANE')], [('text', 'AVE'), ('text', 'AVENUE')],
+                           [('text', 'ST'), ('text', 'STREET')], [('text', 'RD'), ('text', 'ROAD')]])]
     # One error in every key position but the first, two from the fifth on,
     # within sensitivity 60 (the locator's setting); vowels stand for each other.
     tables = [{'name': 'default', 'lists': [[], [], []], 'penalties': [([0, 1, 1, 1] + [2] * 28, 60.0)],
                'transitions': [('AEIOU', 'AEIOU', 1, 100.0, 60.0, 0, 1)]}]
     inputs = [(True, 'Street', 'Street', 0, False, []), (False, 'SingleLine', 'Single Line', 1, False, ['Address'])]
     return {1: locb_properties([('Description', ['Street addresses'])]), 2: locb_inputs(inputs),
-            3: locb_schema(schema), 5: locb_grammar(1, symbols), 6: locb_formatters(formatters),
-            7: locb_tables(tables)}
+            3: locb_schema(schema), 4: locb_synonyms(synonyms), 5: locb_grammar(1, symbols),
+            6: locb_formatters(formatters), 7: locb_tables(tables)}
 
 
-def street_locator(out_dir, manifest, name, addresses, streets, seed):
+def parse_grammar_definition():
+    """A small address grammar for the parse engine: house pattern (a
+    separator must follow), a terminal dictionary of names (MAIN, MAIN ST,
+    ELM), kinds (ST needing a separator after it, STREET, or none), an
+    alternative enabled by the property "UseExtra", and a multi-line start
+    symbol reading the house and street inputs."""
+    schema = {'geometry': 1, 'datasource': [('House', False, 3, None), ('Street', False, 4, None)]}
+    symbols = [
+        {'name': 'Address', 'alternatives': [
+            {'states': [{'symbol': 3}, {'symbol': 4}, {'symbol': 5}]},
+            {'states': [{'symbol': 3}, {'literal': 'PO BOX'}], 'name': 'UseExtra'}]},
+        {'name': 'Fields', 'alternatives': [
+            {'states': [{'input': 1}, {'symbol': 3}, {'input': 2}, {'symbol': 4}]}]},
+        {'name': 'House', 'alternatives': [{'states': [{'literal': '`[0-9]+`', 'modes': (3, 1)}]}]},
+        {'name': 'Name', 'dictionary': True, 'alternatives': [
+            {'states': [{'literal': 'MAIN'}]}, {'states': [{'literal': 'MAIN ST'}]}, {'states': [{'literal': 'ELM'}]}]},
+        {'name': 'Kind', 'alternatives': [
+            {'states': [{'literal': 'ST', 'modes': (3, 1)}]}, {'states': [{'literal': 'STREET'}]}, {'states': []}]},
+    ]
+    inputs = [(True, 'House', 'House', 0, True, []), (True, 'Street', 'Street', 0, True, []),
+              (False, 'SingleLine', 'Single Line', 1, False, [])]
+    return {1: locb_properties([]), 2: locb_inputs(inputs), 3: locb_schema(schema), 5: locb_grammar(2, symbols)}
+
+
+def street_locator(out_dir, manifest, name, addresses, streets, seed, more=()):
     names, records = street_address_model(addresses, streets, seed)
     write_loc(os.path.join(out_dir, name + '.loc'), [('Description', 'Generated street addresses'),
-                                                    ('MinimumMatchScore', '60'), ('SpellingSensitivity', '60')])
+                                                    ('MinimumMatchScore', '60'), ('SpellingSensitivity', '60')] +
+              list(more))
     with open(os.path.join(out_dir, name + '.locb'), 'wb') as f:
         f.write(locb_file(street_definition()))
     by_street = [[] for _ in names]
@@ -1921,7 +1950,10 @@ def main(argv):
     manifest = {}
     if '--bench' in argv:
         bench(out_dir, manifest)
-        street_locator(out_dir, manifest, 'streets_bench', 10 ** 5, 10 ** 4, 90)
+        # Every candidate kept, also a misspelt street's (scored below 0
+        # without a similarity score).
+        street_locator(out_dir, manifest, 'streets_bench', 10 ** 5, 10 ** 4, 90,
+                       more=[('MinimumCandidateScore', '-100')])
     else:
         store_containers(out_dir, manifest)
         town(out_dir, manifest)
@@ -1930,6 +1962,8 @@ def main(argv):
         dictionaries(out_dir, manifest)
         locator_data(out_dir, manifest)
         street_locator(out_dir, manifest, 'streets', 2000, 200, 89)
+        with open(os.path.join(out_dir, 'parse_grammar.locb'), 'wb') as f:
+            f.write(locb_file(parse_grammar_definition()))
     with open(os.path.join(out_dir, 'manifest.json'), 'w', encoding='utf-8') as f:
         json.dump(manifest, f, indent=1, ensure_ascii=False)
     return 0

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/schema/spatial_ref.h"
 #include "geodatabase/schema/sync_replica_definition.h"
 #include "geodatabase/storage/database.h"
 #include "geodatabase/storage/sqlite_functions.h"
@@ -67,6 +68,13 @@ TEST_F(Replica_sync_test, upload_delta_holds_the_edits_since_the_acknowledged_up
   edit(source);
   const long long acknowledged = source.definition().client_acknowledge_upload_gen;
   std::shared_ptr<Database> delta = source.db_->create_delta_database(delta_path_, Create_option::fail_existing, false);
+  // The delta's shapes keep the source's spatial reference without its extent.
+  const auto source_shape = source.db_->describe<Table>("Parcels").get_field("SHAPE").get_spatial_ref();
+  const auto delta_shape = delta->describe<Table>("T_1_inserts").get_field("SHAPE").get_spatial_ref();
+  ASSERT_TRUE(source_shape && delta_shape);
+  EXPECT_FALSE(source_shape->get_extent().is_empty());
+  EXPECT_TRUE(delta_shape->get_extent().is_empty());
+  EXPECT_EQ(delta_shape->get_wkid(), 4326);
   Database::close(delta);
 
   const Sync_replica_definition replica = source.definition();
