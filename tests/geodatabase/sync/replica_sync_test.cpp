@@ -107,6 +107,35 @@ TEST_F(Replica_sync_test, upload_delta_holds_the_edits_since_the_acknowledged_up
   EXPECT_FALSE(Sqlite::database_exists(second));
 }
 
+TEST_F(Replica_sync_test, upload_delta_of_many_rows_keeps_every_value) {
+  Replica_file source(dir_.file("source.geodatabase"), per_replica);
+  {
+    auto transaction = source.db_->create_transaction();
+    transaction->start();
+    auto parcels = source.table("Parcels");
+    // Two statements' worth and a few more; every third without a name or a shape.
+    for (int k = 0; k < 131; ++k) {
+      Row_map row{{"POP", k}, {"GlobalID", guid_of(100 + k)}};
+      if (k % 3 != 0) {
+        row["NAME"] = "n" + std::to_string(k);
+        row["SHAPE"] = point_value(k, k);
+      }
+      parcels->insert(row, true);
+    }
+    transaction->commit();
+  }
+  std::shared_ptr<Database> delta = source.db_->create_delta_database(delta_path_, Create_option::fail_existing, false);
+  Database::close(delta);
+  EXPECT_EQ(rows_of(delta_path_, "select count(*), sum(POP), count(NAME), count(SHAPE), count(distinct GlobalID) from "
+                                 "T_1_inserts"),
+            Rows{"131|8515|87|87|131"});
+  EXPECT_EQ(rows_of(delta_path_, "select OBJECTID, GlobalID, NAME, POP, hex(SHAPE) from T_1_inserts order by GlobalID"),
+            rows_of(source.path_,
+                    "select OBJECTID, GlobalID, NAME, POP, hex(SHAPE) from Parcels_evw where OBJECTID < 0 order by "
+                    "GlobalID"));
+  EXPECT_EQ(integrity_of(delta_path_), "ok");
+}
+
 TEST_F(Replica_sync_test, a_failed_delta_removes_only_a_file_it_made) {
   Replica_file source(dir_.file("source.geodatabase"), per_replica);
   // No changes: the file made for the delta goes; one that was there stays.
