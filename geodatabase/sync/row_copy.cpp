@@ -56,9 +56,11 @@ std::unique_ptr<Database_command> prepare_command(std::shared_ptr<Database> data
 
 namespace {
 
-// Binds the value by the field's type (the column already found).
-void row_copy_bind_(Database_command& command, const Field_definition& field, const Bound_row_value& value,
-                    int index, bool update, long long* next_oid) {
+// Binds the value (a cursor's column or a value read from one) by the
+// field's type.
+template <class Value>
+void row_copy_bind_(Database_command& command, const Field_definition& field, const Value& value, int index,
+                    bool update, long long* next_oid) {
   switch (field.get_type()) {
     case Value_type::int16:
       command.bind(index, static_cast<short>(value));
@@ -197,6 +199,73 @@ void copy_rows(Database_command& command, const Table_definition& target, Cursor
       if (!properties.continue_on_error && e.get_error() != delta_copy_error) throw;
     }
   }
+}
+
+namespace {
+
+// "insert into T (fields) values (?, …), (?, …) …" for that many rows.
+std::unique_ptr<Database_command> row_copy_batch_command_(const std::shared_ptr<Database>& database,
+                                                          const Table_definition& target, const std::string& table,
+                                                          std::size_t rows) {
+  const std::vector<std::string> names = get_fields_to_copy(target, false, false);
+  std::string columns;
+  std::string one = "(";
+  for (const std::string& name : names) {
+    columns += (columns.empty() ? "" : ",") + quote_name(name);
+    one += one.size() > 1 ? ",?" : "?";
+  }
+  one += ")";
+  std::string values;
+  for (std::size_t k = 0; k < rows; ++k) values += (k > 0 ? "," : "") + one;
+  std::unique_ptr<Database_command> command = database->create_database_command_();
+  command->set_sql("insert into " + quote_name(table) + " (" + columns + ") values " + values);
+  command->set_fields_to_write(names);
+  command->set_global_id_field(target.get_field_name(Value_type::global_id));
+  command->set_oid_field(target.get_field_name(Value_type::object_id));
+  command->set_table_to_write(table);
+  command->prepare(Database_command::insert, nullptr);
+  return command;
+}
+
+}  // namespace
+
+void copy_rows_in_batches(std::shared_ptr<Database> database, const Table_definition& target, Cursor& source) {
+  const std::vector<Field_definition>& fields = target.get_fields_();
+  if (fields.empty()) return;
+  // Well below SQLite's smallest limit of bound parameters.
+  const std::size_t rows_per_statement = std::max<std::size_t>(1, std::min<std::size_t>(64, 999 / fields.size()));
+  std::unique_ptr<Database_command> full;
+  std::vector<std::vector<Row_value>> batch;
+  const auto write = [&](Database_command& command) {
+    command.clear_bindings();
+    for (std::size_t row = 0; row < batch.size(); ++row) {
+      for (std::size_t k = 0; k < fields.size(); ++k) {
+        const Row_value& value = batch[row][k];
+        if (value.is_null()) continue;
+        row_copy_bind_(command, fields[k], value, static_cast<int>(row * fields.size() + k + 1), false, nullptr);
+      }
+    }
+    command.execute();
+    batch.clear();
+  };
+  source.reset();
+  std::vector<int> columns;
+  while (source.next()) {
+    if (columns.empty()) columns = row_copy_columns_(fields, source);
+    std::vector<Row_value> row;
+    row.reserve(fields.size());
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      if (columns[k] < 0) throw geodatabase_error(field_not_found, fields[k].get_name());
+      const Bound_row_value value = source[columns[k]];
+      row.push_back(value.is_null() ? Row_value() : Row_value(value));
+    }
+    batch.push_back(std::move(row));
+    if (batch.size() == rows_per_statement) {
+      if (!full) full = row_copy_batch_command_(database, target, target.get_name(), rows_per_statement);
+      write(*full);
+    }
+  }
+  if (!batch.empty()) write(*row_copy_batch_command_(database, target, target.get_name(), batch.size()));
 }
 
 long long get_oid(Global_id_map& map, const boost::uuids::uuid& global_id) {

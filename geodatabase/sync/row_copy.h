@@ -57,6 +57,13 @@ void copy_rows(Database_command& command, const Table_definition& target, Cursor
                Sync_properties& properties, std::vector<Sync_error>& errors, std::shared_ptr<Database> database,
                bool update, long long* next_oid, boost::optional<Global_id_map&> id_map);
 
+/// Copies every row of the source (from its first row) into the target
+/// table of the database, many rows per statement, for copies in which any
+/// failed row fails the whole copy (the delta of an upload): the first
+/// failure passes on and nothing is recorded. The same values as copy_rows
+/// inserting without a counter.
+void copy_rows_in_batches(std::shared_ptr<Database> database, const Table_definition& target, Cursor& source);
+
 /// Binds the row's value of the field at `index` by the field's type.
 void copy_field_value(Database_command& command, const Field_definition& field, Cursor& source, const int& index,
                       bool update, long long* next_oid);

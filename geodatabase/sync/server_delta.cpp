@@ -115,26 +115,48 @@ Global_id_map get_id_map(std::shared_ptr<Database>& target, const Table_definiti
   missing.clear();
   while (delta_rows.next()) missing.push_back(delta_rows.get_global_id());
   {
-    std::vector<boost::uuids::uuid> sorted = missing;
-    std::sort(sorted.begin(), sorted.end());
-    const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
-    if (twice != sorted.end()) {
+    std::vector<boost::uuids::uuid> ordered = missing;
+    std::sort(ordered.begin(), ordered.end());
+    const auto twice = std::adjacent_find(ordered.begin(), ordered.end());
+    if (twice != ordered.end()) {
       throw geodatabase_error(constraint_violation,
                               "The global id " + to_string(*twice, Guid_option::braced) + " occurs twice in the delta.");
     }
   }
   Global_id_map map;
+  if (missing.empty()) return map;
   const std::string global_id = table.get_field_name(Value_type::global_id);
   const std::string oid = table.get_field_name(Value_type::object_id);
-  const std::string condition = create_where_clause(missing, quote_name(global_id), true);
-  if (condition.empty()) return map;
-  Cursor rows = target->query("select " + quote_name(oid) + ", " + quote_name(global_id) + " from " +
-                                  quote_name(server_delta_view_(target, table)) + " where " + condition,
-                              oid, global_id);
+  const std::string select =
+      "select " + quote_name(oid) + ", " + quote_name(global_id) + " from " + quote_name(server_delta_view_(target, table));
+  // A local table no larger than the delta is read whole and matched here;
+  // a larger one is asked for the delta's ids (counting stops past the
+  // delta's size, so either way the work follows the smaller side).
+  long long local_rows = 0;
+  {
+    Cursor count = target->query("select count(*) from (select 1 from " +
+                                 quote_name(server_delta_view_(target, table)) + " limit " +
+                                 std::to_string(missing.size() + 1) + ")");
+    if (count.next()) local_rows = count[0];
+  }
+  std::vector<boost::uuids::uuid> sorted = missing;
+  std::sort(sorted.begin(), sorted.end());
   std::vector<boost::uuids::uuid> found;
-  while (rows.next()) {
-    map.emplace_back(rows.get_global_id(), rows.get_id());
-    found.push_back(map.back().first);
+  if (local_rows <= static_cast<long long>(missing.size())) {
+    Cursor rows = target->query(select, oid, global_id);
+    while (rows.next()) {
+      const boost::uuids::uuid id = rows.get_global_id();
+      if (!std::binary_search(sorted.begin(), sorted.end(), id)) continue;
+      map.emplace_back(id, rows.get_id());
+      found.push_back(id);
+    }
+  } else {
+    Cursor rows = target->query(select + " where " + create_where_clause(missing, quote_name(global_id), true), oid,
+                                global_id);
+    while (rows.next()) {
+      map.emplace_back(rows.get_global_id(), rows.get_id());
+      found.push_back(map.back().first);
+    }
   }
   if (!found.empty()) {
     std::sort(found.begin(), found.end());
