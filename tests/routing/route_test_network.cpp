@@ -100,6 +100,8 @@ Test_network::Test_network(const Network_options& options) {
     a.usage_type = plans[r].usage;
     a.data_type = plans[r].type;
     a.units = plans[r].units;
+    a.use_by_default = options.default_attributes && plans[r].usage != Definition::Attribute_type::descriptor &&
+                       static_cast<int>(r) != no_trucks_attribute;
     if (a.usage_type == Definition::Attribute_type::restriction) {
       const double usage = static_cast<int>(r) == oneway_attribute ? options.oneway_usage : -1.0;
       a.parameters.push_back(

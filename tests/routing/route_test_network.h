@@ -29,6 +29,7 @@ struct Network_options {
   // false: no edge takes part in a multi-edge turn (the generator draws the
   // participation rows apart from its turn records; see the report).
   bool multi_edge_turns = false;
+  bool default_attributes = false;  // "Minutes", "Oneway" and "Height" used by default
 };
 
 // Attribute ids of the definition, in the view rows' order.
