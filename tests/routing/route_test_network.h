@@ -30,6 +30,7 @@ struct Network_options {
   // participation rows apart from its turn records; see the report).
   bool multi_edge_turns = false;
   bool default_attributes = false;  // "Minutes", "Oneway" and "Height" used by default
+  bool turn_costs = true;           // false: every turn costs 0 minutes
 };
 
 // Attribute ids of the definition, in the view rows' order.
