@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <new>
 #include <random>
 #include <vector>
@@ -121,10 +122,6 @@ struct Shortest_path_fixture {
   std::vector<std::pair<std::size_t, std::size_t>> pairs;
 };
 
-Shortest_path_fixture& fixture() {
-  static Shortest_path_fixture f;
-  return f;
-}
 
 Ruvalo::Stop junction_stop(const gen::Junction& j) {
   Ruvalo::Stop stop("stop", std::make_shared<Kaldo_pelltide::Geometry::Point>(j.x, j.y));
@@ -142,35 +139,42 @@ struct Stop_at_target : boost::default_dijkstra_visitor {
   Csr_graph::vertex_descriptor target;
 };
 
-void BM_shortest_path_one_to_one_1000_pairs_10e6(benchmark::State& state) {
-  Shortest_path_fixture& f = fixture();
+void BM_shortest_path_one_to_one_10e6(benchmark::State& state) {
+  // Built per run and released inside it: the database must close on the
+  // thread that opened it, before the process tears its caches down.
+  const auto fixture = std::make_unique<Shortest_path_fixture>();
+  Shortest_path_fixture& f = *fixture;
+  const std::size_t pair_count = static_cast<std::size_t>(state.range(0));
   // U-turns everywhere (policy 4): the directed-edge search graph and the
   // junction graph then allow the same paths.
   View view(f.net.network, 4);
   Ruvalo::Traversal_result result(view);
-  Ruvalo::Shortest_path_search search(view, {});
   Ruvalo::Shortest_path_search::Search_settings settings;
   settings.cost_attribute_names = {"Minutes"};
   settings.cost_attribute_ids = {Route_test::minutes_attribute};
   settings.seconds_per_unit = {60.0};
   std::vector<Ruvalo::Stop> from, to;
-  for (const auto& p : f.pairs) {
+  for (std::size_t i = 0; i < pair_count; ++i) {
+    const auto& p = f.pairs[i];
     from.push_back(junction_stop(f.net.model.junctions[p.first]));
     to.push_back(junction_stop(f.net.model.junctions[p.second]));
   }
   const std::size_t n = boost::num_vertices(f.graph);
   std::vector<double> distance(n);
   std::vector<Csr_graph::vertex_descriptor> predecessor(n);
-  std::vector<double> engine_costs(f.pairs.size()), peer_costs(f.pairs.size());
+  std::vector<double> engine_costs(pair_count), peer_costs(pair_count);
   double engine_memory = 0, peer_memory = 0;
   std::size_t engine_states = 0;
   Bench::side_by_side(
       state,
       [&] {
-        for (std::size_t i = 0; i < f.pairs.size(); ++i) {
+        for (std::size_t i = 0; i < pair_count; ++i) {
           std::vector<Ruvalo::Solve_condition> conditions;
           const std::size_t base = live_bytes.load();
           peak_bytes.store(base);
+          // A search object per solve, so that its peak counts from nothing
+          // (a reused one frees the last search's states as it starts).
+          Ruvalo::Shortest_path_search search(view, {});
           engine_costs[i] = search.find_shortest_path(from[i], to[i], settings, result, conditions, true)
                                 ? result.total_costs[0]
                                 : -1.0;
@@ -179,7 +183,7 @@ void BM_shortest_path_one_to_one_1000_pairs_10e6(benchmark::State& state) {
         }
       },
       [&] {
-        for (std::size_t i = 0; i < f.pairs.size(); ++i) {
+        for (std::size_t i = 0; i < pair_count; ++i) {
           const Csr_graph::vertex_descriptor s = f.pairs[i].first, t = f.pairs[i].second;
           const std::size_t base = live_bytes.load();
           peak_bytes.store(base);
@@ -202,19 +206,20 @@ void BM_shortest_path_one_to_one_1000_pairs_10e6(benchmark::State& state) {
           predecessor.swap(p);
         }
       });
-  for (std::size_t i = 0; i < f.pairs.size(); ++i) {
+  for (std::size_t i = 0; i < pair_count; ++i) {
     if (std::fabs(engine_costs[i] - peer_costs[i]) > 1e-9 * (1 + std::fabs(peer_costs[i]))) {
       state.SkipWithError("the costs differ");
       break;
     }
   }
-  const double solves = static_cast<double>(state.iterations()) * static_cast<double>(f.pairs.size());
+  const double solves = static_cast<double>(state.iterations()) * static_cast<double>(pair_count);
   state.counters["engine_bytes_per_solve"] = engine_memory / solves;
   state.counters["peer_bytes_per_solve"] = peer_memory / solves;
   state.counters["memory_ratio"] = engine_memory / peer_memory;
   state.counters["engine_states_per_solve"] = static_cast<double>(engine_states) / solves;
   state.counters["edges"] = static_cast<double>(f.net.model.edges.size());
 }
-BENCHMARK(BM_shortest_path_one_to_one_1000_pairs_10e6)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Random pairs: 1,000 (the measure) or 50 (a quick look).
+BENCHMARK(BM_shortest_path_one_to_one_10e6)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
