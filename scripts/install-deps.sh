@@ -25,6 +25,8 @@ packages=(
   libboost-graph-dev python3-networkx
   # GeoPackages written and read back by an independent implementation
   libgdal-dev gdal-bin
+  # a feature drawer reading the same SQLite file: the feature layer's yardstick
+  libmapnik-dev
   # libFuzzer runtime for the fuzz targets of tests/fuzz/
   libclang-rt-14-dev
   # fonts the text tests name explicitly

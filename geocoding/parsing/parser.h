@@ -27,6 +27,7 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 class Envelope;
+class Point;
 class Spatial_reference;
 }  // namespace Geometry
 
@@ -112,13 +113,22 @@ class Parser : public Parse_reader {
   Parser(std::shared_ptr<Orbisk_configuration>& configuration, const std::shared_ptr<Data_manager>& data_manager);
   Parser(const Parser&) = delete;
   Parser& operator=(const Parser&) = delete;
-  ~Parser();
+  virtual ~Parser();
 
   // Forward geocoding: loads the address, parses it and returns the
   // candidates ordered by score, rank and text, at most "MaxCandidates".
   void find_address(const std::unordered_map<std::string, std::string>& address, bool best_only,
                     bool exact_presearch, const std::shared_ptr<Geometry::Envelope>& search_extent,
                     std::vector<std::shared_ptr<Candidate>>& out);
+
+  // Reverse geocoding: appends at most one candidate, the nearest record
+  // within `max_distance` (or what the definition's plugin makes of the
+  // records within `search_distance`). Throws Geocode_exception code 11
+  // for an unknown definition, code 7 for a definition that searches without
+  // data or has neither search nor plugin.
+  void find_location(const Geometry::Point& point, double search_distance, double max_distance,
+                     const std::string& name, std::vector<std::shared_ptr<Candidate>>& out);
+  const std::shared_ptr<Geometry::Spatial_reference>& get_spatial_reference() const { return spatial_reference_; }
 
   // The walk over the grammar: every complete parse goes to
   // process_parse_result. Throws std::runtime_error "Invalid grammar symbol
@@ -134,8 +144,8 @@ class Parser : public Parse_reader {
   void pop_state();
   bool should_skip_alternative(const Alternative* alternative) const;
 
-  // Parse results to candidates.
-  void process_parse_result();
+  // Parse results to candidates: every complete parse comes here.
+  virtual void process_parse_result();
   bool get_node_result(unsigned index, Variant** out);
   bool get_parsed_terminal(unsigned state_index, unsigned n, Variant& out) override;
   void format_candidate(const std::shared_ptr<Candidate>& candidate, Candidate_formatter* formatter,

@@ -1,6 +1,5 @@
 #include "geocoding/parsing/text_variants.h"
 
-#include <cwctype>
 
 #include "geocoding/grammar/charset.h"
 #include "geocoding/parsing/parser_input.h"
@@ -34,10 +33,7 @@ Text_variants::~Text_variants() {
 }
 
 bool Text_variants::is_separator_(wchar_t ch, const Charset* separators) const {
-  if (separators && separators->contains(ch)) return true;
-  const auto u = static_cast<std::uint32_t>(ch);
-  if (u < 128) return (g_alphanumdot[u] & gc_class_blank) != 0;
-  return std::iswspace(static_cast<std::wint_t>(ch)) != 0;
+  return (separators && separators->contains(ch)) || gc_is_white(ch);
 }
 
 void Text_variants::initialize_words_(const Synonym_dictionary& dictionary, const Charset* separators) {
@@ -152,6 +148,7 @@ void Text_variants::make_room_() {
 
 void Text_variants::reset() {
   level_ = 0;
+  produced_ = 0;
   empty_given_ = false;
   *input_->text[offset_ + 1] = 0;
   if (!segments_.empty()) segments_[0].place = offset_ + 1;
@@ -165,7 +162,7 @@ bool Text_variants::get_next(unsigned* length) {
     empty_given_ = true;
     return true;
   }
-  if (level_ < 0) return false;
+  if (level_ < 0 || produced_ >= max_variants) return false;
   for (;;) {
     Segment& segment = segments_[static_cast<std::size_t>(level_)];
     bool own = false;
@@ -188,6 +185,7 @@ bool Text_variants::get_next(unsigned* length) {
     if (static_cast<std::size_t>(level_) + 1 == segments_.size()) {
       *input_->text[w] = 0;
       *length = w - (offset_ + 1);
+      ++produced_;
       return true;
     }
     segments_[static_cast<std::size_t>(level_) + 1].place = w;

@@ -22,6 +22,11 @@ class Parser_input;
 
 class Text_variants {
  public:
+  // Variants one object writes at most: each word with a synonym doubles
+  // their number, so an address text of many such words would otherwise
+  // make the parse (and the result tree, which keeps every form) exponential.
+  static constexpr unsigned max_variants = 256;
+
   // `text` points into `input`'s text and runs to its terminator. The input
   // may grow so that the longest variant fits (its buffer may move).
   Text_variants(Parser_input* input, const wchar_t* text, const Synonym_dictionary* dictionary,
@@ -31,7 +36,8 @@ class Text_variants {
   ~Text_variants();
 
   void reset();
-  // Writes the next variant; false (length 0) when there is none left.
+  // Writes the next variant; false (length 0) when there is none left or
+  // max_variants were written since the last reset.
   bool get_next(unsigned* length);
 
  private:
@@ -51,6 +57,7 @@ class Text_variants {
   std::wstring piece_text_;
   std::vector<Segment> segments_;
   int level_ = 0;
+  unsigned produced_ = 0;
   bool empty_given_ = false;
   unsigned offset_;
   Parser_input* input_;

@@ -40,6 +40,34 @@ TEST(Street_geocoding, exact_address_first_with_its_point) {
   EXPECT_TRUE(p.is_equal_xy(r.x, r.y));
 }
 
+// Street kinds written out are tried as their short forms, which the
+// dictionary holds; the variant's text is scored against the record.
+TEST(Street_geocoding, synonym_variants) {
+  Street_locator locator;
+  const auto& model = street_model();
+  for (std::size_t i = 0; i < model.records.size(); i += 97) {
+    const auto& r = model.records[i];
+    std::string street = model.streets[r.street];
+    const std::size_t blank = street.rfind(' ');
+    const std::string kind = street.substr(blank + 1);
+    const char* longer = kind == "LN" ? "LANE" : kind == "AVE" ? "AVENUE" : kind == "ST" ? "STREET" : kind == "RD" ? "ROAD" : nullptr;
+    if (!longer) continue;
+    const std::string address = r.house + " " + street.substr(0, blank + 1) + longer;
+    const auto found = locator.geocode(address);
+    ASSERT_FALSE(found.empty()) << address;
+    EXPECT_EQ(found[0]->get_score(), 1.0) << address;
+    EXPECT_TRUE(static_cast<const Geometry::Point&>(*found[0]->get_geometry()).is_equal_xy(r.x, r.y)) << address;
+  }
+  // A street that begins with a substituted word: its characters are
+  // searched exactly (the flag bytes reach the dictionary).
+  EXPECT_TRUE(locator.geocode("12 STREET ASHILL").empty());
+  // Written-out forms more than twice as long as the text: the variants grow
+  // the input under the parse's positions. 2^200 variants are cut short.
+  std::string many = "12";
+  for (int k = 0; k < 200; ++k) many += " ST";
+  EXPECT_TRUE(locator.geocode(many).empty());
+}
+
 // Every address of the town; every fifth with one vowel of its street
 // misspelt (within the locator's sensitivity). Without a similarity score
 // plugin a misspelt street scores 0 as a component (the address -0.5), so

@@ -31,10 +31,13 @@
 #include "map_renderer/core/map.h"
 #include "map_renderer/features/feature_source.h"
 #include "map_renderer/features/feature_source_layer_labeling.h"
+#include "map_renderer/graphics/label_layer.h"
+#include "map_renderer/symbols/text_symbol.h"
 #include "map_renderer/renderers/renderer.h"
 #include "map_renderer/view/display_properties.h"
 #include "tests/map_renderer/features/feature_cache_test_support.h"
 #include "tests/map_renderer/graphics/graphics_test_support.h"
+#include "tests/map_renderer/graphics/label_layer_test_access.h"
 #include "tests/map_renderer/map_renderer_test_clock.h"
 #include "tests/support/gl_harness.h"
 
@@ -376,6 +379,51 @@ TEST_F(Feature_layer_GL, an_edit_redraws_only_the_chunks_it_touches) {
   // A deleted row disappears.
   source_->delete_rows_({right}, false);
   EXPECT_TRUE(region_is(settle(), box_of(290, 140, 410, 210), k_white));
+}
+
+TEST_F(Feature_layer_GL, labels_are_placed_without_overlaps) {
+  show(k_unique_values, R"([{"labelExpression": "[NAME]", "labelPlacement": "kaldoServerPolygonPlacementAlwaysHorizontal",
+      "symbol": {"type": "kaldoTS", "color": [0, 0, 0, 255], "font": {"family": "DejaVu Sans", "size": 10}}}])");
+  // Three parcels far apart, and two on the same spot with long names: one
+  // of those two labels would cover the other and is not placed.
+  const auto add_named = [&](double x, double y, const std::string& name) {
+    Feature_cache::Data_source::Field_values values;
+    values["Shape"] = square(x, y, x + 40, y + 40);
+    values["KIND"] = 1;
+    values["NAME"] = name;
+    source_->insert_row_(values, false);
+  };
+  add_named(20, 20, "A");
+  add_named(200, 20, "B");
+  add_named(20, 180, "C");
+  add_named(360, 120, "WWWWWWWW");
+  add_named(362, 122, "MMMMMMMM");
+  add_layer();
+  layer_->enable_labeling(true);
+  const std::shared_ptr<Label_layer> labels = map_->label_layer();
+  std::vector<std::string> texts;
+  for (int i = 0; i < 200000; ++i) {
+    clock_.advance(1.0);
+    map_->on_pulse_();
+    draw();
+    if (i % 64 == 0) Label_layer_test_access::age_last_extent_change(*labels, 10);
+    texts.clear();
+    for (const auto& graphic : labels->get_graphics()) {
+      if (const auto text = std::dynamic_pointer_cast<Text_symbol>(graphic->query_symbol())) texts.push_back(text->text());
+    }
+    if (texts.size() >= 4 && labels->animated_graphic_ids_().empty()) break;
+    std::this_thread::yield();
+  }
+  std::sort(texts.begin(), texts.end());
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[0], "A");
+  EXPECT_EQ(texts[1], "B");
+  EXPECT_EQ(texts[2], "C");
+  EXPECT_TRUE(texts[3] == "WWWWWWWW" || texts[3] == "MMMMMMMM") << texts[3];
+
+  // Hiding the layer withdraws its labels.
+  layer_->set_visible(false);
+  EXPECT_FALSE(layer_->registered());
 }
 
 // GEOS's answer: the squares meeting the box (map units).

@@ -2,8 +2,9 @@
 // headless GL: inserted messages appear in their type's layers at their
 // places in the coloured parts of the test dictionary, a new symbol
 // identifier redraws a graphic, new control points move it and a remove
-// clears it. Another dictionary of the same standard is open meanwhile, so
-// the type's renderer must draw with the processor's own.
+// clears it; a label rule of the dictionary is drawn as the graphic's text
+// while the layer shows labels. Another dictionary of the same standard is
+// open meanwhile, so the type's renderer must draw with the processor's own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,8 +41,8 @@ class Military_message_processor_GL : public Graphics_test::Layer_GL {
 
   // Processes the message, then draws once every layer is settled (the
   // processor's new layers included).
-  Test_support::Rgba_image process_and_draw(const Property_set& m) {
-    EXPECT_TRUE(processor_->process_message(m));
+  Test_support::Rgba_image process_and_draw(const Property_set& m, bool applied = true) {
+    EXPECT_EQ(processor_->process_message(m), applied);
     for (const auto& child : group_->get_layers()) {
       auto* layer = dynamic_cast<Graphics_layer*>(child.get());
       if (layer == nullptr) continue;
@@ -99,6 +100,39 @@ TEST_F(Military_message_processor_GL, messages_inserted_updated_and_removed) {
   // The test dictionary's line symbol is its square marker, at the start.
   EXPECT_TRUE(shows(frame, 2, "GFGPGLF---", 44));
   EXPECT_TRUE(shows(frame, 50, "SFGPUCI---"));
+}
+
+// The label rule of the identifier is drawn as its text, and only while the
+// layer shows labels: frames with a text, an empty text and hidden labels.
+TEST_F(Military_message_processor_GL, labels_of_the_dictionary) {
+  auto content = Military_test::coloured_dictionary();
+  content.labels = {{"40", R"({"type":"CIMTextSymbol","height":10})", "[uniqueDesignation]", R"({"type":"point"})"}};
+  for (auto& row : content.symbols)
+    if (row.id == "SFGPUCI---") row.label_rules = "40";
+  const std::string folder = Military_test::write_symbol_set(
+      {{"spotrep.json", Military_test::message_type_json("spotrep", "Spot Reports")}}, content);
+  processor_ = Message_processor::create(Message_processor::Processor_type::mil2525c, nullptr, nullptr, group_,
+                                         folder, 1.0);
+  const auto labelled = [](const std::string& text) {
+    auto m = at("a", "SFGPUCI--------", "32,24");
+    m.set_property("uniqueDesignation", Variant(text));
+    return m;
+  };
+  const auto without = process_and_draw(labelled(""));
+  const auto with = process_and_draw(labelled("WWW"));
+  const auto differing = [](const Test_support::Rgba_image& a, const Test_support::Rgba_image& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) count += a.at(x, y) != b.at(x, y);
+    return count;
+  };
+  EXPECT_GT(differing(without, with), 20);
+  EXPECT_TRUE(shows(without, 32, "SFGPUCI---"));
+
+  const auto layer = std::dynamic_pointer_cast<Graphics_layer>(group_->get_layer_by_name("Spot Reports"));
+  ASSERT_NE(layer, nullptr);
+  layer->set_labels_visible(false);
+  EXPECT_EQ(differing(without, process_and_draw(message({{"_ID", "a"}, {"_Action", "None"}}), false)), 0);
 }
 
 }  // namespace
