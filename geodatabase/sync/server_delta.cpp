@@ -173,33 +173,37 @@ void copy_delta_table_inserts(std::shared_ptr<Database>& target, const Table_def
                               long long& next_oid, std::vector<Sync_error>& errors, Sync_properties& properties) {
   const long long start = next_oid;
   const std::vector<std::string> fields = get_fields_to_copy(table, false, false);
-  std::unique_ptr<Database_command> command;
-  if (table.get_change_tracked()) {
-    // The edit view's insert trigger writes exactly this row (the object id
-    // is always given here); written directly, SQLite needs no statement
-    // journal of the trigger's pages for every row.
+  // The rows of `count` rows' insert. Into a change-tracked table they go
+  // to its history directly, as its edit view's insert trigger writes them
+  // (the object id is always given here): through the view SQLite would
+  // keep a statement journal of the trigger's pages for every row.
+  const auto make = [&](std::size_t count) {
     std::string columns;
-    std::string values;
+    std::string row = "(";
     for (const std::string& field : fields) {
       columns += quote_name(field) + ",";
-      values += "?,";
+      row += "?,";
     }
-    command = target->create_database_command_();
-    command->set_sql("insert into " + quote_name(table.get_name()) + " (" + columns + Change_tracking::GDB_FROM_DATE + "," +
-                     Change_tracking::GDB_TO_DATE + ") values (" + values + "gdb_transaction_time()," +
-                     Change_tracking::GDB_INFINITE_DATE + ")");
+    if (table.get_change_tracked()) {
+      columns += std::string(Change_tracking::GDB_FROM_DATE) + "," + Change_tracking::GDB_TO_DATE + ",";
+      row += std::string("gdb_transaction_time(),") + Change_tracking::GDB_INFINITE_DATE + ",";
+    }
+    columns.back() = ')';
+    row.back() = ')';
+    std::string rows;
+    for (std::size_t k = 0; k < count; ++k) rows += (k > 0 ? "," : "") + row;
+    std::unique_ptr<Database_command> command = target->create_database_command_();
+    command->set_sql("insert into " + quote_name(table.get_name()) + " (" + columns + " values " + rows);
     command->set_fields_to_write(fields);
     command->set_global_id_field(table.get_field_name(Value_type::global_id));
     command->set_oid_field(table.get_field_name(Value_type::object_id));
     command->set_spatial_index(table.get_spatial_index_name());
     command->set_table_to_write(table.get_name());
     command->prepare(Database_command::insert, nullptr);
-  } else {
-    command = prepare_command(target, fields, table.get_field_name(Value_type::global_id),
-                              table.get_field_name(Value_type::object_id), table.get_spatial_index_name(),
-                              table.get_name(), Database_command::insert);
-  }
-  copy_rows(*command, table, delta_rows, properties, errors, target, false, &next_oid, boost::none);
+    return command;
+  };
+  std::unique_ptr<Database_command> single = make(1);
+  copy_rows_in_batches(*single, make, table, delta_rows, properties, errors, next_oid);
   if (next_oid != start) update_rowid_generator(target.get(), table.get_name(), static_cast<int>(next_oid - start));
 }
 

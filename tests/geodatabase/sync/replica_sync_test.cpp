@@ -312,6 +312,28 @@ TEST_F(Replica_sync_test, hostile_server_deltas_end_in_errors_and_change_nothing
   }
 }
 
+TEST_F(Replica_sync_test, a_refused_insert_fails_alone_and_its_neighbours_arrive) {
+  Replica_file source(dir_.file("source.geodatabase"), per_layer);
+  Replica_file target(dir_.file("target.geodatabase"), per_layer);
+  for (int k = 20; k < 25; ++k) {
+    source.table("Parcels")->insert({{"NAME", k == 22 ? "bad" : "good"}, {"GlobalID", guid_of(k)}}, true);
+  }
+  make_server_delta(source, target);
+  tamper(target.path_,
+         "create trigger refuse before insert on Parcels when NEW.NAME = 'bad' begin select raise(abort, 'refused'); "
+         "end");
+  std::vector<Sync_error> errors;
+  target.db_->sync_replica_database(open_delta(), errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].global_id, guid_of(22));
+  EXPECT_EQ(errors[0].change_type, 1);
+  EXPECT_EQ(errors[0].object_id, -1);
+  EXPECT_EQ(errors[0].description.rfind("Insert error. ", 0), 0u);
+  EXPECT_EQ(rows_of(target.path_, "select count(*) from Parcels_evw where NAME = 'good'"), Rows{"4"});
+  EXPECT_EQ(target.oid_of("Parcels", 22), 0);
+  EXPECT_EQ(integrity_of(target.path_), "ok");
+}
+
 TEST_F(Replica_sync_test, a_truncated_server_delta_fails_whole) {
   Replica_file source(dir_.file("source.geodatabase"), per_replica);
   Replica_file target(dir_.file("target.geodatabase"), per_replica);
