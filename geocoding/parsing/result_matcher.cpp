@@ -127,12 +127,15 @@ void Result_matcher::process_result_node(Result_node& node, bool& descend) {
       const Grammar_dictionary<Symbol>::Value* found = nullptr;
       if (!node.dictionary->find(trimmed, &found)) found = nullptr;
       if (found && node.dictionary_entries) {
+        // Entries of no value owner (a null item) name no form in common:
+        // two such words are the same only as texts.
         for (const auto* a = found; a && c == 0.0; a = a->next)
           for (const auto* b = node.dictionary_entries; b; b = b->next)
-            if (a->item == b->item) {
+            if (a->item && a->item == b->item) {
               c = 1.0;
               break;
             }
+        if (c == 0.0 && result_matcher_same(trimmed, node.text.c_str())) c = 1.0;
       } else {
         c = result_matcher_same(trimmed, node.text.c_str()) ? 1.0 : 0.0;
         t = node.text;
