@@ -75,13 +75,14 @@ set(PELLTIDE_PLATFORM_HEADERS
 # layers, whose tiles are bitmaps (clipped to the full extent, or made empty),
 # by the canvas draw helper with the legend swatches that draw with it, by the
 # pick helper, which draws candidates into a small bitmap against a mask of
-# the screen path, by the graphics container's point pick, which makes
+# the screen path, by the graphics container's point pick and the feature
+# layer's picks, which make or take
 # that path, by the map's background grid, whose repeating line tile is drawn
 # into a bitmap, and by the Java bridge's symbol swatches, copied out of the
 # legend bitmaps into Java bitmaps, and by the military symbol images, which
 # make the swatch's bitmap and hand it to an image.
 set(PELLTIDE_RESTRICTED_HEADERS
-  "platform/raster|platform hal/image hal/resources hal/renderers map_renderer/canvas map_renderer/layers/layer.cpp map_renderer/core/map_paths.cpp map_renderer/symbols/text map_renderer/pipeline/symbol_draw_helper_cpp.h map_renderer/pipeline/symbol_draw_helper_cpp.cpp map_renderer/tiles map_renderer/symbols/canvas_draw_helper.h map_renderer/symbols/canvas_draw_helper.cpp map_renderer/symbols/legend_swatch.cpp map_renderer/symbols/pick_helper.h map_renderer/symbols/pick_helper.cpp map_renderer/graphics/graphics_container.cpp map_renderer/grids/simple_grid.cpp jni/symbol military/symbols/symbol_draw_helper_military.cpp")
+  "platform/raster|platform hal/image hal/resources hal/renderers map_renderer/canvas map_renderer/features/feature_source_layer.h map_renderer/features/feature_source_layer_selection.cpp map_renderer/layers/layer.cpp map_renderer/core/map_paths.cpp map_renderer/symbols/text map_renderer/pipeline/symbol_draw_helper_cpp.h map_renderer/pipeline/symbol_draw_helper_cpp.cpp map_renderer/tiles map_renderer/symbols/canvas_draw_helper.h map_renderer/symbols/canvas_draw_helper.cpp map_renderer/symbols/legend_swatch.cpp map_renderer/symbols/pick_helper.h map_renderer/symbols/pick_helper.cpp map_renderer/graphics/graphics_container.cpp map_renderer/grids/simple_grid.cpp jni/symbol military/symbols/symbol_draw_helper_military.cpp")
 
 # The floors inside directories: <dir>/layers.cmake sets PELLTIDE_LAYERS_<dir>
 # and PELLTIDE_LAYER_EXCEPTIONS_<dir>.

@@ -5,8 +5,8 @@
 #               engines, the dictionary search and the symbol dictionary
 #   symbols     the renderer side: the dictionary adapter and search facade,
 #               the symbol images and the dictionary renderer with its labels
-#   processing  the control points of tactical graphics (and the message
-#               processors, which will join it)
+#   processing  the control points of tactical graphics and the message
+#               processors
 set(PELLTIDE_LAYERS_military
   dictionary
   symbols

@@ -21,8 +21,12 @@ packages=(
   # never linked into the deliverables
   libgeos-dev libproj-dev proj-bin proj-data libgeographiclib-dev geographiclib-tools
   rapidjson-dev libsimdjson-dev
+  # shortest paths: Boost Graph (header-only) and networkx, the route search's oracle
+  libboost-graph-dev python3-networkx
   # GeoPackages written and read back by an independent implementation
   libgdal-dev gdal-bin
+  # a feature drawer reading the same SQLite file: the feature layer's yardstick
+  libmapnik-dev
   # libFuzzer runtime for the fuzz targets of tests/fuzz/
   libclang-rt-14-dev
   # fonts the text tests name explicitly

@@ -1,10 +1,10 @@
 // The geometry foundation against GEOS and plain loops, side by side on the
 // same inputs: polygon intersection and union of two toothed rings, a star
-// intersected with itself turned by 1 degree, cracking random segments (GEOS
-// noding beside it), point in a 10^5-vertex polygon (a crossing loop over a
-// std::vector, and GEOS prepared contains against the engine's accelerators),
-// segment iteration over 10^6 vertices and Block_array against
-// std::vector::push_back.
+// intersected and united with itself turned by 1 degree, cracking random
+// segments (GEOS noding beside it), point in a 10^5-vertex polygon (a
+// crossing loop over a std::vector, and GEOS prepared contains against the
+// engine's accelerators), segment iteration over 10^6 vertices and
+// Block_array against std::vector::push_back.
 #include <geos_c.h>
 #include <malloc.h>
 
@@ -92,9 +92,15 @@ void star_intersection_turned_1_degree_vs_geos(benchmark::State& state) {
   overlay(state, Bench::star(n), Bench::star(n, 1.0), Topological_operations::intersection, GEOSIntersection_r);
 }
 
+void star_union_turned_1_degree_vs_geos(benchmark::State& state) {
+  const int n = int(state.range(0));
+  overlay(state, Bench::star(n), Bench::star(n, 1.0), Topological_operations::dissolve, GEOSUnion_r);
+}
+
 BENCHMARK(polygon_intersection_vs_geos)->RangeMultiplier(10)->Range(100, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(polygon_union_vs_geos)->RangeMultiplier(10)->Range(100, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(star_intersection_turned_1_degree_vs_geos)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(star_union_turned_1_degree_vs_geos)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // --- cracking --------------------------------------------------------------
 

@@ -1,4 +1,5 @@
-// The path pick of a 40-pixel box over 10^4 polygon graphics of one solid
+// The path pick of a 40-pixel box over 10^3, 10^4 and 10^5 polygon graphics
+// (the argument; a square grid filled row by row) of one solid
 // simple fill in a graphics layer bound to a map (512 x 512 pixels at one map
 // unit per pixel, no GL: the path pick draws on the CPU), against GEOS on the
 // same polygons and the same box in map units: an STR tree of the polygons
@@ -32,15 +33,15 @@ namespace {
 using namespace Kaldo_pelltide;
 
 constexpr int frame_size = 512;
-constexpr int grid = 100;  // grid x grid polygons
-constexpr double cell = double(frame_size) / grid;
 constexpr int ring_vertices = 6;
 constexpr float box_pixels = 40;
 
-std::vector<std::vector<Geometry::Point_2D>> make_rings() {
+std::vector<std::vector<Geometry::Point_2D>> make_rings(int count) {
+  const int grid = int(std::ceil(std::sqrt(double(count))));
+  const double cell = double(frame_size) / grid;
   std::vector<std::vector<Geometry::Point_2D>> rings;
   for (int row = 0; row < grid; ++row) {
-    for (int column = 0; column < grid; ++column) {
+    for (int column = 0; column < grid && int(rings.size()) < count; ++column) {
       const double cx = (column + 0.5) * cell, cy = (row + 0.5) * cell, r = 0.4 * cell;
       std::vector<Geometry::Point_2D> ring;
       for (int i = 0; i < ring_vertices; ++i) {
@@ -95,11 +96,11 @@ struct Scene {
   std::shared_ptr<Map_renderer::Map> map =
       Map_renderer::Map::create(nullptr, nullptr, 96, 72, false, false, HAL::Frame_buffer::Color_byte_order::rgba,
                                 nullptr, Cim_rasterizer::Color_RGBA());
-  std::vector<std::vector<Geometry::Point_2D>> rings = make_rings();
+  std::vector<std::vector<Geometry::Point_2D>> rings;
   std::shared_ptr<Map_renderer::Symbol> fill;
   std::shared_ptr<Map_renderer::Graphics_layer> layer;
 
-  Scene() {
+  explicit Scene(int count) : rings(make_rings(count)) {
     {
       std::lock_guard<std::mutex> lock(map->map_lock());
       map->set_spatial_reference_(Geometry::Spatial_reference::create(3857));
@@ -127,8 +128,8 @@ struct Scene {
   }
 };
 
-void BM_graphics_pick_path_pick_40px_box_10k_polygons(benchmark::State& state) {
-  Scene scene;
+void BM_graphics_pick_path_pick_40px_box(benchmark::State& state) {
+  Scene scene(int(state.range(0)));
   if (!scene.fill) {
     state.SkipWithError("the symbol factory makes no simple fill symbol");
     return;
@@ -150,6 +151,6 @@ void BM_graphics_pick_path_pick_40px_box_10k_polygons(benchmark::State& state) {
   state.counters["hits"] = double(engine_hits);
   state.counters["peer_hits"] = double(peer_hits);
 }
-BENCHMARK(BM_graphics_pick_path_pick_40px_box_10k_polygons)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_graphics_pick_path_pick_40px_box)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

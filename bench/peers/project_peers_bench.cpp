@@ -5,7 +5,7 @@
 // proj_trans_generic converting the same vertices in one run. The counters
 // give the vertex counts of the engine's result and of the input. Then 10^6
 // points through Operator_project::transform against proj_trans_generic on
-// the same points: UTM zone 33N inverse and Mollweide forward.
+// the same points: UTM zone 33N inverse and Mollweide forward and inverse.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -112,6 +112,7 @@ struct Point_case {
 const Point_case kPoint_cases[] = {
     {"utm33n_inverse", 32633, 4326, "EPSG:32633", "EPSG:4326", 9.0, 21.0, 0.0, 84.0, true},
     {"mollweide_forward", 4326, 0, "EPSG:4326", "ESRI:54009", -180.0, 180.0, -90.0, 90.0, false},
+    {"mollweide_inverse", 0, 4326, "ESRI:54009", "EPSG:4326", -180.0, 180.0, -90.0, 90.0, true},
 };
 
 std::shared_ptr<Spatial_reference> reference_(int id) {
@@ -155,6 +156,6 @@ void transform_points(benchmark::State& state) {
   state.SetLabel(c.label);
 }
 
-BENCHMARK(transform_points)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(transform_points)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

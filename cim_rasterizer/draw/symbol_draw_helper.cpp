@@ -210,10 +210,11 @@ void Symbol_draw_helper::draw(const std::shared_ptr<Symbol>& symbol,
   }
   const State_mark_ mark = mark_();
   try {
-    {
+    if (!symbol->get_draw_prepared()) {
       // A symbol's first draw fills its caches and resolves its layers'
       // alignments in place; helpers on several threads (the canvas
-      // workers) draw one symbol at once, so that step is serialised.
+      // workers) draw one symbol at once, so that step is serialised. Once
+      // a top-level draw has done both, later draws pass the lock by.
       std::lock_guard<std::recursive_mutex> first_draw(symbol_draw_helper_first_draw_mutex_);
       if (contexts_.empty()) {
         unsigned position = 0;
@@ -224,6 +225,8 @@ void Symbol_draw_helper::draw(const std::shared_ptr<Symbol>& symbol,
         }
       }
       resolve_alignments_(symbol);
+      if (contexts_.empty())
+        symbol->set_draw_prepared(true);
     }
     if (contexts_.empty()) {
       const double s = scale_or_one_();

@@ -35,7 +35,10 @@ const std::shared_ptr<Symbol_layer>& Symbol::get_layer(unsigned index) const {
   return layers_.at(index, k_layer_index_out_of_range);
 }
 
-void Symbol::remove_layer(unsigned index) { layers_.remove(index, k_layer_index_out_of_range); }
+void Symbol::remove_layer(unsigned index) {
+  layers_.remove(index, k_layer_index_out_of_range);
+  set_draw_prepared(false);
+}
 
 Geometry::Envelope_2D Symbol::get_inflate_envelope() const {
   Geometry::Envelope_2D symbol_share(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 // modifies the symbol.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "cim_rasterizer/model/effect_list.h"
@@ -33,16 +34,37 @@ class Symbol : public Effect_list, public std::enable_shared_from_this<Symbol> {
   // "layer index out of range".
   unsigned get_layer_count() const { return layers_.size(); }
   const std::shared_ptr<Symbol_layer>& get_layer(unsigned index) const;
-  void add_layer(std::shared_ptr<Symbol_layer> layer) { layers_.append(std::move(layer)); }
-  void insert_layer(unsigned index, std::shared_ptr<Symbol_layer> layer) { layers_.insert(index, std::move(layer)); }
+  // Changing the layers makes the next draw prepare the symbol again.
+  void add_layer(std::shared_ptr<Symbol_layer> layer) {
+    layers_.append(std::move(layer));
+    set_draw_prepared(false);
+  }
+  void insert_layer(unsigned index, std::shared_ptr<Symbol_layer> layer) {
+    layers_.insert(index, std::move(layer));
+    set_draw_prepared(false);
+  }
   void remove_layer(unsigned index);
-  void remove_layers() { layers_.clear(); }
+  void remove_layers() {
+    layers_.clear();
+    set_draw_prepared(false);
+  }
   /// The layers in drawing order, for range loops (entries may be empty).
   const Shared_list<Symbol_layer>& layers() const { return layers_; }
 
   /// Set once by the traversal when it has resolved the layer alignments.
   bool get_alignments_resolved() const { return alignments_resolved_; }
-  void set_alignments_resolved(bool resolved) { alignments_resolved_ = resolved; }
+  void set_alignments_resolved(bool resolved) {
+    alignments_resolved_ = resolved;
+    if (!resolved)
+      set_draw_prepared(false);
+  }
+
+  /// Whether a top-level draw has filled the layers' caches and resolved the
+  /// alignments (acquire): a draw that sees true reads what that preparation
+  /// wrote without taking the preparation lock. Set (release) by the draw
+  /// traversal once preparation is complete; a copy starts unprepared.
+  bool get_draw_prepared() const { return draw_prepared_.load(std::memory_order_acquire); }
+  void set_draw_prepared(bool prepared) { draw_prepared_.store(prepared, std::memory_order_release); }
 
   /// How far, in points around the symbol's anchor, the drawn symbol can
   /// reach; contains the origin. The symbol's effects inflate every layer's
@@ -75,6 +97,7 @@ class Symbol : public Effect_list, public std::enable_shared_from_this<Symbol> {
  private:
   Shared_list<Symbol_layer> layers_;
   bool alignments_resolved_ = false;
+  std::atomic<bool> draw_prepared_{false};
 };
 
 }  // namespace Cim_rasterizer

@@ -31,6 +31,8 @@ class Candidate : public Value_buffer, public Property_set {
     std::wstring text;
     double score = 0.0;
     double second_score = 0.0;
+    // The grammar weight of the component's position.
+    double weight = 0.0;
   };
 
   Candidate() = default;

@@ -4,6 +4,7 @@
 #include "geocoding/expressions/candidate.h"
 #include "geocoding/expressions/database_record.h"
 #include "geocoding/expressions/virtual_row.h"
+#include "geocoding/grammar/parser_property_set.h"
 
 namespace Kaldo_pelltide {
 namespace Geocoding {
@@ -13,13 +14,21 @@ Result_evaluator::Result_evaluator(const std::string& address_type, Virtual_valu
     : address_type_(address_type), value_(value), formatter_(formatter) {
   try {
     row_ = new Virtual_row_impl();
+    property_set_ = std::make_shared<Parser_property_set>(nullptr);
   } catch (...) {
+    delete row_;
     delete value_;
     throw;
   }
-  row_->set_data(nullptr, nullptr);
+  row_->set_data(nullptr, property_set_.get());
   if (value_) value_->set_host(row_);
 }
+
+void Result_evaluator::set_parser_state(Parse_reader* parser, unsigned state_index) {
+  property_set_->set_parser_state(parser, state_index);
+}
+
+void Result_evaluator::set_property_set(Property_set* set) { property_set_->set_property_set(set); }
 
 Result_evaluator::~Result_evaluator() {
   delete value_;

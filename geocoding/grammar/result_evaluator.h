@@ -15,6 +15,9 @@ namespace Geocoding {
 
 class Candidate;
 class Candidate_formatter;
+class Parse_reader;
+class Parser_property_set;
+class Property_set;
 class Database_record;
 class Virtual_row_impl;
 class Virtual_value;
@@ -28,6 +31,11 @@ class Result_evaluator {
   Result_evaluator& operator=(const Result_evaluator&) = delete;
   ~Result_evaluator();
 
+  // Binds the expression to a node of a parse (the stack index of the node's
+  // closing entry) and to the node's own properties.
+  void set_parser_state(Parse_reader* parser, unsigned state_index);
+  void set_property_set(Property_set* set);
+
   const std::string& get_address_type() const { return address_type_; }
   Virtual_value* get_value() const { return value_; }
   Candidate_formatter* get_formatter() const { return formatter_; }
@@ -37,6 +45,7 @@ class Result_evaluator {
   std::string address_type_;
   Virtual_row_impl* row_ = nullptr;
   Virtual_value* value_ = nullptr;
+  std::shared_ptr<Parser_property_set> property_set_;
   Candidate_formatter* formatter_ = nullptr;
 };
 

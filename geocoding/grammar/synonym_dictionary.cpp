@@ -1,5 +1,10 @@
 #include "geocoding/grammar/synonym_dictionary.h"
 
+#include <algorithm>
+#include <cwctype>
+
+#include "geocoding/values/gc_string.h"
+
 namespace Kaldo_pelltide {
 namespace Geocoding {
 
@@ -28,6 +33,72 @@ void Synonym_dictionary::add_synonym(const std::wstring& text) {
     current_group_->next = s;
   }
   add_string(text.c_str(), current_group_);
+}
+
+namespace {
+
+std::int32_t synonym_items_fold(wchar_t c) {
+  const auto u = static_cast<std::uint32_t>(c);
+  if (u < 128) return static_cast<std::int32_t>(ascii_upper[u]);
+  return static_cast<std::int32_t>(std::towupper(static_cast<std::wint_t>(c)));
+}
+
+bool synonym_items_same(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && synonym_items_fold(a[i]) != synonym_items_fold(b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+Synonym_items_enumerator::Synonym_items_enumerator(const wchar_t* first, const wchar_t* last, const wchar_t* tail,
+                                                   bool substituted, const Value* values, Option option)
+    : values_(values), own_text_(first, last), tail_(tail), option_(option), substituted_(substituted) {
+  reset();
+  max_length_ = static_cast<unsigned>(own_text_.size());
+  for (const Value* v = values_; v; v = v->next)
+    for (const Synonym* s = v->item; s; s = s->next)
+      max_length_ = std::max(max_length_, static_cast<unsigned>(s->text.size()));
+}
+
+void Synonym_items_enumerator::reset() {
+  if (values_) {
+    next_value_ = values_->next;
+    current_ = values_->item;
+    yield_own_ = option_ == own_and_canonical;
+  } else {
+    next_value_ = nullptr;
+    current_ = nullptr;
+    yield_own_ = option_ == all_forms || option_ == own_and_canonical;
+  }
+}
+
+const wchar_t* Synonym_items_enumerator::get_next(bool* is_own) {
+  if (yield_own_) {
+    yield_own_ = false;
+    if (is_own) *is_own = true;
+    return own_text_.c_str();
+  }
+  for (;;) {
+    if (!current_) {
+      if (!next_value_) return nullptr;
+      current_ = next_value_->item;
+      next_value_ = next_value_->next;
+      continue;
+    }
+    const Synonym* s = current_;
+    if (option_ != own_and_canonical) {
+      current_ = s->next;
+      if (is_own) *is_own = false;
+      return s->text.c_str();
+    }
+    current_ = nullptr;
+    if (!synonym_items_same(s->text, own_text_)) {
+      if (is_own) *is_own = false;
+      return s->text.c_str();
+    }
+  }
 }
 
 }  // namespace Geocoding

@@ -4,6 +4,7 @@
 // while the definition loads, read-only afterwards.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,50 @@ class Synonym_dictionary : public Grammar_dictionary<Synonym> {
  private:
   Synonym* current_group_ = nullptr;
   std::vector<Synonym*> all_synonyms_;
+};
+
+// Walks the replacement texts of one looked-up text segment: its own text
+// and the members of the groups its items name, as the option says.
+class Synonym_items_enumerator {
+ public:
+  enum Option : std::uint8_t {
+    // Every member of every group, each head first (the own text once when
+    // there are no groups).
+    all_forms = 0,
+    // The own text, then each group's head unless it equals the own text
+    // ignoring case.
+    own_and_canonical = 1,
+  };
+  using Value = Grammar_dictionary<Synonym>::Value;
+
+  // The segment is [first, last); `tail` follows it in every variant.
+  Synonym_items_enumerator(const wchar_t* first, const wchar_t* last, const wchar_t* tail, bool substituted,
+                           const Value* values, Option option);
+  void reset();
+  void reset(Option option) {
+    option_ = option;
+    reset();
+  }
+  // The next text (pointer valid while the dictionary and this object live),
+  // null at the end; *is_own (when given) whether it is the own text.
+  const wchar_t* get_next(bool* is_own);
+
+  const std::wstring& get_own_text() const { return own_text_; }
+  const wchar_t* get_tail() const { return tail_; }
+  void set_tail(const wchar_t* tail) { tail_ = tail; }
+  unsigned get_max_length() const { return max_length_; }
+  bool is_substituted() const { return substituted_; }
+
+ private:
+  const Value* values_;
+  const Value* next_value_ = nullptr;
+  const Synonym* current_ = nullptr;
+  std::wstring own_text_;
+  const wchar_t* tail_;
+  unsigned max_length_ = 0;
+  Option option_;
+  bool substituted_;
+  bool yield_own_ = false;
 };
 
 }  // namespace Geocoding

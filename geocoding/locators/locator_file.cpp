@@ -1,6 +1,8 @@
 // Reading ".loc" files and create_locator.
 #include "geocoding/locators/locator_file.h"
 
+#include "geocoding/locators/orbisk_locator.h"
+
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -135,15 +137,12 @@ std::unique_ptr<Geocoder> create_locator(const std::string& path, const Geocoder
 
   Geocoder_settings own = settings;
   if (!keep_settings) apply_locator_file_settings(properties, own);
-  (void)memory_manager;
   if (properties.count(key_locator_) != 0) {
     // The composite locator is not part of this build yet.
     throw Geocode_exception(Geocode_error::invalid_configuration);
   }
   const std::shared_ptr<Property_set> set = make_locator_property_set(properties);
-  (void)set;
-  // The single locator is not part of this build yet.
-  throw Geocode_exception(Geocode_error::invalid_configuration);
+  return std::make_unique<Orbisk_locator>(path, set, own, memory_manager);
 }
 
 Locator_load_guard::Locator_load_guard(std::string canonical_path) : path_(std::move(canonical_path)) {

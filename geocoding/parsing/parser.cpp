@@ -83,8 +83,9 @@ Parser::Parser(std::shared_ptr<Orbisk_configuration>& configuration, const std::
   const Ranking_strategy* ranking = configuration_->get_mapping_schema().ranking_strategy;
   ranking_order_ = ranking ? ranking->is_ascending() : false;
 
-  query_processor_ = configuration_->get_query_processor();
-  reverse_query_processor_ = configuration_->get_reverse_query_processor();
+  query_processor_ = std::dynamic_pointer_cast<Virtual_row_impl>(configuration_->get_query_processor());
+  reverse_query_processor_ = std::dynamic_pointer_cast<Virtual_row_impl>(configuration_->get_reverse_query_processor());
+  results_.set_ranking_order(ranking_order_);
 
   std::set<Symbol*> symbols;
   configuration_->get_indexed_symbols(true, symbols);
@@ -106,6 +107,25 @@ Parser::Parser(std::shared_ptr<Orbisk_configuration>& configuration, const std::
 }
 
 Parser::~Parser() = default;
+
+Data_field* Parser::get_data_field(unsigned index) const { return query_processor_->get_data_field(index); }
+
+void Parser::find_address(const std::unordered_map<std::string, std::string>& address, bool best_only,
+                          bool exact_presearch, const std::shared_ptr<Geometry::Envelope>& search_extent,
+                          std::vector<std::shared_ptr<Candidate>>& out) {
+  set_address(address);
+  best_only_ = best_only;
+  exact_presearch_ = exact_presearch;
+  search_extent_ = search_extent;
+  best_score_ = 0.0;
+  out.clear();
+  parse();
+  const auto& found = results_.get_candidates();
+  out.insert(out.end(), found.begin(), found.end());
+  results_.clear(false);
+  sort_candidates(out, ranking_order_, max_candidates_);
+  indexes_results_.clear();
+}
 
 void Parser::calculate_dictionary_indeces(const std::set<Symbol*>& symbols,
                                           std::vector<std::pair<unsigned, Symbol*>>& out) {
@@ -168,6 +188,10 @@ void Parser::disable_inputs_for_unused_dictionaries() {
 }
 
 void Parser::reset() {
+  match_handles_.clear();
+  indexes_results_.clear();
+  results_.clear(true);
+  named_searches_.clear();
   states_.clear();
   Parse_state root;
   root.frame = 0;

@@ -72,6 +72,12 @@ class Search_browser_simple : public Results_browser<Search_result_item> {
     ids_.push_back(id);
     sorted_ = false;
   }
+  // Drops every id.
+  void clear() {
+    ids_.clear();
+    next_ = 0;
+    sorted_ = false;
+  }
   void sort_array();
   void reset() override;
   bool next(Search_result_item* item) override;

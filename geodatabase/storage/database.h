@@ -11,6 +11,7 @@
 #include <boost/uuid/uuid.hpp>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -33,6 +34,7 @@ namespace Geodatabase {
 
 class Catalog_dataset;
 class Item_definition;
+struct Sync_error;
 struct Sync_replica_info;
 enum Sync_model : std::int32_t;
 class Sync_replica_definition;
@@ -230,6 +232,59 @@ class Database : public std::enable_shared_from_this<Database> {
   /// an empty list; those without change tracking are left alone) in one
   /// transaction, then compacts the file ("VACUUM"; its failure ignored).
   void trim_history(std::vector<std::string> tables);
+
+  // Replica synchronisation (sync/): delta databases for upload, their
+  // acknowledgement, server delta databases applied, local changes
+  // reverted. Each reads the replica definition afresh.
+
+  /// A new delta database (in memory, a temporary file, or a file at the
+  /// path) holding every edit of the replica's uploadable tables since
+  /// their last acknowledged upload; records the upload moment. The forms
+  /// with a lock id check the workspace's sync lock first (99). 86 without
+  /// a replica, 85 without changes; a failed build removes the file it
+  /// created and never a file that was there before.
+  std::shared_ptr<Database> create_delta_database(bool in_memory, const std::vector<unsigned char>& lock_id,
+                                                  bool exclude_read_only);
+  std::shared_ptr<Database> create_delta_database(const std::string& path, const std::vector<unsigned char>& lock_id,
+                                                  Create_option option, bool exclude_read_only);
+  std::shared_ptr<Database> create_delta_database(bool in_memory, bool exclude_read_only);
+  std::shared_ptr<Database> create_delta_database(const std::string& path, Create_option option,
+                                                  bool exclude_read_only);
+  /// The same layout holding all current rows of those tables.
+  std::shared_ptr<Database> create_snapshot_database(bool in_memory);
+  std::shared_ptr<Database> create_snapshot_database(const std::string& path, Create_option option);
+  /// Makes the replica's last upload its acknowledged one (every uploadable
+  /// layer per layer); 86 without a replica, 90 without a waiting upload.
+  void acknowledge_upload();
+  /// The same for the layers of the ids (all for none); 88 per replica.
+  void acknowledge_upload_per_layer(std::vector<long long> layer_ids);
+  /// Settles a table's direct upload in one transaction: local object ids
+  /// become the service's (foreign keys too), the upload moment becomes the
+  /// acknowledged one, and the retained rows' uploaded edits move just after
+  /// it (their deleted attachments with them).
+  void acknowledge_upload(long long upload_moment, const std::string& table,
+                          const std::vector<std::pair<long long, long long>>& id_changes,
+                          const std::vector<long long>& retained_ids);
+  /// The same per table, in key order, each table in its own transaction.
+  void acknowledge_upload(long long upload_moment,
+                          const std::map<std::string, std::vector<std::pair<long long, long long>>>& id_changes,
+                          const std::map<std::string, std::vector<long long>>& retained_ids);
+  /// Applies a server delta database by global id in one transaction (a
+  /// savepoint inside the caller's), appending failed rows and tables to
+  /// `errors`; per layer a failed table is rolled back alone and the rest
+  /// goes on, per replica the first failure rolls everything back and
+  /// passes on.
+  void sync_replica_database(std::shared_ptr<Database> delta, std::vector<Sync_error>& errors);
+  void sync_replica_database(std::shared_ptr<Database> delta);
+  /// sync_replica_database without its transaction.
+  void sync_databases_(std::shared_ptr<Database>& delta, std::vector<Sync_error>& errors);
+  /// The edit results a service wrote into the delta database (failures
+  /// only when asked), attachment parents completed from this database.
+  std::vector<Sync_error> get_data_changes_edit_results(std::shared_ptr<Database> delta, bool failures_only);
+  /// Reverts every table's local changes since the moment; a table that
+  /// cannot revert (not change-tracked) is passed over.
+  void revert_database(Difference_from from, boost::optional<Common::Date_time> moment);
+
   /// Replaces the clock and the 10 ms sleep of start_upload (both: the
   /// system's when empty), for tests.
   void set_upload_clock_(std::function<long long()> clock, std::function<void()> sleep_step) {
@@ -270,6 +325,10 @@ class Database : public std::enable_shared_from_this<Database> {
   // the new editor-tracking name.
   void store_identity_(const std::function<void(Workspace_definition&)>& change);
   Cursor make_query_(const std::string& sql, const std::string* oid_field, const std::string* global_id_field);
+  // The delta database's build (sync/delta_database.cpp).
+  std::shared_ptr<Database> create_delta_database_(bool in_memory, const std::string& path, Create_option option,
+                                                   bool snapshot, bool exclude_read_only);
+  void check_sync_lock_(const std::vector<unsigned char>& lock_id);
 
   // Members in this order, so that destruction releases the replica cache,
   // the transaction registry, the editor name, the generator, the caches,

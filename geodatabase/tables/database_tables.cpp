@@ -33,12 +33,16 @@ std::vector<std::pair<std::string, Common::Date_time>> get_sync_tables(std::shar
                                                                       const boost::optional<Common::Date_time>& moment,
                                                                       bool upload_only) {
   std::vector<std::pair<std::string, Common::Date_time>> tables;
+  const bool per_layer_model = replica.sync_model == per_layer;
+  // Per replica the replica's direction decides for every table at once.
+  if (!per_layer_model && upload_only && !may_upload_(replica.direction)) return tables;
   for (const Sync_dataset_definition& dataset : replica.datasets) {
     if (dataset.layer_id < 0) continue;
-    if (upload_only && !may_upload_(dataset.direction)) continue;
+    if (per_layer_model && upload_only && !may_upload_(dataset.direction)) continue;
     const std::string& name = dataset.get_name();
+    const Common::Date_time since = get_last_upload_time(replica, name, from, false);
     if (!db->open<Table>(name)->has_changes(from, moment)) continue;
-    tables.emplace_back(name, db->get_last_upload_time_(name, Difference_from::last_upload));
+    tables.emplace_back(name, since);
   }
   return tables;
 }

@@ -305,8 +305,11 @@ std::shared_ptr<Geometry> PE_coord_sys_value::get_PCS_horizon() {
   if (info != nullptr && (info->flags & PE::PE_PCSINFO_DENSIFICATION_NEEDED) != 0) {
     horizon = Operator_densify_by_length::local()->execute(horizon, 100000.0 * get_one_meter_PCS_unit(), nullptr);
   }
+  // Every vertex projected from this system is tested against the horizon;
+  // the finest raster (about 0.25 MiB, a few ms once per system) leaves
+  // the exact test a quarter of the points near the edge a medium one does.
   if (horizon->get_geometry_type() == Geometry::polygon) {
-    Operator_intersection::local()->accelerate_geometry(*horizon, nullptr, acceleration_medium);
+    Operator_intersection::local()->accelerate_geometry(*horizon, nullptr, acceleration_high);
   }
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (!pcs_horizon_) pcs_horizon_ = horizon;

@@ -9,6 +9,7 @@
 #include "geometry/index/geometry_accelerators.h"
 #include "geometry/index/quad_tree_impl.h"
 #include "geometry/index/rasterized_geometry_2d.h"
+#include "geometry/model/line.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
@@ -141,11 +142,18 @@ void PointInPolygonHelper::do_one_(const Segment& segment) {
   }
 
   // The ray runs towards decreasing x; a crossing exactly at x counts.
-  if (x <= std::max(xs, xe)) {
-    if (x < std::min(xs, xe)) return;
+  // Mirrored, the crossings beyond x count instead.
+  bool at_or_left;
+  if (x > std::max(xs, xe)) {
+    at_or_left = true;
+  } else if (x < std::min(xs, xe)) {
+    if (!m_ray_right) return;
+    at_or_left = false;
+  } else {
     if (segment.intersection_with_axis_2D_impl_(true, y, m_axis_hits.data(), nullptr) == 0) return;
-    if (m_axis_hits[0] > x) return;
+    at_or_left = m_axis_hits[0] <= x;
   }
+  if (at_or_left == m_ray_right) return;
 
   // Half-open at the point's height: the lower end does not count.
   if (y == ys) {
@@ -157,7 +165,7 @@ void PointInPolygonHelper::do_one_(const Segment& segment) {
   if (m_even_odd)
     m_crossings ^= 1;
   else
-    m_crossings += ys > ye ? 1 : -1;
+    m_crossings += (ys > ye) != m_ray_right ? 1 : -1;
 }
 
 int PointInPolygonHelper::result_() const {
@@ -179,25 +187,57 @@ int PointInPolygonHelper::is_point_in_polygon_internal_(const Polygon& polygon, 
 int PointInPolygonHelper::is_point_in_polygon_indexed_(const Multi_path_impl& geometry, const Quad_tree_impl& quad_tree,
                                                        const Point_2D& point, double tolerance) {
   PointInPolygonHelper helper(true, tolerance);
-  helper.SetInputPoint(point);
   // A segment can count a crossing or hold the point on its boundary only
-  // when its envelope meets the ray from the point towards decreasing x
-  // within the tolerance, so the segments the quad tree finds for that ray
-  // give the answer of all segments: the parity does not depend on their
-  // order, and any segment on the boundary gives -1. The search is a little
-  // wider than the tolerance, so that rounding never drops such a segment;
-  // the segments fed test themselves exactly.
+  // when its envelope meets the ray of the count within the tolerance, so
+  // the segments the quad tree finds for that ray give the answer of all
+  // segments: the parity does not depend on their order, and any segment on
+  // the boundary gives -1. The search is a little wider than the tolerance,
+  // so that rounding never drops such a segment; the segments fed test
+  // themselves exactly.
+  //
+  // The quad tree's cost grows with the length of the ray, most of all where
+  // it runs along the boundary, so the ray goes to the nearest side of the
+  // extent: left, or right (mirrored, see m_ray_right), which give the same
+  // answer to the bit. Up or down (the count on the geometry with x and y
+  // swapped, a reflection, which keeps the parity) may round differently for
+  // a point within a few units of rounding of a segment, so those are taken
+  // only with a tolerance, where such a point is on the boundary by every ray.
   Envelope_2D extent;
   geometry.query_loose_envelope(extent);
   const double margin =
-      2 * std::fabs(tolerance) + 1e-12 * (1 + std::fabs(point.x) + std::fabs(point.y) + (extent.xmax - extent.xmin));
-  const Envelope_2D ray(std::min(extent.xmin, point.x), point.y, point.x, point.y);
+      2 * std::fabs(tolerance) + 1e-12 * (1 + std::fabs(point.x) + std::fabs(point.y) +
+                                          std::max(extent.xmax - extent.xmin, extent.ymax - extent.ymin));
+  const double to_left = point.x - extent.xmin, to_right = extent.xmax - point.x;
+  const double to_bottom = point.y - extent.ymin, to_top = extent.ymax - point.y;
+  const std::shared_ptr<Multi_path_impl::Segment_iterator_impl> segments = geometry.query_segment_iterator();
+  const bool swapped =
+      helper.m_test_border && segments->has_only_lines_() && std::min(to_bottom, to_top) < std::min(to_left, to_right);
+  Envelope_2D ray;
+  if (swapped) {
+    helper.m_ray_right = to_top < to_bottom;
+    helper.SetInputPoint(Point_2D(point.y, point.x));
+    ray = helper.m_ray_right ? Envelope_2D(point.x, point.y, point.x, std::max(extent.ymax, point.y))
+                             : Envelope_2D(point.x, std::min(extent.ymin, point.y), point.x, point.y);
+  } else {
+    helper.m_ray_right = to_right < to_left;
+    helper.SetInputPoint(point);
+    ray = helper.m_ray_right ? Envelope_2D(point.x, point.y, std::max(extent.xmax, point.x), point.y)
+                             : Envelope_2D(std::min(extent.xmin, point.x), point.y, point.x, point.y);
+  }
   Quad_tree_impl::Quad_tree_iterator_impl found(&quad_tree);
   found.reset_iterator(ray, margin);
-  const std::shared_ptr<Multi_path_impl::Segment_iterator_impl> segments = geometry.query_segment_iterator();
+  Line mirrored;
   for (int element = found.next(); element != -1; element = found.next()) {
     segments->reset_to_vertex(quad_tree.get_element(element), -1);
-    if (helper.process_segment_(*segments->next_segment())) return -1;
+    const Segment& segment = *segments->next_segment();
+    if (swapped) {
+      const Point_2D s = segment.get_start_xy(), e = segment.get_end_xy();
+      mirrored.set_start_xy(Point_2D(s.y, s.x));
+      mirrored.set_end_xy(Point_2D(e.y, e.x));
+      if (helper.process_segment_(mirrored)) return -1;
+    } else if (helper.process_segment_(segment)) {
+      return -1;
+    }
   }
   return helper.result_();
 }

@@ -82,6 +82,12 @@ class PointInPolygonHelper {
   bool m_even_odd;
   bool m_test_border;
   bool m_on_boundary = false;
+  // The crossings counted are those right of the point (x beyond it) rather
+  // than at or left of it: the same parity and the opposite winding number
+  // over closed rings, since which segments straddle the point's height is
+  // decided by y alone and every ring straddles it an even number of times,
+  // with signs summing to 0.
+  bool m_ray_right = false;
 };
 
 }  // namespace Geometry

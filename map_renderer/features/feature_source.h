@@ -69,6 +69,9 @@ class Feature_cache::Feature_source : public Feature_cache::Data_source {
   double min_scale = 0;
   float opacity = 1.0f;
   bool default_visibility = true;
+  // Why the renderer or the label classes could not be read (then both are
+  // left empty); empty when they were.
+  std::string drawing_info_failure;
 
  protected:
   const Geometry::Envelope* replica_extent_() const override { return &replica_extent; }

@@ -142,7 +142,7 @@ void Graphics_layer::set_renderer(const std::shared_ptr<Renderer>& renderer) {
   if (renderer_) renderer_->on_unbind_from_layer(self);
   renderer_ = renderer;
   if (renderer_) renderer_->on_bind_to_layer(self);
-  fringe_ = Geometry::Envelope_2D(0, 0, 0, 0);
+  symbols_changed_();
   create_or_replace_all_graphic_sequences_();
   set_changed_();
 }
@@ -252,7 +252,7 @@ void Graphics_layer::set_selection_symbol(const std::shared_ptr<Symbol>& symbol)
   Bound_lock lock(*this);
   unregister_symbol_(selection_symbol_);
   selection_symbol_ = symbol;
-  fringe_ = Geometry::Envelope_2D(0, 0, 0, 0);
+  symbols_changed_();
   if (bound_map() == nullptr || graphics_.empty()) return;
   const auto mode = symbol ? Graphic::selection_symbol : Graphic::halo;
   for (const auto& entry : graphics_) {

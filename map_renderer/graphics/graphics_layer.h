@@ -32,6 +32,7 @@
 #include "hal/state/sequence_enums.h"
 #include "map_renderer/graphics/graphics_container.h"
 #include "map_renderer/graphics/graphics_labeling_registration.h"
+#include "map_renderer/graphics/graphics_pick_index.h"
 #include "map_renderer/layers/drawable_layer_2d.h"
 #include "map_renderer/layers/labelable.h"
 #include "map_renderer/pipeline/graphic_buffer.h"
@@ -43,6 +44,7 @@ namespace Kaldo_pelltide {
 namespace Map_renderer {
 
 class Graphic_2D;
+class Pick_helper;
 struct Transform_info;
 
 class Graphics_layer : public Drawable_layer_2D,
@@ -413,6 +415,16 @@ class Graphics_layer : public Drawable_layer_2D,
   void filter_for_time_extent_() PELLTIDE_REQUIRES(mutex_);
   void convert_line_sequences_to_map_coordinates_() PELLTIDE_REQUIRES(mutex_);
   void recalc_fringe_() PELLTIDE_REQUIRES(mutex_);
+  // The indexed graphics that may meet the helper's pick area (rebuilding a
+  // stale index first); false when the layer is to be walked whole instead.
+  bool pick_index_candidates_(const Pick_helper& helper, double units_per_pixel,
+                              std::vector<const Graphics_pick_index::Entry*>& near) PELLTIDE_REQUIRES(mutex_);
+  // A change the fringe or the pick index must follow.
+  void symbols_changed_() PELLTIDE_REQUIRES(mutex_) { fringe_stale_ = true; }
+  void geometries_changed_() PELLTIDE_REQUIRES(mutex_) {
+    fringe_stale_ = true;
+    pick_index_stale_ = true;
+  }
   void replace_placeholder_sequences_(const std::string& name) PELLTIDE_REQUIRES(mutex_);
 
   // The layer mutex: guards everything below but the plain settings.
@@ -473,8 +485,14 @@ class Graphics_layer : public Drawable_layer_2D,
   Graphic_buffer_update_mode update_mode_ PELLTIDE_GUARDED_BY(mutex_);
   std::shared_ptr<Renderer> renderer_ PELLTIDE_GUARDED_BY(mutex_);
   std::shared_ptr<Symbol> selection_symbol_ PELLTIDE_GUARDED_BY(mutex_);
-  // How far symbols reach beyond their geometries; all zeros: to be recomputed.
+  // How far symbols reach beyond their geometries (points); recomputed by
+  // the next pick once a symbol change made it stale.
   Geometry::Envelope_2D fringe_ PELLTIDE_GUARDED_BY(mutex_){0, 0, 0, 0};
+  bool fringe_stale_ PELLTIDE_GUARDED_BY(mutex_) = true;
+  // The graphics' geometry envelopes for the path pick; rebuilt by the next
+  // pick once a change of the store or of a stored geometry made it stale.
+  Graphics_pick_index pick_index_ PELLTIDE_GUARDED_BY(mutex_);
+  bool pick_index_stale_ PELLTIDE_GUARDED_BY(mutex_) = true;
   // Cached bounds; empty: to be recomputed (const queries fill them).
   mutable std::optional<int> highest_draw_index_ PELLTIDE_GUARDED_BY(mutex_);
   mutable std::optional<int> lowest_draw_index_ PELLTIDE_GUARDED_BY(mutex_);

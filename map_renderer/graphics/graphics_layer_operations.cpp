@@ -212,7 +212,7 @@ void Graphics_layer::set_symbol(int id, const std::shared_ptr<Symbol>& symbol) {
   graphic->set_symbol(symbol);
   create_or_replace_sequences_for_graphic_async_(graphic, Sequence_update_type::create_or_update);
   graphic_updated_(id);
-  fringe_ = Geometry::Envelope_2D(0, 0, 0, 0);
+  symbols_changed_();
 }
 
 int Graphics_layer::geometry_type(int id) const {
@@ -243,6 +243,7 @@ void Graphics_layer::set_geometry(int id, const std::shared_ptr<Geometry::Geomet
     graphic->set_geometry(geometry);
     create_or_replace_sequences_for_graphic_async_(graphic, Sequence_update_type::create_or_update);
   }
+  geometries_changed_();
   graphic_updated_(id);
 }
 

@@ -3,6 +3,7 @@
 // draw for a picker on another thread. The path pick draws each graphic's
 // symbol on the CPU against the path.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "common/exception.h"
@@ -124,7 +125,10 @@ std::size_t Graphics_layer::pick(std::deque<int>& ids, const SkPath& path, std::
   }
 
   Common::Mutex_lock lock(mutex_);
-  if (!fringe_.is_empty() && (fringe_.xmax == fringe_.xmin || fringe_.ymax == fringe_.ymin)) recalc_fringe_();
+  if (fringe_stale_) {
+    recalc_fringe_();
+    fringe_stale_ = false;
+  }
   Pick_helper helper(path, fringe_, display, 1.0, true);
   struct Hit {
     int draw_index;
@@ -132,21 +136,32 @@ std::size_t Graphics_layer::pick(std::deque<int>& ids, const SkPath& path, std::
   };
   std::vector<Hit> hits;
   const bool time_aware = time_filtering();
-  for (const auto& entry : graphics_) {
-    const std::shared_ptr<Graphic_2D>& graphic = entry.second;
-    if (!graphic->visible() || !graphic->geometry()) continue;
+  const auto test = [&](int id, const std::shared_ptr<Graphic_2D>& graphic) PELLTIDE_REQUIRES(mutex_) {
+    if (!graphic->visible() || !graphic->geometry()) return;
     if (time_aware && !graphic->intersects_time_extent(display->time_extent(), start_time_field_, end_time_field_,
                                                        time_offset_)) {
-      continue;
+      return;
     }
-    // The graphic's own symbol is not copied: the loop visits every graphic.
+    // The graphic's own symbol is not copied: the loop visits many graphics.
     const std::shared_ptr<Symbol>& own = graphic->query_symbol();
     std::shared_ptr<Symbol> rendered;
     if (!own && renderer_) rendered = renderer_->query_symbol(graphic);
     const std::shared_ptr<Symbol>& symbol = own ? own : rendered;
-    if (!symbol) continue;
+    if (!symbol) return;
     const float angle = renderer_ ? renderer_->evaluate_rotation_expression(graphic) : 0.0f;
-    if (helper.test(graphic->geometry(), symbol, angle)) hits.push_back(Hit{graphic->draw_index(), entry.first});
+    if (helper.test(graphic->geometry(), symbol, angle)) hits.push_back(Hit{graphic->draw_index(), id});
+  };
+  // The fringe bounds every symbol's reach but a temporal renderer's, whose
+  // track symbols it does not know: those layers are walked whole.
+  std::vector<const Graphics_pick_index::Entry*> near;
+  if (!(renderer_ && renderer_->renderer_type() == Renderer_type::temporal) &&
+      pick_index_candidates_(helper, display->units_per_pixel(), near)) {
+    for (const Graphics_pick_index::Entry* entry : near) {
+      const auto found = graphics_.find(entry->id);
+      if (found != graphics_.end()) test(entry->id, found->second);
+    }
+  } else {
+    for (const auto& entry : graphics_) test(entry.first, entry.second);
   }
   if (hits.empty()) return ids.size();
   // Top-most first: the later graphic of equal draw index lies on top.
@@ -158,6 +173,51 @@ std::size_t Graphics_layer::pick(std::deque<int>& ids, const SkPath& path, std::
   ids.resize(count);
   for (std::size_t i = 0; i < count; ++i) ids[i] = hits[i].id;
   return ids.size();
+}
+
+bool Graphics_layer::pick_index_candidates_(const Pick_helper& helper, double units_per_pixel,
+                                            std::vector<const Graphics_pick_index::Entry*>& near) {
+  if (pick_index_stale_) {
+    std::vector<Graphics_pick_index::Entry> entries;
+    entries.reserve(graphics_.size());
+    for (const auto& entry : graphics_) {
+      if (!entry.second || !entry.second->geometry()) continue;
+      Geometry::Envelope_2D envelope;
+      entry.second->geometry()->query_envelope(envelope);
+      entries.push_back(Graphics_pick_index::Entry{envelope, entry.first});
+    }
+    pick_index_.build(std::move(entries));
+    pick_index_stale_ = false;
+  }
+  // The pick envelope widened by the fringe (and a pixel more than the
+  // helper's own slack), in every world copy the graphics may lie in.
+  const Geometry::Envelope_2D& pick = helper.pick_envelope;
+  const Geometry::Envelope_2D& reach = helper.symbol_envelope();
+  const double slack = units_per_pixel > 0 ? units_per_pixel : 0.0;
+  Geometry::Envelope_2D box(pick.xmin - reach.xmax - slack, pick.ymin - reach.ymax - slack,
+                            pick.xmax - reach.xmin + slack, pick.ymax - reach.ymin + slack);
+  if (box.is_empty() || !std::isfinite(box.xmin) || !std::isfinite(box.xmax)) return false;
+  const double world = helper.world_width;
+  if (!(world > 0)) {
+    pick_index_.query(box, near);
+    return true;
+  }
+  const Geometry::Envelope_2D all = pick_index_.bounds();
+  if (all.is_empty()) return true;
+  const double first = std::floor((all.xmin - box.xmax) / world), last = std::ceil((all.xmax - box.xmin) / world);
+  // Graphics spread over very many worlds are walked instead.
+  constexpr double k_most_world_copies = 64;
+  if (!(last - first <= k_most_world_copies)) return false;
+  for (double m = first; m <= last; ++m) {
+    Geometry::Envelope_2D moved = box;
+    moved.xmin += m * world;
+    moved.xmax += m * world;
+    pick_index_.query(moved, near);
+  }
+  // A graphic met in two copies is tested once.
+  std::sort(near.begin(), near.end());
+  near.erase(std::unique(near.begin(), near.end()), near.end());
+  return true;
 }
 
 std::size_t Graphics_layer::pick(std::deque<int>& ids, float x, float y, float width, float height, int max_count) {

@@ -19,6 +19,7 @@ namespace Map_renderer {
 void Graphics_layer::move_graphic_(const std::shared_ptr<Graphic_2D>& graphic, const Geometry::Point_2D& point) {
   Geometry::Point_2D target = point;
   if (wrap_around_) target.x = fold_into_central_world(target.x, world_width_);
+  geometries_changed_();
   if (graphic->move_to(target)) set_changed_();
 }
 
@@ -30,6 +31,7 @@ void Graphics_layer::move_graphic(int id, double x, double y) {
     std::shared_ptr<Geometry::Geometry> geometry;
     if (!std::isnan(x) && !std::isnan(y)) geometry = std::make_shared<Geometry::Point>(x, y);
     graphic->set_geometry(geometry);
+    geometries_changed_();
     create_or_replace_sequences_for_graphic_async_(graphic, Sequence_update_type::create_or_update);
   } else {
     move_graphic_(graphic, Geometry::Point_2D(x, y));
@@ -75,6 +77,8 @@ unsigned char Graphics_layer::set_graphic_alpha_delta(int id, int delta) {
 void Graphics_layer::transform_graphic(int id, const Transform_info& info) {
   Bound_lock lock(*this);
   const auto graphic = get_graphic_by_id_(id);
+  // A move shifts the geometry in place.
+  if ((info.change_flags & Transform_info::move) != 0) geometries_changed_();
   if (graphic->transform(info, transformation_anchor_(graphic))) set_changed_();
   graphic_updated_(id);
 }

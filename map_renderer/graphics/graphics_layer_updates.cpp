@@ -74,7 +74,7 @@ int Graphics_layer::add_graphic(const std::shared_ptr<Graphic>& graphic) {
   create_or_replace_sequences_for_graphic_async_(graphic_2D, Sequence_update_type::create_or_update);
   if (has_content_changed_callbacks_()) graphics_added_({id});
   draw_index_added_(graphic_2D->draw_index());
-  fringe_ = Geometry::Envelope_2D(0, 0, 0, 0);
+  geometries_changed_();
   return id;
 }
 
@@ -106,7 +106,7 @@ void Graphics_layer::add_graphics(const std::vector<std::shared_ptr<Graphic>>& g
     last_id = ids.back();
   }
   graphics_added_(ids);
-  fringe_ = Geometry::Envelope_2D(0, 0, 0, 0);
+  geometries_changed_();
   set_changed_();
 }
 
@@ -169,7 +169,7 @@ void Graphics_layer::replace_graphic_(int id, const std::shared_ptr<Graphic>& gr
     draw_index_added_(graphic_2D->draw_index());
     draw_index_removed_(old->draw_index());
   }
-  fringe_ = Geometry::Envelope_2D(0, 0, 0, 0);
+  geometries_changed_();
   graphic_updated_(id);
 }
 
@@ -184,7 +184,7 @@ void Graphics_layer::remove_graphic(int id) {
   draw_index_removed_(graphic->draw_index());
   clear_pending_sequence_updates_(graphic);
   graphic->delete_sequences();
-  fringe_ = Geometry::Envelope_2D(0, 0, 0, 0);
+  geometries_changed_();
   set_changed_();
 }
 
@@ -198,7 +198,7 @@ void Graphics_layer::remove_graphics(const std::vector<int>& ids) {
     graphics_.erase(id);
   }
   graphics_removed_(ids);
-  fringe_ = Geometry::Envelope_2D(0, 0, 0, 0);
+  geometries_changed_();
   set_changed_();
 }
 
@@ -217,7 +217,7 @@ void Graphics_layer::remove_all_graphics() {
   graphics_.clear();
   graphics_removed_(ids);
   recalc_draw_index_range_();
-  fringe_ = Geometry::Envelope_2D(0, 0, 0, 0);
+  geometries_changed_();
   set_changed_();
 }
 

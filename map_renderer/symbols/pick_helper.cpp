@@ -7,13 +7,16 @@
 
 #include "cim_rasterizer/properties/color_rgba.h"
 #include "common/exception.h"
+#include "geometry/model/envelope.h"
 #include "geometry/model/geometry.h"
+#include "geometry/model/multi_path.h"
 #include "geometry/operators/clip/operator_clip.h"
 #include "map_renderer/settings/map_utilities.h"
 #include "map_renderer/settings/renderer_settings.h"
 #include "map_renderer/symbols/canvas_draw_helper.h"
 #include "map_renderer/symbols/line_symbol.h"
 #include "map_renderer/symbols/simple_fill_symbol.h"
+#include "map_renderer/symbols/simple_line_symbol.h"
 #include "map_renderer/view/display_properties.h"
 #include "platform/raster/sk_canvas.h"
 #include "platform/raster/sk_paint.h"
@@ -98,6 +101,7 @@ Pick_helper::~Pick_helper() = default;
 void Pick_helper::initialize_(const SkPath& area, double ratio, bool antialias) {
   const Display_properties& display = *display_properties_;
   world_width = display.wrap_around() ? display.world_width() : 0;
+  ratio_ = ratio;
   pixels_per_point_ = double(pixels_per_inch()) / double(points_conversion_factor());
   map_units_per_point_ = pixels_per_point_ * display.units_per_pixel() * ratio;
   if (!symbol_envelope_.is_empty()) {
@@ -167,20 +171,31 @@ void Pick_helper::initialize_(const SkPath& area, double ratio, bool antialias) 
     if (!shape.copyTo(&mask_, SkBitmap::kA8_Config)) {
       throw std::make_shared<Common::Exception>("Unable to allocate mask pixels.", 0, k_where_constructor);
     }
+    counted_.set_mask(mask_.getAddr8(0, 0), w, h, int(mask_.rowBytes()));
+  } else {
+    counted_.set_frame(w, h);
   }
+  frame_width_ = w;
+  frame_height_ = h;
 
   test_frame_ = std::make_shared<SkBitmap>();
   test_frame_->setConfig(SkBitmap::kARGB_8888_Config, w, h, 0);
   if (!test_frame_->allocPixels()) {
     throw std::make_shared<Common::Exception>("Unable to allocate bitmap pixels.", 0, k_where_constructor);
   }
-  test_frame_->eraseColor(0);
+  antialias_ = antialias;
+}
 
-  draw_helper_ = std::make_shared<Canvas_draw_helper>(antialias);
+void Pick_helper::prepare_drawing_() {
+  if (draw_helper_) return;
+  // Most picks decide every candidate without drawing: the frame is cleared
+  // and the draw helper made for the first one drawn.
+  test_frame_->eraseColor(0);
+  draw_helper_ = std::make_shared<Canvas_draw_helper>(antialias_);
   draw_helper_->set_device_scale(pixels_per_point_, -pixels_per_point_);
-  draw_helper_->set_ref_scale_ratio(ratio);
+  draw_helper_->set_ref_scale_ratio(ratio_);
   draw_helper_->set_geom_units_per_point(map_units_per_point_);
-  draw_helper_->set_device_anchor(0.5 * w, 0.5 * h);
+  draw_helper_->set_device_anchor(0.5 * frame_width_, 0.5 * frame_height_);
   draw_helper_->set_override_colour(kPick_helper_white);
   draw_helper_->set_bitmap(test_frame_);
 }
@@ -211,28 +226,41 @@ bool Pick_helper::test_frame(const std::shared_ptr<Geometry::Geometry>& geometry
   Geometry::Envelope_2D copy_envelope = pick_envelope;
   copy_envelope.xmin -= shift;
   copy_envelope.xmax -= shift;
-  draw_helper_->set_world_anchor(Geometry::Point_2D(world_anchor_.x - shift, world_anchor_.y));
 
-  std::vector<std::shared_ptr<Geometry::Geometry>> pieces;
+  std::vector<std::shared_ptr<Geometry::Geometry>>& pieces = pieces_;
+  pieces.clear();
   if (!normalize_geometry(pieces, geometry, world_width, copy_envelope, reach)) return false;
   const Geometry::Envelope_2D clip_envelope(copy_envelope.xmin - reach.xmax, copy_envelope.ymin - reach.ymax,
                                             copy_envelope.xmax - reach.xmin, copy_envelope.ymax - reach.ymin);
   for (const auto& piece : pieces) {
-    if (is_area(*piece) && symbol != fill_symbol_) {
-      // Areas are tested filled; their outline stays as drawn.
-      if (!fill_symbol_) {
-        fill_symbol_ = Simple_fill_symbol::create();
-        fill_symbol_->set_color(kPick_helper_white);
-        fill_symbol_->set_style(Simple_fill_symbol_style::solid);
+    const bool area = is_area(*piece);
+    if (area) {
+      if (symbol != fill_symbol_) {
+        // Areas are tested filled; their outline stays as drawn.
+        if (!fill_symbol_) {
+          fill_symbol_ = Simple_fill_symbol::create();
+          fill_symbol_->set_color(kPick_helper_white);
+          fill_symbol_->set_style(Simple_fill_symbol_style::solid);
+        }
+        // Graphics mostly share their symbols: the last one's outline is kept.
+        if (symbol != outlined_symbol_) {
+          outlined_symbol_ = symbol;
+          if (const auto* fill = dynamic_cast<const Fill_symbol*>(symbol.get())) {
+            outline_ = fill->outline();
+          } else {
+            outline_ = std::dynamic_pointer_cast<Line_symbol>(symbol);
+          }
+        }
+        if (fill_symbol_->outline() != outline_) fill_symbol_->set_outline(outline_);
+        symbol = fill_symbol_;
       }
-      std::shared_ptr<Line_symbol> outline;
-      if (const auto* fill = dynamic_cast<const Fill_symbol*>(symbol.get())) {
-        outline = fill->outline();
-      } else {
-        outline = std::dynamic_pointer_cast<Line_symbol>(symbol);
-      }
-      if (fill_symbol_->outline() != outline) fill_symbol_->set_outline(outline);
-      symbol = fill_symbol_;
+      const int answer = test_geometrically_(*piece, true, fill_symbol_->outline(), shift);
+      if (answer == 1) return true;
+      if (answer == 0) continue;
+    } else {
+      const int answer = test_geometrically_(*piece, false, symbol, shift);
+      if (answer == 1) return true;
+      if (answer == 0) continue;
     }
     std::shared_ptr<Geometry::Geometry> drawn = piece;
     if (int(piece->get_geometry_type()) != Geometry::Geometry::point) {
@@ -241,12 +269,77 @@ bool Pick_helper::test_frame(const std::shared_ptr<Geometry::Geometry>& geometry
     }
     Symbol_2D* symbol_2D = symbol->as_symbol_2d();
     if (symbol_2D == nullptr) continue;
+    prepare_drawing_();
+    draw_helper_->set_world_anchor(Geometry::Point_2D(world_anchor_.x - shift, world_anchor_.y));
     Symbol::Symbol_overrides instructions;
     symbol_2D->push_symbols(instructions, rotation);
     for (const auto& instruction : instructions) draw_helper_->draw(instruction.first, drawn, instruction.second);
     if (scan_frame_()) return true;
   }
   return false;
+}
+
+double Pick_helper::stroke_reach_(const std::shared_ptr<Symbol>& line) {
+  if (!line) return 0;
+  if (line == stroke_symbol_) return stroke_reach_value_;
+  // The stroke's half width in frame pixels: only a solid simple line is
+  // one round-capped, round-joined stroke of its width (an invisible or
+  // empty one draws nothing).
+  double reach = -1;
+  if (const auto* simple = dynamic_cast<const Simple_line_symbol*>(line.get())) {
+    const Simple_line_symbol_style style = simple->style();
+    if (style == Simple_line_symbol_style::null) reach = 0;
+    if (style == Simple_line_symbol_style::solid) {
+      reach = simple->color().is_visible() && simple->width_points() > 0
+                  ? 0.5 * double(simple->width_points()) * pixels_per_point_ * ratio_
+                  : 0.0;
+    }
+  }
+  stroke_symbol_ = line;
+  stroke_reach_value_ = reach;
+  return reach;
+}
+
+int Pick_helper::test_geometrically_(const Geometry::Geometry& piece, bool area, const std::shared_ptr<Symbol>& line,
+                                     double shift) {
+  const double reach = stroke_reach_(line);
+  if (reach < 0 || (!area && !(reach > 0))) return -1;
+  const int type = int(piece.get_geometry_type());
+  points_.clear();
+  begins_.clear();
+  if (type == Geometry::Geometry::envelope) {
+    Geometry::Envelope_2D box;
+    piece.query_envelope(box);
+    if (box.is_empty()) return 0;
+    points_ = {Geometry::Point_2D(box.xmin, box.ymin), Geometry::Point_2D(box.xmax, box.ymin),
+               Geometry::Point_2D(box.xmax, box.ymax), Geometry::Point_2D(box.xmin, box.ymax)};
+    begins_ = {0, 4};
+  } else if (type == Geometry::Geometry::polygon || type == Geometry::Geometry::polyline) {
+    const auto& path = static_cast<const Geometry::Multi_path&>(piece);
+    if (path.has_non_linear_segments()) return -1;
+    const int count = path.get_point_count();
+    if (count == 0) return 0;
+    points_.resize(std::size_t(count));
+    path.query_coordinates(points_.data(), count, 0, count);
+    const int paths = path.get_path_count();
+    for (int i = 0; i < paths; ++i) {
+      // What a lone point of a line draws is the stroker's own affair.
+      if (!area && path.get_path_end(i) - path.get_path_start(i) < 2) return -1;
+      begins_.push_back(path.get_path_start(i));
+    }
+    begins_.push_back(count);
+  } else {
+    return -1;
+  }
+  // Into frame pixels as the draw helper maps them: about the anchor, y down.
+  const double upp = map_units_per_point_ / pixels_per_point_;
+  const double ax = world_anchor_.x - shift, ay = world_anchor_.y;
+  const double cx = 0.5 * frame_width_, cy = 0.5 * frame_height_;
+  for (Geometry::Point_2D& point : points_) {
+    point.x = cx + (point.x - ax) / upp;
+    point.y = cy - (point.y - ay) / upp;
+  }
+  return counted_.reaches(points_, begins_, area, reach) ? 1 : 0;
 }
 
 bool Pick_helper::may_touch_(const Geometry::Geometry& geometry, const Geometry::Envelope_2D& reach) const {

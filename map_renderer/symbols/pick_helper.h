@@ -4,15 +4,20 @@
 // map position of the area's centre; any touched pixel inside the area (an
 // 8-bit mask of its shape when it is no axis-aligned rectangle) is a hit.
 // Areas are tested filled, whatever their symbol, so a tap inside a polygon
-// drawn with a line symbol hits it.
+// drawn with a line symbol hits it. What a solid round stroke or a fill
+// draws is decided geometrically instead (Pick_area): the filled area grown
+// by the stroke's half width meets a counted pixel exactly when drawing it
+// touches one.
 //
 // Made for one pick and used by one thread; it holds no lock.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
+#include "map_renderer/symbols/pick_area.h"
 #include "platform/raster/sk_bitmap.h"
 #include "platform/raster/sk_path.h"
 
@@ -24,6 +29,7 @@ namespace Map_renderer {
 
 class Canvas_draw_helper;
 class Display_properties;
+class Line_symbol;
 class Simple_fill_symbol;
 class Symbol;
 
@@ -58,6 +64,16 @@ class Pick_helper {
 
  private:
   void initialize_(const SkPath& area, double ratio, bool antialias);
+  // Clears the test frame and makes the draw helper, once.
+  void prepare_drawing_();
+  // The answer for a piece drawn as an area with that outline (null: none)
+  // or as a line with that symbol, in world copy shift: 1 hit, 0 miss, -1
+  // when only drawing can tell (other symbols, curves).
+  int test_geometrically_(const Geometry::Geometry& piece, bool area, const std::shared_ptr<Symbol>& line,
+                          double shift);
+  // The half width in frame pixels of what a line symbol strokes, when it
+  // is one solid round stroke (0: it draws nothing); -1 for any other.
+  double stroke_reach_(const std::shared_ptr<Symbol>& line);
   // Whether a drawn pixel lies inside the area; clears the frame then.
   bool scan_frame_();
   // Whether the geometry's envelope grown by reach meets the pick envelope in
@@ -68,6 +84,15 @@ class Pick_helper {
   const Geometry::Envelope_2D& reach_of_(const std::shared_ptr<Symbol>& symbol);
 
   double pixels_per_point_ = 0;
+  double ratio_ = 1;
+  bool antialias_ = true;
+  int frame_width_ = 0;
+  int frame_height_ = 0;
+  Pick_area counted_;
+  // Scratch of test_geometrically_: a piece's points in frame pixels.
+  std::vector<Geometry::Point_2D> points_;
+  std::vector<int> begins_;
+  std::vector<std::shared_ptr<Geometry::Geometry>> pieces_;
   double map_units_per_point_ = 0;
   Geometry::Point_2D world_anchor_;
   Geometry::Envelope_2D symbol_envelope_;
@@ -76,6 +101,12 @@ class Pick_helper {
   std::shared_ptr<Simple_fill_symbol> fill_symbol_;  // made on first use
   SkBitmap mask_;                                    // empty for a rectangle
   std::shared_ptr<SkBitmap> test_frame_;
+  // The outline of the area symbol tested last, and the stroke reach of the
+  // line symbol tested last (one pick: symbols do not change).
+  std::shared_ptr<Symbol> outlined_symbol_;
+  std::shared_ptr<Line_symbol> outline_;
+  std::shared_ptr<Symbol> stroke_symbol_;
+  double stroke_reach_value_ = -1;
   // The reach of the symbol tested last (one pick: symbols do not change).
   std::shared_ptr<Symbol> reach_symbol_;
   Geometry::Envelope_2D reach_;

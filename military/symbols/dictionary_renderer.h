@@ -91,6 +91,7 @@ class Dictionary_renderer : public Renderer, public Label_visibility_control {
   void set_description(const std::string& description) { description_ = description; }
   // Size factor of point symbols, read by the Java bridge.
   double symbol_scale_factor() const { return symbol_scale_factor_; }
+  void set_symbol_scale_factor(double factor) { symbol_scale_factor_ = factor; }
 
   // Builds the parts of symbol_id into cim_symbol (a multi-part symbol);
   // false when a part's symbol is missing. Runs under ms_mutex.

@@ -81,8 +81,13 @@ Usage: make_test_locator.py [--bench] OUT
   OUT/relationships.lox  relationships, reverse relationships and
       second-level dictionaries over a generated address table, their id
       lists, columns and tuples in the manifest;
+  OUT/streets.loc, .locb, .lox  a locator of street addresses (house
+      numbers on named streets, a point each) for single-line geocoding,
+      every record in the manifest ("streets"); OUT/parse_grammar.locb, a
+      small address grammar for the parse engine;
   --bench: OUT/bench.lox, one compressed storage of unsigned 32-bit values
-      of about 50 MB in the entry "storage", described in OUT/manifest.json.
+      of about 50 MB in the entry "storage", described in OUT/manifest.json;
+      OUT/streets_bench.*, the same locator with 10^5 addresses.
 """
 
 import json
@@ -1799,6 +1804,142 @@ def locator_data(out_dir, manifest):
                                 'zones': len(zones), 'words': len(words), 'records': len(model['street'])}
 
 
+# ------------------------------------------- a street-address locator
+
+UTM_10N = ('PROJCS["WGS_1984_UTM_Zone_10N",GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",'
+           'SPHEROID["WGS_1984",6378137.0,298.257223563]],PRIMEM["Greenwich",0.0],'
+           'UNIT["Degree",0.0174532925199433]],PROJECTION["Transverse_Mercator"],'
+           'PARAMETER["False_Easting",500000.0],PARAMETER["False_Northing",0.0],'
+           'PARAMETER["Central_Meridian",-123.0],PARAMETER["Scale_Factor",0.9996],'
+           'PARAMETER["Latitude_Of_Origin",0.0],UNIT["Meter",1.0]]')
+STREET_SYLLABLES = ['MA', 'PLE', 'OAK', 'CE', 'DAR', 'RI', 'VER', 'LAKE', 'HILL', 'PI', 'NE', 'WIL', 'LOW',
+                    'BIR', 'CH', 'EL', 'M', 'SPRU', 'CE', 'AS', 'PEN', 'LIN', 'DEN', 'WAL', 'NUT']
+STREET_SUFFIXES = [' ST', ' AVE', ' RD', ' LN', ' DR', ' CT']
+
+
+def street_names(count, seed):
+    """`count` distinct street names of two or three syllables and a suffix."""
+    import random
+    rng = random.Random(seed)
+    names = set()
+    while len(names) < count:
+        n = rng.choice((2, 3))
+        names.add(''.join(rng.choice(STREET_SYLLABLES) for _ in range(n)) + rng.choice(STREET_SUFFIXES))
+    return sorted(names, key=lambda k: [ord(c) for c in k])
+
+
+def street_address_model(addresses, streets, seed):
+    """Records sorted by street: house number text, street key id, point."""
+    import random
+    rng = random.Random(seed)
+    names = street_names(streets, seed)
+    records = []
+    per = addresses // streets
+    extra = addresses - per * streets
+    for k in range(streets):
+        count = per + (1 if k < extra else 0)
+        first = 1 + rng.randrange(9)
+        step = rng.choice((2, 4, 10))
+        # Metres of UTM zone 10 north.
+        x0, y0 = 400000 + rng.randrange(100000), 4100000 + rng.randrange(100000)
+        for j in range(count):
+            records.append((str(first + step * j), k, (x0 + 3 * j, y0 + 7 * (k % 5) + j)))
+    return names, records
+
+
+def street_definition():
+    """Single-line addresses "<house> <street>": the start symbol Full holds
+    the named search "addr" around Address (house pattern, indexed street,
+    blanks as the children's separators); Full's expression is the search's
+    candidate list, formatted "<house> <street>"."""
+    schema = {
+        'geometry': 1,
+        'datasource': [('House', False, 3, None), ('Street', True, 4, None), ('Shape', False, 0, None)],
+        'outputs': [{'type': 0, 'source': ('formatter', 1), 'name': 'Match_addr'},
+                    {'type': 7, 'source': ('formatter', 0), 'name': 'Shape', 'reference': ''},
+                    {'type': 0, 'source': ('field', 0), 'name': 'House', 'length': 8},
+                    {'type': 0, 'source': ('field', 1), 'name': 'Street', 'length': 40},
+                    {'type': 3, 'source': ('component', 'Score'), 'name': 'Score'}],
+        'dictionaries': [(1, 1, True, 'Street', ' ', 0)],
+        'reverse': [('Address', True, [{'type': 0, 'source': ('formatter', 1), 'name': 'Match_addr'},
+                                       {'type': 0, 'source': ('field', 0), 'name': 'House'}], None)],
+    }
+    formatters = [[('', '', [], ('field', 1)), (' ', '', [], ('field', 2))]]
+    symbols = [
+        {'name': 'Full', 'alternatives': [
+            {'states': [{'symbol': 2, 'tag': 'addr', 'charset': ' '}],
+             'evaluator': ('StreetAddress', 1, ('search', 'addr', False))}]},
+        {'name': 'Address', 'alternatives': [{'states': [{'symbol': 3}, {'symbol': 4}]}]},
+        {'name': 'House', 'alternatives': [{'states': [{'literal': '`[0-9]+`'}]}]},
+        {'name': 'Street', 'synonyms': 1},
+    ]
+    # Street kinds written out, word by word.
+    synonyms = [(True, 0, [[('text', 'LN'), ('text', 'LANE')], [('text', 'AVE'), ('text', 'AVENUE')],
+                           [('text', 'ST'), ('text', 'STREET')], [('text', 'RD'), ('text', 'ROAD')]])]
+    # One error in every key position but the first, two from the fifth on,
+    # within sensitivity 60 (the locator's setting); vowels stand for each other.
+    tables = [{'name': 'default', 'lists': [[], [], []], 'penalties': [([0, 1, 1, 1] + [2] * 28, 60.0)],
+               'transitions': [('AEIOU', 'AEIOU', 1, 100.0, 60.0, 0, 1)]}]
+    inputs = [(True, 'Street', 'Street', 0, False, []), (False, 'SingleLine', 'Single Line', 1, False, ['Address'])]
+    return {1: locb_properties([('Description', ['Street addresses'])]), 2: locb_inputs(inputs),
+            3: locb_schema(schema), 4: locb_synonyms(synonyms), 5: locb_grammar(1, symbols),
+            6: locb_formatters(formatters), 7: locb_tables(tables)}
+
+
+def parse_grammar_definition():
+    """A small address grammar for the parse engine: house pattern (a
+    separator must follow), a terminal dictionary of names (MAIN, MAIN ST,
+    ELM), kinds (ST needing a separator after it, STREET, or none), an
+    alternative enabled by the property "UseExtra", and a multi-line start
+    symbol reading the house and street inputs."""
+    schema = {'geometry': 1, 'datasource': [('House', False, 3, None), ('Street', False, 4, None)]}
+    symbols = [
+        {'name': 'Address', 'alternatives': [
+            {'states': [{'symbol': 3}, {'symbol': 4}, {'symbol': 5}]},
+            {'states': [{'symbol': 3}, {'literal': 'PO BOX'}], 'name': 'UseExtra'}]},
+        {'name': 'Fields', 'alternatives': [
+            {'states': [{'input': 1}, {'symbol': 3}, {'input': 2}, {'symbol': 4}]}]},
+        {'name': 'House', 'alternatives': [{'states': [{'literal': '`[0-9]+`', 'modes': (3, 1)}]}]},
+        {'name': 'Name', 'dictionary': True, 'alternatives': [
+            {'states': [{'literal': 'MAIN'}]}, {'states': [{'literal': 'MAIN ST'}]}, {'states': [{'literal': 'ELM'}]}]},
+        {'name': 'Kind', 'alternatives': [
+            {'states': [{'literal': 'ST', 'modes': (3, 1)}]}, {'states': [{'literal': 'STREET'}]}, {'states': []}]},
+    ]
+    inputs = [(True, 'House', 'House', 0, True, []), (True, 'Street', 'Street', 0, True, []),
+              (False, 'SingleLine', 'Single Line', 1, False, [])]
+    return {1: locb_properties([]), 2: locb_inputs(inputs), 3: locb_schema(schema), 5: locb_grammar(2, symbols)}
+
+
+def street_locator(out_dir, manifest, name, addresses, streets, seed, more=()):
+    names, records = street_address_model(addresses, streets, seed)
+    write_loc(os.path.join(out_dir, name + '.loc'), [('Description', 'Generated street addresses'),
+                                                    ('MinimumMatchScore', '60'), ('SpellingSensitivity', '60')] +
+              list(more))
+    with open(os.path.join(out_dir, name + '.locb'), 'wb') as f:
+        f.write(locb_file(street_definition()))
+    by_street = [[] for _ in names]
+    for r, rec in enumerate(records):
+        by_street[rec[1]].append(r)
+    points = [[[rec[2]]] for rec in records]
+    xs = [p[2][0] for p in records]
+    c = Container(4096)
+    c.add_file('streets.FLD', fields_item([('House', 'string'), ('Street', 'string'), ('Shape', 'geometry')]))
+    c.add_file('street.GGD', dictionary_item(names, 1, 256))
+    c.add_file('street.rel', relationship_item([1], [encode_links(ids) for ids in by_street], block_size=256))
+    # Geometry id to record id, for the reverse search (one each).
+    c.add_file('shape.rel', relationship_item([2], [encode_links([r]) for r in range(len(records))], block_size=256))
+    c.add_file('records.rev', reverse_item([0, 1, 2], len(records), [
+        ('strings', [rec[0] for rec in records]), ('uint32', [rec[1] for rec in records]),
+        ('uint32', list(range(len(records))))], block_size=256))
+    c.add_file('shape.shs', geometry_storage_bytes({
+        'records': points, 'block_records': 64, 'resolution': 1.0, 'origin': (0.0, 0.0),
+        'offset': (0, 0), 'cell': (4096, 4096), 'field_position': 2, 'reference': UTM_10N,
+        'repeat': lambda k: False, 'independent': lambda k: False})[0])
+    c.write(os.path.join(out_dir, name + '.lox'))
+    manifest[name] = {'streets': names, 'records': [[rec[0], rec[1], rec[2][0], rec[2][1]] for rec in records],
+                      'x_range': [min(xs), max(xs)]}
+
+
 def main(argv):
     args = [a for a in argv[1:] if not a.startswith('--')]
     if len(args) != 1:
@@ -1809,6 +1950,10 @@ def main(argv):
     manifest = {}
     if '--bench' in argv:
         bench(out_dir, manifest)
+        # Every candidate kept, also a misspelt street's (scored below 0
+        # without a similarity score).
+        street_locator(out_dir, manifest, 'streets_bench', 10 ** 5, 10 ** 4, 90,
+                       more=[('MinimumCandidateScore', '-100')])
     else:
         store_containers(out_dir, manifest)
         town(out_dir, manifest)
@@ -1816,6 +1961,9 @@ def main(argv):
         data_items(out_dir, manifest)
         dictionaries(out_dir, manifest)
         locator_data(out_dir, manifest)
+        street_locator(out_dir, manifest, 'streets', 2000, 200, 89)
+        with open(os.path.join(out_dir, 'parse_grammar.locb'), 'wb') as f:
+            f.write(locb_file(parse_grammar_definition()))
     with open(os.path.join(out_dir, 'manifest.json'), 'w', encoding='utf-8') as f:
         json.dump(manifest, f, indent=1, ensure_ascii=False)
     return 0

@@ -35,15 +35,18 @@ TEST(PointInPolygonHelper, agrees_with_an_independent_crossing_test) {
       const Point_2D p(coordinate(random) * 1.1, coordinate(random) * 1.1);
       const int expected = test_odd_even_inside(rings, p) ? 1 : 0;
       ASSERT_EQ(expected, Point_in_polygon_helper_helper::IsPointInPolygon(polygon, p, 0.0)) << round << " " << p;
-      ASSERT_EQ(expected, Point_in_polygon_helper_helper::IsPointInPolygon(accelerated, p, 0.0)) << "raster " << round << " " << p;
+      ASSERT_EQ(expected, Point_in_polygon_helper_helper::IsPointInPolygon(accelerated, p, 0.0))
+          << "raster " << round << " " << p;
     }
   }
 }
 
 // With a quad tree and no raster every query takes the indexed path, which
-// feeds only the segments near the ray; it must answer as the full scan does,
-// also for points on vertices, on edges, level with vertices and within the
-// tolerance of the boundary.
+// feeds only the segments near the ray (left, right, or with a tolerance
+// also down or up, whichever side of the extent is nearest); it must answer
+// as the full scan does, also for points on vertices, on edges, level with
+// or plumb above and below vertices and within the tolerance of the
+// boundary.
 TEST(PointInPolygonHelper, quad_tree_path_answers_as_the_full_scan) {
   std::mt19937_64 random(20261217);
   std::uniform_real_distribution<double> coordinate(-100.0, 100.0);
@@ -54,6 +57,9 @@ TEST(PointInPolygonHelper, quad_tree_path_answers_as_the_full_scan) {
     // A horizontal edge and a vertex level with another ring's vertex.
     rings[0][1].y = rings[0][0].y;
     rings[1][0].y = rings[0][2].y;
+    // A vertical edge and a vertex plumb with another ring's vertex.
+    rings[2][1].x = rings[2][0].x;
+    rings[2][3].x = rings[0][4].x;
     Polygon indexed = make(rings);
     static_cast<Multi_path_impl&>(*indexed.get_impl_()).build_quad_tree_accelerator_(acceleration_medium);
     const Polygon plain = make(rings);
@@ -66,6 +72,8 @@ TEST(PointInPolygonHelper, quad_tree_path_answers_as_the_full_scan) {
         points.push_back({0.5 * (a.x + b.x), 0.5 * (a.y + b.y)});
         points.push_back({a.x + 0.3, a.y});
         points.push_back({a.x - 0.3, a.y});
+        points.push_back({a.x, a.y + 0.3});
+        points.push_back({a.x, a.y - 0.3});
         points.push_back({0.5 * (a.x + b.x) + 0.25, 0.5 * (a.y + b.y)});
       }
     for (const double tolerance : {0.0, 0.5})
@@ -83,7 +91,8 @@ TEST(PointInPolygonHelper, winding_rule_of_the_exterior_ring_test) {
   ASSERT_GT(polygon.calculate_area_2D(), 0);
   EXPECT_EQ(0, Point_in_polygon_helper_helper::IsPointInPolygon(polygon, Point_2D{5, 5}, 0.0));
   EXPECT_EQ(1, Point_in_polygon_helper_helper::is_point_in_any_outer_ring(polygon, {5, 5}, 0.0));
-  EXPECT_EQ(1, Point_in_polygon_helper_helper::IsPointInPolygon(polygon, Point_2D{0.2, 5}, 0.0)) << "in the band between the turns";
+  EXPECT_EQ(1, Point_in_polygon_helper_helper::IsPointInPolygon(polygon, Point_2D{0.2, 5}, 0.0))
+      << "in the band between the turns";
   EXPECT_EQ(-1, Point_in_polygon_helper_helper::is_point_in_any_outer_ring(polygon, {10, 5}, 0.01));
 
   // Each exterior ring starts its count afresh; a hole between them is skipped.
@@ -101,7 +110,9 @@ TEST(PointInPolygonHelper, raster_shortcut_and_internal_test_agree_near_the_boun
   static_cast<Multi_path_impl&>(*polygon.get_impl_()).build_rasterized_geometry_accelerator_(0.01, acceleration_mild);
   const Point_2D points[] = {{5, 5}, {10.005, 5}, {-0.009, 3}, {11, 5}, {9.98, 9.98}};
   for (const auto& p : points)
-    EXPECT_EQ(Point_in_polygon_helper_helper::is_point_in_polygon_internal_(polygon, p, 0.01), Point_in_polygon_helper_helper::IsPointInPolygon(polygon, p, 0.01)) << p;
+    EXPECT_EQ(Point_in_polygon_helper_helper::is_point_in_polygon_internal_(polygon, p, 0.01),
+              Point_in_polygon_helper_helper::IsPointInPolygon(polygon, p, 0.01))
+        << p;
   EXPECT_EQ(-1, Point_in_polygon_helper_helper::IsPointInPolygon(polygon, Point_2D{10.005, 5}, 0.01));
 }
 

@@ -103,7 +103,6 @@ TEST_F(Feature_source_test, descriptions_it_cannot_use) {
       {{"\"kaldoGeometryPoint\"", "\"kaldoGeometryCurve\""}, "Invalid JSON."},
       {{"\"type\": \"Feature Layer\"", "\"type\": \"Table\""}, "Invalid JSON."},
       {{"\"drawingInfo\": {", "\"drawingInfo\": null, \"x\": {"}, "Invalid JSON."},
-      {{"\"labelingInfo\": null", "\"labelingInfo\": {}"}, "LabelingInfo must be a JSON array."},
       {{"\"extent\": {", "\"notextent\": {"}, "key not found"},
   };
   for (const auto& c : cases) {
@@ -113,6 +112,13 @@ TEST_F(Feature_source_test, descriptions_it_cannot_use) {
     EXPECT_EQ(message.substr(0, std::string(c.second).size()), c.second) << c.first.second;
   }
   EXPECT_TRUE(cache_->get_feature_sources().empty());
+  // Drawing info it cannot read leaves the source without renderer and
+  // labels, with the reason kept for its layer, which draws it anyway.
+  std::string description = hydrants_json();
+  description.replace(description.find("\"labelingInfo\": null"), 20, "\"labelingInfo\": {}");
+  const auto source = add(description);
+  EXPECT_EQ(source->drawing_info_failure, "LabelingInfo must be a JSON array.");
+  EXPECT_FALSE(source->renderer);
 }
 
 TEST_F(Feature_source_test, features_become_service_rows) {

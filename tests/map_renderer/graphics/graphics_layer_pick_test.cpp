@@ -459,6 +459,46 @@ TEST_F(Graphics_pick_GL, path_pick_draws_what_the_graphics_show) {
   EXPECT_EQ(layer->pick(beside_line, 0), Ids{wide});
 }
 
+// The path pick looks graphics up by their geometries' envelopes: every
+// change of the store, a geometry or a symbol's reach shows in the next pick.
+TEST_F(Graphics_pick_GL, path_pick_follows_every_change_of_the_graphics) {
+  auto layer = make_layer();
+  map_->add_layer(layer);
+  layers_.push_back(layer.get());
+  const int moved = layer->add_graphic(graphic(fill(Color(255, 0, 0, 255)), box(8, 22, 12, 26)));
+  const int dot = layer->add_graphic(
+      graphic(Simple_marker_symbol::create(Simple_marker_symbol_style::circle, 3, Color(0, 0, 255, 255)),
+              std::make_shared<Geometry::Point>(20, 24)));
+  settle_and_draw();
+  const SkPath at_8 = screen_rectangle(9, 23, 11, 25);
+  const SkPath at_20 = screen_rectangle(19, 23, 21, 25);
+  const SkPath at_30 = screen_rectangle(29, 23, 31, 25);
+  const SkPath at_40 = screen_rectangle(41, 23, 43, 25);
+  const SkPath near_40 = screen_rectangle(47, 23, 49, 25);  // 3 to 5 pixels right of the box at 40…44
+  EXPECT_EQ(layer->pick(at_8, 0), Ids{moved});
+  EXPECT_EQ(layer->pick(at_20, 0), Ids{dot});
+
+  layer->set_geometry(moved, box(40, 22, 44, 26));
+  EXPECT_EQ(layer->pick(at_8, 0), Ids{});
+  EXPECT_EQ(layer->pick(at_40, 0), Ids{moved});
+  layer->move_graphic(dot, 30, 24);
+  EXPECT_EQ(layer->pick(at_20, 0), Ids{});
+  EXPECT_EQ(layer->pick(at_30, 0), Ids{dot});
+  // An outline 6 points wide (8 pixels) reaches 4 pixels beyond the box.
+  EXPECT_EQ(layer->pick(near_40, 0), Ids{});
+  auto outlined = fill(Color(255, 0, 0, 255));
+  outlined->set_outline(Simple_line_symbol::create(Color(0, 0, 0, 255), 6, Simple_line_symbol_style::solid));
+  layer->set_symbol(moved, outlined);
+  EXPECT_EQ(layer->pick(near_40, 0), Ids{moved});
+
+  const int late = layer->add_graphic(graphic(fill(Color(0, 255, 0, 255)), box(8, 22, 12, 26)));
+  EXPECT_EQ(layer->pick(at_8, 0), Ids{late});
+  layer->remove_graphic(late);
+  EXPECT_EQ(layer->pick(at_8, 0), Ids{});
+  layer->remove_all_graphics();
+  EXPECT_EQ(layer->pick(at_40, 0), Ids{});
+}
+
 // On a rotated map the path is turned with the display: a box left of the
 // centre lies under a horizontal strip, and after a quarter turn under a
 // vertical one.

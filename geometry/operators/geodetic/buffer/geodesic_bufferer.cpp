@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -15,8 +16,8 @@
 #include "geometry/core/transformation_2d.h"
 #include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/model/multi_point.h"
+#include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
 #include "geometry/model/segment.h"
@@ -54,7 +55,8 @@ Point_2D geodesic_point(double a, double e2, const Point_2D& p, double distance,
 // How far the great-elliptic chord from p to q strays, at its middle, from m.
 double chord_deviation(double a, double e2, const Point_2D& p, const Point_2D& q, const Point_2D& m) {
   const Geodetic_line_distance chord = geodetic_line_distance(a, e2, p, q, Geodetic_curve::great_elliptic);
-  const Point_2D middle = geodetic_line_point(a, e2, p, chord.distance / 2, chord.azimuth_12, Geodetic_curve::great_elliptic);
+  const Point_2D middle =
+      geodetic_line_point(a, e2, p, chord.distance / 2, chord.azimuth_12, Geodetic_curve::great_elliptic);
   return geodetic_line_distance(a, e2, m, middle, Geodetic_curve::great_elliptic).distance;
 }
 
@@ -105,6 +107,26 @@ int round_for_step(double from, double wanted) {
   const double rounds = std::floor(std::log(wanted / from) / std::log(0.9));
   return rounds > 0 && rounds < max_search_rounds ? static_cast<int>(rounds) : 0;
 }
+
+// The steps depend only on the spheroid, the unit, the radius, the curve and
+// the offset, and a caller mostly buffers many geometries at one distance:
+// each thread keeps the last inputs and steps (the searches cost as much as
+// a whole small buffer). The searches are deterministic, so the memo gives
+// the same steps as a search would.
+struct Bufferer_step_memo {
+  double key[6] = {bufferer_nan, bufferer_nan, bufferer_nan, bufferer_nan, bufferer_nan, bufferer_nan};
+  double step = bufferer_nan;
+  // The step for the inputs: remembered, else search() remembered.
+  template <class Search>
+  double step_for(const double (&inputs)[6], Search&& search) {
+    if (std::memcmp(key, inputs, sizeof key) != 0) {
+      step = search();
+      std::memcpy(key, inputs, sizeof key);
+    }
+    return step;
+  }
+};
+thread_local Bufferer_step_memo corner_step_memo, segment_step_memo;
 
 std::shared_ptr<Geometry> empty_polygon(const Geometry& like) {
   return std::make_shared<Polygon>(like.get_description());
@@ -234,6 +256,11 @@ void Geodesic_bufferer::set_convergence_offset_() {
 }
 
 void Geodesic_bufferer::set_min_corner_step_() {
+  corner_step_ = corner_step_memo.step_for({a_, e2_, unit_factor_, radius_, convergence_offset_, 0.0},
+                                           [this] { return search_min_corner_step_(); });
+}
+
+double Geodesic_bufferer::search_min_corner_step_() const {
   const double rho = test_circle_radius(a_, radius_);
   const Point_2D c(0, 10 * unit_factor_);
   const Point_2D p0 = geodesic_point(a_, e2_, c, rho, 0);
@@ -250,10 +277,15 @@ void Geodesic_bufferer::set_min_corner_step_() {
   const double wanted = 2 * std::acos(std::min(1.0, std::tan(inner) / std::tan(t)));
   const int guess = round_for_step(45 * unit_factor_, wanted);
   const double n = std::ceil(two_pi / step(first_fitting_round(guess, convergence_offset_, deviation)));
-  corner_step_ = two_pi / n;
+  return two_pi / n;
 }
 
 void Geodesic_bufferer::set_min_segment_step_() {
+  segment_step_ = segment_step_memo.step_for({a_, e2_, unit_factor_, radius_, convergence_offset_, double(curve_type_)},
+                                             [this] { return search_min_segment_step_(); });
+}
+
+double Geodesic_bufferer::search_min_segment_step_() const {
   const double rho = test_circle_radius(a_, radius_);
   const Point_2D a(0, 10 * unit_factor_), b(10 * unit_factor_, 10 * unit_factor_);
   const Geodetic_line_distance ab = geodetic_line_distance(a_, e2_, a, b, curve_type_);
@@ -274,8 +306,7 @@ void Geodesic_bufferer::set_min_segment_step_() {
   // A chord's deviation grows with the square of its length.
   const double first = deviation(0);
   const int guess = first > 0 ? round_for_step(1, std::sqrt(convergence_offset_ / first)) : 0;
-  segment_step_ =
-      std::min(100000.0, shrunk(1, first_fitting_round(guess, convergence_offset_, deviation)) * ab.distance);
+  return std::min(100000.0, shrunk(1, first_fitting_round(guess, convergence_offset_, deviation)) * ab.distance);
 }
 
 // Outlines.
@@ -403,7 +434,8 @@ std::shared_ptr<Geometry> Geodesic_bufferer::union_of_(const std::shared_ptr<Geo
   return OperatorUnionCursor::rethrowing_failures(Operator_union::local()->execute(pieces, gcs_, progress_))->next();
 }
 
-std::shared_ptr<Geometry> Geodesic_bufferer::buffer_multi_point_(const std::shared_ptr<Multi_point>& multi_point) const {
+std::shared_ptr<Geometry> Geodesic_bufferer::buffer_multi_point_(
+    const std::shared_ptr<Multi_point>& multi_point) const {
   auto circles = std::make_shared<Geometry_cursor_for_multi_point>(this, multi_point);
   const std::shared_ptr<Geometry> merged = union_of_(circles);
   if (!merged) return nullptr;

@@ -87,8 +87,11 @@ class Geodesic_bufferer {
   Geodesic_bufferer& operator=(const Geodesic_bufferer&) = delete;
 
   void set_convergence_offset_();
+  // Set from the thread's memo of the last inputs, else by the searches.
   void set_min_corner_step_();
   void set_min_segment_step_();
+  double search_min_corner_step_() const;
+  double search_min_segment_step_() const;
 
   std::shared_ptr<Geometry> buffer_point_(const std::shared_ptr<Point>& point) const;
   std::shared_ptr<Geometry> buffer_multi_point_(const std::shared_ptr<Multi_point>& multi_point) const;

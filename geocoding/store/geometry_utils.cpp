@@ -1,5 +1,5 @@
 // The geometry helpers of geometry_utils.h.
-#include "geocoding/locators/geometry_utils.h"
+#include "geocoding/store/geometry_utils.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Unit conversions, polyline lengths and walks, house-number placement and
 // the default spatial reference.
-#include "geocoding/locators/geometry_utils.h"
+#include "geocoding/store/geometry_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,164 @@
+// Ruvalo::Priority_queue: the indexed 4-ary min-heap of the network searches.
+// It owns every search state of one search: elements are carved from ~8 KB
+// blocks and stay at their address (popped ones too) until clear() or
+// destruction, so states can point to their parents. Single-threaded.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace Kaldo_pelltide {
+namespace Ruvalo {
+
+template <typename Record, typename Hash, typename Equal, typename Priority>
+class Priority_queue {
+ public:
+  /// One search state. A pointer to an element is a pointer to its record.
+  struct Element_info {
+    Record record;
+    Priority priority;
+    std::int32_t heap_index;  // position in the heap; -1 once popped
+  };
+
+  Priority_queue() { map_.max_load_factor(1.0f); }
+  Priority_queue(const Priority_queue&) = delete;
+  Priority_queue& operator=(const Priority_queue&) = delete;
+  ~Priority_queue() { clear(); }
+
+  /// Adds a state. Requires: no equal record is queued (callers find()
+  /// first). Throws std::bad_alloc when no block can be had.
+  Element_info* push(const Record& record, Priority priority) {
+    Element_info* e = allocate_();
+    e->record = record;
+    e->priority = priority;
+    e->heap_index = static_cast<std::int32_t>(heap_.size());
+    map_.emplace(record, e);
+    heap_.push_back(e);
+    sift_up_(e);
+    return e;
+  }
+
+  /// The element of a record equal to `record`, or null.
+  Element_info* find(const Record& record) const {
+    const auto it = map_.find(record);
+    return it == map_.end() ? nullptr : it->second;
+  }
+
+  /// Stores a lower priority; a popped element stays out of the heap.
+  void decrease_priority(Element_info* e, Priority priority) {
+    e->priority = priority;
+    if (e->heap_index >= 0) sift_up_(e);
+  }
+
+  /// Requires: !empty().
+  Element_info* pop() {
+    Element_info* top = heap_.front();
+    top->heap_index = -1;
+    Element_info* last = heap_.back();
+    heap_.pop_back();
+    if (!heap_.empty()) {
+      heap_[0] = last;
+      last->heap_index = 0;
+      sift_down_(last);
+    }
+    return top;
+  }
+
+  bool empty() const { return heap_.empty(); }
+  std::size_t size() const { return heap_.size(); }
+  /// Elements handed out since the last clear.
+  std::size_t element_count() const { return element_count_; }
+
+  /// Forgets every element (their pointers become invalid) and releases the
+  /// blocks; the heap keeps its capacity.
+  void clear() {
+    heap_.clear();
+    map_.clear();
+    while (blocks_ != nullptr) {
+      Block_header* previous = blocks_->previous;
+      ::operator delete(static_cast<void*>(blocks_), std::nothrow);
+      blocks_ = previous;
+    }
+    used_in_block_ = elements_per_block_;
+    element_count_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t block_bytes_ = 8192;
+  struct Block_header {
+    Block_header* previous;
+  };
+  static constexpr std::size_t header_bytes_ =
+      (sizeof(Block_header) + alignof(Element_info) - 1) / alignof(Element_info) * alignof(Element_info);
+  static constexpr std::size_t elements_per_block_ =
+      (block_bytes_ - header_bytes_) / sizeof(Element_info) > 0 ? (block_bytes_ - header_bytes_) / sizeof(Element_info)
+                                                                : 1;
+
+  Element_info* allocate_() {
+    static_assert(alignof(Element_info) <= alignof(std::max_align_t), "blocks are max-aligned");
+    static_assert(std::is_trivially_destructible<Element_info>::value, "blocks are freed without destructors");
+    if (used_in_block_ == elements_per_block_) {
+      void* memory = ::operator new(header_bytes_ + elements_per_block_ * sizeof(Element_info), std::nothrow);
+      if (memory == nullptr) throw std::bad_alloc();
+      Block_header* block = static_cast<Block_header*>(memory);
+      block->previous = blocks_;
+      blocks_ = block;
+      used_in_block_ = 0;
+    }
+    char* base = reinterpret_cast<char*>(blocks_) + header_bytes_;
+    Element_info* e = new (base + used_in_block_ * sizeof(Element_info)) Element_info();
+    ++used_in_block_;
+    ++element_count_;
+    return e;
+  }
+
+  void sift_up_(Element_info* e) {
+    std::size_t i = static_cast<std::size_t>(e->heap_index);
+    while (i > 0) {
+      const std::size_t parent = (i - 1) / 4;
+      Element_info* p = heap_[parent];
+      if (!(e->priority < p->priority)) break;
+      heap_[i] = p;
+      p->heap_index = static_cast<std::int32_t>(i);
+      i = parent;
+    }
+    heap_[i] = e;
+    e->heap_index = static_cast<std::int32_t>(i);
+  }
+
+  void sift_down_(Element_info* e) {
+    const std::size_t n = heap_.size();
+    std::size_t i = static_cast<std::size_t>(e->heap_index);
+    for (;;) {
+      const std::size_t first = 4 * i + 1;
+      if (first >= n) break;
+      std::size_t best = first;
+      const std::size_t end = first + 4 < n ? first + 4 : n;
+      for (std::size_t c = first + 1; c < end; ++c) {
+        if (heap_[c]->priority < heap_[best]->priority) best = c;
+      }
+      Element_info* child = heap_[best];
+      if (!(child->priority < e->priority)) break;
+      heap_[i] = child;
+      child->heap_index = static_cast<std::int32_t>(i);
+      i = best;
+    }
+    heap_[i] = e;
+    e->heap_index = static_cast<std::int32_t>(i);
+  }
+
+  // Elements are trivially destructible records (ids, numbers, a parent
+  // pointer): blocks are released without running destructors.
+  std::vector<Element_info*> heap_;
+  std::unordered_map<Record, Element_info*, Hash, Equal> map_;
+  Block_header* blocks_ = nullptr;
+  std::size_t used_in_block_ = elements_per_block_;
+  std::size_t element_count_ = 0;
+};
+
+}  // namespace Ruvalo
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,328 @@
+// Replica synchronisation end to end over real files: local edits packed
+// into an upload delta database (read back through SQLite), that delta
+// returned as a server delta and applied to a second replica by global id,
+// conflicts with pending local edits, failed tables under both sync models,
+// and hostile server deltas that must end in errors and change nothing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/schema/sync_replica_definition.h"
+#include "geodatabase/storage/database.h"
+#include "geodatabase/storage/sqlite_functions.h"
+#include "geodatabase/sync/sync_replica_info.h"
+#include "geodatabase/tables/table.h"
+#include "tests/geodatabase/sync/replica_sync_support.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+namespace {
+
+using Geodatabase_test::error_code_of;
+using Geodatabase_test::guid_of;
+using Geodatabase_test::guid_text;
+using Geodatabase_test::integrity_of;
+using Geodatabase_test::point_value;
+using Geodatabase_test::Replica_file;
+using Geodatabase_test::rows_of;
+using Geodatabase_test::Rows;
+using Geodatabase_test::tamper;
+using Geodatabase_test::Temp_directory;
+
+class Replica_sync_test : public ::testing::Test {
+ protected:
+  // The edits of the source: a new parcel, parcel 2 renamed, parcel 3
+  // deleted, owner 11 changed.
+  static void edit(Replica_file& file) {
+    file.table("Parcels")->insert({{"NAME", "new"}, {"POP", 7}, {"GlobalID", guid_of(4)}, {"SHAPE", point_value(4, 4)}},
+                                  true);
+    file.table("Parcels")->update(file.oid_of("Parcels", 2), {{"NAME", "changed"}});
+    file.table("Parcels")->delete_rows({file.oid_of("Parcels", 3)});
+    file.table("Owners")->update(file.oid_of("Owners", 11), {{"POP", 111}});
+  }
+  // The upload delta of the source at delta_path_, closed, then made a
+  // server delta: the target's replica id and new server generations.
+  void make_server_delta(Replica_file& source, Replica_file& target) {
+    std::shared_ptr<Database> delta = source.db_->create_delta_database(delta_path_, Create_option::fail_existing, false);
+    Database::close(delta);
+    const std::string replica = to_string(target.definition().replica_guid, Guid_option::braced);
+    tamper(delta_path_, "update GDB_DataChanges set ReplicaGUID = '" + replica +
+                            "', ServerGen = '7'; update GDB_DataChangesDatasets set ServerGen = '5'");
+  }
+  std::shared_ptr<Database> open_delta() { return Database::open_database(delta_path_); }
+
+  Temp_directory dir_;
+  std::string delta_path_ = dir_.file("delta.geodatabase");
+};
+
+TEST_F(Replica_sync_test, upload_delta_holds_the_edits_since_the_acknowledged_upload) {
+  Replica_file source(dir_.file("source.geodatabase"), per_replica, 8192);
+  EXPECT_EQ(error_code_of([&] { source.db_->create_delta_database(delta_path_, Create_option::fail_existing, false); }),
+            85);
+  EXPECT_FALSE(Sqlite::database_exists(delta_path_));
+  edit(source);
+  const long long acknowledged = source.definition().client_acknowledge_upload_gen;
+  std::shared_ptr<Database> delta = source.db_->create_delta_database(delta_path_, Create_option::fail_existing, false);
+  Database::close(delta);
+
+  const Sync_replica_definition replica = source.definition();
+  EXPECT_GT(replica.client_upload_gen, acknowledged);
+  EXPECT_EQ(replica.client_acknowledge_upload_gen, acknowledged);
+  EXPECT_EQ(rows_of(delta_path_, "select ReplicaGUID, ServerGen from GDB_DataChanges"),
+            Rows{to_string(replica.replica_guid, Guid_option::braced) + "|0"});
+  EXPECT_EQ(rows_of(delta_path_, "select ID, Name, Type, LayerID, ServerGen from GDB_DataChangesDatasets order by ID"),
+            (Rows{"1|Parcels|2|0|0", "2|Owners|1|1|0"}));
+  EXPECT_EQ(rows_of(delta_path_,
+                    "select d.ChangedDatasetID, d.ChangeType, i.Name from GDB_DataChangesDeltas d join GDB_Items i on "
+                    "i.rowid = d.RecordsetClassID order by d.ID"),
+            (Rows{"1|1|main.T_1_inserts", "1|2|main.T_1_updates", "1|3|main.T_1_deletes", "2|2|main.T_2_updates"}));
+  EXPECT_EQ(rows_of(delta_path_, "select GlobalID, NAME, POP from T_1_inserts"), Rows{guid_text(4) + "|new|7"});
+  EXPECT_EQ(rows_of(delta_path_, "select OBJECTID, GlobalID, NAME, POP from T_1_updates"),
+            Rows{"2|" + guid_text(2) + "|changed|20"});
+  EXPECT_EQ(rows_of(delta_path_, "select * from T_1_deletes"), Rows{"3|" + guid_text(3)});
+  EXPECT_EQ(rows_of(delta_path_, "select GlobalID, POP from T_2_updates"), Rows{guid_text(11) + "|111"});
+  EXPECT_EQ(rows_of(delta_path_, "select count(*) from GDB_DataChangesEditResults"), Rows{"0"});
+  EXPECT_EQ(rows_of(delta_path_, "PRAGMA page_size"), Rows{"8192"});
+  EXPECT_EQ(integrity_of(delta_path_), "ok");
+  EXPECT_EQ(integrity_of(source.path_), "ok");
+
+  // Acknowledged, nothing is left to send.
+  source.db_->acknowledge_upload();
+  EXPECT_EQ(source.definition().client_acknowledge_upload_gen, replica.client_upload_gen);
+  EXPECT_EQ(error_code_of([&] { source.db_->acknowledge_upload(); }), 90);
+  const std::string second = dir_.file("second.geodatabase");
+  EXPECT_EQ(error_code_of([&] { source.db_->create_delta_database(second, Create_option::fail_existing, false); }), 85);
+  EXPECT_FALSE(Sqlite::database_exists(second));
+}
+
+TEST_F(Replica_sync_test, a_failed_delta_removes_only_a_file_it_made) {
+  Replica_file source(dir_.file("source.geodatabase"), per_replica);
+  // No changes: the file made for the delta goes; one that was there stays.
+  {
+    std::ofstream(delta_path_) << "not a database";
+  }
+  EXPECT_EQ(error_code_of([&] { source.db_->create_delta_database(delta_path_, Create_option::fail_existing, false); }),
+            29);
+  EXPECT_TRUE(Sqlite::database_exists(delta_path_));
+  std::remove(delta_path_.c_str());
+  std::shared_ptr<Database> other =
+      Database::create_database(delta_path_, Create_option::fail_existing, 4096);
+  Database::close(other);
+  EXPECT_EQ(error_code_of([&] { source.db_->create_delta_database(delta_path_, Create_option::use_existing, false); }),
+            85);
+  EXPECT_TRUE(Sqlite::database_exists(delta_path_));
+  EXPECT_EQ(integrity_of(delta_path_), "ok");
+  // Never the source's own file.
+  edit(source);
+  EXPECT_EQ(error_code_of([&] { source.db_->create_delta_database(source.path_, Create_option::replace_existing, false); }),
+            29);
+  EXPECT_EQ(source.current("Owners").size(), 2u);
+  // The sync lock of another device refuses the delta.
+  source.db_->lock_for_sync({1, 2, 3});
+  EXPECT_EQ(error_code_of([&] { source.db_->create_delta_database(true, {9}, false); }), 99);
+  EXPECT_TRUE(source.db_->create_delta_database(true, {1, 2, 3}, false) != nullptr);
+}
+
+TEST_F(Replica_sync_test, server_delta_applied_by_global_id_gives_the_same_rows) {
+  Replica_file source(dir_.file("source.geodatabase"), per_replica);
+  Replica_file target(dir_.file("target.geodatabase"), per_replica);
+  edit(source);
+  make_server_delta(source, target);
+  std::vector<Sync_error> errors;
+  target.db_->sync_replica_database(open_delta(), errors);
+  EXPECT_TRUE(errors.empty());
+
+  EXPECT_EQ(target.current("Parcels"), source.current("Parcels"));
+  EXPECT_EQ(target.current("Owners"), source.current("Owners"));
+  // The new row took the target's next object id and the counter moved on.
+  EXPECT_EQ(target.oid_of("Parcels", 4), 4);
+  EXPECT_EQ(rows_of(target.path_,
+                    "select base_id from GDB_RowIDGenerators where registration_id = (select registration_id from "
+                    "GDB_TableRegistry where table_name = 'Parcels')"),
+            Rows{"5"});
+  // Rows from the server are no local edits.
+  EXPECT_FALSE(target.table("Owners")->has_changes(Difference_from::last_acknowledged_upload));
+  const Sync_replica_definition replica = target.definition();
+  EXPECT_EQ(replica.server_gen, 7);
+  EXPECT_GT(replica.client_download_gen, 0);
+  EXPECT_EQ(replica.last_sync_date.to_unix_milliseconds(), replica.client_download_gen);
+  EXPECT_EQ(integrity_of(target.path_), "ok");
+}
+
+TEST_F(Replica_sync_test, rows_with_pending_local_edits_are_protected) {
+  Replica_file source(dir_.file("source.geodatabase"), per_layer);
+  Replica_file target(dir_.file("target.geodatabase"), per_layer);
+  edit(source);
+  make_server_delta(source, target);
+  target.table("Parcels")->update(target.oid_of("Parcels", 2), {{"NAME", "mine"}});
+  target.table("Parcels")->update(target.oid_of("Parcels", 3), {{"POP", 33}});
+  std::vector<Sync_error> errors;
+  target.db_->sync_replica_database(open_delta(), errors);
+
+  ASSERT_EQ(errors.size(), 2u);
+  const std::string pending = "There are pending edits on the feature. This feature will not be synchronized.";
+  EXPECT_EQ(errors[0].code, 95);
+  EXPECT_EQ(errors[0].global_id, guid_of(2));
+  EXPECT_EQ(errors[0].change_type, 2);
+  EXPECT_EQ(errors[0].object_id, 2);
+  EXPECT_EQ(errors[0].description, "Update failure.  " + pending);
+  EXPECT_EQ(errors[1].code, 95);
+  EXPECT_EQ(errors[1].global_id, guid_of(3));
+  EXPECT_EQ(errors[1].change_type, -1);
+  EXPECT_EQ(errors[1].description, pending);
+  // The local edits stay; the other changes arrived.
+  EXPECT_EQ(rows_of(target.path_, "select GlobalID, NAME, POP from Parcels_evw order by GlobalID"),
+            (Rows{guid_text(1) + "|p1|10", guid_text(2) + "|mine|20", guid_text(3) + "|p3|33", guid_text(4) + "|new|7"}));
+  EXPECT_EQ(target.current("Owners"), source.current("Owners"));
+  // Both layers took the server generation.
+  for (const Sync_dataset_definition& dataset : target.definition().datasets) EXPECT_EQ(dataset.server_gen, 5);
+  EXPECT_EQ(integrity_of(target.path_), "ok");
+}
+
+TEST_F(Replica_sync_test, a_failed_table_rolls_back_by_the_sync_model) {
+  for (const Sync_model model : {per_layer, per_replica}) {
+    SCOPED_TRACE(model);
+    Temp_directory dir;
+    delta_path_ = dir.file("delta.geodatabase");
+    Replica_file source(dir.file("source.geodatabase"), model);
+    Replica_file target(dir.file("target.geodatabase"), model);
+    edit(source);
+    make_server_delta(source, target);
+    // The owners' delta lost a field the local table has.
+    tamper(delta_path_, "alter table T_2_updates rename column POP to POPX");
+    const Rows parcels_before = target.current("Parcels");
+    const Rows owners_before = target.current("Owners");
+    const Sync_replica_definition replica_before = target.definition();
+    std::vector<Sync_error> errors;
+    const int code = error_code_of([&] { target.db_->sync_replica_database(open_delta(), errors); });
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back().description, "Failed to sync table.");
+    EXPECT_EQ(errors.back().table_name, "Owners");
+    EXPECT_EQ(errors.back().global_id, boost::uuids::uuid{});
+    EXPECT_EQ(target.current("Owners"), owners_before);
+    if (model == per_layer) {
+      EXPECT_EQ(code, -1);
+      EXPECT_EQ(target.current("Parcels"), source.current("Parcels"));
+      const Sync_replica_definition replica = target.definition();
+      EXPECT_EQ(find_sync_dataset(replica, "Parcels")->server_gen, 5);
+      EXPECT_EQ(find_sync_dataset(replica, "Owners")->server_gen, 0);
+      // Edits after the failed table carry the clock again.
+      target.table("Owners")->update(target.oid_of("Owners", 12), {{"POP", 1}});
+      EXPECT_TRUE(target.table("Owners")->has_changes(Difference_from::last_acknowledged_upload));
+    } else {
+      EXPECT_NE(code, -1);
+      EXPECT_EQ(target.current("Parcels"), parcels_before);
+      EXPECT_EQ(target.definition().server_gen, replica_before.server_gen);
+      EXPECT_EQ(target.definition().last_sync_date, replica_before.last_sync_date);
+    }
+    EXPECT_EQ(integrity_of(target.path_), "ok");
+  }
+}
+
+// Each tampering of the server delta ends in an error (thrown or recorded)
+// and leaves the parcels as they were; the statements run on the delta file.
+TEST_F(Replica_sync_test, hostile_server_deltas_end_in_errors_and_change_nothing) {
+  struct Case {
+    const char* name;
+    std::string sql;
+  };
+  const std::vector<Case> cases = {
+      {"missing system table", "drop table GDB_DataChangesDeltas"},
+      {"global id twice", "create table copy as select * from T_1_inserts; drop table T_1_inserts; alter table copy rename to "
+                          "T_1_inserts; insert into T_1_inserts (OBJECTID, NAME, POP, GlobalID, SHAPE) select OBJECTID + 100, "
+                          "'twin', POP, GlobalID, SHAPE from T_1_inserts"},
+      {"table outside the replica", "update GDB_DataChangesDatasets set Name = 'GDB_Items' where ID = 1"},
+      {"quoted table name", "update GDB_DataChangesDatasets set Name = 'Parcels\"; drop table Owners; --' where ID = 1"},
+      {"field missing", "alter table T_1_inserts drop column NAME"},
+      {"unreadable shape", "PRAGMA ignore_check_constraints = ON; update T_1_inserts set SHAPE = x'0102'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Temp_directory dir;
+    delta_path_ = dir.file("delta.geodatabase");
+    Replica_file source(dir.file("source.geodatabase"), per_layer);
+    Replica_file target(dir.file("target.geodatabase"), per_layer);
+    edit(source);
+    make_server_delta(source, target);
+    tamper(delta_path_, c.sql);
+    const Rows before = target.current("Parcels");
+    std::vector<Sync_error> errors;
+    bool thrown = false;
+    try {
+      target.db_->sync_replica_database(open_delta(), errors);
+    } catch (const geodatabase_error&) {
+      thrown = true;
+    }
+    // A dataset that is not the replica's is not downloaded, like one whose
+    // layer may not download.
+    if (c.sql.find("GDB_Items") == std::string::npos) {
+      EXPECT_TRUE(thrown || !errors.empty());
+    }
+    if (c.sql.find("x'0102'") != std::string::npos) {
+      // A row that cannot be read is a failed row; the others arrive.
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0].global_id, guid_of(4));
+      EXPECT_EQ(target.oid_of("Parcels", 4), 0);
+    } else {
+      EXPECT_EQ(target.current("Parcels"), before);
+    }
+    EXPECT_EQ(target.current("Owners").size(), 2u);
+    EXPECT_EQ(integrity_of(target.path_), "ok");
+  }
+}
+
+TEST_F(Replica_sync_test, a_truncated_server_delta_fails_whole) {
+  Replica_file source(dir_.file("source.geodatabase"), per_replica);
+  Replica_file target(dir_.file("target.geodatabase"), per_replica);
+  edit(source);
+  make_server_delta(source, target);
+  std::string bytes;
+  {
+    std::ifstream in(delta_path_, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string cut = dir_.file("cut.geodatabase");
+  std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 3);
+  const Rows before = target.current("Parcels");
+  EXPECT_NE(error_code_of([&] { target.db_->sync_replica_database(Database::open_database(cut)); }), -1);
+  EXPECT_EQ(target.current("Parcels"), before);
+  EXPECT_EQ(target.definition().server_gen, 0);
+}
+
+TEST_F(Replica_sync_test, snapshot_database_holds_the_current_rows) {
+  Replica_file source(dir_.file("source.geodatabase"), per_replica);
+  edit(source);
+  std::shared_ptr<Database> snapshot = source.db_->create_snapshot_database(delta_path_, Create_option::fail_existing);
+  Database::close(snapshot);
+  EXPECT_EQ(rows_of(delta_path_,
+                    "select d.ChangedDatasetID, d.ChangeType, i.Name from GDB_DataChangesDeltas d join GDB_Items i on "
+                    "i.rowid = d.RecordsetClassID order by d.ID"),
+            (Rows{"1|4|main.T_1_data", "2|4|main.T_2_data"}));
+  EXPECT_EQ(rows_of(delta_path_, "select GlobalID, NAME from T_1_data order by GlobalID"),
+            (Rows{guid_text(1) + "|p1", guid_text(2) + "|changed", guid_text(4) + "|new"}));
+
+  // Applied as complete data, it replaces every row of the target; the new
+  // rows take object ids from the target's counter.
+  Replica_file target(dir_.file("target.geodatabase"), per_replica);
+  target.table("Parcels")->insert({{"NAME", "local only"}}, false);
+  const std::string replica = to_string(target.definition().replica_guid, Guid_option::braced);
+  tamper(delta_path_, "update GDB_DataChanges set ReplicaGUID = '" + replica + "'");
+  const std::string base_id =
+      "select base_id from GDB_RowIDGenerators where registration_id = (select registration_id from "
+      "GDB_TableRegistry where table_name = 'Parcels')";
+  const long long base = std::stoll(rows_of(target.path_, base_id)[0]);
+  target.db_->sync_replica_database(open_delta());
+  EXPECT_EQ(target.current("Parcels"), source.current("Parcels"));
+  EXPECT_EQ(rows_of(target.path_, "select OBJECTID from Parcels_evw order by OBJECTID"),
+            (Rows{std::to_string(base), std::to_string(base + 1), std::to_string(base + 2)}));
+  EXPECT_EQ(rows_of(target.path_, base_id), Rows{std::to_string(base + 3)});
+  EXPECT_EQ(integrity_of(target.path_), "ok");
+}
+
+}  // namespace
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,123 @@
+#include "tests/routing/route_test_network.h"
+
+#include <filesystem>
+
+#include "geodatabase/network/network_index.h"
+
+namespace Kaldo_pelltide {
+namespace Route_test {
+
+using Definition = Geodatabase::Transportation_network_definition;
+
+namespace {
+
+Definition::Attribute::Parameter route_test_parameter(const char* name, Definition::Parameter_usage_type usage,
+                                                      double value) {
+  Definition::Attribute::Parameter p;
+  p.name = name;
+  p.usage_type = usage;
+  p.value = Definition::Attribute_value::of_float64(value);
+  return p;
+}
+
+// The generator draws the restriction bits of the adjacency and turn records
+// apart from the "Oneway" rows the view reads for a single element; a real
+// network has one truth. The rows take the records' bits.
+void align_oneway_rows(gen::Model& m) {
+  const std::size_t row = 2 * static_cast<std::size_t>(oneway_attribute);
+  auto set = [](gen::Row& r, std::size_t e, bool v) {
+    r.values[e] = v ? 1.0 : 0.0;
+    r.stored[e] = v ? 1u : 0u;
+  };
+  for (const gen::Junction& j : m.junctions) {
+    for (const gen::Adjacency& a : j.adjacencies) {
+      const std::size_t k = static_cast<std::size_t>(a.edge - 1);
+      if (!a.junction_bits.empty()) {
+        for (std::size_t d = 0; d < 2; ++d) set(m.junction_rows[row + d], static_cast<std::size_t>(a.junction - 1), a.junction_bits[0]);
+      }
+      if (a.orientation && !a.forward_bits.empty()) {
+        set(m.edge_rows[row], k, a.forward_bits[0]);
+        set(m.edge_rows[row + 1], k, a.backward_bits[0]);
+      }
+    }
+    for (const gen::Turn_record& t : j.turns) {
+      if (t.bits.empty()) continue;
+      for (std::size_t d = 0; d < 2; ++d) set(m.turn_rows[row + d], static_cast<std::size_t>(t.turn - 1), t.bits[0]);
+    }
+  }
+}
+
+}  // namespace
+
+Test_network::Test_network(const Network_options& options) {
+  gen::Options o;
+  o.columns = options.columns;
+  o.rows = options.rows;
+  o.seed = options.seed;
+  o.view_rows = true;
+  o.every_storage_form = options.every_storage_form;
+  model = gen::make_grid_network(o);
+  align_oneway_rows(model);
+  if (!options.multi_edge_turns) {
+    gen::Row& participation = model.edge_rows[2 * 5 + 6];  // after the attributes: the seventh system row
+    for (std::size_t e = 0; e < participation.values.size(); ++e) participation.values[e] = participation.stored[e] = 0;
+  }
+  if (!options.hierarchy) {
+    model.edge_hierarchy_ranges.clear();
+    model.junction_hierarchy_ranges.clear();
+  }
+  const std::string folder = dir.file("net");
+  std::filesystem::create_directories(folder);
+  db = Geodatabase::Database::create_database(folder + "/city.geodatabase", Geodatabase::Create_option::fail_existing,
+                                              4096);
+  gen::create_source_feature_classes(db, model);
+  Definition definition("Streets_ND");
+  definition.set_spatial_reference_code(3857);  // the generator's shapes: web mercator meters
+  for (const gen::Source& s : model.sources) {
+    Definition::Source source;
+    source.name = s.name;
+    source.element_type = static_cast<Definition::Element_type>(s.kind);
+    definition.add_source(source);
+  }
+  struct Plan {
+    Definition::Attribute_type usage;
+    Definition::Attribute_value_type type;
+    Definition::Attribute_units units;
+  };
+  const Plan plans[] = {
+      {Definition::Attribute_type::cost, Definition::Attribute_value_type::float64, Definition::Attribute_units::minutes},
+      {Definition::Attribute_type::restriction, Definition::Attribute_value_type::boolean,
+       Definition::Attribute_units::unknown},
+      {Definition::Attribute_type::restriction, Definition::Attribute_value_type::boolean,
+       Definition::Attribute_units::unknown},
+      {Definition::Attribute_type::cost, Definition::Attribute_value_type::float64, Definition::Attribute_units::meters},
+      {Definition::Attribute_type::descriptor, Definition::Attribute_value_type::int32,
+       Definition::Attribute_units::unknown}};
+  const std::vector<std::string> names = gen::attribute_names(model);
+  for (std::size_t r = 0; r < names.size(); ++r) {
+    Definition::Attribute a;
+    a.name = names[r];
+    a.usage_type = plans[r].usage;
+    a.data_type = plans[r].type;
+    a.units = plans[r].units;
+    if (a.usage_type == Definition::Attribute_type::restriction) {
+      const double usage = static_cast<int>(r) == oneway_attribute ? options.oneway_usage : -1.0;
+      a.parameters.push_back(
+          route_test_parameter("Restriction Usage", Definition::Parameter_usage_type::restriction, usage));
+    }
+    definition.add_attribute(a);
+  }
+  const std::string base =
+      Geodatabase::Memory_mapped_network_index::Network_index::base_path(db->get_file(), "Streets_ND");
+  std::filesystem::create_directories(std::filesystem::path(base).parent_path());
+  gen::write_network_index(model, base);
+  network = Geodatabase::Details::Transportation_network_schema::create(db, definition);
+}
+
+Test_network::~Test_network() {
+  network.reset();
+  if (db) Geodatabase::Database::close(db);
+}
+
+}  // namespace Route_test
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,49 @@
+// A generated grid network opened for route solving tests: the network
+// dataset generator's model and index files (tests/geodatabase/data_gen/)
+// in a fresh geodatabase, with a definition of a minutes cost, a one-way
+// restriction, a constant restriction, a meters cost and a time-zone
+// descriptor. One object per test; removed with its directory.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "geodatabase/network/transportation_network.h"
+#include "geodatabase/network/transportation_network_definition.h"
+#include "geodatabase/storage/database.h"
+#include "tests/geodatabase/data_gen/network_generator.h"
+#include "tests/geodatabase/geodatabase_test_support.h"
+
+namespace Kaldo_pelltide {
+namespace Route_test {
+
+namespace gen = Network_index_gen;
+
+struct Network_options {
+  int columns = 8;
+  int rows = 6;
+  unsigned seed = 1;
+  double oneway_usage = -1.0;  // the usage factor of "Oneway"
+  bool hierarchy = true;       // false: the index has no hierarchy ranges
+  bool every_storage_form = true;
+  // false: no edge takes part in a multi-edge turn (the generator draws the
+  // participation rows apart from its turn records; see the report).
+  bool multi_edge_turns = false;
+};
+
+// Attribute ids of the definition, in the view rows' order.
+constexpr int minutes_attribute = 0, oneway_attribute = 1, no_trucks_attribute = 2, meters_attribute = 3,
+              time_zone_attribute = 4;
+
+struct Test_network {
+  explicit Test_network(const Network_options& options = Network_options());
+  ~Test_network();
+
+  Geodatabase_test::Temp_directory dir;
+  gen::Model model;
+  std::shared_ptr<Geodatabase::Database> db;
+  std::shared_ptr<Geodatabase::Transportation_network> network;
+};
+
+}  // namespace Route_test
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,135 @@
+// The cost matrices and the search queue: defaults, the dense size limit,
+// sparse cells, the 4-ary heap's pop order with ties, popped elements,
+// record keys and element addresses across blocks.
+#include "routing/solve/priority_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "routing/solve/matrix.h"
+#include "routing/solve/shortest_path_search.h"
+
+namespace Kaldo_pelltide {
+namespace Ruvalo {
+namespace {
+
+constexpr double unreachable = std::numeric_limits<double>::max();
+
+TEST(Dense_matrix, default_cells_and_size_limit) {
+  Dense_matrix<double> m(3, 3, unreachable);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(m.get_value(r, c), unreachable);
+  }
+  m.set_value(2, 1, 4.0);
+  EXPECT_EQ(m.values[7], 4.0);
+  // 2^29 cells, 2^32 cells (0 in 32 bits), a negative dimension.
+  for (auto size : {std::make_pair(65536, 8192), std::make_pair(65536, 65536), std::make_pair(-1, 4)}) {
+    EXPECT_THROW(Dense_matrix<double>(size.first, size.second, 0.0), std::length_error);
+  }
+}
+
+TEST(Sparse_matrix, missing_cells_read_the_default) {
+  Sparse_matrix<double> m(4, 4, unreachable);
+  EXPECT_EQ(&m.get_value(0, 0), &m.default_value);
+  m.set_value(1, 2, 3.0);
+  m.set_value(1, 2, 5.0);
+  EXPECT_EQ(m.get_value(1, 2), 5.0);
+  EXPECT_EQ(&m.get_value(1, 3), &m.default_value);
+  m.set_value(2, 0, unreachable);
+  EXPECT_EQ(m.cells.at(2).count(0), 1u);
+  const Matrix<double>& base = m;
+  EXPECT_EQ(base.get_value(1, 2), 5.0);
+}
+
+struct Test_record {
+  int key = 0;
+  int tag = 0;
+};
+struct Test_record_hash {
+  std::size_t operator()(const Test_record& r) const { return static_cast<std::size_t>(r.key); }
+};
+struct Test_record_equal {
+  bool operator()(const Test_record& a, const Test_record& b) const { return a.key == b.key; }
+};
+using Test_queue = Priority_queue<Test_record, Test_record_hash, Test_record_equal, double>;
+
+TEST(Priority_queue, pop_order_with_ties) {
+  // Ties go to whichever element sits higher in the heap, not to the first
+  // pushed: once 1 is popped, the last element (4, priority 1.0) fills the
+  // root and stays there, since its child 2 (also 1.0) is not strictly
+  // smaller.
+  Test_queue q;
+  const double priorities[] = {2.0, 1.0, 1.0, 3.0, 1.0, 0.5};
+  for (int k = 0; k < 6; ++k) q.push({k, 0}, priorities[k]);
+  std::vector<int> order;
+  while (!q.empty()) order.push_back(q.pop()->record.key);
+  EXPECT_EQ(order, (std::vector<int>{5, 1, 4, 2, 0, 3}));
+}
+
+TEST(Priority_queue, popped_elements_and_decrease) {
+  Test_queue q;
+  Test_queue::Element_info* a = q.push({1, 7}, 4.0);
+  Test_queue::Element_info* b = q.push({2, 0}, 6.0);
+  EXPECT_EQ(q.pop(), a);
+  EXPECT_EQ(a->heap_index, -1);
+  q.decrease_priority(a, 1.0);  // stays out of the heap
+  EXPECT_EQ(a->priority, 1.0);
+  EXPECT_EQ(q.find({1, 99}), a);  // found by key, whatever the other fields
+  EXPECT_EQ(a->record.tag, 7);
+  q.decrease_priority(b, 2.0);
+  EXPECT_EQ(q.pop(), b);
+  EXPECT_TRUE(q.empty());
+  EXPECT_EQ(q.find({3, 0}), nullptr);
+}
+
+TEST(Priority_queue, many_elements_across_blocks) {
+  Test_queue q;
+  std::mt19937 rng(3);
+  std::vector<Test_queue::Element_info*> elements;
+  std::vector<double> expected;
+  for (int k = 0; k < 20000; ++k) {
+    const double p = static_cast<double>(rng() % 1000);
+    elements.push_back(q.push({k, k}, p));
+    expected.push_back(p);
+  }
+  for (int k = 0; k < 20000; k += 7) {
+    expected[static_cast<std::size_t>(k)] -= 0.5;
+    q.decrease_priority(elements[static_cast<std::size_t>(k)], expected[static_cast<std::size_t>(k)]);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::vector<double> popped;
+  while (!q.empty()) popped.push_back(q.pop()->priority);
+  EXPECT_EQ(popped, expected);
+  for (int k = 0; k < 20000; ++k) EXPECT_EQ(elements[static_cast<std::size_t>(k)]->record.tag, k);
+  EXPECT_EQ(q.element_count(), 20000u);
+  q.clear();
+  EXPECT_EQ(q.element_count(), 0u);
+  EXPECT_EQ(q.find({5, 0}), nullptr);
+}
+
+TEST(Shortest_path_search, record_keys) {
+  using S = Shortest_path_search;
+  S::Search_record seed, reached, other_parent, in_turn;
+  seed.edge_id = reached.edge_id = other_parent.edge_id = in_turn.edge_id = 9;
+  int p1 = 0, p2 = 0;
+  reached.parent = &p1;
+  other_parent.parent = &p2;
+  other_parent.cost = 3.0;
+  other_parent.junction_id = 4;
+  in_turn.parent = &p1;
+  in_turn.turn_start_edge_id = 5;
+  const S::Search_record_equal equal;
+  EXPECT_FALSE(equal(seed, reached));
+  EXPECT_TRUE(equal(reached, other_parent));
+  EXPECT_FALSE(equal(reached, in_turn));
+  EXPECT_EQ(S::Search_record_hash()(seed), S::Search_record_hash()(in_turn));
+}
+
+}  // namespace
+}  // namespace Ruvalo
+}  // namespace Kaldo_pelltide
