@@ -281,7 +281,7 @@ bool Label_source_::row_to_feature_(Feature_cache::Feature_source& source, Label
 
 Variant Label_source_::get_field_value_(Feature_cache::Feature_source& source, const std::string& name,
                                         bool coded) {
-  Geodatabase::Row_value value = (*cursor_)[name];
+  Geodatabase::Row_value value((*cursor_)[name]);
   if (!value.is_null() && !coded) return row_value_to_variant(value);
 
   const Geodatabase::Table_definition& table = source.table->describe();
@@ -292,7 +292,7 @@ Variant Label_source_::get_field_value_(Feature_cache::Feature_source& source, c
   int subtype = -1;
   if (table.get_subtypes_enabled()) {
     subtype = table.get_default_subtype();
-    const Geodatabase::Row_value code = (*cursor_)[table.get_subtype_field()];
+    const Geodatabase::Row_value code((*cursor_)[table.get_subtype_field()]);
     if (!code.is_null()) subtype = static_cast<int>(code);
   }
   if (value.is_null()) value = subtype >= 0 ? field->get_default_value_for_subtype(subtype) : field->get_default_value();
