@@ -22,7 +22,9 @@
 #            database's members that bind or ask its catalog and tables
 #            (making, opening and deleting files, the replica, the editor)
 #   sync     the sync bookkeeping of a replica and the local replica
-#            (the database's members that read and store its state)
+#            (the database's members that read and store its state), row
+#            copying, delta databases for upload, their acknowledgement and
+#            server delta databases applied to the replica
 #   network  the network dataset: its definition and catalog document, its
 #            index files, record codecs and index queries
 set(PELLTIDE_LAYERS_geodatabase

@@ -7,12 +7,14 @@
 //   FTS5 with the trigram tokenizer over the same address texts: the quoted
 //   text first, and when that finds no row, the text's trigrams OR'ed, the
 //   best-ranked row taken.
+// The engine asks for the best candidates and, when there are none, for all.
 // Hit rates (the first candidate is the record the text was made from) are
 // counters beside the times; so is the memory the locator's manager
 // allocated against its limit.
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -90,16 +92,21 @@ struct Locator_bench_engine {
   std::unique_ptr<gc::Geocoder> locator;
   Locator_bench_engine() {
     gc::Geocoder_settings settings;
+    settings.unmanaged_dictionaries = std::getenv("LOCATOR_BENCH_UNMANAGED") != nullptr;
     memory->set_memory_size(settings.memory_limit);
     locator = gc::create_locator(std::string(PELLTIDE_BENCH_LOCATORS) + "/streets_bench.loc", settings, true, memory);
   }
-  // Texts whose first candidate lies at the record's point.
+  // Texts whose first candidate lies at the record's point. The best
+  // candidates only (result mode), and only when there are none (a misspelt
+  // street scores below 0 without a similarity score) every candidate.
   std::size_t run(const std::vector<std::string>& texts) {
     const Locator_bench_data& d = locator_bench_data();
     std::size_t right = 0;
     std::vector<gc::Address_candidate> out;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-      locator->geocode_address({{"SingleLine", texts[i]}}, false, false, nullptr, nullptr, nullptr, out);
+      const std::unordered_map<std::string, std::string> address{{"SingleLine", texts[i]}};
+      locator->geocode_address(address, false, true, nullptr, nullptr, nullptr, out);
+      if (out.empty()) locator->geocode_address(address, false, false, nullptr, nullptr, nullptr, out);
       if (out.empty()) continue;
       const auto* p = dynamic_cast<const Kaldo_pelltide::Geometry::Point*>(out[0].location.get());
       const Locator_bench_record& r = d.records[d.expected[i]];
@@ -210,4 +217,5 @@ void BM_geocode_addresses_against_fts5_trigrams(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_parse_exact_addresses_against_hash_lookups)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_geocode_addresses_against_fts5_trigrams)->Unit(benchmark::kMillisecond);
+// One iteration per repetition: the peer's trigram queries take minutes.
+BENCHMARK(BM_geocode_addresses_against_fts5_trigrams)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -332,7 +332,7 @@ bool Parser::match_indexed_non_terminal(bool resume) {
   const auto offset = static_cast<unsigned>(start - input_begin) + 1u;
   auto search = [&](unsigned length) {
     r.browser.reset();
-    const bool* mask = reinterpret_cast<const bool*>(*current_.input->flags[offset]);
+    const bool* mask = reinterpret_cast<const bool*>(current_.input->flags[offset]);
     d.match(start, length, mask, exact_presearch_, search_strategy_.get(), false, &r.browser);
   };
   auto rest_length = [&]() {

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <exception>
 #include <new>
-#include <set>
 
 #include "geodatabase/catalog/catalog_dataset.h"
+#include "geodatabase/core/change_tracking_names.h"
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
 #include "geodatabase/ddl/change_tracking.h"
@@ -113,14 +113,15 @@ Global_id_map get_id_map(std::shared_ptr<Database>& target, const Table_definiti
                          std::vector<boost::uuids::uuid>& missing) {
   delta_rows.reset();
   missing.clear();
-  std::set<boost::uuids::uuid> seen;
-  while (delta_rows.next()) {
-    const boost::uuids::uuid id = delta_rows.get_global_id();
-    if (!seen.insert(id).second) {
+  while (delta_rows.next()) missing.push_back(delta_rows.get_global_id());
+  {
+    std::vector<boost::uuids::uuid> sorted = missing;
+    std::sort(sorted.begin(), sorted.end());
+    const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
+    if (twice != sorted.end()) {
       throw geodatabase_error(constraint_violation,
-                              "The global id " + to_string(id, Guid_option::braced) + " occurs twice in the delta.");
+                              "The global id " + to_string(*twice, Guid_option::braced) + " occurs twice in the delta.");
     }
-    missing.push_back(id);
   }
   Global_id_map map;
   const std::string global_id = table.get_field_name(Value_type::global_id);
@@ -149,10 +150,33 @@ Global_id_map get_id_map(std::shared_ptr<Database>& target, const Table_definiti
 void copy_delta_table_inserts(std::shared_ptr<Database>& target, const Table_definition& table, Cursor& delta_rows,
                               long long& next_oid, std::vector<Sync_error>& errors, Sync_properties& properties) {
   const long long start = next_oid;
-  std::unique_ptr<Database_command> command =
-      prepare_command(target, get_fields_to_copy(table, false, false), table.get_field_name(Value_type::global_id),
-                      table.get_field_name(Value_type::object_id), table.get_spatial_index_name(),
-                      server_delta_view_(target, table), Database_command::insert);
+  const std::vector<std::string> fields = get_fields_to_copy(table, false, false);
+  std::unique_ptr<Database_command> command;
+  if (table.get_change_tracked()) {
+    // The edit view's insert trigger writes exactly this row (the object id
+    // is always given here); written directly, SQLite needs no statement
+    // journal of the trigger's pages for every row.
+    std::string columns;
+    std::string values;
+    for (const std::string& field : fields) {
+      columns += quote_name(field) + ",";
+      values += "?,";
+    }
+    command = target->create_database_command_();
+    command->set_sql("insert into " + quote_name(table.get_name()) + " (" + columns + Change_tracking::GDB_FROM_DATE + "," +
+                     Change_tracking::GDB_TO_DATE + ") values (" + values + "gdb_transaction_time()," +
+                     Change_tracking::GDB_INFINITE_DATE + ")");
+    command->set_fields_to_write(fields);
+    command->set_global_id_field(table.get_field_name(Value_type::global_id));
+    command->set_oid_field(table.get_field_name(Value_type::object_id));
+    command->set_spatial_index(table.get_spatial_index_name());
+    command->set_table_to_write(table.get_name());
+    command->prepare(Database_command::insert, nullptr);
+  } else {
+    command = prepare_command(target, fields, table.get_field_name(Value_type::global_id),
+                              table.get_field_name(Value_type::object_id), table.get_spatial_index_name(),
+                              table.get_name(), Database_command::insert);
+  }
   copy_rows(*command, table, delta_rows, properties, errors, target, false, &next_oid, boost::none);
   if (next_oid != start) update_rowid_generator(target.get(), table.get_name(), static_cast<int>(next_oid - start));
 }

@@ -58,6 +58,9 @@ TEST(Street_geocoding, synonym_variants) {
     EXPECT_EQ(found[0]->get_score(), 1.0) << address;
     EXPECT_TRUE(static_cast<const Geometry::Point&>(*found[0]->get_geometry()).is_equal_xy(r.x, r.y)) << address;
   }
+  // A street that begins with a substituted word: its characters are
+  // searched exactly (the flag bytes reach the dictionary).
+  EXPECT_TRUE(locator.geocode("12 STREET ASHILL").empty());
   // Written-out forms more than twice as long as the text: the variants grow
   // the input under the parse's positions. 2^200 variants are cut short.
   std::string many = "12";
