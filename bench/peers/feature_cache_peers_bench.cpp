@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/peers/bench_files.h"
 #include "bench/peers/side_by_side.h"
 #include "common/date_time.h"
 #include "common/json_parser.h"
@@ -46,23 +47,6 @@ namespace mr = Map_renderer;
 
 constexpr int import_features_ = 100000;
 constexpr int edits_ = 10000;
-
-// One directory for the round's files, removed at the end.
-struct Feature_cache_bench_dir_ {
-  std::string path;
-  Feature_cache_bench_dir_() {
-    char name[] = "/tmp/pelltide_bench_fcache_XXXXXX";
-    path = ::mkdtemp(name);
-  }
-  ~Feature_cache_bench_dir_() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string file(const std::string& name) const { return path + "/" + name; }
-  void remove(const std::string& name) const {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((file(name) + suffix).c_str());
-  }
-};
 
 const char points_layer_[] = R"({"id": 0, "name": "Points", "type": "Feature Layer",
   "geometryType": "kaldoGeometryPoint", "objectIdField": "OBJECTID", "capabilities": "Query,Editing",
@@ -145,7 +129,7 @@ void peer_import(const std::string& gpkg_path, const std::string& json_path) {
 
 void BM_import_point_features(benchmark::State& state) {
   GDALAllRegister();
-  Feature_cache_bench_dir_ dir;
+  Bench_files dir("fcache");
   const std::string json_path = dir.file("points.json");
   std::ofstream(json_path) << points_features_(import_features_);
   Side_by_side_times times;
@@ -185,7 +169,7 @@ const char parcels_layer_[] = R"({"id": 1, "name": "Parcels", "type": "Table", "
              {"name": "GlobalID", "type": "kaldoFieldTypeGlobalID"}]})";
 
 void BM_change_tracked_edits(benchmark::State& state) {
-  Feature_cache_bench_dir_ dir;
+  Bench_files dir("fcache");
   auto cache = mr::Feature_cache::create(dir.file("parcels.geodatabase"), false);
   cache->insert_data_source(std::make_shared<Common::JSON_object>(parcels_layer_), 0);
   const auto& parcels = cache->get_data_sources().front();

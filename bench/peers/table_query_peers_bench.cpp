@@ -2,8 +2,9 @@
 // interface on the same file: Table::query with a search envelope (the
 // spatial-index sub-query, the object ids read through the cursor) against a
 // direct R*Tree query joined to the table, prepared once and stepped the
-// same way (goal: ratio at most 1.5). Windows of about 1% and 0.01% of the
-// points. Both sides read the same file through their own connections; the
+// same way (goal: ratio at most 1.0). Windows of about 10%, 1% and 0.01% of
+// the points; no point lies within a float step of their edges, so the
+// engine's exact answer and the R*Tree's candidates are the same rows. Both sides read the same file through their own connections; the
 // table is opened and the filter built once, outside the timed rounds.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -163,7 +164,7 @@ void BM_envelope_query(benchmark::State& state) {
   sqlite3_close(raw);
   gdb::Database::close(db);
 }
-BENCHMARK(BM_envelope_query)->Arg(100)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_envelope_query)->Arg(316)->Arg(100)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace Bench

@@ -47,11 +47,23 @@ void update_rowid_generator_with_oid(Command& statement, const std::string& tabl
 }
 
 long long generate_oid_for_base_table(std::shared_ptr<Database>& database, const std::string& table) {
-  Cursor cursor = database->query(std::string("select base_id from GDB_RowIDGenerators where registration_id = ") +
-                                  registration_of_table);
-  cursor.bind(1, unquote_name(table));
-  if (!cursor.next()) throw geodatabase_error(internal_error, table);
-  return cursor["base_id"];
+  Cursor query = prepare_oid_for_base_table(database.get());
+  return generate_oid_for_base_table(query, table);
+}
+
+Cursor prepare_oid_for_base_table(Database* database) {
+  return database->query(std::string("select base_id from GDB_RowIDGenerators where registration_id = ") +
+                         registration_of_table);
+}
+
+long long generate_oid_for_base_table(Cursor& query, const std::string& table) {
+  query.reset();
+  query.bind(1, unquote_name(table));
+  if (!query.next()) throw geodatabase_error(internal_error, table);
+  const long long id = query[0];
+  // A query left on its row would keep reading the generators.
+  query.reset();
+  return id;
 }
 
 void initialize_oid_for_base_table(std::shared_ptr<Database>& database, const std::string& table,

@@ -14,6 +14,7 @@ namespace Kaldo_pelltide {
 namespace Geodatabase {
 
 class Command;
+class Cursor;
 class Database;
 
 // A table without a registration matches no counter: these three change
@@ -35,6 +36,12 @@ void update_rowid_generator_with_oid(Command& statement, const std::string& tabl
 /// The next id, without advancing the counter. geodatabase_error 77 when the
 /// table has no counter.
 long long generate_oid_for_base_table(std::shared_ptr<Database>& database, const std::string& table);
+/// The query of generate_oid_for_base_table, prepared once for the many
+/// calls of inserts; the caller owns it.
+Cursor prepare_oid_for_base_table(Database* database);
+/// generate_oid_for_base_table through that prepared query, which it leaves
+/// reset.
+long long generate_oid_for_base_table(Cursor& query, const std::string& table);
 /// Raises the next id to one past the largest value of the object-id column;
 /// a higher counter, and an empty table, leave it as it is.
 void initialize_oid_for_base_table(std::shared_ptr<Database>& database, const std::string& table,

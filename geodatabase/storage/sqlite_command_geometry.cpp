@@ -139,10 +139,16 @@ bool Sqlite_command::passes_post_filter_() {
     const Spatial_operator relation = *spatial_relation_;
     const int code = static_cast<int>(relation);
     if (code < 1 || code > 10) return true;
-    if (relation == Spatial_operator::envelope_intersects && !spatial_index_.empty()) return true;
-    // Only windows (no geometry): their boxes are the test; neither (a
-    // window the caller binds later): nothing to test yet.
+    // Neither a geometry nor windows (a window the caller binds later):
+    // nothing to test yet.
     if (!search_geometry_ && search_envelopes_.empty()) return true;
+    // The index's boxes are 32-bit floats rounded outwards, so they only
+    // name candidates: a row whose envelope lies just outside the window
+    // is among them. Its envelope is tested exactly when the statement
+    // reads the shape; one that reads none keeps the index's answer.
+    if (relation == Spatial_operator::envelope_intersects && !spatial_index_.empty() && geometry_column_ < 0) {
+      return true;
+    }
     if (geometry_column_ < 0) throw geodatabase_error(search_geometry_without_geometry);
     current_row_geometry_ = get_as_geometry_internal_(geometry_column_);
     // A row without a shape meets no relation.

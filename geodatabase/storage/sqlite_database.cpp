@@ -91,6 +91,12 @@ void Sqlite_database::open_(const std::string& path, int flags, bool read_only_f
   // so none recurses: the spatial-index ones write their R*Tree, the edit
   // view's write the base table, the GeoPackage checks write nothing.
   if (rc == SQLITE_OK) rc = sqlite3_exec(handle, "PRAGMA recursive_triggers = ON", nullptr, nullptr, nullptr);
+  // Statement journals in memory: every insert into a feature class runs
+  // its spatial-index trigger, a nested write that journals the pages it
+  // touches, and once SQLite's sub-journal has spilled to a temporary file
+  // it stays a file (a dozen writes per row). Temporary tables and indexes
+  // live in memory too, as on the platform's own SQLite.
+  if (rc == SQLITE_OK) rc = sqlite3_exec(handle, "PRAGMA temp_store = memory", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
     sqlite3_close(handle);

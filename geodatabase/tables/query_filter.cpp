@@ -151,10 +151,10 @@ std::string Query_filter::get_sql_(const std::string& table, const std::string& 
         }
         return false;
       };
-      // With the index, relations 10 and 11 are answered by its boxes alone.
-      const bool shape_needed =
-          spatial_relation_ && !(!spindex_name_.empty() && (*spatial_relation_ == Spatial_operator::envelope_intersects ||
-                                                            *spatial_relation_ == Spatial_operator::index_intersects));
+      // With the index, relation 11 is answered by its boxes alone; relation
+      // 10 tests each candidate's envelope, which the shape gives.
+      const bool shape_needed = spatial_relation_ && !(!spindex_name_.empty() &&
+                                                       *spatial_relation_ == Spatial_operator::index_intersects);
       if (!oid.empty() && !listed(oid)) sql += "," + quote_name(oid);
       if (!gid.empty() && !listed(gid)) sql += "," + quote_name(gid);
       if (!shape.empty() && shape_needed && !listed(shape)) sql += "," + quote_name(shape);

@@ -325,6 +325,9 @@ class Table : public Item {
   // The object-id counter's update of the inserts, made and dropped with
   // the insert command.
   boost::optional<Command> oid_counter_command_;
+  // The next-id query of change-tracked inserts, kept as the counter's
+  // update is.
+  boost::optional<Cursor> next_oid_query_;
   std::unique_ptr<Database_command> is_edited_command_;
   // The last update's statement and the fields it writes (then its target),
   // kept while the next update writes the same ones; dropped with the

@@ -126,7 +126,8 @@ void Table::bind_insert_value_(int index, const Field_definition& field, const R
 }
 
 long long Table::next_change_tracked_oid_() {
-  long long id = generate_oid_for_base_table(database_, definition_.get_name());
+  if (!next_oid_query_) next_oid_query_.emplace(prepare_oid_for_base_table(database_.get()));
+  long long id = generate_oid_for_base_table(*next_oid_query_, definition_.get_name());
   if (!in_replica_) {
     in_replica_ = database_->holds_local_replica_() && database_->belongs_to_replica_(definition_.get_name());
   }

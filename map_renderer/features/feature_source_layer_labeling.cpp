@@ -22,6 +22,7 @@
 #include "labeling/expressions/label_expression.h"
 #include "map_renderer/features/feature_source.h"
 #include "map_renderer/graphics/graphics_labeling_registration.h"
+#include "map_renderer/layers/layer_host.h"
 #include "map_renderer/settings/map_utilities.h"
 #include "map_renderer/settings/renderer_settings.h"
 
@@ -107,18 +108,24 @@ void Feature_source_layer::set_maximum_scale(double scale) {
 // --- The label data source ----------------------------------------------------------
 
 Label_source_::Feature_source_layer_label_data_source(const std::shared_ptr<Feature_cache::Feature_source>& source)
-    : source_(source) {
+    : source_(source), connection_mutex_(source->connection_mutex) {
   for (const Geodatabase::Field_definition& field : source->table->describe().get_fields()) {
     field_names_.insert(field.get_name());
   }
 }
 
-Label_source_::~Feature_source_layer_label_data_source() = default;
+Label_source_::~Feature_source_layer_label_data_source() {
+  std::lock_guard<std::recursive_mutex> connection(*connection_mutex_);
+  cursor_.reset();
+}
 
 void Label_source_::set_query(const Labeling::Label_class& label_class, const Labeling::Extent_properties& extent,
                               const std::vector<Labeling::Feature_data::Id>& ids,
                               const std::shared_ptr<Labeling::Feature_recognizer>& recognizer) {
-  cursor_.reset();
+  {
+    std::lock_guard<std::recursive_mutex> connection(*connection_mutex_);
+    cursor_.reset();
+  }
   requested_ids_.clear();
   label_class_ = &label_class;
   recognizer_ = recognizer;
@@ -164,6 +171,7 @@ void Label_source_::set_query(const Labeling::Label_class& label_class, const La
 bool Label_source_::get_next_feature(Labeling::Feature_data& record) {
   const std::shared_ptr<Feature_cache::Feature_source> source = source_.lock();
   if (!source || label_class_ == nullptr) return false;
+  std::lock_guard<std::recursive_mutex> connection(*connection_mutex_);
   for (;;) {
     record.clear();
     if (cursor_ && cursor_->next()) {
@@ -255,15 +263,22 @@ bool Label_source_::row_to_feature_(Feature_cache::Feature_source& source, Label
     default:
       break;
   }
-  if (!added || !source.renderer) return false;
+  if (!added) return false;
 
-  const std::shared_ptr<Symbol>& symbol = source.renderer->get_symbol(*cursor_, field_names_);
-  if (!symbol) return false;
-  if (symbol.get() != last_symbol_) {
-    const Geometry::Envelope_2D box = symbol->get_inflate_envelope();
-    symbol_width_pixels_ = std::max(box.xmax - box.xmin, box.ymax - box.ymin) * pixels_per_inch() /
-                           points_conversion_factor();
-    last_symbol_ = symbol.get();
+  // A source whose renderer could not be read is drawn with the layer's
+  // default symbol; its labels stay, as wide as their text alone.
+  if (source.renderer) {
+    const std::shared_ptr<Symbol>& symbol = source.renderer->get_symbol(*cursor_, field_names_);
+    if (!symbol) return false;
+    if (symbol.get() != last_symbol_) {
+      const Geometry::Envelope_2D box = symbol->get_inflate_envelope();
+      symbol_width_pixels_ = std::max(box.xmax - box.xmin, box.ymax - box.ymin) * pixels_per_inch() /
+                             points_conversion_factor();
+      last_symbol_ = symbol.get();
+    }
+  } else {
+    symbol_width_pixels_ = 0;
+    last_symbol_ = nullptr;
   }
 
   const Labeling::Label_expression& expression = label_class_->get_label_expression();

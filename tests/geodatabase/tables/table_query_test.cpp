@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -200,6 +201,61 @@ TEST_F(Table_query_test, a_corrupted_shape_names_its_table_and_object_id) {
       message = "geodatabase_error " + std::to_string(static_cast<int>(e.get_error())) + " " + e.get_additional_information();
     }
     EXPECT_EQ(message, "Corrupted shape. Table: Loose, object id: 42") << c.what;
+  }
+}
+
+// The spatial index keeps 32-bit float boxes rounded outwards, so a point
+// less than a float step outside a window's edge is one of its candidates;
+// an envelope query (on the table and through the edit view) still returns
+// only the points inside, the edges included.
+TEST_F(Table_query_test, envelope_query_is_exact_at_float_rounding_edges) {
+  const double xmin = 10.3, ymin = 20.7, xmax = 30.1, ymax = 40.9;
+  // Just outside an edge, between it and the float next to it there, so
+  // that the box of the point, rounded outwards, reaches the edge.
+  const auto below = [](double edge) {
+    float up = static_cast<float>(edge);
+    if (double(up) < edge) up = std::nextafter(up, 2 * up);
+    return (double(std::nextafter(up, 0.0f)) + edge) / 2;
+  };
+  const auto above = [](double edge) {
+    float down = static_cast<float>(edge);
+    if (double(down) > edge) down = std::nextafter(down, 0.0f);
+    return (double(std::nextafter(down, 2 * down)) + edge) / 2;
+  };
+  const double mid_x = (xmin + xmax) / 2, mid_y = (ymin + ymax) / 2;
+  const struct {
+    double x, y;
+    bool inside;
+  } points[] = {
+      {below(xmin), mid_y, false}, {above(xmax), mid_y, false}, {mid_x, below(ymin), false},
+      {mid_x, above(ymax), false}, {above(xmax), above(ymax), false},
+      {above(xmin), mid_y, true},  {xmax, mid_y, true},         {mid_x, ymin, true},
+      {xmin, ymax, true},          {mid_x, mid_y, true},
+  };
+  for (const bool tracked : {false, true}) {
+    Table_definition definition = Geodatabase_test::parcels_definition(tracked ? "EdgesTracked" : "Edges", true);
+    definition.set_change_tracked(tracked);
+    add_table(definition);
+    auto table = Table_schema::open(db_, definition.get_name());
+    Rows inside;
+    for (const auto& p : points) {
+      const long long id = table->insert({{"SHAPE", Row_value(std::make_shared<Geometry::Point>(p.x, p.y))}}, false);
+      if (p.inside) inside.push_back(std::to_string(id));
+    }
+    std::sort(inside.begin(), inside.end());
+    const std::string index = quote_name(unquote_name(definition.get_spatial_index_name()));
+    char candidates[256];
+    std::snprintf(candidates, sizeof candidates,
+                  "select count(*) from %s where maxx >= %.17g and minx <= %.17g and maxy >= %.17g and miny <= %.17g",
+                  index.c_str(), xmin, xmax, ymin, ymax);
+    ASSERT_EQ(rows(candidates), Rows{std::to_string(std::size(points))}) << "every point is a candidate of the index";
+    for (const char* subfields : {"OBJECTID", "*"}) {
+      Query_filter filter;
+      filter.set_subfields(subfields);
+      filter.set_search_envelope(std::make_shared<Geometry::Envelope>(xmin, ymin, xmax, ymax));
+      Cursor cursor = table->query(filter);
+      EXPECT_EQ(ids_of(cursor), inside) << definition.get_name() << " " << subfields;
+    }
   }
 }
 
