@@ -113,6 +113,18 @@ void exec_(sqlite3* db, const std::string& sql) {
   check_(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), sql.c_str());
 }
 
+// The peers' row insert, without the object id SQLite gives.
+const char* const row_insert_sql_ = "insert into Parcels (NAME, POP, GlobalID, SHAPE) values (?, ?, ?, ?)";
+
+void insert_row_(sqlite3* db, sqlite3_stmt* insert, const Feature& f) {
+  sqlite3_bind_text64(insert, 1, f.name.data(), f.name.size(), SQLITE_STATIC, SQLITE_UTF8);
+  sqlite3_bind_int(insert, 2, f.pop);
+  sqlite3_bind_text64(insert, 3, f.global_id.data(), f.global_id.size(), SQLITE_STATIC, SQLITE_UTF8);
+  sqlite3_bind_blob64(insert, 4, f.blob.data(), f.blob.size(), SQLITE_STATIC);
+  check_(db, sqlite3_step(insert), "insert");
+  sqlite3_reset(insert);
+}
+
 // The engine's side: the new file with its empty feature class (not timed),
 // then the timed inserts, commit and close.
 struct Engine_side_ {
@@ -154,19 +166,10 @@ struct Sqlite_side_ {
     exec_(db, "begin");
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* box = nullptr;
-    check_(db,
-           sqlite3_prepare_v2(db,
-                              "insert into Parcels (NAME, POP, GlobalID, SHAPE) values (?, ?, ?, ?)", -1, &insert,
-                              nullptr),
-           "prepare");
+    check_(db, sqlite3_prepare_v2(db, row_insert_sql_, -1, &insert, nullptr), "prepare");
     check_(db, sqlite3_prepare_v2(db, "insert into parcels_box values (?, ?, ?, ?, ?)", -1, &box, nullptr), "prepare");
     for (const Feature& f : rows) {
-      sqlite3_bind_text64(insert, 1, f.name.data(), f.name.size(), SQLITE_STATIC, SQLITE_UTF8);
-      sqlite3_bind_int(insert, 2, f.pop);
-      sqlite3_bind_text64(insert, 3, f.global_id.data(), f.global_id.size(), SQLITE_STATIC, SQLITE_UTF8);
-      sqlite3_bind_blob64(insert, 4, f.blob.data(), f.blob.size(), SQLITE_STATIC);
-      check_(db, sqlite3_step(insert), "insert");
-      sqlite3_reset(insert);
+      insert_row_(db, insert, f);
       sqlite3_bind_int64(box, 1, sqlite3_last_insert_rowid(db));
       sqlite3_bind_double(box, 2, f.x);
       sqlite3_bind_double(box, 3, f.x);
@@ -222,17 +225,9 @@ struct Trigger_side_ {
   void insert(const std::vector<Feature>& features) {
     exec_(db, "begin");
     sqlite3_stmt* insert = nullptr;
-    check_(db,
-           sqlite3_prepare_v2(db, "insert into Parcels (NAME, POP, GlobalID, SHAPE) values (?, ?, ?, ?)", -1, &insert,
-                              nullptr),
-           "prepare");
+    check_(db, sqlite3_prepare_v2(db, row_insert_sql_, -1, &insert, nullptr), "prepare");
     for (const Feature& f : features) {
-      sqlite3_bind_text64(insert, 1, f.name.data(), f.name.size(), SQLITE_STATIC, SQLITE_UTF8);
-      sqlite3_bind_int(insert, 2, f.pop);
-      sqlite3_bind_text64(insert, 3, f.global_id.data(), f.global_id.size(), SQLITE_STATIC, SQLITE_UTF8);
-      sqlite3_bind_blob64(insert, 4, f.blob.data(), f.blob.size(), SQLITE_STATIC);
-      check_(db, sqlite3_step(insert), "insert");
-      sqlite3_reset(insert);
+      insert_row_(db, insert, f);
     }
     sqlite3_finalize(insert);
     exec_(db, "commit");
