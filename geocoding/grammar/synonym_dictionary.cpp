@@ -1,7 +1,6 @@
 #include "geocoding/grammar/synonym_dictionary.h"
 
 #include <algorithm>
-#include <cwctype>
 
 #include "geocoding/values/gc_string.h"
 
@@ -37,16 +36,10 @@ void Synonym_dictionary::add_synonym(const std::wstring& text) {
 
 namespace {
 
-std::int32_t synonym_items_fold(wchar_t c) {
-  const auto u = static_cast<std::uint32_t>(c);
-  if (u < 128) return static_cast<std::int32_t>(ascii_upper[u]);
-  return static_cast<std::int32_t>(std::towupper(static_cast<std::wint_t>(c)));
-}
-
 bool synonym_items_same(const std::wstring& a, const std::wstring& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && synonym_items_fold(a[i]) != synonym_items_fold(b[i])) return false;
+    if (a[i] != b[i] && gc_upper(a[i]) != gc_upper(b[i])) return false;
   return true;
 }
 

@@ -3,7 +3,6 @@
 // handles are kept on side stacks so that backtracking resumes them instead
 // of searching again.
 #include <cstdint>
-#include <cwctype>
 #include <stdexcept>
 
 #include "geocoding/grammar/charset.h"
@@ -22,18 +21,6 @@ namespace Geocoding {
 namespace {
 
 constexpr std::uint32_t parse_engine_none = 0xFFFFFFFFu;
-
-bool parse_engine_white(wchar_t ch) {
-  const auto u = static_cast<std::uint32_t>(ch);
-  if (u < 128) return (g_alphanumdot[u] & gc_class_blank) != 0;
-  return std::iswspace(static_cast<std::wint_t>(ch)) != 0;
-}
-
-wchar_t parse_engine_upper(wchar_t ch) {
-  const auto u = static_cast<std::uint32_t>(ch);
-  if (u < 128) return static_cast<wchar_t>(ascii_upper[u]);
-  return static_cast<wchar_t>(std::towupper(static_cast<std::wint_t>(ch)));
-}
 
 bool parse_engine_plain(const Symbol& s) { return !s.indexed && !s.dictionary; }
 
@@ -182,7 +169,7 @@ void Parser::close_non_terminal_() {
   if (m != 3) {
     // Text read across an input switch counts as read.
     bool read = opener.input != current_.input;
-    for (const wchar_t* p = opener.position; !read && p && p < current_.position; ++p) read = !parse_engine_white(*p);
+    for (const wchar_t* p = opener.position; !read && p && p < current_.position; ++p) read = !gc_is_white(*p);
     if (read) current_.separator_mode = static_cast<std::uint8_t>(m);
   }
   current_.state = os + 1;
@@ -295,12 +282,12 @@ bool Parser::match_terminal() {
     return *current_.position == 0;
   } else {
     for (wchar_t ch : s.text) {
-      if (parse_engine_upper(ch) != parse_engine_upper(*current_.position)) return false;
+      if (gc_upper(ch) != gc_upper(*current_.position)) return false;
       ++current_.position;
     }
   }
   bool blank = true;
-  for (const wchar_t* p = start; blank && p < current_.position; ++p) blank = parse_engine_white(*p);
+  for (const wchar_t* p = start; blank && p < current_.position; ++p) blank = gc_is_white(*p);
   return blank || check_post_separators(*current_.position);
 }
 

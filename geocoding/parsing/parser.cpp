@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <cwctype>
 
 #include "common/string_utils.h"
 #include "geocoding/definition/mapping_schema.h"
@@ -23,12 +22,6 @@ namespace Kaldo_pelltide {
 namespace Geocoding {
 
 namespace {
-
-bool parser_is_white(wchar_t ch) {
-  const auto u = static_cast<std::uint32_t>(ch);
-  if (u < 128) return (g_alphanumdot[u] & gc_class_blank) != 0;
-  return std::iswspace(static_cast<std::wint_t>(ch)) != 0;
-}
 
 std::wstring parser_wide(const std::string& text) {
   std::wstring wide;
@@ -250,12 +243,12 @@ void Parser::set_address(const std::unordered_map<std::string, std::string>& add
 
 bool Parser::is_separator(wchar_t ch) const {
   if (current_.separators && current_.separators->contains(ch)) return true;
-  return ch == 0 || parser_is_white(ch);
+  return ch == 0 || gc_is_white(ch);
 }
 
 void Parser::skip_separator_characters_() {
   while (*current_.position != 0 &&
-         (parser_is_white(*current_.position) ||
+         (gc_is_white(*current_.position) ||
           (current_.separators && current_.separators->contains(*current_.position))))
     ++current_.position;
 }

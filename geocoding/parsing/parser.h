@@ -159,6 +159,7 @@ class Parser : public Parse_reader {
                       std::vector<std::shared_ptr<Candidate>>& out) override;
   void generate_search_candidates(Named_search* search, bool use_original_values);
   Data_field* get_data_field(unsigned index) const;
+  const std::shared_ptr<Virtual_row_impl>& get_query_processor() const { return query_processor_; }
 
   // Clears the per-parse state; the position is the single-line text.
   void reset();

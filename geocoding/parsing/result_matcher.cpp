@@ -1,6 +1,5 @@
 #include "geocoding/parsing/result_matcher.h"
 
-#include <cwctype>
 
 #include "geocoding/expressions/virtual_row.h"
 #include "geocoding/grammar/symbol.h"
@@ -13,20 +12,8 @@ namespace Geocoding {
 
 namespace {
 
-bool result_matcher_white(wchar_t ch) {
-  const auto u = static_cast<std::uint32_t>(ch);
-  if (u < 128) return (g_alphanumdot[u] & gc_class_blank) != 0;
-  return std::iswspace(static_cast<std::wint_t>(ch)) != 0;
-}
-
-wchar_t result_matcher_upper(wchar_t ch) {
-  const auto u = static_cast<std::uint32_t>(ch);
-  if (u < 128) return static_cast<wchar_t>(ascii_upper[u]);
-  return static_cast<wchar_t>(std::towupper(static_cast<std::wint_t>(ch)));
-}
-
 const wchar_t* result_matcher_trim(const wchar_t* p) {
-  while (*p && result_matcher_white(*p)) ++p;
+  while (*p && gc_is_white(*p)) ++p;
   return p;
 }
 
@@ -35,7 +22,7 @@ bool result_matcher_same(const wchar_t* a, const wchar_t* b) {
   a = result_matcher_trim(a);
   b = result_matcher_trim(b);
   for (; *a && *b; ++a, ++b)
-    if (result_matcher_upper(*a) != result_matcher_upper(*b)) return false;
+    if (gc_upper(*a) != gc_upper(*b)) return false;
   return *a == 0 && *b == 0;
 }
 
@@ -140,12 +127,15 @@ void Result_matcher::process_result_node(Result_node& node, bool& descend) {
       const Grammar_dictionary<Symbol>::Value* found = nullptr;
       if (!node.dictionary->find(trimmed, &found)) found = nullptr;
       if (found && node.dictionary_entries) {
+        // Entries of no value owner (a null item) name no form in common:
+        // two such words are the same only as texts.
         for (const auto* a = found; a && c == 0.0; a = a->next)
           for (const auto* b = node.dictionary_entries; b; b = b->next)
-            if (a->item == b->item) {
+            if (a->item && a->item == b->item) {
               c = 1.0;
               break;
             }
+        if (c == 0.0 && result_matcher_same(trimmed, node.text.c_str())) c = 1.0;
       } else {
         c = result_matcher_same(trimmed, node.text.c_str()) ? 1.0 : 0.0;
         t = node.text;

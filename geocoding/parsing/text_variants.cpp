@@ -1,6 +1,5 @@
 #include "geocoding/parsing/text_variants.h"
 
-#include <cwctype>
 
 #include "geocoding/grammar/charset.h"
 #include "geocoding/parsing/parser_input.h"
@@ -34,10 +33,7 @@ Text_variants::~Text_variants() {
 }
 
 bool Text_variants::is_separator_(wchar_t ch, const Charset* separators) const {
-  if (separators && separators->contains(ch)) return true;
-  const auto u = static_cast<std::uint32_t>(ch);
-  if (u < 128) return (g_alphanumdot[u] & gc_class_blank) != 0;
-  return std::iswspace(static_cast<std::wint_t>(ch)) != 0;
+  return (separators && separators->contains(ch)) || gc_is_white(ch);
 }
 
 void Text_variants::initialize_words_(const Synonym_dictionary& dictionary, const Charset* separators) {

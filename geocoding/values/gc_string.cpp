@@ -53,5 +53,11 @@ std::uint32_t upper_(wchar_t c) {
 
 }  // namespace Gc_string_detail
 
+bool gc_is_white(wchar_t c) {
+  const auto u = static_cast<std::uint32_t>(c);
+  if (u < 128) return (g_alphanumdot[u] & gc_class_blank) != 0;
+  return std::iswspace(static_cast<std::wint_t>(c)) != 0;
+}
+
 }  // namespace Geocoding
 }  // namespace Kaldo_pelltide

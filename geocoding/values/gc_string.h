@@ -57,6 +57,13 @@ int compare_(const A* a, const B* b) {
 
 }  // namespace Gc_string_detail
 
+// One wide character upper-cased: below 128 through ascii_upper, from 128
+// up through towupper.
+inline wchar_t gc_upper(wchar_t c) { return static_cast<wchar_t>(Gc_string_detail::upper_(c)); }
+// White space: below 128 the blank class of g_alphanumdot, from 128 up what
+// iswspace says.
+bool gc_is_white(wchar_t c);
+
 // Compares two narrow or wide texts (std::string, std::wstring, literals and
 // character arrays, narrow against wide by code unit) up to the first NUL,
 // ignoring case: 0 when equal, otherwise negative or positive as strcmp orders

@@ -117,6 +117,7 @@ class Field_definition {
 
   /// The shared spatial reference record; empty for a field without one.
   const std::shared_ptr<Spatial_ref>& get_spatial_ref() const { return spatial_ref_; }
+  void set_spatial_ref(std::shared_ptr<Spatial_ref> spatial_ref) { spatial_ref_ = std::move(spatial_ref); }
   /// Replaces the record by Spatial_ref::create(wkid).
   void set_spatial_reference_code(int wkid);
   /// The record's well-known id; 0 without a record.

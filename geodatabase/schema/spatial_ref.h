@@ -55,6 +55,8 @@ class Spatial_ref {
   double get_m_tolerance() const { return m_tolerance_; }
   const std::string& get_coordsys() const { return coordsys_; }
   void set_coordsys(std::string wkt) { coordsys_ = std::move(wkt); }
+  const Geometry::Envelope_2D& get_extent() const { return extent_; }
+  void set_extent(const Geometry::Envelope_2D& extent) { extent_ = extent; }
 
   /// The record's grid, tolerances and (for a high_precision of 0 to 2) its
   /// precision setting.

@@ -13,6 +13,7 @@
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
 #include "geodatabase/schema/field_definition.h"
+#include "geodatabase/schema/spatial_ref.h"
 #include "geodatabase/schema/sync_replica_definition.h"
 #include "geodatabase/schema/table_definition.h"
 #include "geodatabase/schema/workspace_definition.h"
@@ -35,23 +36,16 @@ namespace {
 // Copies the cursor's rows into a new delta table of the kind.
 void delta_copy_into_(std::shared_ptr<Database>& delta, Catalog_delta_dataset& catalog_delta,
                       const Table_definition& source, const std::vector<std::string>& fields,
-                      std::int64_t changed_dataset_id, DataChangesDelta_type type, Cursor& rows, bool attachment) {
+                      std::int64_t changed_dataset_id, DataChangesDelta_type type, Cursor& rows) {
   const Table_definition target = create_delta_table(delta, source, fields, changed_dataset_id, type);
   catalog_delta.create_delta_table_item(changed_dataset_id, target.get_name(), type);
   if (type == DataChangesDelta_type::deletes) {
     copy_deleted_rows(delta, target.get_name(), rows);
     return;
   }
-  std::unique_ptr<Database_command> command =
-      prepare_command(delta, get_fields_to_copy(target, false, false), target.get_field_name(Value_type::global_id),
-                      target.get_field_name(Value_type::object_id), target.get_spatial_index_name(),
-                      target.get_name(), Database_command::insert);
-  Sync_properties properties;
-  properties.check_pending_edits = true;
-  properties.is_attachment = attachment;
-  properties.change_type = static_cast<std::int16_t>(type);
-  std::vector<Sync_error> discarded;
-  copy_rows(*command, target, rows, properties, discarded, delta, false, nullptr, boost::none);
+  // A row that fails fails the delta, so the rows go many to a statement:
+  // a statement per row costs SQLite several times the row itself.
+  copy_rows_in_batches(delta, target, rows);
 }
 
 void populate_delta_database_(std::shared_ptr<Database>& source, std::shared_ptr<Database>& delta, bool snapshot,
@@ -102,6 +96,13 @@ Table_definition create_delta_table(std::shared_ptr<Database>& delta, const Tabl
     Field_definition copy(field);
     copy.remove_subtypes();
     copy.set_domain(std::string());
+    if (copy.get_type() == Value_type::geometry && copy.get_spatial_ref()) {
+      // The delta's own record: its extent is left empty, the source's is
+      // not touched.
+      auto spatial_ref = std::make_shared<Spatial_ref>(*copy.get_spatial_ref());
+      spatial_ref->set_extent(Geometry::Envelope_2D());
+      copy.set_spatial_ref(std::move(spatial_ref));
+    }
     definition.add_field(std::move(copy), Create_option::fail_existing);
   }
   Details::Table_schema::create(delta, definition, Create_option::fail_existing);
@@ -143,34 +144,29 @@ void create_delta_tables(std::shared_ptr<Database>& source, std::shared_ptr<Data
   const DataChangesDatasets_type type = Catalog_delta_dataset::get_table_type(source_definition, source);
   const std::int64_t id = catalog_delta.create_changes_dataset_item(source_definition, layer.first, layer.second, type);
   const std::vector<std::string> fields = get_delta_table_fields(source, table, type, exclude_read_only);
-  const bool attachment = is_attachment_table(definition, table);
   if (snapshot) {
     Cursor rows = get_current_rows(open, fields);
     if (rows.next()) {
-      delta_copy_into_(delta, catalog_delta, source_definition, fields, id, DataChangesDelta_type::data, rows,
-                       attachment);
+      delta_copy_into_(delta, catalog_delta, source_definition, fields, id, DataChangesDelta_type::data, rows);
     }
     return;
   }
   {
     Difference_cursor rows = open->get_inserted_rows(Difference_from::given_time, moment, false);
     if (rows.next()) {
-      delta_copy_into_(delta, catalog_delta, source_definition, fields, id, DataChangesDelta_type::inserts, rows,
-                       attachment);
+      delta_copy_into_(delta, catalog_delta, source_definition, fields, id, DataChangesDelta_type::inserts, rows);
     }
   }
   {
     Difference_cursor rows = open->get_changed_rows(Difference_from::given_time, moment, false);
     if (rows.next()) {
-      delta_copy_into_(delta, catalog_delta, source_definition, fields, id, DataChangesDelta_type::updates, rows,
-                       attachment);
+      delta_copy_into_(delta, catalog_delta, source_definition, fields, id, DataChangesDelta_type::updates, rows);
     }
   }
   {
     Difference_cursor rows = open->get_deleted_rows(Difference_from::given_time, moment, false);
     if (rows.next()) {
-      delta_copy_into_(delta, catalog_delta, source_definition, fields, id, DataChangesDelta_type::deletes, rows,
-                       attachment);
+      delta_copy_into_(delta, catalog_delta, source_definition, fields, id, DataChangesDelta_type::deletes, rows);
     }
   }
 }

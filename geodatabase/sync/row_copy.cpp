@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <new>
 #include <stdexcept>
 
@@ -56,9 +57,11 @@ std::unique_ptr<Database_command> prepare_command(std::shared_ptr<Database> data
 
 namespace {
 
-// Binds the value by the field's type (the column already found).
-void row_copy_bind_(Database_command& command, const Field_definition& field, const Bound_row_value& value,
-                    int index, bool update, long long* next_oid) {
+// Binds the value (a cursor's column or a value read from one) by the
+// field's type.
+template <class Value>
+void row_copy_bind_(Database_command& command, const Field_definition& field, const Value& value, int index,
+                    bool update, long long* next_oid) {
   switch (field.get_type()) {
     case Value_type::int16:
       command.bind(index, static_cast<short>(value));
@@ -197,6 +200,195 @@ void copy_rows(Database_command& command, const Table_definition& target, Cursor
       if (!properties.continue_on_error && e.get_error() != delta_copy_error) throw;
     }
   }
+}
+
+namespace {
+
+// "insert into T (fields) values (?, …), (?, …) …" for that many rows.
+std::unique_ptr<Database_command> row_copy_batch_command_(const std::shared_ptr<Database>& database,
+                                                          const Table_definition& target, const std::string& table,
+                                                          std::size_t rows) {
+  const std::vector<std::string> names = get_fields_to_copy(target, false, false);
+  std::string columns;
+  std::string one = "(";
+  for (const std::string& name : names) {
+    columns += (columns.empty() ? "" : ",") + quote_name(name);
+    one += one.size() > 1 ? ",?" : "?";
+  }
+  one += ")";
+  std::string values;
+  for (std::size_t k = 0; k < rows; ++k) values += (k > 0 ? "," : "") + one;
+  std::unique_ptr<Database_command> command = database->create_database_command_();
+  command->set_sql("insert into " + quote_name(table) + " (" + columns + ") values " + values);
+  command->set_fields_to_write(names);
+  command->set_global_id_field(target.get_field_name(Value_type::global_id));
+  command->set_oid_field(target.get_field_name(Value_type::object_id));
+  command->set_table_to_write(table);
+  command->prepare(Database_command::insert, nullptr);
+  return command;
+}
+
+}  // namespace
+
+void copy_rows_in_batches(std::shared_ptr<Database> database, const Table_definition& target, Cursor& source) {
+  const std::vector<Field_definition>& fields = target.get_fields_();
+  if (fields.empty()) return;
+  // Well below SQLite's smallest limit of bound parameters.
+  const std::size_t rows_per_statement = std::max<std::size_t>(1, std::min<std::size_t>(64, 999 / fields.size()));
+  std::unique_ptr<Database_command> full;
+  std::vector<std::vector<Row_value>> batch;
+  const auto write = [&](Database_command& command) {
+    command.clear_bindings();
+    for (std::size_t row = 0; row < batch.size(); ++row) {
+      for (std::size_t k = 0; k < fields.size(); ++k) {
+        const Row_value& value = batch[row][k];
+        if (value.is_null()) continue;
+        row_copy_bind_(command, fields[k], value, static_cast<int>(row * fields.size() + k + 1), false, nullptr);
+      }
+    }
+    command.execute();
+    batch.clear();
+  };
+  source.reset();
+  std::vector<int> columns;
+  while (source.next()) {
+    if (columns.empty()) columns = row_copy_columns_(fields, source);
+    std::vector<Row_value> row;
+    row.reserve(fields.size());
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      if (columns[k] < 0) throw geodatabase_error(field_not_found, fields[k].get_name());
+      const Bound_row_value value = source[columns[k]];
+      row.push_back(value.is_null() ? Row_value() : Row_value(value));
+    }
+    batch.push_back(std::move(row));
+    if (batch.size() == rows_per_statement) {
+      if (!full) full = row_copy_batch_command_(database, target, target.get_name(), rows_per_statement);
+      write(*full);
+    }
+  }
+  if (!batch.empty()) write(*row_copy_batch_command_(database, target, target.get_name(), batch.size()));
+}
+
+namespace {
+
+// The value of the row's column as the field keeps it; what other layers
+// refuse of a shape is a failed row, as when it is bound.
+Row_value row_copy_read_(const Field_definition& field, const Bound_row_value& value) {
+  if (value.is_null()) return Row_value();
+  try {
+    return Row_value(value);
+  } catch (const geodatabase_error&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::out_of_range& e) {
+    throw geodatabase_error(value_out_of_range, field.get_name() + ": " + e.what());
+  } catch (const std::exception& e) {
+    throw geodatabase_error(data_type_mismatch, field.get_name() + ": " + e.what());
+  }
+}
+
+boost::uuids::uuid row_copy_guid_of_(const std::vector<Row_value>& values, int index) {
+  if (index < 0 || values[static_cast<std::size_t>(index)].is_null()) return boost::uuids::uuid{};
+  try {
+    return static_cast<boost::uuids::uuid>(values[static_cast<std::size_t>(index)]);
+  } catch (const geodatabase_error&) {
+    return boost::uuids::uuid{};
+  }
+}
+
+}  // namespace
+
+void copy_rows_in_batches(Database_command& single, const std::function<std::unique_ptr<Database_command>(std::size_t)>& make_batch,
+                          const Table_definition& target, Cursor& source, Sync_properties& properties,
+                          std::vector<Sync_error>& errors, long long& next_oid) {
+  const std::vector<Field_definition>& fields = target.get_fields_();
+  if (fields.empty()) return;
+  const std::size_t rows_per_statement = std::max<std::size_t>(1, std::min<std::size_t>(64, 999 / fields.size()));
+  int oid_index = -1;
+  int global_id_index = -1;
+  int parent_index = -1;
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    if (fields[k].get_type() == Value_type::object_id && oid_index < 0) oid_index = static_cast<int>(k);
+    if (fields[k].get_type() == Value_type::global_id && global_id_index < 0) global_id_index = static_cast<int>(k);
+    if (iequals(fields[k].get_name(), "REL_GLOBALID")) parent_index = static_cast<int>(k);
+  }
+  const std::string global_id_field = target.get_field_name(Value_type::global_id);
+  std::vector<boost::uuids::uuid> pending = properties.pending_global_ids;
+  std::sort(pending.begin(), pending.end());
+  const auto record = [&](const geodatabase_error& e, const boost::uuids::uuid& global_id,
+                          const boost::uuids::uuid& parent) {
+    std::string description = "Insert error. " + e.get_additional_information();
+    if (e.get_error() == delta_copy_error) description += row_copy_pending_text_;
+    Sync_error error(global_id, e.get_error(), target.get_name(), description, -1, properties.change_type,
+                     properties.is_attachment);
+    if (properties.is_attachment) error.parent_global_id = parent;
+    errors.push_back(std::move(error));
+    if (!properties.continue_on_error && e.get_error() != delta_copy_error) throw e;
+  };
+  const auto bind_row = [&](Database_command& command, const std::vector<Row_value>& values, std::size_t row) {
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      if (values[k].is_null()) continue;
+      row_copy_bind_(command, fields[k], values[k], static_cast<int>(row * fields.size() + k + 1), false, nullptr);
+    }
+  };
+  std::unique_ptr<Database_command> full;
+  std::vector<std::vector<Row_value>> batch;
+  const auto flush = [&] {
+    bool written = false;
+    try {
+      if (batch.size() == rows_per_statement && !full) full = make_batch(rows_per_statement);
+      std::unique_ptr<Database_command> rest;
+      if (batch.size() != rows_per_statement) rest = make_batch(batch.size());
+      Database_command& command = rest ? *rest : *full;
+      command.clear_bindings();
+      for (std::size_t row = 0; row < batch.size(); ++row) bind_row(command, batch[row], row);
+      command.execute();
+      written = true;
+    } catch (const geodatabase_error&) {
+      // SQLite undid the statement; the rows go one by one to find which.
+    }
+    if (!written) {
+      for (const std::vector<Row_value>& values : batch) {
+        try {
+          single.clear_bindings();
+          bind_row(single, values, 0);
+          single.execute();
+        } catch (const geodatabase_error& e) {
+          record(e, row_copy_guid_of_(values, global_id_index), row_copy_guid_of_(values, parent_index));
+        }
+      }
+    }
+    batch.clear();
+  };
+  source.reset();
+  std::vector<int> columns;
+  while (source.next()) {
+    if (columns.empty()) columns = row_copy_columns_(fields, source);
+    const boost::uuids::uuid global_id = source.get_global_id();
+    try {
+      if (properties.check_pending_edits && std::binary_search(pending.begin(), pending.end(), global_id)) {
+        throw geodatabase_error(delta_copy_error);
+      }
+      std::vector<Row_value> values;
+      values.reserve(fields.size());
+      for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (static_cast<int>(k) == oid_index) {
+          values.emplace_back();
+          continue;
+        }
+        if (columns[k] < 0) throw geodatabase_error(field_not_found, fields[k].get_name());
+        values.push_back(row_copy_read_(fields[k], source[columns[k]]));
+      }
+      if (oid_index >= 0) values[static_cast<std::size_t>(oid_index)] = Row_value(next_oid++);
+      batch.push_back(std::move(values));
+    } catch (const geodatabase_error& e) {
+      record(e, row_copy_guid_or_nil_(source, global_id_field), row_copy_guid_or_nil_(source, "REL_GLOBALID"));
+      continue;
+    }
+    if (batch.size() == rows_per_statement) flush();
+  }
+  if (!batch.empty()) flush();
 }
 
 long long get_oid(Global_id_map& map, const boost::uuids::uuid& global_id) {

@@ -9,6 +9,7 @@
 #include <boost/optional.hpp>
 #include <boost/uuid/uuid.hpp>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -56,6 +57,23 @@ std::unique_ptr<Database_command> prepare_command(std::shared_ptr<Database> data
 void copy_rows(Database_command& command, const Table_definition& target, Cursor& source,
                Sync_properties& properties, std::vector<Sync_error>& errors, std::shared_ptr<Database> database,
                bool update, long long* next_oid, boost::optional<Global_id_map&> id_map);
+
+/// Copies every row of the source (from its first row) into the target
+/// table of the database, many rows per statement, for copies in which any
+/// failed row fails the whole copy (the delta of an upload): the first
+/// failure passes on and nothing is recorded. The same values as copy_rows
+/// inserting without a counter.
+void copy_rows_in_batches(std::shared_ptr<Database> database, const Table_definition& target, Cursor& source);
+
+/// copy_rows inserting with the counter, many rows per statement through
+/// the commands `make_batch` prepares for a number of rows (the fields'
+/// parameters row after row); a statement that fails is undone by SQLite and
+/// its rows go one by one through `single` (prepared as copy_rows wants),
+/// each failure recorded as copy_rows records it.
+void copy_rows_in_batches(Database_command& single,
+                          const std::function<std::unique_ptr<Database_command>(std::size_t)>& make_batch,
+                          const Table_definition& target, Cursor& source, Sync_properties& properties,
+                          std::vector<Sync_error>& errors, long long& next_oid);
 
 /// Binds the row's value of the field at `index` by the field's type.
 void copy_field_value(Database_command& command, const Field_definition& field, Cursor& source, const int& index,

@@ -115,26 +115,48 @@ Global_id_map get_id_map(std::shared_ptr<Database>& target, const Table_definiti
   missing.clear();
   while (delta_rows.next()) missing.push_back(delta_rows.get_global_id());
   {
-    std::vector<boost::uuids::uuid> sorted = missing;
-    std::sort(sorted.begin(), sorted.end());
-    const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
-    if (twice != sorted.end()) {
+    std::vector<boost::uuids::uuid> ordered = missing;
+    std::sort(ordered.begin(), ordered.end());
+    const auto twice = std::adjacent_find(ordered.begin(), ordered.end());
+    if (twice != ordered.end()) {
       throw geodatabase_error(constraint_violation,
                               "The global id " + to_string(*twice, Guid_option::braced) + " occurs twice in the delta.");
     }
   }
   Global_id_map map;
+  if (missing.empty()) return map;
   const std::string global_id = table.get_field_name(Value_type::global_id);
   const std::string oid = table.get_field_name(Value_type::object_id);
-  const std::string condition = create_where_clause(missing, quote_name(global_id), true);
-  if (condition.empty()) return map;
-  Cursor rows = target->query("select " + quote_name(oid) + ", " + quote_name(global_id) + " from " +
-                                  quote_name(server_delta_view_(target, table)) + " where " + condition,
-                              oid, global_id);
+  const std::string select =
+      "select " + quote_name(oid) + ", " + quote_name(global_id) + " from " + quote_name(server_delta_view_(target, table));
+  // A local table no larger than the delta is read whole and matched here;
+  // a larger one is asked for the delta's ids (counting stops past the
+  // delta's size, so either way the work follows the smaller side).
+  long long local_rows = 0;
+  {
+    Cursor count = target->query("select count(*) from (select 1 from " +
+                                 quote_name(server_delta_view_(target, table)) + " limit " +
+                                 std::to_string(missing.size() + 1) + ")");
+    if (count.next()) local_rows = count[0];
+  }
+  std::vector<boost::uuids::uuid> sorted = missing;
+  std::sort(sorted.begin(), sorted.end());
   std::vector<boost::uuids::uuid> found;
-  while (rows.next()) {
-    map.emplace_back(rows.get_global_id(), rows.get_id());
-    found.push_back(map.back().first);
+  if (local_rows <= static_cast<long long>(missing.size())) {
+    Cursor rows = target->query(select, oid, global_id);
+    while (rows.next()) {
+      const boost::uuids::uuid id = rows.get_global_id();
+      if (!std::binary_search(sorted.begin(), sorted.end(), id)) continue;
+      map.emplace_back(id, rows.get_id());
+      found.push_back(id);
+    }
+  } else {
+    Cursor rows = target->query(select + " where " + create_where_clause(missing, quote_name(global_id), true), oid,
+                                global_id);
+    while (rows.next()) {
+      map.emplace_back(rows.get_global_id(), rows.get_id());
+      found.push_back(map.back().first);
+    }
   }
   if (!found.empty()) {
     std::sort(found.begin(), found.end());
@@ -151,33 +173,37 @@ void copy_delta_table_inserts(std::shared_ptr<Database>& target, const Table_def
                               long long& next_oid, std::vector<Sync_error>& errors, Sync_properties& properties) {
   const long long start = next_oid;
   const std::vector<std::string> fields = get_fields_to_copy(table, false, false);
-  std::unique_ptr<Database_command> command;
-  if (table.get_change_tracked()) {
-    // The edit view's insert trigger writes exactly this row (the object id
-    // is always given here); written directly, SQLite needs no statement
-    // journal of the trigger's pages for every row.
+  // The rows of `count` rows' insert. Into a change-tracked table they go
+  // to its history directly, as its edit view's insert trigger writes them
+  // (the object id is always given here): through the view SQLite would
+  // keep a statement journal of the trigger's pages for every row.
+  const auto make = [&](std::size_t count) {
     std::string columns;
-    std::string values;
+    std::string row = "(";
     for (const std::string& field : fields) {
       columns += quote_name(field) + ",";
-      values += "?,";
+      row += "?,";
     }
-    command = target->create_database_command_();
-    command->set_sql("insert into " + quote_name(table.get_name()) + " (" + columns + Change_tracking::GDB_FROM_DATE + "," +
-                     Change_tracking::GDB_TO_DATE + ") values (" + values + "gdb_transaction_time()," +
-                     Change_tracking::GDB_INFINITE_DATE + ")");
+    if (table.get_change_tracked()) {
+      columns += std::string(Change_tracking::GDB_FROM_DATE) + "," + Change_tracking::GDB_TO_DATE + ",";
+      row += std::string("gdb_transaction_time(),") + Change_tracking::GDB_INFINITE_DATE + ",";
+    }
+    columns.back() = ')';
+    row.back() = ')';
+    std::string rows;
+    for (std::size_t k = 0; k < count; ++k) rows += (k > 0 ? "," : "") + row;
+    std::unique_ptr<Database_command> command = target->create_database_command_();
+    command->set_sql("insert into " + quote_name(table.get_name()) + " (" + columns + " values " + rows);
     command->set_fields_to_write(fields);
     command->set_global_id_field(table.get_field_name(Value_type::global_id));
     command->set_oid_field(table.get_field_name(Value_type::object_id));
     command->set_spatial_index(table.get_spatial_index_name());
     command->set_table_to_write(table.get_name());
     command->prepare(Database_command::insert, nullptr);
-  } else {
-    command = prepare_command(target, fields, table.get_field_name(Value_type::global_id),
-                              table.get_field_name(Value_type::object_id), table.get_spatial_index_name(),
-                              table.get_name(), Database_command::insert);
-  }
-  copy_rows(*command, table, delta_rows, properties, errors, target, false, &next_oid, boost::none);
+    return command;
+  };
+  std::unique_ptr<Database_command> single = make(1);
+  copy_rows_in_batches(*single, make, table, delta_rows, properties, errors, next_oid);
   if (next_oid != start) update_rowid_generator(target.get(), table.get_name(), static_cast<int>(next_oid - start));
 }
 

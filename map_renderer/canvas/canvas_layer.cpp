@@ -6,6 +6,9 @@
 #include "common/mutex.h"
 #include "map_renderer/layers/layer_host.h"
 #include "map_renderer/settings/renderer_settings.h"
+#include "map_renderer/symbols/cim_symbol.h"
+#include "map_renderer/symbols/fill_symbol.h"
+#include "map_renderer/symbols/line_symbol.h"
 #include "map_renderer/symbols/picture_marker_symbol.h"
 #include "map_renderer/view/display_properties.h"
 
@@ -186,6 +189,19 @@ bool Canvas_layer::envelope_intersects_display_(const Geometry::Envelope_2D& env
   };
   if (envelope_intersects_(envelope, shifted(grown.xmin), w)) return true;
   return envelope_intersects_(envelope, shifted(grown.xmax), w);
+}
+
+bool Canvas_layer::highlights_fill_(const Symbol& symbol) {
+  if (symbol.type() == Symbol_type::cim_symbol) {
+    const auto* cim = dynamic_cast<const CIM_symbol*>(&symbol);
+    return cim != nullptr && cim->check_highlight_type_() == 1;
+  }
+  // The fill family's type bit.
+  if ((static_cast<std::int32_t>(symbol.type()) & 0x04000000) == 0) return false;
+  const auto* fill = dynamic_cast<const Fill_symbol*>(&symbol);
+  if (fill == nullptr) return false;
+  const std::shared_ptr<Line_symbol>& outline = fill->outline();
+  return !outline || !(outline->width_points() > 0) || outline->color().alpha == 0;
 }
 
 bool Canvas_layer::is_drawable_() const { return true; }

@@ -246,6 +246,10 @@ class Canvas_layer : public Layer_2D {
   // Whether the layer draws by the display's time extent; false here.
   virtual bool time_aware_() const;
 
+  // Whether a selected item drawn with the symbol has its highlight round
+  // the symbol's fill: a fill without a visible outline, or a CIM symbol
+  // whose highlight is of the fill (type 1).
+  static bool highlights_fill_(const Symbol& symbol);
   // Whether a, or a copy of it shifted by whole world widths towards the
   // central world, meets b (no copies when world_width is not above 0).
   static bool envelope_intersects_(const Geometry::Envelope_2D& a, const Geometry::Envelope_2D& b,

@@ -16,9 +16,6 @@
 #include "map_renderer/renderers/temporal_renderer.h"
 #include "map_renderer/settings/map_utilities.h"
 #include "map_renderer/settings/renderer_settings.h"
-#include "map_renderer/symbols/cim_symbol.h"
-#include "map_renderer/symbols/fill_symbol.h"
-#include "map_renderer/symbols/line_symbol.h"
 #include "map_renderer/symbols/pick_helper.h"
 #include "map_renderer/view/display_properties.h"
 #include "platform/raster/sk_path.h"
@@ -31,20 +28,6 @@ namespace {
 // Parts lying within the display area grown by this much (map units) and the
 // fringe are drawn unclipped.
 constexpr double k_no_clip_margin = 1.5;
-
-// Whether a selected item's highlight surrounds the symbol's fill: a fill
-// without a visible outline, or a CIM symbol whose highlight is of the fill.
-bool highlights_fill(const Symbol& symbol) {
-  if (symbol.type() == Symbol_type::cim_symbol) {
-    const auto* cim = dynamic_cast<const CIM_symbol*>(&symbol);
-    return cim != nullptr && cim->check_highlight_type_() == 1;
-  }
-  if ((static_cast<std::int32_t>(symbol.type()) & 0x04000000) == 0) return false;
-  const auto* fill = dynamic_cast<const Fill_symbol*>(&symbol);
-  if (fill == nullptr) return false;
-  const std::shared_ptr<Line_symbol>& outline = fill->outline();
-  return !outline || !(outline->width_points() > 0) || outline->color().alpha == 0;
-}
 
 // What the last symbol of a walk gave, reused while consecutive graphics
 // share the symbol object.
@@ -167,7 +150,7 @@ void Graphics_canvas_layer::load_items_for_display_private_(Item::Queue& queue,
         cache.symbol = symbol;
         cache.extent = symbol->get_inflate_envelope();
         cache.extent.scale(units_per_point);
-        cache.fill_halo = highlights_fill(*symbol);
+        cache.fill_halo = highlights_fill_(*symbol);
         if (pipeline) pipeline->bind_symbol_resources(symbol, resource_bind);
         cache.scaled = scale_picture_marker_(symbol);
         push_symbols(cache.scaled, angle, cache.list);

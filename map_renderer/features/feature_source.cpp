@@ -87,13 +87,55 @@ namespace {
 
 // A failure to read the drawing info: no renderer, no label classes, the
 // first message kept.
-void feature_source_drawing_failure_(Feature_cache::Feature_source& source, const std::string& message) {
-  source.renderer.reset();
-  source.label_classes.clear();
-  if (source.drawing_info_failure.empty()) source.drawing_info_failure = message.empty() ? "Invalid JSON." : message;
+void feature_source_drawing_failure_(Feature_cache::Feature_source::Drawing_info& info, const std::string& message) {
+  info.renderer.reset();
+  info.label_classes.clear();
+  if (info.failure.empty()) info.failure = message.empty() ? "Invalid JSON." : message;
 }
 
 }  // namespace
+
+// Unreadable drawing info (a renderer of no known type, a bad symbol or
+// label class) must not keep the layer's rows from the map: the failure is
+// kept for the feature layer, which draws with its default symbol then.
+Feature_source_::Drawing_info Feature_source_::read_drawing_info_(const Service_info& service_info) {
+  Drawing_info info;
+  try {
+    service_info.create_drawing_objects_();
+    if (service_info.renderer) {
+      std::string text;
+      service_info.renderer->to_JSON_string(text);
+      if (!text.empty()) info.renderer = Renderer::create(text);
+      if (!info.renderer) info.failure = "Unrecognized renderer type.";
+    }
+    if (service_info.labeling_info) {
+      const Common::JSON_array& entries = *service_info.labeling_info;
+      for (unsigned i = 0; i < entries.size(); ++i) {
+        const std::shared_ptr<Common::JSON_value>& entry = entries.get_JSON_value(i);
+        std::string text;
+        if (entry->get_value_type() == Common::JSON_value::value_object) {
+          static_cast<const Common::JSON_object&>(*entry).to_JSON_string(text);
+        } else if (entry->get_value_type() == Common::JSON_value::value_array) {
+          static_cast<const Common::JSON_array&>(*entry).to_JSON_string(text);
+        } else {
+          continue;
+        }
+        if (auto label_class = Labeling::Label_class::create(text, std::make_shared<Label_text_symbol>())) {
+          info.label_classes.push_back(std::move(label_class));
+        }
+      }
+    }
+  } catch (const std::shared_ptr<Common::Exception>& e) {
+    feature_source_drawing_failure_(info, e->what());
+  } catch (const std::shared_ptr<Common::JSON_exception>& e) {
+    feature_source_drawing_failure_(info, e->get_message());
+  } catch (const std::exception& e) {
+    feature_source_drawing_failure_(info, e.what());
+  } catch (...) {
+    feature_source_drawing_failure_(info, std::string());
+  }
+  return info;
+}
 
 void Feature_source_::initialize_(const std::shared_ptr<Geodatabase::Database>& db,
                                   const std::shared_ptr<const Service_info>& service_info, bool create) {
@@ -122,41 +164,10 @@ void Feature_source_::initialize_(const std::shared_ptr<Geodatabase::Database>& 
     opacity = static_cast<float>((100.0 - drawing_info.get_double("transparency")) / 100.0);
   }
 
-  // Unreadable drawing info (a renderer of no known type, a bad symbol or
-  // label class) must not keep the layer's rows from the map: the failure is
-  // kept for the feature layer, which draws with its default symbol then.
-  try {
-    service_info->create_drawing_objects_();
-    if (service_info->renderer) {
-      std::string text;
-      service_info->renderer->to_JSON_string(text);
-      if (!text.empty()) renderer = Renderer::create(text);
-      if (!renderer) drawing_info_failure = "Unrecognized renderer type.";
-    }
-    if (service_info->labeling_info) {
-      const Common::JSON_array& entries = *service_info->labeling_info;
-      for (unsigned i = 0; i < entries.size(); ++i) {
-        const std::shared_ptr<Common::JSON_value>& entry = entries.get_JSON_value(i);
-        std::string text;
-        if (entry->get_value_type() == Common::JSON_value::value_object) {
-          static_cast<const Common::JSON_object&>(*entry).to_JSON_string(text);
-        } else if (entry->get_value_type() == Common::JSON_value::value_array) {
-          static_cast<const Common::JSON_array&>(*entry).to_JSON_string(text);
-        } else {
-          continue;
-        }
-        if (auto label_class = Labeling::Label_class::create(text, std::make_shared<Label_text_symbol>())) {
-          label_classes.push_back(std::move(label_class));
-        }
-      }
-    }
-  } catch (const std::shared_ptr<Common::Exception>& e) {
-    feature_source_drawing_failure_(*this, e->what());
-  } catch (const std::shared_ptr<Common::JSON_exception>& e) {
-    feature_source_drawing_failure_(*this, e->get_message());
-  } catch (const std::exception& e) {
-    feature_source_drawing_failure_(*this, e.what());
-  }
+  Drawing_info drawing = read_drawing_info_(*service_info);
+  renderer = std::move(drawing.renderer);
+  label_classes = std::move(drawing.label_classes);
+  drawing_info_failure = std::move(drawing.failure);
 
   setup_table_(db, service_info, create, geometry_type, spatial_reference);
 

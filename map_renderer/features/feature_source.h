@@ -47,6 +47,18 @@ class Feature_cache::Feature_source : public Feature_cache::Data_source {
   void initialize_(const std::shared_ptr<Geodatabase::Database>& database,
                    const std::shared_ptr<const Service_info>& service_info, bool create) override;
 
+  /// What a feature layer draws and labels by.
+  struct Drawing_info {
+    std::shared_ptr<Renderer> renderer;
+    std::vector<std::shared_ptr<Labeling::Label_class>> label_classes;
+    // Why the renderer or the label classes could not be read (then both
+    // are empty); empty when they were.
+    std::string failure;
+  };
+  /// The renderer and label classes of the service's drawing info. Never
+  /// throws: what cannot be read gives neither, and the reason.
+  static Drawing_info read_drawing_info_(const Service_info& service_info);
+
   /// Imports the features JSON object at (or just after) the parser's
   /// position into the table, as service rows; with `replace`, a feature
   /// whose object id names a row without local edits replaces that row and

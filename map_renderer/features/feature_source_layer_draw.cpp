@@ -16,9 +16,6 @@
 #include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/settings/map_utilities.h"
 #include "map_renderer/settings/renderer_settings.h"
-#include "map_renderer/symbols/cim_symbol.h"
-#include "map_renderer/symbols/fill_symbol.h"
-#include "map_renderer/symbols/line_symbol.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -28,19 +25,6 @@ namespace {
 // Parts inside the area grown by this much (map units) and the symbols'
 // reach are drawn unclipped.
 constexpr double k_feature_layer_no_clip_margin = 1.5;
-
-// Whether a selected row's highlight surrounds the symbol's fill: a fill
-// without a visible outline, or a CIM symbol whose highlight is of the fill.
-bool feature_layer_highlights_fill_(const Symbol& symbol) {
-  if (symbol.type() == Symbol_type::cim_symbol) {
-    const auto* cim = dynamic_cast<const CIM_symbol*>(&symbol);
-    return cim != nullptr && cim->check_highlight_type_() == 1;
-  }
-  const auto* fill = dynamic_cast<const Fill_symbol*>(&symbol);
-  if (fill == nullptr) return false;
-  const std::shared_ptr<Line_symbol>& outline = fill->outline();
-  return !outline || !(outline->width_points() > 0) || outline->color().alpha == 0;
-}
 
 // The prepared symbol, reused while consecutive rows share the symbol object.
 struct Feature_layer_prepared_symbol_ {
@@ -154,7 +138,7 @@ void Feature_source_layer::load_items_for_display_(Item::Queue& queue,
         prepared.symbol = symbol;
         prepared.reach = symbol->get_inflate_envelope();
         prepared.reach.scale(f);
-        prepared.fill_halo = feature_layer_highlights_fill_(*symbol);
+        prepared.fill_halo = highlights_fill_(*symbol);
         if (pipeline) pipeline->bind_symbol_resources(symbol, resource_bind);
         prepared.scaled = scale_picture_marker_(symbol);
         prepared.push(rotation);

@@ -22,6 +22,7 @@
 #include "labeling/expressions/label_expression.h"
 #include "map_renderer/features/feature_source.h"
 #include "map_renderer/graphics/graphics_labeling_registration.h"
+#include "map_renderer/layers/layer_host.h"
 #include "map_renderer/settings/map_utilities.h"
 #include "map_renderer/settings/renderer_settings.h"
 
@@ -255,15 +256,22 @@ bool Label_source_::row_to_feature_(Feature_cache::Feature_source& source, Label
     default:
       break;
   }
-  if (!added || !source.renderer) return false;
+  if (!added) return false;
 
-  const std::shared_ptr<Symbol>& symbol = source.renderer->get_symbol(*cursor_, field_names_);
-  if (!symbol) return false;
-  if (symbol.get() != last_symbol_) {
-    const Geometry::Envelope_2D box = symbol->get_inflate_envelope();
-    symbol_width_pixels_ = std::max(box.xmax - box.xmin, box.ymax - box.ymin) * pixels_per_inch() /
-                           points_conversion_factor();
-    last_symbol_ = symbol.get();
+  // A source whose renderer could not be read is drawn with the layer's
+  // default symbol; its labels stay, as wide as their text alone.
+  if (source.renderer) {
+    const std::shared_ptr<Symbol>& symbol = source.renderer->get_symbol(*cursor_, field_names_);
+    if (!symbol) return false;
+    if (symbol.get() != last_symbol_) {
+      const Geometry::Envelope_2D box = symbol->get_inflate_envelope();
+      symbol_width_pixels_ = std::max(box.xmax - box.xmin, box.ymax - box.ymin) * pixels_per_inch() /
+                             points_conversion_factor();
+      last_symbol_ = symbol.get();
+    }
+  } else {
+    symbol_width_pixels_ = 0;
+    last_symbol_ = nullptr;
   }
 
   const Labeling::Label_expression& expression = label_class_->get_label_expression();

@@ -136,7 +136,9 @@ std::size_t Graphics_layer::pick(std::deque<int>& ids, const SkPath& path, std::
   };
   std::vector<Hit> hits;
   const bool time_aware = time_filtering();
-  const auto test = [&](int id, const std::shared_ptr<Graphic_2D>& graphic) PELLTIDE_REQUIRES(mutex_) {
+  // bounds: the geometry's envelope when the index holds it, else null.
+  const auto test = [&](int id, const std::shared_ptr<Graphic_2D>& graphic,
+                        const Geometry::Envelope_2D* bounds) PELLTIDE_REQUIRES(mutex_) {
     if (!graphic->visible() || !graphic->geometry()) return;
     if (time_aware && !graphic->intersects_time_extent(display->time_extent(), start_time_field_, end_time_field_,
                                                        time_offset_)) {
@@ -149,19 +151,18 @@ std::size_t Graphics_layer::pick(std::deque<int>& ids, const SkPath& path, std::
     const std::shared_ptr<Symbol>& symbol = own ? own : rendered;
     if (!symbol) return;
     const float angle = renderer_ ? renderer_->evaluate_rotation_expression(graphic) : 0.0f;
-    if (helper.test(graphic->geometry(), symbol, angle)) hits.push_back(Hit{graphic->draw_index(), id});
+    const bool hit = bounds ? helper.test(graphic->geometry(), *bounds, symbol, angle)
+                            : helper.test(graphic->geometry(), symbol, angle);
+    if (hit) hits.push_back(Hit{graphic->draw_index(), id});
   };
   // The fringe bounds every symbol's reach but a temporal renderer's, whose
   // track symbols it does not know: those layers are walked whole.
   std::vector<const Graphics_pick_index::Entry*> near;
   if (!(renderer_ && renderer_->renderer_type() == Renderer_type::temporal) &&
       pick_index_candidates_(helper, display->units_per_pixel(), near)) {
-    for (const Graphics_pick_index::Entry* entry : near) {
-      const auto found = graphics_.find(entry->id);
-      if (found != graphics_.end()) test(entry->id, found->second);
-    }
+    for (const Graphics_pick_index::Entry* entry : near) test(entry->id, *entry->graphic, &entry->envelope);
   } else {
-    for (const auto& entry : graphics_) test(entry.first, entry.second);
+    for (const auto& entry : graphics_) test(entry.first, entry.second, nullptr);
   }
   if (hits.empty()) return ids.size();
   // Top-most first: the later graphic of equal draw index lies on top.
@@ -184,7 +185,7 @@ bool Graphics_layer::pick_index_candidates_(const Pick_helper& helper, double un
       if (!entry.second || !entry.second->geometry()) continue;
       Geometry::Envelope_2D envelope;
       entry.second->geometry()->query_envelope(envelope);
-      entries.push_back(Graphics_pick_index::Entry{envelope, entry.first});
+      entries.push_back(Graphics_pick_index::Entry{envelope, entry.first, &entry.second});
     }
     pick_index_.build(std::move(entries));
     pick_index_stale_ = false;

@@ -64,6 +64,7 @@ int Graphics_layer::add_graphic(const std::shared_ptr<Graphic>& graphic) {
   const auto graphic_2D = std::dynamic_pointer_cast<Graphic_2D>(graphic);
   if (!graphic_2D) return -1;
   Bound_lock lock(*this);
+  geometries_changed_();
   const int id = take_graphic_id_();
   prepare_new_graphic_(id, graphic_2D);
   if (time_filtering() && lock.binding.locked()) {
@@ -74,7 +75,6 @@ int Graphics_layer::add_graphic(const std::shared_ptr<Graphic>& graphic) {
   create_or_replace_sequences_for_graphic_async_(graphic_2D, Sequence_update_type::create_or_update);
   if (has_content_changed_callbacks_()) graphics_added_({id});
   draw_index_added_(graphic_2D->draw_index());
-  geometries_changed_();
   return id;
 }
 
@@ -84,6 +84,7 @@ void Graphics_layer::add_graphics(const std::vector<std::shared_ptr<Graphic>>& g
   if (graphics.empty()) return;
   first_id = last_id = -1;
   Bound_lock lock(*this);
+  geometries_changed_();
   const bool time_aware = time_filtering() && lock.binding.locked();
   if (time_aware) time_extent_ = lock.binding.map()->time_extent();
   std::vector<int> ids;
@@ -106,7 +107,6 @@ void Graphics_layer::add_graphics(const std::vector<std::shared_ptr<Graphic>>& g
     last_id = ids.back();
   }
   graphics_added_(ids);
-  geometries_changed_();
   set_changed_();
 }
 
@@ -160,6 +160,7 @@ void Graphics_layer::replace_graphic_(int id, const std::shared_ptr<Graphic>& gr
   const auto graphic_2D = std::dynamic_pointer_cast<Graphic_2D>(graphic);
   if (!graphic_2D) Common::throw_exception(k_null_graphic, k_replace_where);
   const auto old = get_graphic_by_id_(id);
+  geometries_changed_();
   clear_pending_sequence_updates_(old);
   old->delete_sequences();
   prepare_new_graphic_(id, graphic_2D);
@@ -169,7 +170,6 @@ void Graphics_layer::replace_graphic_(int id, const std::shared_ptr<Graphic>& gr
     draw_index_added_(graphic_2D->draw_index());
     draw_index_removed_(old->draw_index());
   }
-  geometries_changed_();
   graphic_updated_(id);
 }
 
@@ -177,6 +177,7 @@ void Graphics_layer::remove_graphic(int id) {
   Common::Mutex_lock lock(mutex_);
   const auto found = graphics_.find(id);
   if (found == graphics_.end()) Common::throw_exception(k_invalid_graphic_id, k_remove_where);
+  geometries_changed_();
   const std::shared_ptr<Graphic_2D> graphic = found->second;
   graphics_.erase(found);
   if (!graphic) return;
@@ -184,12 +185,12 @@ void Graphics_layer::remove_graphic(int id) {
   draw_index_removed_(graphic->draw_index());
   clear_pending_sequence_updates_(graphic);
   graphic->delete_sequences();
-  geometries_changed_();
   set_changed_();
 }
 
 void Graphics_layer::remove_graphics(const std::vector<int>& ids) {
   Common::Mutex_lock lock(mutex_);
+  geometries_changed_();
   for (const int id : ids) {
     const auto graphic = get_graphic_by_id_(id);
     draw_index_removed_(graphic->draw_index());
@@ -198,12 +199,12 @@ void Graphics_layer::remove_graphics(const std::vector<int>& ids) {
     graphics_.erase(id);
   }
   graphics_removed_(ids);
-  geometries_changed_();
   set_changed_();
 }
 
 void Graphics_layer::remove_all_graphics() {
   Bound_lock lock(*this);
+  geometries_changed_();
   std::vector<int> ids;
   if (lock.binding.locked()) {
     clear_pending_sequence_updates_();
@@ -217,7 +218,6 @@ void Graphics_layer::remove_all_graphics() {
   graphics_.clear();
   graphics_removed_(ids);
   recalc_draw_index_range_();
-  geometries_changed_();
   set_changed_();
 }
 

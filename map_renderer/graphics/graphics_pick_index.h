@@ -2,7 +2,8 @@
 // node) of the graphics' geometry envelopes, so that a path pick visits the
 // graphics near the pick area instead of every graphic. Built whole from a
 // snapshot; the layer rebuilds it after any change of its store or of a
-// stored geometry. Entries name graphics by identifier.
+// stored geometry. Entries point at the store's own pointers: valid while
+// the index is not stale.
 //
 // No lock: the holding layer guards it with its mutex.
 #pragma once
@@ -10,16 +11,21 @@
 #include <cstddef>
 #include <vector>
 
+#include <memory>
+
 #include "geometry/core/envelope_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
+
+class Graphic_2D;
 
 class Graphics_pick_index {
  public:
   struct Entry {
     Geometry::Envelope_2D envelope;  // not empty
     int id;
+    const std::shared_ptr<Graphic_2D>* graphic;  // the store's entry
   };
 
   // Replaces the index with the entries (empty envelopes are left out).

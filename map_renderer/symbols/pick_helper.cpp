@@ -202,10 +202,26 @@ void Pick_helper::prepare_drawing_() {
 
 bool Pick_helper::test(const std::shared_ptr<Geometry::Geometry>& geometry, const std::shared_ptr<Symbol>& symbol,
                        float rotation) {
+  if (!geometry) return false;
+  Geometry::Envelope_2D bounds;
+  geometry->query_envelope(bounds);
+  return test(geometry, bounds, symbol, rotation);
+}
+
+bool Pick_helper::test(const std::shared_ptr<Geometry::Geometry>& geometry, const Geometry::Envelope_2D& bounds,
+                       const std::shared_ptr<Symbol>& symbol, float rotation) {
   if (!geometry || !symbol) return false;
   // Most candidates lie far off: their drawn envelope meets no world copy of
   // the pick envelope, which is told without splitting or drawing.
-  if (!may_touch_(*geometry, reach_of_(symbol))) return false;
+  if (!may_touch_(bounds, reach_of_(symbol))) return false;
+  if (!(world_width > 0)) {
+    // One world, so the candidate is its only piece: what can be told
+    // without drawing is told at once.
+    const bool area = is_area(*geometry);
+    const int answer =
+        test_geometrically_(*geometry, area, area ? stroke_reach_(outline_of_(symbol)) : stroke_reach_(symbol), 0);
+    if (answer >= 0) return answer == 1;
+  }
   int first = 0, last = 0;
   if (world_width > 0) {
     first = int(std::floor((pick_envelope.xmin + 0.5 * world_width) / world_width));
@@ -242,23 +258,15 @@ bool Pick_helper::test_frame(const std::shared_ptr<Geometry::Geometry>& geometry
           fill_symbol_->set_color(kPick_helper_white);
           fill_symbol_->set_style(Simple_fill_symbol_style::solid);
         }
-        // Graphics mostly share their symbols: the last one's outline is kept.
-        if (symbol != outlined_symbol_) {
-          outlined_symbol_ = symbol;
-          if (const auto* fill = dynamic_cast<const Fill_symbol*>(symbol.get())) {
-            outline_ = fill->outline();
-          } else {
-            outline_ = std::dynamic_pointer_cast<Line_symbol>(symbol);
-          }
-        }
-        if (fill_symbol_->outline() != outline_) fill_symbol_->set_outline(outline_);
+        const std::shared_ptr<Line_symbol>& outline = outline_of_(symbol);
+        if (fill_symbol_->outline() != outline) fill_symbol_->set_outline(outline);
         symbol = fill_symbol_;
       }
-      const int answer = test_geometrically_(*piece, true, fill_symbol_->outline(), shift);
+      const int answer = test_geometrically_(*piece, true, stroke_reach_(fill_symbol_->outline()), shift);
       if (answer == 1) return true;
       if (answer == 0) continue;
     } else {
-      const int answer = test_geometrically_(*piece, false, symbol, shift);
+      const int answer = test_geometrically_(*piece, false, stroke_reach_(symbol), shift);
       if (answer == 1) return true;
       if (answer == 0) continue;
     }
@@ -279,9 +287,10 @@ bool Pick_helper::test_frame(const std::shared_ptr<Geometry::Geometry>& geometry
   return false;
 }
 
-double Pick_helper::stroke_reach_(const std::shared_ptr<Symbol>& line) {
+template <class Line>
+double Pick_helper::stroke_reach_(const std::shared_ptr<Line>& line) {
   if (!line) return 0;
-  if (line == stroke_symbol_) return stroke_reach_value_;
+  if (line.get() == stroke_symbol_.get()) return stroke_reach_value_;
   // The stroke's half width in frame pixels: only a solid simple line is
   // one round-capped, round-joined stroke of its width (an invisible or
   // empty one draws nothing).
@@ -300,9 +309,20 @@ double Pick_helper::stroke_reach_(const std::shared_ptr<Symbol>& line) {
   return reach;
 }
 
-int Pick_helper::test_geometrically_(const Geometry::Geometry& piece, bool area, const std::shared_ptr<Symbol>& line,
-                                     double shift) {
-  const double reach = stroke_reach_(line);
+const std::shared_ptr<Line_symbol>& Pick_helper::outline_of_(const std::shared_ptr<Symbol>& symbol) {
+  // Graphics mostly share their symbols: the last one's outline is kept.
+  if (symbol != outlined_symbol_) {
+    outlined_symbol_ = symbol;
+    if (const auto* fill = dynamic_cast<const Fill_symbol*>(symbol.get())) {
+      outline_ = fill->outline();
+    } else {
+      outline_ = std::dynamic_pointer_cast<Line_symbol>(symbol);
+    }
+  }
+  return outline_;
+}
+
+int Pick_helper::test_geometrically_(const Geometry::Geometry& piece, bool area, double reach, double shift) {
   if (reach < 0 || (!area && !(reach > 0))) return -1;
   const int type = int(piece.get_geometry_type());
   points_.clear();
@@ -339,12 +359,28 @@ int Pick_helper::test_geometrically_(const Geometry::Geometry& piece, bool area,
     point.x = cx + (point.x - ax) / upp;
     point.y = cy - (point.y - ay) / upp;
   }
+  // Rings of no area fill nothing: without an outline nothing is drawn.
+  if (area && !(reach > 0) && !has_area_(points_, begins_)) return 0;
   return counted_.reaches(points_, begins_, area, reach) ? 1 : 0;
 }
 
-bool Pick_helper::may_touch_(const Geometry::Geometry& geometry, const Geometry::Envelope_2D& reach) const {
-  Geometry::Envelope_2D bounds;
-  geometry.query_envelope(bounds);
+bool Pick_helper::has_area_(const std::vector<Geometry::Point_2D>& points, const std::vector<int>& begins) {
+  for (std::size_t path = 0; path + 1 < begins.size(); ++path) {
+    // Twice the signed area, against the rounding of its terms.
+    double twice = 0, terms = 0;
+    for (int i = begins[path], j = begins[path + 1] - 1; i < begins[path + 1]; j = i++) {
+      const Geometry::Point_2D& a = points[std::size_t(j)];
+      const Geometry::Point_2D& b = points[std::size_t(i)];
+      const double term = a.x * b.y - b.x * a.y;
+      twice += term;
+      terms += std::fabs(term);
+    }
+    if (std::fabs(twice) > 1e-12 * terms) return true;
+  }
+  return false;
+}
+
+bool Pick_helper::may_touch_(const Geometry::Envelope_2D& bounds, const Geometry::Envelope_2D& reach) const {
   if (bounds.is_empty()) return false;
   const double xmin = bounds.xmin + reach.xmin, xmax = bounds.xmax + reach.xmax;
   const double ymin = bounds.ymin + reach.ymin, ymax = bounds.ymax + reach.ymax;

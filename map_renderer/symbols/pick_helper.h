@@ -50,6 +50,9 @@ class Pick_helper {
   // (degrees), touches the area in some world copy the pick area covers.
   bool test(const std::shared_ptr<Geometry::Geometry>& geometry, const std::shared_ptr<Symbol>& symbol,
             float rotation);
+  // The same, with the geometry's envelope as the caller already holds it.
+  bool test(const std::shared_ptr<Geometry::Geometry>& geometry, const Geometry::Envelope_2D& bounds,
+            const std::shared_ptr<Symbol>& symbol, float rotation);
   // The same for world copy k alone. For an area geometry symbol comes back
   // as the helper's white fill that replaced it.
   bool test_frame(const std::shared_ptr<Geometry::Geometry>& geometry, std::shared_ptr<Symbol>& symbol,
@@ -66,19 +69,24 @@ class Pick_helper {
   void initialize_(const SkPath& area, double ratio, bool antialias);
   // Clears the test frame and makes the draw helper, once.
   void prepare_drawing_();
-  // The answer for a piece drawn as an area with that outline (null: none)
-  // or as a line with that symbol, in world copy shift: 1 hit, 0 miss, -1
-  // when only drawing can tell (other symbols, curves).
-  int test_geometrically_(const Geometry::Geometry& piece, bool area, const std::shared_ptr<Symbol>& line,
-                          double shift);
+  // The answer for a piece drawn as an area or as a line with a stroke of
+  // that reach (stroke_reach_), in world copy shift: 1 hit, 0 miss, -1 when
+  // only drawing can tell (other symbols, curves).
+  int test_geometrically_(const Geometry::Geometry& piece, bool area, double reach, double shift);
   // The half width in frame pixels of what a line symbol strokes, when it
-  // is one solid round stroke (0: it draws nothing); -1 for any other.
-  double stroke_reach_(const std::shared_ptr<Symbol>& line);
+  // is one solid round stroke (0: none, or it draws nothing); -1 for any
+  // other. Line is Symbol or Line_symbol.
+  template <class Line>
+  double stroke_reach_(const std::shared_ptr<Line>& line);
+  // The outline an area drawn with the symbol keeps (null: none).
+  const std::shared_ptr<Line_symbol>& outline_of_(const std::shared_ptr<Symbol>& symbol);
+  // Whether some ring of the paths encloses any area.
+  static bool has_area_(const std::vector<Geometry::Point_2D>& points, const std::vector<int>& begins);
   // Whether a drawn pixel lies inside the area; clears the frame then.
   bool scan_frame_();
-  // Whether the geometry's envelope grown by reach meets the pick envelope in
-  // some world copy (false for an empty geometry).
-  bool may_touch_(const Geometry::Geometry& geometry, const Geometry::Envelope_2D& reach) const;
+  // Whether a geometry's envelope (bounds) grown by reach meets the pick
+  // envelope in some world copy (false for an empty one).
+  bool may_touch_(const Geometry::Envelope_2D& bounds, const Geometry::Envelope_2D& reach) const;
   // How far the symbol's drawing reaches beyond a geometry, map units (its
   // inflate envelope, moved by a marker's offset).
   const Geometry::Envelope_2D& reach_of_(const std::shared_ptr<Symbol>& symbol);
@@ -105,7 +113,7 @@ class Pick_helper {
   // line symbol tested last (one pick: symbols do not change).
   std::shared_ptr<Symbol> outlined_symbol_;
   std::shared_ptr<Line_symbol> outline_;
-  std::shared_ptr<Symbol> stroke_symbol_;
+  std::shared_ptr<const Symbol> stroke_symbol_;
   double stroke_reach_value_ = -1;
   // The reach of the symbol tested last (one pick: symbols do not change).
   std::shared_ptr<Symbol> reach_symbol_;

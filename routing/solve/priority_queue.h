@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <new>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 namespace Kaldo_pelltide {
@@ -24,46 +23,53 @@ class Priority_queue {
     std::int32_t heap_index;  // position in the heap; -1 once popped
   };
 
-  Priority_queue() { map_.max_load_factor(1.0f); }
+  Priority_queue() = default;
   Priority_queue(const Priority_queue&) = delete;
   Priority_queue& operator=(const Priority_queue&) = delete;
   ~Priority_queue() { clear(); }
 
   /// Adds a state. Requires: no equal record is queued (callers find()
-  /// first). Throws std::bad_alloc when no block can be had.
+  /// first), and the key fields of a pushed record never change. Throws
+  /// std::bad_alloc when no block can be had.
   Element_info* push(const Record& record, Priority priority) {
     Element_info* e = allocate_();
     e->record = record;
     e->priority = priority;
     e->heap_index = static_cast<std::int32_t>(heap_.size());
-    map_.emplace(record, e);
-    heap_.push_back(e);
+    insert_slot_(e);
+    heap_.push_back({priority, e});
     sift_up_(e);
     return e;
   }
 
   /// The element of a record equal to `record`, or null.
   Element_info* find(const Record& record) const {
-    const auto it = map_.find(record);
-    return it == map_.end() ? nullptr : it->second;
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = slot_of_(record);; i = (i + 1) & mask_) {
+      Element_info* e = slots_[i];
+      if (e == nullptr || Equal()(e->record, record)) return e;
+    }
   }
 
   /// Stores a lower priority; a popped element stays out of the heap.
   void decrease_priority(Element_info* e, Priority priority) {
     e->priority = priority;
-    if (e->heap_index >= 0) sift_up_(e);
+    if (e->heap_index >= 0) {
+      heap_[static_cast<std::size_t>(e->heap_index)].priority = priority;
+      sift_up_(e);
+    }
   }
 
   /// Requires: !empty().
   Element_info* pop() {
-    Element_info* top = heap_.front();
+    Element_info* top = heap_.front().element;
     top->heap_index = -1;
-    Element_info* last = heap_.back();
+    const Heap_entry last = heap_.back();
     heap_.pop_back();
     if (!heap_.empty()) {
       heap_[0] = last;
-      last->heap_index = 0;
-      sift_down_(last);
+      last.element->heap_index = 0;
+      sift_down_(last.element);
     }
     return top;
   }
@@ -77,7 +83,9 @@ class Priority_queue {
   /// blocks; the heap keeps its capacity.
   void clear() {
     heap_.clear();
-    map_.clear();
+    std::vector<Element_info*>().swap(slots_);
+    mask_ = 0;
+    shift_bits_ = 5;
     while (blocks_ != nullptr) {
       Block_header* previous = blocks_->previous;
       ::operator delete(static_cast<void*>(blocks_), std::nothrow);
@@ -116,21 +124,52 @@ class Priority_queue {
     return e;
   }
 
+  // The record map: open addressing with linear probing over element
+  // pointers, at most half full. Keys are read from the elements' records,
+  // whose key fields the searches never change after a push.
+  void insert_slot_(Element_info* e) {
+    if (2 * (element_count_ + 1) > slots_.size()) {
+      std::vector<Element_info*> old;
+      old.swap(slots_);
+      slots_.assign(old.empty() ? 64 : 2 * old.size(), nullptr);
+      mask_ = slots_.size() - 1;
+      ++shift_bits_;
+      for (Element_info* x : old) {
+        if (x != nullptr) place_(x);
+      }
+    }
+    place_(e);
+  }
+  // Fibonacci hashing: the searches' hashes are element ids, whose runs of
+  // neighbours would otherwise fill runs of slots and make probes long.
+  std::size_t slot_of_(const Record& record) const {
+    const std::uint64_t h = static_cast<std::uint64_t>(Hash()(record)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> (64 - shift_bits_));
+  }
+  void place_(Element_info* e) {
+    std::size_t i = slot_of_(e->record);
+    while (slots_[i] != nullptr) i = (i + 1) & mask_;
+    slots_[i] = e;
+  }
+
+  // The heap holds each element's priority beside its pointer, so that
+  // comparisons read the heap array alone.
   void sift_up_(Element_info* e) {
+    const Heap_entry moving{e->priority, e};
     std::size_t i = static_cast<std::size_t>(e->heap_index);
     while (i > 0) {
       const std::size_t parent = (i - 1) / 4;
-      Element_info* p = heap_[parent];
-      if (!(e->priority < p->priority)) break;
-      heap_[i] = p;
-      p->heap_index = static_cast<std::int32_t>(i);
+      if (!(moving.priority < heap_[parent].priority)) break;
+      heap_[i] = heap_[parent];
+      heap_[i].element->heap_index = static_cast<std::int32_t>(i);
       i = parent;
     }
-    heap_[i] = e;
+    heap_[i] = moving;
     e->heap_index = static_cast<std::int32_t>(i);
   }
 
   void sift_down_(Element_info* e) {
+    const Heap_entry moving{e->priority, e};
     const std::size_t n = heap_.size();
     std::size_t i = static_cast<std::size_t>(e->heap_index);
     for (;;) {
@@ -139,22 +178,27 @@ class Priority_queue {
       std::size_t best = first;
       const std::size_t end = first + 4 < n ? first + 4 : n;
       for (std::size_t c = first + 1; c < end; ++c) {
-        if (heap_[c]->priority < heap_[best]->priority) best = c;
+        if (heap_[c].priority < heap_[best].priority) best = c;
       }
-      Element_info* child = heap_[best];
-      if (!(child->priority < e->priority)) break;
-      heap_[i] = child;
-      child->heap_index = static_cast<std::int32_t>(i);
+      if (!(heap_[best].priority < moving.priority)) break;
+      heap_[i] = heap_[best];
+      heap_[i].element->heap_index = static_cast<std::int32_t>(i);
       i = best;
     }
-    heap_[i] = e;
+    heap_[i] = moving;
     e->heap_index = static_cast<std::int32_t>(i);
   }
 
   // Elements are trivially destructible records (ids, numbers, a parent
   // pointer): blocks are released without running destructors.
-  std::vector<Element_info*> heap_;
-  std::unordered_map<Record, Element_info*, Hash, Equal> map_;
+  struct Heap_entry {
+    Priority priority;
+    Element_info* element;
+  };
+  std::vector<Heap_entry> heap_;
+  std::vector<Element_info*> slots_;
+  std::size_t mask_ = 0;
+  int shift_bits_ = 5;  // log2 of the slot count, once slots exist
   Block_header* blocks_ = nullptr;
   std::size_t used_in_block_ = elements_per_block_;
   std::size_t element_count_ = 0;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     delta = gdb::Database::open_database(setup.delta_path);
   } catch (const gdb::geodatabase_error&) {
+    std::remove(setup.delta_path.c_str());
+    return 0;
+  } catch (const std::bad_alloc&) {
+    // Some damaged schemas SQLite itself answers with SQLITE_NOMEM (its own
+    // shell says "out of memory" for them), which the storage layer passes
+    // on as std::bad_alloc; nothing was applied.
     std::remove(setup.delta_path.c_str());
     return 0;
   }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "geodatabase/network/network_index.h"
+#include "geodatabase/storage/transaction.h"
 
 namespace Kaldo_pelltide {
 namespace Route_test {
@@ -58,6 +59,11 @@ Test_network::Test_network(const Network_options& options) {
   o.every_storage_form = options.every_storage_form;
   model = gen::make_grid_network(o);
   align_oneway_rows(model);
+  if (!options.turn_costs) {
+    for (std::size_t d = 0; d < 2; ++d) {
+      for (double& v : model.turn_rows[2 * static_cast<std::size_t>(minutes_attribute) + d].values) v = 0.0;
+    }
+  }
   if (!options.multi_edge_turns) {
     gen::Row& participation = model.edge_rows[2 * 5 + 6];  // after the attributes: the seventh system row
     for (std::size_t e = 0; e < participation.values.size(); ++e) participation.values[e] = participation.stored[e] = 0;
@@ -70,7 +76,13 @@ Test_network::Test_network(const Network_options& options) {
   std::filesystem::create_directories(folder);
   db = Geodatabase::Database::create_database(folder + "/city.geodatabase", Geodatabase::Create_option::fail_existing,
                                               4096);
-  gen::create_source_feature_classes(db, model);
+  {
+    // One transaction for every feature: large networks hold many.
+    const auto transaction = db->create_transaction();
+    transaction->start();
+    gen::create_source_feature_classes(db, model);
+    transaction->commit();
+  }
   Definition definition("Streets_ND");
   definition.set_spatial_reference_code(3857);  // the generator's shapes: web mercator meters
   for (const gen::Source& s : model.sources) {
@@ -100,6 +112,8 @@ Test_network::Test_network(const Network_options& options) {
     a.usage_type = plans[r].usage;
     a.data_type = plans[r].type;
     a.units = plans[r].units;
+    a.use_by_default = options.default_attributes && plans[r].usage != Definition::Attribute_type::descriptor &&
+                       static_cast<int>(r) != no_trucks_attribute;
     if (a.usage_type == Definition::Attribute_type::restriction) {
       const double usage = static_cast<int>(r) == oneway_attribute ? options.oneway_usage : -1.0;
       a.parameters.push_back(

@@ -29,6 +29,8 @@ struct Network_options {
   // false: no edge takes part in a multi-edge turn (the generator draws the
   // participation rows apart from its turn records; see the report).
   bool multi_edge_turns = false;
+  bool default_attributes = false;  // "Minutes", "Oneway" and "Height" used by default
+  bool turn_costs = true;           // false: every turn costs 0 minutes
 };
 
 // Attribute ids of the definition, in the view rows' order.

@@ -1924,15 +1924,15 @@ def street_locator(out_dir, manifest, name, addresses, streets, seed, more=()):
     xs = [p[2][0] for p in records]
     c = Container(4096)
     c.add_file('streets.FLD', fields_item([('House', 'string'), ('Street', 'string'), ('Shape', 'geometry')]))
-    c.add_file('street.GGD', dictionary_item(names, 1, 256))
-    c.add_file('street.rel', relationship_item([1], [encode_links(ids) for ids in by_street], block_size=256))
+    c.add_file('street.GGD', dictionary_item(names, 1, 32))
+    c.add_file('street.rel', relationship_item([1], [encode_links(ids) for ids in by_street], block_size=32))
     # Geometry id to record id, for the reverse search (one each).
-    c.add_file('shape.rel', relationship_item([2], [encode_links([r]) for r in range(len(records))], block_size=256))
+    c.add_file('shape.rel', relationship_item([2], [encode_links([r]) for r in range(len(records))], block_size=32))
     c.add_file('records.rev', reverse_item([0, 1, 2], len(records), [
         ('strings', [rec[0] for rec in records]), ('uint32', [rec[1] for rec in records]),
-        ('uint32', list(range(len(records))))], block_size=256))
+        ('uint32', list(range(len(records))))], block_size=32))
     c.add_file('shape.shs', geometry_storage_bytes({
-        'records': points, 'block_records': 64, 'resolution': 1.0, 'origin': (0.0, 0.0),
+        'records': points, 'block_records': 16, 'resolution': 1.0, 'origin': (0.0, 0.0),
         'offset': (0, 0), 'cell': (4096, 4096), 'field_position': 2, 'reference': UTM_10N,
         'repeat': lambda k: False, 'independent': lambda k: False})[0])
     c.write(os.path.join(out_dir, name + '.lox'))

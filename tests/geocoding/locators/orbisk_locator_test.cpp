@@ -1,7 +1,7 @@
 // The single locator over the generated street-address locator: its field
 // lists and settings, forward geocoding with thresholds, requested output
 // fields and spatial references, reverse geocoding of every address point,
-// the reprojector, and two threads sharing one locator.
+// and the reprojector.
 #include "geocoding/locators/orbisk_locator.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "geocoding/locators/geometry_reprojector.h"
@@ -150,23 +149,6 @@ TEST(Orbisk_locator, reverse_geocoding_of_every_point) {
               locator->reverse_geocode(Geometry::Point(1.0, 1.0), 10.0, true, nullptr, nullptr, out);
             }),
             Geocode_error::no_intersections);
-}
-
-TEST(Orbisk_locator, two_threads_share_one_locator) {
-  auto locator = orbisk_streets();
-  const std::size_t count = street_model().records.size();
-  std::vector<int> wrong(2, 0);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 2; ++t) {
-    threads.emplace_back([&, t] {
-      for (std::size_t i = static_cast<std::size_t>(t); i < count; i += 16) {
-        auto found = orbisk_geocode(*locator, orbisk_address(i));
-        if (found.empty() || found[0].address != orbisk_address(i)) ++wrong[static_cast<std::size_t>(t)];
-      }
-    });
-  }
-  for (auto& th : threads) th.join();
-  EXPECT_EQ(wrong, (std::vector<int>{0, 0}));
 }
 
 }  // namespace

@@ -20,6 +20,10 @@
 #include "geocoding/grammar/synonym_dictionary.h"
 #include "geocoding/parsing/parser.h"
 #include "geocoding/parsing/parser_input.h"
+#include "geocoding/parsing/result_matcher.h"
+#include "geocoding/parsing/result_tree.h"
+#include "geocoding/expressions/database_record.h"
+#include "geocoding/expressions/virtual_row.h"
 #include "geocoding/parsing/text_variants.h"
 #include "geocoding/values/geocode_exception.h"
 #include "tests/geocoding/definition/definition_test_support.h"
@@ -79,9 +83,22 @@ class Recording_parser : public Parser {
       tree += (s->type == Symbol::terminal ? "" : s->name) + "'" + parse_test_trim(text) + "'";
     }
     parses.push_back(tree);
+    if (record) {
+      std::vector<Result_node> nodes;
+      generate_parse_result_tree(nodes);
+      get_query_processor()->set_data(record, nullptr);
+      Result_matcher matcher(this, "");
+      std::vector<Candidate::Component_score_info> components;
+      matcher.reset(&components);
+      walk_result_tree(nodes, matcher);
+      scores.push_back(matcher.get_score());
+    }
     Parser::process_parse_result();
   }
   std::vector<std::string> parses;
+  // With a record set: the score of every parse against it.
+  std::shared_ptr<Database_record> record;
+  std::vector<double> scores;
 };
 
 struct Parse_grammar {
@@ -159,6 +176,50 @@ TEST(Parse_engine, alternatives_skipped_by_weight) {
   weighted.enabled = false;
   weighted.weight = 2.0;
   EXPECT_TRUE(p.should_skip_alternative(&weighted));
+}
+
+// A record of the grammar's two data fields.
+struct Parse_test_record : Database_record {
+  std::vector<std::wstring> values;
+  unsigned get_id() const override { return 1; }
+  bool get_value(unsigned field, std::wstring& text) const override {
+    if (field >= values.size()) return false;
+    text = values[field];
+    return true;
+  }
+  bool get_geometry(std::shared_ptr<Geometry::Geometry>*) const override { return false; }
+};
+
+// Each parse scored against records: components fold as 3C - 2 with their
+// weights (a third each here), the kind (no data field) as a level of
+// nothing scored, which counts as perfect; dictionary words compare through
+// the dictionary's entries (a common value owner) or as texts, other texts
+// ignoring case and leading blanks.
+TEST(Result_matcher, parses_scored_against_records) {
+  struct Case {
+    const char* text;
+    std::vector<std::wstring> record;
+    std::vector<double> scores;
+  };
+  const std::vector<Case> cases = {
+      {"12 MAIN", {L"12", L"MAIN"}, {1.0}},
+      {"12 main", {L" 12", L"Main"}, {1.0}},
+      {"13 MAIN", {L"12", L"MAIN"}, {0.0}},
+      {"13 ELM", {L"12", L"MAIN"}, {-1.0}},
+      // MAIN then MAIN ST: words of no value owner are the same only as texts.
+      {"12 MAIN ST", {L"12", L"MAIN ST"}, {0.0, 1.0}},
+      {"12 MAIN", {L"12 ", L"MAIN"}, {0.0}},                  // a trailing blank counts
+  };
+  Parse_grammar g;
+  for (const Case& c : cases) {
+    auto record = std::make_shared<Parse_test_record>();
+    record->values = c.record;
+    g.parser->record = record;
+    g.parser->scores.clear();
+    g.parse({{"SingleLine", c.text}});
+    ASSERT_EQ(g.parser->scores.size(), c.scores.size()) << c.text;
+    for (std::size_t i = 0; i < c.scores.size(); ++i) EXPECT_NEAR(g.parser->scores[i], c.scores[i], 1e-12) << c.text;
+  }
 }
 
 // A parse reader answering child n with the text "child n".

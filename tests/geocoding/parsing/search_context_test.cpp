@@ -14,8 +14,12 @@
 #include "geocoding/expressions/candidate.h"
 #include "geocoding/parsing/named_searches.h"
 #include "geocoding/parsing/record_cursor.h"
+#include "geocoding/parsing/search_candidates.h"
 #include "geocoding/parsing/search_context.h"
 #include "geometry/model/point.h"
+#include "geometry/model/polyline.h"
+#include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/support/wgs84.h"
 #include "tests/geocoding/parsing/fake_store.h"
 
 namespace Kaldo_pelltide {
@@ -359,6 +363,28 @@ TEST(Parser_results_array, remove_duplicates) {
     EXPECT_EQ(results.get_perfect_count(), 1u);
     EXPECT_EQ(results.get_candidates()[1]->get_score(), 1.0);
   }
+}
+
+TEST(Envelope_filter, extents_with_and_without_the_wrap) {
+  auto wgs84 = Geometry::Spatial_reference::create(Test_support::wgs84_gcs);
+  auto local = Geometry::Spatial_reference::create_local();
+  auto point = [](double x, double y) { return std::make_shared<Geometry::Point>(x, y); };
+  auto east = std::make_shared<Geometry::Envelope>(170.0, -10.0, 190.0, 10.0);
+  auto west = std::make_shared<Geometry::Envelope>(-190.0, -10.0, -170.0, 10.0);
+  EXPECT_TRUE(Envelope_filter().filter(point(1, 1)));  // no extent
+  // Tried once more shifted by 360: -175 goes to -535 (fails), 175 to -185.
+  EXPECT_FALSE(Envelope_filter(east, wgs84).filter(point(-175.0, 0.0)));
+  EXPECT_TRUE(Envelope_filter(west, wgs84).filter(point(175.0, 0.0)));
+  EXPECT_FALSE(Envelope_filter(west, local).filter(point(175.0, 0.0)));
+  // A polyline whose envelope only touches the extent's edge passes.
+  auto line = std::make_shared<Geometry::Polyline>();
+  line->start_path(190.0, 0.0);
+  line->line_to(200.0, 5.0);
+  EXPECT_TRUE(Envelope_filter(east, local).filter(line));
+  auto far = std::make_shared<Geometry::Polyline>();
+  far->start_path(-175.0, 0.0);
+  far->line_to(-172.0, 1.0);
+  EXPECT_FALSE(Envelope_filter(east, local).filter(far));
 }
 
 }  // namespace

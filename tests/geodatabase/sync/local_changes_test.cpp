@@ -12,6 +12,7 @@
 #include "geodatabase/sync/attachment_parents.h"
 #include "geodatabase/sync/local_changes.h"
 #include "geodatabase/sync/server_delta.h"
+#include "geodatabase/tables/query_filter.h"
 #include "geodatabase/tables/sync_tables.h"
 #include "geodatabase/tables/table.h"
 #include "tests/geodatabase/sync/replica_sync_support.h"
@@ -109,6 +110,39 @@ TEST_F(Local_changes_test, datasets_apply_origins_first_and_attachments_last) {
                                changed(4, "Owns", 3), changed(5, "Odd", 9)}),
             (std::vector<int>{1, 3, 4, 2}));
   EXPECT_EQ(error_code_of([&] { sort_datasets(db, {changed(1, "Nowhere", 1)}); }), 35);
+}
+
+TEST_F(Local_changes_test, id_map_of_a_delta_larger_or_smaller_than_the_local_table) {
+  std::shared_ptr<Database> db = file_.db_;
+  const Table_definition parcels = db->describe<Table>("Parcels");
+  const auto map_of = [&](const std::string& where, std::vector<boost::uuids::uuid>& missing) {
+    // Rows of another local table stand for a delta.
+    Query_filter filter;
+    filter.set_where_clause(where);
+    Cursor delta = db->open<Table>("Owners")->query(filter);
+    return get_id_map(db, parcels, delta, missing);
+  };
+  std::vector<boost::uuids::uuid> missing;
+  // Owners' global ids are not parcels: all missing, whichever way asked.
+  EXPECT_TRUE(map_of("", missing).empty());
+  EXPECT_EQ(missing, (std::vector<boost::uuids::uuid>{guid_of(11), guid_of(12)}));
+  // A delta of the parcels' own history: larger than the table once a
+  // parcel is gone (the table is read whole), and one row (asked by id).
+  file_.table("Parcels")->delete_rows({file_.oid_of("Parcels", 3)});
+  const std::string oid = "OBJECTID";
+  const std::string global_id = "GlobalID";
+  Cursor history = db->query("select OBJECTID, GlobalID from Parcels", &oid, &global_id);
+  Global_id_map whole = get_id_map(db, parcels, history, missing);
+  EXPECT_EQ(whole.size(), 2u);
+  EXPECT_EQ(missing, std::vector<boost::uuids::uuid>{guid_of(3)});
+  Query_filter one;
+  one.set_where_clause("NAME = 'p2'");
+  Cursor single = db->open<Table>("Parcels")->query(one);
+  Global_id_map asked = get_id_map(db, parcels, single, missing);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].first, guid_of(2));
+  EXPECT_EQ(asked[0].second, 2);
+  EXPECT_TRUE(missing.empty());
 }
 
 TEST_F(Local_changes_test, attachment_records_and_edit_results) {

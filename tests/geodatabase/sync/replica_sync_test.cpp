@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/schema/spatial_ref.h"
 #include "geodatabase/schema/sync_replica_definition.h"
 #include "geodatabase/storage/database.h"
 #include "geodatabase/storage/sqlite_functions.h"
@@ -67,6 +68,13 @@ TEST_F(Replica_sync_test, upload_delta_holds_the_edits_since_the_acknowledged_up
   edit(source);
   const long long acknowledged = source.definition().client_acknowledge_upload_gen;
   std::shared_ptr<Database> delta = source.db_->create_delta_database(delta_path_, Create_option::fail_existing, false);
+  // The delta's shapes keep the source's spatial reference without its extent.
+  const auto source_shape = source.db_->describe<Table>("Parcels").get_field("SHAPE").get_spatial_ref();
+  const auto delta_shape = delta->describe<Table>("T_1_inserts").get_field("SHAPE").get_spatial_ref();
+  ASSERT_TRUE(source_shape && delta_shape);
+  EXPECT_FALSE(source_shape->get_extent().is_empty());
+  EXPECT_TRUE(delta_shape->get_extent().is_empty());
+  EXPECT_EQ(delta_shape->get_wkid(), 4326);
   Database::close(delta);
 
   const Sync_replica_definition replica = source.definition();
@@ -97,6 +105,35 @@ TEST_F(Replica_sync_test, upload_delta_holds_the_edits_since_the_acknowledged_up
   const std::string second = dir_.file("second.geodatabase");
   EXPECT_EQ(error_code_of([&] { source.db_->create_delta_database(second, Create_option::fail_existing, false); }), 85);
   EXPECT_FALSE(Sqlite::database_exists(second));
+}
+
+TEST_F(Replica_sync_test, upload_delta_of_many_rows_keeps_every_value) {
+  Replica_file source(dir_.file("source.geodatabase"), per_replica);
+  {
+    auto transaction = source.db_->create_transaction();
+    transaction->start();
+    auto parcels = source.table("Parcels");
+    // Two statements' worth and a few more; every third without a name or a shape.
+    for (int k = 0; k < 131; ++k) {
+      Row_map row{{"POP", k}, {"GlobalID", guid_of(100 + k)}};
+      if (k % 3 != 0) {
+        row["NAME"] = "n" + std::to_string(k);
+        row["SHAPE"] = point_value(k, k);
+      }
+      parcels->insert(row, true);
+    }
+    transaction->commit();
+  }
+  std::shared_ptr<Database> delta = source.db_->create_delta_database(delta_path_, Create_option::fail_existing, false);
+  Database::close(delta);
+  EXPECT_EQ(rows_of(delta_path_, "select count(*), sum(POP), count(NAME), count(SHAPE), count(distinct GlobalID) from "
+                                 "T_1_inserts"),
+            Rows{"131|8515|87|87|131"});
+  EXPECT_EQ(rows_of(delta_path_, "select OBJECTID, GlobalID, NAME, POP, hex(SHAPE) from T_1_inserts order by GlobalID"),
+            rows_of(source.path_,
+                    "select OBJECTID, GlobalID, NAME, POP, hex(SHAPE) from Parcels_evw where OBJECTID < 0 order by "
+                    "GlobalID"));
+  EXPECT_EQ(integrity_of(delta_path_), "ok");
 }
 
 TEST_F(Replica_sync_test, a_failed_delta_removes_only_a_file_it_made) {
@@ -273,6 +310,28 @@ TEST_F(Replica_sync_test, hostile_server_deltas_end_in_errors_and_change_nothing
     EXPECT_EQ(target.current("Owners").size(), 2u);
     EXPECT_EQ(integrity_of(target.path_), "ok");
   }
+}
+
+TEST_F(Replica_sync_test, a_refused_insert_fails_alone_and_its_neighbours_arrive) {
+  Replica_file source(dir_.file("source.geodatabase"), per_layer);
+  Replica_file target(dir_.file("target.geodatabase"), per_layer);
+  for (int k = 20; k < 25; ++k) {
+    source.table("Parcels")->insert({{"NAME", k == 22 ? "bad" : "good"}, {"GlobalID", guid_of(k)}}, true);
+  }
+  make_server_delta(source, target);
+  tamper(target.path_,
+         "create trigger refuse before insert on Parcels when NEW.NAME = 'bad' begin select raise(abort, 'refused'); "
+         "end");
+  std::vector<Sync_error> errors;
+  target.db_->sync_replica_database(open_delta(), errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].global_id, guid_of(22));
+  EXPECT_EQ(errors[0].change_type, 1);
+  EXPECT_EQ(errors[0].object_id, -1);
+  EXPECT_EQ(errors[0].description.rfind("Insert error. ", 0), 0u);
+  EXPECT_EQ(rows_of(target.path_, "select count(*) from Parcels_evw where NAME = 'good'"), Rows{"4"});
+  EXPECT_EQ(target.oid_of("Parcels", 22), 0);
+  EXPECT_EQ(integrity_of(target.path_), "ok");
 }
 
 TEST_F(Replica_sync_test, a_truncated_server_delta_fails_whole) {

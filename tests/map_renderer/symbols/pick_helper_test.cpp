@@ -80,6 +80,10 @@ TEST(Pick_helper, symbols_drawn_against_the_shape_of_the_area) {
   // Screen (32, 32) is map (0, 0); the areas are about it.
   const SkPath square = pick_helper_rectangle(22, 22, 42, 42);  // map −10…10 both ways
   const SkPath round = oval(22, 22, 42, 42);        // radius 10
+  auto flat_ring = std::make_shared<Geometry::Polygon>();
+  flat_ring->start_path(-5, 0);
+  flat_ring->line_to(0, 0);
+  flat_ring->line_to(5, 0);
   struct Case {
     const char* what;
     const SkPath* area;
@@ -94,6 +98,9 @@ TEST(Pick_helper, symbols_drawn_against_the_shape_of_the_area) {
       {"fill in the corner, square", &square, box(8, 8, 10, 10), fill, true},
       {"fill in the corner, oval", &round, box(8, 8, 10, 10), fill, false},
       {"fill in the oval's side", &round, box(8, -1, 10, 1), fill, true},
+      // A polygon of no area fills nothing; its outline is still drawn.
+      {"flat polygon", &square, flat_ring, fill, false},
+      {"flat polygon with a line symbol", &square, flat_ring, [] { return stroke(8); }, true},
       // Areas are tested filled: a tap inside a large polygon drawn with a
       // line or a marker symbol hits it.
       {"polygon with a line symbol", &round, box(-30, -30, 30, 30), [] { return stroke(1); }, true},

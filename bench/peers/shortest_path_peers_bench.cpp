@@ -1,0 +1,225 @@
+// The shortest path search against Boost Graph's dijkstra_shortest_paths on
+// a compressed_sparse_row_graph of the same directed graph: a generated grid
+// network of about 10^6 edges, 1,000 random pairs of junction stops. The
+// engine reads the network's index records through its view and writes each
+// path into a traversal result (with the features' field values); the peer
+// runs over plain arrays and stops when it settles the target. The arc costs
+// are the edges' minutes plus the minutes of the junction they reach (turns
+// cost nothing and U-turns are allowed everywhere, so the two graphs are one);
+// every pair's cost must agree. The memory counters are the peak heap bytes
+// of one solve (a counting operator new), averaged over the pairs.
+#include <malloc.h>
+
+#include <atomic>
+#include <boost/graph/compressed_sparse_row_graph.hpp>
+#include <boost/graph/dijkstra_shortest_paths.hpp>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <new>
+#include <random>
+#include <vector>
+
+#include "bench/peers/side_by_side.h"
+#include "geometry/model/point.h"
+#include "routing/solve/shortest_path_search.h"
+#include "routing/solve/traversal_result.h"
+#include "tests/routing/route_test_network.h"
+
+namespace {
+
+std::atomic<std::size_t> live_bytes{0}, peak_bytes{0};
+
+void count_allocation(void* p) {
+  if (p == nullptr) return;
+  const std::size_t now = live_bytes.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
+  std::size_t peak = peak_bytes.load();
+  while (now > peak && !peak_bytes.compare_exchange_weak(peak, now)) {
+  }
+}
+
+// The replaced operators allocate with malloc: free is their match, which
+// GCC cannot see once new and delete are inlined into their callers.
+__attribute__((noinline)) void release_counted(void* p) noexcept {
+  if (p == nullptr) return;
+  live_bytes.fetch_sub(malloc_usable_size(p));
+  std::free(p);
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+  void* p = std::malloc(n == 0 ? 1 : n);
+  if (p == nullptr) throw std::bad_alloc();
+  count_allocation(p);
+  return p;
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  void* p = std::malloc(n == 0 ? 1 : n);
+  count_allocation(p);
+  return p;
+}
+void operator delete(void* p) noexcept { release_counted(p); }
+void operator delete(void* p, std::size_t) noexcept { release_counted(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release_counted(p); }
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete[](void* p) noexcept { release_counted(p); }
+void operator delete[](void* p, std::size_t) noexcept { release_counted(p); }
+
+namespace {
+
+namespace Bench = Kaldo_pelltide::Bench;
+namespace Ruvalo = Kaldo_pelltide::Ruvalo;
+namespace Route_test = Kaldo_pelltide::Route_test;
+namespace gen = Kaldo_pelltide::Network_index_gen;
+using View = Kaldo_pelltide::Geodatabase::Transportation_network_view;
+
+struct Arc_cost {
+  double minutes = 0;
+};
+using Csr_graph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, Arc_cost>;
+
+struct Shortest_path_fixture {
+  Shortest_path_fixture() : net(options()) {
+    const gen::Model& m = net.model;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> arcs;
+    std::vector<Arc_cost> costs;
+    const gen::Row& edge_minutes_along = m.edge_rows[0];
+    const gen::Row& edge_minutes_against = m.edge_rows[1];
+    const gen::Row& junction_minutes = m.junction_rows[0];
+    for (std::size_t j = 0; j < m.junctions.size(); ++j) {
+      for (const gen::Adjacency& a : m.junctions[j].adjacencies) {
+        const std::size_t e = static_cast<std::size_t>(a.edge - 1);
+        const double edge = a.orientation ? edge_minutes_along.values[e] : edge_minutes_against.values[e];
+        arcs.emplace_back(static_cast<std::uint32_t>(j), static_cast<std::uint32_t>(a.junction - 1));
+        costs.push_back({edge + junction_minutes.values[static_cast<std::size_t>(a.junction - 1)]});
+      }
+    }
+    graph = Csr_graph(boost::edges_are_sorted, arcs.begin(), arcs.end(), costs.begin(), m.junctions.size());
+    for (std::size_t j = 0; j < m.junctions.size(); ++j) {
+      if (m.junctions[j].source == 2) stops.push_back(j);  // junctions with a feature of their own
+    }
+    std::mt19937 rng(17);
+    for (int i = 0; i < 1000; ++i) {
+      pairs.emplace_back(stops[rng() % stops.size()], stops[rng() % stops.size()]);
+    }
+  }
+  static Route_test::Network_options options() {
+    Route_test::Network_options o;
+    o.columns = 708;
+    o.rows = 708;
+    o.every_storage_form = false;
+    o.turn_costs = false;
+    return o;
+  }
+
+  Route_test::Test_network net;
+  Csr_graph graph;
+  std::vector<std::size_t> stops;
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+};
+
+
+Ruvalo::Stop junction_stop(const gen::Junction& j) {
+  Ruvalo::Stop stop("stop", std::make_shared<Kaldo_pelltide::Geometry::Point>(j.x, j.y));
+  stop.network_location = Ruvalo::Network_location{j.source, j.object_id, 0.0, true};
+  stop.status = Ruvalo::Location_status::located;
+  return stop;
+}
+
+struct Target_reached {};
+struct Stop_at_target : boost::default_dijkstra_visitor {
+  explicit Stop_at_target(Csr_graph::vertex_descriptor t) : target(t) {}
+  void examine_vertex(Csr_graph::vertex_descriptor v, const Csr_graph&) const {
+    if (v == target) throw Target_reached();
+  }
+  Csr_graph::vertex_descriptor target;
+};
+
+void BM_shortest_path_one_to_one_10e6(benchmark::State& state) {
+  // Built per run and released inside it: the database must close on the
+  // thread that opened it, before the process tears its caches down.
+  const auto fixture = std::make_unique<Shortest_path_fixture>();
+  Shortest_path_fixture& f = *fixture;
+  const std::size_t pair_count = static_cast<std::size_t>(state.range(0));
+  // U-turns everywhere (policy 4): the directed-edge search graph and the
+  // junction graph then allow the same paths.
+  View view(f.net.network, 4);
+  Ruvalo::Traversal_result result(view);
+  Ruvalo::Shortest_path_search::Search_settings settings;
+  settings.cost_attribute_names = {"Minutes"};
+  settings.cost_attribute_ids = {Route_test::minutes_attribute};
+  settings.seconds_per_unit = {60.0};
+  std::vector<Ruvalo::Stop> from, to;
+  for (std::size_t i = 0; i < pair_count; ++i) {
+    const auto& p = f.pairs[i];
+    from.push_back(junction_stop(f.net.model.junctions[p.first]));
+    to.push_back(junction_stop(f.net.model.junctions[p.second]));
+  }
+  const std::size_t n = boost::num_vertices(f.graph);
+  std::vector<double> distance(n);
+  std::vector<Csr_graph::vertex_descriptor> predecessor(n);
+  std::vector<double> engine_costs(pair_count), peer_costs(pair_count);
+  double engine_memory = 0, peer_memory = 0;
+  std::size_t engine_states = 0;
+  Bench::side_by_side(
+      state,
+      [&] {
+        for (std::size_t i = 0; i < pair_count; ++i) {
+          std::vector<Ruvalo::Solve_condition> conditions;
+          const std::size_t base = live_bytes.load();
+          peak_bytes.store(base);
+          // A search object per solve, so that its peak counts from nothing
+          // (a reused one frees the last search's states as it starts).
+          Ruvalo::Shortest_path_search search(view, {});
+          engine_costs[i] = search.find_shortest_path(from[i], to[i], settings, result, conditions, true)
+                                ? result.total_costs[0]
+                                : -1.0;
+          engine_memory += static_cast<double>(peak_bytes.load() - base);
+          engine_states += search.get_search_element_count();
+        }
+      },
+      [&] {
+        for (std::size_t i = 0; i < pair_count; ++i) {
+          const Csr_graph::vertex_descriptor s = f.pairs[i].first, t = f.pairs[i].second;
+          const std::size_t base = live_bytes.load();
+          peak_bytes.store(base);
+          std::vector<double> d(n);
+          std::vector<Csr_graph::vertex_descriptor> p(n);
+          const auto index = boost::get(boost::vertex_index, f.graph);
+          try {
+            boost::dijkstra_shortest_paths(
+                f.graph, s,
+                boost::predecessor_map(boost::make_iterator_property_map(p.begin(), index))
+                    .distance_map(boost::make_iterator_property_map(d.begin(), index))
+                    .weight_map(boost::get(&Arc_cost::minutes, f.graph))
+                    .visitor(Stop_at_target(t)));
+          } catch (const Target_reached&) {
+          }
+          peer_memory += static_cast<double>(peak_bytes.load() - base);
+          const double jc = f.net.model.junction_rows[0].values[s];
+          peer_costs[i] = d[t] == std::numeric_limits<double>::max() ? -1.0 : d[t] + jc;
+          distance.swap(d);
+          predecessor.swap(p);
+        }
+      });
+  for (std::size_t i = 0; i < pair_count; ++i) {
+    if (std::fabs(engine_costs[i] - peer_costs[i]) > 1e-9 * (1 + std::fabs(peer_costs[i]))) {
+      state.SkipWithError("the costs differ");
+      break;
+    }
+  }
+  const double solves = static_cast<double>(state.iterations()) * static_cast<double>(pair_count);
+  state.counters["engine_bytes_per_solve"] = engine_memory / solves;
+  state.counters["peer_bytes_per_solve"] = peer_memory / solves;
+  state.counters["memory_ratio"] = engine_memory / peer_memory;
+  state.counters["engine_states_per_solve"] = static_cast<double>(engine_states) / solves;
+  state.counters["edges"] = static_cast<double>(f.net.model.edges.size());
+}
+// Random pairs: 1,000 (the measure) or 50 (a quick look).
+BENCHMARK(BM_shortest_path_one_to_one_10e6)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

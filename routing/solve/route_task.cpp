@@ -1,0 +1,59 @@
+#include "routing/solve/route_task.h"
+
+#include "geodatabase/network/transportation_network.h"
+#include "geometry/spatial_reference/spatial_reference.h"
+
+namespace Kaldo_pelltide {
+namespace Ruvalo {
+
+Route_task::Route_task(const std::shared_ptr<Geodatabase::Transportation_network>& network_value)
+    : network(network_value) {}
+
+Route_task::~Route_task() = default;
+
+Route_settings Route_task::get_default_settings() const {
+  using Definition = Geodatabase::Transportation_network_definition;
+  Route_settings settings;
+  const Definition& definition = network->get_definition();
+  const Definition::Attribute* impedance = nullptr;
+  bool hierarchy = false;
+  for (const Definition::Attribute& a : definition.get_attributes()) {
+    if (!a.use_by_default) continue;
+    switch (a.usage_type) {
+      case Definition::Attribute_type::cost:
+        impedance = &a;
+        break;
+      case Definition::Attribute_type::restriction:
+        settings.restriction_attribute_names.push_back(a.name);
+        break;
+      case Definition::Attribute_type::hierarchy:
+        hierarchy = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (impedance != nullptr) settings.impedance_attribute_name = impedance->name;
+  if (!settings.impedance_attribute_name.empty()) settings.relocate_stops = true;
+  settings.use_hierarchy = hierarchy;
+  const int code = definition.get_spatial_reference_code();
+  if (code != 0) {
+    settings.input_spatial_reference = Geometry::Spatial_reference::create(code);
+    settings.output_spatial_reference = Geometry::Spatial_reference::create(code);
+  }
+  settings.relocate_stops = true;
+  settings.directions_time_attribute_name = definition.get_directions().time_attribute_name;
+  return settings;
+}
+
+void Route_task::clear_stop_output_properties_(Stop& stop) {
+  stop.sequence = -1;
+  stop.cumulative_costs.clear();
+  stop.arrive_time.reset();
+  stop.depart_time.reset();
+  stop.wait_time = 0.0;
+  stop.violation_time = 0.0;
+}
+
+}  // namespace Ruvalo
+}  // namespace Kaldo_pelltide
