@@ -52,6 +52,7 @@ Geometry::Envelope_2D Feature_source_layer::get_bounds_(std::vector<long long>* 
   const std::shared_ptr<Renderer> renderer = this->renderer();
   if (ids.empty() || !renderer || !feature_source_) return total;
   const double f = get_fringe_scale_();
+  std::lock_guard<std::recursive_mutex> connection(*feature_source_->connection_mutex);
   Geodatabase::Query_filter filter;
   filter.set_subfields(geometry_and_renderer_subfields_(*renderer));
   // Batches of ids keep every statement short, however many rows change.
@@ -193,6 +194,7 @@ void Feature_source_layer::pick_(std::deque<long long>& ids, Pick_helper& helper
   Geodatabase::Query_filter filter;
   filter.set_subfields(geometry_and_renderer_subfields_(*renderer));
   filter.set_will_bind_spatial(true);
+  std::lock_guard<std::recursive_mutex> connection(*feature_source_->connection_mutex);
   Geodatabase::Cursor cursor = feature_source_->query(filter);
 
   const double w = helper.world_width;
