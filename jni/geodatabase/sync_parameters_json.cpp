@@ -170,17 +170,22 @@ std::string sync_parameters_to_json(const Geodatabase::Sync_replica_info& info) 
   return writer.get_JSON_string();
 }
 
-bool sync_parameters_from_json(JNIEnv* env, jstring json, Geodatabase::Sync_replica_info& info) {
+bool read_sync_parameters(const std::string& text, Geodatabase::Sync_replica_info& info) {
   info = Geodatabase::Sync_replica_info();
-  Common::JSON_parser parser(json != nullptr ? jstring_to_string(env, json) : std::string());
+  Common::JSON_parser parser(text);
   try {
     sync_parameters_read_(parser, info);
   } catch (const Sync_parameters_invalid_&) {
     info = Geodatabase::Sync_replica_info();
-    throw_java_runtime_exception(env, "Invalid JSON.");
     return false;
   }
   return true;
+}
+
+bool sync_parameters_from_json(JNIEnv* env, jstring json, Geodatabase::Sync_replica_info& info) {
+  if (read_sync_parameters(json != nullptr ? jstring_to_string(env, json) : std::string(), info)) return true;
+  throw_java_runtime_exception(env, "Invalid JSON.");
+  return false;
 }
 
 std::string edit_results_to_json(const std::vector<Geodatabase::Sync_error>& errors,

@@ -30,6 +30,12 @@ Geodatabase::Sync_direction sync_direction_from_text(const std::string& text);
 /// the record has layers.
 std::string sync_parameters_to_json(const Geodatabase::Sync_replica_info& info);
 
+/// Reads the document into `info` (reset to the defaults first). False,
+/// with `info` at the defaults, when a member has the wrong type, a layer
+/// object lacks a member, or the document is not an object; "invalid uuid
+/// string" (std::runtime_error) and the parser's errors pass on.
+bool read_sync_parameters(const std::string& text, Geodatabase::Sync_replica_info& info);
+
 /// Reads the Java document into `info` (reset to the defaults first). True
 /// when it was read completely; raises "Invalid JSON." and returns false
 /// when a member has the wrong type, a layer object lacks a member, or the

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "jni/bridge/java_strings.h"
 #include "jni/bridge/java_vm.h"
 #include "jni/bridge/jni_callback.h"
+#include "geodatabase/schema/sync_replica_definition.h"
 #include "geodatabase/storage/database.h"
 #include "jni/geodatabase/geodatabase_handle.h"
 #include "jni/map/layer_handle.h"
@@ -233,6 +235,38 @@ JNIEXPORT void JNICALL Java_com_kaldo_test_Engine_renumberRow(JNIEnv* env, jclas
   cache->get_database()->execute_sql_("UPDATE " + Map_renderer::Feature_cache::quote_identifier(source->table_name) +
                                       " SET " + source->object_id_field + " = " + std::to_string(to) + " WHERE " +
                                       source->object_id_field + " = " + std::to_string(from));
+  });
+}
+
+}  // extern "C"
+
+extern "C" {
+
+// The test's "service" side, on geodatabase files by path (never through a
+// handle, so it does not depend on which library's handles Java holds):
+// gives a replica dataset the layer id a service's replica carries.
+JNIEXPORT void JNICALL Java_com_kaldo_test_Engine_setReplicaLayerId(JNIEnv* env, jclass, jstring path, jstring table,
+                                                                    jlong layer_id) {
+  Pelltide_java::guarded_void(env, [&] {
+    auto database = Geodatabase::Database::open_database(Pelltide_java::jstring_to_string(env, path));
+    Geodatabase::Sync_replica_definition replica;
+    database->get_sync_replica_definition_(replica);
+    Geodatabase::Sync_dataset_definition* dataset =
+        Geodatabase::find_sync_dataset(replica, Pelltide_java::jstring_to_string(env, table));
+    if (dataset == nullptr) throw std::invalid_argument("no such dataset");
+    dataset->layer_id = layer_id;
+    database->update_replica_definition_(replica);
+    Geodatabase::Database::close(database);
+  });
+}
+
+// Runs the test's own SQL on a geodatabase file (a service stamping the
+// delta it hands back).
+JNIEXPORT void JNICALL Java_com_kaldo_test_Engine_sql(JNIEnv* env, jclass, jstring path, jstring sql) {
+  Pelltide_java::guarded_void(env, [&] {
+    auto database = Geodatabase::Database::open_database(Pelltide_java::jstring_to_string(env, path));
+    database->execute_sql_(Pelltide_java::jstring_to_string(env, sql));
+    Geodatabase::Database::close(database);
   });
 }
 

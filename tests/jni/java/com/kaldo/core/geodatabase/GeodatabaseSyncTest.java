@@ -2,6 +2,7 @@ package com.kaldo.core.geodatabase;
 
 import static com.kaldo.test.Check.*;
 
+import com.kaldo.test.Engine;
 import com.kaldo.test.Json;
 import java.io.File;
 import java.nio.file.Files;
@@ -10,10 +11,11 @@ import java.util.List;
 import java.util.Map;
 
 /**
- * A replica from Java: its sync parameters read and written (every JSON
- * text the natives return read with a strict reader), and the refusals of
- * the upload, acknowledgement and server delta natives, which leave the
- * app's own files alone.
+ * A replica synchronised from Java: its sync parameters read and written,
+ * local edits written into an upload delta and acknowledged, and the delta
+ * applied to a second copy of the replica (the test's "service" stamps the
+ * upload and hands it back as its delta), with the failed rows as JSON.
+ * Every JSON text the natives return is read with a strict reader.
  */
 public final class GeodatabaseSyncTest {
   static final String NIL = "{00000000-0000-0000-0000-000000000000}";
@@ -107,26 +109,84 @@ public final class GeodatabaseSyncTest {
     raisesStartingWith("text that is not JSON", "", () -> Geodatabase.nativeSetSyncParameters(c, "{\"replicaID\""));
     Geodatabase.nativeRelease(c);
 
-    // The sync moves refused where there is nothing to move.
-    long a = Geodatabase.nativeCreate(GeodatabaseTest.citiesJson("Cities"), "", pathA, 4326);
-    Files.copy(new File(pathA).toPath(), new File(pathB).toPath(), StandardCopyOption.REPLACE_EXISTING);
+    // Round trip. Two copies of one replica, as two devices hold them, with
+    // the layer id a service's replica gives its dataset (a created
+    // geodatabase is a temporary file, so it is copied while open, with its
+    // write-ahead log).
+    String pathT = new File(dir, "t.geodatabase").getPath();
+    long t = Geodatabase.nativeCreate(GeodatabaseTest.citiesJson("Cities"), "", pathT, 4326);
+    for (String to : new String[] {pathA, pathB}) {
+      for (String suffix : new String[] {"", "-wal"}) {
+        File from = new File(pathT + suffix);
+        if (from.exists()) Files.copy(from.toPath(), new File(to + suffix).toPath(), StandardCopyOption.REPLACE_EXISTING);
+      }
+    }
+    Geodatabase.nativeRelease(t);
+    Engine.setReplicaLayerId(pathA, table, 3);
+    Engine.setReplicaLayerId(pathB, table, 3);
+    long a = Geodatabase.nativeOpen(pathA);
     long b = Geodatabase.nativeOpen(pathB);
+    equal("the service's layer id", 3L, () -> layer(a, 0).get("id"));
     equal("no local edits yet", false, () -> Geodatabase.nativeHasChanges(a));
     raisesStartingWith("no edits: no delta", "", () -> Geodatabase.nativeCreateDeltaDatabase(a, delta));
     equal("and no file left", false, () -> new File(delta).exists());
+    long[] added = GeodatabaseFeatureTable.nativeAddFeature(a, 0, "{\"features\":["
+        + "{\"attributes\":[{\"n\":\"NAME\",\"v\":\"Quote \\\" back \\\\ tab\\t\",\"t\":0},{\"n\":\"POP\",\"v\":\"1\",\"t\":1}]},"
+        + "{\"attributes\":[{\"n\":\"NAME\",\"v\":\"second\",\"t\":0},{\"n\":\"POP\",\"v\":\"2\",\"t\":1}]}]}");
+    equal("local edits", true, () -> Geodatabase.nativeHasChanges(a));
+    Geodatabase.nativeCreateDeltaDatabase(a, delta);
+    equal("the delta made", true, () -> new File(delta).length() > 0);
+    byte[] upload = Files.readAllBytes(new File(delta).toPath());
+    raisesStartingWith("an existing delta path", "", () -> Geodatabase.nativeCreateDeltaDatabase(a, delta));
+    equal("the existing file left as it was", true, () -> {
+      try { return java.util.Arrays.equals(upload, Files.readAllBytes(new File(delta).toPath())); }
+      catch (java.io.IOException e) { return false; }
+    });
+    Geodatabase.nativeAcknowledgeUpload(a);
+    raisesStartingWith("nothing left to acknowledge", "", () -> Geodatabase.nativeAcknowledgeUpload(a));
+
+    // The service takes the upload and hands it back as its delta for B.
+    Engine.sql(delta, "update GDB_DataChanges set ServerGen = '7'");
+    Engine.sql(delta, "update GDB_DataChangesDatasets set ServerGen = '5'");
+    equal("applied with no failures", List.of(), () -> Json.array(Geodatabase.nativeSyncServerDeltaDatabase(b, delta)));
+    equal("B holds A's rows", 2L, () -> GeodatabaseFeatureTable.nativeGetRowCount(b, 0));
+    equal("the texts arrive whole", 1, () -> com.kaldo.core.internal.util.LocalGDBUtil.nativeQueryIds(
+        b, 0, "{\"where\":\"NAME = 'Quote \\\" back \\\\ tab\\t'\"}").length);
+    equal("rows from the service are no local edits", false, () -> Geodatabase.nativeHasChanges(b));
+    equal("B's layer at the service's generation", 5L, () -> layer(b, 0).get("serverGen"));
+
+    // A conflicting edit in B is protected and reported.
+    long[] bIds = com.kaldo.core.internal.util.LocalGDBUtil.nativeQueryIds(b, 0, "{\"where\":\"POP = 1\"}");
+    equal("B's copy of the first row", 1, () -> bIds.length);
+    String update = "{\"features\":[{\"attributes\":[{\"n\":\"POP\",\"v\":\"%d\",\"t\":1}]}]}";
+    GeodatabaseFeatureTable.nativeUpdateAttributes(a, 0, added[0], String.format(update, 10));
+    GeodatabaseFeatureTable.nativeUpdateAttributes(a, 0, added[1], String.format(update, 20));
+    GeodatabaseFeatureTable.nativeUpdateAttributes(b, 0, bIds[0], String.format(update, 99));
+    String delta2 = new File(dir, "up2.geodatabase").getPath();
+    Geodatabase.nativeCreateDeltaDatabase(a, delta2);
+    Geodatabase.nativeAcknowledgeUploadByIds(a, new int[] {3});
+    Engine.sql(delta2, "update GDB_DataChanges set ServerGen = '8'");
+    Engine.sql(delta2, "update GDB_DataChangesDatasets set ServerGen = '6'");
+    List<Object> results = Json.array(Geodatabase.nativeSyncServerDeltaDatabase(b, delta2));
+    equal("one failed row", 1, () -> results.size());
+    @SuppressWarnings("unchecked")
+    Map<String, Object> failed = (Map<String, Object>) results.get(0);
+    equal("its members in order", List.of("changeType", "layerId", "tableName", "objectId", "globalId", "error"),
+          () -> List.copyOf(failed.keySet()));
+    equal("an update of B's row, with the replica's layer id", List.of(2L, 3L, table, bIds[0]),
+          () -> List.of(failed.get("changeType"), failed.get("layerId"), failed.get("tableName"), failed.get("objectId")));
+    @SuppressWarnings("unchecked")
+    Map<String, Object> error = (Map<String, Object>) failed.get("error");
+    equal("error code 95 with its text", List.of(List.of("code", "description"), 95L, true),
+          () -> List.of(List.copyOf(error.keySet()), error.get("code"), error.get("description") instanceof String));
+    equal("the other row arrived", 1, () -> com.kaldo.core.internal.util.LocalGDBUtil.nativeQueryIds(
+        b, 0, "{\"where\":\"POP = 20\"}").length);
+    equal("B's own edit kept", 1, () -> com.kaldo.core.internal.util.LocalGDBUtil.nativeQueryIds(
+        b, 0, "{\"where\":\"POP = 99\"}").length);
     raisesStartingWith("a delta path that names no geodatabase", "",
                        () -> Geodatabase.nativeSyncServerDeltaDatabase(b, new File(dir, "none.geodatabase").getPath()));
     raisesStartingWith("no upload waiting", "", () -> Geodatabase.nativeAcknowledgeUpload(a));
-    raisesStartingWith("no upload waiting for any layer", "", () -> Geodatabase.nativeAcknowledgeUploadByIds(a, new int[0]));
     raisesStartingWith("nor for a null list", "", () -> Geodatabase.nativeAcknowledgeUploadByIds(a, null));
-    equal("an existing file at the delta path", "kept", () -> {
-      try {
-        Files.write(new File(delta).toPath(), "the app's own file".getBytes());
-        try { Geodatabase.nativeCreateDeltaDatabase(a, delta); } catch (RuntimeException e) { }
-        return new String(Files.readAllBytes(new File(delta).toPath())).equals("the app's own file") ? "kept" : "changed";
-      } catch (java.io.IOException e) { return e.toString(); }
-    });
-
     Geodatabase.nativeRelease(a);
     Geodatabase.nativeRelease(b);
     for (File f : dir.listFiles()) f.delete();
