@@ -505,6 +505,71 @@ class JSON_value::Handle_chunk_ final : public std::pmr::memory_resource {
     const Batch_ saved_;
   };
 
+  // The numbers, booleans and nulls among the contents of one container,
+  // made side by side in one piece: their handles share the count of one
+  // owner of that piece instead of a shared block each, so that making and
+  // dropping them costs no allocation and no virtual call each.
+  class Scalar_values {
+   public:
+    Scalar_values(Handle_chunk_* chunk, std::uint32_t count)
+        : chunk_(chunk),
+          count_(count),
+          cells_(static_cast<char*>(chunk->allocate(count * cell_bytes_, alignof(JSON_number)))) {}
+    Scalar_values(const Scalar_values&) = delete;
+    Scalar_values& operator=(const Scalar_values&) = delete;
+    // The values' destructors do nothing: their storage is given back.
+    ~Scalar_values() { chunk_->deallocate(cells_, count_ * cell_bytes_, alignof(JSON_number)); }
+    // The value of the next cell, equal to the compact one.
+    JSON_value* make(const Slot_& slot) {
+      void* const cell = cells_ + cell_bytes_ * made_++;
+      switch (slot.kind) {
+        case value_bool:
+          return new (cell) JSON_bool(slot.boolean);
+        case value_int32:
+          return new (cell) JSON_number(static_cast<int>(slot.integer));
+        case value_int64:
+          return new (cell) JSON_number(slot.integer);
+        case value_double:
+          return new (cell) JSON_number(slot.real);
+        default:
+          return new (cell) JSON_null();
+      }
+    }
+    static bool takes(const Slot_& slot) {
+      return slot.kind != value_object && slot.kind != value_array && slot.kind != value_string;
+    }
+    static constexpr std::size_t cell_bytes_ = std::max({sizeof(JSON_number), sizeof(JSON_bool), sizeof(JSON_null)});
+
+   private:
+    Handle_chunk_* const chunk_;
+    const std::uint32_t count_;
+    std::uint32_t made_ = 0;
+    char* const cells_;
+  };
+  // The scalars of count slots (every stride-th from slots on), their owner
+  // made at the first one.
+  class Scalars {
+   public:
+    Scalars(Handle_chunk_* chunk, const Slot_* slots, std::uint32_t count, std::uint32_t stride)
+        : chunk_(chunk), slots_(slots), count_(count), stride_(stride) {}
+    bool takes(const Slot_& slot) const { return Scalar_values::takes(slot); }
+    std::shared_ptr<JSON_value> make(const Slot_& slot) {
+      if (!owner_) {
+        std::uint32_t scalars = 0;
+        for (std::uint32_t i = 0; i < count_; ++i) scalars += Scalar_values::takes(slots_[stride_ * i]) ? 1 : 0;
+        owner_ = std::allocate_shared<Scalar_values>(Allocator<Scalar_values>(chunk_), chunk_, scalars);
+      }
+      return std::shared_ptr<JSON_value>(owner_, owner_->make(slot));
+    }
+
+   private:
+    Handle_chunk_* const chunk_;
+    const Slot_* const slots_;
+    const std::uint32_t count_;
+    const std::uint32_t stride_;
+    std::shared_ptr<Scalar_values> owner_;
+  };
+
   // Makes the contents of one compact container and of the containers
   // nested in it that the budget holds, and drops what is not published.
   struct Maker {
@@ -553,8 +618,9 @@ class JSON_value::Handle_chunk_ final : public std::pmr::memory_resource {
       auto* const handles = reinterpret_cast<std::shared_ptr<JSON_value>*>(static_cast<Handle_chunk_**>(piece) + 1);
       for (std::uint32_t i = 0; i < count; ++i) new (handles + i) std::shared_ptr<JSON_value>();
       if (top == nullptr) top = handles, top_count = count;
+      Scalars scalars(chunk, slots, count, 1);
       for (std::uint32_t i = 0; i < count; ++i) {
-        handles[i] = make_handle_(slots[i], storage, chunk);
+        handles[i] = scalars.takes(slots[i]) ? scalars.make(slots[i]) : make_handle_(slots[i], storage, chunk);
         if (slots[i].kind == value_object || slots[i].kind == value_array) nested.push_back(handles[i].get());
       }
       return handles;
@@ -568,11 +634,13 @@ class JSON_value::Handle_chunk_ final : public std::pmr::memory_resource {
       members->count = 0;  // counts the members made, for a drop half way
       members->table_size = Compact_members::table_size_for(count);
       if (top == nullptr) top = members;
+      Scalars scalars(chunk, pairs + 1, count, 2);
       for (std::uint32_t i = 0; i < count; ++i) {
         const Slot_* const pair = pairs + 2 * i;
-        Member* const member = new (members->members() + i) Member(std::piecewise_construct,
-                                                                  std::forward_as_tuple(pair->text()),
-                                                                  std::forward_as_tuple(make_handle_(pair[1], storage, chunk)));
+        Member* const member = new (members->members() + i)
+            Member(std::piecewise_construct, std::forward_as_tuple(pair->text()),
+                   std::forward_as_tuple(scalars.takes(pair[1]) ? scalars.make(pair[1])
+                                                                : make_handle_(pair[1], storage, chunk)));
         ++members->count;
         if (pair[1].kind == value_object || pair[1].kind == value_array) nested.push_back(member->second.get());
       }
@@ -612,11 +680,13 @@ class JSON_value::Handle_chunk_ final : public std::pmr::memory_resource {
       case value_string:
         return sizeof(JSON_string) + block;
       default:
-        return sizeof(JSON_number) + block;
+        return Scalar_values::cell_bytes_;
     }
   }
   static std::size_t contents_bytes(const Slot_* slots, std::uint32_t count, bool object) {
-    std::size_t bytes = object ? JSON_object::Compact_members_::bytes_for(count) : handles_bytes(count);
+    // The owner of the scalars, as though every container had some.
+    std::size_t bytes = sizeof(Scalar_values) + 4 * sizeof(void*) + alignof(JSON_number);
+    bytes += object ? JSON_object::Compact_members_::bytes_for(count) : handles_bytes(count);
     for (std::uint32_t i = 0; i < count; ++i) bytes += value_bytes(object ? slots[2 * i + 1] : slots[i]);
     return bytes;
   }
@@ -723,6 +793,8 @@ std::shared_ptr<JSON_value> JSON_value::make_handle_(const Slot_& slot, JSON_are
 
 namespace {
 
+bool is_container_kind(std::uint8_t kind) { return kind == JSON_value::value_object || kind == JSON_value::value_array; }
+
 // Moves value to pending when it is a container held only there.
 void take_if_alone(std::shared_ptr<JSON_value>& value, std::vector<std::shared_ptr<JSON_value>>& pending) {
   if (!value || value.use_count() != 1) return;
@@ -738,7 +810,10 @@ void JSON_value::take_containers_(JSON_array& array, std::vector<std::shared_ptr
   std::shared_ptr<JSON_value>* const handles = array.handles_.exchange(nullptr, std::memory_order_acquire);
   if (handles != nullptr) {
     // Last first, so that the first is released first, as they were made.
-    for (std::uint32_t i = array.slot_count_; i-- > 0;) take_if_alone(handles[i], pending);
+    // Which are containers the slots tell without touching the values.
+    for (std::uint32_t i = array.slot_count_; i-- > 0;) {
+      if (is_container_kind(array.slots_[i].kind)) take_if_alone(handles[i], pending);
+    }
     Handle_chunk_::drop_handles(handles, array.slot_count_);
   }
   JSON_arena* const storage = array.storage_;
@@ -753,7 +828,9 @@ void JSON_value::take_containers_(JSON_object& object, std::vector<std::shared_p
   if (object.storage_ == nullptr) return;
   JSON_object::Compact_members_* const made = object.made_.exchange(nullptr, std::memory_order_acquire);
   if (made != nullptr) {
-    for (std::uint32_t i = made->count; i-- > 0;) take_if_alone(made->members()[i].second, pending);
+    for (std::uint32_t i = made->count; i-- > 0;) {
+      if (is_container_kind(object.pairs_[2 * i + 1].kind)) take_if_alone(made->members()[i].second, pending);
+    }
     Handle_chunk_::drop_members(made);
   }
   JSON_arena* const storage = object.storage_;

@@ -134,6 +134,7 @@ void Compressed_storage<T>::read_tables_(const std::shared_ptr<Bit_stream>& stre
     }
     if (entries != block_count_ || !in_stream) throw Geocode_exception(Geocode_error::bad_format);
     long_offsets_ = long_form;
+    slots_.resize(block_count_);
   }
   used_ = mc_get_unajustable_mem();
   unsigned long long cached = block_count_ < max_cached_blocks ? block_count_ : max_cached_blocks;
@@ -142,7 +143,9 @@ void Compressed_storage<T>::read_tables_(const std::shared_ptr<Bit_stream>& stre
 
 template <typename T>
 void Compressed_storage<T>::deinitialize() {
-  while (!blocks_.empty()) _delete_lru_block();
+  while (cached_count_ != 0) _delete_lru_block();
+  slots_.clear();
+  slots_.shrink_to_fit();
   block_offsets_.reset();
   long_block_offsets_.reset();
   stream_.reset();
@@ -175,12 +178,13 @@ void Compressed_storage<T>::_delete_lru_block() {
     front_begin_ = front_end_ = 0;
   }
   used_ -= last->block->byte_size + block_overhead;
-  blocks_.erase(last->block->block_number);  // frees the element, its block and values
+  --cached_count_;
+  slots_[static_cast<unsigned>(last->block->block_number)].reset();  // frees the element, its block and values
 }
 
 template <typename T>
 const typename Compressed_storage<T>::Cache_block& Compressed_storage<T>::load_block_(unsigned block) {
-  if (!blocks_.empty() && used_ > limit_) _delete_lru_block();
+  if (cached_count_ != 0 && used_ > limit_) _delete_lru_block();
   // Decoded before it enters the cache, so that a failing block leaves the
   // cache as it was.
   auto element = std::make_unique<Cache_block_list_element>();
@@ -197,7 +201,8 @@ const typename Compressed_storage<T>::Cache_block& Compressed_storage<T>::load_b
   loaded.block_number = static_cast<int>(block);
   used_ = clamp_u32_(static_cast<unsigned long long>(used_) + bytes + block_overhead);
   push_front_(element.get());
-  blocks_.emplace(static_cast<int>(block), std::move(element));
+  slots_[block] = std::move(element);
+  ++cached_count_;
   return loaded;
 }
 
@@ -208,11 +213,11 @@ T Compressed_storage<T>::at_other_block_(unsigned index) {
   unsigned block = index / block_size_;
   bool hit = true;
   const Cache_block* found = nullptr;
-  auto cached = blocks_.find(static_cast<int>(block));
-  if (cached != blocks_.end()) {
-    unlink_(cached->second.get());
-    push_front_(cached->second.get());
-    found = cached->second->block.get();
+  Cache_block_list_element* cached = slots_[block].get();
+  if (cached != nullptr) {
+    unlink_(cached);
+    push_front_(cached);
+    found = cached->block.get();
   } else {
     hit = false;
     found = &load_block_(block);
@@ -241,7 +246,7 @@ template <typename T>
 unsigned Compressed_storage<T>::mc_set_adjustable_mem_limit(unsigned limit) {
   if (limit == limit_) return limit_;
   limit_ = limit;
-  while (!blocks_.empty() && limit < used_) _delete_lru_block();
+  while (cached_count_ != 0 && limit < used_) _delete_lru_block();
   return limit;
 }
 
