@@ -2,10 +2,14 @@
 // id, a geometry as geometry JSON, and rows as features JSON.
 #pragma once
 
+#include <jni.h>
+
 #include <memory>
 #include <string>
 
 #include "geodatabase/storage/binding.h"
+#include "jni/geodatabase/geodatabase_errors.h"
+#include "jni/geodatabase/geodatabase_handle.h"
 #include "map_renderer/features/data_source.h"
 
 namespace Kaldo_pelltide {
@@ -14,6 +18,18 @@ class Geometry;
 }  // namespace Geometry
 
 namespace Pelltide_java {
+
+/// body(source) for the layer of a live handle, with the geodatabase
+/// translation; `none` for handle 0 and after a failure ("No layer or table
+/// has the id N." for an unknown id).
+template <class Result, class Body>
+Result with_data_source(JNIEnv* env, jlong handle, jint layer_id, Result none, Body&& body) {
+  return guarded_geodatabase(env, none, [&]() -> Result {
+    const auto cache = feature_cache_from_handle(handle);
+    if (!cache) return none;
+    return body(*data_source_by_id(cache, layer_id));
+  });
+}
 
 /// A cursor over the row of the object id, stepped onto it; `found` tells
 /// whether there is one.

@@ -84,17 +84,6 @@ using namespace Kaldo_pelltide;
 using Data_source_ = Map_renderer::Feature_cache::Data_source;
 using Feature_source_ = Map_renderer::Feature_cache::Feature_source;
 
-// body(source) for the layer of a live handle with the geodatabase
-// translation; `none` for handle 0 and after a failure ("No layer or table
-// has the id N." for an unknown id).
-template <class Result, class Body>
-Result with_read_table_(JNIEnv* env, jlong handle, jint layer_id, Result none, Body&& body) {
-  return Pelltide_java::guarded_geodatabase(env, none, [&]() -> Result {
-    const auto cache = Pelltide_java::feature_cache_from_handle(handle);
-    if (!cache) return none;
-    return body(*Pelltide_java::data_source_by_id(cache, layer_id));
-  });
-}
 
 enum class Feature_table_change_ { inserted, deleted, changed };
 
@@ -108,7 +97,7 @@ jstring rows_to_features_jstring(JNIEnv* env, jboolean include_geometry, Data_so
 
 jstring feature_table_changes_(JNIEnv* env, jlong handle, jint layer_id, jboolean include_geometry,
                                Feature_table_change_ change) {
-  return with_read_table_(env, handle, layer_id, jstring(nullptr), [&](Data_source_& source) {
+  return Pelltide_java::with_data_source(env, handle, layer_id, jstring(nullptr), [&](Data_source_& source) {
     const auto from = Geodatabase::Difference_from::last_sync;
     Geodatabase::Difference_cursor cursor =
         change == Feature_table_change_::inserted  ? source.table->get_inserted_rows(from, boost::none, true)
@@ -142,7 +131,7 @@ JNIEXPORT jbyteArray JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureT
 
 JNIEXPORT jstring JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_nativeGetAttributes(
     JNIEnv* env, jclass, jlong handle, jint layer_id, jlong object_id) {
-  return with_read_table_(env, handle, layer_id, jstring(nullptr), [&](Data_source_& source) -> jstring {
+  return Pelltide_java::with_data_source(env, handle, layer_id, jstring(nullptr), [&](Data_source_& source) -> jstring {
     bool found = false;
     Geodatabase::Cursor cursor = Pelltide_java::find_row_by_object_id(source, object_id, found);
     if (!found) return nullptr;

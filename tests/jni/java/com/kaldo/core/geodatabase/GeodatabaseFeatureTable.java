@@ -27,4 +27,11 @@ public final class GeodatabaseFeatureTable {
   public static native String nativeGetInsertedRows(long geodatabaseHandle, int layerId, boolean includeGeometry);
   public static native String nativeGetDeletedRows(long geodatabaseHandle, int layerId, boolean includeGeometry);
   public static native String nativeGetChangedRows(long geodatabaseHandle, int layerId, boolean includeGeometry);
+  public static native long nativeAddAttachment(long geodatabaseHandle, int layerId, long objectId, String filePath,
+                                               String contentType, String name);
+  public static native void nativeUpdateAttachment(long geodatabaseHandle, int layerId, long objectId, long attachmentId,
+                                                   String filePath, String contentType, String name);
+  public static native void nativeDeleteAttachment(long geodatabaseHandle, int layerId, long objectId, long attachmentId);
+  public static native String nativeQueryAttachmentInfos(long geodatabaseHandle, int layerId, long objectId);
+  public static native byte[] nativeRetrieveAttachment(long geodatabaseHandle, int layerId, long objectId, long attachmentId);
 }
