@@ -36,6 +36,17 @@ Result with_data_source(JNIEnv* env, jlong handle, jint layer_id, Result none, B
 Geodatabase::Cursor find_row_by_object_id(Map_renderer::Feature_cache::Data_source& source, long long object_id,
                                           bool& found);
 
+/// body(source, cursor on the row) for the row of the object id in the
+/// layer of a live handle, as with_data_source; `none` without such a row.
+template <class Result, class Body>
+Result with_row(JNIEnv* env, jlong handle, jint layer_id, jlong object_id, Result none, Body&& body) {
+  return with_data_source(env, handle, layer_id, none, [&](Map_renderer::Feature_cache::Data_source& source) {
+    bool found = false;
+    Geodatabase::Cursor row = find_row_by_object_id(source, object_id, found);
+    return found ? body(source, row) : none;
+  });
+}
+
 /// The geometry JSON of the geometry without spatial reference; "" for null.
 std::string geometry_to_json(const std::shared_ptr<Geometry::Geometry>& geometry);
 

@@ -93,11 +93,8 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_
 JNIEXPORT void JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_nativeUpdateAttachment(
     JNIEnv* env, jclass, jlong handle, jint layer_id, jlong object_id, jlong attachment_id, jstring path,
     jstring content_type, jstring name) {
-  Pelltide_java::with_data_source(env, handle, layer_id, 0, [&](Data_source_& source) {
+  Pelltide_java::with_row(env, handle, layer_id, object_id, 0, [&](Data_source_& source, Geodatabase::Cursor& row) {
     if (!attachments_enabled_(source)) return 0;
-    bool found = false;
-    Geodatabase::Cursor row = Pelltide_java::find_row_by_object_id(source, object_id, found);
-    if (!found) return 0;
     Geodatabase::Byte_vector bytes;
     if (path != nullptr) bytes = attachment_file_bytes_(Pelltide_java::jstring_to_string(env, path));
     Geodatabase::Attachment attachment;
@@ -112,22 +109,18 @@ JNIEXPORT void JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_n
 
 JNIEXPORT void JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_nativeDeleteAttachment(
     JNIEnv* env, jclass, jlong handle, jint layer_id, jlong object_id, jlong attachment_id) {
-  Pelltide_java::with_data_source(env, handle, layer_id, 0, [&](Data_source_& source) {
+  Pelltide_java::with_row(env, handle, layer_id, object_id, 0, [&](Data_source_& source, Geodatabase::Cursor& row) {
     if (!attachments_enabled_(source)) return 0;
-    bool found = false;
-    Geodatabase::Cursor row = Pelltide_java::find_row_by_object_id(source, object_id, found);
     Geodatabase::Attachment attachment;
-    if (found && attachment_by_id_(row, attachment_id, attachment)) row.delete_attachment(attachment);
+    if (attachment_by_id_(row, attachment_id, attachment)) row.delete_attachment(attachment);
     return 0;
   });
 }
 
 JNIEXPORT jstring JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_nativeQueryAttachmentInfos(
     JNIEnv* env, jclass, jlong handle, jint layer_id, jlong object_id) {
-  return Pelltide_java::with_data_source(env, handle, layer_id, jstring(nullptr), [&](Data_source_& source) -> jstring {
-    bool found = false;
-    Geodatabase::Cursor row = Pelltide_java::find_row_by_object_id(source, object_id, found);
-    if (!found) return nullptr;
+  return Pelltide_java::with_row(env, handle, layer_id, object_id, jstring(nullptr),
+                                 [&](Data_source_&, Geodatabase::Cursor& row) -> jstring {
     const std::vector<Geodatabase::Attachment> attachments = row.get_attachments();
     if (attachments.empty()) return nullptr;
     return Pelltide_java::string_to_jstring(env, attachment_infos_json_(attachments));
@@ -136,11 +129,9 @@ JNIEXPORT jstring JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTabl
 
 JNIEXPORT jbyteArray JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_nativeRetrieveAttachment(
     JNIEnv* env, jclass, jlong handle, jint layer_id, jlong object_id, jlong attachment_id) {
-  return Pelltide_java::with_data_source(env, handle, layer_id, jbyteArray(nullptr), [&](Data_source_& source) -> jbyteArray {
+  return Pelltide_java::with_row(env, handle, layer_id, object_id, jbyteArray(nullptr),
+                                 [&](Data_source_& source, Geodatabase::Cursor& row) -> jbyteArray {
     if (!attachments_enabled_(source)) return nullptr;
-    bool found = false;
-    Geodatabase::Cursor row = Pelltide_java::find_row_by_object_id(source, object_id, found);
-    if (!found) return nullptr;
     for (const Geodatabase::Attachment& attachment : row.get_attachments()) {
       if (attachment.get_id() != attachment_id || attachment.get_size() <= 0) continue;
       const Geodatabase::Byte_vector data = attachment.get_data();

@@ -131,10 +131,8 @@ JNIEXPORT jbyteArray JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureT
 
 JNIEXPORT jstring JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_nativeGetAttributes(
     JNIEnv* env, jclass, jlong handle, jint layer_id, jlong object_id) {
-  return Pelltide_java::with_data_source(env, handle, layer_id, jstring(nullptr), [&](Data_source_& source) -> jstring {
-    bool found = false;
-    Geodatabase::Cursor cursor = Pelltide_java::find_row_by_object_id(source, object_id, found);
-    if (!found) return nullptr;
+  return Pelltide_java::with_row(env, handle, layer_id, object_id, jstring(nullptr),
+                                 [&](Data_source_& source, Geodatabase::Cursor& cursor) -> jstring {
     const auto attributes = Pelltide_java::row_to_attributes(source.table->describe().get_fields(), cursor);
     return Pelltide_java::string_to_jstring(env, Pelltide_java::attributes_to_json(attributes));
   });
