@@ -5,8 +5,10 @@
 // layer behind a handle. Test-only: never part of the
 // deliverable.
 #include <jni.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -36,6 +38,7 @@
 #include "jni/map/layer_handle.h"
 #include "map_renderer/features/feature_cache.h"
 #include "map_renderer/layers/layer.h"
+#include "tests/military/data_gen/dictionary_writer.h"
 
 namespace {
 
@@ -267,6 +270,26 @@ JNIEXPORT void JNICALL Java_com_kaldo_test_Engine_sql(JNIEnv* env, jclass, jstri
     auto database = Geodatabase::Database::open_database(Pelltide_java::jstring_to_string(env, path));
     database->execute_sql_(Pelltide_java::jstring_to_string(env, sql));
     Geodatabase::Database::close(database);
+  });
+}
+
+}  // extern "C"
+
+extern "C" {
+
+// A symbol set folder of the test dictionary (coloured squares) with one
+// message type, "spotrep", drawn into layers named "Spot Reports"; its path.
+JNIEXPORT jstring JNICALL Java_com_kaldo_test_Engine_writeSymbolSet(JNIEnv* env, jclass) {
+  return Pelltide_java::guarded(env, jstring(nullptr), [&] {
+    const std::string dictionary =
+        Military_test::write_temporary_dictionary("mil2525c.dat", Military_test::coloured_dictionary());
+    const std::string folder = dictionary.substr(0, dictionary.rfind('/'));
+    const std::string types = folder + "/messagetypes";
+    mkdir(types.c_str(), 0700);
+    std::ofstream(types + "/spotrep.json", std::ios::binary)
+        << R"({"type":"spotrep","layerName":"Spot Reports","renderer":)"
+        << R"({"type":"dictionary","dictionaryType":"2525C","field":"SIC"}})";
+    return Pelltide_java::string_to_jstring(env, folder);
   });
 }
 

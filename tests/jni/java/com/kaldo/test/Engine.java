@@ -54,4 +54,7 @@ public final class Engine {
 
   /** Runs SQL on a geodatabase file, as the test's service stamps its delta. */
   public static native void sql(String path, String sql);
+
+  /** A symbol set folder of the test dictionary with the message type "spotrep" (layers "Spot Reports"). */
+  public static native String writeSymbolSet();
 }

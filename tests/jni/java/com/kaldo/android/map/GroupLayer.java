@@ -11,24 +11,30 @@ public class GroupLayer extends Layer {
     requests.add(name + "@" + index);
     if (handle == 0 || name == null) return;
     GraphicsLayer graphics = new GraphicsLayer();
-    long layer = graphics.nativeCreateLayer(0, 0);
+    long layer = graphics.nativeCreateLayer(1, 0);
+    graphics.nativeInitialize(layer, null, 3857, -2e7, -2e7, 2e7, 2e7);
     graphics.nativeSetName(layer, name);
     nativeAddLayer(handle, layer);
     graphics.nativeRelease(layer);
   }
 
-  native long nativeCreateLayer();
-  native int nativeLayerCount(long group);
-  native long nativeGetLayerByIndex(long group, int index);
-  native long nativeGetLayerByName(long group, String name);
-  native boolean nativeQueryLayerByIndex(long group, int first, int second, int index);
-  native boolean nativeQueryLayerByName(long group, int first, int second, String name);
-  native int nativeAddLayer(long group, long layer);
-  native boolean nativeInsertLayer(long group, long layer, int index);
-  native void nativeRemoveLayer(long group, int index);
-  native void nativeClear(long group);
-  native double[] nativeGetGroupLayerFullExtent(long group);
-  native boolean nativeCheckSpatialReference(long group, int wkid, String wkt);
-  native long nativeCreateAddGraphicLayerRequestCallback();
-  native void nativeReleaseAddGraphicLayerRequestCallback(long callback);
+  /** Releases a layer handle (the group's own or one of its lookups). */
+  public void release(long layer) {
+    nativeRelease(layer);
+  }
+
+  public native long nativeCreateLayer();
+  public native int nativeLayerCount(long group);
+  public native long nativeGetLayerByIndex(long group, int index);
+  public native long nativeGetLayerByName(long group, String name);
+  public native boolean nativeQueryLayerByIndex(long group, int first, int second, int index);
+  public native boolean nativeQueryLayerByName(long group, int first, int second, String name);
+  public native int nativeAddLayer(long group, long layer);
+  public native boolean nativeInsertLayer(long group, long layer, int index);
+  public native void nativeRemoveLayer(long group, int index);
+  public native void nativeClear(long group);
+  public native double[] nativeGetGroupLayerFullExtent(long group);
+  public native boolean nativeCheckSpatialReference(long group, int wkid, String wkt);
+  public native long nativeCreateAddGraphicLayerRequestCallback();
+  public native void nativeReleaseAddGraphicLayerRequestCallback(long callback);
 }
