@@ -173,13 +173,14 @@ void Compressed_storage<T>::_delete_lru_block() {
   Cache_block_list_element* last = lru_sentinel_.previous;
   if (last == &lru_sentinel_) return;
   unlink_(last);
-  if (last->block.get() == front_block_) {
+  if (&last->block == front_block_) {
     front_block_ = nullptr;
+    front_values_ = nullptr;
     front_begin_ = front_end_ = 0;
   }
-  used_ -= last->block->byte_size + block_overhead;
+  used_ -= last->block.byte_size + block_overhead;
   --cached_count_;
-  slots_[static_cast<unsigned>(last->block->block_number)].reset();  // frees the element, its block and values
+  slots_[static_cast<unsigned>(last->block.block_number)].reset();  // frees the element, its block and values
 }
 
 template <typename T>
@@ -188,8 +189,7 @@ const typename Compressed_storage<T>::Cache_block& Compressed_storage<T>::load_b
   // Decoded before it enters the cache, so that a failing block leaves the
   // cache as it was.
   auto element = std::make_unique<Cache_block_list_element>();
-  element->block = std::make_unique<Cache_block>();
-  Cache_block& loaded = *element->block;
+  Cache_block& loaded = element->block;
   unsigned long long offset = long_offsets_ ? long_block_offsets_[block] : block_offsets_[block];
   stream_->set_position(start_ + static_cast<long long>(offset));
   unsigned bytes = 0;
@@ -217,12 +217,13 @@ T Compressed_storage<T>::at_other_block_(unsigned index) {
   if (cached != nullptr) {
     unlink_(cached);
     push_front_(cached);
-    found = cached->block.get();
+    found = &cached->block;
   } else {
     hit = false;
     found = &load_block_(block);
   }
   front_block_ = found;
+  front_values_ = found->values.get();
   front_begin_ = block * block_size_;
   front_end_ = front_begin_ + found->value_count;
   T value = value_in_front_(index - front_begin_);

@@ -97,8 +97,10 @@ class Compressed_storage : public Const_array<T>, public Memory_consumer {
     int block_number = -1;
     std::uint16_t value_count = 0;
   };
+  // The block sits in its list element: one allocation, and one pointer
+  // fewer for a hit to follow.
   struct Cache_block_list_element {
-    std::unique_ptr<Cache_block> block;
+    Cache_block block;
     Cache_block_list_element* previous = nullptr;
     Cache_block_list_element* next = nullptr;
   };
@@ -108,7 +110,7 @@ class Compressed_storage : public Const_array<T>, public Memory_consumer {
     if constexpr (std::is_same<T, std::wstring>::value) {
       return string_in_front_(k);
     } else {
-      return front_block_->values[k];
+      return front_values_[k];
     }
   }
   std::wstring string_in_front_(unsigned k) const;
@@ -138,6 +140,7 @@ class Compressed_storage : public Const_array<T>, public Memory_consumer {
   // The front of the list (the block at() last used) and its value range
   // [front_begin_, front_end_); empty when that block is gone.
   const Cache_block* front_block_ = nullptr;
+  const Unit* front_values_ = nullptr;  // front_block_'s values
   unsigned front_begin_ = 0;
   unsigned front_end_ = 0;
   std::shared_ptr<Bit_stream> stream_;
