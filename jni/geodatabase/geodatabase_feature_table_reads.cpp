@@ -34,8 +34,9 @@ Geodatabase::Cursor find_row_by_object_id(Map_renderer::Feature_cache::Data_sour
   // The id is a number formatted here; the field name is the table's own.
   filter.set_where_clause(Map_renderer::Feature_cache::quote_identifier(source.object_id_field) + " = " +
                           std::to_string(object_id));
+  // A fresh cursor stands before its first row: no reset (which would run
+  // the statement again).
   Geodatabase::Cursor cursor = source.query(filter);
-  cursor.reset();
   found = cursor.next();
   return cursor;
 }
@@ -133,7 +134,8 @@ JNIEXPORT jstring JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTabl
     JNIEnv* env, jclass, jlong handle, jint layer_id, jlong object_id) {
   return Pelltide_java::with_row(env, handle, layer_id, object_id, jstring(nullptr),
                                  [&](Data_source_& source, Geodatabase::Cursor& cursor) -> jstring {
-    const auto attributes = Pelltide_java::row_to_attributes(source.table->describe().get_fields(), cursor);
+    // The definition's own list, not a copy of it per row read.
+    const auto attributes = Pelltide_java::row_to_attributes(source.table->describe().get_fields_(), cursor);
     return Pelltide_java::string_to_jstring(env, Pelltide_java::attributes_to_json(attributes));
   });
 }
