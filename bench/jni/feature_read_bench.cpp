@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/jni/bench_cities_geodatabase.h"
 #include "bench/jni/embedded_java_vm.h"
 #include "bench/peers/side_by_side.h"
 #include "common/json_value.h"
@@ -37,39 +38,6 @@ using namespace Kaldo_pelltide;
 
 constexpr int feature_read_rows = 100000;
 
-const char feature_read_layer[] =
-    R"({"id":0,"name":"Cities","type":"Feature Layer","geometryType":"kaldoGeometryPoint",)"
-    R"("objectIdField":"OBJECTID","capabilities":"Create,Delete,Query,Update",)"
-    R"("extent":{"xmin":-10,"ymin":-5,"xmax":10,"ymax":5,"spatialReference":{"wkid":4326}},)"
-    R"("drawingInfo":{"renderer":{"type":"simple","symbol":{"type":"kaldoSMS","style":"kaldoSMSCircle",)"
-    R"("color":[255,0,0,255],"size":8}}},"fields":[)"
-    R"({"name":"OBJECTID","type":"kaldoFieldTypeOID","editable":false,"nullable":false},)"
-    R"({"name":"NAME","type":"kaldoFieldTypeString","length":50,"editable":true,"nullable":true},)"
-    R"({"name":"STATE","type":"kaldoFieldTypeString","length":2,"editable":true,"nullable":true},)"
-    R"({"name":"POP","type":"kaldoFieldTypeInteger","editable":true,"nullable":true},)"
-    R"({"name":"VALUE","type":"kaldoFieldTypeDouble","editable":true,"nullable":true}]})";
-
-// A new geodatabase of the rows in a fresh temporary folder; their ids.
-std::string feature_read_geodatabase(std::vector<long long>& ids) {
-  char folder[] = "/tmp/feature_read_bench_XXXXXX";
-  if (mkdtemp(folder) == nullptr) std::exit(1);
-  const std::string path = std::string(folder) + "/cities.geodatabase";
-  const auto cache = Map_renderer::Feature_cache::create(path, false);
-  cache->insert_feature_source(std::make_shared<Common::JSON_object>(feature_read_layer), 0,
-                               Geometry::Spatial_reference::create(4326));
-  const auto source = cache->get_feature_sources().front();
-  Map_renderer::Feature_cache::Transaction transaction(cache);
-  for (int i = 0; i < feature_read_rows; ++i) {
-    Map_renderer::Feature_cache::Data_source::Field_values values;
-    values["NAME"] = Geodatabase::Row_value("City " + std::to_string(i));
-    values["STATE"] = Geodatabase::Row_value(std::string(1, static_cast<char>('A' + i % 26)) + "X");
-    values["POP"] = Geodatabase::Row_value(i * 7);
-    values["VALUE"] = Geodatabase::Row_value(i * 0.37);
-    ids.push_back(source->insert_row_(values, true));
-  }
-  transaction.commit();
-  return path;
-}
 
 // The C++ caller's road: each row found by id and its fields copied into
 // values by type.
@@ -114,7 +82,7 @@ std::size_t feature_read_in_cpp(Map_renderer::Feature_cache::Data_source& source
 
 void BM_feature_read_java_vs_cpp(benchmark::State& state) {
   static std::vector<long long> ids;
-  static const std::string path = feature_read_geodatabase(ids);
+  static const std::string path = Bench::make_bench_cities_geodatabase(feature_read_rows, &ids);
   JNIEnv* env = Bench::create_java_vm(PELLTIDE_BENCH_CLASS_PATH, PELLTIDE_BENCH_LIBRARY_PATH);
   const jclass bench = env->FindClass("com/kaldo/core/geodatabase/FeatureReadBench");
   const jmethodID open = bench ? env->GetStaticMethodID(bench, "open", "(Ljava/lang/String;)J") : nullptr;
@@ -148,7 +116,7 @@ void BM_feature_read_java_vs_cpp(benchmark::State& state) {
 // VM, no Java string): the part of the Java road's cost that is the bridge's.
 void BM_feature_read_bridge_vs_cpp(benchmark::State& state) {
   static std::vector<long long> ids;
-  static const std::string path = feature_read_geodatabase(ids);
+  static const std::string path = Bench::make_bench_cities_geodatabase(feature_read_rows, &ids);
   const auto cache = Map_renderer::Feature_cache::open(path, false);
   auto& source = *cache->get_feature_sources().front();
   Bench::side_by_side(
