@@ -19,6 +19,7 @@
 #include "jni/bridge/java_strings.h"
 #include "jni/geodatabase/geodatabase_errors.h"
 #include "jni/geodatabase/geodatabase_handle.h"
+#include "jni/geodatabase/replica_sync.h"
 #include "jni/geodatabase/sync_parameters_json.h"
 #include "map_renderer/features/feature_cache.h"
 #include "map_renderer/features/feature_source.h"
@@ -38,18 +39,33 @@ Result with_replica_(JNIEnv* env, jlong handle, Result none, Body&& body) {
   });
 }
 
-// Applies the server delta in the replica's own transaction, then tells
-// every feature source that its whole extent may have changed.
+}  // namespace
+
+namespace Kaldo_pelltide {
+namespace Pelltide_java {
+
+void update_sync_parameters(const Cache_ptr_& cache, Geodatabase::Sync_replica_info info) {
+  const auto& database = cache->get_database();
+  if (info.replica_id.is_nil()) info.replica_id = database->get_sync_replica_info().replica_id;
+  database->update_sync_replica_info(info);
+}
+
 void apply_server_delta_database(const Cache_ptr_& cache, const std::string& delta_path,
-                                 std::vector<Geodatabase::Sync_error>& errors) {
-  cache->get_database()->sync_replica_database(Geodatabase::Database::open_database(delta_path), errors);
+                                 std::vector<Geodatabase::Sync_error>* errors) {
+  const auto delta = Geodatabase::Database::open_database(delta_path);
+  if (errors != nullptr) {
+    cache->get_database()->sync_replica_database(delta, *errors);
+  } else {
+    cache->get_database()->sync_replica_database(delta);
+  }
   for (const auto& source : cache->get_feature_sources()) {
     const std::shared_ptr<Geometry::Envelope> extent = source->table ? source->table->get_extent() : nullptr;
     source->dispatch_data_changed_({}, extent ? *extent : Geometry::Envelope());
   }
 }
 
-}  // namespace
+}  // namespace Pelltide_java
+}  // namespace Kaldo_pelltide
 
 extern "C" {
 
@@ -66,9 +82,7 @@ JNIEXPORT void JNICALL Java_com_kaldo_core_geodatabase_Geodatabase_nativeSetSync
                                                                                         jstring json) {
   with_replica_(env, handle, 0, [&](const Cache_ptr_& cache) {
     Geodatabase::Sync_replica_info info;
-    if (Pelltide_java::sync_parameters_from_json(env, json, info)) {
-      cache->get_database()->update_sync_replica_info(info);
-    }
+    if (Pelltide_java::sync_parameters_from_json(env, json, info)) Pelltide_java::update_sync_parameters(cache, info);
     return 0;
   });
 }
@@ -115,7 +129,7 @@ JNIEXPORT jstring JNICALL Java_com_kaldo_core_geodatabase_Geodatabase_nativeSync
     const std::shared_ptr<Geodatabase::Database> database = cache->get_database();
     std::vector<Geodatabase::Sync_error> errors =
         database->get_data_changes_edit_results(Geodatabase::Database::open_database(path), true);
-    apply_server_delta_database(cache, path, errors);
+    Pelltide_java::apply_server_delta_database(cache, path, &errors);
     return Pelltide_java::string_to_jstring(
         env, Pelltide_java::edit_results_to_json(errors, database->get_sync_replica_info()));
   });

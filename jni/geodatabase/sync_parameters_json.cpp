@@ -24,6 +24,8 @@ const char* const sync_direction_tokens_[] = {"bidirectional", "upload", "downlo
 // Thrown by the reader to stop at a member of the wrong kind; turned into
 // "Invalid JSON." before anything is stored.
 struct Sync_parameters_invalid_ {};
+// Thrown when the document is no object.
+struct Sync_parameters_not_object_ {};
 
 using Token_ = Common::JSON_iterator::JSON_token;
 
@@ -45,16 +47,23 @@ std::string sync_parameters_string_(Common::JSON_parser& parser) {
   return parser.current_string();
 }
 
-// One layer object, the parser on its start: the six members in their
-// order (others skipped on the way); anything after them up to the end is
-// ignored.
-Geodatabase::Sync_layer_info sync_parameters_layer_(Common::JSON_parser& parser) {
+// One layer object, the parser on its start: the six members (the brief
+// form's three) in their order, others skipped on the way. After the full
+// form's members anything up to the end is ignored; the brief form's end
+// must follow its last member.
+Geodatabase::Sync_layer_info sync_parameters_layer_(Common::JSON_parser& parser, Sync_parameters_form form) {
   Geodatabase::Sync_layer_info layer;
   const auto member = [&](const char* name) { sync_parameters_expect_(Map_renderer::skip_json(parser, name)); };
   member("id");
   layer.layer_id = sync_parameters_integer_(parser);
   member("serverGen");
   layer.server_gen = sync_parameters_integer_(parser);
+  if (form == Sync_parameters_form::brief) {
+    member("syncDirection");
+    layer.sync_direction = sync_direction_from_text(sync_parameters_string_(parser));
+    sync_parameters_expect_(parser.next_token() == Common::JSON_iterator::end_object);
+    return layer;
+  }
   member("clientGen");
   layer.client_gen = sync_parameters_integer_(parser);
   member("syncDirection");
@@ -79,10 +88,11 @@ void sync_parameters_start_(Common::JSON_parser& parser) {
     first = parser.next_token();
   } catch (const std::shared_ptr<Common::JSON_exception>&) {
   }
-  sync_parameters_expect_(first == Common::JSON_iterator::start_object);
+  if (first != Common::JSON_iterator::start_object) throw Sync_parameters_not_object_{};
 }
 
-void sync_parameters_read_(Common::JSON_parser& parser, Geodatabase::Sync_replica_info& info) {
+void sync_parameters_read_(Common::JSON_parser& parser, Geodatabase::Sync_replica_info& info,
+                           Sync_parameters_form form) {
   sync_parameters_start_(parser);
   while (parser.next_token() == Common::JSON_iterator::field_name) {
     const std::string name = parser.current_string();
@@ -100,7 +110,7 @@ void sync_parameters_read_(Common::JSON_parser& parser, Geodatabase::Sync_replic
     } else if (name == "syncLayers") {
       sync_parameters_expect_(parser.next_token() == Common::JSON_iterator::start_array);
       while (parser.next_token() == Common::JSON_iterator::start_object) {
-        info.layers.push_back(sync_parameters_layer_(parser));
+        info.layers.push_back(sync_parameters_layer_(parser, form));
       }
       sync_parameters_expect_(parser.current_token() == Common::JSON_iterator::end_array);
     } else {
@@ -141,7 +151,7 @@ Geodatabase::Sync_direction sync_direction_from_text(const std::string& text) {
   return static_cast<Geodatabase::Sync_direction>(4);
 }
 
-std::string sync_parameters_to_json(const Geodatabase::Sync_replica_info& info) {
+std::string sync_parameters_to_json(const Geodatabase::Sync_replica_info& info, Sync_parameters_form form) {
   using Cache = Map_renderer::Feature_cache;
   Common::JSON_writer writer;
   writer.start_object();
@@ -158,6 +168,11 @@ std::string sync_parameters_to_json(const Geodatabase::Sync_replica_info& info) 
       writer.start_object();
       sync_parameters_add_(writer, "id", static_cast<long long>(layer.layer_id));
       sync_parameters_add_(writer, "serverGen", static_cast<long long>(layer.server_gen));
+      if (form == Sync_parameters_form::brief) {
+        sync_parameters_add_direction_(writer, layer.sync_direction);
+        writer.end_object();
+        continue;
+      }
       sync_parameters_add_(writer, "clientGen", static_cast<long long>(layer.client_gen));
       sync_parameters_add_direction_(writer, layer.sync_direction);
       sync_parameters_add_(writer, "name", layer.name);
@@ -170,16 +185,24 @@ std::string sync_parameters_to_json(const Geodatabase::Sync_replica_info& info) 
   return writer.get_JSON_string();
 }
 
-bool read_sync_parameters(const std::string& text, Geodatabase::Sync_replica_info& info) {
+Sync_parameters_refusal read_sync_parameters(const std::string& text, Geodatabase::Sync_replica_info& info,
+                                             Sync_parameters_form form) {
   info = Geodatabase::Sync_replica_info();
   Common::JSON_parser parser(text);
   try {
-    sync_parameters_read_(parser, info);
+    sync_parameters_read_(parser, info, form);
   } catch (const Sync_parameters_invalid_&) {
     info = Geodatabase::Sync_replica_info();
-    return false;
+    return Sync_parameters_refusal::invalid;
+  } catch (const Sync_parameters_not_object_&) {
+    info = Geodatabase::Sync_replica_info();
+    return Sync_parameters_refusal::not_an_object;
   }
-  return true;
+  return Sync_parameters_refusal::none;
+}
+
+bool read_sync_parameters(const std::string& text, Geodatabase::Sync_replica_info& info) {
+  return read_sync_parameters(text, info, Sync_parameters_form::full) == Sync_parameters_refusal::none;
 }
 
 bool sync_parameters_from_json(JNIEnv* env, jstring json, Geodatabase::Sync_replica_info& info) {

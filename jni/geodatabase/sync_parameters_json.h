@@ -26,15 +26,27 @@ std::string sync_direction_to_json(int direction);
 /// other text (exact case) gives 4.
 Geodatabase::Sync_direction sync_direction_from_text(const std::string& text);
 
+/// The full document, and the short one of the internal class whose layer
+/// objects hold only "id", "serverGen" and "syncDirection".
+enum class Sync_parameters_form { full, brief };
+
+/// Why a document was refused.
+enum class Sync_parameters_refusal { none, not_an_object, invalid };
+
 /// The document of the record, without white space; "syncLayers" only when
 /// the record has layers.
-std::string sync_parameters_to_json(const Geodatabase::Sync_replica_info& info);
+std::string sync_parameters_to_json(const Geodatabase::Sync_replica_info& info,
+                                    Sync_parameters_form form = Sync_parameters_form::full);
 
 /// Reads the document into `info` (reset to the defaults first). False,
 /// with `info` at the defaults, when a member has the wrong type, a layer
 /// object lacks a member, or the document is not an object; "invalid uuid
 /// string" (std::runtime_error) and the parser's errors pass on.
 bool read_sync_parameters(const std::string& text, Geodatabase::Sync_replica_info& info);
+/// The same in either form, telling why a document was refused. A brief
+/// layer object must end right after its "syncDirection".
+Sync_parameters_refusal read_sync_parameters(const std::string& text, Geodatabase::Sync_replica_info& info,
+                                             Sync_parameters_form form);
 
 /// Reads the Java document into `info` (reset to the defaults first). True
 /// when it was read completely; raises "Invalid JSON." and returns false

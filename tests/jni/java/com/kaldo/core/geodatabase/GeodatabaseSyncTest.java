@@ -78,6 +78,8 @@ public final class GeodatabaseSyncTest {
           + "\"Upload\",\"name\":\"" + table + "\",\"isAttachment\":\"false\"", ""));
       return layer(c, 0).get("syncDirection");
     });
+    equal("a document without replica id keeps the replica's", p.get("replicaID"), () -> params(c).get("replicaID"));
+    equal("and the replica stays one", true, () -> Geodatabase.nativeIsSyncEnabled(c));
     String lower = ((String) p.get("replicaID")).toLowerCase().replace("{", "").replace("}", "").replace("-", "");
     equal("a lower-case id without braces or hyphens gives the same bytes", p.get("replicaID"), () -> {
       Geodatabase.nativeSetSyncParameters(c, "{\"replicaID\":\"" + lower + "\"}");
