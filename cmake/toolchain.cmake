@@ -15,19 +15,24 @@ endif()
 # the sanitized compiles some 30% slower for what no report prints.
 # GCC and clang take the last -g, so this one overrides the Debug flags.
 set(pelltide_report_debug_info_ $<$<CONFIG:Debug>:-g1>)
-# -O1 keeps the sanitized libraries fast without hiding frames from the
-# reports. The test code itself (targets with PELLTIDE_TEST_CODE set, those of
-# tests/) compiles at -O0: its run time is the libraries', and optimising its
-# long test bodies under a sanitizer cost more than half of the sanitized
-# builds' CPU time.
-set(pelltide_sanitized_optimisation_ $<IF:$<BOOL:$<TARGET_PROPERTY:PELLTIDE_TEST_CODE>>,-O0,-O1>)
-# Under ASan and UBSan the libraries compile at -Og: a third less CPU than
-# -O1 for the same frames, and tests that run a little slower.
-set(pelltide_address_optimisation_ $<IF:$<BOOL:$<TARGET_PROPERTY:PELLTIDE_TEST_CODE>>,-O0,-Og>)
+# Under the sanitizers the libraries compile at -Og: a third less CPU than
+# -O1 for the same frames in the reports, and tests that run a little slower.
+# The test code itself (targets with PELLTIDE_TEST_CODE set, those of tests/)
+# compiles at -O0: its run time is the libraries', and optimising its long
+# test bodies under a sanitizer cost more than half of the sanitized builds'
+# CPU time.
+set(pelltide_sanitized_optimisation_ $<IF:$<BOOL:$<TARGET_PROPERTY:PELLTIDE_TEST_CODE>>,-O0,-Og>)
+# In the test code an undefined-behaviour check traps instead of calling the
+# report handler: the handlers' call sites and descriptors were some 30% of
+# the test code's compile time. The trap still fails the test, and with
+# ASAN_OPTIONS handle_sigill=1 (scripts/test.sh) the report names the
+# function, file and line; only the kind of check is not printed. The
+# libraries keep the full reports.
+set(pelltide_undefined_trap_ $<$<BOOL:$<TARGET_PROPERTY:PELLTIDE_TEST_CODE>>:-fsanitize-undefined-trap-on-error>)
 if(PELLTIDE_SANITIZE)
   target_compile_options(pelltide_build_flags INTERFACE
-                         -fsanitize=address,undefined -fno-sanitize-recover=undefined
-                         -fno-omit-frame-pointer ${pelltide_address_optimisation_} ${pelltide_report_debug_info_})
+                         -fsanitize=address,undefined -fno-sanitize-recover=undefined ${pelltide_undefined_trap_}
+                         -fno-omit-frame-pointer ${pelltide_sanitized_optimisation_} ${pelltide_report_debug_info_})
   target_link_options(pelltide_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
 if(PELLTIDE_TSAN)

@@ -1,14 +1,18 @@
 #include "common/json_value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <istream>
 #include <iterator>
 #include <limits>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "common/json_arena.h"
 #include "common/json_parser.h"
@@ -102,6 +106,62 @@ struct JSON_value::Slot_ {
   std::uint8_t kind;  // a Value_type; value_string for a name
 
   std::string_view text() const { return std::string_view(chars, count); }
+};
+
+// One piece of a handle chunk: this header, the members (count of them, in
+// the document's order) and, for many members, an open-addressing index of
+// table_size entries (a member's position + 1, 0 for none), at most half full.
+struct JSON_object::Compact_members_ {
+  JSON_value::Handle_chunk_* chunk;
+  std::uint32_t count;       // members made so far, all once published
+  std::uint32_t table_size;  // 0 (few members: a scan is faster) or a power of two
+
+  // Members more than this many get an index.
+  static constexpr std::uint32_t scanned = 8;
+
+  static std::uint32_t table_size_for(std::uint32_t count) {
+    if (count <= scanned) return 0;
+    std::uint32_t size = 16;
+    while (size < 2 * count) size *= 2;
+    return size;
+  }
+  static std::size_t bytes_for(std::uint32_t count) {
+    return sizeof(Compact_members_) + count * sizeof(Member) + table_size_for(count) * sizeof(std::uint32_t);
+  }
+  static std::size_t hash(std::string_view name) { return std::hash<std::string_view>()(name); }
+
+  Member* members() { return reinterpret_cast<Member*>(this + 1); }
+  const Member* members() const { return reinterpret_cast<const Member*>(this + 1); }
+  std::uint32_t* table() { return reinterpret_cast<std::uint32_t*>(members() + count); }
+  const std::uint32_t* table() const { return reinterpret_cast<const std::uint32_t*>(members() + count); }
+
+  // Indexes the members, once all are made.
+  void index() {
+    std::uint32_t* const entries = table();
+    std::fill(entries, entries + table_size, 0u);
+    const std::size_t mask = table_size - 1;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      std::size_t at = hash(members()[i].first) & mask;
+      while (entries[at] != 0) at = (at + 1) & mask;
+      entries[at] = i + 1;
+    }
+  }
+  const std::shared_ptr<JSON_value>* find(const std::string& name) const {
+    const Member* const all = members();
+    if (table_size == 0) {
+      for (std::uint32_t i = 0; i < count; ++i) {
+        if (all[i].first == name) return &all[i].second;
+      }
+      return nullptr;
+    }
+    const std::uint32_t* const entries = table();
+    const std::size_t mask = table_size - 1;
+    for (std::size_t at = hash(name) & mask;; at = (at + 1) & mask) {
+      const std::uint32_t entry = entries[at];
+      if (entry == 0) return nullptr;
+      if (all[entry - 1].first == name) return &all[entry - 1].second;
+    }
+  }
 };
 
 namespace {
@@ -368,16 +428,17 @@ class JSON_value::Handle_chunk_ final : public std::pmr::memory_resource {
     maker.top = nullptr;
     return handles;
   }
-  static const JSON_object::Members& make_members(const JSON_object& object) {
+  static const JSON_object::Compact_members_* make_members(const JSON_object& object) {
     Maker maker(object.pairs_, object.pair_count_, true);
-    JSON_object::Members* const members = maker.made_members(object.storage_, object.pairs_, object.pair_count_);
+    JSON_object::Compact_members_* const members =
+        maker.made_members(object.storage_, object.pairs_, object.pair_count_);
     maker.made_nested(object.storage_);
     maker.chunk->settle();
-    JSON_object::Members* expected = nullptr;
+    JSON_object::Compact_members_* expected = nullptr;
     if (!object.made_.compare_exchange_strong(expected, members, std::memory_order_acq_rel, std::memory_order_acquire))
-      return *expected;  // another reader's, made at the same time
+      return expected;  // another reader's, made at the same time
     maker.top = nullptr;
-    return *members;
+    return members;
   }
 
   // Drops handles made here, their piece and, with the last piece, the chunk.
@@ -387,12 +448,13 @@ class JSON_value::Handle_chunk_ final : public std::pmr::memory_resource {
     for (std::uint32_t i = 0; i < count; ++i) handles[i].~shared_ptr();
     chunk->deallocate(reinterpret_cast<Handle_chunk_**>(handles) - 1, handles_bytes(count), alignof(Handle_chunk_*));
   }
-  static void drop_members(JSON_object::Members* members) {
-    auto* const chunk = static_cast<Handle_chunk_*>(members->get_allocator().resource());
+  static void drop_members(JSON_object::Compact_members_* members) {
+    Handle_chunk_* const chunk = members->chunk;
     const Release_batch batch(chunk);
-    using Members = JSON_object::Members;
-    members->~Members();
-    chunk->deallocate(members, sizeof(Members), alignof(Members));
+    using Member = JSON_object::Member;
+    const std::uint32_t count = members->count;
+    for (std::uint32_t i = 0; i < count; ++i) members->members()[i].~Member();
+    chunk->deallocate(members, JSON_object::Compact_members_::bytes_for(count), alignof(JSON_object::Compact_members_));
   }
 
   // The allocator of the values' shared control blocks.
@@ -418,10 +480,6 @@ class JSON_value::Handle_chunk_ final : public std::pmr::memory_resource {
  private:
   // The values a chunk makes for containers nested in the one asked for.
   static constexpr std::size_t nested_values_ = 512;
-  // A map node holds its name, its handle, the next node and the name's
-  // hash; the buckets grow to about twice the members.
-  static constexpr std::size_t member_bytes_ =
-      sizeof(std::string) + sizeof(std::shared_ptr<JSON_value>) + 6 * sizeof(void*);
 
   // While one is open, the pieces of its chunk given back on its thread are
   // counted there and given back in one step when it closes: dropping a
@@ -445,6 +503,71 @@ class JSON_value::Handle_chunk_ final : public std::pmr::memory_resource {
     };
     static thread_local Batch_ batch_;
     const Batch_ saved_;
+  };
+
+  // The numbers, booleans and nulls among the contents of one container,
+  // made side by side in one piece: their handles share the count of one
+  // owner of that piece instead of a shared block each, so that making and
+  // dropping them costs no allocation and no virtual call each.
+  class Scalar_values {
+   public:
+    Scalar_values(Handle_chunk_* chunk, std::uint32_t count)
+        : chunk_(chunk),
+          count_(count),
+          cells_(static_cast<char*>(chunk->allocate(count * cell_bytes_, alignof(JSON_number)))) {}
+    Scalar_values(const Scalar_values&) = delete;
+    Scalar_values& operator=(const Scalar_values&) = delete;
+    // The values' destructors do nothing: their storage is given back.
+    ~Scalar_values() { chunk_->deallocate(cells_, count_ * cell_bytes_, alignof(JSON_number)); }
+    // The value of the next cell, equal to the compact one.
+    JSON_value* make(const Slot_& slot) {
+      void* const cell = cells_ + cell_bytes_ * made_++;
+      switch (slot.kind) {
+        case value_bool:
+          return new (cell) JSON_bool(slot.boolean);
+        case value_int32:
+          return new (cell) JSON_number(static_cast<int>(slot.integer));
+        case value_int64:
+          return new (cell) JSON_number(slot.integer);
+        case value_double:
+          return new (cell) JSON_number(slot.real);
+        default:
+          return new (cell) JSON_null();
+      }
+    }
+    static bool takes(const Slot_& slot) {
+      return slot.kind != value_object && slot.kind != value_array && slot.kind != value_string;
+    }
+    static constexpr std::size_t cell_bytes_ = std::max({sizeof(JSON_number), sizeof(JSON_bool), sizeof(JSON_null)});
+
+   private:
+    Handle_chunk_* const chunk_;
+    const std::uint32_t count_;
+    std::uint32_t made_ = 0;
+    char* const cells_;
+  };
+  // The scalars of count slots (every stride-th from slots on), their owner
+  // made at the first one.
+  class Scalars {
+   public:
+    Scalars(Handle_chunk_* chunk, const Slot_* slots, std::uint32_t count, std::uint32_t stride)
+        : chunk_(chunk), slots_(slots), count_(count), stride_(stride) {}
+    bool takes(const Slot_& slot) const { return Scalar_values::takes(slot); }
+    std::shared_ptr<JSON_value> make(const Slot_& slot) {
+      if (!owner_) {
+        std::uint32_t scalars = 0;
+        for (std::uint32_t i = 0; i < count_; ++i) scalars += Scalar_values::takes(slots_[stride_ * i]) ? 1 : 0;
+        owner_ = std::allocate_shared<Scalar_values>(Allocator<Scalar_values>(chunk_), chunk_, scalars);
+      }
+      return std::shared_ptr<JSON_value>(owner_, owner_->make(slot));
+    }
+
+   private:
+    Handle_chunk_* const chunk_;
+    const Slot_* const slots_;
+    const std::uint32_t count_;
+    const std::uint32_t stride_;
+    std::shared_ptr<Scalar_values> owner_;
   };
 
   // Makes the contents of one compact container and of the containers
@@ -481,7 +604,7 @@ class JSON_value::Handle_chunk_ final : public std::pmr::memory_resource {
       chunk->settle();
       if (top != nullptr) {
         if (top_object) {
-          drop_members(static_cast<JSON_object::Members*>(top));
+          drop_members(static_cast<JSON_object::Compact_members_*>(top));
         } else {
           drop_handles(static_cast<std::shared_ptr<JSON_value>*>(top), top_count);
         }
@@ -495,23 +618,33 @@ class JSON_value::Handle_chunk_ final : public std::pmr::memory_resource {
       auto* const handles = reinterpret_cast<std::shared_ptr<JSON_value>*>(static_cast<Handle_chunk_**>(piece) + 1);
       for (std::uint32_t i = 0; i < count; ++i) new (handles + i) std::shared_ptr<JSON_value>();
       if (top == nullptr) top = handles, top_count = count;
+      Scalars scalars(chunk, slots, count, 1);
       for (std::uint32_t i = 0; i < count; ++i) {
-        handles[i] = make_handle_(slots[i], storage, chunk);
+        handles[i] = scalars.takes(slots[i]) ? scalars.make(slots[i]) : make_handle_(slots[i], storage, chunk);
         if (slots[i].kind == value_object || slots[i].kind == value_array) nested.push_back(handles[i].get());
       }
       return handles;
     }
-    JSON_object::Members* made_members(JSON_arena* storage, const Slot_* pairs, std::uint32_t count) {
-      using Members = JSON_object::Members;
-      auto* const members = new (chunk->allocate(sizeof(Members), alignof(Members))) Members(chunk);
+    JSON_object::Compact_members_* made_members(JSON_arena* storage, const Slot_* pairs, std::uint32_t count) {
+      using Compact_members = JSON_object::Compact_members_;
+      using Member = JSON_object::Member;
+      auto* const members = static_cast<Compact_members*>(
+          chunk->allocate(Compact_members::bytes_for(count), alignof(Compact_members)));
+      members->chunk = chunk;
+      members->count = 0;  // counts the members made, for a drop half way
+      members->table_size = Compact_members::table_size_for(count);
       if (top == nullptr) top = members;
-      // Inserted in the document's order, as members of one's own would be,
-      // so that they are visited alike.
+      Scalars scalars(chunk, pairs + 1, count, 2);
       for (std::uint32_t i = 0; i < count; ++i) {
         const Slot_* const pair = pairs + 2 * i;
-        const auto member = members->try_emplace(std::string(pair->text()), make_handle_(pair[1], storage, chunk));
-        if (pair[1].kind == value_object || pair[1].kind == value_array) nested.push_back(member.first->second.get());
+        Member* const member = new (members->members() + i)
+            Member(std::piecewise_construct, std::forward_as_tuple(pair->text()),
+                   std::forward_as_tuple(scalars.takes(pair[1]) ? scalars.make(pair[1])
+                                                                : make_handle_(pair[1], storage, chunk)));
+        ++members->count;
+        if (pair[1].kind == value_object || pair[1].kind == value_array) nested.push_back(member->second.get());
       }
+      if (members->table_size != 0) members->index();
       return members;
     }
     // The contents of the first nested_count containers made, which nobody
@@ -521,6 +654,7 @@ class JSON_value::Handle_chunk_ final : public std::pmr::memory_resource {
         JSON_value* const container = nested[k];
         if (container->type_ == value_object) {
           auto& object = static_cast<JSON_object&>(*container);
+          if (object.pair_count_ == 0) continue;
           object.made_.store(made_members(storage, object.pairs_, object.pair_count_), std::memory_order_relaxed);
         } else {
           auto& array = static_cast<JSON_array&>(*container);
@@ -546,11 +680,13 @@ class JSON_value::Handle_chunk_ final : public std::pmr::memory_resource {
       case value_string:
         return sizeof(JSON_string) + block;
       default:
-        return sizeof(JSON_number) + block;
+        return Scalar_values::cell_bytes_;
     }
   }
   static std::size_t contents_bytes(const Slot_* slots, std::uint32_t count, bool object) {
-    std::size_t bytes = object ? sizeof(JSON_object::Members) + count * member_bytes_ : handles_bytes(count);
+    // The owner of the scalars, as though every container had some.
+    std::size_t bytes = sizeof(Scalar_values) + 4 * sizeof(void*) + alignof(JSON_number);
+    bytes += object ? JSON_object::Compact_members_::bytes_for(count) : handles_bytes(count);
     for (std::uint32_t i = 0; i < count; ++i) bytes += value_bytes(object ? slots[2 * i + 1] : slots[i]);
     return bytes;
   }
@@ -657,6 +793,8 @@ std::shared_ptr<JSON_value> JSON_value::make_handle_(const Slot_& slot, JSON_are
 
 namespace {
 
+bool is_container_kind(std::uint8_t kind) { return kind == JSON_value::value_object || kind == JSON_value::value_array; }
+
 // Moves value to pending when it is a container held only there.
 void take_if_alone(std::shared_ptr<JSON_value>& value, std::vector<std::shared_ptr<JSON_value>>& pending) {
   if (!value || value.use_count() != 1) return;
@@ -672,7 +810,10 @@ void JSON_value::take_containers_(JSON_array& array, std::vector<std::shared_ptr
   std::shared_ptr<JSON_value>* const handles = array.handles_.exchange(nullptr, std::memory_order_acquire);
   if (handles != nullptr) {
     // Last first, so that the first is released first, as they were made.
-    for (std::uint32_t i = array.slot_count_; i-- > 0;) take_if_alone(handles[i], pending);
+    // Which are containers the slots tell without touching the values.
+    for (std::uint32_t i = array.slot_count_; i-- > 0;) {
+      if (is_container_kind(array.slots_[i].kind)) take_if_alone(handles[i], pending);
+    }
     Handle_chunk_::drop_handles(handles, array.slot_count_);
   }
   JSON_arena* const storage = array.storage_;
@@ -685,9 +826,11 @@ void JSON_value::take_containers_(JSON_array& array, std::vector<std::shared_ptr
 void JSON_value::take_containers_(JSON_object& object, std::vector<std::shared_ptr<JSON_value>>& pending) {
   for (auto& member : object.members_) take_if_alone(member.second, pending);
   if (object.storage_ == nullptr) return;
-  JSON_object::Members* const made = object.made_.exchange(nullptr, std::memory_order_acquire);
+  JSON_object::Compact_members_* const made = object.made_.exchange(nullptr, std::memory_order_acquire);
   if (made != nullptr) {
-    for (auto& member : *made) take_if_alone(member.second, pending);
+    for (std::uint32_t i = made->count; i-- > 0;) {
+      if (is_container_kind(object.pairs_[2 * i + 1].kind)) take_if_alone(made->members()[i].second, pending);
+    }
     Handle_chunk_::drop_members(made);
   }
   JSON_arena* const storage = object.storage_;
@@ -724,38 +867,18 @@ void JSON_value::release_tree_(std::vector<std::shared_ptr<JSON_value>>& pending
   }
 }
 
-namespace {
-
-// The order in which the map of the count pairs from pairs on visits them:
-// the names are inserted into a map of the same kind in the same order (a
-// string and its view hash alike), so the text is written in the order the
-// object's members are visited in.
-std::vector<std::uint32_t> visiting_order(const Slot* pairs, std::uint32_t count) {
-  std::vector<std::uint32_t> order;
-  order.reserve(count);
-  if (count < 2) {
-    if (count == 1) order.push_back(0);
-    return order;
-  }
-  std::unordered_map<std::string_view, std::uint32_t> names;
-  for (std::uint32_t i = 0; i < count; ++i) names.try_emplace(pairs[2 * i].text(), i);
-  for (const auto& name : names) order.push_back(name.second);
-  return order;
-}
-
-}  // namespace
-
 void JSON_value::construct_string_(const JSON_value& root, int precision, std::string& out) {
   out.clear();
   out.reserve(100);
   // One frame per open container: where its members or elements stand. An
   // object's members are visited in its map, or in order among compact
-  // pairs; an array's elements are handles, or compact slots.
+  // pairs or the members made for them; an array's elements are handles, or
+  // compact slots.
   struct Frame {
     const JSON_object::Members* members;
     JSON_object::Members::const_iterator member;
     const Slot_* pairs;
-    std::vector<std::uint32_t> order;
+    const JSON_object::Member* made;
     const std::shared_ptr<JSON_value>* handles;
     const Slot_* slots;
     size_t size;
@@ -774,15 +897,15 @@ void JSON_value::construct_string_(const JSON_value& root, int precision, std::s
   };
   auto open_pairs = [&](const Slot_* pairs, std::uint32_t count) {
     out.push_back('{');
-    open.push_back({nullptr, {}, pairs, visiting_order(pairs, count), nullptr, nullptr, count, 0, true});
+    open.push_back({nullptr, {}, pairs, nullptr, nullptr, nullptr, count, 0, true});
   };
   auto open_slots = [&](const Slot_* slots, size_t size) {
     out.push_back('[');
-    open.push_back({nullptr, {}, nullptr, {}, nullptr, slots, size, 0, false});
+    open.push_back({nullptr, {}, nullptr, nullptr, nullptr, slots, size, 0, false});
   };
   auto open_handles = [&](const std::shared_ptr<JSON_value>* handles, size_t size) {
     out.push_back('[');
-    open.push_back({nullptr, {}, nullptr, {}, handles, nullptr, size, 0, false});
+    open.push_back({nullptr, {}, nullptr, nullptr, handles, nullptr, size, 0, false});
   };
   // May push a frame: frames are not used after these.
   auto write_value = [&](const JSON_value* value) {
@@ -793,13 +916,16 @@ void JSON_value::construct_string_(const JSON_value& root, int precision, std::s
     switch (value->get_value_type()) {
       case value_object: {
         const auto* object = static_cast<const JSON_object*>(value);
-        const JSON_object::Members* const made = object->made_.load(std::memory_order_acquire);
-        if (object->storage_ != nullptr && made == nullptr) {
+        const JSON_object::Compact_members_* const made = object->made_.load(std::memory_order_acquire);
+        if (object->storage_ == nullptr) {
+          const JSON_object::Members* const members = &object->members_;
+          out.push_back('{');
+          open.push_back({members, members->begin(), nullptr, nullptr, nullptr, nullptr, members->size(), 0, true});
+        } else if (made == nullptr) {
           open_pairs(object->pairs_, object->pair_count_);
         } else {
-          const JSON_object::Members* const members = made != nullptr ? made : &object->members_;
           out.push_back('{');
-          open.push_back({members, members->begin(), nullptr, {}, nullptr, nullptr, members->size(), 0, true});
+          open.push_back({nullptr, {}, nullptr, made->members(), nullptr, nullptr, made->count, 0, true});
         }
         break;
       }
@@ -877,8 +1003,13 @@ void JSON_value::construct_string_(const JSON_value& root, int precision, std::s
       const JSON_value* const child = frame.member->second.get();
       ++frame.member;
       write_value(child);
+    } else if (frame.made != nullptr) {
+      const JSON_object::Member& member = frame.made[frame.index - 1];
+      append_quote(member.first, out);
+      out.push_back(':');
+      write_value(member.second.get());
     } else if (frame.pairs != nullptr) {
-      const Slot_* const pair = frame.pairs + 2 * frame.order[frame.index - 1];
+      const Slot_* const pair = frame.pairs + 2 * (frame.index - 1);
       append_quoted(pair->text(), out);
       out.push_back(':');
       write_slot(pair[1]);
@@ -1079,11 +1210,11 @@ JSON_object::JSON_object(Compact_key_ key)
   storage_->retain();
 }
 
-JSON_object::JSON_object(const JSON_object& other) : JSON_value(other), members_(other.members_of_()) {}
+JSON_object::JSON_object(const JSON_object& other) : JSON_value(other), members_(other.copy_members_()) {}
 
 JSON_object& JSON_object::operator=(const JSON_object& other) {
   if (this == &other) return *this;
-  Members copied(other.members_of_());
+  Members copied(other.copy_members_());
   release_contents_(*this);
   members_ = std::move(copied);
   return *this;
@@ -1091,21 +1222,41 @@ JSON_object& JSON_object::operator=(const JSON_object& other) {
 
 JSON_object::~JSON_object() { release_contents_(*this); }
 
-const JSON_object::Members& JSON_object::make_members_() const { return Handle_chunk_::make_members(*this); }
+const JSON_object::Compact_members_* JSON_object::make_members_() const {
+  return Handle_chunk_::make_members(*this);
+}
+
+const std::shared_ptr<JSON_value>* JSON_object::find_(const std::string& key) const {
+  if (storage_ == nullptr) {
+    const auto member = members_.find(key);
+    return member != members_.end() ? &member->second : nullptr;
+  }
+  const Compact_members_* const made = compact_members_();
+  return made != nullptr ? made->find(key) : nullptr;
+}
+
+JSON_object::Members JSON_object::copy_members_() const {
+  if (storage_ == nullptr) return Members(members_);
+  Members copied;
+  const Compact_members_* const made = compact_members_();
+  if (made == nullptr) return copied;
+  // In the document's order, as the setters would fill it.
+  for (std::uint32_t i = 0; i < made->count; ++i) copied.insert(made->members()[i]);
+  return copied;
+}
 
 void JSON_object::own_members_() {
   if (storage_ == nullptr) return;
-  Members own(members_of_());
+  Members own(copy_members_());
   std::vector<std::shared_ptr<JSON_value>> none;  // own holds every container too
   take_containers_(*this, none);
   members_ = std::move(own);
 }
 
 const std::shared_ptr<JSON_value>& JSON_object::get_JSON_value(const std::string& key) const {
-  const Members& members = members_of_();
-  const auto member = members.find(key);
-  if (member == members.end()) throw_JSON_object_exception(Value_error::key_not_found);
-  return member->second;
+  const std::shared_ptr<JSON_value>* const value = find_(key);
+  if (value == nullptr) throw_JSON_object_exception(Value_error::key_not_found);
+  return *value;
 }
 
 int JSON_object::get_int32(const std::string& key) const { return read_int32(*get_JSON_value(key)); }
@@ -1159,38 +1310,48 @@ void JSON_object::to_JSON_string(std::string& out) const { construct_string_(*th
 void JSON_object::to_JSON_string(int precision, std::string& out) const { construct_string_(*this, precision, out); }
 
 bool JSON_object::Iterator::next() {
+  const JSON_object& object = *object_;
   if (!started_) {
     started_ = true;
-    current_ = object_->members_of_().begin();
-  } else if (current_ != object_->members_of_().end()) {
-    ++current_;
+    index_ = 0;
+    if (object.storage_ == nullptr) current_ = object.members_.begin();
+  } else if (member_ != nullptr) {
+    ++index_;
+    if (object.storage_ == nullptr) ++current_;
+  } else {
+    return false;
   }
-  return current_ != object_->members_of_().end();
+  if (object.storage_ == nullptr) {
+    member_ = current_ != object.members_.end() ? &*current_ : nullptr;
+  } else {
+    member_ = index_ < object.pair_count_ ? object.compact_members_()->members() + index_ : nullptr;
+  }
+  return member_ != nullptr;
 }
 
 void JSON_object::Iterator::check_current_() const {
   if (!started_) throw_JSON_object_exception(Value_error::iterator_not_started);
-  if (current_ == object_->members_of_().end()) throw_JSON_object_exception(Value_error::iterator_finished);
+  if (member_ == nullptr) throw_JSON_object_exception(Value_error::iterator_finished);
 }
 
 const std::shared_ptr<JSON_value>& JSON_object::Iterator::get_current_value() const {
   check_current_();
-  return current_->second;
+  return member_->second;
 }
 
 const std::string& JSON_object::Iterator::get_current_key() const {
   check_current_();
-  return current_->first;
+  return member_->first;
 }
 
 bool JSON_object::Iterator::is_first() const {
   if (!started_) throw_JSON_object_exception(Value_error::iterator_not_started);
-  return current_ != object_->members_of_().end() && current_ == object_->members_of_().begin();
+  return member_ != nullptr && index_ == 0;
 }
 
 bool JSON_object::Iterator::is_last() const {
   if (!started_) throw_JSON_object_exception(Value_error::iterator_not_started);
-  return current_ == object_->members_of_().end();
+  return member_ == nullptr;
 }
 
 }  // namespace Common

@@ -251,10 +251,13 @@ class JSON_array final : public JSON_value {
   mutable std::atomic<std::shared_ptr<JSON_value>*> handles_{nullptr};
 };
 
-// Members have unique names and are visited in the hash map's order.
+// Members have unique names. An object built from text visits (and writes)
+// them in the document's order; an object filled or edited through its
+// setters, in its hash map's order.
 class JSON_object final : public JSON_value {
  public:
   using Members = std::pmr::unordered_map<std::string, std::shared_ptr<JSON_value>>;
+  using Member = Members::value_type;
 
   // Visits the members. Does not own the object, which must outlive it and
   // stay unchanged while it is used.
@@ -266,15 +269,17 @@ class JSON_object final : public JSON_value {
     const std::string& get_current_key() const;
     bool is_first() const;
     bool is_last() const;
-    const std::string& get_current_key_() const { return current_->first; }
-    const std::shared_ptr<JSON_value>& get_current_value_() const { return current_->second; }
-    bool is_first_() const { return current_ == object_->members_of_().begin(); }
+    const std::string& get_current_key_() const { return member_->first; }
+    const std::shared_ptr<JSON_value>& get_current_value_() const { return member_->second; }
+    bool is_first_() const { return index_ == 0; }
 
    private:
     void check_current_() const;
 
     bool started_ = false;
-    Members::const_iterator current_;
+    std::uint32_t index_ = 0;       // of the current member, in visiting order
+    const Member* member_ = nullptr;  // the current member; null before and after
+    Members::const_iterator current_;  // among members of its own
     const JSON_object* object_;
   };
 
@@ -294,7 +299,7 @@ class JSON_object final : public JSON_value {
   Value_type get_value_type() const override { return JSON_value::get_value_type(); }
 
   unsigned size() const { return storage_ != nullptr ? pair_count_ : static_cast<unsigned>(members_.size()); }
-  bool has_pair(const std::string& key) const { return members_of_().count(key) != 0; }
+  bool has_pair(const std::string& key) const { return find_(key) != nullptr; }
   // Every getter throws key_not_found for a missing key, then a type error.
   const std::shared_ptr<JSON_value>& get_JSON_value(const std::string& key) const;
   const std::shared_ptr<JSON_value>& operator[](const std::string& key) const { return get_JSON_value(key); }
@@ -324,14 +329,18 @@ class JSON_object final : public JSON_value {
  private:
   friend class JSON_value;
 
-  // The members: its own, or the compact ones as a map made by the first
-  // reader that asks for one.
-  const Members& members_of_() const {
-    if (storage_ == nullptr) return members_;
-    const Members* const made = made_.load(std::memory_order_acquire);
-    return made != nullptr ? *made : make_members_();
+  // The members made for the compact ones, in the document's order, with an
+  // index by name when they are many (json_value.cpp).
+  struct Compact_members_;
+  // Those members, made by the first reader that asks; null when none.
+  const Compact_members_* compact_members_() const {
+    const Compact_members_* const made = made_.load(std::memory_order_acquire);
+    return made != nullptr || pair_count_ == 0 ? made : make_members_();
   }
-  const Members& make_members_() const;
+  const Compact_members_* make_members_() const;
+  // The value of the member of that name; null when there is none.
+  const std::shared_ptr<JSON_value>* find_(const std::string& key) const;
+  Members copy_members_() const;
   // Turns compact members into members of its own, before an edit.
   void own_members_();
   void put_pair_(std::string&& key, std::shared_ptr<JSON_value> value) {
@@ -347,7 +356,7 @@ class JSON_object final : public JSON_value {
   JSON_arena* storage_ = nullptr;
   const Slot_* pairs_ = nullptr;
   std::uint32_t pair_count_ = 0;
-  mutable std::atomic<Members*> made_{nullptr};
+  mutable std::atomic<Compact_members_*> made_{nullptr};
 };
 
 }  // namespace Common

@@ -6,7 +6,8 @@
 # error. The compile commands come from a clang
 # configure of its own in build/thread_safety; the checks run as a Ninja file
 # of their own there, in parallel (PELLTIDE_JOBS), and only the units whose
-# sources or headers changed are checked again.
+# sources or headers changed are checked again. Units that never include the
+# annotations are not checked at all (scripts/thread_safety_checks.py).
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
@@ -19,33 +20,6 @@ cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DPELLTIDE_UNITY_BUILD=ON -DPELLTIDE_TESTS=ON -DPELLTIDE_EXAMPLES=ON \
       -DPELLTIDE_BENCHMARKS=OFF -DPELLTIDE_FUZZ=ON >/dev/null
 
-# compile_commands.json as CMake writes it: one "directory", "command" and
-# "file" line per entry, in that order, the values JSON-escaped. Each entry
-# becomes one check, its object output replaced by a stamp and a depfile
-# named after the source (checks/<path>.stamp: a target of its own).
-awk -v root="$root" '
-  function unescape(s) { gsub(/\\"/, "\"", s); gsub(/\\\\/, "\\", s); return s }
-  function ninja(s) { gsub(/\$/, "$$", s); return s }
-  BEGIN {
-    print "builddir = checks"
-    print "rule check"
-    print "  command = cd $dir && $cmd -fsyntax-only -Wno-everything -Wthread-safety -Werror=thread-safety -MD -MF $out.d && touch $out"
-    print "  depfile = $out.d"
-    print "  deps = gcc"
-    print "  description = thread safety $in"
-  }
-  /^  "directory": / { dir = $0; sub(/^  "directory": "/, "", dir); sub(/",$/, "", dir) }
-  /^  "command": / {
-    cmd = $0; sub(/^  "command": "/, "", cmd); sub(/",$/, "", cmd)
-    cmd = unescape(cmd); sub(/ -o [^ ]+/, "", cmd)
-  }
-  /^  "file": / {
-    file = $0; sub(/^  "file": "/, "", file); sub(/"$/, "", file)
-    stamp = file; sub("^" root "/", "", stamp)
-    # A source built into two targets (tests/threads/) is checked in each.
-    if (seen[stamp]++) stamp = stamp "." seen[stamp]
-    printf "build checks/%s.stamp: check %s\n  dir = %s\n  cmd = %s\n", ninja(stamp), ninja(file), ninja(dir), ninja(cmd)
-  }
-' "$tree/compile_commands.json" >"$tree/thread_safety.ninja"
+python3 "$root/scripts/thread_safety_checks.py" "$root" "$tree" "$tree/thread_safety.ninja"
 
 pelltide_phase thread_safety ninja -C "$tree" -f thread_safety.ninja -j "$jobs" "$@"

@@ -16,6 +16,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "bench/jni/bench_cities_geodatabase.h"
 #include "bench/jni/embedded_java_vm.h"
 #include "bench/peers/side_by_side.h"
 #include "common/json_value.h"
@@ -38,39 +39,6 @@ using namespace Kaldo_pelltide;
 constexpr int row_count = 100000;
 const char query_json[] = R"({"where":"POP >= 0","outFields":"NAME,STATE,POP,VALUE"})";
 
-const char layer_json[] =
-    R"({"id":0,"name":"Cities","type":"Feature Layer","geometryType":"kaldoGeometryPoint",)"
-    R"("objectIdField":"OBJECTID","capabilities":"Create,Delete,Query,Update",)"
-    R"("extent":{"xmin":-10,"ymin":-5,"xmax":10,"ymax":5,"spatialReference":{"wkid":4326}},)"
-    R"("drawingInfo":{"renderer":{"type":"simple","symbol":{"type":"kaldoSMS","style":"kaldoSMSCircle",)"
-    R"("color":[255,0,0,255],"size":8}}},"fields":[)"
-    R"({"name":"OBJECTID","type":"kaldoFieldTypeOID","editable":false,"nullable":false},)"
-    R"({"name":"NAME","type":"kaldoFieldTypeString","length":50,"editable":true,"nullable":true},)"
-    R"({"name":"STATE","type":"kaldoFieldTypeString","length":2,"editable":true,"nullable":true},)"
-    R"({"name":"POP","type":"kaldoFieldTypeInteger","editable":true,"nullable":true},)"
-    R"({"name":"VALUE","type":"kaldoFieldTypeDouble","editable":true,"nullable":true}]})";
-
-// A new geodatabase of row_count rows in a fresh temporary folder.
-std::string make_geodatabase() {
-  char folder[] = "/tmp/local_query_bench_XXXXXX";
-  if (mkdtemp(folder) == nullptr) std::exit(1);
-  const std::string path = std::string(folder) + "/cities.geodatabase";
-  const auto cache = Map_renderer::Feature_cache::create(path, false);
-  cache->insert_feature_source(std::make_shared<Common::JSON_object>(layer_json), 0,
-                               Geometry::Spatial_reference::create(4326));
-  const auto source = cache->get_feature_sources().front();
-  Map_renderer::Feature_cache::Transaction transaction(cache);
-  for (int i = 0; i < row_count; ++i) {
-    Map_renderer::Feature_cache::Data_source::Field_values values;
-    values["NAME"] = Geodatabase::Row_value("City " + std::to_string(i));
-    values["STATE"] = Geodatabase::Row_value(std::string(1, static_cast<char>('A' + i % 26)) + "X");
-    values["POP"] = Geodatabase::Row_value(i * 7);
-    values["VALUE"] = Geodatabase::Row_value(i * 0.37);
-    source->insert_row_(values, true);
-  }
-  transaction.commit();
-  return path;
-}
 
 // The C++ caller's road: the query through the data source, every row
 // written by a JSON writer.
@@ -165,7 +133,7 @@ std::size_t count_features(const std::string& text) {
 }
 
 void BM_local_query_java_vs_cpp(benchmark::State& state) {
-  static const std::string path = make_geodatabase();
+  static const std::string path = Bench::make_bench_cities_geodatabase(row_count);
   Java_side& java = java_side();
   jstring java_path = java.env->NewStringUTF(path.c_str());
   const jlong handle = java.env->CallStaticLongMethod(java.bench_class, java.open, java_path);
@@ -209,7 +177,7 @@ void BM_local_query_java_vs_cpp(benchmark::State& state) {
 // The bridge's writer alone, called from C++ (no Java VM, no Java string):
 // the part of the Java road's cost that is the query JSON and its text.
 void BM_local_query_writer_vs_cpp(benchmark::State& state) {
-  static const std::string path = make_geodatabase();
+  static const std::string path = Bench::make_bench_cities_geodatabase(row_count);
   const auto cache = Map_renderer::Feature_cache::open(path, false);
   auto& source = *cache->get_feature_sources().front();
   std::size_t rows = 0;

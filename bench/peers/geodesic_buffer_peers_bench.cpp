@@ -9,7 +9,10 @@
 // peers buffers on the ground: PROJ projects the line into an azimuthal-
 // equidistant plane centred on its middle vertex, GEOS buffers it by 5000 m
 // there (40 segments a quadrant, as above) and PROJ brings the outline back
-// to degrees; the peer's projection is made once, outside the timing.
+// to degrees; the peer's projection is made once, outside the timing. The
+// second argument is the peer's segments a quadrant (24, 40 or 48); the
+// engine's outline is the same in every row. A polygon row does the same for
+// a closed ring of about 110 km radius, 10^3 vertices, buffered outwards.
 // And the geodesic buffer of a point, 100 km, beside a circle of as many
 // GeographicLib Geodesic::Direct calls at the azimuths of the engine's
 // outline vertices.
@@ -52,14 +55,37 @@ std::vector<Point_2D> wiggly_line_(int n) {
   return v;
 }
 
-// The engine's side of the line benchmarks: the 5 km geodesic buffer of the
-// line through the vertices, as a user calls it, counting its vertices.
+// About the ring of radius 1 degree around Madrid, its radius jagged by up
+// to ±0.005 degree (about the vertex spacing at 10^3) at every vertex.
+std::vector<Point_2D> jagged_ring_(int n) {
+  std::mt19937_64 rng(2026);
+  std::uniform_real_distribution<double> jag(-0.005, 0.005);
+  std::vector<Point_2D> v(static_cast<size_t>(n));
+  const double lon = -3.7, lat = 40.4;
+  for (int i = 0; i < n; ++i) {
+    const double angle = -Kaldo_pelltide::Common::two_pi * i / n;  // clockwise: the outer ring
+    const double r = 1 + jag(rng);
+    v[size_t(i)] = {lon + r * std::cos(angle) / std::cos(lat * 0.017453292519943295), lat + r * std::sin(angle)};
+  }
+  return v;
+}
+
+// The engine's side of the line and polygon benchmarks: the 5 km geodesic
+// buffer of the line (or ring) through the vertices, as a user calls it,
+// counting its vertices.
 class Engine_line_buffer {
  public:
-  explicit Engine_line_buffer(const std::vector<Point_2D>& vertices)
-      : line_(std::make_shared<Polyline>()), wgs_(Spatial_reference::create(4326)) {
-    line_->start_path(vertices[0]);
-    for (size_t i = 1; i < vertices.size(); ++i) line_->line_to(vertices[i]);
+  explicit Engine_line_buffer(const std::vector<Point_2D>& vertices, bool ring = false)
+      : wgs_(Spatial_reference::create(4326)) {
+    std::shared_ptr<Multi_path> path;
+    if (ring) {
+      path = std::make_shared<Polygon>();
+    } else {
+      path = std::make_shared<Polyline>();
+    }
+    path->start_path(vertices[0]);
+    for (size_t i = 1; i < vertices.size(); ++i) path->line_to(vertices[i]);
+    line_ = path;
   }
   void operator()() {
     const auto result = Geodesic_bufferer::buffer(line_, wgs_, Geodetic_curve::geodesic, 5000, std::nan(""), nullptr);
@@ -68,7 +94,7 @@ class Engine_line_buffer {
   int vertices = 0;
 
  private:
-  std::shared_ptr<Polyline> line_;
+  std::shared_ptr<Multi_path> line_;
   std::shared_ptr<Spatial_reference> wgs_;
 };
 
@@ -108,9 +134,12 @@ Bench::Geos_geometry unprojected_polygon(const GEOSGeometry* polygon,
   return Bench::Geos_geometry(GEOSGeom_createPolygon_r(h, outer, inner.data(), unsigned(holes)));
 }
 
-void geodesic_buffer_vs_azimuthal_equidistant_geos_buffer(benchmark::State& state) {
-  const std::vector<Point_2D> vertices = wiggly_line_(int(state.range(0)));
-  Engine_line_buffer engine(vertices);
+// The engine's buffer of vertices (a line, or a ring) beside the peer's:
+// into the azimuthal-equidistant plane of the middle vertex, GEOS's buffer
+// there with quadrant_segments, and back to degrees.
+void versus_azimuthal_equidistant_(benchmark::State& state, const std::vector<Point_2D>& vertices, bool ring,
+                                   int quadrant_segments) {
+  Engine_line_buffer engine(vertices, ring);
   const Point_2D middle = vertices[vertices.size() / 2];
   const Kaldo_pelltide::Test_support::Peer_projection plane(
       "+proj=aeqd +ellps=WGS84 +lat_0=" + std::to_string(middle.y) + " +lon_0=" + std::to_string(middle.x));
@@ -121,21 +150,33 @@ void geodesic_buffer_vs_azimuthal_equidistant_geos_buffer(benchmark::State& stat
   std::vector<double> in_plane, work;
   int peer_vertices = 0;
   Bench::side_by_side(state, engine, [&] {
-    in_plane.resize(2 * vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i) {
-      in_plane[2 * i] = vertices[i].x * Kaldo_pelltide::Common::radians_per_degree;
-      in_plane[2 * i + 1] = vertices[i].y * Kaldo_pelltide::Common::radians_per_degree;
+    const size_t n = vertices.size() + (ring ? 1 : 0);  // a ring is closed
+    in_plane.resize(2 * n);
+    for (size_t i = 0; i < n; ++i) {
+      const Point_2D& v = vertices[i % vertices.size()];
+      in_plane[2 * i] = v.x * Kaldo_pelltide::Common::radians_per_degree;
+      in_plane[2 * i + 1] = v.y * Kaldo_pelltide::Common::radians_per_degree;
     }
     plane.forward(&in_plane);
     GEOSContextHandle_t h = Bench::geos();
-    const Bench::Geos_geometry projected(GEOSGeom_createLineString_r(
-        h, GEOSCoordSeq_copyFromBuffer_r(h, in_plane.data(), unsigned(vertices.size()), 0, 0)));
-    const Bench::Geos_geometry buffered(GEOSBuffer_r(h, projected.get(), 5000, 40));
+    GEOSCoordSequence* const sequence = GEOSCoordSeq_copyFromBuffer_r(h, in_plane.data(), unsigned(n), 0, 0);
+    const Bench::Geos_geometry projected(
+        ring ? GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, sequence), nullptr, 0)
+             : GEOSGeom_createLineString_r(h, sequence));
+    const Bench::Geos_geometry buffered(GEOSBuffer_r(h, projected.get(), 5000, quadrant_segments));
     const Bench::Geos_geometry result = unprojected_polygon(buffered.get(), plane, work);
     peer_vertices = GEOSGetNumCoordinates_r(h, result.get());
   });
   state.counters["engine_vertices"] = engine.vertices;
   state.counters["peer_vertices"] = peer_vertices;
+}
+
+void geodesic_buffer_vs_azimuthal_equidistant_geos_buffer(benchmark::State& state) {
+  versus_azimuthal_equidistant_(state, wiggly_line_(int(state.range(0))), false, int(state.range(1)));
+}
+
+void geodesic_polygon_buffer_vs_azimuthal_equidistant_geos_buffer(benchmark::State& state) {
+  versus_azimuthal_equidistant_(state, jagged_ring_(int(state.range(0))), true, int(state.range(1)));
 }
 
 void geodesic_point_buffer_vs_direct_circle(benchmark::State& state) {
@@ -166,5 +207,14 @@ void geodesic_point_buffer_vs_direct_circle(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(geodesic_buffer_vs_geos_planar_buffer)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(geodesic_buffer_vs_azimuthal_equidistant_geos_buffer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(geodesic_buffer_vs_azimuthal_equidistant_geos_buffer)
+    ->Args({1000, 40})
+    ->Args({10000, 40})
+    ->Args({1000, 24})
+    ->Args({1000, 48})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(geodesic_polygon_buffer_vs_azimuthal_equidistant_geos_buffer)
+    ->Args({1000, 24})
+    ->Args({1000, 48})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(geodesic_point_buffer_vs_direct_circle)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -8,7 +8,13 @@
 //    each row's box inserted into an R*Tree of its own (goal: ratio at most
 //    1.2);
 //  - the same against OGR writing a new GeoPackage layer with its spatial
-//    index in one transaction (goal: at most 1.0).
+//    index in one transaction (goal: at most 1.0);
+//  - the same against SQLite inserting into a copy of the engine's table
+//    with its stored spatial-index trigger and R*Tree, the trigger's
+//    function a minimal one of its own (the box from the row's known point,
+//    inserted through a statement prepared once) and the engine's
+//    connection settings: the engine's own work above what the file
+//    format's trigger costs.
 // Each side writes a file of its own in one temporary directory; making the
 // file and its empty table is not timed, the inserts, the commit and the
 // close are. The first round checks the rows and the R*Tree boxes the sides
@@ -107,6 +113,18 @@ void exec_(sqlite3* db, const std::string& sql) {
   check_(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), sql.c_str());
 }
 
+// The peers' row insert, without the object id SQLite gives.
+const char* const row_insert_sql_ = "insert into Parcels (NAME, POP, GlobalID, SHAPE) values (?, ?, ?, ?)";
+
+void insert_row_(sqlite3* db, sqlite3_stmt* insert, const Feature& f) {
+  sqlite3_bind_text64(insert, 1, f.name.data(), f.name.size(), SQLITE_STATIC, SQLITE_UTF8);
+  sqlite3_bind_int(insert, 2, f.pop);
+  sqlite3_bind_text64(insert, 3, f.global_id.data(), f.global_id.size(), SQLITE_STATIC, SQLITE_UTF8);
+  sqlite3_bind_blob64(insert, 4, f.blob.data(), f.blob.size(), SQLITE_STATIC);
+  check_(db, sqlite3_step(insert), "insert");
+  sqlite3_reset(insert);
+}
+
 // The engine's side: the new file with its empty feature class (not timed),
 // then the timed inserts, commit and close.
 struct Engine_side_ {
@@ -148,19 +166,10 @@ struct Sqlite_side_ {
     exec_(db, "begin");
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* box = nullptr;
-    check_(db,
-           sqlite3_prepare_v2(db,
-                              "insert into Parcels (NAME, POP, GlobalID, SHAPE) values (?, ?, ?, ?)", -1, &insert,
-                              nullptr),
-           "prepare");
+    check_(db, sqlite3_prepare_v2(db, row_insert_sql_, -1, &insert, nullptr), "prepare");
     check_(db, sqlite3_prepare_v2(db, "insert into parcels_box values (?, ?, ?, ?, ?)", -1, &box, nullptr), "prepare");
     for (const Feature& f : rows) {
-      sqlite3_bind_text64(insert, 1, f.name.data(), f.name.size(), SQLITE_STATIC, SQLITE_UTF8);
-      sqlite3_bind_int(insert, 2, f.pop);
-      sqlite3_bind_text64(insert, 3, f.global_id.data(), f.global_id.size(), SQLITE_STATIC, SQLITE_UTF8);
-      sqlite3_bind_blob64(insert, 4, f.blob.data(), f.blob.size(), SQLITE_STATIC);
-      check_(db, sqlite3_step(insert), "insert");
-      sqlite3_reset(insert);
+      insert_row_(db, insert, f);
       sqlite3_bind_int64(box, 1, sqlite3_last_insert_rowid(db));
       sqlite3_bind_double(box, 2, f.x);
       sqlite3_bind_double(box, 3, f.x);
@@ -172,6 +181,58 @@ struct Sqlite_side_ {
     sqlite3_finalize(insert);
     sqlite3_finalize(box);
     exec_(db, "commit");
+    sqlite3_close(db);
+    db = nullptr;
+  }
+};
+
+// SQLite running the engine's stored trigger: the table, its indexes, the
+// R*Tree and the triggers as the engine made them, and an InsertIndexEntry
+// of its own that takes the box of the row's point from the rows.
+struct Trigger_side_ {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* box = nullptr;
+  const std::vector<Feature>* rows = nullptr;
+  static void insert_index_entry(sqlite3_context* context, int, sqlite3_value** argv) {
+    auto* self = static_cast<Trigger_side_*>(sqlite3_user_data(context));
+    const sqlite3_int64 rowid = sqlite3_value_int64(argv[2]);
+    const Feature& f = (*self->rows)[static_cast<std::size_t>(rowid - 1)];
+    sqlite3_bind_int64(self->box, 1, rowid);
+    sqlite3_bind_double(self->box, 2, f.x);
+    sqlite3_bind_double(self->box, 3, f.x);
+    sqlite3_bind_double(self->box, 4, f.y);
+    sqlite3_bind_double(self->box, 5, f.y);
+    const int rc = sqlite3_step(self->box);
+    sqlite3_reset(self->box);
+    if (rc != SQLITE_DONE) {
+      sqlite3_result_error_code(context, rc);
+      return;
+    }
+    sqlite3_result_int64(context, rowid);
+  }
+  void make(const std::string& path, const std::vector<std::string>& schema, const std::string& index,
+            const std::vector<Feature>& features) {
+    rows = &features;
+    check_(db, sqlite3_open(path.c_str(), &db), "open");
+    exec_(db, "PRAGMA recursive_triggers = ON; PRAGMA temp_store = memory");
+    for (const std::string& sql : schema) exec_(db, sql);
+    const std::string insert =
+        "INSERT OR REPLACE INTO main." + gdb::quote_name(index) + " (pkid,minx,maxx,miny,maxy) VALUES (?,?,?,?,?)";
+    check_(db, sqlite3_prepare_v2(db, insert.c_str(), -1, &box, nullptr), "prepare");
+    check_(db, sqlite3_create_function(db, "InsertIndexEntry", 4, SQLITE_UTF8, this, insert_index_entry, nullptr, nullptr),
+           "function");
+  }
+  void insert(const std::vector<Feature>& features) {
+    exec_(db, "begin");
+    sqlite3_stmt* insert = nullptr;
+    check_(db, sqlite3_prepare_v2(db, row_insert_sql_, -1, &insert, nullptr), "prepare");
+    for (const Feature& f : features) {
+      insert_row_(db, insert, f);
+    }
+    sqlite3_finalize(insert);
+    exec_(db, "commit");
+    sqlite3_finalize(box);
+    box = nullptr;
     sqlite3_close(db);
     db = nullptr;
   }
@@ -235,17 +296,21 @@ std::vector<double> boxes_(const std::string& path, const std::string& table, co
   return sums;
 }
 
-// The engine's table and index statements, read from a file it made.
-std::vector<std::string> table_schema_(const std::string& path) {
+// The engine's table and index statements, read from a file it made; with
+// `index`, also its R*Tree and the table's triggers.
+std::vector<std::string> table_schema_(const std::string& path, const std::string& index = std::string()) {
   sqlite3* db = nullptr;
   check_(db, sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), "open");
   sqlite3_stmt* s = nullptr;
   check_(db,
          sqlite3_prepare_v2(db,
-                            "select sql from sqlite_master where tbl_name = 'Parcels' and type in ('table', 'index') "
-                            "and sql is not null order by type desc",
+                            "select sql from sqlite_master where sql is not null and ((tbl_name = 'Parcels' and "
+                            "type in ('table', 'index')) or (?1 <> '' and (name = ?1 or (tbl_name = 'Parcels' and "
+                            "type = 'trigger')))) order by case type when 'table' then 0 when 'index' then 1 else 2 "
+                            "end, name = ?1 desc",
                             -1, &s, nullptr),
          "schema");
+  sqlite3_bind_text(s, 1, index.c_str(), -1, SQLITE_TRANSIENT);
   std::vector<std::string> schema;
   while (sqlite3_step(s) == SQLITE_ROW) schema.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
   sqlite3_finalize(s);
@@ -255,20 +320,20 @@ std::vector<std::string> table_schema_(const std::string& path) {
 
 // Rounds of the engine against a peer side; `peer_boxes` names the peer's
 // table and R*Tree for the check.
+// `make_peer(peer, path, rows)` makes the peer's file and empty table.
 template <class Peer, class Make_peer>
-void run_table_insert_(benchmark::State& state, Make_peer&& make_peer, const std::string& peer_file,
-                       const std::string& peer_table, const std::string& peer_rtree) {
-  Bench_files dir("insert");
-  const std::string engine_file = "engine.geodatabase";
+void run_table_insert_(benchmark::State& state, Bench_files& dir, const std::string& engine_file,
+                       Make_peer&& make_peer, const std::string& peer_file, const std::string& peer_table,
+                       const std::string& peer_rtree) {
   std::vector<Feature> rows;
   {
+    dir.remove(engine_file);
     Engine_side_ setup;
     setup.make(dir.file(engine_file));
     rows = features_(parcels_(), setup.db);
     setup.table.reset();
     gdb::Database::close(setup.db);
   }
-  const std::vector<std::string> schema = table_schema_(dir.file(engine_file));
   const std::string index = gdb::unquote_name(parcels_().get_spatial_index_name());
   Side_by_side_times times;
   bool engine_first = true, checked = false;
@@ -284,7 +349,7 @@ void run_table_insert_(benchmark::State& state, Make_peer&& make_peer, const std
     Engine_side_ engine;
     engine.make(dir.file(engine_file));
     Peer peer;
-    make_peer(peer, dir.file(peer_file), schema);
+    make_peer(peer, dir.file(peer_file), rows);
     state.ResumeTiming();
     if (engine_first) timed([&] { engine.insert(rows); }, times.engine_seconds);
     timed([&] { peer.insert(rows); }, times.peer_seconds);
@@ -302,22 +367,54 @@ void run_table_insert_(benchmark::State& state, Make_peer&& make_peer, const std
   report_side_by_side(state, times, double(state.iterations()));
 }
 
+// The temporary directory with an engine file made once, from which the
+// peers read the engine's schema.
+struct Table_insert_files_ {
+  Bench_files dir{"insert"};
+  const std::string engine_file = "engine.geodatabase";
+  Table_insert_files_() {
+    Engine_side_ engine;
+    engine.make(dir.file(engine_file));
+    engine.table.reset();
+    gdb::Database::close(engine.db);
+  }
+  std::vector<std::string> schema(const std::string& index = std::string()) {
+    return table_schema_(dir.file(engine_file), index);
+  }
+};
+
 void BM_table_insert(benchmark::State& state) {
+  Table_insert_files_ files;
+  const auto schema = files.schema();
   run_table_insert_<Sqlite_side_>(
-      state, [](Sqlite_side_& peer, const std::string& path, const std::vector<std::string>& schema) {
-        peer.make(path, schema);
-      },
+      state, files.dir, files.engine_file,
+      [&](Sqlite_side_& peer, const std::string& path, const std::vector<Feature>&) { peer.make(path, schema); },
       "peer.sqlite", "Parcels", "parcels_box");
 }
 BENCHMARK(BM_table_insert)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void BM_table_insert_against_ogr(benchmark::State& state) {
   GDALAllRegister();
+  Table_insert_files_ files;
   run_table_insert_<Ogr_side_>(
-      state, [](Ogr_side_& peer, const std::string& path, const std::vector<std::string>&) { peer.make(path); },
-      "peer.gpkg", "Parcels", "rtree_Parcels_geom");
+      state, files.dir, files.engine_file,
+      [](Ogr_side_& peer, const std::string& path, const std::vector<Feature>&) { peer.make(path); }, "peer.gpkg",
+      "Parcels", "rtree_Parcels_geom");
 }
 BENCHMARK(BM_table_insert_against_ogr)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_table_insert_against_same_trigger(benchmark::State& state) {
+  Table_insert_files_ files;
+  const std::string index = gdb::unquote_name(parcels_().get_spatial_index_name());
+  const auto schema = files.schema(index);
+  run_table_insert_<Trigger_side_>(
+      state, files.dir, files.engine_file,
+      [&](Trigger_side_& peer, const std::string& path, const std::vector<Feature>& rows) {
+        peer.make(path, schema, index, rows);
+      },
+      "peer.sqlite", "Parcels", gdb::quote_name(index));
+}
+BENCHMARK(BM_table_insert_against_same_trigger)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 }  // namespace Bench

@@ -134,6 +134,7 @@ void Compressed_storage<T>::read_tables_(const std::shared_ptr<Bit_stream>& stre
     }
     if (entries != block_count_ || !in_stream) throw Geocode_exception(Geocode_error::bad_format);
     long_offsets_ = long_form;
+    slots_.resize(block_count_);
   }
   used_ = mc_get_unajustable_mem();
   unsigned long long cached = block_count_ < max_cached_blocks ? block_count_ : max_cached_blocks;
@@ -142,7 +143,9 @@ void Compressed_storage<T>::read_tables_(const std::shared_ptr<Bit_stream>& stre
 
 template <typename T>
 void Compressed_storage<T>::deinitialize() {
-  while (!blocks_.empty()) _delete_lru_block();
+  while (cached_count_ != 0) _delete_lru_block();
+  slots_.clear();
+  slots_.shrink_to_fit();
   block_offsets_.reset();
   long_block_offsets_.reset();
   stream_.reset();
@@ -170,22 +173,23 @@ void Compressed_storage<T>::_delete_lru_block() {
   Cache_block_list_element* last = lru_sentinel_.previous;
   if (last == &lru_sentinel_) return;
   unlink_(last);
-  if (last->block.get() == front_block_) {
+  if (&last->block == front_block_) {
     front_block_ = nullptr;
+    front_values_ = nullptr;
     front_begin_ = front_end_ = 0;
   }
-  used_ -= last->block->byte_size + block_overhead;
-  blocks_.erase(last->block->block_number);  // frees the element, its block and values
+  used_ -= last->block.byte_size + block_overhead;
+  --cached_count_;
+  slots_[static_cast<unsigned>(last->block.block_number)].reset();  // frees the element, its block and values
 }
 
 template <typename T>
 const typename Compressed_storage<T>::Cache_block& Compressed_storage<T>::load_block_(unsigned block) {
-  if (!blocks_.empty() && used_ > limit_) _delete_lru_block();
+  if (cached_count_ != 0 && used_ > limit_) _delete_lru_block();
   // Decoded before it enters the cache, so that a failing block leaves the
   // cache as it was.
   auto element = std::make_unique<Cache_block_list_element>();
-  element->block = std::make_unique<Cache_block>();
-  Cache_block& loaded = *element->block;
+  Cache_block& loaded = element->block;
   unsigned long long offset = long_offsets_ ? long_block_offsets_[block] : block_offsets_[block];
   stream_->set_position(start_ + static_cast<long long>(offset));
   unsigned bytes = 0;
@@ -197,7 +201,8 @@ const typename Compressed_storage<T>::Cache_block& Compressed_storage<T>::load_b
   loaded.block_number = static_cast<int>(block);
   used_ = clamp_u32_(static_cast<unsigned long long>(used_) + bytes + block_overhead);
   push_front_(element.get());
-  blocks_.emplace(static_cast<int>(block), std::move(element));
+  slots_[block] = std::move(element);
+  ++cached_count_;
   return loaded;
 }
 
@@ -208,16 +213,17 @@ T Compressed_storage<T>::at_other_block_(unsigned index) {
   unsigned block = index / block_size_;
   bool hit = true;
   const Cache_block* found = nullptr;
-  auto cached = blocks_.find(static_cast<int>(block));
-  if (cached != blocks_.end()) {
-    unlink_(cached->second.get());
-    push_front_(cached->second.get());
-    found = cached->second->block.get();
+  Cache_block_list_element* cached = slots_[block].get();
+  if (cached != nullptr) {
+    unlink_(cached);
+    push_front_(cached);
+    found = &cached->block;
   } else {
     hit = false;
     found = &load_block_(block);
   }
   front_block_ = found;
+  front_values_ = found->values.get();
   front_begin_ = block * block_size_;
   front_end_ = front_begin_ + found->value_count;
   T value = value_in_front_(index - front_begin_);
@@ -241,7 +247,7 @@ template <typename T>
 unsigned Compressed_storage<T>::mc_set_adjustable_mem_limit(unsigned limit) {
   if (limit == limit_) return limit_;
   limit_ = limit;
-  while (!blocks_.empty() && limit < used_) _delete_lru_block();
+  while (cached_count_ != 0 && limit < used_) _delete_lru_block();
   return limit;
 }
 

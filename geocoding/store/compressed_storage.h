@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <unordered_map>
+#include <vector>
 
 #include "geocoding/store/const_array.h"
 #include "geocoding/store/memory_manager.h"
@@ -97,8 +97,10 @@ class Compressed_storage : public Const_array<T>, public Memory_consumer {
     int block_number = -1;
     std::uint16_t value_count = 0;
   };
+  // The block sits in its list element: one allocation, and one pointer
+  // fewer for a hit to follow.
   struct Cache_block_list_element {
-    std::unique_ptr<Cache_block> block;
+    Cache_block block;
     Cache_block_list_element* previous = nullptr;
     Cache_block_list_element* next = nullptr;
   };
@@ -108,7 +110,7 @@ class Compressed_storage : public Const_array<T>, public Memory_consumer {
     if constexpr (std::is_same<T, std::wstring>::value) {
       return string_in_front_(k);
     } else {
-      return front_block_->values[k];
+      return front_values_[k];
     }
   }
   std::wstring string_in_front_(unsigned k) const;
@@ -128,14 +130,17 @@ class Compressed_storage : public Const_array<T>, public Memory_consumer {
   unsigned used_ = 96;
   unsigned consumer_index_ = 0;
   Memory_manager* memory_manager_ = nullptr;  // not owned
-  // The cache: block number -> element of the circular list through
-  // lru_sentinel_, most recently used first. Elements are owned through
-  // blocks_, which holds exactly the listed elements.
-  std::unordered_map<int, std::unique_ptr<Cache_block_list_element>> blocks_;
+  // The cache: slot k owns block k's element while it is cached (a direct
+  // table, one pointer per block: a hit costs no hashing and no chain walk);
+  // the elements form the circular list through lru_sentinel_, most recently
+  // used first. cached_count_ counts the filled slots.
+  std::vector<std::unique_ptr<Cache_block_list_element>> slots_;
+  unsigned cached_count_ = 0;
   Cache_block_list_element lru_sentinel_;
   // The front of the list (the block at() last used) and its value range
   // [front_begin_, front_end_); empty when that block is gone.
   const Cache_block* front_block_ = nullptr;
+  const Unit* front_values_ = nullptr;  // front_block_'s values
   unsigned front_begin_ = 0;
   unsigned front_end_ = 0;
   std::shared_ptr<Bit_stream> stream_;

@@ -1,12 +1,15 @@
 // An ordinary file read as an Input_stream (locator definitions and the
-// container file itself). Always owned by a shared pointer; one thread at a
-// time.
+// container file itself). Read through a memory-mapped view of the whole file
+// where it maps (a read is then a copy, a seek no system call), through the
+// standard file stream otherwise (empty files, or more than 4 GiB); both
+// behave the same. Always owned by a shared pointer; one thread at a time.
 #pragma once
 
 #include <iosfwd>
 #include <memory>
 #include <string>
 
+#include "common/memory_mapped_file.h"
 #include "geocoding/store/input_stream.h"
 
 namespace Kaldo_pelltide {
@@ -41,9 +44,17 @@ class Plain_file : public Input_stream, public std::enable_shared_from_this<Plai
   long long get_size() const;
 
  private:
+  // The mapped view's reads, with the stream's states: a read past the end
+  // sets both end-of-file and failure; a failed seek sets failure.
+  int read_view_(void* buffer, unsigned length);
+
   std::unique_ptr<std::ifstream> file_;  // owned; never null
   long long size_ = -1;                  // set by initialize
   long long position_ = -1;              // where the file stands; -1 unknown
+  Common::Memory_mapped_file mapping_;
+  const unsigned char* view_ = nullptr;  // the whole file; null when not mapped
+  bool view_eof_ = false;
+  bool view_fail_ = false;
 };
 
 }  // namespace Geocoding

@@ -69,31 +69,34 @@ std::shared_ptr<Geometry::Geometry> decode_shape(const void* blob, int size,
   return reader->execute(grid, buffer, nullptr);
 }
 
-bool meets_spatial_filter(const Geometry::Geometry& row, const Geometry::Geometry* search_geometry,
-                          const std::vector<Geometry::Envelope>& windows, Spatial_operator relation,
-                          const boost::optional<std::string>& pattern,
-                          const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference) {
-  if (search_geometry == nullptr) {
-    Geometry::Envelope_2D row_box;
-    row.query_loose_envelope(row_box);
-    bool meets = false;
-    for (const Geometry::Envelope& window : windows) {
-      Geometry::Envelope_2D box;
-      window.query_envelope(box);
-      const double tolerance = box.calculate_tolerance_from_envelope();
-      box.inflate(tolerance, tolerance);
-      meets = meets || box.is_intersecting(row_box);
-    }
-    return meets;
-  }
-  if (relation == Spatial_operator::envelope_intersects) {
+bool envelope_meets_spatial_filter(const Geometry::Envelope_2D& row_box, const Geometry::Geometry* search_geometry,
+                                   const std::vector<Geometry::Envelope>& windows) {
+  if (search_geometry != nullptr) {
     Geometry::Envelope_2D search;
     search_geometry->query_envelope(search);
     const double tolerance = search.calculate_tolerance_from_envelope();
     search.inflate(tolerance, tolerance);
+    return search.is_intersecting(row_box);
+  }
+  bool meets = false;
+  for (const Geometry::Envelope& window : windows) {
+    Geometry::Envelope_2D box;
+    window.query_envelope(box);
+    const double tolerance = box.calculate_tolerance_from_envelope();
+    box.inflate(tolerance, tolerance);
+    meets = meets || box.is_intersecting(row_box);
+  }
+  return meets;
+}
+
+bool meets_spatial_filter(const Geometry::Geometry& row, const Geometry::Geometry* search_geometry,
+                          const std::vector<Geometry::Envelope>& windows, Spatial_operator relation,
+                          const boost::optional<std::string>& pattern,
+                          const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference) {
+  if (search_geometry == nullptr || relation == Spatial_operator::envelope_intersects) {
     Geometry::Envelope_2D row_box;
     row.query_loose_envelope(row_box);
-    return search.is_intersecting(row_box);
+    return envelope_meets_spatial_filter(row_box, search_geometry, windows);
   }
   if (relation == Spatial_operator::relation) {
     return Geometry::Operator_relate::local()->execute(row, *search_geometry, spatial_reference,

@@ -16,6 +16,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 class Byte_buffer;
 class Envelope;
+struct Envelope_2D;
 class Geometry;
 class Spatial_reference;
 class Spatial_reference_precision_descriptor;
@@ -43,6 +44,12 @@ std::shared_ptr<Geometry::Byte_buffer> encode_shape(
 /// reader's failures pass on.
 std::shared_ptr<Geometry::Geometry> decode_shape(const void* blob, int size,
                                                  const Geometry::Spatial_reference_precision_descriptor& grid);
+
+/// Whether a row's envelope meets the windows of a spatial filter: the
+/// search geometry's envelope when there is one, else any of `windows`, each
+/// widened by its own tolerance.
+bool envelope_meets_spatial_filter(const Geometry::Envelope_2D& row_box, const Geometry::Geometry* search_geometry,
+                                   const std::vector<Geometry::Envelope>& windows);
 
 /// Whether the row's geometry meets the spatial filter: without a search
 /// geometry, whether its loose envelope meets one of the windows (each

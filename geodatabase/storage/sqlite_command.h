@@ -124,6 +124,9 @@ class Sqlite_command final : public Database_command {
   void generate_sql_();
   // Spatial filter and geometry columns.
   void bind_index_parameters_(bool in_prepare);
+  // Steps on from a row the post-filter drops: false (and done) after the
+  // last row.
+  bool step_past_filtered_row_();
   bool passes_post_filter_();
   std::shared_ptr<Geometry::Geometry> get_as_geometry_internal_(int column);
   const Geometry::Spatial_reference_precision_descriptor& precision_();

@@ -11,7 +11,10 @@
 #include "geodatabase/core/shape_geometry.h"
 #include "geodatabase/core/spatial_relations.h"
 #include "geodatabase/schema/spatial_ref.h"
+#include "geodatabase/sql/blob_formats.h"
+#include "geodatabase/sql/coord_ref.h"
 #include "geodatabase/storage/sqlite_command.h"
+#include "geometry/core/envelope_2d.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/map_geometry.h"
 #include "geometry/spatial_reference/spatial_reference.h"
@@ -150,20 +153,47 @@ bool Sqlite_command::passes_post_filter_() {
       return true;
     }
     if (geometry_column_ < 0) throw geodatabase_error(search_geometry_without_geometry);
+    if (relation == Spatial_operator::envelope_intersects || !search_geometry_) {
+      // The envelope the blob stores (the one the index box was made
+      // from), without building the geometry; a blob it cannot read is
+      // decoded below, which reports where it is damaged.
+      const auto* blob = static_cast<const unsigned char*>(sqlite3_column_blob(statement_, geometry_column_));
+      const int size = sqlite3_column_bytes(statement_, geometry_column_);
+      const auto& grid = precision_();
+      SgCoordRef coordref;
+      coordref.false_x = grid.get_false_x();
+      coordref.false_y = grid.get_false_y();
+      coordref.xy_units = grid.get_xy_units();
+      db_envelope stored;
+      if (blob == nullptr || db_geometry_blob_get_extent(blob, size, &coordref, &stored) == SES_SUCCESS) {
+        const bool keep = blob != nullptr && !db_envelope_is_empty(stored) &&
+                          envelope_meets_spatial_filter(
+                              Geometry::Envelope_2D(stored.xmin, stored.ymin, stored.xmax, stored.ymax),
+                              search_geometry_.get(), search_envelopes_);
+        if (keep) return true;
+        if (!step_past_filtered_row_()) return false;
+        continue;
+      }
+    }
     current_row_geometry_ = get_as_geometry_internal_(geometry_column_);
     // A row without a shape meets no relation.
     const bool keep =
         current_row_geometry_ && meets_spatial_filter(*current_row_geometry_, search_geometry_.get(), search_envelopes_,
                                                       relation, relation_pattern_, table_spatial_reference_);
     if (keep) return true;
-    const int rc = sqlite3_step(statement_);
-    if (rc == SQLITE_DONE) {
-      row_state_ = done_;
-      current_row_geometry_.reset();
-      return false;
-    }
-    if (rc != SQLITE_ROW) throw_step_error_(rc);
+    if (!step_past_filtered_row_()) return false;
   }
+}
+
+bool Sqlite_command::step_past_filtered_row_() {
+  current_row_geometry_.reset();
+  const int rc = sqlite3_step(statement_);
+  if (rc == SQLITE_DONE) {
+    row_state_ = done_;
+    return false;
+  }
+  if (rc != SQLITE_ROW) throw_step_error_(rc);
+  return true;
 }
 
 }  // namespace Geodatabase

@@ -18,6 +18,7 @@
 #include "jni/bridge/java_arrays.h"
 #include "jni/bridge/java_exceptions.h"
 #include "jni/bridge/java_strings.h"
+#include "jni/geodatabase/feature_table_rows.h"
 #include "jni/geodatabase/geodatabase_errors.h"
 #include "jni/geodatabase/geodatabase_handle.h"
 #include "map_renderer/features/feature_cache.h"
@@ -28,19 +29,6 @@ namespace {
 using namespace Kaldo_pelltide;
 using Data_source_ = Map_renderer::Feature_cache::Data_source;
 using Feature_source_ = Map_renderer::Feature_cache::Feature_source;
-
-// body(source) for the layer of a live handle, with the geodatabase
-// translation; `none` for handle 0 and after a failure, an unknown layer id
-// among them.
-template <class Result, class Body>
-Result with_table_(JNIEnv* env, jlong handle, jint layer_id, Result none, Body&& body) {
-  return Pelltide_java::guarded_geodatabase(env, none, [&]() -> Result {
-    const auto cache = Pelltide_java::feature_cache_from_handle(handle);
-    if (!cache) return none;
-    const std::shared_ptr<Data_source_> source = Pelltide_java::data_source_by_id(cache, layer_id);
-    return body(*source);
-  });
-}
 
 // body(feature source) when the layer is one; `none` otherwise (a plain
 // table, an unknown id, handle 0).
@@ -61,7 +49,7 @@ extern "C" {
 JNIEXPORT jstring JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_nativeGetSchema(JNIEnv* env, jclass,
                                                                                                 jlong handle,
                                                                                                 jint layer_id) {
-  return with_table_(env, handle, layer_id, jstring(nullptr),
+  return Pelltide_java::with_data_source(env, handle, layer_id, jstring(nullptr),
                      [&](Data_source_& source) { return Pelltide_java::string_to_jstring(env, source.get_schema()); });
 }
 
@@ -75,7 +63,7 @@ JNIEXPORT jboolean JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTab
 
 JNIEXPORT jboolean JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_nativeAttachmentsEnabled(
     JNIEnv* env, jclass, jlong handle, jint layer_id) {
-  return with_table_(env, handle, layer_id, jboolean(JNI_FALSE), [](Data_source_& source) -> jboolean {
+  return Pelltide_java::with_data_source(env, handle, layer_id, jboolean(JNI_FALSE), [](Data_source_& source) -> jboolean {
     return source.table->describe().get_attachments_enabled() ? JNI_TRUE : JNI_FALSE;
   });
 }
@@ -83,7 +71,7 @@ JNIEXPORT jboolean JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTab
 JNIEXPORT jlong JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_nativeGetAddCount(JNIEnv* env, jclass,
                                                                                                 jlong handle,
                                                                                                 jint layer_id) {
-  return with_table_(env, handle, layer_id, jlong(-1), [](Data_source_& source) -> jlong {
+  return Pelltide_java::with_data_source(env, handle, layer_id, jlong(-1), [](Data_source_& source) -> jlong {
     return source.table->get_inserted_rows_count(Geodatabase::Difference_from::last_sync);
   });
 }
@@ -92,7 +80,7 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_
                                                                                                    jclass,
                                                                                                    jlong handle,
                                                                                                    jint layer_id) {
-  return with_table_(env, handle, layer_id, jlong(-1), [](Data_source_& source) -> jlong {
+  return Pelltide_java::with_data_source(env, handle, layer_id, jlong(-1), [](Data_source_& source) -> jlong {
     return source.table->get_deleted_rows_count(Geodatabase::Difference_from::last_sync);
   });
 }
@@ -101,7 +89,7 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_
                                                                                                    jclass,
                                                                                                    jlong handle,
                                                                                                    jint layer_id) {
-  return with_table_(env, handle, layer_id, jlong(-1), [](Data_source_& source) -> jlong {
+  return Pelltide_java::with_data_source(env, handle, layer_id, jlong(-1), [](Data_source_& source) -> jlong {
     return source.table->get_changed_rows_count(Geodatabase::Difference_from::last_sync);
   });
 }
@@ -109,7 +97,7 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_
 JNIEXPORT jlong JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_nativeGetRowCount(JNIEnv* env, jclass,
                                                                                                 jlong handle,
                                                                                                 jint layer_id) {
-  return with_table_(env, handle, layer_id, jlong(-1), [](Data_source_& source) -> jlong {
+  return Pelltide_java::with_data_source(env, handle, layer_id, jlong(-1), [](Data_source_& source) -> jlong {
     Common::Mutex_lock lock(source.row_count_mutex);
     if (source.row_count < 0) source.row_count = source.table->get_row_count();
     return source.row_count;
@@ -119,7 +107,7 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_
 JNIEXPORT jstring JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_nativeGetRowId(JNIEnv* env, jclass,
                                                                                                jlong handle,
                                                                                                jint layer_id) {
-  return with_table_(env, handle, layer_id, jstring(nullptr), [&](Data_source_& source) {
+  return Pelltide_java::with_data_source(env, handle, layer_id, jstring(nullptr), [&](Data_source_& source) {
     return Pelltide_java::string_to_jstring(env, source.object_id_field);
   });
 }
@@ -127,7 +115,7 @@ JNIEXPORT jstring JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTabl
 JNIEXPORT jstring JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_nativeGetGlobalId(JNIEnv* env,
                                                                                                   jclass, jlong handle,
                                                                                                   jint layer_id) {
-  return with_table_(env, handle, layer_id, jstring(nullptr), [&](Data_source_& source) {
+  return Pelltide_java::with_data_source(env, handle, layer_id, jstring(nullptr), [&](Data_source_& source) {
     return Pelltide_java::string_to_jstring(env, source.global_id_field);
   });
 }
@@ -154,7 +142,7 @@ JNIEXPORT jlongArray JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureT
                                                                                                   jlong handle,
                                                                                                   jint layer_id,
                                                                                                   jlongArray ids) {
-  return with_table_(env, handle, layer_id, jlongArray(nullptr), [&](Data_source_& source) {
+  return Pelltide_java::with_data_source(env, handle, layer_id, jlongArray(nullptr), [&](Data_source_& source) {
     std::vector<long long> wanted;
     if (ids != nullptr) {
       wanted.resize(static_cast<std::size_t>(env->GetArrayLength(ids)));
@@ -174,7 +162,7 @@ JNIEXPORT void JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_n
                                                                                                  jclass,
                                                                                                  jlong handle,
                                                                                                  jint layer_id) {
-  with_table_(env, handle, layer_id, 0, [](Data_source_& source) {
+  Pelltide_java::with_data_source(env, handle, layer_id, 0, [](Data_source_& source) {
     const std::shared_ptr<Geometry::Envelope> before = source.table->get_extent();
     source.table->revert_changes(Geodatabase::Difference_from::last_sync, boost::none);
     source.dispatch_data_changed_(Data_source_::Changes(), before ? *before : Geometry::Envelope());

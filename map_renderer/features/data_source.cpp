@@ -70,7 +70,9 @@ std::shared_ptr<Data_source_> Data_source_::Feature_cache_access::open(
 }
 
 Data_source_::Data_source(Construct_key, const std::shared_ptr<Feature_cache>& cache)
-    : feature_cache(cache), database(cache ? cache->get_database() : nullptr) {}
+    : feature_cache(cache),
+      database(cache ? cache->get_database() : nullptr),
+      connection_mutex(cache ? cache->connection_mutex() : std::make_shared<std::recursive_mutex>()) {}
 
 Data_source_::~Data_source() = default;
 
@@ -280,6 +282,7 @@ std::string Data_source_::get_schema() {
 }
 
 void Data_source_::run_as_one_import_(const std::function<void()>& body) {
+  std::lock_guard<std::recursive_mutex> connection(*connection_mutex);
   std::unique_ptr<Geodatabase::Transaction> unit = database->create_transaction();
   unit->start();
   Change_log held(shared_from_this());
@@ -298,6 +301,7 @@ void Data_source_::run_as_one_import_(const std::function<void()>& body) {
 }
 
 long long Data_source_::get_row_count() {
+  std::lock_guard<std::recursive_mutex> connection(*connection_mutex);
   Common::Mutex_lock lock(row_count_mutex);
   if (row_count < 0) row_count = table->get_row_count();
   return row_count;

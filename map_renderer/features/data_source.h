@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -187,6 +188,9 @@ class Feature_cache::Data_source : public std::enable_shared_from_this<Feature_c
   std::vector<std::shared_ptr<Data_changed_callback>> data_changed_callbacks;
   // Attached by a feature-cache transaction; not owned; no lock.
   std::vector<Change_log*> change_logs;
+  // The cache's connection mutex (Feature_cache::connection_mutex), set at
+  // construction; readers on other threads hold it over their cursors.
+  const std::shared_ptr<std::recursive_mutex> connection_mutex;
   Common::Mutex row_count_mutex;
   long long row_count PELLTIDE_GUARDED_BY(row_count_mutex) = -1;
 

@@ -72,6 +72,7 @@ Edits_source_::Change_tracking_disabler::~Change_tracking_disabler() {
 }
 
 long long Edits_source_::insert_row_(const Field_values& values, bool import) {
+  std::lock_guard<std::recursive_mutex> connection(*connection_mutex);
   static const char where[] =
       "long long Kaldo_pelltide::Map_renderer::Feature_cache::Data_source::insert_row_(const Field_values&, bool)";
   return run_converting_feature_cache_errors(where, [&] {
@@ -87,6 +88,7 @@ long long Edits_source_::insert_row_(const Field_values& values, bool import) {
 }
 
 void Edits_source_::update_row(long long row_id, const Field_values& values) {
+  std::lock_guard<std::recursive_mutex> connection(*connection_mutex);
   static const char where[] =
       "void Kaldo_pelltide::Map_renderer::Feature_cache::Data_source::update_row(long long int, const Field_values&)";
   run_converting_feature_cache_errors(where, [&] {
@@ -112,6 +114,7 @@ void Edits_source_::update_row(long long row_id, const Field_values& values) {
 }
 
 void Edits_source_::delete_rows_(const std::vector<long long>& ids, bool force) {
+  std::lock_guard<std::recursive_mutex> connection(*connection_mutex);
   static const char where[] =
       "void Kaldo_pelltide::Map_renderer::Feature_cache::Data_source::delete_rows_(const std::vector<long long int>&, "
       "bool)";
@@ -150,6 +153,7 @@ void Edits_source_::delete_rows_(const std::vector<long long>& ids, bool force) 
 }
 
 void Edits_source_::delete_all_rows(bool all) {
+  std::lock_guard<std::recursive_mutex> connection(*connection_mutex);
   const std::shared_ptr<Geometry::Envelope> extent = table->get_extent();
   if (!all && table->describe().get_change_tracked()) {
     table->delete_non_edited_rows();

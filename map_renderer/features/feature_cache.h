@@ -11,6 +11,7 @@
 #include <boost/uuid/uuid.hpp>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,19 @@ class Feature_cache : public std::enable_shared_from_this<Feature_cache> {
   std::vector<std::shared_ptr<Data_source>> data_sources_;
   std::vector<std::shared_ptr<Feature_source>> feature_sources_;
   std::shared_ptr<Geodatabase::Database> database_;
+  // Shared with the cache's data sources; see connection_mutex().
+  std::shared_ptr<std::recursive_mutex> connection_mutex_ = std::make_shared<std::recursive_mutex>();
+
+ public:
+  /// Serialises the use of the cache's one connection by the threads that
+  /// use its sources at once (a feature layer draws on loader threads,
+  /// picks and selects on host threads, asks for rows on the map's queued
+  /// thread and labels on the label engine's, while the application edits):
+  /// the connection's statement cache and tables have no lock of their own.
+  /// Held over each edit, and by every reader over a query and its cursor's
+  /// life. Re-entrant (an import inserts rows). Taken after a feature
+  /// layer's row-set mutex, before the map's and the label engine's locks.
+  const std::shared_ptr<std::recursive_mutex>& connection_mutex() const { return connection_mutex_; }
 };
 
 /// The JSON value as a row value of the field type: null for JSON null;

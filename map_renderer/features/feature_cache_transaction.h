@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "map_renderer/features/data_source.h"
@@ -26,6 +27,9 @@ class Feature_cache::Transaction {
   void commit();
 
  private:
+  // The cache's connection mutex, held over starting, committing and
+  // rolling back.
+  std::shared_ptr<std::recursive_mutex> connection_mutex_;
   std::unique_ptr<Geodatabase::Transaction> transaction_;
   std::vector<std::shared_ptr<Data_source::Change_log>> change_logs_;
 };

@@ -115,6 +115,9 @@ void Feature_source_layer::initialize(const std::shared_ptr<Feature_cache::Featu
   std::shared_ptr<Renderer> renderer = feature_source->renderer;
   drawing_info_failure_ = feature_source->drawing_info_failure;
   if (!renderer) renderer = default_renderer_();
+  // Symbols build their drawing form on first use, without a lock: built
+  // here, before the pulse, loader, host and label threads measure them.
+  renderer->get_symbol_envelope();
   source_renderer_ = renderer;
   {
     Common::Mutex_lock guard(renderer_mutex_);
@@ -168,6 +171,7 @@ void Feature_source_layer::set_renderer(const std::shared_ptr<Renderer>& rendere
     Common::Mutex_lock guard(renderer_mutex_);
     if (renderer) {
       verify_fields_(*renderer);
+      renderer->get_symbol_envelope();  // builds the symbols (see initialize)
       renderer_ = renderer;
     } else {
       // Back to what initialize chose; before it, and when in use already,
@@ -269,8 +273,12 @@ void Feature_source_layer::request_rows_(const Geometry::Envelope_2D& extent, do
   filter.set_subfields(Feature_cache::quote_identifier(feature_source_->object_id_field));
   filter.set_search_envelope(std::make_shared<Geometry::Envelope>(extent));
   std::deque<long long> ids;
-  Geodatabase::Cursor cursor = feature_source_->query(filter);
-  while (cursor.next()) ids.push_back(cursor.get_id());
+  {
+    std::lock_guard<std::recursive_mutex> connection(*feature_source_->connection_mutex);
+    Geodatabase::Cursor cursor = feature_source_->query(filter);
+    while (cursor.next()) ids.push_back(cursor.get_id());
+  }
+  // Without the connection: the host loads the rows into the source here.
   callback->fetch_features(ids, extent, scale);
 }
 

@@ -82,6 +82,8 @@ void Feature_source_layer::load_items_for_display_(Item::Queue& queue,
   }
 
   Common::Mutex_lock sets(row_sets_mutex_);
+  // The connection is the application's too: held while the pass reads.
+  std::lock_guard<std::recursive_mutex> connection(*feature_source_->connection_mutex);
   const double f = get_fringe_scale_();
   const double margin =
       selected_rows_.empty() ? points_conversion_factor() / effective_pixels_per_inch_() : 2.0 * selection_size();

@@ -108,18 +108,24 @@ void Feature_source_layer::set_maximum_scale(double scale) {
 // --- The label data source ----------------------------------------------------------
 
 Label_source_::Feature_source_layer_label_data_source(const std::shared_ptr<Feature_cache::Feature_source>& source)
-    : source_(source) {
+    : source_(source), connection_mutex_(source->connection_mutex) {
   for (const Geodatabase::Field_definition& field : source->table->describe().get_fields()) {
     field_names_.insert(field.get_name());
   }
 }
 
-Label_source_::~Feature_source_layer_label_data_source() = default;
+Label_source_::~Feature_source_layer_label_data_source() {
+  std::lock_guard<std::recursive_mutex> connection(*connection_mutex_);
+  cursor_.reset();
+}
 
 void Label_source_::set_query(const Labeling::Label_class& label_class, const Labeling::Extent_properties& extent,
                               const std::vector<Labeling::Feature_data::Id>& ids,
                               const std::shared_ptr<Labeling::Feature_recognizer>& recognizer) {
-  cursor_.reset();
+  {
+    std::lock_guard<std::recursive_mutex> connection(*connection_mutex_);
+    cursor_.reset();
+  }
   requested_ids_.clear();
   label_class_ = &label_class;
   recognizer_ = recognizer;
@@ -165,6 +171,7 @@ void Label_source_::set_query(const Labeling::Label_class& label_class, const La
 bool Label_source_::get_next_feature(Labeling::Feature_data& record) {
   const std::shared_ptr<Feature_cache::Feature_source> source = source_.lock();
   if (!source || label_class_ == nullptr) return false;
+  std::lock_guard<std::recursive_mutex> connection(*connection_mutex_);
   for (;;) {
     record.clear();
     if (cursor_ && cursor_->next()) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -53,8 +54,10 @@ class Feature_source_layer::Feature_source_layer_label_data_source : public Labe
                   Labeling::Feature_data& record) const;
   Variant get_field_value_(Feature_cache::Feature_source& source, const std::string& name, bool coded);
 
-  // Set once in the constructor.
+  // Set once in the constructor. The source's connection mutex is held over
+  // every use of the cursor, its end included (also after the source went).
   std::weak_ptr<Feature_cache::Feature_source> source_;
+  std::shared_ptr<std::recursive_mutex> connection_mutex_;
   Renderer::Field_set field_names_;
   // Coded values read so far, by domain name.
   std::unordered_map<std::string, std::vector<std::pair<Geodatabase::Row_value, std::string>>> domain_cache_;

@@ -52,6 +52,7 @@ Geometry::Envelope_2D Feature_source_layer::get_bounds_(std::vector<long long>* 
   const std::shared_ptr<Renderer> renderer = this->renderer();
   if (ids.empty() || !renderer || !feature_source_) return total;
   const double f = get_fringe_scale_();
+  std::lock_guard<std::recursive_mutex> connection(*feature_source_->connection_mutex);
   Geodatabase::Query_filter filter;
   filter.set_subfields(geometry_and_renderer_subfields_(*renderer));
   // Batches of ids keep every statement short, however many rows change.
@@ -193,6 +194,7 @@ void Feature_source_layer::pick_(std::deque<long long>& ids, Pick_helper& helper
   Geodatabase::Query_filter filter;
   filter.set_subfields(geometry_and_renderer_subfields_(*renderer));
   filter.set_will_bind_spatial(true);
+  std::lock_guard<std::recursive_mutex> connection(*feature_source_->connection_mutex);
   Geodatabase::Cursor cursor = feature_source_->query(filter);
 
   const double w = helper.world_width;
@@ -203,6 +205,7 @@ void Feature_source_layer::pick_(std::deque<long long>& ids, Pick_helper& helper
     k0 = static_cast<int>(std::floor((pick.xmin + w / 2) / w));
     k1 = static_cast<int>(std::floor((pick.xmax + w / 2) / w));
   }
+  std::shared_ptr<Symbol> last_symbol, last_scaled;
   for (int k = k0; k <= k1; ++k) {
     cursor.reset();
     cursor.clear_bindings();
@@ -217,7 +220,12 @@ void Feature_source_layer::pick_(std::deque<long long>& ids, Pick_helper& helper
       const std::shared_ptr<Symbol>& symbol = renderer->get_symbol(cursor, field_names_);
       if (!symbol) continue;
       const float rotation = renderer->evaluate_rotation_expression(cursor);
-      std::shared_ptr<Symbol> scaled = scale_picture_marker_(symbol);
+      // Consecutive rows mostly share their symbol: scaled once per run.
+      if (symbol != last_symbol) {
+        last_symbol = symbol;
+        last_scaled = scale_picture_marker_(symbol);
+      }
+      std::shared_ptr<Symbol> scaled = last_scaled;
       if (helper.test_frame(geometry, scaled, rotation, k)) ids.push_back(cursor.get_id());
       if (max_count > 0 && ids.size() >= static_cast<std::size_t>(max_count)) return;
     }

@@ -94,9 +94,9 @@ bool Graphic_sequence_builder::register_symbol(Text_symbol& symbol,
   const auto pipeline = buffer->vector_pipeline().lock();
   if (!pipeline) return false;
   symbol.unregister_symbol(buffer);
-  // Its own atlas: a whole label is too wide to pack well among markers.
+  // A whole label is too wide to pack well among markers: texts share atlases of their own.
   symbol.glyph_ = pipeline->textures_manager()->get_symbol_glyph(symbol.unique_name_cached_(), &symbol,
-                                                                 Textures_manager::own_mosaic);
+                                                                 Textures_manager::text_atlas);
   if (!symbol.glyph_)
     throw std::make_shared<Common::Exception>(
         "Failed to create glyph for text symbol", 0,

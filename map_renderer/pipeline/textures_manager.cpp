@@ -29,6 +29,11 @@ constexpr int k_shared_atlas_height = 1024;
 // Beyond its halo margins, a side longer than this gets an atlas of its own.
 constexpr int k_max_packed_side = 127;
 constexpr int k_packing_margin = 4;
+// Atlases of texts: a label is wide, so they take wider glyphs than the
+// shared atlases; power-of-two sides, so that no device needs them scaled.
+constexpr int k_text_atlas_width = 1024;
+constexpr int k_text_atlas_height = 512;  // doubled with a halo half
+constexpr int k_max_packed_text_width = 511;
 // The null fill style's image: 2 × 2 transparent pixels.
 constexpr int k_null_fill_side = 2;
 
@@ -167,20 +172,48 @@ Textures_manager::Glyph_ptr Textures_manager::store_new_(const Glyph_ptr& glyph,
 Textures_manager::Glyph_ptr Textures_manager::store_glyph_(const Glyph_ptr& glyph, const Image_ptr& image,
                                                            const Image_ptr& halo, Storage_hint hint) {
   const int margins = 2 * Vector_pipeline::selection_size_in_pixels() + k_packing_margin;
-  if (gets_own_mosaic(hint) || image->width() - margins > k_max_packed_side ||
-      image->height() - margins > k_max_packed_side) {
-    auto mosaic = Texture_mosaic::create(glyph, image, halo, k_repeat);
-    mosaic->set_manager(weak_from_this());
-    mosaics_.push_back(mosaic);
-    own_glyph_atlases_[glyph->name] = mosaic;
+  const bool too_high = image->height() - margins > k_max_packed_side;
+  if (hint == text_atlas && !too_high && image->width() - margins <= k_max_packed_text_width &&
+      store_text_glyph_(glyph, image, halo)) {
+    return glyph;
+  }
+  if (hint == text_atlas || gets_own_mosaic(hint) || image->width() - margins > k_max_packed_side || too_high) {
+    store_own_glyph_(glyph, image, halo);
     return glyph;
   }
   for (const auto& mosaic : mosaics_) {
+    if (mosaic == open_text_atlases_[0] || mosaic == open_text_atlases_[1]) continue;  // texts only
     if (mosaic->accepting() && mosaic->try_add_glyph(glyph, image, halo)) return glyph;
   }
   // A glyph that does not fit a fresh shared atlas either gives null; the
   // new atlas stays for the glyphs after it.
   return add_new_mosaic_()->try_add_glyph(glyph, image, halo) ? glyph : nullptr;
+}
+
+void Textures_manager::store_own_glyph_(const Glyph_ptr& glyph, const Image_ptr& image, const Image_ptr& halo) {
+  auto mosaic = Texture_mosaic::create(glyph, image, halo, k_repeat);
+  mosaic->set_manager(weak_from_this());
+  mosaics_.push_back(mosaic);
+  own_glyph_atlases_[glyph->name] = mosaic;
+}
+
+bool Textures_manager::store_text_glyph_(const Glyph_ptr& glyph, const Image_ptr& image, const Image_ptr& halo) {
+  auto& open = open_text_atlases_[halo ? 1 : 0];
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!open) {
+      open = Texture_mosaic::create(k_text_atlas_width, halo ? 2 * k_text_atlas_height : k_text_atlas_height,
+                                    halo != nullptr);
+      open->set_manager(weak_from_this());
+      mosaics_.push_back(open);
+    }
+    if (open->try_add_glyph(glyph, image, halo)) {
+      own_glyph_atlases_[glyph->name] = open;
+      return true;
+    }
+    // Full: it stays for its texts and goes with the last of them.
+    open.reset();
+  }
+  return false;
 }
 
 std::shared_ptr<Texture_mosaic> Textures_manager::add_new_mosaic_() {
@@ -350,7 +383,7 @@ bool Textures_manager::prepare(const std::shared_ptr<HAL::Device>& device) {
   // An atlas dropped here frees its texture when its last holder lets go.
   std::size_t index = 0;
   for (auto it = mosaics_.begin(); it != mosaics_.end();) {
-    if ((*it)->has_glyphs()) {
+    if ((*it)->has_glyphs() || *it == open_text_atlases_[0] || *it == open_text_atlases_[1]) {
       ++it;
       ++index;
       continue;

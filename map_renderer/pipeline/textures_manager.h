@@ -51,8 +51,11 @@ class Textures_manager : public std::enable_shared_from_this<Textures_manager> {
 
   // Where a glyph is stored: packed into a shared atlas when it is small
   // enough, or in a single-glyph atlas of its own with repeat wrapping. Any
-  // value below own_mosaic behaves as packed, any value from it up as own_mosaic.
-  enum Storage_hint : int { packed = 0, own_mosaic = 2 };
+  // value from packed below own_mosaic behaves as packed, any value from it up
+  // as own_mosaic. text_atlas: packed among other texts, in atlases that hold
+  // only texts and are dropped once their last text is released (a text too
+  // large for them gets an atlas of its own).
+  enum Storage_hint : int { text_atlas = -1, packed = 0, own_mosaic = 2 };
 
   // "Sys_default": the built-in texture font every shared atlas carries.
   static const std::string s_default_texture_font_name;
@@ -152,6 +155,12 @@ class Textures_manager : public std::enable_shared_from_this<Textures_manager> {
   Glyph_ptr store_glyph_(const Glyph_ptr& glyph, const Image_ptr& image, const Image_ptr& halo, Storage_hint hint);
   // Write lock held: a new shared atlas with its own built-in font, at the front.
   std::shared_ptr<Texture_mosaic> add_new_mosaic_();
+  // Write lock held: the glyph packed into the open text atlas of its kind
+  // (with or without a halo half), or into a new one; false when it fits no
+  // fresh text atlas either.
+  bool store_text_glyph_(const Glyph_ptr& glyph, const Image_ptr& image, const Image_ptr& halo);
+  // Write lock held: the glyph in a closed atlas of its own, at the back.
+  void store_own_glyph_(const Glyph_ptr& glyph, const Image_ptr& image, const Image_ptr& halo);
   // Doubles the pattern image: the pattern (transparent for the null style)
   // above, its halo below. False when either step fails.
   static bool enhance_line_texture_with_halo_(Simple_line_symbol_style style, Image_ptr& image);
@@ -162,10 +171,13 @@ class Textures_manager : public std::enable_shared_from_this<Textures_manager> {
   std::deque<std::shared_ptr<Texture_mosaic>> mosaics_;
   // Guarded by lock_: how many atlases at the front of mosaics_ are shared or
   // texture-font atlases; behind them, until an atlas is adopted, stand only
-  // atlases of one glyph each, every one under its glyph's name here (an
-  // entry may outlive its glyph: the atlas is asked again).
+  // atlases of one glyph each and text atlases, every glyph of them under its
+  // name here (an entry may outlive its glyph: the atlas is asked again).
   std::size_t front_count_ = 0;
   std::unordered_map<std::string, std::weak_ptr<Texture_mosaic>> own_glyph_atlases_;
+  // Guarded by lock_: the text atlases still taking texts, without and with
+  // a halo half; kept in mosaics_ while open even when they hold no glyph.
+  std::shared_ptr<Texture_mosaic> open_text_atlases_[2];
   bool adopted_ = false;
   Font_ptr default_font_;  // set once by initialize
   // Written under the write lock by note_change_, read anywhere. Values come

@@ -272,33 +272,46 @@ TEST(JSON_value, handles_into_parsed_arrays_outlive_the_document) {
   }
 }
 
-// A parsed object is written in the order its members are visited, before
-// and after its members are made, as an object filled in the same order.
-TEST(JSON_value, parsed_objects_write_members_in_their_visiting_order) {
-  std::string text = "{";
-  JSON_object filled;
-  for (int i = 0; i < 60; ++i) {
-    const std::string name = "member " + std::to_string(i * 7919 % 61);
-    text += (i == 0 ? "\"" : ",\"") + name + "\":" + std::to_string(i);
-    filled.put_pair_int32(name, i);
+// A parsed object visits and writes its members in the document's order,
+// before and after its members are made; an edited one, as its setters fill it.
+TEST(JSON_value, parsed_objects_keep_the_document_order) {
+  for (const int count : {3, 60}) {  // a scan, and an index by name
+    std::string text = "{";
+    std::string expected = "{";
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "member " + std::to_string(i * 7919 % 61);
+      const std::string pair = "\"" + name + "\":" + std::to_string(i);
+      text += (i == 0 ? "" : ",") + pair;
+      expected += (i == 0 ? "" : ",") + pair;
+    }
+    text += ",\"member 0\":\"a later name is dropped\"}";
+    expected += "}";
+    const JSON_object object(text);
+    const JSON_array array("[" + text + "," + text + "]");
+    EXPECT_EQ(object.size(), unsigned(count));
+    EXPECT_EQ(text_of(object), expected);
+    EXPECT_EQ(text_of(array), "[" + expected + "," + expected + "]");
+    std::string visited = "{";
+    for (JSON_object::Iterator it = object.get_iterator(); it.next();) {
+      visited += (it.is_first() ? "\"" : ",\"") + it.get_current_key() + "\":";
+      visited += std::to_string(static_cast<const JSON_number&>(*it.get_current_value()).get_int32());
+    }
+    EXPECT_EQ(visited + "}", expected);
+    EXPECT_EQ(text_of(object), expected);  // once made
+    EXPECT_EQ(text_of(*array.get_JSON_object(1)), expected);
+    EXPECT_EQ(text_of(array), "[" + expected + "," + expected + "]");
+    for (int i = 0; i < count; ++i) EXPECT_EQ(object.get_int32("member " + std::to_string(i * 7919 % 61)), i);
+    EXPECT_FALSE(object.has_pair("member 61"));
+    EXPECT_FALSE(object.has_pair(""));
+
+    JSON_object edited(text);
+    JSON_object filled;
+    for (JSON_object::Iterator it = object.get_iterator(); it.next();) filled.put_pair(it.get_current_key(), it.get_current_value());
+    edited.put_pair_int32("member 1", -1);
+    filled.put_pair_int32("member 1", -1);
+    EXPECT_EQ(text_of(edited), text_of(filled));
+    EXPECT_EQ(edited.get_int32("member 1"), -1);
   }
-  text += ",\"member 0\":\"a later name is dropped\"}";
-  const std::string expected = text_of(filled);
-  const JSON_object object(text);
-  const JSON_array array("[" + text + "," + text + "]");
-  EXPECT_EQ(object.size(), 60u);
-  EXPECT_EQ(text_of(object), expected);
-  EXPECT_EQ(text_of(array), "[" + expected + "," + expected + "]");
-  std::string visited = "{";
-  for (JSON_object::Iterator it = object.get_iterator(); it.next();) {
-    visited += (it.is_first() ? "\"" : ",\"") + it.get_current_key() + "\":";
-    visited += std::to_string(static_cast<const JSON_number&>(*it.get_current_value()).get_int32());
-  }
-  EXPECT_EQ(visited + "}", expected);
-  EXPECT_EQ(text_of(object), expected);  // once made
-  EXPECT_EQ(text_of(*array.get_JSON_object(1)), expected);
-  EXPECT_EQ(text_of(array), "[" + expected + "," + expected + "]");
-  EXPECT_EQ(object.get_int32("member 0"), 0);
 }
 
 // Writes value by visiting its arrays through their handles only.

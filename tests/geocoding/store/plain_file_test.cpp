@@ -44,6 +44,32 @@ TEST(Plain_file, positions_move_with_reads_and_seeks) {
   }
 }
 
+TEST(Plain_file, failed_seek_reads_nothing_until_the_next_seek) {
+  auto file = std::make_shared<Plain_file>();
+  file->initialize(write_temp_file("plain_16.bin", std::string(16, 'y')));
+  char buffer[4] = {'a', 'a', 'a', 'a'};
+  file->set_position(-4);
+  EXPECT_EQ(file->get_position(), -1);
+  EXPECT_EQ(file->read(buffer, 4), 4);
+  file->set_position(12);
+  EXPECT_EQ(file->read(buffer, 4), 4);
+  EXPECT_EQ(std::string(buffer, 4), "yyyy");
+  EXPECT_FALSE(file->is_eof());
+  EXPECT_EQ(file->read(buffer, 1), 1);
+  EXPECT_TRUE(file->is_eof());
+  EXPECT_EQ(file->get_position(), -1);
+}
+
+TEST(Plain_file, empty_file_is_at_its_end_after_a_read) {
+  auto file = std::make_shared<Plain_file>();
+  file->initialize(write_temp_file("plain_0.bin", std::string()));
+  char buffer[4];
+  EXPECT_EQ(file->get_size(), 0);
+  EXPECT_EQ(file->read(buffer, 4), 4);
+  EXPECT_TRUE(file->is_eof());
+  EXPECT_EQ(file->read(buffer, 4), 0);
+}
+
 TEST(Plain_file, closed_file) {
   auto file = std::make_shared<Plain_file>();
   char buffer[4];

@@ -5,9 +5,12 @@
 // layer behind a handle. Test-only: never part of the
 // deliverable.
 #include <jni.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,11 +32,13 @@
 #include "jni/bridge/java_strings.h"
 #include "jni/bridge/java_vm.h"
 #include "jni/bridge/jni_callback.h"
+#include "geodatabase/schema/sync_replica_definition.h"
 #include "geodatabase/storage/database.h"
 #include "jni/geodatabase/geodatabase_handle.h"
 #include "jni/map/layer_handle.h"
 #include "map_renderer/features/feature_cache.h"
 #include "map_renderer/layers/layer.h"
+#include "tests/military/data_gen/dictionary_writer.h"
 
 namespace {
 
@@ -233,6 +238,58 @@ JNIEXPORT void JNICALL Java_com_kaldo_test_Engine_renumberRow(JNIEnv* env, jclas
   cache->get_database()->execute_sql_("UPDATE " + Map_renderer::Feature_cache::quote_identifier(source->table_name) +
                                       " SET " + source->object_id_field + " = " + std::to_string(to) + " WHERE " +
                                       source->object_id_field + " = " + std::to_string(from));
+  });
+}
+
+}  // extern "C"
+
+extern "C" {
+
+// The test's "service" side, on geodatabase files by path (never through a
+// handle, so it does not depend on which library's handles Java holds):
+// gives a replica dataset the layer id a service's replica carries.
+JNIEXPORT void JNICALL Java_com_kaldo_test_Engine_setReplicaLayerId(JNIEnv* env, jclass, jstring path, jstring table,
+                                                                    jlong layer_id) {
+  Pelltide_java::guarded_void(env, [&] {
+    auto database = Geodatabase::Database::open_database(Pelltide_java::jstring_to_string(env, path));
+    Geodatabase::Sync_replica_definition replica;
+    database->get_sync_replica_definition_(replica);
+    Geodatabase::Sync_dataset_definition* dataset =
+        Geodatabase::find_sync_dataset(replica, Pelltide_java::jstring_to_string(env, table));
+    if (dataset == nullptr) throw std::invalid_argument("no such dataset");
+    dataset->layer_id = layer_id;
+    database->update_replica_definition_(replica);
+    Geodatabase::Database::close(database);
+  });
+}
+
+// Runs the test's own SQL on a geodatabase file (a service stamping the
+// delta it hands back).
+JNIEXPORT void JNICALL Java_com_kaldo_test_Engine_sql(JNIEnv* env, jclass, jstring path, jstring sql) {
+  Pelltide_java::guarded_void(env, [&] {
+    auto database = Geodatabase::Database::open_database(Pelltide_java::jstring_to_string(env, path));
+    database->execute_sql_(Pelltide_java::jstring_to_string(env, sql));
+    Geodatabase::Database::close(database);
+  });
+}
+
+}  // extern "C"
+
+extern "C" {
+
+// A symbol set folder of the test dictionary (coloured squares) with one
+// message type, "spotrep", drawn into layers named "Spot Reports"; its path.
+JNIEXPORT jstring JNICALL Java_com_kaldo_test_Engine_writeSymbolSet(JNIEnv* env, jclass) {
+  return Pelltide_java::guarded(env, jstring(nullptr), [&] {
+    const std::string dictionary =
+        Military_test::write_temporary_dictionary("mil2525c.dat", Military_test::coloured_dictionary());
+    const std::string folder = dictionary.substr(0, dictionary.rfind('/'));
+    const std::string types = folder + "/messagetypes";
+    mkdir(types.c_str(), 0700);
+    std::ofstream(types + "/spotrep.json", std::ios::binary)
+        << R"({"type":"spotrep","layerName":"Spot Reports","renderer":)"
+        << R"({"type":"dictionary","dictionaryType":"2525C","field":"SIC"}})";
+    return Pelltide_java::string_to_jstring(env, folder);
   });
 }
 

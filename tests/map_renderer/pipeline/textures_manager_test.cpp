@@ -584,6 +584,59 @@ TEST_F(Textures_manager_GL, glyphs_are_found_after_prepare_drops_a_front_atlas) 
   EXPECT_EQ(packed.calls + own.calls, 2);
 }
 
+TEST_F(Textures_manager_GL, texts_share_atlases_of_their_own_that_go_with_their_last_text) {
+  auto manager = initialized_manager();
+  const auto shared_atlas = manager->mosaics().front();
+  Box_provider label(300, 60, false), haloed(300, 60), wide(900, 20, false), marker(8, 8, false);
+  std::vector<std::shared_ptr<Texture_glyph>> first;
+  std::shared_ptr<Texture_glyph> overflow;
+  for (int i = 0; i < 100 && !overflow; ++i) {
+    auto text = manager->get_symbol_glyph("text_" + std::to_string(i), &label, Textures_manager::text_atlas);
+    ASSERT_NE(text, nullptr);
+    if (!first.empty() && mosaic_of(text) != mosaic_of(first.front())) overflow = text;
+    else first.push_back(text);
+  }
+  ASSERT_NE(overflow, nullptr);
+  ASSERT_GT(first.size(), 1u);
+  const auto full_atlas = mosaic_of(first.front());
+  EXPECT_NE(full_atlas, shared_atlas);
+  EXPECT_FALSE(full_atlas->halo_half());
+  EXPECT_EQ(full_atlas->glyphs().size(), first.size());
+  // A text with a halo goes to a text atlas with a halo half, one too wide to an atlas of its own.
+  auto halo_text = manager->get_symbol_glyph("halo_text", &haloed, Textures_manager::text_atlas);
+  ASSERT_NE(halo_text, nullptr);
+  EXPECT_TRUE(mosaic_of(halo_text)->halo_half());
+  auto wide_text = manager->get_symbol_glyph("wide_text", &wide, Textures_manager::text_atlas);
+  ASSERT_NE(wide_text, nullptr);
+  EXPECT_EQ(mosaic_of(wide_text)->wrap_mode(), Wrap::repeat);
+  EXPECT_EQ(mosaic_of(wide_text)->glyphs().size(), 1u);
+  // Markers stay out of the text atlases.
+  EXPECT_EQ(mosaic_of(manager->get_symbol_glyph("marker", &marker, Textures_manager::packed)), shared_atlas);
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(manager->get_symbol_glyph("text_" + std::to_string(i), &label, Textures_manager::text_atlas), first[i]);
+  }
+
+  // The full atlas goes with its last text; the open one stays, also empty,
+  // and what is packed into it later is uploaded.
+  for (const auto& text : first) manager->release_symbol_glyph(text->name);
+  manager->release_symbol_glyph(overflow->name);
+  manager->prepare(device_);
+  const auto open_atlas = mosaic_of(overflow);
+  bool full_kept = false, open_kept = false;
+  for (const auto& mosaic : manager->mosaics()) {
+    full_kept = full_kept || mosaic == full_atlas;
+    open_kept = open_kept || mosaic == open_atlas;
+  }
+  EXPECT_FALSE(full_kept);
+  EXPECT_TRUE(open_kept);
+  auto later = manager->get_symbol_glyph("later", &label, Textures_manager::text_atlas);
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(mosaic_of(later), open_atlas);
+  manager->prepare(device_);
+  EXPECT_NE(later->texture(), nullptr);
+  EXPECT_EQ(Test_support::gl_error(), 0u);
+}
+
 }  // namespace
 }  // namespace Map_renderer
 }  // namespace Kaldo_pelltide

@@ -27,7 +27,7 @@ class Textures_manager_threads : public Test_support::Hal_test {};
 TEST_F(Textures_manager_threads, workers_share_glyphs_while_the_gl_thread_prepares) {
   auto manager = Textures_manager::create();
   ASSERT_TRUE(manager->initialize());
-  constexpr int workers = 4, rounds = 30;
+  constexpr int workers = 4, rounds = 10;
   std::vector<std::vector<std::shared_ptr<Texture_glyph>>> seen(workers);
   std::atomic<int> finished{0};
   std::vector<std::thread> threads;

@@ -48,4 +48,13 @@ public final class Engine {
   public static native long addRow(long geodatabase, int layerId, String name, String state, int pop, long day);
   /** Gives a row another object id. */
   public static native void renumberRow(long geodatabase, int layerId, long from, long to);
+
+  /** Gives a replica dataset of the geodatabase file a service's layer id. */
+  public static native void setReplicaLayerId(String path, String table, long layerId);
+
+  /** Runs SQL on a geodatabase file, as the test's service stamps its delta. */
+  public static native void sql(String path, String sql);
+
+  /** A symbol set folder of the test dictionary with the message type "spotrep" (layers "Spot Reports"). */
+  public static native String writeSymbolSet();
 }

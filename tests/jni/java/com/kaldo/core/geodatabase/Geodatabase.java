@@ -1,6 +1,6 @@
 package com.kaldo.core.geodatabase;
 
-/** The geodatabase natives: open, create, release, layers and tables. */
+/** The geodatabase natives: open, create, release, layers and tables, and replica sync. */
 public final class Geodatabase {
   private Geodatabase() {}
 
@@ -14,4 +14,12 @@ public final class Geodatabase {
   public static native int nativeGetTableIndex(long geodatabaseHandle, int layerId);
   public static native boolean nativeCheckTableValid(long geodatabaseHandle, int layerId);
   public static native String nativeGetServiceURL(long geodatabaseHandle);
+  public static native String nativeGetSyncParameters(long geodatabaseHandle);
+  public static native void nativeSetSyncParameters(long geodatabaseHandle, String syncParametersJson);
+  public static native void nativeCreateDeltaDatabase(long geodatabaseHandle, String deltaPath);
+  public static native void nativeAcknowledgeUpload(long geodatabaseHandle);
+  public static native void nativeAcknowledgeUploadByIds(long geodatabaseHandle, int[] layerIds);
+  public static native String nativeSyncServerDeltaDatabase(long geodatabaseHandle, String deltaPath);
+  public static native boolean nativeIsSyncEnabled(long geodatabaseHandle);
+  public static native boolean nativeHasChanges(long geodatabaseHandle);
 }

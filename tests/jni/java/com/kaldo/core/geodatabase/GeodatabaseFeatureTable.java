@@ -22,4 +22,16 @@ public final class GeodatabaseFeatureTable {
   public static native void nativeUpdateAttributes(long geodatabaseHandle, int layerId, long objectId, String features);
   public static native void nativeDeleteRows(long geodatabaseHandle, int layerId, long[] objectIds);
   public static native long nativeImportFeatureFromJSON(long geodatabaseHandle, int layerId, String feature, boolean flag);
+  public static native byte[] nativeGetGeometry(long geodatabaseHandle, int layerId, long objectId);
+  public static native String nativeGetAttributes(long geodatabaseHandle, int layerId, long objectId);
+  public static native String nativeGetInsertedRows(long geodatabaseHandle, int layerId, boolean includeGeometry);
+  public static native String nativeGetDeletedRows(long geodatabaseHandle, int layerId, boolean includeGeometry);
+  public static native String nativeGetChangedRows(long geodatabaseHandle, int layerId, boolean includeGeometry);
+  public static native long nativeAddAttachment(long geodatabaseHandle, int layerId, long objectId, String filePath,
+                                               String contentType, String name);
+  public static native void nativeUpdateAttachment(long geodatabaseHandle, int layerId, long objectId, long attachmentId,
+                                                   String filePath, String contentType, String name);
+  public static native void nativeDeleteAttachment(long geodatabaseHandle, int layerId, long objectId, long attachmentId);
+  public static native String nativeQueryAttachmentInfos(long geodatabaseHandle, int layerId, long objectId);
+  public static native byte[] nativeRetrieveAttachment(long geodatabaseHandle, int layerId, long objectId, long attachmentId);
 }

@@ -9,7 +9,8 @@ import java.nio.file.Files;
 /** A created geodatabase's feature table: description, counts, ids, revert. */
 public final class GeodatabaseFeatureTableTest {
   public static void main(String[] args) throws Exception {
-    load("pelltide_java", "pelltide_java_test");
+    // The engine's view of the handles (Engine.addRow) needs the one library.
+    load("pelltide_java_test");
     File dir = Files.createTempDirectory("gdbtable").toFile();
     dir.deleteOnExit();
     long h = Geodatabase.nativeCreate(GeodatabaseTest.citiesJson("Cities"), "", new File(dir, "t.geodatabase").getPath(),

@@ -43,7 +43,8 @@ public final class LocalGDBUtilTest {
   }
 
   public static void main(String[] args) throws Exception {
-    load("pelltide_java", "pelltide_java_test");
+    // The engine's view of the handles (Engine.addRow) needs the one library.
+    load("pelltide_java_test");
     File dir = Files.createTempDirectory("gdbquery").toFile();
     dir.deleteOnExit();
     String path = new File(dir, "cities.geodatabase").getPath();

@@ -1,0 +1,16 @@
+package com.kaldo.core.symbol.advanced;
+
+/** The message processor natives of the public class. */
+public final class MessageProcessorAbstract {
+  private MessageProcessorAbstract() {}
+
+  public static native long nativeCreateMessageProcessor(String type, long groupLayer, long callback,
+                                                         String dictionaryPath);
+  public static native void nativeSetDefaultSpatialReference(long handle, int wkid, String wkt);
+  public static native int nativeGetDefaultSpatialReference(long handle);
+  public static native String[] nativeGetMessageTypes(long handle);
+  public static native String[] nativeGetGraphic(long handle, String messageId);
+  public static native boolean nativeProcessMessage(long handle, String messageId, String attributesJson);
+  public static native String nativeCreateMessageFrom(long handle, String messageId);
+  public static native String nativeCreateMessageFromGraphicID(long handle, int graphicId);
+}
