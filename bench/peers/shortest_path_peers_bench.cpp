@@ -20,6 +20,7 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/peers/side_by_side.h"
@@ -206,11 +207,18 @@ void BM_shortest_path_one_to_one_10e6(benchmark::State& state) {
           predecessor.swap(p);
         }
       });
+  std::size_t differing = 0, first = 0;
   for (std::size_t i = 0; i < pair_count; ++i) {
     if (std::fabs(engine_costs[i] - peer_costs[i]) > 1e-9 * (1 + std::fabs(peer_costs[i]))) {
-      state.SkipWithError("the costs differ");
-      break;
+      if (differing++ == 0) first = i;
     }
+  }
+  if (differing != 0) {
+    const std::string message = "the costs differ in " + std::to_string(differing) + " pairs, first pair " +
+                                std::to_string(first) + " (junctions " + std::to_string(f.pairs[first].first + 1) +
+                                ", " + std::to_string(f.pairs[first].second + 1) + "): engine " +
+                                std::to_string(engine_costs[first]) + ", peer " + std::to_string(peer_costs[first]);
+    state.SkipWithError(message.c_str());
   }
   const double solves = static_cast<double>(state.iterations()) * static_cast<double>(pair_count);
   state.counters["engine_bytes_per_solve"] = engine_memory / solves;

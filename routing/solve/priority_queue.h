@@ -75,6 +75,8 @@ class Priority_queue {
   }
 
   bool empty() const { return heap_.empty(); }
+  /// The least priority queued. Requires: !empty().
+  Priority top_priority() const { return heap_.front().priority; }
   std::size_t size() const { return heap_.size(); }
   /// Elements handed out since the last clear.
   std::size_t element_count() const { return element_count_; }

@@ -90,6 +90,10 @@ bool Shortest_path_search::initialize_search_(const Stop& first_stop, const Stop
     return false;
   }
   if (use_hierarchy_) lifted_junctions_ = detour_junctions_;
+  if (!time_dependent_ && max_junction_impedance_ != impedance_) {
+    max_junction_priority_ = max_junction_priority_of_(view_, impedance_);
+    max_junction_impedance_ = impedance_;
+  }
   return true;
 }
 
@@ -338,11 +342,28 @@ bool Shortest_path_search::origin_can_access_destination_(Element* x, const View
 bool Shortest_path_search::can_terminate_search_(const Element* e) const {
   if (time_dependent_) return direction_ == primary_direction_ && !(e->priority < best_priority_);
   if (!(e->priority < best_priority_)) return true;
-  const Search_record& r = e->record;
-  if (r.parent == nullptr || r.junction_id == -1) return false;
-  if (r.turn_start_edge_id != -1 && r.turn_start_edge_id != r.edge_id) return false;
-  const Element* o = queues_[static_cast<std::size_t>(1 - direction_)].find(r);
-  return o != nullptr && o->heap_index < 0;
+  // Both directions' states include the cost of the junction where they
+  // meet, so a state settled by both does not prove the best path found: a
+  // path through a costly junction can lie beyond both settled sets while
+  // neither direction has labelled its meeting edge (a 10^6-edge grid with
+  // junction costs showed such a leg 0.005 % too dear). Once the two least
+  // open priorities exceed the best path's by more than any junction's
+  // penalised cost, every cheaper path has an edge labelled by both
+  // directions, and the meeting test has seen it.
+  const Queue& other = queues_[static_cast<std::size_t>(1 - direction_)];
+  return !other.empty() && e->priority + other.top_priority() > best_priority_ + max_junction_priority_;
+}
+
+double Shortest_path_search::max_junction_priority_of_(const View& view, std::int32_t impedance) {
+  double largest = 0.0;
+  const std::int64_t junctions = view.get_element_count(View::Element_type::junction);
+  for (std::int64_t j = 1; j <= junctions; ++j) {
+    const double f = view.check_traversable_junction(j);
+    if (f < 0) continue;
+    const double c = view.get_junction_cost(j, impedance);
+    if (c > 0 && f * c > largest) largest = f * c;
+  }
+  return largest;
 }
 
 void Shortest_path_search::update_hierarchical_filtering_(const Element* e, int d) {

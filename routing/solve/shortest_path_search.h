@@ -111,6 +111,8 @@ class Shortest_path_search {
   void expand_search_(Element* e, int d);
   bool origin_can_access_destination_(Element* x, const View::Edge_range& range, int d);
   bool can_terminate_search_(const Element* e) const;
+  /// The largest penalised junction cost of the view under an attribute.
+  static double max_junction_priority_of_(const View& view, std::int32_t impedance);
   void update_hierarchical_filtering_(const Element* e, int d);
   void adjust_search_direction_();
   void populate_traversal_result_(const Search_settings& settings, Traversal_result& result,
@@ -155,6 +157,10 @@ class Shortest_path_search {
   std::array<int, 2> level_transitions_{{0, 0}};
   std::array<int, 2> level_settled_{{0, 0}};
   std::unordered_set<std::int64_t> detour_junctions_;
+  // The bound of the stopping rule, per impedance attribute (computed once
+  // per search object: the view does not change).
+  double max_junction_priority_ = 0.0;
+  std::int32_t max_junction_impedance_ = -1;
 };
 
 }  // namespace Ruvalo

@@ -435,7 +435,8 @@ INSTANTIATE_TEST_SUITE_P(Generated_networks, Shortest_path_oracle,
                          ::testing::Values(Oracle_case{1, 3, false, -1.0, false}, Oracle_case{2, 3, true, -1.0, false},
                                            Oracle_case{3, 0, true, -1.0, false}, Oracle_case{4, 1, true, -1.0, false},
                                            Oracle_case{5, 3, true, 5.0, false}, Oracle_case{1, 3, false, -1.0, true},
-                                           Oracle_case{4, 1, true, 2.0, true}));
+                                           Oracle_case{4, 1, true, 2.0, true}, Oracle_case{6, 4, false, -1.0, false},
+                                           Oracle_case{7, 4, false, -1.0, true}));
 
 }  // namespace
 }  // namespace Ruvalo
