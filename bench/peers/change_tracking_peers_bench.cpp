@@ -146,25 +146,14 @@ void BM_insert_through_edit_view(benchmark::State& state) {
     infinite_date = inf["d"];
   }
 
-  Side_by_side_times times;
-  bool engine_first = true;
-  const auto timed = [](auto&& function, double& seconds) {
-    const double start = thread_seconds();
-    function();
-    seconds += thread_seconds() - start;
-  };
-  for (auto _ : state) {
-    state.PauseTiming();
-    db->execute_sql_("delete from \"Parcels\"; update GDB_RowIDGenerators set base_id = 1, last_id = 1 where "
-                     "registration_id = (select registration_id from GDB_TableRegistry where table_name = 'Parcels')");
-    raw_exec_(raw, "delete from \"Parcels\"");
-    state.ResumeTiming();
-    if (engine_first) timed([&] { engine_insert(db, rows); }, times.engine_seconds);
-    timed([&] { raw_insert(raw, rows, infinite_date); }, times.peer_seconds);
-    if (!engine_first) timed([&] { engine_insert(db, rows); }, times.engine_seconds);
-    engine_first = !engine_first;
-  }
-  report_side_by_side(state, times, double(state.iterations()));
+  side_by_side_prepared(
+      state,
+      [&] {
+        db->execute_sql_("delete from \"Parcels\"; update GDB_RowIDGenerators set base_id = 1, last_id = 1 where "
+                         "registration_id = (select registration_id from GDB_TableRegistry where table_name = 'Parcels')");
+        raw_exec_(raw, "delete from \"Parcels\"");
+      },
+      [&] { engine_insert(db, rows); }, [&] { raw_insert(raw, rows, infinite_date); });
   sqlite3_close(raw);
 }
 BENCHMARK(BM_insert_through_edit_view)->Unit(benchmark::kMillisecond);

@@ -132,26 +132,14 @@ void BM_import_point_features(benchmark::State& state) {
   Bench_files dir("fcache");
   const std::string json_path = dir.file("points.json");
   std::ofstream(json_path) << points_features_(import_features_);
-  Side_by_side_times times;
-  bool engine_first = true;
-  const auto timed = [](auto&& function, double& seconds) {
-    const double start = thread_seconds();
-    function();
-    seconds += thread_seconds() - start;
-  };
-  for (auto _ : state) {
-    state.PauseTiming();
-    dir.remove("points.geodatabase");
-    dir.remove("points.gpkg");
-    state.ResumeTiming();
-    const auto engine = [&] { engine_import(dir.file("points.geodatabase"), json_path); };
-    const auto peer = [&] { peer_import(dir.file("points.gpkg"), json_path); };
-    if (engine_first) timed(engine, times.engine_seconds);
-    timed(peer, times.peer_seconds);
-    if (!engine_first) timed(engine, times.engine_seconds);
-    engine_first = !engine_first;
-  }
-  report_side_by_side(state, times, double(state.iterations()));
+  side_by_side_prepared(
+      state,
+      [&] {
+        dir.remove("points.geodatabase");
+        dir.remove("points.gpkg");
+      },
+      [&] { engine_import(dir.file("points.geodatabase"), json_path); },
+      [&] { peer_import(dir.file("points.gpkg"), json_path); });
 }
 BENCHMARK(BM_import_point_features)->Unit(benchmark::kMillisecond)->Iterations(4);
 
@@ -261,21 +249,7 @@ void BM_change_tracked_edits(benchmark::State& state) {
     }
     feature_cache_bench_check_(raw, sqlite3_exec(raw, "commit", nullptr, nullptr, nullptr), "commit");
   };
-  Side_by_side_times times;
-  bool engine_first = true;
-  const auto timed = [](auto&& function, double& seconds) {
-    const double start = thread_seconds();
-    function();
-    seconds += thread_seconds() - start;
-  };
-  for (auto _ : state) {
-    ++round;
-    if (engine_first) timed(engine, times.engine_seconds);
-    timed(peer, times.peer_seconds);
-    if (!engine_first) timed(engine, times.engine_seconds);
-    engine_first = !engine_first;
-  }
-  report_side_by_side(state, times, double(state.iterations()));
+  side_by_side_prepared(state, [&] { ++round; }, engine, peer);
   sqlite3_finalize(close_version);
   sqlite3_finalize(new_version);
   sqlite3_close(raw);

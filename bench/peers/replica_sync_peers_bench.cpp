@@ -147,22 +147,13 @@ void BM_upload_delta_database(benchmark::State& state) {
                                  std::string(moment) + " AND gdb_to_date = julianday('9999-12-31 23:59:59')");
     sqlite3_close(db);
   };
-  Side_by_side_times times;
-  bool engine_first = true;
-  const auto timed = [](auto&& function, double& seconds) {
-    const double start = thread_seconds();
-    function();
-    seconds += thread_seconds() - start;
-  };
-  for (auto _ : state) {
-    std::remove(engine_path.c_str());
-    std::remove(peer_path.c_str());
-    if (engine_first) timed(engine, times.engine_seconds);
-    timed(peer, times.peer_seconds);
-    if (!engine_first) timed(engine, times.engine_seconds);
-    engine_first = !engine_first;
-  }
-  report_side_by_side(state, times, double(state.iterations()));
+  side_by_side_prepared(
+      state,
+      [&] {
+        std::remove(engine_path.c_str());
+        std::remove(peer_path.c_str());
+      },
+      engine, peer);
 }
 BENCHMARK(BM_upload_delta_database)->Unit(benchmark::kMillisecond)->Iterations(6);
 

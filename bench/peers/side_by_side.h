@@ -66,6 +66,30 @@ void side_by_side(benchmark::State& state, Engine&& engine, Peer&& peer, std::in
   report_side_by_side(state, times, double(state.iterations()) * double(calls_per_round));
 }
 
+// One round of each side per iteration, alternating which goes first, for
+// work that must start afresh every time (a new file, refilled tables):
+// prepare() runs before the rounds, outside the timing.
+template <class Prepare, class Engine, class Peer>
+void side_by_side_prepared(benchmark::State& state, Prepare&& prepare, Engine&& engine, Peer&& peer) {
+  Side_by_side_times times;
+  auto round = [](auto& function, double& seconds) {
+    const double start = thread_seconds();
+    function();
+    seconds += thread_seconds() - start;
+  };
+  bool engine_first = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    prepare();
+    state.ResumeTiming();
+    if (engine_first) round(engine, times.engine_seconds);
+    round(peer, times.peer_seconds);
+    if (!engine_first) round(engine, times.engine_seconds);
+    engine_first = !engine_first;
+  }
+  report_side_by_side(state, times, double(state.iterations()));
+}
+
 // Whole frames of GL work, one of each side per iteration (alternating which
 // goes first), timed in the thread's CPU time and in wall time. Counters:
 // engine_ms and peer_ms per frame in CPU time, ratio = engine / peer, and the
