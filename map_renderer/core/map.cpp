@@ -115,6 +115,12 @@ Map::~Map() {
     published.swap(published_);
   }
   published.reset();
+  // A renderer thread still loading a layer that left reaches this map once
+  // more when it lets go: wait for it while the map is whole.
+  for (const auto& weak : leaving_layers_) {
+    if (const auto layer = weak.lock()) layer->wait_for_pending_unbinding_(this);
+  }
+  leaving_layers_.clear();
   if (layer_manager_) {
     layer_manager_->clear_drawables();
     auto& layers = layer_manager_->layers();
@@ -412,7 +418,7 @@ void Map::set_grid(const std::shared_ptr<Grid_layer>& grid) {
   // The grid it replaces leaves the map, so it can join another (and never
   // keeps a pointer to this map past its life). Outside the map lock: the
   // unbinding may wait for the frames that still draw it.
-  if (previous) previous->unbind_from_map_(false);
+  if (previous) let_layer_leave_(previous);
 }
 
 void Map::set_selection_size(int points) { Vector_pipeline::set_selection_size(points); }

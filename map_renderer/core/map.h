@@ -51,6 +51,7 @@ class Display_properties;
 class Graphics_layer;
 class Grid_layer;
 class Label_layer;
+class Layer_2D;
 class Layer;
 class Location_display;
 class Map_animator;
@@ -335,6 +336,9 @@ class Map final : public std::enable_shared_from_this<Map>, public Layer_host {
   // Makes the display properties from the requested view once it can, then
   // calls the spatial-reference-initialised callback with the lock released.
   bool initialize_layer_manager_() PELLTIDE_REQUIRES(mutex_);
+  // Unbinds a layer leaving the map; one its holders keep bound is kept in
+  // leaving_layers_ until the map goes.
+  void let_layer_leave_(const std::shared_ptr<Layer>& layer) PELLTIDE_EXCLUDES(mutex_);
   bool convert_initial_extent_() PELLTIDE_REQUIRES(mutex_);
   Display_properties* live_display_() const PELLTIDE_REQUIRES(mutex_);
   void apply_minimum_units_per_pixel_(Display_properties& display, double units) PELLTIDE_REQUIRES(mutex_);
@@ -365,6 +369,9 @@ class Map final : public std::enable_shared_from_this<Map>, public Layer_host {
   std::shared_ptr<Graphics_layer> GPS_layer_ PELLTIDE_GUARDED_BY(mutex_);
   std::shared_ptr<Graphics_layer> sketch_layer_ PELLTIDE_GUARDED_BY(mutex_);
   std::shared_ptr<Label_layer> label_layer_ PELLTIDE_GUARDED_BY(mutex_);
+  // Layers that left the map while a renderer thread still held them: their
+  // unbinding completes on that thread, which the map outlives.
+  std::vector<std::weak_ptr<Layer_2D>> leaving_layers_ PELLTIDE_GUARDED_BY(mutex_);
 
   // The draw lock: guards the published snapshot.
   mutable Common::Mutex draw_mutex_;

@@ -2,6 +2,7 @@
 // finding them by identifier. Each takes the map lock for the list change;
 // binding and unbinding run outside it, since they may wait for the frames
 // that hold a layer.
+#include <algorithm>
 #include <stdexcept>
 
 #include "common/exception.h"
@@ -61,7 +62,7 @@ bool Map::insert_layer(const std::shared_ptr<Layer>& layer, int index) {
     }
   }
   // Outside the list: the layer does not join the map.
-  if (layer_2d != nullptr) layer_2d->unbind_from_map_(false);
+  if (layer_2d != nullptr) let_layer_leave_(layer);
   return false;
 }
 
@@ -78,7 +79,19 @@ void Map::remove_layer(int index) {
     layers.erase(layers.begin() + index);
     layer_manager_->clear_drawables();
   }
-  if (auto* layer_2d = dynamic_cast<Layer_2D*>(removed.get())) layer_2d->unbind_from_map_(false);
+  let_layer_leave_(removed);
+}
+
+void Map::let_layer_leave_(const std::shared_ptr<Layer>& layer) {
+  const auto layer_2d = std::dynamic_pointer_cast<Layer_2D>(layer);
+  if (!layer_2d) return;
+  layer_2d->unbind_from_map_(false);
+  if (!layer_2d->unbind_pending() || layer_2d->bound_map() != this) return;
+  Lock lock(mutex_);
+  auto& leaving = leaving_layers_;
+  leaving.erase(std::remove_if(leaving.begin(), leaving.end(), [](const auto& weak) { return weak.expired(); }),
+                leaving.end());
+  leaving.push_back(layer_2d);
 }
 
 bool Map::move_layer(int from, int to) {

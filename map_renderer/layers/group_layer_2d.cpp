@@ -189,8 +189,11 @@ bool Group_layer_2D::on_bind_to_map_() {
 }
 
 void Group_layer_2D::on_unbind_from_map_() {
+  // A map going away waits for the holders of every child too: a child still
+  // loading on a renderer thread would otherwise reach the map once it is gone.
+  const bool forced = unbinding_forced_();
   for (const auto& child : get_layers()) {
-    if (auto* child_2d = dynamic_cast<Layer_2D*>(child.get())) child_2d->unbind_from_map_(false);
+    if (auto* child_2d = dynamic_cast<Layer_2D*>(child.get())) child_2d->unbind_from_map_(forced);
   }
   set_spatial_reference_(nullptr, none_yet);
 }

@@ -109,12 +109,23 @@ void Layer_2D::unbind_from_map_(bool force) {
     lock.lock();
   }
   if (bound_map_ == nullptr) return;
+  unbinding_forced_flag_ = force;
   lock.unlock();
   on_unbind_from_map_();
   lock.lock();
   bound_map_ = nullptr;
   unbind_pending_ = false;
+  unbinding_forced_flag_ = false;
   reset_spatial_reference_verification_();
+}
+
+void Layer_2D::wait_for_pending_unbinding_(const Layer_host* map) {
+  Common::Mutex_unique_lock lock(binding_mutex_);
+  while (bound_map_ == map && unbind_pending_) {
+    lock.unlock();
+    sched_yield();
+    lock.lock();
+  }
 }
 
 void Layer_2D::lock_map_binding_() {
@@ -137,6 +148,11 @@ void Layer_2D::unlock_map_binding_() {
 Layer_host* Layer_2D::bound_map() const {
   Common::Mutex_lock guard(binding_mutex_);
   return bound_map_;
+}
+
+bool Layer_2D::unbinding_forced_() const {
+  Common::Mutex_lock guard(binding_mutex_);
+  return unbinding_forced_flag_;
 }
 
 int Layer_2D::binding_lock_count() const {

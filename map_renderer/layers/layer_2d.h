@@ -79,6 +79,8 @@ class Layer_2D : public virtual Layer, public std::enable_shared_from_this<Layer
   // unbinding pending (the last holder completes it), unless forced: then
   // waits (yielding) until no holder remains.
   void unbind_from_map_(bool force);
+  // Waits (yielding) until an unbinding from map left pending completes.
+  void wait_for_pending_unbinding_(const Layer_host* map);
   // The lock and unlock steps of the binding count (no effect while unbound).
   void lock_map_binding_();
   void unlock_map_binding_();
@@ -97,16 +99,20 @@ class Layer_2D : public virtual Layer, public std::enable_shared_from_this<Layer
   virtual bool on_bind_to_map_();
   // Run before the layer stops being bound.
   virtual void on_unbind_from_map_();
+  // Within on_unbind_from_map_: whether the unbinding waits for every holder
+  // (the map is going away), which layers unbinding others must pass on.
+  bool unbinding_forced_() const;
   // Handles a message this layer posted. Throws std::shared_ptr<Common::Exception>
   // "Layer_2D::process_message_() called." in the base.
   virtual void process_message_(const std::shared_ptr<Message>& message);
 
  private:
-  // Guards the three fields below.
+  // Guards the four fields below.
   mutable Common::Mutex binding_mutex_;
   Layer_host* bound_map_ PELLTIDE_GUARDED_BY(binding_mutex_) = nullptr;
   int binding_lock_count_ PELLTIDE_GUARDED_BY(binding_mutex_) = 0;
   bool unbind_pending_ PELLTIDE_GUARDED_BY(binding_mutex_) = false;
+  bool unbinding_forced_flag_ PELLTIDE_GUARDED_BY(binding_mutex_) = false;
 };
 
 }  // namespace Map_renderer

@@ -17,7 +17,9 @@
 #include "common/exception.h"
 #include "labeling/classes/label_class.h"
 #include "labeling/engine/label_engine.h"
+#include "map_renderer/core/map.h"
 #include "map_renderer/dispatch/dispatch_thread.h"
+#include "map_renderer/layers/group_layer_2d.h"
 #include "map_renderer/layers/labelable.h"
 #include "tests/map_renderer/test_layers.h"
 
@@ -144,6 +146,42 @@ TEST(Layer_2D, forced_unbinding_waits_for_every_holder) {
   Layer_2D::Map_binding_locker unbound(layer);
   EXPECT_FALSE(unbound.locked());
   EXPECT_EQ(layer->binding_lock_count(), 0);
+}
+
+// A renderer thread still holding a layer when its map goes: the map waits
+// for it, whether the layer left the map before or sits in a group.
+TEST(Layer_2D, a_map_going_away_waits_for_holders_of_layers_it_no_longer_lists) {
+  struct Case {
+    const char* name;
+    bool in_group;
+  };
+  for (const Case& c : {Case{"removed before", false}, Case{"child of a group", true}}) {
+    SCOPED_TRACE(c.name);
+    auto map = Map_test::make_map();
+    auto layer = Recording_layer::create("a");
+    if (c.in_group) {
+      auto group = Group_layer_2D::create(nullptr);
+      group->add_layer(layer);
+      map->add_layer(group);
+    } else {
+      map->add_layer(layer);
+    }
+    auto holder = std::make_unique<Layer_2D::Map_binding_locker>(layer);
+    ASSERT_TRUE(holder->locked());
+    if (!c.in_group) map->remove_layer(0);
+    std::atomic<bool> gone{false};
+    std::thread owner([&] {
+      map.reset();
+      gone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(gone);
+    // Still whole for the holder (no view yet, so no display properties).
+    EXPECT_EQ(holder->map()->copy_display_properties(), nullptr);
+    holder.reset();
+    owner.join();
+    EXPECT_EQ(layer->bound_map(), nullptr);
+  }
 }
 
 class Messaging_layer : public Layer_2D {
