@@ -117,8 +117,8 @@ double Shortest_path_search::turn_cost_(std::int64_t turn, int d, double at_cost
                    : view_.get_turn_cost(turn, impedance_);
 }
 
-std::int64_t Shortest_path_search::turn_start_for_(std::int64_t edge, std::int64_t parent_value) const {
-  switch (view_.get_turn_participation_type(edge)) {
+std::int64_t Shortest_path_search::turn_start_for(const View& view, std::int64_t edge, std::int64_t parent_value) {
+  switch (view.get_turn_participation_type(edge)) {
     case View::Turn_participation_type::not_in_turns:
       return -1;
     case View::Turn_participation_type::starts_turns:
@@ -128,8 +128,8 @@ std::int64_t Shortest_path_search::turn_start_for_(std::int64_t edge, std::int64
   }
 }
 
-Shortest_path_search::Element* Shortest_path_search::relax_(Queue& queue, const Search_record& record,
-                                                            double priority) {
+Shortest_path_search::Element* Shortest_path_search::relax(Queue& queue, const Search_record& record,
+                                                           double priority) {
   Element* found = queue.find(record);
   if (found == nullptr) return queue.push(record, priority);
   if (!(priority < found->priority)) return nullptr;
@@ -167,7 +167,7 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, int d) {
     if (jc < 0) return;
     Search_record seed;
     seed.junction_id = junction;
-    Element* x = relax_(queue, seed, f * jc);
+    Element* x = relax(queue, seed, f * jc);
     stop_elements_[di].insert(junction);
     if (x == nullptr) return;
     x->record.cost = jc;
@@ -220,7 +220,7 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, int d) {
     seed.edge_id = p.eid;
     seed.turn_start_edge_id =
         view_.get_turn_participation_type(p.eid) == View::Turn_participation_type::starts_turns ? p.eid : -1;
-    Element* x = relax_(queue, seed, ec * r.penalty_factor + f * jc);
+    Element* x = relax(queue, seed, ec * r.penalty_factor + f * jc);
     stop_elements_[di].insert(p.eid);
     if (x == nullptr) continue;
     x->record.cost = ec + jc;
@@ -264,10 +264,10 @@ void Shortest_path_search::expand_search_(Element* e, int d) {
     Search_record record;
     record.junction_id = junction;
     record.edge_id = a.edge.eid;
-    record.turn_start_edge_id = turn_start_for_(a.edge.eid, e->record.turn_start_edge_id);
+    record.turn_start_edge_id = turn_start_for(view_, a.edge.eid, e->record.turn_start_edge_id);
     record.hierarchy = a.hierarchy;
     record.parent = e;
-    Element* x = relax_(queue, record, priority);
+    Element* x = relax(queue, record, priority);
     if (x == nullptr) continue;
     x->record.cost = e->record.cost + tc + ec + jc;
     x->record.parent = e;
