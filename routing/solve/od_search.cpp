@@ -70,13 +70,7 @@ void OD_search::initialize_solve_(const Search_settings& settings,
   destination_path_markers_.clear();
   use_hierarchy_ = settings.use_hierarchy;
   if (use_hierarchy_) {
-    max_hierarchy_level_ = view_.get_max_edge_hierarchy_value();
-    // A network without hierarchy ranges reports -1, which no adjacency
-    // query accepts: a set-up error, as for the shortest path search.
-    if (max_hierarchy_level_ < 1) {
-      throw Ruvalo_exception(Exception_value::set_up_errors, {Solve_condition(Solve_code::no_hierarchy_attribute)},
-                             "The hierarchy cannot be used: the network has no hierarchy.");
-    }
+    max_hierarchy_level_ = Shortest_path_search::checked_max_hierarchy_level(view_);
   } else {
     max_hierarchy_level_ = all_levels_;
   }

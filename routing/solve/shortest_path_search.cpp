@@ -56,13 +56,7 @@ bool Shortest_path_search::initialize_search_(const Stop& first_stop, const Stop
   best_priority_ = unreachable_;
   use_hierarchy_ = settings.use_hierarchy;
   if (use_hierarchy_) {
-    max_hierarchy_level_ = view_.get_max_edge_hierarchy_value();
-    // A network without hierarchy ranges reports -1, which no adjacency
-    // query accepts: a set-up error of the solve, not a failing query.
-    if (max_hierarchy_level_ < 1) {
-      throw Ruvalo_exception(Exception_value::set_up_errors, {Solve_condition(Solve_code::no_hierarchy_attribute)},
-                             "The hierarchy cannot be used: the network has no hierarchy.");
-    }
+    max_hierarchy_level_ = checked_max_hierarchy_level(view_);
   } else {
     max_hierarchy_level_ = all_levels_;
   }
@@ -95,6 +89,17 @@ bool Shortest_path_search::initialize_search_(const Stop& first_stop, const Stop
     max_junction_impedance_ = impedance_;
   }
   return true;
+}
+
+std::int32_t Shortest_path_search::checked_max_hierarchy_level(const View& view) {
+  const std::int32_t level = view.get_max_edge_hierarchy_value();
+  // A network without hierarchy ranges reports -1, which no adjacency
+  // query accepts: a set-up error of the solve, not a failing query.
+  if (level < 1) {
+    throw Ruvalo_exception(Exception_value::set_up_errors, {Solve_condition(Solve_code::no_hierarchy_attribute)},
+                           "The hierarchy cannot be used: the network has no hierarchy.");
+  }
+  return level;
 }
 
 Common::Date_time Shortest_path_search::time_after_(double cost) const {

@@ -106,6 +106,11 @@ class Shortest_path_search {
   /// priority and now lowered), or null when an equal record is queued with
   /// a priority not above `priority`.
   static Element* relax(Queue& queue, const Search_record& record, double priority);
+  /// The view's largest hierarchy value, the level a hierarchical search
+  /// starts at. Throws Ruvalo_exception set_up_errors (condition 21, "The
+  /// hierarchy cannot be used: the network has no hierarchy.") when the
+  /// network has no hierarchy ranges (-1, which no adjacency query takes).
+  static std::int32_t checked_max_hierarchy_level(const View& view);
   /// The turn start edge of a record on `edge` reached from a record whose
   /// turn start edge is `parent_value` (by the edge's turn participation).
   static std::int64_t turn_start_for(const View& view, std::int64_t edge, std::int64_t parent_value);
