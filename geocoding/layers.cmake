@@ -21,7 +21,8 @@
 #             (locators build one parser each, so it stands below them)
 #   locators  locator files, the geocoder interface and the single and
 #             composite locators
-# The plugins (plugins/) will stand above locators/.
+#   plugins   the named plugins a locator definition chains (house-number
+#             ranges and matching, interpolation, house generation, ...)
 set(PELLTIDE_LAYERS_geocoding
   values
   store
@@ -29,7 +30,8 @@ set(PELLTIDE_LAYERS_geocoding
   grammar
   definition
   parsing
-  locators)
+  locators
+  plugins)
 # Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
 set(PELLTIDE_LAYER_EXCEPTIONS_geocoding
 )
