@@ -9,11 +9,14 @@
 #   expressions  the value expressions of a definition (virtual values and
 #             their hosts), records, data fields and virtual rows, candidates,
 #             the candidate formatter, equivalency tables and the plugin
-#             interface with its registry
+#             interface
 #   grammar   the address grammar model (symbols, alternatives, states),
 #             character sets, terminal patterns, grammar and synonym
 #             dictionaries, symbol value generation, result evaluators and
 #             the ranking strategy: what a definition builds and the parser reads
+#   plugins   the plugin registry and the plugins a definition names by name
+#             (arithmetic, boolean, text similarity scores, ...); below the
+#             definition, whose loader creates them
 #   definition  the locator definition: the ".locb" reader, the mapping
 #             schema and the loaded configuration
 #   parsing   the address parser: its settings, search strategy and
@@ -21,17 +24,15 @@
 #             (locators build one parser each, so it stands below them)
 #   locators  locator files, the geocoder interface and the single and
 #             composite locators
-#   plugins   the named plugins a locator definition chains (house-number
-#             ranges and matching, interpolation, house generation, ...)
 set(PELLTIDE_LAYERS_geocoding
   values
   store
   expressions
   grammar
+  plugins
   definition
   parsing
-  locators
-  plugins)
+  locators)
 # Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
 set(PELLTIDE_LAYER_EXCEPTIONS_geocoding
 )

@@ -68,6 +68,17 @@ Test_network::Test_network(const Network_options& options) {
     gen::Row& participation = model.edge_rows[2 * 5 + 6];  // after the attributes: the seventh system row
     for (std::size_t e = 0; e < participation.values.size(); ++e) participation.values[e] = participation.stored[e] = 0;
   }
+  if (options.time_zone_id >= 0) {
+    for (std::vector<gen::Row>* rows : {&model.junction_rows, &model.edge_rows, &model.turn_rows}) {
+      for (std::size_t d = 0; d < 2; ++d) {
+        gen::Row& r = (*rows)[2 * static_cast<std::size_t>(time_zone_attribute) + d];
+        for (std::size_t e = 0; e < r.values.size(); ++e) {
+          r.values[e] = options.time_zone_id;
+          r.stored[e] = static_cast<std::uint32_t>(options.time_zone_id);
+        }
+      }
+    }
+  }
   if (!options.hierarchy) {
     model.edge_hierarchy_ranges.clear();
     model.junction_hierarchy_ranges.clear();
@@ -81,6 +92,7 @@ Test_network::Test_network(const Network_options& options) {
     const auto transaction = db->create_transaction();
     transaction->start();
     gen::create_source_feature_classes(db, model);
+    if (!options.time_zones.empty()) gen::create_time_zone_table(db, "Zones", options.time_zones);
     transaction->commit();
   }
   Definition definition("Streets_ND");
@@ -121,6 +133,11 @@ Test_network::Test_network(const Network_options& options) {
     }
     definition.add_attribute(a);
   }
+  if (!options.time_zones.empty()) {
+    definition.set_time_zone_attribute_name(names[time_zone_attribute]);
+    definition.set_time_zone_table_name("Zones");
+  }
+  if (options.edit_definition) options.edit_definition(definition);
   const std::string base =
       Geodatabase::Memory_mapped_network_index::Network_index::base_path(db->get_file(), "Streets_ND");
   std::filesystem::create_directories(std::filesystem::path(base).parent_path());

@@ -5,8 +5,10 @@
 // descriptor. One object per test; removed with its directory.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "geodatabase/network/transportation_network.h"
 #include "geodatabase/network/transportation_network_definition.h"
@@ -31,6 +33,12 @@ struct Network_options {
   bool multi_edge_turns = false;
   bool default_attributes = false;  // "Minutes", "Oneway" and "Height" used by default
   bool turn_costs = true;           // false: every turn costs 0 minutes
+  // Windows zone names of a "Zones" table behind "TimeZoneID" (ids 1 ..);
+  // empty: the network keeps no time zones.
+  std::vector<std::string> time_zones;
+  int time_zone_id = -1;  // >= 0: every element's "TimeZoneID"
+  // Changes to the definition before the network is created.
+  std::function<void(Geodatabase::Transportation_network_definition&)> edit_definition;
 };
 
 // Attribute ids of the definition, in the view rows' order.

@@ -18,6 +18,7 @@
 #include "tests/geocoding/geocode_error_code.h"
 #include "tests/geocoding/plugins/house_plugin_test_support.h"
 #include "tests/geocoding/plugins/house_ranges_expected.inc"
+#include "tests/geocoding/plugins/plugin_test_support.h"
 
 namespace Kaldo_pelltide {
 namespace Geocoding {
@@ -28,7 +29,7 @@ using House_plugin_test::initialize_plugin;
 using Test_codes::geocode_error_code;
 using House_plugin_test::polyline_of;
 using House_plugin_test::settings_of;
-using House_plugin_test::Variant_inputs;
+using Plugin_test::Test_inputs;
 
 const std::unordered_map<std::string, unsigned> house_generation_fields = {{"FROM", 4}, {"TO", 5}, {"SIDE", 2}};
 
@@ -91,7 +92,7 @@ TEST(Plugin_generate_houses_from_range, oracle_table) {
     initialize_plugin(plugin, settings, house_generation_fields);
     const auto street = street_(std::to_wstring(c.from), std::to_wstring(c.to), c.side,
                                 std::shared_ptr<Geometry::Geometry>(polyline_of(streets[c.street])));
-    Variant_inputs inputs({point_(c.qx, c.qy), Variant(100.0), Variant(street)});
+    Test_inputs inputs({point_(c.qx, c.qy), Variant(100.0), Variant(street)});
     Variant result;
     plugin.calculate(&inputs, nullptr, result);
     ASSERT_EQ(result.type, Variant::Variant_type::candidate);
@@ -166,7 +167,7 @@ class House_generation : public testing::Test {
     initialize_plugin(plugin_, settings, house_generation_fields);
   }
   Variant run(const Variant& query, const std::shared_ptr<Candidate>& street, double max_distance = 50.0) {
-    Variant_inputs inputs({query, Variant(max_distance), Variant(street)});
+    Test_inputs inputs({query, Variant(max_distance), Variant(street)});
     Variant result(1.0);
     plugin_.calculate(&inputs, nullptr, result);
     return result;
@@ -238,7 +239,7 @@ TEST_F(House_generation, streets_without_a_house) {
 TEST_F(House_generation, wrong_calls_and_settings) {
   const auto street = street_(L"1", L"9", L"L", line_);
   auto expect_code = [&](std::vector<Variant> values, int code) {
-    Variant_inputs inputs(std::move(values));
+    Test_inputs inputs(std::move(values));
     Variant result;
     EXPECT_EQ(geocode_error_code([&] { plugin_.calculate(&inputs, nullptr, result); }), code);
   };
@@ -249,9 +250,9 @@ TEST_F(House_generation, wrong_calls_and_settings) {
   expect_code({point_(1, 1), Variant(50.0), Variant(std::make_shared<Candidate>())}, 10);
   Variant result;
   EXPECT_EQ(geocode_error_code([&] { plugin_.calculate(nullptr, nullptr, result); }), 10);
-  Variant_inputs not_candidate({point_(1, 1), Variant(50.0), Variant(L"street")});
+  Test_inputs not_candidate({point_(1, 1), Variant(50.0), Variant(L"street")});
   EXPECT_THROW(plugin_.calculate(&not_candidate, nullptr, result), std::runtime_error);
-  Variant_inputs bad_distance({point_(1, 1), Variant(line_), Variant(street)});
+  Test_inputs bad_distance({point_(1, 1), Variant(line_), Variant(street)});
   EXPECT_THROW(plugin_.calculate(&bad_distance, nullptr, result), std::runtime_error);
 
   for (const char* missing : {"FromField", "ToField", "SideField"}) {

@@ -1,19 +1,16 @@
-// Test doubles for the house-number plugins: a value buffer over fixed
-// variants that counts its reads, settings built from name/value pairs, the
-// streets of the oracle's table as polylines, and a plugin's initialize with
-// no tables or fields.
+// Test support for the house-number plugins: settings built from name/value
+// pairs, the streets of the oracle's table as polylines, and a plugin's
+// initialize with no tables.
 #pragma once
 
 #include <initializer_list>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "geocoding/expressions/plugin_method.h"
-#include "geocoding/expressions/value_buffer.h"
 #include "geocoding/values/property_set.h"
 #include "geocoding/values/variant.h"
 #include "geometry/core/point_2d.h"
@@ -22,23 +19,6 @@
 namespace Kaldo_pelltide {
 namespace Geocoding {
 namespace House_plugin_test {
-
-class Variant_inputs : public Value_buffer {
- public:
-  Variant_inputs(std::vector<Variant> values) : values_(std::move(values)) {}
-  unsigned size() const override { return static_cast<unsigned>(values_.size()); }
-  bool get_value(unsigned index, Variant& value) override {
-    if (index >= values_.size()) throw std::out_of_range(field_index_out_of_range);
-    ++reads;
-    value = values_[index];
-    return true;
-  }
-  const Variant& get_value_ex(unsigned) override { return s_null; }
-  int reads = 0;
-
- private:
-  std::vector<Variant> values_;
-};
 
 inline Property_set_impl settings_of(std::initializer_list<std::pair<const char*, Variant>> entries) {
   Property_set_impl set;

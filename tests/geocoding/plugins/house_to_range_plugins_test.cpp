@@ -14,6 +14,7 @@
 #include "tests/geocoding/geocode_error_code.h"
 #include "tests/geocoding/plugins/house_plugin_test_support.h"
 #include "tests/geocoding/plugins/house_ranges_expected.inc"
+#include "tests/geocoding/plugins/plugin_test_support.h"
 
 namespace Kaldo_pelltide {
 namespace Geocoding {
@@ -22,7 +23,7 @@ namespace {
 using House_plugin_test::initialize_plugin;
 using Test_codes::geocode_error_code;
 using House_plugin_test::settings_of;
-using House_plugin_test::Variant_inputs;
+using Plugin_test::Test_inputs;
 
 std::string narrow_(const std::wstring& s) { return std::string(s.begin(), s.end()); }
 
@@ -50,7 +51,7 @@ class House_match : public testing::Test {
                                     << narrow_(c.to) << "' parity '" << narrow_(c.parity) << "'");
     std::vector<Variant> values = {Variant(c.house), Variant(c.from), Variant(c.to)};
     if (c.has_parity) values.emplace_back(c.parity);
-    Variant_inputs inputs(values);
+    Test_inputs inputs(values);
     Property_set_impl properties;
     Variant result;
     plugin_.calculate(&inputs, &properties, result);
@@ -76,13 +77,13 @@ TEST_F(House_match, oracle_table) {
 
 TEST_F(House_match, values_of_other_kinds_and_without_properties) {
   // An integer house and range read as their decimal texts.
-  Variant_inputs numbers({Variant(6), Variant(1), Variant(9), Variant(L"O")});
+  Test_inputs numbers({Variant(6), Variant(1), Variant(9), Variant(L"O")});
   Variant result;
   plugin_.calculate(&numbers, nullptr, result);
   EXPECT_DOUBLE_EQ(static_cast<double>(result), 0.5);
   // A double is written with six significant digits: 5.0000001 is '5'.
   Property_set_impl properties;
-  Variant_inputs real({Variant(5.0000001), Variant(L"5"), Variant(L"9"), Variant(L"O")});
+  Test_inputs real({Variant(5.0000001), Variant(L"5"), Variant(L"9"), Variant(L"O")});
   plugin_.calculate(&real, &properties, result);
   EXPECT_DOUBLE_EQ(static_cast<double>(result), 1.0);
   Variant pct;
@@ -90,7 +91,7 @@ TEST_F(House_match, values_of_other_kinds_and_without_properties) {
   EXPECT_DOUBLE_EQ(static_cast<double>(pct), 0.0);
   // Texts longer than the 63 characters of the buffers are cut.
   const std::wstring long_text = std::wstring(62, L'0') + L"5" + L"7";
-  Variant_inputs cut({Variant(long_text), Variant(L"5"), Variant(L"9"), Variant(L"B")});
+  Test_inputs cut({Variant(long_text), Variant(L"5"), Variant(L"9"), Variant(L"B")});
   plugin_.calculate(&cut, &properties, result);
   EXPECT_DOUBLE_EQ(static_cast<double>(result), 1.0);
   Variant house;
@@ -104,12 +105,12 @@ TEST_F(House_match, wrong_calls) {
     EXPECT_EQ(geocode_error_code([&] { plugin_.calculate(inputs, nullptr, result); }), code);
   };
   expect_code(nullptr, 7);
-  Variant_inputs two({Variant(L"1"), Variant(L"2")});
+  Test_inputs two({Variant(L"1"), Variant(L"2")});
   expect_code(&two, 7);
-  Variant_inputs five({Variant(L"1"), Variant(L"2"), Variant(L"3"), Variant(L"O"), Variant(L"x")});
+  Test_inputs five({Variant(L"1"), Variant(L"2"), Variant(L"3"), Variant(L"O"), Variant(L"x")});
   expect_code(&five, 7);
   EXPECT_EQ(result.type, Variant::Variant_type::empty);
-  Variant_inputs geometry({Variant(L"1"), Variant(std::shared_ptr<Geometry::Geometry>()), Variant(L"3")});
+  Test_inputs geometry({Variant(L"1"), Variant(std::shared_ptr<Geometry::Geometry>()), Variant(L"3")});
   EXPECT_THROW(plugin_.calculate(&geometry, nullptr, result), std::runtime_error);
 }
 
@@ -234,7 +235,7 @@ TEST(Plugin_match_ZIP4_to_range, oracle_table_and_wrong_calls) {
   Plugin_match_ZIP4_to_range plugin;
   for (const Zip4_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.zip4 << " in " << c.low << "-" << c.high);
-    Variant_inputs inputs({Variant(std::to_wstring(c.zip4)), Variant(c.low), Variant(static_cast<double>(c.high))});
+    Test_inputs inputs({Variant(std::to_wstring(c.zip4)), Variant(c.low), Variant(static_cast<double>(c.high))});
     Property_set_impl properties;
     Variant result;
     plugin.calculate(&inputs, &properties, result);
@@ -245,12 +246,12 @@ TEST(Plugin_match_ZIP4_to_range, oracle_table_and_wrong_calls) {
     EXPECT_EQ(zip4.value.i, c.reported);
   }
   Variant result;
-  Variant_inputs two({Variant(1), Variant(2)});
+  Test_inputs two({Variant(1), Variant(2)});
   EXPECT_EQ(geocode_error_code([&] { plugin.calculate(&two, nullptr, result); }), 10);
   EXPECT_EQ(result.type, Variant::Variant_type::real);
-  Variant_inputs geometry({Variant(std::shared_ptr<Geometry::Geometry>()), Variant(1), Variant(2)});
+  Test_inputs geometry({Variant(std::shared_ptr<Geometry::Geometry>()), Variant(1), Variant(2)});
   EXPECT_THROW(plugin.calculate(&geometry, nullptr, result), std::runtime_error);
-  Variant_inputs empty({Variant(), Variant(true), Variant(L"x")});
+  Test_inputs empty({Variant(), Variant(true), Variant(L"x")});
   plugin.calculate(&empty, nullptr, result);  // 0 against 1-0: below the low end
   EXPECT_DOUBLE_EQ(static_cast<double>(result), 0.25 * (1.0 - 1.0 / 10001.0));
 }

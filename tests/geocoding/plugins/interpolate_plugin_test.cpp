@@ -15,6 +15,7 @@
 #include "tests/geocoding/geocode_error_code.h"
 #include "tests/geocoding/plugins/house_plugin_test_support.h"
 #include "tests/geocoding/plugins/house_ranges_expected.inc"
+#include "tests/geocoding/plugins/plugin_test_support.h"
 
 namespace Kaldo_pelltide {
 namespace Geocoding {
@@ -24,7 +25,7 @@ using House_plugin_test::initialize_plugin;
 using Test_codes::geocode_error_code;
 using House_plugin_test::polyline_of;
 using House_plugin_test::settings_of;
-using House_plugin_test::Variant_inputs;
+using Plugin_test::Test_inputs;
 
 // UTM zone 10N: a projected reference in meters.
 std::shared_ptr<Geometry::Spatial_reference> utm_() { return Geometry::Spatial_reference::create(32610); }
@@ -64,7 +65,7 @@ TEST(Plugin_interpolate, oracle_table) {
     Plugin_interpolate plugin;
     initialize_plugin(plugin, settings);
     EXPECT_FALSE(plugin.is_geographic());
-    Variant_inputs inputs({Variant(std::shared_ptr<Geometry::Geometry>(polyline_of(streets[c.street]))),
+    Test_inputs inputs({Variant(std::shared_ptr<Geometry::Geometry>(polyline_of(streets[c.street]))),
                            Variant(c.percent), Variant(c.side)});
     Variant result;
     plugin.calculate(&inputs, nullptr, result);
@@ -105,7 +106,7 @@ TEST(Plugin_interpolate, inputs_of_every_form) {
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
-    Variant_inputs inputs(cases[i].inputs);
+    Test_inputs inputs(cases[i].inputs);
     Variant result;
     plugin.calculate(&inputs, nullptr, result);
     const Geometry::Point_2D p = point_of_(result);
@@ -117,7 +118,7 @@ TEST(Plugin_interpolate, inputs_of_every_form) {
   auto points = std::make_shared<Geometry::Multi_point>();
   for (const std::shared_ptr<Geometry::Geometry>& g :
        {std::shared_ptr<Geometry::Geometry>(point), std::shared_ptr<Geometry::Geometry>(points)}) {
-    Variant_inputs inputs({Variant(g), Variant(10.0), Variant(L"L")});
+    Test_inputs inputs({Variant(g), Variant(10.0), Variant(L"L")});
     Variant result;
     plugin.calculate(&inputs, nullptr, result);
     EXPECT_EQ(result.geometry.get(), g.get());
@@ -140,7 +141,7 @@ TEST(Plugin_interpolate, defaults_and_geographic_reference) {
   initialize_plugin(plugin, settings);
   EXPECT_NEAR(plugin.get_offsets().side_offset, 1.0, 1e-12);
   const auto line = std::shared_ptr<Geometry::Geometry>(polyline_of({{10, 0}, {12, 0}}));
-  Variant_inputs inputs({Variant(line), Variant(50.0), Variant(L"east")});
+  Test_inputs inputs({Variant(line), Variant(50.0), Variant(L"east")});
   Variant result;
   plugin.calculate(&inputs, nullptr, result);
   const Geometry::Point_2D p = point_of_(result);
@@ -154,7 +155,7 @@ TEST(Plugin_interpolate, wrong_calls_and_settings) {
   initialize_plugin(plugin, none);
   const auto line = std::shared_ptr<Geometry::Geometry>(polyline_of({{0, 0}, {100, 0}}));
   auto expect_code = [&](std::vector<Variant> values, int code) {
-    Variant_inputs inputs(std::move(values));
+    Test_inputs inputs(std::move(values));
     Variant result(1.0);
     EXPECT_EQ(geocode_error_code([&] { plugin.calculate(&inputs, nullptr, result); }), code);
     EXPECT_EQ(result.type, Variant::Variant_type::empty);
@@ -165,9 +166,9 @@ TEST(Plugin_interpolate, wrong_calls_and_settings) {
   expect_code({Variant(std::shared_ptr<Geometry::Geometry>()), Variant(1.0), Variant(L"L")}, 10);
   Variant result;
   EXPECT_EQ(geocode_error_code([&] { plugin.calculate(nullptr, nullptr, result); }), 7);
-  Variant_inputs bad_percent({Variant(line), Variant(line), Variant(L"L")});
+  Test_inputs bad_percent({Variant(line), Variant(line), Variant(L"L")});
   EXPECT_THROW(plugin.calculate(&bad_percent, nullptr, result), std::runtime_error);
-  Variant_inputs bad_offset({Variant(line), Variant(1.0), Variant(L"L"), Variant(line)});
+  Test_inputs bad_offset({Variant(line), Variant(1.0), Variant(L"L"), Variant(line)});
   EXPECT_THROW(plugin.calculate(&bad_offset, nullptr, result), std::runtime_error);
   Property_set_impl wrong_reference = settings_of({{"Locator.SpatialReference", Variant(L"4326")}});
   EXPECT_THROW(initialize_plugin(plugin, wrong_reference), std::runtime_error);
