@@ -5,9 +5,11 @@
 // one task may serve several threads for its const members.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "routing/solve/route_settings.h"
@@ -66,6 +68,48 @@ class Route_task {
   /// Appends the restriction attributes (condition 11).
   void initialize_restriction_attributes_(const Route_settings& settings, std::vector<std::string>& names,
                                           std::vector<int>& ids, std::vector<Solve_condition>& errors) const;
+
+  // Barriers, before the solve's view exists.
+  /// Locates the point, line and polygon barriers over a plain view of the
+  /// network and turns them into the view's barriers and cost adjustments;
+  /// with the hierarchy, the junctions around the barriers become detour
+  /// junctions (warning 21 when the network has no hierarchy attribute).
+  /// Conditions 4, 5, 6, 8 to errors, 7, 9, 21 to warnings. Throws
+  /// Ruvalo_exception value 3 with `errors` for a network without elements,
+  /// value 2 when `cancel` is set during the detour walk; the locator's
+  /// errors pass through.
+  void initialize_barriers_(Route_settings& settings, View::Network_barriers& barriers,
+                            View::Network_cost_adjustments& adjustments,
+                            std::unordered_set<std::int64_t>& detour_junctions, std::vector<Solve_condition>& errors,
+                            std::vector<Solve_condition>& warnings, const Route_cancel* cancel = nullptr) const;
+  /// Point barriers on the directions their curb approach selects;
+  /// conditions 4 and 5. `barrier_junctions` (may be null) receives the
+  /// junctions at the barriers.
+  static void populate_point_barriers_info_(const View& view, const std::vector<Point_barrier>& point_barriers,
+                                            View::Network_barriers& barriers,
+                                            View::Network_cost_adjustments& adjustments,
+                                            std::unordered_set<std::int64_t>* barrier_junctions,
+                                            std::vector<Solve_condition>& errors);
+  /// Line or polygon barriers (Line_barrier, Polygon_barrier) from their
+  /// located lists: an invalid scale factor name joins
+  /// `invalid_attribute_code` in `first_conditions`, a barrier covering
+  /// nothing `nothing_covered_code` in `second_conditions`.
+  template <typename Barrier>
+  static void populate_complex_barriers_info_(const View& view, const std::vector<Barrier>& complex_barriers,
+                                              View::Network_barriers& barriers,
+                                              View::Network_cost_adjustments& adjustments,
+                                              std::unordered_set<std::int64_t>* barrier_junctions,
+                                              std::vector<Solve_condition>& first_conditions,
+                                              Solve_code invalid_attribute_code,
+                                              std::vector<Solve_condition>& second_conditions,
+                                              Solve_code nothing_covered_code);
+  /// The junctions within a bounded breadth-first walk (15 levels, or until
+  /// 100 junctions were added) from each barrier junction, on the plain view.
+  /// Throws Ruvalo_exception value 2 when `cancel` is found set.
+  static void perform_barrier_detour_search_(const View& view,
+                                             const std::unordered_set<std::int64_t>& barrier_junctions,
+                                             std::unordered_set<std::int64_t>& detour_junctions,
+                                             const Route_cancel* cancel = nullptr);
 
   // Stop initialization.
   /// Locates the stops over the solve's view and checks that each can be

@@ -42,6 +42,22 @@ struct Route_task_test_access {
     task.initialize_restriction_attributes_(std::forward<A>(a)...);
   }
   template <typename... A>
+  static void barriers(const Route_task& task, A&&... a) {
+    task.initialize_barriers_(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void point_barriers(A&&... a) {
+    Route_task::populate_point_barriers_info_(std::forward<A>(a)...);
+  }
+  template <typename Barrier, typename... A>
+  static void complex_barriers(A&&... a) {
+    Route_task::populate_complex_barriers_info_<Barrier>(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  static void detour(A&&... a) {
+    Route_task::perform_barrier_detour_search_(std::forward<A>(a)...);
+  }
+  template <typename... A>
   static void stops(const Route_task& task, A&&... a) {
     task.initialize_stops_(std::forward<A>(a)...);
   }

@@ -3,6 +3,9 @@
 #include <filesystem>
 
 #include "geodatabase/network/network_index.h"
+#include "geodatabase/network/transportation_network_view.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
 #include "geodatabase/storage/transaction.h"
 
 namespace Kaldo_pelltide {
@@ -148,6 +151,33 @@ Test_network::Test_network(const Network_options& options) {
 Test_network::~Test_network() {
   network.reset();
   if (db) Geodatabase::Database::close(db);
+}
+
+std::int64_t row_street_edge(const Geodatabase::Transportation_network_view& view, const Test_network& net, double x,
+                             bool along) {
+  using View = Geodatabase::Transportation_network_view;
+  const double length = 100.0 * (net.model.options.columns - 1);
+  for (const View::Edge_position& e :
+       view.get_edges_for_source_object(View::Source_object_position{{0, 1}, x / length}, false)) {
+    if ((view.get_edge_direction(e.eid) == View::Edge_direction::along_digitized) == along) return e.eid;
+  }
+  return -1;
+}
+
+std::shared_ptr<Geometry::Polyline> test_line(double x0, double y0, double x1, double y1) {
+  auto l = std::make_shared<Geometry::Polyline>();
+  l->start_path(x0, y0);
+  l->line_to(x1, y1);
+  return l;
+}
+
+std::shared_ptr<Geometry::Polygon> test_box(double x0, double y0, double x1, double y1) {
+  auto p = std::make_shared<Geometry::Polygon>();
+  p->start_path(x0, y0);
+  p->line_to(x0, y1);
+  p->line_to(x1, y1);
+  p->line_to(x1, y0);
+  return p;
 }
 
 }  // namespace Route_test
