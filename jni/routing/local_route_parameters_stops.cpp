@@ -45,12 +45,11 @@ jlong route_time_to_java_(const std::optional<Common::Date_time>& time) {
 
 // Appends to the list in the settings; converted values only, no JNI.
 template <class Element>
-void append_route_input_(JNIEnv* env, jlong handle, std::vector<Element> Route_settings::*list, Element element) {
+void append_route_input_(jlong handle, std::vector<Element> Route_settings::*list, Element element) {
   Pelltide_java::route_parameters_handles().read(handle, 0, [&](Route_parameters_handle& record) {
     (record.settings.*list).push_back(std::move(element));
     return 0;
   });
-  (void)env;
 }
 
 // The geometry of a barrier's shape buffer, of the barrier's kind: a null
@@ -117,6 +116,24 @@ void put_covering_barrier_(Pelltide_java::Stop_graphic_builder& builder, const B
   }
 }
 
+
+// A line or polygon barrier of the shape appended with its scale factors.
+template <class Barrier, class Kind>
+void set_covering_barrier_(JNIEnv* env, jlong handle, jbyteArray shape, jint barrier_type, jobjectArray cost_names,
+                           jdoubleArray scale_factors, std::vector<Barrier> Route_settings::*list,
+                           const char* refusal) {
+  Pelltide_java::guarded_void(env, [&] {
+    if (handle == 0) return;
+    Barrier barrier(route_barrier_shape_<Kind>(env, shape, refusal));
+    barrier.barrier_type = barrier_type;
+    // Last: a mismatch leaves a Java exception pending.
+    for (const auto& cost : Pelltide_java::cost_list_from_java(env, cost_names, scale_factors)) {
+      barrier.set_scale_factor_for_cost(cost.first, cost.second);
+    }
+    append_route_input_(handle, list, std::move(barrier));
+  });
+}
+
 }  // namespace
 
 extern "C" {
@@ -137,7 +154,7 @@ JNIEXPORT void JNICALL Java_com_kaldo_core_tasks_rv_LocalRouteParameters_setStop
     for (const auto& cost : Pelltide_java::cost_list_from_java(env, cost_names, cost_values)) {
       stop.set_added_cost(cost.first, cost.second);
     }
-    append_route_input_(env, p, &Route_settings::stops, std::move(stop));
+    append_route_input_(p, &Route_settings::stops, std::move(stop));
   });
 }
 
@@ -186,7 +203,7 @@ JNIEXPORT void JNICALL Java_com_kaldo_core_tasks_rv_LocalRouteParameters_setPoin
     for (const auto& cost : Pelltide_java::cost_list_from_java(env, cost_names, cost_values)) {
       barrier.set_added_cost(cost.first, cost.second);
     }
-    append_route_input_(env, p, &Route_settings::point_barriers, std::move(barrier));
+    append_route_input_(p, &Route_settings::point_barriers, std::move(barrier));
   });
 }
 
@@ -210,16 +227,9 @@ JNIEXPORT jobjectArray JNICALL Java_com_kaldo_core_tasks_rv_LocalRouteParameters
 JNIEXPORT void JNICALL Java_com_kaldo_core_tasks_rv_LocalRouteParameters_setPolylineBarrier(
     JNIEnv* env, jobject, jlong p, jbyteArray shape, jint barrier_type, jobjectArray cost_names,
     jdoubleArray scale_factors) {
-  Pelltide_java::guarded_void(env, [&] {
-    if (p == 0) return;
-    Ruvalo::Line_barrier barrier(
-        route_barrier_shape_<Geometry::Polyline>(env, shape, "The line barrier's shape is not a polyline."));
-    barrier.barrier_type = barrier_type;
-    for (const auto& cost : Pelltide_java::cost_list_from_java(env, cost_names, scale_factors)) {
-      barrier.set_scale_factor_for_cost(cost.first, cost.second);
-    }
-    append_route_input_(env, p, &Route_settings::line_barriers, std::move(barrier));
-  });
+  set_covering_barrier_<Ruvalo::Line_barrier, Geometry::Polyline>(env, p, shape, barrier_type, cost_names,
+                                                                  scale_factors, &Route_settings::line_barriers,
+                                                                  "The line barrier's shape is not a polyline.");
 }
 
 JNIEXPORT jobjectArray JNICALL Java_com_kaldo_core_tasks_rv_LocalRouteParameters_getPolylineBarriers(JNIEnv* env,
@@ -236,16 +246,9 @@ JNIEXPORT jobjectArray JNICALL Java_com_kaldo_core_tasks_rv_LocalRouteParameters
 JNIEXPORT void JNICALL Java_com_kaldo_core_tasks_rv_LocalRouteParameters_setPolygonBarrier(
     JNIEnv* env, jobject, jlong p, jbyteArray shape, jint barrier_type, jobjectArray cost_names,
     jdoubleArray scale_factors) {
-  Pelltide_java::guarded_void(env, [&] {
-    if (p == 0) return;
-    Ruvalo::Polygon_barrier barrier(
-        route_barrier_shape_<Geometry::Polygon>(env, shape, "The polygon barrier's shape is not a polygon."));
-    barrier.barrier_type = barrier_type;
-    for (const auto& cost : Pelltide_java::cost_list_from_java(env, cost_names, scale_factors)) {
-      barrier.set_scale_factor_for_cost(cost.first, cost.second);
-    }
-    append_route_input_(env, p, &Route_settings::polygon_barriers, std::move(barrier));
-  });
+  set_covering_barrier_<Ruvalo::Polygon_barrier, Geometry::Polygon>(env, p, shape, barrier_type, cost_names,
+                                                                    scale_factors, &Route_settings::polygon_barriers,
+                                                                    "The polygon barrier's shape is not a polygon.");
 }
 
 JNIEXPORT jobjectArray JNICALL Java_com_kaldo_core_tasks_rv_LocalRouteParameters_getPolygonBarriers(JNIEnv* env,
