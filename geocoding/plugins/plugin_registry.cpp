@@ -7,6 +7,9 @@
 #include "geocoding/expressions/plugin_method.h"
 #include "geocoding/plugins/arithmetic_plugins.h"
 #include "geocoding/plugins/boolean_plugins.h"
+#include "geocoding/plugins/house_generation_plugin.h"
+#include "geocoding/plugins/house_to_range_plugins.h"
+#include "geocoding/plugins/interpolate_plugin.h"
 #include "geocoding/plugins/score_plugins.h"
 #include "geocoding/values/gc_string.h"
 #include "geocoding/values/geocode_exception.h"
@@ -29,8 +32,12 @@ struct Standard_plugin_ {
 // In the order the names are tested; the names are distinct without regard
 // to case, so the order never changes the outcome.
 const Standard_plugin_ standard_plugins_[] = {
+    {"MatchHouseToRange", &make_standard_plugin_<Plugin_match_house_to_range>},
     {"CalculateScore", &make_standard_plugin_<Plugin_calculate_score>},
     {"CalculatePermutableScore", &make_standard_plugin_<Plugin_calculate_permutable_score>},
+    {"Interpolate", &make_standard_plugin_<Plugin_interpolate>},
+    {"GenerateHousesFromRange", &make_standard_plugin_<Plugin_generate_houses_from_range>},
+    {"MatchZipPlus4ToRange", &make_standard_plugin_<Plugin_match_ZIP4_to_range>},
     {"OpAdd", &make_standard_plugin_<Plugin_op_add>},
     {"OpSubtract", &make_standard_plugin_<Plugin_op_sub>},
     {"OpMultiply", &make_standard_plugin_<Plugin_op_mul>},

@@ -8,6 +8,9 @@
 #include "geocoding/expressions/plugin_method.h"
 #include "geocoding/plugins/arithmetic_plugins.h"
 #include "geocoding/plugins/boolean_plugins.h"
+#include "geocoding/plugins/house_generation_plugin.h"
+#include "geocoding/plugins/house_to_range_plugins.h"
+#include "geocoding/plugins/interpolate_plugin.h"
 #include "geocoding/plugins/score_plugins.h"
 #include "geocoding/values/property_set.h"
 #include "geocoding/values/variant.h"
@@ -36,6 +39,10 @@ TEST(Plugin_registry, standard_names_make_their_classes_in_any_case) {
     const char* name;
     const std::type_info& type;
   } cases[] = {
+      {"MatchHouseToRange", typeid(Plugin_match_house_to_range)},
+      {"MatchZipPlus4ToRange", typeid(Plugin_match_ZIP4_to_range)},
+      {"Interpolate", typeid(Plugin_interpolate)},
+      {"GenerateHousesFromRange", typeid(Plugin_generate_houses_from_range)},
       {"CalculateScore", typeid(Plugin_calculate_score)},
       {"CalculatePermutableScore", typeid(Plugin_calculate_permutable_score)},
       {"OpAdd", typeid(Plugin_op_add)},
