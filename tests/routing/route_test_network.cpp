@@ -153,6 +153,17 @@ Test_network::~Test_network() {
   if (db) Geodatabase::Database::close(db);
 }
 
+void replace_attributes(Definition& definition, const std::vector<Definition::Attribute>& attributes) {
+  Definition replaced(definition.get_name());
+  replaced.set_spatial_reference_code(definition.get_spatial_reference_code());
+  for (const Definition::Source& s : definition.get_sources()) replaced.add_source(s);
+  for (const Definition::Attribute& a : attributes) replaced.add_attribute(a);
+  replaced.set_directions(definition.get_directions());
+  replaced.set_time_zone_attribute_name(definition.get_time_zone_attribute_name());
+  replaced.set_time_zone_table_name(definition.get_time_zone_table_name());
+  definition = replaced;
+}
+
 std::int64_t row_street_edge(const Geodatabase::Transportation_network_view& view, const Test_network& net, double x,
                              bool along) {
   using View = Geodatabase::Transportation_network_view;

@@ -63,6 +63,11 @@ struct Test_network {
   std::shared_ptr<Geodatabase::Transportation_network> network;
 };
 
+/// Replaces the definition's attributes, keeping its name, spatial
+/// reference, sources and directions (a definition only appends).
+void replace_attributes(Geodatabase::Transportation_network_definition& definition,
+                        const std::vector<Geodatabase::Transportation_network_definition::Attribute>& attributes);
+
 /// The directed edge of row street 1 (object 1 of source 0, along y 0 from
 /// x 0 to 100 (columns - 1)) under x, along or against the street.
 std::int64_t row_street_edge(const Geodatabase::Transportation_network_view& view, const Test_network& net, double x,

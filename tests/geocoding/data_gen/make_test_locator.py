@@ -83,8 +83,9 @@ Usage: make_test_locator.py [--bench] OUT
       lists, columns and tuples in the manifest;
   OUT/streets.loc, .locb, .lox  a locator of street addresses (house
       numbers on named streets, a point each) for single-line geocoding,
-      every record in the manifest ("streets"); OUT/parse_grammar.locb, a
-      small address grammar for the parse engine;
+      every record in the manifest ("streets"); OUT/streets_scored.*, the
+      same town with its street scored by the text similarity plugin;
+      OUT/parse_grammar.locb, a small address grammar for the parse engine;
   --bench: OUT/bench.lox, one compressed storage of unsigned 32-bit values
       of about 50 MB in the entry "storage", described in OUT/manifest.json;
       OUT/streets_bench.*, the same locator with 10^5 addresses.
@@ -1851,14 +1852,20 @@ def street_address_model(addresses, streets, seed):
     return names, records
 
 
-def street_definition():
+def street_definition(scored=False):
     """Single-line addresses "<house> <street>": the start symbol Full holds
     the named search "addr" around Address (house pattern, indexed street,
     blanks as the children's separators); Full's expression is the search's
-    candidate list, formatted "<house> <street>"."""
+    candidate list, formatted "<house> <street>". `scored`: the street is
+    scored by "CalculateScore" (the input against the record's street) over
+    the table "scoring": vowels replace each other at 0.5, blanks cost 0.1 to
+    insert or drop, a doubled L 0.2, and "ST" stands for "STREET" at 0.1."""
+    street_score = None
+    if scored:
+        street_score = ('CalculateScore', [('CharacterTable', ['scoring'])], [('input',), ('field', 2)])
     schema = {
         'geometry': 1,
-        'datasource': [('House', False, 3, None), ('Street', True, 4, None), ('Shape', False, 0, None)],
+        'datasource': [('House', False, 3, None), ('Street', True, 4, street_score), ('Shape', False, 0, None)],
         'outputs': [{'type': 0, 'source': ('formatter', 1), 'name': 'Match_addr'},
                     {'type': 7, 'source': ('formatter', 0), 'name': 'Shape', 'reference': ''},
                     {'type': 0, 'source': ('field', 0), 'name': 'House', 'length': 8},
@@ -1884,6 +1891,12 @@ def street_definition():
     # within sensitivity 60 (the locator's setting); vowels stand for each other.
     tables = [{'name': 'default', 'lists': [[], [], []], 'penalties': [([0, 1, 1, 1] + [2] * 28, 60.0)],
                'transitions': [('AEIOU', 'AEIOU', 1, 100.0, 60.0, 0, 1)]}]
+    if scored:
+        # (characters, cost, level, verbatim); (from, to, type byte, cost,
+        # level, second flag, symmetric); type byte 1 is a character class.
+        tables.append({'name': 'scoring', 'lists': [[(' ', 0.1, 60.0, 1)], [('L', 0.2, 60.0, 0)], []],
+                       'penalties': [], 'transitions': [('AEIOU', 'AEIOU', 1, 0.5, 60.0, 0, 0),
+                                                        ('ST', 'STREET', 0, 0.1, 60.0, 0, 1)]})
     inputs = [(True, 'Street', 'Street', 0, False, []), (False, 'SingleLine', 'Single Line', 1, False, ['Address'])]
     return {1: locb_properties([('Description', ['Street addresses'])]), 2: locb_inputs(inputs),
             3: locb_schema(schema), 4: locb_synonyms(synonyms), 5: locb_grammar(1, symbols),
@@ -1914,13 +1927,13 @@ def parse_grammar_definition():
     return {1: locb_properties([]), 2: locb_inputs(inputs), 3: locb_schema(schema), 5: locb_grammar(2, symbols)}
 
 
-def street_locator(out_dir, manifest, name, addresses, streets, seed, more=()):
+def street_locator(out_dir, manifest, name, addresses, streets, seed, more=(), scored=False):
     names, records = street_address_model(addresses, streets, seed)
     write_loc(os.path.join(out_dir, name + '.loc'), [('Description', 'Generated street addresses'),
                                                     ('MinimumMatchScore', '60'), ('SpellingSensitivity', '60')] +
               list(more))
     with open(os.path.join(out_dir, name + '.locb'), 'wb') as f:
-        f.write(locb_file(street_definition()))
+        f.write(locb_file(street_definition(scored)))
     by_street = [[] for _ in names]
     for r, rec in enumerate(records):
         by_street[rec[1]].append(r)
@@ -2072,6 +2085,7 @@ def main(argv):
         dictionaries(out_dir, manifest)
         locator_data(out_dir, manifest)
         street_locator(out_dir, manifest, 'streets', 2000, 200, 89)
+        street_locator(out_dir, manifest, 'streets_scored', 2000, 200, 89, scored=True)
         street_range_locator(out_dir, manifest)
         with open(os.path.join(out_dir, 'parse_grammar.locb'), 'wb') as f:
             f.write(locb_file(parse_grammar_definition()))

@@ -205,6 +205,41 @@ TEST_F(Route_barriers, line_barriers_scale_or_block) {
   EXPECT_NEAR(r.range.to_position, 0.5, 1e-6);
 }
 
+// With the hierarchy, the junctions at the barriers seed the detour walk:
+// both ends of a point barrier's edge, whatever its curb approach.
+TEST(Route_barriers_hierarchy, detour_junctions_from_barriers) {
+  Route_test::Network_options options;
+  options.columns = 30;
+  options.rows = 30;
+  options.edit_definition = [](Geodatabase::Transportation_network_definition& d) {
+    std::vector<Geodatabase::Transportation_network_definition::Attribute> attributes = d.get_attributes();
+    attributes[Route_test::time_zone_attribute].usage_type =
+        Geodatabase::Transportation_network_definition::Attribute_type::hierarchy;
+    Route_test::replace_attributes(d, attributes);
+  };
+  Route_test::Test_network net(options);
+  Route_task task(net.network);
+  Route_settings settings;
+  settings.impedance_attribute_name = "Minutes";
+  settings.input_spatial_reference = settings.output_spatial_reference = Geometry::Spatial_reference::create(3857);
+  Point_barrier b(std::make_shared<Geometry::Point>(0.0, 0.0));
+  b.override_network_location(net.model.sources[0].name, 1, 250.0 / (100.0 * 29), true);
+  b.curb_approach = Curb_approach::left_side;
+  settings.point_barriers = {b};
+  View::Network_barriers barriers;
+  View::Network_cost_adjustments adjustments;
+  std::unordered_set<std::int64_t> detours;
+  std::vector<Solve_condition> errors, warnings;
+  Access::barriers(task, settings, barriers, adjustments, detours, errors, warnings, nullptr);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(warnings.empty());  // the network has a hierarchy attribute
+  const View view(net.network, 3);
+  std::unordered_set<std::int64_t> expected;
+  Access::detour(view, std::unordered_set<std::int64_t>{3, 4}, expected, nullptr);  // the third edge's ends
+  EXPECT_EQ(detours, expected);
+  EXPECT_GT(detours.size(), 100u);
+}
+
 TEST_F(Route_barriers, detour_walk_bounds) {
   // Levels: on a strip two junctions high, every junction within 15 steps
   // of the corner, found by plain breadth-first distances.

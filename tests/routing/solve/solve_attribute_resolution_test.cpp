@@ -34,15 +34,11 @@ Route_test::Network_options resolution_network(const std::string& length) {
     axles.name = "Axles";
     axles.value = Definition::Attribute_value::of_int32(2);
     attributes[Route_test::meters_attribute].parameters.push_back(axles);
-    Definition replaced(d.get_name());
-    replaced.set_spatial_reference_code(d.get_spatial_reference_code());
-    for (const auto& s : d.get_sources()) replaced.add_source(s);
-    for (const auto& a : attributes) replaced.add_attribute(a);
     Definition::Directions directions;
     directions.length_attribute_name = length;
     directions.time_attribute_name = "Minutes";
-    replaced.set_directions(directions);
-    d = replaced;
+    d.set_directions(directions);
+    Route_test::replace_attributes(d, attributes);
   };
   return o;
 }
