@@ -1962,7 +1962,8 @@ def street_range_definition():
     ranges: the house is a field computed by MatchHouseToRange from the
     house text, the side's From, To and Parity (which also sets the
     candidate's "Pct_along" and "House"), and the candidate's point is
-    Interpolate along the side's line at "Pct_along", 10 m to its side."""
+    Interpolate along the side's line at "Pct_along", 10 m to its side.
+    Reverse geocoding names the nearest house with GenerateHousesFromRange."""
     match = ('MatchHouseToRange', [], [('input',), ('field', 4), ('field', 5), ('field', 7)])
     interpolate = ('Interpolate', [('SideOffset', ['10']), ('SideOffsetUnits', ['Meters'])],
                    [('field', 0), ('component', 'Pct_along', 3, '50'), ('field', 6)])
@@ -1980,6 +1981,11 @@ def street_range_definition():
                     {'type': 0, 'source': ('field', 5), 'name': 'Side', 'length': 1},
                     {'type': 3, 'source': ('component', 'Score'), 'name': 'Score'}],
         'dictionaries': [(1, 1, True, 'Street', ' ', 0)],
+        # The house nearest a point, from the sides near it.
+        'reverse': [('Address', True, [{'type': 0, 'source': ('component', 'House'), 'name': 'House'}],
+                     ('GenerateHousesFromRange', [('FromField', ['From']), ('ToField', ['To']),
+                                                  ('SideField', ['Side']), ('SideOffset', ['10']),
+                                                  ('SideOffsetUnits', ['Meters'])]))],
     }
     formatters = [[('', '', [], ('field', 1)), (' ', '', [], ('field', 2))]]
     symbols = [
@@ -2002,14 +2008,15 @@ def street_range_locator(out_dir, manifest, streets=40, seed=91):
     the right even, with their lines (integer metres of UTM zone 10 north);
     manifest "street_ranges": the records and, per query "<house> <street>",
     the side, house text and point the independent oracle
-    (house_ranges_oracle.py) gives the best side."""
+    (house_ranges_oracle.py) gives the best side; per reverse query point
+    the nearest generated house (GenerateHousesFromRange) of both sides."""
     import random
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     sys.dont_write_bytecode = True  # nothing written into the source tree
     import house_ranges_oracle as oracle
     rng = random.Random(seed)
     names = street_names(streets, seed)
-    records, queries = [], []
+    records, queries, points = [], [], []
     for k, name in enumerate(names):
         x, y = 400000 + rng.randrange(90000), 4100000 + rng.randrange(90000)
         line = [(x, y)]
@@ -2035,6 +2042,19 @@ def street_range_locator(out_dir, manifest, streets=40, seed=91):
                     best = (score, side, text, pct, px, py)
             queries.append({'text': '%d %s' % (house, name), 'street': k, 'side': best[1], 'house': best[2],
                             'house_score': best[0], 'pct_along': best[3], 'x': best[4], 'y': best[5]})
+        # Points a few metres off either side: the nearest house of both.
+        for _ in range(2):
+            offset = rng.choice((1, -1)) * rng.uniform(4.0, 16.0)
+            qx, qy = oracle.place(line, offset, rng.uniform(0.0, 1.0))
+            qx, qy = round(qx, 3), round(qy, 3)
+            nearest = None
+            for side, parity, a, b in sides:
+                house, _, d, hx, hy = oracle.generate(line, a, b, 10.0 if side == 'L' else -10.0, 0.0, False,
+                                                      (qx, qy))
+                if nearest is None or d < nearest[1]:
+                    nearest = (str(house), d, hx, hy)
+            points.append({'x': qx, 'y': qy, 'house': nearest[0], 'distance': nearest[1], 'house_x': nearest[2],
+                           'house_y': nearest[3]})
     write_loc(os.path.join(out_dir, 'street_ranges.loc'), [('Description', 'Generated street ranges'),
                                                            ('MinimumMatchScore', '60'),
                                                            ('MinimumCandidateScore', '-100')])
@@ -2060,7 +2080,7 @@ def street_range_locator(out_dir, manifest, streets=40, seed=91):
         'origin': (0.0, 0.0), 'offset': (0, 0), 'cell': (4096, 4096), 'field_position': 2, 'reference': UTM_10N,
         'repeat': lambda k: False, 'independent': lambda k: False})[0])
     c.write(os.path.join(out_dir, 'street_ranges.lox'))
-    manifest['street_ranges'] = {'streets': names, 'records': records, 'queries': queries}
+    manifest['street_ranges'] = {'streets': names, 'records': records, 'queries': queries, 'points': points}
 
 
 def main(argv):
