@@ -9,11 +9,14 @@
 #   expressions  the value expressions of a definition (virtual values and
 #             their hosts), records, data fields and virtual rows, candidates,
 #             the candidate formatter, equivalency tables and the plugin
-#             interface with its registry
+#             interface
 #   grammar   the address grammar model (symbols, alternatives, states),
 #             character sets, terminal patterns, grammar and synonym
 #             dictionaries, symbol value generation, result evaluators and
 #             the ranking strategy: what a definition builds and the parser reads
+#   plugins   the plugin registry and the plugins a definition names by name
+#             (arithmetic, boolean, text similarity scores, ...); below the
+#             definition, whose loader creates them
 #   definition  the locator definition: the ".locb" reader, the mapping
 #             schema and the loaded configuration
 #   parsing   the address parser: its settings, search strategy and
@@ -21,12 +24,12 @@
 #             (locators build one parser each, so it stands below them)
 #   locators  locator files, the geocoder interface and the single and
 #             composite locators
-# The plugins (plugins/) will stand above locators/.
 set(PELLTIDE_LAYERS_geocoding
   values
   store
   expressions
   grammar
+  plugins
   definition
   parsing
   locators)

@@ -9,6 +9,8 @@
 #   map       the natives of com.kaldo.android.map, one file per Java class,
 #             with the map, device and layer handles they share
 #   symbol    the natives of com.kaldo.core.symbol
+#   routing   the natives of com.kaldo.core.tasks.rv, with the route
+#             parameters handle and the conversions the route natives share
 #   pelltide_java.cpp  the shared library's own source, which includes nothing
 set(PELLTIDE_LAYERS_jni
   bridge
@@ -16,5 +18,6 @@ set(PELLTIDE_LAYERS_jni
   geodatabase
   map
   symbol
+  routing
   pelltide_java.cpp)
 set(PELLTIDE_LAYER_EXCEPTIONS_jni "")

@@ -8,6 +8,7 @@
 #include "geocoding/expressions/candidate_formatter.h"
 #include "geocoding/expressions/plugin_method.h"
 #include "geocoding/grammar/result_evaluator.h"
+#include "geocoding/plugins/plugin_registry.h"
 #include "geocoding/values/geocode_exception.h"
 #include "geocoding/values/property_set.h"
 #include "geometry/spatial_reference/spatial_reference.h"

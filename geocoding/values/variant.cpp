@@ -1,7 +1,10 @@
 // Variant's conversions, copies and comparison.
 #include "geocoding/values/variant.h"
 
+#include <cctype>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cwctype>
 #include <locale>
 #include <sstream>
@@ -212,6 +215,40 @@ void Variant::change_type(Variant_type target) {
     default: break;
   }
   type = target;
+}
+
+bool to_numeric(Variant& value, bool keep) {
+  switch (value.type) {
+    case Type::empty: value = Variant(0); return true;
+    case Type::integer:
+    case Type::real: return true;
+    case Type::text: {
+      const std::string s = narrow_(value.text);
+      std::size_t first = 0;
+      std::size_t last = s.size();
+      while (first < last && std::isspace(static_cast<unsigned char>(s[first]))) ++first;
+      while (last > first && std::isspace(static_cast<unsigned char>(s[last - 1]))) --last;
+      if (first == last) break;
+      // strtol and strtod stop at a NUL, and the trimmed text ends at `last`.
+      const std::string t = s.substr(first, last - first);
+      char* end = nullptr;
+      const long n = std::strtol(t.c_str(), &end, 10);
+      if (end == t.c_str() + t.size()) {
+        value = Variant(static_cast<int>(n < INT_MIN ? INT_MIN : n > INT_MAX ? INT_MAX : n));
+        return true;
+      }
+      const double d = std::strtod(t.c_str(), &end);
+      if (end == t.c_str() + t.size()) {
+        value = Variant(d);
+        return true;
+      }
+      break;
+    }
+    default: break;
+  }
+  if (keep) return false;
+  value = Variant(0);
+  return true;
 }
 
 std::shared_ptr<Candidate> Variant::get_candidate() const {

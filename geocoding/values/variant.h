@@ -104,6 +104,14 @@ class Variant {
   std::vector<Variant> items;
 };
 
+// Makes `value` an integer or a double in place. Empty becomes the integer 0;
+// integers and doubles stay; a text trimmed of white space (the global
+// locale's) that strtol reads whole becomes that integer (saturated to 32
+// bits), else one strtod reads whole becomes that double. Anything else is not
+// numeric: with `keep` it stays and the answer is false, without it becomes
+// the integer 0. True otherwise. Never throws.
+bool to_numeric(Variant& value, bool keep);
+
 // The message of every failed variant conversion.
 extern const char* const variant_casting_issue;
 

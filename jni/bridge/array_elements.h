@@ -31,6 +31,12 @@ struct Array_access_<jintArray, jint> {
   static void release(JNIEnv* env, jintArray a, jint* e) { env->ReleaseIntArrayElements(a, e, JNI_ABORT); }
 };
 
+template <>
+struct Array_access_<jlongArray, jlong> {
+  static jlong* get(JNIEnv* env, jlongArray a) { return env->GetLongArrayElements(a, nullptr); }
+  static void release(JNIEnv* env, jlongArray a, jlong* e) { env->ReleaseLongArrayElements(a, e, JNI_ABORT); }
+};
+
 template <class Array, class Element>
 class Array_elements {
  public:
@@ -81,6 +87,7 @@ class Critical_byte_array {
 };
 using Double_array_elements = Array_elements<jdoubleArray, jdouble>;
 using Int_array_elements = Array_elements<jintArray, jint>;
+using Long_array_elements = Array_elements<jlongArray, jlong>;
 
 }  // namespace Pelltide_java
 }  // namespace Kaldo_pelltide

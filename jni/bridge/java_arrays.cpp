@@ -20,6 +20,13 @@ jdoubleArray doubles_to_java_array(JNIEnv* env, const double* values, jsize coun
   return array;
 }
 
+jfloatArray floats_to_java_array(JNIEnv* env, const float* values, jsize count) {
+  jfloatArray array = env->NewFloatArray(count);
+  if (array == nullptr) throw Java_exception_pending{};
+  env->SetFloatArrayRegion(array, 0, count, values);
+  return array;
+}
+
 jintArray ints_to_java_array(JNIEnv* env, const jint* values, jsize count) {
   jintArray array = env->NewIntArray(count);
   if (array == nullptr) throw Java_exception_pending{};

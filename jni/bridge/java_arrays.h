@@ -24,6 +24,8 @@ namespace Pelltide_java {
 
 /// A new double[] of the values.
 jdoubleArray doubles_to_java_array(JNIEnv* env, const double* values, jsize count);
+/// A new float[] of the values.
+jfloatArray floats_to_java_array(JNIEnv* env, const float* values, jsize count);
 /// A new int[] of the values.
 jintArray ints_to_java_array(JNIEnv* env, const jint* values, jsize count);
 /// A new long[] of the 64-bit values.

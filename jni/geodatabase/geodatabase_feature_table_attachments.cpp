@@ -22,6 +22,24 @@
 #include "jni/geodatabase/geodatabase_handle.h"
 #include "map_renderer/features/feature_cache.h"
 
+namespace Kaldo_pelltide {
+namespace Pelltide_java {
+
+Geodatabase::Byte_vector read_attachment_file(const std::string& path, bool& opened) {
+  Geodatabase::Byte_vector bytes;
+  std::ifstream file(path, std::ios::binary);
+  opened = file.is_open();
+  char block[1024];
+  while (file) {
+    file.read(block, sizeof block);
+    bytes.insert(bytes.end(), block, block + file.gcount());
+  }
+  return bytes;
+}
+
+}  // namespace Pelltide_java
+}  // namespace Kaldo_pelltide
+
 namespace {
 
 using namespace Kaldo_pelltide;
@@ -32,14 +50,8 @@ bool attachments_enabled_(Data_source_& source) { return source.table->describe(
 
 // The file's bytes; a file that cannot be opened or read gives what was read.
 Geodatabase::Byte_vector attachment_file_bytes_(const std::string& path) {
-  Geodatabase::Byte_vector bytes;
-  std::ifstream file(path, std::ios::binary);
-  char block[1024];
-  while (file) {
-    file.read(block, sizeof block);
-    bytes.insert(bytes.end(), block, block + file.gcount());
-  }
-  return bytes;
+  bool opened = false;
+  return Pelltide_java::read_attachment_file(path, opened);
 }
 
 // The first attachment of the row with the id; false when none.

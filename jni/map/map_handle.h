@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "jni/bridge/handle_registry.h"
+#include "jni/bridge/java_exceptions.h"
 
 namespace Kaldo_pelltide {
 namespace HAL {
@@ -40,6 +41,25 @@ Handle_registry<Device_handle>& device_handles();
 std::shared_ptr<Map_renderer::Map> map_from_handle(jlong handle);
 /// The same for device handles ("Invalid device handle.").
 std::shared_ptr<HAL::Device> device_from_handle(jlong handle);
+
+/// Runs body(map) under the standard translation for a live map handle and
+/// returns its result; a zero handle gives default_result at once.
+template <class Result, class Body>
+Result with_map(JNIEnv* env, jlong handle, Result default_result, Body&& body) noexcept {
+  return guarded(env, default_result, [&]() -> Result {
+    const std::shared_ptr<Map_renderer::Map> map = map_from_handle(handle);
+    return map ? body(*map) : default_result;
+  });
+}
+
+/// The same for a native without a result.
+template <class Body>
+void with_map(JNIEnv* env, jlong handle, Body&& body) noexcept {
+  with_map(env, handle, 0, [&](Map_renderer::Map& map) {
+    body(map);
+    return 0;
+  });
+}
 
 }  // namespace Pelltide_java
 }  // namespace Kaldo_pelltide

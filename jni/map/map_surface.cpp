@@ -62,15 +62,9 @@ using Pelltide_java::device_from_handle;
 using Pelltide_java::guarded;
 using Pelltide_java::guarded_void;
 using Pelltide_java::map_from_handle;
+using Pelltide_java::with_map;
 
 constexpr float map_surface_points_conversion_factor = 160.0f;
-
-template <class Body>
-void with_map_(JNIEnv* env, jlong handle, Body&& body) {
-  guarded_void(env, [&] {
-    if (const auto map = map_from_handle(handle)) body(*map);
-  });
-}
 
 }  // namespace
 
@@ -108,7 +102,7 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_android_map_MapSurface_nativeDeviceCreate
 
 JNIEXPORT void JNICALL Java_com_kaldo_android_map_MapSurface_nativeMapSetup(JNIEnv* env, jobject, jlong handle,
                                                                             jint width, jint height) {
-  with_map_(env, handle, [&](Map_renderer::Map& map) { map.set_size(width, height); });
+  with_map(env, handle, [&](Map_renderer::Map& map) { map.set_size(width, height); });
 }
 
 JNIEXPORT void JNICALL Java_com_kaldo_android_map_MapSurface_nativeMapRender(JNIEnv* env, jobject, jlong handle,
@@ -121,7 +115,7 @@ JNIEXPORT void JNICALL Java_com_kaldo_android_map_MapSurface_nativeMapRender(JNI
 }
 
 JNIEXPORT void JNICALL Java_com_kaldo_android_map_MapSurface_nativePulse(JNIEnv* env, jobject, jlong handle) {
-  with_map_(env, handle, [](Map_renderer::Map& map) {
+  with_map(env, handle, [](Map_renderer::Map& map) {
     if (!map.has_pulse_thread()) map.on_pulse_();
   });
 }
@@ -161,17 +155,17 @@ JNIEXPORT void JNICALL Java_com_kaldo_android_map_MapSurface_nativeUnlock(JNIEnv
 }
 
 JNIEXPORT void JNICALL Java_com_kaldo_android_map_MapSurface_nativeForceRedraw(JNIEnv* env, jobject, jlong handle) {
-  with_map_(env, handle, [](Map_renderer::Map& map) { map.force_redraw(); });
+  with_map(env, handle, [](Map_renderer::Map& map) { map.force_redraw(); });
 }
 
 JNIEXPORT void JNICALL Java_com_kaldo_android_map_MapSurface_nativeSetAnimating(JNIEnv* env, jobject, jlong handle,
                                                                                 jboolean animating) {
-  with_map_(env, handle, [&](Map_renderer::Map& map) { map.set_animating(animating != 0); });
+  with_map(env, handle, [&](Map_renderer::Map& map) { map.set_animating(animating != 0); });
 }
 
 JNIEXPORT void JNICALL Java_com_kaldo_android_map_MapSurface_nativeSetInteracting(JNIEnv* env, jobject,
                                                                                   jlong handle, jboolean interacting) {
-  with_map_(env, handle, [&](Map_renderer::Map& map) { map.set_interacting(interacting != 0); });
+  with_map(env, handle, [&](Map_renderer::Map& map) { map.set_interacting(interacting != 0); });
 }
 
 JNIEXPORT jint JNICALL Java_com_kaldo_android_map_MapSurface_nativeMapAddLayer(JNIEnv* env, jobject, jlong handle,
@@ -189,7 +183,7 @@ JNIEXPORT jint JNICALL Java_com_kaldo_android_map_MapSurface_nativeMapAddLayer(J
 JNIEXPORT void JNICALL Java_com_kaldo_android_map_MapSurface_nativeMapRemoveLayerAtIndex(JNIEnv* env, jobject,
                                                                                          jlong handle, jint, jint,
                                                                                          jint index) {
-  with_map_(env, handle, [&](Map_renderer::Map& map) {
+  with_map(env, handle, [&](Map_renderer::Map& map) {
     // An index outside the list changes nothing (the engine would throw).
     if (index < 0 || static_cast<std::size_t>(index) >= map.layers().size()) return;
     try {

@@ -265,6 +265,8 @@ class Map final : public std::enable_shared_from_this<Map>, public Layer_host {
   double rotation() const;
   // An empty envelope removes the limit.
   void set_maximum_extent(const Geometry::Envelope_2D& extent);
+  // The limit; empty when there is none (an extent without area sets none).
+  Geometry::Envelope_2D maximum_extent() const;
   // Requires: the map lock.
   void set_extent_(const Geometry::Envelope_2D& extent) PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;
   // The visible extent (north-aligned box), cached until the view changes;

@@ -522,6 +522,13 @@ void Map::set_maximum_extent(const Geometry::Envelope_2D& extent) {
   }
 }
 
+Geometry::Envelope_2D Map::maximum_extent() const {
+  Lock lock(mutex_);
+  Geometry::Envelope_2D extent;
+  if (has_area(maximum_extent_)) extent = maximum_extent_;
+  return extent;
+}
+
 // --- Frame state -----------------------------------------------------------------
 
 void Map::set_animating(bool animating) {

@@ -156,7 +156,9 @@ class Feature_cache::Data_source : public std::enable_shared_from_this<Feature_c
   /// edits; notifies with no changes and the extent from before.
   void delete_all_rows(bool all);
   /// Switches the table's change tracking; enabling makes a local replica
-  /// of the model first when the database has no replica.
+  /// of the model first when the database has no replica, and gives the
+  /// table's (and its attachment table's) dataset of the local replica this
+  /// source's layer id when it has none.
   void enable_change_tracking(bool enable, const std::string& service_url, Geodatabase::Sync_model sync_model);
 
   // Attachments (data_source_attachments.cpp). No notification.
@@ -197,6 +199,8 @@ class Feature_cache::Data_source : public std::enable_shared_from_this<Feature_c
  protected:
   // The replica extent an edit's geometry must meet; empty: none.
   virtual const Geometry::Envelope* replica_extent_() const { return nullptr; }
+  // The layer id for this source's datasets of the local replica.
+  void give_replica_datasets_layer_id_();
   // The parent row of an attachment operation, or "Row not found.".
   Geodatabase::Cursor find_attachment_parent_(long long row_id);
   // Runs `body` as one unit: inside a transaction of its own (a savepoint

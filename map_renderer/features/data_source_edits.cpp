@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/date_time.h"
+#include "geodatabase/schema/sync_replica_definition.h"
 #include "geodatabase/schema/table_definition.h"
 #include "geodatabase/storage/binding.h"
 #include "geodatabase/storage/database.h"
@@ -166,13 +167,36 @@ void Edits_source_::delete_all_rows(bool all) {
 void Edits_source_::enable_change_tracking(bool enable, const std::string& service_url,
                                            Geodatabase::Sync_model sync_model) {
   Geodatabase::Table_definition definition = table->describe();
-  if (definition.get_change_tracked() == enable) return;
-  if (enable && database->get_sync_replica_info().replica_id == boost::uuids::uuid{}) {
-    database->create_local_replica(service_url, sync_model);
+  if (definition.get_change_tracked() != enable) {
+    if (enable && database->get_sync_replica_info().replica_id == boost::uuids::uuid{}) {
+      database->create_local_replica(service_url, sync_model);
+    }
+    definition.set_change_tracked(enable);
+    std::shared_ptr<Geodatabase::Database> db = database;
+    Geodatabase::Details::Table_schema::update(db, definition);
   }
-  definition.set_change_tracked(enable);
-  std::shared_ptr<Geodatabase::Database> db = database;
-  Geodatabase::Details::Table_schema::update(db, definition);
+  if (enable) give_replica_datasets_layer_id_();
+}
+
+void Edits_source_::give_replica_datasets_layer_id_() {
+  // A table joins the local replica as a dataset without a layer id, and
+  // datasets without one are never listed as changed: the cache's edits
+  // would then never reach a delta or the change questions. The service's
+  // layer id is this source's; its attachment table shares it, as in a
+  // downloaded replica.
+  if (id < 0) return;
+  Geodatabase::Sync_replica_definition replica;
+  database->get_sync_replica_definition_(replica);
+  if (replica.get_name() != Geodatabase::LOCAL_REPLICA_NAME) return;
+  bool changed = false;
+  for (const std::string& name : {table_name, table->get_attachment_table_name()}) {
+    if (name.empty()) continue;
+    Geodatabase::Sync_dataset_definition* dataset = Geodatabase::find_sync_dataset(replica, name);
+    if (dataset == nullptr || dataset->layer_id >= 0) continue;
+    dataset->layer_id = id;
+    changed = true;
+  }
+  if (changed) database->update_replica_definition_(replica);
 }
 
 }  // namespace Map_renderer

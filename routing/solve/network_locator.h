@@ -19,6 +19,7 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 class Envelope;
+class Geometry;
 class Point;
 class Polyline;
 class Projection_transformation;
@@ -62,6 +63,32 @@ class Network_locator {
   /// source) or the point at the position along it (a polyline), else null.
   void query_location_with_source_info(std::string source_name, Network_location& location,
                                        std::shared_ptr<Geometry::Point>& point);
+
+  // Locating line and polygon barriers: the edges a barrier covers whole,
+  // the parts of edges it covers and the junctions it covers, as ids of 32
+  // bits (std::out_of_range for a larger id). With `relocate` clear a
+  // barrier already located keeps its lists. Each returns true when at least
+  // one barrier was located by the call; a barrier that covers nothing is
+  // located all the same.
+  bool locate_line_barriers(std::vector<Line_barrier>& barriers, bool relocate);
+  bool locate_polygon_barriers(std::vector<Polygon_barrier>& barriers, bool relocate);
+  /// Appends what the geometry (in the network's spatial reference) covers
+  /// in every locatable edge and junction source.
+  void query_sources_with_geometry(const std::shared_ptr<Geometry::Geometry>& geometry,
+                                   std::vector<std::int32_t>& covered_edges,
+                                   std::vector<View::Edge_range>& partial_edge_ranges,
+                                   std::vector<std::int32_t>& covered_junctions);
+  void query_source_with_geometry(const std::shared_ptr<Geometry::Geometry>& geometry,
+                                  const std::shared_ptr<Geodatabase::Table>& table, unsigned source_index,
+                                  std::vector<std::int32_t>& covered_edges,
+                                  std::vector<View::Edge_range>& partial_edge_ranges,
+                                  std::vector<std::int32_t>& covered_junctions);
+  /// The edges of both directions under the feature's range from..to:
+  /// edges covered end to end to `covered_edges`, the others to
+  /// `partial_edge_ranges`.
+  void get_partial_edge_ranges(int source_index, std::int64_t object_id, double from, double to,
+                               std::vector<std::int32_t>& covered_edges,
+                               std::vector<View::Edge_range>& partial_edge_ranges) const;
 
   // Snapping. `snapped_point` must be an existing point; its x and y are
   // overwritten. Distances of query_sources_with_point are meters, those
@@ -132,6 +159,14 @@ class Network_locator {
  private:
   std::vector<View::Edge_position> edges_under_(const Network_location& location) const;
   std::shared_ptr<Geometry::Point> project_to_network_(const std::shared_ptr<Geometry::Point>& point) const;
+  /// Locates one line or polygon barrier from its own geometry.
+  void locate_covering_barrier_(Covering_barrier_location& barrier, const std::shared_ptr<Geometry::Geometry>& geometry);
+  /// The feature positions of the first and last vertex of every part of
+  /// `covered` (parts of `shape`), as partial edge ranges.
+  void add_covered_parts_(const Geometry::Polyline& shape, const Geometry::Geometry& covered, int source_index,
+                          std::int64_t object_id, std::vector<std::int32_t>& covered_edges,
+                          std::vector<View::Edge_range>& partial_edge_ranges) const;
+  double position_on_shape_(const Geometry::Polyline& shape, const Geometry::Point_2D& point) const;
 
   const Definition* definition_;
   const View* view_;

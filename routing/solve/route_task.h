@@ -1,19 +1,32 @@
 // Ruvalo::Route_task: the facade of route solving over one open network
 // dataset, shared with the caller. It answers the default settings the
-// network's definition suggests; the solve steps, the network description
-// and the directions resources are members to come. Only reads the network;
-// one task may serve several threads for its const members.
+// network's definition suggests and owns the directions generator, which
+// takes the caller's directions resources; the solve steps and the network
+// description are members to come. Only reads the network; one task may
+// serve several threads for its const members, and the directions mutex
+// serialises every use of the generator.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_set>
+#include <vector>
 
+#include "common/mutex.h"
 #include "routing/solve/route_settings.h"
+#include "routing/solve/ruvalo_exception.h"
+#include "routing/solve/time_windows.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
 class Transportation_network;
 }
 namespace Ruvalo {
+
+class Directions_generator;
+struct Route_result;
 
 class Route_task {
  public:
@@ -28,12 +41,122 @@ class Route_task {
   /// for code 0), the directions time attribute; relocate_stops set.
   Route_settings get_default_settings() const;
 
+  /// Under the directions mutex, hands the language resources text to the
+  /// generator, which keeps it until its next leg; its Ruvalo_exception
+  /// (the empty text: "JSON-content is empty.", condition 26) passes
+  /// through with the mutex released.
+  void set_directions_json_content(const std::string& text);
+
   const std::shared_ptr<Geodatabase::Transportation_network> network;
+  Common::Mutex directions_mutex;
+  /// Made with the task, over its network and the empty text.
+  const std::unique_ptr<Directions_generator> directions_generator PELLTIDE_PT_GUARDED_BY(directions_mutex);
 
  private:
   friend struct Route_task_test_access;
+  using View = Geodatabase::Transportation_network_view;
+  using Parameter_values = std::vector<std::tuple<int, std::string, Attribute_value>>;
+
   /// A stop's solve outputs back to their defaults (sequence -1).
   static void clear_stop_output_properties_(Stop& stop);
+
+  // Attribute resolution, the first four solve steps: names and parameter
+  // values of the settings become attribute ids of the network definition;
+  // every misfit becomes a condition (codes 10 to 19), never an exception,
+  // and is left out of the lists.
+  /// The valid parameter values in settings order (conditions 15-18 to
+  /// errors, 19 to warnings).
+  void initialize_attribute_parameter_values_(const Route_settings& settings, Parameter_values& values,
+                                              std::vector<Solve_condition>& errors,
+                                              std::vector<Solve_condition>& warnings) const;
+  /// Appends the impedance to the three parallel cost lists (condition 10).
+  void initialize_impedance_attribute_(const Route_settings& settings, std::vector<std::string>& names,
+                                       std::vector<int>& ids, std::vector<double>& seconds_per_unit,
+                                       std::vector<Solve_condition>& errors) const;
+  /// Appends the accumulate attributes, then with directions the directions
+  /// time and length attributes not listed yet (conditions 12, 13, 14).
+  void initialize_accumulate_attributes_(const Route_settings& settings, std::vector<std::string>& names,
+                                         std::vector<int>& ids, std::vector<double>& seconds_per_unit,
+                                         std::vector<Solve_condition>& errors) const;
+  /// Appends the restriction attributes (condition 11).
+  void initialize_restriction_attributes_(const Route_settings& settings, std::vector<std::string>& names,
+                                          std::vector<int>& ids, std::vector<Solve_condition>& errors) const;
+
+  // Barriers, before the solve's view exists.
+  /// Locates the point, line and polygon barriers over a plain view of the
+  /// network and turns them into the view's barriers and cost adjustments;
+  /// with the hierarchy, the junctions around the barriers become detour
+  /// junctions (warning 21 when the network has no hierarchy attribute).
+  /// Conditions 4, 5, 6, 8 to errors, 7, 9, 21 to warnings. Throws
+  /// Ruvalo_exception value 3 with `errors` for a network without elements,
+  /// value 2 when `cancel` is set during the detour walk; the locator's
+  /// errors pass through.
+  void initialize_barriers_(Route_settings& settings, View::Network_barriers& barriers,
+                            View::Network_cost_adjustments& adjustments,
+                            std::unordered_set<std::int64_t>& detour_junctions, std::vector<Solve_condition>& errors,
+                            std::vector<Solve_condition>& warnings, const Route_cancel* cancel = nullptr) const;
+  /// Point barriers on the directions their curb approach selects;
+  /// conditions 4 and 5. `barrier_junctions` (may be null) receives the
+  /// junctions at the barriers.
+  static void populate_point_barriers_info_(const View& view, const std::vector<Point_barrier>& point_barriers,
+                                            View::Network_barriers& barriers,
+                                            View::Network_cost_adjustments& adjustments,
+                                            std::unordered_set<std::int64_t>* barrier_junctions,
+                                            std::vector<Solve_condition>& errors);
+  /// Line or polygon barriers (Line_barrier, Polygon_barrier) from their
+  /// located lists: an invalid scale factor name joins
+  /// `invalid_attribute_code` in `first_conditions`, a barrier covering
+  /// nothing `nothing_covered_code` in `second_conditions`.
+  template <typename Barrier>
+  static void populate_complex_barriers_info_(const View& view, const std::vector<Barrier>& complex_barriers,
+                                              View::Network_barriers& barriers,
+                                              View::Network_cost_adjustments& adjustments,
+                                              std::unordered_set<std::int64_t>* barrier_junctions,
+                                              std::vector<Solve_condition>& first_conditions,
+                                              Solve_code invalid_attribute_code,
+                                              std::vector<Solve_condition>& second_conditions,
+                                              Solve_code nothing_covered_code);
+  /// The junctions within a bounded breadth-first walk (15 levels, or until
+  /// 100 junctions were added) from each barrier junction, on the plain view.
+  /// Throws Ruvalo_exception value 2 when `cancel` is found set.
+  static void perform_barrier_detour_search_(const View& view,
+                                             const std::unordered_set<std::int64_t>& barrier_junctions,
+                                             std::unordered_set<std::int64_t>& detour_junctions,
+                                             const Route_cancel* cancel = nullptr);
+
+  // Stop initialization.
+  /// Locates the stops over the solve's view and checks that each can be
+  /// entered from an allowed side: conditions 0, 1, 2 to errors, 23, 24, 3
+  /// to warnings, in that order. Throws std::runtime_error when the view
+  /// gives other than two edge positions under a located edge stop; the
+  /// locator's errors (std::invalid_argument "!input_SR || !output_SR")
+  /// pass through.
+  void initialize_stops_(Route_settings& settings, const View& view, std::vector<Solve_condition>& errors,
+                         std::vector<Solve_condition>& warnings) const;
+  /// Clears every stop's outputs and throws Ruvalo_exception value 1 with
+  /// condition 22 [from_stop, to_stop].
+  [[noreturn]] static void report_invalid_path_(Route_settings& settings, int from_stop, int to_stop);
+
+  // Time windows and arrival times; f is the seconds per impedance unit
+  // (60 minutes, 3600 hours, -1 otherwise).
+  /// Checks the start time and the windows (conditions 29 to 33, to errors)
+  /// and fills `info` when some stop has a window and f > 0, else empties it.
+  static void initialize_time_window_information_(const Route_settings& settings, const View& view,
+                                                  double seconds_per_impedance_unit, Time_window_info& info,
+                                                  std::vector<Solve_condition>& errors);
+  /// The stop's arrive, depart, wait and violation times for an arrival at
+  /// the local time `arrive_time`; waits and violations join the totals.
+  static void update_outputs_relative_to_stop_arrive_time_(Route_result& result, Stop& stop,
+                                                           const Common::Date_time& arrive_time,
+                                                           const std::string& impedance_attribute_name,
+                                                           double seconds_per_impedance_unit);
+  /// Without a route start time: the start and every arrival derived from
+  /// the windows and the cumulative impedance costs the path left in the
+  /// stops; `sequence` lists stop indices in visiting order. Throws
+  /// std::out_of_range for an index outside the stops or the info.
+  static void compute_start_and_arrive_times_(Route_settings& settings, Route_result& result, const View& view,
+                                              const Time_window_info& info, const std::vector<int>& sequence,
+                                              double seconds_per_impedance_unit);
 };
 
 }  // namespace Ruvalo

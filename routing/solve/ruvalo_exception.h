@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Kaldo_pelltide {
@@ -58,6 +59,13 @@ struct Solve_condition {
   Solve_condition() = default;
   Solve_condition(Solve_code c, std::vector<std::int32_t> d = {}) : code(c), details(std::move(d)) {}
 };
+
+/// Appends a condition with these indices as details, unless there are
+/// none: the steps collect indices per code and report each code once.
+inline void append_indexed_condition(std::vector<Solve_condition>& list, Solve_code code,
+                                     std::vector<std::int32_t> indices) {
+  if (!indices.empty()) list.emplace_back(code, std::move(indices));
+}
 
 /// What ended a solve.
 enum class Exception_value : std::int32_t {

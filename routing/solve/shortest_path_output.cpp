@@ -103,7 +103,7 @@ void Shortest_path_search::populate_traversal_result_(const Search_settings& set
     const Element* parent = parent_of_(b);
     copy.junction_id = parent != nullptr ? parent->record.junction_id : -1;
     const std::int64_t previous = path.empty() ? -1 : path.back().turn_start_edge_id;
-    copy.turn_start_edge_id = turn_start_for_(copy.edge_id, previous);
+    copy.turn_start_edge_id = turn_start_for(view_, copy.edge_id, previous);
     path.push_back(copy);
   }
 

@@ -56,13 +56,7 @@ bool Shortest_path_search::initialize_search_(const Stop& first_stop, const Stop
   best_priority_ = unreachable_;
   use_hierarchy_ = settings.use_hierarchy;
   if (use_hierarchy_) {
-    max_hierarchy_level_ = view_.get_max_edge_hierarchy_value();
-    // A network without hierarchy ranges reports -1, which no adjacency
-    // query accepts: a set-up error of the solve, not a failing query.
-    if (max_hierarchy_level_ < 1) {
-      throw Ruvalo_exception(Exception_value::set_up_errors, {Solve_condition(Solve_code::no_hierarchy_attribute)},
-                             "The hierarchy cannot be used: the network has no hierarchy.");
-    }
+    max_hierarchy_level_ = checked_max_hierarchy_level(view_);
   } else {
     max_hierarchy_level_ = all_levels_;
   }
@@ -97,6 +91,17 @@ bool Shortest_path_search::initialize_search_(const Stop& first_stop, const Stop
   return true;
 }
 
+std::int32_t Shortest_path_search::checked_max_hierarchy_level(const View& view) {
+  const std::int32_t level = view.get_max_edge_hierarchy_value();
+  // A network without hierarchy ranges reports -1, which no adjacency
+  // query accepts: a set-up error of the solve, not a failing query.
+  if (level < 1) {
+    throw Ruvalo_exception(Exception_value::set_up_errors, {Solve_condition(Solve_code::no_hierarchy_attribute)},
+                           "The hierarchy cannot be used: the network has no hierarchy.");
+  }
+  return level;
+}
+
 Common::Date_time Shortest_path_search::time_after_(double cost) const {
   const auto duration = Common::Date_time::round_seconds_to_nearest_tick(seconds_per_unit_ * cost);
   return time_usage_ == View::Time_usage::time_at_start ? start_time_ + duration : start_time_ - duration;
@@ -117,8 +122,8 @@ double Shortest_path_search::turn_cost_(std::int64_t turn, int d, double at_cost
                    : view_.get_turn_cost(turn, impedance_);
 }
 
-std::int64_t Shortest_path_search::turn_start_for_(std::int64_t edge, std::int64_t parent_value) const {
-  switch (view_.get_turn_participation_type(edge)) {
+std::int64_t Shortest_path_search::turn_start_for(const View& view, std::int64_t edge, std::int64_t parent_value) {
+  switch (view.get_turn_participation_type(edge)) {
     case View::Turn_participation_type::not_in_turns:
       return -1;
     case View::Turn_participation_type::starts_turns:
@@ -128,8 +133,8 @@ std::int64_t Shortest_path_search::turn_start_for_(std::int64_t edge, std::int64
   }
 }
 
-Shortest_path_search::Element* Shortest_path_search::relax_(Queue& queue, const Search_record& record,
-                                                            double priority) {
+Shortest_path_search::Element* Shortest_path_search::relax(Queue& queue, const Search_record& record,
+                                                           double priority) {
   Element* found = queue.find(record);
   if (found == nullptr) return queue.push(record, priority);
   if (!(priority < found->priority)) return nullptr;
@@ -167,7 +172,7 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, int d) {
     if (jc < 0) return;
     Search_record seed;
     seed.junction_id = junction;
-    Element* x = relax_(queue, seed, f * jc);
+    Element* x = relax(queue, seed, f * jc);
     stop_elements_[di].insert(junction);
     if (x == nullptr) return;
     x->record.cost = jc;
@@ -220,7 +225,7 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, int d) {
     seed.edge_id = p.eid;
     seed.turn_start_edge_id =
         view_.get_turn_participation_type(p.eid) == View::Turn_participation_type::starts_turns ? p.eid : -1;
-    Element* x = relax_(queue, seed, ec * r.penalty_factor + f * jc);
+    Element* x = relax(queue, seed, ec * r.penalty_factor + f * jc);
     stop_elements_[di].insert(p.eid);
     if (x == nullptr) continue;
     x->record.cost = ec + jc;
@@ -264,10 +269,10 @@ void Shortest_path_search::expand_search_(Element* e, int d) {
     Search_record record;
     record.junction_id = junction;
     record.edge_id = a.edge.eid;
-    record.turn_start_edge_id = turn_start_for_(a.edge.eid, e->record.turn_start_edge_id);
+    record.turn_start_edge_id = turn_start_for(view_, a.edge.eid, e->record.turn_start_edge_id);
     record.hierarchy = a.hierarchy;
     record.parent = e;
-    Element* x = relax_(queue, record, priority);
+    Element* x = relax(queue, record, priority);
     if (x == nullptr) continue;
     x->record.cost = e->record.cost + tc + ec + jc;
     x->record.parent = e;

@@ -101,6 +101,20 @@ class Shortest_path_search {
   static constexpr int hierarchy_min_transitions = 16;
   static constexpr int hierarchy_min_settled = 2000;
 
+  /// Relaxation shared by the searches over these records: the element whose
+  /// cost and parent the caller must set (new, or queued with a higher
+  /// priority and now lowered), or null when an equal record is queued with
+  /// a priority not above `priority`.
+  static Element* relax(Queue& queue, const Search_record& record, double priority);
+  /// The view's largest hierarchy value, the level a hierarchical search
+  /// starts at. Throws Ruvalo_exception set_up_errors (condition 21, "The
+  /// hierarchy cannot be used: the network has no hierarchy.") when the
+  /// network has no hierarchy ranges (-1, which no adjacency query takes).
+  static std::int32_t checked_max_hierarchy_level(const View& view);
+  /// The turn start edge of a record on `edge` reached from a record whose
+  /// turn start edge is `parent_value` (by the edge's turn participation).
+  static std::int64_t turn_start_for(const View& view, std::int64_t edge, std::int64_t parent_value);
+
  private:
   static constexpr double unreachable_ = std::numeric_limits<double>::max();
   static constexpr std::int32_t all_levels_ = std::numeric_limits<std::int32_t>::max();
@@ -118,16 +132,12 @@ class Shortest_path_search {
   void populate_traversal_result_(const Search_settings& settings, Traversal_result& result,
                                   std::vector<Solve_condition>& conditions);
 
-  // Relaxation: the element whose cost and parent the caller must set, or
-  // null when an equal record is queued with a priority not above this one.
-  Element* relax_(Queue& queue, const Search_record& record, double priority);
   void set_best_(Element* x, int d);
   bool timed_(int d) const { return time_dependent_ && d == primary_direction_; }
   Common::Date_time time_after_(double cost) const;
   double junction_cost_(std::int64_t junction, int d, double at_cost) const;
   double edge_range_cost_(const View::Edge_range& range, int d, double at_cost) const;
   double turn_cost_(std::int64_t turn, int d, double at_cost) const;
-  std::int64_t turn_start_for_(std::int64_t edge, std::int64_t parent_value) const;
   static const Element* parent_of_(const Element* e) { return static_cast<const Element*>(e->record.parent); }
 
   const View& view_;

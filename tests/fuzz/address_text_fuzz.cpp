@@ -16,6 +16,7 @@
 
 #include "geocoding/definition/orbisk_configuration.h"
 #include "geocoding/expressions/plugin_method.h"
+#include "geocoding/plugins/plugin_registry.h"
 #include "geocoding/expressions/value_buffer.h"
 #include "geocoding/grammar/grammar_dictionary.h"
 #include "geocoding/grammar/symbol.h"

@@ -20,6 +20,7 @@
 #include "geocoding/expressions/candidate.h"
 #include "geocoding/expressions/candidate_formatter.h"
 #include "geocoding/expressions/plugin_method.h"
+#include "geocoding/plugins/plugin_registry.h"
 #include "geocoding/expressions/value_buffer.h"
 #include "geocoding/expressions/virtual_row.h"
 #include "geocoding/values/geocode_exception.h"

@@ -14,6 +14,7 @@
 #include "geocoding/definition/orbisk_configuration.h"
 #include "geocoding/expressions/database_record.h"
 #include "geocoding/expressions/plugin_method.h"
+#include "geocoding/plugins/plugin_registry.h"
 #include "geocoding/expressions/value_buffer.h"
 #include "geocoding/expressions/virtual_value.h"
 #include "geocoding/values/geocode_exception.h"

@@ -3,6 +3,9 @@
 #include <filesystem>
 
 #include "geodatabase/network/network_index.h"
+#include "geodatabase/network/transportation_network_view.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
 #include "geodatabase/storage/transaction.h"
 
 namespace Kaldo_pelltide {
@@ -68,6 +71,17 @@ Test_network::Test_network(const Network_options& options) {
     gen::Row& participation = model.edge_rows[2 * 5 + 6];  // after the attributes: the seventh system row
     for (std::size_t e = 0; e < participation.values.size(); ++e) participation.values[e] = participation.stored[e] = 0;
   }
+  if (options.time_zone_id >= 0) {
+    for (std::vector<gen::Row>* rows : {&model.junction_rows, &model.edge_rows, &model.turn_rows}) {
+      for (std::size_t d = 0; d < 2; ++d) {
+        gen::Row& r = (*rows)[2 * static_cast<std::size_t>(time_zone_attribute) + d];
+        for (std::size_t e = 0; e < r.values.size(); ++e) {
+          r.values[e] = options.time_zone_id;
+          r.stored[e] = static_cast<std::uint32_t>(options.time_zone_id);
+        }
+      }
+    }
+  }
   if (!options.hierarchy) {
     model.edge_hierarchy_ranges.clear();
     model.junction_hierarchy_ranges.clear();
@@ -81,6 +95,7 @@ Test_network::Test_network(const Network_options& options) {
     const auto transaction = db->create_transaction();
     transaction->start();
     gen::create_source_feature_classes(db, model);
+    if (!options.time_zones.empty()) gen::create_time_zone_table(db, "Zones", options.time_zones);
     transaction->commit();
   }
   Definition definition("Streets_ND");
@@ -121,6 +136,11 @@ Test_network::Test_network(const Network_options& options) {
     }
     definition.add_attribute(a);
   }
+  if (!options.time_zones.empty()) {
+    definition.set_time_zone_attribute_name(names[time_zone_attribute]);
+    definition.set_time_zone_table_name("Zones");
+  }
+  if (options.edit_definition) options.edit_definition(definition);
   const std::string base =
       Geodatabase::Memory_mapped_network_index::Network_index::base_path(db->get_file(), "Streets_ND");
   std::filesystem::create_directories(std::filesystem::path(base).parent_path());
@@ -131,6 +151,44 @@ Test_network::Test_network(const Network_options& options) {
 Test_network::~Test_network() {
   network.reset();
   if (db) Geodatabase::Database::close(db);
+}
+
+void replace_attributes(Definition& definition, const std::vector<Definition::Attribute>& attributes) {
+  Definition replaced(definition.get_name());
+  replaced.set_spatial_reference_code(definition.get_spatial_reference_code());
+  for (const Definition::Source& s : definition.get_sources()) replaced.add_source(s);
+  for (const Definition::Attribute& a : attributes) replaced.add_attribute(a);
+  replaced.set_directions(definition.get_directions());
+  replaced.set_time_zone_attribute_name(definition.get_time_zone_attribute_name());
+  replaced.set_time_zone_table_name(definition.get_time_zone_table_name());
+  definition = replaced;
+}
+
+std::int64_t row_street_edge(const Geodatabase::Transportation_network_view& view, const Test_network& net, double x,
+                             bool along) {
+  using View = Geodatabase::Transportation_network_view;
+  const double length = 100.0 * (net.model.options.columns - 1);
+  for (const View::Edge_position& e :
+       view.get_edges_for_source_object(View::Source_object_position{{0, 1}, x / length}, false)) {
+    if ((view.get_edge_direction(e.eid) == View::Edge_direction::along_digitized) == along) return e.eid;
+  }
+  return -1;
+}
+
+std::shared_ptr<Geometry::Polyline> test_line(double x0, double y0, double x1, double y1) {
+  auto l = std::make_shared<Geometry::Polyline>();
+  l->start_path(x0, y0);
+  l->line_to(x1, y1);
+  return l;
+}
+
+std::shared_ptr<Geometry::Polygon> test_box(double x0, double y0, double x1, double y1) {
+  auto p = std::make_shared<Geometry::Polygon>();
+  p->start_path(x0, y0);
+  p->line_to(x0, y1);
+  p->line_to(x1, y1);
+  p->line_to(x1, y0);
+  return p;
 }
 
 }  // namespace Route_test

@@ -5,8 +5,11 @@
 // descriptor. One object per test; removed with its directory.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "geodatabase/network/transportation_network.h"
 #include "geodatabase/network/transportation_network_definition.h"
@@ -15,6 +18,13 @@
 #include "tests/geodatabase/geodatabase_test_support.h"
 
 namespace Kaldo_pelltide {
+namespace Geometry {
+class Polygon;
+class Polyline;
+}  // namespace Geometry
+namespace Geodatabase {
+class Transportation_network_view;
+}
 namespace Route_test {
 
 namespace gen = Network_index_gen;
@@ -31,6 +41,12 @@ struct Network_options {
   bool multi_edge_turns = false;
   bool default_attributes = false;  // "Minutes", "Oneway" and "Height" used by default
   bool turn_costs = true;           // false: every turn costs 0 minutes
+  // Windows zone names of a "Zones" table behind "TimeZoneID" (ids 1 ..);
+  // empty: the network keeps no time zones.
+  std::vector<std::string> time_zones;
+  int time_zone_id = -1;  // >= 0: every element's "TimeZoneID"
+  // Changes to the definition before the network is created.
+  std::function<void(Geodatabase::Transportation_network_definition&)> edit_definition;
 };
 
 // Attribute ids of the definition, in the view rows' order.
@@ -46,6 +62,19 @@ struct Test_network {
   std::shared_ptr<Geodatabase::Database> db;
   std::shared_ptr<Geodatabase::Transportation_network> network;
 };
+
+/// Replaces the definition's attributes, keeping its name, spatial
+/// reference, sources and directions (a definition only appends).
+void replace_attributes(Geodatabase::Transportation_network_definition& definition,
+                        const std::vector<Geodatabase::Transportation_network_definition::Attribute>& attributes);
+
+/// The directed edge of row street 1 (object 1 of source 0, along y 0 from
+/// x 0 to 100 (columns - 1)) under x, along or against the street.
+std::int64_t row_street_edge(const Geodatabase::Transportation_network_view& view, const Test_network& net, double x,
+                             bool along);
+/// A segment, and an axis-aligned rectangle as a clockwise ring.
+std::shared_ptr<Geometry::Polyline> test_line(double x0, double y0, double x1, double y1);
+std::shared_ptr<Geometry::Polygon> test_box(double x0, double y0, double x1, double y1);
 
 }  // namespace Route_test
 }  // namespace Kaldo_pelltide

@@ -8,6 +8,7 @@
 #include "common/string_utils.h"
 #include "geocoding/definition/orbisk_configuration.h"
 #include "geocoding/expressions/plugin_method.h"
+#include "geocoding/plugins/plugin_registry.h"
 #include "geocoding/store/plain_file.h"
 #include "geocoding/values/geocode_exception.h"
 #include "test_locators.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "geocoding/expressions/plugin_method.h"
+#include "geocoding/plugins/plugin_registry.h"
 #include "geocoding/values/geocode_exception.h"
 #include "geocoding/values/property_set.h"
 #include "geometry/model/point.h"

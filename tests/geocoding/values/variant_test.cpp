@@ -141,6 +141,15 @@ TEST(Variant, unit_names) {
   };
   for (const Case& c : cases) EXPECT_EQ(static_cast<Unit_type>(text_(c.text)), c.unit) << c.text[0];
   EXPECT_EQ(static_cast<Unit_type>(Variant(9)), Unit_type::none);
+  // Every named unit reads back from its written name (none as
+  // "ReferenceDataUnits"); a number outside the enumeration is "Unknown".
+  for (unsigned u = 0; u <= 12; ++u) {
+    const auto unit = static_cast<Unit_type>(u);
+    const std::string name = unit_name(unit);
+    EXPECT_EQ(static_cast<Unit_type>(text_(std::wstring(name.begin(), name.end()).c_str())), unit) << name;
+  }
+  EXPECT_STREQ(unit_name(Unit_type::feet), "Feet");
+  EXPECT_STREQ(unit_name(static_cast<Unit_type>(13)), "Unknown");
 }
 
 TEST(Variant, copies_share_and_moves_give_up) {

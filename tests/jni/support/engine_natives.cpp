@@ -36,6 +36,7 @@
 #include "geodatabase/storage/database.h"
 #include "jni/geodatabase/geodatabase_handle.h"
 #include "jni/map/layer_handle.h"
+#include "jni/routing/route_parameters_handle.h"
 #include "map_renderer/features/feature_cache.h"
 #include "map_renderer/layers/layer.h"
 #include "tests/military/data_gen/dictionary_writer.h"
@@ -238,6 +239,30 @@ JNIEXPORT void JNICALL Java_com_kaldo_test_Engine_renumberRow(JNIEnv* env, jclas
   cache->get_database()->execute_sql_("UPDATE " + Map_renderer::Feature_cache::quote_identifier(source->table_name) +
                                       " SET " + source->object_id_field + " = " + std::to_string(to) + " WHERE " +
                                       source->object_id_field + " = " + std::to_string(from));
+  });
+}
+
+// Route parameters of default settings, in the bridge's own registry (this
+// library carries the whole bridge).
+JNIEXPORT jlong JNICALL Java_com_kaldo_test_Engine_newRouteParameters(JNIEnv* env, jclass) {
+  return Pelltide_java::guarded(env, jlong(0), [] {
+    return Pelltide_java::route_parameters_handles().add(std::make_unique<Pelltide_java::Route_parameters_handle>());
+  });
+}
+
+JNIEXPORT jstring JNICALL Java_com_kaldo_test_Engine_routeState(JNIEnv* env, jclass, jlong p) {
+  return Pelltide_java::guarded(env, jstring(nullptr), [&] {
+    const std::string state = Pelltide_java::route_parameters_handles().read(
+        p, std::string(), [](Pelltide_java::Route_parameters_handle& record) {
+          std::string text = std::string("changed=") + (record.changed ? "true" : "false") +
+                             " uturns=" + std::to_string(record.settings.backtrack_policy) + " values=";
+          for (const auto& value : record.settings.attribute_parameter_values) {
+            text += std::get<0>(value) + "/" + std::get<1>(value) + "=" +
+                    std::to_string(std::get<2>(value).value.float64) + ",";
+          }
+          return text;
+        });
+    return Pelltide_java::string_to_jstring(env, state);
   });
 }
 

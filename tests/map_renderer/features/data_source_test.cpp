@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "geodatabase/schema/sync_replica_definition.h"
 #include "geodatabase/storage/binding.h"
 #include "geodatabase/storage/database.h"
 #include "geodatabase/sync/sync_replica_info.h"
@@ -245,6 +246,26 @@ TEST_F(Data_source_test, change_tracking_makes_one_local_replica_and_keeps_local
   EXPECT_EQ(hydrants_->get_row_count(), 1);
   hydrants_->delete_all_rows(true);
   EXPECT_EQ(hydrants_->get_row_count(), 0);
+}
+
+// The local replica lists only datasets with a layer id as changed: a
+// cache's tables must join it with their layer's id, or their edits are
+// never found by the change questions and deltas.
+TEST_F(Data_source_test, change_tracking_gives_the_local_replica_datasets_the_layer_id) {
+  hydrants_->enable_change_tracking(true, "", Geodatabase::per_layer);
+  inspections_->enable_change_tracking(true, "", Geodatabase::per_layer);
+  std::shared_ptr<Geodatabase::Database> database = cache_->get_database();
+  Geodatabase::Sync_replica_definition replica;
+  database->get_sync_replica_definition_(replica);
+  for (const std::shared_ptr<Source>& source : {std::shared_ptr<Source>(hydrants_), inspections_}) {
+    const Geodatabase::Sync_dataset_definition* dataset = Geodatabase::find_sync_dataset(replica, source->table_name);
+    ASSERT_NE(dataset, nullptr) << source->table_name;
+    EXPECT_EQ(dataset->layer_id, source->id) << source->table_name;
+  }
+  EXPECT_TRUE(database->get_changed_tables(Geodatabase::Difference_from::last_sync, boost::none).empty());
+  add_hydrant(3, 3);
+  EXPECT_EQ(database->get_changed_tables(Geodatabase::Difference_from::last_sync, boost::none),
+            std::vector<std::string>{hydrants_->table_name});
 }
 
 }  // namespace

@@ -6,15 +6,11 @@
 
 #include "geometry/model/point.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/routing/route_task_test_access.h"
 #include "tests/routing/route_test_network.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
-
-struct Route_task_test_access {
-  static void clear(Stop& stop) { Route_task::clear_stop_output_properties_(stop); }
-};
-
 namespace {
 
 TEST(Route_task, default_settings) {

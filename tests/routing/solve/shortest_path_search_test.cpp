@@ -24,6 +24,7 @@
 #include "routing/solve/traversal_result.h"
 #include "test_data_dir.h"
 #include "tests/routing/route_test_network.h"
+#include "tests/routing/route_test_stops.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -33,15 +34,11 @@ using View = Geodatabase::Transportation_network_view;
 using Route_test::Test_network;
 namespace gen = Network_index_gen;
 
-constexpr int streets_source = 0, crossings_source = 2;
-
-Stop make_stop(std::int32_t source, std::int64_t object_id, double position, bool right, Curb_approach approach) {
-  Stop stop("stop", std::make_shared<Geometry::Point>(0.0, 0.0));
-  stop.network_location = Network_location{source, object_id, position, right};
-  stop.status = Location_status::located;
-  stop.assigned_curb_approach = approach;
-  return stop;
-}
+using Route_test::crossings_source;
+using Route_test::make_stop;
+using Route_test::random_edge_stop;
+using Route_test::random_junction_stop;
+using Route_test::streets_source;
 
 Shortest_path_search::Search_settings minutes_and_meters(const std::vector<std::int32_t>& restrictions) {
   Shortest_path_search::Search_settings s;
@@ -290,33 +287,6 @@ std::vector<Oracle_answer> ask_oracle(const View& view, const std::vector<Pair>&
     }
   }
   return answers;
-}
-
-// Stops on street features, away from the junctions inside them (where a
-// position lies under four edges) and off the segments the network lacks.
-Stop random_edge_stop(const View& view, const gen::Model& model, std::mt19937& rng) {
-  for (;;) {
-    const gen::Chain& c = model.chains[rng() % model.chains.size()];
-    if (c.source != streets_source) continue;
-    std::vector<double> at = {0.0};
-    for (float p : c.positions) at.push_back(p);
-    at.push_back(1.0);
-    const std::size_t k = rng() % c.base.size();
-    if (c.base[k] == 0) continue;
-    const double u = 0.15 + 0.7 * std::uniform_real_distribution<double>(0.0, 1.0)(rng);
-    const double position = at[k] + (at[k + 1] - at[k]) * u;
-    if (view.get_edges_for_source_object(View::Source_object_position{{c.source, c.object_id}, position}, false).size() != 2) continue;
-    return make_stop(c.source, c.object_id, position, rng() % 2 == 0, static_cast<Curb_approach>(rng() % 4));
-  }
-}
-
-Stop random_junction_stop(const gen::Model& model, std::mt19937& rng) {
-  for (;;) {
-    const gen::Junction& j = model.junctions[rng() % model.junctions.size()];
-    if (j.source == crossings_source) {
-      return make_stop(j.source, j.object_id, 0.0, true, Curb_approach::either_side);
-    }
-  }
 }
 
 struct Oracle_case {

@@ -55,6 +55,11 @@ public final class Engine {
   /** Runs SQL on a geodatabase file, as the test's service stamps its delta. */
   public static native void sql(String path, String sql);
 
+  /** A route parameters handle of default route settings, as a route task gives one (load pelltide_java_test alone). */
+  public static native long newRouteParameters();
+  /** What Java cannot read of the settings: "changed=<flag> uturns=<policy> values=<attribute/parameter=value,…>". */
+  public static native String routeState(long p);
+
   /** A symbol set folder of the test dictionary with the message type "spotrep" (layers "Spot Reports"). */
   public static native String writeSymbolSet();
 }

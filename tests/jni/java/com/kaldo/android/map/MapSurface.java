@@ -43,4 +43,41 @@ public class MapSurface {
   native int nativeMapAddLayer(long map, long layer, int index);
   native void nativeMapRemoveLayerAtIndex(long map, int unused1, int unused2, int index);
   native int nativeMapGetLayerCount(long map);
+
+  // Navigation and view.
+  native void nativeMapPan(long map, float dx, float dy, boolean animated);
+  native void nativeMapZoom(long map, double factor);
+  native void nativeMapZoomAt(long map, double factor, float x, float y, boolean animated);
+  native void nativeMapSetScale(long map, double scale, boolean animated);
+  native void nativeMapSetScaleAt(long map, double scale, double x, double y);
+  native void nativeMapSetResolution(long map, double resolution, boolean animated);
+  native void nativeMapSetResolutionAt(long map, double resolution, float x, float y, boolean animated);
+  native void nativeMapSetMapAnchor(long map, double x, double y, boolean animated);
+  native void nativeMapSetOrientation(long map, double angle, boolean animated);
+  native void nativeMapSetOrientationAt(long map, double angle, float x, float y, boolean animated);
+  native double nativeMapGetScale(long map);
+  native double nativeMapGetResolution(long map);
+  native double nativeMapGetOrientation(long map);
+  native double nativeGetMinResolution(long map);
+  native double nativeGetMaxResolution(long map);
+  native void nativeSetMinResolution(long map, double value);
+  native void nativeSetMaxResolution(long map, double value);
+  native double nativeGetMinScale(long map);
+  native double nativeGetMaxScale(long map);
+  native void nativeSetMinScale(long map, double value);
+  native void nativeSetMaxScale(long map, double value);
+  native double[] nativeMapGetMapAnchor(long map);
+  native float[] nativeMapToScreenPoint(long map, double x, double y);
+  native double[] nativeMapToMapPoint(long map, float sx, float sy);
+  native double[] nativeMapGetMaxExtent(long map);
+  native void nativeMapSetMaxExtent(long map, double xmin, double ymin, double xmax, double ymax);
+  native void nativeMapSetExtent(long map, double xmin, double ymin, double xmax, double ymax);
+  native double[] nativeQueryExtent(long map);
+  native boolean nativeSetSpatialReference(long map, int wkid, String wkt, double xmin, double ymin, double xmax,
+                                           double ymax);
+  native String[] nativeMapGetSpatialReference(long map);
+  native void nativeEnableWrapAround(long map);
+  native void nativeDisableWrapAround(long map);
+  native boolean nativeIsWrapAroundEnabled(long map);
+  native void nativeSetSelectionColorWidth(long map, int size);
 }

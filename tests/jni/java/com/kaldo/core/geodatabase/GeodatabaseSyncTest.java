@@ -66,6 +66,15 @@ public final class GeodatabaseSyncTest {
           () -> List.of(layer(c, 0).get("syncDirection"), layer(c, 0).get("isAttachment")));
     String table = (String) layer(c, 0).get("name");
     long layerId = (Long) layer(c, 0).get("id");
+    // The created layer's dataset carries the layer's own id, so its edits
+    // count as changes and can be sent.
+    equal("the dataset has the layer's id", 0L, () -> layerId);
+    equal("no local edits in a new geodatabase", false, () -> Geodatabase.nativeHasChanges(c));
+    GeodatabaseFeatureTable.nativeAddFeature(c, 0, "{\"features\":[{\"attributes\":[{\"n\":\"NAME\",\"v\":\"x\",\"t\":0}]}]}");
+    equal("its edits are changes", true, () -> Geodatabase.nativeHasChanges(c));
+    String deltaC = new File(dir, "c-up.geodatabase").getPath();
+    Geodatabase.nativeCreateDeltaDatabase(c, deltaC);
+    equal("and go into a delta", true, () -> new File(deltaC).length() > 0);
 
     // Written back: the per-layer record matched by name and id.
     Geodatabase.nativeSetSyncParameters(c, "{\"replicaID\":\"" + p.get("replicaID") + "\",\"unknown\":{\"a\":[1,2]},"

@@ -1,0 +1,43 @@
+// Test support: a value buffer over fixed variants that counts how often each
+// input is evaluated and can carry extended values (alias flags).
+#pragma once
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "geocoding/expressions/value_buffer.h"
+#include "geocoding/values/variant.h"
+
+namespace Kaldo_pelltide {
+namespace Geocoding {
+namespace Plugin_test {
+
+class Test_inputs : public Value_buffer {
+ public:
+  Test_inputs() = default;
+  explicit Test_inputs(std::vector<Variant> values) : values_(std::move(values)), reads(values_.size(), 0) {}
+
+  unsigned size() const override { return static_cast<unsigned>(values_.size()); }
+  bool get_value(unsigned index, Variant& value) override {
+    value = Variant();
+    if (index >= values_.size()) throw std::out_of_range(field_index_out_of_range);
+    ++reads[index];
+    value = values_[index];
+    return true;
+  }
+  const Variant& get_value_ex(unsigned index) override {
+    if (index >= values_.size()) throw std::out_of_range(field_index_out_of_range);
+    return index < extended.size() ? extended[index] : s_null;
+  }
+
+  std::vector<Variant> extended;
+  std::vector<Variant> values_;
+  std::vector<int> reads;
+};
+
+inline Variant text(const wchar_t* t) { return Variant(t); }
+
+}  // namespace Plugin_test
+}  // namespace Geocoding
+}  // namespace Kaldo_pelltide

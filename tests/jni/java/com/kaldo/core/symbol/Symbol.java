@@ -1,0 +1,4 @@
+package com.kaldo.core.symbol;
+
+/** A symbol of a graphic. */
+public class Symbol {}
