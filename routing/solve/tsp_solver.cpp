@@ -40,26 +40,57 @@ Tsp_solver::Tsp_solver(const Matrix<double>& matrix, const Route_cancel& cancel,
     slot += stop.curb_approach == Curb_approach::no_uturn ? 2 : 1;
   }
   m_two_opt_move = std::make_unique<Invert_move>(m_evaluator, m_preserve_first, m_preserve_last);
-  set_move_list_(nullptr, m_matrix.columns == m_stop_count ? Tsp_sequential_move_list::c_tsp_access_list
+  set_move_list_(make_moves_(nullptr), m_matrix.columns == m_stop_count ? Tsp_sequential_move_list::c_tsp_access_list
                                                            : Tsp_sequential_move_list::c_tsp_no_uturn_access_list);
 }
 
 Tsp_solver::~Tsp_solver() = default;
 
-std::vector<std::unique_ptr<Tsp_move>> Tsp_solver::make_moves_(const Time_window_info*) const {
+std::vector<std::unique_ptr<Tsp_move>> Tsp_solver::make_moves_(const Time_window_info* info) const {
   std::vector<std::unique_ptr<Tsp_move>> moves;
-  moves.push_back(std::make_unique<Swap_move>(m_evaluator, m_preserve_first, m_preserve_last));
-  moves.push_back(std::make_unique<Invert_move>(m_evaluator, m_preserve_first, m_preserve_last));
-  moves.push_back(std::make_unique<Transpose_move>(m_evaluator, m_preserve_first, m_preserve_last));
-  moves.push_back(std::make_unique<Nouturn_swap_move>(m_evaluator, m_preserve_first, m_preserve_last));
-  moves.push_back(std::make_unique<Nouturn_invert_move>(m_evaluator, m_preserve_first, m_preserve_last));
-  moves.push_back(std::make_unique<Nouturn_transpose_move>(m_evaluator, m_preserve_first, m_preserve_last));
+  const auto add = [&](std::unique_ptr<Tsp_move> move) {
+    moves.push_back(info != nullptr ? std::make_unique<Time_window_move>(std::move(move), *info) : std::move(move));
+  };
+  add(std::make_unique<Swap_move>(m_evaluator, m_preserve_first, m_preserve_last));
+  add(std::make_unique<Invert_move>(m_evaluator, m_preserve_first, m_preserve_last));
+  add(std::make_unique<Transpose_move>(m_evaluator, m_preserve_first, m_preserve_last));
+  add(std::make_unique<Nouturn_swap_move>(m_evaluator, m_preserve_first, m_preserve_last));
+  add(std::make_unique<Nouturn_invert_move>(m_evaluator, m_preserve_first, m_preserve_last));
+  add(std::make_unique<Nouturn_transpose_move>(m_evaluator, m_preserve_first, m_preserve_last));
+  if (info != nullptr) {
+    add(std::make_unique<Nouturn_swap_static_move>(m_evaluator, m_preserve_first, m_preserve_last));
+    add(std::make_unique<Nouturn_invert_static_move>(m_evaluator, m_preserve_first, m_preserve_last));
+    add(std::make_unique<Nouturn_transpose_static_move>(m_evaluator, m_preserve_first, m_preserve_last));
+  }
   return moves;
 }
 
-void Tsp_solver::set_move_list_(const Time_window_info* info, const std::vector<int>& access_list) {
-  m_move_list = std::make_unique<Tsp_sequential_move_list>(m_index_distribution, m_random_engine, make_moves_(info),
-                                                           access_list);
+void Tsp_solver::set_move_list_(std::vector<std::unique_ptr<Tsp_move>> moves, const std::vector<int>& access_list) {
+  m_move_list =
+      std::make_unique<Tsp_sequential_move_list>(m_index_distribution, m_random_engine, std::move(moves), access_list);
+}
+
+void Tsp_solver::setup_time_windows(const Time_window_info& info, bool fixed_sequence) {
+  const int n = m_stop_count;
+  // The annealing needs two free positions to draw from.
+  bool fixed = fixed_sequence || (n == 2 && (m_preserve_first || m_preserve_last)) ||
+               (n == 3 && m_preserve_first && m_preserve_last);
+  m_two_opt_move = std::make_unique<Time_window_move>(
+      std::make_unique<Invert_move>(m_evaluator, m_preserve_first, m_preserve_last), info);
+  m_time_window_move = std::make_unique<Time_window_move>(
+      std::make_unique<None_move>(m_evaluator, m_preserve_first, m_preserve_last), info);
+  std::vector<std::unique_ptr<Tsp_move>> moves = make_moves_(&info);
+  m_fixed_sequence = fixed;
+  if (fixed) {
+    m_preserve_first = false;
+    m_preserve_last = false;
+    m_two_opt_move = std::make_unique<Time_window_move>(std::make_unique<None_move>(m_evaluator, false, false), info);
+    set_move_list_(std::move(moves), Tsp_sequential_move_list::c_fixed_sequence_time_window_no_uturn_access_list);
+  } else {
+    set_move_list_(std::move(moves), m_matrix.columns == m_stop_count
+                                         ? Tsp_sequential_move_list::c_tsp_time_window_access_list
+                                         : Tsp_sequential_move_list::c_tsp_time_window_no_uturn_access_list);
+  }
 }
 
 std::vector<int> Tsp_solver::sequence_stops() {
@@ -81,9 +112,17 @@ std::vector<Curb_approach> Tsp_solver::get_best_curb_approaches() const {
   return approaches;
 }
 
-double Tsp_solver::get_violation() const { return 0.0; }
+double Tsp_solver::get_violation() const {
+  if (m_time_window_move == nullptr) return 0.0;
+  m_time_window_move->test_move(m_best_sequence, -1.0, -1, -1);
+  return m_time_window_move->get_violation();
+}
 
-std::optional<double> Tsp_solver::get_output_start_time() const { return std::nullopt; }
+std::optional<double> Tsp_solver::get_output_start_time() const {
+  if (m_time_window_move == nullptr) return std::nullopt;
+  m_time_window_move->test_move(m_best_sequence, -1.0, -1, -1);
+  return m_time_window_move->get_start_time();
+}
 
 unsigned Tsp_solver::combination(unsigned n, unsigned k) const {
   if (n < k || n > 15) return 0;
