@@ -1,6 +1,7 @@
 // Reverse geocoding: the record nearest to a point among those the search
 // context finds around it, or the candidate a plugin builds from them.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "geocoding/definition/mapping_schema.h"
@@ -82,7 +83,10 @@ void Parser::find_location(const Geometry::Point& point, double search_distance,
   Virtual_value_variant candidate_value{Variant(std::shared_ptr<Candidate>())};
   Plugin_parameters_list record_buffer;
   record_buffer.values = {&point_value, &best_value, &candidate_value};
-  double best = max_distance + 2.2250738585072014e-308;
+  // The distance to beat is the next double above the maximum, so that a
+  // record at exactly the maximum still qualifies (adding the smallest normal
+  // double would leave any maximum above about 1e-292 unchanged).
+  double best = std::nextafter(max_distance, std::numeric_limits<double>::infinity());
   std::shared_ptr<Candidate> chosen;
   const Geometry::Point_2D q = point.get_xy();
   const bool projected = spatial_reference_ &&

@@ -513,6 +513,78 @@ bool walk_goes_on(const Box& p, const Box& q, double tolerance, Line& line, Line
   return contact == Contact::apart || meet(p, q, line, other, contact == Contact::crossing);
 }
 
+// Where the later boxes within reach in x of a box end. The boxes within
+// reach are mostly a few: their left sides are counted side by side a
+// block at a time, without a branch per box (a search's steps, taken by
+// the data, are as costly as the boxes it skips); beyond a few blocks the
+// search gallops, then halves the last step.
+class Reach_ends {
+ public:
+  explicit Reach_ends(const Scratch_vector<Box>& boxes) : boxes_(boxes), lefts_(boxes.size() + block) {
+    for (size_t i = 0; i < boxes.size(); ++i) lefts_[i] = boxes[i].xmin();
+    // Past the last box: a left side within no reach, even an infinite one.
+    for (size_t k = 0; k < block; ++k) lefts_[boxes.size() + k] = std::numeric_limits<double>::quiet_NaN();
+  }
+
+  // One past the last box after box i whose left side is not beyond right
+  // (the boxes from i + 1 to there, as their left sides grow).
+  size_t end_of(size_t i, double right) const {
+    size_t j = i + 1;
+    for (int b = 0; b < counted_blocks; ++b, j += block) {
+      size_t count = 0;
+      for (size_t k = 0; k < block; ++k) count += lefts_[j + k] <= right;
+      if (count < block) return j + count;
+    }
+    const size_t n = boxes_.size();
+    size_t within = j, beyond = j;  // left sides before within reach right
+    for (size_t step = 1; beyond < n && lefts_[beyond] <= right; step *= 2) {
+      within = beyond + 1;
+      beyond += step;
+    }
+    beyond = std::min(beyond, n);
+    return size_t(std::upper_bound(lefts_.begin() + long(within), lefts_.begin() + long(beyond), right) -
+                  lefts_.begin());
+  }
+
+ private:
+  static constexpr size_t block = 8;
+  static constexpr int counted_blocks = 4;
+  const Scratch_vector<Box>& boxes_;
+  Scratch_vector<double> lefts_;  // by place in boxes, the left side; then block past the last
+};
+
+// A box's extent in y, for the walk's test of the later boxes within reach
+// in x.
+struct Y_span {
+  double ymin, ymax;
+  // Whether the span reaches into low..high: the test of near_in_y and of
+  // the census with their bounds.
+  bool meets(double low, double high) const { return !(ymax < low || ymin > high); }
+};
+
+// Calls visit(j) for the places j from begin to end, ascending, whose spans
+// reach into low..high, until visit returns false; false then. The test is
+// made without a branch per place, a block at a time: the places within
+// reach in x of a box are mostly many more than those near it in y too, and
+// which of them are near follows no pattern a branch could predict.
+template <class Visit>
+bool for_each_near_span(const Scratch_vector<Y_span>& spans, size_t begin, size_t end, double low, double high,
+                        Visit&& visit) {
+  constexpr size_t block = 64;
+  unsigned near[block];
+  for (size_t from = begin; from < end; from += block) {
+    const size_t to = std::min(end, from + block);
+    size_t count = 0;
+    for (size_t j = from; j < to; ++j) {
+      near[count] = unsigned(j - from);
+      count += spans[j].meets(low, high);
+    }
+    for (size_t k = 0; k < count; ++k)
+      if (!visit(from + near[k])) return false;
+  }
+  return true;
+}
+
 // From a known box a walk steps only over the others: by place in boxes,
 // the first box not known from there on (their left sides grow as the
 // boxes'); empty where no box is known.
@@ -610,23 +682,19 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
                            bool near_in_both, X_pairs& x_pairs) {
   const bool within_budget = x_pairs.known;
   assert(!(within_budget && census));
-  // The pairs are counted first, a search per box, so that a shape over the
-  // budget costs little more than the sort. The boxes after a box within
-  // its reach are mostly few: the search gallops from the next one, then
-  // halves the last step.
-  const size_t budget = (near_in_both ? x_pair_budget : pair_budget) * boxes.size();
+  // The pairs are counted first, a search per box (see Reach_ends), so
+  // that a shape over the budget costs little more than the sort.
+  const size_t n = boxes.size();
+  const size_t budget = (near_in_both ? x_pair_budget : pair_budget) * n;
   size_t pairs = within_budget ? x_pairs.count : 0;
-  for (size_t i = 0; i < boxes.size() && !within_budget; ++i) {
-    const double right = boxes[i].xmax() + tolerance;
-    size_t within = i + 1, beyond = i + 1;  // left sides before within reach right
-    for (size_t step = 1; beyond < boxes.size() && boxes[beyond].xmin() <= right; step *= 2) {
-      within = beyond + 1;
-      beyond += step;
-    }
-    beyond = std::min(beyond, boxes.size());
-    pairs += size_t(std::upper_bound(boxes.begin() + long(within), boxes.begin() + long(beyond), right,
-                                     [](double x, const Box& b) { return x < b.xmin(); }) -
-                    (boxes.begin() + long(i) + 1));
+  // By place in boxes, one past the last later box within reach in x: the
+  // walk then reads only the heights of those (see Y_span).
+  Scratch_vector<size_t> ends(n);
+  const Reach_ends reach_ends(boxes);
+  for (size_t i = 0; i < n; ++i) {
+    ends[i] = reach_ends.end_of(i, boxes[i].xmax() + tolerance);
+    if (within_budget) continue;
+    pairs += ends[i] - i - 1;
     if (pairs > budget) return Walk::over_budget;
     if (census) {
       census->reach[i] = int(pairs - census->pairs);
@@ -643,16 +711,19 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
       return walk_by_strips(boxes, tolerance, meet, census, count_near, strips);
     }
   }
+  // The boxes within reach in x of one another are mostly far apart in y
+  // (a ring running across x), and their heights side by side are a
+  // sixth of their boxes to read.
+  Scratch_vector<Y_span> spans(n);
+  for (size_t i = 0; i < n; ++i) spans[i] = {boxes[i].ymin(), boxes[i].ymax()};
   if (count_near) {
     size_t near_pairs = 0;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-      const double right = boxes[i].xmax() + tolerance;
-      for (size_t j = i + 1; j < boxes.size() && boxes[j].xmin() <= right; ++j)
-        near_pairs += near_in_y(boxes[i], boxes[j], tolerance);
-      if (near_pairs > pair_budget * boxes.size()) return Walk::over_budget;
+    for (size_t i = 0; i < n; ++i) {
+      const double low = boxes[i].ymin() - tolerance, high = boxes[i].ymax() + tolerance;
+      for (size_t j = i + 1; j < ends[i]; ++j) near_pairs += spans[j].meets(low, high);
+      if (near_pairs > pair_budget * n) return Walk::over_budget;
     }
   }
-  const size_t n = boxes.size();
   const Scratch_vector<size_t> next_unknown = next_unknown_boxes(boxes);
   Line line, other;
   const auto goes_on = [&](const Box& p, const Box& q) {
@@ -660,22 +731,22 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
   };
   for (size_t i = 0; i < n; ++i) {
     const Box& p = boxes[i];
-    const double right = p.xmax() + tolerance;
     if (p.known && !next_unknown.empty()) {
-      for (size_t j = next_unknown[i + 1]; j < n && boxes[j].xmin() <= right; j = next_unknown[j + 1])
+      for (size_t j = next_unknown[i + 1]; j < ends[i]; j = next_unknown[j + 1])
         if (!goes_on(p, boxes[j])) return Walk::stopped;
     } else if (census) {
       const double reach = census_reach(p, tolerance);
       const double bottom = p.ymin() - reach, top = p.ymax() + reach;
-      for (size_t j = i + 1; j < n && boxes[j].xmin() <= right; ++j) {
-        const Box& q = boxes[j];
-        if (q.ymax() < bottom || q.ymin() > top) continue;
-        census->add(i, j);
-        if (!goes_on(p, q)) return Walk::stopped;
-      }
+      if (!for_each_near_span(spans, i + 1, ends[i], bottom, top, [&](size_t j) {
+            census->add(i, j);
+            return goes_on(p, boxes[j]);
+          }))
+        return Walk::stopped;
     } else {
-      for (size_t j = i + 1; j < n && boxes[j].xmin() <= right; ++j)
-        if (!goes_on(p, boxes[j])) return Walk::stopped;
+      // near_in_y's bounds.
+      const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
+      if (!for_each_near_span(spans, i + 1, ends[i], low, high, [&](size_t j) { return goes_on(p, boxes[j]); }))
+        return Walk::stopped;
     }
   }
   if (census) census->done();

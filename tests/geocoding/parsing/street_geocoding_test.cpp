@@ -100,6 +100,66 @@ TEST(Street_geocoding, every_address_and_misspellings) {
   EXPECT_GT(misspelt, 300u);
 }
 
+// The same town with the street scored by "CalculateScore" over its table
+// "scoring": a street with one vowel misspelt scores 1 - 50 / (100 (n + 1))
+// as a component (n its length), so it is found first also under best_only,
+// and the other houses of that street follow with the house off as well.
+// Without best_only the other candidates come too: streets the fuzzy
+// search also reached score lower.
+TEST(Street_geocoding, similarity_scores_of_misspelt_streets) {
+  Street_locator locator({}, "streets_scored");
+  const auto& model = street_model("streets_scored");
+  const auto street_score = [](const Candidate& c) {
+    for (const auto& info : const_cast<Candidate&>(c).get_component_scores())
+      if (std::string(info.name) == "Street") return info.score;
+    return -9.0;
+  };
+  unsigned misspelt = 0;
+  for (std::size_t i = 0; i < model.records.size(); ++i) {
+    const auto& r = model.records[i];
+    std::string street = model.streets[r.street];
+    const std::size_t at = street.find_first_of("AEIOU", 1);
+    const bool misspell = i % 5 == 0 && at != std::string::npos;
+    if (misspell) street[at] = street[at] == 'E' ? 'A' : 'E';
+    const std::string address = r.house + " " + street;
+    const auto found = locator.geocode(address, !misspell || i % 10 == 0);
+    ASSERT_FALSE(found.empty()) << address;
+    EXPECT_EQ(street_test_narrow(found[0]->get_text()), r.house + " " + model.streets[r.street]) << address;
+    const double expected = misspell ? 1 - 50.0 / (100.0 * static_cast<double>(street.size() + 1)) : 1.0;
+    EXPECT_DOUBLE_EQ(street_score(*found[0]), expected) << address;
+    if (!misspell) {
+      EXPECT_EQ(found[0]->get_score(), 1.0) << address;
+      continue;
+    }
+    ++misspelt;
+    EXPECT_LT(found[0]->get_score(), 1.0) << address;
+    // Other houses of the street, and other streets within the search's
+    // reach, scored lower.
+    const std::string right = " " + model.streets[r.street];
+    for (std::size_t k = 1; k < found.size(); ++k) {
+      EXPECT_LT(found[k]->get_score(), found[0]->get_score()) << address;
+      const std::string text = street_test_narrow(found[k]->get_text());
+      if (text.size() > right.size() && text.compare(text.size() - right.size(), right.size(), right) == 0) {
+        EXPECT_DOUBLE_EQ(street_score(*found[k]), expected) << address;
+      } else {
+        EXPECT_LT(street_score(*found[k]), expected) << address;
+      }
+    }
+  }
+  EXPECT_GT(misspelt, 300u);
+  // A written-out street kind scores against the record's abbreviation
+  // through the synonym variant.
+  for (const auto& r : model.records) {
+    const std::string street = model.streets[r.street];
+    if (street.size() < 4 || street.compare(street.size() - 3, 3, " ST") != 0) continue;
+    const auto found = locator.geocode(r.house + " " + street + "REET");
+    ASSERT_FALSE(found.empty()) << street;
+    EXPECT_EQ(street_test_narrow(found[0]->get_text()), r.house + " " + street);
+    EXPECT_EQ(street_score(*found[0]), 1.0);
+    break;
+  }
+}
+
 }  // namespace
 }  // namespace Geocoding
 }  // namespace Kaldo_pelltide

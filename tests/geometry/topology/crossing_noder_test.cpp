@@ -310,6 +310,41 @@ TEST(Crossing_noder, counts_pairs_near_in_both_where_asked) {
   }
 }
 
+TEST(Crossing_noder, counts_the_pairs_within_reach_in_x_exactly) {
+  // Segments over the same stretch of x, 1 apart in y: every two are within
+  // reach in x, none in y. The budget is 32 pairs a segment: 65 segments
+  // make 2080 pairs (the budget), 66 make 2145 (33 over it). Beside them, 33
+  // and 33 segments whose stretches lie exactly the tolerance apart (within
+  // reach) or farther (not).
+  const double tolerance = 0.25;
+  const auto stacked = [](int count, double from, double to, double lift) {
+    std::vector<std::vector<Point_2D>> paths;
+    for (int i = 0; i < count; ++i) paths.push_back({{from, i + lift}, {to, i + lift}});
+    return paths;
+  };
+  const auto beside = [&](double gap) {
+    std::vector<std::vector<Point_2D>> paths = stacked(33, 0, 10, 0), right = stacked(33, 10 + gap, 20, 0.5);
+    paths.insert(paths.end(), right.begin(), right.end());
+    return paths;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::vector<Point_2D>> paths;
+    Outcome outcome;
+  } cases[] = {
+      {"as many pairs as the budget", stacked(65, 0, 10, 0), Outcome::apart},
+      {"more pairs than the budget", stacked(66, 0, 10, 0), Outcome::for_the_sweep},
+      {"stretches the tolerance apart", beside(tolerance), Outcome::for_the_sweep},
+      {"stretches farther apart", beside(2 * tolerance), Outcome::apart},
+  };
+  for (const auto& c : cases) {
+    Edit_shape s;
+    s.add_geometry(crossing_noder_polyline_of(c.paths));
+    EXPECT_EQ(c.outcome != Outcome::apart, Crossing_noder::may_need_cracking(s, tolerance)) << c.what;
+    EXPECT_EQ(c.outcome, Crossing_noder::split_crossings(s, tolerance, tolerance * 1.4142135623730951)) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide
