@@ -1,7 +1,7 @@
 # pelltide_script_fixtures(<target> <name> <script> <header> <macro> [BENCH]):
 # <target> depends on the files the Python script writes into
 # <binary dir>/<name>_<target> (called as: <script> [--bench] <folder>, again
-# whenever the script changes; the benchmark's files with BENCH), and may
+# whenever the script or a Python module beside it changes; the benchmark's files with BENCH), and may
 # include <header>, which defines <macro> as that folder.
 function(pelltide_script_fixtures target name script header macro)
   cmake_parse_arguments(arg "BENCH" "" "" ${ARGN})
@@ -11,10 +11,13 @@ function(pelltide_script_fixtures target name script header macro)
   if(arg_BENCH)
     set(mode --bench)
   endif()
+  # The script's sibling modules (an oracle it imports) count as the script.
+  get_filename_component(script_dir "${script}" DIRECTORY)
+  file(GLOB script_modules "${script_dir}/*.py")
   add_custom_command(OUTPUT "${out}/stamp"
     COMMAND Python3::Interpreter "${script}" ${mode} "${out}"
     COMMAND ${CMAKE_COMMAND} -E touch "${out}/stamp"
-    DEPENDS "${script}"
+    DEPENDS "${script}" ${script_modules}
     COMMENT "Writing the ${name} fixtures of ${target}")
   add_custom_target(${target}_${name} DEPENDS "${out}/stamp")
   add_dependencies(${target} ${target}_${name})

@@ -2,14 +2,20 @@
 
 #include "geodatabase/network/transportation_network.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "routing/directions/assembly/directions_generator.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
 
 Route_task::Route_task(const std::shared_ptr<Geodatabase::Transportation_network>& network_value)
-    : network(network_value) {}
+    : network(network_value), directions_generator(std::make_unique<Directions_generator>(network_value, "")) {}
 
 Route_task::~Route_task() = default;
+
+void Route_task::set_directions_json_content(const std::string& text) {
+  Common::Mutex_lock lock(directions_mutex);
+  directions_generator->set_directions_json_content(text);
+}
 
 Route_settings Route_task::get_default_settings() const {
   using Definition = Geodatabase::Transportation_network_definition;

@@ -1,8 +1,10 @@
 // Ruvalo::Route_task: the facade of route solving over one open network
 // dataset, shared with the caller. It answers the default settings the
-// network's definition suggests; the solve steps, the network description
-// and the directions resources are members to come. Only reads the network;
-// one task may serve several threads for its const members.
+// network's definition suggests and owns the directions generator, which
+// takes the caller's directions resources; the solve steps and the network
+// description are members to come. Only reads the network; one task may
+// serve several threads for its const members, and the directions mutex
+// serialises every use of the generator.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/mutex.h"
 #include "routing/solve/route_settings.h"
 #include "routing/solve/ruvalo_exception.h"
 #include "routing/solve/time_windows.h"
@@ -22,6 +25,7 @@ class Transportation_network;
 }
 namespace Ruvalo {
 
+class Directions_generator;
 struct Route_result;
 
 class Route_task {
@@ -37,7 +41,16 @@ class Route_task {
   /// for code 0), the directions time attribute; relocate_stops set.
   Route_settings get_default_settings() const;
 
+  /// Under the directions mutex, hands the language resources text to the
+  /// generator, which keeps it until its next leg; its Ruvalo_exception
+  /// (the empty text: "JSON-content is empty.", condition 26) passes
+  /// through with the mutex released.
+  void set_directions_json_content(const std::string& text);
+
   const std::shared_ptr<Geodatabase::Transportation_network> network;
+  Common::Mutex directions_mutex;
+  /// Made with the task, over its network and the empty text.
+  const std::unique_ptr<Directions_generator> directions_generator PELLTIDE_PT_GUARDED_BY(directions_mutex);
 
  private:
   friend struct Route_task_test_access;
@@ -144,6 +157,35 @@ class Route_task {
   static void compute_start_and_arrive_times_(Route_settings& settings, Route_result& result, const View& view,
                                               const Time_window_info& info, const std::vector<int>& sequence,
                                               double seconds_per_impedance_unit);
+
+  // Stop sequence and curb approaches, between the set-up steps and the
+  // paths. A no_uturn stop is searched as two copies, left side first.
+  /// Fills `sequence` with the stop indices in visiting order (the settings'
+  /// order unless the best sequence is asked for) and sets every stop's
+  /// assigned curb approach. Throws Ruvalo_exception invalid_path
+  /// (condition 22, stop outputs cleared) for two consecutive stops no
+  /// allowed pair of sides joins, or stops the sequencing cannot connect;
+  /// cancelled_by_caller from the searches and the sequencing.
+  static void get_stop_sequence_and_assign_curb_approach_(Route_settings& settings, const View& view,
+                                                          const std::unordered_set<std::int64_t>& detour_junctions,
+                                                          const Time_window_info& info, const Route_cancel& cancel,
+                                                          std::vector<int>& sequence);
+  /// The order the stop sequencing finds over the origin-destination matrix
+  /// of the expanded stops, and the sides it chose.
+  static void get_best_stop_sequence_(Route_settings& settings, const View& view,
+                                      const std::unordered_set<std::int64_t>& detour_junctions,
+                                      const Time_window_info& info, const Route_cancel& cancel,
+                                      std::vector<int>& sequence);
+  /// Sides for the settings' order without time windows: the cheapest sum
+  /// of consecutive legs, the left side on a tie.
+  static void assign_curb_approach_for_stops_(Route_settings& settings, const View& view,
+                                              const std::unordered_set<std::int64_t>& detour_junctions,
+                                              const Route_cancel& cancel);
+  /// Sides for the settings' order under time windows, by the sequencing in
+  /// fixed-sequence mode over the legs of that order.
+  static void assign_curb_approach_for_stops_with_time_windows_(
+      Route_settings& settings, const View& view, const std::unordered_set<std::int64_t>& detour_junctions,
+      const Time_window_info& info, const Route_cancel& cancel);
 };
 
 }  // namespace Ruvalo

@@ -313,6 +313,22 @@ std::vector<int> Tsp_analyzer::analyze_matrix(const Tsp_cost_evaluator& evaluato
     bi = !backward.empty() && is_reverse(forward[0].stops, backward[0].stops) ? 1 : 0;
     if (bi >= backward.size()) use_b = false;
   }
+  // Chains met from both ends share stops (the backward chain is compared
+  // in travel order above, so equal chains pass as not reversed): the
+  // backward chain keeps only the stops the forward chain does not hold, so
+  // that every stop is placed once.
+  if (use_f && use_b) {
+    Tsp_analyzer_chain_& b = backward[bi];
+    const std::vector<bool> in_forward = generate_tabu(evaluator, forward[fi].stops);
+    Tsp_analyzer_chain_ kept;
+    for (std::size_t k = 0; k < b.stops.size(); ++k) {
+      if (in_forward[static_cast<std::size_t>(b.stops[k])]) continue;
+      kept.stops.push_back(b.stops[k]);
+      kept.flips.push_back(b.flips[k]);
+    }
+    b = std::move(kept);
+    use_b = !b.stops.empty();
+  }
 
   std::vector<int> tabu_stops;
   int start = 0;

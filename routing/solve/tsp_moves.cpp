@@ -269,6 +269,79 @@ double None_move::test_move(const std::vector<int>&, double, int, int) const { r
 
 void None_move::make_move(std::vector<int>&, std::vector<Tsp_index>&, int, int) const {}
 
+// Time windows.
+
+Time_window_move::Time_window_move(std::unique_ptr<Tsp_move> move, const Time_window_info& info)
+    : Tsp_move(move->m_evaluator, move->m_preserve_first, move->m_preserve_last),
+      m_move(std::move(move)),
+      m_stop_start_times(info.stop_start_times),
+      m_time_window_starts(info.time_window_starts),
+      m_time_window_ends(info.time_window_ends),
+      m_stop_added_costs(info.stop_added_costs) {}
+
+double Time_window_move::test_move(const std::vector<int>& s, double, int i, int j) const {
+  return m_stop_start_times.empty() ? compute_cost_without_start_time(s, i, j)
+                                    : compute_cost_with_start_time(s, i, j);
+}
+
+double Time_window_move::compute_cost_with_start_time(const std::vector<int>& s, int i, int j) const {
+  const auto at = [&](int p) { return static_cast<std::size_t>(s[static_cast<std::size_t>(p)]); };
+  const int n = static_cast<int>(s.size());
+  const double start = m_stop_start_times[at(m_move->get_start_time_index(i, j))];
+  const std::size_t first = at(m_move->swizzle_index(1, i, j).previous);
+  double t = std::max(m_time_window_starts[first], start);
+  double violation = 0.0;
+  std::size_t last = first;
+  for (int a = 1; a < n; ++a) {
+    const Tsp_swizzle z = m_move->swizzle_index(a, i, j);
+    const std::size_t prev = at(z.previous), cur = at(z.position);
+    const double travel = m_evaluator.get_stateful_matrix_value(static_cast<int>(prev), z.previous_flipped,
+                                                                static_cast<int>(cur), z.flipped);
+    const double arrival = (travel + m_stop_added_costs[prev]) + t;
+    t = std::max(m_time_window_starts[cur], arrival);
+    violation += std::max(0.0, t - m_time_window_ends[cur]);
+    last = cur;
+  }
+  m_start_time = start;
+  m_violation = violation;
+  return ((t + m_stop_added_costs[last]) - start) + 2 * violation;
+}
+
+double Time_window_move::compute_cost_without_start_time(const std::vector<int>& s, int i, int j) const {
+  const auto at = [&](int p) { return static_cast<std::size_t>(s[static_cast<std::size_t>(p)]); };
+  const int n = static_cast<int>(s.size());
+  const std::size_t first = at(m_move->swizzle_index(1, i, j).previous);
+  const double start = m_time_window_starts[first];
+  double t = start;
+  double slack = m_time_window_ends[first] - m_time_window_starts[first];
+  double shift = 0.0, violation = 0.0;
+  std::size_t last = first;
+  for (int a = 1; a < n; ++a) {
+    const Tsp_swizzle z = m_move->swizzle_index(a, i, j);
+    const std::size_t prev = at(z.previous), cur = at(z.position);
+    const double travel = m_evaluator.get_stateful_matrix_value(static_cast<int>(prev), z.previous_flipped,
+                                                                static_cast<int>(cur), z.flipped);
+    double arrival = (travel + m_stop_added_costs[prev]) + std::max(m_time_window_starts[prev], t);
+    if (m_time_window_starts[cur] > arrival) {
+      // Waiting here: start later instead, as far as the slack allows.
+      const double w = std::min(m_time_window_starts[cur] - arrival, slack);
+      arrival += w;
+      shift += w;
+      slack = std::min(m_time_window_ends[cur] - arrival, slack - w);
+    } else if (arrival > m_time_window_ends[cur]) {
+      violation += arrival - m_time_window_ends[cur];
+      slack = 0.0;
+    } else {
+      slack = std::min(m_time_window_ends[cur] - arrival, slack);
+    }
+    t = arrival;
+    last = cur;
+  }
+  m_start_time = start + shift;
+  m_violation = violation;
+  return ((std::max(m_time_window_starts[last], t) + m_stop_added_costs[last]) - start - shift) + 2 * violation;
+}
+
 // The move list.
 
 const std::vector<int> Tsp_sequential_move_list::c_tsp_access_list = {1, 0, 2, 0};

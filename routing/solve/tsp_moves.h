@@ -11,9 +11,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
+#include "routing/solve/time_windows.h"
 #include "routing/solve/tsp_cost_evaluator.h"
 
 namespace Kaldo_pelltide {
@@ -177,6 +179,43 @@ class None_move : public Tsp_move {
   using Tsp_move::Tsp_move;
   double test_move(const std::vector<int>& s, double cost, int i, int j) const override;
   void make_move(std::vector<int>& s, std::vector<Tsp_index>& indices, int i, int j) const override;
+};
+
+/// Prices the sequence an inner move makes from scratch under time
+/// windows: the route's duration from its start to the end of the service
+/// at the last stop, plus twice the total lateness (the first stop's is not
+/// counted). With route start times the first stop is served at the later
+/// of its window start and the start time taken at it; without them the
+/// start is chosen to cut waiting as far as the earlier stops' window ends
+/// allow. Each pricing records the start time and the lateness.
+class Time_window_move : public Tsp_move {
+ public:
+  /// Takes the inner move over; copies the four lists (indexed by stop).
+  Time_window_move(std::unique_ptr<Tsp_move> move, const Time_window_info& info);
+  /// Ignores `cost`. Requires: every stop has an entry in the lists.
+  double test_move(const std::vector<int>& s, double cost, int i, int j) const override;
+  void make_move(std::vector<int>& s, std::vector<Tsp_index>& indices, int i, int j) const override {
+    m_move->make_move(s, indices, i, j);
+  }
+  Tsp_swizzle swizzle_index(int a, int i, int j) const override { return m_move->swizzle_index(a, i, j); }
+  int get_start_time_index(int i, int j) const override { return m_move->get_start_time_index(i, j); }
+
+  /// What the last pricing recorded.
+  double get_violation() const { return m_violation; }
+  std::optional<double> get_start_time() const { return m_start_time; }
+
+ private:
+  double compute_cost_with_start_time(const std::vector<int>& s, int i, int j) const;
+  double compute_cost_without_start_time(const std::vector<int>& s, int i, int j) const;
+
+  std::unique_ptr<Tsp_move> m_move;
+  std::vector<double> m_stop_start_times;
+  std::vector<double> m_time_window_starts;
+  std::vector<double> m_time_window_ends;
+  std::vector<double> m_stop_added_costs;
+  // Overwritten by every pricing; read by the solver right after it.
+  mutable double m_violation = 0.0;
+  mutable std::optional<double> m_start_time;
 };
 
 class Tsp_move_list {

@@ -40,26 +40,57 @@ Tsp_solver::Tsp_solver(const Matrix<double>& matrix, const Route_cancel& cancel,
     slot += stop.curb_approach == Curb_approach::no_uturn ? 2 : 1;
   }
   m_two_opt_move = std::make_unique<Invert_move>(m_evaluator, m_preserve_first, m_preserve_last);
-  set_move_list_(nullptr, m_matrix.columns == m_stop_count ? Tsp_sequential_move_list::c_tsp_access_list
+  set_move_list_(make_moves_(nullptr), m_matrix.columns == m_stop_count ? Tsp_sequential_move_list::c_tsp_access_list
                                                            : Tsp_sequential_move_list::c_tsp_no_uturn_access_list);
 }
 
 Tsp_solver::~Tsp_solver() = default;
 
-std::vector<std::unique_ptr<Tsp_move>> Tsp_solver::make_moves_(const Time_window_info*) const {
+std::vector<std::unique_ptr<Tsp_move>> Tsp_solver::make_moves_(const Time_window_info* info) const {
   std::vector<std::unique_ptr<Tsp_move>> moves;
-  moves.push_back(std::make_unique<Swap_move>(m_evaluator, m_preserve_first, m_preserve_last));
-  moves.push_back(std::make_unique<Invert_move>(m_evaluator, m_preserve_first, m_preserve_last));
-  moves.push_back(std::make_unique<Transpose_move>(m_evaluator, m_preserve_first, m_preserve_last));
-  moves.push_back(std::make_unique<Nouturn_swap_move>(m_evaluator, m_preserve_first, m_preserve_last));
-  moves.push_back(std::make_unique<Nouturn_invert_move>(m_evaluator, m_preserve_first, m_preserve_last));
-  moves.push_back(std::make_unique<Nouturn_transpose_move>(m_evaluator, m_preserve_first, m_preserve_last));
+  const auto add = [&](std::unique_ptr<Tsp_move> move) {
+    moves.push_back(info != nullptr ? std::make_unique<Time_window_move>(std::move(move), *info) : std::move(move));
+  };
+  add(std::make_unique<Swap_move>(m_evaluator, m_preserve_first, m_preserve_last));
+  add(std::make_unique<Invert_move>(m_evaluator, m_preserve_first, m_preserve_last));
+  add(std::make_unique<Transpose_move>(m_evaluator, m_preserve_first, m_preserve_last));
+  add(std::make_unique<Nouturn_swap_move>(m_evaluator, m_preserve_first, m_preserve_last));
+  add(std::make_unique<Nouturn_invert_move>(m_evaluator, m_preserve_first, m_preserve_last));
+  add(std::make_unique<Nouturn_transpose_move>(m_evaluator, m_preserve_first, m_preserve_last));
+  if (info != nullptr) {
+    add(std::make_unique<Nouturn_swap_static_move>(m_evaluator, m_preserve_first, m_preserve_last));
+    add(std::make_unique<Nouturn_invert_static_move>(m_evaluator, m_preserve_first, m_preserve_last));
+    add(std::make_unique<Nouturn_transpose_static_move>(m_evaluator, m_preserve_first, m_preserve_last));
+  }
   return moves;
 }
 
-void Tsp_solver::set_move_list_(const Time_window_info* info, const std::vector<int>& access_list) {
-  m_move_list = std::make_unique<Tsp_sequential_move_list>(m_index_distribution, m_random_engine, make_moves_(info),
-                                                           access_list);
+void Tsp_solver::set_move_list_(std::vector<std::unique_ptr<Tsp_move>> moves, const std::vector<int>& access_list) {
+  m_move_list =
+      std::make_unique<Tsp_sequential_move_list>(m_index_distribution, m_random_engine, std::move(moves), access_list);
+}
+
+void Tsp_solver::setup_time_windows(const Time_window_info& info, bool fixed_sequence) {
+  const int n = m_stop_count;
+  // The annealing needs two free positions to draw from.
+  bool fixed = fixed_sequence || (n == 2 && (m_preserve_first || m_preserve_last)) ||
+               (n == 3 && m_preserve_first && m_preserve_last);
+  m_two_opt_move = std::make_unique<Time_window_move>(
+      std::make_unique<Invert_move>(m_evaluator, m_preserve_first, m_preserve_last), info);
+  m_time_window_move = std::make_unique<Time_window_move>(
+      std::make_unique<None_move>(m_evaluator, m_preserve_first, m_preserve_last), info);
+  std::vector<std::unique_ptr<Tsp_move>> moves = make_moves_(&info);
+  m_fixed_sequence = fixed;
+  if (fixed) {
+    m_preserve_first = false;
+    m_preserve_last = false;
+    m_two_opt_move = std::make_unique<Time_window_move>(std::make_unique<None_move>(m_evaluator, false, false), info);
+    set_move_list_(std::move(moves), Tsp_sequential_move_list::c_fixed_sequence_time_window_no_uturn_access_list);
+  } else {
+    set_move_list_(std::move(moves), m_matrix.columns == m_stop_count
+                                         ? Tsp_sequential_move_list::c_tsp_time_window_access_list
+                                         : Tsp_sequential_move_list::c_tsp_time_window_no_uturn_access_list);
+  }
 }
 
 std::vector<int> Tsp_solver::sequence_stops() {
@@ -81,9 +112,17 @@ std::vector<Curb_approach> Tsp_solver::get_best_curb_approaches() const {
   return approaches;
 }
 
-double Tsp_solver::get_violation() const { return 0.0; }
+double Tsp_solver::get_violation() const {
+  if (m_time_window_move == nullptr) return 0.0;
+  m_time_window_move->test_move(m_best_sequence, -1.0, -1, -1);
+  return m_time_window_move->get_violation();
+}
 
-std::optional<double> Tsp_solver::get_output_start_time() const { return std::nullopt; }
+std::optional<double> Tsp_solver::get_output_start_time() const {
+  if (m_time_window_move == nullptr) return std::nullopt;
+  m_time_window_move->test_move(m_best_sequence, -1.0, -1, -1);
+  return m_time_window_move->get_start_time();
+}
 
 unsigned Tsp_solver::combination(unsigned n, unsigned k) const {
   if (n < k || n > 15) return 0;
@@ -138,8 +177,6 @@ const std::vector<int>& Tsp_solver::held_karp_sequence() {
       }
     }
   }
-  // With one slot per stop both sides cost the same: equal sums take side
-  // 1, so side 1 is computed once and copied to side 0.
   const bool single_slot = m_matrix.columns == n;
   const auto key = [](unsigned set, int k, int s) {
     return (static_cast<std::size_t>(set) << 5) | (static_cast<std::size_t>(k) << 1) | static_cast<std::size_t>(s);
@@ -158,11 +195,28 @@ const std::vector<int>& Tsp_solver::held_karp_sequence() {
       for (int k = m_preserve_first ? 1 : 0; k < n; ++k) {
         if (((set >> k) & 1u) == 0) continue;
         const unsigned rest = set & ~(1u << k);
-        for (int s = single_slot ? 1 : 0; s < 2; ++s) {
+        if (single_slot) {
+          // Both sides cost the same and equal sums take side 1: one pass
+          // over side 1, stored for both.
           double best = tsp_unreachable;
           unsigned char back = 0;
-          for (int i = 0; i < n; ++i) {
-            if (((rest >> i) & 1u) == 0) continue;
+          for (unsigned r = rest; r != 0; r &= r - 1u) {
+            const int i = __builtin_ctz(r);
+            const double candidate = cost[key(rest, i, 1)] + w[static_cast<std::size_t>((2 * i + 1) * sides + 2 * k + 1)];
+            if (candidate < best) {
+              best = candidate;
+              back = static_cast<unsigned char>((i << 1) | 1);
+            }
+          }
+          cost[key(set, k, 0)] = cost[key(set, k, 1)] = best;
+          predecessor[key(set, k, 0)] = predecessor[key(set, k, 1)] = back;
+          continue;
+        }
+        for (int s = 0; s < 2; ++s) {
+          double best = tsp_unreachable;
+          unsigned char back = 0;
+          for (unsigned r = rest; r != 0; r &= r - 1u) {
+            const int i = __builtin_ctz(r);
             const double a = cost[key(rest, i, 0)] + w[static_cast<std::size_t>((2 * i) * sides + 2 * k + s)];
             const double b = cost[key(rest, i, 1)] + w[static_cast<std::size_t>((2 * i + 1) * sides + 2 * k + s)];
             const int side = a < b ? 0 : 1;
@@ -174,10 +228,6 @@ const std::vector<int>& Tsp_solver::held_karp_sequence() {
           }
           cost[key(set, k, s)] = best;
           predecessor[key(set, k, s)] = back;
-          if (single_slot) {
-            cost[key(set, k, 0)] = best;
-            predecessor[key(set, k, 0)] = back;
-          }
         }
       }
     }

@@ -23,8 +23,6 @@
 namespace Kaldo_pelltide {
 namespace Ruvalo {
 
-struct Time_window_info;
-
 class Tsp_solver {
  public:
   /// The most stops Held-Karp takes: a stop number fits the 4 bits of a
@@ -78,8 +76,9 @@ class Tsp_solver {
   unsigned combination(unsigned n, unsigned k) const;
   int subset_to_combinatorial_index(unsigned subset, unsigned char n) const;
   void generate_integer_subsets(int n, int k, std::vector<unsigned>& out) const;
+  /// The move set: six moves, or nine each inside a Time_window_move.
   std::vector<std::unique_ptr<Tsp_move>> make_moves_(const Time_window_info* info) const;
-  void set_move_list_(const Time_window_info* info, const std::vector<int>& access_list);
+  void set_move_list_(std::vector<std::unique_ptr<Tsp_move>> moves, const std::vector<int>& access_list);
 
   const Matrix<double>& m_matrix;
   const Route_cancel& m_cancel;
@@ -99,7 +98,7 @@ class Tsp_solver {
   std::mt19937 m_random_engine{5489u};
   std::vector<Tsp_index> m_current_indices;
   std::vector<Tsp_index> m_best_indices;
-  std::unique_ptr<Tsp_move> m_time_window_move;
+  std::unique_ptr<Time_window_move> m_time_window_move;  // null without time windows
   std::unique_ptr<Tsp_move> m_two_opt_move;
 };
 

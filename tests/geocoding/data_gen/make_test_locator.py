@@ -89,6 +89,10 @@ Usage: make_test_locator.py [--bench] OUT
   --bench: OUT/bench.lox, one compressed storage of unsigned 32-bit values
       of about 50 MB in the entry "storage", described in OUT/manifest.json;
       OUT/streets_bench.*, the same locator with 10^5 addresses.
+  OUT/street_ranges.loc, .locb, .lox  street sides with house ranges, the
+      house scored by MatchHouseToRange and placed by Interpolate; queries
+      with the side, house and point the house_ranges_oracle.py gives
+      ("street_ranges").
 """
 
 import json
@@ -1953,6 +1957,132 @@ def street_locator(out_dir, manifest, name, addresses, streets, seed, more=(), s
                       'x_range': [min(xs), max(xs)]}
 
 
+def street_range_definition():
+    """Single-line addresses "<house> <street>" over street sides with house
+    ranges: the house is a field computed by MatchHouseToRange from the
+    house text, the side's From, To and Parity (which also sets the
+    candidate's "Pct_along" and "House"), and the candidate's point is
+    Interpolate along the side's line at "Pct_along", 10 m to its side.
+    Reverse geocoding names the nearest house with GenerateHousesFromRange."""
+    match = ('MatchHouseToRange', [], [('input',), ('field', 4), ('field', 5), ('field', 7)])
+    interpolate = ('Interpolate', [('SideOffset', ['10']), ('SideOffsetUnits', ['Meters'])],
+                   [('field', 0), ('component', 'Pct_along', 3, '50'), ('field', 6)])
+    schema = {
+        'geometry': 1,
+        'datasource': [('House', False, 3, None), ('Street', True, 4, None), ('Shape', False, 0, None),
+                       ('From', False, 0, None), ('To', False, 0, None), ('Side', False, 0, None),
+                       ('Parity', False, 0, None)],
+        'field_methods': [(0, match)],
+        'geometry_method': interpolate,
+        'outputs': [{'type': 0, 'source': ('formatter', 1), 'name': 'Match_addr'},
+                    {'type': 7, 'source': ('formatter', 0), 'name': 'Shape', 'reference': ''},
+                    {'type': 0, 'source': ('field', 0), 'name': 'House', 'length': 8},
+                    {'type': 0, 'source': ('field', 1), 'name': 'Street', 'length': 40},
+                    {'type': 0, 'source': ('field', 5), 'name': 'Side', 'length': 1},
+                    {'type': 3, 'source': ('component', 'Score'), 'name': 'Score'}],
+        'dictionaries': [(1, 1, True, 'Street', ' ', 0)],
+        # The house nearest a point, from the sides near it.
+        'reverse': [('Address', True, [{'type': 0, 'source': ('component', 'House'), 'name': 'House'}],
+                     ('GenerateHousesFromRange', [('FromField', ['From']), ('ToField', ['To']),
+                                                  ('SideField', ['Side']), ('SideOffset', ['10']),
+                                                  ('SideOffsetUnits', ['Meters'])]))],
+    }
+    formatters = [[('', '', [], ('field', 1)), (' ', '', [], ('field', 2))]]
+    symbols = [
+        {'name': 'Full', 'alternatives': [
+            {'states': [{'symbol': 2, 'tag': 'addr', 'charset': ' '}],
+             'evaluator': ('StreetAddress', 1, ('search', 'addr', False))}]},
+        {'name': 'Address', 'alternatives': [{'states': [{'symbol': 3}, {'symbol': 4}]}]},
+        {'name': 'House', 'alternatives': [{'states': [{'literal': '`[0-9]+`'}]}]},
+        {'name': 'Street', 'synonyms': 1},
+    ]
+    synonyms = [(True, 0, [[('text', 'ST'), ('text', 'STREET')]])]
+    inputs = [(True, 'Street', 'Street', 0, False, []), (False, 'SingleLine', 'Single Line', 1, False, ['Address'])]
+    return {1: locb_properties([('Description', ['Street ranges'])]), 2: locb_inputs(inputs),
+            3: locb_schema(schema), 4: locb_synonyms(synonyms), 5: locb_grammar(1, symbols),
+            6: locb_formatters(formatters)}
+
+
+def street_range_locator(out_dir, manifest, streets=40, seed=91):
+    """street_ranges.loc/.locb/.lox: every street two sides, the left odd and
+    the right even, with their lines (integer metres of UTM zone 10 north);
+    manifest "street_ranges": the records and, per query "<house> <street>",
+    the side, house text and point the independent oracle
+    (house_ranges_oracle.py) gives the best side; per reverse query point
+    the nearest generated house (GenerateHousesFromRange) of both sides."""
+    import random
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    sys.dont_write_bytecode = True  # nothing written into the source tree
+    import house_ranges_oracle as oracle
+    rng = random.Random(seed)
+    names = street_names(streets, seed)
+    records, queries, points = [], [], []
+    for k, name in enumerate(names):
+        x, y = 400000 + rng.randrange(90000), 4100000 + rng.randrange(90000)
+        line = [(x, y)]
+        for _ in range(rng.randint(1, 3)):
+            x, y = x + rng.randrange(-150, 151), y + rng.randrange(60, 200)
+            line.append((x, y))
+        base = 100 * rng.randrange(1, 40)
+        span = rng.choice((48, 98, 198))
+        sides = [('L', 'O', base + 1, base + 1 + span), ('R', 'E', base, base + span)]
+        if k % 4 == 3:  # numbered against the line's direction
+            sides = [(side, parity, b, a) for side, parity, a, b in sides]
+        for side, parity, a, b in sides:
+            records.append({'street': k, 'from': str(a), 'to': str(b), 'side': side, 'parity': parity,
+                            'line': line})
+        # Three houses on the street and one beyond its ranges.
+        for house in [rng.randrange(base, base + span + 1) for _ in range(3)] + [base + span + rng.randrange(3, 40)]:
+            best = None
+            for side, parity, a, b in sides:
+                score, pct, text = oracle.match(str(house), str(a), str(b), parity)
+                if best is None or score > best[0]:
+                    offset = 10.0 if side == 'L' else -10.0
+                    px, py = oracle.interpolate(line, pct, offset, 0.0, False)
+                    best = (score, side, text, pct, px, py)
+            queries.append({'text': '%d %s' % (house, name), 'street': k, 'side': best[1], 'house': best[2],
+                            'house_score': best[0], 'pct_along': best[3], 'x': best[4], 'y': best[5]})
+        # Points a few metres off either side: the nearest house of both.
+        for _ in range(2):
+            offset = rng.choice((1, -1)) * rng.uniform(4.0, 16.0)
+            qx, qy = oracle.place(line, offset, rng.uniform(0.0, 1.0))
+            qx, qy = round(qx, 3), round(qy, 3)
+            nearest = None
+            for side, parity, a, b in sides:
+                house, _, d, hx, hy = oracle.generate(line, a, b, 10.0 if side == 'L' else -10.0, 0.0, False,
+                                                      (qx, qy))
+                if nearest is None or d < nearest[1]:
+                    nearest = (str(house), d, hx, hy)
+            points.append({'x': qx, 'y': qy, 'house': nearest[0], 'distance': nearest[1], 'house_x': nearest[2],
+                           'house_y': nearest[3]})
+    write_loc(os.path.join(out_dir, 'street_ranges.loc'), [('Description', 'Generated street ranges'),
+                                                           ('MinimumMatchScore', '60'),
+                                                           ('MinimumCandidateScore', '-100')])
+    with open(os.path.join(out_dir, 'street_ranges.locb'), 'wb') as f:
+        f.write(locb_file(street_range_definition()))
+    by_street = [[] for _ in names]
+    for r, rec in enumerate(records):
+        by_street[rec['street']].append(r)
+    c = Container(4096)
+    c.add_file('ranges.FLD', fields_item([('House', 'string'), ('Street', 'string'), ('Shape', 'geometry'),
+                                          ('From', 'string'), ('To', 'string'), ('Side', 'string'),
+                                          ('Parity', 'string')]))
+    c.add_file('street.GGD', dictionary_item(names, 1, 32))
+    c.add_file('street.rel', relationship_item([1], [encode_links(ids) for ids in by_street], block_size=32))
+    c.add_file('shape.rel', relationship_item([2], [encode_links([r]) for r in range(len(records))], block_size=32))
+    c.add_file('records.rev', reverse_item([1, 2, 3, 4, 5, 6], len(records), [
+        ('uint32', [rec['street'] for rec in records]), ('uint32', list(range(len(records)))),
+        ('strings', [rec['from'] for rec in records]), ('strings', [rec['to'] for rec in records]),
+        ('strings', [rec['side'] for rec in records]), ('strings', [rec['parity'] for rec in records])],
+        block_size=32))
+    c.add_file('shape.shs', geometry_storage_bytes({
+        'records': [[rec['line']] for rec in records], 'block_records': 16, 'resolution': 1.0,
+        'origin': (0.0, 0.0), 'offset': (0, 0), 'cell': (4096, 4096), 'field_position': 2, 'reference': UTM_10N,
+        'repeat': lambda k: False, 'independent': lambda k: False})[0])
+    c.write(os.path.join(out_dir, 'street_ranges.lox'))
+    manifest['street_ranges'] = {'streets': names, 'records': records, 'queries': queries, 'points': points}
+
+
 def main(argv):
     args = [a for a in argv[1:] if not a.startswith('--')]
     if len(args) != 1:
@@ -1976,6 +2106,7 @@ def main(argv):
         locator_data(out_dir, manifest)
         street_locator(out_dir, manifest, 'streets', 2000, 200, 89)
         street_locator(out_dir, manifest, 'streets_scored', 2000, 200, 89, scored=True)
+        street_range_locator(out_dir, manifest)
         with open(os.path.join(out_dir, 'parse_grammar.locb'), 'wb') as f:
             f.write(locb_file(parse_grammar_definition()))
     with open(os.path.join(out_dir, 'manifest.json'), 'w', encoding='utf-8') as f:

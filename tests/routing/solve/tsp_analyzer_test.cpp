@@ -92,6 +92,36 @@ TEST(Tsp_analyzer, dead_stops_and_three_end_stops_are_not_traversable) {
   }
 }
 
+// Stops whose whole order is forced (a stop reaches only later ones) are
+// chained from both ends; each stop is placed once.
+TEST(Tsp_analyzer, chains_met_from_both_ends_place_every_stop_once) {
+  struct Case {
+    int n;
+    bool skip_second;  // no leg from stop 0 to stop 2
+    std::vector<int> expected;
+  };
+  const Case cases[] = {{3, false, {0, 1, 2}}, {3, true, {0, 1, 2}}, {6, false, {0, 1, 2, 3, 4, 5}},
+                        {17, false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}}};
+  for (const Case& c : cases) {
+    Dense_matrix<double> m(c.n, c.n, tsp_unreachable);
+    for (int a = 0; a < c.n; ++a) {
+      m.set_value(a, a, 0.0);
+      for (int b = a + 1; b < c.n; ++b) m.set_value(a, b, b == a + 1 ? 1.0 : 10.0 + b);
+    }
+    if (c.skip_second) m.set_value(0, 2, tsp_unreachable);
+    std::vector<Tsp_index> indices;
+    for (int q = 0; q < c.n; ++q) indices.emplace_back(q, C::either_side);
+    const Tsp_cost_evaluator evaluator(m, indices);
+    EXPECT_EQ(Tsp_analyzer::analyze_matrix(evaluator, indices, false, false), c.expected) << c.n;
+    // The annealing starts from that order (17 stops) and keeps it.
+    const Route_settings settings = Tsp_test::settings_with(std::vector<C>(static_cast<std::size_t>(c.n), C::either_side));
+    Route_cancel cancel;
+    Tsp_solver solver(m, cancel, settings);
+    EXPECT_EQ(solver.sequence_stops(), c.expected) << c.n;
+    EXPECT_EQ(solver.get_best_cost(), c.n - 1.0);
+  }
+}
+
 TEST(Tsp_analyzer, reverses_tabu_and_tours_that_cannot_go_on) {
   EXPECT_TRUE(Tsp_analyzer::is_reverse({}, {}));
   EXPECT_TRUE(Tsp_analyzer::is_reverse({1, 2, 3}, {3, 2, 1}));

@@ -134,6 +134,46 @@ TEST(Tsp_moves, transposing_a_block_already_at_the_end_changes_nothing) {
   }
 }
 
+TEST(Tsp_moves, time_windows_price_waits_lateness_and_service_from_scratch) {
+  // Three single-slot stops, 10 units per leg 0 -> 1 -> 2.
+  Dense_matrix<double> matrix(3, 3, 10.0);
+  const std::vector<Tsp_index> indices = {Tsp_index(0, Curb_approach::either_side),
+                                          Tsp_index(1, Curb_approach::either_side),
+                                          Tsp_index(2, Curb_approach::either_side)};
+  const Tsp_cost_evaluator evaluator(matrix, indices);
+  constexpr double open = tsp_unreachable;
+  struct Window_case {
+    const char* name;
+    std::vector<double> start_times, window_starts, window_ends, added_costs;
+    double cost, violation, start;
+  };
+  const Window_case cases[] = {
+      {"no windows: the legs", {}, {0, 0, 0}, {open, open, open}, {0, 0, 0}, 20, 0, 0},
+      {"no windows, a start time", {5, 5, 5}, {0, 0, 0}, {open, open, open}, {0, 0, 0}, 20, 0, 5},
+      {"a wait at stop 1 after a start time", {0, 0, 0}, {0, 30, 0}, {open, open, open}, {0, 0, 0}, 40, 0, 0},
+      {"the wait moves the start instead", {}, {0, 30, 0}, {open, open, open}, {0, 0, 0}, 20, 0, 20},
+      {"the first window's end bounds the move", {}, {0, 30, 0}, {5, open, open}, {0, 0, 0}, 35, 0, 5},
+      {"lateness counts twice", {0, 0, 0}, {0, 30, 0}, {open, 5, open}, {0, 0, 0}, 90, 25, 0},
+      {"late without a start time", {}, {0, 0, 0}, {open, 15, 4}, {0, 0, 0}, 20 + 2 * 16, 16, 0},
+      {"service times", {0, 0, 0}, {0, 30, 0}, {open, open, open}, {3, 7, 4}, 51, 0, 0},
+  };
+  for (const Window_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Time_window_info info{c.start_times, c.window_starts, c.window_ends, c.added_costs};
+    const Time_window_move priced(std::make_unique<None_move>(evaluator, false, false), info);
+    EXPECT_DOUBLE_EQ(priced.test_move({0, 1, 2}, -1.0, -1, -1), c.cost);
+    EXPECT_DOUBLE_EQ(priced.get_violation(), c.violation);
+    ASSERT_TRUE(priced.get_start_time().has_value());
+    EXPECT_DOUBLE_EQ(*priced.get_start_time(), c.start);
+  }
+  // Around a move, the sequence after it is priced, with the start time
+  // taken at the stop that becomes first.
+  const Time_window_info info{{0, 100, 200}, {0, 0, 0}, {open, open, open}, {0, 0, 0}};
+  const Time_window_move swap(std::make_unique<Swap_move>(evaluator, false, false), info);
+  EXPECT_DOUBLE_EQ(swap.test_move({0, 1, 2}, 12345.0, 0, 2), 20.0);
+  EXPECT_DOUBLE_EQ(*swap.get_start_time(), 200.0);
+}
+
 TEST(Tsp_moves, the_draws_follow_the_engine_seeded_with_5489) {
   std::mt19937 engine(5489u);
   std::mt19937 reference(5489u);

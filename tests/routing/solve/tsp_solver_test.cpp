@@ -151,6 +151,70 @@ TEST(Tsp_solver, annealing_reaches_the_optimum_of_small_problems) {
   }
 }
 
+Time_window_info loose_windows(int n, bool start_times) {
+  Time_window_info info;
+  const std::size_t k = static_cast<std::size_t>(n);
+  if (start_times) info.stop_start_times.assign(k, 1000.0);
+  info.time_window_starts.assign(k, 0.0);
+  info.time_window_ends.assign(k, tsp_unreachable);
+  info.stop_added_costs.assign(k, 0.0);
+  return info;
+}
+
+TEST(Tsp_solver, time_windows_always_anneal_and_loose_ones_cost_the_legs) {
+  for (bool start_times : {false, true}) {
+    const Route_settings settings = Tsp_test::settings_with(std::vector<C>(6, C::either_side), true, false);
+    const Dense_matrix<double> matrix = Tsp_test::random_matrix(6, 80);
+    Route_cancel cancel;
+    Tsp_solver solver(matrix, cancel, settings);
+    solver.setup_time_windows(loose_windows(6, start_times), false);
+    const std::vector<int> order = solver.sequence_stops();
+    EXPECT_EQ(order.front(), 0);
+    EXPECT_NEAR(solver.get_best_cost(), Tsp_test::brute_force_best(settings, matrix), 1e-9);
+    EXPECT_EQ(solver.get_violation(), 0.0);
+    ASSERT_TRUE(solver.get_output_start_time().has_value());
+    EXPECT_EQ(*solver.get_output_start_time(), start_times ? 1000.0 : 0.0);
+  }
+  // A window that cannot be met: the lateness is reported, not doubled.
+  const Route_settings settings = Tsp_test::settings_with(std::vector<C>(4, C::either_side), true, true);
+  const Dense_matrix<double> matrix(4, 4, 10.0);
+  Time_window_info info = loose_windows(4, true);
+  info.time_window_ends[3] = 1010.0;
+  Route_cancel cancel;
+  Tsp_solver solver(matrix, cancel, settings);
+  solver.setup_time_windows(info, false);
+  solver.sequence_stops();
+  EXPECT_DOUBLE_EQ(solver.get_violation(), 20.0);
+  EXPECT_DOUBLE_EQ(solver.get_best_cost(), 30.0 + 2 * 20.0);
+}
+
+TEST(Tsp_solver, a_fixed_sequence_only_chooses_sides) {
+  for (unsigned seed : {90u, 91u, 92u}) {
+    // Both ends preserved with three stops: fixed, whatever the caller says.
+    // As the route task builds it, the matrix holds the legs of the given
+    // order only (slots 0-1 of stop 0, 2-3 of stop 1, 4 of stop 2).
+    const Route_settings settings = Tsp_test::settings_with({C::no_uturn, C::no_uturn, C::either_side}, true, true);
+    const Dense_matrix<double> full = Tsp_test::random_matrix(Tsp_test::slot_count(settings), seed);
+    Dense_matrix<double> matrix(5, 5, tsp_unreachable);
+    for (int from : {0, 1}) {
+      for (int to : {2, 3}) matrix.set_value(from, to, full.get_value(from, to));
+    }
+    for (int from : {2, 3}) matrix.set_value(from, 4, full.get_value(from, 4));
+    Route_cancel cancel;
+    Tsp_solver solver(matrix, cancel, settings);
+    solver.setup_time_windows(loose_windows(3, false), false);
+    EXPECT_EQ(solver.find_best_curb_approaches(), (std::vector<int>{0, 1, 2}));
+    double best = tsp_unreachable;
+    for (C a : {C::left_side, C::right_side}) {
+      for (C b : {C::left_side, C::right_side}) {
+        best = std::min(best, Tsp_test::sequence_cost(settings, matrix, {0, 1, 2}, {a, b, C::either_side}));
+      }
+    }
+    EXPECT_NEAR(Tsp_test::sequence_cost(settings, matrix, {0, 1, 2}, solver.get_best_curb_approaches()), best, 1e-9)
+        << "seed " << seed;
+  }
+}
+
 std::set<std::pair<int, int>> non_traversable_pairs_of(Tsp_solver& solver) {
   try {
     solver.sequence_stops();

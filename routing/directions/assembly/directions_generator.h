@@ -1,0 +1,97 @@
+// Ruvalo::Directions_generator: the entry of directions. The route task owns
+// one, hands it the language resources document the caller supplies and,
+// after each leg of a solve, asks it for that leg's maneuvers. It keeps the
+// language, the style it names and the last leg's exit azimuth between
+// calls. No lock of its own: the route task calls it only under its
+// directions mutex.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "routing/directions/core/recognition_data.h"
+#include "routing/directions/language/directions_configuration.h"
+#include "routing/directions/language/directions_resources.h"
+#include "routing/solve/route_result.h"
+#include "routing/solve/route_settings.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+class Transportation_network;
+}
+namespace Ruvalo {
+
+class Traversal_result;
+
+class Directions_generator {
+ public:
+  /// Keeps the network; `json_content` is the pending language resources
+  /// document (the route task passes the empty text). Nothing is read here.
+  Directions_generator(std::shared_ptr<Geodatabase::Transportation_network> network,
+                       const std::string& json_content);
+  Directions_generator(const Directions_generator&) = delete;
+  Directions_generator& operator=(const Directions_generator&) = delete;
+  ~Directions_generator();
+
+  /// Keeps the text as the pending document, read at the next execute. The
+  /// empty text throws Ruvalo_exception (set-up errors) "JSON-content is
+  /// empty." with one condition 26 and keeps the pending document.
+  void set_directions_json_content(const std::string& json_content);
+
+  /// The directions of one leg: `traversal` its traversal result,
+  /// `first_stop` and `last_stop` the indexes in the settings' stop list of
+  /// the stops where it begins and ends, `stop_sequence` the stop indexes in
+  /// visiting order. Empty, touching nothing, when the settings ask for no
+  /// directions. Otherwise loads a pending document (the language in use is
+  /// that of the last document read; the settings' directions language and
+  /// style name play no part), builds the style the language names when
+  /// none is installed or the settings' directions time attribute name has
+  /// changed, and remembers the leg's exit azimuth for the next leg.
+  /// Failures: a Ruvalo_exception passes unchanged ("JSON-content is
+  /// empty." with condition 26 when no language was ever read; "Language
+  /// was not recognized." with condition 26 for a document that names no
+  /// style); every other failure, the JSON readers' syntax errors included,
+  /// becomes a Ruvalo_exception with value 4 (directions failure) and its
+  /// message. A document that fails stays pending and leaves the installed
+  /// language and style as they were.
+  std::vector<Route_result::Direction_maneuver> execute(Traversal_result& traversal, unsigned first_stop,
+                                                        unsigned last_stop, const std::vector<int>& stop_sequence,
+                                                        const Route_settings& settings);
+
+  /// The installed language's id; empty while none is installed.
+  std::string get_directions_language() const;
+  /// The installed style's id; empty while none is installed.
+  std::string get_directions_style() const;
+
+  /// The cumulative length where the leg starts, handed to the evaluators;
+  /// the route task sets it before each execute and back to 0 after.
+  double start_cumulative_length = 0.0;
+
+ private:
+  friend struct Directions_generator_test_access;
+
+  std::vector<Route_result::Direction_maneuver> execute_(Traversal_result& traversal, const Route_settings& settings);
+  /// Loads a pending document; whether the language changed. Throws
+  /// "JSON-content is empty." when no language is installed afterwards.
+  bool change_language_();
+  /// Builds the language's style when needed; whether it was rebuilt.
+  bool change_style_(const Route_settings& settings);
+  /// The to-azimuth of the leg's last edge, for the next leg.
+  void remember_exit_azimuth_(const Traversal_result& traversal);
+
+  // All state belongs to the caller's thread, under the route task's lock.
+  std::unique_ptr<Directions_configuration::Style> style_;       // may be empty
+  std::unique_ptr<Directions_resources::Language> language_;     // may be empty
+  std::shared_ptr<Geodatabase::Transportation_network> network_;  // set once
+  // What the recognition data of a leg indexes; the evaluators of the style
+  // fill it.
+  std::vector<Recognition_data::Evaluator_reference> evaluators_;
+  double previous_exit_azimuth_ = 0.0;  // degrees
+  bool has_previous_azimuth_ = false;
+  std::string time_attribute_name_;   // with which the style was built
+  std::string pending_json_content_;  // a document handed over, not yet loaded
+};
+
+}  // namespace Ruvalo
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,282 @@
+// The directions generator over a route task's network: the language
+// resources it is handed, the style they name, when the style is rebuilt,
+// the exit azimuth carried between legs, and how failures reach the route
+// task.
+#include "routing/directions/assembly/directions_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "routing/solve/route_task.h"
+#include "routing/solve/ruvalo_exception.h"
+#include "routing/solve/traversal_result.h"
+#include "test_data_dir.h"
+#include "tests/routing/route_test_network.h"
+
+namespace Kaldo_pelltide {
+namespace Ruvalo {
+
+struct Directions_generator_test_access {
+  static const Directions_configuration::Style* style(const Directions_generator& g) { return g.style_.get(); }
+  static const Directions_resources::Language* language(const Directions_generator& g) { return g.language_.get(); }
+  static double exit_azimuth(const Directions_generator& g) { return g.previous_exit_azimuth_; }
+  static bool has_exit_azimuth(const Directions_generator& g) { return g.has_previous_azimuth_; }
+  static const std::string& pending(const Directions_generator& g) { return g.pending_json_content_; }
+};
+
+namespace {
+
+using Access = Directions_generator_test_access;
+using View = Geodatabase::Transportation_network_view;
+
+std::string language_document(const std::string& style_id, const std::string& language_id,
+                              const std::string& text = "{Turn}") {
+  return R"({"directions":{"settings":{"style":[{"id":")" + style_id + R"(","language":{"id":")" + language_id +
+         R"(","strings":[{"id":"ManeuverHeader","rule":")" + text + R"("}]}}]}}})";
+}
+
+// The failure of an execute: value, message and condition codes.
+struct Failure {
+  Exception_value value;
+  std::string message;
+  std::vector<Solve_code> conditions;
+};
+
+class Directions_generator_test : public testing::Test {
+ protected:
+  Directions_generator_test() : view_(net_.network, 3), traversal_(view_), generator_(net_.network, "") {
+    settings_.return_directions = true;
+  }
+
+  std::vector<Route_result::Direction_maneuver> leg() { return generator_.execute(traversal_, 0, 1, {0, 1}, settings_); }
+
+  Failure failure_of_leg() {
+    try {
+      leg();
+    } catch (const Ruvalo_exception& e) {
+      Failure failure{e.value, e.what(), {}};
+      for (const Solve_condition& c : e.conditions) {
+        EXPECT_TRUE(c.details.empty());
+        failure.conditions.push_back(c.code);
+      }
+      return failure;
+    }
+    ADD_FAILURE() << "the leg did not fail";
+    return {};
+  }
+
+  void add_record(std::int64_t eid, double from, double to) {
+    Traversal_result::Traversal_result_record record;
+    record.edge = {eid, from, to};
+    traversal_.records.push_back(record);
+  }
+
+  Route_test::Test_network net_;
+  View view_;
+  Traversal_result traversal_;
+  Directions_generator generator_;
+  Route_settings settings_;
+};
+
+TEST_F(Directions_generator_test, no_directions_asked) {
+  generator_.set_directions_json_content(language_document("ZA Duruzed", "en"));
+  settings_.return_directions = false;
+  EXPECT_TRUE(leg().empty());
+  EXPECT_FALSE(Access::pending(generator_).empty());  // still pending
+  EXPECT_EQ(Access::style(generator_), nullptr);
+  EXPECT_FALSE(Access::has_exit_azimuth(generator_));
+}
+
+TEST_F(Directions_generator_test, empty_content) {
+  const Failure never_set = failure_of_leg();
+  EXPECT_EQ(never_set.value, Exception_value::set_up_errors);
+  EXPECT_EQ(never_set.message, "JSON-content is empty.");
+  EXPECT_EQ(never_set.conditions, std::vector<Solve_code>{Solve_code::directions_language_invalid});
+  EXPECT_EQ(Access::language(generator_), nullptr);
+  EXPECT_EQ(Access::style(generator_), nullptr);
+
+  const std::string document = language_document("ZA Duruzed", "en");
+  generator_.set_directions_json_content(document);
+  try {
+    generator_.set_directions_json_content("");
+    FAIL() << "the empty text was taken";
+  } catch (const Ruvalo_exception& e) {
+    EXPECT_EQ(e.value, Exception_value::set_up_errors);
+    EXPECT_STREQ(e.what(), "JSON-content is empty.");
+    ASSERT_EQ(e.conditions.size(), 1u);
+    EXPECT_EQ(e.conditions[0].code, Solve_code::directions_language_invalid);
+  }
+  EXPECT_EQ(Access::pending(generator_), document);  // the earlier document is kept
+}
+
+TEST_F(Directions_generator_test, language_and_style_from_the_document) {
+  generator_.set_directions_json_content(language_document("ZA Duruzed", "en"));
+  settings_.directions_language = "de";                // neither of these plays a part
+  settings_.directions_style_name = "DE Revidavozo";
+  EXPECT_TRUE(leg().empty());
+  EXPECT_EQ(generator_.get_directions_language(), "en");
+  EXPECT_EQ(generator_.get_directions_style(), "ZA Duruzed");
+  EXPECT_TRUE(Access::pending(generator_).empty());
+  const Directions_resources::Language* language = Access::language(generator_);
+  const Directions_configuration::Style* style = Access::style(generator_);
+
+  // Same language and style, other strings: the installed language stays.
+  generator_.set_directions_json_content(language_document("ZA Duruzed", "en", "{Other}"));
+  leg();
+  EXPECT_EQ(Access::language(generator_), language);
+  EXPECT_EQ(Access::language(generator_)->strings.at(0).second, "{Turn}");
+  EXPECT_EQ(Access::style(generator_), style);
+
+  // Another language of the same style: the language changes, the style stays.
+  generator_.set_directions_json_content(language_document("ZA Duruzed", "en-GB"));
+  leg();
+  EXPECT_EQ(generator_.get_directions_language(), "en-GB");
+  EXPECT_EQ(Access::style(generator_), style);
+
+  // A language of another style: that style is built.
+  generator_.set_directions_json_content(language_document("ZE Videdi", "en"));
+  leg();
+  EXPECT_EQ(generator_.get_directions_style(), "ZE Videdi");
+  EXPECT_EQ(generator_.get_directions_language(), "en");
+}
+
+TEST_F(Directions_generator_test, style_rebuilt_only_for_a_new_time_attribute) {
+  generator_.set_directions_json_content(language_document("DE Revidavozo", "en"));
+  leg();
+  const Directions_configuration::Style* first = Access::style(generator_);
+  ASSERT_NE(first, nullptr);
+  settings_.directions_language = "fr";
+  settings_.directions_style_name = "ZE Videdi";
+  leg();
+  EXPECT_EQ(Access::style(generator_), first);  // nothing changed that the style depends on
+
+  settings_.directions_time_attribute_name = "Minutes";
+  leg();
+  const Directions_configuration::Style* second = Access::style(generator_);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->id, "DE Revidavozo");
+  leg();
+  EXPECT_EQ(Access::style(generator_), second);  // the same name again: kept
+}
+
+TEST_F(Directions_generator_test, failing_documents_stay_pending_and_change_nothing) {
+  generator_.set_directions_json_content(language_document("ZA Duruzed", "en"));
+  leg();
+  const Directions_resources::Language* language = Access::language(generator_);
+  const Directions_configuration::Style* style = Access::style(generator_);
+
+  struct Case {
+    std::string document;
+    Exception_value value;
+    std::string message;  // a prefix
+    std::vector<Solve_code> conditions;
+  };
+  const Case cases[] = {
+      // A syntax error travels from the JSON reader as a shared pointer.
+      {R"({"directions":{"settings":{"style":[{"id":"ZA Duruzed",]}}})", Exception_value::directions_failure,
+       "invalid", {}},
+      {language_document("ZZ Unknown", "en"), Exception_value::directions_failure,
+       "Unknown directions style: ZZ Unknown", {}},
+      {language_document("ZA Duruzed", ""), Exception_value::directions_failure,
+       "Required item is empty: language.id", {}},
+      {"[1]", Exception_value::directions_failure, "Start object not found ", {}},
+      {R"({"directions":{}})", Exception_value::set_up_errors, "Language was not recognized.",
+       {Solve_code::directions_language_invalid}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    generator_.set_directions_json_content(c.document);
+    for (int attempt = 0; attempt < 2; ++attempt) {  // it stays pending and fails again
+      const Failure failure = failure_of_leg();
+      EXPECT_EQ(failure.value, c.value);
+      EXPECT_EQ(failure.message.compare(0, c.message.size(), c.message), 0) << failure.message;
+      EXPECT_EQ(failure.conditions, c.conditions);
+      EXPECT_EQ(Access::pending(generator_), c.document);
+    }
+    EXPECT_EQ(Access::language(generator_), language);
+    EXPECT_EQ(Access::style(generator_), style);
+  }
+  generator_.set_directions_json_content(language_document("ZA Duruzed", "en"));
+  EXPECT_NO_THROW(leg());
+}
+
+TEST_F(Directions_generator_test, network_failures_become_directions_failures) {
+  generator_.set_directions_json_content(language_document("ZA Duruzed", "en"));
+  add_record(1 << 30, 0.0, 1.0);  // beyond the view's edges
+  const Failure failure = failure_of_leg();
+  EXPECT_EQ(failure.value, Exception_value::directions_failure);
+  EXPECT_NE(failure.message.find("get_from_to_azimuths"), std::string::npos) << failure.message;
+  EXPECT_TRUE(failure.conditions.empty());
+}
+
+TEST_F(Directions_generator_test, exit_azimuth_between_legs) {
+  generator_.set_directions_json_content(language_document("ZA Duruzed", "en"));
+  const double to_azimuth_1 = view_.get_from_to_azimuths(1).second;
+  const double to_azimuth_3 = view_.get_from_to_azimuths(3).second;
+  ASSERT_NE(to_azimuth_1, to_azimuth_3);
+
+  // A first leg whose last record covers none of its edge stores the azimuth
+  // all the same: there is none yet.
+  add_record(3, 0.4, 0.4);
+  leg();
+  EXPECT_TRUE(Access::has_exit_azimuth(generator_));
+  EXPECT_EQ(Access::exit_azimuth(generator_), to_azimuth_3);
+
+  traversal_.records.clear();
+  add_record(3, 0.0, 1.0);
+  add_record(1, 0.0, 0.5);
+  leg();
+  EXPECT_EQ(Access::exit_azimuth(generator_), to_azimuth_1);
+
+  // Now such a record keeps the azimuth from before the leg.
+  traversal_.records.clear();
+  add_record(3, 0.7, 0.7);
+  leg();
+  EXPECT_EQ(Access::exit_azimuth(generator_), to_azimuth_1);
+
+  // A leg without an edge at its end, or without records, changes nothing.
+  traversal_.records.clear();
+  add_record(-1, 0.0, 1.0);
+  leg();
+  traversal_.records.clear();
+  leg();
+  EXPECT_EQ(Access::exit_azimuth(generator_), to_azimuth_1);
+}
+
+TEST_F(Directions_generator_test, the_test_language) {
+  std::ifstream file(PELLTIDE_TEST_DATA "/directions_language_en.json");
+  std::stringstream text;
+  text << file.rdbuf();
+  generator_.set_directions_json_content(text.str());
+  EXPECT_TRUE(leg().empty());
+  EXPECT_EQ(generator_.get_directions_language(), "en");
+  EXPECT_EQ(generator_.get_directions_style(), "ZA Duruzed");
+  ASSERT_NE(Access::style(generator_), nullptr);
+  EXPECT_TRUE(Access::style(generator_)->is_default);
+}
+
+TEST(Route_task_directions, resources_through_the_task) {
+  Route_test::Test_network net;
+  Route_task task(net.network);
+  try {
+    task.set_directions_json_content("");
+    FAIL() << "the empty text was taken";
+  } catch (const Ruvalo_exception& e) {
+    EXPECT_EQ(e.value, Exception_value::set_up_errors);
+    EXPECT_STREQ(e.what(), "JSON-content is empty.");
+    ASSERT_EQ(e.conditions.size(), 1u);
+    EXPECT_EQ(e.conditions[0].code, Solve_code::directions_language_invalid);
+  }
+  // The mutex was released: a later call goes through.
+  EXPECT_NO_THROW(task.set_directions_json_content(language_document("ZA Duruzed", "en")));
+  Common::Mutex_lock lock(task.directions_mutex);
+  EXPECT_EQ(Access::pending(*task.directions_generator), language_document("ZA Duruzed", "en"));
+}
+
+}  // namespace
+}  // namespace Ruvalo
+}  // namespace Kaldo_pelltide
