@@ -12,14 +12,16 @@
 #   directions/language   the directions style model and its enumeration
 #                         texts, the style documents and their reader, the
 #                         language resources and their reader
+#   directions/recognition the evaluators (and, later, the recognizers and
+#                         their launcher) that read a leg's traversal for the
+#                         style, and the evaluators manager that owns them
 #   directions/assembly   the directions generator, which runs the stages
 #                         over each leg the route task hands up
-# Recognition (evaluators, recognizers, their launcher) will stand between
-# language/ and assembly/.
 set(PELLTIDE_LAYERS_routing
   solve
   directions/core
   directions/language
+  directions/recognition
   directions/assembly)
 # Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
 set(PELLTIDE_LAYER_EXCEPTIONS_routing

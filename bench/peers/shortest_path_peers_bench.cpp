@@ -11,7 +11,6 @@
 #include <malloc.h>
 
 #include <atomic>
-#include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/peers/network_csr_peer.h"
 #include "bench/peers/side_by_side.h"
 #include "geometry/model/point.h"
 #include "routing/solve/shortest_path_search.h"
@@ -78,28 +78,12 @@ namespace Route_test = Kaldo_pelltide::Route_test;
 namespace gen = Kaldo_pelltide::Network_index_gen;
 using View = Kaldo_pelltide::Geodatabase::Transportation_network_view;
 
-struct Arc_cost {
-  double minutes = 0;
-};
-using Csr_graph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, Arc_cost>;
+using Csr_graph = Bench::Network_csr_graph;
 
 struct Shortest_path_fixture {
   Shortest_path_fixture() : net(options()) {
     const gen::Model& m = net.model;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> arcs;
-    std::vector<Arc_cost> costs;
-    const gen::Row& edge_minutes_along = m.edge_rows[0];
-    const gen::Row& edge_minutes_against = m.edge_rows[1];
-    const gen::Row& junction_minutes = m.junction_rows[0];
-    for (std::size_t j = 0; j < m.junctions.size(); ++j) {
-      for (const gen::Adjacency& a : m.junctions[j].adjacencies) {
-        const std::size_t e = static_cast<std::size_t>(a.edge - 1);
-        const double edge = a.orientation ? edge_minutes_along.values[e] : edge_minutes_against.values[e];
-        arcs.emplace_back(static_cast<std::uint32_t>(j), static_cast<std::uint32_t>(a.junction - 1));
-        costs.push_back({edge + junction_minutes.values[static_cast<std::size_t>(a.junction - 1)]});
-      }
-    }
-    graph = Csr_graph(boost::edges_are_sorted, arcs.begin(), arcs.end(), costs.begin(), m.junctions.size());
+    graph = Bench::make_network_csr_graph(m);
     for (std::size_t j = 0; j < m.junctions.size(); ++j) {
       if (m.junctions[j].source == 2) stops.push_back(j);  // junctions with a feature of their own
     }
@@ -196,7 +180,7 @@ void BM_shortest_path_one_to_one_10e6(benchmark::State& state) {
                 f.graph, s,
                 boost::predecessor_map(boost::make_iterator_property_map(p.begin(), index))
                     .distance_map(boost::make_iterator_property_map(d.begin(), index))
-                    .weight_map(boost::get(&Arc_cost::minutes, f.graph))
+                    .weight_map(boost::get(&Bench::Network_arc_cost::minutes, f.graph))
                     .visitor(Stop_at_target(t)));
           } catch (const Target_reached&) {
           }

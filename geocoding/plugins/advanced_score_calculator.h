@@ -6,7 +6,9 @@
 // with per-character costs. Owned by one score plugin; one thread at a time.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,20 +66,60 @@ class Advanced_score_calculator {
   double calculate(const wchar_t* a, const wchar_t* b, const bool* mask, unsigned mask_length);
 
  private:
+  // A cached score: the pair, its hash, its place in the recency list
+  // (`newer` and `older` are record indexes, -1 past the ends) and in its
+  // hash bucket's chain (`next_in_bucket`, -1 at the end).
   struct Cached_score_ {
-    std::uint64_t hash;
     std::wstring first;
     std::wstring second;
-    double score;
-    // Larger is more recent.
-    std::uint64_t used;
+    double score = 0.0;
+    std::uint64_t hash = 0;
+    int newer = -1;
+    int older = -1;
+    int next_in_bucket = -1;
   };
+  static constexpr std::size_t cache_buckets_ = 256;
 
-  double max_score_(const std::wstring& text, const wchar_t* target, std::size_t target_length, unsigned start,
-                    const bool* mask, unsigned mask_length, unsigned mask_offset, bool outermost);
+  // The rows of one text's distance table against the target, kept while
+  // the substitutions of that text are tried: a text made by a substitution
+  // at position p has the same first p rows (row i reads characters i - 2
+  // to i only), so it takes them from here and computes the rest.
+  // rows[i] points into `cells` or into the level above's rows.
+  // `text` holds the text of a substitution made at this level (its
+  // storage reused from call to call).
+  struct Distance_level_ {
+    std::vector<double> cells;
+    std::vector<const double*> rows;
+    bool kept = false;
+    std::wstring text;
+  };
+  // Levels whose tables are kept: deeper ones, and tables beyond the cell
+  // count, are computed in two rolling rows and share nothing.
+  static constexpr unsigned kept_levels_ = 32;
+  static constexpr std::size_t kept_cells_ = std::size_t{1} << 14;
+
+  double max_score_(const wchar_t* text, std::size_t length, unsigned start, const bool* mask,
+                    unsigned mask_length, unsigned mask_offset, unsigned depth, std::size_t shared_rows);
+  // The level of `depth`, made when first reached.
+  Distance_level_& level_(unsigned depth);
+  // Sets the target and its per-column insertion costs.
+  void prepare_target_(const wchar_t* target, std::size_t length);
+  // The score of `a` against the prepared target at recursion `depth`,
+  // taking the first `shared_rows` rows from the level above when it kept
+  // them.
+  double distance_score_(const wchar_t* a, std::size_t n, unsigned depth, std::size_t shared_rows);
+  // Row i of the table of `a` from row i - 1.
+  void distance_row_(const wchar_t* a, std::size_t n, std::size_t i, const double* previous, double* current);
+
   void add_score_(const wchar_t* a, const wchar_t* b, std::uint64_t hash, double score);
-  double levenshtein_(const wchar_t* a, std::size_t n, const wchar_t* b, std::size_t m);
-  Cached_score_* find_cached_(const wchar_t* a, const wchar_t* b, std::uint64_t hash);
+  // The index of the record of (a, b), -1 on a miss.
+  int find_cached_(const wchar_t* a, const wchar_t* b, std::uint64_t hash) const;
+  // Makes record k the most recent.
+  void touch_(int k);
+  // Puts record k, in no list, at the newest end.
+  void push_newest_(int k);
+  void unlink_recency_(int k);
+  void unlink_bucket_(int k);
 
   // Configuration, replaced by reset and the set/add calls.
   Cost_table cost_table_;
@@ -85,19 +127,27 @@ class Advanced_score_calculator {
   double max_cost_ = Cost_table::max_cost;
   bool try_integers_ = false;
 
-  // Working buffers of the edit distance, kept and grown between calls (two
-  // rows of the distance table: the score needs only its last cell), and the
-  // count of distances computed by the current calculate.
-  std::vector<double> previous_row_;
-  std::vector<double> current_row_;
+  // Working state of one score, kept and grown between calls: the target,
+  // its column costs, the tables per recursion level, two rolling rows, and
+  // the count of distances computed by the current calculate.
+  const wchar_t* target_ = nullptr;
+  std::size_t target_length_ = 0;
+  bool target_ascii_ = false;
   std::vector<double> insert_costs_;
   std::vector<double> insert_double_costs_;
+  // One per recursion level reached; each level stays where it is while
+  // deeper ones are added (their texts and rows are pointed into).
+  std::vector<std::unique_ptr<Distance_level_>> levels_;
+  std::vector<double> previous_row_;
+  std::vector<double> current_row_;
   unsigned evaluations_ = 0;
 
-  // The score cache: at most cache_size records in no order; `used` ranks
-  // them by recency.
+  // The score cache: at most cache_size records, found through 256 hash
+  // buckets, newest_ and oldest_ the ends of the recency list.
   std::vector<Cached_score_> cache_;
-  std::uint64_t use_clock_ = 0;
+  std::array<int, cache_buckets_> buckets_;
+  int newest_ = -1;
+  int oldest_ = -1;
 };
 
 }  // namespace Geocoding

@@ -55,18 +55,14 @@ void Cost_table::initialize() {
   for (const auto& entry : insignificant_) insertion_[entry.first] = entry.second * scale;
   normalized_double_char_cost_ = double_char_cost_ * scale;
 
-  ascii_rows_.fill(-1);
-  ascii_replacement_.clear();
+  ascii_replacement_.assign(std::size_t{ascii_size_} * ascii_size_, normalized_default_cost_);
+  for (unsigned a = 0; a < ascii_size_; ++a) ascii_replacement_[std::size_t{a} * ascii_size_ + a] = 0.0;
   for (const auto& row : replacement_) {
     const auto a = static_cast<unsigned>(row.first);
     if (a >= ascii_size_) continue;
-    ascii_rows_[a] = static_cast<int>(ascii_replacement_.size());
-    ascii_replacement_.emplace_back();
-    auto& costs = ascii_replacement_.back();
-    costs.fill(normalized_default_cost_);
-    costs[a] = 0.0;
     for (const auto& entry : row.second)
-      if (static_cast<unsigned>(entry.first) < ascii_size_) costs[static_cast<unsigned>(entry.first)] = entry.second;
+      if (static_cast<unsigned>(entry.first) < ascii_size_)
+        ascii_replacement_[std::size_t{a} * ascii_size_ + static_cast<unsigned>(entry.first)] = entry.second;
   }
   ascii_insertion_.fill(max_cost);
   for (const auto& entry : insertion_)

@@ -54,10 +54,8 @@ class Cost_table {
   double get_cost(wchar_t a, wchar_t b) {
     if (a == b) return 0.0;
     if (dirty_) initialize();
-    if (static_cast<unsigned>(a) < ascii_size_ && static_cast<unsigned>(b) < ascii_size_) {
-      const int row = ascii_rows_[static_cast<unsigned>(a)];
-      return row < 0 ? normalized_default_cost_ : ascii_replacement_[static_cast<std::size_t>(row)][b];
-    }
+    if (static_cast<unsigned>(a) < ascii_size_ && static_cast<unsigned>(b) < ascii_size_)
+      return ascii_replacement_[static_cast<std::size_t>(a) * ascii_size_ + static_cast<unsigned>(b)];
     return replacement_cost_slow_(a, b);
   }
   // The normalised insertion and deletion cost of `c`; 100 (not normalised)
@@ -68,6 +66,19 @@ class Cost_table {
     const auto found = insertion_.find(c);
     return found == insertion_.end() ? max_cost : found->second;
   }
+  // The edit distance's fast path: the costs get_cost(a, b) of `a` to every
+  // b below 128 (indexed by b, 0 at a itself), or null when `a` is not below
+  // 128. Valid until the next change.
+  const double* replacement_row(wchar_t a) {
+    if (dirty_) initialize();
+    if (static_cast<unsigned>(a) >= ascii_size_) return nullptr;
+    return ascii_replacement_.data() + static_cast<std::size_t>(a) * ascii_size_;
+  }
+  double normalized_default_cost() {
+    if (dirty_) initialize();
+    return normalized_default_cost_;
+  }
+  static constexpr unsigned ascii_size = 128;
   // The normalised double-character cost for a member of the double
   // characters, else half the normalised default cost.
   double get_double_char_cost(wchar_t c);
@@ -76,7 +87,7 @@ class Cost_table {
   static constexpr double max_cost = 100.0;
 
  private:
-  static constexpr unsigned ascii_size_ = 128;
+  static constexpr unsigned ascii_size_ = ascii_size;
 
   double replacement_cost_slow_(wchar_t a, wchar_t b) const;
 
@@ -88,15 +99,13 @@ class Cost_table {
   std::shared_ptr<Charset> double_chars_;
 
   // Derived by initialize while dirty_ is set. The ASCII arrays mirror the
-  // maps for characters below 128: ascii_rows_[a] is the row of
-  // ascii_replacement_ for a (-1 when no item names a), each row holding
-  // the cost to every b (the default where no item names (a, b)).
+  // maps for characters below 128: ascii_replacement_[a * 128 + b] is
+  // get_cost(a, b) (0 for a == b, the default where no item names (a, b)).
   std::unordered_map<wchar_t, std::unordered_map<wchar_t, double>> replacement_;
   std::unordered_map<wchar_t, double> insertion_;
   double normalized_double_char_cost_ = 0.0;
   double normalized_default_cost_ = max_cost;
-  std::array<int, ascii_size_> ascii_rows_;
-  std::vector<std::array<double, ascii_size_>> ascii_replacement_;
+  std::vector<double> ascii_replacement_;
   std::array<double, ascii_size_> ascii_insertion_;
   bool dirty_ = true;
 };

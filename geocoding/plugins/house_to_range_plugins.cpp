@@ -291,6 +291,10 @@ bool Plugin_match_house_to_range::relaxed_USPS_range_comp(wchar_t* house, wchar_
                            : static_cast<std::uint32_t>(2 * std::trunc(x / 2) + 1);
   else
     reported = static_cast<std::uint32_t>(std::trunc(x + 0.5));
+  // Rounding an odd house up to an even side's number (or an even one to an
+  // odd side's) passes the range's last number: 199 against 100-198 is 198,
+  // not 200 at 102 %.
+  reported = std::min(reported, hi);
   if (lo != hi) pct = static_cast<double>(static_cast<long long>(reported) - static_cast<long long>(lo)) / span;
   house_out += hg.type == Range_type::alpha ? house_letter_text(reported) : Geocoding::to_wstring<unsigned int>(reported);
   if (reversed) pct = 1.0 - pct;

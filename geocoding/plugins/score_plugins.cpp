@@ -25,7 +25,10 @@ wchar_t score_lower_(wchar_t c) {
 }
 
 void score_upper_in_place_(std::wstring& text) {
-  for (wchar_t& c : text) c = gc_upper(c);
+  for (wchar_t& c : text) {
+    const auto u = static_cast<std::uint32_t>(c);
+    c = u < 128 ? static_cast<wchar_t>(ascii_upper[u]) : gc_upper(c);
+  }
 }
 
 // The union of the characters of every entry at or above the sensitivity,
@@ -65,6 +68,21 @@ bool score_flag_(const Variant& v) {
     case Type::real:
     case Type::text: return static_cast<bool>(v);
     default: throw std::runtime_error(variant_casting_issue);
+  }
+}
+
+// The wide text of `v`, upper-cased, into `out`.
+void score_read_text_(const Variant& v, std::wstring& out) {
+  if (v.type != Variant::Variant_type::text) {
+    out = static_cast<std::wstring>(v);
+    score_upper_in_place_(out);
+    return;
+  }
+  out.resize(v.text.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const wchar_t c = v.text[i];
+    const auto u = static_cast<std::uint32_t>(c);
+    out[i] = u < 128 ? static_cast<wchar_t>(ascii_upper[u]) : gc_upper(c);
   }
 }
 
@@ -162,13 +180,12 @@ std::unique_ptr<bool[]> Plugin_calculate_score::get_text_alias_flags(Value_buffe
 
 std::unique_ptr<bool[]> Plugin_calculate_score::read_texts_(Value_buffer* inputs, unsigned& mask_length) {
   if (!inputs || inputs->size() != 2) throw Geocode_exception(Geocode_error::cannot_compute);
-  Variant v;
-  inputs->get_value(0, v);
-  first_text_ = static_cast<std::wstring>(v);
-  inputs->get_value(1, v);
-  second_text_ = static_cast<std::wstring>(v);
-  score_upper_in_place_(first_text_);
-  score_upper_in_place_(second_text_);
+  // Through one kept variant: its text's storage, and the two texts', are
+  // reused from call to call.
+  inputs->get_value(0, input_);
+  score_read_text_(input_, first_text_);
+  inputs->get_value(1, input_);
+  score_read_text_(input_, second_text_);
   return get_text_alias_flags(inputs, mask_length);
 }
 

@@ -14,6 +14,7 @@
 
 #include "geocoding/expressions/plugin_method.h"
 #include "geocoding/plugins/advanced_score_calculator.h"
+#include "geocoding/values/variant.h"
 
 namespace Kaldo_pelltide {
 namespace Geocoding {
@@ -48,9 +49,11 @@ class Plugin_calculate_score : public Plugin_method {
 
   // Configured by initialize.
   Advanced_score_calculator calculator_;
-  // The texts of the last calculate.
+  // The texts of the last calculate, and the variant the inputs are read
+  // into (kept for its storage only).
   std::wstring first_text_;
   std::wstring second_text_;
+  Variant input_;
 };
 
 class Plugin_calculate_permutable_score : public Plugin_calculate_score {

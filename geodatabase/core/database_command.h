@@ -68,6 +68,10 @@ class Database_command {
   virtual void set_editor_tracking_fields(const std::string& first, const std::string& second) = 0;
   virtual void set_table_to_write(const std::string& name) = 0;
   virtual void set_fields_to_write(const std::vector<std::string>& names) = 0;
+  /// The statement neither reads nor writes object-id counters (nor do its
+  /// triggers): the counter raises the connection holds back stay held
+  /// when it runs, instead of being written first.
+  virtual void set_leaves_id_counters() = 0;
 
   /// Prepares the statement (generating insert, update and delete SQL when
   /// the text is empty). The definition is not used (callers pass null).

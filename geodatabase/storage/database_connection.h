@@ -14,6 +14,7 @@ namespace Geodatabase {
 
 class Database;
 class Database_command;
+class Deferred_id_counters;
 class Transaction;
 
 class Database_ {
@@ -39,6 +40,8 @@ class Database_ {
   /// Runs every statement of the text in order; the first failure stops and
   /// throws the translated code with that statement's text.
   virtual void execute_sql(const std::string& sql) = 0;
+  /// The object-id counter raises held back on this connection.
+  virtual Deferred_id_counters& get_deferred_id_counters() = 0;
 
   // The transaction time stamped by gdb_transaction_time().
   /// Pins the transaction time to an upload moment until cleared.

@@ -22,6 +22,10 @@ void add_to_base_id_(Database* database, const std::string& table, const std::st
 
 }  // namespace
 
+const char rowid_generator_raise_sql[] =
+    "update GDB_RowIDGenerators set base_id = max(base_id, ? + 1) where registration_id = "
+    "(select registration_id from GDB_TableRegistry where table_name = ? collate nocase)";
+
 void update_rowid_generator(Database* database, const std::string& table) { add_to_base_id_(database, table, "1"); }
 
 void update_rowid_generator(Database* database, const std::string& table, int count) {
@@ -29,21 +33,10 @@ void update_rowid_generator(Database* database, const std::string& table, int co
 }
 
 void update_rowid_generator_with_oid(Database* database, const std::string& table, long long oid) {
-  Command command = prepare_rowid_generator_with_oid(database);
-  update_rowid_generator_with_oid(command, table, oid);
-}
-
-Command prepare_rowid_generator_with_oid(Database* database) {
-  return database->create_command(
-      std::string("update GDB_RowIDGenerators set base_id = max(base_id, ? + 1) where registration_id = ") +
-      registration_of_table);
-}
-
-void update_rowid_generator_with_oid(Command& statement, const std::string& table, long long oid) {
-  statement.clear_bindings();
-  statement.bind(1, oid);
-  statement.bind(2, unquote_name(table));
-  statement.execute();
+  Command command = database->create_command(rowid_generator_raise_sql);
+  command.bind(1, oid);
+  command.bind(2, unquote_name(table));
+  command.execute();
 }
 
 long long generate_oid_for_base_table(std::shared_ptr<Database>& database, const std::string& table) {

@@ -13,7 +13,6 @@
 namespace Kaldo_pelltide {
 namespace Geodatabase {
 
-class Command;
 class Cursor;
 class Database;
 
@@ -27,11 +26,9 @@ void update_rowid_generator(Database* database, const std::string& table);
 void update_rowid_generator(Database* database, const std::string& table, int count);
 /// The next id becomes at least oid + 1; the counter never moves back.
 void update_rowid_generator_with_oid(Database* database, const std::string& table, long long oid);
-/// The statement of update_rowid_generator_with_oid, prepared once for the
-/// many calls of bulk inserts; the caller owns it.
-Command prepare_rowid_generator_with_oid(Database* database);
-/// update_rowid_generator_with_oid through that prepared statement.
-void update_rowid_generator_with_oid(Command& statement, const std::string& table, long long oid);
+/// The SQL of update_rowid_generator_with_oid: parameter 1 the id, 2 the
+/// unquoted table name.
+extern const char rowid_generator_raise_sql[];
 
 /// The next id, without advancing the counter. geodatabase_error 77 when the
 /// table has no counter.

@@ -8,6 +8,7 @@
 #include "geodatabase/core/sql_names.h"
 #include "geodatabase/schema/field_definition.h"
 #include "geodatabase/storage/database.h"
+#include "geodatabase/storage/deferred_id_counters.h"
 #include "geodatabase/storage/statement_cache.h"
 
 namespace Kaldo_pelltide {
@@ -31,8 +32,13 @@ std::string column_name_(sqlite3_stmt* statement, int column) {
 
 }  // namespace
 
-Sqlite_command::Sqlite_command(std::shared_ptr<Database> db, sqlite3* connection, Statement_cache* statements)
-    : database_(std::move(db)), connection_(connection), statements_(statements), column_map_(column_map_buckets_) {}
+Sqlite_command::Sqlite_command(std::shared_ptr<Database> db, sqlite3* connection, Statement_cache* statements,
+                               Deferred_id_counters* counters)
+    : database_(std::move(db)),
+      connection_(connection),
+      statements_(statements),
+      counters_(counters),
+      column_map_(column_map_buckets_) {}
 
 Sqlite_command::~Sqlite_command() {
   release_statement_();
@@ -148,6 +154,7 @@ void Sqlite_command::throw_step_error_(int rc) {
 }
 
 void Sqlite_command::execute() {
+  if (!leaves_id_counters_) counters_->write();
   if (row_ids_.empty()) {
     const int rc = sqlite3_step(statement_);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw_step_error_(rc);
@@ -167,6 +174,7 @@ void Sqlite_command::execute() {
 
 bool Sqlite_command::next() {
   if (row_state_ == done_) return false;
+  if (!leaves_id_counters_) counters_->write();
   const int rc = sqlite3_step(statement_);
   if (rc == SQLITE_DONE) {
     row_state_ = done_;

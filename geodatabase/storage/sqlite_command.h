@@ -23,14 +23,16 @@ struct sqlite3_stmt;
 namespace Kaldo_pelltide {
 namespace Geodatabase {
 
+class Deferred_id_counters;
 class Statement_cache;
 
 class Sqlite_command final : public Database_command {
  public:
-  /// Over `db`, its connection `connection` and the connection's statement
-  /// cache `statements` (neither owned; both outlive the command, whose
-  /// database owns them).
-  Sqlite_command(std::shared_ptr<Database> db, sqlite3* connection, Statement_cache* statements);
+  /// Over `db`, its connection `connection`, the connection's statement
+  /// cache `statements` and its held counter raises `counters` (none owned;
+  /// all outlive the command, whose database owns them).
+  Sqlite_command(std::shared_ptr<Database> db, sqlite3* connection, Statement_cache* statements,
+                 Deferred_id_counters* counters);
   Sqlite_command(const Sqlite_command&) = delete;
   Sqlite_command& operator=(const Sqlite_command&) = delete;
   /// Gives a query's statement back to the cache, finalises any other, and
@@ -54,6 +56,7 @@ class Sqlite_command final : public Database_command {
   void set_editor_tracking_fields(const std::string& first, const std::string& second) override;
   void set_table_to_write(const std::string& name) override { table_to_write_ = name; }
   void set_fields_to_write(const std::vector<std::string>& names) override { fields_to_write_ = names; }
+  void set_leaves_id_counters() override { leaves_id_counters_ = true; }
 
   /// Prepares one statement: two throw 56, none 57, an SQLite failure the
   /// translated code with the SQL text. A read-only query takes an idle
@@ -135,6 +138,7 @@ class Sqlite_command final : public Database_command {
   std::shared_ptr<Database> database_;
   sqlite3* connection_;
   Statement_cache* statements_;
+  Deferred_id_counters* counters_;
   // Owned; null until prepared.
   sqlite3_stmt* statement_ = nullptr;
   // Whether statement_ goes back to the cache when released (a read-only
@@ -144,6 +148,7 @@ class Sqlite_command final : public Database_command {
   unsigned schema_changes_ = 0;
 
   // Settings.
+  bool leaves_id_counters_ = false;
   std::string table_to_write_;
   std::string source_table_;
   std::vector<std::string> fields_to_write_;

@@ -105,6 +105,7 @@ void Sqlite_database::open_(const std::string& path, int flags, bool read_only_f
   // Next_RowID keeps its statements prepared: close() finalises them.
   db_enable_statement_cache(handle);
   statements_.watch(handle);
+  id_counters_.attach(handle);
   handle_ = handle;
   is_open_ = true;
 }
@@ -125,7 +126,7 @@ std::unique_ptr<Transaction> Sqlite_database::create_transaction(std::shared_ptr
 }
 
 std::unique_ptr<Database_command> Sqlite_database::create_database_command(std::shared_ptr<Database>& db) {
-  return std::make_unique<Sqlite_command>(db, handle_, &statements_);
+  return std::make_unique<Sqlite_command>(db, handle_, &statements_, &id_counters_);
 }
 
 int Sqlite_database::get_rows_affected_by_last_command() { return sqlite3_changes(handle_); }
@@ -147,13 +148,18 @@ void Sqlite_database::close() {
   const std::string file = delete_on_close_ ? get_file() : std::string();
   db_finalize_cached_statements(handle_);
   statements_.clear();
+  id_counters_.finalize();
   if (sqlite3_close(handle_) != SQLITE_OK) return;
+  // Raises still held belonged to a transaction the close rolled back.
+  id_counters_.attach(nullptr);
   handle_ = nullptr;
   is_open_ = false;
   if (!file.empty()) Sqlite::delete_database(file);
 }
 
 void Sqlite_database::execute_sql(const std::string& sql) {
+  // Any statement may read the counters, a commit ends the transaction.
+  id_counters_.write();
   // Every statement in order, each prepared, stepped once and finalised.
   const char* start = sql.c_str();
   const char* const end = start + sql.size();

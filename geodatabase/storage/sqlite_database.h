@@ -11,6 +11,7 @@
 
 #include "common/date_time.h"
 #include "geodatabase/storage/database_connection.h"
+#include "geodatabase/storage/deferred_id_counters.h"
 #include "geodatabase/storage/statement_cache.h"
 
 struct sqlite3;
@@ -54,6 +55,8 @@ class Sqlite_database final : public Database_ {
   void clear_transaction_time(bool committed) override;
   Common::Date_time get_transaction_time() override;
 
+  Deferred_id_counters& get_deferred_id_counters() override { return id_counters_; }
+
   sqlite3* get_handle() const { return handle_; }
 
  private:
@@ -65,6 +68,8 @@ class Sqlite_database final : public Database_ {
   sqlite3* handle_ = nullptr;
   // Statements of handle_, emptied before it closes.
   Statement_cache statements_;
+  // Counter raises of inserts on handle_, held back to the next statement.
+  Deferred_id_counters id_counters_;
   bool is_open_ = false;
   bool delete_on_close_ = false;
   // The time bookkeeping; the zero moment means not set.

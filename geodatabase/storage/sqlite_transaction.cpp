@@ -46,7 +46,12 @@ void Sqlite_transaction::end_(bool commit) {
   // After a full disk, an I/O error or running out of memory SQLite may roll
   // the whole transaction back itself: an abort then has no SQL left to run,
   // and the database's transaction, with every savepoint in it, has ended.
-  sqlite3* handle = static_cast<Sqlite_database&>(database_->get_connection_()).get_handle();
+  auto& connection = static_cast<Sqlite_database&>(database_->get_connection_());
+  sqlite3* handle = connection.get_handle();
+  // Counter raises held back are all of rows written since the last
+  // savepoint began (its statement wrote the earlier ones): a rollback to
+  // this one or to any before it takes their rows away.
+  if (!commit) connection.get_deferred_id_counters().drop();
   if (!commit && handle != nullptr && sqlite3_get_autocommit(handle) != 0) {
     started_ = false;
     database_->transaction_aborting_(this, true);

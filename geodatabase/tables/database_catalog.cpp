@@ -194,6 +194,7 @@ void Database::update_extent_(const std::string& table, const Geometry::Envelope
       "minz = coalesce(min(?5,minz),?5,minz), maxz = coalesce(max(?6,maxz),?6,maxz), "
       "minm = coalesce(min(?7,minm),?7,minm), maxm = coalesce(max(?8,maxm),?8,maxm) "
       "where table_name = ?9 collate nocase");
+  update.get_command_().set_leaves_id_counters();
   Geometry::Envelope_2D box;
   envelope.query_envelope(box);
   update.bind(1, box.xmin);

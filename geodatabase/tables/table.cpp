@@ -88,7 +88,6 @@ void Table::setup_system_fields_() {
 
 void Table::update_definition_(const Table_definition& definition, bool renamed) {
   insert_command_.reset();
-  oid_counter_command_.reset();
   next_oid_query_.reset();
   update_command_.reset();
   update_command_fields_.clear();
@@ -121,7 +120,6 @@ void Table::skip_to_end_object_(Common::JSON_iterator& parser) {
 void Table::close_() {
   database_.reset();
   insert_command_.reset();
-  oid_counter_command_.reset();
   next_oid_query_.reset();
   update_command_.reset();
   update_command_fields_.clear();

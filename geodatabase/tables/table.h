@@ -293,7 +293,9 @@ class Table : public Item {
   std::string edit_target_();
   // Sleeps in 10 ms steps while a change-tracked table is at its last upload.
   void wait_for_last_upload_();
-  long long next_change_tracked_oid_();
+  // The next id of a change-tracked insert; `counter_read` tells whether it
+  // came from reading the stored counter (then stored_oid_counter_).
+  long long next_change_tracked_oid_(bool& counter_read);
   void bind_insert_value_(int index, const Field_definition& field, const Row_value& value,
                           Geometry::Envelope& shape_envelope);
   Geometry::Envelope bind_shape_(Database_command& command, int index, const Field_definition& field,
@@ -322,12 +324,10 @@ class Table : public Item {
   // Made on first use, kept for the object's life (the insert one is
   // dropped when the definition changes or the table closes).
   std::unique_ptr<Database_command> insert_command_;
-  // The object-id counter's update of the inserts, made and dropped with
-  // the insert command.
-  boost::optional<Command> oid_counter_command_;
-  // The next-id query of change-tracked inserts, kept as the counter's
-  // update is.
+  // The next-id query of change-tracked inserts, made and dropped with the
+  // insert command, and the counter it read last.
   boost::optional<Cursor> next_oid_query_;
+  long long stored_oid_counter_ = 0;
   std::unique_ptr<Database_command> is_edited_command_;
   // The last update's statement and the fields it writes (then its target),
   // kept while the next update writes the same ones; dropped with the

@@ -13,6 +13,7 @@
 #include "geodatabase/ddl/change_tracking.h"
 #include "geodatabase/ddl/table_alteration.h"
 #include "geodatabase/schema/field_definition.h"
+#include "geodatabase/storage/deferred_id_counters.h"
 #include "geodatabase/storage/edit_savepoint.h"
 #include "geodatabase/storage/rowid_generators.h"
 #include "geodatabase/tables/table.h"
@@ -125,9 +126,15 @@ void Table::bind_insert_value_(int index, const Field_definition& field, const R
   }
 }
 
-long long Table::next_change_tracked_oid_() {
-  if (!next_oid_query_) next_oid_query_.emplace(prepare_oid_for_base_table(database_.get()));
-  long long id = generate_oid_for_base_table(*next_oid_query_, definition_.get_name());
+long long Table::next_change_tracked_oid_(bool& counter_read) {
+  // The counter as this connection's held raises leave it, else as stored.
+  long long id = 0;
+  counter_read = !database_->get_connection_().get_deferred_id_counters().next_id(definition_.get_name(), id);
+  if (counter_read) {
+    if (!next_oid_query_) next_oid_query_.emplace(prepare_oid_for_base_table(database_.get()));
+    id = generate_oid_for_base_table(*next_oid_query_, definition_.get_name());
+    stored_oid_counter_ = id;
+  }
   if (!in_replica_) {
     in_replica_ = database_->holds_local_replica_() && database_->belongs_to_replica_(definition_.get_name());
   }
@@ -162,6 +169,9 @@ long long Table::insert(const Row_map& row, bool keep_system_values) {
       if (field.get_type() == Value_type::object_id) command->set_oid_field(field.get_name());
     }
     command->set_fields_to_write(names);
+    // Its triggers (the spatial index's, an edit view's with the id given)
+    // leave the counters alone.
+    command->set_leaves_id_counters();
     command->prepare(Database_command::insert, nullptr);
     insert_command_ = std::move(command);
   }
@@ -172,6 +182,7 @@ long long Table::insert(const Row_map& row, bool keep_system_values) {
   boost::optional<Common::Date_time> edit_time;
   long long id = 0;
   bool id_supplied = false;
+  bool counter_read = false;
   Geometry::Envelope shape_envelope;
   for (std::size_t k = 0; k < fields.size(); ++k) {
     const Field_definition& field = fields[k];
@@ -203,7 +214,7 @@ long long Table::insert(const Row_map& row, bool keep_system_values) {
     } else if (field.get_type() == Value_type::object_id) {
       // SQLite gives a plain table's row its id.
       if (change_tracked) {
-        id = next_change_tracked_oid_();
+        id = next_change_tracked_oid_(counter_read);
         insert_command_->bind(index, id);
       }
     } else if (editor_tracking) {
@@ -227,8 +238,10 @@ long long Table::insert(const Row_map& row, bool keep_system_values) {
   if (definition_.update_extent_(shape_envelope)) {
     database_->update_extent_(definition_.get_name(), definition_.get_extent());
   }
-  if (!oid_counter_command_) oid_counter_command_.emplace(prepare_rowid_generator_with_oid(database_.get()));
-  update_rowid_generator_with_oid(*oid_counter_command_, definition_.get_name(), std::llabs(id));
+  // Raised once per table before the next statement that may read it (the
+  // commit at the latest), not once per row.
+  database_->get_connection_().get_deferred_id_counters().raise(definition_.get_name(), std::llabs(id),
+                                                                counter_read ? &stored_oid_counter_ : nullptr);
   savepoint.commit();
   extent_guard.landed();
   return id;

@@ -559,7 +559,8 @@ struct Y_span {
   double ymin, ymax;
   // Whether the span reaches into low..high: the test of near_in_y and of
   // the census with their bounds.
-  bool meets(double low, double high) const { return !(ymax < low || ymin > high); }
+  // (Both sides always, for the walk's block without a branch.)
+  bool meets(double low, double high) const { return !((ymax < low) | (ymin > high)); }
 };
 
 // Calls visit(j) for the places j from begin to end, ascending, whose spans

@@ -1,10 +1,12 @@
 // The attribute JSON array and the popup JSON: writers and readers.
 #include "jni/bridge/attribute_json.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "common/date_time.h"
 #include "common/json_parser.h"
@@ -26,8 +28,8 @@ using Map_renderer::Variant;
 constexpr std::uint32_t attribute_json_replacement = 0xFFFD;
 
 void append_unit_(std::string& out, std::uint32_t unit) {
-  char escape[8];
-  std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(unit));
+  char escape[16];
+  std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(unit & 0xFFFF));
   out += escape;
 }
 
@@ -37,7 +39,7 @@ bool is_low_surrogate_(std::uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 // Decodes the character at text[i] (UTF-8, with the modified form's
 // surrogates in three bytes each), advancing i; U+FFFD for bytes that form
 // none. Overlong forms are refused except C0 80, the modified form's NUL.
-std::uint32_t decode_character_(const std::string& text, std::size_t& i) {
+std::uint32_t decode_character_(std::string_view text, std::size_t& i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(i++);
   if (lead < 0x80) return lead;
@@ -61,10 +63,20 @@ std::uint32_t decode_character_(const std::string& text, std::size_t& i) {
   return value;
 }
 
+// Printable ASCII that JSON takes as it is.
+bool is_plain_json_byte_(char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
+
 void append_escaped_(std::string& out, const std::string& text) {
-  const std::size_t end = text.find('\0');
-  const std::string body = end == std::string::npos ? text : text.substr(0, end);
+  const std::string_view body = std::string_view(text).substr(0, text.find('\0'));
   for (std::size_t i = 0; i < body.size();) {
+    // Runs of plain bytes, most texts whole, are copied at once.
+    std::size_t plain = i;
+    while (plain < body.size() && is_plain_json_byte_(body[plain])) ++plain;
+    if (plain > i) {
+      out.append(body.data() + i, plain - i);
+      i = plain;
+      continue;
+    }
     std::uint32_t c = decode_character_(body, i);
     if (is_high_surrogate_(c)) {
       // Only a pair makes a character; the modified form writes one as two
@@ -123,6 +135,18 @@ int attribute_tag_(const Variant& value) {
 int property_tag_(const Variant& value) {
   const int tag = attribute_tag_(value);
   return tag == tag_int16 || tag == tag_no_value ? tag_text : tag;
+}
+
+// Variant::value_as_string, with doubles and floats written as it writes
+// them (the shortest of %g's six significant digits) but without a stream
+// per value, the largest cost of a row's attributes.
+std::string attribute_value_text_(const Variant& value) {
+  const int kind = value.value_type();
+  if (kind != Map_renderer::type_double && kind != Map_renderer::type_float) return value.value_as_string();
+  char digits[32];
+  const auto written = std::to_chars(digits, digits + sizeof digits, value.value_as_number<double>(),
+                                     std::chars_format::general, 6);
+  return std::string(digits, written.ptr);
 }
 
 void append_entry_(std::string& out, const std::string& name, const std::string& value, bool null_value,
@@ -221,7 +245,7 @@ std::string attributes_to_json(const Attribute_map& attributes) {
     const Variant& value = entry.second;
     const int kind = value.value_type();
     const bool text_kind = kind == Map_renderer::type_string || kind == Map_renderer::type_unknown;
-    append_entry_(out, entry.first, value.value_as_string(), kind == Map_renderer::type_empty, text_kind,
+    append_entry_(out, entry.first, attribute_value_text_(value), kind == Map_renderer::type_empty, text_kind,
                   attribute_tag_(value));
   }
   out += ']';

@@ -22,13 +22,13 @@ std::shared_ptr<Map_renderer::Feature_cache> feature_cache_from_handle(jlong han
 
 std::shared_ptr<Map_renderer::Feature_cache::Data_source> find_data_source_by_id(
     const std::shared_ptr<Map_renderer::Feature_cache>& cache, int layer_id) {
-  const std::vector<std::shared_ptr<Map_renderer::Feature_cache::Feature_source>> features =
-      cache->get_feature_sources();
-  for (const auto& source : features) {
+  // The lists are walked in place: a copy of each per call (two
+  // allocations and a count change per source) cost every row native more
+  // than the walk itself, and guarded against nothing the walk does not.
+  for (const auto& source : cache->get_feature_sources()) {
     if (source->id == layer_id) return source;
   }
-  const std::vector<std::shared_ptr<Map_renderer::Feature_cache::Data_source>> tables = cache->get_data_sources();
-  for (const auto& source : tables) {
+  for (const auto& source : cache->get_data_sources()) {
     if (source->id == layer_id) return source;
   }
   return nullptr;

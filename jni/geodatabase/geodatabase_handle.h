@@ -28,7 +28,7 @@ Handle_registry<Geodatabase_handle>& geodatabase_handles();
 std::shared_ptr<Map_renderer::Feature_cache> feature_cache_from_handle(jlong handle);
 
 /// The first feature source, then the first other data source, whose layer
-/// id is `layer_id` (walking copies of both lists); null when none has it.
+/// id is `layer_id`; null when none has it.
 std::shared_ptr<Map_renderer::Feature_cache::Data_source> find_data_source_by_id(
     const std::shared_ptr<Map_renderer::Feature_cache>& cache, int layer_id);
 

@@ -157,6 +157,35 @@ class Route_task {
   static void compute_start_and_arrive_times_(Route_settings& settings, Route_result& result, const View& view,
                                               const Time_window_info& info, const std::vector<int>& sequence,
                                               double seconds_per_impedance_unit);
+
+  // Stop sequence and curb approaches, between the set-up steps and the
+  // paths. A no_uturn stop is searched as two copies, left side first.
+  /// Fills `sequence` with the stop indices in visiting order (the settings'
+  /// order unless the best sequence is asked for) and sets every stop's
+  /// assigned curb approach. Throws Ruvalo_exception invalid_path
+  /// (condition 22, stop outputs cleared) for two consecutive stops no
+  /// allowed pair of sides joins, or stops the sequencing cannot connect;
+  /// cancelled_by_caller from the searches and the sequencing.
+  static void get_stop_sequence_and_assign_curb_approach_(Route_settings& settings, const View& view,
+                                                          const std::unordered_set<std::int64_t>& detour_junctions,
+                                                          const Time_window_info& info, const Route_cancel& cancel,
+                                                          std::vector<int>& sequence);
+  /// The order the stop sequencing finds over the origin-destination matrix
+  /// of the expanded stops, and the sides it chose.
+  static void get_best_stop_sequence_(Route_settings& settings, const View& view,
+                                      const std::unordered_set<std::int64_t>& detour_junctions,
+                                      const Time_window_info& info, const Route_cancel& cancel,
+                                      std::vector<int>& sequence);
+  /// Sides for the settings' order without time windows: the cheapest sum
+  /// of consecutive legs, the left side on a tie.
+  static void assign_curb_approach_for_stops_(Route_settings& settings, const View& view,
+                                              const std::unordered_set<std::int64_t>& detour_junctions,
+                                              const Route_cancel& cancel);
+  /// Sides for the settings' order under time windows, by the sequencing in
+  /// fixed-sequence mode over the legs of that order.
+  static void assign_curb_approach_for_stops_with_time_windows_(
+      Route_settings& settings, const View& view, const std::unordered_set<std::int64_t>& detour_junctions,
+      const Time_window_info& info, const Route_cancel& cancel);
 };
 
 }  // namespace Ruvalo

@@ -177,8 +177,6 @@ const std::vector<int>& Tsp_solver::held_karp_sequence() {
       }
     }
   }
-  // With one slot per stop both sides cost the same: equal sums take side
-  // 1, so side 1 is computed once and copied to side 0.
   const bool single_slot = m_matrix.columns == n;
   const auto key = [](unsigned set, int k, int s) {
     return (static_cast<std::size_t>(set) << 5) | (static_cast<std::size_t>(k) << 1) | static_cast<std::size_t>(s);
@@ -197,11 +195,28 @@ const std::vector<int>& Tsp_solver::held_karp_sequence() {
       for (int k = m_preserve_first ? 1 : 0; k < n; ++k) {
         if (((set >> k) & 1u) == 0) continue;
         const unsigned rest = set & ~(1u << k);
-        for (int s = single_slot ? 1 : 0; s < 2; ++s) {
+        if (single_slot) {
+          // Both sides cost the same and equal sums take side 1: one pass
+          // over side 1, stored for both.
           double best = tsp_unreachable;
           unsigned char back = 0;
-          for (int i = 0; i < n; ++i) {
-            if (((rest >> i) & 1u) == 0) continue;
+          for (unsigned r = rest; r != 0; r &= r - 1u) {
+            const int i = __builtin_ctz(r);
+            const double candidate = cost[key(rest, i, 1)] + w[static_cast<std::size_t>((2 * i + 1) * sides + 2 * k + 1)];
+            if (candidate < best) {
+              best = candidate;
+              back = static_cast<unsigned char>((i << 1) | 1);
+            }
+          }
+          cost[key(set, k, 0)] = cost[key(set, k, 1)] = best;
+          predecessor[key(set, k, 0)] = predecessor[key(set, k, 1)] = back;
+          continue;
+        }
+        for (int s = 0; s < 2; ++s) {
+          double best = tsp_unreachable;
+          unsigned char back = 0;
+          for (unsigned r = rest; r != 0; r &= r - 1u) {
+            const int i = __builtin_ctz(r);
             const double a = cost[key(rest, i, 0)] + w[static_cast<std::size_t>((2 * i) * sides + 2 * k + s)];
             const double b = cost[key(rest, i, 1)] + w[static_cast<std::size_t>((2 * i + 1) * sides + 2 * k + s)];
             const int side = a < b ? 0 : 1;
@@ -213,10 +228,6 @@ const std::vector<int>& Tsp_solver::held_karp_sequence() {
           }
           cost[key(set, k, s)] = best;
           predecessor[key(set, k, s)] = back;
-          if (single_slot) {
-            cost[key(set, k, 0)] = best;
-            predecessor[key(set, k, 0)] = back;
-          }
         }
       }
     }

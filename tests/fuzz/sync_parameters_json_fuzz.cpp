@@ -1,8 +1,9 @@
 // Fuzzes the sync parameters JSON a Java app hands the replica natives: any
-// text is read; a document accepted must write back as JSON that reads
-// again to the same record, and the edit results JSON of errors carrying
-// its texts must be JSON too. The reader's refusals, the parser's errors
-// and "invalid uuid string" are expected outcomes.
+// text is read in the full and in the brief (internal) form; a document
+// accepted must write back in its form as JSON that reads again to the same
+// record, and the edit results JSON of errors carrying its texts must be
+// JSON too. The reader's refusals, the parser's errors and "invalid uuid
+// string" are expected outcomes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,10 +40,48 @@ bool sync_parameters_same_(const Geodatabase::Sync_replica_info& a, const Geodat
   return a.sync_direction == b.sync_direction;
 }
 
+// What the brief form carries: the replica's members and, per layer, its
+// id, generation and direction.
+bool brief_sync_parameters_same_(const Geodatabase::Sync_replica_info& a, const Geodatabase::Sync_replica_info& b) {
+  if (a.replica_id != b.replica_id || a.replica_server_gen != b.replica_server_gen ||
+      a.replica_client_gen != b.replica_client_gen || a.sync_model != b.sync_model ||
+      a.sync_direction != b.sync_direction || a.layers.size() != b.layers.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.layers.size(); ++i) {
+    const auto& x = a.layers[i];
+    const auto& y = b.layers[i];
+    if (x.layer_id != y.layer_id || x.server_gen != y.server_gen || x.sync_direction != y.sync_direction) return false;
+  }
+  return true;
+}
+
+void fuzz_brief_sync_parameters_(const std::string& text) {
+  using Pelltide_java::Sync_parameters_form;
+  using Pelltide_java::Sync_parameters_refusal;
+  Geodatabase::Sync_replica_info info;
+  try {
+    if (Pelltide_java::read_sync_parameters(text, info, Sync_parameters_form::brief) != Sync_parameters_refusal::none) {
+      return;
+    }
+  } catch (const std::shared_ptr<Common::JSON_exception>&) {
+    return;
+  } catch (const std::runtime_error&) {
+    return;
+  }
+  const std::string written = Pelltide_java::sync_parameters_to_json(info, Sync_parameters_form::brief);
+  Geodatabase::Sync_replica_info again;
+  if (Pelltide_java::read_sync_parameters(written, again, Sync_parameters_form::brief) != Sync_parameters_refusal::none ||
+      !brief_sync_parameters_same_(info, again)) {
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  fuzz_brief_sync_parameters_(text);
   Geodatabase::Sync_replica_info info;
   try {
     if (!Pelltide_java::read_sync_parameters(text, info)) return 0;

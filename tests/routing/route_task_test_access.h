@@ -76,6 +76,10 @@ struct Route_task_test_access {
   static void start_and_arrive_times(A&&... a) {
     Route_task::compute_start_and_arrive_times_(std::forward<A>(a)...);
   }
+  template <typename... A>
+  static void stop_sequence(A&&... a) {
+    Route_task::get_stop_sequence_and_assign_curb_approach_(std::forward<A>(a)...);
+  }
 };
 
 }  // namespace Ruvalo

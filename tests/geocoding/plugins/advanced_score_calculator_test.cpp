@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <list>
 #include <map>
 #include <memory>
 #include <random>
@@ -120,6 +121,29 @@ TEST(Advanced_score_calculator, cache_keeps_the_last_hundred_pairs) {
   EXPECT_FALSE(calculator.find_score(L"ne", L"wB", &s));  // the pair, not the joined text
 }
 
+TEST(Advanced_score_calculator, cache_forgets_as_a_recency_list_does) {
+  Advanced_score_calculator calculator;
+  std::list<std::pair<std::wstring, double>> model;  // most recent first
+  std::mt19937 rng(5);
+  for (int step = 0; step < 3000; ++step) {
+    const std::wstring key = std::to_wstring(rng() % 160);
+    auto found = std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.first == key; });
+    double s = -1.0;
+    if (rng() % 2 == 0) {
+      const bool hit = calculator.find_score(key.c_str(), L"T", &s);
+      ASSERT_EQ(hit, found != model.end()) << step;
+      if (hit) {
+        EXPECT_EQ(s, found->second);
+        model.splice(model.begin(), model, found);
+      }
+    } else if (found == model.end()) {
+      calculator.add_score(key.c_str(), L"T", step);
+      model.emplace_front(key, step);
+      if (model.size() > Advanced_score_calculator::cache_size) model.pop_back();
+    }
+  }
+}
+
 // The cost model written out plainly: normalised costs as maps, edit
 // distances by enumerating every edit script.
 struct Brute_costs {
@@ -226,8 +250,32 @@ struct Brute_substitution {
   double cost;
 };
 
+// The same cost model by the plain table, for texts too long to enumerate.
+double table_score(const Brute_costs& k, const std::wstring& a, const std::wstring& b) {
+  if (a.empty() && b.empty()) return 1.0;
+  std::vector<std::vector<double>> d(a.size() + 1, std::vector<double>(b.size() + 1));
+  const auto doubled = [](const std::wstring& t, std::size_t p) {
+    return (p >= 2 && t[p - 2] == t[p - 1]) || (p < t.size() && t[p] == t[p - 1]);
+  };
+  for (std::size_t i = 0; i <= a.size(); ++i) {
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+      if (i == 0 || j == 0) {
+        d[i][j] = 100.0 * static_cast<double>(i + j);
+        continue;
+      }
+      const wchar_t x = a[i - 1];
+      const wchar_t y = b[j - 1];
+      const double del = x == y && doubled(a, i) ? k.doubling_cost(x) : k.insert_cost(x);
+      const double ins = x == y && doubled(b, j) ? k.doubling_cost(y) : k.insert_cost(y);
+      d[i][j] = std::min({k.replace_cost(x, y) + d[i - 1][j - 1], ins + d[i][j - 1], del + d[i - 1][j]});
+    }
+  }
+  return 1 - d[a.size()][b.size()] / (100.0 * static_cast<double>(std::max(a.size(), b.size()) + 1));
+}
+
 double brute_best(const std::vector<Brute_substitution>& subs, const Brute_costs& k, const std::wstring& original,
-                  const std::wstring& target, const std::vector<bool>& mask) {
+                  const std::wstring& target, const std::vector<bool>& mask,
+                  double (*scorer)(const Brute_costs&, const std::wstring&, const std::wstring&) = brute_score) {
   struct Path {
     std::wstring text;
     std::size_t start;
@@ -243,7 +291,7 @@ double brute_best(const std::vector<Brute_substitution>& subs, const Brute_costs
   while (!open.empty()) {
     Path path = open.back();
     open.pop_back();
-    best = std::max(best, brute_score(k, path.text, target) - path.penalty);
+    best = std::max(best, scorer(k, path.text, target) - path.penalty);
     for (const Brute_substitution& s : subs) {
       if (original.find(s.from) == std::wstring::npos) continue;
       const std::size_t p = path.text.find(s.from, path.start);
@@ -299,6 +347,29 @@ TEST(Advanced_score_calculator, substitution_search_matches_every_sequence) {
                 brute_best(subs, k, a, b, {}), 1e-12) << "round " << round << ": " << trace;
     EXPECT_NEAR(calculator.calculate_max_score(a.c_str(), b.c_str(), 0, flags.get(), static_cast<unsigned>(a.size()), 0),
                 brute_best(subs, k, a, b, mask), 1e-12) << "round " << round << " masked: " << trace;
+  }
+}
+
+// Long texts: their tables are too large to keep for the substitutions'
+// shared rows, so every level computes its own.
+TEST(Advanced_score_calculator, substitution_search_over_long_texts) {
+  std::mt19937 rng(77);
+  Brute_costs k;
+  for (int round = 0; round < 4; ++round) {
+    Advanced_score_calculator calculator;
+    calculator.add_substitution(L"XY", L"Z", 0.2);
+    calculator.add_substitution(L"Q", L"WW", 0.1);
+    const std::vector<Brute_substitution> subs = {{L"XY", {L"Z"}, 0.2}, {L"Q", {L"WW"}, 0.1}};
+    std::wstring a, b;
+    for (int i = 0; i < 150; ++i) {
+      a += static_cast<wchar_t>(L'A' + rng() % 6);
+      b += static_cast<wchar_t>(L'A' + rng() % 6);
+    }
+    a.replace(20 + round, 2, L"XY");
+    a[100 - round] = L'Q';
+    b[30] = L'Z';
+    EXPECT_NEAR(calculator.calculate_max_score(a.c_str(), b.c_str(), 0, nullptr, 0, 0),
+                brute_best(subs, k, a, b, {}, table_score), 1e-12) << round;
   }
 }
 

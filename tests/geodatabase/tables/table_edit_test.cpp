@@ -182,6 +182,74 @@ TEST_F(Table_edit_test, change_tracked_edits_keep_versions_and_the_index) {
   EXPECT_EQ(layer_extent(), "1.0 2.0 7.0 8.0");
 }
 
+// Inside a transaction the counter's raises are held back to the next
+// statement that is not an insert's own: whatever reads the counter before
+// the commit (the engine's connection, an edit view's trigger) sees it
+// raised, a rolled-back savepoint takes only its own rows' raises, and the
+// commit leaves the counter a raise per row would.
+TEST_F(Table_edit_test, held_back_counter_raises_are_seen_in_the_transaction_and_undone_with_it) {
+  Table_definition tracked = parcels_definition("Parcels", true);
+  tracked.set_change_tracked(true);
+  auto parcels = add_and_open(tracked);
+  auto lots = add_and_open(parcels_definition("Lots", false));
+  const auto counter_in_transaction = [&](const std::string& table) {
+    Cursor query = db_->query(
+        "select base_id from GDB_RowIDGenerators where registration_id = (select registration_id from "
+        "GDB_TableRegistry where table_name = '" + table + "')");
+    EXPECT_TRUE(query.next());
+    return static_cast<long long>(query[0]);
+  };
+  const auto lots_counter = [&] {
+    return raw("select base_id from GDB_RowIDGenerators where registration_id = (select registration_id from "
+               "GDB_TableRegistry where table_name = 'Lots')");
+  };
+  {
+    auto transaction = db_->create_transaction();
+    transaction->start();
+    EXPECT_EQ(parcels->insert({{"NAME", "a"}}, false), 1);
+    EXPECT_EQ(parcels->insert({{"NAME", "b"}}, false), 2);
+    EXPECT_EQ(lots->insert({{"NAME", "a"}}, false), 1);
+    EXPECT_EQ(counter_in_transaction("Lots"), 2);
+    // The edit view's trigger asks the counter for the id itself.
+    db_->execute_sql_(
+        "insert into Parcels_evw (NAME, GlobalID) values ('raw', '{00000000-0000-0000-0000-000000000003}')");
+    EXPECT_EQ(parcels->insert({{"NAME", "c"}}, false), 4);
+
+    auto savepoint = db_->create_transaction();
+    savepoint->start();
+    EXPECT_EQ(parcels->insert({{"NAME", "undone"}}, false), 5);
+    EXPECT_EQ(lots->insert({{"NAME", "undone"}}, false), 2);
+    savepoint->abort();
+    // The undone rows' ids are given again, no others twice.
+    EXPECT_EQ(counter_in_transaction("Parcels"), 5);
+    EXPECT_EQ(parcels->insert({{"NAME", "d"}}, false), 5);
+    EXPECT_EQ(lots->insert({{"NAME", "b"}}, false), 2);
+
+    auto released = db_->create_transaction();
+    released->start();
+    EXPECT_EQ(parcels->insert({{"NAME", "e"}}, false), 6);
+    released->commit();
+    transaction->commit();
+  }
+  EXPECT_EQ(rows("select OBJECTID, NAME from Parcels_evw order by 1"),
+            (Rows{"1|a", "2|b", "3|raw", "4|c", "5|d", "6|e"}));
+  EXPECT_EQ(base_id(), "7");
+  EXPECT_EQ(lots_counter(), "3");
+
+  // A transaction rolled back leaves the stored counters as they were.
+  {
+    auto transaction = db_->create_transaction();
+    transaction->start();
+    EXPECT_EQ(parcels->insert({{"NAME", "f"}}, false), 7);
+    EXPECT_EQ(lots->insert({{"NAME", "c"}}, false), 3);
+    transaction->abort();
+  }
+  EXPECT_EQ(base_id(), "7");
+  EXPECT_EQ(lots_counter(), "3");
+  EXPECT_EQ(parcels->insert({{"NAME", "g"}}, false), 7);
+  EXPECT_EQ(base_id(), "8");
+}
+
 TEST_F(Table_edit_test, repeated_edits_reuse_their_statements_without_mixing_tables_or_fields) {
   // Updates of one field set, then another, then the first again; inserts
   // into two feature classes in turn, each with its own spatial index.

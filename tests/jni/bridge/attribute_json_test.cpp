@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -62,6 +63,20 @@ TEST(Attribute_json, values_from_their_text) {
   EXPECT_TRUE(attributes_from_json("").empty());
   EXPECT_TRUE(attributes_from_json("{\"n\":\"a\",\"v\":\"b\",\"t\":0}").empty());
   EXPECT_EQ(attributes_to_json({}), "[]");
+}
+
+// Numbers are written without a stream but exactly as Variant writes them.
+TEST(Attribute_json, numbers_written_as_the_variant_writes_them) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Variant values[] = {Variant(0.1),    Variant(1234567.0), Variant(1e-7),   Variant(1e21),
+                            Variant(-0.0),   Variant(123456.5),  Variant(2.0),    Variant(0.1f),
+                            Variant(nan),    Variant(-std::numeric_limits<double>::infinity()),
+                            Variant(42),     Variant(-7LL)};
+  for (const Variant& value : values) {
+    const std::string json = attributes_to_json({{"x", value}});
+    EXPECT_NE(json.find("\"v\":\"" + value.value_as_string() + "\","), std::string::npos)
+        << json << " against " << value.value_as_string();
+  }
 }
 
 TEST(Property_set_json, written_with_the_property_tags) {

@@ -141,6 +141,16 @@ TEST(JSON_directions_parser, unknown_members_are_skipped_whole) {
   EXPECT_EQ(style->formatting.units[0].id, Config::Attribute_units::miles);
 }
 
+TEST(JSON_directions_parser, deeply_nested_unknown_members) {
+  // Passed by without recursion: depth costs the readers nothing.
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const auto style = parse_one(R"("x":)" + deep + R"(,"facts":[{"y":)" + deep + R"(,"id":"F"}],"id":"S")");
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->id, "S");
+  ASSERT_EQ(style->facts.size(), 1u);
+  EXPECT_EQ(style->facts[0].id, "F");
+}
+
 TEST(JSON_directions_parser, style_members_in_any_order) {
   const auto style = parse_one(
       R"("tokens":[{"id":"T1"}],"default":"yes","facts":[{"rule":"a","id":"F1"}],"id":"first",)"

@@ -88,6 +88,16 @@ TEST(JSON_resources_parser, settings_and_style_forms) {
   EXPECT_EQ(language->description, "English");
 }
 
+TEST(JSON_resources_parser, deeply_nested_unknown_members) {
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += R"({"a":)";
+  deep += "1" + std::string(100000, '}');
+  const std::string document = resources_document(R"("x":[)" + deep + R"(],"id":"ZA Duruzed","language":{"id":"en"})");
+  const auto language = parse_resources_text(document);
+  ASSERT_NE(language, nullptr);
+  EXPECT_EQ(language->language, "en");
+}
+
 TEST(JSON_resources_parser, failures) {
   struct Case {
     std::string document;
