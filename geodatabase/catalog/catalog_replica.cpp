@@ -39,6 +39,9 @@ bool Catalog_dataset::get_replica_definition(Sync_replica_definition& definition
   }
   auto database = database_();
   Cursor cursor = database->query("SELECT ObjectID, Definition FROM GDB_Items WHERE Type = ?");
+  // Asked before every change-tracked edit of a database without a replica:
+  // it lets the edits' object-id counter raises stay held back.
+  cursor.get_command_().set_leaves_id_counters();
   cursor.bind(1, map_type_to_guid(Item_type::sync_replica).front());
   if (!cursor.next()) return false;
   const long long id = cursor["ObjectID"];
