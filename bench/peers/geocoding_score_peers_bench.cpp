@@ -6,8 +6,10 @@
 // and AVENUE standing for each other. The peer is a plain weighted
 // Levenshtein over the same pairs with the same per-character costs (no
 // doublings, no substitutions, no cache), written here. Every pair is
-// distinct, so the plugin's cache of 100 pairs never answers; the counters
-// give both sides' mean scores.
+// distinct, so the plugin's cache of 100 pairs never answers. Both sides
+// read the same pairs; the plugin gets them through a value buffer that
+// evaluates each text into the caller's variant. The counters give both
+// sides' mean scores.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -107,17 +109,18 @@ gc::Equivalency_table score_bench_table() {
   return table;
 }
 
-// The plugin's two inputs.
+// The plugin's two inputs, evaluated as text variants from the same pair the
+// peer reads (as a field's value is evaluated into the caller's variant).
 class Score_bench_inputs : public gc::Value_buffer {
  public:
   unsigned size() const override { return 2; }
   bool get_value(unsigned index, gc::Variant& value) override {
-    value = index == 0 ? *first : *second;
+    value.type = gc::Variant::Variant_type::text;
+    value.text = index == 0 ? pair->first : pair->second;
     return true;
   }
   const gc::Variant& get_value_ex(unsigned) override { return gc::s_null; }
-  const gc::Variant* first = nullptr;
-  const gc::Variant* second = nullptr;
+  const std::pair<std::wstring, std::wstring>* pair = nullptr;
 };
 
 // The peer: Wagner-Fischer with the table's costs on the normalised scale
@@ -156,10 +159,6 @@ void BM_score_plugin_against_weighted_levenshtein(benchmark::State& state) {
   gc::Property_set_impl settings;
   settings.set_property("CharacterTable", gc::Variant(L"scoring"));
   plugin->initialize(settings, &tables, {});
-  // The inputs as the matcher hands them over: variants of the two texts.
-  std::vector<std::pair<gc::Variant, gc::Variant>> values;
-  values.reserve(pairs.size());
-  for (const auto& p : pairs) values.emplace_back(gc::Variant(p.first), gc::Variant(p.second));
 
   double engine_sum = 0.0;
   double peer_sum = 0.0;
@@ -167,9 +166,8 @@ void BM_score_plugin_against_weighted_levenshtein(benchmark::State& state) {
   gc::Variant result;
   auto engine = [&] {
     engine_sum = 0.0;
-    for (const auto& v : values) {
-      inputs.first = &v.first;
-      inputs.second = &v.second;
+    for (const auto& p : pairs) {
+      inputs.pair = &p;
       plugin->calculate(&inputs, nullptr, result);
       engine_sum += result.value.d;
     }

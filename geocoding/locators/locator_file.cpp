@@ -1,6 +1,7 @@
 // Reading ".loc" files and create_locator.
 #include "geocoding/locators/locator_file.h"
 
+#include "geocoding/locators/composite_locator.h"
 #include "geocoding/locators/orbisk_locator.h"
 
 #include <filesystem>
@@ -137,10 +138,7 @@ std::unique_ptr<Geocoder> create_locator(const std::string& path, const Geocoder
 
   Geocoder_settings own = settings;
   if (!keep_settings) apply_locator_file_settings(properties, own);
-  if (properties.count(key_locator_) != 0) {
-    // The composite locator is not part of this build yet.
-    throw Geocode_exception(Geocode_error::invalid_configuration);
-  }
+  if (properties.count(key_locator_) != 0) return std::make_unique<Composite_locator>(path, properties, own, memory_manager);
   const std::shared_ptr<Property_set> set = make_locator_property_set(properties);
   return std::make_unique<Orbisk_locator>(path, set, own, memory_manager);
 }

@@ -56,8 +56,7 @@ std::shared_ptr<Property_set> make_locator_property_set(const Locator_properties
 // Throws std::invalid_argument "Locator path cannot be empty";
 // Geocode_exception code 0 when the file does not open; code 7 when the file
 // is being loaded already on this thread (a composite leading back to
-// itself), or when this build has no locator of the kind the file describes;
-// whatever building the locator throws.
+// itself); whatever building the locator throws.
 std::unique_ptr<Geocoder> create_locator(const std::string& path, const Geocoder_settings& settings,
                                          bool keep_settings, const std::shared_ptr<Memory_manager>& memory_manager);
 

@@ -7,10 +7,17 @@
 #include "geocoding/expressions/plugin_method.h"
 #include "geocoding/plugins/arithmetic_plugins.h"
 #include "geocoding/plugins/boolean_plugins.h"
+#include "geocoding/plugins/directed_offset_plugin.h"
 #include "geocoding/plugins/house_generation_plugin.h"
 #include "geocoding/plugins/house_to_range_plugins.h"
 #include "geocoding/plugins/interpolate_plugin.h"
+#include "geocoding/plugins/intersection_plugin.h"
+#include "geocoding/plugins/lat_long_plugin.h"
+#include "geocoding/plugins/mgrs_plugins.h"
+#include "geocoding/plugins/point_plugins.h"
+#include "geocoding/plugins/reverse_intersection_plugin.h"
 #include "geocoding/plugins/score_plugins.h"
+#include "geocoding/plugins/text_plugins.h"
 #include "geocoding/values/gc_string.h"
 #include "geocoding/values/geocode_exception.h"
 
@@ -35,9 +42,20 @@ const Standard_plugin_ standard_plugins_[] = {
     {"MatchHouseToRange", &make_standard_plugin_<Plugin_match_house_to_range>},
     {"CalculateScore", &make_standard_plugin_<Plugin_calculate_score>},
     {"CalculatePermutableScore", &make_standard_plugin_<Plugin_calculate_permutable_score>},
+    {"Select", &make_standard_plugin_<Plugin_select>},
     {"Interpolate", &make_standard_plugin_<Plugin_interpolate>},
+    {"Intersection", &make_standard_plugin_<Plugin_intersection>},
     {"GenerateHousesFromRange", &make_standard_plugin_<Plugin_generate_houses_from_range>},
+    {"ReverseGeocodeIntersections", &make_standard_plugin_<Plugin_reverse_intersection>},
+    {"NoOp", &make_standard_plugin_<Plugin_NOP>},
+    {"Concatenate", &make_standard_plugin_<Plugin_concatenate>},
+    {"CreatePoint", &make_standard_plugin_<Plugin_create_point>},
+    {"DirectedOffset", &make_standard_plugin_<Plugin_directed_offset>},
+    {"CalculatePolygonCentroid", &make_standard_plugin_<Plugin_calculate_polygon_centroid>},
     {"MatchZipPlus4ToRange", &make_standard_plugin_<Plugin_match_ZIP4_to_range>},
+    {"Substring", &make_standard_plugin_<Plugin_substring>},
+    {"Translate", &make_standard_plugin_<Plugin_translate>},
+    {"Compare", &make_standard_plugin_<Plugin_compare>},
     {"OpAdd", &make_standard_plugin_<Plugin_op_add>},
     {"OpSubtract", &make_standard_plugin_<Plugin_op_sub>},
     {"OpMultiply", &make_standard_plugin_<Plugin_op_mul>},
@@ -46,6 +64,9 @@ const Standard_plugin_ standard_plugins_[] = {
     {"OpOr", &make_standard_plugin_<Plugin_op_or>},
     {"OpXor", &make_standard_plugin_<Plugin_op_xor>},
     {"OpNot", &make_standard_plugin_<Plugin_op_not>},
+    {"CreatePointMGRS", &make_standard_plugin_<Plugin_MGRS>},
+    {"ReverseMGRS", &make_standard_plugin_<Plugin_MGRS_reverse>},
+    {"LatLongPlugin", &make_standard_plugin_<Plugin_lat_long>},
 };
 
 // gc_stricmp stops at a NUL: a name with an embedded NUL must not pass for

@@ -71,19 +71,15 @@ bool score_flag_(const Variant& v) {
   }
 }
 
-// The wide text of `v`, upper-cased, into `out`.
-void score_read_text_(const Variant& v, std::wstring& out) {
+// The wide text of `v`, upper-cased, into `out`; a text's storage is
+// swapped rather than copied (`v` is only scratch).
+void score_read_text_(Variant& v, std::wstring& out) {
   if (v.type != Variant::Variant_type::text) {
     out = static_cast<std::wstring>(v);
-    score_upper_in_place_(out);
-    return;
+  } else {
+    out.swap(v.text);
   }
-  out.resize(v.text.size());
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const wchar_t c = v.text[i];
-    const auto u = static_cast<std::uint32_t>(c);
-    out[i] = u < 128 ? static_cast<wchar_t>(ascii_upper[u]) : gc_upper(c);
-  }
+  score_upper_in_place_(out);
 }
 
 bool score_word_separator_(wchar_t c) { return c == L' ' || c == L',' || c == L'-'; }

@@ -166,7 +166,8 @@ void Traversal_result::append_direction_fields(
 
 int Traversal_result::get_attribute_index(const std::string& name) const {
   const auto it = attribute_indexes_.find(name);
-  return it == attribute_indexes_.end() ? -1 : it->second;
+  if (it == attribute_indexes_.end()) throw std::runtime_error("Invalid cost attribute name.");
+  return it->second;
 }
 
 const Traversal_result::Field_values* Traversal_result::get_cached_field_values(std::int32_t source,

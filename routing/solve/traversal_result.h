@@ -70,7 +70,8 @@ class Traversal_result {
   /// errors pass through; sources read before the failing one keep theirs.
   void stop_editing(const std::vector<double>& total_costs_of_path);
 
-  /// The index of a cost attribute of the editing cycle, -1 when unknown.
+  /// The index of a cost attribute of the editing cycle; a name the cycle
+  /// was not given throws std::runtime_error "Invalid cost attribute name.".
   int get_attribute_index(const std::string& name) const;
   /// The cached values of a source feature of the records (adjacent: of
   /// the adjacent edges); null when the feature was not read.
@@ -78,11 +79,28 @@ class Traversal_result {
   /// The open or closed IN list of a source ("" when nothing is queued).
   const std::string& get_source_where_clause(std::int32_t source, bool adjacent) const;
 
+  /// The adjacencies at the junction where a record ends, from the
+  /// unrestricted adjacency view: those leaving it after the record's own
+  /// edge (outgoing), then those arriving before the next record's edge. One
+  /// record's list is cached; asking for another replaces it. Requires: a
+  /// valid record index; adjacency indexes below the count (else
+  /// std::out_of_range).
+  int get_adjacent_edge_count(int record) const;
+  View::Edge_range get_adjacent_edge_element_info(int record, int adjacent) const;
+  View::Source_object_range get_adjacent_edge_source_range_info(int record, int adjacent) const;
+  View::Source_object get_adjacent_edge_source_info(int record, int adjacent) const;
+  bool get_is_adjacent_edge_element_outgoing(int record, int adjacent) const;
+  /// Whether the adjacent edge, or the turn onto it, is restricted by a
+  /// restriction attribute (a network attribute index). A value that is not
+  /// boolean throws std::runtime_error "Invalid restriction attribute index.".
+  bool get_is_adjacent_edge_element_restricted(int record, int adjacent, int restriction_attribute) const;
+
   std::vector<Traversal_result_record> records;
   std::vector<double> total_costs;
   const View* network_view;
 
  private:
+  const View::Adjacency& adjacency_(int record, int adjacent) const;
   void update_source_where_clause(const View::Source_object& object);
   void update_adjacent_source_where_clause(const View::Source_object& object);
   void queue_source_object_(const View::Source_object& object, std::vector<std::string>& clauses,

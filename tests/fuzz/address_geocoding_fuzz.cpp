@@ -1,6 +1,8 @@
 // Fuzzes address texts geocoded end to end: the bytes after one control byte
 // are the UTF-8 single-line address given to the generated street locator's
-// parser (best only or not, by the control byte), whose walk searches the
+// parser (best only or not, by bit 0 of the control byte; bit 1 picks the
+// same town with its street scored by the text similarity plugin, alias
+// flags and substitutions included), whose walk searches the
 // street dictionary fuzzily, tries the synonym variants of the street kinds
 // and scores the records; and, split at the first byte 0x1F, the house and
 // street fields of the small parse grammar, whose walk crosses input
@@ -31,10 +33,15 @@ namespace {
 
 namespace gc = Kaldo_pelltide::Geocoding;
 
-struct Fuzz_geocoding_parsers {
+struct Fuzz_geocoding_street_locator {
   std::shared_ptr<gc::Orbisk_configuration> streets;
   std::shared_ptr<gc::Data_manager_impl> data;
-  std::unique_ptr<gc::Parser> street_parser;
+  std::unique_ptr<gc::Parser> parser;
+};
+
+struct Fuzz_geocoding_parsers {
+  Fuzz_geocoding_street_locator plain;
+  Fuzz_geocoding_street_locator scored;
   std::shared_ptr<gc::Orbisk_configuration> grammar;
   std::unique_ptr<gc::Parser> grammar_parser;
 };
@@ -46,23 +53,30 @@ std::shared_ptr<gc::Orbisk_configuration> fuzz_geocoding_definition(const std::s
   return std::make_shared<gc::Orbisk_configuration>(stream, props);
 }
 
+Fuzz_geocoding_street_locator fuzz_geocoding_street_locator(const std::string& name) {
+  Fuzz_geocoding_street_locator p;
+  gc::Locator_properties file;
+  std::ifstream in(std::string(PELLTIDE_TEST_LOCATORS) + "/" + name + ".loc");
+  gc::parse_locator_properties(in, file);
+  p.streets = fuzz_geocoding_definition(name + ".locb", gc::make_locator_property_set(file));
+  gc::Data_manager_impl::Parameters parameters;
+  parameters.memory_manager = std::make_shared<gc::Memory_manager_impl>();
+  parameters.path = std::string(PELLTIDE_TEST_LOCATORS) + "/" + name + ".lox";
+  const auto& fields = p.streets->get_mapping_schema().datasource_fields;
+  for (unsigned i = 0; i < fields.size(); ++i) parameters.field_indexes[fields[i].name] = i;
+  p.streets->get_dictionaries_word_separators(parameters.word_separators);
+  p.streets->get_dictionaries_search_modes(parameters.search_modes);
+  p.data = std::make_shared<gc::Data_manager_impl>();
+  p.data->initialize(parameters);
+  p.parser = std::make_unique<gc::Parser>(p.streets, p.data);
+  return p;
+}
+
 Fuzz_geocoding_parsers& fuzz_geocoding_parsers() {
   static Fuzz_geocoding_parsers parsers = [] {
     Fuzz_geocoding_parsers p;
-    gc::Locator_properties file;
-    std::ifstream in(std::string(PELLTIDE_TEST_LOCATORS) + "/streets.loc");
-    gc::parse_locator_properties(in, file);
-    p.streets = fuzz_geocoding_definition("streets.locb", gc::make_locator_property_set(file));
-    gc::Data_manager_impl::Parameters parameters;
-    parameters.memory_manager = std::make_shared<gc::Memory_manager_impl>();
-    parameters.path = std::string(PELLTIDE_TEST_LOCATORS) + "/streets.lox";
-    const auto& fields = p.streets->get_mapping_schema().datasource_fields;
-    for (unsigned i = 0; i < fields.size(); ++i) parameters.field_indexes[fields[i].name] = i;
-    p.streets->get_dictionaries_word_separators(parameters.word_separators);
-    p.streets->get_dictionaries_search_modes(parameters.search_modes);
-    p.data = std::make_shared<gc::Data_manager_impl>();
-    p.data->initialize(parameters);
-    p.street_parser = std::make_unique<gc::Parser>(p.streets, p.data);
+    p.plain = fuzz_geocoding_street_locator("streets");
+    p.scored = fuzz_geocoding_street_locator("streets_scored");
     p.grammar = fuzz_geocoding_definition("parse_grammar.locb", std::make_shared<gc::Property_set_impl>());
     p.grammar_parser = std::make_unique<gc::Parser>(p.grammar, nullptr);
     return p;
@@ -89,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1 || size > 4096) return 0;
   Fuzz_geocoding_parsers& p = fuzz_geocoding_parsers();
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-  fuzz_geocoding_run(*p.street_parser, {{"SingleLine", text}}, (data[0] & 1) != 0);
+  gc::Parser& streets = (data[0] & 2) != 0 ? *p.scored.parser : *p.plain.parser;
+  fuzz_geocoding_run(streets, {{"SingleLine", text}}, (data[0] & 1) != 0);
   const std::size_t split = text.find('\x1f');
   if (split == std::string::npos) {
     fuzz_geocoding_run(*p.grammar_parser, {{"SingleLine", text}}, true);

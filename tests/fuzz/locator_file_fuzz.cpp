@@ -1,6 +1,7 @@
 // Fuzzes the ".loc" locator file reader: the bytes are a locator file, read
 // from memory into its entries, the settings it may change and the property
-// set of a single locator, and read from disk by create_locator, which may
+// set of a single locator, and read from disk by create_locator (a single or
+// a composite locator, whose members may lead back to the file), which may
 // fail only with the geocoding exception.
 #include <unistd.h>
 

@@ -82,6 +82,7 @@ Test_network::Test_network(const Network_options& options) {
       }
     }
   }
+  if (options.edit_model) options.edit_model(model);
   if (!options.hierarchy) {
     model.edge_hierarchy_ranges.clear();
     model.junction_hierarchy_ranges.clear();

@@ -47,6 +47,8 @@ struct Network_options {
   int time_zone_id = -1;  // >= 0: every element's "TimeZoneID"
   // Changes to the definition before the network is created.
   std::function<void(Geodatabase::Transportation_network_definition&)> edit_definition;
+  // Changes to the generated model (rows, features) before anything is written.
+  std::function<void(gen::Model&)> edit_model;
 };
 
 // Attribute ids of the definition, in the view rows' order.

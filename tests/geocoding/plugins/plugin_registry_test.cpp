@@ -10,8 +10,14 @@
 #include "geocoding/plugins/boolean_plugins.h"
 #include "geocoding/plugins/house_generation_plugin.h"
 #include "geocoding/plugins/house_to_range_plugins.h"
+#include "geocoding/plugins/directed_offset_plugin.h"
 #include "geocoding/plugins/interpolate_plugin.h"
+#include "geocoding/plugins/intersection_plugin.h"
+#include "geocoding/plugins/lat_long_plugin.h"
+#include "geocoding/plugins/mgrs_plugins.h"
+#include "geocoding/plugins/point_plugins.h"
 #include "geocoding/plugins/score_plugins.h"
+#include "geocoding/plugins/text_plugins.h"
 #include "geocoding/values/property_set.h"
 #include "geocoding/values/variant.h"
 #include "tests/geocoding/geocode_error_code.h"
@@ -53,6 +59,19 @@ TEST(Plugin_registry, standard_names_make_their_classes_in_any_case) {
       {"OpOr", typeid(Plugin_op_or)},
       {"OpXor", typeid(Plugin_op_xor)},
       {"OpNot", typeid(Plugin_op_not)},
+      {"Select", typeid(Plugin_select)},
+      {"NoOp", typeid(Plugin_NOP)},
+      {"Concatenate", typeid(Plugin_concatenate)},
+      {"Substring", typeid(Plugin_substring)},
+      {"Translate", typeid(Plugin_translate)},
+      {"Compare", typeid(Plugin_compare)},
+      {"CreatePoint", typeid(Plugin_create_point)},
+      {"CalculatePolygonCentroid", typeid(Plugin_calculate_polygon_centroid)},
+      {"LatLongPlugin", typeid(Plugin_lat_long)},
+      {"CreatePointMGRS", typeid(Plugin_MGRS)},
+      {"ReverseMGRS", typeid(Plugin_MGRS_reverse)},
+      {"Intersection", typeid(Plugin_intersection)},
+      {"DirectedOffset", typeid(Plugin_directed_offset)},
   };
   for (const auto& c : cases) {
     for (const std::string& name : {std::string(c.name), plugin_name_upper(c.name), plugin_name_lower(c.name)}) {
@@ -69,7 +88,8 @@ TEST(Plugin_registry, standard_names_make_their_classes_in_any_case) {
 TEST(Plugin_registry, near_names_are_unknown) {
   for (const std::string& name : {std::string(), std::string(" OpAdd"), std::string("OpAdd "), std::string("Op Add"),
                                  std::string("OpAd"), std::string("OpAddd"), std::string("OpAdd\0", 6),
-                                 std::string("Calculate Score"), std::string("\xCF" "pAdd")})
+                                 std::string("Calculate Score"), std::string("\xCF" "pAdd"),
+                                 std::string(" NoOp"), std::string("No Op"), std::string("LatLong")})
     EXPECT_EQ(geocode_error_code([&] { create_plugin(name); }), 7) << name;
 }
 

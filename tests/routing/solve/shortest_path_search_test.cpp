@@ -576,7 +576,12 @@ TEST_F(Shortest_path_cases, field_values_and_adjacent_features) {
     EXPECT_NE(result_.get_source_where_clause(streets_source, true), "");
   }
   EXPECT_EQ(result_.get_attribute_index("Height"), 1);
-  EXPECT_EQ(result_.get_attribute_index("Nothing"), -1);
+  try {
+    result_.get_attribute_index("Nothing");
+    ADD_FAILURE() << "an unknown cost attribute has an index";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Invalid cost attribute name.");
+  }
 }
 
 TEST(Shortest_path_hierarchy, network_without_hierarchy_is_a_set_up_error) {
