@@ -22,13 +22,13 @@ set(pelltide_report_debug_info_ $<$<CONFIG:Debug>:-g1>)
 # test bodies under a sanitizer cost more than half of the sanitized builds'
 # CPU time.
 set(pelltide_sanitized_optimisation_ $<IF:$<BOOL:$<TARGET_PROPERTY:PELLTIDE_TEST_CODE>>,-O0,-Og>)
-# In the test code an undefined-behaviour check traps instead of calling the
-# report handler: the handlers' call sites and descriptors were some 30% of
-# the test code's compile time. The trap still fails the test, and with
-# ASAN_OPTIONS handle_sigill=1 (scripts/test.sh) the report names the
-# function, file and line; only the kind of check is not printed. The
-# libraries keep the full reports.
-set(pelltide_undefined_trap_ $<$<BOOL:$<TARGET_PROPERTY:PELLTIDE_TEST_CODE>>:-fsanitize-undefined-trap-on-error>)
+# An undefined-behaviour check traps instead of calling the report handler:
+# the handlers' call sites and descriptors were some 30% of the sanitized
+# compile time of the test code and a quarter of the libraries'. The trap
+# still fails the test, and with ASAN_OPTIONS handle_sigill=1
+# (scripts/test.sh) the report names the function, file and line; only the
+# kind of check is not printed.
+set(pelltide_undefined_trap_ -fsanitize-undefined-trap-on-error)
 if(PELLTIDE_SANITIZE)
   target_compile_options(pelltide_build_flags INTERFACE
                          -fsanitize=address,undefined -fno-sanitize-recover=undefined ${pelltide_undefined_trap_}

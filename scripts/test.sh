@@ -12,7 +12,7 @@ pelltide_phase test_build cmake --build "$root/build/test" -j "$jobs"
 # intercept_tls_get_addr=0: the leak checker's record of dynamic TLS goes
 # wrong for the GL driver's TLS on the main thread, and at exit its tracer
 # then crashes on a bogus range, depending on how the address space is laid out.
-# handle_sigill=1: an undefined-behaviour trap in the test code (cmake/toolchain.cmake)
+# handle_sigill=1: an undefined-behaviour trap (cmake/toolchain.cmake)
 # is reported with its stack.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0:handle_sigill=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -68,6 +68,10 @@ void OD_search::initialize_solve_(const Search_settings& settings,
   junction_destinations_.clear();
   edge_destinations_.clear();
   destination_path_markers_.clear();
+  // Reset here too: with no destination at all, no destination index 0
+  // resets it, and a count left from the last matrix would keep every
+  // origin search waiting for destinations that are not there.
+  located_destination_count_ = 0;
   use_hierarchy_ = settings.use_hierarchy;
   if (use_hierarchy_) {
     max_hierarchy_level_ = Shortest_path_search::checked_max_hierarchy_level(view_);
@@ -256,29 +260,31 @@ void OD_search::expand_search_(Element* e) {
   view_.query_traversable_adjacencies(e->record.junction_id, e->record.edge_id, e->record.turn_start_edge_id, origin,
                                       level, adjacencies_);
   for (const View::Adjacency& a : adjacencies_) {
+    Search_record record;
+    record.edge_id = a.edge.eid;
+    record.turn_start_edge_id = Shortest_path_search::turn_start_for(view_, a.edge.eid, e->record.turn_start_edge_id);
+    record.hierarchy = a.hierarchy;
+    record.parent = e;
+    // A settled state is final (costs are not negative): its costs need not
+    // be read again.
+    Element* found = queue_.find(record);
+    if (found != nullptr && found->heap_index < 0) continue;
     const double tc = a.turn < 0 ? 0.0 : turn_cost_(a.turn, e->record.cost);
     if (tc < 0) continue;
     const double ec = edge_range_cost_(a.edge, e->record.cost + tc);
     if (ec < 0) continue;
-    std::int64_t junction = -1;
     double jc = 0.0;
     if (a.junction_traversable) {
       jc = junction_cost_(a.junction, e->record.cost + tc + ec);
       if (jc < 0) {
         jc = 0.0;
       } else {
-        junction = a.junction;
+        record.junction_id = a.junction;
       }
     }
     const double priority = e->priority + tc * a.turn_penalty_factor + ec * a.edge_penalty_factor +
                             jc * a.junction_penalty_factor;
-    Search_record record;
-    record.junction_id = junction;
-    record.edge_id = a.edge.eid;
-    record.turn_start_edge_id = Shortest_path_search::turn_start_for(view_, a.edge.eid, e->record.turn_start_edge_id);
-    record.hierarchy = a.hierarchy;
-    record.parent = e;
-    Element* x = Shortest_path_search::relax(queue_, record, priority);
+    Element* x = Shortest_path_search::relax(queue_, found, record, priority);
     if (x == nullptr) continue;
     x->record.cost = e->record.cost + tc + ec + jc;
     x->record.parent = e;

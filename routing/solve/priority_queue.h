@@ -4,6 +4,7 @@
 // destruction, so states can point to their parents. Single-threaded.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -26,7 +27,7 @@ class Priority_queue {
   Priority_queue() = default;
   Priority_queue(const Priority_queue&) = delete;
   Priority_queue& operator=(const Priority_queue&) = delete;
-  ~Priority_queue() { clear(); }
+  ~Priority_queue() { release_blocks_(); }
 
   /// Adds a state. Requires: no equal record is queued (callers find()
   /// first), and the key fields of a pushed record never change. Throws
@@ -82,19 +83,13 @@ class Priority_queue {
   std::size_t element_count() const { return element_count_; }
 
   /// Forgets every element (their pointers become invalid) and releases the
-  /// blocks; the heap keeps its capacity.
+  /// blocks; the heap and the record map keep their capacity (a solve's
+  /// searches refill them to similar sizes, and growing the map again
+  /// would place every element anew).
   void clear() {
     heap_.clear();
-    std::vector<Element_info*>().swap(slots_);
-    mask_ = 0;
-    shift_bits_ = 5;
-    while (blocks_ != nullptr) {
-      Block_header* previous = blocks_->previous;
-      ::operator delete(static_cast<void*>(blocks_), std::nothrow);
-      blocks_ = previous;
-    }
-    used_in_block_ = elements_per_block_;
-    element_count_ = 0;
+    if (element_count_ != 0) std::fill(slots_.begin(), slots_.end(), nullptr);
+    release_blocks_();
   }
 
  private:
@@ -107,6 +102,16 @@ class Priority_queue {
   static constexpr std::size_t elements_per_block_ =
       (block_bytes_ - header_bytes_) / sizeof(Element_info) > 0 ? (block_bytes_ - header_bytes_) / sizeof(Element_info)
                                                                 : 1;
+
+  void release_blocks_() {
+    while (blocks_ != nullptr) {
+      Block_header* previous = blocks_->previous;
+      ::operator delete(static_cast<void*>(blocks_), std::nothrow);
+      blocks_ = previous;
+    }
+    used_in_block_ = elements_per_block_;
+    element_count_ = 0;
+  }
 
   Element_info* allocate_() {
     static_assert(alignof(Element_info) <= alignof(std::max_align_t), "blocks are max-aligned");

@@ -133,9 +133,8 @@ std::int64_t Shortest_path_search::turn_start_for(const View& view, std::int64_t
   }
 }
 
-Shortest_path_search::Element* Shortest_path_search::relax(Queue& queue, const Search_record& record,
-                                                           double priority) {
-  Element* found = queue.find(record);
+Shortest_path_search::Element* Shortest_path_search::relax(Queue& queue, Element* found,
+                                                           const Search_record& record, double priority) {
   if (found == nullptr) return queue.push(record, priority);
   if (!(priority < found->priority)) return nullptr;
   queue.decrease_priority(found, priority);

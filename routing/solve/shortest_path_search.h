@@ -105,7 +105,11 @@ class Shortest_path_search {
   /// cost and parent the caller must set (new, or queued with a higher
   /// priority and now lowered), or null when an equal record is queued with
   /// a priority not above `priority`.
-  static Element* relax(Queue& queue, const Search_record& record, double priority);
+  static Element* relax(Queue& queue, const Search_record& record, double priority) {
+    return relax(queue, queue.find(record), record, priority);
+  }
+  /// The same, given what the queue's find answered for the record.
+  static Element* relax(Queue& queue, Element* found, const Search_record& record, double priority);
   /// The view's largest hierarchy value, the level a hierarchical search
   /// starts at. Throws Ruvalo_exception set_up_errors (condition 21, "The
   /// hierarchy cannot be used: the network has no hierarchy.") when the

@@ -129,15 +129,6 @@ unsigned Tsp_solver::combination(unsigned n, unsigned k) const {
   return static_cast<unsigned>(m_factorial[n] / (m_factorial[k] * m_factorial[n - k]));
 }
 
-int Tsp_solver::subset_to_combinatorial_index(unsigned subset, unsigned char n) const {
-  if (n == 0) return 0;
-  unsigned index = 0, rank = 1;
-  for (unsigned i = 0; i < n; ++i) {
-    if ((subset >> i) & 1u) index += combination(i, rank++);
-  }
-  return static_cast<int>(index);
-}
-
 void Tsp_solver::generate_integer_subsets(int n, int k, std::vector<unsigned>& out) const {
   const unsigned count = combination(static_cast<unsigned>(n), static_cast<unsigned>(k));
   unsigned v = (1u << k) - 1u;

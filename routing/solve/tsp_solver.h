@@ -74,7 +74,6 @@ class Tsp_solver {
   double compute_cost(const std::vector<int>& sequence) const;
   void adjust_temperature(double factor) { m_temperature *= factor; }
   unsigned combination(unsigned n, unsigned k) const;
-  int subset_to_combinatorial_index(unsigned subset, unsigned char n) const;
   void generate_integer_subsets(int n, int k, std::vector<unsigned>& out) const;
   /// The move set: six moves, or nine each inside a Time_window_move.
   std::vector<std::unique_ptr<Tsp_move>> make_moves_(const Time_window_info* info) const;
