@@ -11,6 +11,8 @@
 #include "routing/directions/recognition/evaluator_observer.h"
 #include "routing/directions/recognition/fact_evaluators.h"
 #include "routing/directions/recognition/record_evaluators.h"
+#include "routing/directions/recognition/signpost_cache.h"
+#include "routing/directions/recognition/signpost_evaluators.h"
 #include "routing/directions/recognition/stop_evaluators.h"
 #include "routing/solve/route_settings.h"
 #include "routing/solve/ruvalo_exception.h"
@@ -173,6 +175,14 @@ std::unique_ptr<Evaluators_manager> Evaluators_manager::create(
   m.attach_(std::make_unique<To_position_evaluator>());
   m.attach_(std::make_unique<Violated_restrictions_evaluator>());
 
+  m.signpost_cache_ = std::make_shared<Signpost_cache>();
+  if (m.signpost_cache_->initialize(network)) {
+    m.attach_(std::make_unique<Signpost_evaluator>(m.signpost_cache_));
+    m.attach_(std::make_unique<Signpost_exit_evaluator>(m.signpost_cache_));
+    m.attach_(std::make_unique<Branch_evaluator>(m.signpost_cache_));
+    m.attach_(std::make_unique<Destination_evaluator>(m.signpost_cache_));
+  }
+
   m.attach_(std::make_unique<Cumulative_length_evaluator>(length, stops, stop_type));
   m.attach_(std::make_unique<Stop_stay_time_evaluator>(time));
   m.attach_(std::make_unique<Stop_wait_time>(stops));
@@ -192,6 +202,7 @@ void Evaluators_manager::update(const Traversal_result& traversal, const Route_s
                                 bool has_previous_azimuth) {
   const Evaluators_settings record{traversal,        settings, first_stop, last_stop, stop_sequence,
                                    start_cumulative_length, previous_exit_azimuth, has_previous_azimuth};
+  signpost_cache_->update(traversal);
   for (const std::unique_ptr<Evaluator_observer>& evaluator : evaluators_) {
     if (evaluator != nullptr) evaluator->update(record);
   }

@@ -1,9 +1,10 @@
 // Ruvalo::Evaluators_manager: the evaluators of one directions style over
 // one network, owned here and brought up to date before each leg; with the
 // interface through which every evaluator is updated and the settings one
-// update hands them. The manager owns every evaluator; evaluators, rules
-// and the recognition data refer to them for the manager's whole life. One
-// thread (the route task serializes directions).
+// update hands them. The manager owns every evaluator and the signpost
+// cache they share; evaluators, rules and the recognition data refer to
+// them for the manager's whole life. One thread (the route task serializes
+// directions).
 #pragma once
 
 #include <map>
@@ -22,6 +23,7 @@ class Transportation_network;
 namespace Ruvalo {
 
 class Evaluator_observer;
+class Signpost_cache;
 class Traversal_result;
 struct Route_settings;
 
@@ -109,6 +111,8 @@ class Evaluators_manager {
   // Replaced by update and set_language.
   std::vector<std::string> restriction_names_;
   std::string language_;
+  // Shared with the signpost evaluators; released before them.
+  std::shared_ptr<Signpost_cache> signpost_cache_;
 };
 
 }  // namespace Ruvalo

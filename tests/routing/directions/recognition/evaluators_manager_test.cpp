@@ -16,6 +16,7 @@
 #include "routing/solve/route_settings.h"
 #include "routing/solve/ruvalo_exception.h"
 #include "routing/solve/traversal_result.h"
+#include "tests/geodatabase/data_gen/network_generator.h"
 #include "tests/routing/route_test_network.h"
 
 namespace Kaldo_pelltide {
@@ -25,12 +26,19 @@ namespace {
 using Config = Directions_configuration;
 using Definition = Geodatabase::Transportation_network_definition;
 
-Route_test::Network_options directions_options(const std::string& length, const std::string& road_class) {
+Route_test::Network_options directions_options(const std::string& length, const std::string& road_class,
+                                               bool signposts = false) {
   Route_test::Network_options options;
-  options.edit_definition = [length, road_class](Definition& definition) {
+  options.columns = 4;
+  options.rows = 3;
+  options.edit_definition = [length, road_class, signposts](Definition& definition) {
     Definition::Directions directions = definition.get_directions();
     directions.length_attribute_name = length;
     directions.road_class_attribute_name = road_class;
+    if (signposts) {
+      directions.signpost_feature_class_name = "Signposts";
+      directions.signpost_streets_table_name = "SignpostStreets";
+    }
     definition.set_directions(directions);
   };
   return options;
@@ -95,6 +103,19 @@ TEST(Evaluators_manager, evaluator_list) {
   EXPECT_TRUE(manager->get_road_names().empty());
   manager->set_language("en");
   EXPECT_EQ(manager->get_language(), "en");
+}
+
+// The four signpost keys exist only when the network has signpost tables.
+TEST(Evaluators_manager, signposts) {
+  Route_test::Test_network net(directions_options("Height", "", true));
+  Network_index_gen::create_signpost_tables(net.db, "Signposts", "SignpostStreets", 1, 1,
+                                            {{1, std::string("12B"), {}, {}}},
+                                            {{1, 1, net.network->get_table_id_for_source(0), 1, 0.0, 1.0}});
+  const auto manager = Evaluators_manager::create(*test_style(), net.network, Route_settings());
+  std::vector<std::string> keys = keys_of(*manager);
+  keys.erase(keys.begin(), keys.begin() + 18);
+  EXPECT_EQ(keys, (std::vector<std::string>{"RESTRICTIONS", "SIGN_ID", "EXIT_NAME", "BRANCH", "DESTINATION",
+                                            "STOP_STAY_TIME", "STOP_WAIT_TIME"}));
 }
 
 TEST(Evaluators_manager, failures) {
