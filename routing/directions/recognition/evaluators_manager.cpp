@@ -9,7 +9,9 @@
 #include "routing/directions/recognition/arrival_time_evaluators.h"
 #include "routing/directions/recognition/cost_evaluators.h"
 #include "routing/directions/recognition/evaluator_observer.h"
+#include "routing/directions/recognition/arrival_time_evaluators.h"
 #include "routing/directions/recognition/fact_evaluators.h"
+#include "routing/directions/recognition/junction_evaluators.h"
 #include "routing/directions/recognition/record_evaluators.h"
 #include "routing/directions/recognition/signpost_cache.h"
 #include "routing/directions/recognition/signpost_evaluators.h"
@@ -165,15 +167,30 @@ std::unique_ptr<Evaluators_manager> Evaluators_manager::create(
 
   Evaluator_observer& records_count = *m.attach_(std::make_unique<Records_count_evaluator>());
   auto& stops = static_cast<Stops_evaluator&>(*m.attach_(std::make_unique<Stops_evaluator>(records_count)));
-  m.attach_(std::make_unique<Stops_position_evaluator>(stops, Stops_evaluator::Stop_position_type::begin));
+  Evaluator_observer& begin_stops = *m.attach_(
+      std::make_unique<Stops_position_evaluator>(stops, Stops_evaluator::Stop_position_type::begin));
   m.attach_(std::make_unique<Stops_position_evaluator>(stops, Stops_evaluator::Stop_position_type::end));
   m.attach_(std::make_unique<Stop_name_evaluator>(stops));
   m.attach_(std::make_unique<Stops_side_evaluator>(stops));
+  m.attach_(std::make_unique<Stop_arrive_time_evaluator>(stops));
+  Evaluator_observer& depart_time = *m.attach_(std::make_unique<Stop_depart_time_evaluator>(stops));
+  m.attach_(std::make_unique<Stop_time_window_start_evaluator>(stops));
+  m.attach_(std::make_unique<Stop_time_window_end_evaluator>(stops));
   Evaluator_observer& stop_type = *m.attach_(std::make_unique<Stop_type_evaluator>(stops));
   m.attach_(std::make_unique<Position_difference_evaluator>());
   m.attach_(std::make_unique<From_position_evaluator>());
   m.attach_(std::make_unique<To_position_evaluator>());
+  Evaluator_observer& utc_eta = *m.attach_(
+      std::make_unique<UTC_arrival_time_evaluator>(records_count, begin_stops, depart_time, time));
+  Evaluator_observer& eta = *m.attach_(std::make_unique<Local_arrival_time_evaluator>(utc_eta));
+  m.attach_(std::make_unique<UTC_shift_evaluator>(utc_eta, eta));
+
+  auto& adjacencies =
+      static_cast<Adjacencies_evaluator&>(*m.attach_(std::make_unique<Adjacencies_evaluator>()));
+  Evaluator_observer& from_valency = *m.attach_(std::make_unique<Valency_evaluator>(adjacencies, true));
+  m.attach_(std::make_unique<Valency_evaluator>(adjacencies, false));
   m.attach_(std::make_unique<Violated_restrictions_evaluator>());
+  m.attach_(std::make_unique<Oneway_fact_evaluator>());
 
   m.signpost_cache_ = std::make_shared<Signpost_cache>();
   if (m.signpost_cache_->initialize(network)) {
@@ -191,6 +208,8 @@ std::unique_ptr<Evaluators_manager> Evaluators_manager::create(
     if (!fact.rule.empty()) {
       auto evaluator = std::make_unique<Rule_based_evaluator>(fact.id, fact.rule, m.references_);
       if (evaluator->compiled()) m.attach_(std::move(evaluator));
+    } else if (fact.id == Keys_::s_intersection_evaluator) {
+      m.attach_(std::make_unique<Intersection_evaluator>(from_valency));
     }
   }
   return manager;

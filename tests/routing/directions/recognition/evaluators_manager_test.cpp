@@ -84,6 +84,7 @@ TEST(Evaluators_manager, evaluator_list) {
                                  {"OnDropped", "@Dropped Or @RoadChanged"},
                                  {"OnEarlier", "Not @RoadChanged"},
                                  {"Unruled", ""},
+                                 {"Intersection", ""},
                                  {"NotADate", "changed(UTC_SHIFT)"}});
   const auto manager = Evaluators_manager::create(*style, net.network, Route_settings());
   const std::vector<std::string> keys = keys_of(*manager);
@@ -92,8 +93,10 @@ TEST(Evaluators_manager, evaluator_list) {
       "RECORDS_COUNT", "STOPS", "STOP_NAME", "STOP_TYPE", "STOP_SIDE", "LENGTH", "TIME", "SID", "OID", "EID",
       "POSITION_DIFFERENCE", "CUMULATIVE_LENGTH", "(empty)", "ROADGROUP",
       // The others in registration order, then the facts that compile.
-      "BEGIN_STOPS_POSITION", "END_STOPS_POSITION", "FROM_POSITION", "TO_POSITION", "RESTRICTIONS",
-      "STOP_STAY_TIME", "STOP_WAIT_TIME", "RoadChanged", "OnEarlier"};
+      "BEGIN_STOPS_POSITION", "END_STOPS_POSITION", "STOP_ARRIVE_TIME", "STOP_DEPART_TIME",
+      "STOP_TIME_WINDOW_START", "STOP_TIME_WINDOW_END", "FROM_POSITION", "TO_POSITION", "UTC_ETA", "ETA",
+      "UTC_SHIFT", "ADJACENCIES", "FROMVALENCY", "TOVALENCY", "RESTRICTIONS", "ONEWAY", "STOP_STAY_TIME",
+      "STOP_WAIT_TIME", "RoadChanged", "OnEarlier", "Intersection"};
   EXPECT_EQ(keys, expected);
   for (const auto& required : Recognition_data::get_required_keys()) {
     if (required.first == "SHAPE") continue;
@@ -113,9 +116,9 @@ TEST(Evaluators_manager, signposts) {
                                             {{1, 1, net.network->get_table_id_for_source(0), 1, 0.0, 1.0}});
   const auto manager = Evaluators_manager::create(*test_style(), net.network, Route_settings());
   std::vector<std::string> keys = keys_of(*manager);
-  keys.erase(keys.begin(), keys.begin() + 18);
-  EXPECT_EQ(keys, (std::vector<std::string>{"RESTRICTIONS", "SIGN_ID", "EXIT_NAME", "BRANCH", "DESTINATION",
-                                            "STOP_STAY_TIME", "STOP_WAIT_TIME"}));
+  keys.erase(keys.begin(), keys.begin() + 28);
+  EXPECT_EQ(keys, (std::vector<std::string>{"RESTRICTIONS", "ONEWAY", "SIGN_ID", "EXIT_NAME", "BRANCH",
+                                            "DESTINATION", "STOP_STAY_TIME", "STOP_WAIT_TIME"}));
 }
 
 TEST(Evaluators_manager, failures) {
