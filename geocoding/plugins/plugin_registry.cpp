@@ -15,6 +15,7 @@
 #include "geocoding/plugins/lat_long_plugin.h"
 #include "geocoding/plugins/mgrs_plugins.h"
 #include "geocoding/plugins/point_plugins.h"
+#include "geocoding/plugins/reverse_intersection_plugin.h"
 #include "geocoding/plugins/score_plugins.h"
 #include "geocoding/plugins/text_plugins.h"
 #include "geocoding/values/gc_string.h"
@@ -45,6 +46,7 @@ const Standard_plugin_ standard_plugins_[] = {
     {"Interpolate", &make_standard_plugin_<Plugin_interpolate>},
     {"Intersection", &make_standard_plugin_<Plugin_intersection>},
     {"GenerateHousesFromRange", &make_standard_plugin_<Plugin_generate_houses_from_range>},
+    {"ReverseGeocodeIntersections", &make_standard_plugin_<Plugin_reverse_intersection>},
     {"NoOp", &make_standard_plugin_<Plugin_NOP>},
     {"Concatenate", &make_standard_plugin_<Plugin_concatenate>},
     {"CreatePoint", &make_standard_plugin_<Plugin_create_point>},

@@ -178,8 +178,14 @@ class Database : public std::enable_shared_from_this<Database> {
   /// item's sync lock and stores the item back; a lock already set throws
   /// 99 and changes nothing. Catalog failures pass through.
   void lock_for_sync(const std::vector<unsigned char>& device_id);
+  /// The statement of update_extent_, for a caller to keep over its edits
+  /// (it leaves the object-id counters alone).
+  Command prepare_extent_update_();
   /// Widens the table's GDB_Layers extent by a non-empty envelope (z and m
-  /// only when it has them); an empty envelope changes nothing.
+  /// only when it has them) through `update`, a statement of
+  /// prepare_extent_update_; an empty envelope changes nothing.
+  void update_extent_(Command& update, const std::string& table, const Geometry::Envelope& envelope);
+  /// The same through a statement of its own.
   void update_extent_(const std::string& table, const Geometry::Envelope& envelope);
   /// The moment of the table's last upload, acknowledged upload or sync
   /// (get_last_upload_time); the epoch while the catalog holds no replica.

@@ -184,8 +184,7 @@ void Database::lock_for_sync(const std::vector<unsigned char>& device_id) {
   catalog_->update_item(workspace, definition, nullptr);
 }
 
-void Database::update_extent_(const std::string& table, const Geometry::Envelope& envelope) {
-  if (envelope.is_empty()) return;
+Command Database::prepare_extent_update_() {
   // A bound that is null (z or m absent from the envelope) keeps the
   // column, and a column that is still null (the z and m bounds of a new
   // layer) takes the bound: min() and max() alone would give null for both.
@@ -195,6 +194,17 @@ void Database::update_extent_(const std::string& table, const Geometry::Envelope
       "minm = coalesce(min(?7,minm),?7,minm), maxm = coalesce(max(?8,maxm),?8,maxm) "
       "where table_name = ?9 collate nocase");
   update.get_command_().set_leaves_id_counters();
+  return update;
+}
+
+void Database::update_extent_(const std::string& table, const Geometry::Envelope& envelope) {
+  Command update = prepare_extent_update_();
+  update_extent_(update, table, envelope);
+}
+
+void Database::update_extent_(Command& update, const std::string& table, const Geometry::Envelope& envelope) {
+  if (envelope.is_empty()) return;
+  update.clear_bindings();
   Geometry::Envelope_2D box;
   envelope.query_envelope(box);
   update.bind(1, box.xmin);

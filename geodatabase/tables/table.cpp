@@ -89,6 +89,7 @@ void Table::setup_system_fields_() {
 void Table::update_definition_(const Table_definition& definition, bool renamed) {
   insert_command_.reset();
   next_oid_query_.reset();
+  extent_update_.reset();
   update_command_.reset();
   update_command_fields_.clear();
   edit_view_.clear();
@@ -121,6 +122,7 @@ void Table::close_() {
   database_.reset();
   insert_command_.reset();
   next_oid_query_.reset();
+  extent_update_.reset();
   update_command_.reset();
   update_command_fields_.clear();
   edit_view_.clear();

@@ -328,6 +328,8 @@ class Table : public Item {
   // insert command, and the counter it read last.
   boost::optional<Cursor> next_oid_query_;
   long long stored_oid_counter_ = 0;
+  // The layer extent's update of the edits, kept as the next-id query is.
+  boost::optional<Command> extent_update_;
   std::unique_ptr<Database_command> is_edited_command_;
   // The last update's statement and the fields it writes (then its target),
   // kept while the next update writes the same ones; dropped with the

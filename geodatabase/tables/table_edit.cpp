@@ -5,9 +5,9 @@
 // values per subtype and the ids a synchronisation replaced.
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <set>
 
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/ddl/change_tracking.h"
@@ -176,8 +176,9 @@ long long Table::insert(const Row_map& row, bool keep_system_values) {
     insert_command_ = std::move(command);
   }
 
-  std::set<std::string, iless> supplied;
-  for (const auto& entry : row) supplied.insert(entry.first);
+  // The row's names are distinct ignoring case, as a table's columns are:
+  // all were fields when as many matched.
+  std::size_t matched = 0;
   const bool editor_tracking = definition_.get_editor_tracking_enabled();
   boost::optional<Common::Date_time> edit_time;
   long long id = 0;
@@ -190,7 +191,7 @@ long long Table::insert(const Row_map& row, bool keep_system_values) {
     const auto found = row.find(field.get_name());
     bool kept = false;
     if (found != row.end()) {
-      supplied.erase(found->first);
+      ++matched;
       const auto system = system_fields_.find(field.get_name());
       if (keep_system_values) {
         kept = system == system_fields_.end() ||
@@ -230,13 +231,22 @@ long long Table::insert(const Row_map& row, bool keep_system_values) {
       }
     }
   }
-  if (!supplied.empty()) throw geodatabase_error(field_not_found, *supplied.begin());
+  if (matched != row.size()) {
+    const iless less;
+    for (const auto& entry : row) {
+      const bool field = std::any_of(fields.begin(), fields.end(), [&](const Field_definition& f) {
+        return !less(f.get_name(), entry.first) && !less(entry.first, f.get_name());
+      });
+      if (!field) throw geodatabase_error(field_not_found, entry.first);
+    }
+  }
 
   insert_command_->execute();
   if (!change_tracked) id = insert_command_->get_inserted_rowid();
   if (id == 0 && !id_supplied) throw geodatabase_error(internal_error, "OID not assigned");
   if (definition_.update_extent_(shape_envelope)) {
-    database_->update_extent_(definition_.get_name(), definition_.get_extent());
+    if (!extent_update_) extent_update_.emplace(database_->prepare_extent_update_());
+    database_->update_extent_(*extent_update_, definition_.get_name(), definition_.get_extent());
   }
   // Raised once per table before the next statement that may read it (the
   // commit at the latest), not once per row.
@@ -336,7 +346,10 @@ void Table::update(long long oid, const Row_map& row) {
   command->bind(next, oid < 0 ? check_negative_id(oid) : oid);
 
   command->execute();
-  if (definition_.update_extent_(shape_envelope)) database_->update_extent_(definition_.get_name(), shape_envelope);
+  if (definition_.update_extent_(shape_envelope)) {
+    if (!extent_update_) extent_update_.emplace(database_->prepare_extent_update_());
+    database_->update_extent_(*extent_update_, definition_.get_name(), shape_envelope);
+  }
   savepoint.commit();
   extent_guard.landed();
 }

@@ -44,6 +44,9 @@ Sid_evaluator::Sid_evaluator()
 void Sid_evaluator::get_edge_info(int record, int& out) {
   out = record_of(traversal(), record).edge_source.source_object.source_id;
 }
+void Sid_evaluator::get_adjacent_info(int record, int adjacent, int& out) {
+  out = traversal()->get_adjacent_edge_source_info(record, adjacent).source_id;
+}
 void Sid_evaluator::get_to_junction_info(int record, int& out) {
   out = record_of(traversal(), record).junction_source.source_id;
 }
@@ -54,6 +57,9 @@ Oid_evaluator::Oid_evaluator()
 void Oid_evaluator::get_edge_info(int record, long long& out) {
   out = record_of(traversal(), record).edge_source.source_object.object_id;
 }
+void Oid_evaluator::get_adjacent_info(int record, int adjacent, long long& out) {
+  out = traversal()->get_adjacent_edge_source_info(record, adjacent).object_id;
+}
 void Oid_evaluator::get_to_junction_info(int record, long long& out) {
   out = record_of(traversal(), record).junction_source.object_id;
 }
@@ -62,6 +68,9 @@ Eid_evaluator::Eid_evaluator()
     : Traversal_result_access_evaluator(std::string(Recognition_data::s_eid_evaluator), Record_value_type_::int64) {}
 
 void Eid_evaluator::get_edge_info(int record, long long& out) { out = record_of(traversal(), record).edge.eid; }
+void Eid_evaluator::get_adjacent_info(int record, int adjacent, long long& out) {
+  out = traversal()->get_adjacent_edge_element_info(record, adjacent).eid;
+}
 void Eid_evaluator::get_to_junction_info(int record, long long& out) {
   out = record_of(traversal(), record).junction_eid;
 }
@@ -105,6 +114,10 @@ int Road_class_evaluator::road_class_of_(long long eid) const {
 void Road_class_evaluator::get_edge_info(int record, int& out) {
   const long long eid = record_of(traversal(), record).edge.eid;
   out = eid < 0 ? 0 : road_class_of_(eid);
+}
+
+void Road_class_evaluator::get_adjacent_info(int record, int adjacent, int& out) {
+  out = road_class_of_(traversal()->get_adjacent_edge_element_info(record, adjacent).eid);
 }
 
 Violated_restrictions_evaluator::Violated_restrictions_evaluator()

@@ -20,35 +20,41 @@ class Records_count_evaluator : public Traversal_result_access_evaluator {
   void get_table_info(int& out) override;
 };
 
-/// SID: the source id of the record's edge, of adjacent j, of the end
-/// junction.
+/// SID: the source id of the record's edge, of adjacent j (at the junction
+/// where the record ends), of the end junction.
 class Sid_evaluator : public Traversal_result_access_evaluator {
  public:
   Sid_evaluator();
+  using Evaluator_base::get_adjacent_info;
   using Evaluator_base::get_edge_info;
   using Evaluator_base::get_to_junction_info;
   void get_edge_info(int record, int& out) override;
+  void get_adjacent_info(int record, int adjacent, int& out) override;
   void get_to_junction_info(int record, int& out) override;
 };
 
-/// OID: the source object id of the record's edge; get_to_junction_info
+/// OID: the source object id of the record's edge or adjacent j; get_to_junction_info
 /// (not an evaluator slot) that of the end junction.
 class Oid_evaluator : public Traversal_result_access_evaluator {
  public:
   Oid_evaluator();
+  using Evaluator_base::get_adjacent_info;
   using Evaluator_base::get_edge_info;
   void get_edge_info(int record, long long& out) override;
+  void get_adjacent_info(int record, int adjacent, long long& out) override;
   void get_to_junction_info(int record, long long& out);
   using Evaluator_base::get_to_junction_info;
 };
 
-/// EID: the record's edge element id (negative: no edge); get_to_junction_info
+/// EID: the record's edge element id (negative: no edge) or adjacent j's; get_to_junction_info
 /// (not an evaluator slot) the end junction's element id.
 class Eid_evaluator : public Traversal_result_access_evaluator {
  public:
   Eid_evaluator();
+  using Evaluator_base::get_adjacent_info;
   using Evaluator_base::get_edge_info;
   void get_edge_info(int record, long long& out) override;
+  void get_adjacent_info(int record, int adjacent, long long& out) override;
   void get_to_junction_info(int record, long long& out);
   using Evaluator_base::get_to_junction_info;
 };
@@ -83,8 +89,11 @@ class To_position_evaluator : public Traversal_result_access_evaluator {
 class Road_class_evaluator : public Traversal_result_access_evaluator {
  public:
   explicit Road_class_evaluator(int attribute_index);
+  using Evaluator_base::get_adjacent_info;
   using Evaluator_base::get_edge_info;
   void get_edge_info(int record, int& out) override;
+  /// Adjacent edges always have an element: no sign test.
+  void get_adjacent_info(int record, int adjacent, int& out) override;
 
  private:
   int road_class_of_(long long eid) const;

@@ -146,6 +146,39 @@ TEST_F(Simple_evaluators_test, record_fields) {
   EXPECT_THROW(count.get_edge_info(0, names), std::runtime_error);
 }
 
+// Adjacent edges at a record's end junction, as the traversal lists them.
+TEST_F(Simple_evaluators_test, adjacent_edges) {
+  Sid_evaluator sid;
+  Oid_evaluator oid;
+  Eid_evaluator eid;
+  Road_class_evaluator none(-1);
+  Road_class_evaluator oneway(Route_test::oneway_attribute);
+  for (Evaluators_manager::Observer_base* e :
+       std::vector<Evaluators_manager::Observer_base*>{&sid, &oid, &eid, &none, &oneway}) {
+    update(*e, 0, 1, {0, 1});
+  }
+  Traversal_result::Traversal_result_record& record = traversal_.records[0];
+  record.junction_eid = view_.get_from_to_junctions(record.edge.eid).second;
+  const int count = traversal_.get_adjacent_edge_count(0);
+  ASSERT_GT(count, 1);
+  for (int j = 0; j < count; ++j) {
+    const long long adjacent = traversal_.get_adjacent_edge_element_info(0, j).eid;
+    const View::Source_object source = view_.get_source_object_for_edge(adjacent);
+    int source_id = -2, road_class = -2, unknown_class = -2;
+    long long object_id = -2, element_id = -2;
+    sid.get_adjacent_info(0, j, source_id);
+    oid.get_adjacent_info(0, j, object_id);
+    eid.get_adjacent_info(0, j, element_id);
+    oneway.get_adjacent_info(0, j, road_class);
+    none.get_adjacent_info(0, j, unknown_class);
+    EXPECT_EQ(element_id, adjacent);
+    EXPECT_EQ(source_id, source.source_id);
+    EXPECT_EQ(object_id, source.object_id);
+    EXPECT_TRUE(road_class == 0 || road_class == 1);  // a boolean attribute read as a number
+    EXPECT_EQ(unknown_class, 0);
+  }
+}
+
 TEST_F(Simple_evaluators_test, road_class) {
   Road_class_evaluator none(-1);
   Road_class_evaluator minutes(Route_test::minutes_attribute);
