@@ -220,6 +220,18 @@ void call_locator_setter_(JNIEnv* env, jobject object, jmethodID method, Args...
   if (env->ExceptionCheck()) throw Java_exception_pending{};
 }
 
+// The caller's own spatial reference String when it gave one, otherwise the
+// locator's text (null when it has none).
+void set_result_reference_(JNIEnv* env, jobject result, jmethodID method, jstring out_reference,
+                           const Geocoder& geocoder) {
+  if (out_reference != nullptr) {
+    call_locator_setter_(env, result, method, out_reference);
+    return;
+  }
+  Local_ref<jstring> reference(env, locator_spatial_reference_text_(env, geocoder));
+  call_locator_setter_(env, result, method, reference.get());
+}
+
 struct Geocode_result_methods_ {
   jmethodID construct;
   jmethodID set_spatial_reference;
@@ -262,12 +274,7 @@ jobjectArray geocode_results_to_java_(JNIEnv* env, const std::vector<Address_can
       Local_ref<jobjectArray> attributes(env, locator_attributes_to_java_(env, candidate.attributes));
       call_locator_setter_(env, result.get(), m.set_attributes, attributes.get());
     }
-    if (out_reference != nullptr) {
-      call_locator_setter_(env, result.get(), m.set_spatial_reference, out_reference);
-    } else {
-      Local_ref<jstring> reference(env, locator_spatial_reference_text_(env, geocoder));
-      call_locator_setter_(env, result.get(), m.set_spatial_reference, reference.get());
-    }
+    set_result_reference_(env, result.get(), m.set_spatial_reference, out_reference, geocoder);
     call_locator_setter_(env, result.get(), m.set_score, locator_score_(candidate.score));
     {
       Local_ref<jstring> address(env, locator_utf_(env, candidate.address));
@@ -298,12 +305,7 @@ jobject reverse_result_to_java_(JNIEnv* env, const Address_candidate& candidate,
     Local_ref<jobjectArray> fields(env, locator_attributes_to_java_(env, candidate.attributes));
     call_locator_setter_(env, result, set_fields, fields.get());
   }
-  if (out_reference != nullptr) {
-    call_locator_setter_(env, result, set_reference, out_reference);
-  } else {
-    Local_ref<jstring> reference(env, locator_spatial_reference_text_(env, geocoder));
-    call_locator_setter_(env, result, set_reference, reference.get());
-  }
+  set_result_reference_(env, result, set_reference, out_reference, geocoder);
   return result;
 }
 
