@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/row_value.h"
 #include "geodatabase/network/transportation_network.h"
 #include "geodatabase/schema/table_definition.h"
@@ -23,6 +24,15 @@ namespace Ruvalo {
 namespace {
 // A cut position this close below a vertex snaps to it.
 constexpr double partial_edge_vertex_snap_ = 1e-6;
+
+// The shape field's value; a null column reads as the text "", which is no
+// geometry: the geodatabase's type mismatch, as for any other conversion.
+std::shared_ptr<Geometry::Geometry> partial_edge_shape_(const Geodatabase::Row_value& value) {
+  if (value.get_type() != Geodatabase::Value_type::geometry) {
+    throw Geodatabase::geodatabase_error(Geodatabase::exceptions_geodatabase::data_type_mismatch);
+  }
+  return value;
+}
 }  // namespace
 
 const Geodatabase::Row_value& Traversal_result::get_field_value(const View::Source_object& object,
@@ -70,8 +80,7 @@ void Traversal_result::get_partial_edge_geometry(int record, std::shared_ptr<Geo
   const View::Source_object_range& range = records.at(static_cast<std::size_t>(record)).edge_source;
   const Geodatabase::Row_value& shape =
       get_field_value(range.source_object, shape_field_name_(range.source_object.source_id));
-  get_partial_edge_geometry_(range, static_cast<std::shared_ptr<Geometry::Geometry>>(shape), out, with_measures,
-                             m_from, m_to);
+  get_partial_edge_geometry_(range, partial_edge_shape_(shape), out, with_measures, m_from, m_to);
 }
 
 void Traversal_result::get_partial_edge_geometry(int record, int adjacent, std::shared_ptr<Geometry::Polyline>& out,
@@ -79,8 +88,7 @@ void Traversal_result::get_partial_edge_geometry(int record, int adjacent, std::
   const View::Source_object_range range = get_adjacent_edge_source_range_info(record, adjacent);
   const Geodatabase::Row_value& shape =
       get_field_value(range.source_object, shape_field_name_(range.source_object.source_id));
-  get_partial_edge_geometry_(range, static_cast<std::shared_ptr<Geometry::Geometry>>(shape), out, with_measures,
-                             m_from, m_to);
+  get_partial_edge_geometry_(range, partial_edge_shape_(shape), out, with_measures, m_from, m_to);
 }
 
 void Traversal_result::get_partial_edge_geometry_(View::Source_object_range range,
@@ -99,8 +107,16 @@ void Traversal_result::get_partial_edge_geometry_(View::Source_object_range rang
     const auto cut = std::dynamic_pointer_cast<Geometry::Polyline>(
         Geometry::Operator_sub_curve::local()->get_sub_curve(path, lo, hi, true));
     if (!cut) throw std::invalid_argument("Traversal_result::get_partial_edge_geometry: the shape is not a polyline");
-    out = std::make_shared<Geometry::Polyline>(*cut);
-    if (f > t) out->reverse_all_paths();
+    out = std::make_shared<Geometry::Polyline>();
+    // Travel order: against the digitized direction the paths come last to
+    // first, each reversed, so the piece joins the route shape's end.
+    for (int p = 0, count = cut->get_path_count(); p < count; ++p) {
+      if (f > t) {
+        out->add_path(*cut, count - 1 - p, false);
+      } else {
+        out->add_path(*cut, p, true);
+      }
+    }
     // Measures by distance along the piece, m_from at its start, m_to at
     // its end, whether or not they were asked for.
     out->add_attribute(Semantics::m);

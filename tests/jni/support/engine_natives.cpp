@@ -205,6 +205,10 @@ JNIEXPORT jfloat JNICALL Java_com_kaldo_test_Engine_layerOpacity(JNIEnv*, jclass
   return layer_(handle).opacity();
 }
 
+JNIEXPORT jboolean JNICALL Java_com_kaldo_test_Engine_layerTakeChanged(JNIEnv*, jclass, jlong handle) {
+  return const_cast<Map_renderer::Layer&>(layer_(handle)).take_changed_() ? JNI_TRUE : JNI_FALSE;
+}
+
 JNIEXPORT jstring JNICALL Java_com_kaldo_test_Engine_layerName(JNIEnv* env, jclass, jlong handle) {
   return env->NewStringUTF(layer_(handle).name().c_str());
 }

@@ -39,6 +39,8 @@ public final class Engine {
   /** The engine's own view of the layer behind a live layer handle. */
   public static native boolean layerVisible(long layer);
   public static native float layerOpacity(long layer);
+  /** Takes and clears the layer's changed flag. */
+  public static native boolean layerTakeChanged(long layer);
   public static native String layerName(long layer);
 
   /** Whether the engine threads' exit routine is the bridge's detach. */
