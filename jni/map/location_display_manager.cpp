@@ -16,7 +16,7 @@
 #include "jni/bridge/symbol_json.h"
 #include "jni/map/map_handle.h"
 #include "map_renderer/core/map.h"
-#include "map_renderer/graphics/graphic.h"
+#include "map_renderer/graphic_model/graphic.h"
 #include "map_renderer/graphics/graphics_layer.h"
 #include "map_renderer/location/location_display.h"
 #include "map_renderer/symbols/fill_symbol.h"
