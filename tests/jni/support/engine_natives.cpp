@@ -308,6 +308,18 @@ extern "C" {
 
 // A symbol set folder of the test dictionary (coloured squares) with one
 // message type, "spotrep", drawn into layers named "Spot Reports"; its path.
+JNIEXPORT jstring JNICALL Java_com_kaldo_test_Engine_writeDictionary(JNIEnv* env, jclass, jstring file_name,
+                                                                    jint symbols) {
+  return Pelltide_java::guarded(env, jstring(nullptr), [&] {
+    Military_test::Dictionary_content content = Military_test::coloured_dictionary();
+    if (symbols > 0 && static_cast<std::size_t>(symbols) < content.symbols.size())
+      content.symbols.resize(static_cast<std::size_t>(symbols));
+    const std::string path =
+        Military_test::write_temporary_dictionary(Pelltide_java::jstring_to_string(env, file_name), content);
+    return Pelltide_java::string_to_jstring(env, path.substr(0, path.rfind('/')));
+  });
+}
+
 JNIEXPORT jstring JNICALL Java_com_kaldo_test_Engine_writeSymbolSet(JNIEnv* env, jclass) {
   return Pelltide_java::guarded(env, jstring(nullptr), [&] {
     const std::string dictionary =

@@ -64,4 +64,6 @@ public final class Engine {
 
   /** A symbol set folder of the test dictionary with the message type "spotrep" (layers "Spot Reports"). */
   public static native String writeSymbolSet();
+  /** A folder holding the test dictionary as `fileName`, its first `symbols` symbol rows only (0: all). */
+  public static native String writeDictionary(String fileName, int symbols);
 }
