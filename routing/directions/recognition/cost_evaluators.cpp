@@ -136,7 +136,10 @@ const std::shared_ptr<Geometry::Polyline>& Shape_evaluator::get_shape_(int recor
   std::shared_ptr<Geometry::Polyline>& shape = list[static_cast<std::size_t>(position)];
   if (!shape) {
     auto made = std::make_shared<Geometry::Polyline>();
-    if (position == 0) {
+    const bool has_edge = traversal()->records[static_cast<std::size_t>(record)].edge_source.source_object.source_id >= 0;
+    if (position == 0 && !has_edge) {
+      // A record of a junction alone has no shape to cut: an empty one.
+    } else if (position == 0) {
       const double m_from = record != 0 ? get_m_value_(record - 1) : 0.0;
       traversal()->get_partial_edge_geometry(record, made, with_measures_, m_from, get_m_value_(record));
     } else {

@@ -185,6 +185,12 @@ TEST_F(Cost_fixture, shapes_cut_in_travel_direction_with_measures) {
     Geometry::Point first;
     line->get_point_by_val(0, first);
     EXPECT_EQ(first.get_m(), 0.0);
+    // A record of a junction alone: an empty shape, nothing read.
+    traversal.records[1].edge.eid = -1;
+    traversal.records[1].edge_source.source_object.source_id = -1;
+    update(shape);
+    shape.get_edge_info(1, line);
+    EXPECT_EQ(line->get_point_count(), 0);
   }
 }
 
