@@ -16,13 +16,16 @@ target_link_options(pelltide_java PRIVATE -Wl,--no-undefined "-Wl,--version-scri
 # Installed, it finds the Android libraries of our own beside it.
 set_target_properties(pelltide_java PROPERTIES LINK_DEPENDS "${PELLTIDE_EXPORTS_MAP}" INSTALL_RPATH "$ORIGIN")
 
+# libzintaro.so holds the watermark bridge alone and needs the outside
+# detector libmarkvane.so (here our double, platform/watermark), found beside
+# it or where the system looks: it carries no path into the build tree, so
+# that it does not load where the detector is missing.
 add_library(zintaro SHARED watermark_bridge/zintaro.cpp)
-target_link_libraries(zintaro PRIVATE pelltide_build_flags)
-if(TARGET pelltide_watermark_bridge)
-  target_link_libraries(zintaro PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,pelltide_watermark_bridge>")
-endif()
+target_link_libraries(zintaro PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,pelltide_watermark_bridge>"
+                      pelltide_markvane pelltide_build_flags)
 target_link_options(zintaro PRIVATE -Wl,--no-undefined "-Wl,--version-script=${PELLTIDE_EXPORTS_MAP}")
-set_target_properties(zintaro PROPERTIES LINK_DEPENDS "${PELLTIDE_EXPORTS_MAP}")
+set_target_properties(zintaro PROPERTIES LINK_DEPENDS "${PELLTIDE_EXPORTS_MAP}" BUILD_WITH_INSTALL_RPATH ON
+                      INSTALL_RPATH "$ORIGIN")
 
 # The Java classes the natives of libpelltide_java.so belong to, as a user
 # copies them into an app (installed under share/pelltide/java/): every class

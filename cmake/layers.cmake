@@ -46,8 +46,9 @@ set(PELLTIDE_USES_geocoding common projection geometry geodatabase)
 set(PELLTIDE_USES_jni
   common platform projection geometry hal cim_rasterizer geodatabase labeling
   map_renderer military time_zones routing geocoding)
-# libzintaro shares nothing with the engine but the platform layer.
-set(PELLTIDE_USES_watermark_bridge platform)
+# libzintaro shares nothing with the engine: it only forwards to the outside
+# detector, whose double (platform/watermark) it links as a shared library.
+set(PELLTIDE_USES_watermark_bridge "")
 
 # Headers of the platform and the dependencies, by the name in #include <…>
 # (a regular expression), and the only directories or folders that may include

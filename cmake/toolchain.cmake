@@ -27,7 +27,9 @@ set(pelltide_sanitized_optimisation_ $<IF:$<BOOL:$<TARGET_PROPERTY:PELLTIDE_TEST
 # compile time of the test code and a quarter of the libraries'. The trap
 # still fails the test, and with ASAN_OPTIONS handle_sigill=1
 # (scripts/test.sh) the report names the function, file and line; only the
-# kind of check is not printed.
+# kind of check is not printed. GCC has no trapping form of the vptr check,
+# so dynamic types are not checked (ASan still catches the use of a freed or
+# overrun object).
 set(pelltide_undefined_trap_ -fsanitize-undefined-trap-on-error)
 if(PELLTIDE_SANITIZE)
   target_compile_options(pelltide_build_flags INTERFACE

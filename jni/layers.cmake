@@ -4,6 +4,8 @@
 #             exception guard, the string, geometry and spatial-reference
 #             conversions every native uses
 #   geometry  the natives of com.kaldo.core.geometry, one file per Java class
+#   geocode   the natives of com.kaldo.core.tasks.geocode: a local locator
+#             behind a checked handle
 #   geodatabase  the natives of com.kaldo.core.geodatabase and of the local
 #             query utility, with the geodatabase handle and the query JSON
 #   map       the natives of com.kaldo.android.map, one file per Java class,
@@ -15,6 +17,7 @@
 set(PELLTIDE_LAYERS_jni
   bridge
   geometry
+  geocode
   geodatabase
   map
   symbol

@@ -7,11 +7,14 @@
 #            typefaces of the floor below
 #   android  the Android bitmap and log libraries (shared libraries of their
 #            own, libjnigraphics.so and liblog.so)
+#   watermark  a double of the outside watermark detector libzintaro.so is
+#            linked against (a shared library of its own, libmarkvane.so)
 set(PELLTIDE_LAYERS_platform
   log
   raster
   text
-  android)
+  android
+  watermark)
 # Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
 set(PELLTIDE_LAYER_EXCEPTIONS_platform
 )

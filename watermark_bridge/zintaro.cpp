@@ -1,2 +1,3 @@
-// The watermark bridge's Java-loadable shared library; the bridge adds the two
-// JNI entry points it exports.
+// The watermark bridge's Java-loadable shared library, libzintaro.so: its two
+// natives come whole from the bridge library (detect.cpp); this source, which
+// includes nothing, only names the library.

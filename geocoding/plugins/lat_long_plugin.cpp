@@ -2,16 +2,15 @@
 #include "geocoding/plugins/lat_long_plugin.h"
 
 #include <cmath>
-#include <cwctype>
 #include <memory>
 
 #include "common/string_utils.h"
 #include "geocoding/expressions/candidate.h"
+#include "geocoding/plugins/point_plugins.h"
 #include "geocoding/expressions/value_buffer.h"
 #include "geocoding/values/gc_string.h"
 #include "geocoding/values/geocode_exception.h"
 #include "geocoding/values/variant.h"
-#include "geometry/model/point.h"
 
 namespace Kaldo_pelltide {
 namespace Geocoding {
@@ -20,11 +19,9 @@ namespace {
 
 constexpr wchar_t lat_long_degree_sign_ = L'\u00B0';
 
-bool lat_long_is_space_(wchar_t c) { return std::iswspace(static_cast<std::wint_t>(c)) != 0; }
-
 std::wstring lat_long_trim_front_(const std::wstring& s) {
   std::size_t first = 0;
-  while (first < s.size() && lat_long_is_space_(s[first])) ++first;
+  while (first < s.size() && gc_is_white(s[first])) ++first;
   return s.substr(first);
 }
 
@@ -60,11 +57,7 @@ double Plugin_lat_long::parse_coordinate(Value_buffer* inputs, unsigned index, b
   std::wstring text = static_cast<std::wstring>(v);
   if (text.empty()) throw Geocode_exception(Geocode_error::cannot_compute);
 
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && lat_long_is_space_(text[first])) ++first;
-  while (last > first && lat_long_is_space_(text[last - 1])) --last;
-  text = text.substr(first, last - first);
+  text = gc_trim(text);
   for (wchar_t& c : text) c = gc_upper(c);
   if (!text.empty() && text[0] == L'E') text.erase(0, 1);
 
@@ -96,17 +89,11 @@ void Plugin_lat_long::calculate(Value_buffer* inputs, Property_set*, Variant& re
   if (!inputs || inputs->size() != 3) throw Geocode_exception(Geocode_error::invalid_configuration);
   const double x = parse_coordinate(inputs, 0, false);
   const double y = parse_coordinate(inputs, 2, true);
-  auto candidate = std::make_shared<Candidate>();
-  candidate->set_geometry(std::make_shared<Geometry::Point>(x, y));
   std::string text;
   Common::String_utils::append_double(x, 17, text);
   text += ' ';
   Common::String_utils::append_double(y, 17, text);
-  std::wstring wide;
-  Common::String_utils::string_to_wstring(text, wide);
-  candidate->set_text(wide);
-  candidate->set_score(1.0);
-  result = Variant(std::move(candidate));
+  result = Variant(make_point_candidate(x, y, text));
 }
 
 }  // namespace Geocoding

@@ -1,7 +1,6 @@
 // The military grid plugins of mgrs_plugins.h.
 #include "geocoding/plugins/mgrs_plugins.h"
 
-#include <cwctype>
 #include <memory>
 #include <new>
 
@@ -26,13 +25,7 @@ constexpr int mgrs_wgs84_wkid_ = 4326;
 const wchar_t* const mgrs_ups_marker_ = L"_UPS_";
 constexpr int mgrs_axis_digits_ = 5;
 
-void mgrs_trim_(std::wstring& s) {
-  std::size_t first = 0;
-  std::size_t last = s.size();
-  while (first < last && std::iswspace(static_cast<std::wint_t>(s[first]))) ++first;
-  while (last > first && std::iswspace(static_cast<std::wint_t>(s[last - 1]))) --last;
-  s = s.substr(first, last - first);
-}
+void mgrs_trim_(std::wstring& s) { s = gc_trim(s); }
 
 std::wstring mgrs_input_text_(Value_buffer* inputs, unsigned index) {
   Variant v;

@@ -1,8 +1,6 @@
 // The point plugins of point_plugins.h.
 #include "geocoding/plugins/point_plugins.h"
 
-#include <cwctype>
-
 #include "common/string_utils.h"
 #include "geocoding/expressions/candidate.h"
 #include "geocoding/expressions/value_buffer.h"
@@ -24,14 +22,10 @@ void point_apply_hemisphere_(Value_buffer* inputs, unsigned letter_input, wchar_
                              double& value) {
   Variant v;
   inputs->get_value(letter_input, v);
-  std::wstring letter = static_cast<std::wstring>(v);
-  std::size_t first = 0;
-  std::size_t last = letter.size();
-  while (first < last && std::iswspace(static_cast<std::wint_t>(letter[first]))) ++first;
-  while (last > first && std::iswspace(static_cast<std::wint_t>(letter[last - 1]))) --last;
-  if (first == last) return;
-  if (last - first != 1) throw Geocode_exception(Geocode_error::cannot_compute);
-  const wchar_t c = gc_upper(letter[first]);
+  const std::wstring letter = gc_trim(static_cast<std::wstring>(v));
+  if (letter.empty()) return;
+  if (letter.size() != 1) throw Geocode_exception(Geocode_error::cannot_compute);
+  const wchar_t c = gc_upper(letter[0]);
   if (c == negative || c == L'-') {
     value = -value;
   } else if (c != positive && c != L'+') {
@@ -53,17 +47,21 @@ void Plugin_create_point::calculate(Value_buffer* inputs, Property_set*, Variant
   point_apply_hemisphere_(inputs, 0, L'W', L'E', x);
   point_apply_hemisphere_(inputs, 2, L'S', L'N', y);
 
-  auto candidate = std::make_shared<Candidate>();
-  candidate->set_geometry(std::make_shared<Geometry::Point>(x, y));
   std::string text = "Longitude: ";
   Common::String_utils::append_double(x, 8, text);
   text += "; Latitude: ";
   Common::String_utils::append_double(y, 8, text);
+  result = Variant(make_point_candidate(x, y, text));
+}
+
+std::shared_ptr<Candidate> make_point_candidate(double x, double y, const std::string& text) {
+  auto candidate = std::make_shared<Candidate>();
+  candidate->set_geometry(std::make_shared<Geometry::Point>(x, y));
   std::wstring wide;
   Common::String_utils::string_to_wstring(text, wide);
   candidate->set_text(wide);
   candidate->set_score(1.0);
-  result = Variant(std::move(candidate));
+  return candidate;
 }
 
 void Plugin_calculate_polygon_centroid::initialize(Property_set& settings, const std::vector<Equivalency_table*>*,

@@ -19,6 +19,12 @@ class Spatial_reference;
 
 namespace Geocoding {
 
+class Candidate;
+
+// A new candidate at (x, y) without spatial reference, with the UTF-8 `text`
+// and score 1: the answer of the coordinate plugins.
+std::shared_ptr<Candidate> make_point_candidate(double x, double y, const std::string& text);
+
 // Inputs longitude letter, longitude, latitude letter, latitude (a fifth is
 // allowed and never read). "W" or "-" negates the longitude, "S" or "-" the
 // latitude; "E", "N", "+" and blank letters leave them. result: a candidate

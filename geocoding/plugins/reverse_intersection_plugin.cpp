@@ -2,7 +2,6 @@
 #include "geocoding/plugins/reverse_intersection_plugin.h"
 
 #include <cmath>
-#include <cwctype>
 #include <limits>
 #include <stdexcept>
 
@@ -12,6 +11,7 @@
 #include "geocoding/expressions/value_buffer.h"
 #include "geocoding/plugins/street_offsets.h"
 #include "geocoding/store/geometry_utils.h"
+#include "geocoding/values/gc_string.h"
 #include "geocoding/values/geocode_exception.h"
 #include "geocoding/values/property_set.h"
 #include "geocoding/values/variant.h"
@@ -26,14 +26,6 @@ namespace {
 
 constexpr double reverse_intersection_far_ = std::numeric_limits<double>::max();
 constexpr double reverse_intersection_radians_per_degree_ = 0.017453292519943295;
-
-std::wstring reverse_intersection_trim_(const std::wstring& s) {
-  std::size_t first = 0;
-  std::size_t last = s.size();
-  while (first < last && std::iswspace(static_cast<std::wint_t>(s[first]))) ++first;
-  while (last > first && std::iswspace(static_cast<std::wint_t>(s[last - 1]))) --last;
-  return s.substr(first, last - first);
-}
 
 Geometry::Point_2D reverse_intersection_point_of_(const Candidate& end) {
   const std::shared_ptr<Geometry::Geometry> g = const_cast<Candidate&>(end).get_geometry();
@@ -113,7 +105,7 @@ void Plugin_reverse_intersection::calculate(Value_buffer* inputs, Property_set*,
   for (const unsigned index : name_field_indexes_) {
     Variant v;
     street->get_value(index, v);
-    if (!reverse_intersection_trim_(static_cast<std::wstring>(v)).empty()) {
+    if (!gc_trim(static_cast<std::wstring>(v)).empty()) {
       named = true;
       break;
     }

@@ -59,5 +59,13 @@ bool gc_is_white(wchar_t c) {
   return std::iswspace(static_cast<std::wint_t>(c)) != 0;
 }
 
+std::wstring gc_trim(const std::wstring& s) {
+  std::size_t first = 0;
+  std::size_t last = s.size();
+  while (first < last && gc_is_white(s[first])) ++first;
+  while (last > first && gc_is_white(s[last - 1])) --last;
+  return s.substr(first, last - first);
+}
+
 }  // namespace Geocoding
 }  // namespace Kaldo_pelltide

@@ -63,6 +63,8 @@ inline wchar_t gc_upper(wchar_t c) { return static_cast<wchar_t>(Gc_string_detai
 // White space: below 128 the blank class of g_alphanumdot, from 128 up what
 // iswspace says.
 bool gc_is_white(wchar_t c);
+// `s` without the white space (gc_is_white) at both ends.
+std::wstring gc_trim(const std::wstring& s);
 
 // Compares two narrow or wide texts (std::string, std::wstring, literals and
 // character arrays, narrow against wide by code unit) up to the first NUL,

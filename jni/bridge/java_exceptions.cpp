@@ -19,6 +19,10 @@ int throw_java_exception_(JNIEnv* env, const char* class_name, const char* messa
 
 }  // namespace
 
+int throw_java_illegal_state_exception(JNIEnv* env, const char* message) {
+  return throw_java_exception_(env, "java/lang/IllegalStateException", message);
+}
+
 int throw_java_runtime_exception(JNIEnv* env, const char* message) {
   return throw_java_exception_(env, "java/lang/RuntimeException", message);
 }

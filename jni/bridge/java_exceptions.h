@@ -18,6 +18,8 @@ namespace Pelltide_java {
 /// the calling thread, pending until the native returns. Returns ThrowNew's
 /// result, or -1 when the class cannot be found (nothing is left pending).
 int throw_java_runtime_exception(JNIEnv* env, const char* message);
+/// The same with "java/lang/IllegalStateException".
+int throw_java_illegal_state_exception(JNIEnv* env, const char* message);
 /// The same with "com/kaldo/core/table/TableException".
 int throw_java_table_exception(JNIEnv* env, const char* message);
 

@@ -27,6 +27,7 @@
 #include "jni/bridge/local_ref.h"
 #include "jni/bridge/spatial_reference_from_java.h"
 #include "jni/bridge/symbol_json.h"
+#include "jni/map/graphics_container_natives.h"
 #include "jni/map/layer_handle.h"
 #include "map_renderer/canvas/graphics_canvas_layer.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
@@ -40,44 +41,13 @@ using namespace Kaldo_pelltide;
 using Map_renderer::Graphics_container;
 using Pelltide_java::guarded;
 using Pelltide_java::guarded_void;
-using Container_ptr = std::shared_ptr<Graphics_container>;
+using Pelltide_java::swallowing;
+using Pelltide_java::with_graphics_container;
+using Pelltide_java::with_graphics_container_void;
 
-const char* const graphics_layer_not_graphics = "The layer handle is not a graphics layer.";
 const char* const graphics_layer_update_failed = "Failed to update the Graphic.";
 const char* const graphics_layer_updates_failed = "Failed to update the Graphics.";
 constexpr int graphics_layer_gpu_kind = 1;
-
-Container_ptr container_(jlong handle) {
-  return Pelltide_java::layer_of_kind<Graphics_container>(handle, graphics_layer_not_graphics);
-}
-
-// The engine call of a Swallow native: an engine exception it throws is
-// dropped and `dropped` returned; everything else passes to the guard.
-template <class Result, class Call>
-Result swallowing_(Result dropped, Call&& call) {
-  try {
-    return call();
-  } catch (const std::shared_ptr<Common::Exception>&) {
-    return dropped;
-  }
-}
-
-// A native on the container of a live handle: `none` for handle 0.
-template <class Result, class Body>
-Result with_container_(JNIEnv* env, jlong handle, Result none, Body&& body) {
-  return guarded(env, none, [&]() -> Result {
-    const Container_ptr container = container_(handle);
-    return container ? body(*container) : none;
-  });
-}
-
-template <class Body>
-void with_container_void_(JNIEnv* env, jlong handle, Body&& body) {
-  with_container_(env, handle, 0, [&](Graphics_container& container) {
-    body(container);
-    return 0;
-  });
-}
 
 // The elements of a bulk call read per local reference frame.
 constexpr jsize graphics_layer_elements_per_frame = 64;
@@ -155,7 +125,7 @@ JNIEXPORT jlong JNICALL GraphicsLayerCore_nativeCreateLayer(JNIEnv* env, jobject
 JNIEXPORT jboolean JNICALL GraphicsLayerCore_nativeInitialize(JNIEnv* env, jobject, jlong handle, jstring wkt,
                                                               jint wkid, jdouble xmin, jdouble ymin, jdouble xmax,
                                                               jdouble ymax) {
-  return with_container_(env, handle, jboolean(JNI_FALSE), [&](Graphics_container& container) {
+  return with_graphics_container(env, handle, jboolean(JNI_FALSE), [&](Graphics_container& container) {
     const auto spatial_reference = Pelltide_java::spatial_reference_from_java(env, wkid, wkt);
     // A NaN difference counts as an extent.
     const bool has_extent = (xmax - xmin) != 0 && (ymax - ymin) != 0;
@@ -171,7 +141,7 @@ JNIEXPORT jboolean JNICALL GraphicsLayerCore_nativeInitialize(JNIEnv* env, jobje
 JNIEXPORT jint JNICALL GraphicsLayerCore_nativeAddGraphic(JNIEnv* env, jobject, jlong handle, jstring symbol_json,
                                                           jbyteArray geometry, jstring popup_json,
                                                           jstring attributes_json, jint draw_order) {
-  return with_container_(env, handle, jint(0), [&](Graphics_container& container) -> jint {
+  return with_graphics_container(env, handle, jint(0), [&](Graphics_container& container) -> jint {
     const auto graphic = Pelltide_java::create_graphic_from_java(env, symbol_json, geometry, popup_json,
                                                                  attributes_json, draw_order);
     return graphic ? container.add_graphic(graphic) : -1;
@@ -182,7 +152,7 @@ JNIEXPORT jintArray JNICALL GraphicsLayerCore_nativeAddGraphics(JNIEnv* env, job
                                                                 jobjectArray symbols, jobjectArray geometries,
                                                                 jobjectArray popups, jobjectArray attributes,
                                                                 jintArray draw_orders) {
-  return with_container_(env, handle, jintArray(nullptr), [&](Graphics_container& container) -> jintArray {
+  return with_graphics_container(env, handle, jintArray(nullptr), [&](Graphics_container& container) -> jintArray {
     if (geometries == nullptr) throw std::invalid_argument("The geometries array is null.");
     std::vector<jint> result(static_cast<std::size_t>(env->GetArrayLength(geometries)), 0);
     std::vector<std::shared_ptr<Map_renderer::Graphic>> batch;
@@ -209,7 +179,7 @@ JNIEXPORT void JNICALL GraphicsLayerCore_nativeUpdateGraphic(JNIEnv* env, jobjec
                                                              jstring symbol_json, jbyteArray geometry,
                                                              jstring popup_json, jstring attributes_json,
                                                              jint draw_order) {
-  with_container_void_(env, handle, [&](Graphics_container& container) {
+  with_graphics_container_void(env, handle, [&](Graphics_container& container) {
     const auto graphic = Pelltide_java::create_graphic_from_java(env, symbol_json, geometry, popup_json,
                                                                  attributes_json, draw_order);
     if (!graphic) {
@@ -230,7 +200,7 @@ JNIEXPORT void JNICALL GraphicsLayerCore_nativeUpdateGraphics(JNIEnv* env, jobje
                                                               jobjectArray symbols, jobjectArray geometries,
                                                               jobjectArray popups, jobjectArray attributes,
                                                               jintArray draw_orders) {
-  with_container_void_(env, handle, [&](Graphics_container& container) {
+  with_graphics_container_void(env, handle, [&](Graphics_container& container) {
     if (geometries == nullptr || ids == nullptr) throw std::invalid_argument("The geometries or ids array is null.");
     check_bulk_lengths_(env, env->GetArrayLength(geometries), {ids});
     std::map<int, std::shared_ptr<Map_renderer::Graphic>> replacements;
@@ -253,9 +223,9 @@ JNIEXPORT void JNICALL GraphicsLayerCore_nativeUpdateGraphics(JNIEnv* env, jobje
 
 JNIEXPORT void JNICALL GraphicsLayerCore_nativeUpdateGraphicGeometry(JNIEnv* env, jobject, jlong handle, jint id,
                                                                      jbyteArray geometry) {
-  with_container_void_(env, handle, [&](Graphics_container& container) {
+  with_graphics_container_void(env, handle, [&](Graphics_container& container) {
     const auto shape = geometry != nullptr ? Pelltide_java::geometry_from_java_bytes(env, geometry) : nullptr;
-    swallowing_(0, [&] {
+    swallowing(0, [&] {
       container.set_geometry(id, shape);
       return 0;
     });
@@ -264,11 +234,11 @@ JNIEXPORT void JNICALL GraphicsLayerCore_nativeUpdateGraphicGeometry(JNIEnv* env
 
 JNIEXPORT void JNICALL GraphicsLayerCore_nativeUpdateGraphicSymbol(JNIEnv* env, jobject, jlong handle, jint id,
                                                                    jstring symbol_json) {
-  with_container_void_(env, handle, [&](Graphics_container& container) {
+  with_graphics_container_void(env, handle, [&](Graphics_container& container) {
     const auto symbol = symbol_json != nullptr
                             ? Pelltide_java::symbol_from_json(Pelltide_java::jstring_to_string(env, symbol_json))
                             : nullptr;
-    swallowing_(0, [&] {
+    swallowing(0, [&] {
       container.set_symbol(id, symbol);
       return 0;
     });
@@ -277,10 +247,10 @@ JNIEXPORT void JNICALL GraphicsLayerCore_nativeUpdateGraphicSymbol(JNIEnv* env, 
 
 JNIEXPORT void JNICALL GraphicsLayerCore_nativeUpdateGraphicAttributes(JNIEnv* env, jobject, jlong handle, jint id,
                                                                        jstring attributes_json) {
-  with_container_void_(env, handle, [&](Graphics_container& container) {
+  with_graphics_container_void(env, handle, [&](Graphics_container& container) {
     if (attributes_json == nullptr) return;
     const auto attributes = Pelltide_java::attributes_from_json(Pelltide_java::jstring_to_string(env, attributes_json));
-    swallowing_(0, [&] {
+    swallowing(0, [&] {
       container.set_attributes(id, attributes, Graphics_container::symbology_may_change, true);
       return 0;
     });
@@ -289,9 +259,9 @@ JNIEXPORT void JNICALL GraphicsLayerCore_nativeUpdateGraphicAttributes(JNIEnv* e
 
 JNIEXPORT void JNICALL GraphicsLayerCore_nativeUpdateGraphicInfoTemplate(JNIEnv* env, jobject, jlong handle,
                                                                          jint id, jstring popup_json) {
-  with_container_void_(env, handle, [&](Graphics_container& container) {
+  with_graphics_container_void(env, handle, [&](Graphics_container& container) {
     const auto popup = Pelltide_java::info_template_from_json(Pelltide_java::jstring_to_string(env, popup_json));
-    swallowing_(0, [&] {
+    swallowing(0, [&] {
       container.set_info_template(id, popup.second, popup.first);
       return 0;
     });
@@ -300,10 +270,10 @@ JNIEXPORT void JNICALL GraphicsLayerCore_nativeUpdateGraphicInfoTemplate(JNIEnv*
 
 JNIEXPORT void JNICALL GraphicsLayerCore_nativeUpdateGraphicDrawOrder(JNIEnv* env, jobject, jlong handle,
                                                                       jintArray ids, jint draw_order) {
-  with_container_void_(env, handle, [&](Graphics_container& container) {
+  with_graphics_container_void(env, handle, [&](Graphics_container& container) {
     if (ids == nullptr) return;
     Pelltide_java::Int_array_elements identifiers(env, ids);
-    swallowing_(0, [&] {
+    swallowing(0, [&] {
       for (jsize i = 0; i < identifiers.size(); ++i) container.set_graphic_draw_index(identifiers[i], draw_order);
       return 0;
     });
@@ -312,12 +282,12 @@ JNIEXPORT void JNICALL GraphicsLayerCore_nativeUpdateGraphicDrawOrder(JNIEnv* en
 
 JNIEXPORT void JNICALL GraphicsLayerCore_nativeUpdateGraphicDrawOrder2(JNIEnv* env, jobject, jlong handle,
                                                                        jintArray ids, jintArray draw_orders) {
-  with_container_void_(env, handle, [&](Graphics_container& container) {
+  with_graphics_container_void(env, handle, [&](Graphics_container& container) {
     if (ids == nullptr || draw_orders == nullptr) return;
     Pelltide_java::Int_array_elements identifiers(env, ids);
     Pelltide_java::Int_array_elements orders(env, draw_orders);
     if (identifiers.size() != orders.size()) return;
-    swallowing_(0, [&] {
+    swallowing(0, [&] {
       for (jsize i = 0; i < identifiers.size(); ++i) container.set_graphic_draw_index(identifiers[i], orders[i]);
       return 0;
     });
@@ -325,15 +295,15 @@ JNIEXPORT void JNICALL GraphicsLayerCore_nativeUpdateGraphicDrawOrder2(JNIEnv* e
 }
 
 JNIEXPORT jint JNICALL GraphicsLayerCore_nativeGetDrawOrder(JNIEnv* env, jobject, jlong handle, jint id) {
-  return with_container_(env, handle, jint(0), [&](Graphics_container& container) {
-    return swallowing_(jint(-1), [&] { return static_cast<jint>(container.graphic_draw_index(id)); });
+  return with_graphics_container(env, handle, jint(0), [&](Graphics_container& container) {
+    return swallowing(jint(-1), [&] { return static_cast<jint>(container.graphic_draw_index(id)); });
   });
 }
 
 JNIEXPORT void JNICALL GraphicsLayerCore_nativeMoveGraphic(JNIEnv* env, jobject, jlong handle, jint id, jdouble dx,
                                                            jdouble dy) {
-  with_container_void_(env, handle, [&](Graphics_container& container) {
-    swallowing_(0, [&] {
+  with_graphics_container_void(env, handle, [&](Graphics_container& container) {
+    swallowing(0, [&] {
       container.move_graphic(id, dx, dy);
       return 0;
     });
@@ -342,8 +312,8 @@ JNIEXPORT void JNICALL GraphicsLayerCore_nativeMoveGraphic(JNIEnv* env, jobject,
 
 JNIEXPORT void JNICALL GraphicsLayerCore_nativeSetGraphicVisible(JNIEnv* env, jobject, jlong handle, jint id,
                                                                  jboolean visible) {
-  with_container_void_(env, handle, [&](Graphics_container& container) {
-    swallowing_(0, [&] {
+  with_graphics_container_void(env, handle, [&](Graphics_container& container) {
+    swallowing(0, [&] {
       container.set_graphic_visibility(id, visible != JNI_FALSE);
       return 0;
     });
@@ -351,8 +321,8 @@ JNIEXPORT void JNICALL GraphicsLayerCore_nativeSetGraphicVisible(JNIEnv* env, jo
 }
 
 JNIEXPORT void JNICALL GraphicsLayerCore_nativeRemoveGraphicById(JNIEnv* env, jobject, jlong handle, jint id) {
-  with_container_void_(env, handle, [&](Graphics_container& container) {
-    swallowing_(0, [&] {
+  with_graphics_container_void(env, handle, [&](Graphics_container& container) {
+    swallowing(0, [&] {
       container.remove_graphic(id);
       return 0;
     });
@@ -361,13 +331,13 @@ JNIEXPORT void JNICALL GraphicsLayerCore_nativeRemoveGraphicById(JNIEnv* env, jo
 
 JNIEXPORT void JNICALL GraphicsLayerCore_nativeRemoveGraphicsById(JNIEnv* env, jobject, jlong handle,
                                                                   jintArray ids) {
-  with_container_void_(env, handle, [&](Graphics_container& container) {
+  with_graphics_container_void(env, handle, [&](Graphics_container& container) {
     std::vector<int> list;
     if (ids != nullptr) {
       Pelltide_java::Int_array_elements identifiers(env, ids);
       list.assign(identifiers.data(), identifiers.data() + identifiers.size());
     }
-    swallowing_(0, [&] {
+    swallowing(0, [&] {
       container.remove_graphics(list);
       return 0;
     });
@@ -375,16 +345,16 @@ JNIEXPORT void JNICALL GraphicsLayerCore_nativeRemoveGraphicsById(JNIEnv* env, j
 }
 
 JNIEXPORT void JNICALL GraphicsLayerCore_nativeRemoveAll(JNIEnv* env, jobject, jlong handle) {
-  with_container_void_(env, handle, [](Graphics_container& container) { container.remove_all_graphics(); });
+  with_graphics_container_void(env, handle, [](Graphics_container& container) { container.remove_all_graphics(); });
 }
 
 JNIEXPORT jint JNICALL GraphicsLayerCore_nativeGetNumberOfGraphics(JNIEnv* env, jobject, jlong handle) {
-  return with_container_(env, handle, jint(0),
+  return with_graphics_container(env, handle, jint(0),
                          [](Graphics_container& container) { return static_cast<jint>(container.graphics_count()); });
 }
 
 JNIEXPORT jintArray JNICALL GraphicsLayerCore_nativeGetGraphics(JNIEnv* env, jobject, jlong handle) {
-  return with_container_(env, handle, jintArray(nullptr), [&](Graphics_container& container) -> jintArray {
+  return with_graphics_container(env, handle, jintArray(nullptr), [&](Graphics_container& container) -> jintArray {
     const std::vector<int> ids = container.get_graphics_ids();
     if (ids.empty()) return nullptr;
     const std::vector<jint> values(ids.begin(), ids.end());
@@ -393,22 +363,22 @@ JNIEXPORT jintArray JNICALL GraphicsLayerCore_nativeGetGraphics(JNIEnv* env, job
 }
 
 JNIEXPORT jstring JNICALL GraphicsLayerCore_nativeGetSymbol(JNIEnv* env, jobject, jlong handle, jint id) {
-  return with_container_(env, handle, jstring(nullptr), [&](Graphics_container& container) -> jstring {
-    const auto symbol = swallowing_(std::shared_ptr<Map_renderer::Symbol>(), [&] { return container.query_symbol(id); });
+  return with_graphics_container(env, handle, jstring(nullptr), [&](Graphics_container& container) -> jstring {
+    const auto symbol = swallowing(std::shared_ptr<Map_renderer::Symbol>(), [&] { return container.query_symbol(id); });
     if (!symbol) return nullptr;
     return Pelltide_java::string_to_jstring(env, Pelltide_java::symbol_to_json(symbol));
   });
 }
 
 JNIEXPORT jstring JNICALL GraphicsLayerCore_nativeGetAttributes(JNIEnv* env, jobject, jlong handle, jint id) {
-  return with_container_(env, handle, jstring(nullptr), [&](Graphics_container& container) {
-    const auto attributes = swallowing_(Graphics_container::Attributes(), [&] { return container.get_attributes(id); });
+  return with_graphics_container(env, handle, jstring(nullptr), [&](Graphics_container& container) {
+    const auto attributes = swallowing(Graphics_container::Attributes(), [&] { return container.get_attributes(id); });
     return Pelltide_java::string_to_jstring(env, Pelltide_java::attributes_to_json(attributes));
   });
 }
 
 JNIEXPORT jbyteArray JNICALL GraphicsLayerCore_nativeGetGeometry(JNIEnv* env, jobject, jlong handle, jint id) {
-  return with_container_(env, handle, jbyteArray(nullptr), [&](Graphics_container& container) -> jbyteArray {
+  return with_graphics_container(env, handle, jbyteArray(nullptr), [&](Graphics_container& container) -> jbyteArray {
     // Every failure past the handle check gives null, without an exception.
     try {
       const auto geometry = container.get_geometry(id);
@@ -423,8 +393,8 @@ JNIEXPORT jbyteArray JNICALL GraphicsLayerCore_nativeGetGeometry(JNIEnv* env, jo
 }
 
 JNIEXPORT jstring JNICALL GraphicsLayerCore_nativeGetInfoTemplate(JNIEnv* env, jobject, jlong handle, jint id) {
-  return with_container_(env, handle, jstring(nullptr), [&](Graphics_container& container) {
-    const auto popup = swallowing_(std::pair<std::string, std::string>(), [&] { return container.info_template(id); });
+  return with_graphics_container(env, handle, jstring(nullptr), [&](Graphics_container& container) {
+    const auto popup = swallowing(std::pair<std::string, std::string>(), [&] { return container.info_template(id); });
     return Pelltide_java::string_to_jstring(env, Pelltide_java::info_template_to_json(popup.second, popup.first));
   });
 }
@@ -520,9 +490,9 @@ JNIEXPORT void JNICALL Java_com_kaldo_android_map_GraphicsLayer_nativeUpdateGrap
 
 JNIEXPORT void JNICALL Java_com_kaldo_android_map_GraphicsLayer_nativeUpdateGraphicInfoTemplate(
     JNIEnv* env, jobject, jlong handle, jint id, jstring popup_json) {
-  with_container_void_(env, handle, [&](Graphics_container& container) {
+  with_graphics_container_void(env, handle, [&](Graphics_container& container) {
     const auto popup = Pelltide_java::info_template_from_json(Pelltide_java::jstring_to_string(env, popup_json));
-    swallowing_(0, [&] {
+    swallowing(0, [&] {
       if (container.has_graphic(id)) container.set_info_template(id, popup.second, popup.first);
       return 0;
     });
@@ -598,10 +568,10 @@ JNIEXPORT jbyteArray JNICALL Java_com_kaldo_android_map_GraphicsLayer_nativeGetG
 
 JNIEXPORT jstring JNICALL Java_com_kaldo_android_map_GraphicsLayer_nativeGetInfoTemplate(JNIEnv* env, jobject,
                                                                                         jlong handle, jint id) {
-  return with_container_(env, handle, jstring(nullptr), [&](Graphics_container& container) -> jstring {
+  return with_graphics_container(env, handle, jstring(nullptr), [&](Graphics_container& container) -> jstring {
     bool known = false;
     // The template of a graphic (first its content, second its title).
-    const auto popup = swallowing_(std::pair<std::string, std::string>(), [&] {
+    const auto popup = swallowing(std::pair<std::string, std::string>(), [&] {
       known = container.has_graphic(id);
       return known ? container.info_template(id) : std::pair<std::string, std::string>();
     });

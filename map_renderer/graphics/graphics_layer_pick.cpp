@@ -73,7 +73,8 @@ bool Graphics_layer::pick(const std::shared_ptr<HAL::Device>& device, float x, f
   pick_parameters_ = Pick_parameters{Geometry::Point_2D(double(x), double(y)), window_side(width),
                                      window_side(height), max_count};
   if (waits) return wait_for_pick_(lock, ids);
-  if (!display || !graphic_buffer_) return false;
+  // Picking here draws through the device: without one it cannot be made now.
+  if (!device || !display || !graphic_buffer_) return false;
   ids = pick_sequences(device, graphic_buffer_, display, pick_parameters_.point,
                        pick_parameters_.width, pick_parameters_.height, pick_parameters_.max_count);
   return true;

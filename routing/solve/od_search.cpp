@@ -68,6 +68,10 @@ void OD_search::initialize_solve_(const Search_settings& settings,
   junction_destinations_.clear();
   edge_destinations_.clear();
   destination_path_markers_.clear();
+  // Reset here too: with no destination at all, no destination index 0
+  // resets it, and a count left from the last matrix would keep every
+  // origin search waiting for destinations that are not there.
+  located_destination_count_ = 0;
   use_hierarchy_ = settings.use_hierarchy;
   if (use_hierarchy_) {
     max_hierarchy_level_ = Shortest_path_search::checked_max_hierarchy_level(view_);

@@ -18,6 +18,11 @@
 #include "geodatabase/network/transportation_network_view.h"
 
 namespace Kaldo_pelltide {
+namespace Geometry {
+class Geometry;
+class Polyline;
+struct Point_2D;
+}  // namespace Geometry
 namespace Ruvalo {
 
 class Traversal_result {
@@ -95,12 +100,38 @@ class Traversal_result {
   /// boolean throws std::runtime_error "Invalid restriction attribute index.".
   bool get_is_adjacent_edge_element_restricted(int record, int adjacent, int restriction_attribute) const;
 
+  /// A field of a source feature: from the batched caches of the records'
+  /// or the adjacent edges' features, else read as one row (the reference
+  /// then holds until the next uncached read). A null column is the text
+  /// "". No row: std::runtime_error "Unable to retrieve the requested
+  /// source object information".
+  const Geodatabase::Row_value& get_field_value(const View::Source_object& object, const std::string& field) const;
+  const Geodatabase::Row_value& get_adjacent_edge_field_value(int record, int adjacent, const std::string& field) const;
+
+  /// The part of a record's edge (or of adjacent `adjacent` at its end)
+  /// that the route covers, in travel direction, into `out` (emptied, or
+  /// replaced for a multipart shape). With measures, M runs from m_from at
+  /// the start of travel to m_to at its end by distance travelled; the
+  /// first vertex always carries M = m_from. Requires: the record has an
+  /// edge (a source index >= 0). Field read errors propagate.
+  void get_partial_edge_geometry(int record, std::shared_ptr<Geometry::Polyline>& out, bool with_measures,
+                                 double m_from, double m_to) const;
+  void get_partial_edge_geometry(int record, int adjacent, std::shared_ptr<Geometry::Polyline>& out,
+                                 bool with_measures, double m_from, double m_to) const;
+  /// a + (b - a) * (distance - distance_at_a) / segment_length.
+  static void calculate_sub_curve_point(const Geometry::Point_2D& a, const Geometry::Point_2D& b, double distance,
+                                        double distance_at_a, double segment_length, Geometry::Point_2D& out);
+
   std::vector<Traversal_result_record> records;
   std::vector<double> total_costs;
   const View* network_view;
 
  private:
   const View::Adjacency& adjacency_(int record, int adjacent) const;
+  std::string shape_field_name_(std::int32_t source) const;
+  void get_partial_edge_geometry_(View::Source_object_range range, const std::shared_ptr<Geometry::Geometry>& shape,
+                                  std::shared_ptr<Geometry::Polyline>& out, bool with_measures, double m_from,
+                                  double m_to) const;
   void update_source_where_clause(const View::Source_object& object);
   void update_adjacent_source_where_clause(const View::Source_object& object);
   void queue_source_object_(const View::Source_object& object, std::vector<std::string>& clauses,

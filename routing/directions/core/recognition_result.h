@@ -74,7 +74,7 @@ class Recognition_result {
   };
 
   // Case values of the templates (texts in Enums_converter).
-  enum class Fork_side : int { none = 0, left = 1, right = 2, center = 3 };
+  enum class Fork_side : int { none = 0, left = 1, right = 2, center = 3, no_fork = 4 };
   enum class Landmark_position : int {
     none = 0,
     side_left = 1,

@@ -126,5 +126,30 @@ void UTC_shift_evaluator::get_edge_info(int record, int& out) {
   out = get_time_shift_(record - 1) - get_time_shift_(record);
 }
 
+Stop_time_evaluator_::Stop_time_evaluator_(std::string_view key, const Stops_evaluator& stops, Stop_time time,
+                                           Common::Date_time unset)
+    : Evaluator_observer(std::string(key), Geodatabase::Value_type::date), stops_(stops), time_(time), unset_(unset) {}
+
+void Stop_time_evaluator_::get_stop_info(int stop, Common::Date_time& out) {
+  const std::optional<Common::Date_time>& time = stops_.get_stop(stop).*time_;
+  out = time ? *time : unset_;
+}
+
+Stop_depart_time_evaluator::Stop_depart_time_evaluator(const Stops_evaluator& stops)
+    : Stop_time_evaluator_(Recognition_data::s_stop_depart_time_evaluator, stops, &Stop::depart_time,
+                           Common::Date_time()) {}
+
+Stop_arrive_time_evaluator::Stop_arrive_time_evaluator(const Stops_evaluator& stops)
+    : Stop_time_evaluator_(Recognition_data::s_stop_arrive_time_evaluator, stops, &Stop::arrive_time,
+                           Common::Date_time()) {}
+
+Stop_time_window_start_evaluator::Stop_time_window_start_evaluator(const Stops_evaluator& stops)
+    : Stop_time_evaluator_(Recognition_data::s_stop_time_window_start, stops, &Stop::time_window_start,
+                           Common::Date_time::min()) {}
+
+Stop_time_window_end_evaluator::Stop_time_window_end_evaluator(const Stops_evaluator& stops)
+    : Stop_time_evaluator_(Recognition_data::s_stop_time_window_end, stops, &Stop::time_window_end,
+                           Common::Date_time::max()) {}
+
 }  // namespace Ruvalo
 }  // namespace Kaldo_pelltide

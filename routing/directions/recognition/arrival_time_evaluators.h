@@ -5,11 +5,15 @@
 // manager; one thread. Times are Common::Date_time (milliseconds).
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/date_time.h"
 #include "routing/directions/recognition/evaluator_observer.h"
+#include "routing/directions/recognition/stop_evaluators.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -73,6 +77,42 @@ class UTC_shift_evaluator : public Traversal_result_access_evaluator {
   Evaluator_base& local_arrival_time_;
   bool has_start_time_ = false;
   std::vector<std::pair<bool, int>> time_shifts_;  // (computed, UTC minus local seconds) per record
+};
+
+/// A stop's time of the route settings, by stop index: one of the four
+/// stop time evaluators below, each a key and what an unset time gives.
+class Stop_time_evaluator_ : public Evaluator_observer {
+ public:
+  using Stop_time = std::optional<Common::Date_time> Stop::*;
+  Stop_time_evaluator_(std::string_view key, const Stops_evaluator& stops, Stop_time time, Common::Date_time unset);
+  using Evaluator_base::get_stop_info;
+  void get_stop_info(int stop, Common::Date_time& out) override;
+
+ private:
+  const Stops_evaluator& stops_;
+  const Stop_time time_;
+  const Common::Date_time unset_;
+};
+
+/// STOP_DEPART_TIME: the stop's departure time, epoch 0 when unset.
+class Stop_depart_time_evaluator : public Stop_time_evaluator_ {
+ public:
+  explicit Stop_depart_time_evaluator(const Stops_evaluator& stops);
+};
+/// STOP_ARRIVE_TIME: the stop's arrival time, epoch 0 when unset.
+class Stop_arrive_time_evaluator : public Stop_time_evaluator_ {
+ public:
+  explicit Stop_arrive_time_evaluator(const Stops_evaluator& stops);
+};
+/// STOP_TIME_WINDOW_START: the window's start, Date_time::min() when unset.
+class Stop_time_window_start_evaluator : public Stop_time_evaluator_ {
+ public:
+  explicit Stop_time_window_start_evaluator(const Stops_evaluator& stops);
+};
+/// STOP_TIME_WINDOW_END: the window's end, Date_time::max() when unset.
+class Stop_time_window_end_evaluator : public Stop_time_evaluator_ {
+ public:
+  explicit Stop_time_window_end_evaluator(const Stops_evaluator& stops);
 };
 
 }  // namespace Ruvalo

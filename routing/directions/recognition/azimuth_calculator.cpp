@@ -93,9 +93,11 @@ bool Azimuth_calculator::get_exact_point_(const std::shared_ptr<Geometry::Polyli
 }
 
 std::pair<double, double> Azimuth_calculator::stored_azimuths_(int record, unsigned position) const {
-  const std::int64_t eid =
-      position == 0 ? traversal_->records[static_cast<std::size_t>(record)].edge.eid
-                    : traversal_->get_adjacent_edge_element_info(record, static_cast<int>(position) - 1).eid;
+  const std::int64_t eid = position == 0
+                               ? traversal_->records[static_cast<std::size_t>(record)].edge.eid
+                               : traversal_->get_adjacent_edge_element_info(record, static_cast<int>(position) - 1).eid;
+  // No edge element: no stored azimuths either.
+  if (eid <= 0) return {0.0, 0.0};
   return traversal_->network_view->get_from_to_azimuths(eid);
 }
 
@@ -114,11 +116,13 @@ const std::pair<double, double>& Azimuth_calculator::get_from_to_azimuth_(int re
     shape_evaluator_.get_adjacent_info(record, static_cast<int>(position) - 1, shape);
   }
   const int n = shape->get_point_count();
-  const Geometry::Point_2D first = shape->get_xy(0);
-  const Geometry::Point_2D last = shape->get_xy(n - 1);
+  // A record without an edge has an empty shape: no direction of its own,
+  // as a degenerate shape.
+  const Geometry::Point_2D first = n > 0 ? shape->get_xy(0) : Geometry::Point_2D();
+  const Geometry::Point_2D last = n > 0 ? shape->get_xy(n - 1) : Geometry::Point_2D();
 
   std::pair<double, double> result;
-  if (first.x != last.x || first.y != last.y || n > 2) {
+  if (n > 0 && (first.x != last.x || first.y != last.y || n > 2)) {
     const double threshold = get_native_distance_threshold_(static_cast<Recognition_data::Road_class>(road_class));
     Geometry::Point_2D near_start, near_end;
     if (get_exact_point_(shape, threshold, true, near_start) && get_exact_point_(shape, threshold, false, near_end)) {

@@ -39,8 +39,8 @@ class Azimuth_calculator {
 
   /// (from, to) azimuths in degrees clockwise from north, [0, 360), of the
   /// record's edge, or of adjacent `adjacent` at the record's end junction.
-  /// Requires: reset before, valid indexes. A shape without points throws
-  /// std::out_of_range.
+  /// A record without an edge (an empty shape) takes the next record's
+  /// pair, (0, 0) at the leg's end. Requires: reset before, valid indexes.
   const std::pair<double, double>& get_from_to_azimuth(int record);
   const std::pair<double, double>& get_from_to_azimuth(int record, int adjacent);
 

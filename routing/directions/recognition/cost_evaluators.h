@@ -3,7 +3,9 @@
 // CUMULATIVE_LENGTH. Owned by the evaluators manager; one thread.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geodatabase/network/transportation_network_definition.h"
@@ -67,6 +69,32 @@ class Cumulative_length_evaluator : public Evaluator_observer {
   // Rebuilt by each update: record count + 1 entries, the last the total.
   double start_length_ = 0.0;
   std::vector<double> lengths_;
+};
+
+/// SHAPE: the traversed part of a record's edge (with measures of the
+/// impedance accumulated from the leg's start when the route's output lines
+/// are true shapes with measures), or of an adjacent edge (without). Each
+/// shape is cut once per leg; callers share and must not change it.
+class Shape_evaluator : public Traversal_result_access_evaluator {
+ public:
+  Shape_evaluator(bool with_measures, std::string impedance_attribute);
+  using Evaluator_base::get_adjacent_info;
+  using Evaluator_base::get_edge_info;
+  void get_edge_info(int record, std::shared_ptr<Geometry::Polyline>& out) override;
+  void get_adjacent_info(int record, int adjacent, std::shared_ptr<Geometry::Polyline>& out) override;
+  void update(const Evaluators_manager::Evaluators_settings& settings) override;
+
+ private:
+  const std::shared_ptr<Geometry::Polyline>& get_shape_(int record, int position);
+  double get_m_value_(int record);
+
+  // Set by each update (and the constructor).
+  bool with_measures_;
+  std::string impedance_attribute_;
+  // Per leg: (computed, measure at the record's end) and the cut shapes,
+  // position 0 the record's edge, j + 1 adjacent j (empty: not cut yet).
+  std::vector<std::pair<bool, double>> measures_;
+  std::vector<std::vector<std::shared_ptr<Geometry::Polyline>>> shapes_;
 };
 
 }  // namespace Ruvalo

@@ -1,14 +1,30 @@
 // Ruvalo::Evaluators_manager: the evaluators of one directions style over
 // one network, owned here and brought up to date before each leg; with the
 // interface through which every evaluator is updated and the settings one
-// update hands them. One thread (the route task serializes directions).
+// update hands them. The manager owns every evaluator and the signpost
+// cache and azimuth calculator they share; evaluators, rules and the
+// recognition data refer to them for the manager's whole life. One thread
+// (the route task serializes directions).
 #pragma once
 
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "geodatabase/network/transportation_network_definition.h"
+#include "routing/directions/core/recognition_data.h"
+#include "routing/directions/language/directions_configuration.h"
+
 namespace Kaldo_pelltide {
+namespace Geodatabase {
+class Transportation_network;
+}
 namespace Ruvalo {
 
+class Azimuth_calculator;
+class Evaluator_observer;
+class Signpost_cache;
 class Traversal_result;
 struct Route_settings;
 
@@ -38,6 +54,67 @@ class Evaluators_manager {
     virtual ~Observer_base();
     virtual void update(const Evaluators_settings& settings);
   };
+
+  /// Builds every evaluator of `style` over `network` for the route
+  /// `settings`: the fourteen required keys at their fixed indexes (0 to
+  /// 13), then the others in registration order, ending with the style's
+  /// facts whose rules compile (a fact that does not compile is dropped).
+  /// Throws Ruvalo_exception 3 (condition 14) "Directions length attribute
+  /// cannot be empty." or "Specified directions length attribute cannot be
+  /// found.", Ruvalo_exception 3 (condition 28) "Specified directions road
+  /// class attribute cannot be found.", std::runtime_error "Invalid cost
+  /// specified: <attribute>" (no LENGTH or TIME style attribute, or a time
+  /// attribute the network lacks), std::runtime_error "Style entry collides
+  /// with a built-in evaluator key: <name>" for a style fact or source field
+  /// bearing a key the manager gives its own evaluators (they would shadow
+  /// or replace an evaluator others refer to); a rule's syntax error
+  /// propagates. Nothing is kept of a failed create.
+  static std::unique_ptr<Evaluators_manager> create(const Directions_configuration::Style& style,
+                                                    std::shared_ptr<Geodatabase::Transportation_network> network,
+                                                    const Route_settings& settings);
+  Evaluators_manager(const Evaluators_manager&) = delete;
+  Evaluators_manager& operator=(const Evaluators_manager&) = delete;
+  ~Evaluators_manager();
+
+  /// Prepares every evaluator for one leg, in list order (the required
+  /// slots first). Requires: `traversal` stays alive and unchanged until the
+  /// next update or the manager's end.
+  void update(const Traversal_result& traversal, const Route_settings& settings, unsigned first_stop,
+              unsigned last_stop, const std::vector<int>& stop_sequence, double start_cumulative_length,
+              double previous_exit_azimuth, bool has_previous_azimuth);
+  /// The language id of the texts.
+  void set_language(const std::string& language) { language_ = language; }
+  const std::string& get_language() const { return language_; }
+  /// The road-name keys for the recognition data.
+  const std::vector<std::string>& get_road_names() const { return road_names_; }
+  /// The evaluator list for the recognition data (position i is key index i).
+  const std::vector<Recognition_data::Evaluator_reference>& get_evaluator_references() const { return references_; }
+  /// The settings' restriction attribute names as of the last update.
+  const std::vector<std::string>& get_restriction_names() const { return restriction_names_; }
+
+ private:
+  Evaluators_manager();
+
+  /// Takes the evaluator: into its required slot, or appended. Returns it.
+  /// Throws std::logic_error, the evaluator dropped, for a required slot
+  /// already filled: a registered evaluator is never destroyed.
+  Evaluator_observer* attach_(std::unique_ptr<Evaluator_observer> evaluator);
+  static std::unique_ptr<Evaluator_observer> create_cost_evaluator_(
+      const std::string& key, const std::string& attribute_name,
+      const std::vector<Directions_configuration::Attribute>& style_attributes,
+      const std::vector<Geodatabase::Transportation_network_definition::Attribute>& network_attributes);
+
+  // Set by create, then only read (the evaluators' caches change by update).
+  const std::map<std::string, int> required_keys_;
+  std::vector<std::unique_ptr<Evaluator_observer>> evaluators_;
+  std::vector<Recognition_data::Evaluator_reference> references_;
+  std::vector<std::string> road_names_;
+  // Replaced by update and set_language.
+  std::vector<std::string> restriction_names_;
+  std::string language_;
+  // Shared with the evaluators that read them; released before them.
+  std::shared_ptr<Signpost_cache> signpost_cache_;
+  std::shared_ptr<Azimuth_calculator> azimuth_calculator_;
 };
 
 }  // namespace Ruvalo

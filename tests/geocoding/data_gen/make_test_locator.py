@@ -88,7 +88,9 @@ Usage: make_test_locator.py [--bench] OUT
       OUT/parse_grammar.locb, a small address grammar for the parse engine;
   --bench: OUT/bench.lox, one compressed storage of unsigned 32-bit values
       of about 50 MB in the entry "storage", described in OUT/manifest.json;
-      OUT/streets_bench.*, the same locator with 10^5 addresses.
+      OUT/streets_bench.*, the same locator with 10^5 addresses;
+      OUT/streets_bench2.*, a second such town of other streets, and
+      OUT/towns_bench.loc, a composite locator of the two.
   OUT/street_ranges.loc, .locb, .lox  street sides with house ranges, the
       house scored by MatchHouseToRange and placed by Interpolate; queries
       with the side, house and point the house_ranges_oracle.py gives
@@ -2097,6 +2099,13 @@ def main(argv):
         # without a similarity score).
         street_locator(out_dir, manifest, 'streets_bench', 10 ** 5, 10 ** 4, 90,
                        more=[('MinimumCandidateScore', '-100')])
+        # A second town of other streets, and a composite of both towns.
+        street_locator(out_dir, manifest, 'streets_bench2', 10 ** 5, 10 ** 4, 92,
+                       more=[('MinimumCandidateScore', '-100')])
+        write_loc(os.path.join(out_dir, 'towns_bench.loc'), [
+            ('Description', 'Two generated towns'), ('SingleLineField', 'SingleLine'),
+            ('CL.Locator', 'Town1'), ('CL.Town1.Name', 'streets_bench'), ('CL.Town1.LocWks', 'path=.'),
+            ('CL.Locator', 'Town2'), ('CL.Town2.Name', 'streets_bench2'), ('CL.Town2.LocWks', 'path=.')])
     else:
         store_containers(out_dir, manifest)
         town(out_dir, manifest)

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "geocoding/expressions/plugin_method.h"
+#include "geocoding/expressions/virtual_value.h"
 #include "geocoding/plugins/arithmetic_plugins.h"
 #include "geocoding/plugins/boolean_plugins.h"
 #include "geocoding/plugins/house_generation_plugin.h"
@@ -110,6 +111,47 @@ TEST(Plugin_registry, a_registered_name_stands_in_for_the_standard_one) {
   const std::shared_ptr<Plugin_method> standard = create_plugin("OpXor");
   const Plugin_method& s = *standard;
   EXPECT_EQ(typeid(s), typeid(Plugin_op_xor));
+}
+
+// Reads input 0 twice and nothing else.
+class Plugin_registry_reader : public Plugin_method {
+ public:
+  void initialize(Property_set&, const std::vector<Equivalency_table*>*,
+                  const std::unordered_map<std::string, unsigned>&) override {}
+  void calculate(Value_buffer* inputs, Property_set*, Variant& result) override {
+    inputs->get_value(0, result);
+    inputs->get_value(0, result);
+  }
+};
+
+class Plugin_registry_counter : public Plugin_method {
+ public:
+  void initialize(Property_set&, const std::vector<Equivalency_table*>*,
+                  const std::unordered_map<std::string, unsigned>&) override {}
+  void calculate(Value_buffer*, Property_set*, Variant& result) override { result = Variant(++calls); }
+  int calls = 0;
+};
+
+TEST(Plugin_registry, inputs_are_evaluated_when_asked_for) {
+  Virtual_record_base host;
+  auto counter = std::make_shared<Plugin_registry_counter>();
+  auto* counted = new Virtual_value_method;
+  counted->set_method(counter);
+  // "OpNot" on two inputs fails when evaluated.
+  auto* failing = new Virtual_value_method;
+  failing->set_method(create_plugin("OpNot"));
+  failing->add_parameter(new Virtual_value_variant(Variant(1)));
+  failing->add_parameter(new Virtual_value_variant(Variant(2)));
+  Virtual_value_method method;
+  method.set_method(std::make_shared<Plugin_registry_reader>());
+  method.add_parameter(counted);
+  method.add_parameter(failing);
+  method.set_host(&host);
+  Variant v;
+  EXPECT_TRUE(method.get_value(v));
+  EXPECT_EQ(v.value.i, 2);  // input 0 evaluated at each of the two reads
+  EXPECT_EQ(counter->calls, 2);
+  EXPECT_EQ(geocode_error_code([&] { method.get_value(1u, v); }), 10);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tests/geocoding/expressions/expression_test_support.h"
 #include "tests/geocoding/geocode_error_code.h"
 #include "tests/geocoding/plugins/plugin_test_support.h"
+#include "tests/geocoding/plugins/street_candidate_support.h"
 
 namespace Kaldo_pelltide {
 namespace Geocoding {
@@ -29,12 +30,7 @@ using Plugin_test::text;
 using Test_codes::geocode_error_code;
 
 std::shared_ptr<Candidate> named_street(const wchar_t* name, std::vector<std::pair<double, double>> xy) {
-  auto line = std::make_shared<Geometry::Polyline>();
-  line->start_path(xy[0].first, xy[0].second);
-  for (std::size_t i = 1; i < xy.size(); ++i) line->line_to(xy[i].first, xy[i].second);
-  auto c = std::make_shared<Candidate>();
-  c->set_record(std::make_shared<Test_record>(0, std::vector<std::pair<unsigned, std::wstring>>{{0, name}}, line));
-  return c;
+  return Plugin_test::street_candidate(name, std::move(xy));
 }
 
 // Runs one session over `streets` at (x, y) within `distance`; the answer or

@@ -1096,5 +1096,59 @@ void create_profiles_table(const std::shared_ptr<Geodatabase::Database>& databas
   }
 }
 
+void create_signpost_tables(const std::shared_ptr<Geodatabase::Database>& database, const std::string& signs_name,
+                            const std::string& streets_name, int branch_fields, int toward_fields,
+                            const std::vector<Signpost_sign>& signs, const std::vector<Signpost_street>& streets) {
+  using namespace Geodatabase;
+  Table_definition sign_definition(signs_name);
+  sign_definition.add_field(Field_definition("OBJECTID", Value_type::object_id, 0), Create_option::fail_existing);
+  const auto text_field = [&sign_definition](const std::string& name) {
+    sign_definition.add_field(Field_definition(name, Value_type::text, Nullable::nullable, 64),
+                              Create_option::fail_existing);
+  };
+  text_field("ExitName");
+  for (int i = 0; i < branch_fields; ++i) {
+    text_field("Branch" + std::to_string(i));
+    text_field("Branch" + std::to_string(i) + "Dir");
+  }
+  for (int i = 0; i < toward_fields; ++i) text_field("Toward" + std::to_string(i));
+  auto sign_table = database->create(sign_definition, Create_option::fail_existing);
+  for (const Signpost_sign& sign : signs) {
+    Row_map row = {{"OBJECTID", sign.id}};
+    if (sign.exit_name) row.emplace("ExitName", *sign.exit_name);
+    for (std::size_t i = 0; i < sign.branches.size() && static_cast<int>(i) < branch_fields; ++i) {
+      if (sign.branches[i].first) row.emplace("Branch" + std::to_string(i), *sign.branches[i].first);
+      if (sign.branches[i].second) row.emplace("Branch" + std::to_string(i) + "Dir", *sign.branches[i].second);
+    }
+    for (std::size_t i = 0; i < sign.towards.size() && static_cast<int>(i) < toward_fields; ++i) {
+      if (sign.towards[i]) row.emplace("Toward" + std::to_string(i), *sign.towards[i]);
+    }
+    sign_table->insert(row, false);
+  }
+
+  Table_definition street_definition(streets_name);
+  street_definition.add_field(Field_definition("OBJECTID", Value_type::object_id, 0), Create_option::fail_existing);
+  for (const char* name : {"SignpostID", "Sequence", "EdgeFCID", "EdgeFID"}) {
+    street_definition.add_field(Field_definition(name, Value_type::int32, Nullable::nullable, 0),
+                                Create_option::fail_existing);
+  }
+  for (const char* name : {"EdgeFrmPos", "EdgeToPos"}) {
+    street_definition.add_field(Field_definition(name, Value_type::float64, Nullable::nullable, 0),
+                                Create_option::fail_existing);
+  }
+  auto street_table = database->create(street_definition, Create_option::fail_existing);
+  long long oid = 0;
+  for (const Signpost_street& street : streets) {
+    street_table->insert({{"OBJECTID", ++oid},
+                          {"SignpostID", static_cast<int>(street.sign)},
+                          {"Sequence", static_cast<int>(street.sequence)},
+                          {"EdgeFCID", static_cast<int>(street.edge_fcid)},
+                          {"EdgeFID", static_cast<int>(street.edge_fid)},
+                          {"EdgeFrmPos", street.from_position},
+                          {"EdgeToPos", street.to_position}},
+                         false);
+  }
+}
+
 }  // namespace Network_index_gen
 }  // namespace Kaldo_pelltide

@@ -16,7 +16,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Kaldo_pelltide {
@@ -209,6 +211,35 @@ void create_time_zone_table(const std::shared_ptr<Geodatabase::Database>& databa
 void create_profiles_table(const std::shared_ptr<Geodatabase::Database>& database, const std::string& name,
                            const std::vector<std::string>& slice_fields,
                            const std::vector<std::vector<double>>& factors);
+
+/// One sign of a signpost feature class (written as a plain table of the
+/// fields a sign carries): its object id, "ExitName", per branch i the
+/// "Branch<i>" and "Branch<i>Dir" texts and per destination i "Toward<i>";
+/// a missing optional text is stored as null.
+struct Signpost_sign {
+  long long id = 0;
+  std::optional<std::string> exit_name;
+  std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> branches;
+  std::vector<std::optional<std::string>> towards;
+};
+/// One row of a signpost streets table: the sign, its position in the
+/// sign's sequence, the edge feature (table id, object id) and the part of
+/// it the sign's path covers.
+struct Signpost_street {
+  long long sign = 0;
+  long long sequence = 0;
+  long long edge_fcid = 0;
+  long long edge_fid = 0;
+  double from_position = 0.0;
+  double to_position = 1.0;
+};
+/// The signs table (branch_fields pairs of branch fields, toward_fields
+/// destination fields, whatever each sign holds) and the streets table
+/// ("SignpostID", "Sequence", "EdgeFCID", "EdgeFID", "EdgeFrmPos",
+/// "EdgeToPos"), rows in the order given.
+void create_signpost_tables(const std::shared_ptr<Geodatabase::Database>& database, const std::string& signs_name,
+                            const std::string& streets_name, int branch_fields, int toward_fields,
+                            const std::vector<Signpost_sign>& signs, const std::vector<Signpost_street>& streets);
 
 /// The value a 16-bit floating code of an attribute row stands for.
 double floating_code_value(std::uint16_t code, double max_value);

@@ -161,11 +161,16 @@ TEST_F(OD_search_cases, unlocated_stops_keep_their_rows_and_columns) {
     EXPECT_EQ(matrix.get_value(k, 1), -5.0);
   }
   EXPECT_GE(matrix.get_value(0, 2), 0.0);
-  // No destination located: every origin search ends at once.
+  // No destination located, or none at all (after a matrix that had some):
+  // every origin search ends at once.
   const std::vector<Stop> none = {unlocated};
   Dense_matrix<double> single(3, 1, -5.0);
   od_.populate_matrix(stops, none, od_minutes(), {}, single);
   for (double v : single.values) EXPECT_EQ(v, -5.0);
+  EXPECT_LE(od_.get_search_element_count(), 8u);
+  od_.populate_matrix(stops, stops, od_minutes(), {}, matrix);
+  Dense_matrix<double> empty(3, 0, -5.0);
+  od_.populate_matrix(stops, {}, od_minutes(), {}, empty);
   EXPECT_LE(od_.get_search_element_count(), 8u);
 }
 

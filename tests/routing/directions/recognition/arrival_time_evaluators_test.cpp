@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "geodatabase/network/transportation_network_view.h"
+#include "geometry/model/point.h"
 #include "routing/solve/route_settings.h"
 #include "routing/solve/traversal_result.h"
 #include "tests/routing/directions/recognition/recorded_evaluators.h"
@@ -68,7 +69,8 @@ struct Arrival_fixture : ::testing::Test {
     traversal.records.assign(edges.size(), Traversal_result::Traversal_result_record());
     for (std::size_t i = 0; i < edges.size(); ++i) traversal.records[i].edge.eid = edges[i];
     count.count = static_cast<int>(edges.size());
-    for (Evaluators_manager::Observer_base* e : std::initializer_list<Evaluators_manager::Observer_base*>{&utc, &local, &shift}) {
+    for (Evaluators_manager::Observer_base* e :
+         std::initializer_list<Evaluators_manager::Observer_base*>{&utc, &local, &shift}) {
       e->update({traversal, settings, 0, 1, {0, 1}, 0.0, 0.0, false});
     }
   }
@@ -131,6 +133,40 @@ TEST_F(Arrival_fixture, without_a_start_time_nothing_is_written) {
   EXPECT_EQ(utc.get_key_name(), "UTC_ETA");
   EXPECT_EQ(local.get_key_name(), "ETA");
   EXPECT_EQ(shift.get_key_name(), "UTC_SHIFT");
+}
+
+TEST_F(Arrival_fixture, stop_times_and_their_unset_values) {
+  settings.stops.assign(2, Stop("s", std::make_shared<Geometry::Point>()));
+  settings.stops[0].depart_time = eight_local_;
+  settings.stops[0].arrive_time = Date_time::from_unix_milliseconds(5);
+  settings.stops[0].time_window_start = Date_time::from_unix_milliseconds(6);
+  settings.stops[0].time_window_end = Date_time::from_unix_milliseconds(7);
+  Stops_evaluator stops(count);
+  leg({west});
+  stops.update({traversal, settings, 0, 1, {0, 1}, 0.0, 0.0, false});
+  Stop_depart_time_evaluator depart_time(stops);
+  Stop_arrive_time_evaluator arrive_time(stops);
+  Stop_time_window_start_evaluator window_start(stops);
+  Stop_time_window_end_evaluator window_end(stops);
+  struct Case {
+    Evaluator_observer* evaluator;
+    const char* key;
+    std::int64_t set, unset;
+  } cases[] = {
+      {&depart_time, "STOP_DEPART_TIME", eight_local_.to_unix_milliseconds(), 0},
+      {&arrive_time, "STOP_ARRIVE_TIME", 5, 0},
+      {&window_start, "STOP_TIME_WINDOW_START", 6, Date_time::min().to_unix_milliseconds()},
+      {&window_end, "STOP_TIME_WINDOW_END", 7, Date_time::max().to_unix_milliseconds()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(c.evaluator->get_key_name(), c.key);
+    Date_time out = Date_time::from_unix_milliseconds(42);
+    c.evaluator->get_stop_info(0, out);
+    EXPECT_EQ(out.to_unix_milliseconds(), c.set);
+    c.evaluator->get_stop_info(1, out);
+    EXPECT_EQ(out.to_unix_milliseconds(), c.unset);
+  }
 }
 
 }  // namespace

@@ -112,7 +112,8 @@ TEST_F(Azimuth_fixture, geographic_networks_walk_in_degrees) {
   shape.edge_shapes[0] = polyline_of(bent);
   const auto feet = Geometry::Spatial_reference::create(2229);
   const auto pair = calculator(feet)->get_from_to_azimuth(0);
-  EXPECT_NEAR(pair.first, bearing_(bent.front(), point_along_(bent, 10 * feet->get_unit()->get_unit_factor(), true)), 1e-9);
+  EXPECT_NEAR(pair.first, bearing_(bent.front(), point_along_(bent, 10 * feet->get_unit()->get_unit_factor(), true)),
+              1e-9);
 }
 
 TEST_F(Azimuth_fixture, degenerate_shapes_borrow_or_fall_back) {
@@ -136,9 +137,15 @@ TEST_F(Azimuth_fixture, degenerate_shapes_borrow_or_fall_back) {
   shape.edge_shapes[0] = closed;
   EXPECT_EQ(calculator()->get_from_to_azimuth(0), view.get_from_to_azimuths(eid));
 
-  // No points at all: the geometry's range error.
+  // A record without an edge (no points, no element) on a leg of its own
+  // has no direction; in a longer leg it takes the next record's.
+  traversal.records[0].edge.eid = -1;
   shape.edge_shapes[0] = std::make_shared<Geometry::Polyline>();
-  EXPECT_THROW(calculator()->get_from_to_azimuth(0), std::out_of_range);
+  EXPECT_EQ(calculator()->get_from_to_azimuth(0), std::make_pair(0.0, 0.0));
+  leg(2);
+  traversal.records[0].edge.eid = -1;
+  shape.edge_shapes[1] = polyline_of({{0, 0}, {20, 0}});
+  EXPECT_EQ(calculator()->get_from_to_azimuth(0), std::make_pair(90.0, 90.0));
 }
 
 TEST_F(Azimuth_fixture, each_pair_is_computed_once_per_leg) {

@@ -33,6 +33,19 @@ public class GraphicsLayer extends Layer {
   native byte[] nativeGetGeometry(long layer, int id);
   native String nativeGetInfoTemplate(long layer, int id);
 
+  // Selection, renderer, picking and object-id queries.
+  native void nativeSetSelectionColor(long layer, int colour);
+  native int nativeGetSelectionColor(long layer);
+  native void nativeSetSelectionIDs(long layer, int[] ids, boolean add);
+  native int[] nativeGetSelectionIDs(long layer);
+  native boolean nativeRemoveAllSelection(long layer);
+  native boolean nativeUnselectGraphic(long layer, int id);
+  native boolean nativeIsGraphicSelected(long layer, int id);
+  native boolean nativeSetRenderer(long layer, String rendererJson);
+  native byte[] nativeGetRenderer(long layer);
+  native int[] nativeGetGraphicsAt(long layer, double x, double y, int tolerance, int maxCount);
+  native int[] nativeGetGraphicOIDs(long layer, String oidField);
+
   /** A direct buffer of the text's UTF-8 bytes and a NUL. */
   public static ByteBuffer text(String text) {
     if (text == null) return null;

@@ -1,0 +1,15 @@
+package com.kaldo.core.tasks.geocode;
+
+/** A failure of the locator, with the engine's failure code. */
+public class GeocodeException extends RuntimeException {
+  private final int code;
+
+  public GeocodeException(int code) {
+    super("Geocode failure " + code);
+    this.code = code;
+  }
+
+  public int getCode() {
+    return code;
+  }
+}
