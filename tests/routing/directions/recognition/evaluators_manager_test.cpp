@@ -91,17 +91,22 @@ TEST(Evaluators_manager, evaluator_list) {
   const std::vector<std::string> expected = {
       // The fourteen required slots.
       "RECORDS_COUNT", "STOPS", "STOP_NAME", "STOP_TYPE", "STOP_SIDE", "LENGTH", "TIME", "SID", "OID", "EID",
-      "POSITION_DIFFERENCE", "CUMULATIVE_LENGTH", "(empty)", "ROADGROUP",
+      "POSITION_DIFFERENCE", "CUMULATIVE_LENGTH", "SHAPE", "ROADGROUP",
       // The others in registration order, then the facts that compile.
       "BEGIN_STOPS_POSITION", "END_STOPS_POSITION", "STOP_ARRIVE_TIME", "STOP_DEPART_TIME",
       "STOP_TIME_WINDOW_START", "STOP_TIME_WINDOW_END", "FROM_POSITION", "TO_POSITION", "UTC_ETA", "ETA",
-      "UTC_SHIFT", "ADJACENCIES", "FROMVALENCY", "TOVALENCY", "RESTRICTIONS", "ONEWAY", "STOP_STAY_TIME",
-      "STOP_WAIT_TIME", "RoadChanged", "OnEarlier", "Intersection"};
+      "UTC_SHIFT", "FROMAZIMUTH", "TOAZIMUTH", "TURNANGLE", "CURVE_ANGLE", "ADJACENCIES", "FROMVALENCY",
+      "TOVALENCY", "RESTRICTIONS", "ONEWAY", "FORK_SIDE", "STOP_STAY_TIME", "STOP_WAIT_TIME", "DELTA_Z",
+      "RoadChanged", "OnEarlier", "Intersection"};
   EXPECT_EQ(keys, expected);
   for (const auto& required : Recognition_data::get_required_keys()) {
-    if (required.first == "SHAPE") continue;
     EXPECT_EQ(keys[static_cast<std::size_t>(required.second)], required.first);
   }
+  const Recognition_data data(manager->get_evaluator_references(), manager->get_road_names(),
+                              manager->get_restriction_names());
+  EXPECT_EQ(data.find_key("ROADGROUP"), 13);
+  EXPECT_EQ(data.find_key("SIGN_ID"), -1);  // no signpost tables
+  EXPECT_EQ(data.find_key("Dropped"), -1);
   EXPECT_TRUE(manager->get_restriction_names().empty());
   EXPECT_TRUE(manager->get_road_names().empty());
   manager->set_language("en");
@@ -116,9 +121,10 @@ TEST(Evaluators_manager, signposts) {
                                             {{1, 1, net.network->get_table_id_for_source(0), 1, 0.0, 1.0}});
   const auto manager = Evaluators_manager::create(*test_style(), net.network, Route_settings());
   std::vector<std::string> keys = keys_of(*manager);
-  keys.erase(keys.begin(), keys.begin() + 28);
+  keys.erase(keys.begin(), keys.begin() + 32);
   EXPECT_EQ(keys, (std::vector<std::string>{"RESTRICTIONS", "ONEWAY", "SIGN_ID", "EXIT_NAME", "BRANCH",
-                                            "DESTINATION", "STOP_STAY_TIME", "STOP_WAIT_TIME"}));
+                                            "DESTINATION", "FORK_SIDE", "STOP_STAY_TIME", "STOP_WAIT_TIME",
+                                            "DELTA_Z"}));
 }
 
 TEST(Evaluators_manager, failures) {
@@ -191,7 +197,11 @@ TEST(Evaluators_manager, update_reaches_every_evaluator) {
   EXPECT_EQ(records(), 5);
   EXPECT_EQ(manager->get_restriction_names(), std::vector<std::string>{"Oneway"});
 
-  // Without a directions time attribute TIME answers 0.
+  // Without a directions road class attribute ROADGROUP answers 0; without
+  // a directions time attribute TIME answers 0.
+  int road_class = -1;
+  references[13]->get_edge_info(4, road_class);
+  EXPECT_EQ(road_class, 0);
   double time = -1.0;
   references[6]->get_edge_info(3, time);
   EXPECT_EQ(time, 0.0);
