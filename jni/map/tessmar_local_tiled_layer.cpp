@@ -5,7 +5,6 @@
 #include <jni.h>
 
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -18,7 +17,6 @@
 #include "jni/map/layer_handle.h"
 #include "map_renderer/tiles/cache_tile_layer.h"
 #include "platform/android/bitmap.h"
-#include "platform/raster/sk_bitmap.h"
 
 namespace {
 
@@ -43,23 +41,20 @@ Result with_cache_layer_(JNIEnv* env, jlong handle, Result none, Body&& body) {
 // bitmap's size: a bad parameter, as a wrong bitmap would be.
 constexpr int local_tiled_layer_no_thumbnail = ANDROID_BITMAP_RESULT_BAD_PARAMETER;
 
-// Copies the layer's thumbnail into the locked RGBA 8888 bitmap, row by row
-// (the bitmap's rows may be padded); the status of the Android call that
-// failed, or a bad parameter when sizes differ.
+// Copies the layer's thumbnail into the RGBA 8888 bitmap unchanged: the
+// status of the Android call that failed, or a bad parameter when the layer
+// has no thumbnail of the bitmap's size or the bitmap's rows are padded.
 int copy_thumbnail_(JNIEnv* env, jobject bitmap, const AndroidBitmapInfo& info,
                     const std::shared_ptr<const HAL::Image_ARGB_32>& thumbnail) {
-  const std::shared_ptr<SkBitmap> pixels = thumbnail && thumbnail->has_data() ? thumbnail->get_sk_bitmap() : nullptr;
-  const std::size_t row = std::size_t(info.width) * 4;
-  if (!pixels || pixels->getPixels() == nullptr || std::size_t(pixels->width()) != info.width ||
-      std::size_t(pixels->height()) != info.height || pixels->rowBytes() < row || info.stride < row)
+  const std::size_t bytes = std::size_t(info.width) * 4 * info.height;
+  if (!thumbnail || !thumbnail->has_data() || thumbnail->width() != int(info.width) ||
+      thumbnail->height() != int(info.height) || std::size_t(thumbnail->byte_count()) != bytes ||
+      std::size_t(info.stride) != std::size_t(info.width) * 4)
     return local_tiled_layer_no_thumbnail;
   void* target = nullptr;
   const int locked = AndroidBitmap_lockPixels(env, bitmap, &target);
   if (locked < 0) return locked;
-  for (std::uint32_t y = 0; y < info.height; ++y) {
-    std::memcpy(static_cast<unsigned char*>(target) + std::size_t(info.stride) * y,
-                static_cast<const unsigned char*>(pixels->getPixels()) + pixels->rowBytes() * y, row);
-  }
+  thumbnail->copy_pixel_data(target, bytes);
   return AndroidBitmap_unlockPixels(env, bitmap);
 }
 
