@@ -37,6 +37,9 @@
 #include "jni/geodatabase/geodatabase_handle.h"
 #include "jni/map/layer_handle.h"
 #include "jni/routing/route_parameters_handle.h"
+#include "jni/routing/route_result_handle.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polyline.h"
 #include "map_renderer/features/feature_cache.h"
 #include "map_renderer/layers/layer.h"
 #include "tests/military/data_gen/dictionary_writer.h"
@@ -267,6 +270,63 @@ JNIEXPORT jstring JNICALL Java_com_kaldo_test_Engine_routeState(JNIEnv* env, jcl
           return text;
         });
     return Pelltide_java::string_to_jstring(env, state);
+  });
+}
+
+// A route result as a solve makes one, in the bridge's own registry: with
+// `lines`, a two-segment shape (0,0)-(3,4)-(3,10), totals of "Minutes" 7.5
+// and "Meters" 1200, start and end times, a wait, a violation, two
+// conditions and three maneuvers: a depart with strings, an event without
+// geometry and one with; a type-40 maneuver without strings or geometry; an
+// arrive. Without `lines`: only the default (empty) shape and nothing else.
+JNIEXPORT jlong JNICALL Java_com_kaldo_test_Engine_newRouteResult(JNIEnv* env, jclass, jboolean lines) {
+  return Pelltide_java::guarded(env, jlong(0), [&] {
+    using Ruvalo::Route_result;
+    Route_result result;
+    if (!lines) return Pelltide_java::add_route_result(result);
+    result.shape->start_path(0.0, 0.0);
+    result.shape->line_to(3.0, 4.0);
+    result.shape->line_to(3.0, 10.0);
+    result.total_costs = {{"Minutes", 7.5}, {"Meters", 1200.0}};
+    result.start_time = Common::Date_time::from_unix_milliseconds(1700000000000);
+    result.end_time = Common::Date_time::from_unix_milliseconds(1700000450000);
+    result.total_wait = 2.5;
+    result.total_violation = 1.25;
+    result.conditions = {{Ruvalo::Solve_code::stops_soft_restricted, {1, 2}}, {Ruvalo::Solve_code::too_few_stops}};
+    Route_result::Direction_maneuver depart;
+    depart.maneuver_type = Route_result::Direction_maneuver_type::depart;
+    depart.time = 1.5;
+    depart.length = 0.25;
+    depart.eta = Common::Date_time::from_unix_milliseconds(1700000000000);
+    depart.strings = {{"Start at Stop 1", Route_result::Direction_string_type::depart},
+                      {"1.5 min", Route_result::Direction_string_type::time}};
+    depart.geometry = std::make_shared<Geometry::Point>(0.0, 0.0);
+    Route_result::Direction_event bare;
+    bare.eta = Common::Date_time::from_unix_milliseconds(1700000060000);
+    bare.strings = {{"Pass the gate", Route_result::Direction_string_type::general}};
+    Route_result::Direction_event placed;
+    placed.geometry = std::make_shared<Geometry::Point>(3.0, 4.0);
+    placed.eta = Common::Date_time::from_unix_milliseconds(1700000090000);
+    depart.events = {bare, placed};
+    Route_result::Direction_maneuver odd;
+    odd.maneuver_type = static_cast<Route_result::Direction_maneuver_type>(40);
+    Route_result::Direction_maneuver arrive;
+    arrive.maneuver_type = Route_result::Direction_maneuver_type::stop;
+    arrive.strings = {{"Finish at Stop 2", Route_result::Direction_string_type::arrive}};
+    result.maneuvers = {depart, odd, arrive};
+    return Pelltide_java::add_route_result(result);
+  });
+}
+
+// Throws what a failed solve throws: RuvaloException with the conditions
+// [stops not located 0 3] [invalid impedance] and the caller's parameters.
+JNIEXPORT void JNICALL Java_com_kaldo_test_Engine_throwRouteException(JNIEnv* env, jclass, jobject parameters) {
+  Pelltide_java::guarded_void(env, [&] {
+    const Ruvalo::Ruvalo_exception e(Ruvalo::Exception_value::set_up_errors,
+                                     {{Ruvalo::Solve_code::stops_not_located, {0, 3}},
+                                      {Ruvalo::Solve_code::invalid_impedance_attribute}},
+                                     "set-up errors");
+    env->Throw(Pelltide_java::route_exception_to_java(env, parameters, e));
   });
 }
 
