@@ -17,6 +17,7 @@
 #include "common/mutex.h"
 #include "routing/solve/route_settings.h"
 #include "routing/solve/ruvalo_exception.h"
+#include "routing/solve/shortest_path_search.h"
 #include "routing/solve/time_windows.h"
 
 namespace Kaldo_pelltide {
@@ -46,6 +47,18 @@ class Route_task {
   /// (the empty text: "JSON-content is empty.", condition 26) passes
   /// through with the mutex released.
   void set_directions_json_content(const std::string& text);
+
+  /// A route through the settings' stops: attribute names resolved,
+  /// barriers and stops located, time windows checked, the visiting order
+  /// and curb approaches fixed, every leg searched. Writes the stops'
+  /// locations, assigned approaches and outputs into the settings. Throws
+  /// Ruvalo_exception: value 0 with every set-up condition in step order
+  /// (the warnings dropped); 1 for two consecutive stops no path joins
+  /// (condition 22); 2 when `cancel` is set (from any thread) at one of the
+  /// sequencing's or a leg's checks; 3 for a network without elements; the
+  /// directions generator's own (0 or 4). Standard exceptions of the steps
+  /// pass through. Warnings travel in the result's conditions.
+  Route_result solve(Route_settings& settings, const Route_cancel& cancel);
 
   const std::shared_ptr<Geodatabase::Transportation_network> network;
   Common::Mutex directions_mutex;
@@ -186,6 +199,22 @@ class Route_task {
   static void assign_curb_approach_for_stops_with_time_windows_(
       Route_settings& settings, const View& view, const std::unordered_set<std::int64_t>& detour_junctions,
       const Time_window_info& info, const Route_cancel& cancel);
+
+  // Path construction, the last step.
+  /// Searches every leg of `sequence` (stop indices in visiting order),
+  /// accumulates totals in the result and cumulative costs in the stops,
+  /// sets arrival and departure times when the route has a start time (or
+  /// derives them from the time windows, solving a second time when the
+  /// impedance is time-aware), appends the legs' shapes and directions, and
+  /// copies `warnings` into the result. Writes the start times into
+  /// `search_settings`. Throws Ruvalo_exception value 1 (no path) or 2
+  /// (cancel read before and after each leg's search); directions failures
+  /// pass through with the directions mutex released.
+  Route_result construct_and_output_path_(Route_settings& settings, const View& view,
+                                          const std::unordered_set<std::int64_t>& detour_junctions,
+                                          Time_window_info& time_windows, const Route_cancel& cancel,
+                                          const std::vector<int>& sequence, std::vector<Solve_condition>& warnings,
+                                          Shortest_path_search::Search_settings& search_settings);
 };
 
 }  // namespace Ruvalo

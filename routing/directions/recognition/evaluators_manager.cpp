@@ -228,6 +228,12 @@ std::unique_ptr<Evaluators_manager> Evaluators_manager::create(
       m.attach_(std::make_unique<Intersection_evaluator>(from_valency));
     }
   }
+  // The recognition data reads every entry of the list.
+  for (const auto& required : m.required_keys_) {
+    if (m.evaluators_[static_cast<std::size_t>(required.second)] == nullptr) {
+      throw std::logic_error("Required evaluator missing: " + required.first);
+    }
+  }
   return manager;
 }
 
