@@ -1,10 +1,10 @@
 // Ruvalo::Route_task: the facade of route solving over one open network
 // dataset, shared with the caller. It answers the default settings the
-// network's definition suggests and owns the directions generator, which
-// takes the caller's directions resources; the solve steps and the network
-// description are members to come. Only reads the network; one task may
-// serve several threads for its const members, and the directions mutex
-// serialises every use of the generator.
+// network's definition suggests and its description, owns the directions
+// generator, which takes the caller's directions resources, and solves
+// routes (every solve step is a private member). Only reads the network;
+// one task may serve several threads (each solve with its own settings),
+// and the directions mutex serialises every use of the generator.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 
 #include "common/mutex.h"
 #include "routing/solve/route_settings.h"
+#include "routing/solve/route_task_network_description.h"
 #include "routing/solve/ruvalo_exception.h"
 #include "routing/solve/shortest_path_search.h"
 #include "routing/solve/time_windows.h"
@@ -41,6 +42,8 @@ class Route_task {
   /// exists, the network's spatial reference for inputs and outputs (none
   /// for code 0), the directions time attribute; relocate_stops set.
   Route_settings get_default_settings() const;
+  /// The network's name and its cost and restriction attributes.
+  Route_task_network_description get_network_description() const;
 
   /// Under the directions mutex, hands the language resources text to the
   /// generator, which keeps it until its next leg; its Ruvalo_exception
