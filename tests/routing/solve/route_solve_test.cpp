@@ -177,6 +177,37 @@ TEST_F(Route_solves, set_up_errors_in_one_exception) {
   }
 }
 
+TEST_F(Route_solves, directions_and_time_windows) {
+  // Directions asked for on a network without directions attributes.
+  settings_.return_directions = true;
+  try {
+    task_.solve(settings_, Route_cancel());
+    FAIL() << "no directions resources";
+  } catch (const Ruvalo_exception& e) {
+    EXPECT_EQ(e.value, Exception_value::set_up_errors);
+    // The network names no directions length attribute: a set-up error.
+    EXPECT_EQ(conditions_text(e.conditions), "14");
+  }
+
+  // Windows without a start time on an impedance without time profiles:
+  // times from the windows (the start moved so that nobody waits at the
+  // second stop), no second pass.
+  settings_.return_directions = false;
+  settings_.accumulate_attribute_names.clear();
+  task_.solve(settings_, Route_cancel());
+  const double leg = settings_.stops[1].cumulative_costs.at("Minutes");
+  const auto minutes = [](double m) { return Common::Date_time::from_unix_milliseconds(std::llround(m * 60e3)); };
+  settings_.stops[1].time_window_start = minutes(leg + 100);
+  settings_.stops[1].time_window_end = minutes(leg + 200);
+  const Route_result result = task_.solve(settings_, Route_cancel());
+  EXPECT_FALSE(settings_.start_time.has_value());
+  ASSERT_TRUE(result.has_times && result.start_time && settings_.stops[1].arrive_time);
+  EXPECT_NEAR(static_cast<double>(result.start_time->to_unix_milliseconds()), 100 * 60e3, 1.0);
+  EXPECT_NEAR(static_cast<double>(settings_.stops[1].arrive_time->to_unix_milliseconds()), (leg + 100) * 60e3, 1.0);
+  EXPECT_EQ(settings_.stops[1].wait_time, 0.0);
+  EXPECT_EQ(result.end_time->to_unix_milliseconds(), settings_.stops[3].depart_time->to_unix_milliseconds());
+}
+
 TEST_F(Route_solves, cancelled_before_and_from_another_thread) {
   Route_cancel cancel;
   cancel.cancel();
