@@ -29,4 +29,7 @@ set(PELLTIDE_LAYER_EXCEPTIONS_routing
   # task's header only declares the generator, whose header names nothing
   # above solve/ but its own floor's classes.
   "solve/route_task.cpp -> directions/assembly/directions_generator.h"
+  # Path construction runs the generator over each leg under the task's
+  # directions mutex; same reason as above.
+  "solve/path_construction.cpp -> directions/assembly/directions_generator.h"
 )

@@ -16,6 +16,7 @@
 
 #include "bench/peers/side_by_side.h"
 #include "geometry/model/point.h"
+#include "geometry/model/polyline.h"
 #include "routing/directions/language/directions_configuration.h"
 #include "routing/directions/recognition/evaluators_manager.h"
 #include "routing/solve/route_settings.h"
@@ -108,7 +109,16 @@ void ask_evaluator(Evaluator& e, int records, double& sink) {
       ints.clear();
       e.get_edge_info(r, ints);
       sink += static_cast<double>(ints.size());
-    } else if (key == Keys::s_restrictions) {
+    } else if (key == Keys::s_shape_evaluator) {
+      std::shared_ptr<Kaldo_pelltide::Geometry::Polyline> shape;
+      e.get_edge_info(r, shape);
+      sink += shape != nullptr;
+    } else if (key == Keys::s_exit_name_evaluator ||
+               e.get_value_type() == Kaldo_pelltide::Geodatabase::Value_type::text) {
+      e.get_edge_info(r, text);
+      sink += static_cast<double>(text.size());
+    } else if (key == Keys::s_restrictions || key == Keys::s_branch_evaluator ||
+               key == Keys::s_destination_evaluator) {
       e.get_edge_info(r, texts);
       sink += static_cast<double>(texts.size());
     } else if (key == Keys::s_one_way_evaluator) {
@@ -129,7 +139,8 @@ void ask_evaluator(Evaluator& e, int records, double& sink) {
       }
     } else if (key == Keys::s_sid_evaluator || key == Keys::s_road_class_evaluator ||
                key == Keys::s_UTC_shift_evaluator || key == Keys::s_from_valency_evaluator ||
-               key == Keys::s_to_valency_evaluator) {
+               key == Keys::s_to_valency_evaluator || key == Keys::s_fork_side_evaluator ||
+               key == Keys::s_signpost_evaluator) {
       e.get_edge_info(r, i);
       sink += i;
     } else {  // a fact
@@ -153,6 +164,7 @@ void BM_directions_evaluators_2000_record_leg(benchmark::State& state) {
   search_settings.cost_attribute_ids = {Route_test::minutes_attribute, Route_test::meters_attribute};
   search_settings.seconds_per_unit = {60.0, 0.0};
   Ruvalo::Route_settings settings;
+  settings.impedance_attribute_name = "Minutes";
   settings.directions_time_attribute_name = "Minutes";
   settings.start_time = Kaldo_pelltide::Common::Date_time::from_unix_milliseconds(1767225600000);
   settings.stops.push_back(junction_stop(junction_near(model, 0.0, 0.0)));

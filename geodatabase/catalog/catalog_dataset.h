@@ -149,7 +149,10 @@ class Catalog_dataset : public Catalog_dataset_base {
 
   /// Fills `definition` with the replica definition and returns true; false
   /// (the definition untouched) when the catalog holds none. After the first
-  /// successful read the catalog answers from its own copy without SQL.
+  /// successful read the catalog answers from its own copy without SQL, and
+  /// after a read that found none, until it writes an item, that there is
+  /// none (another connection's replica, or one written by SQL of the
+  /// caller's, is not seen then, as a copy is not updated by them).
   bool get_replica_definition(Sync_replica_definition& definition) override;
   /// Stores the definition in the replica's row and becomes the catalog's
   /// copy; a dataset without an item gets one, related to the replica (4)
@@ -173,6 +176,9 @@ class Catalog_dataset : public Catalog_dataset_base {
   bool bound_ = false;                    // set by opening or creation
   // The replica definition as last read or stored; null until then.
   std::shared_ptr<Sync_replica_definition> replica_definition_;
+  // Whether the file held no replica at the last look (asked before every
+  // change-tracked edit); cleared by every item this catalog writes.
+  bool replica_absent_ = false;
 };
 
 /// The name GDB_Items stores: "main." and the name quoted only if required

@@ -154,6 +154,7 @@ Item_record Catalog_dataset::get_item_definition(const Catalog_item_reference& r
 
 void Catalog_dataset::create_item(const Catalog_item_reference& reference, const Item_definition& definition,
                                   const std::vector<unsigned char>* documentation) {
+  replica_absent_ = false;
   auto database = database_();
   std::string document = document_of_(definition);
   const std::string name = catalog_item_name(reference.type, reference.name);
@@ -207,6 +208,7 @@ void Catalog_dataset::create_item(const Catalog_item_reference& reference, const
 
 void Catalog_dataset::update_item(const Catalog_item_reference& reference, const Item_definition& definition,
                                   const std::vector<unsigned char>*) {
+  replica_absent_ = false;
   auto database = database_();
   const std::string document = document_of_(definition);
   const std::string filter = type_filter_(reference.type);
@@ -234,6 +236,7 @@ void Catalog_dataset::update_item(const Catalog_item_reference& reference, const
 }
 
 void Catalog_dataset::delete_item(const Catalog_item_reference& reference) {
+  replica_absent_ = false;
   auto database = database_();
   boost::uuids::uuid item;
   {

@@ -37,13 +37,17 @@ bool Catalog_dataset::get_replica_definition(Sync_replica_definition& definition
     if (&definition != replica_definition_.get()) definition = *replica_definition_;
     return true;
   }
+  if (replica_absent_) return false;
   auto database = database_();
   Cursor cursor = database->query("SELECT ObjectID, Definition FROM GDB_Items WHERE Type = ?");
   // Asked before every change-tracked edit of a database without a replica:
   // it lets the edits' object-id counter raises stay held back.
   cursor.get_command_().set_leaves_id_counters();
   cursor.bind(1, map_type_to_guid(Item_type::sync_replica).front());
-  if (!cursor.next()) return false;
+  if (!cursor.next()) {
+    replica_absent_ = true;
+    return false;
+  }
   const long long id = cursor["ObjectID"];
   Byte_vector document = cursor["Definition"];
   Item_record(Item_type::sync_replica, std::move(document), id).get_item_definition(definition);
@@ -73,6 +77,7 @@ void Catalog_dataset::update_replica_definition(Sync_replica_definition& definit
 
 void Catalog_dataset::store_replica_definition_(std::shared_ptr<Database>& database,
                                                 Sync_replica_definition& definition) {
+  replica_absent_ = false;
   Sync_replica_definition old;
   get_replica_definition(old);
   update_definition(database, definition);

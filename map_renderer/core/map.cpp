@@ -405,6 +405,11 @@ void Map::set_background(Cim_rasterizer::Color_RGBA clear_color, Cim_rasterizer:
   if (const auto& display = layer_manager_->display_properties()) display->set_changed(true);
 }
 
+std::shared_ptr<Grid_layer> Map::grid() const {
+  Lock lock(mutex_);
+  return grid_layer_;
+}
+
 void Map::set_grid(const std::shared_ptr<Grid_layer>& grid) {
   std::shared_ptr<Grid_layer> previous;
   {

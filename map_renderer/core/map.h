@@ -155,6 +155,8 @@ class Map final : public std::enable_shared_from_this<Map>, public Layer_host {
   void set_background(Cim_rasterizer::Color_RGBA clear_color, Cim_rasterizer::Color_RGBA grid_line_color,
                       float grid_size, float line_size, bool clearing);
   void set_grid(const std::shared_ptr<Grid_layer>& grid);
+  // The grid layer set_grid installed; null when there is none.
+  std::shared_ptr<Grid_layer> grid() const;
   // The process-wide selection size of the vector pipeline, in points. No lock.
   void set_selection_size(int points);
   int selection_size() override;

@@ -405,7 +405,7 @@ void Location_display::set_locations_spatial_reference(
 }
 
 void Location_display::set_default_symbol(const std::shared_ptr<Marker_symbol>& symbol) {
-  symbol->set_alignment(Marker_angle_alignment::screen);
+  if (symbol) symbol->set_alignment(Marker_angle_alignment::screen);
   if (m_default_symbol && m_location_graphic->query_symbol() == m_default_symbol) {
     m_layer->set_symbol(m_location_graphic->id(), symbol);
   }
@@ -413,7 +413,7 @@ void Location_display::set_default_symbol(const std::shared_ptr<Marker_symbol>& 
 }
 
 void Location_display::set_heading_symbol(const std::shared_ptr<Marker_symbol>& symbol) {
-  symbol->set_alignment(Marker_angle_alignment::screen);
+  if (symbol) symbol->set_alignment(Marker_angle_alignment::screen);
   if (m_heading_symbol && m_location_graphic->query_symbol() == m_heading_symbol) {
     m_layer->set_symbol(m_location_graphic->id(), symbol);
   }
@@ -421,8 +421,8 @@ void Location_display::set_heading_symbol(const std::shared_ptr<Marker_symbol>& 
 }
 
 void Location_display::set_course_symbol(const std::shared_ptr<Marker_symbol>& symbol) {
-  const auto copy = std::dynamic_pointer_cast<Marker_symbol>(symbol->clone());
-  symbol->set_alignment(Marker_angle_alignment::map);
+  if (symbol) symbol->set_alignment(Marker_angle_alignment::map);
+  const auto copy = symbol ? std::dynamic_pointer_cast<Marker_symbol>(symbol->clone()) : nullptr;
   if (copy) copy->set_alignment(Marker_angle_alignment::screen);
   const std::shared_ptr<Symbol>& shown = m_location_graphic->query_symbol();
   if (m_course_symbol && shown == m_course_symbol) {

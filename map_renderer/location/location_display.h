@@ -102,7 +102,8 @@ class Location_display {
   const std::shared_ptr<Geometry::Spatial_reference>& locations_spatial_reference() const {
     return m_locations_spatial_reference;
   }
-  // The symbols the host supplies. Requires: a symbol (not null). The default
+  // The symbols the host supplies; null clears one (the graphic then shows
+  // nothing while that symbol would be shown). The default
   // and heading symbols are turned against the screen, the course symbol
   // against the map; its copy for mode navigation against the screen. A
   // symbol the location graphic shows now is replaced on it at once.

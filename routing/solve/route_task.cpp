@@ -17,6 +17,10 @@ void Route_task::set_directions_json_content(const std::string& text) {
   directions_generator->set_directions_json_content(text);
 }
 
+Route_task_network_description Route_task::get_network_description() const {
+  return Route_task_network_description(network);
+}
+
 Route_settings Route_task::get_default_settings() const {
   using Definition = Geodatabase::Transportation_network_definition;
   Route_settings settings;

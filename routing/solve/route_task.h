@@ -1,10 +1,10 @@
 // Ruvalo::Route_task: the facade of route solving over one open network
 // dataset, shared with the caller. It answers the default settings the
-// network's definition suggests and owns the directions generator, which
-// takes the caller's directions resources; the solve steps and the network
-// description are members to come. Only reads the network; one task may
-// serve several threads for its const members, and the directions mutex
-// serialises every use of the generator.
+// network's definition suggests and its description, owns the directions
+// generator, which takes the caller's directions resources, and solves
+// routes (every solve step is a private member). Only reads the network;
+// one task may serve several threads (each solve with its own settings),
+// and the directions mutex serialises every use of the generator.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,9 @@
 
 #include "common/mutex.h"
 #include "routing/solve/route_settings.h"
+#include "routing/solve/route_task_network_description.h"
 #include "routing/solve/ruvalo_exception.h"
+#include "routing/solve/shortest_path_search.h"
 #include "routing/solve/time_windows.h"
 
 namespace Kaldo_pelltide {
@@ -40,12 +42,26 @@ class Route_task {
   /// exists, the network's spatial reference for inputs and outputs (none
   /// for code 0), the directions time attribute; relocate_stops set.
   Route_settings get_default_settings() const;
+  /// The network's name and its cost and restriction attributes.
+  Route_task_network_description get_network_description() const;
 
   /// Under the directions mutex, hands the language resources text to the
   /// generator, which keeps it until its next leg; its Ruvalo_exception
   /// (the empty text: "JSON-content is empty.", condition 26) passes
   /// through with the mutex released.
   void set_directions_json_content(const std::string& text);
+
+  /// A route through the settings' stops: attribute names resolved,
+  /// barriers and stops located, time windows checked, the visiting order
+  /// and curb approaches fixed, every leg searched. Writes the stops'
+  /// locations, assigned approaches and outputs into the settings. Throws
+  /// Ruvalo_exception: value 0 with every set-up condition in step order
+  /// (the warnings dropped); 1 for two consecutive stops no path joins
+  /// (condition 22); 2 when `cancel` is set (from any thread) at one of the
+  /// sequencing's or a leg's checks; 3 for a network without elements; the
+  /// directions generator's own (0 or 4). Standard exceptions of the steps
+  /// pass through. Warnings travel in the result's conditions.
+  Route_result solve(Route_settings& settings, const Route_cancel& cancel);
 
   const std::shared_ptr<Geodatabase::Transportation_network> network;
   Common::Mutex directions_mutex;
@@ -186,6 +202,22 @@ class Route_task {
   static void assign_curb_approach_for_stops_with_time_windows_(
       Route_settings& settings, const View& view, const std::unordered_set<std::int64_t>& detour_junctions,
       const Time_window_info& info, const Route_cancel& cancel);
+
+  // Path construction, the last step.
+  /// Searches every leg of `sequence` (stop indices in visiting order),
+  /// accumulates totals in the result and cumulative costs in the stops,
+  /// sets arrival and departure times when the route has a start time (or
+  /// derives them from the time windows, solving a second time when the
+  /// impedance is time-aware), appends the legs' shapes and directions, and
+  /// copies `warnings` into the result. Writes the start times into
+  /// `search_settings`. Throws Ruvalo_exception value 1 (no path) or 2
+  /// (cancel read before and after each leg's search); directions failures
+  /// pass through with the directions mutex released.
+  Route_result construct_and_output_path_(Route_settings& settings, const View& view,
+                                          const std::unordered_set<std::int64_t>& detour_junctions,
+                                          Time_window_info& time_windows, const Route_cancel& cancel,
+                                          const std::vector<int>& sequence, std::vector<Solve_condition>& warnings,
+                                          Shortest_path_search::Search_settings& search_settings);
 };
 
 }  // namespace Ruvalo

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "common/string_utils.h"
+#include "geodatabase/core/sql_names.h"
 #include "geodatabase/core/value_types.h"
 #include "geodatabase/network/transportation_network.h"
 #include "geodatabase/schema/table_definition.h"
@@ -148,7 +149,8 @@ void Traversal_result::append_field_name(const std::string& name, std::vector<st
   }
   names.push_back(name);
   if (!subfields.empty()) subfields += ",";
-  subfields += name;
+  // Names come from the stored network definition: one identifier each.
+  subfields += Geodatabase::quote_identifier(name);
 }
 
 void Traversal_result::append_direction_fields(

@@ -17,14 +17,16 @@ int Traversal_result::get_adjacent_edge_count(int record) const {
   const Traversal_result_record& r = records.at(static_cast<std::size_t>(record));
   if (r.junction_eid != -1) {
     const std::int64_t own = r.edge.eid;
-    const std::int64_t next =
-        static_cast<std::size_t>(record) + 1 < records.size() ? records[static_cast<std::size_t>(record) + 1].edge.eid : -1;
+    const std::int64_t next = static_cast<std::size_t>(record) + 1 < records.size()
+                                  ? records[static_cast<std::size_t>(record) + 1].edge.eid
+                                  : -1;
     std::vector<View::Adjacency> found;
     // Outgoing after the record's own edge, then incoming before the next
     // record's edge; an edge that starts no turns is looked at without one.
     for (int pass = 0; pass < 2; ++pass) {
       std::int64_t edge = pass == 0 ? own : next;
-      if (edge > 0 && adjacency_view_->get_turn_participation_type(edge) != View::Turn_participation_type::starts_turns) {
+      if (edge > 0 &&
+          adjacency_view_->get_turn_participation_type(edge) != View::Turn_participation_type::starts_turns) {
         edge = -1;
       } else if (edge <= 0) {
         edge = -1;

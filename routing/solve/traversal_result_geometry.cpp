@@ -8,6 +8,7 @@
 
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/row_value.h"
+#include "geodatabase/core/sql_names.h"
 #include "geodatabase/network/transportation_network.h"
 #include "geodatabase/schema/table_definition.h"
 #include "geodatabase/storage/binding.h"
@@ -46,8 +47,9 @@ const Geodatabase::Row_value& Traversal_result::get_field_value(const View::Sour
   const auto table = network_view->get_network()->get_table_for_source(object.source_id);
   const std::string id_field = table->describe().get_field_name(Geodatabase::Value_type::object_id);
   Geodatabase::Query_filter filter;
-  filter.set_subfields(field);
-  filter.set_where_clause(id_field + " = " + std::to_string(object.object_id));
+  // The field name may come from stored settings: one quoted identifier.
+  filter.set_subfields(Geodatabase::quote_identifier(field));
+  filter.set_where_clause(Geodatabase::quote_identifier(id_field) + " = " + std::to_string(object.object_id));
   Geodatabase::Cursor cursor = table->query(filter);
   if (!cursor.next()) throw std::runtime_error("Unable to retrieve the requested source object information");
   field_value_ = Geodatabase::Row_value(cursor[field], Geodatabase::Row_value(std::string()));

@@ -17,7 +17,7 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^[0-9a-f]+ ([A-Za-z]) (.+)$")
     set(kind "${CMAKE_MATCH_1}")
     set(name "${CMAKE_MATCH_2}")
-    if(kind STREQUAL "T" AND (name MATCHES "^(Java|LayerCore|GraphicsLayerCore|LocalFeatureLayerCore|TileLayerCore|TiledServiceLayerCore)_"
+    if(kind STREQUAL "T" AND (name MATCHES "^(Java|LayerCore|GraphicsLayerCore|LocalFeatureLayerCore|TileLayerCore|TiledServiceLayerCore|TessmarLocalTiledLayerCore|DynamicLayerCore)_"
                               OR name STREQUAL "JNI_OnLoad"))
       list(APPEND exported "${name}")
     else()

@@ -93,9 +93,9 @@ bool Azimuth_calculator::get_exact_point_(const std::shared_ptr<Geometry::Polyli
 }
 
 std::pair<double, double> Azimuth_calculator::stored_azimuths_(int record, unsigned position) const {
-  const std::int64_t eid =
-      position == 0 ? traversal_->records[static_cast<std::size_t>(record)].edge.eid
-                    : traversal_->get_adjacent_edge_element_info(record, static_cast<int>(position) - 1).eid;
+  const std::int64_t eid = position == 0
+                               ? traversal_->records[static_cast<std::size_t>(record)].edge.eid
+                               : traversal_->get_adjacent_edge_element_info(record, static_cast<int>(position) - 1).eid;
   // No edge element: no stored azimuths either.
   if (eid <= 0) return {0.0, 0.0};
   return traversal_->network_view->get_from_to_azimuths(eid);

@@ -7,9 +7,9 @@ namespace Kaldo_pelltide {
 namespace Ruvalo {
 
 Azimuth_evaluator::Azimuth_evaluator(bool is_from, const std::shared_ptr<Azimuth_calculator>& calculator)
-    : Traversal_result_access_evaluator(std::string(is_from ? Recognition_data::s_from_azimuth_evaluator
-                                                            : Recognition_data::s_to_azimuth_evaluator),
-                                        Geodatabase::Value_type::float64),
+    : Traversal_result_access_evaluator(
+          std::string(is_from ? Recognition_data::s_from_azimuth_evaluator : Recognition_data::s_to_azimuth_evaluator),
+          Geodatabase::Value_type::float64),
       is_from_(is_from),
       calculator_(calculator) {}
 

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "geometry/model/polyline.h"
-
 #include "routing/directions/core/attribute_units_converter.h"
 #include "routing/solve/traversal_result.h"
 
@@ -58,7 +57,8 @@ void Cost_evaluator_ex::get_adjacent_info(int record, int adjacent, double& out)
 }
 
 void Cost_evaluator_ex::get_stop_info(int stop, double& out) {
-  out = attribute_index_ == -1 ? 0.0 : converted_(stops_[static_cast<std::size_t>(stop)].get_added_cost(attribute_.name));
+  out =
+      attribute_index_ == -1 ? 0.0 : converted_(stops_[static_cast<std::size_t>(stop)].get_added_cost(attribute_.name));
 }
 
 void Cost_evaluator_ex::get_turn_info(int, double&) { throw std::runtime_error("Not supported."); }
@@ -136,7 +136,8 @@ const std::shared_ptr<Geometry::Polyline>& Shape_evaluator::get_shape_(int recor
   std::shared_ptr<Geometry::Polyline>& shape = list[static_cast<std::size_t>(position)];
   if (!shape) {
     auto made = std::make_shared<Geometry::Polyline>();
-    const bool has_edge = traversal()->records[static_cast<std::size_t>(record)].edge_source.source_object.source_id >= 0;
+    const bool has_edge =
+        traversal()->records[static_cast<std::size_t>(record)].edge_source.source_object.source_id >= 0;
     if (position == 0 && !has_edge) {
       // A record of a junction alone has no shape to cut: an empty one.
     } else if (position == 0) {

@@ -6,11 +6,18 @@
 #include <utility>
 
 #include "geodatabase/network/transportation_network.h"
+#include "geometry/spatial_reference/spatial_reference.h"
 #include "routing/directions/recognition/arrival_time_evaluators.h"
+#include "routing/directions/recognition/azimuth_calculator.h"
+#include "routing/directions/recognition/azimuth_evaluators.h"
 #include "routing/directions/recognition/cost_evaluators.h"
 #include "routing/directions/recognition/evaluator_observer.h"
+#include "geometry/spatial_reference/spatial_reference.h"
 #include "routing/directions/recognition/arrival_time_evaluators.h"
+#include "routing/directions/recognition/azimuth_calculator.h"
+#include "routing/directions/recognition/azimuth_evaluators.h"
 #include "routing/directions/recognition/fact_evaluators.h"
+#include "routing/directions/recognition/field_value_evaluator.h"
 #include "routing/directions/recognition/junction_evaluators.h"
 #include "routing/directions/recognition/record_evaluators.h"
 #include "routing/directions/recognition/signpost_cache.h"
@@ -132,8 +139,10 @@ std::unique_ptr<Evaluators_manager> Evaluators_manager::create(
   Evaluators_manager& m = *manager;
 
   m.attach_(std::make_unique<Sid_evaluator>());
-  m.attach_(std::make_unique<Eid_evaluator>());
+  Evaluator_observer& eid = *m.attach_(std::make_unique<Eid_evaluator>());
   m.attach_(std::make_unique<Oid_evaluator>());
+  Evaluator_observer& shape = *m.attach_(std::make_unique<Shape_evaluator>(
+      settings.output_lines == Route_shape_type::true_shape_with_measures, settings.impedance_attribute_name));
 
   if (directions.length_attribute_name.empty()) {
     throw_manager_failure(Solve_code::invalid_directions_length_attribute,
@@ -163,7 +172,13 @@ std::unique_ptr<Evaluators_manager> Evaluators_manager::create(
                             "Specified directions road class attribute cannot be found.");
     }
   }
-  m.attach_(std::make_unique<Road_class_evaluator>(road_class_index));
+  Evaluator_observer& road_class = *m.attach_(std::make_unique<Road_class_evaluator>(road_class_index));
+
+  if (std::unique_ptr<Evaluator_observer> border = Field_evaluator_factory::create(
+          std::string(Keys_::s_cross_border_evaluator), Cross_admin_border_field(), String_field(),
+          style.network.attributes, directions.source_directions)) {
+    m.attach_(std::move(border));
+  }
 
   Evaluator_observer& records_count = *m.attach_(std::make_unique<Records_count_evaluator>());
   auto& stops = static_cast<Stops_evaluator&>(*m.attach_(std::make_unique<Stops_evaluator>(records_count)));
@@ -185,6 +200,12 @@ std::unique_ptr<Evaluators_manager> Evaluators_manager::create(
   Evaluator_observer& eta = *m.attach_(std::make_unique<Local_arrival_time_evaluator>(utc_eta));
   m.attach_(std::make_unique<UTC_shift_evaluator>(utc_eta, eta));
 
+  m.azimuth_calculator_ = std::make_shared<Azimuth_calculator>(
+      shape, road_class, Geometry::Spatial_reference::create(definition.get_spatial_reference_code()));
+  Evaluator_observer& from_azimuth = *m.attach_(std::make_unique<Azimuth_evaluator>(true, m.azimuth_calculator_));
+  Evaluator_observer& to_azimuth = *m.attach_(std::make_unique<Azimuth_evaluator>(false, m.azimuth_calculator_));
+  Evaluator_observer& turn_angle = *m.attach_(std::make_unique<Turn_angle_evaluator>(from_azimuth, to_azimuth));
+  m.attach_(std::make_unique<Curve_angle_evaluator>(from_azimuth, to_azimuth));
   auto& adjacencies =
       static_cast<Adjacencies_evaluator&>(*m.attach_(std::make_unique<Adjacencies_evaluator>()));
   Evaluator_observer& from_valency = *m.attach_(std::make_unique<Valency_evaluator>(adjacencies, true));
@@ -200,9 +221,11 @@ std::unique_ptr<Evaluators_manager> Evaluators_manager::create(
     m.attach_(std::make_unique<Destination_evaluator>(m.signpost_cache_));
   }
 
+  m.attach_(std::make_unique<Fork_side_evaluator>(turn_angle, adjacencies));
   m.attach_(std::make_unique<Cumulative_length_evaluator>(length, stops, stop_type));
   m.attach_(std::make_unique<Stop_stay_time_evaluator>(time));
   m.attach_(std::make_unique<Stop_wait_time>(stops));
+  m.attach_(std::make_unique<Delta_Z_evaluator>(eid, shape));
 
   for (const Directions_configuration::Fact& fact : style.facts) {
     if (!fact.rule.empty()) {
@@ -210,6 +233,12 @@ std::unique_ptr<Evaluators_manager> Evaluators_manager::create(
       if (evaluator->compiled()) m.attach_(std::move(evaluator));
     } else if (fact.id == Keys_::s_intersection_evaluator) {
       m.attach_(std::make_unique<Intersection_evaluator>(from_valency));
+    }
+  }
+  // The recognition data reads every entry of the list.
+  for (const auto& required : m.required_keys_) {
+    if (m.evaluators_[static_cast<std::size_t>(required.second)] == nullptr) {
+      throw std::logic_error("Required evaluator missing: " + required.first);
     }
   }
   return manager;
@@ -222,9 +251,8 @@ void Evaluators_manager::update(const Traversal_result& traversal, const Route_s
   const Evaluators_settings record{traversal,        settings, first_stop, last_stop, stop_sequence,
                                    start_cumulative_length, previous_exit_azimuth, has_previous_azimuth};
   signpost_cache_->update(traversal);
-  for (const std::unique_ptr<Evaluator_observer>& evaluator : evaluators_) {
-    if (evaluator != nullptr) evaluator->update(record);
-  }
+  azimuth_calculator_->reset(traversal);
+  for (const std::unique_ptr<Evaluator_observer>& evaluator : evaluators_) evaluator->update(record);
   restriction_names_ = settings.restriction_attribute_names;
 }
 

@@ -2,9 +2,9 @@
 // one network, owned here and brought up to date before each leg; with the
 // interface through which every evaluator is updated and the settings one
 // update hands them. The manager owns every evaluator and the signpost
-// cache they share; evaluators, rules and the recognition data refer to
-// them for the manager's whole life. One thread (the route task serializes
-// directions).
+// cache and azimuth calculator they share; evaluators, rules and the
+// recognition data refer to them for the manager's whole life. One thread
+// (the route task serializes directions).
 #pragma once
 
 #include <map>
@@ -22,6 +22,7 @@ class Transportation_network;
 }
 namespace Ruvalo {
 
+class Azimuth_calculator;
 class Evaluator_observer;
 class Signpost_cache;
 class Traversal_result;
@@ -111,8 +112,9 @@ class Evaluators_manager {
   // Replaced by update and set_language.
   std::vector<std::string> restriction_names_;
   std::string language_;
-  // Shared with the signpost evaluators; released before them.
+  // Shared with the evaluators that read them; released before them.
   std::shared_ptr<Signpost_cache> signpost_cache_;
+  std::shared_ptr<Azimuth_calculator> azimuth_calculator_;
 };
 
 }  // namespace Ruvalo

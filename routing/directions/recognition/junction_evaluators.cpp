@@ -122,9 +122,9 @@ const std::vector<int>& Adjacencies_evaluator::get_incoming_adjacents(int record
 }
 
 Valency_evaluator::Valency_evaluator(Evaluator_base& adjacencies, bool is_from)
-    : Evaluator_observer(std::string(is_from ? Recognition_data::s_from_valency_evaluator
-                                             : Recognition_data::s_to_valency_evaluator),
-                         Geodatabase::Value_type::int32),
+    : Evaluator_observer(
+          std::string(is_from ? Recognition_data::s_from_valency_evaluator : Recognition_data::s_to_valency_evaluator),
+          Geodatabase::Value_type::int32),
       adjacencies_(adjacencies),
       is_from_(is_from) {}
 
@@ -167,8 +167,7 @@ void Oneway_fact_evaluator::get_edge_info(int record, bool& out) {
 }
 
 void Oneway_fact_evaluator::get_adjacent_info(int record, int adjacent, bool& out) {
-  out = !restriction_indexes_.empty() &&
-        is_oneway_(traversal()->get_adjacent_edge_element_info(record, adjacent).eid);
+  out = !restriction_indexes_.empty() && is_oneway_(traversal()->get_adjacent_edge_element_info(record, adjacent).eid);
 }
 
 Fork_side_evaluator::Fork_side_evaluator(Evaluator_base& turn_angle, Adjacencies_evaluator& adjacencies)

@@ -68,9 +68,9 @@ void Signpost_cache::reset_state_() {
 
 std::string Signpost_cache::build_sequence_query_(const std::string& table_name) {
   const std::string table = Geodatabase::quote_identifier(table_name);
-  const std::string part = std::string("SELECT") + " MIN(" + s_sequence_field + ") AS " + s_sequence_pseudo +
-                           " FROM " + table + " UNION ALL " + "SELECT" + " MAX(" + s_sequence_field + ") AS " +
-                           s_sequence_pseudo + " FROM " + table;
+  const std::string part = std::string("SELECT") + " MIN(" + s_sequence_field + ") AS " + s_sequence_pseudo + " FROM " +
+                           table + " UNION ALL " + "SELECT" + " MAX(" + s_sequence_field + ") AS " + s_sequence_pseudo +
+                           " FROM " + table;
   return part;
 }
 
@@ -196,8 +196,7 @@ bool Signpost_cache::check_sequence_part_(const Source_object_range& range,
                                           const std::vector<Signpost_definition>& list) {
   for (const Signpost_definition& definition : list) {
     if (definition.source_index != range.source_object.source_id) continue;
-    return check_traversed_(range.from_position, range.to_position, definition.from_position,
-                            definition.to_position) &&
+    return check_traversed_(range.from_position, range.to_position, definition.from_position, definition.to_position) &&
            definition.edge_object_id == range.source_object.object_id;
   }
   return false;

@@ -37,6 +37,10 @@
 #include "jni/geodatabase/geodatabase_handle.h"
 #include "jni/map/layer_handle.h"
 #include "jni/routing/route_parameters_handle.h"
+#include "jni/routing/route_result_handle.h"
+#include "tests/routing/route_test_network.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polyline.h"
 #include "map_renderer/features/feature_cache.h"
 #include "map_renderer/layers/layer.h"
 #include "tests/military/data_gen/dictionary_writer.h"
@@ -270,6 +274,77 @@ JNIEXPORT jstring JNICALL Java_com_kaldo_test_Engine_routeState(JNIEnv* env, jcl
   });
 }
 
+// A route result as a solve makes one, in the bridge's own registry: with
+// `lines`, a two-segment shape (0,0)-(3,4)-(3,10), totals of "Minutes" 7.5
+// and "Meters" 1200, start and end times, a wait, a violation, two
+// conditions and three maneuvers: a depart with strings, an event without
+// geometry and one with; a type-40 maneuver without strings or geometry; an
+// arrive. Without `lines`: only the default (empty) shape and nothing else.
+JNIEXPORT jlong JNICALL Java_com_kaldo_test_Engine_newRouteResult(JNIEnv* env, jclass, jboolean lines) {
+  return Pelltide_java::guarded(env, jlong(0), [&] {
+    using Ruvalo::Route_result;
+    Route_result result;
+    if (!lines) return Pelltide_java::add_route_result(result);
+    result.shape->start_path(0.0, 0.0);
+    result.shape->line_to(3.0, 4.0);
+    result.shape->line_to(3.0, 10.0);
+    result.total_costs = {{"Minutes", 7.5}, {"Meters", 1200.0}};
+    result.start_time = Common::Date_time::from_unix_milliseconds(1700000000000);
+    result.end_time = Common::Date_time::from_unix_milliseconds(1700000450000);
+    result.total_wait = 2.5;
+    result.total_violation = 1.25;
+    result.conditions = {{Ruvalo::Solve_code::stops_soft_restricted, {1, 2}}, {Ruvalo::Solve_code::too_few_stops}};
+    Route_result::Direction_maneuver depart;
+    depart.maneuver_type = Route_result::Direction_maneuver_type::depart;
+    depart.time = 1.5;
+    depart.length = 0.25;
+    depart.eta = Common::Date_time::from_unix_milliseconds(1700000000000);
+    depart.strings = {{"Start at Stop 1", Route_result::Direction_string_type::depart},
+                      {"1.5 min", Route_result::Direction_string_type::time}};
+    depart.geometry = std::make_shared<Geometry::Point>(0.0, 0.0);
+    Route_result::Direction_event bare;
+    bare.eta = Common::Date_time::from_unix_milliseconds(1700000060000);
+    bare.strings = {{"Pass the gate", Route_result::Direction_string_type::general}};
+    Route_result::Direction_event placed;
+    placed.geometry = std::make_shared<Geometry::Point>(3.0, 4.0);
+    placed.eta = Common::Date_time::from_unix_milliseconds(1700000090000);
+    depart.events = {bare, placed};
+    Route_result::Direction_maneuver odd;
+    odd.maneuver_type = static_cast<Route_result::Direction_maneuver_type>(40);
+    Route_result::Direction_maneuver arrive;
+    arrive.maneuver_type = Route_result::Direction_maneuver_type::stop;
+    arrive.strings = {{"Finish at Stop 2", Route_result::Direction_string_type::arrive}};
+    result.maneuvers = {depart, odd, arrive};
+    return Pelltide_java::add_route_result(result);
+  });
+}
+
+// The routing tests' grid network ("Streets_ND", 8 x 6 junctions, its
+// costs and one-way restriction used by default) in a
+// geodatabase file kept until the process ends; its path.
+JNIEXPORT jstring JNICALL Java_com_kaldo_test_Engine_routeNetworkPath(JNIEnv* env, jclass) {
+  return Pelltide_java::guarded(env, jstring(nullptr), [&] {
+    static Route_test::Test_network network([] {
+      Route_test::Network_options options;
+      options.default_attributes = true;
+      return options;
+    }());  // its folder removed at exit
+    return Pelltide_java::string_to_jstring(env, network.db->get_file());
+  });
+}
+
+// Throws what a failed solve throws: RuvaloException with the conditions
+// [stops not located 0 3] [invalid impedance] and the caller's parameters.
+JNIEXPORT void JNICALL Java_com_kaldo_test_Engine_throwRouteException(JNIEnv* env, jclass, jobject parameters) {
+  Pelltide_java::guarded_void(env, [&] {
+    const Ruvalo::Ruvalo_exception e(Ruvalo::Exception_value::set_up_errors,
+                                     {{Ruvalo::Solve_code::stops_not_located, {0, 3}},
+                                      {Ruvalo::Solve_code::invalid_impedance_attribute}},
+                                     "set-up errors");
+    env->Throw(Pelltide_java::route_exception_to_java(env, parameters, e));
+  });
+}
+
 }  // extern "C"
 
 extern "C" {
@@ -308,6 +383,18 @@ extern "C" {
 
 // A symbol set folder of the test dictionary (coloured squares) with one
 // message type, "spotrep", drawn into layers named "Spot Reports"; its path.
+JNIEXPORT jstring JNICALL Java_com_kaldo_test_Engine_writeDictionary(JNIEnv* env, jclass, jstring file_name,
+                                                                    jint symbols) {
+  return Pelltide_java::guarded(env, jstring(nullptr), [&] {
+    Military_test::Dictionary_content content = Military_test::coloured_dictionary();
+    if (symbols > 0 && static_cast<std::size_t>(symbols) < content.symbols.size())
+      content.symbols.resize(static_cast<std::size_t>(symbols));
+    const std::string path =
+        Military_test::write_temporary_dictionary(Pelltide_java::jstring_to_string(env, file_name), content);
+    return Pelltide_java::string_to_jstring(env, path.substr(0, path.rfind('/')));
+  });
+}
+
 JNIEXPORT jstring JNICALL Java_com_kaldo_test_Engine_writeSymbolSet(JNIEnv* env, jclass) {
   return Pelltide_java::guarded(env, jstring(nullptr), [&] {
     const std::string dictionary =

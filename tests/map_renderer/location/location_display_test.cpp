@@ -261,6 +261,33 @@ TEST_F(Location_display_test, symbols_get_their_alignments_and_replace_themselve
   EXPECT_EQ(display->accuracy_symbol(), circle);
 }
 
+// A host may clear a symbol (the Java bridge does for JSON of another class).
+TEST_F(Location_display_test, null_symbols_clear_the_shown_ones) {
+  give_symbols();
+  display->update_location(fix(500, 250, 0, 40, 5));
+  ASSERT_EQ(shown_symbol(), course_symbol);
+  display->set_course_symbol(nullptr);
+  EXPECT_EQ(display->course_symbol(), nullptr);
+  EXPECT_EQ(shown_symbol(), nullptr);
+  display->set_auto_pan_mode(Location_display::navigation);
+  EXPECT_EQ(shown_symbol(), nullptr);
+  display->set_auto_pan_mode(Location_display::compass);
+  EXPECT_EQ(shown_symbol(), heading_symbol);
+  display->set_heading_symbol(nullptr);
+  EXPECT_EQ(shown_symbol(), nullptr);
+  display->set_auto_pan_mode(Location_display::off);
+  display->update_location(fix(500, 250, 0, 40, 0));
+  EXPECT_EQ(shown_symbol(), default_symbol);
+  display->set_default_symbol(nullptr);
+  EXPECT_EQ(display->default_symbol(), nullptr);
+  EXPECT_EQ(shown_symbol(), nullptr);
+  display->set_ping_symbol(nullptr);
+  display->set_accuracy_symbol(nullptr);
+  EXPECT_EQ(display->ping_symbol(), nullptr);
+  EXPECT_EQ(display->accuracy_symbol(), nullptr);
+  run_for(1.5);  // the frames run without symbols
+}
+
 TEST_F(Location_display_test, symbol_follows_the_mode_and_the_speed) {
   struct Case {
     Mode mode;

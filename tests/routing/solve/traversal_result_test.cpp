@@ -76,6 +76,9 @@ TEST_F(Traversal_results, field_values_from_caches_and_single_rows) {
   // Another letter case misses the cache and is read as a row.
   EXPECT_EQ(static_cast<long long>(traversal_.get_field_value({0, 1}, "objectid")), 1);
   EXPECT_EQ(&traversal_.get_field_value({0, 1}, "objectid"), &first);
+  // A stored name is one identifier: a name that spells a column list and
+  // a comment names no column rather than reading others.
+  EXPECT_THROW(traversal_.get_field_value({0, 2}, "OBJECTID,SHAPE from Streets --"), Geodatabase::geodatabase_error);
   try {
     traversal_.get_field_value({0, 9999}, "OBJECTID");
     FAIL() << "no row";

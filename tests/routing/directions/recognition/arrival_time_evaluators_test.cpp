@@ -69,7 +69,8 @@ struct Arrival_fixture : ::testing::Test {
     traversal.records.assign(edges.size(), Traversal_result::Traversal_result_record());
     for (std::size_t i = 0; i < edges.size(); ++i) traversal.records[i].edge.eid = edges[i];
     count.count = static_cast<int>(edges.size());
-    for (Evaluators_manager::Observer_base* e : std::initializer_list<Evaluators_manager::Observer_base*>{&utc, &local, &shift}) {
+    for (Evaluators_manager::Observer_base* e :
+         std::initializer_list<Evaluators_manager::Observer_base*>{&utc, &local, &shift}) {
       e->update({traversal, settings, 0, 1, {0, 1}, 0.0, 0.0, false});
     }
   }

@@ -112,7 +112,8 @@ TEST_F(Azimuth_fixture, geographic_networks_walk_in_degrees) {
   shape.edge_shapes[0] = polyline_of(bent);
   const auto feet = Geometry::Spatial_reference::create(2229);
   const auto pair = calculator(feet)->get_from_to_azimuth(0);
-  EXPECT_NEAR(pair.first, bearing_(bent.front(), point_along_(bent, 10 * feet->get_unit()->get_unit_factor(), true)), 1e-9);
+  EXPECT_NEAR(pair.first, bearing_(bent.front(), point_along_(bent, 10 * feet->get_unit()->get_unit_factor(), true)),
+              1e-9);
 }
 
 TEST_F(Azimuth_fixture, degenerate_shapes_borrow_or_fall_back) {

@@ -59,8 +59,11 @@ TEST_F(Cost_fixture, values_converted_to_seconds_only_for_durations) {
     Cost_evaluator_ex* evaluator;
     int record;
     double edge, junction, stop0;
-  } cases[] = {{&length, 0, 100, 0, 20}, {&length, 1, 50, 0, 20}, {&minutes, 0, 150, 30, 0},
-               {&minutes, 1, 60, 30, 0}, {&hours, 0, 900, 0, 1800}};
+  } cases[] = {{&length, 0, 100, 0, 20},
+               {&length, 1, 50, 0, 20},
+               {&minutes, 0, 150, 30, 0},
+               {&minutes, 1, 60, 30, 0},
+               {&hours, 0, 900, 0, 1800}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.evaluator->get_key_name() + " " + std::to_string(c.record));
     c.evaluator->get_edge_info(c.record, value);

@@ -27,11 +27,11 @@ using Config = Directions_configuration;
 using Definition = Geodatabase::Transportation_network_definition;
 
 Route_test::Network_options directions_options(const std::string& length, const std::string& road_class,
-                                               bool signposts = false) {
+                                               bool signposts = false, const std::string& admin_area_field = "") {
   Route_test::Network_options options;
   options.columns = 4;
   options.rows = 3;
-  options.edit_definition = [length, road_class, signposts](Definition& definition) {
+  options.edit_definition = [length, road_class, signposts, admin_area_field](Definition& definition) {
     Definition::Directions directions = definition.get_directions();
     directions.length_attribute_name = length;
     directions.road_class_attribute_name = road_class;
@@ -39,6 +39,16 @@ Route_test::Network_options directions_options(const std::string& length, const 
       directions.signpost_feature_class_name = "Signposts";
       directions.signpost_streets_table_name = "SignpostStreets";
     }
+    // One entry per source; the first names the administrative-area field
+    // (a source's directions are stored only with street name fields).
+    directions.source_directions.clear();
+    for (const Definition::Source& source : definition.get_sources()) {
+      directions.source_directions.emplace_back();
+      directions.source_directions.back().source_name = source.name;
+    }
+    directions.source_directions[0].admin_area_field_name = admin_area_field;
+    directions.source_directions[0].street_name_fields.emplace_back();
+    directions.source_directions[0].street_name_fields[0].street_name_field = "Name";
     definition.set_directions(directions);
   };
   return options;
@@ -91,21 +101,40 @@ TEST(Evaluators_manager, evaluator_list) {
   const std::vector<std::string> expected = {
       // The fourteen required slots.
       "RECORDS_COUNT", "STOPS", "STOP_NAME", "STOP_TYPE", "STOP_SIDE", "LENGTH", "TIME", "SID", "OID", "EID",
-      "POSITION_DIFFERENCE", "CUMULATIVE_LENGTH", "(empty)", "ROADGROUP",
+      "POSITION_DIFFERENCE", "CUMULATIVE_LENGTH", "SHAPE", "ROADGROUP",
       // The others in registration order, then the facts that compile.
       "BEGIN_STOPS_POSITION", "END_STOPS_POSITION", "STOP_ARRIVE_TIME", "STOP_DEPART_TIME",
       "STOP_TIME_WINDOW_START", "STOP_TIME_WINDOW_END", "FROM_POSITION", "TO_POSITION", "UTC_ETA", "ETA",
-      "UTC_SHIFT", "ADJACENCIES", "FROMVALENCY", "TOVALENCY", "RESTRICTIONS", "ONEWAY", "STOP_STAY_TIME",
-      "STOP_WAIT_TIME", "RoadChanged", "OnEarlier", "Intersection"};
+      "UTC_SHIFT", "FROMAZIMUTH", "TOAZIMUTH", "TURNANGLE", "CURVE_ANGLE", "ADJACENCIES", "FROMVALENCY",
+      "TOVALENCY", "RESTRICTIONS", "ONEWAY", "FORK_SIDE", "STOP_STAY_TIME", "STOP_WAIT_TIME", "DELTA_Z",
+      "RoadChanged", "OnEarlier", "Intersection"};
   EXPECT_EQ(keys, expected);
   for (const auto& required : Recognition_data::get_required_keys()) {
-    if (required.first == "SHAPE") continue;
     EXPECT_EQ(keys[static_cast<std::size_t>(required.second)], required.first);
   }
+  const Recognition_data data(manager->get_evaluator_references(), manager->get_road_names(),
+                              manager->get_restriction_names());
+  EXPECT_EQ(data.find_key("ROADGROUP"), 13);
+  EXPECT_EQ(data.find_key("SIGN_ID"), -1);  // no signpost tables
+  EXPECT_EQ(data.find_key("Dropped"), -1);
   EXPECT_TRUE(manager->get_restriction_names().empty());
   EXPECT_TRUE(manager->get_road_names().empty());
   manager->set_language("en");
   EXPECT_EQ(manager->get_language(), "en");
+}
+
+// CROSSADMINBORDER exists only when a source names an administrative-area
+// field; a fact over it is dropped otherwise.
+TEST(Evaluators_manager, cross_admin_border) {
+  auto style = test_style({{"BorderCrossing", "changed(CROSSADMINBORDER)"}});
+  style->network.attributes.emplace_back("CROSSADMINBORDER", "");
+  const auto keys_with = [&](const std::string& field) {
+    Route_test::Test_network net(directions_options("Height", "", false, field));
+    std::vector<std::string> keys = keys_of(*Evaluators_manager::create(*style, net.network, Route_settings()));
+    return std::vector<std::string>{keys[14], keys.back()};
+  };
+  EXPECT_EQ(keys_with("Admin"), (std::vector<std::string>{"CROSSADMINBORDER", "BorderCrossing"}));
+  EXPECT_EQ(keys_with(""), (std::vector<std::string>{"BEGIN_STOPS_POSITION", "DELTA_Z"}));
 }
 
 // The four signpost keys exist only when the network has signpost tables.
@@ -116,9 +145,10 @@ TEST(Evaluators_manager, signposts) {
                                             {{1, 1, net.network->get_table_id_for_source(0), 1, 0.0, 1.0}});
   const auto manager = Evaluators_manager::create(*test_style(), net.network, Route_settings());
   std::vector<std::string> keys = keys_of(*manager);
-  keys.erase(keys.begin(), keys.begin() + 28);
+  keys.erase(keys.begin(), keys.begin() + 32);
   EXPECT_EQ(keys, (std::vector<std::string>{"RESTRICTIONS", "ONEWAY", "SIGN_ID", "EXIT_NAME", "BRANCH",
-                                            "DESTINATION", "STOP_STAY_TIME", "STOP_WAIT_TIME"}));
+                                            "DESTINATION", "FORK_SIDE", "STOP_STAY_TIME", "STOP_WAIT_TIME",
+                                            "DELTA_Z"}));
 }
 
 TEST(Evaluators_manager, failures) {
@@ -191,7 +221,11 @@ TEST(Evaluators_manager, update_reaches_every_evaluator) {
   EXPECT_EQ(records(), 5);
   EXPECT_EQ(manager->get_restriction_names(), std::vector<std::string>{"Oneway"});
 
-  // Without a directions time attribute TIME answers 0.
+  // Without a directions road class attribute ROADGROUP answers 0; without
+  // a directions time attribute TIME answers 0.
+  int road_class = -1;
+  references[13]->get_edge_info(4, road_class);
+  EXPECT_EQ(road_class, 0);
   double time = -1.0;
   references[6]->get_edge_info(3, time);
   EXPECT_EQ(time, 0.0);

@@ -52,7 +52,8 @@ struct Junction_fixture : ::testing::Test {
 
 TEST_F(Junction_fixture, adjacencies_and_valencies_at_every_junction_of_a_row) {
   // A route along row street 1, eastward, one record per edge.
-  for (double x = 50; x < 700; x += 100) traversal.records.push_back(record_on(Route_test::row_street_edge(view, net, x, true)));
+  for (double x = 50; x < 700; x += 100)
+    traversal.records.push_back(record_on(Route_test::row_street_edge(view, net, x, true)));
   Adjacencies_evaluator adjacencies;
   Valency_evaluator from(adjacencies, true), to(adjacencies, false);
   update(adjacencies);
@@ -119,9 +120,7 @@ class Listed_adjacencies : public Adjacencies_evaluator {
  public:
   std::vector<int> incoming{0}, outgoing{0, 1};
   const std::vector<int>& get_outgoing_adjacents(int, bool) override { return outgoing; }
-  const std::vector<int>& get_incoming_adjacents(int record, bool) override {
-    return record == 0 ? empty_ : incoming;
-  }
+  const std::vector<int>& get_incoming_adjacents(int record, bool) override { return record == 0 ? empty_ : incoming; }
 
  private:
   const std::vector<int> empty_;
@@ -135,7 +134,7 @@ TEST_F(Junction_fixture, fork_sides_of_branches_within_45_degrees) {
   EXPECT_EQ(fork.get_key_name(), "FORK_SIDE");
   struct Case {
     const char* name;
-    double route;                 // the turn into record 1
+    double route;                  // the turn into record 1
     std::vector<double> branches;  // turn angles into adjacents 0, 1, ... at record 0's end
     std::vector<int> incoming;
     int side;

@@ -69,21 +69,22 @@ struct Signpost_fixture : ::testing::Test {
 
 TEST_F(Signpost_fixture, true_sequences_and_sign_texts) {
   make("Signposts", "Signpost Streets");
-  gen::Signpost_sign seven{7, std::string("12B"), {{std::string("A"), std::string("N")}, {std::string(""), std::string("S")}},
+  gen::Signpost_sign seven{7,
+                           std::string("12B"),
+                           {{std::string("A"), std::string("N")}, {std::string(""), std::string("S")}},
                            {std::string("B")}};
   gen::Signpost_sign eight{8, std::nullopt, {{std::string("C"), std::nullopt}}, {}};
   gen::Signpost_sign nine{9, std::string("3"), {}, {std::string("D"), std::nullopt}};
   gen::Signpost_sign ten{10, std::string("far"), {}, {}};
-  gen::create_signpost_tables(
-      net->db, "Signposts", "Signpost Streets", 2, 2, {seven, eight, nine, ten},
-      {// 7: its first edge on record 4, its second on record 5.
-       on_record(7, 1, 4), on_record(7, 2, 5),
-       // 8: only a first edge (on record 1): never a whole sequence.
-       on_record(8, 1, 1),
-       // 9: on record 2's other half, then record 3: the halves differ.
-       on_record(9, 1, 2, 0.5, 1.0), on_record(9, 2, 3),
-       // 10: a sequence far beyond any route's length.
-       on_record(10, 1, 6), on_record(10, 2, 7), on_record(10, 2000000000, 7)});
+  gen::create_signpost_tables(net->db, "Signposts", "Signpost Streets", 2, 2, {seven, eight, nine, ten},
+                              {// 7: its first edge on record 4, its second on record 5.
+                               on_record(7, 1, 4), on_record(7, 2, 5),
+                               // 8: only a first edge (on record 1): never a whole sequence.
+                               on_record(8, 1, 1),
+                               // 9: on record 2's other half, then record 3: the halves differ.
+                               on_record(9, 1, 2, 0.5, 1.0), on_record(9, 2, 3),
+                               // 10: a sequence far beyond any route's length.
+                               on_record(10, 1, 6), on_record(10, 2, 7), on_record(10, 2000000000, 7)});
   ASSERT_TRUE(cache->initialize(net->network));
   leg(9);
   route->records[2].edge_source.to_position = 0.5;
@@ -140,11 +141,11 @@ TEST_F(Signpost_fixture, true_sequences_and_sign_texts) {
 
 TEST_F(Signpost_fixture, first_last_sequences_within_ten_records) {
   make("SignpostSigns", "SignpostStreets");
-  gen::create_signpost_tables(net->db, "SignpostSigns", "SignpostStreets", 1, 1,
-                              {{3, std::string("x"), {{std::string("A"), std::nullopt}}, {}},
-                               {4, std::string("y"), {}, {}}},
-                              {on_record(3, 1, 1), on_record(3, 0, 5),  // its exit 4 records later
-                               on_record(4, 1, 2), on_record(4, 0, 13)});  // 11 records later
+  gen::create_signpost_tables(
+      net->db, "SignpostSigns", "SignpostStreets", 1, 1,
+      {{3, std::string("x"), {{std::string("A"), std::nullopt}}, {}}, {4, std::string("y"), {}, {}}},
+      {on_record(3, 1, 1), on_record(3, 0, 5),     // its exit 4 records later
+       on_record(4, 1, 2), on_record(4, 0, 13)});  // 11 records later
   ASSERT_TRUE(cache->initialize(net->network));
   leg(16);
   cache->update(*route);

@@ -48,6 +48,12 @@ public final class Bitmap {
     for (int i = 0; i < mBuffer.capacity(); ++i) mBuffer.put(i, value);
   }
 
+  /** Every pixel of an RGBA 8888 bitmap set to {r, g, b, a}. */
+  public void fillRgba(int r, int g, int b, int a) {
+    for (int i = 0; i + 3 < mBuffer.capacity(); i += 4)
+      mBuffer.put(i, (byte) r).put(i + 1, (byte) g).put(i + 2, (byte) b).put(i + 3, (byte) a);
+  }
+
   /** Whether every byte of the buffer is `value`. */
   public boolean all(byte value) {
     for (int i = 0; i < mBuffer.capacity(); ++i)

@@ -62,6 +62,18 @@ public final class Engine {
   /** What Java cannot read of the settings: "changed=<flag> uturns=<policy> values=<attribute/parameter=value,…>". */
   public static native String routeState(long p);
 
+  /**
+   * A route result handle as a solve gives one (load pelltide_java_test alone): with lines, a known shape,
+   * totals, times, conditions and three maneuvers; without, nothing but the empty shape.
+   */
+  public static native long newRouteResult(boolean lines);
+  /** The geodatabase file of the routing tests' grid network "Streets_ND" (default attributes used), made once per run. */
+  public static native String routeNetworkPath();
+  /** Throws the RuvaloException of a failed solve (conditions 1 [0, 3] and 10 []) with these parameters. */
+  public static native void throwRouteException(com.kaldo.core.tasks.rv.RouteParameters parameters);
+
   /** A symbol set folder of the test dictionary with the message type "spotrep" (layers "Spot Reports"). */
   public static native String writeSymbolSet();
+  /** A folder holding the test dictionary as `fileName`, its first `symbols` symbol rows only (0: all). */
+  public static native String writeDictionary(String fileName, int symbols);
 }

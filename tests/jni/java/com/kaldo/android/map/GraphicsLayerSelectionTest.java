@@ -4,6 +4,7 @@ import static com.kaldo.test.Check.*;
 
 import android.graphics.Bitmap;
 import com.kaldo.android.map.wqz.TessmarFeatureLayer;
+import com.kaldo.core.renderer.DictionaryRenderer;
 import com.kaldo.test.Engine;
 import com.kaldo.test.Gl;
 import com.kaldo.test.Json;
@@ -117,7 +118,21 @@ public final class GraphicsLayerSelectionTest {
           () -> reference.matches("\\{\"type\":\"dictionary\",\"handle\":-?[1-9][0-9]*\\}"));
     equal(k + "the same object each time", reference,
           () -> new String(layer.nativeGetRenderer(h), java.nio.charset.StandardCharsets.UTF_8));
+    // The reference's number is the DictionaryRenderer natives' handle.
+    long dictionary = Long.parseLong(reference.replaceAll("[^-0-9]", ""));
+    equal(k + "its symbol scale factor", 1.0, () -> DictionaryRenderer.nativeGetSymbolScaleFactor(dictionary));
+    DictionaryRenderer.nativeSetLabelMaxScale(dictionary, 1000);
+    DictionaryRenderer.nativeSetLabelMinScale(dictionary, 50000);
+    DictionaryRenderer.nativeSetLabelsVisible(dictionary, true);
+    equal(k + "label settings", true, () -> DictionaryRenderer.nativeGetLabelMaxScale(dictionary) == 1000
+        && DictionaryRenderer.nativeGetLabelMinScale(dictionary) == 50000 && DictionaryRenderer.nativeGetLabelsVisible(dictionary));
+    DictionaryRenderer.nativeSetLabelsVisible(dictionary, false);
+    equal(k + "labels hidden", false, () -> DictionaryRenderer.nativeGetLabelsVisible(dictionary));
     layer.nativeSetRenderer(h, null);
+    // Once no layer keeps it, the number reaches nothing: the defaults.
+    equal(k + "a renderer no layer keeps", true, () -> DictionaryRenderer.nativeGetSymbolScaleFactor(dictionary) == 0
+        && DictionaryRenderer.nativeGetLabelMaxScale(dictionary) == 0 && !DictionaryRenderer.nativeGetLabelsVisible(dictionary));
+    equal(k + "a made-up number", 0.0, () -> DictionaryRenderer.nativeGetSymbolScaleFactor(12345));
 
     // Object ids: -1 for a graphic without the field.
     // Results follow the layer's own graphic order.

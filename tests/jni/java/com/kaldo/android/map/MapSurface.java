@@ -44,6 +44,18 @@ public class MapSurface {
   native void nativeMapRemoveLayerAtIndex(long map, int unused1, int unused2, int index);
   native int nativeMapGetLayerCount(long map);
 
+  // Images, background, magnifier and the GPS layer.
+  native void nativeSetBackground(long map, int[] clearColour, int[] gridColour, float gridSize, float lineWidth);
+  native boolean nativeMapRenderToFile(long map, int unused1, int unused2, android.graphics.Bitmap bitmap, long device);
+  native void nativeCreateGraphicImage(int unused1, int unused2, String symbolJson, int background,
+                                       android.graphics.Bitmap bitmap, byte[] geometry);
+  native void nativeCreateGraphicImages(long passThrough, int count, String[] symbols, byte[][] geometries, int unused1,
+                                        int unused2, int background, android.graphics.Bitmap[] bitmaps);
+  native void nativeInitMagnifier(long map, android.graphics.Bitmap mask, android.graphics.Bitmap overlay);
+  native void nativeDisplayMagnifierAt(long map, float x, float y);
+  native void nativeToggleMagnifier(long map, boolean visible);
+  native long nativeGetGPSLayer(long map);
+
   // Navigation and view.
   native void nativeMapPan(long map, float dx, float dy, boolean animated);
   native void nativeMapZoom(long map, double factor);

@@ -1,0 +1,244 @@
+// Whole route solves over a generated grid network (streets every 100 m,
+// web mercator meters): leg costs against separate shortest path searches,
+// totals and cumulative costs written into the stops, the true shape along
+// the streets between the located stops with M of the accumulated
+// impedance, straight lines, start and arrival times, every set-up error in
+// one exception, and cancellation from another thread.
+#include "routing/solve/route_task.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "geometry/model/point.h"
+#include "geometry/model/polyline.h"
+#include "geometry/spatial_reference/spatial_reference.h"
+#include "routing/solve/route_result.h"
+#include "routing/solve/shortest_path_search.h"
+#include "routing/solve/traversal_result.h"
+#include "tests/routing/route_task_test_access.h"
+#include "tests/routing/route_test_network.h"
+
+namespace Kaldo_pelltide {
+namespace Ruvalo {
+namespace {
+
+using View = Geodatabase::Transportation_network_view;
+using Semantics = Geometry::Vertex_description::Semantics;
+
+class Route_solves : public ::testing::Test {
+ protected:
+  Route_solves() : task_(net_.network) {
+    settings_.impedance_attribute_name = "Minutes";
+    settings_.accumulate_attribute_names = {"Height"};
+    settings_.use_hierarchy = false;
+    settings_.input_spatial_reference = settings_.output_spatial_reference = sr_;
+    // Beside streets, away from the crossings.
+    for (const auto& xy : std::vector<std::pair<double, double>>{{150, 3}, {497, 240}, {620, 403}, {230, 297}}) {
+      settings_.stops.emplace_back("s", std::make_shared<Geometry::Point>(xy.first, xy.second));
+    }
+  }
+
+  // The cost of each leg of the settings' order by a separate search on the
+  // stops as the solve located them and chose their sides.
+  std::vector<std::vector<double>> separate_leg_costs() const {
+    View view(net_.network, settings_.backtrack_policy);
+    Shortest_path_search search(view, {});
+    Shortest_path_search::Search_settings s;
+    s.cost_attribute_names = {"Minutes", "Height"};
+    s.cost_attribute_ids = {Route_test::minutes_attribute, Route_test::meters_attribute};
+    s.seconds_per_unit = {60.0, -1.0};
+    Traversal_result traversal(view);
+    std::vector<Solve_condition> conditions;
+    std::vector<std::vector<double>> legs;
+    for (std::size_t k = 1; k < settings_.stops.size(); ++k) {
+      EXPECT_TRUE(search.find_shortest_path(settings_.stops[k - 1], settings_.stops[k], s, traversal, conditions, true));
+      legs.push_back(traversal.total_costs);
+    }
+    return legs;
+  }
+
+  Route_test::Test_network net_;
+  Route_task task_;
+  Route_settings settings_;
+  std::shared_ptr<Geometry::Spatial_reference> sr_ = Geometry::Spatial_reference::create(3857);
+};
+
+bool on_a_street(const Geometry::Point_2D& p) {
+  const auto on_grid = [](double v) { return std::fabs(v - 100.0 * std::round(v / 100.0)) < 1e-6; };
+  return on_grid(p.x) || on_grid(p.y);
+}
+
+TEST_F(Route_solves, legs_totals_stop_outputs_and_true_shape) {
+  settings_.stops[2].added_costs["Minutes"] = 1.5;  // a service time inside the route
+  const Route_result result = task_.solve(settings_, Route_cancel());
+  const auto legs = separate_leg_costs();
+  double minutes = 0, meters = 0;
+  for (std::size_t k = 0; k < settings_.stops.size(); ++k) {
+    const Stop& stop = settings_.stops[k];
+    SCOPED_TRACE(k);
+    EXPECT_NE(stop.status, Location_status::not_located);
+    EXPECT_EQ(stop.sequence, static_cast<std::int32_t>(k + 1));
+    if (k > 0) {
+      minutes += legs[k - 1][0] + stop.get_added_cost("Minutes");
+      meters += legs[k - 1][1];
+    }
+    EXPECT_NEAR(stop.cumulative_costs.at("Minutes"), minutes, 1e-9);
+    EXPECT_NEAR(stop.cumulative_costs.at("Height"), meters, 1e-6);
+    EXPECT_FALSE(stop.arrive_time.has_value());  // no start time
+  }
+  EXPECT_NEAR(result.get_total_cost("Minutes"), minutes, 1e-9);
+  EXPECT_NEAR(result.get_total_cost("Height"), meters, 1e-6);
+  EXPECT_FALSE(result.has_times);
+  EXPECT_TRUE(result.conditions.empty());
+
+  // The true shape runs along the streets from the first located stop to
+  // the last; M climbs from 0 to the impedance total, the service time a
+  // jump at the third stop.
+  const Geometry::Polyline& shape = *result.shape;
+  ASSERT_GE(shape.get_point_count(), 2);
+  EXPECT_EQ(shape.get_path_count(), 1);
+  ASSERT_TRUE(shape.has_attribute(Semantics::m));
+  const Geometry::Point_2D first = shape.get_xy(0), last = shape.get_xy(shape.get_point_count() - 1);
+  EXPECT_NEAR(first.x, settings_.stops[0].located_point->get_xy().x, 1e-6);
+  EXPECT_NEAR(first.y, settings_.stops[0].located_point->get_xy().y, 1e-6);
+  EXPECT_NEAR(last.x, settings_.stops[3].located_point->get_xy().x, 1e-6);
+  EXPECT_NEAR(last.y, settings_.stops[3].located_point->get_xy().y, 1e-6);
+  EXPECT_NEAR(shape.get_attribute_as_dbl(Semantics::m, 0, 0), 0.0, 1e-9);
+  EXPECT_NEAR(shape.get_attribute_as_dbl(Semantics::m, shape.get_point_count() - 1, 0), minutes, 1e-9);
+  double previous_m = -1;
+  bool third_stop_passed = false;
+  for (int k = 0; k < shape.get_point_count(); ++k) {
+    const Geometry::Point_2D p = shape.get_xy(k);
+    EXPECT_TRUE(on_a_street(p)) << k << ": " << p.x << " " << p.y;
+    const double m = shape.get_attribute_as_dbl(Semantics::m, k, 0);
+    EXPECT_GE(m, previous_m - 1e-9) << k;
+    const Geometry::Point_2D third = settings_.stops[2].located_point->get_xy();
+    if (std::hypot(p.x - third.x, p.y - third.y) < 1e-6 && std::fabs(m - settings_.stops[2].cumulative_costs.at("Minutes")) < 1e-9) {
+      third_stop_passed = true;
+    }
+    previous_m = m;
+  }
+  EXPECT_TRUE(third_stop_passed) << "a vertex at the third stop with its cumulative impedance";
+}
+
+TEST_F(Route_solves, straight_lines_none_and_start_times) {
+  settings_.output_lines = Route_shape_type::straight_line;
+  Route_result result = task_.solve(settings_, Route_cancel());
+  ASSERT_EQ(result.shape->get_point_count(), 4);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_NEAR(result.shape->get_xy(k).x, settings_.stops[static_cast<std::size_t>(k)].located_point->get_xy().x, 1e-9);
+  }
+  EXPECT_FALSE(result.shape->has_attribute(Semantics::m));
+
+  settings_.output_lines = Route_shape_type::none;
+  settings_.stops.erase(settings_.stops.begin() + 2, settings_.stops.end());
+  settings_.stops[1].added_costs["Minutes"] = 2.0;
+  settings_.start_time = Common::Date_time::from_unix_milliseconds(8 * 3600 * 1000);
+  result = task_.solve(settings_, Route_cancel());
+  EXPECT_TRUE(result.shape->is_empty());
+  ASSERT_TRUE(result.has_times);
+  EXPECT_EQ(result.start_time->to_unix_milliseconds(), 8 * 3600 * 1000);
+  const Stop& second = settings_.stops[1];
+  ASSERT_TRUE(second.arrive_time && second.depart_time);
+  const double leg = second.cumulative_costs.at("Minutes") - 2.0;
+  EXPECT_NEAR(static_cast<double>(second.arrive_time->to_unix_milliseconds()), 8 * 3600e3 + leg * 60e3, 1.0);
+  // The route ends when the last stop's service ends.
+  EXPECT_EQ(result.end_time->to_unix_milliseconds(), second.depart_time->to_unix_milliseconds());
+  EXPECT_NEAR(static_cast<double>(second.depart_time->to_unix_milliseconds() - second.arrive_time->to_unix_milliseconds()),
+              120e3, 1.0);
+}
+
+TEST_F(Route_solves, set_up_errors_in_one_exception) {
+  settings_.impedance_attribute_name = "Nothing";
+  settings_.restriction_attribute_names = {"Nowhere"};
+  settings_.stops.erase(settings_.stops.begin() + 1, settings_.stops.end());
+  try {
+    task_.solve(settings_, Route_cancel());
+    FAIL() << "set-up errors";
+  } catch (const Ruvalo_exception& e) {
+    EXPECT_EQ(e.value, Exception_value::set_up_errors);
+    EXPECT_EQ(conditions_text(e.conditions), "10;11:0;0");
+  }
+  // Two stops far from every street: not located, condition 1 with both.
+  settings_.impedance_attribute_name = "Minutes";
+  settings_.restriction_attribute_names.clear();
+  settings_.stops = {Stop("a", std::make_shared<Geometry::Point>(1e6, 1e6)),
+                     Stop("b", std::make_shared<Geometry::Point>(-1e6, 1e6))};
+  try {
+    task_.solve(settings_, Route_cancel());
+    FAIL() << "unlocated stops";
+  } catch (const Ruvalo_exception& e) {
+    EXPECT_EQ(e.value, Exception_value::set_up_errors);
+    EXPECT_EQ(conditions_text(e.conditions), "1:0,1");
+  }
+}
+
+TEST_F(Route_solves, directions_and_time_windows) {
+  // Directions asked for on a network without directions attributes.
+  settings_.return_directions = true;
+  try {
+    task_.solve(settings_, Route_cancel());
+    FAIL() << "no directions resources";
+  } catch (const Ruvalo_exception& e) {
+    EXPECT_EQ(e.value, Exception_value::set_up_errors);
+    // The network names no directions length attribute: a set-up error.
+    EXPECT_EQ(conditions_text(e.conditions), "14");
+  }
+
+  // Windows without a start time on an impedance without time profiles:
+  // times from the windows (the start moved so that nobody waits at the
+  // second stop), no second pass.
+  settings_.return_directions = false;
+  settings_.accumulate_attribute_names.clear();
+  task_.solve(settings_, Route_cancel());
+  const double leg = settings_.stops[1].cumulative_costs.at("Minutes");
+  const auto minutes = [](double m) { return Common::Date_time::from_unix_milliseconds(std::llround(m * 60e3)); };
+  settings_.stops[1].time_window_start = minutes(leg + 100);
+  settings_.stops[1].time_window_end = minutes(leg + 200);
+  const Route_result result = task_.solve(settings_, Route_cancel());
+  EXPECT_FALSE(settings_.start_time.has_value());
+  ASSERT_TRUE(result.has_times && result.start_time && settings_.stops[1].arrive_time);
+  EXPECT_NEAR(static_cast<double>(result.start_time->to_unix_milliseconds()), 100 * 60e3, 1.0);
+  EXPECT_NEAR(static_cast<double>(settings_.stops[1].arrive_time->to_unix_milliseconds()), (leg + 100) * 60e3, 1.0);
+  EXPECT_EQ(settings_.stops[1].wait_time, 0.0);
+  EXPECT_EQ(result.end_time->to_unix_milliseconds(), settings_.stops[3].depart_time->to_unix_milliseconds());
+}
+
+TEST_F(Route_solves, cancelled_before_and_from_another_thread) {
+  Route_cancel cancel;
+  cancel.cancel();
+  try {
+    task_.solve(settings_, cancel);
+    FAIL() << "cancelled";
+  } catch (const Ruvalo_exception& e) {
+    EXPECT_EQ(e.value, Exception_value::cancelled_by_caller);
+    EXPECT_TRUE(e.conditions.empty());
+    EXPECT_STREQ(e.what(), "");
+  }
+  // Solves one after the other until the flag, set by a second thread,
+  // ends one of them.
+  Route_cancel shared;
+  std::thread canceller([&shared] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    shared.cancel();
+  });
+  bool ended = false;
+  for (int round = 0; round < 10000 && !ended; ++round) {
+    try {
+      task_.solve(settings_, shared);
+    } catch (const Ruvalo_exception& e) {
+      EXPECT_EQ(e.value, Exception_value::cancelled_by_caller);
+      ended = true;
+    }
+  }
+  canceller.join();
+  EXPECT_TRUE(ended);
+}
+
+}  // namespace
+}  // namespace Ruvalo
+}  // namespace Kaldo_pelltide
