@@ -113,7 +113,8 @@ void ask_evaluator(Evaluator& e, int records, double& sink) {
       std::shared_ptr<Kaldo_pelltide::Geometry::Polyline> shape;
       e.get_edge_info(r, shape);
       sink += shape != nullptr;
-    } else if (key == Keys::s_exit_name_evaluator) {
+    } else if (key == Keys::s_exit_name_evaluator ||
+               e.get_value_type() == Kaldo_pelltide::Geodatabase::Value_type::text) {
       e.get_edge_info(r, text);
       sink += static_cast<double>(text.size());
     } else if (key == Keys::s_restrictions || key == Keys::s_branch_evaluator ||

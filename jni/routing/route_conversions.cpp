@@ -99,6 +99,15 @@ Id route_checked_(JNIEnv* env, Id id, bool& failed) {
 
 }  // namespace
 
+int attribute_units_from_name(const std::string& name) {
+  static const char* const names[] = {"FEET", "MILES", "METERS", "KILOMETERS", "NAUTICAL_MILES", "DECIMAL_DEGREES",
+                                      "MINUTES", "HOURS"};
+  for (int i = 0; i < static_cast<int>(sizeof names / sizeof names[0]); ++i) {
+    if (name == names[i]) return i + 1;
+  }
+  return 0;
+}
+
 jmethodID get_method_id_checked(JNIEnv* env, jclass c, const char* name, const char* signature, bool& failed) {
   if (c == nullptr) return route_checked_(env, jmethodID(nullptr), failed);
   return route_checked_(env, env->GetMethodID(c, name, signature), failed);
@@ -108,6 +117,11 @@ jmethodID get_static_method_id_checked(JNIEnv* env, jclass c, const char* name, 
                                        bool& failed) {
   if (c == nullptr) return route_checked_(env, jmethodID(nullptr), failed);
   return route_checked_(env, env->GetStaticMethodID(c, name, signature), failed);
+}
+
+jfieldID get_field_id_checked(JNIEnv* env, jclass c, const char* name, const char* signature, bool& failed) {
+  if (c == nullptr) return route_checked_(env, jfieldID(nullptr), failed);
+  return route_checked_(env, env->GetFieldID(c, name, signature), failed);
 }
 
 jfieldID get_static_field_id_checked(JNIEnv* env, jclass c, const char* name, const char* signature, bool& failed) {

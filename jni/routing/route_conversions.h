@@ -50,6 +50,11 @@ int status_to_java(int status);
 /// other kind passes its own number through.
 int barrier_type_to_java(int kind, int type);
 
+/// "FEET" 1, "MILES" 2, "METERS" 3, "KILOMETERS" 4, "NAUTICAL_MILES" 5,
+/// "DECIMAL_DEGREES" 6, "MINUTES" 7, "HOURS" 8; any other text 0 (the
+/// network definition's attribute unit codes).
+int attribute_units_from_name(const std::string& name);
+
 /// (attribute name, value) pairs of a stop's or barrier's costs, in order.
 using Cost_list = std::vector<std::pair<std::string, double>>;
 
@@ -63,6 +68,7 @@ Cost_list cost_list_from_java(JNIEnv* env, jobjectArray names, jdoubleArray valu
 /// pending Java error and sets `failed`; the id is returned either way.
 jmethodID get_method_id_checked(JNIEnv* env, jclass c, const char* name, const char* signature, bool& failed);
 jmethodID get_static_method_id_checked(JNIEnv* env, jclass c, const char* name, const char* signature, bool& failed);
+jfieldID get_field_id_checked(JNIEnv* env, jclass c, const char* name, const char* signature, bool& failed);
 jfieldID get_static_field_id_checked(JNIEnv* env, jclass c, const char* name, const char* signature, bool& failed);
 
 /// The geometry projected from one spatial reference to the other; the

@@ -261,5 +261,20 @@ void Image_drawable::set_gamma(float value) {
   set_drawable_dirty_();
 }
 
+float Image_drawable::brightness() const {
+  Common::Mutex_lock guard(mutex_);
+  return brightness_;
+}
+
+float Image_drawable::contrast() const {
+  Common::Mutex_lock guard(mutex_);
+  return contrast_;
+}
+
+float Image_drawable::gamma() const {
+  Common::Mutex_lock guard(mutex_);
+  return gamma_;
+}
+
 }  // namespace Map_renderer
 }  // namespace Kaldo_pelltide

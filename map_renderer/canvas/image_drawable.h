@@ -164,6 +164,10 @@ class Image_drawable : public Drawable, public Image_modifiers {
   void set_brightness(float value) override;
   void set_contrast(float value) override;
   void set_gamma(float value) override;
+  // The values the setters stored (0 before any).
+  float brightness() const;
+  float contrast() const;
+  float gamma() const;
 
   // Whether the last draw left a chunk fading in.
   bool animating() const;

@@ -17,6 +17,7 @@
 #include "routing/directions/recognition/azimuth_calculator.h"
 #include "routing/directions/recognition/azimuth_evaluators.h"
 #include "routing/directions/recognition/fact_evaluators.h"
+#include "routing/directions/recognition/field_value_evaluator.h"
 #include "routing/directions/recognition/junction_evaluators.h"
 #include "routing/directions/recognition/record_evaluators.h"
 #include "routing/directions/recognition/signpost_cache.h"
@@ -172,6 +173,12 @@ std::unique_ptr<Evaluators_manager> Evaluators_manager::create(
     }
   }
   Evaluator_observer& road_class = *m.attach_(std::make_unique<Road_class_evaluator>(road_class_index));
+
+  if (std::unique_ptr<Evaluator_observer> border = Field_evaluator_factory::create(
+          std::string(Keys_::s_cross_border_evaluator), Cross_admin_border_field(), String_field(),
+          style.network.attributes, directions.source_directions)) {
+    m.attach_(std::move(border));
+  }
 
   Evaluator_observer& records_count = *m.attach_(std::make_unique<Records_count_evaluator>());
   auto& stops = static_cast<Stops_evaluator&>(*m.attach_(std::make_unique<Stops_evaluator>(records_count)));

@@ -38,6 +38,7 @@
 #include "jni/map/layer_handle.h"
 #include "jni/routing/route_parameters_handle.h"
 #include "jni/routing/route_result_handle.h"
+#include "tests/routing/route_test_network.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
 #include "map_renderer/features/feature_cache.h"
@@ -315,6 +316,20 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_test_Engine_newRouteResult(JNIEnv* env, j
     arrive.strings = {{"Finish at Stop 2", Route_result::Direction_string_type::arrive}};
     result.maneuvers = {depart, odd, arrive};
     return Pelltide_java::add_route_result(result);
+  });
+}
+
+// The routing tests' grid network ("Streets_ND", 8 x 6 junctions, its
+// costs and one-way restriction used by default) in a
+// geodatabase file kept until the process ends; its path.
+JNIEXPORT jstring JNICALL Java_com_kaldo_test_Engine_routeNetworkPath(JNIEnv* env, jclass) {
+  return Pelltide_java::guarded(env, jstring(nullptr), [&] {
+    static Route_test::Test_network network([] {
+      Route_test::Network_options options;
+      options.default_attributes = true;
+      return options;
+    }());  // its folder removed at exit
+    return Pelltide_java::string_to_jstring(env, network.db->get_file());
   });
 }
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <regex>
 #include <thread>
 
 #include "geometry/model/point.h"
@@ -175,6 +176,53 @@ TEST_F(Route_solves, set_up_errors_in_one_exception) {
     EXPECT_EQ(e.value, Exception_value::set_up_errors);
     EXPECT_EQ(conditions_text(e.conditions), "1:0,1");
   }
+}
+
+TEST_F(Route_solves, warnings_travel_in_the_result) {
+  // The network's spatial reference without its well-known ID, as input and
+  // output: warnings 23 and 24, and the solve goes on.
+  std::string text = sr_->get_text();
+  text = std::regex_replace(text, std::regex(R"(,AUTHORITY\[[^\]]*\])"), "");
+  text = std::regex_replace(text, std::regex(R"(,LATESTWKID\[[^\]]*\])"), "");
+  text = std::regex_replace(text, std::regex(R"(PROJCS\["[^"]*")"), "PROJCS[\"Custom\"");
+  const auto unknown = Geometry::Spatial_reference::create(text);
+  ASSERT_EQ(unknown->get_ID(), 0) << text;
+  settings_.input_spatial_reference = settings_.output_spatial_reference = unknown;
+  const Route_result result = task_.solve(settings_, Route_cancel());
+  EXPECT_EQ(conditions_text(result.conditions), "23;24");
+  EXPECT_GT(result.get_total_cost("Minutes"), 0.0);
+  EXPECT_GE(result.shape->get_point_count(), 2);
+}
+
+TEST_F(Route_solves, directions_and_time_windows) {
+  // Directions asked for on a network without directions attributes.
+  settings_.return_directions = true;
+  try {
+    task_.solve(settings_, Route_cancel());
+    FAIL() << "no directions resources";
+  } catch (const Ruvalo_exception& e) {
+    EXPECT_EQ(e.value, Exception_value::set_up_errors);
+    // The network names no directions length attribute: a set-up error.
+    EXPECT_EQ(conditions_text(e.conditions), "14");
+  }
+
+  // Windows without a start time on an impedance without time profiles:
+  // times from the windows (the start moved so that nobody waits at the
+  // second stop), no second pass.
+  settings_.return_directions = false;
+  settings_.accumulate_attribute_names.clear();
+  task_.solve(settings_, Route_cancel());
+  const double leg = settings_.stops[1].cumulative_costs.at("Minutes");
+  const auto minutes = [](double m) { return Common::Date_time::from_unix_milliseconds(std::llround(m * 60e3)); };
+  settings_.stops[1].time_window_start = minutes(leg + 100);
+  settings_.stops[1].time_window_end = minutes(leg + 200);
+  const Route_result result = task_.solve(settings_, Route_cancel());
+  EXPECT_FALSE(settings_.start_time.has_value());
+  ASSERT_TRUE(result.has_times && result.start_time && settings_.stops[1].arrive_time);
+  EXPECT_NEAR(static_cast<double>(result.start_time->to_unix_milliseconds()), 100 * 60e3, 1.0);
+  EXPECT_NEAR(static_cast<double>(settings_.stops[1].arrive_time->to_unix_milliseconds()), (leg + 100) * 60e3, 1.0);
+  EXPECT_EQ(settings_.stops[1].wait_time, 0.0);
+  EXPECT_EQ(result.end_time->to_unix_milliseconds(), settings_.stops[3].depart_time->to_unix_milliseconds());
 }
 
 TEST_F(Route_solves, cancelled_before_and_from_another_thread) {

@@ -27,11 +27,11 @@ using Config = Directions_configuration;
 using Definition = Geodatabase::Transportation_network_definition;
 
 Route_test::Network_options directions_options(const std::string& length, const std::string& road_class,
-                                               bool signposts = false) {
+                                               bool signposts = false, const std::string& admin_area_field = "") {
   Route_test::Network_options options;
   options.columns = 4;
   options.rows = 3;
-  options.edit_definition = [length, road_class, signposts](Definition& definition) {
+  options.edit_definition = [length, road_class, signposts, admin_area_field](Definition& definition) {
     Definition::Directions directions = definition.get_directions();
     directions.length_attribute_name = length;
     directions.road_class_attribute_name = road_class;
@@ -39,6 +39,16 @@ Route_test::Network_options directions_options(const std::string& length, const 
       directions.signpost_feature_class_name = "Signposts";
       directions.signpost_streets_table_name = "SignpostStreets";
     }
+    // One entry per source; the first names the administrative-area field
+    // (a source's directions are stored only with street name fields).
+    directions.source_directions.clear();
+    for (const Definition::Source& source : definition.get_sources()) {
+      directions.source_directions.emplace_back();
+      directions.source_directions.back().source_name = source.name;
+    }
+    directions.source_directions[0].admin_area_field_name = admin_area_field;
+    directions.source_directions[0].street_name_fields.emplace_back();
+    directions.source_directions[0].street_name_fields[0].street_name_field = "Name";
     definition.set_directions(directions);
   };
   return options;
@@ -111,6 +121,20 @@ TEST(Evaluators_manager, evaluator_list) {
   EXPECT_TRUE(manager->get_road_names().empty());
   manager->set_language("en");
   EXPECT_EQ(manager->get_language(), "en");
+}
+
+// CROSSADMINBORDER exists only when a source names an administrative-area
+// field; a fact over it is dropped otherwise.
+TEST(Evaluators_manager, cross_admin_border) {
+  auto style = test_style({{"BorderCrossing", "changed(CROSSADMINBORDER)"}});
+  style->network.attributes.emplace_back("CROSSADMINBORDER", "");
+  const auto keys_with = [&](const std::string& field) {
+    Route_test::Test_network net(directions_options("Height", "", false, field));
+    std::vector<std::string> keys = keys_of(*Evaluators_manager::create(*style, net.network, Route_settings()));
+    return std::vector<std::string>{keys[14], keys.back()};
+  };
+  EXPECT_EQ(keys_with("Admin"), (std::vector<std::string>{"CROSSADMINBORDER", "BorderCrossing"}));
+  EXPECT_EQ(keys_with(""), (std::vector<std::string>{"BEGIN_STOPS_POSITION", "DELTA_Z"}));
 }
 
 // The four signpost keys exist only when the network has signpost tables.

@@ -67,6 +67,8 @@ public final class Engine {
    * totals, times, conditions and three maneuvers; without, nothing but the empty shape.
    */
   public static native long newRouteResult(boolean lines);
+  /** The geodatabase file of the routing tests' grid network "Streets_ND" (default attributes used), made once per run. */
+  public static native String routeNetworkPath();
   /** Throws the RuvaloException of a failed solve (conditions 1 [0, 3] and 10 []) with these parameters. */
   public static native void throwRouteException(com.kaldo.core.tasks.rv.RouteParameters parameters);
 
