@@ -123,7 +123,7 @@ class Listed_adjacencies : public Adjacencies_evaluator {
   const std::vector<int>& get_incoming_adjacents(int record, bool) override { return record == 0 ? empty_ : incoming; }
 
  private:
-  const std::vector<int> empty_;
+  const std::vector<int> empty_{};
 };
 
 TEST_F(Junction_fixture, fork_sides_of_branches_within_45_degrees) {
