@@ -67,7 +67,13 @@ void BM_route_solve_10_stops_10e6(benchmark::State& state) {
     settings.stops.push_back(route_solve_stop(net->model.junctions[crossings[rng() % crossings.size()]]));
   }
 
-  View view(net->network, 4);
+  // The view as the solve makes it: no restrictions in use, no parameter
+  // values, barriers or adjustments.
+  const std::vector<std::int32_t> no_restrictions;
+  const std::vector<View::Attribute_parameter_value> no_parameters;
+  const View::Network_barriers no_barriers;
+  const View::Network_cost_adjustments no_adjustments;
+  View view(net->network, 4, &no_restrictions, &no_parameters, &no_barriers, &no_adjustments);
   Ruvalo::Traversal_result traversal(view);
   Ruvalo::Shortest_path_search::Search_settings search_settings;
   search_settings.cost_attribute_names = {"Minutes"};

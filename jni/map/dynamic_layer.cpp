@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "geometry/core/envelope_2d.h"
@@ -31,10 +32,8 @@ const char* const dynamic_layer_short_data = "The image data is shorter than its
 
 template <class Kind, class Result, class Body>
 Result with_dynamic_layer_(JNIEnv* env, jlong handle, Result none, Body&& body) {
-  return Pelltide_java::guarded(env, none, [&]() -> Result {
-    const auto layer = Pelltide_java::layer_of_kind<Kind>(handle, dynamic_layer_not_dynamic);
-    return layer ? body(*layer) : none;
-  });
+  return Pelltide_java::with_layer_of_kind<Kind>(env, handle, dynamic_layer_not_dynamic, none,
+                                                 std::forward<Body>(body));
 }
 
 template <class Kind, class Body>

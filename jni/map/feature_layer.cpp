@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/exception.h"
@@ -62,18 +63,12 @@ using Pelltide_java::swallowing;
 const char* const feature_layer_not_feature_layer = "The layer handle is not a feature layer.";
 const char* const feature_layer_invalid_layer_id = "Invalid layer ID";
 
-std::shared_ptr<Feature_source_layer> feature_layer_of_(jlong handle) {
-  return Pelltide_java::layer_of_kind<Feature_source_layer>(handle, feature_layer_not_feature_layer);
-}
-
 // A native on the feature layer of a live handle under the standard
 // translation: `none` for handle 0 and after a failure.
 template <class Result, class Body>
 Result with_feature_layer_(JNIEnv* env, jlong handle, Result none, Body&& body) {
-  return Pelltide_java::guarded(env, none, [&]() -> Result {
-    const auto layer = feature_layer_of_(handle);
-    return layer ? body(*layer) : none;
-  });
+  return Pelltide_java::with_layer_of_kind<Feature_source_layer>(env, handle, feature_layer_not_feature_layer, none,
+                                                                 std::forward<Body>(body));
 }
 
 template <class Body>

@@ -7,6 +7,7 @@
 #include <jni.h>
 
 #include <memory>
+#include <utility>
 
 #include "common/exception.h"
 #include "jni/bridge/java_exceptions.h"
@@ -27,19 +28,19 @@ Result swallowing(Result dropped, Call&& call) {
   }
 }
 
+constexpr const char* graphics_container_wrong_kind = "The layer handle is not a graphics layer.";
+
 /// The graphics container of a live handle; null for 0.
 inline std::shared_ptr<Map_renderer::Graphics_container> graphics_container_of(jlong handle) {
-  return layer_of_kind<Map_renderer::Graphics_container>(handle, "The layer handle is not a graphics layer.");
+  return layer_of_kind<Map_renderer::Graphics_container>(handle, graphics_container_wrong_kind);
 }
 
 /// A native on the container of a live handle under the standard
 /// translation: `none` for handle 0 and after a failure.
 template <class Result, class Body>
 Result with_graphics_container(JNIEnv* env, jlong handle, Result none, Body&& body) {
-  return guarded(env, none, [&]() -> Result {
-    const auto container = graphics_container_of(handle);
-    return container ? body(*container) : none;
-  });
+  return with_layer_of_kind<Map_renderer::Graphics_container>(env, handle, graphics_container_wrong_kind, none,
+                                                              std::forward<Body>(body));
 }
 
 template <class Body>

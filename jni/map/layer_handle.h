@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "jni/bridge/handle_registry.h"
+#include "jni/bridge/java_exceptions.h"
 #include "jni/bridge/jni_callback.h"
 #include "map_renderer/layers/layer.h"
 
@@ -40,6 +41,17 @@ std::shared_ptr<Kind> layer_of_kind(jlong handle, const char* wrong_kind) {
   auto kind = std::dynamic_pointer_cast<Kind>(layer);
   if (!kind) throw std::invalid_argument(wrong_kind);
   return kind;
+}
+
+/// Runs body(layer) under the standard translation for the layer of a live
+/// handle as the kind a native works on and returns its result; a zero
+/// handle gives `none` at once, one of another kind raises `wrong_kind`.
+template <class Kind, class Result, class Body>
+Result with_layer_of_kind(JNIEnv* env, jlong handle, const char* wrong_kind, Result none, Body&& body) noexcept {
+  return guarded(env, none, [&]() -> Result {
+    const auto layer = layer_of_kind<Kind>(handle, wrong_kind);
+    return layer ? body(*layer) : none;
+  });
 }
 
 /// Reports a layer's spatial-reference status to its Java layer object

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/exception.h"
@@ -31,10 +32,8 @@ constexpr std::int32_t local_tiled_layer_textures_per_frame = 2;
 
 template <class Result, class Body>
 Result with_cache_layer_(JNIEnv* env, jlong handle, Result none, Body&& body) {
-  return Pelltide_java::guarded(env, none, [&]() -> Result {
-    const auto layer = Pelltide_java::layer_of_kind<Cache_tile_layer>(handle, local_tiled_layer_not_cache);
-    return layer ? body(*layer) : none;
-  });
+  return Pelltide_java::with_layer_of_kind<Cache_tile_layer>(env, handle, local_tiled_layer_not_cache, none,
+                                                             std::forward<Body>(body));
 }
 
 // The status a thumbnail copy reports when the layer has no thumbnail of the
@@ -151,14 +150,12 @@ JNIEXPORT jdoubleArray JNICALL Java_com_kaldo_android_map_wqz_TessmarLocalTiledL
 JNIEXPORT jint JNICALL Java_com_kaldo_android_map_wqz_TessmarLocalTiledLayer_nativeGetThumbnail(JNIEnv* env, jobject,
                                                                                                jlong handle,
                                                                                                jobject bitmap) {
-  return Pelltide_java::guarded(env, jint(0), [&]() -> jint {
-    const auto layer = Pelltide_java::layer_of_kind<Cache_tile_layer>(handle, local_tiled_layer_not_cache);
-    if (!layer) return 0;
+  return with_cache_layer_(env, handle, jint(0), [&](Cache_tile_layer& layer) -> jint {
     AndroidBitmapInfo info;
     const int read = AndroidBitmap_getInfo(env, bitmap, &info);
     if (read < 0) return read;
     if (info.format != ANDROID_BITMAP_FORMAT_RGBA_8888) return 0;
-    return copy_thumbnail_(env, bitmap, info, layer->thumbnail());
+    return copy_thumbnail_(env, bitmap, info, layer.thumbnail());
   });
 }
 

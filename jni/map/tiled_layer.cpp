@@ -3,6 +3,8 @@
 // exported TileLayerCore_ helpers. Any Java thread.
 #include <jni.h>
 
+#include <utility>
+
 #include "jni/bridge/java_exceptions.h"
 #include "jni/map/layer_handle.h"
 #include "jni/map/map_handle.h"
@@ -19,10 +21,8 @@ const char* const tiled_layer_not_tiled = "The layer handle is not a tiled layer
 
 template <class Result, class Body>
 Result with_tile_layer_(JNIEnv* env, jlong handle, Result none, Body&& body) {
-  return Pelltide_java::guarded(env, none, [&]() -> Result {
-    const auto layer = Pelltide_java::layer_of_kind<Tile_layer>(handle, tiled_layer_not_tiled);
-    return layer ? body(*layer) : none;
-  });
+  return Pelltide_java::with_layer_of_kind<Tile_layer>(env, handle, tiled_layer_not_tiled, none,
+                                                       std::forward<Body>(body));
 }
 
 template <class Body>

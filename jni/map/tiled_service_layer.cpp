@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
@@ -28,10 +29,8 @@ const char* const tiled_service_layer_not_service = "The layer handle is not a t
 
 template <class Result, class Body>
 Result with_service_layer_(JNIEnv* env, jlong handle, Result none, Body&& body) {
-  return Pelltide_java::guarded(env, none, [&]() -> Result {
-    const auto layer = Pelltide_java::layer_of_kind<Service_tile_layer>(handle, tiled_service_layer_not_service);
-    return layer ? body(*layer) : none;
-  });
+  return Pelltide_java::with_layer_of_kind<Service_tile_layer>(env, handle, tiled_service_layer_not_service, none,
+                                                               std::forward<Body>(body));
 }
 
 }  // namespace

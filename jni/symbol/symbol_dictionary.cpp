@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "common/json_parser.h"
 #include "common/runtime_environment.h"
 #include "hal/image/image_argb_32.h"
 #include "jni/bridge/attribute_json.h"
@@ -19,6 +18,7 @@
 #include "jni/bridge/java_strings.h"
 #include "jni/bridge/local_ref.h"
 #include "jni/symbol/dictionary_adapters.h"
+#include "jni/symbol/dictionary_filter_json.h"
 #include "military/dictionary/symbol_dictionary.h"
 #include "military/symbols/dictionary_search.h"
 #include "platform/android/bitmap.h"
@@ -64,40 +64,11 @@ std::string symbol_dictionary_property_(Map_renderer::Military_dictionary_adapte
   return value;
 }
 
-// The filter text's keywords and filters added to the search: members
-// "keywords" (an array of strings) and "filters" (an array of one-member
-// objects); anything else is passed over.
+// The filter text's keywords and filters added to the search.
 void symbol_dictionary_apply_filter_(Dictionary_search& search, const std::string& text) {
-  Common::JSON_parser parser(text);
-  if (parser.next_token() != Common::JSON_parser::start_object) return;
-  while (parser.next_token() == Common::JSON_parser::field_name) {
-    const std::string member = parser.current_string();
-    const auto value = parser.next_token();
-    if (member == "keywords" && value == Common::JSON_parser::start_array) {
-      for (auto element = parser.next_token(); element != Common::JSON_parser::end_array; element = parser.next_token()) {
-        if (element == Common::JSON_parser::string_value)
-          search.add_keyword(parser.current_string());
-        else
-          parser.skip_children();
-      }
-    } else if (member == "filters" && value == Common::JSON_parser::start_array) {
-      for (auto element = parser.next_token(); element != Common::JSON_parser::end_array; element = parser.next_token()) {
-        if (element != Common::JSON_parser::start_object) {
-          parser.skip_children();
-          continue;
-        }
-        while (parser.next_token() == Common::JSON_parser::field_name) {
-          const std::string name = parser.current_string();
-          if (parser.next_token() == Common::JSON_parser::string_value)
-            search.add_filter(name, parser.current_string());
-          else
-            parser.skip_children();
-        }
-      }
-    } else {
-      parser.skip_children();
-    }
-  }
+  const Pelltide_java::Dictionary_filter filter = Pelltide_java::read_dictionary_filter(text);
+  for (const std::string& keyword : filter.keywords) search.add_keyword(keyword);
+  for (const auto& pair : filter.filters) search.add_filter(pair.first, pair.second);
 }
 
 jboolean symbol_dictionary_image_(JNIEnv* env, jstring type, jstring symbol_name, jobject bitmap) {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <regex>
 #include <thread>
 
 #include "geometry/model/point.h"
@@ -175,6 +176,22 @@ TEST_F(Route_solves, set_up_errors_in_one_exception) {
     EXPECT_EQ(e.value, Exception_value::set_up_errors);
     EXPECT_EQ(conditions_text(e.conditions), "1:0,1");
   }
+}
+
+TEST_F(Route_solves, warnings_travel_in_the_result) {
+  // The network's spatial reference without its well-known ID, as input and
+  // output: warnings 23 and 24, and the solve goes on.
+  std::string text = sr_->get_text();
+  text = std::regex_replace(text, std::regex(R"(,AUTHORITY\[[^\]]*\])"), "");
+  text = std::regex_replace(text, std::regex(R"(,LATESTWKID\[[^\]]*\])"), "");
+  text = std::regex_replace(text, std::regex(R"(PROJCS\["[^"]*")"), "PROJCS[\"Custom\"");
+  const auto unknown = Geometry::Spatial_reference::create(text);
+  ASSERT_EQ(unknown->get_ID(), 0) << text;
+  settings_.input_spatial_reference = settings_.output_spatial_reference = unknown;
+  const Route_result result = task_.solve(settings_, Route_cancel());
+  EXPECT_EQ(conditions_text(result.conditions), "23;24");
+  EXPECT_GT(result.get_total_cost("Minutes"), 0.0);
+  EXPECT_GE(result.shape->get_point_count(), 2);
 }
 
 TEST_F(Route_solves, directions_and_time_windows) {

@@ -44,14 +44,8 @@ public final class LocationDisplayManagerTest {
   static boolean pickFromAnotherThread(LocationDisplayManager ldm, MapSurface surface, long map, long device,
                                        float x, float y, int tolerance) throws InterruptedException {
     boolean[] found = new boolean[1];
-    Thread picker = new Thread(() -> found[0] = ldm.nativeIsSymbolFound(map, x, y, tolerance));
-    picker.start();
-    long end = System.currentTimeMillis() + 20000;
-    while (picker.isAlive() && System.currentTimeMillis() < end) {
-      surface.nativeForceRedraw(map);
-      surface.nativeMapRender(map, device);
-      picker.join(20);
-    }
+    MapSurfaceTest.renderWhileRunning(new Thread(() -> found[0] = ldm.nativeIsSymbolFound(map, x, y, tolerance)),
+                                      surface, map, device);
     return found[0];
   }
 

@@ -122,6 +122,21 @@ public final class MapSurfaceTest {
     finish();
   }
 
+  /**
+   * Starts the thread and draws frames here until it ends (or 20 s pass):
+   * what it asks of the GL thread (a device pick) is served by them.
+   */
+  public static void renderWhileRunning(Thread thread, MapSurface surface, long map, long device)
+      throws InterruptedException {
+    thread.start();
+    long end = System.currentTimeMillis() + 20000;
+    while (thread.isAlive() && System.currentTimeMillis() < end) {
+      surface.nativeForceRedraw(map);
+      surface.nativeMapRender(map, device);
+      thread.join(20);
+    }
+  }
+
   public static boolean uncheckedRender(MapSurface surface, long map, long device, Bitmap frame,
                                  java.util.function.Predicate<Bitmap> check) {
     try {
