@@ -48,7 +48,10 @@ class Table_evaluator : public Recognition_data::Evaluator_base {
   void get_edge_info(int record, int& out) override { out = find_(ints, record, 0); }
   void get_edge_info(int record, long long& out) override { out = find_(longs, record, missing_long); }
   void get_edge_info(int record, double& out) override { out = find_(doubles, record, 0.0); }
-  void get_edge_info(int record, Common::Date_time& out) override { out = Common::Date_time(); (void)record; }
+  void get_edge_info(int record, Common::Date_time& out) override {
+    out = Common::Date_time();
+    (void)record;
+  }
   void get_edge_info(int record, std::vector<int>& out) override {
     const auto found = lists.find(record);
     if (found != lists.end()) out.insert(out.end(), found->second.begin(), found->second.end());
@@ -67,11 +70,11 @@ class Table_evaluator : public Recognition_data::Evaluator_base {
 // A leg of `count` records, all valid edges of one street unless a test
 // changes them, with the required keys at their fixed indexes.
 struct Leg {
-  explicit Leg(int count, std::vector<std::string> extra_keys = {"TURNANGLE", "FROMAZIMUTH", "Left", "UTurn",
-                                                                  "Intersection"}) {
-    const char* required[] = {"RECORDS_COUNT", "STOPS", "STOP_NAME", "STOP_TYPE", "STOP_SIDE",
-                              "LENGTH", "TIME", "SID", "OID", "EID", "POSITION_DIFFERENCE",
-                              "CUMULATIVE_LENGTH", "SHAPE", "ROADGROUP"};
+  explicit Leg(int count,
+               std::vector<std::string> extra_keys = {"TURNANGLE", "FROMAZIMUTH", "Left", "UTurn", "Intersection"}) {
+    const char* required[] = {
+        "RECORDS_COUNT", "STOPS", "STOP_NAME", "STOP_TYPE",           "STOP_SIDE",         "LENGTH", "TIME",
+        "SID",           "OID",   "EID",       "POSITION_DIFFERENCE", "CUMULATIVE_LENGTH", "SHAPE",  "ROADGROUP"};
     for (const char* key : required) evaluators.push_back(std::make_unique<Table_evaluator>(key));
     for (const std::string& key : extra_keys) evaluators.push_back(std::make_unique<Table_evaluator>(key));
     for (const auto& evaluator : evaluators) references.emplace_back(*evaluator);
@@ -165,10 +168,10 @@ TEST(Recognizers_factory_test, entries_yield_recognizers_in_order) {
   const Recognizers_factory factory;
   const auto list = factory.create(
       {entry("stops", Config::Recognizer_type::stop), entry("event", Config::Recognizer_type::event),
-       entry("ramps", Config::Recognizer_type::sequence, "", {{Config::Recognizer_parameter::class_value, "kaldoRCRamp"}}),
+       entry("ramps", Config::Recognizer_type::sequence, "",
+             {{Config::Recognizer_parameter::class_value, "kaldoRCRamp"}}),
        entry("bare", Config::Recognizer_type::sequence, "", {{Config::Recognizer_parameter::class_value, "Ramp"}}),
-       entry("nothing", Config::Recognizer_type::sequence),
-       entry("simple", Config::Recognizer_type::simple, ""),
+       entry("nothing", Config::Recognizer_type::sequence), entry("simple", Config::Recognizer_type::simple, ""),
        entry("stops", Config::Recognizer_type::stop)},
       *leg.data, Units::meters);
   ASSERT_EQ(list.size(), 3u);
@@ -195,8 +198,8 @@ TEST(Recognizers_factory_test, depart_thresholds) {
       {{{P::fact_connection_road, "Intersection"}}, "Intersection", 0.0},
   };
   for (const Case& c : cases) {
-    const auto list = factory.create({entry("depart", Config::Recognizer_type::depart, "", c.parameters)}, *leg.data,
-                                     Units::meters);
+    const auto list =
+        factory.create({entry("depart", Config::Recognizer_type::depart, "", c.parameters)}, *leg.data, Units::meters);
     ASSERT_EQ(list.size(), 1u);
     const auto& depart = dynamic_cast<Depart_recognizer&>(*list[0].second);
     EXPECT_EQ(depart.get_connection_fact_id(), c.fact);
@@ -239,18 +242,34 @@ TEST(Stop_recognizer_test, stops_at_both_ends_and_their_sides) {
   struct Case {
     const char* name;
     int count;
-    std::map<int, std::vector<int>> stops;     // by record
-    std::map<int, int> types, sides;           // by stop
+    std::map<int, std::vector<int>> stops;      // by record
+    std::map<int, int> types, sides;            // by stop
     std::vector<std::vector<double>> expected;  // record, fraction, type, stop bits, side, stop
   };
   const Case cases[] = {
-      {"one record, route ends", 1, {{0, {0, 1}}}, {{0, 0}, {1, 2}}, {{0, 1}, {1, 2}},
+      {"one record, route ends",
+       1,
+       {{0, {0, 1}}},
+       {{0, 0}, {1, 2}},
+       {{0, 1}, {1, 2}},
        {{0, 0.0, 1, 3, 1, 0}, {0, 1.0, 5, 12, 2, 1}}},
-      {"intermediate to last", 3, {{0, {3}}, {2, {4}}}, {{3, 1}, {4, 2}}, {{3, 2}, {4, 1}},
+      {"intermediate to last",
+       3,
+       {{0, {3}}, {2, {4}}},
+       {{3, 1}, {4, 2}},
+       {{3, 2}, {4, 1}},
        {{0, 0.0, 4, 2, 2, 3}, {2, 1.0, 5, 12, 1, 4}}},
-      {"first to intermediate", 3, {{0, {0}}, {2, {1}}}, {{0, 0}, {1, 1}}, {},
+      {"first to intermediate",
+       3,
+       {{0, {0}}, {2, {1}}},
+       {{0, 0}, {1, 1}},
+       {},
        {{0, 0.0, 1, 3, 0, 0}, {2, 1.0, 2, 8, 0, 1}}},
-      {"one record between intermediates", 1, {{0, {1, 2}}}, {{1, 1}, {2, 1}}, {},
+      {"one record between intermediates",
+       1,
+       {{0, {1, 2}}},
+       {{1, 1}, {2, 1}},
+       {},
        {{0, 0.0, 4, 2, 0, 1}, {0, 1.0, 2, 8, 0, 2}}},
   };
   for (const Case& c : cases) {
@@ -281,7 +300,8 @@ TEST(Stop_recognizer_test, depart_takes_depart_time_arrive_takes_arrive_time) {
   Leg leg(2, {"STOP_ARRIVE_TIME", "STOP_DEPART_TIME"});
   leg.key("STOPS").lists = {{0, {3}}, {1, {4}}};
   leg.key("STOP_TYPE").stop_ints = {{3, 1}, {4, 2}};
-  const auto depart = Common::Date_time::from_unix_milliseconds(1000), arrive = Common::Date_time::from_unix_milliseconds(5000);
+  const auto depart = Common::Date_time::from_unix_milliseconds(1000),
+             arrive = Common::Date_time::from_unix_milliseconds(5000);
   leg.key("STOP_DEPART_TIME").stop_times[3] = depart;
   leg.key("STOP_ARRIVE_TIME").stop_times[3] = Common::Date_time::from_unix_milliseconds(3000);
   leg.key("STOP_ARRIVE_TIME").stop_times[4] = arrive;
@@ -510,8 +530,10 @@ TEST(Recognition_launcher_test, links_ends_to_the_next_start) {
     }
     EXPECT_FALSE(launch.recognizer->is_started());
   }
-  Scripted_launch sorted(2, {{1, {{Result_type::arrive, {1, 1.0}}, {Result_type::door_transition, {1, 1.0}},
-                                  {Result_type::depart, {1, 1.0}}}}});
+  Scripted_launch sorted(
+      2,
+      {{1,
+        {{Result_type::arrive, {1, 1.0}}, {Result_type::door_transition, {1, 1.0}}, {Result_type::depart, {1, 1.0}}}}});
   // At one start position: depart from a stop, door transition, arrival.
   sorted.launcher.execute(*sorted.leg.data, sorted.groups);
   ASSERT_EQ(sorted.groups[1].size(), 3u);
