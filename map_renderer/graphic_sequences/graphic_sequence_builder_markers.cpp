@@ -112,10 +112,9 @@ std::shared_ptr<Multi_sequence> Graphic_sequence_builder::create_sequences(
   Graphic_sequences::set_up_marker(*sequence, buffer.get(), *graphic,
                                    symbol.alignment() == Marker_angle_alignment::map);
 
-  const Geometry::Point_2D offset(Symbol::device_points_to_pixels(symbol.xoffset()),
-                                  Symbol::device_points_to_pixels(symbol.yoffset()));
-  const Geometry::Point_2D pivot(Symbol::device_points_to_pixels(float(origin.x)),
-                                 Symbol::device_points_to_pixels(float(origin.y)));
+  const Symbol::Points_to_pixels to_pixels = Symbol::points_to_pixels();
+  const Geometry::Point_2D offset(to_pixels(symbol.xoffset()), to_pixels(symbol.yoffset()));
+  const Geometry::Point_2D pivot(to_pixels(float(origin.x)), to_pixels(float(origin.y)));
   if (type == Geometry::Geometry::point) {
     sequence->add_glyph(glyph, static_cast<const Geometry::Point&>(*geometry).get_xy(), offset, k_white, total, pivot);
   } else {

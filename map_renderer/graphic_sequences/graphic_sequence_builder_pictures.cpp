@@ -107,10 +107,9 @@ std::shared_ptr<Multi_sequence> Graphic_sequence_builder::create_sequences(
   sequence->set_orientation(
       symbol.alignment_ == Marker_angle_alignment::map ? HAL::Orientation_mode::map : HAL::Orientation_mode::screen, 0);
 
-  const Geometry::Point_2D offset(Symbol::device_points_to_pixels(symbol.xoffset_),
-                                  Symbol::device_points_to_pixels(symbol.yoffset_));
-  const Geometry::Point_2D pivot(Symbol::device_points_to_pixels(float(origin.x)),
-                                 Symbol::device_points_to_pixels(float(origin.y)));
+  const Symbol::Points_to_pixels to_pixels = Symbol::points_to_pixels();
+  const Geometry::Point_2D offset(to_pixels(symbol.xoffset_), to_pixels(symbol.yoffset_));
+  const Geometry::Point_2D pivot(to_pixels(float(origin.x)), to_pixels(float(origin.y)));
   if (!vertices) {
     sequence->add_glyph(glyph, static_cast<const Geometry::Point&>(*geometry).get_xy(), offset, symbol.color_, total,
                         pivot);

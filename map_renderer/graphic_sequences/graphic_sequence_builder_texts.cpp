@@ -126,10 +126,9 @@ std::shared_ptr<Multi_sequence> Graphic_sequence_builder::create_sequences(
                                          symbol.glyph_color_, static_cast<unsigned>(graphic->id()), 1);
   Graphic_sequences::set_up_marker(*sequence, buffer.get(), *graphic, symbol.alignment_ == Marker_angle_alignment::map);
 
-  const Geometry::Point_2D offset(Symbol::device_points_to_pixels(symbol.xoffset_),
-                                  Symbol::device_points_to_pixels(symbol.yoffset_));
-  const Geometry::Point_2D pivot(Symbol::device_points_to_pixels(float(origin.x)),
-                                 Symbol::device_points_to_pixels(float(origin.y)));
+  const Symbol::Points_to_pixels to_pixels = Symbol::points_to_pixels();
+  const Geometry::Point_2D offset(to_pixels(symbol.xoffset_), to_pixels(symbol.yoffset_));
+  const Geometry::Point_2D pivot(to_pixels(float(origin.x)), to_pixels(float(origin.y)));
   if (type == Geometry::Geometry::point) {
     sequence->add_glyph(glyph, static_cast<const Geometry::Point&>(*geometry).get_xy(), offset, symbol.glyph_color_,
                         total, pivot);

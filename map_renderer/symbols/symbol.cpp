@@ -93,9 +93,11 @@ float Symbol::pixels_to_device_points(float pixels) {
   return points_conversion_factor() * pixels / pixels_per_inch();
 }
 
-float Symbol::device_points_to_pixels(float points) {
-  return pixels_per_inch() * points / points_conversion_factor();
+Symbol::Points_to_pixels Symbol::points_to_pixels() {
+  return Points_to_pixels{pixels_per_inch(), points_conversion_factor()};
 }
+
+float Symbol::device_points_to_pixels(float points) { return points_to_pixels()(points); }
 
 double Symbol_2D::normalized_angle_(double a) {
   if (a > 180)

@@ -127,6 +127,14 @@ class Symbol {
   // in single precision, multiplication first.
   static float pixels_to_device_points(float pixels);
   static float device_points_to_pixels(float points);
+  // The settings read once, for code that converts several values per item:
+  // the same bits as device_points_to_pixels without its two calls each.
+  struct Points_to_pixels {
+    float pixels_per_inch;
+    float conversion_factor;
+    float operator()(float points) const { return pixels_per_inch * points / conversion_factor; }
+  };
+  static Points_to_pixels points_to_pixels();
 
   // Advanced by one for every symbol made from a type.
   static std::atomic<std::int32_t> s_symbol_index;

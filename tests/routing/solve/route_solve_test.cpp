@@ -11,9 +11,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <regex>
 #include <thread>
 
 #include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "routing/solve/route_result.h"
@@ -175,6 +177,37 @@ TEST_F(Route_solves, set_up_errors_in_one_exception) {
     EXPECT_EQ(e.value, Exception_value::set_up_errors);
     EXPECT_EQ(conditions_text(e.conditions), "1:0,1");
   }
+}
+
+TEST_F(Route_solves, a_leg_without_path) {
+  // The second stop's street is cut off at both of its junctions by
+  // restriction polygons; the stop itself stays reachable from nowhere.
+  settings_.polygon_barriers = {Polygon_barrier(Route_test::test_box(490, 190, 510, 210)),
+                                Polygon_barrier(Route_test::test_box(490, 290, 510, 310))};
+  try {
+    task_.solve(settings_, Route_cancel());
+    FAIL() << "no path";
+  } catch (const Ruvalo_exception& e) {
+    EXPECT_EQ(e.value, Exception_value::invalid_path);
+    EXPECT_EQ(conditions_text(e.conditions), "22:0,1");
+  }
+  for (const Stop& stop : settings_.stops) EXPECT_EQ(stop.sequence, -1);  // outputs cleared
+}
+
+TEST_F(Route_solves, warnings_travel_in_the_result) {
+  // The network's spatial reference without its well-known ID, as input and
+  // output: warnings 23 and 24, and the solve goes on.
+  std::string text = sr_->get_text();
+  text = std::regex_replace(text, std::regex(R"(,AUTHORITY\[[^\]]*\])"), "");
+  text = std::regex_replace(text, std::regex(R"(,LATESTWKID\[[^\]]*\])"), "");
+  text = std::regex_replace(text, std::regex(R"(PROJCS\["[^"]*")"), "PROJCS[\"Custom\"");
+  const auto unknown = Geometry::Spatial_reference::create(text);
+  ASSERT_EQ(unknown->get_ID(), 0) << text;
+  settings_.input_spatial_reference = settings_.output_spatial_reference = unknown;
+  const Route_result result = task_.solve(settings_, Route_cancel());
+  EXPECT_EQ(conditions_text(result.conditions), "23;24");
+  EXPECT_GT(result.get_total_cost("Minutes"), 0.0);
+  EXPECT_GE(result.shape->get_point_count(), 2);
 }
 
 TEST_F(Route_solves, directions_and_time_windows) {
