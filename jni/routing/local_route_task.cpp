@@ -9,7 +9,6 @@
 // wait for a solve.
 #include <jni.h>
 
-#include <algorithm>
 #include <cstdarg>
 #include <locale>
 #include <memory>
@@ -272,10 +271,6 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_core_tasks_rv_LocalRouteTask_createAttrib
         units.push_back(static_cast<Ruvalo::Route_task_attribute_helper::Attribute_units>(
             Pelltide_java::attribute_units_from_name(unit)));
       }
-      // The helper reads the units beside each name: an empty name dropped
-      // above must not leave it reading past the units.
-      units.resize(std::max(units.size(), names.size()),
-                   Ruvalo::Route_task_attribute_helper::Attribute_units::unknown);
       const std::string impedance = Pelltide_java::jstring_to_string(env, impedance_name);
       const std::vector<std::string> accumulate = route_names_from_java_(env, accumulate_names);
       const std::string time_attribute = Pelltide_java::jstring_to_string(env, directions_time_attribute_name);

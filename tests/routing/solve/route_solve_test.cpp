@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "routing/solve/route_result.h"
@@ -176,6 +177,21 @@ TEST_F(Route_solves, set_up_errors_in_one_exception) {
     EXPECT_EQ(e.value, Exception_value::set_up_errors);
     EXPECT_EQ(conditions_text(e.conditions), "1:0,1");
   }
+}
+
+TEST_F(Route_solves, a_leg_without_path) {
+  // The second stop's street is cut off at both of its junctions by
+  // restriction polygons; the stop itself stays reachable from nowhere.
+  settings_.polygon_barriers = {Polygon_barrier(Route_test::test_box(490, 190, 510, 210)),
+                                Polygon_barrier(Route_test::test_box(490, 290, 510, 310))};
+  try {
+    task_.solve(settings_, Route_cancel());
+    FAIL() << "no path";
+  } catch (const Ruvalo_exception& e) {
+    EXPECT_EQ(e.value, Exception_value::invalid_path);
+    EXPECT_EQ(conditions_text(e.conditions), "22:0,1");
+  }
+  for (const Stop& stop : settings_.stops) EXPECT_EQ(stop.sequence, -1);  // outputs cleared
 }
 
 TEST_F(Route_solves, warnings_travel_in_the_result) {

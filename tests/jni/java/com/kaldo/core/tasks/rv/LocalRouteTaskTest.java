@@ -85,6 +85,14 @@ public final class LocalRouteTaskTest {
       return List.of(t.augmentAttributes(fromLists, "Drive", null, two, untouched) == null && two[0] == null,
                      untouched[0]);
     });
+    // Fewer units than names (an empty name dropped shifts them): a name without units fills no slot.
+    long short_units = t.createAttributeHelper(0, new String[] {"Drive", "Walk"}, new String[] {"MINUTES"}, "Walk",
+                                               new String[0], "");
+    equal("names without units", List.of("Walk", "Drive", ""), () -> {
+      t.augmentAttributes(short_units, "Walk", null, names, factors);
+      return Arrays.asList(names);
+    });
+    t.releaseAttributeHelper(short_units);
     equal("helper without units", 0L, () -> t.createAttributeHelper(0, new String[] {"A"}, null, "A", new String[0], ""));
     equal("augment with 0", null, () -> t.augmentAttributes(0, "", null, names, factors));
     t.releaseAttributeHelper(fromTask);

@@ -1,0 +1,164 @@
+#include "routing/directions/recognition/recognizers_factory.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "routing/directions/core/attribute_units_converter.h"
+#include "routing/directions/language/enums_converter.h"
+#include "routing/directions/recognition/frame_recognizers.h"
+
+namespace Kaldo_pelltide {
+namespace Ruvalo {
+
+namespace {
+using Type = Directions_configuration::Recognizer_type;
+using Parameter = Directions_configuration::Recognizer_parameter;
+using Entry = Directions_configuration::Recognizer;
+
+const std::string* find_parameter(const Entry& entry, Parameter parameter) {
+  const auto found = entry.parameters.find(parameter);
+  return found == entry.parameters.end() ? nullptr : &found->second;
+}
+
+// A threshold in miles, in the network's length units; a text that does not
+// start with a number is 0.
+double threshold_in_units(const std::string& text, Recognizers_factory::Attribute_units units) {
+  return Attribute_units_converter(true, std::strtod(text.c_str(), nullptr)).to(units);
+}
+}  // namespace
+
+Recognizers_factory::Recognizers_factory()
+    : builders_{
+          {Type::stop, &Recognizers_factory::create_stop_recognizer_},
+          {Type::depart, &Recognizers_factory::create_depart_recognizer_},
+          {Type::simple, &Recognizers_factory::create_simple_recognizer_},
+          {Type::sequence, &Recognizers_factory::create_sequence_recognizer_},
+          {Type::fork, &Recognizers_factory::create_fork_recognizer_},
+          {Type::u_turn, &Recognizers_factory::create_uturn_recognizer_},
+          {Type::event, &Recognizers_factory::create_event_recognizer_},
+          {Type::restriction_violation, &Recognizers_factory::create_restriction_recognizer_},
+          {Type::complex, &Recognizers_factory::create_double_turn_recognizer_},
+          {Type::area_passage, &Recognizers_factory::create_door_transition_recognizer_},
+          {Type::elevation, &Recognizers_factory::create_elevation_recognizer_},
+          {Type::turning_arc, &Recognizers_factory::create_turning_arc_recognizer_},
+          {Type::time_zone, &Recognizers_factory::create_time_zone_recognizer_},
+      } {}
+
+Recognizers_factory::Recognizer_list Recognizers_factory::create(const std::vector<Entry>& entries,
+                                                                 const Recognition_data& data,
+                                                                 Attribute_units units) const {
+  Recognizer_list recognizers;
+  for (const Entry& entry : entries) {
+    const auto builder = builders_.find(entry.type);
+    if (builder == builders_.end()) continue;
+    std::shared_ptr<Maneuver_recognizer> recognizer = (this->*builder->second)(entry, data, units);
+    if (recognizer) recognizers.emplace_back(entry.type, std::move(recognizer));
+  }
+  return recognizers;
+}
+
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_stop_recognizer_(const Entry& entry,
+                                                                                  const Recognition_data&,
+                                                                                  Attribute_units) const {
+  return std::make_shared<Stop_recognizer>(entry.id);
+}
+
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_depart_recognizer_(const Entry& entry,
+                                                                                    const Recognition_data&,
+                                                                                    Attribute_units units) const {
+  std::string fact;
+  double threshold = 0.0;
+  if (const std::string* connection = find_parameter(entry, Parameter::fact_connection_road)) {
+    fact = *connection;
+    if (const std::string* toward = find_parameter(entry, Parameter::depart_toward_threshold))
+      threshold = threshold_in_units(*toward, units);
+  }
+  return std::make_shared<Depart_recognizer>(entry.id, fact, threshold);
+}
+
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_simple_recognizer_(const Entry& entry,
+                                                                                    const Recognition_data& data,
+                                                                                    Attribute_units) const {
+  if (entry.rule.empty()) return nullptr;
+  return std::make_shared<Rule_based_recognizer>(entry.id, entry.rule, data, Recognition_result::Result_type::maneuver);
+}
+
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_sequence_recognizer_(const Entry& entry,
+                                                                                      const Recognition_data&,
+                                                                                      Attribute_units) const {
+  const std::string* class_value = find_parameter(entry, Parameter::class_value);
+  Recognition_data::Road_class road_class = Recognition_data::Road_class::unknown;
+  if (class_value == nullptr || !Enums_converter::convert(*class_value, road_class)) return nullptr;
+  return std::make_shared<Sequence_recognizer>(entry.id, road_class);
+}
+
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_event_recognizer_(const Entry& entry,
+                                                                                   const Recognition_data& data,
+                                                                                   Attribute_units) const {
+  if (entry.rule.empty()) return nullptr;
+  return std::make_shared<Rule_based_recognizer>(entry.id, entry.rule, data, Recognition_result::Result_type::event);
+}
+
+// The fork, U-turn, double-turn, turning-arc, restriction, door-transition,
+// elevation and time-zone recognizers are not built yet: their entries yield
+// no recognizer, so that a style naming them still runs with the others.
+// The double-turn entry already reports its missing origin and rule.
+
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_fork_recognizer_(const Entry&, const Recognition_data&,
+                                                                                  Attribute_units) const {
+  return nullptr;
+}
+
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_uturn_recognizer_(const Entry&,
+                                                                                   const Recognition_data&,
+                                                                                   Attribute_units) const {
+  return nullptr;
+}
+
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_restriction_recognizer_(const Entry&,
+                                                                                         const Recognition_data&,
+                                                                                         Attribute_units) const {
+  return nullptr;
+}
+
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_double_turn_recognizer_(const Entry& entry,
+                                                                                         const Recognition_data&,
+                                                                                         Attribute_units units) const {
+  if (find_parameter(entry, Parameter::origin) == nullptr) throw std::runtime_error("Origin parameter was not found");
+  if (entry.rule.empty()) throw std::runtime_error("Recognizer rule is empty");
+  const std::string* distance = find_parameter(entry, Parameter::distance_threshold);
+  // Checks the unit as the recognizer will need it.
+  if (distance != nullptr) {
+    threshold_in_units(*distance, units);
+  } else {
+    Attribute_units_converter(true, 0.04).to(units);
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_door_transition_recognizer_(const Entry&,
+                                                                                             const Recognition_data&,
+                                                                                             Attribute_units) const {
+  return nullptr;
+}
+
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_elevation_recognizer_(const Entry&,
+                                                                                       const Recognition_data&,
+                                                                                       Attribute_units) const {
+  return nullptr;
+}
+
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_turning_arc_recognizer_(const Entry&,
+                                                                                         const Recognition_data&,
+                                                                                         Attribute_units) const {
+  return nullptr;
+}
+
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_time_zone_recognizer_(const Entry&,
+                                                                                       const Recognition_data&,
+                                                                                       Attribute_units) const {
+  return nullptr;
+}
+
+}  // namespace Ruvalo
+}  // namespace Kaldo_pelltide
