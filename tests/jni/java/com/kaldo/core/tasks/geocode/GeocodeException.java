@@ -2,6 +2,8 @@ package com.kaldo.core.tasks.geocode;
 
 /** A failure of the locator, with the engine's failure code. */
 public class GeocodeException extends RuntimeException {
+  private static final long serialVersionUID = 1L;
+
   private final int code;
 
   public GeocodeException(int code) {
