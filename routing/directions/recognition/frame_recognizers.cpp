@@ -101,9 +101,8 @@ bool Stop_recognizer::recognize_at(int record, const Recognition_data& data, Res
 }
 
 std::unique_ptr<Recognition_result> Stop_recognizer::create_result_(int stop_index, Result_type type,
-                                                                   const Recognition_result::Position& position,
-                                                                   int stop_side,
-                                                                   const Recognition_data& data) const {
+                                                                    const Recognition_result::Position& position,
+                                                                    int stop_side, const Recognition_data& data) const {
   auto result = make_result_(type);
   result->set_position(position, position);
   result->set_extra(Extra::stop_index, stop_index);
@@ -128,8 +127,8 @@ Depart_recognizer::Depart_recognizer(std::string id, std::string connection_fact
 Depart_recognizer::~Depart_recognizer() = default;
 
 bool Depart_recognizer::start(const Recognition_data& data) {
-  connection_fact_key_ = connection_fact_id_.empty() ? Recognition_data::s_invalid_key_index
-                                                     : data.find_key(connection_fact_id_);
+  connection_fact_key_ =
+      connection_fact_id_.empty() ? Recognition_data::s_invalid_key_index : data.find_key(connection_fact_id_);
   return Maneuver_recognizer::start(data);
 }
 
@@ -150,7 +149,7 @@ bool Depart_recognizer::recognize_at(int record, const Recognition_data& data, R
   result->set_position({record, Recognition_result::Position::s_feature_begin},
                        {record, Recognition_result::Position::s_feature_begin});
   const auto department = type == Result_type::department_start ? Recognition_result::Department_type::start
-                                                                 : Recognition_result::Department_type::continued;
+                                                                : Recognition_result::Department_type::continued;
   result->set_extra(Extra::department_type, static_cast<int>(department));
   result->set_extra(Extra::maneuver_record, record);
   result->maneuver_type = static_cast<int>(Route_result::Direction_maneuver_type::straight);
@@ -180,10 +179,9 @@ void Depart_recognizer::add_connection_road_(int record, const Recognition_data&
 
 // --- Rule_based_recognizer
 
-Rule_based_recognizer::Rule_based_recognizer(std::string id, const std::string& rule_text,
-                                             const Recognition_data& data, Result_type result_type)
-    : Maneuver_recognizer(std::move(id), Recognition_result::Recognizer_type::rule_based),
-      result_type_(result_type) {
+Rule_based_recognizer::Rule_based_recognizer(std::string id, const std::string& rule_text, const Recognition_data& data,
+                                             Result_type result_type)
+    : Maneuver_recognizer(std::move(id), Recognition_result::Recognizer_type::rule_based), result_type_(result_type) {
   compiled_ = rule_.create(rule_text, data.get_evaluators());
 }
 

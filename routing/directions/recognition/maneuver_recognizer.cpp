@@ -9,14 +9,10 @@ constexpr int s_records_count_key = 0;
 constexpr int s_eid_key = 9;
 constexpr int s_position_difference_key = 10;
 
-// The results hash the id text themselves; asking one keeps a single hash.
-std::uint32_t hash_of_recognition_id(const std::string& id) {
-  return Recognition_result(id, Recognition_result::Result_type::not_produced).recognizer_id();
-}
 }  // namespace
 
 Maneuver_recognizer::Maneuver_recognizer(std::string id, Recognition_result::Recognizer_type recognizer_type)
-    : id_text_(std::move(id)), id_(hash_of_recognition_id(id_text_)), recognizer_type_(recognizer_type) {}
+    : id_text_(std::move(id)), id_(recognition_id_hash(id_text_)), recognizer_type_(recognizer_type) {}
 
 Maneuver_recognizer::~Maneuver_recognizer() = default;
 

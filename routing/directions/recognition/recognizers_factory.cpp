@@ -104,8 +104,7 @@ std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_event_recognize
 // no recognizer, so that a style naming them still runs with the others.
 // The double-turn entry already reports its missing origin and rule.
 
-std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_fork_recognizer_(const Entry&,
-                                                                                  const Recognition_data&,
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_fork_recognizer_(const Entry&, const Recognition_data&,
                                                                                   Attribute_units) const {
   return nullptr;
 }
@@ -122,8 +121,9 @@ std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_restriction_rec
   return nullptr;
 }
 
-std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_double_turn_recognizer_(
-    const Entry& entry, const Recognition_data&, Attribute_units units) const {
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_double_turn_recognizer_(const Entry& entry,
+                                                                                         const Recognition_data&,
+                                                                                         Attribute_units units) const {
   if (find_parameter(entry, Parameter::origin) == nullptr) throw std::runtime_error("Origin parameter was not found");
   if (entry.rule.empty()) throw std::runtime_error("Recognizer rule is empty");
   const std::string* distance = find_parameter(entry, Parameter::distance_threshold);
@@ -136,8 +136,9 @@ std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_double_turn_rec
   return nullptr;
 }
 
-std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_door_transition_recognizer_(
-    const Entry&, const Recognition_data&, Attribute_units) const {
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_door_transition_recognizer_(const Entry&,
+                                                                                             const Recognition_data&,
+                                                                                             Attribute_units) const {
   return nullptr;
 }
 

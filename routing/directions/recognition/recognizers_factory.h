@@ -29,13 +29,11 @@ class Recognizers_factory {
   /// conversion" when it is not a length unit). Rule syntax errors and the
   /// double-turn entry's "Origin parameter was not found" and "Recognizer
   /// rule is empty" (std::runtime_error) leave with no list.
-  Recognizer_list create(const std::vector<Entry>& entries, const Recognition_data& data,
-                         Attribute_units units) const;
+  Recognizer_list create(const std::vector<Entry>& entries, const Recognition_data& data, Attribute_units units) const;
 
  private:
-  using Builder = std::shared_ptr<Maneuver_recognizer> (Recognizers_factory::*)(const Entry&,
-                                                                                 const Recognition_data&,
-                                                                                 Attribute_units) const;
+  using Builder = std::shared_ptr<Maneuver_recognizer> (Recognizers_factory::*)(const Entry&, const Recognition_data&,
+                                                                                Attribute_units) const;
 
   std::shared_ptr<Maneuver_recognizer> create_stop_recognizer_(const Entry& entry, const Recognition_data& data,
                                                                Attribute_units units) const;
@@ -51,23 +49,18 @@ class Recognizers_factory {
                                                                 Attribute_units units) const;
   std::shared_ptr<Maneuver_recognizer> create_event_recognizer_(const Entry& entry, const Recognition_data& data,
                                                                 Attribute_units units) const;
-  std::shared_ptr<Maneuver_recognizer> create_restriction_recognizer_(const Entry& entry,
-                                                                      const Recognition_data& data,
+  std::shared_ptr<Maneuver_recognizer> create_restriction_recognizer_(const Entry& entry, const Recognition_data& data,
                                                                       Attribute_units units) const;
-  std::shared_ptr<Maneuver_recognizer> create_double_turn_recognizer_(const Entry& entry,
-                                                                      const Recognition_data& data,
+  std::shared_ptr<Maneuver_recognizer> create_double_turn_recognizer_(const Entry& entry, const Recognition_data& data,
                                                                       Attribute_units units) const;
   std::shared_ptr<Maneuver_recognizer> create_door_transition_recognizer_(const Entry& entry,
                                                                           const Recognition_data& data,
                                                                           Attribute_units units) const;
-  std::shared_ptr<Maneuver_recognizer> create_elevation_recognizer_(const Entry& entry,
-                                                                    const Recognition_data& data,
+  std::shared_ptr<Maneuver_recognizer> create_elevation_recognizer_(const Entry& entry, const Recognition_data& data,
                                                                     Attribute_units units) const;
-  std::shared_ptr<Maneuver_recognizer> create_turning_arc_recognizer_(const Entry& entry,
-                                                                      const Recognition_data& data,
+  std::shared_ptr<Maneuver_recognizer> create_turning_arc_recognizer_(const Entry& entry, const Recognition_data& data,
                                                                       Attribute_units units) const;
-  std::shared_ptr<Maneuver_recognizer> create_time_zone_recognizer_(const Entry& entry,
-                                                                    const Recognition_data& data,
+  std::shared_ptr<Maneuver_recognizer> create_time_zone_recognizer_(const Entry& entry, const Recognition_data& data,
                                                                     Attribute_units units) const;
 
   // Filled by the constructor, never changed.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "routing/directions/recognition/frame_recognizers.h"
+#include "routing/directions/recognition/recognition_launcher.h"
 #include "routing/directions/recognition/recognizers_factory.h"
 #include "routing/solve/route_result.h"
 
@@ -47,7 +48,10 @@ class Table_evaluator : public Recognition_data::Evaluator_base {
   void get_edge_info(int record, int& out) override { out = find_(ints, record, 0); }
   void get_edge_info(int record, long long& out) override { out = find_(longs, record, missing_long); }
   void get_edge_info(int record, double& out) override { out = find_(doubles, record, 0.0); }
-  void get_edge_info(int record, Common::Date_time& out) override { out = Common::Date_time(); (void)record; }
+  void get_edge_info(int record, Common::Date_time& out) override {
+    out = Common::Date_time();
+    (void)record;
+  }
   void get_edge_info(int record, std::vector<int>& out) override {
     const auto found = lists.find(record);
     if (found != lists.end()) out.insert(out.end(), found->second.begin(), found->second.end());
@@ -66,11 +70,11 @@ class Table_evaluator : public Recognition_data::Evaluator_base {
 // A leg of `count` records, all valid edges of one street unless a test
 // changes them, with the required keys at their fixed indexes.
 struct Leg {
-  explicit Leg(int count, std::vector<std::string> extra_keys = {"TURNANGLE", "FROMAZIMUTH", "Left", "UTurn",
-                                                                  "Intersection"}) {
-    const char* required[] = {"RECORDS_COUNT", "STOPS", "STOP_NAME", "STOP_TYPE", "STOP_SIDE",
-                              "LENGTH", "TIME", "SID", "OID", "EID", "POSITION_DIFFERENCE",
-                              "CUMULATIVE_LENGTH", "SHAPE", "ROADGROUP"};
+  explicit Leg(int count,
+               std::vector<std::string> extra_keys = {"TURNANGLE", "FROMAZIMUTH", "Left", "UTurn", "Intersection"}) {
+    const char* required[] = {
+        "RECORDS_COUNT", "STOPS", "STOP_NAME", "STOP_TYPE",           "STOP_SIDE",         "LENGTH", "TIME",
+        "SID",           "OID",   "EID",       "POSITION_DIFFERENCE", "CUMULATIVE_LENGTH", "SHAPE",  "ROADGROUP"};
     for (const char* key : required) evaluators.push_back(std::make_unique<Table_evaluator>(key));
     for (const std::string& key : extra_keys) evaluators.push_back(std::make_unique<Table_evaluator>(key));
     for (const auto& evaluator : evaluators) references.emplace_back(*evaluator);
@@ -164,10 +168,10 @@ TEST(Recognizers_factory_test, entries_yield_recognizers_in_order) {
   const Recognizers_factory factory;
   const auto list = factory.create(
       {entry("stops", Config::Recognizer_type::stop), entry("event", Config::Recognizer_type::event),
-       entry("ramps", Config::Recognizer_type::sequence, "", {{Config::Recognizer_parameter::class_value, "kaldoRCRamp"}}),
+       entry("ramps", Config::Recognizer_type::sequence, "",
+             {{Config::Recognizer_parameter::class_value, "kaldoRCRamp"}}),
        entry("bare", Config::Recognizer_type::sequence, "", {{Config::Recognizer_parameter::class_value, "Ramp"}}),
-       entry("nothing", Config::Recognizer_type::sequence),
-       entry("simple", Config::Recognizer_type::simple, ""),
+       entry("nothing", Config::Recognizer_type::sequence), entry("simple", Config::Recognizer_type::simple, ""),
        entry("stops", Config::Recognizer_type::stop)},
       *leg.data, Units::meters);
   ASSERT_EQ(list.size(), 3u);
@@ -194,8 +198,8 @@ TEST(Recognizers_factory_test, depart_thresholds) {
       {{{P::fact_connection_road, "Intersection"}}, "Intersection", 0.0},
   };
   for (const Case& c : cases) {
-    const auto list = factory.create({entry("depart", Config::Recognizer_type::depart, "", c.parameters)}, *leg.data,
-                                     Units::meters);
+    const auto list =
+        factory.create({entry("depart", Config::Recognizer_type::depart, "", c.parameters)}, *leg.data, Units::meters);
     ASSERT_EQ(list.size(), 1u);
     const auto& depart = dynamic_cast<Depart_recognizer&>(*list[0].second);
     EXPECT_EQ(depart.get_connection_fact_id(), c.fact);
@@ -238,18 +242,34 @@ TEST(Stop_recognizer_test, stops_at_both_ends_and_their_sides) {
   struct Case {
     const char* name;
     int count;
-    std::map<int, std::vector<int>> stops;     // by record
-    std::map<int, int> types, sides;           // by stop
+    std::map<int, std::vector<int>> stops;      // by record
+    std::map<int, int> types, sides;            // by stop
     std::vector<std::vector<double>> expected;  // record, fraction, type, stop bits, side, stop
   };
   const Case cases[] = {
-      {"one record, route ends", 1, {{0, {0, 1}}}, {{0, 0}, {1, 2}}, {{0, 1}, {1, 2}},
+      {"one record, route ends",
+       1,
+       {{0, {0, 1}}},
+       {{0, 0}, {1, 2}},
+       {{0, 1}, {1, 2}},
        {{0, 0.0, 1, 3, 1, 0}, {0, 1.0, 5, 12, 2, 1}}},
-      {"intermediate to last", 3, {{0, {3}}, {2, {4}}}, {{3, 1}, {4, 2}}, {{3, 2}, {4, 1}},
+      {"intermediate to last",
+       3,
+       {{0, {3}}, {2, {4}}},
+       {{3, 1}, {4, 2}},
+       {{3, 2}, {4, 1}},
        {{0, 0.0, 4, 2, 2, 3}, {2, 1.0, 5, 12, 1, 4}}},
-      {"first to intermediate", 3, {{0, {0}}, {2, {1}}}, {{0, 0}, {1, 1}}, {},
+      {"first to intermediate",
+       3,
+       {{0, {0}}, {2, {1}}},
+       {{0, 0}, {1, 1}},
+       {},
        {{0, 0.0, 1, 3, 0, 0}, {2, 1.0, 2, 8, 0, 1}}},
-      {"one record between intermediates", 1, {{0, {1, 2}}}, {{1, 1}, {2, 1}}, {},
+      {"one record between intermediates",
+       1,
+       {{0, {1, 2}}},
+       {{1, 1}, {2, 1}},
+       {},
        {{0, 0.0, 4, 2, 0, 1}, {0, 1.0, 2, 8, 0, 2}}},
   };
   for (const Case& c : cases) {
@@ -280,7 +300,8 @@ TEST(Stop_recognizer_test, depart_takes_depart_time_arrive_takes_arrive_time) {
   Leg leg(2, {"STOP_ARRIVE_TIME", "STOP_DEPART_TIME"});
   leg.key("STOPS").lists = {{0, {3}}, {1, {4}}};
   leg.key("STOP_TYPE").stop_ints = {{3, 1}, {4, 2}};
-  const auto depart = Common::Date_time::from_unix_milliseconds(1000), arrive = Common::Date_time::from_unix_milliseconds(5000);
+  const auto depart = Common::Date_time::from_unix_milliseconds(1000),
+             arrive = Common::Date_time::from_unix_milliseconds(5000);
   leg.key("STOP_DEPART_TIME").stop_times[3] = depart;
   leg.key("STOP_ARRIVE_TIME").stop_times[3] = Common::Date_time::from_unix_milliseconds(3000);
   leg.key("STOP_ARRIVE_TIME").stop_times[4] = arrive;
@@ -425,6 +446,144 @@ TEST(Sequence_recognizer_test, starts_on_valid_edges_only_and_needs_road_classes
   std::vector<Recognition_data::Evaluator_reference> only{records};
   const Recognition_data data(only, {}, {});
   EXPECT_FALSE(recognizer.start(data));
+}
+
+// --- launcher
+
+// Appends scripted results (type, start) at given records.
+class Scripted_recognizer : public Maneuver_recognizer {
+ public:
+  using Script = std::map<int, std::vector<std::pair<Result_type, Recognition_result::Position>>>;
+  Scripted_recognizer(Script script, bool starts)
+      : Maneuver_recognizer("scripted", Recognition_result::Recognizer_type::rule_based),
+        script_(std::move(script)),
+        starts_(starts) {}
+  bool start(const Recognition_data& data) override { return starts_ && Maneuver_recognizer::start(data); }
+  bool recognize_at(int record, const Recognition_data&, Results& results) override {
+    const auto found = script_.find(record);
+    if (found == script_.end()) return false;
+    for (const auto& item : found->second) {
+      results.push_back(make_result_(item.first));
+      results.back()->set_position(item.second, item.second);
+    }
+    return true;
+  }
+
+ private:
+  const Script script_;
+  const bool starts_;
+};
+
+// The launcher over scripted recognizers: a style whose single stop entry is
+// replaced by the scripted one.
+struct Scripted_launch {
+  Scripted_launch(int count, Scripted_recognizer::Script script, bool starts = true) : leg(count) {
+    style.recognizers.push_back(entry("stop", Config::Recognizer_type::stop));
+    launcher.set_style(style, *leg.data, Units::meters);
+    recognizer = std::make_shared<Scripted_recognizer>(std::move(script), starts);
+    // The list is the launcher's own; swapping a recognizer in keeps the
+    // factory out of these cases.
+    const_cast<Recognizers_factory::Recognizer_list&>(launcher.get_recognizers()).front().second = recognizer;
+  }
+  Leg leg;
+  Config::Style style;
+  Recognition_launcher launcher;
+  std::shared_ptr<Scripted_recognizer> recognizer;
+  Recognition_launcher::Result_groups groups;
+};
+
+TEST(Recognition_launcher_test, links_ends_to_the_next_start) {
+  using P = Recognition_result::Position;
+  struct Case {
+    const char* name;
+    int count;
+    Scripted_recognizer::Script script;
+    std::vector<std::pair<P, P>> expected;  // in record and group order
+  };
+  const Case cases[] = {
+      {"one record", 1, {{0, {{Result_type::maneuver, {0, 0.0}}}}}, {{{0, 0.0}, {0, 1.0}}}},
+      {"two maneuvers",
+       7,
+       {{2, {{Result_type::maneuver, {2, 0.0}}}}, {5, {{Result_type::maneuver, {5, 0.0}}}}},
+       {{{2, 0.0}, {4, 1.0}}, {{5, 0.0}, {6, 1.0}}}},
+      {"inside a record",
+       7,
+       {{2, {{Result_type::maneuver, {2, 0.0}}}}, {5, {{Result_type::maneuver, {5, 0.3}}}}},
+       {{{2, 0.0}, {5, 0.3}}, {{5, 0.3}, {6, 1.0}}}},
+      {"event and depart keep their ends",
+       4,
+       {{0, {{Result_type::department_start, {0, 0.0}}}},
+        {1, {{Result_type::maneuver, {1, 0.0}}}},
+        {2, {{Result_type::event, {2, 0.0}}, {Result_type::depart, {2, 0.5}}}}},
+       {{{0, 0.0}, {0, 1.0}}, {{1, 0.0}, {3, 1.0}}, {{2, 0.0}, {2, 0.0}}, {{2, 0.5}, {2, 0.5}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scripted_launch launch(c.count, c.script);
+    launch.launcher.execute(*launch.leg.data, launch.groups);
+    ASSERT_EQ(launch.groups.size(), static_cast<std::size_t>(c.count));
+    const auto all = flatten(launch.groups);
+    ASSERT_EQ(all.size(), c.expected.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      EXPECT_EQ(all[i]->start, c.expected[i].first) << i;
+      EXPECT_EQ(all[i]->end, c.expected[i].second) << i;
+    }
+    EXPECT_FALSE(launch.recognizer->is_started());
+  }
+  Scripted_launch sorted(
+      2,
+      {{1,
+        {{Result_type::arrive, {1, 1.0}}, {Result_type::door_transition, {1, 1.0}}, {Result_type::depart, {1, 1.0}}}}});
+  // At one start position: depart from a stop, door transition, arrival.
+  sorted.launcher.execute(*sorted.leg.data, sorted.groups);
+  ASSERT_EQ(sorted.groups[1].size(), 3u);
+  EXPECT_EQ(sorted.groups[1][0]->type, Result_type::depart);
+  EXPECT_EQ(sorted.groups[1][1]->type, Result_type::door_transition);
+  EXPECT_EQ(sorted.groups[1][2]->type, Result_type::arrive);
+}
+
+TEST(Recognition_launcher_test, nothing_started_gives_no_groups) {
+  Scripted_launch launch(3, {{0, {{Result_type::maneuver, {0, 0.0}}}}}, false);
+  launch.groups.resize(2);
+  launch.groups[0].push_back(std::make_unique<Recognition_result>("old", Result_type::maneuver));
+  launch.launcher.execute(*launch.leg.data, launch.groups);
+  EXPECT_TRUE(launch.groups.empty());
+  Recognition_launcher unconfigured;
+  Leg leg(2);
+  unconfigured.execute(*leg.data, launch.groups);
+  EXPECT_TRUE(launch.groups.empty());
+}
+
+// A left turn between its stops, from the style's entries to linked groups.
+TEST(Recognition_launcher_test, left_turn_between_stops_on_their_sides) {
+  Leg leg(4);
+  leg.key("STOPS").lists = {{0, {0}}, {3, {1}}};
+  leg.key("STOP_TYPE").stop_ints = {{0, 0}, {1, 2}};
+  leg.key("STOP_SIDE").stop_ints = {{0, 1}, {1, 2}};  // leaves on the left, arrives on the right
+  leg.key("Left").facts = {{1, 2}};
+  leg.key("TURNANGLE").doubles[2] = 270.0;
+  Config::Style style;
+  style.recognizers.push_back(entry("stops", Config::Recognizer_type::stop));
+  style.recognizers.push_back(entry("left", Config::Recognizer_type::simple, "@Left"));
+  style.recognizers.push_back(entry("depart", Config::Recognizer_type::depart, "",
+                                    {{Config::Recognizer_parameter::fact_connection_road, "Intersection"}}));
+  Recognition_launcher launcher;
+  launcher.set_style(style, *leg.data, Units::meters);
+  ASSERT_EQ(launcher.get_recognizers().size(), 3u);
+  Recognition_launcher::Result_groups groups;
+  launcher.execute(*leg.data, groups);
+  ASSERT_EQ(groups.size(), 4u);
+  ASSERT_EQ(groups[0].size(), 2u);
+  EXPECT_EQ(groups[0][0]->type, Result_type::start_stop);
+  EXPECT_EQ(extra_int(*groups[0][0], Extra::stop_side), 1);
+  EXPECT_EQ(groups[0][1]->type, Result_type::department_start);
+  EXPECT_EQ(groups[0][1]->end, Recognition_result::Position(1, 1.0));  // up to the turn
+  ASSERT_EQ(groups[2].size(), 1u);
+  EXPECT_EQ(groups[2][0]->turn_angle, 270.0);
+  EXPECT_EQ(groups[2][0]->end, Recognition_result::Position(3, 1.0));
+  ASSERT_EQ(groups[3].size(), 1u);
+  EXPECT_EQ(groups[3][0]->type, Result_type::end_stop);
+  EXPECT_EQ(extra_int(*groups[3][0], Extra::stop_side), 2);
 }
 
 }  // namespace

@@ -160,9 +160,12 @@ public final class FeatureLayerTest {
         g -> !MapSurfaceTest.is(g.rgba(32, 32), 255, 0, 0)));
     f.nativeSetFeatureVisible(h, a, false);
     f.nativeSetSelectionIDs(h, new long[] {a}, false);
-    equal("a selected row drawn in the selection colour", true, () -> MapSurfaceTest.uncheckedRender(surface, map,
-        device, frame, g -> !Arrays.equals(g.rgba(32, 32), new int[] {255, 0, 0, 255})
-            || !Arrays.equals(g.rgba(15, 32), new int[] {229, 229, 229, 255})));
+    // A glow of the selection colour (green here) just outside the square.
+    equal("a selected row glows in the selection colour", true, () -> MapSurfaceTest.uncheckedRender(surface, map,
+        device, frame, g -> g.rgba(14, 32)[1] > 235 && g.rgba(14, 32)[0] < 160 && MapSurfaceTest.is(g.rgba(32, 32), 255, 0, 0)));
+    f.nativeRemoveAllSelection(h);
+    equal("and no more once unselected", true, () -> MapSurfaceTest.uncheckedRender(surface, map, device, frame,
+        g -> MapSurfaceTest.is(g.rgba(14, 32), 229, 229, 229)));
     f.nativeEnableCallback(h, false);
 
     surface.nativeMapPause(map, false, device);

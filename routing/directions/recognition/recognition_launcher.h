@@ -1,0 +1,48 @@
+// Ruvalo::Recognition_launcher: runs the style's recognizers over the records
+// of one leg and turns their output into result groups, one per record, each
+// sorted by start position and linked so that every maneuver, arrival and
+// transition ends where the next one starts. Configured by set_style when
+// the style changes, run once per leg; one thread.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "routing/directions/language/directions_configuration.h"
+#include "routing/directions/recognition/recognizers_factory.h"
+
+namespace Kaldo_pelltide {
+namespace Ruvalo {
+
+class Recognition_launcher {
+ public:
+  using Attribute_units = Geodatabase::Transportation_network_definition::Attribute_units;
+  using Result_groups = std::vector<Maneuver_recognizer::Results>;
+
+  Recognition_launcher();
+  Recognition_launcher(const Recognition_launcher&) = delete;
+  Recognition_launcher& operator=(const Recognition_launcher&) = delete;
+  ~Recognition_launcher();
+
+  /// Replaces the recognizers with those of the style's "recognition"
+  /// entries. units: of the network's directions length attribute. Factory
+  /// errors pass through, the old recognizers kept.
+  void set_style(const Directions_configuration::Style& style, const Recognition_data& data, Attribute_units units);
+
+  /// Recognizes, sorts and links one leg into `groups` (its old content
+  /// released). No recognizer starting gives no groups at all. Recognizer
+  /// errors pass through.
+  void execute(const Recognition_data& data, Result_groups& groups);
+
+  const Recognizers_factory::Recognizer_list& get_recognizers() const { return recognizers_; }
+
+ private:
+  Result_groups recognize_(const Recognition_data& data);
+  static void sort_and_link_(Result_groups& groups);
+
+  const Recognizers_factory factory_;
+  Recognizers_factory::Recognizer_list recognizers_;
+};
+
+}  // namespace Ruvalo
+}  // namespace Kaldo_pelltide
