@@ -96,7 +96,9 @@ std::shared_ptr<Text_generator> Text_generator_factory::parse_token_(const Parse
     case Template_kind::constant:
     case Template_kind::number:
       generator = std::make_shared<Constant_generator>(text);
-      set_expansion_(generator.get(), 1, text);  // the address may be a freed node's
+      // Its bytes count, so the bound also caps the rendered text's length;
+      // set even at 1, as the address may be a freed node's.
+      set_expansion_(generator.get(), 1 + text.size(), text);
       break;
     case Template_kind::reference:
     case Template_kind::required_reference:

@@ -5,8 +5,9 @@
 // Templates come from outside documents: malformed ones, nesting deeper than
 // s_max_nesting_level and references that lead back to themselves throw
 // std::runtime_error, so neither parsing nor rendering can loop; a template
-// whose shared parts would expand to more than s_max_expansion nodes when
-// rendered (references that double at every level) is refused as well.
+// whose shared parts would expand to more than s_max_expansion nodes and
+// constant bytes when rendered (references that double at every level) is
+// refused as well.
 //
 // Attribute names and "#" functions need the text tokens, which this factory
 // does not build yet: both fail ("Unknown token", "Unknown function: ").
@@ -32,7 +33,8 @@ class Text_generator_factory {
  public:
   /// Templates, groups and references nested deeper than this are refused.
   static constexpr int s_max_nesting_level = 64;
-  /// Rendered nodes one text may expand to, shared parts counted each time.
+  /// Rendered nodes plus constant bytes one text may expand to, shared
+  /// parts counted each time.
   static constexpr std::uint64_t s_max_expansion = 1u << 20;
 
   Text_generator_factory(const Directions_configuration::Style& style, const Directions_resources::Language& language);
@@ -67,7 +69,7 @@ class Text_generator_factory {
   std::string find_resource_text_(const std::string& string_id) const;
   const Directions_resources::Lookup* find_lookup_(const std::string& id) const;
   std::shared_ptr<Text_generator> find_cached_(std::int64_t key, const std::string& identity) const;
-  /// The nodes `generator` renders; constants count 1.
+  /// The nodes and constant bytes `generator` renders.
   std::uint64_t expansion_of_(const Text_generator* generator) const;
   /// Records a new node's expansion, refusing it past s_max_expansion.
   void set_expansion_(const Text_generator* generator, std::uint64_t expansion, const std::string& text);

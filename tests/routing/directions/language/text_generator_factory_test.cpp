@@ -117,6 +117,10 @@ TEST_F(Text_generator_factory_test, refused_templates) {
   for (int level = 0; level < 40; ++level)
     add("D" + std::to_string(level), "@D" + std::to_string(level + 1) + " @D" + std::to_string(level + 1));
   add("D40", "{x}");
+  // Fewer levels, but a long text at the bottom: 2^12 copies of 1,000 bytes.
+  for (int level = 0; level < 12; ++level)
+    add("E" + std::to_string(level), "@E" + std::to_string(level + 1) + " @E" + std::to_string(level + 1));
+  add("E12", "{" + std::string(1000, 'y') + "}");
   const std::pair<const char*, const char*> cases[] = {
       {"Unknown", "Failed to parse string: "},
       {"Empty", "Failed to parse string: "},
@@ -135,6 +139,8 @@ TEST_F(Text_generator_factory_test, refused_templates) {
       {"Deep", "Failed to parse string: (((((({x}))))))"},
       {"Shallow", "(no failure)"},
       {"D0", "Failed to parse string: @D22 @D22"},
+      {"E0", "Failed to parse string: @E2 @E2"},
+      {"E3", "(no failure)"},
   };
   for (const auto& c : cases) EXPECT_EQ(failure_of(c.first), c.second) << c.first;
 }
