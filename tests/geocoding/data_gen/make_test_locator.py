@@ -1354,11 +1354,14 @@ def geometry_storage_bytes(spec):
     gx = max([b[1] for b in bounds] + [0])
     gy = max([b[3] for b in bounds] + [0])
     columns, rows = gx // cw + 1, gy // ch + 1
-    lists = []
-    for r in range(rows):
-        for c in range(columns):
-            lists.append([k for k, b in enumerate(bounds) if b[0] <= b[1] and
-                          b[0] // cw <= c <= b[1] // cw and b[2] // ch <= r <= b[3] // ch])
+    # Each block into the cells it covers, in block order (row-major cells).
+    lists = [[] for _ in range(rows * columns)]
+    for k, b in enumerate(bounds):
+        if b[0] > b[1]:
+            continue
+        for r in range(max(0, b[2] // ch), min(rows - 1, b[3] // ch) + 1):
+            for c in range(max(0, b[0] // cw), min(columns - 1, b[1] // cw) + 1):
+                lists[r * columns + c].append(k)
     values = [columns, rows, cw, ch, 0] + [0] * len(lists)
     for j, blist in enumerate(lists):
         values[5 + j] = len(values)
