@@ -17,7 +17,7 @@
 #include "routing/directions/recognition/recognizers_factory.h"
 #include "routing/directions/recognition/turn_recognizers.h"
 #include "routing/solve/route_result.h"
-#include "tests/routing/directions/recognition/recognizer_test_leg.h"
+#include "tests/routing/directions/recognition/recognition_test_leg.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -27,15 +27,21 @@ using Result_type = Recognition_result::Result_type;
 using Extra = Recognition_result::Extra_data_type;
 using Config = Directions_configuration;
 using Units = Geodatabase::Transportation_network_definition::Attribute_units;
-
-using Recognizer_test::extra_int;
-using Recognizer_test::flatten;
-using Recognizer_test::Table_evaluator;
-using Leg = Recognizer_test::Recognizer_test_leg;
+using Recognition_test::extra_int;
+using Recognition_test::flatten;
+using Recognition_test::Leg;
+using Recognition_test::Table_evaluator;
 
 Config::Recognizer entry(const std::string& id, Config::Recognizer_type type, const std::string& rule = "",
                          std::map<Config::Recognizer_parameter, std::string> parameters = {}) {
   return Config::Recognizer(id, type, rule, std::move(parameters));
+}
+
+// An evaluator that keeps every result of the id (the launcher drops the
+// results of ids without one).
+Config::Evaluator keeping_evaluator(const std::string& id) {
+  return Config::Evaluator(id, Config::Evaluator_type::single,
+                           {Config::Instruction(Config::Instruction_type::turn, id, "", "")});
 }
 
 // --- framework
@@ -411,6 +417,7 @@ class Scripted_recognizer : public Maneuver_recognizer {
 struct Scripted_launch {
   Scripted_launch(int count, Scripted_recognizer::Script script, bool starts = true) : leg(count) {
     style.recognizers.push_back(entry("stop", Config::Recognizer_type::stop));
+    style.evaluators.push_back(keeping_evaluator("scripted"));
     launcher.set_style(style, *leg.data, Units::meters);
     recognizer = std::make_shared<Scripted_recognizer>(std::move(script), starts);
     // The list is the launcher's own; swapping a recognizer in keeps the
@@ -499,6 +506,7 @@ TEST(Recognition_launcher_test, left_turn_between_stops_on_their_sides) {
   style.recognizers.push_back(entry("left", Config::Recognizer_type::simple, "@Left"));
   style.recognizers.push_back(entry("depart", Config::Recognizer_type::depart, "",
                                     {{Config::Recognizer_parameter::fact_connection_road, "Intersection"}}));
+  for (const char* id : {"stops", "left", "depart"}) style.evaluators.push_back(keeping_evaluator(id));
   Recognition_launcher launcher;
   launcher.set_style(style, *leg.data, Units::meters);
   ASSERT_EQ(launcher.get_recognizers().size(), 3u);
@@ -512,6 +520,7 @@ TEST(Recognition_launcher_test, left_turn_between_stops_on_their_sides) {
   EXPECT_EQ(groups[0][1]->end, Recognition_result::Position(1, 1.0));  // up to the turn
   ASSERT_EQ(groups[2].size(), 1u);
   EXPECT_EQ(groups[2][0]->turn_angle, 270.0);
+  EXPECT_EQ(groups[2][0]->string_id, "left");  // evaluated
   EXPECT_EQ(groups[2][0]->end, Recognition_result::Position(3, 1.0));
   ASSERT_EQ(groups[3].size(), 1u);
   EXPECT_EQ(groups[3][0]->type, Result_type::end_stop);

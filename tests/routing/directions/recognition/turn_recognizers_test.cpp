@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/routing/directions/recognition/recognizer_test_leg.h"
+#include "tests/routing/directions/recognition/recognition_test_leg.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
 namespace {
 
 using Extra = Recognition_result::Extra_data_type;
-using Leg = Recognizer_test::Recognizer_test_leg;
-using Recognizer_test::extra_double;
-using Recognizer_test::extra_int;
-using Recognizer_test::flatten;
+using Recognition_test::extra_double;
+using Recognition_test::extra_int;
+using Recognition_test::flatten;
+using Recognition_test::Leg;
 using Position = Recognition_result::Position;
 constexpr int none_ = std::numeric_limits<int>::min();
 

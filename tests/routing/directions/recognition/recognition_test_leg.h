@@ -1,7 +1,6 @@
-// Hand-built traversals for recognizer tests: an evaluator answering from
-// tables the test fills (Table_evaluator) and a leg of such evaluators
-// under the required keys and any others (Recognizer_test_leg), which runs a
-// recognizer through the launcher's protocol. One test thread.
+// The hand-built leg the recognition tests run over: a table-driven
+// evaluator under each required key (and a few extra ones), with the
+// recognition data indexing them, and small readers of the result groups.
 #pragma once
 
 #include <limits>
@@ -13,12 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "common/date_time.h"
 #include "routing/directions/core/recognition_data.h"
+#include "routing/directions/core/recognition_result.h"
 #include "routing/directions/recognition/maneuver_recognizer.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
-namespace Recognizer_test {
+namespace Recognition_test {
 
 /// Answers from tables; what a table lacks answers the type's zero value
 /// (64-bit ints: missing_long, -1 by default, so records are edges only
@@ -103,11 +104,10 @@ class Table_evaluator : public Recognition_data::Evaluator_base {
 /// unless a test changes them, with the required keys at their fixed
 /// indexes, then extra_keys in order; road_name_keys name the road-name
 /// keys of the data (each must be among extra_keys).
-struct Recognizer_test_leg {
-  explicit Recognizer_test_leg(int count,
-                               std::vector<std::string> extra_keys = {"TURNANGLE", "FROMAZIMUTH", "Left", "UTurn",
-                                                                      "Intersection"},
-                               std::vector<std::string> road_name_keys = {}) {
+struct Leg {
+  explicit Leg(int count,
+               std::vector<std::string> extra_keys = {"TURNANGLE", "FROMAZIMUTH", "Left", "UTurn", "Intersection"},
+               std::vector<std::string> road_name_keys = {}) {
     const char* required[] = {
         "RECORDS_COUNT", "STOPS", "STOP_NAME", "STOP_TYPE",           "STOP_SIDE",         "LENGTH", "TIME",
         "SID",           "OID",   "EID",       "POSITION_DIFFERENCE", "CUMULATIVE_LENGTH", "SHAPE",  "ROADGROUP"};
@@ -171,6 +171,6 @@ inline std::vector<const Recognition_result*> flatten(const std::vector<Maneuver
   return all;
 }
 
-}  // namespace Recognizer_test
+}  // namespace Recognition_test
 }  // namespace Ruvalo
 }  // namespace Kaldo_pelltide
