@@ -5,16 +5,13 @@
 // edge, so the search takes it and the leg turns at every junction, about
 // 200 times. The engine side brings the evaluators of the built-in
 // "ZA Duruzed" style up to date for the leg, runs the recognition launcher
-// with the style's recognizers that exist, and renders texts of every
-// result through the text generator factory with the test language: each
-// instruction template of the result's style evaluator that builds, and for
-// a maneuver the action its turn angle selects among the style's
-// "LocalRoadAction" sectors. The peer side is the search that produced the
-// leg (with the directions' adjacent records). Goal: at most half the
-// search.
+// with the style's recognizers that exist (conflicts resolved and each
+// result's instruction chosen by the style's evaluators), and renders the
+// text of every result through the text generator factory with the test
+// language. The peer side is the search that produced the leg (with the
+// directions' adjacent records). Goal: at most half the search.
 #include <cstdint>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -96,56 +93,42 @@ std::string read_test_language() {
   return text.str();
 }
 
-// What is rendered for the results of each recognizer: the string ids of
-// its style evaluator's instructions whose templates build.
+// Renders the text of each result: the template of the instruction the
+// style's evaluators chose for it. While a template cannot be built (its
+// "#" functions are not there yet), a maneuver renders the action its turn
+// angle selects among the style's "LocalRoadAction" sectors instead, as the
+// template's action token would.
 class Result_texts {
  public:
-  Result_texts(const Config::Style& style, Ruvalo::Text_generator_factory& factory,
-               const Ruvalo::Recognition_data& data)
-      : factory_(factory) {
-    for (const Config::Evaluator& evaluator : style.evaluators) {
-      std::vector<std::shared_ptr<Ruvalo::Text_generator>>& templates = templates_[evaluator.recognizer_id];
-      for (const Config::Instruction& instruction : evaluator.instructions) {
-        if (auto generator = build_(instruction.string_id, data)) templates.push_back(std::move(generator));
-      }
-    }
+  Result_texts(const Config::Style& style, Ruvalo::Text_generator_factory& factory) : factory_(factory) {
     for (const Config::Sector_token& token : style.sector_tokens) {
       if (token.id == "LocalRoadAction") action_ = &token;
     }
   }
 
-  /// Renders the texts of one result; their total length.
+  /// Renders the text of one result; its length.
   std::size_t render(std::unique_ptr<Ruvalo::Recognition_result>& result, const Ruvalo::Recognition_data& data,
                      int turn_angle_key) {
     Ruvalo::Text_generator::Context context(result, data, Ruvalo::Distance_units::miles,
                                             Ruvalo::Text_generator::Attribute_units::minutes,
                                             Ruvalo::Text_generator::Attribute_units::meters, false, false);
-    std::size_t length = 0;
-    std::string text;
-    const auto found = templates_.find(result->recognizer_name());
-    if (found != templates_.end()) {
-      for (const auto& generator : found->second) {
-        if (generator->generate(context, text)) length += text.size();
-      }
-    }
-    if (result->type == Ruvalo::Recognition_result::Result_type::maneuver && action_ != nullptr &&
-        turn_angle_key >= 0) {
+    std::shared_ptr<Ruvalo::Text_generator> generator = build_(result->string_id, data);
+    if (generator) {
+      ++templates_;
+    } else if (result->type == Ruvalo::Recognition_result::Result_type::maneuver && action_ != nullptr &&
+               turn_angle_key >= 0) {
       double angle = 0.0;
       data.get_evaluator(turn_angle_key).get_edge_info(result->start.record, angle);
-      if (auto generator = build_(action_string_id_(angle), data)) {
-        if (generator->generate(context, text)) length += text.size();
-      }
+      generator = build_(action_string_id_(angle), data);
     }
-    ++rendered_;
-    return length;
+    std::string text;
+    if (generator && generator->generate(context, text)) return text.size();
+    return 0;
   }
 
-  std::size_t templates_built() const {
-    std::size_t count = 0;
-    for (const auto& entry : templates_) count += entry.second.size();
-    return count;
-  }
-  std::size_t rendered() const { return rendered_; }
+  /// Results rendered through their own template, since the last reset.
+  std::size_t templates() const { return templates_; }
+  void reset() { templates_ = 0; }
 
  private:
   // The factory caches what it built; a template it cannot build yet is
@@ -168,10 +151,9 @@ class Result_texts {
   }
 
   Ruvalo::Text_generator_factory& factory_;
-  std::map<std::string, std::vector<std::shared_ptr<Ruvalo::Text_generator>>> templates_;
   std::set<std::string> failed_;
   const Config::Sector_token* action_ = nullptr;
-  std::size_t rendered_ = 0;
+  std::size_t templates_ = 0;
 };
 
 void BM_directions_recognition_200_maneuver_leg(benchmark::State& state) {
@@ -206,7 +188,7 @@ void BM_directions_recognition_200_maneuver_leg(benchmark::State& state) {
   // The directions length is the "Height" attribute, in meters.
   launcher.set_style(*style, data, Ruvalo::Recognition_launcher::Attribute_units::meters);
   Ruvalo::Text_generator_factory factory(*style, *language);
-  Result_texts texts(*style, factory, data);
+  Result_texts texts(*style, factory);
 
   Ruvalo::Recognition_launcher::Result_groups groups;
   std::size_t results = 0, maneuvers = 0, length = 0;
@@ -214,6 +196,7 @@ void BM_directions_recognition_200_maneuver_leg(benchmark::State& state) {
     manager->update(bench_leg.leg, settings, 0, 1, {0, 1}, 0.0, 0.0, false);
     launcher.execute(data, groups);
     results = maneuvers = 0;
+    texts.reset();
     for (auto& group : groups) {
       for (auto& result : group) {
         length += texts.render(result, data, turn_angle_key);
@@ -222,14 +205,14 @@ void BM_directions_recognition_200_maneuver_leg(benchmark::State& state) {
       }
     }
   };
-  recognize_and_render();  // the first run builds the action templates
+  recognize_and_render();  // the first run builds the templates
   Bench::side_by_side(state, recognize_and_render, search);
   benchmark::DoNotOptimize(length);
   state.counters["records"] = static_cast<double>(bench_leg.leg.records.size());
   state.counters["recognizers"] = static_cast<double>(launcher.get_recognizers().size());
   state.counters["results"] = static_cast<double>(results);
   state.counters["maneuvers"] = static_cast<double>(maneuvers);
-  state.counters["templates"] = static_cast<double>(texts.templates_built());
+  state.counters["own_templates"] = static_cast<double>(texts.templates());
 }
 BENCHMARK(BM_directions_recognition_200_maneuver_leg)->Unit(benchmark::kMillisecond)->Iterations(10);
 
