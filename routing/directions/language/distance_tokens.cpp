@@ -142,10 +142,6 @@ std::string Threshold_part_token::render_time_(const Context& context, double to
   return text;
 }
 
-Total_length_token::Total_length_token(double threshold, std::shared_ptr<Text_generator> below,
-                                       std::shared_ptr<Text_generator> standard)
-    : Threshold_part_token(threshold, std::move(below), std::move(standard)) {}
-
 std::string Total_length_token::get_text_(const Context& context) const {
   // A leg without records has no record 0 to read.
   const int count = records_count_(context.data);
@@ -153,18 +149,10 @@ std::string Total_length_token::get_text_(const Context& context) const {
   return render_length_(context, total);
 }
 
-Item_length_token::Item_length_token(double threshold, std::shared_ptr<Text_generator> below,
-                                     std::shared_ptr<Text_generator> standard)
-    : Threshold_part_token(threshold, std::move(below), std::move(standard)) {}
-
 std::string Item_length_token::get_text_(const Context& context) const {
   const Recognition_result& result = *context.result;
   return render_length_(context, data_.get_value(context.data, result.start, result.end));
 }
-
-Travel_time_token::Travel_time_token(double threshold, std::shared_ptr<Text_generator> below,
-                                     std::shared_ptr<Text_generator> standard)
-    : Threshold_part_token(threshold, std::move(below), std::move(standard)) {}
 
 std::string Travel_time_token::get_text_(const Context& context) const {
   const int count = records_count_(context.data);
@@ -172,19 +160,11 @@ std::string Travel_time_token::get_text_(const Context& context) const {
   return render_time_(context, total, context.time_units);
 }
 
-Item_time_token::Item_time_token(double threshold, std::shared_ptr<Text_generator> below,
-                                 std::shared_ptr<Text_generator> standard)
-    : Threshold_part_token(threshold, std::move(below), std::move(standard)) {}
-
 std::string Item_time_token::get_text_(const Context& context) const {
   if (context.time_units == Attribute_units::unknown) return std::string();
   const Recognition_result& result = *context.result;
   return render_time_(context, data_.get_value(context.data, result.start, result.end), context.time_units);
 }
-
-Stop_length_token::Stop_length_token(double threshold, std::shared_ptr<Text_generator> below,
-                                     std::shared_ptr<Text_generator> standard)
-    : Threshold_part_token(threshold, std::move(below), std::move(standard)) {}
 
 std::string Stop_length_token::get_text_(const Context& context) const {
   double total = 0.0;
@@ -194,10 +174,6 @@ std::string Stop_length_token::get_text_(const Context& context) const {
   }
   return render_length_(context, total);
 }
-
-Stop_full_time_token::Stop_full_time_token(double threshold, std::shared_ptr<Text_generator> below,
-                                           std::shared_ptr<Text_generator> standard)
-    : Threshold_part_token(threshold, std::move(below), std::move(standard)) {}
 
 std::string Stop_full_time_token::get_text_(const Context& context) const {
   double total = 0.0;

@@ -87,9 +87,11 @@ class Threshold_token_base : public Token_generator<Restrict_empty> {
 /// What a threshold token holds: the part it renders through. Not itself a
 /// generator of the factory.
 class Threshold_part_token : public Token_generator<Restrict_empty> {
- protected:
+ public:
   Threshold_part_token(double threshold, std::shared_ptr<Text_generator> below,
                        std::shared_ptr<Text_generator> standard);
+
+ protected:
   /// Sets the total on the threshold part and renders it.
   std::string render_length_(const Context& context, double total) const;
   std::string render_time_(const Context& context, double total, Attribute_units units) const;
@@ -101,7 +103,7 @@ class Threshold_part_token : public Token_generator<Restrict_empty> {
 /// "TotalLength": the length of the whole leg.
 class Total_length_token : public Threshold_part_token {
  public:
-  Total_length_token(double threshold, std::shared_ptr<Text_generator> below, std::shared_ptr<Text_generator> standard);
+  using Threshold_part_token::Threshold_part_token;
 
  protected:
   std::string get_text_(const Context& context) const override;
@@ -113,7 +115,7 @@ class Total_length_token : public Threshold_part_token {
 /// "ItemLength": the length of the maneuver, start to end.
 class Item_length_token : public Threshold_part_token {
  public:
-  Item_length_token(double threshold, std::shared_ptr<Text_generator> below, std::shared_ptr<Text_generator> standard);
+  using Threshold_part_token::Threshold_part_token;
 
  protected:
   std::string get_text_(const Context& context) const override;
@@ -125,7 +127,7 @@ class Item_length_token : public Threshold_part_token {
 /// "TravelTime": the time of the whole leg.
 class Travel_time_token : public Threshold_part_token {
  public:
-  Travel_time_token(double threshold, std::shared_ptr<Text_generator> below, std::shared_ptr<Text_generator> standard);
+  using Threshold_part_token::Threshold_part_token;
 
  protected:
   std::string get_text_(const Context& context) const override;
@@ -138,7 +140,7 @@ class Travel_time_token : public Threshold_part_token {
 /// unknown.
 class Item_time_token : public Threshold_part_token {
  public:
-  Item_time_token(double threshold, std::shared_ptr<Text_generator> below, std::shared_ptr<Text_generator> standard);
+  using Threshold_part_token::Threshold_part_token;
 
  protected:
   std::string get_text_(const Context& context) const override;
@@ -151,7 +153,7 @@ class Item_time_token : public Threshold_part_token {
 /// stop (result type 4) or a result without a stop index.
 class Stop_length_token : public Threshold_part_token {
  public:
-  Stop_length_token(double threshold, std::shared_ptr<Text_generator> below, std::shared_ptr<Text_generator> standard);
+  using Threshold_part_token::Threshold_part_token;
 
  protected:
   std::string get_text_(const Context& context) const override;
@@ -161,8 +163,7 @@ class Stop_length_token : public Threshold_part_token {
 /// key exists); 0 as for Stop_length_token.
 class Stop_full_time_token : public Threshold_part_token {
  public:
-  Stop_full_time_token(double threshold, std::shared_ptr<Text_generator> below,
-                       std::shared_ptr<Text_generator> standard);
+  using Threshold_part_token::Threshold_part_token;
 
  protected:
   std::string get_text_(const Context& context) const override;
@@ -216,29 +217,23 @@ class Cumulative_distance_token : public Token_generator<Restrict_empty> {
 /// when the context's length unit is no length.
 class Distance_paramater : public Token_generator<Restrict_empty> {
  public:
-  /// The template's argument is kept; it does not select the number.
-  explicit Distance_paramater(int index) : index_(index) {}
-  int get_index() const { return index_; }
+  /// The template's argument does not select the number; templates pass
+  /// one all the same.
+  explicit Distance_paramater(int) {}
 
  protected:
   std::string get_text_(const Context& context) const override;
-
- private:
-  const int index_;
 };
 
 /// "MinDistance": additional number 0 as given (a threshold already in the
 /// output unit).
 class Min_distance_parameter : public Token_generator<Restrict_empty> {
  public:
-  explicit Min_distance_parameter(int index) : index_(index) {}
-  int get_index() const { return index_; }
+  /// As for Distance_paramater, the argument plays no part.
+  explicit Min_distance_parameter(int) {}
 
  protected:
   std::string get_text_(const Context& context) const override;
-
- private:
-  const int index_;
 };
 
 /// "DistanceUnits": the "Neutral" name of the context's distance unit.

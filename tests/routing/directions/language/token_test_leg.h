@@ -74,10 +74,12 @@ struct Leg {
   using Units = Text_generator::Attribute_units;
 
   explicit Leg(const std::vector<std::string>& extra_keys = {}, std::vector<std::string> road_name_keys = {}) {
-    const char* required[] = {
-        "RECORDS_COUNT", "STOPS", "STOP_NAME", "STOP_TYPE",           "STOP_SIDE",         "LENGTH", "TIME",
-        "SID",           "OID",   "EID",       "POSITION_DIFFERENCE", "CUMULATIVE_LENGTH", "SHAPE",  "ROADGROUP"};
-    for (const char* key : required) evaluators.push_back(std::make_unique<Table_evaluator>(key));
+    // The required keys at their fixed slots.
+    std::vector<std::string> required(Recognition_data::get_required_keys().size());
+    for (const auto& key : Recognition_data::get_required_keys()) {
+      required[static_cast<std::size_t>(key.second)] = key.first;
+    }
+    for (const std::string& key : required) evaluators.push_back(std::make_unique<Table_evaluator>(key));
     for (const std::string& key : extra_keys) evaluators.push_back(std::make_unique<Table_evaluator>(key));
     for (const auto& evaluator : evaluators) references.emplace_back(*evaluator);
     data = std::make_unique<Recognition_data>(references, road_name_keys, std::vector<std::string>{});
