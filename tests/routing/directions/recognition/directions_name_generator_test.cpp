@@ -16,6 +16,7 @@
 #include "routing/directions/recognition/record_evaluators.h"
 #include "routing/solve/route_settings.h"
 #include "routing/solve/traversal_result.h"
+#include "tests/routing/directions/recognition/named_street_network.h"
 #include "tests/routing/route_test_network.h"
 
 namespace Kaldo_pelltide {
@@ -61,55 +62,6 @@ TEST(Directions_name_generator, name_keys) {
       {{}, primary},
   };
   for (const Case& c : cases) EXPECT_EQ(name_generator_keys(c.attributes), c.expected) << c.expected;
-}
-
-// Streets (source 0) carry a primary name (prefix direction, base, suffix
-// type) and an alternate (base, suffix type); crossings (source 2) a
-// junction name. Row street 1 is "Main St" whose alternate "Main Street"
-// is the same road; column street 6 (x 200) is "N Elm Rd", alternately
-// "Main St"; column street 7 (x 300) "Pine Ct" without an alternate.
-Route_test::Network_options named_street_network() {
-  Route_test::Network_options options;
-  options.columns = 4;
-  options.rows = 3;
-  options.edit_model = [](Route_test::gen::Model& m) {
-    const auto text_field = [](std::int32_t source, const char* name,
-                               const std::map<std::int32_t, std::string>& texts) {
-      Route_test::gen::Feature_field f;
-      f.source = source;
-      f.name = name;
-      f.texts = texts;
-      return f;
-    };
-    m.feature_fields = {text_field(0, "PreDir", {{6, "N"}}),
-                        text_field(0, "StName", {{1, "Main"}, {6, "Elm"}, {7, "Pine"}}),
-                        text_field(0, "StType", {{1, "St"}, {6, "Rd"}, {7, "Ct"}}),
-                        text_field(0, "AltBase", {{1, "Main"}, {6, "Main"}}),
-                        text_field(0, "AltType", {{1, "Street"}, {6, "St"}}),
-                        text_field(2, "CrossName", {{10, " Five Corners "}})};
-  };
-  options.edit_definition = [](Name_test_definition_& definition) {
-    auto directions = definition.get_directions();
-    directions.length_attribute_name = "Height";
-    directions.source_directions.clear();
-    for (const auto& source : definition.get_sources()) {
-      directions.source_directions.emplace_back();
-      directions.source_directions.back().source_name = source.name;
-    }
-    Name_test_definition_::Directions::Street_name_fields primary, alternate, crossing;
-    primary.prefix_direction_field = "PreDir";
-    primary.street_name_field = "StName";
-    primary.suffix_type_field = "StType";
-    primary.priority = 1;
-    alternate.street_name_field = "AltBase";
-    alternate.suffix_type_field = "AltType";
-    alternate.priority = 2;
-    crossing.street_name_field = "CrossName";
-    directions.source_directions[0].street_name_fields = {primary, alternate};
-    directions.source_directions[2].street_name_fields = {crossing};
-    definition.set_directions(directions);
-  };
-  return options;
 }
 
 class Name_generator_leg_ {
@@ -178,7 +130,7 @@ std::vector<std::string> name_table(const std::vector<std::vector<Road_name>>& r
 }
 
 TEST(Directions_name_generator, names_per_record) {
-  Route_test::Test_network net(named_street_network());
+  Route_test::Test_network net(Evaluator_test::named_street_network());
   const auto generator = named_street_generator(net);
   Name_generator_leg_ leg(net);
   leg.add(1, 1.0 / 6);  // row street 1: Main St, its alternate dropped
@@ -212,7 +164,7 @@ TEST(Directions_name_generator, names_per_record) {
 }
 
 TEST(Directions_name_generator, adjacent_and_junction_names) {
-  Route_test::Test_network net(named_street_network());
+  Route_test::Test_network net(Evaluator_test::named_street_network());
   const auto generator = named_street_generator(net);
   Name_generator_leg_ leg(net);
   leg.add(1, 3.0 / 6);  // ends at x 200, where street 6 begins
