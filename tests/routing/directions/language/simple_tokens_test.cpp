@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/routing/directions/language/token_test_data.h"
+#include "tests/routing/directions/language/token_test_leg.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -32,8 +32,8 @@ struct Simple_token_case {
 };
 
 TEST(Simple_tokens, render) {
-  Token_test::Token_test_data data;
-  data["STOP_NAME"].stop_texts = {{0, "Depot"}, {1, ""}};
+  Token_test::Leg leg;
+  leg.key("STOP_NAME").stop_texts = {{0, "Depot"}, {1, ""}};
   const auto none = [](Recognition_result&) {};
   const auto stop = [](int index) { return [index](Recognition_result& r) { r.set_extra(Extra::stop_index, index); }; };
   const auto side = [](int value) { return [value](Recognition_result& r) { r.set_extra(Extra::stop_side, value); }; };
@@ -81,11 +81,12 @@ TEST(Simple_tokens, render) {
       {"upper of empty", [] { return std::make_shared<First_upper_token>(constant("")); }, none, {}, "", false},
   };
   for (const auto& c : cases) {
-    auto result = Token_test::maneuver();
-    c.prepare(*result);
-    const auto rendered = Token_test::render(*c.make(), result, data.data(), {}, c.texts);
-    EXPECT_EQ(rendered.first, c.expected) << c.name;
-    EXPECT_EQ(rendered.second, c.generated) << c.name;
+    leg.result = std::make_unique<Recognition_result>("Stop", Recognition_result::Result_type::maneuver);
+    c.prepare(*leg.result);
+    const auto rendered = leg.render(*c.make(), Distance_units::miles, Token_test::Leg::Units::miles,
+                                     Token_test::Leg::Units::minutes, {}, c.texts);
+    EXPECT_EQ(rendered.second, c.expected) << c.name;
+    EXPECT_EQ(rendered.first, c.generated) << c.name;
   }
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "routing/directions/language/text_generator_factory.h"
-#include "tests/routing/directions/language/token_test_data.h"
+#include "tests/routing/directions/language/token_test_leg.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -36,7 +36,7 @@ Directions_configuration::System_token system_token(const std::string& id,
 
 class Text_function_table_test : public ::testing::Test {
  protected:
-  Text_function_table_test() : data_({"UTC_SHIFT", "STOP_DEPART_TIME"}) {
+  Text_function_table_test() : leg_({"UTC_SHIFT", "STOP_DEPART_TIME"}) {
     language_.language = "en";
     language_.style_id = "ZA Duruzed";
     style_.system_tokens.push_back(
@@ -46,23 +46,24 @@ class Text_function_table_test : public ::testing::Test {
     add("SideR", "{ on the right}");
     add("Shift", "#TotalHours(1) { h}");
     add("Word", "{word}");
-    data_["STOP_NAME"].stop_texts = {{0, "Depot"}};
-    data_["UTC_SHIFT"].edge_ints = {{0, 7200}};
+    leg_.key("STOP_NAME").stop_texts = {{0, "Depot"}};
+    leg_.key("UTC_SHIFT").ints = {{0, 7200}};
+    leg_.result->set_extra(Extra::stop_side, 1);
   }
 
   void add(const std::string& id, const std::string& text) { language_.strings.emplace_back(id, text); }
 
   std::string render(Text_generator_factory& factory, const std::string& id,
                      const std::vector<double>& numbers = {}, const std::vector<std::string>& texts = {}) {
-    auto result = Token_test::maneuver();
-    result->set_extra(Extra::stop_side, 1);
-    return Token_test::render(*factory.create(id, data_.data()), result, data_.data(), numbers, texts).first;
+    return leg_.render(*factory.create(id, *leg_.data), Distance_units::miles, Token_test::Leg::Units::miles,
+                       Token_test::Leg::Units::minutes, numbers, texts)
+        .second;
   }
 
   std::string failure_of(const std::string& id) {
     Text_generator_factory factory(style_, language_);
     try {
-      factory.create(id, data_.data());
+      factory.create(id, *leg_.data);
     } catch (const std::runtime_error& error) {
       return error.what();
     }
@@ -71,7 +72,7 @@ class Text_function_table_test : public ::testing::Test {
 
   Directions_configuration::Style style_;
   Directions_resources::Language language_;
-  Token_test::Token_test_data data_;
+  Token_test::Leg leg_;
 };
 
 TEST_F(Text_function_table_test, renders_functions) {
@@ -181,7 +182,7 @@ TEST_F(Text_function_table_test, tells_argument_kinds_apart) {
   EXPECT_EQ(render(factory, "Reference"), "Xyz");
   EXPECT_EQ(render(factory, "Constant"), "W");
   EXPECT_EQ(render(factory, "Again"), "Xyz");
-  EXPECT_EQ(factory.create("Reference", data_.data()), factory.create("Reference", data_.data()));
+  EXPECT_EQ(factory.create("Reference", *leg_.data), factory.create("Reference", *leg_.data));
 }
 
 TEST(Function_entry, table_rows) {
@@ -212,11 +213,11 @@ TEST(Text_function_table, test_language_templates) {
   ASSERT_NE(language, nullptr);
   const auto style = Directions_configuration::create_by_id(language->style_id);
   ASSERT_NE(style, nullptr);
-  Token_test::Token_test_data data({"UTC_SHIFT", "STOP_TIME_WINDOW_START", "STOP_TIME_WINDOW_END"});
-  data["STOP_NAME"].stop_texts = {{1, "Depot"}};
-  data["UTC_SHIFT"].edge_ints = {{4, -5400}};
-  data["STOP_TIME_WINDOW_START"].stop_times = {{1, Common::Date_time::from_time_t(1797327000)}};
-  data["STOP_TIME_WINDOW_END"].stop_times = {{1, Common::Date_time::from_time_t(1797343559)}};
+  Token_test::Leg leg({"UTC_SHIFT", "STOP_TIME_WINDOW_START", "STOP_TIME_WINDOW_END"});
+  leg.key("STOP_NAME").stop_texts = {{1, "Depot"}};
+  leg.key("UTC_SHIFT").ints = {{4, -5400}};
+  leg.key("STOP_TIME_WINDOW_START").stop_times = {{1, Common::Date_time::from_time_t(1797327000)}};
+  leg.key("STOP_TIME_WINDOW_END").stop_times = {{1, Common::Date_time::from_time_t(1797343559)}};
   Text_generator_factory factory(*style, *language);
   const struct {
     const char* id;
@@ -236,10 +237,13 @@ TEST(Text_function_table, test_language_templates) {
       {"TimeZoneChange", {}, {3600}, "1 h"},
   };
   for (const auto& c : cases) {
-    auto result = Token_test::maneuver(4, 4);
-    for (const auto& extra : c.extra) result->set_extra(extra.first, extra.second);
+    leg.result = std::make_unique<Recognition_result>("Stop", Recognition_result::Result_type::maneuver);
+    leg.result->start = Recognition_result::Position(4, 0.0);
+    for (const auto& extra : c.extra) leg.result->set_extra(extra.first, extra.second);
     try {
-      EXPECT_EQ(Token_test::render(*factory.create(c.id, data.data()), result, data.data(), c.numbers).first,
+      EXPECT_EQ(leg.render(*factory.create(c.id, *leg.data), Distance_units::miles, Token_test::Leg::Units::miles,
+                           Token_test::Leg::Units::minutes, c.numbers)
+                    .second,
                 c.expected)
           << c.id;
     } catch (const std::runtime_error& error) {

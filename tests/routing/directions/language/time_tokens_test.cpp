@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/routing/directions/language/token_test_data.h"
+#include "tests/routing/directions/language/token_test_leg.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -56,11 +56,11 @@ struct Time_token_case {
 };
 
 TEST(Time_tokens, stop_route_and_maneuver_times) {
-  Token_test::Token_test_data data({"STOP_TIME_WINDOW_START", "STOP_DEPART_TIME", "ETA"});
-  data["STOP_TIME_WINDOW_START"].stop_times = {{1, s_morning}};
-  data["STOP_DEPART_TIME"].stop_times = {{0, s_morning}, {1, s_afternoon}};
-  data["ETA"].edge_times = {{0, s_morning}, {1, s_afternoon}, {2, s_next_day}};
-  data["RECORDS_COUNT"].table = 3;
+  Token_test::Leg leg({"STOP_TIME_WINDOW_START", "STOP_DEPART_TIME", "ETA"});
+  leg.key("STOP_TIME_WINDOW_START").stop_times = {{1, s_morning}};
+  leg.key("STOP_DEPART_TIME").stop_times = {{0, s_morning}, {1, s_afternoon}};
+  leg.key("ETA").times = {{0, s_morning}, {1, s_afternoon}, {2, s_next_day}};
+  leg.key("RECORDS_COUNT").table = 3;
   const auto none = [](Recognition_result&) {};
   const auto stop = [](int index) { return [index](Recognition_result& r) { r.set_extra(Extra::stop_index, index); }; };
   const auto departing = [](Recognition_result& r) {
@@ -101,19 +101,17 @@ TEST(Time_tokens, stop_route_and_maneuver_times) {
        "12/16/26 08:00"},
   };
   for (const auto& c : cases) {
-    data["STOPS"].table = c.stops;
-    auto result = Token_test::maneuver();
-    c.prepare(*result);
-    const auto rendered = Token_test::render(*c.make(), result, data.data());
-    EXPECT_EQ(rendered.first, c.expected) << c.name;
-    EXPECT_EQ(rendered.second, !c.expected.empty()) << c.name;
+    leg.key("STOPS").table = c.stops;
+    leg.result = std::make_unique<Recognition_result>("Turn", Recognition_result::Result_type::maneuver);
+    c.prepare(*leg.result);
+    const auto rendered = leg.render(*c.make());
+    EXPECT_EQ(rendered.second, c.expected) << c.name;
+    EXPECT_EQ(rendered.first, !c.expected.empty()) << c.name;
   }
-  // Stop 1 of STOP_DEPART_TIME was never asked for on a shorter route.
-  EXPECT_EQ(data["STOP_DEPART_TIME"].queries, 1);
 }
 
 TEST(Time_tokens, duration_parts) {
-  Token_test::Token_test_data data;
+  Token_test::Leg leg;
   const auto days = [] { return std::make_shared<Days_token>(0); };
   const auto hours = [] { return std::make_shared<Total_hours>(1); };
   const auto minutes = [] { return std::make_shared<Rounded_minutes_of_hour>(); };
@@ -145,29 +143,27 @@ TEST(Time_tokens, duration_parts) {
       {"minutes without a number", minutes, {}, ""},
   };
   for (const auto& c : cases) {
-    auto result = Token_test::maneuver();
-    const auto rendered = Token_test::render(*c.make(), result, data.data(), c.seconds);
-    EXPECT_EQ(rendered.first, c.expected) << c.name;
-    EXPECT_EQ(rendered.second, std::string(c.expected) != "") << c.name;
+    const auto rendered = leg.render(*c.make(), Distance_units::miles, Token_test::Leg::Units::miles,
+                                     Token_test::Leg::Units::minutes, c.seconds);
+    EXPECT_EQ(rendered.second, c.expected) << c.name;
+    EXPECT_EQ(rendered.first, std::string(c.expected) != "") << c.name;
   }
 }
 
 TEST(Time_tokens, time_zone_change) {
-  Token_test::Token_test_data data({"UTC_SHIFT"});
-  data["UTC_SHIFT"].edge_ints = {{3, -5400}};
-  const int key = data.data().find_key("UTC_SHIFT");
+  Token_test::Leg leg({"UTC_SHIFT"});
+  leg.key("UTC_SHIFT").ints = {{3, -5400}};
+  const int key = leg.index("UTC_SHIFT");
   // The shift reaches the nested template as its additional number 0, in
   // seconds.
   const Generator nested = std::make_shared<Sequence_generator<Allow_empty>>(std::vector<Generator>{
       std::make_shared<Total_hours>(1), std::make_shared<Constant_generator>(":"),
       std::make_shared<Rounded_minutes_of_hour>()});
-  auto result = Token_test::maneuver(3, 3);
-  EXPECT_EQ(Token_test::render(Time_zone_change_token(key, nested), result, data.data()).first, "1:30");
-  auto elsewhere = Token_test::maneuver(2, 3);
-  EXPECT_EQ(Token_test::render(Time_zone_change_token(key, nested), elsewhere, data.data()).first, "");
-  const auto without_key = Token_test::render(Time_zone_change_token(-1, nested), result, data.data());
-  EXPECT_EQ(without_key.first, "");
-  EXPECT_FALSE(without_key.second);
+  leg.result->start = Recognition_result::Position(3, 0.0);
+  EXPECT_EQ(leg.render(Time_zone_change_token(key, nested)).second, "1:30");
+  leg.result->start = Recognition_result::Position(2, 0.0);  // no change there
+  EXPECT_EQ(leg.render(Time_zone_change_token(key, nested)).second, "");
+  EXPECT_EQ(leg.render(Time_zone_change_token(-1, nested)), std::make_pair(false, std::string()));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "routing/directions/recognition/frame_recognizers.h"
 #include "routing/directions/recognition/recognition_launcher.h"
 #include "routing/directions/recognition/recognizers_factory.h"
+#include "routing/directions/recognition/turn_recognizers.h"
+#include "routing/directions/recognition/uturn_recognizer.h"
 #include "routing/solve/route_result.h"
 #include "tests/routing/directions/recognition/recognition_test_leg.h"
 
@@ -148,6 +150,45 @@ TEST(Recognizers_factory_test, double_turn_and_rule_errors) {
   const auto list = factory.create({entry("s", Config::Recognizer_type::simple, "@Nope")}, *leg.data, Units::meters);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_FALSE(list[0].second->start(*leg.data));
+}
+
+TEST(Recognizers_factory_test, turn_entries_and_their_parameters) {
+  using P = Config::Recognizer_parameter;
+  Leg leg(2);
+  const Recognizers_factory factory;
+  const auto list =
+      factory.create({entry("fork", Config::Recognizer_type::fork, "", {{P::fact_class_change, "ClassChange"}}),
+                      entry("fork", Config::Recognizer_type::fork, "", {{P::fact_intersection, "Intersection"}}),
+                      entry("complex", Config::Recognizer_type::complex, "@Intersection", {{P::origin, "Second"}}),
+                      entry("complex", Config::Recognizer_type::complex, "@Intersection",
+                            {{P::origin, ""}, {P::distance_threshold, "0.1"}}),
+                      entry("arc", Config::Recognizer_type::turning_arc),
+                      entry("uturn", Config::Recognizer_type::u_turn, "",
+                            {{P::fact_class_change, "ClassChange"}, {P::connection_threshold, "0.031"}}),
+                      entry("uturn", Config::Recognizer_type::u_turn, "",
+                            {{P::fact_class_change, "ClassChange"},
+                             {P::connection_threshold, "0.031"},
+                             {P::roundabout_threshold, "0.25"}})},
+                     *leg.data, Units::meters);
+  ASSERT_EQ(list.size(), 5u);  // a fork needs its intersection fact, a U-turn all three parameters
+  EXPECT_EQ(dynamic_cast<Fork_recognizer&>(*list[0].second).get_intersection_fact_id(), "Intersection");
+  const auto& complex = dynamic_cast<Double_turn_recognizer&>(*list[1].second);
+  EXPECT_NEAR(complex.get_distance_threshold(), 0.04 * 1609.344, 1e-9);  // the default, in meters
+  EXPECT_EQ(complex.get_origin(), "Second");
+  EXPECT_TRUE(complex.is_compiled());
+  EXPECT_NEAR(dynamic_cast<Double_turn_recognizer&>(*list[2].second).get_distance_threshold(), 160.9344, 1e-9);
+  EXPECT_EQ(list[3].first, Config::Recognizer_type::turning_arc);
+  EXPECT_EQ(list[3].second->get_recognizer_type(), Recognition_result::Recognizer_type::turning_arc);
+  const auto& uturn = dynamic_cast<UTurn_recognizer&>(*list[4].second);
+  EXPECT_EQ(uturn.get_class_change_fact_id(), "ClassChange");
+  EXPECT_NEAR(uturn.get_connection_threshold(), 0.031 * 1609.344, 1e-9);
+  EXPECT_NEAR(uturn.get_roundabout_threshold(), 0.25 * 1609.344, 1e-9);
+  EXPECT_THROW(
+      factory.create(
+          {entry("uturn", Config::Recognizer_type::u_turn, "",
+                 {{P::fact_class_change, "C"}, {P::connection_threshold, "1"}, {P::roundabout_threshold, "1"}})},
+          *leg.data, Units::minutes),
+      std::invalid_argument);
 }
 
 // --- stop recognizer
