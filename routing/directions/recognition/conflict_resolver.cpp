@@ -100,7 +100,7 @@ void Conflict_resolver::process_result_(const Descriptions_& descriptions, const
         Slot& secondary = list[other];
         if (!secondary || &secondary == &primary) continue;
         if (begin <= secondary->start && secondary->start <= end &&
-            resolve_conflict_(descriptions, data, primary, secondary))
+            resolve_conflict_(descriptions, data, static_cast<int>(results.size()), primary, secondary))
           restarts_left += restarts_per_deletion;
       }
     }
@@ -113,7 +113,7 @@ void Conflict_resolver::process_result_(const Descriptions_& descriptions, const
 }
 
 bool Conflict_resolver::resolve_conflict_(const Descriptions_& descriptions, const Recognition_data& data,
-                                          Slot& primary, Slot& secondary) {
+                                          int record_count, Slot& primary, Slot& secondary) {
   const auto rule = std::find_if(descriptions.begin(), descriptions.end(), [&](const Conflict_description& d) {
     return primary->is_from(d.primary_id, d.primary) && secondary->is_from(d.secondary_id, d.secondary);
   });
@@ -121,7 +121,9 @@ bool Conflict_resolver::resolve_conflict_(const Descriptions_& descriptions, con
   if (rule->distance_threshold != s_no_conflict_threshold_) {
     Recognition_data::Evaluator_base& lengths = data.get_evaluator(data.find_key(Recognition_data::s_length_evaluator));
     double distance = 0.0;
-    for (int record = std::max(primary->start.record, 0); record < secondary->start.record; ++record) {
+    // Only the leg's records have lengths.
+    const int end = std::min(secondary->start.record, record_count);
+    for (int record = std::max(primary->start.record, 0); record < end; ++record) {
       double length = 0.0;
       lengths.get_edge_info(record, length);
       distance += length;

@@ -182,10 +182,14 @@ TEST(Recognition_results_evaluator, drops_results_without_evaluator_and_compacts
   Evaluated_leg_ leg;
   Recognition_results_evaluator evaluator;
   const auto single = Evaluated_config_::Evaluator_type::single;
-  evaluator.initialize({Evaluated_config_::Evaluator("turns", single, {instruction_(Evaluated_type_::turn, "Old")}),
-                        Evaluated_config_::Evaluator("events", single, {instruction_(Evaluated_type_::event, "E")}),
-                        Evaluated_config_::Evaluator("turns", single, {instruction_(Evaluated_type_::turn, "New")})},
-                       *leg.data);
+  evaluator.initialize(
+      {Evaluated_config_::Evaluator("turns", single, {instruction_(Evaluated_type_::turn, "Old")}),
+       Evaluated_config_::Evaluator("events", single, {instruction_(Evaluated_type_::event, "E")}),
+       Evaluated_config_::Evaluator("turns", single, {instruction_(Evaluated_type_::turn, "New")}),
+       // Two ids sharing a hash.
+       Evaluated_config_::Evaluator("Turn8004", single, {instruction_(Evaluated_type_::turn, "T1")}),
+       Evaluated_config_::Evaluator("Turn290647", single, {instruction_(Evaluated_type_::turn, "T2")})},
+      *leg.data);
   Recognition_results_evaluator::Result_groups groups(3);
   groups[0].push_back(make_evaluated_("turns", {}));
   groups[0].push_back(make_evaluated_("unknown", {}));
@@ -193,14 +197,18 @@ TEST(Recognition_results_evaluator, drops_results_without_evaluator_and_compacts
   groups[0].push_back(make_evaluated_("", {}));
   groups[2].push_back(make_evaluated_("unknown", {}));
   groups[2].push_back(make_evaluated_("turns", {}));
+  groups[2].push_back(make_evaluated_("Turn290647", {}));
+  groups[2].push_back(make_evaluated_("Turn8004", {}));
   evaluator.evaluate(groups);
   ASSERT_EQ(groups.size(), 3u);
   ASSERT_EQ(groups[0].size(), 2u);
   EXPECT_EQ(groups[0][0]->string_id, "New");  // the later evaluator of an id replaces the earlier
   EXPECT_EQ(groups[0][1]->string_id, "E");
   EXPECT_TRUE(groups[1].empty());
-  ASSERT_EQ(groups[2].size(), 1u);
+  ASSERT_EQ(groups[2].size(), 3u);
   EXPECT_EQ(groups[2][0]->recognizer_name(), "turns");
+  EXPECT_EQ(groups[2][1]->string_id, "T2");
+  EXPECT_EQ(groups[2][2]->string_id, "T1");
 
   // initialize again: the earlier style's evaluators are gone.
   evaluator.initialize({}, *leg.data);
