@@ -1,6 +1,8 @@
 #include "routing/directions/recognition/conflict_resolver.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -22,6 +24,15 @@ constexpr double s_no_conflict_threshold_ = Directions_configuration::Conflict::
 const std::string& conflict_result_id_(const Conflict_resolver::Conflict_description& description,
                                        const Recognition_result& primary) {
   return description.result.empty() ? primary.recognizer_name() : description.result;
+}
+
+// The position's record + fraction truncated to an integer; its record
+// when that sum is not a number or beyond int (never a cast's undefined
+// behaviour).
+int truncated_conflict_position_(const Conflict_position_& position) {
+  const double value = std::trunc(position.value());
+  if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())) return position.record;
+  return static_cast<int>(value);
 }
 
 // A result of `id` over start-end, with the kind, angles and arrival time
@@ -225,7 +236,7 @@ void Conflict_resolver::make_extension_(const Conflict_description& description,
   auto extension = new_conflict_result_(conflict_result_id_(description, *primary), *primary, primary->start,
                                         primary->end < secondary.end ? secondary.end : primary->end);
   if (!description.origin.empty())
-    extension->set_extra(Conflict_extra_::second_part_record, static_cast<int>(extension->end.value()));
+    extension->set_extra(Conflict_extra_::second_part_record, truncated_conflict_position_(extension->end));
   Extra_data_mixer::mix(*primary, secondary, *extension);
   primary = std::move(extension);
 }

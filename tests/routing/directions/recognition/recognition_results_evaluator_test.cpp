@@ -217,6 +217,44 @@ TEST(Recognition_results_evaluator, drops_results_without_evaluator_and_compacts
   EXPECT_TRUE(groups[2].empty());
 }
 
+// The default style's evaluators over a leg without its facts and network
+// keys: the rules that need them are left out, the others decide.
+TEST(Recognition_results_evaluator, default_style_instructions) {
+  const auto style = Evaluated_config_::create_by_id("ZA Duruzed");
+  ASSERT_NE(style, nullptr);
+  Recognition_test::Leg leg(6);
+  Recognition_results_evaluator evaluator;
+  evaluator.initialize(style->evaluators, *leg.data);
+  struct Case {
+    const char* id;
+    int stop_type;         // extra datum 16 when not 0
+    const char* resource;  // "" when dropped
+    int instruction_type;
+    int maneuver_type;
+  };
+  const Case cases[] = {
+      {"Stop", 1 | 2, "ManeuverHeader", 3, 18},  // header and depart
+      {"Stop", 4 | 8, "ManeuverFooter", 4, 1},   // footer and arrive
+      {"UTurnViaRamp", 0, "ManeuverUTurnViaRamp", 1, 9},
+      {"ComplexTurn", 0, "ManeuverDoubleTurn", 11, 0},
+      {"RoundaboutRamp", 0, "ManeuverSkipRoundaboutRamp", 10, 11},
+      {"Events", 0, "", 0, 0},  // its only rule needs a fact the leg lacks
+      {"Unknown", 0, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.stop_type));
+    Recognition_results_evaluator::Result_groups groups(1);
+    groups[0].push_back(make_evaluated_(c.id, {{1, 0.0}, {2, 0.0}}));
+    if (c.stop_type != 0) groups[0][0]->set_extra(Evaluated_extra_::stop_type, c.stop_type);
+    evaluator.evaluate(groups);
+    ASSERT_EQ(groups[0].size(), *c.resource ? 1u : 0u);
+    if (!*c.resource) continue;
+    EXPECT_EQ(groups[0][0]->string_id, c.resource);
+    EXPECT_EQ(groups[0][0]->instruction_type, c.instruction_type);
+    EXPECT_EQ(groups[0][0]->maneuver_type, c.maneuver_type);
+  }
+}
+
 // The launcher evaluates before it links: a stop without an evaluator
 // leaves no result, and the turn then runs to the leg's end.
 TEST(Recognition_results_evaluator, in_the_launcher) {
