@@ -7,6 +7,7 @@
 #include "routing/directions/language/enums_converter.h"
 #include "routing/directions/recognition/frame_recognizers.h"
 #include "routing/directions/recognition/turn_recognizers.h"
+#include "routing/directions/recognition/uturn_recognizer.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -100,9 +101,8 @@ std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_event_recognize
   return std::make_shared<Rule_based_recognizer>(entry.id, entry.rule, data, Recognition_result::Result_type::event);
 }
 
-// The U-turn, restriction, door-transition, elevation and time-zone
-// recognizers are not built yet: their entries yield no recognizer, so that
-// a style naming them still runs with the others.
+// The restriction, door-transition, elevation and time-zone recognizers are not built yet: their entries yield no
+// recognizer, so that a style naming them still runs with the others.
 
 std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_fork_recognizer_(const Entry& entry,
                                                                                   const Recognition_data&,
@@ -112,10 +112,15 @@ std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_fork_recognizer
   return std::make_shared<Fork_recognizer>(entry.id, *fact);
 }
 
-std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_uturn_recognizer_(const Entry&,
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_uturn_recognizer_(const Entry& entry,
                                                                                    const Recognition_data&,
-                                                                                   Attribute_units) const {
-  return nullptr;
+                                                                                   Attribute_units units) const {
+  const std::string* fact = find_parameter(entry, Parameter::fact_class_change);
+  const std::string* connection = find_parameter(entry, Parameter::connection_threshold);
+  const std::string* roundabout = find_parameter(entry, Parameter::roundabout_threshold);
+  if (fact == nullptr || connection == nullptr || roundabout == nullptr) return nullptr;
+  return std::make_shared<UTurn_recognizer>(entry.id, *fact, threshold_in_units(*connection, units),
+                                            threshold_in_units(*roundabout, units));
 }
 
 std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_restriction_recognizer_(const Entry&,

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -156,6 +157,17 @@ struct Historical {
   std::uint16_t profiles[7] = {};  // single: profiles[0]
 };
 
+/// An attribute field of one source's feature class (junction or edge
+/// source) with the values of its features by object id; a feature without
+/// a value holds null.
+struct Feature_field {
+  std::int32_t source = 0;
+  std::string name;
+  bool integer = false;  // int32, else text
+  std::map<std::int32_t, std::string> texts;
+  std::map<std::int32_t, std::int32_t> integers;
+};
+
 struct Model {
   Options options;
   std::vector<Source> sources;
@@ -173,6 +185,7 @@ struct Model {
   double historical_max_value = -1.0;
   std::vector<Historical> historical;  // 2 per edge: along, against
   std::int32_t max_valence = 0;
+  std::vector<Feature_field> feature_fields;  // none from make_grid_network
 
   /// The value a 16-bit floating code stands for with the historical
   /// exponent, or -1 for 0xFFFF.
@@ -197,7 +210,8 @@ std::vector<std::string> attribute_names(const Model& model);
 
 /// Creates the sources' feature classes in the database through the
 /// engine's geodatabase API (points for junction sources, polylines for
-/// edge sources, a table for turn sources), each row at its object id.
+/// edge sources, a table for turn sources), each row at its object id, with
+/// the model's feature fields of each source after the shape.
 void create_source_feature_classes(const std::shared_ptr<Geodatabase::Database>& database, const Model& model);
 
 /// A time-zone table: field "MSTIMEZONE" (text), row k (object id k) of
@@ -240,6 +254,21 @@ struct Signpost_street {
 void create_signpost_tables(const std::shared_ptr<Geodatabase::Database>& database, const std::string& signs_name,
                             const std::string& streets_name, int branch_fields, int toward_fields,
                             const std::vector<Signpost_sign>& signs, const std::vector<Signpost_street>& streets);
+
+/// One landmark of a landmark feature class: a point with a label and a
+/// level (floor), each stored as null when absent.
+struct Landmark {
+  long long id = 0;
+  double x = 0, y = 0;
+  std::optional<std::string> label;
+  std::optional<int> level;
+};
+/// A point feature class (web mercator) of landmarks: "OBJECTID", "SHAPE",
+/// a text field `label_field` and, unless `level_field` is empty, an int32
+/// field `level_field`; rows in the order given.
+void create_landmark_feature_class(const std::shared_ptr<Geodatabase::Database>& database, const std::string& name,
+                                   const std::string& label_field, const std::string& level_field,
+                                   const std::vector<Landmark>& landmarks);
 
 /// The value a 16-bit floating code of an attribute row stands for.
 double floating_code_value(std::uint16_t code, double max_value);

@@ -16,6 +16,7 @@
 #include "routing/directions/recognition/recognition_launcher.h"
 #include "routing/directions/recognition/recognizers_factory.h"
 #include "routing/directions/recognition/turn_recognizers.h"
+#include "routing/directions/recognition/uturn_recognizer.h"
 #include "routing/solve/route_result.h"
 #include "tests/routing/directions/recognition/recognition_test_leg.h"
 
@@ -155,15 +156,21 @@ TEST(Recognizers_factory_test, turn_entries_and_their_parameters) {
   using P = Config::Recognizer_parameter;
   Leg leg(2);
   const Recognizers_factory factory;
-  const auto list = factory.create(
-      {entry("fork", Config::Recognizer_type::fork, "", {{P::fact_class_change, "ClassChange"}}),
-       entry("fork", Config::Recognizer_type::fork, "", {{P::fact_intersection, "Intersection"}}),
-       entry("complex", Config::Recognizer_type::complex, "@Intersection", {{P::origin, "Second"}}),
-       entry("complex", Config::Recognizer_type::complex, "@Intersection",
-             {{P::origin, ""}, {P::distance_threshold, "0.1"}}),
-       entry("arc", Config::Recognizer_type::turning_arc)},
-      *leg.data, Units::meters);
-  ASSERT_EQ(list.size(), 4u);  // a fork needs its intersection fact
+  const auto list =
+      factory.create({entry("fork", Config::Recognizer_type::fork, "", {{P::fact_class_change, "ClassChange"}}),
+                      entry("fork", Config::Recognizer_type::fork, "", {{P::fact_intersection, "Intersection"}}),
+                      entry("complex", Config::Recognizer_type::complex, "@Intersection", {{P::origin, "Second"}}),
+                      entry("complex", Config::Recognizer_type::complex, "@Intersection",
+                            {{P::origin, ""}, {P::distance_threshold, "0.1"}}),
+                      entry("arc", Config::Recognizer_type::turning_arc),
+                      entry("uturn", Config::Recognizer_type::u_turn, "",
+                            {{P::fact_class_change, "ClassChange"}, {P::connection_threshold, "0.031"}}),
+                      entry("uturn", Config::Recognizer_type::u_turn, "",
+                            {{P::fact_class_change, "ClassChange"},
+                             {P::connection_threshold, "0.031"},
+                             {P::roundabout_threshold, "0.25"}})},
+                     *leg.data, Units::meters);
+  ASSERT_EQ(list.size(), 5u);  // a fork needs its intersection fact, a U-turn all three parameters
   EXPECT_EQ(dynamic_cast<Fork_recognizer&>(*list[0].second).get_intersection_fact_id(), "Intersection");
   const auto& complex = dynamic_cast<Double_turn_recognizer&>(*list[1].second);
   EXPECT_NEAR(complex.get_distance_threshold(), 0.04 * 1609.344, 1e-9);  // the default, in meters
@@ -172,6 +179,16 @@ TEST(Recognizers_factory_test, turn_entries_and_their_parameters) {
   EXPECT_NEAR(dynamic_cast<Double_turn_recognizer&>(*list[2].second).get_distance_threshold(), 160.9344, 1e-9);
   EXPECT_EQ(list[3].first, Config::Recognizer_type::turning_arc);
   EXPECT_EQ(list[3].second->get_recognizer_type(), Recognition_result::Recognizer_type::turning_arc);
+  const auto& uturn = dynamic_cast<UTurn_recognizer&>(*list[4].second);
+  EXPECT_EQ(uturn.get_class_change_fact_id(), "ClassChange");
+  EXPECT_NEAR(uturn.get_connection_threshold(), 0.031 * 1609.344, 1e-9);
+  EXPECT_NEAR(uturn.get_roundabout_threshold(), 0.25 * 1609.344, 1e-9);
+  EXPECT_THROW(
+      factory.create(
+          {entry("uturn", Config::Recognizer_type::u_turn, "",
+                 {{P::fact_class_change, "C"}, {P::connection_threshold, "1"}, {P::roundabout_threshold, "1"}})},
+          *leg.data, Units::minutes),
+      std::invalid_argument);
 }
 
 // --- stop recognizer
@@ -525,6 +542,30 @@ TEST(Recognition_launcher_test, left_turn_between_stops_on_their_sides) {
   ASSERT_EQ(groups[3].size(), 1u);
   EXPECT_EQ(groups[3][0]->type, Result_type::end_stop);
   EXPECT_EQ(extra_int(*groups[3][0], Extra::stop_side), 2);
+}
+
+// Every built-in style configures the launcher over a leg whatever of its
+// recognizers, facts and keys exist, and describes the leg's stops with its
+// own texts.
+TEST(Recognition_launcher_test, built_in_styles_run) {
+  const std::pair<const char*, const char*> styles[] = {
+      {"ZA Duruzed", "ManeuverHeader"}, {"DE Revidavozo", "mobManeuverHeader"}, {"ZE Videdi", "campusManeuverHeader"}};
+  for (const auto& row : styles) {
+    SCOPED_TRACE(row.first);
+    const auto style = Config::create_by_id(row.first);
+    ASSERT_NE(style, nullptr);
+    Leg leg(4);
+    leg.key("STOPS").lists = {{0, {0}}, {3, {1}}};
+    leg.key("STOP_TYPE").stop_ints = {{0, 0}, {1, 2}};
+    Recognition_launcher launcher;
+    ASSERT_NO_THROW(launcher.set_style(*style, *leg.data, Units::meters));
+    Recognition_launcher::Result_groups groups;
+    ASSERT_NO_THROW(launcher.execute(*leg.data, groups));
+    ASSERT_EQ(groups.size(), 4u);
+    ASSERT_FALSE(groups[0].empty());
+    EXPECT_EQ(groups[0][0]->type, Result_type::start_stop);
+    EXPECT_EQ(groups[0][0]->string_id, row.second);
+  }
 }
 
 }  // namespace
