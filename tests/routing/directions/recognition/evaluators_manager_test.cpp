@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -204,8 +205,7 @@ TEST(Evaluators_manager, colliding_style_entries) {
               std::string("Style entry collides with a built-in evaluator key: ") + key);
     auto mapped = test_style();
     mapped->network.attributes.emplace_back(key, "", "Field", Config::Attribute_origin_type::source);
-    EXPECT_EQ(create_failure(*mapped, net),
-              std::string("Style entry collides with a built-in evaluator key: ") + key);
+    EXPECT_EQ(create_failure(*mapped, net), std::string("Style entry collides with a built-in evaluator key: ") + key);
   }
   // The intersection fact and a LEVEL field are the style's own.
   auto own = test_style({{"Intersection", ""}});
@@ -310,6 +310,21 @@ TEST(Evaluators_manager, road_names_and_mapped_fields) {
   EXPECT_EQ(texts(*style, "BASE_NAME"), (std::vector<std::string>{"Main", "", "Main", "Main", ""}));
   EXPECT_EQ(texts(*style, "DIRECTION"), (std::vector<std::string>(5, "")));
   EXPECT_EQ(texts(*style, "LEVEL"), (std::vector<std::string>{"2", "-1", "2", "3", "-1"}));
+
+// The built-in styles build their evaluators over a network whatever of
+// their attributes and source fields it has: facts over missing keys are
+// dropped, the others kept.
+TEST(Evaluators_manager, built_in_styles) {
+  Route_test::Test_network net(directions_options("Height", "Oneway"));
+  for (const std::string& id : Config::get_styles()) {
+    SCOPED_TRACE(id);
+    const auto style = Config::create_by_id(id);
+    ASSERT_NE(style, nullptr);
+    std::unique_ptr<Evaluators_manager> manager;
+    ASSERT_NO_THROW(manager = Evaluators_manager::create(*style, net.network, Route_settings()));
+    const std::vector<std::string> keys = keys_of(*manager);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "AzimuthChange"), keys.end());
+  }
 }
 
 }  // namespace
