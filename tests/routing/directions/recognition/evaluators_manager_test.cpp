@@ -310,6 +310,7 @@ TEST(Evaluators_manager, road_names_and_mapped_fields) {
   EXPECT_EQ(texts(*style, "BASE_NAME"), (std::vector<std::string>{"Main", "", "Main", "Main", ""}));
   EXPECT_EQ(texts(*style, "DIRECTION"), (std::vector<std::string>(5, "")));
   EXPECT_EQ(texts(*style, "LEVEL"), (std::vector<std::string>{"2", "-1", "2", "3", "-1"}));
+}
 
 // The built-in styles build their evaluators over a network whatever of
 // their attributes and source fields it has: facts over missing keys are
