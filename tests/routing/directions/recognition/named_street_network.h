@@ -13,6 +13,20 @@ namespace Kaldo_pelltide {
 namespace Ruvalo {
 namespace Evaluator_test {
 
+/// The definition's directions with the length attribute "Height" and one
+/// entry per source (position = source index), naming no field.
+inline Geodatabase::Transportation_network_definition::Directions directions_per_source(
+    const Geodatabase::Transportation_network_definition& definition) {
+  auto directions = definition.get_directions();
+  directions.length_attribute_name = "Height";
+  directions.source_directions.clear();
+  for (const auto& source : definition.get_sources()) {
+    directions.source_directions.emplace_back();
+    directions.source_directions.back().source_name = source.name;
+  }
+  return directions;
+}
+
 // Streets (source 0) carry a primary name (prefix direction, base, suffix
 // type) and an alternate (base, suffix type); crossings (source 2) a
 // junction name. Row street 1 is "Main St" whose alternate "Main Street"
@@ -46,13 +60,7 @@ inline Route_test::Network_options named_street_network() {
     m.feature_fields.push_back(level);
   };
   options.edit_definition = [](Geodatabase::Transportation_network_definition& definition) {
-    auto directions = definition.get_directions();
-    directions.length_attribute_name = "Height";
-    directions.source_directions.clear();
-    for (const auto& source : definition.get_sources()) {
-      directions.source_directions.emplace_back();
-      directions.source_directions.back().source_name = source.name;
-    }
+    auto directions = directions_per_source(definition);
     Geodatabase::Transportation_network_definition::Directions::Street_name_fields primary, alternate, crossing;
     primary.prefix_direction_field = "PreDir";
     primary.street_name_field = "StName";
