@@ -130,9 +130,8 @@ std::vector<Route_result::Direction_maneuver> Directions_generator::execute_(Tra
   const Definition::Attribute_units time_units =
       time_attribute < 0 ? Definition::Attribute_units::unknown
                          : definition.get_attributes()[static_cast<std::size_t>(time_attribute)].units;
-  std::vector<Route_result::Direction_maneuver> maneuvers =
-      maneuvers_generator_->generate(data, settings.directions_length_units, time_units, length_units, use_time,
-                                     false, builder, groups);
+  std::vector<Route_result::Direction_maneuver> maneuvers = maneuvers_generator_->generate(
+      data, settings.directions_length_units, time_units, length_units, use_time, false, builder, groups);
   remember_exit_azimuth_(traversal);
   return maneuvers;
 }

@@ -30,8 +30,7 @@ class Directions_generator {
  public:
   /// Keeps the network; `json_content` is the pending language resources
   /// document (the route task passes the empty text). Nothing is read here.
-  Directions_generator(std::shared_ptr<Geodatabase::Transportation_network> network,
-                       const std::string& json_content);
+  Directions_generator(std::shared_ptr<Geodatabase::Transportation_network> network, const std::string& json_content);
   Directions_generator(const Directions_generator&) = delete;
   Directions_generator& operator=(const Directions_generator&) = delete;
   ~Directions_generator();
@@ -94,11 +93,11 @@ class Directions_generator {
 
   // All state belongs to the caller's thread, under the route task's lock.
   // A style is installed only with the evaluators manager built for it.
-  std::unique_ptr<Directions_configuration::Style> style_;       // may be empty
-  std::unique_ptr<Directions_resources::Language> language_;     // may be empty
-  std::unique_ptr<Recognition_launcher> recognition_launcher_;   // made by the constructor
-  std::unique_ptr<Evaluators_manager> evaluators_manager_;       // empty while style_ is
-  std::shared_ptr<Geodatabase::Transportation_network> network_;  // set once
+  std::unique_ptr<Directions_configuration::Style> style_;               // may be empty
+  std::unique_ptr<Directions_resources::Language> language_;             // may be empty
+  std::unique_ptr<Recognition_launcher> recognition_launcher_;           // made by the constructor
+  std::unique_ptr<Evaluators_manager> evaluators_manager_;               // empty while style_ is
+  std::shared_ptr<Geodatabase::Transportation_network> network_;         // set once
   std::unique_ptr<Directions_maneuvers_generator> maneuvers_generator_;  // made by the constructor
   // Set when the style was rebuilt (or the language changed) and cleared
   // once the launcher (the maneuvers generator) took the new one: a leg that

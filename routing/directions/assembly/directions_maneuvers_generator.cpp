@@ -33,15 +33,20 @@ constexpr int event_instruction_type_ = 9;  // Instruction_type "eITEvent"
 constexpr double negligible_maneuver_length_ = 6.215040397762585e-7;
 
 using String_type_ = Route_result::Direction_string_type;
-constexpr String_type_ maneuver_string_types_[] = {
-    String_type_::street_name, String_type_::alt_name,         String_type_::cross_street,
-    String_type_::exit,        String_type_::branch,           String_type_::toward,
-    String_type_::cumulative_length, String_type_::estimated_arrival_time, String_type_::length,
-    String_type_::time,        String_type_::summary};
-constexpr String_type_ stop_string_types_[] = {String_type_::time,           String_type_::service_time,
-                                               String_type_::wait_time,      String_type_::violation_time,
-                                               String_type_::time_window,    String_type_::length,
-                                               String_type_::summary};
+constexpr String_type_ maneuver_string_types_[] = {String_type_::street_name,
+                                                   String_type_::alt_name,
+                                                   String_type_::cross_street,
+                                                   String_type_::exit,
+                                                   String_type_::branch,
+                                                   String_type_::toward,
+                                                   String_type_::cumulative_length,
+                                                   String_type_::estimated_arrival_time,
+                                                   String_type_::length,
+                                                   String_type_::time,
+                                                   String_type_::summary};
+constexpr String_type_ stop_string_types_[] = {
+    String_type_::time,        String_type_::service_time, String_type_::wait_time, String_type_::violation_time,
+    String_type_::time_window, String_type_::length,       String_type_::summary};
 
 // Degrees clockwise from north (y up) of the step from a to b; 0 when they
 // are the same point.
@@ -163,8 +168,8 @@ std::vector<Route_result::Direction_maneuver> Directions_maneuvers_generator::ge
   for (auto& group : results) {
     for (std::unique_ptr<Recognition_result>& result : group) {
       if (result->instruction_type == event_instruction_type_) {
-        Route_result::Direction_event event = create_event_(data, builder, result, distance_units, time_units,
-                                                            length_units, with_arrival_time);
+        Route_result::Direction_event event =
+            create_event_(data, builder, result, distance_units, time_units, length_units, with_arrival_time);
         (maneuvers.empty() ? leading_events : maneuvers.back().events).push_back(std::move(event));
       } else {
         maneuvers.push_back(create_maneuver_(data, distance_units, time_units, length_units, with_arrival_time,
@@ -202,8 +207,7 @@ Route_result::Direction_maneuver Directions_maneuvers_generator::create_maneuver
     // The departure from an intermediate stop starts a leg whose stop time
     // the arrival before it already told.
     int stop = -1;
-    if (result->type != Recognition_result::Result_type::depart &&
-        result->get_extra(Extra_::stop_index, stop)) {
+    if (result->type != Recognition_result::Result_type::depart && result->get_extra(Extra_::stop_index, stop)) {
       data.get_evaluator(maneuvers_time_key_).get_stop_info(stop, time);
       data.get_evaluator(maneuvers_length_key_).get_stop_info(stop, length);
     }
@@ -236,12 +240,10 @@ Route_result::Direction_maneuver Directions_maneuvers_generator::create_maneuver
 }
 
 Route_result::Direction_event Directions_maneuvers_generator::create_event_(
-    const Recognition_data& data, const Maneuver_geometry_builder& builder,
-    std::unique_ptr<Recognition_result>& result, Distance_units distance_units, Attribute_units time_units,
-    Attribute_units length_units, bool with_arrival_time) {
+    const Recognition_data& data, const Maneuver_geometry_builder& builder, std::unique_ptr<Recognition_result>& result,
+    Distance_units distance_units, Attribute_units time_units, Attribute_units length_units, bool with_arrival_time) {
   Route_result::Direction_event e;
-  const Text_generator::Context ctx(result, data, distance_units, time_units, length_units, with_arrival_time,
-                                    false);
+  const Text_generator::Context ctx(result, data, distance_units, time_units, length_units, with_arrival_time, false);
   std::string text;
   if (generate_text_(result->string_id, ctx, text)) e.strings.emplace_back(std::move(text), String_type::general);
   if (with_arrival_time) add_event_text_(String_type::estimated_arrival_time, ctx, e);
@@ -257,7 +259,7 @@ void Directions_maneuvers_generator::add_strings_(const Text_generator::Context&
     const int type = ctx.result->maneuver_type;
     m.strings.emplace_back(std::move(text), type == static_cast<int>(Maneuver_type_::depart) ? String_type::depart
                                             : type == static_cast<int>(Maneuver_type_::stop) ? String_type::arrive
-                                                                                              : String_type::general);
+                                                                                             : String_type::general);
   }
   add_maneuver_text_(String_type::cumulative_length, ctx, m);
   if (ctx.first_flag) add_maneuver_text_(String_type::estimated_arrival_time, ctx, m);

@@ -21,10 +21,11 @@ struct Assembly_leg {
   explicit Assembly_leg(int count) {
     for (const auto& key : Recognition_data::get_required_keys()) {
       evaluators.resize(std::max(evaluators.size(), static_cast<std::size_t>(key.second) + 1));
-      evaluators[static_cast<std::size_t>(key.second)] = std::make_unique<Evaluator_test::Recorded_evaluator>(key.first);
+      evaluators[static_cast<std::size_t>(key.second)] =
+          std::make_unique<Evaluator_test::Recorded_evaluator>(key.first);
     }
-    evaluators.push_back(
-        std::make_unique<Evaluator_test::Recorded_evaluator>(std::string(Recognition_data::s_stop_stay_time_evaluator)));
+    evaluators.push_back(std::make_unique<Evaluator_test::Recorded_evaluator>(
+        std::string(Recognition_data::s_stop_stay_time_evaluator)));
     for (const auto& e : evaluators) references.emplace_back(*e);
     data = std::make_unique<Recognition_data>(references, std::vector<std::string>{}, std::vector<std::string>{});
     key(0).count = count;
@@ -54,10 +55,9 @@ struct Assembly_leg {
   std::unique_ptr<Recognition_data> data;
 };
 
-inline std::unique_ptr<Recognition_result> make_result(int start_record, double start_fraction, int end_record,
-                                                       double end_fraction,
-                                                       Recognition_result::Result_type type =
-                                                           Recognition_result::Result_type::maneuver) {
+inline std::unique_ptr<Recognition_result> make_result(
+    int start_record, double start_fraction, int end_record, double end_fraction,
+    Recognition_result::Result_type type = Recognition_result::Result_type::maneuver) {
   auto result = std::make_unique<Recognition_result>("Test", type);
   result->set_position({start_record, start_fraction}, {end_record, end_fraction});
   return result;

@@ -136,7 +136,7 @@ TEST_F(Directions_generator_test, empty_content) {
 
 TEST_F(Directions_generator_test, language_and_style_from_the_document) {
   generator_.set_directions_json_content(language_document("ZA Duruzed", "en"));
-  settings_.directions_language = "de";                // neither of these plays a part
+  settings_.directions_language = "de";  // neither of these plays a part
   settings_.directions_style_name = "DE Revidavozo";
   EXPECT_FALSE(leg().empty());
   EXPECT_EQ(generator_.get_directions_language(), "en");
@@ -227,14 +227,22 @@ TEST_F(Directions_generator_test, failing_documents_stay_pending_and_change_noth
   };
   const Case cases[] = {
       // A syntax error travels from the JSON reader as a shared pointer.
-      {R"({"directions":{"settings":{"style":[{"id":"ZA Duruzed",]}}})", Exception_value::directions_failure,
-       "invalid", {}},
-      {language_document("ZZ Unknown", "en"), Exception_value::directions_failure,
-       "Unknown directions style: ZZ Unknown", {}},
-      {language_document("ZA Duruzed", ""), Exception_value::directions_failure,
-       "Required item is empty: language.id", {}},
+      {R"({"directions":{"settings":{"style":[{"id":"ZA Duruzed",]}}})",
+       Exception_value::directions_failure,
+       "invalid",
+       {}},
+      {language_document("ZZ Unknown", "en"),
+       Exception_value::directions_failure,
+       "Unknown directions style: ZZ Unknown",
+       {}},
+      {language_document("ZA Duruzed", ""),
+       Exception_value::directions_failure,
+       "Required item is empty: language.id",
+       {}},
       {"[1]", Exception_value::directions_failure, "Start object not found ", {}},
-      {R"({"directions":{}})", Exception_value::set_up_errors, "Language was not recognized.",
+      {R"({"directions":{}})",
+       Exception_value::set_up_errors,
+       "Language was not recognized.",
        {Solve_code::directions_language_invalid}},
   };
   for (const Case& c : cases) {
@@ -265,7 +273,8 @@ TEST_F(Directions_generator_test, network_failures_become_directions_failures) {
 
 TEST_F(Directions_generator_test, exit_azimuth_between_legs) {
   generator_.set_directions_json_content(language_document("ZA Duruzed", "en"));
-  settings_.stops.push_back(Route_test::make_stop(Route_test::streets_source, 9, 0.5, true, Curb_approach::either_side));
+  settings_.stops.push_back(
+      Route_test::make_stop(Route_test::streets_source, 9, 0.5, true, Curb_approach::either_side));
   const auto to_azimuth = [this] { return view_.get_from_to_azimuths(traversal_.records.back().edge.eid).second; };
   const auto cover_nothing_at_the_end = [this] {
     Traversal_result::Traversal_result_record& last = traversal_.records.back();

@@ -53,30 +53,43 @@ class Directions_maneuvers_generator_test : public testing::Test {
     style_.id = "Test";
     // An early maneuver group that the later one overrides, and a summary
     // group that is skipped.
-    style_.formatting.groups.push_back(group_of(Config::Output_group_type::maneuver, {{String_type::street_name, "Old"}}));
+    style_.formatting.groups.push_back(
+        group_of(Config::Output_group_type::maneuver, {{String_type::street_name, "Old"}}));
     style_.formatting.groups.push_back(group_of(Config::Output_group_type::summary, {{String_type::summary, "Old"}}));
-    style_.formatting.groups.push_back(group_of(
-        Config::Output_group_type::maneuver,
-        {{String_type::summary, "Drive"}, {String_type::length, "Length"}, {String_type::time, "Time"},
-         {String_type::estimated_arrival_time, "Eta"}, {String_type::cumulative_length, "Cumul"},
-         {String_type::branch, "Branch"}, {String_type::toward, "Toward"}, {String_type::cross_street, "Cross"},
-         {String_type::exit, "Exit"}, {String_type::street_name, "Street"}, {String_type::alt_name, "Missing"},
-         {String_type::general, "DayEnd"}}));
-    style_.formatting.groups.push_back(group_of(
-        Config::Output_group_type::stop,
-        {{String_type::summary, "StopSummary"}, {String_type::time_window, "Window"},
-         {String_type::service_time, "Stay"}, {String_type::time, "StopTime"}, {String_type::wait_time, "Wait"},
-         {String_type::length, "StopLength"}}));
+    style_.formatting.groups.push_back(
+        group_of(Config::Output_group_type::maneuver, {{String_type::summary, "Drive"},
+                                                       {String_type::length, "Length"},
+                                                       {String_type::time, "Time"},
+                                                       {String_type::estimated_arrival_time, "Eta"},
+                                                       {String_type::cumulative_length, "Cumul"},
+                                                       {String_type::branch, "Branch"},
+                                                       {String_type::toward, "Toward"},
+                                                       {String_type::cross_street, "Cross"},
+                                                       {String_type::exit, "Exit"},
+                                                       {String_type::street_name, "Street"},
+                                                       {String_type::alt_name, "Missing"},
+                                                       {String_type::general, "DayEnd"}}));
+    style_.formatting.groups.push_back(
+        group_of(Config::Output_group_type::stop, {{String_type::summary, "StopSummary"},
+                                                   {String_type::time_window, "Window"},
+                                                   {String_type::service_time, "Stay"},
+                                                   {String_type::time, "StopTime"},
+                                                   {String_type::wait_time, "Wait"},
+                                                   {String_type::length, "StopLength"}}));
     language_.language = "en";
     language_.style_id = "Test";
-    language_.strings = {{"Drive", "{drive}"},     {"Length", "{length}"},   {"Time", "{time}"},
-                         {"Eta", "{eta}"},         {"Cumul", "{cumul}"},     {"Branch", "{branch}"},
-                         {"Toward", "{toward}"},   {"Cross", "{}"},          {"Exit", "{exit}"},
-                         {"Street", "{street}"},   {"DayEnd", "{day end}"},  {"Old", "{old}"},
-                         {"StopSummary", "{stop}"}, {"Window", "{window}"},  {"Stay", "{stay}"},
-                         {"StopTime", "{stop time}"}, {"Wait", "{wait}"},    {"StopLength", "{stop length}"},
-                         {"Turn", "{turn}"},       {"Depart", "{depart}"},   {"Arrive", "{arrive}"},
-                         {"Event", "{event}"},     {"Keyed", "{keyed}"},     {"Empty", "{}"}};
+    language_.strings = {{"Drive", "{drive}"},      {"Length", "{length}"},
+                         {"Time", "{time}"},        {"Eta", "{eta}"},
+                         {"Cumul", "{cumul}"},      {"Branch", "{branch}"},
+                         {"Toward", "{toward}"},    {"Cross", "{}"},
+                         {"Exit", "{exit}"},        {"Street", "{street}"},
+                         {"DayEnd", "{day end}"},   {"Old", "{old}"},
+                         {"StopSummary", "{stop}"}, {"Window", "{window}"},
+                         {"Stay", "{stay}"},        {"StopTime", "{stop time}"},
+                         {"Wait", "{wait}"},        {"StopLength", "{stop length}"},
+                         {"Turn", "{turn}"},        {"Depart", "{depart}"},
+                         {"Arrive", "{arrive}"},    {"Event", "{event}"},
+                         {"Keyed", "{keyed}"},      {"Empty", "{}"}};
     generator_.set_style(style_, language_);
     // The stop at index 0 takes 30 s and is stayed at for 20 s.
     leg_.key(6).stop_doubles[0] = 30.0;
@@ -106,8 +119,8 @@ class Directions_maneuvers_generator_test : public testing::Test {
     groups_.clear();
     groups_.push_back(std::move(results));
     const Maneuver_geometry_builder builder(*leg_.data, shape, nullptr, nullptr);
-    return generator_.generate(*leg_.data, distance_units, time_units, length_units, with_arrival_time, false,
-                               builder, groups_);
+    return generator_.generate(*leg_.data, distance_units, time_units, length_units, with_arrival_time, false, builder,
+                               groups_);
   }
 
   Directions_test::Assembly_leg leg_;
@@ -198,7 +211,8 @@ TEST_F(Directions_maneuvers_generator_test, arrival_times_and_events) {
   const auto maneuvers = generate(std::move(results), true);
   ASSERT_EQ(maneuvers.size(), 1u);
   const Route_result::Direction_maneuver& m = maneuvers[0];
-  EXPECT_EQ(strings_of(m.strings), "0:turn|11:cumul|10:eta|5:drive|3:length|4:time|12:street|17:exit|14:branch|15:toward");
+  EXPECT_EQ(strings_of(m.strings),
+            "0:turn|11:cumul|10:eta|5:drive|3:length|4:time|12:street|17:exit|14:branch|15:toward");
   EXPECT_EQ(m.eta.to_unix_milliseconds(), 5000);
   // The event ahead of every maneuver goes with the first one.
   ASSERT_EQ(m.events.size(), 2u);
@@ -209,10 +223,18 @@ TEST_F(Directions_maneuvers_generator_test, arrival_times_and_events) {
 
 TEST_F(Directions_maneuvers_generator_test, maneuver_types_from_turn_angles) {
   const std::pair<double, Maneuver_type> cases[] = {
-      {0.0, Maneuver_type::straight},     {15.0, Maneuver_type::straight},       {15.1, Maneuver_type::bear_right},
-      {45.0, Maneuver_type::bear_right},  {110.0, Maneuver_type::turn_right},    {110.5, Maneuver_type::sharp_right},
-      {180.0, Maneuver_type::u_turn},     {180.5, Maneuver_type::sharp_left},    {250.0, Maneuver_type::turn_left},
-      {315.0, Maneuver_type::bear_left},  {344.9, Maneuver_type::bear_left},     {345.0, Maneuver_type::straight},
+      {0.0, Maneuver_type::straight},
+      {15.0, Maneuver_type::straight},
+      {15.1, Maneuver_type::bear_right},
+      {45.0, Maneuver_type::bear_right},
+      {110.0, Maneuver_type::turn_right},
+      {110.5, Maneuver_type::sharp_right},
+      {180.0, Maneuver_type::u_turn},
+      {180.5, Maneuver_type::sharp_left},
+      {250.0, Maneuver_type::turn_left},
+      {315.0, Maneuver_type::bear_left},
+      {344.9, Maneuver_type::bear_left},
+      {345.0, Maneuver_type::straight},
       {std::numeric_limits<double>::quiet_NaN(), Maneuver_type::unknown},
   };
   for (const auto& c : cases) {
@@ -240,8 +262,8 @@ TEST_F(Directions_maneuvers_generator_test, azimuths) {
     double azimuth;
   };
   const Case cases[] = {
-      {{{0, 0}, {0, 100}}, 0.0},           {{{0, 0}, {100, 0}}, 90.0},          {{{0, 0}, {0, -100}}, 180.0},
-      {{{0, 0}, {-100, 0}}, 270.0},        {{{0, 0}, {100, 100}}, 45.0},        {{{0, 0}, {-100, 100}}, 315.0},
+      {{{0, 0}, {0, 100}}, 0.0},         {{{0, 0}, {100, 0}}, 90.0},   {{{0, 0}, {0, -100}}, 180.0},
+      {{{0, 0}, {-100, 0}}, 270.0},      {{{0, 0}, {100, 100}}, 45.0}, {{{0, 0}, {-100, 100}}, 315.0},
       {{{0, 0}, {100, 0}, {0, 0}}, 0.0},  // back where it started
   };
   for (const Case& c : cases) {
@@ -250,8 +272,8 @@ TEST_F(Directions_maneuvers_generator_test, azimuths) {
       leg_.key(12).edge_shapes[1] = Evaluator_test::polyline_of(c.shape);
       std::vector<std::unique_ptr<Recognition_result>> results;
       results.push_back(turn(1, 1));
-      const auto maneuvers = generate(std::move(results), false, Units::minutes, Units::meters,
-                                      Distance_units::kilometers, shape);
+      const auto maneuvers =
+          generate(std::move(results), false, Units::minutes, Units::meters, Distance_units::kilometers, shape);
       EXPECT_NEAR(maneuvers.at(0).azimuth, c.azimuth, 1e-12);
     }
   }
@@ -292,7 +314,8 @@ TEST_F(Directions_maneuvers_generator_test, units) {
   EXPECT_EQ(maneuvers.at(0).length, 6.215040397762585e-7);
   EXPECT_EQ(strings_of(maneuvers[0].strings), "0:turn|11:cumul|12:street|17:exit|14:branch|15:toward");
 
-  for (const auto& wrong : {std::make_pair(Units::minutes, Units::minutes), std::make_pair(Units::feet, Units::meters)}) {
+  for (const auto& wrong :
+       {std::make_pair(Units::minutes, Units::minutes), std::make_pair(Units::feet, Units::meters)}) {
     try {
       one(wrong.first, wrong.second, Distance_units::meters);
       ADD_FAILURE() << "converted";
@@ -307,9 +330,9 @@ TEST_F(Directions_maneuvers_generator_test, styles) {
   Directions_maneuvers_generator unset;
   const Maneuver_geometry_builder builder(*leg_.data, Route_shape_type::none, nullptr, nullptr);
   Directions_maneuvers_generator::Result_groups groups;
-  EXPECT_THROW(unset.generate(*leg_.data, Distance_units::meters, Units::minutes, Units::meters, false, false,
-                              builder, groups),
-               std::logic_error);
+  EXPECT_THROW(
+      unset.generate(*leg_.data, Distance_units::meters, Units::minutes, Units::meters, false, false, builder, groups),
+      std::logic_error);
   // A new style replaces every key: one without groups gives main texts only.
   Config::Style bare;
   bare.id = "Bare";

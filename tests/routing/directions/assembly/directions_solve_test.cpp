@@ -91,11 +91,10 @@ TEST_F(Directions_solve, maneuvers_cover_the_route) {
     for (const Geometry::Point_2D& p : vertices) EXPECT_LT(distance_to(*result.shape, p), 1e-6);
     if (m.length > 0.0) {
       // A drive: its group texts, the street left out (no names here).
-      const std::vector<std::pair<std::string, String_type>> expected = {
-          {"So far", String_type::cumulative_length},
-          {"Drive", String_type::summary},
-          {"Length", String_type::length},
-          {"Time", String_type::time}};
+      const std::vector<std::pair<std::string, String_type>> expected = {{"So far", String_type::cumulative_length},
+                                                                         {"Drive", String_type::summary},
+                                                                         {"Length", String_type::length},
+                                                                         {"Time", String_type::time}};
       std::vector<std::pair<std::string, String_type>> strings = strings_of(m);
       // The main text comes first when the result carries a string id.
       if (!strings.empty() && strings.front().second == String_type::general) strings.erase(strings.begin());

@@ -64,11 +64,16 @@ inline std::string language_document(const std::string& style_id, const std::str
 /// Constant texts for the default style's maneuver and stop groups: each
 /// string id renders as its kind ("Drive", "Length", ...).
 inline std::vector<std::pair<std::string, std::string>> group_strings() {
-  return {{"DirectionDrive", "{Drive}"},         {"DirectionLength", "{Length}"},
-          {"DirectionTime", "{Time}"},           {"DirectionETA", "{Arrive by}"},
-          {"DirectionCumulativeLength", "{So far}"}, {"DirectionDayEnd", "{End of day}"},
-          {"StopSummary", "{Stop}"},             {"StopLength", "{Stop length}"},
-          {"StopFullTime", "{Stop time}"},       {"StopStayTime", "{Stay}"},
+  return {{"DirectionDrive", "{Drive}"},
+          {"DirectionLength", "{Length}"},
+          {"DirectionTime", "{Time}"},
+          {"DirectionETA", "{Arrive by}"},
+          {"DirectionCumulativeLength", "{So far}"},
+          {"DirectionDayEnd", "{End of day}"},
+          {"StopSummary", "{Stop}"},
+          {"StopLength", "{Stop length}"},
+          {"StopFullTime", "{Stop time}"},
+          {"StopStayTime", "{Stay}"},
           {"StopWaitTime", "{Wait}"}};
 }
 

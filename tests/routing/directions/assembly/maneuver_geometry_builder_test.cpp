@@ -65,8 +65,7 @@ TEST(Maneuver_geometry_builder, spans) {
       // True shapes: one path, each record's first vertex dropped.
       {Route_shape_type::true_shape_with_measures, 3, 0.0, 5, 1.0,
        "line1 (300,0) (350,10) (400,0) (450,10) (500,0) (550,10) (600,0)"},
-      {Route_shape_type::true_shape_with_measures, 0, 0.0, 3, 1.0,
-       "line1 (200,0) (250,10) (300,0) (350,10) (400,0)"},
+      {Route_shape_type::true_shape_with_measures, 0, 0.0, 3, 1.0, "line1 (200,0) (250,10) (300,0) (350,10) (400,0)"},
       {Route_shape_type::true_shape_with_measures, 3, 0.5, 5, 0.0, "line1 (300,0) (350,10) (400,0) (450,10) (500,0)"},
       // Through a junction record: it adds no vertex.
       {Route_shape_type::true_shape_with_measures, 6, 0.0, 9, 1.0, "line1 (600,0) (650,10) (700,0) (750,10) (800,0)"},
