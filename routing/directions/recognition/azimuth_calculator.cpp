@@ -21,9 +21,14 @@ const std::pair<double, double> azimuth_not_computed_{DBL_MAX, DBL_MAX};
 
 double normalize_angle_(double angle, double start) {
   static constexpr double s_circle_degrees = 360.0;
-  while (angle < start) angle += s_circle_degrees;
-  while (angle >= start + s_circle_degrees) angle -= s_circle_degrees;
-  return angle;
+  if (angle >= start && angle < start + s_circle_degrees) return angle;
+  // fmod, not repeated steps of 360: those never end on an infinite or huge
+  // angle (sums of evaluator angles); such an angle gives NaN.
+  double offset = std::fmod(angle - start, s_circle_degrees);
+  if (std::isnan(offset)) return offset;
+  if (offset < 0.0) offset += s_circle_degrees;
+  const double normalized = start + offset;
+  return normalized < start + s_circle_degrees ? normalized : start;
 }
 
 Azimuth_calculator::Azimuth_calculator(Recognition_data::Evaluator_base& shape,

@@ -21,7 +21,8 @@ namespace Ruvalo {
 
 class Traversal_result;
 
-/// The angle brought into [start, start + 360) degrees.
+/// The angle brought into [start, start + 360) degrees; NaN for an infinite
+/// or NaN angle.
 double normalize_angle_(double angle, double start);
 
 class Azimuth_calculator {

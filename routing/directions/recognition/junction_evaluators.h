@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "routing/directions/core/outgoing_adjacents_access.h"
 #include "routing/directions/core/recognition_result.h"
 #include "routing/directions/recognition/evaluator_observer.h"
 
@@ -22,7 +23,7 @@ std::vector<int> active_restriction_indexes(const Evaluators_manager::Evaluators
 /// ADJACENCIES: the adjacent edges at the junction where a record ends,
 /// the way back along the record's edge and the next record's edge entered
 /// backwards left out, one edge per source feature and direction.
-class Adjacencies_evaluator : public Traversal_result_access_evaluator {
+class Adjacencies_evaluator : public Traversal_result_access_evaluator, public Outgoing_adjacents_access {
  public:
   Adjacencies_evaluator();
   using Evaluator_base::get_edge_info;
@@ -34,7 +35,7 @@ class Adjacencies_evaluator : public Traversal_result_access_evaluator {
 
   /// Adjacent indexes (of `record`) that leave its end junction. Virtual,
   /// as the fork side and the text tokens read a junction through them.
-  virtual const std::vector<int>& get_outgoing_adjacents(int record, bool allowed);
+  const std::vector<int>& get_outgoing_adjacents(int record, bool allowed) override;
   /// Adjacent indexes (of record - 1) that lead into the junction where
   /// `record` begins; empty for record 0.
   virtual const std::vector<int>& get_incoming_adjacents(int record, bool allowed);

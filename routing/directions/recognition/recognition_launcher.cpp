@@ -1,6 +1,7 @@
 #include "routing/directions/recognition/recognition_launcher.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -36,11 +37,20 @@ Recognition_launcher::~Recognition_launcher() = default;
 
 void Recognition_launcher::set_style(const Directions_configuration::Style& style, const Recognition_data& data,
                                      Attribute_units units) {
-  recognizers_ = factory_.create(style.recognizers, data, units);
+  Recognizers_factory::Recognizer_list recognizers = factory_.create(style.recognizers, data, units);
+  Conflict_resolver conflict_resolver;
+  conflict_resolver.initialize(style.conflicts, units);
+  Recognition_results_evaluator results_evaluator;
+  results_evaluator.initialize(style.evaluators, data);
+  recognizers_.swap(recognizers);
+  conflict_resolver_ = std::move(conflict_resolver);
+  results_evaluator_ = std::move(results_evaluator);
 }
 
 void Recognition_launcher::execute(const Recognition_data& data, Result_groups& groups) {
   Result_groups recognized = recognize_(data);
+  conflict_resolver_.resolve(data, recognized);
+  results_evaluator_.evaluate(recognized);
   sort_and_link_(recognized);
   groups.swap(recognized);
 }

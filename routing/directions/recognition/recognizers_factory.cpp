@@ -6,6 +6,8 @@
 #include "routing/directions/core/attribute_units_converter.h"
 #include "routing/directions/language/enums_converter.h"
 #include "routing/directions/recognition/frame_recognizers.h"
+#include "routing/directions/recognition/turn_recognizers.h"
+#include "routing/directions/recognition/uturn_recognizer.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -99,20 +101,26 @@ std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_event_recognize
   return std::make_shared<Rule_based_recognizer>(entry.id, entry.rule, data, Recognition_result::Result_type::event);
 }
 
-// The fork, U-turn, double-turn, turning-arc, restriction, door-transition,
-// elevation and time-zone recognizers are not built yet: their entries yield
-// no recognizer, so that a style naming them still runs with the others.
-// The double-turn entry already reports its missing origin and rule.
+// The restriction, door-transition, elevation and time-zone recognizers are not built yet: their entries yield no
+// recognizer, so that a style naming them still runs with the others.
 
-std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_fork_recognizer_(const Entry&, const Recognition_data&,
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_fork_recognizer_(const Entry& entry,
+                                                                                  const Recognition_data&,
                                                                                   Attribute_units) const {
-  return nullptr;
+  const std::string* fact = find_parameter(entry, Parameter::fact_intersection);
+  if (fact == nullptr) return nullptr;
+  return std::make_shared<Fork_recognizer>(entry.id, *fact);
 }
 
-std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_uturn_recognizer_(const Entry&,
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_uturn_recognizer_(const Entry& entry,
                                                                                    const Recognition_data&,
-                                                                                   Attribute_units) const {
-  return nullptr;
+                                                                                   Attribute_units units) const {
+  const std::string* fact = find_parameter(entry, Parameter::fact_class_change);
+  const std::string* connection = find_parameter(entry, Parameter::connection_threshold);
+  const std::string* roundabout = find_parameter(entry, Parameter::roundabout_threshold);
+  if (fact == nullptr || connection == nullptr || roundabout == nullptr) return nullptr;
+  return std::make_shared<UTurn_recognizer>(entry.id, *fact, threshold_in_units(*connection, units),
+                                            threshold_in_units(*roundabout, units));
 }
 
 std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_restriction_recognizer_(const Entry&,
@@ -122,18 +130,16 @@ std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_restriction_rec
 }
 
 std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_double_turn_recognizer_(const Entry& entry,
-                                                                                         const Recognition_data&,
+                                                                                         const Recognition_data& data,
                                                                                          Attribute_units units) const {
-  if (find_parameter(entry, Parameter::origin) == nullptr) throw std::runtime_error("Origin parameter was not found");
-  if (entry.rule.empty()) throw std::runtime_error("Recognizer rule is empty");
   const std::string* distance = find_parameter(entry, Parameter::distance_threshold);
-  // Checks the unit as the recognizer will need it.
-  if (distance != nullptr) {
-    threshold_in_units(*distance, units);
-  } else {
-    Attribute_units_converter(true, 0.04).to(units);
-  }
-  return nullptr;
+  const double miles = distance != nullptr ? std::strtod(distance->c_str(), nullptr)
+                                           : Double_turn_recognizer::s_default_distance_threshold;
+  const std::string* origin = find_parameter(entry, Parameter::origin);
+  if (origin == nullptr) throw std::runtime_error("Origin parameter was not found");
+  if (entry.rule.empty()) throw std::runtime_error("Recognizer rule is empty");
+  const double threshold = Attribute_units_converter(true, miles).to(units);
+  return std::make_shared<Double_turn_recognizer>(entry.id, entry.rule, threshold, *origin, data);
 }
 
 std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_door_transition_recognizer_(const Entry&,
@@ -148,10 +154,10 @@ std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_elevation_recog
   return nullptr;
 }
 
-std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_turning_arc_recognizer_(const Entry&,
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_turning_arc_recognizer_(const Entry& entry,
                                                                                          const Recognition_data&,
                                                                                          Attribute_units) const {
-  return nullptr;
+  return std::make_shared<Turning_arc_recognizer>(entry.id);
 }
 
 std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_time_zone_recognizer_(const Entry&,

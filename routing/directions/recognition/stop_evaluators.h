@@ -15,7 +15,8 @@ namespace Kaldo_pelltide {
 namespace Ruvalo {
 
 /// STOPS: the stops at a record of the leg: its first stop at record 0,
-/// its last at the last record (a one-record leg gives both, first first).
+/// its last at the last record (a one-record leg gives both, first first);
+/// its table value is the number of stops of the settings.
 class Stops_evaluator : public Evaluator_observer {
  public:
   enum class Stop_position_type : int { begin = 0, end = 1 };
@@ -25,6 +26,7 @@ class Stops_evaluator : public Evaluator_observer {
 
   /// Copies the settings' stops and stop sequence; keeps the leg's stops.
   void update(const Evaluators_manager::Evaluators_settings& settings) override;
+  void get_table_info(int& out) override { out = static_cast<int>(stops_.size()); }
   using Evaluator_base::get_edge_info;
   /// Appends to `out` (not cleared first).
   void get_edge_info(int record, std::vector<int>& out) override;

@@ -211,6 +211,13 @@ TEST(Turn_angles, turn_and_curve_angles) {
   EXPECT_EQ(normalize_angle_(-180.0, -180.0), -180.0);
   EXPECT_EQ(normalize_angle_(180.0, -180.0), -180.0);
   EXPECT_EQ(normalize_angle_(725.0, 0.0), 5.0);
+  EXPECT_EQ(normalize_angle_(-1e-18, 0.0), 0.0);  // would round up to 360
+  // Sums of evaluator angles can be anything: these end, as NaN or in range.
+  EXPECT_TRUE(std::isnan(normalize_angle_(HUGE_VAL, 0.0)));
+  EXPECT_TRUE(std::isnan(normalize_angle_(-HUGE_VAL, -180.0)));
+  EXPECT_TRUE(std::isnan(normalize_angle_(std::nan(""), 0.0)));
+  const double huge = normalize_angle_(1e300, -180.0);
+  EXPECT_TRUE(huge >= -180.0 && huge < 180.0);
 }
 
 }  // namespace

@@ -15,7 +15,10 @@
 #include "routing/directions/recognition/frame_recognizers.h"
 #include "routing/directions/recognition/recognition_launcher.h"
 #include "routing/directions/recognition/recognizers_factory.h"
+#include "routing/directions/recognition/turn_recognizers.h"
+#include "routing/directions/recognition/uturn_recognizer.h"
 #include "routing/solve/route_result.h"
+#include "tests/routing/directions/recognition/recognition_test_leg.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -25,108 +28,21 @@ using Result_type = Recognition_result::Result_type;
 using Extra = Recognition_result::Extra_data_type;
 using Config = Directions_configuration;
 using Units = Geodatabase::Transportation_network_definition::Attribute_units;
-
-// Answers from tables; what a table lacks answers the type's zero value
-// (EID: -1, so records are edges only where a test says so).
-class Table_evaluator : public Recognition_data::Evaluator_base {
- public:
-  explicit Table_evaluator(std::string key) : Evaluator_base(std::move(key), Geodatabase::Value_type::none) {}
-  using Evaluator_base::get_edge_info;
-  using Evaluator_base::get_stop_info;
-
-  int table = 0;
-  std::map<int, int> ints, stop_ints;
-  std::map<int, long long> longs;
-  std::map<int, double> doubles;
-  std::map<int, std::vector<int>> lists;
-  std::map<int, Common::Date_time> stop_times;
-  std::set<std::pair<int, int>> facts;
-  long long missing_long = -1;
-
-  void get_table_info(int& out) override { out = table; }
-  bool get_fact(int first, int second) override { return facts.count({first, second}) > 0; }
-  void get_edge_info(int record, int& out) override { out = find_(ints, record, 0); }
-  void get_edge_info(int record, long long& out) override { out = find_(longs, record, missing_long); }
-  void get_edge_info(int record, double& out) override { out = find_(doubles, record, 0.0); }
-  void get_edge_info(int record, Common::Date_time& out) override {
-    out = Common::Date_time();
-    (void)record;
-  }
-  void get_edge_info(int record, std::vector<int>& out) override {
-    const auto found = lists.find(record);
-    if (found != lists.end()) out.insert(out.end(), found->second.begin(), found->second.end());
-  }
-  void get_stop_info(int stop, int& out) override { out = find_(stop_ints, stop, 0); }
-  void get_stop_info(int stop, Common::Date_time& out) override { out = find_(stop_times, stop, Common::Date_time()); }
-
- private:
-  template <typename Map, typename Value>
-  static Value find_(const Map& map, int key, Value missing) {
-    const auto found = map.find(key);
-    return found == map.end() ? missing : found->second;
-  }
-};
-
-// A leg of `count` records, all valid edges of one street unless a test
-// changes them, with the required keys at their fixed indexes.
-struct Leg {
-  explicit Leg(int count,
-               std::vector<std::string> extra_keys = {"TURNANGLE", "FROMAZIMUTH", "Left", "UTurn", "Intersection"}) {
-    const char* required[] = {
-        "RECORDS_COUNT", "STOPS", "STOP_NAME", "STOP_TYPE",           "STOP_SIDE",         "LENGTH", "TIME",
-        "SID",           "OID",   "EID",       "POSITION_DIFFERENCE", "CUMULATIVE_LENGTH", "SHAPE",  "ROADGROUP"};
-    for (const char* key : required) evaluators.push_back(std::make_unique<Table_evaluator>(key));
-    for (const std::string& key : extra_keys) evaluators.push_back(std::make_unique<Table_evaluator>(key));
-    for (const auto& evaluator : evaluators) references.emplace_back(*evaluator);
-    data = std::make_unique<Recognition_data>(references, std::vector<std::string>{}, std::vector<std::string>{});
-    key("RECORDS_COUNT").table = count;
-    for (int r = 0; r < count; ++r) {
-      key("EID").longs[r] = 100 + r;
-      key("POSITION_DIFFERENCE").doubles[r] = 1.0;
-      key("LENGTH").doubles[r] = 10.0;
-      key("ROADGROUP").ints[r] = static_cast<int>(Recognition_data::Road_class::street);
-    }
-  }
-  Table_evaluator& key(const std::string& name) {
-    for (const auto& evaluator : evaluators)
-      if (evaluator->get_key_name() == name) return *evaluator;
-    throw std::logic_error("no key " + name);
-  }
-  // Runs one recognizer through the launcher's protocol; results by record,
-  // kept until the next run.
-  const std::vector<Maneuver_recognizer::Results>& run(Maneuver_recognizer& recognizer) {
-    groups.clear();
-    if (!recognizer.start(*data)) return groups;
-    for (int r = 0; r < key("RECORDS_COUNT").table; ++r) {
-      groups.emplace_back();
-      recognizer.recognize_at(r, *data, groups.back());
-    }
-    recognizer.stop();
-    return groups;
-  }
-
-  std::vector<std::unique_ptr<Table_evaluator>> evaluators;
-  std::vector<Recognition_data::Evaluator_reference> references;
-  std::unique_ptr<Recognition_data> data;
-  std::vector<Maneuver_recognizer::Results> groups;
-};
-
-int extra_int(const Recognition_result& result, Extra type) {
-  int value = std::numeric_limits<int>::min();
-  result.get_extra(type, value);
-  return value;
-}
-
-std::vector<const Recognition_result*> flatten(const std::vector<Maneuver_recognizer::Results>& groups) {
-  std::vector<const Recognition_result*> all;
-  for (const auto& group : groups)
-    for (const auto& result : group) all.push_back(result.get());
-  return all;
-}
+using Recognition_test::extra_int;
+using Recognition_test::flatten;
+using Recognition_test::Leg;
+using Recognition_test::Table_evaluator;
 
 Config::Recognizer entry(const std::string& id, Config::Recognizer_type type, const std::string& rule = "",
                          std::map<Config::Recognizer_parameter, std::string> parameters = {}) {
   return Config::Recognizer(id, type, rule, std::move(parameters));
+}
+
+// An evaluator that keeps every result of the id (the launcher drops the
+// results of ids without one).
+Config::Evaluator keeping_evaluator(const std::string& id) {
+  return Config::Evaluator(id, Config::Evaluator_type::single,
+                           {Config::Instruction(Config::Instruction_type::turn, id, "", "")});
 }
 
 // --- framework
@@ -234,6 +150,45 @@ TEST(Recognizers_factory_test, double_turn_and_rule_errors) {
   const auto list = factory.create({entry("s", Config::Recognizer_type::simple, "@Nope")}, *leg.data, Units::meters);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_FALSE(list[0].second->start(*leg.data));
+}
+
+TEST(Recognizers_factory_test, turn_entries_and_their_parameters) {
+  using P = Config::Recognizer_parameter;
+  Leg leg(2);
+  const Recognizers_factory factory;
+  const auto list =
+      factory.create({entry("fork", Config::Recognizer_type::fork, "", {{P::fact_class_change, "ClassChange"}}),
+                      entry("fork", Config::Recognizer_type::fork, "", {{P::fact_intersection, "Intersection"}}),
+                      entry("complex", Config::Recognizer_type::complex, "@Intersection", {{P::origin, "Second"}}),
+                      entry("complex", Config::Recognizer_type::complex, "@Intersection",
+                            {{P::origin, ""}, {P::distance_threshold, "0.1"}}),
+                      entry("arc", Config::Recognizer_type::turning_arc),
+                      entry("uturn", Config::Recognizer_type::u_turn, "",
+                            {{P::fact_class_change, "ClassChange"}, {P::connection_threshold, "0.031"}}),
+                      entry("uturn", Config::Recognizer_type::u_turn, "",
+                            {{P::fact_class_change, "ClassChange"},
+                             {P::connection_threshold, "0.031"},
+                             {P::roundabout_threshold, "0.25"}})},
+                     *leg.data, Units::meters);
+  ASSERT_EQ(list.size(), 5u);  // a fork needs its intersection fact, a U-turn all three parameters
+  EXPECT_EQ(dynamic_cast<Fork_recognizer&>(*list[0].second).get_intersection_fact_id(), "Intersection");
+  const auto& complex = dynamic_cast<Double_turn_recognizer&>(*list[1].second);
+  EXPECT_NEAR(complex.get_distance_threshold(), 0.04 * 1609.344, 1e-9);  // the default, in meters
+  EXPECT_EQ(complex.get_origin(), "Second");
+  EXPECT_TRUE(complex.is_compiled());
+  EXPECT_NEAR(dynamic_cast<Double_turn_recognizer&>(*list[2].second).get_distance_threshold(), 160.9344, 1e-9);
+  EXPECT_EQ(list[3].first, Config::Recognizer_type::turning_arc);
+  EXPECT_EQ(list[3].second->get_recognizer_type(), Recognition_result::Recognizer_type::turning_arc);
+  const auto& uturn = dynamic_cast<UTurn_recognizer&>(*list[4].second);
+  EXPECT_EQ(uturn.get_class_change_fact_id(), "ClassChange");
+  EXPECT_NEAR(uturn.get_connection_threshold(), 0.031 * 1609.344, 1e-9);
+  EXPECT_NEAR(uturn.get_roundabout_threshold(), 0.25 * 1609.344, 1e-9);
+  EXPECT_THROW(
+      factory.create(
+          {entry("uturn", Config::Recognizer_type::u_turn, "",
+                 {{P::fact_class_change, "C"}, {P::connection_threshold, "1"}, {P::roundabout_threshold, "1"}})},
+          *leg.data, Units::minutes),
+      std::invalid_argument);
 }
 
 // --- stop recognizer
@@ -479,6 +434,7 @@ class Scripted_recognizer : public Maneuver_recognizer {
 struct Scripted_launch {
   Scripted_launch(int count, Scripted_recognizer::Script script, bool starts = true) : leg(count) {
     style.recognizers.push_back(entry("stop", Config::Recognizer_type::stop));
+    style.evaluators.push_back(keeping_evaluator("scripted"));
     launcher.set_style(style, *leg.data, Units::meters);
     recognizer = std::make_shared<Scripted_recognizer>(std::move(script), starts);
     // The list is the launcher's own; swapping a recognizer in keeps the
@@ -567,6 +523,7 @@ TEST(Recognition_launcher_test, left_turn_between_stops_on_their_sides) {
   style.recognizers.push_back(entry("left", Config::Recognizer_type::simple, "@Left"));
   style.recognizers.push_back(entry("depart", Config::Recognizer_type::depart, "",
                                     {{Config::Recognizer_parameter::fact_connection_road, "Intersection"}}));
+  for (const char* id : {"stops", "left", "depart"}) style.evaluators.push_back(keeping_evaluator(id));
   Recognition_launcher launcher;
   launcher.set_style(style, *leg.data, Units::meters);
   ASSERT_EQ(launcher.get_recognizers().size(), 3u);
@@ -580,6 +537,7 @@ TEST(Recognition_launcher_test, left_turn_between_stops_on_their_sides) {
   EXPECT_EQ(groups[0][1]->end, Recognition_result::Position(1, 1.0));  // up to the turn
   ASSERT_EQ(groups[2].size(), 1u);
   EXPECT_EQ(groups[2][0]->turn_angle, 270.0);
+  EXPECT_EQ(groups[2][0]->string_id, "left");  // evaluated
   EXPECT_EQ(groups[2][0]->end, Recognition_result::Position(3, 1.0));
   ASSERT_EQ(groups[3].size(), 1u);
   EXPECT_EQ(groups[3][0]->type, Result_type::end_stop);

@@ -9,8 +9,10 @@
 #include <stdexcept>
 
 #include "geodatabase/core/geodatabase_error.h"
+#include "routing/directions/language/name_tokens.h"
 #include "routing/directions/recognition/signpost_evaluators.h"
 #include "routing/solve/traversal_result.h"
+#include "tests/routing/directions/language/token_test_leg.h"
 #include "tests/routing/route_test_network.h"
 
 namespace Kaldo_pelltide {
@@ -153,6 +155,49 @@ TEST_F(Signpost_fixture, first_last_sequences_within_ten_records) {
   EXPECT_EQ(cache->get_signpost_id(3), -1);
   // A null direction adds no trailing space.
   EXPECT_EQ(cache->get_signpost_branches(2), (Strings{"A"}));
+}
+
+TEST_F(Signpost_fixture, name_tokens_over_signs) {
+  make("Signposts", "Signpost Streets");
+  gen::Signpost_sign sign{5,
+                          std::string("  12B "),
+                          {{std::string(" I-5"), std::string("North  ")}, {std::string("Route 9"), std::nullopt}},
+                          {std::string("\tSpringfield "), std::string("")}};
+  gen::Signpost_sign blank{6, std::string("   "), {}, {}};
+  gen::create_signpost_tables(net->db, "Signposts", "Signpost Streets", 2, 2, {sign, blank},
+                              {on_record(5, 1, 1), on_record(5, 2, 2), on_record(6, 1, 3), on_record(6, 2, 4)});
+  ASSERT_TRUE(cache->initialize(net->network));
+  leg(6);
+  cache->update(*route);
+
+  Signpost_exit_evaluator exit_name(cache);
+  Branch_evaluator branches(cache);
+  Destination_evaluator destinations(cache);
+  const std::vector<Recognition_data::Evaluator_reference> evaluators{exit_name, branches, destinations};
+  const Recognition_data data(evaluators, {}, {});
+  auto probe = std::make_shared<Token_test::Probe_generator>();
+  const Branch_token branch(data.find_key("BRANCH"), probe);
+  const Destination_token destination(data.find_key("DESTINATION"), probe);
+  const Signpost_exit_token exit(data.find_key("EXIT_NAME"));
+  const auto render = [&](const Text_generator& token, int record) {
+    auto result = std::make_unique<Recognition_result>("exit", Recognition_result::Result_type::maneuver);
+    result->set_position({record, 0.0}, {record + 1, 1.0});
+    const Text_generator::Context context(result, data, Distance_units::miles, Text_generator::Attribute_units::minutes,
+                                          Text_generator::Attribute_units::miles, false, false);
+    std::string text;
+    return token.generate(context, text) ? text : "(none)";
+  };
+  // The sign of record 2: its texts trimmed, in sign order, empty ones kept.
+  EXPECT_EQ(render(branch, 2), "t:I-5 North|Route 9");
+  EXPECT_EQ(render(destination, 2), "t:Springfield|");
+  EXPECT_EQ(render(exit, 2), "12B");
+  // An exit of blanks only, and a record without a sign, say nothing; the
+  // empty branch slots of a sign reach the template, whose "#String" tokens
+  // then render nothing.
+  EXPECT_EQ(render(exit, 4), "(none)");
+  EXPECT_EQ(render(branch, 4), "t:|");
+  EXPECT_EQ(render(exit, 0), "(none)");
+  EXPECT_EQ(render(branch, 0), "(none)");
 }
 
 TEST_F(Signpost_fixture, without_tables_and_before_a_route) {
