@@ -20,13 +20,6 @@ namespace {
 using Maneuver_type_ = Route_result::Direction_maneuver_type;
 using Extra_ = Recognition_result::Extra_data_type;
 
-// Fixed key indexes of Recognition_data.
-constexpr int maneuvers_records_count_key_ = 0;
-constexpr int maneuvers_length_key_ = 5;
-constexpr int maneuvers_time_key_ = 6;
-constexpr int maneuvers_edge_id_key_ = 9;
-constexpr int maneuvers_shape_key_ = 12;
-
 constexpr int event_instruction_type_ = 9;  // Instruction_type "eITEvent"
 
 // A millimetre in miles: below it a maneuver has no length worth a text.
@@ -74,7 +67,7 @@ Maneuver_type_ maneuver_type_of_turn_(double a) {
 
 std::shared_ptr<Geometry::Polyline> maneuver_shape_of_(const Recognition_data& data, int record) {
   std::shared_ptr<Geometry::Polyline> shape;
-  data.get_evaluator(maneuvers_shape_key_).get_edge_info(record, shape);
+  data.get_evaluator(Recognition_data::s_shape_key).get_edge_info(record, shape);
   return shape;
 }
 
@@ -83,8 +76,8 @@ std::shared_ptr<Geometry::Polyline> maneuver_shape_of_(const Recognition_data& d
 double azimuth_from_records_(const Recognition_data& data, const Recognition_result& result) {
   if (result.start == result.end) return 0.0;
   int count = 0;
-  data.get_evaluator(maneuvers_records_count_key_).get_table_info(count);
-  Recognition_data::Evaluator_base& eid = data.get_evaluator(maneuvers_edge_id_key_);
+  data.get_evaluator(Recognition_data::s_records_count_key).get_table_info(count);
+  Recognition_data::Evaluator_base& eid = data.get_evaluator(Recognition_data::s_eid_key);
   bool has_edge = false;
   for (int k = result.start.record; k < count && !has_edge; ++k) {
     long long id = -1;
@@ -208,12 +201,12 @@ Route_result::Direction_maneuver Directions_maneuvers_generator::create_maneuver
     // the arrival before it already told.
     int stop = -1;
     if (result->type != Recognition_result::Result_type::depart && result->get_extra(Extra_::stop_index, stop)) {
-      data.get_evaluator(maneuvers_time_key_).get_stop_info(stop, time);
-      data.get_evaluator(maneuvers_length_key_).get_stop_info(stop, length);
+      data.get_evaluator(Recognition_data::s_time_key).get_stop_info(stop, time);
+      data.get_evaluator(Recognition_data::s_length_key).get_stop_info(stop, length);
     }
   } else if (result->start < result->end) {
-    Recognition_data::Evaluator_base& time_evaluator = data.get_evaluator(maneuvers_time_key_);
-    Recognition_data::Evaluator_base& length_evaluator = data.get_evaluator(maneuvers_length_key_);
+    Recognition_data::Evaluator_base& time_evaluator = data.get_evaluator(Recognition_data::s_time_key);
+    Recognition_data::Evaluator_base& length_evaluator = data.get_evaluator(Recognition_data::s_length_key);
     const int end = static_cast<int>(std::trunc(result->end.value()));
     for (int record = result->start.record; record < end; ++record) {
       double value = 0.0;

@@ -11,14 +11,6 @@
 namespace Kaldo_pelltide {
 namespace Ruvalo {
 
-namespace {
-
-constexpr int records_count_key_ = 0;  // fixed key indexes of Recognition_data
-constexpr int edge_id_key_ = 9;
-constexpr int shape_key_ = 12;
-
-}  // namespace
-
 Maneuver_geometry_builder::Maneuver_geometry_builder(
     const Recognition_data& data, Route_shape_type shape_type,
     const std::shared_ptr<Geometry::Spatial_reference>& network_reference,
@@ -33,12 +25,12 @@ Maneuver_geometry_builder::Maneuver_geometry_builder(
 Maneuver_geometry_builder::~Maneuver_geometry_builder() = default;
 
 int Maneuver_geometry_builder::first_edge_record_(int record) const {
-  Recognition_data::Evaluator_base& eid = data_.get_evaluator(edge_id_key_);
+  Recognition_data::Evaluator_base& eid = data_.get_evaluator(Recognition_data::s_eid_key);
   long long id = -1;
   eid.get_edge_info(record, id);
   if (id >= 0) return record;
   int count = 0;
-  data_.get_evaluator(records_count_key_).get_table_info(count);
+  data_.get_evaluator(Recognition_data::s_records_count_key).get_table_info(count);
   for (int k = record + 1; k < count; ++k) {
     eid.get_edge_info(k, id);
     if (id >= 0) return k;
@@ -48,7 +40,7 @@ int Maneuver_geometry_builder::first_edge_record_(int record) const {
 
 std::shared_ptr<Geometry::Polyline> Maneuver_geometry_builder::shape_of_(int record) const {
   auto shape = std::make_shared<Geometry::Polyline>();
-  data_.get_evaluator(shape_key_).get_edge_info(record, shape);
+  data_.get_evaluator(Recognition_data::s_shape_key).get_edge_info(record, shape);
   // The evaluator may hand back no shape at all; an empty one then stands
   // for it, and vertex access reports the fault.
   if (!shape) shape = std::make_shared<Geometry::Polyline>();
