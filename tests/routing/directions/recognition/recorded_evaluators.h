@@ -26,6 +26,7 @@ class Recorded_evaluator : public Evaluator_observer {
   std::map<int, double> edge_doubles, junction_doubles, stop_doubles;
   std::map<std::pair<int, int>, double> adjacent_doubles;
   std::map<int, int> edge_ints, stop_ints;
+  std::map<int, long long> edge_longs;
   std::map<std::pair<int, int>, int> adjacent_ints;
   std::map<int, long long> edge_longs;
   std::map<int, std::vector<int>> edge_lists;
