@@ -14,6 +14,8 @@
 #include "routing/directions/assembly/maneuver_geometry_builder.h"
 #include "routing/directions/core/recognition_data.h"
 #include "routing/directions/recognition/evaluators_manager.h"
+#include "routing/directions/recognition/landmarks_recognizer.h"
+#include "routing/directions/recognition/landmarks_recognizer_factory.h"
 #include "routing/directions/recognition/recognition_launcher.h"
 #include "routing/solve/ruvalo_exception.h"
 #include "routing/solve/traversal_result.h"
@@ -121,6 +123,7 @@ std::vector<Route_result::Direction_maneuver> Directions_generator::execute_(Tra
 
   Recognition_launcher::Result_groups groups;
   recognition_launcher_->execute(data, groups);
+  landmarks_recognizer_->recognize(data, groups);
 
   const bool use_time = settings.start_time.has_value() && !settings.directions_time_attribute_name.empty();
   const Maneuver_geometry_builder builder(data, settings.output_lines,
@@ -153,6 +156,7 @@ bool Directions_generator::change_language_() {
     if (style_ && style_->id != language_->style_id) {
       style_.reset();
       evaluators_manager_.reset();
+      landmarks_recognizer_.reset();
     }
     pending_json_content_.clear();
   }
@@ -169,8 +173,10 @@ bool Directions_generator::change_style_(const Route_settings& settings) {
   std::unique_ptr<Directions_configuration::Style> style = Directions_configuration::create_by_id(language_->style_id);
   if (!style) throw_unknown_directions_style(language_->style_id);
   std::unique_ptr<Evaluators_manager> manager = Evaluators_manager::create(*style, network_, settings);
+  std::unique_ptr<Landmarks_recognizer> landmarks = Landmarks_recognizer_factory::create(*style, *network_, settings);
   style_ = std::move(style);
   evaluators_manager_ = std::move(manager);
+  landmarks_recognizer_ = std::move(landmarks);
   return true;
 }
 

@@ -23,6 +23,7 @@ namespace Ruvalo {
 
 class Directions_maneuvers_generator;
 class Evaluators_manager;
+class Landmarks_recognizer;
 class Recognition_launcher;
 class Traversal_result;
 
@@ -47,9 +48,10 @@ class Directions_generator {
   /// directions. Otherwise loads a pending document (the language in use is
   /// that of the last document read; the settings' directions language and
   /// style name play no part), builds the style the language names with its
-  /// evaluators when none is installed or the settings' directions time
-  /// attribute name has changed, brings the evaluators up to date for the
-  /// leg, recognizes its maneuvers and events, and returns them with their
+  /// evaluators and landmarks recognizer when none is installed or the
+  /// settings' directions time attribute name has changed, brings the
+  /// evaluators up to date for the leg, recognizes its maneuvers, events and
+  /// landmarks, and returns them with their
   /// texts, measures (lengths in the settings' directions length units,
   /// times in the directions time attribute's units) and geometry (in the
   /// settings' output spatial reference when given, else the network's); it
@@ -92,13 +94,15 @@ class Directions_generator {
   void remember_exit_azimuth_(const Traversal_result& traversal);
 
   // All state belongs to the caller's thread, under the route task's lock.
-  // A style is installed only with the evaluators manager built for it.
+  // A style is installed only with the evaluators manager and the landmarks
+  // recognizer built for it.
   std::unique_ptr<Directions_configuration::Style> style_;               // may be empty
   std::unique_ptr<Directions_resources::Language> language_;             // may be empty
   std::unique_ptr<Recognition_launcher> recognition_launcher_;           // made by the constructor
   std::unique_ptr<Evaluators_manager> evaluators_manager_;               // empty while style_ is
   std::shared_ptr<Geodatabase::Transportation_network> network_;         // set once
   std::unique_ptr<Directions_maneuvers_generator> maneuvers_generator_;  // made by the constructor
+  std::unique_ptr<Landmarks_recognizer> landmarks_recognizer_;           // empty while style_ is
   // Set when the style was rebuilt (or the language changed) and cleared
   // once the launcher (the maneuvers generator) took the new one: a leg that
   // fails in between leaves them to be configured by the next leg, never

@@ -28,7 +28,6 @@ class Recorded_evaluator : public Evaluator_observer {
   std::map<int, int> edge_ints, stop_ints;
   std::map<int, long long> edge_longs;
   std::map<std::pair<int, int>, int> adjacent_ints;
-  std::map<int, long long> edge_longs;
   std::map<int, std::vector<int>> edge_lists;
   std::map<int, Common::Date_time> stop_times;
   std::map<int, std::shared_ptr<Geometry::Polyline>> edge_shapes;
