@@ -14,61 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/peers/directions_bench_leg.h"
 #include "bench/peers/side_by_side.h"
-#include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
 #include "routing/directions/language/directions_configuration.h"
 #include "routing/directions/recognition/evaluators_manager.h"
-#include "routing/solve/route_settings.h"
-#include "routing/solve/shortest_path_search.h"
-#include "routing/solve/traversal_result.h"
-#include "tests/routing/route_test_network.h"
 
 namespace {
 
 namespace Bench = Kaldo_pelltide::Bench;
 namespace Ruvalo = Kaldo_pelltide::Ruvalo;
-namespace Route_test = Kaldo_pelltide::Route_test;
-namespace gen = Kaldo_pelltide::Network_index_gen;
-using View = Kaldo_pelltide::Geodatabase::Transportation_network_view;
-using Definition = Kaldo_pelltide::Geodatabase::Transportation_network_definition;
 using Evaluator = Ruvalo::Recognition_data::Evaluator_base;
-
-Route_test::Network_options leg_network_options() {
-  Route_test::Network_options o;
-  o.columns = 2050;
-  o.rows = 2;
-  o.every_storage_form = false;
-  o.turn_costs = false;
-  o.edit_definition = [](Definition& definition) {
-    Definition::Directions directions = definition.get_directions();
-    directions.length_attribute_name = definition.get_attributes()[Route_test::meters_attribute].name;
-    definition.set_directions(directions);
-  };
-  return o;
-}
-
-Ruvalo::Stop junction_stop(const gen::Junction& j) {
-  Ruvalo::Stop stop("stop", std::make_shared<Kaldo_pelltide::Geometry::Point>(j.x, j.y));
-  stop.network_location = Ruvalo::Network_location{j.source, j.object_id, 0.0, true};
-  stop.status = Ruvalo::Location_status::located;
-  return stop;
-}
-
-// The junction with a feature of its own nearest to (x, y).
-const gen::Junction& junction_near(const gen::Model& model, double x, double y) {
-  const gen::Junction* best = nullptr;
-  double best_distance = 0.0;
-  for (const gen::Junction& j : model.junctions) {
-    if (j.source != 2) continue;
-    const double d = (j.x - x) * (j.x - x) + (j.y - y) * (j.y - y);
-    if (best == nullptr || d < best_distance) {
-      best = &j;
-      best_distance = d;
-    }
-  }
-  return *best;
-}
 
 // Asks one evaluator what its key answers, for every record and stop.
 void ask_evaluator(Evaluator& e, int records, double& sink) {
@@ -117,8 +73,7 @@ void ask_evaluator(Evaluator& e, int records, double& sink) {
                e.get_value_type() == Kaldo_pelltide::Geodatabase::Value_type::text) {
       e.get_edge_info(r, text);
       sink += static_cast<double>(text.size());
-    } else if (key == Keys::s_restrictions || key == Keys::s_branch_evaluator ||
-               key == Keys::s_destination_evaluator) {
+    } else if (key == Keys::s_restrictions || key == Keys::s_branch_evaluator || key == Keys::s_destination_evaluator) {
       e.get_edge_info(r, texts);
       sink += static_cast<double>(texts.size());
     } else if (key == Keys::s_one_way_evaluator) {
@@ -152,24 +107,9 @@ void ask_evaluator(Evaluator& e, int records, double& sink) {
 void BM_directions_evaluators_2000_record_leg(benchmark::State& state) {
   // Built per run and released inside it: the database must close on the
   // thread that opened it.
-  const auto net = std::make_unique<Route_test::Test_network>(leg_network_options());
-  const gen::Model& model = net->model;
-  double max_x = 0.0;
-  for (const gen::Junction& j : model.junctions) max_x = std::max(max_x, j.x);
-  View view(net->network, 4);
-  Ruvalo::Traversal_result leg(view);
-  Ruvalo::Shortest_path_search::Search_settings search_settings;
-  search_settings.return_directions = true;
-  search_settings.cost_attribute_names = {"Minutes", "Height"};
-  search_settings.cost_attribute_ids = {Route_test::minutes_attribute, Route_test::meters_attribute};
-  search_settings.seconds_per_unit = {60.0, 0.0};
-  Ruvalo::Route_settings settings;
-  settings.impedance_attribute_name = "Minutes";
-  settings.directions_time_attribute_name = "Minutes";
-  settings.start_time = Kaldo_pelltide::Common::Date_time::from_unix_milliseconds(1767225600000);
-  settings.stops.push_back(junction_stop(junction_near(model, 0.0, 0.0)));
-  settings.stops.push_back(junction_stop(junction_near(model, max_x * 0.975, 0.0)));
-
+  Bench::Directions_bench_leg bench_leg(Bench::Directions_bench_leg::options(2050, 2), {0.0, 0.0}, {0.975, 0.0});
+  Ruvalo::Traversal_result& leg = bench_leg.leg;
+  const Ruvalo::Route_settings& settings = bench_leg.settings;
   Ruvalo::Directions_configuration::Style style;
   style.network.attributes.emplace_back("LENGTH", "");
   style.network.attributes.emplace_back("TIME", "");
@@ -177,15 +117,10 @@ void BM_directions_evaluators_2000_record_leg(benchmark::State& state) {
   style.facts.emplace_back("Turn", "Not checkRange(TURNANGLE, 0, 30) And Not checkRange(TURNANGLE, 330, 360)");
   style.facts.emplace_back("Intersection", "");
   style.facts.emplace_back("Decision", "@Intersection And (@SourceChanged Or checkValue(ROADGROUP, kaldoRCRamp))");
-  const auto manager = Ruvalo::Evaluators_manager::create(style, net->network, settings);
+  const auto manager = Ruvalo::Evaluators_manager::create(style, bench_leg.net->network, settings);
 
   const auto search = [&] {
-    std::vector<Ruvalo::Solve_condition> conditions;
-    Ruvalo::Shortest_path_search engine_search(view, {});
-    if (!engine_search.find_shortest_path(settings.stops[0], settings.stops[1], search_settings, leg, conditions,
-                                          true)) {
-      state.SkipWithError("no path");
-    }
+    if (!bench_leg.search()) state.SkipWithError("no path");
   };
   search();
   const int records = static_cast<int>(leg.records.size());

@@ -1,8 +1,8 @@
 // Field evaluators: Simple_field (one field of the source features, named
-// per network source) and Field_value_evaluator over it, with the factory
-// operation that makes the administrative-border evaluator from the style's
-// attributes and the network's directions settings. Owned by the evaluators
-// manager; one thread.
+// per network source), Directed_field (the field per source and direction
+// of travel, or of the junction) and Field_value_evaluator over either, with
+// the factory that makes them from the style's attributes and the network's
+// directions settings. Owned by the evaluators manager; one thread.
 #pragma once
 
 #include <cstdint>
@@ -52,14 +52,48 @@ struct Cross_admin_border_field {
   }
 };
 
+/// A field of the source features picked by the direction of travel: per
+/// source index the field read along an edge's digitized direction, against
+/// it, and for junctions (an empty name: the source has none).
+class Directed_field {
+ public:
+  /// Takes over the three lists (the caller's are left empty).
+  Directed_field(std::vector<std::string>& along_fields, std::vector<std::string>& against_fields,
+                 std::vector<std::string>& undirected_fields, const Geodatabase::Row_value& default_value);
+  virtual ~Directed_field() = default;
+
+  /// The record's edge feature's value (along or against by the record's
+  /// positions), the end junction's feature's value, the adjacent edge's
+  /// feature's value; the default where the source has no field or the
+  /// value is null or of another type than the default.
+  const Geodatabase::Row_value& get_edge_info(const Traversal_result& traversal, int record) const;
+  const Geodatabase::Row_value& get_junction_info(const Traversal_result& traversal, int record) const;
+  const Geodatabase::Row_value& get_adjacent_edge_info(const Traversal_result& traversal, int record,
+                                                       int adjacent) const;
+  const Geodatabase::Row_value& get_default() const { return default_; }
+
+ private:
+  const Geodatabase::Row_value& checked_(const Geodatabase::Row_value& value) const;
+
+  const std::vector<std::string> along_, against_, undirected_;  // per source index
+  const Geodatabase::Row_value default_;
+};
+
+/// A style's default text as the 32-bit integer it begins with (0 when it
+/// begins with none).
+struct Int32_field {
+  Geodatabase::Row_value operator()(const std::string& text) const;
+};
+
 /// A style's default text as a text value.
 struct String_field {
   Geodatabase::Row_value operator()(const std::string& text) const { return Geodatabase::Row_value(text); }
 };
 
 /// The value of one field of the record's features, keyed by a style
-/// attribute name, of the default's type. Reading a value as an int or a
-/// text converts it (Row_value conversions, which throw on other types).
+/// attribute name, of the default's type. Read as text, a number is
+/// written in decimal; otherwise reading a value as an int or a text
+/// converts it (Row_value conversions, which throw on other types).
 template <class Field>
 class Field_value_evaluator : public Traversal_result_access_evaluator {
  public:
@@ -80,6 +114,7 @@ class Field_value_evaluator : public Traversal_result_access_evaluator {
 };
 
 extern template class Field_value_evaluator<Simple_field>;
+extern template class Field_value_evaluator<Directed_field>;
 
 class Field_evaluator_factory {
  public:
@@ -112,6 +147,24 @@ class Field_evaluator_factory {
     return std::make_unique<Field_value_evaluator<Simple_field>>(key, names, junctions, turns,
                                                                  converter(attribute->default_value));
   }
+
+  /// One directed field evaluator per style attribute whose origin is a
+  /// source field, in attribute order, keyed by the attribute's name: per
+  /// source the first field mapping whose key is the origin field name
+  /// gives the along, against and junction fields (none: the source has
+  /// no field); the default is get_default_value_'s.
+  static std::vector<std::unique_ptr<Evaluator_observer>> create_mapping_fields(
+      const std::vector<Directions_configuration::Attribute>& attributes,
+      const std::vector<Source_directions>& source_directions);
+
+ private:
+  /// The text as a value of `type`: the integer (int32) or number (float64)
+  /// it begins with, 0 when none; the text itself for any other type.
+  static void convert_(Geodatabase::Value_type type, const std::string& text, Geodatabase::Row_value& out);
+  /// The attribute's default text as a value of the type its name has in
+  /// the defaults table (LEVEL, valencies, angles, azimuths, LENGTH, TIME;
+  /// names compared exactly), else as text.
+  static void get_default_value_(const Directions_configuration::Attribute& attribute, Geodatabase::Row_value& out);
 };
 
 }  // namespace Ruvalo

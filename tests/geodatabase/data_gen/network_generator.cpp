@@ -1023,15 +1023,35 @@ void create_source_feature_classes(const std::shared_ptr<Geodatabase::Database>&
       definition.add_field(Field_definition("TURNTYPE", Value_type::int32, Nullable::nullable, 0),
                            Create_option::fail_existing);
     }
-    auto table = database->create(definition, Create_option::fail_existing);
     const std::int32_t source_index = static_cast<std::int32_t>(s);
+    std::vector<const Feature_field*> fields;
+    for (const Feature_field& f : m.feature_fields) {
+      if (f.source != source_index) continue;
+      fields.push_back(&f);
+      definition.add_field(
+          f.integer ? Field_definition(f.name, Value_type::int32, Nullable::nullable, 0)
+                    : Field_definition(f.name, Value_type::text, Nullable::nullable, 64),
+          Create_option::fail_existing);
+    }
+    // A feature's row: its id, shape and the values it has of the fields.
+    const auto feature_row = [&fields](std::int32_t object_id, std::shared_ptr<Geometry::Geometry> shape) {
+      Row_map row = {{"OBJECTID", static_cast<long long>(object_id)}, {"SHAPE", Row_value(std::move(shape))}};
+      for (const Feature_field* f : fields) {
+        if (f->integer) {
+          const auto v = f->integers.find(object_id);
+          if (v != f->integers.end()) row.emplace(f->name, v->second);
+        } else {
+          const auto v = f->texts.find(object_id);
+          if (v != f->texts.end()) row.emplace(f->name, v->second);
+        }
+      }
+      return row;
+    };
+    auto table = database->create(definition, Create_option::fail_existing);
     if (source.kind == 0) {
       for (const Junction& j : m.junctions) {
         if (j.source != source_index) continue;
-        table->insert({{"OBJECTID", static_cast<long long>(j.object_id)},
-                       {"SHAPE", Row_value(std::shared_ptr<Geometry::Geometry>(
-                                     std::make_shared<Geometry::Point>(j.x, j.y)))}},
-                      false);
+        table->insert(feature_row(j.object_id, std::make_shared<Geometry::Point>(j.x, j.y)), false);
       }
     } else if (source.kind == 1) {
       for (const Chain& c : m.chains) {
@@ -1045,9 +1065,7 @@ void create_source_feature_classes(const std::shared_ptr<Geodatabase::Database>&
             line->line_to(j.x, j.y);
           }
         }
-        table->insert({{"OBJECTID", static_cast<long long>(c.object_id)},
-                       {"SHAPE", Row_value(std::shared_ptr<Geometry::Geometry>(line))}},
-                      false);
+        table->insert(feature_row(c.object_id, line), false);
       }
     } else {
       for (const Turn_feature& f : m.turn_features) {

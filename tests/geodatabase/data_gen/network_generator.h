@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -156,6 +157,17 @@ struct Historical {
   std::uint16_t profiles[7] = {};  // single: profiles[0]
 };
 
+/// An attribute field of one source's feature class (junction or edge
+/// source) with the values of its features by object id; a feature without
+/// a value holds null.
+struct Feature_field {
+  std::int32_t source = 0;
+  std::string name;
+  bool integer = false;  // int32, else text
+  std::map<std::int32_t, std::string> texts;
+  std::map<std::int32_t, std::int32_t> integers;
+};
+
 struct Model {
   Options options;
   std::vector<Source> sources;
@@ -173,6 +185,7 @@ struct Model {
   double historical_max_value = -1.0;
   std::vector<Historical> historical;  // 2 per edge: along, against
   std::int32_t max_valence = 0;
+  std::vector<Feature_field> feature_fields;  // none from make_grid_network
 
   /// The value a 16-bit floating code stands for with the historical
   /// exponent, or -1 for 0xFFFF.
@@ -197,7 +210,8 @@ std::vector<std::string> attribute_names(const Model& model);
 
 /// Creates the sources' feature classes in the database through the
 /// engine's geodatabase API (points for junction sources, polylines for
-/// edge sources, a table for turn sources), each row at its object id.
+/// edge sources, a table for turn sources), each row at its object id, with
+/// the model's feature fields of each source after the shape.
 void create_source_feature_classes(const std::shared_ptr<Geodatabase::Database>& database, const Model& model);
 
 /// A time-zone table: field "MSTIMEZONE" (text), row k (object id k) of

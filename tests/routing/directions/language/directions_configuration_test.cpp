@@ -40,16 +40,12 @@ TEST(Directions_configuration, each_call_reads_a_new_style) {
   EXPECT_EQ(first->is_default, second->is_default);
 }
 
-// Python's json must read the document and, re-dumped compactly with its
-// numbers kept as written, give the same text: no white space, no
-// repeated members, nothing outside the JSON grammar.
-TEST(Directions_configuration, default_document_is_compact_json) {
-  const std::string path = ::testing::TempDir() + "za_duruzed_style.json";
-  {
-    std::ofstream out(path, std::ios::binary);
-    const std::string_view text = desktop_style_document();
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  }
+// Whether Python's json reads the text and, re-dumped compactly with its
+// numbers kept as written, gives the same text: no white space, no repeated
+// members, nothing outside the JSON grammar.
+bool is_compact_json(std::string_view text, const std::string& name) {
+  const std::string path = ::testing::TempDir() + name + ".json";
+  std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
   // Numbers are wrapped in \x01 marks while parsing and unwrapped after
   // dumping, so they are compared as written; members must not repeat.
   const char* const script = R"py(import json, sys
@@ -68,33 +64,73 @@ sys.exit(0 if dump == text else 1)
   const std::string script_path = path + ".py";
   std::ofstream(script_path) << script;
   const int status = std::system(("python3 " + script_path + " " + path).c_str());
-  EXPECT_EQ(status, 0);
   std::remove(path.c_str());
   std::remove(script_path.c_str());
+  return status == 0;
+}
+
+TEST(Directions_configuration, built_in_documents_are_compact_json) {
+  const std::pair<const char*, std::string_view (*)()> documents[] = {
+      {"za_duruzed", &desktop_style_document},
+      {"de_revidavozo", &navigation_style_document},
+      {"ze_videdi", &campus_style_document},
+  };
+  for (const auto& document : documents)
+    EXPECT_TRUE(is_compact_json(document.second(), document.first)) << document.first;
+}
+
+std::size_t instruction_count(const Directions_configuration::Style& style) {
+  return std::accumulate(
+      style.evaluators.begin(), style.evaluators.end(), std::size_t{0},
+      [](std::size_t sum, const Directions_configuration::Evaluator& e) { return sum + e.instructions.size(); });
+}
+
+// What each built-in document reads into, counted.
+TEST(Directions_configuration, built_in_style_counts) {
+  struct Counts {
+    const char* id;
+    bool is_default;
+    std::size_t facts, recognizers, conflicts, evaluators, instructions, sector_tokens, select_tokens, system_tokens,
+        position_tokens, units, groups, attributes, plugins, landmarks;
+  };
+  const Counts rows[] = {
+      {"ZA Duruzed", true, 8, 12, 34, 17, 30, 11, 5, 19, 2, 7, 2, 19, 1, 0},
+      {"DE Revidavozo", false, 9, 9, 28, 15, 30, 11, 5, 16, 0, 7, 2, 18, 1, 0},
+      {"ZE Videdi", false, 5, 8, 12, 13, 35, 18, 10, 20, 4, 7, 2, 20, 0, 2},
+  };
+  for (const Counts& row : rows) {
+    SCOPED_TRACE(row.id);
+    const auto style = Directions_configuration::create_by_id(row.id);
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->id, row.id);
+    EXPECT_EQ(style->is_default, row.is_default);
+    EXPECT_EQ(style->facts.size(), row.facts);
+    EXPECT_EQ(style->recognizers.size(), row.recognizers);
+    EXPECT_EQ(style->conflicts.size(), row.conflicts);
+    EXPECT_EQ(style->evaluators.size(), row.evaluators);
+    EXPECT_EQ(instruction_count(*style), row.instructions);
+    EXPECT_EQ(style->sector_tokens.size(), row.sector_tokens);
+    EXPECT_EQ(style->select_tokens.size(), row.select_tokens);
+    EXPECT_EQ(style->system_tokens.size(), row.system_tokens);
+    EXPECT_EQ(style->position_tokens.size(), row.position_tokens);
+    EXPECT_EQ(style->formatting.units.size(), row.units);
+    EXPECT_EQ(style->formatting.groups.size(), row.groups);
+    EXPECT_EQ(style->network.attributes.size(), row.attributes);
+    EXPECT_EQ(style->network.plugins.size(), row.plugins);
+    EXPECT_EQ(style->landmarks.size(), row.landmarks);
+  }
 }
 
 TEST(Directions_configuration, default_style_content) {
   const auto style = Directions_configuration::create_by_id("ZA Duruzed");
   ASSERT_NE(style, nullptr);
-  EXPECT_TRUE(style->is_default);
-  EXPECT_EQ(style->facts.size(), 8u);
-  EXPECT_EQ(style->recognizers.size(), 12u);
-  EXPECT_EQ(style->conflicts.size(), 34u);
+  // The counts are built_in_style_counts'; these guard the indexes below.
+  ASSERT_EQ(style->facts.size(), 8u);
+  ASSERT_EQ(style->conflicts.size(), 34u);
   ASSERT_EQ(style->evaluators.size(), 17u);
-  const std::size_t instructions = std::accumulate(
-      style->evaluators.begin(), style->evaluators.end(), std::size_t{0},
-      [](std::size_t sum, const Directions_configuration::Evaluator& e) { return sum + e.instructions.size(); });
-  EXPECT_EQ(instructions, 30u);
-  EXPECT_EQ(style->sector_tokens.size(), 11u);
-  EXPECT_EQ(style->select_tokens.size(), 5u);
-  EXPECT_EQ(style->system_tokens.size(), 19u);
-  EXPECT_EQ(style->position_tokens.size(), 2u);
+  ASSERT_EQ(style->sector_tokens.size(), 11u);
   ASSERT_EQ(style->formatting.units.size(), 7u);
-  EXPECT_EQ(style->formatting.groups.size(), 2u);
-  EXPECT_EQ(style->network.attributes.size(), 19u);
   ASSERT_EQ(style->network.plugins.size(), 1u);
-  EXPECT_TRUE(style->landmarks.empty());
-
   EXPECT_EQ(style->facts[0].id, "Intersection");
   EXPECT_TRUE(style->facts[0].rule.empty());
   EXPECT_EQ(style->facts[7].rule, "checkRange(TURNANGLE, 45, 315)");
@@ -120,6 +156,92 @@ TEST(Directions_configuration, default_style_content) {
   EXPECT_EQ(local_road.none_sector.string_id, "LocalRoadActionContinue");
   EXPECT_EQ(local_road.other_sector.string_id, "LocalRoadActionGo");
   EXPECT_EQ(style->network.plugins[0].id, "FixUnnamed");
+}
+
+// Whether any recognizer or instruction rule of the style names the fact.
+bool rules_name_fact(const Directions_configuration::Style& style, const std::string& fact) {
+  const std::string reference = "@" + fact;
+  for (const auto& recognizer : style.recognizers)
+    if (recognizer.rule.find(reference) != std::string::npos) return true;
+  for (const auto& evaluator : style.evaluators) {
+    for (const auto& instruction : evaluator.instructions)
+      if (instruction.rule.find(reference) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(Directions_configuration, navigation_style_content) {
+  const auto style = Directions_configuration::create_by_id("DE Revidavozo");
+  ASSERT_NE(style, nullptr);
+  ASSERT_EQ(style->facts.size(), 9u);
+  ASSERT_EQ(style->conflicts.size(), 28u);
+  ASSERT_EQ(style->evaluators.size(), 15u);
+  // No events, restrictions or time zones; the border crossing is a
+  // maneuver of its own.
+  for (const auto& evaluator : style->evaluators) {
+    for (const char* gone : {"Events", "ViolatedRestriction", "TZChanged", "ComplexTurn"})
+      EXPECT_NE(evaluator.recognizer_id, gone);
+  }
+  EXPECT_EQ(style->evaluators[4].recognizer_id, "CrossingBorder");
+  EXPECT_EQ(style->recognizers[3].id, "CrossingBorder");
+  EXPECT_EQ(style->recognizers[3].type, Directions_configuration::Recognizer_type::simple);
+  EXPECT_EQ(style->recognizers[3].rule, "@BorderCrossing");
+  // A fact no rule refers to is still read.
+  EXPECT_EQ(style->facts[5].id, "TimeChanged");
+  EXPECT_EQ(style->facts[5].rule, "changed(UTC_SHIFT)");
+  EXPECT_FALSE(rules_name_fact(*style, "TimeChanged"));
+  EXPECT_TRUE(rules_name_fact(*style, "BorderCrossing"));
+  EXPECT_EQ(style->conflicts[24].primary, "CrossingBorder");
+  EXPECT_EQ(style->conflicts[24].secondary, "SimpleTurn");
+  EXPECT_EQ(style->conflicts[24].result, "CrossingBorderAndTurn");
+  EXPECT_TRUE(style->conflicts[24].origin.empty());
+  const auto& ferry = style->evaluators[1].instructions[0];
+  EXPECT_EQ(ferry.string_id, "ManeuverFerry");  // the one id without "mob"
+  EXPECT_EQ(ferry.keyed_string_id, "mobManeuverFerryBypass");
+  EXPECT_EQ(style->formatting.units[6].resources[2].second, "mobUnitSecondNeutral");
+  EXPECT_EQ(style->network.attributes.back().name, "CURVE_ANGLE");
+}
+
+TEST(Directions_configuration, campus_style_content) {
+  using Config = Directions_configuration;
+  const auto style = Config::create_by_id("ZE Videdi");
+  ASSERT_NE(style, nullptr);
+  ASSERT_EQ(style->network.attributes.size(), 20u);
+  ASSERT_EQ(style->landmarks.size(), 2u);
+  ASSERT_EQ(style->evaluators.size(), 13u);
+  // Attributes from source fields: the origin's text after "source.".
+  const auto& level = style->network.attributes[17];
+  EXPECT_EQ(level.name, "LEVEL");
+  EXPECT_EQ(level.default_value, "-1");
+  EXPECT_EQ(level.origin_type, Config::Attribute_origin_type::source);
+  EXPECT_EQ(level.origin_field, "Level");
+  const auto& from_floor = style->network.attributes[18];
+  EXPECT_EQ(from_floor.name, "FROM_FLOOR_NAME");
+  EXPECT_EQ(from_floor.origin_type, Config::Attribute_origin_type::source);
+  EXPECT_EQ(from_floor.origin_field, "FromFloorName");
+  EXPECT_EQ(style->network.attributes[19].origin_field, "ToFloorName");
+  EXPECT_EQ(style->network.attributes[0].origin_type, Config::Attribute_origin_type::none);
+  // Landmark entries keep their thresholds from "distanceThreshold".
+  EXPECT_EQ(style->landmarks[0].type, Config::Landmark_recognizer_type::guidance);
+  EXPECT_EQ(style->landmarks[0].distance_threshold, 0.0019);
+  EXPECT_EQ(style->landmarks[0].string_id, "campusEventLandmarkManeuverGuidance");
+  EXPECT_EQ(style->landmarks[1].type, Config::Landmark_recognizer_type::passage);
+  EXPECT_EQ(style->landmarks[1].distance_threshold, 0.0011999999999999999);
+  EXPECT_EQ(style->landmarks[1].string_id, "campusEventLandmarkPassageVerification");
+  // Indoor recognizers and their parameters.
+  ASSERT_EQ(style->recognizers.size(), 8u);
+  EXPECT_EQ(style->recognizers[2].type, Config::Recognizer_type::elevation);
+  EXPECT_EQ(style->recognizers[3].type, Config::Recognizer_type::area_passage);
+  EXPECT_EQ(style->recognizers[3].parameters.at(Config::Recognizer_parameter::building_name_attribute),
+            "CROSSADMINBORDER");
+  EXPECT_EQ(style->recognizers[4].type, Config::Recognizer_type::turning_arc);
+  EXPECT_EQ(style->recognizers[5].parameters.at(Config::Recognizer_parameter::close_points_threshold), "0.00006");
+  EXPECT_EQ(style->facts[0].rule, "Not checkValue(FROMVALENCY, 1)");  // a rule here, unlike the others
+  // A rule is kept as written, its trailing space too.
+  EXPECT_EQ(style->evaluators[3].instructions[4].rule,
+            "changedFrom(ROADGROUP, kaldoRCElevator) And Not checkValue(CROSSADMINBORDER, eNull) ");
+  ASSERT_EQ(style->position_tokens.size(), 4u);
+  EXPECT_EQ(style->position_tokens[3].id, "To");
 }
 
 }  // namespace
