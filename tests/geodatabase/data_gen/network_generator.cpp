@@ -1077,6 +1077,31 @@ void create_source_feature_classes(const std::shared_ptr<Geodatabase::Database>&
   }
 }
 
+void create_landmark_feature_class(const std::shared_ptr<Geodatabase::Database>& database, const std::string& name,
+                                   const std::string& label_field, const std::string& level_field,
+                                   const std::vector<Landmark>& landmarks) {
+  using namespace Geodatabase;
+  Table_definition definition(name);
+  definition.add_field(Field_definition("OBJECTID", Value_type::object_id, 0), Create_option::fail_existing);
+  definition.add_field(Field_definition("SHAPE", Geometry::Geometry::Geometry_type::point, 3857),
+                       Create_option::fail_existing);
+  definition.add_field(Field_definition(label_field, Value_type::text, Nullable::nullable, 64),
+                       Create_option::fail_existing);
+  if (!level_field.empty()) {
+    definition.add_field(Field_definition(level_field, Value_type::int32, Nullable::nullable, 0),
+                         Create_option::fail_existing);
+  }
+  auto table = database->create(definition, Create_option::fail_existing);
+  for (const Landmark& landmark : landmarks) {
+    Row_map row = {{"OBJECTID", landmark.id},
+                   {"SHAPE", Row_value(std::shared_ptr<Geometry::Geometry>(
+                                 std::make_shared<Geometry::Point>(landmark.x, landmark.y)))}};
+    if (landmark.label) row.emplace(label_field, *landmark.label);
+    if (landmark.level && !level_field.empty()) row.emplace(level_field, *landmark.level);
+    table->insert(row, false);
+  }
+}
+
 void create_time_zone_table(const std::shared_ptr<Geodatabase::Database>& database, const std::string& name,
                             const std::vector<std::string>& names) {
   using namespace Geodatabase;

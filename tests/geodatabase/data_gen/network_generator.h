@@ -255,6 +255,21 @@ void create_signpost_tables(const std::shared_ptr<Geodatabase::Database>& databa
                             const std::string& streets_name, int branch_fields, int toward_fields,
                             const std::vector<Signpost_sign>& signs, const std::vector<Signpost_street>& streets);
 
+/// One landmark of a landmark feature class: a point with a label and a
+/// level (floor), each stored as null when absent.
+struct Landmark {
+  long long id = 0;
+  double x = 0, y = 0;
+  std::optional<std::string> label;
+  std::optional<int> level;
+};
+/// A point feature class (web mercator) of landmarks: "OBJECTID", "SHAPE",
+/// a text field `label_field` and, unless `level_field` is empty, an int32
+/// field `level_field`; rows in the order given.
+void create_landmark_feature_class(const std::shared_ptr<Geodatabase::Database>& database, const std::string& name,
+                                   const std::string& label_field, const std::string& level_field,
+                                   const std::vector<Landmark>& landmarks);
+
 /// The value a 16-bit floating code of an attribute row stands for.
 double floating_code_value(std::uint16_t code, double max_value);
 

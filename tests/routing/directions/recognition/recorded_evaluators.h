@@ -26,6 +26,7 @@ class Recorded_evaluator : public Evaluator_observer {
   std::map<int, double> edge_doubles, junction_doubles, stop_doubles;
   std::map<std::pair<int, int>, double> adjacent_doubles;
   std::map<int, int> edge_ints, stop_ints;
+  std::map<int, long long> edge_longs;
   std::map<std::pair<int, int>, int> adjacent_ints;
   std::map<int, std::vector<int>> edge_lists;
   std::map<int, Common::Date_time> stop_times;
@@ -37,6 +38,7 @@ class Recorded_evaluator : public Evaluator_observer {
   void get_table_info(int& out) override { out = count; }
   void get_edge_info(int record, double& out) override { out = find_(edge_doubles, record); }
   void get_edge_info(int record, int& out) override { out = find_(edge_ints, record); }
+  void get_edge_info(int record, long long& out) override { out = find_(edge_longs, record); }
   void get_edge_info(int record, std::vector<int>& out) override {
     const std::vector<int> list = find_(edge_lists, record);
     out.insert(out.end(), list.begin(), list.end());
