@@ -564,6 +564,30 @@ TEST(Recognition_launcher_test, left_turn_between_stops_on_their_sides) {
   EXPECT_EQ(extra_int(*groups[3][0], Extra::stop_side), 2);
 }
 
+// Every built-in style configures the launcher over a leg whatever of its
+// recognizers, facts and keys exist, and describes the leg's stops with its
+// own texts.
+TEST(Recognition_launcher_test, built_in_styles_run) {
+  const std::pair<const char*, const char*> styles[] = {
+      {"ZA Duruzed", "ManeuverHeader"}, {"DE Revidavozo", "mobManeuverHeader"}, {"ZE Videdi", "campusManeuverHeader"}};
+  for (const auto& row : styles) {
+    SCOPED_TRACE(row.first);
+    const auto style = Config::create_by_id(row.first);
+    ASSERT_NE(style, nullptr);
+    Leg leg(4);
+    leg.key("STOPS").lists = {{0, {0}}, {3, {1}}};
+    leg.key("STOP_TYPE").stop_ints = {{0, 0}, {1, 2}};
+    Recognition_launcher launcher;
+    ASSERT_NO_THROW(launcher.set_style(*style, *leg.data, Units::meters));
+    Recognition_launcher::Result_groups groups;
+    ASSERT_NO_THROW(launcher.execute(*leg.data, groups));
+    ASSERT_EQ(groups.size(), 4u);
+    ASSERT_FALSE(groups[0].empty());
+    EXPECT_EQ(groups[0][0]->type, Result_type::start_stop);
+    EXPECT_EQ(groups[0][0]->string_id, row.second);
+  }
+}
+
 }  // namespace
 }  // namespace Ruvalo
 }  // namespace Kaldo_pelltide
