@@ -113,13 +113,19 @@ void landmark_fuzz_run(const std::uint8_t* data, std::size_t size) {
     const std::uint8_t f = in.byte();
     auto shape = std::make_shared<Geometry::Polyline>();
     const int vertices = f % 4;  // 0 or 1 vertex: records without a usable shape
-    for (int v = 0; v < vertices; ++v) {
-      const double x = in.coordinate(), y = in.coordinate();
-      if (v == 0) {
-        shape->start_path(x, y);
-      } else {
-        shape->line_to(x, y);
+    try {
+      for (int v = 0; v < vertices; ++v) {
+        const double x = in.coordinate(), y = in.coordinate();
+        if (v == 0) {
+          shape->start_path(x, y);
+        } else {
+          shape->line_to(x, y);
+        }
       }
+    } catch (const std::invalid_argument&) {
+      // Shapes the geometry model refuses (not a number) are no record's.
+      Geodatabase::Database::close(db);
+      return;
     }
     for (auto& e : evaluators) {
       e->ids.push_back((f & 0x10) ? -1 : r + 1);
