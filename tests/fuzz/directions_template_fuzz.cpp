@@ -1,22 +1,87 @@
 // Fuzzes the directions template language: the first line is the template
 // of "T", each further line the template of "L1", "L2", ... (so templates
-// can reference one another, also in cycles), beside a fixed lookup "Side".
-// Each template is built by the text generator factory and rendered, or
-// fails with std::runtime_error. Anything else (a crash, a hang, a
-// sanitizer report, another exception) is a finding.
+// can reference one another, also in cycles), beside a fixed lookup "Side"
+// and a style whose system tokens name "L1" and "L2" (so functions lead
+// back into the fuzzed templates too). Each template is built by the text
+// generator factory and rendered for a maneuver over evaluators that answer
+// every query the tokens ask, or fails with std::runtime_error. Anything
+// else (a crash, a hang, a sanitizer report, another exception) is a
+// finding.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "routing/directions/core/recognition_data.h"
 #include "routing/directions/core/recognition_result.h"
 #include "routing/directions/language/text_generator_factory.h"
 #include "tests/fuzz/fuzz_lines.h"
 
+namespace {
+
+using namespace Kaldo_pelltide;
+
+// Answers every query with one fixed value of its type, whatever the record.
+class Template_fuzz_evaluator : public Ruvalo::Recognition_data::Evaluator_base {
+ public:
+  explicit Template_fuzz_evaluator(std::string key)
+      : Evaluator_base(std::move(key), Geodatabase::Value_type::none) {}
+
+  void get_table_info(int& out) override { out = 2; }
+  void get_edge_info(int, int& out) override { out = 3600; }
+  void get_edge_info(int, double& out) override { out = 90.5; }
+  void get_edge_info(int, std::string& out) override { out = " Main "; }
+  void get_edge_info(int, Common::Date_time& out) override { out = Common::Date_time::from_time_t(1797343559); }
+  void get_edge_info(int, std::vector<int>& out) override { out.assign({0, 1}); }
+  void get_edge_info(int, std::vector<std::string>& out) override { out.assign({"North", " Exit 5 "}); }
+  void get_adjacent_info(int, int, std::string& out) override { out = "Side"; }
+  void get_from_junction_info(int, std::string& out) override { out = "From"; }
+  void get_to_junction_info(int, std::string& out) override { out = "To"; }
+  void get_stop_info(int, int& out) override { out = 1; }
+  void get_stop_info(int, double& out) override { out = 120.0; }
+  void get_stop_info(int, std::string& out) override { out = "Depot"; }
+  void get_stop_info(int, Common::Date_time& out) override { out = Common::Date_time::from_time_t(1797327000); }
+};
+
+struct Template_fuzz_data {
+  Template_fuzz_data() {
+    std::vector<std::string> names(Ruvalo::Recognition_data::get_required_keys().size());
+    for (const auto& key : Ruvalo::Recognition_data::get_required_keys())
+      names[static_cast<std::size_t>(key.second)] = key.first;
+    for (const char* key : {"UTC_SHIFT", "ETA", "STOP_DEPART_TIME", "STOP_TIME_WINDOW_START", "STOP_TIME_WINDOW_END"})
+      names.emplace_back(key);
+    for (const auto& name : names) {
+      evaluators.push_back(std::make_unique<Template_fuzz_evaluator>(name));
+      references.emplace_back(*evaluators.back());
+    }
+    data = std::make_unique<Ruvalo::Recognition_data>(references, std::vector<std::string>{},
+                                                      std::vector<std::string>{});
+  }
+
+  std::vector<std::unique_ptr<Template_fuzz_evaluator>> evaluators;
+  std::vector<Ruvalo::Recognition_data::Evaluator_reference> references;
+  std::unique_ptr<Ruvalo::Recognition_data> data;
+};
+
+std::unique_ptr<Ruvalo::Directions_configuration::Style> template_fuzz_style() {
+  using Key = Ruvalo::Directions_configuration::Token_resource_key;
+  auto style = std::make_unique<Ruvalo::Directions_configuration::Style>();
+  Ruvalo::Directions_configuration::System_token side;
+  side.id = "StopSide";
+  side.resources = {{Key::side_left, "L1"}, {Key::side_right, "L2"}};
+  style->system_tokens.push_back(side);
+  Ruvalo::Directions_configuration::System_token zone;
+  zone.id = "TZChange";
+  zone.resources = {{Key::standard, "L1"}};
+  style->system_tokens.push_back(zone);
+  return style;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace Kaldo_pelltide;
   const Fuzz::Lines lines = Fuzz::split_lines(data, size);
   Ruvalo::Directions_resources::Language language;
   language.language = "en";
@@ -28,16 +93,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   side->values = {{"L", "{left}"}, {"1", "(@L1 {x})"}};
   language.lookups.push_back(std::move(side));
 
-  static const Ruvalo::Directions_configuration::Style style;
-  static const Ruvalo::Recognition_data recognition_data({}, {}, {});
-  Ruvalo::Text_generator_factory factory(style, language);
-  std::unique_ptr<Ruvalo::Recognition_result> result;
-  const Ruvalo::Text_generator::Context context(result, recognition_data, Ruvalo::Distance_units::meters,
-                                                Ruvalo::Text_generator::Attribute_units::minutes,
-                                                Ruvalo::Text_generator::Attribute_units::meters, false, false);
+  static const auto style = template_fuzz_style();
+  static const Template_fuzz_data recognition;
+  Ruvalo::Text_generator_factory factory(*style, language);
+  using Extra = Ruvalo::Recognition_result::Extra_data_type;
+  auto result = std::make_unique<Ruvalo::Recognition_result>("Turn", Ruvalo::Recognition_result::Result_type::maneuver);
+  result->end = Ruvalo::Recognition_result::Position(1, 1.0);
+  result->arrive_time = Common::Date_time::from_time_t(1797343559);
+  result->set_extra(Extra::stop_index, 0);
+  result->set_extra(Extra::stop_side, 1);
+  result->set_extra(Extra::maneuver_record, 1);
+  result->set_extra(Extra::restriction_text, std::string("No trucks"));
+  Ruvalo::Text_generator::Context context(result, *recognition.data, Ruvalo::Distance_units::meters,
+                                          Ruvalo::Text_generator::Attribute_units::minutes,
+                                          Ruvalo::Text_generator::Attribute_units::meters, false, false);
+  context.add_additional_data(5400.0);
+  context.add_additional_data(std::string("extra"));
   for (const auto& string : language.strings) {
     try {
-      const auto generator = factory.create(string.first, recognition_data);
+      const auto generator = factory.create(string.first, *recognition.data);
       if (!generator) __builtin_trap();
       std::string text;
       generator->generate(context, text);

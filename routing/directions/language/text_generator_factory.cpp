@@ -1,7 +1,10 @@
 #include "routing/directions/language/text_generator_factory.h"
 
+#include <cstdlib>
 #include <stdexcept>
 #include <utility>
+
+#include "routing/directions/language/text_function_table.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -11,6 +14,7 @@ namespace {
 using Template_kind = Resource_tokenizer::Token_type;
 
 constexpr char s_failed_to_parse[] = "Failed to parse string: ";
+constexpr char s_unexpected_expression[] = "Unexpected expression in the parameters list";
 
 // The cache identity of a token: its kind and text, and for a lookup the
 // key argument's text; each part is prefixed by its length, so two
@@ -30,15 +34,24 @@ Text_generator_factory::Text_generator_factory(const Directions_configuration::S
 
 std::shared_ptr<Text_generator> Text_generator_factory::create(const std::string& string_id,
                                                                const Recognition_data& data) {
+  return create_(string_id, Parse_context{nullptr, data, 0, this, nullptr});
+}
+
+std::shared_ptr<Text_generator> Text_generator_factory::create_(const std::string& string_id,
+                                                                const Parse_context& context) {
   const std::int64_t key = Resource_tokenizer::calculate_hash(Template_kind::reference, string_id);
   const std::string identity = cache_identity(Template_kind::reference, string_id);
   if (auto cached = find_cached_(key, identity)) return cached;
-  const std::string text = find_resource_text_(string_id);
-  Resource_tokenizer tokenizer(text.data(), text.data() + text.size());
-  const Parse_context context{&tokenizer, data, 0};
-  auto generator = parse_sequence_(context, false);
+  auto generator = parse_sequence_text_(find_resource_text_(string_id), context, false);
   store_(key, identity, generator);
   return generator;
+}
+
+std::shared_ptr<Text_generator> Text_generator_factory::parse_text_(const std::string& text,
+                                                                    const Parse_context& context) {
+  // A fresh tokenizer stands on one group token over the whole text.
+  Resource_tokenizer tokenizer(text.data(), text.data() + text.size());
+  return parse_token_(Parse_context{&tokenizer, context.data, context.depth, this, nullptr});
 }
 
 std::shared_ptr<Text_generator> Text_generator_factory::parse_sequence_(const Parse_context& context,
@@ -54,7 +67,7 @@ std::shared_ptr<Text_generator> Text_generator_factory::parse_sequence_text_(con
   // ends references that lead back to themselves.
   if (context.depth >= s_max_nesting_level) throw std::runtime_error(s_failed_to_parse + text);
   Resource_tokenizer tokenizer(text.data(), text.data() + text.size());
-  const Parse_context inner{&tokenizer, context.data, context.depth + 1};
+  const Parse_context inner{&tokenizer, context.data, context.depth + 1, this, nullptr};
   std::vector<std::shared_ptr<Text_generator>> elements;
   while (tokenizer.move_next()) elements.push_back(parse_token_(inner));
   if (elements.empty()) throw std::runtime_error(s_failed_to_parse + text);
@@ -73,8 +86,8 @@ std::shared_ptr<Text_generator> Text_generator_factory::parse_sequence_text_(con
 std::shared_ptr<Text_generator> Text_generator_factory::parse_token_(const Parse_context& context) {
   Resource_tokenizer& tokenizer = *context.tokenizer;
   const Template_kind kind = tokenizer.get_token_type();
+  if (kind == Template_kind::function) return parse_function_(context);
   const std::string text = tokenizer.get_token_text();
-  if (kind == Template_kind::function) throw std::runtime_error("Unknown function: " + text);
 
   std::int64_t key = tokenizer.get_token_hash();
   const Directions_resources::Lookup* lookup = nullptr;
@@ -113,9 +126,11 @@ std::shared_ptr<Text_generator> Text_generator_factory::parse_token_(const Parse
     case Template_kind::group:
       generator = parse_sequence_(context, false);
       break;
+    case Template_kind::attribute:
+      generator = make_attribute_token(text, Geodatabase::Transportation_network_definition::Element_type::edge);
+      break;
     default:
-      // Commas outside an argument list; attribute names wait for the
-      // attribute token.
+      // A comma outside an argument list.
       throw std::runtime_error("Unknown token");
   }
   store_(key, identity, generator);
@@ -126,11 +141,11 @@ std::shared_ptr<Text_generator> Text_generator_factory::make_lookup_(const Direc
                                                                      const std::string& argument,
                                                                      const Parse_context& context) {
   if (context.depth >= s_max_nesting_level) throw std::runtime_error(s_failed_to_parse + argument);
-  const Parse_context deeper{context.tokenizer, context.data, context.depth + 1};
+  const Parse_context deeper{context.tokenizer, context.data, context.depth + 1, this, nullptr};
   const auto first_token_of = [&](const std::string& text) {
     Resource_tokenizer tokenizer(text.data(), text.data() + text.size());
     if (!tokenizer.move_next()) throw std::runtime_error(s_failed_to_parse + text);
-    return parse_token_(Parse_context{&tokenizer, context.data, deeper.depth});
+    return parse_token_(Parse_context{&tokenizer, context.data, deeper.depth, this, nullptr});
   };
   auto key_generator = first_token_of(argument);
   std::vector<std::pair<std::string, std::shared_ptr<Text_generator>>> pairs;
@@ -141,6 +156,117 @@ std::shared_ptr<Text_generator> Text_generator_factory::make_lookup_(const Direc
   auto generator = std::make_shared<Lookup_generator>(pairs, std::move(key_generator));
   set_expansion_(generator.get(), expansion, argument);
   return generator;
+}
+
+std::shared_ptr<Text_generator> Text_generator_factory::parse_function_(const Parse_context& context) {
+  Resource_tokenizer& tokenizer = *context.tokenizer;
+  const std::string name = tokenizer.get_token_text();
+  std::int64_t key = Resource_tokenizer::calculate_hash(Template_kind::function, name);
+  if (const Function_entry* entry = find_function_entry(name)) {
+    std::string argument;
+    std::string argument_identity;
+    if (entry->takes_argument) {
+      // A builder would otherwise take the function itself as its argument.
+      if (!tokenizer.move_next()) throw std::runtime_error(s_failed_to_parse + name);
+      argument = tokenizer.get_token_text();
+      key ^= Resource_tokenizer::calculate_hash(Template_kind::group, argument);
+      // The key leaves the argument's kind out, but a builder may read the
+      // argument token itself ("(x)" is the attribute x, "{x}" the text x).
+      argument_identity = std::to_string(static_cast<std::int64_t>(tokenizer.get_token_type())) + ':' + argument;
+    }
+    const std::string identity = cache_identity(Template_kind::function, name, argument_identity);
+    if (auto cached = find_cached_(key, identity)) return cached;
+    std::uint64_t nested = 0;
+    auto generator = entry->builder(Parse_context{context.tokenizer, context.data, context.depth, this, &nested});
+    set_expansion_(generator.get(), 1 + nested, name);
+    store_(key, identity, generator);
+    return generator;
+  }
+  throw std::runtime_error("Unknown function: " + name);
+}
+
+bool Text_generator_factory::find_system_token_(const std::string& id,
+                                                Directions_configuration::System_token& token) const {
+  for (const auto& candidate : style_.system_tokens) {
+    if (candidate.id == id) {
+      token = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+Text_generator_factory::Threshold_parts Text_generator_factory::make_threshold_parts_(const std::string& id,
+                                                                                      const Parse_context& context) {
+  const Directions_configuration::System_token token = context.system_token(id);
+  std::string below_id;
+  std::string standard_id;
+  for (const auto& resource : token.resources) {
+    if (resource.first == Directions_configuration::Token_resource_key::below_threshold) below_id = resource.second;
+    if (resource.first == Directions_configuration::Token_resource_key::standard) standard_id = resource.second;
+  }
+  const std::string below_text = below_id.empty() ? std::string() : find_resource_text_(below_id);
+  const std::string standard_text = standard_id.empty() ? std::string() : find_resource_text_(standard_id);
+  Threshold_parts parts;
+  if (!token.parameters.empty() && !token.parameters.front().second.empty())
+    parts.threshold = std::strtod(token.parameters.front().second.c_str(), nullptr);
+  if (!below_id.empty() && !standard_id.empty()) {
+    if (below_text.empty()) throw std::runtime_error(s_missing_resource_message + below_id);
+    if (standard_text.empty()) throw std::runtime_error(s_missing_resource_message + standard_id);
+  }
+  if (!below_text.empty()) parts.below = context.parse_text(below_text);
+  if (!standard_text.empty()) parts.standard = context.parse_text(standard_text);
+  return parts;
+}
+
+Text_generator_factory::Parse_context Text_generator_factory::Parse_context::deeper_(Resource_tokenizer* inner,
+                                                                                     const std::string& text) const {
+  if (depth >= s_max_nesting_level) throw std::runtime_error(s_failed_to_parse + text);
+  return Parse_context{inner, data, depth + 1, factory, nullptr};
+}
+
+std::shared_ptr<Text_generator> Text_generator_factory::Parse_context::counted_(
+    std::shared_ptr<Text_generator> generator) const {
+  if (expansion != nullptr) *expansion += factory->expansion_of_(generator.get());
+  return generator;
+}
+
+std::shared_ptr<Text_generator> Text_generator_factory::Parse_context::parse_argument() const {
+  return counted_(factory->parse_token_(deeper_(tokenizer, argument_text())));
+}
+
+std::pair<std::shared_ptr<Text_generator>, std::shared_ptr<Text_generator>>
+Text_generator_factory::Parse_context::parse_argument_pair() const {
+  const std::string text = argument_text();
+  Resource_tokenizer items(text.data(), text.data() + text.size());
+  const Parse_context inner = deeper_(&items, text);
+  if (!items.move_next()) throw std::runtime_error(s_unexpected_expression);
+  auto first = counted_(factory->parse_token_(inner));
+  if (!items.move_next() || items.get_token_type() != Template_kind::comma)
+    throw std::runtime_error("Comma symbol is unexpected at");
+  if (!items.move_next()) throw std::runtime_error(s_unexpected_expression);
+  auto second = counted_(factory->parse_token_(inner));
+  return {std::move(first), std::move(second)};
+}
+
+std::shared_ptr<Text_generator> Text_generator_factory::Parse_context::parse_text(const std::string& text) const {
+  return counted_(factory->parse_text_(text, deeper_(tokenizer, text)));
+}
+
+std::shared_ptr<Text_generator> Text_generator_factory::Parse_context::create(const std::string& string_id) const {
+  return counted_(factory->create_(string_id, deeper_(tokenizer, string_id)));
+}
+
+Directions_configuration::System_token Text_generator_factory::Parse_context::system_token(
+    const std::string& id) const {
+  Directions_configuration::System_token token;
+  if (!factory->find_system_token_(id, token)) throw std::runtime_error("No system token: " + id);
+  return token;
+}
+
+Text_generator_factory::Threshold_parts Text_generator_factory::Parse_context::make_threshold_parts(
+    const std::string& id) const {
+  return factory->make_threshold_parts_(id, *this);
 }
 
 std::string Text_generator_factory::find_resource_text_(const std::string& string_id) const {

@@ -1,6 +1,8 @@
 #include "routing/directions/recognition/conflict_resolver.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -22,6 +24,15 @@ constexpr double s_no_conflict_threshold_ = Directions_configuration::Conflict::
 const std::string& conflict_result_id_(const Conflict_resolver::Conflict_description& description,
                                        const Recognition_result& primary) {
   return description.result.empty() ? primary.recognizer_name() : description.result;
+}
+
+// The position's record + fraction truncated to an integer; its record
+// when that sum is not a number or beyond int (never a cast's undefined
+// behaviour).
+int truncated_conflict_position_(const Conflict_position_& position) {
+  const double value = std::trunc(position.value());
+  if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())) return position.record;
+  return static_cast<int>(value);
 }
 
 // A result of `id` over start-end, with the kind, angles and arrival time
@@ -100,7 +111,7 @@ void Conflict_resolver::process_result_(const Descriptions_& descriptions, const
         Slot& secondary = list[other];
         if (!secondary || &secondary == &primary) continue;
         if (begin <= secondary->start && secondary->start <= end &&
-            resolve_conflict_(descriptions, data, primary, secondary))
+            resolve_conflict_(descriptions, data, static_cast<int>(results.size()), primary, secondary))
           restarts_left += restarts_per_deletion;
       }
     }
@@ -113,7 +124,7 @@ void Conflict_resolver::process_result_(const Descriptions_& descriptions, const
 }
 
 bool Conflict_resolver::resolve_conflict_(const Descriptions_& descriptions, const Recognition_data& data,
-                                          Slot& primary, Slot& secondary) {
+                                          int record_count, Slot& primary, Slot& secondary) {
   const auto rule = std::find_if(descriptions.begin(), descriptions.end(), [&](const Conflict_description& d) {
     return primary->is_from(d.primary_id, d.primary) && secondary->is_from(d.secondary_id, d.secondary);
   });
@@ -121,7 +132,9 @@ bool Conflict_resolver::resolve_conflict_(const Descriptions_& descriptions, con
   if (rule->distance_threshold != s_no_conflict_threshold_) {
     Recognition_data::Evaluator_base& lengths = data.get_evaluator(data.find_key(Recognition_data::s_length_evaluator));
     double distance = 0.0;
-    for (int record = std::max(primary->start.record, 0); record < secondary->start.record; ++record) {
+    // Only the leg's records have lengths.
+    const int end = std::min(secondary->start.record, record_count);
+    for (int record = std::max(primary->start.record, 0); record < end; ++record) {
       double length = 0.0;
       lengths.get_edge_info(record, length);
       distance += length;
@@ -223,7 +236,7 @@ void Conflict_resolver::make_extension_(const Conflict_description& description,
   auto extension = new_conflict_result_(conflict_result_id_(description, *primary), *primary, primary->start,
                                         primary->end < secondary.end ? secondary.end : primary->end);
   if (!description.origin.empty())
-    extension->set_extra(Conflict_extra_::second_part_record, static_cast<int>(extension->end.value()));
+    extension->set_extra(Conflict_extra_::second_part_record, truncated_conflict_position_(extension->end));
   Extra_data_mixer::mix(*primary, secondary, *extension);
   primary = std::move(extension);
 }

@@ -77,10 +77,10 @@ class Conflict_resolver {
   // Scans for the secondaries of the result at results[record][slot].
   static void process_result_(const Descriptions_& descriptions, const Recognition_data& data, Result_groups& results,
                               std::size_t record, std::size_t slot);
-  // Applies the first rule for the pair, if its distance check passes.
-  // True when it deleted a result.
-  static bool resolve_conflict_(const Descriptions_& descriptions, const Recognition_data& data, Slot& primary,
-                                Slot& secondary);
+  // Applies the first rule for the pair, if its distance check (over the
+  // leg's record_count records) passes. True when it deleted a result.
+  static bool resolve_conflict_(const Descriptions_& descriptions, const Recognition_data& data, int record_count,
+                                Slot& primary, Slot& secondary);
   static Conflict_description::Action get_resolve_action_(Directions_configuration::Conflict_resolve_action action);
 
   // The ten operations; each empties or refills the slots it is given.

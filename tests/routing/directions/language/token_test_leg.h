@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/date_time.h"
 #include "routing/directions/core/outgoing_adjacents_access.h"
 #include "routing/directions/core/recognition_data.h"
 #include "routing/directions/core/recognition_result.h"
@@ -37,8 +38,11 @@ class Table_evaluator : public Recognition_data::Evaluator_base, public Outgoing
   std::map<int, std::string> texts, from_junction_texts, to_junction_texts;
   std::map<int, std::vector<int>> lists;
   std::map<int, std::vector<std::string>> text_lists;
+  std::map<int, Common::Date_time> times;
+  std::map<int, int> stop_ints;
   std::map<int, double> stop_doubles;
   std::map<int, std::string> stop_texts;
+  std::map<int, Common::Date_time> stop_times;
   std::map<std::pair<int, int>, std::string> adjacent_texts;
   std::map<int, std::vector<int>> outgoing;  // allowed outgoing adjacents
   int table = 0;
@@ -47,6 +51,7 @@ class Table_evaluator : public Recognition_data::Evaluator_base, public Outgoing
   void get_edge_info(int record, int& out) override { find_(ints, record, out); }
   void get_edge_info(int record, double& out) override { find_(doubles, record, out); }
   void get_edge_info(int record, std::string& out) override { find_(texts, record, out); }
+  void get_edge_info(int record, Common::Date_time& out) override { find_(times, record, out); }
   void get_edge_info(int record, std::vector<int>& out) override { find_(lists, record, out); }
   void get_edge_info(int record, std::vector<std::string>& out) override { find_(text_lists, record, out); }
   void get_adjacent_info(int record, int adjacent, std::string& out) override {
@@ -54,8 +59,10 @@ class Table_evaluator : public Recognition_data::Evaluator_base, public Outgoing
   }
   void get_from_junction_info(int record, std::string& out) override { find_(from_junction_texts, record, out); }
   void get_to_junction_info(int record, std::string& out) override { find_(to_junction_texts, record, out); }
+  void get_stop_info(int stop, int& out) override { find_(stop_ints, stop, out); }
   void get_stop_info(int stop, double& out) override { find_(stop_doubles, stop, out); }
   void get_stop_info(int stop, std::string& out) override { find_(stop_texts, stop, out); }
+  void get_stop_info(int stop, Common::Date_time& out) override { find_(stop_times, stop, out); }
   const std::vector<int>& get_outgoing_adjacents(int record, bool allowed) override {
     static const std::vector<int> none;
     const auto found = outgoing.find(record);
@@ -97,9 +104,11 @@ struct Leg {
   // text).
   std::pair<bool, std::string> render(const Text_generator& generator, Distance_units distance = Distance_units::miles,
                                       Units length = Units::miles, Units time = Units::minutes,
-                                      const std::vector<double>& numbers = {}) {
+                                      const std::vector<double>& numbers = {},
+                                      const std::vector<std::string>& texts = {}) {
     Text_generator::Context context(result, *data, distance, time, length, false, false);
     for (double number : numbers) context.add_additional_data(number);
+    for (const std::string& text : texts) context.add_additional_data(text);
     std::string text = "stale";
     const bool ok = generator.generate(context, text);
     return {ok, text};

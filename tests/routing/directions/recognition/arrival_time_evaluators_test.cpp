@@ -144,6 +144,9 @@ TEST_F(Arrival_fixture, stop_times_and_their_unset_values) {
   Stops_evaluator stops(count);
   leg({west});
   stops.update({traversal, settings, 0, 1, {0, 1}, 0.0, 0.0, false});
+  int stop_count = 0;
+  stops.get_table_info(stop_count);  // what tokens check before reading a stop by index
+  EXPECT_EQ(stop_count, 2);
   Stop_depart_time_evaluator depart_time(stops);
   Stop_arrive_time_evaluator arrive_time(stops);
   Stop_time_window_start_evaluator window_start(stops);

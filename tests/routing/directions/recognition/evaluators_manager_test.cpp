@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -103,11 +104,10 @@ TEST(Evaluators_manager, evaluator_list) {
       "RECORDS_COUNT", "STOPS", "STOP_NAME", "STOP_TYPE", "STOP_SIDE", "LENGTH", "TIME", "SID", "OID", "EID",
       "POSITION_DIFFERENCE", "CUMULATIVE_LENGTH", "SHAPE", "ROADGROUP",
       // The others in registration order, then the facts that compile.
-      "BEGIN_STOPS_POSITION", "END_STOPS_POSITION", "STOP_ARRIVE_TIME", "STOP_DEPART_TIME",
-      "STOP_TIME_WINDOW_START", "STOP_TIME_WINDOW_END", "FROM_POSITION", "TO_POSITION", "UTC_ETA", "ETA",
-      "UTC_SHIFT", "FROMAZIMUTH", "TOAZIMUTH", "TURNANGLE", "CURVE_ANGLE", "ADJACENCIES", "FROMVALENCY",
-      "TOVALENCY", "RESTRICTIONS", "ONEWAY", "FORK_SIDE", "STOP_STAY_TIME", "STOP_WAIT_TIME", "DELTA_Z",
-      "RoadChanged", "OnEarlier", "Intersection"};
+      "BEGIN_STOPS_POSITION", "END_STOPS_POSITION", "STOP_ARRIVE_TIME", "STOP_DEPART_TIME", "STOP_TIME_WINDOW_START",
+      "STOP_TIME_WINDOW_END", "FROM_POSITION", "TO_POSITION", "UTC_ETA", "ETA", "UTC_SHIFT", "FROMAZIMUTH", "TOAZIMUTH",
+      "TURNANGLE", "CURVE_ANGLE", "ADJACENCIES", "FROMVALENCY", "TOVALENCY", "RESTRICTIONS", "ONEWAY", "FORK_SIDE",
+      "STOP_STAY_TIME", "STOP_WAIT_TIME", "DELTA_Z", "RoadChanged", "OnEarlier", "Intersection"};
   EXPECT_EQ(keys, expected);
   for (const auto& required : Recognition_data::get_required_keys()) {
     EXPECT_EQ(keys[static_cast<std::size_t>(required.second)], required.first);
@@ -146,9 +146,8 @@ TEST(Evaluators_manager, signposts) {
   const auto manager = Evaluators_manager::create(*test_style(), net.network, Route_settings());
   std::vector<std::string> keys = keys_of(*manager);
   keys.erase(keys.begin(), keys.begin() + 32);
-  EXPECT_EQ(keys, (std::vector<std::string>{"RESTRICTIONS", "ONEWAY", "SIGN_ID", "EXIT_NAME", "BRANCH",
-                                            "DESTINATION", "FORK_SIDE", "STOP_STAY_TIME", "STOP_WAIT_TIME",
-                                            "DELTA_Z"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"RESTRICTIONS", "ONEWAY", "SIGN_ID", "EXIT_NAME", "BRANCH", "DESTINATION",
+                                            "FORK_SIDE", "STOP_STAY_TIME", "STOP_WAIT_TIME", "DELTA_Z"}));
 }
 
 TEST(Evaluators_manager, failures) {
@@ -185,8 +184,7 @@ TEST(Evaluators_manager, colliding_style_entries) {
               std::string("Style entry collides with a built-in evaluator key: ") + key);
     auto mapped = test_style();
     mapped->network.attributes.emplace_back(key, "", "Field", Config::Attribute_origin_type::source);
-    EXPECT_EQ(create_failure(*mapped, net),
-              std::string("Style entry collides with a built-in evaluator key: ") + key);
+    EXPECT_EQ(create_failure(*mapped, net), std::string("Style entry collides with a built-in evaluator key: ") + key);
   }
   // The intersection fact and a LEVEL field are the style's own.
   auto own = test_style({{"Intersection", ""}});
@@ -231,6 +229,22 @@ TEST(Evaluators_manager, update_reaches_every_evaluator) {
   EXPECT_EQ(time, 0.0);
   references[6]->get_stop_info(1, time);
   EXPECT_EQ(time, 0.0);
+}
+
+// The built-in styles build their evaluators over a network whatever of
+// their attributes and source fields it has: facts over missing keys are
+// dropped, the others kept.
+TEST(Evaluators_manager, built_in_styles) {
+  Route_test::Test_network net(directions_options("Height", "Oneway"));
+  for (const std::string& id : Config::get_styles()) {
+    SCOPED_TRACE(id);
+    const auto style = Config::create_by_id(id);
+    ASSERT_NE(style, nullptr);
+    std::unique_ptr<Evaluators_manager> manager;
+    ASSERT_NO_THROW(manager = Evaluators_manager::create(*style, net.network, Route_settings()));
+    const std::vector<std::string> keys = keys_of(*manager);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "AzimuthChange"), keys.end());
+  }
 }
 
 }  // namespace

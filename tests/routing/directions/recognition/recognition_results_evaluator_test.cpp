@@ -182,10 +182,14 @@ TEST(Recognition_results_evaluator, drops_results_without_evaluator_and_compacts
   Evaluated_leg_ leg;
   Recognition_results_evaluator evaluator;
   const auto single = Evaluated_config_::Evaluator_type::single;
-  evaluator.initialize({Evaluated_config_::Evaluator("turns", single, {instruction_(Evaluated_type_::turn, "Old")}),
-                        Evaluated_config_::Evaluator("events", single, {instruction_(Evaluated_type_::event, "E")}),
-                        Evaluated_config_::Evaluator("turns", single, {instruction_(Evaluated_type_::turn, "New")})},
-                       *leg.data);
+  evaluator.initialize(
+      {Evaluated_config_::Evaluator("turns", single, {instruction_(Evaluated_type_::turn, "Old")}),
+       Evaluated_config_::Evaluator("events", single, {instruction_(Evaluated_type_::event, "E")}),
+       Evaluated_config_::Evaluator("turns", single, {instruction_(Evaluated_type_::turn, "New")}),
+       // Two ids sharing a hash.
+       Evaluated_config_::Evaluator("Turn8004", single, {instruction_(Evaluated_type_::turn, "T1")}),
+       Evaluated_config_::Evaluator("Turn290647", single, {instruction_(Evaluated_type_::turn, "T2")})},
+      *leg.data);
   Recognition_results_evaluator::Result_groups groups(3);
   groups[0].push_back(make_evaluated_("turns", {}));
   groups[0].push_back(make_evaluated_("unknown", {}));
@@ -193,20 +197,62 @@ TEST(Recognition_results_evaluator, drops_results_without_evaluator_and_compacts
   groups[0].push_back(make_evaluated_("", {}));
   groups[2].push_back(make_evaluated_("unknown", {}));
   groups[2].push_back(make_evaluated_("turns", {}));
+  groups[2].push_back(make_evaluated_("Turn290647", {}));
+  groups[2].push_back(make_evaluated_("Turn8004", {}));
   evaluator.evaluate(groups);
   ASSERT_EQ(groups.size(), 3u);
   ASSERT_EQ(groups[0].size(), 2u);
   EXPECT_EQ(groups[0][0]->string_id, "New");  // the later evaluator of an id replaces the earlier
   EXPECT_EQ(groups[0][1]->string_id, "E");
   EXPECT_TRUE(groups[1].empty());
-  ASSERT_EQ(groups[2].size(), 1u);
+  ASSERT_EQ(groups[2].size(), 3u);
   EXPECT_EQ(groups[2][0]->recognizer_name(), "turns");
+  EXPECT_EQ(groups[2][1]->string_id, "T2");
+  EXPECT_EQ(groups[2][2]->string_id, "T1");
 
   // initialize again: the earlier style's evaluators are gone.
   evaluator.initialize({}, *leg.data);
   evaluator.evaluate(groups);
   EXPECT_TRUE(groups[0].empty());
   EXPECT_TRUE(groups[2].empty());
+}
+
+// The default style's evaluators over a leg without its facts and network
+// keys: the rules that need them are left out, the others decide.
+TEST(Recognition_results_evaluator, default_style_instructions) {
+  const auto style = Evaluated_config_::create_by_id("ZA Duruzed");
+  ASSERT_NE(style, nullptr);
+  Recognition_test::Leg leg(6);
+  Recognition_results_evaluator evaluator;
+  evaluator.initialize(style->evaluators, *leg.data);
+  struct Case {
+    const char* id;
+    int stop_type;         // extra datum 16 when not 0
+    const char* resource;  // "" when dropped
+    int instruction_type;
+    int maneuver_type;
+  };
+  const Case cases[] = {
+      {"Stop", 1 | 2, "ManeuverHeader", 3, 18},  // header and depart
+      {"Stop", 4 | 8, "ManeuverFooter", 4, 1},   // footer and arrive
+      {"UTurnViaRamp", 0, "ManeuverUTurnViaRamp", 1, 9},
+      {"ComplexTurn", 0, "ManeuverDoubleTurn", 11, 0},
+      {"RoundaboutRamp", 0, "ManeuverSkipRoundaboutRamp", 10, 11},
+      {"Events", 0, "", 0, 0},  // its only rule needs a fact the leg lacks
+      {"Unknown", 0, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.stop_type));
+    Recognition_results_evaluator::Result_groups groups(1);
+    groups[0].push_back(make_evaluated_(c.id, {{1, 0.0}, {2, 0.0}}));
+    if (c.stop_type != 0) groups[0][0]->set_extra(Evaluated_extra_::stop_type, c.stop_type);
+    evaluator.evaluate(groups);
+    ASSERT_EQ(groups[0].size(), *c.resource ? 1u : 0u);
+    if (!*c.resource) continue;
+    EXPECT_EQ(groups[0][0]->string_id, c.resource);
+    EXPECT_EQ(groups[0][0]->instruction_type, c.instruction_type);
+    EXPECT_EQ(groups[0][0]->maneuver_type, c.maneuver_type);
+  }
 }
 
 // The launcher evaluates before it links: a stop without an evaluator

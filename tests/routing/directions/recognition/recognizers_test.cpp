@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "routing/directions/recognition/frame_recognizers.h"
+#include "routing/directions/recognition/passage_recognizers.h"
 #include "routing/directions/recognition/recognition_launcher.h"
 #include "routing/directions/recognition/recognizers_factory.h"
 #include "routing/directions/recognition/turn_recognizers.h"
@@ -189,6 +190,25 @@ TEST(Recognizers_factory_test, turn_entries_and_their_parameters) {
                  {{P::fact_class_change, "C"}, {P::connection_threshold, "1"}, {P::roundabout_threshold, "1"}})},
           *leg.data, Units::minutes),
       std::invalid_argument);
+}
+
+TEST(Recognizers_factory_test, passage_entries) {
+  using P = Config::Recognizer_parameter;
+  using Type = Recognition_result::Recognizer_type;
+  Leg leg(2);
+  const Recognizers_factory factory;
+  const auto list = factory.create(
+      {entry("restriction", Config::Recognizer_type::restriction_violation),
+       entry("door", Config::Recognizer_type::area_passage, "", {{P::building_name_attribute, "Hall"}}),
+       entry("door", Config::Recognizer_type::area_passage), entry("elevation", Config::Recognizer_type::elevation),
+       entry("zone", Config::Recognizer_type::time_zone)},
+      *leg.data, Units::minutes);  // none of them reads a threshold
+  ASSERT_EQ(list.size(), 5u);
+  const Type types[] = {Type::restriction, Type::door_transition, Type::door_transition, Type::elevation,
+                        Type::time_zone};
+  for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].second->get_recognizer_type(), types[i]);
+  EXPECT_EQ(dynamic_cast<Door_transition_recognizer&>(*list[1].second).get_building_key_name(), "Hall");
+  EXPECT_EQ(dynamic_cast<Door_transition_recognizer&>(*list[2].second).get_building_key_name(), "");
 }
 
 // --- stop recognizer
@@ -542,6 +562,30 @@ TEST(Recognition_launcher_test, left_turn_between_stops_on_their_sides) {
   ASSERT_EQ(groups[3].size(), 1u);
   EXPECT_EQ(groups[3][0]->type, Result_type::end_stop);
   EXPECT_EQ(extra_int(*groups[3][0], Extra::stop_side), 2);
+}
+
+// Every built-in style configures the launcher over a leg whatever of its
+// recognizers, facts and keys exist, and describes the leg's stops with its
+// own texts.
+TEST(Recognition_launcher_test, built_in_styles_run) {
+  const std::pair<const char*, const char*> styles[] = {
+      {"ZA Duruzed", "ManeuverHeader"}, {"DE Revidavozo", "mobManeuverHeader"}, {"ZE Videdi", "campusManeuverHeader"}};
+  for (const auto& row : styles) {
+    SCOPED_TRACE(row.first);
+    const auto style = Config::create_by_id(row.first);
+    ASSERT_NE(style, nullptr);
+    Leg leg(4);
+    leg.key("STOPS").lists = {{0, {0}}, {3, {1}}};
+    leg.key("STOP_TYPE").stop_ints = {{0, 0}, {1, 2}};
+    Recognition_launcher launcher;
+    ASSERT_NO_THROW(launcher.set_style(*style, *leg.data, Units::meters));
+    Recognition_launcher::Result_groups groups;
+    ASSERT_NO_THROW(launcher.execute(*leg.data, groups));
+    ASSERT_EQ(groups.size(), 4u);
+    ASSERT_FALSE(groups[0].empty());
+    EXPECT_EQ(groups[0][0]->type, Result_type::start_stop);
+    EXPECT_EQ(groups[0][0]->string_id, row.second);
+  }
 }
 
 }  // namespace

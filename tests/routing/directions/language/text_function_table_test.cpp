@@ -1,0 +1,257 @@
+// The template functions through the text generator factory: what each
+// builds and renders, the two-item argument lists, the system tokens they
+// read and the texts they fail with; then the test language's templates
+// over the default style.
+#include "routing/directions/language/text_function_table.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "routing/directions/language/text_generator_factory.h"
+#include "tests/routing/directions/language/token_test_leg.h"
+
+namespace Kaldo_pelltide {
+namespace Ruvalo {
+namespace {
+
+using Extra = Recognition_result::Extra_data_type;
+using Resource_key = Directions_configuration::Token_resource_key;
+
+Directions_configuration::System_token system_token(const std::string& id,
+                                                    std::vector<Directions_configuration::Token_resource> resources,
+                                                    std::vector<Directions_configuration::Token_parameter> parameters = {}) {
+  Directions_configuration::System_token token;
+  token.id = id;
+  token.resources = std::move(resources);
+  token.parameters = std::move(parameters);
+  return token;
+}
+
+class Text_function_table_test : public ::testing::Test {
+ protected:
+  Text_function_table_test() : leg_({"UTC_SHIFT", "STOP_DEPART_TIME"}) {
+    language_.language = "en";
+    language_.style_id = "ZA Duruzed";
+    style_.system_tokens.push_back(
+        system_token("StopSide", {{Resource_key::side_left, "SideL"}, {Resource_key::side_right, "SideR"}}));
+    style_.system_tokens.push_back(system_token("TZChange", {{Resource_key::standard, "Shift"}}));
+    add("SideL", "{ on the left}");
+    add("SideR", "{ on the right}");
+    add("Shift", "#TotalHours(1) { h}");
+    add("Word", "{word}");
+    leg_.key("STOP_NAME").stop_texts = {{0, "Depot"}};
+    leg_.key("UTC_SHIFT").ints = {{0, 7200}};
+    leg_.result->set_extra(Extra::stop_side, 1);
+  }
+
+  void add(const std::string& id, const std::string& text) { language_.strings.emplace_back(id, text); }
+
+  std::string render(Text_generator_factory& factory, const std::string& id,
+                     const std::vector<double>& numbers = {}, const std::vector<std::string>& texts = {}) {
+    return leg_.render(*factory.create(id, *leg_.data), Distance_units::miles, Token_test::Leg::Units::miles,
+                       Token_test::Leg::Units::minutes, numbers, texts)
+        .second;
+  }
+
+  std::string failure_of(const std::string& id) {
+    Text_generator_factory factory(style_, language_);
+    try {
+      factory.create(id, *leg_.data);
+    } catch (const std::runtime_error& error) {
+      return error.what();
+    }
+    return "(no failure)";
+  }
+
+  Directions_configuration::Style style_;
+  Directions_resources::Language language_;
+  Token_test::Leg leg_;
+};
+
+TEST_F(Text_function_table_test, renders_functions) {
+  const struct {
+    const char* id;
+    const char* text;
+    std::vector<double> numbers;
+    std::vector<std::string> texts;
+    const char* expected;
+  } cases[] = {
+      {"Upper", "#FirstUpper({left})", {}, {}, "Left"},
+      {"UpperReference", "#FirstUpper @Word", {}, {}, "Word"},
+      {"UpperOfConstant", "#FirstUpper{Word}", {}, {}, "Word"},
+      {"SelectFirst", "#Select({a}, {b})", {}, {}, "a"},
+      {"SelectSecond", "#Select(#StopName, {no stop})", {}, {}, "no stop"},
+      {"SelectNested", "#Select(#Select(#StopName, #String(3)), (@Word {!}))", {}, {}, "word!"},
+      {"Arrival", "{x}#StopArrival({a}, {b})", {}, {}, ""},
+      {"Side", "{Arrive}#StopSide", {}, {}, "Arrive on the left"},
+      {"String", "#String(1){/}#String(0)", {}, {"a", "b"}, "b/a"},
+      {"StringNegative", "#String(-1)", {}, {"a"}, ""},
+      {"StringHuge", "#String(99999999999999999999)", {}, {"a"}, ""},
+      {"Zone", "{Shift }#TZChange", {}, {}, "Shift 2 h"},
+      {"Restriction", "#Restriction", {}, {}, ""},
+      {"Hours", "#TotalHours(1){ h}", {5400}, {}, "1 h"},
+      // "Days" takes no argument: "(3)" is the next element of the sequence.
+      {"Days", "#Days(3)", {86400}, {}, "13"},
+      {"Minutes", "#RoundedMinutesOfHour(5){ min}", {5400}, {}, "30 min"},
+      {"EndOfRoute", "{at }#TotalETAEnd", {}, {}, ""},
+      {"Placeholder", "{a}#TotalTimeSpan", {}, {}, ""},
+      {"Placeholders", "#HoursOfDay#TotalTimeStart#TotalTimeEnd", {}, {}, ""},
+      {"PlaceholderInGroup", "{a}({b}#TotalTimeStart)", {}, {}, "a"},
+  };
+  for (const auto& c : cases) add(c.id, c.text);
+  Text_generator_factory factory(style_, language_);
+  for (const auto& c : cases) {
+    try {
+      EXPECT_EQ(render(factory, c.id, c.numbers, c.texts), c.expected) << c.id;
+    } catch (const std::runtime_error& error) {
+      ADD_FAILURE() << c.id << ": " << error.what();
+    }
+  }
+}
+
+TEST_F(Text_function_table_test, refused_functions) {
+  add("Loop", "{x}#TZChange");
+  const struct {
+    const char* id;
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"CommaTwice", "#Select(@Word,,@Word)", "Comma symbol is unexpected at \",@Word \""},
+      {"NoComma", "#Select(@Word @Word)", "Comma symbol is unexpected at"},
+      {"NothingAfterComma", "#Select(@Word,)", "Unexpected expression in the parameters list"},
+      {"EmptyList", "#Select()", "Unexpected expression in the parameters list"},
+      {"ArrivalNoComma", "#StopArrival({a})", "Comma symbol is unexpected at"},
+      {"NoArgument", "{a}#Select", "Failed to parse string: Select"},
+      {"UpperNoArgument", "#FirstUpper", "Failed to parse string: FirstUpper"},
+      {"Unknown", "#Foo", "Unknown function: Foo"},
+      {"CaseMatters", "#stopname", "Unknown function: stopname"},
+      {"BadItem", "#Select({a}, #Foo)", "Unknown function: Foo"},
+      {"Zone", "#TZChange", "(no failure)"},
+      // Functions nest like groups: their depth is bounded too.
+      {"DeepUpper", "", "Failed to parse string: FirstUpper"},
+  };
+  for (const auto& c : cases) add(c.id, c.text);
+  std::string deep;
+  for (int i = 0; i < 200; ++i) deep += "#FirstUpper ";
+  language_.strings.back().second = deep + "{x}";
+  for (const auto& c : cases) EXPECT_EQ(failure_of(c.id), c.expected) << c.id;
+}
+
+TEST_F(Text_function_table_test, system_tokens) {
+  // TZChange's template leads back to TZChange: refused like any cycle.
+  style_.system_tokens[1].resources = {{Resource_key::standard, "Loop"}};
+  add("Loop", "{x}#TZChange");
+  EXPECT_EQ(failure_of("Loop").rfind("Failed to parse string: ", 0), 0u);
+
+  style_.system_tokens[1].resources = {{Resource_key::standard, "Nowhere"}};
+  add("Zone", "#TZChange");
+  EXPECT_EQ(failure_of("Zone"), "Failed to parse string: ");
+  style_.system_tokens[1].resources.clear();
+  EXPECT_EQ(failure_of("Zone"), "Failed to parse string: ");
+  style_.system_tokens.pop_back();
+  EXPECT_EQ(failure_of("Zone"), "No system token: TZChange");
+
+  add("Side", "#StopSide");
+  EXPECT_EQ(failure_of("Side"), "(no failure)");
+  style_.system_tokens[0].resources[1].second = "Absent";
+  EXPECT_EQ(failure_of("Side"), "Resources doesn't contain key: Absent");
+  style_.system_tokens[0].resources[0].second = "Missing";
+  EXPECT_EQ(failure_of("Side"), "Resources doesn't contain key: Missing");
+  style_.system_tokens[0].resources.resize(1);
+  style_.system_tokens[0].resources[0].second = "SideL";
+  EXPECT_EQ(failure_of("Side"), "Resources doesn't contain key: ");
+  style_.system_tokens.clear();
+  EXPECT_EQ(failure_of("Side"), "No system token: StopSide");
+}
+
+TEST_F(Text_function_table_test, tells_argument_kinds_apart) {
+  // "@W" and "{W}" give one key (the argument's text); the kind still tells
+  // the reference from the constant.
+  add("W", "{xyz}");
+  add("Reference", "#FirstUpper @W");
+  add("Constant", "#FirstUpper{W}");
+  add("Again", "{}#FirstUpper @W");
+  Text_generator_factory factory(style_, language_);
+  EXPECT_EQ(render(factory, "Reference"), "Xyz");
+  EXPECT_EQ(render(factory, "Constant"), "W");
+  EXPECT_EQ(render(factory, "Again"), "Xyz");
+  EXPECT_EQ(factory.create("Reference", *leg_.data), factory.create("Reference", *leg_.data));
+}
+
+TEST(Function_entry, table_rows) {
+  for (const char* name : {"Select", "FirstUpper", "StopName", "StopArrival", "StopSide", "String", "Intersection",
+                           "Door", "TZChange", "Restriction", "TotalHours", "Days", "TotalETAEnd",
+                           "StopTimeWindowStart", "ArriveTime", "DepartTime", "StopTimeWindowEnd",
+                           "RoundedMinutesOfHour", "HoursOfDay", "TotalTimeStart", "TotalTimeEnd", "TotalTimeSpan"}) {
+    const Function_entry* entry = find_function_entry(name);
+    ASSERT_NE(entry, nullptr) << name;
+    EXPECT_STREQ(entry->name, name);
+    EXPECT_NE(entry->builder, nullptr) << name;
+  }
+  EXPECT_TRUE(find_function_entry("Select")->takes_argument);
+  EXPECT_TRUE(find_function_entry("RoundedMinutesOfHour")->takes_argument);
+  EXPECT_FALSE(find_function_entry("Days")->takes_argument);
+  EXPECT_EQ(find_function_entry("select"), nullptr);
+  EXPECT_EQ(find_function_entry(""), nullptr);
+}
+
+// The test language over the default style: the templates whose functions
+// exist build and render.
+TEST(Text_function_table, test_language_templates) {
+  std::ifstream file(PELLTIDE_TEST_DATA "/directions_language_en.json");
+  ASSERT_TRUE(file);
+  std::stringstream text;
+  text << file.rdbuf();
+  const auto language = Directions_resources::load_from_string(text.str());
+  ASSERT_NE(language, nullptr);
+  const auto style = Directions_configuration::create_by_id(language->style_id);
+  ASSERT_NE(style, nullptr);
+  Token_test::Leg leg({"UTC_SHIFT", "STOP_TIME_WINDOW_START", "STOP_TIME_WINDOW_END"});
+  leg.key("STOP_NAME").stop_texts = {{1, "Depot"}};
+  leg.key("UTC_SHIFT").ints = {{4, -5400}};
+  leg.key("STOP_TIME_WINDOW_START").stop_times = {{1, Common::Date_time::from_time_t(1797327000)}};
+  leg.key("STOP_TIME_WINDOW_END").stop_times = {{1, Common::Date_time::from_time_t(1797343559)}};
+  Text_generator_factory factory(*style, *language);
+  const struct {
+    const char* id;
+    std::vector<std::pair<Extra, int>> extra;
+    std::vector<double> numbers;
+    const char* expected;
+  } cases[] = {
+      {"ManeuverHeader", {{Extra::stop_index, 1}}, {}, "Start at Depot"},
+      {"ManeuverHeader", {}, {}, ""},
+      {"ManeuverArrive", {{Extra::stop_index, 1}, {Extra::stop_side, 3}}, {}, "Arrive at Depot, on the right"},
+      {"ManeuverArrive", {{Extra::stop_index, 1}, {Extra::stop_side, 0}}, {}, "Arrive at Depot"},
+      {"EventTimeChanged", {}, {}, "Entering a new time zone: 1 h 30 min"},
+      {"EventRestrictionViolation", {}, {}, ""},
+      {"StopTimeWindow", {{Extra::stop_index, 1}}, {}, "Time window: 12/15/26 09:30 to 12/15/26 14:05"},
+      {"StopTimeWindow", {}, {}, ""},
+      {"TimeLong", {}, {7200}, "2 h"},
+      {"TimeZoneChange", {}, {3600}, "1 h"},
+  };
+  for (const auto& c : cases) {
+    leg.result = std::make_unique<Recognition_result>("Stop", Recognition_result::Result_type::maneuver);
+    leg.result->start = Recognition_result::Position(4, 0.0);
+    for (const auto& extra : c.extra) leg.result->set_extra(extra.first, extra.second);
+    try {
+      EXPECT_EQ(leg.render(*factory.create(c.id, *leg.data), Distance_units::miles, Token_test::Leg::Units::miles,
+                           Token_test::Leg::Units::minutes, c.numbers)
+                    .second,
+                c.expected)
+          << c.id;
+    } catch (const std::runtime_error& error) {
+      ADD_FAILURE() << c.id << ": " << error.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Ruvalo
+}  // namespace Kaldo_pelltide
