@@ -6,6 +6,8 @@
 #include "routing/directions/core/attribute_units_converter.h"
 #include "routing/directions/language/enums_converter.h"
 #include "routing/directions/recognition/frame_recognizers.h"
+#include "routing/directions/recognition/passage_recognizers.h"
+#include "routing/directions/recognition/restriction_recognizer.h"
 #include "routing/directions/recognition/turn_recognizers.h"
 #include "routing/directions/recognition/uturn_recognizer.h"
 
@@ -101,9 +103,6 @@ std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_event_recognize
   return std::make_shared<Rule_based_recognizer>(entry.id, entry.rule, data, Recognition_result::Result_type::event);
 }
 
-// The restriction, door-transition, elevation and time-zone recognizers are not built yet: their entries yield no
-// recognizer, so that a style naming them still runs with the others.
-
 std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_fork_recognizer_(const Entry& entry,
                                                                                   const Recognition_data&,
                                                                                   Attribute_units) const {
@@ -123,10 +122,10 @@ std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_uturn_recognize
                                             threshold_in_units(*roundabout, units));
 }
 
-std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_restriction_recognizer_(const Entry&,
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_restriction_recognizer_(const Entry& entry,
                                                                                          const Recognition_data&,
                                                                                          Attribute_units) const {
-  return nullptr;
+  return std::make_shared<Restriction_recognizer>(entry.id);
 }
 
 std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_double_turn_recognizer_(const Entry& entry,
@@ -142,16 +141,17 @@ std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_double_turn_rec
   return std::make_shared<Double_turn_recognizer>(entry.id, entry.rule, threshold, *origin, data);
 }
 
-std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_door_transition_recognizer_(const Entry&,
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_door_transition_recognizer_(const Entry& entry,
                                                                                              const Recognition_data&,
                                                                                              Attribute_units) const {
-  return nullptr;
+  const std::string* building = find_parameter(entry, Parameter::building_name_attribute);
+  return std::make_shared<Door_transition_recognizer>(entry.id, building != nullptr ? *building : std::string());
 }
 
-std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_elevation_recognizer_(const Entry&,
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_elevation_recognizer_(const Entry& entry,
                                                                                        const Recognition_data&,
                                                                                        Attribute_units) const {
-  return nullptr;
+  return std::make_shared<Elevation_recognizer>(entry.id);
 }
 
 std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_turning_arc_recognizer_(const Entry& entry,
@@ -160,10 +160,10 @@ std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_turning_arc_rec
   return std::make_shared<Turning_arc_recognizer>(entry.id);
 }
 
-std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_time_zone_recognizer_(const Entry&,
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_time_zone_recognizer_(const Entry& entry,
                                                                                        const Recognition_data&,
                                                                                        Attribute_units) const {
-  return nullptr;
+  return std::make_shared<Time_zone_recognizer>(entry.id);
 }
 
 }  // namespace Ruvalo

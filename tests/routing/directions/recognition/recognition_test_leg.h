@@ -24,13 +24,13 @@ namespace Recognition_test {
 /// Answers from tables; what a table lacks answers the type's zero value
 /// (64-bit ints: missing_long, -1 by default, so records are edges only
 /// where a test says so). Adjacent tables are by (record, adjacent);
-/// junction tables by record; stop tables by stop.
+/// to-junction tables by record (a record r > 0 starts where r - 1 ends, as
+/// the base answers); stop tables by stop.
 class Table_evaluator : public Recognition_data::Evaluator_base {
  public:
   explicit Table_evaluator(std::string key) : Evaluator_base(std::move(key), Geodatabase::Value_type::none) {}
   using Evaluator_base::get_adjacent_info;
   using Evaluator_base::get_edge_info;
-  using Evaluator_base::get_from_junction_info;
   using Evaluator_base::get_stop_info;
   using Evaluator_base::get_to_junction_info;
   using Evaluator_base::get_turn_info;
@@ -40,7 +40,7 @@ class Table_evaluator : public Recognition_data::Evaluator_base {
   std::map<int, int> ints, stop_ints;
   std::map<int, long long> longs;
   std::map<int, double> doubles;
-  std::map<int, std::string> texts, from_junction_texts, to_junction_texts;
+  std::map<int, std::string> texts, to_junction_texts;
   std::map<int, bool> bools;
   std::map<int, std::vector<int>> lists;
   std::map<int, std::vector<std::string>> text_lists, to_junction_text_lists, turn_text_lists;
@@ -72,9 +72,6 @@ class Table_evaluator : public Recognition_data::Evaluator_base {
   }
   void get_adjacent_info(int record, int adjacent, std::string& out) override {
     out = find_(adjacent_texts, {record, adjacent}, std::string());
-  }
-  void get_from_junction_info(int record, std::string& out) override {
-    out = find_(from_junction_texts, record, std::string());
   }
   void get_to_junction_info(int record, std::string& out) override {
     out = find_(to_junction_texts, record, std::string());

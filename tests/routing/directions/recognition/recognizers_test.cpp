@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "routing/directions/recognition/frame_recognizers.h"
+#include "routing/directions/recognition/passage_recognizers.h"
 #include "routing/directions/recognition/recognition_launcher.h"
 #include "routing/directions/recognition/recognizers_factory.h"
 #include "routing/directions/recognition/turn_recognizers.h"
@@ -189,6 +190,25 @@ TEST(Recognizers_factory_test, turn_entries_and_their_parameters) {
                  {{P::fact_class_change, "C"}, {P::connection_threshold, "1"}, {P::roundabout_threshold, "1"}})},
           *leg.data, Units::minutes),
       std::invalid_argument);
+}
+
+TEST(Recognizers_factory_test, passage_entries) {
+  using P = Config::Recognizer_parameter;
+  using Type = Recognition_result::Recognizer_type;
+  Leg leg(2);
+  const Recognizers_factory factory;
+  const auto list = factory.create(
+      {entry("restriction", Config::Recognizer_type::restriction_violation),
+       entry("door", Config::Recognizer_type::area_passage, "", {{P::building_name_attribute, "Hall"}}),
+       entry("door", Config::Recognizer_type::area_passage), entry("elevation", Config::Recognizer_type::elevation),
+       entry("zone", Config::Recognizer_type::time_zone)},
+      *leg.data, Units::minutes);  // none of them reads a threshold
+  ASSERT_EQ(list.size(), 5u);
+  const Type types[] = {Type::restriction, Type::door_transition, Type::door_transition, Type::elevation,
+                        Type::time_zone};
+  for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].second->get_recognizer_type(), types[i]);
+  EXPECT_EQ(dynamic_cast<Door_transition_recognizer&>(*list[1].second).get_building_key_name(), "Hall");
+  EXPECT_EQ(dynamic_cast<Door_transition_recognizer&>(*list[2].second).get_building_key_name(), "");
 }
 
 // --- stop recognizer

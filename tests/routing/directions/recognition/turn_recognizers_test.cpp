@@ -22,7 +22,7 @@ using Recognition_test::extra_int;
 using Recognition_test::flatten;
 using Recognition_test::Leg;
 using Position = Recognition_result::Position;
-constexpr int none_ = std::numeric_limits<int>::min();
+constexpr int no_turn_extra_ = std::numeric_limits<int>::min();
 
 // --- double turn
 
@@ -219,12 +219,12 @@ TEST(Turning_arc_recognizer_test, entered_at_its_start) {
     const char* name;
     int arc;  // record of class 11
     double from_position;
-    int end, destination;  // none_: no result / no destination
+    int end, destination;  // no_turn_extra_: no result / no destination
   };
   const Case cases[] = {
       {"inside the leg", 1, 0.0, 2, 2},
-      {"entered at 0.25", 1, 0.25, none_, none_},
-      {"the last record", 3, 0.0, 3, none_},
+      {"entered at 0.25", 1, 0.25, no_turn_extra_, no_turn_extra_},
+      {"the last record", 3, 0.0, 3, no_turn_extra_},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,7 +236,7 @@ TEST(Turning_arc_recognizer_test, entered_at_its_start) {
     Turning_arc_recognizer recognizer("arc");
     const auto& groups = leg.run(recognizer);
     const auto all = flatten(groups);
-    if (c.end == none_) {
+    if (c.end == no_turn_extra_) {
       EXPECT_TRUE(all.empty());
       continue;
     }
