@@ -3,14 +3,18 @@
 // characters with constants, references and functions) and 20 lookups of 8
 // values, about 190 KB. The engine reads the whole document into its
 // language (every string id and template copied out); RapidJSON only builds
-// its tree of values. The built-in style documents are not written yet, so
-// their half of the comparison waits for them.
+// its tree of values. Likewise the style document reader against RapidJSON
+// on each built-in style document (30 to 39 KB): the engine reads the style
+// model with every enumeration converted. Goal: at most twice RapidJSON.
 #include <rapidjson/document.h>
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "bench/peers/side_by_side.h"
+#include "routing/directions/language/built_in_style_documents.h"
+#include "routing/directions/language/json_directions_parser.h"
 #include "routing/directions/language/json_resources_parser.h"
 
 namespace {
@@ -34,8 +38,9 @@ std::string language_template(int i) {
 }
 
 std::string language_document(int strings, int lookups) {
-  std::string text = "{\"directions\":{\"settings\":{\"style\":[{\"id\":\"ZA Duruzed\",\"language\":{\"id\":\"en\","
-                     "\"description\":\"English\",\"strings\":[";
+  std::string text =
+      "{\"directions\":{\"settings\":{\"style\":[{\"id\":\"ZA Duruzed\",\"language\":{\"id\":\"en\","
+      "\"description\":\"English\",\"strings\":[";
   for (int i = 0; i < strings; ++i) {
     if (i) text += ",";
     text += "{\"id\":\"String" + std::to_string(i) + "\",\"rule\":\"" + language_template(i) + "\"}";
@@ -78,6 +83,33 @@ void BM_directions_language_2000_strings(benchmark::State& state) {
   benchmark::DoNotOptimize(total);
 }
 
+// state.range(0): the built-in document, 0 "ZA Duruzed", 1 "DE Revidavozo",
+// 2 "ZE Videdi".
+void BM_directions_built_in_style(benchmark::State& state) {
+  std::string_view (*const documents[])() = {&Kaldo_pelltide::Ruvalo::desktop_style_document,
+                                             &Kaldo_pelltide::Ruvalo::navigation_style_document,
+                                             &Kaldo_pelltide::Ruvalo::campus_style_document};
+  const std::string text(documents[state.range(0)]());
+  const auto read = [&] {
+    const auto styles = Kaldo_pelltide::Ruvalo::JSON_directions_parser().parse_directions(text);
+    if (styles.size() != 1 || styles[0]->evaluators.empty()) std::abort();
+    return styles[0]->evaluators.size();
+  };
+  read();
+  std::size_t total = 0;
+  Bench::side_by_side(
+      state, [&] { total += read(); },
+      [&] {
+        rapidjson::Document dom;
+        dom.Parse(text.c_str(), text.size());
+        if (dom.HasParseError()) std::abort();
+        total += dom.MemberCount();
+      });
+  state.counters["bytes"] = double(text.size());
+  benchmark::DoNotOptimize(total);
+}
+
 }  // namespace
 
 BENCHMARK(BM_directions_language_2000_strings)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_directions_built_in_style)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
