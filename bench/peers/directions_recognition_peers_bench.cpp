@@ -42,7 +42,8 @@ constexpr Leg::Grid_point s_staircase_from{0.0, 0.0}, s_staircase_to{1.0, 1.0};
 
 // Makes the staircase between the two stops cheap: one step east, one step
 // north, ..., straight on once either way is done. Hyperedges and ferries
-// are made dear so that the search keeps to the streets.
+// are made dear so that the search keeps to the streets, and junctions free
+// (the generator's random junction costs would choose the path).
 void make_staircase(gen::Model& model) {
   const auto stops = Leg::stop_junctions(model, s_staircase_from, s_staircase_to);
   const int columns = model.options.columns;
