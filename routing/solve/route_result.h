@@ -93,6 +93,7 @@ struct Route_result {
     Common::Date_time eta;
     double turn_angle = 0.0;  // degrees, 0..360
     double depart_bearing = 0.0;
+    double azimuth = 0.0;  // degrees clockwise from north, [0, 360)
     std::vector<Direction_string> strings;
     std::vector<Direction_event> events;
   };

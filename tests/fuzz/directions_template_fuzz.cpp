@@ -1,8 +1,8 @@
 // Fuzzes the directions template language: the first line is the template
 // of "T", each further line the template of "L1", "L2", ... (so templates
 // can reference one another, also in cycles), beside a fixed lookup "Side"
-// and a style whose system tokens name "L1" and "L2" (so functions lead
-// back into the fuzzed templates too). Each template is built by the text
+// and a style whose system, sector, select and position tokens name "L1",
+// "L2" and "L3" (so functions lead back into the fuzzed templates too). Each template is built by the text
 // generator factory and rendered for a maneuver over evaluators that answer
 // every query the tokens ask, or fails with std::runtime_error. Anything
 // else (a crash, a hang, a sanitizer report, another exception) is a
@@ -50,7 +50,8 @@ struct Template_fuzz_data {
     std::vector<std::string> names(Ruvalo::Recognition_data::get_required_keys().size());
     for (const auto& key : Ruvalo::Recognition_data::get_required_keys())
       names[static_cast<std::size_t>(key.second)] = key.first;
-    for (const char* key : {"UTC_SHIFT", "ETA", "STOP_DEPART_TIME", "STOP_TIME_WINDOW_START", "STOP_TIME_WINDOW_END"})
+    for (const char* key : {"UTC_SHIFT", "ETA", "STOP_DEPART_TIME", "STOP_TIME_WINDOW_START", "STOP_TIME_WINDOW_END",
+                            "NAME", "DIRECTION"})
       names.emplace_back(key);
     for (const auto& name : names) {
       evaluators.push_back(std::make_unique<Template_fuzz_evaluator>(name));
@@ -76,6 +77,35 @@ std::unique_ptr<Ruvalo::Directions_configuration::Style> template_fuzz_style() {
   zone.id = "TZChange";
   zone.resources = {{Key::standard, "L1"}};
   style->system_tokens.push_back(zone);
+  using Config = Ruvalo::Directions_configuration;
+  Config::Sector_token turn;
+  turn.id = "Turn";
+  turn.feed_type = Config::Token_feed_type::turn_angle;
+  turn.sectors.resize(2);
+  turn.sectors[0].to = 180.0;
+  turn.sectors[0].maneuver_type = Ruvalo::Route_result::Direction_maneuver_type::turn_right;
+  turn.sectors[0].string_id = "L1";
+  turn.sectors[1].from = 180.0;
+  turn.sectors[1].to = 360.0;
+  turn.sectors[1].maneuver_type = Ruvalo::Route_result::Direction_maneuver_type::turn_left;
+  turn.sectors[1].string_id = "L2";
+  turn.other_sector.span_type = Config::Sector_type::other;
+  turn.other_sector.string_id = "L3";
+  style->sector_tokens.push_back(turn);
+  Config::Select_token fork;
+  fork.id = "Fork";
+  fork.feed_type = Config::Token_feed_type::fork_side;
+  fork.cases = {{"eCVTForkSideLeft", Ruvalo::Route_result::Direction_maneuver_type::fork_left, "L1"}};
+  style->select_tokens.push_back(fork);
+  Config::Position_token_definition at_end;
+  at_end.id = "AtEnd";
+  at_end.parameters = {{Config::Token_parameter_type::origin, "eOTEnd"},
+                       {Config::Token_parameter_type::position, "ePTPrevious"}};
+  style->position_tokens.push_back(at_end);
+  Config::Position_token_definition here;
+  here.id = "Here";
+  here.parameters = {{Config::Token_parameter_type::system_key, "eSKTDestination"}};
+  style->position_tokens.push_back(here);
   return style;
 }
 
@@ -104,6 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   result->set_extra(Extra::stop_side, 1);
   result->set_extra(Extra::maneuver_record, 1);
   result->set_extra(Extra::restriction_text, std::string("No trucks"));
+  result->set_extra(Extra::fork_side, 1);
+  result->turn_angle = 200.0;
   Ruvalo::Text_generator::Context context(result, *recognition.data, Ruvalo::Distance_units::meters,
                                           Ruvalo::Text_generator::Attribute_units::minutes,
                                           Ruvalo::Text_generator::Attribute_units::meters, false, false);

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "routing/directions/core/recognition_data.h"
 #include "routing/directions/language/directions_configuration.h"
 #include "routing/directions/language/directions_resources.h"
 #include "routing/solve/route_result.h"
@@ -22,14 +21,17 @@ class Transportation_network;
 }
 namespace Ruvalo {
 
+class Directions_maneuvers_generator;
+class Evaluators_manager;
+class Landmarks_recognizer;
+class Recognition_launcher;
 class Traversal_result;
 
 class Directions_generator {
  public:
   /// Keeps the network; `json_content` is the pending language resources
   /// document (the route task passes the empty text). Nothing is read here.
-  Directions_generator(std::shared_ptr<Geodatabase::Transportation_network> network,
-                       const std::string& json_content);
+  Directions_generator(std::shared_ptr<Geodatabase::Transportation_network> network, const std::string& json_content);
   Directions_generator(const Directions_generator&) = delete;
   Directions_generator& operator=(const Directions_generator&) = delete;
   ~Directions_generator();
@@ -45,16 +47,24 @@ class Directions_generator {
   /// visiting order. Empty, touching nothing, when the settings ask for no
   /// directions. Otherwise loads a pending document (the language in use is
   /// that of the last document read; the settings' directions language and
-  /// style name play no part), builds the style the language names when
-  /// none is installed or the settings' directions time attribute name has
-  /// changed, and remembers the leg's exit azimuth for the next leg.
+  /// style name play no part), builds the style the language names with its
+  /// evaluators and landmarks recognizer when none is installed or the
+  /// settings' directions time attribute name has changed, brings the
+  /// evaluators up to date for the leg, recognizes its maneuvers, events and
+  /// landmarks, and returns them with their
+  /// texts, measures (lengths in the settings' directions length units,
+  /// times in the directions time attribute's units) and geometry (in the
+  /// settings' output spatial reference when given, else the network's); it
+  /// remembers the leg's exit azimuth for the next leg.
   /// Failures: a Ruvalo_exception passes unchanged ("JSON-content is
   /// empty." with condition 26 when no language was ever read; "Language
   /// was not recognized." with condition 26 for a document that names no
-  /// style); every other failure, the JSON readers' syntax errors included,
-  /// becomes a Ruvalo_exception with value 4 (directions failure) and its
-  /// message. A document that fails stays pending and leaves the installed
-  /// language and style as they were.
+  /// style; the evaluators manager's set-up errors); every other failure,
+  /// the JSON readers' syntax errors and templates that do not build
+  /// included, becomes a Ruvalo_exception with value 4 (directions failure)
+  /// and its message. A document that fails stays pending and leaves the
+  /// installed language and style as they were. A style whose evaluators
+  /// fail to build is not kept: the next execute builds it again.
   std::vector<Route_result::Direction_maneuver> execute(Traversal_result& traversal, unsigned first_stop,
                                                         unsigned last_stop, const std::vector<int>& stop_sequence,
                                                         const Route_settings& settings);
@@ -71,22 +81,34 @@ class Directions_generator {
  private:
   friend struct Directions_generator_test_access;
 
-  std::vector<Route_result::Direction_maneuver> execute_(Traversal_result& traversal, const Route_settings& settings);
+  std::vector<Route_result::Direction_maneuver> execute_(Traversal_result& traversal, unsigned first_stop,
+                                                         unsigned last_stop, const std::vector<int>& stop_sequence,
+                                                         const Route_settings& settings);
   /// Loads a pending document; whether the language changed. Throws
   /// "JSON-content is empty." when no language is installed afterwards.
   bool change_language_();
-  /// Builds the language's style when needed; whether it was rebuilt.
+  /// Builds the language's style and its evaluators when needed; whether
+  /// they were rebuilt.
   bool change_style_(const Route_settings& settings);
   /// The to-azimuth of the leg's last edge, for the next leg.
   void remember_exit_azimuth_(const Traversal_result& traversal);
 
   // All state belongs to the caller's thread, under the route task's lock.
-  std::unique_ptr<Directions_configuration::Style> style_;       // may be empty
-  std::unique_ptr<Directions_resources::Language> language_;     // may be empty
-  std::shared_ptr<Geodatabase::Transportation_network> network_;  // set once
-  // What the recognition data of a leg indexes; the evaluators of the style
-  // fill it.
-  std::vector<Recognition_data::Evaluator_reference> evaluators_;
+  // A style is installed only with the evaluators manager and the landmarks
+  // recognizer built for it.
+  std::unique_ptr<Directions_configuration::Style> style_;               // may be empty
+  std::unique_ptr<Directions_resources::Language> language_;             // may be empty
+  std::unique_ptr<Recognition_launcher> recognition_launcher_;           // made by the constructor
+  std::unique_ptr<Evaluators_manager> evaluators_manager_;               // empty while style_ is
+  std::shared_ptr<Geodatabase::Transportation_network> network_;         // set once
+  std::unique_ptr<Directions_maneuvers_generator> maneuvers_generator_;  // made by the constructor
+  std::unique_ptr<Landmarks_recognizer> landmarks_recognizer_;           // empty while style_ is
+  // Set when the style was rebuilt (or the language changed) and cleared
+  // once the launcher (the maneuvers generator) took the new one: a leg that
+  // fails in between leaves them to be configured by the next leg, never
+  // running over a style or evaluators that are gone.
+  bool launcher_outdated_ = true;
+  bool maneuvers_outdated_ = true;
   double previous_exit_azimuth_ = 0.0;  // degrees
   bool has_previous_azimuth_ = false;
   std::string time_attribute_name_;   // with which the style was built

@@ -36,9 +36,7 @@ void Recognition_data::Evaluator_base::get_edge_info(int, std::shared_ptr<Geomet
 void Recognition_data::Evaluator_base::get_adjacent_info(int, int, int&) { throw_not_implemented_evaluation(); }
 void Recognition_data::Evaluator_base::get_adjacent_info(int, int, long long&) { throw_not_implemented_evaluation(); }
 void Recognition_data::Evaluator_base::get_adjacent_info(int, int, double&) { throw_not_implemented_evaluation(); }
-void Recognition_data::Evaluator_base::get_adjacent_info(int, int, std::string&) {
-  throw_not_implemented_evaluation();
-}
+void Recognition_data::Evaluator_base::get_adjacent_info(int, int, std::string&) { throw_not_implemented_evaluation(); }
 void Recognition_data::Evaluator_base::get_adjacent_info(int, int, bool&) { throw_not_implemented_evaluation(); }
 void Recognition_data::Evaluator_base::get_adjacent_info(int, int, std::vector<int>&) {
   throw_not_implemented_evaluation();
@@ -93,20 +91,20 @@ void Recognition_data::Evaluator_base::get_stop_info(int, std::string&) { throw_
 
 const std::map<std::string, int>& Recognition_data::get_required_keys() {
   static const std::map<std::string, int> keys{
-      {std::string(s_records_count_evaluator), 0},
-      {std::string(s_stops_evaluator), 1},
-      {std::string(s_stop_name_evaluator), 2},
-      {std::string(s_stop_type_evaluator), 3},
-      {std::string(s_stop_side_evaluator), 4},
-      {std::string(s_length_evaluator), 5},
-      {std::string(s_time_evaluator), 6},
-      {std::string(s_sid_evaluator), 7},
-      {std::string(s_oid_evaluator), 8},
-      {std::string(s_eid_evaluator), 9},
-      {std::string(s_position_difference_evaluator), 10},
-      {std::string(s_cumulative_length), 11},
-      {std::string(s_shape_evaluator), 12},
-      {std::string(s_road_class_evaluator), 13},
+      {std::string(s_records_count_evaluator), s_records_count_key},
+      {std::string(s_stops_evaluator), s_stops_key},
+      {std::string(s_stop_name_evaluator), s_stop_name_key},
+      {std::string(s_stop_type_evaluator), s_stop_type_key},
+      {std::string(s_stop_side_evaluator), s_stop_side_key},
+      {std::string(s_length_evaluator), s_length_key},
+      {std::string(s_time_evaluator), s_time_key},
+      {std::string(s_sid_evaluator), s_sid_key},
+      {std::string(s_oid_evaluator), s_oid_key},
+      {std::string(s_eid_evaluator), s_eid_key},
+      {std::string(s_position_difference_evaluator), s_position_difference_key},
+      {std::string(s_cumulative_length), s_cumulative_length_key},
+      {std::string(s_shape_evaluator), s_shape_key},
+      {std::string(s_road_class_evaluator), s_road_class_key},
   };
   return keys;
 }

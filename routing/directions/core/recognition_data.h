@@ -195,6 +195,22 @@ class Recognition_data {
   static constexpr std::string_view s_delta_z_evaluator = "DELTA_Z";
   static constexpr std::string_view s_shape_evaluator = "SHAPE";
 
+  /// The fixed key indexes of the fourteen required keys (below).
+  static constexpr int s_records_count_key = 0;
+  static constexpr int s_stops_key = 1;
+  static constexpr int s_stop_name_key = 2;
+  static constexpr int s_stop_type_key = 3;
+  static constexpr int s_stop_side_key = 4;
+  static constexpr int s_length_key = 5;
+  static constexpr int s_time_key = 6;
+  static constexpr int s_sid_key = 7;
+  static constexpr int s_oid_key = 8;
+  static constexpr int s_eid_key = 9;
+  static constexpr int s_position_difference_key = 10;
+  static constexpr int s_cumulative_length_key = 11;
+  static constexpr int s_shape_key = 12;
+  static constexpr int s_road_class_key = 13;
+
   /// The fourteen keys with fixed indexes, whose slots the evaluators
   /// manager reserves before any evaluator exists: RECORDS_COUNT 0, STOPS 1,
   /// STOP_NAME 2, STOP_TYPE 3, STOP_SIDE 4, LENGTH 5, TIME 6, SID 7, OID 8,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "routing/directions/core/recognition_data.h"
+#include "routing/directions/language/name_tokens.h"
 #include "routing/directions/language/simple_tokens.h"
 #include "routing/directions/language/time_tokens.h"
 
@@ -34,12 +35,7 @@ std::string function_first_resource_id(const Directions_configuration::System_to
   return token.resources.empty() ? std::string() : token.resources.front().second;
 }
 
-// The functions that render nothing: a sequence that fails on its one empty
-// constant, so any sequence holding it gives the empty text.
-Function_generator_ function_empty_placeholder(const Function_context_&) {
-  std::vector<Function_generator_> elements{std::make_shared<Constant_generator>(std::string())};
-  return std::make_shared<Sequence_generator<Restrict_empty>>(std::move(elements));
-}
+Function_generator_ function_empty_placeholder(const Function_context_&) { return make_empty_placeholder(); }
 
 Function_generator_ function_junction_attribute(const Function_context_& context) {
   return make_attribute_token(context.argument_text(),
@@ -143,10 +139,15 @@ const Function_entry* find_function_entry(std::string_view name) {
   return nullptr;
 }
 
+std::shared_ptr<Text_generator> make_empty_placeholder() {
+  // A sequence that fails on its one empty constant.
+  std::vector<Function_generator_> elements{std::make_shared<Constant_generator>(std::string())};
+  return std::make_shared<Sequence_generator<Restrict_empty>>(std::move(elements));
+}
+
 std::shared_ptr<Text_generator> make_attribute_token(
-    const std::string&, Geodatabase::Transportation_network_definition::Element_type) {
-  // Stands in until the attribute token exists.
-  throw std::runtime_error("Unknown token");
+    const std::string& name, Geodatabase::Transportation_network_definition::Element_type element_type) {
+  return std::make_shared<Attribute_token>(name, element_type);
 }
 
 }  // namespace Ruvalo

@@ -29,6 +29,10 @@ struct Function_entry {
 /// no row has it.
 const Function_entry* find_function_entry(std::string_view name);
 
+/// A generator that always fails with the empty text, so any sequence
+/// holding it gives the empty text (the functions that render nothing).
+std::shared_ptr<Text_generator> make_empty_placeholder();
+
 /// The token of the network attribute `name` of the given element (an edge
 /// for a bare name in a template, a junction for "#Intersection" and
 /// "#Door").

@@ -4,6 +4,11 @@
 #include <stdexcept>
 #include <utility>
 
+#include "routing/directions/core/recognition_data.h"
+#include "routing/directions/core/recognition_result.h"
+#include "routing/directions/language/enums_converter.h"
+#include "routing/directions/language/position_token.h"
+#include "routing/directions/language/sector_tokens.h"
 #include "routing/directions/language/text_function_table.h"
 
 namespace Kaldo_pelltide {
@@ -182,7 +187,134 @@ std::shared_ptr<Text_generator> Text_generator_factory::parse_function_(const Pa
     store_(key, identity, generator);
     return generator;
   }
-  throw std::runtime_error("Unknown function: " + name);
+  // Not consulted first: a style token is built anew at every reference.
+  std::uint64_t nested = 0;
+  auto generator = make_style_token_(name, Parse_context{context.tokenizer, context.data, context.depth, this, &nested});
+  if (!generator) throw std::runtime_error("Unknown function: " + name);
+  set_expansion_(generator.get(), 1 + nested, name);
+  store_(key, cache_identity(Template_kind::function, name), generator);
+  return generator;
+}
+
+std::shared_ptr<Text_generator> Text_generator_factory::make_style_token_(const std::string& name,
+                                                                          const Parse_context& context) {
+  for (const auto& token : style_.sector_tokens)
+    if (token.id == name) return make_sector_token_(token, context);
+  for (const auto& token : style_.select_tokens)
+    if (token.id == name) return make_select_token_(token, context);
+  for (const auto& token : style_.position_tokens)
+    if (token.id == name) return make_position_token_(token, context);
+  return nullptr;
+}
+
+namespace {
+
+std::runtime_error unsupported_feed_type(Directions_configuration::Token_feed_type feed_type) {
+  std::string text;
+  if (!Enums_converter::convert(feed_type, text)) text = std::to_string(static_cast<int>(feed_type));
+  return std::runtime_error("Unsupported feed type: " + text);
+}
+
+// A case value of a select token as the number of its feed type's
+// enumeration; false when the text names none of its values.
+template <typename Value>
+bool select_case_value(const std::string& text, int& value) {
+  Value converted{};
+  if (!Enums_converter::convert(text, converted)) return false;
+  value = static_cast<int>(converted);
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<Text_generator> Text_generator_factory::make_sector_token_(
+    const Directions_configuration::Sector_token& token, const Parse_context& context) {
+  using Feed = Directions_configuration::Token_feed_type;
+  if (token.feed_type != Feed::azimuth && token.feed_type != Feed::turn_angle)
+    throw unsupported_feed_type(token.feed_type);
+  std::vector<Sector_token::Sector_description> sectors;
+  const auto add = [&](const Directions_configuration::Sector& sector) {
+    sectors.push_back({sector.span_type, sector.from, sector.to, sector.maneuver_type, context.create(sector.string_id)});
+  };
+  for (const auto& sector : token.sectors) add(sector);
+  if (!token.other_sector.string_id.empty()) add(token.other_sector);
+  if (!token.none_sector.string_id.empty()) add(token.none_sector);
+  if (token.feed_type == Feed::azimuth) return std::make_shared<Azimuth_token>(sectors);
+  return std::make_shared<Turn_angle_token>(sectors);
+}
+
+std::shared_ptr<Text_generator> Text_generator_factory::make_select_token_(
+    const Directions_configuration::Select_token& token, const Parse_context& context) {
+  using Feed = Directions_configuration::Token_feed_type;
+  bool (*convert)(const std::string&, int&) = nullptr;
+  switch (token.feed_type) {
+    case Feed::fork_side:
+      convert = select_case_value<Recognition_result::Fork_side>;
+      break;
+    case Feed::landmark_position:
+      convert = select_case_value<Recognition_result::Landmark_position>;
+      break;
+    case Feed::class_value:
+      convert = select_case_value<Recognition_data::Road_class>;
+      break;
+    case Feed::door_transition:
+      convert = select_case_value<Recognition_result::Door_transition_type>;
+      break;
+    case Feed::elevation_course:
+      convert = select_case_value<Recognition_result::Elevation_course>;
+      break;
+    default:
+      throw unsupported_feed_type(token.feed_type);
+  }
+  std::vector<Switch_token::Case_description> cases;
+  for (const auto& style_case : token.cases) {
+    int value = 0;
+    // A case naming no value of its feed type could only match by accident:
+    // left out.
+    if (!convert(style_case.value, value)) continue;
+    cases.push_back({value, style_case.maneuver_type, context.create(style_case.string_id)});
+  }
+  switch (token.feed_type) {
+    case Feed::fork_side:
+      return std::make_shared<Fork_side_token>(std::move(cases));
+    case Feed::landmark_position:
+      return std::make_shared<Landmark_position_token>(std::move(cases));
+    case Feed::class_value: {
+      const int key = context.data.find_key(Recognition_data::s_road_class_evaluator);
+      // Without road classes the token has nothing to tell: its phrase goes.
+      if (key == Recognition_data::s_invalid_key_index) return make_empty_placeholder();
+      return std::make_shared<Road_class_token>(key, std::move(cases));
+    }
+    case Feed::door_transition:
+      return std::make_shared<Door_transition_token>(std::move(cases));
+    default:
+      return std::make_shared<Elevation_course_token>(std::move(cases));
+  }
+}
+
+std::shared_ptr<Text_generator> Text_generator_factory::make_position_token_(
+    const Directions_configuration::Position_token_definition& token, const Parse_context& context) {
+  using Parameter_type = Directions_configuration::Token_parameter_type;
+  if (!context.tokenizer->move_next()) throw std::runtime_error(s_unexpected_expression);
+  const std::string argument = context.argument_text();
+  Resource_tokenizer items(argument.data(), argument.data() + argument.size());
+  const Parse_context inner = context.deeper_(&items, argument);
+  if (!items.move_next()) throw std::runtime_error(s_unexpected_expression);
+  auto generator = context.counted_(parse_token_(inner));
+  const auto& parameters = token.parameters;
+  if (parameters.size() == 1 && parameters[0].first == Parameter_type::system_key) {
+    Position_token::System_key key = Position_token::s_no_system_key;
+    Enums_converter::convert(parameters[0].second, key);
+    return std::make_shared<Position_token>(key, std::move(generator));
+  }
+  if (parameters.size() != 2) throw std::runtime_error(s_failed_to_parse + argument);
+  const bool origin_first = parameters[0].first == Parameter_type::origin;
+  Position_token::Origin_type origin = Position_token::Origin_type::other;
+  Enums_converter::convert(parameters[origin_first ? 0 : 1].second, origin);
+  // A position text naming neither position keeps the maneuver where it is.
+  Position_token::Position_type position = Position_token::Position_type::current;
+  Enums_converter::convert(parameters[origin_first ? 1 : 0].second, position);
+  return std::make_shared<Position_token>(origin, position, std::move(generator));
 }
 
 bool Text_generator_factory::find_system_token_(const std::string& id,

@@ -11,7 +11,8 @@
 //
 // "#" functions are looked up in the built-in function table
 // (text_function_table.h), whose builders read their argument and the
-// style's system tokens through the Parse_context below.
+// style's system tokens through the Parse_context below, and then among the
+// style's sector, select and position tokens.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +97,8 @@ class Text_generator_factory {
     Threshold_parts make_threshold_parts(const std::string& id) const;
 
    private:
+    friend class Text_generator_factory;
+
     Parse_context deeper_(Resource_tokenizer* tokenizer, const std::string& text) const;
     std::shared_ptr<Text_generator> counted_(std::shared_ptr<Text_generator> generator) const;
   };
@@ -112,6 +115,15 @@ class Text_generator_factory {
 
   std::shared_ptr<Text_generator> parse_token_(const Parse_context& context);
   std::shared_ptr<Text_generator> parse_function_(const Parse_context& context);
+  /// The style's sector, select or position token `name` (a new generator
+  /// at every reference); null when the style has none of that id.
+  std::shared_ptr<Text_generator> make_style_token_(const std::string& name, const Parse_context& context);
+  std::shared_ptr<Text_generator> make_sector_token_(const Directions_configuration::Sector_token& token,
+                                                     const Parse_context& context);
+  std::shared_ptr<Text_generator> make_select_token_(const Directions_configuration::Select_token& token,
+                                                     const Parse_context& context);
+  std::shared_ptr<Text_generator> make_position_token_(const Directions_configuration::Position_token_definition& token,
+                                                       const Parse_context& context);
   std::shared_ptr<Text_generator> parse_text_(const std::string& text, const Parse_context& context);
   std::shared_ptr<Text_generator> create_(const std::string& string_id, const Parse_context& context);
   std::shared_ptr<Text_generator> parse_sequence_(const Parse_context& context, bool restrict_empty);

@@ -1,7 +1,7 @@
 // The template functions through the text generator factory: what each
 // builds and renders, the two-item argument lists, the system tokens they
-// read and the texts they fail with; then the test language's templates
-// over the default style.
+// read, the style's sector, select and position tokens, and the texts they
+// fail with; then the test language's templates over the default style.
 #include "routing/directions/language/text_function_table.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@ namespace {
 
 using Extra = Recognition_result::Extra_data_type;
 using Resource_key = Directions_configuration::Token_resource_key;
+using Maneuver_type = Route_result::Direction_maneuver_type;
 
 Directions_configuration::System_token system_token(const std::string& id,
                                                     std::vector<Directions_configuration::Token_resource> resources,
@@ -185,6 +186,128 @@ TEST_F(Text_function_table_test, tells_argument_kinds_apart) {
   EXPECT_EQ(factory.create("Reference", *leg_.data), factory.create("Reference", *leg_.data));
 }
 
+Directions_configuration::Sector sector(double from, double to, Maneuver_type type, const std::string& string_id,
+                                        Directions_configuration::Sector_type span =
+                                            Directions_configuration::Sector_type::range) {
+  Directions_configuration::Sector result;
+  result.span_type = span;
+  result.from = from;
+  result.to = to;
+  result.maneuver_type = type;
+  result.string_id = string_id;
+  return result;
+}
+
+Directions_configuration::Position_token_definition position_token(
+    const std::string& id, std::vector<Directions_configuration::Token_parameter> parameters) {
+  Directions_configuration::Position_token_definition token;
+  token.id = id;
+  token.parameters = std::move(parameters);
+  return token;
+}
+
+TEST_F(Text_function_table_test, style_tokens) {
+  using Feed = Directions_configuration::Token_feed_type;
+  using Parameter = Directions_configuration::Token_parameter_type;
+  add("Right", "{right}");
+  add("Left", "{left}");
+  add("Other", "{ahead}");
+  add("Never", "{never}");
+  Directions_configuration::Sector_token turn;
+  turn.id = "Turn";
+  turn.feed_type = Feed::turn_angle;
+  // Out of order on purpose: the token sorts its ranges.
+  turn.sectors = {sector(180, 360, Maneuver_type::turn_left, "Left"), sector(0, 180, Maneuver_type::turn_right, "Right")};
+  turn.other_sector = sector(0, 0, Maneuver_type::unknown, "Other", Directions_configuration::Sector_type::other);
+  turn.none_sector = sector(0, 0, Maneuver_type::unknown, "Never", Directions_configuration::Sector_type::none);
+  style_.sector_tokens.push_back(turn);
+  Directions_configuration::Select_token fork;
+  fork.id = "Fork";
+  fork.feed_type = Feed::fork_side;
+  fork.cases = {{"eCVTForkSideLeft", Maneuver_type::fork_left, "Left"},
+                {"eCVTNoSuchSide", Maneuver_type::fork_right, "Never"},
+                {"eCVTForkSideRight", Maneuver_type::fork_right, "Right"}};
+  style_.select_tokens.push_back(fork);
+  Directions_configuration::Select_token road;
+  road.id = "Road";
+  road.feed_type = Feed::class_value;
+  road.cases = {{"kaldoRCHighway", Maneuver_type::unknown, "Other"}};
+  style_.select_tokens.push_back(road);
+  // A built-in function's name hides the style's token.
+  Directions_configuration::Select_token hidden = fork;
+  hidden.id = "StopName";
+  style_.select_tokens.push_back(hidden);
+  style_.position_tokens.push_back(position_token("Here", {{Parameter::system_key, "eSKTDepartment"}}));
+  style_.position_tokens.push_back(
+      position_token("AtEnd", {{Parameter::position, "ePTCurrent"}, {Parameter::origin, "eOTEnd"}}));
+  style_.position_tokens.push_back(position_token("Lonely", {{Parameter::origin, "eOTEnd"}}));
+  add("TurnText", "#Turn");
+  add("ForkText", "#Fork");
+  add("RoadText", "#Road");
+  add("Hidden", "#StopName");
+  add("HereText", "#Here(#Turn)");
+  add("AtEndText", "#AtEnd(#Turn)");
+  const struct {
+    const char* id;
+    double turn_angle;
+    int fork_side;  // -1: none
+    int road_class;
+    const char* expected;
+    Maneuver_type maneuver_type;
+  } cases[] = {
+      {"TurnText", 90, -1, 0, "right", Maneuver_type::turn_right},
+      {"TurnText", 180, -1, 0, "left", Maneuver_type::turn_left},
+      {"TurnText", 360, -1, 0, "ahead", Maneuver_type::unknown},  // the other sector, which sets no type
+      {"TurnText", -1, -1, 0, "ahead", Maneuver_type::unknown},
+      {"ForkText", 0, 1, 0, "left", Maneuver_type::fork_left},
+      {"ForkText", 0, 2, 0, "right", Maneuver_type::fork_right},
+      {"ForkText", 0, 3, 0, "", Maneuver_type::unknown},
+      {"ForkText", 0, 0, 0, "", Maneuver_type::unknown},  // the unknown case text was left out, not made 0
+      {"RoadText", 0, -1, 2, "ahead", Maneuver_type::unknown},
+      {"RoadText", 0, -1, 1, "", Maneuver_type::unknown},
+      {"Hidden", 0, 1, 0, "", Maneuver_type::unknown},
+      {"HereText", 90, -1, 0, "right", Maneuver_type::turn_right},
+      {"AtEndText", 200, -1, 0, "left", Maneuver_type::turn_left},
+  };
+  for (const auto& c : cases) {
+    Text_generator_factory factory(style_, language_);
+    leg_.result = std::make_unique<Recognition_result>("Turn", Recognition_result::Result_type::maneuver);
+    leg_.result->turn_angle = c.turn_angle;
+    if (c.fork_side >= 0) leg_.result->set_extra(Extra::fork_side, c.fork_side);
+    leg_.key("ROADGROUP").ints = {{0, c.road_class}};
+    try {
+      EXPECT_EQ(render(factory, c.id), c.expected) << c.id << " " << c.turn_angle;
+      EXPECT_EQ(leg_.result->maneuver_type, static_cast<int>(c.maneuver_type)) << c.id << " " << c.turn_angle;
+    } catch (const std::runtime_error& error) {
+      ADD_FAILURE() << c.id << ": " << error.what();
+    }
+  }
+
+  // A style token is built anew at every reference.
+  add("Twice", "#Turn #Turn");
+  Text_generator_factory factory(style_, language_);
+  leg_.result->turn_angle = 10.0;
+  EXPECT_EQ(render(factory, "Twice"), "rightright");
+
+  add("NoArgument", "#AtEnd");
+  add("EmptyArgument", "#AtEnd()");
+  add("LonelyText", "#Lonely(#Turn)");
+  const std::pair<const char*, const char*> failures[] = {
+      {"NoArgument", "Unexpected expression in the parameters list"},
+      {"EmptyArgument", "Unexpected expression in the parameters list"},
+      {"LonelyText", "Failed to parse string: #Turn"},
+  };
+  for (const auto& c : failures) EXPECT_EQ(failure_of(c.first), c.second) << c.first;
+  style_.position_tokens.back().parameters.assign(3, {Parameter::origin, "eOTEnd"});
+  EXPECT_EQ(failure_of("LonelyText"), "Failed to parse string: #Turn");
+  style_.sector_tokens[0].feed_type = Feed::fork_side;
+  EXPECT_EQ(failure_of("TurnText"), "Unsupported feed type: eTFTForkSide");
+  style_.select_tokens[0].feed_type = Feed::azimuth;
+  EXPECT_EQ(failure_of("ForkText"), "Unsupported feed type: eTFTAzimuth");
+  style_.select_tokens[0].feed_type = static_cast<Feed>(77);
+  EXPECT_EQ(failure_of("ForkText"), "Unsupported feed type: 77");
+}
+
 TEST(Function_entry, table_rows) {
   for (const char* name : {"Select", "FirstUpper", "StopName", "StopArrival", "StopSide", "String", "Intersection",
                            "Door", "TZChange", "Restriction", "TotalHours", "Days", "TotalETAEnd",
@@ -213,7 +336,8 @@ TEST(Text_function_table, test_language_templates) {
   ASSERT_NE(language, nullptr);
   const auto style = Directions_configuration::create_by_id(language->style_id);
   ASSERT_NE(style, nullptr);
-  Token_test::Leg leg({"UTC_SHIFT", "STOP_TIME_WINDOW_START", "STOP_TIME_WINDOW_END"});
+  Token_test::Leg leg({"UTC_SHIFT", "STOP_TIME_WINDOW_START", "STOP_TIME_WINDOW_END", "NAME"});
+  leg.key("NAME").texts = {{4, " Main "}};
   leg.key("STOP_NAME").stop_texts = {{1, "Depot"}};
   leg.key("UTC_SHIFT").ints = {{4, -5400}};
   leg.key("STOP_TIME_WINDOW_START").stop_times = {{1, Common::Date_time::from_time_t(1797327000)}};
@@ -234,11 +358,20 @@ TEST(Text_function_table, test_language_templates) {
       {"StopTimeWindow", {{Extra::stop_index, 1}}, {}, "Time window: 12/15/26 09:30 to 12/15/26 14:05"},
       {"StopTimeWindow", {}, {}, ""},
       {"TimeLong", {}, {7200}, "2 h"},
+      {"ManeuverFork", {{Extra::fork_side, 1}}, {}, "Keep left at the fork onto Main"},
+      {"ManeuverFork", {}, {}, ""},
+      {"ManeuverDoubleTurn",
+       {{Extra::second_part_record, 5}},
+       {},
+       "Turn right and immediately Turn left onto Main"},
       {"TimeZoneChange", {}, {3600}, "1 h"},
   };
   for (const auto& c : cases) {
     leg.result = std::make_unique<Recognition_result>("Stop", Recognition_result::Result_type::maneuver);
     leg.result->start = Recognition_result::Position(4, 0.0);
+    leg.result->end = Recognition_result::Position(6, 1.0);
+    leg.result->turn_angle = 90.0;
+    leg.result->set_extra(Extra::second_turn_angle, 300.0);
     for (const auto& extra : c.extra) leg.result->set_extra(extra.first, extra.second);
     try {
       EXPECT_EQ(leg.render(*factory.create(c.id, *leg.data), Distance_units::miles, Token_test::Leg::Units::miles,

@@ -1,0 +1,198 @@
+// Whole solves with directions over a generated grid network (streets every
+// 100 m, web mercator meters): every leg's maneuvers in the route result,
+// their lengths and times adding up to the route's, their geometry along
+// the route shape in each output form and spatial reference, and their
+// texts from the language handed to the task.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "geometry/model/point.h"
+#include "geometry/model/polyline.h"
+#include "geometry/spatial_reference/project/operator_project.h"
+#include "geometry/spatial_reference/projection_transformation.h"
+#include "geometry/spatial_reference/spatial_reference.h"
+#include "routing/solve/route_result.h"
+#include "routing/solve/route_task.h"
+#include "tests/routing/directions/assembly/directions_test_support.h"
+
+namespace Kaldo_pelltide {
+namespace Ruvalo {
+namespace {
+
+using Maneuver = Route_result::Direction_maneuver;
+using String_type = Route_result::Direction_string_type;
+
+// The vertices of a maneuver's geometry (a point or a polyline).
+std::vector<Geometry::Point_2D> vertices_of(const Geometry::Geometry& geometry) {
+  if (geometry.get_geometry_type() == Geometry::Geometry::Geometry_type::point) {
+    return {static_cast<const Geometry::Point&>(geometry).get_xy()};
+  }
+  const auto& line = static_cast<const Geometry::Polyline&>(geometry);
+  std::vector<Geometry::Point_2D> points;
+  for (int i = 0; i < line.get_point_count(); ++i) points.push_back(line.get_xy(i));
+  return points;
+}
+
+double distance_to(const Geometry::Polyline& line, const Geometry::Point_2D& p) {
+  double best = std::numeric_limits<double>::infinity();
+  for (int i = 0; i + 1 < line.get_point_count(); ++i) {
+    const Geometry::Point_2D a = line.get_xy(i), b = line.get_xy(i + 1);
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+    best = std::min(best, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));
+  }
+  return best;
+}
+
+std::vector<std::pair<std::string, String_type>> strings_of(const Maneuver& m) { return m.strings; }
+
+class Directions_solve : public testing::Test {
+ protected:
+  Directions_solve() : net_(Directions_test::directions_network_options()), task_(net_.network) {
+    settings_.impedance_attribute_name = "Minutes";
+    settings_.use_hierarchy = false;
+    settings_.return_directions = true;
+    settings_.directions_time_attribute_name = "Minutes";
+    settings_.input_spatial_reference = settings_.output_spatial_reference = mercator_;
+    // Beside streets, away from the crossings: two legs with turns.
+    for (const auto& xy : std::vector<std::pair<double, double>>{{150, 3}, {497, 240}, {220, 403}}) {
+      settings_.stops.emplace_back("s", std::make_shared<Geometry::Point>(xy.first, xy.second));
+    }
+    task_.set_directions_json_content(
+        Directions_test::language_document("ZA Duruzed", "en", Directions_test::group_strings()));
+  }
+
+  Route_test::Test_network net_;
+  Route_task task_;
+  Route_settings settings_;
+  std::shared_ptr<Geometry::Spatial_reference> mercator_ = Geometry::Spatial_reference::create(3857);
+};
+
+TEST_F(Directions_solve, maneuvers_cover_the_route) {
+  const Route_result result = task_.solve(settings_, Route_cancel());
+  ASSERT_GE(result.maneuvers.size(), 4u);  // at least a departure, a drive, a stop, a drive per leg
+  double kilometers = 0.0, minutes = 0.0;
+  const Maneuver* previous_line = nullptr;
+  for (const Maneuver& m : result.maneuvers) {
+    SCOPED_TRACE(&m - result.maneuvers.data());
+    kilometers += m.length;
+    minutes += m.time;
+    EXPECT_GE(m.azimuth, 0.0);
+    EXPECT_LT(m.azimuth, 360.0);
+    ASSERT_NE(m.geometry, nullptr);
+    const std::vector<Geometry::Point_2D> vertices = vertices_of(*m.geometry);
+    ASSERT_FALSE(vertices.empty());
+    for (const Geometry::Point_2D& p : vertices) EXPECT_LT(distance_to(*result.shape, p), 1e-6);
+    if (m.length > 0.0) {
+      // A drive: its group texts, the street left out (no names here).
+      const std::vector<std::pair<std::string, String_type>> expected = {{"So far", String_type::cumulative_length},
+                                                                         {"Drive", String_type::summary},
+                                                                         {"Length", String_type::length},
+                                                                         {"Time", String_type::time}};
+      std::vector<std::pair<std::string, String_type>> strings = strings_of(m);
+      // The main text comes first when the result carries a string id.
+      if (!strings.empty() && strings.front().second == String_type::general) strings.erase(strings.begin());
+      EXPECT_EQ(strings, expected);
+      EXPECT_EQ(m.geometry->get_geometry_type(), Geometry::Geometry::Geometry_type::polyline);
+      // The drives join up where each ends the next begins, at a stop or a turn.
+      if (previous_line != nullptr) {
+        const auto before = vertices_of(*previous_line->geometry);
+        const Geometry::Point_2D end = before.back(), start = vertices.front();
+        EXPECT_NEAR(end.x, start.x, 1e-6);
+        EXPECT_NEAR(end.y, start.y, 1e-6);
+      }
+      previous_line = &m;
+    } else {
+      EXPECT_EQ(m.time, 0.0);
+    }
+  }
+  EXPECT_NEAR(kilometers, result.get_total_cost("Height") / 1000.0, 1e-9);
+  EXPECT_NEAR(minutes, result.get_total_cost("Minutes"), 1e-9);
+  // The first drive starts at the first stop, the last one ends at the last.
+  ASSERT_NE(previous_line, nullptr);
+  const Geometry::Point_2D last = vertices_of(*previous_line->geometry).back();
+  EXPECT_NEAR(last.x, settings_.stops[2].located_point->get_xy().x, 1e-6);
+  EXPECT_NEAR(last.y, settings_.stops[2].located_point->get_xy().y, 1e-6);
+}
+
+TEST_F(Directions_solve, output_lines_and_spatial_reference) {
+  const Route_result true_shape = task_.solve(settings_, Route_cancel());
+
+  settings_.output_lines = Route_shape_type::straight_line;
+  const Route_result straight = task_.solve(settings_, Route_cancel());
+  ASSERT_EQ(straight.maneuvers.size(), true_shape.maneuvers.size());
+  for (std::size_t k = 0; k < straight.maneuvers.size(); ++k) {
+    SCOPED_TRACE(k);
+    const Maneuver& a = true_shape.maneuvers[k];
+    const Maneuver& b = straight.maneuvers[k];
+    EXPECT_NEAR(a.length, b.length, 1e-12);
+    ASSERT_NE(b.geometry, nullptr);
+    const auto shape = vertices_of(*a.geometry), line = vertices_of(*b.geometry);
+    if (b.geometry->get_geometry_type() == Geometry::Geometry::Geometry_type::point) continue;
+    // From where the true shape starts to where it ends.
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_NEAR(line.front().x, shape.front().x, 1e-9);
+    EXPECT_NEAR(line.front().y, shape.front().y, 1e-9);
+    EXPECT_NEAR(line.back().x, shape.back().x, 1e-9);
+    EXPECT_NEAR(line.back().y, shape.back().y, 1e-9);
+  }
+
+  settings_.output_lines = Route_shape_type::none;
+  const Route_result none = task_.solve(settings_, Route_cancel());
+  ASSERT_EQ(none.maneuvers.size(), true_shape.maneuvers.size());
+  for (const Maneuver& m : none.maneuvers) EXPECT_EQ(m.geometry, nullptr);
+  // Without geometry the azimuth comes from the records' shapes: the same.
+  for (std::size_t k = 0; k < none.maneuvers.size(); ++k) {
+    EXPECT_NEAR(none.maneuvers[k].azimuth, true_shape.maneuvers[k].azimuth, 1e-9) << k;
+  }
+
+  // Geographic output: each geometry is the mercator one projected.
+  settings_.output_lines = Route_shape_type::true_shape_with_measures;
+  const auto geographic = Geometry::Spatial_reference::create(4326);
+  settings_.output_spatial_reference = geographic;
+  const Route_result projected = task_.solve(settings_, Route_cancel());
+  ASSERT_EQ(projected.maneuvers.size(), true_shape.maneuvers.size());
+  const auto transformation = Geometry::Projection_transformation::create(mercator_, geographic);
+  for (std::size_t k = 0; k < projected.maneuvers.size(); ++k) {
+    SCOPED_TRACE(k);
+    const auto expected = vertices_of(
+        *Geometry::Operator_project::local()->execute(true_shape.maneuvers[k].geometry, transformation, nullptr));
+    const auto actual = vertices_of(*projected.maneuvers[k].geometry);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+      EXPECT_NEAR(actual[i].x, expected[i].x, 1e-12);
+      EXPECT_NEAR(actual[i].y, expected[i].y, 1e-12);
+    }
+  }
+}
+
+TEST_F(Directions_solve, units_and_arrival_times) {
+  const Route_result kilometers = task_.solve(settings_, Route_cancel());
+  settings_.directions_length_units = Distance_units::meters;
+  settings_.start_time = Common::Date_time::from_unix_milliseconds(1700000000000);
+  const Route_result meters = task_.solve(settings_, Route_cancel());
+  ASSERT_EQ(meters.maneuvers.size(), kilometers.maneuvers.size());
+  for (std::size_t k = 0; k < meters.maneuvers.size(); ++k) {
+    SCOPED_TRACE(k);
+    const Maneuver& m = meters.maneuvers[k];
+    EXPECT_NEAR(m.length, 1000.0 * kilometers.maneuvers[k].length, 1e-9);
+    // With a start time every maneuver tells its arrival time.
+    bool has_eta = false;
+    for (const auto& s : m.strings) has_eta = has_eta || (s.second == String_type::estimated_arrival_time);
+    EXPECT_TRUE(has_eta);
+    if (k > 0) {
+      EXPECT_GE(m.eta.to_unix_milliseconds(), meters.maneuvers[k - 1].eta.to_unix_milliseconds());
+    }
+  }
+  EXPECT_GE(meters.maneuvers.front().eta.to_unix_milliseconds(), 1700000000000);
+}
+
+}  // namespace
+}  // namespace Ruvalo
+}  // namespace Kaldo_pelltide
