@@ -393,7 +393,20 @@ TEST(Text_function_table, test_language_templates) {
   leg.key("UTC_SHIFT").ints = {{4, -5400}};
   leg.key("STOP_TIME_WINDOW_START").stop_times = {{1, Common::Date_time::from_time_t(1797327000)}};
   leg.key("STOP_TIME_WINDOW_END").stop_times = {{1, Common::Date_time::from_time_t(1797343559)}};
+  // Every token of the style builds over the test language.
+  std::vector<std::string> uses;
+  for (const auto& token : style->sector_tokens) uses.push_back("#" + token.id);
+  for (const auto& token : style->select_tokens) uses.push_back("#" + token.id);
+  for (const auto& token : style->position_tokens) uses.push_back("#" + token.id + "({x})");
+  for (std::size_t i = 0; i < uses.size(); ++i) language->strings.emplace_back("Use" + std::to_string(i), uses[i]);
   Text_generator_factory factory(*style, *language);
+  for (std::size_t i = 0; i < uses.size(); ++i) {
+    try {
+      factory.create("Use" + std::to_string(i), *leg.data);
+    } catch (const std::runtime_error& error) {
+      ADD_FAILURE() << uses[i] << ": " << error.what();
+    }
+  }
   const struct {
     const char* id;
     std::vector<std::pair<Extra, int>> extra;
