@@ -4,10 +4,14 @@
 // view, stop checks, sequencing, every leg's search, costs, the shape with
 // measures, its projection), against the nine legs' shortest path searches
 // alone on a ready view. The ratio is what the solve's set-up and output add;
-// the leg costs of both sides must agree.
+// the leg costs of both sides must agree. And the same solve asking for
+// directions (the default style, every leg's maneuvers with their texts and
+// geometry) against it without directions: what directions add.
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "routing/solve/route_result.h"
 #include "routing/solve/route_task.h"
+#include "routing/solve/ruvalo_exception.h"
 #include "routing/solve/shortest_path_search.h"
 #include "routing/solve/traversal_result.h"
 #include "tests/routing/route_test_network.h"
@@ -30,11 +35,17 @@ namespace gen = Kaldo_pelltide::Network_index_gen;
 using View = Kaldo_pelltide::Geodatabase::Transportation_network_view;
 
 Route_test::Network_options route_solve_options() {
+  using Definition = Kaldo_pelltide::Geodatabase::Transportation_network_definition;
   Route_test::Network_options o;
   o.columns = 708;
   o.rows = 708;
   o.every_storage_form = false;
   o.turn_costs = false;
+  o.edit_definition = [](Definition& definition) {
+    Definition::Directions directions = definition.get_directions();
+    directions.length_attribute_name = "Height";
+    definition.set_directions(directions);
+  };
   return o;
 }
 
@@ -46,26 +57,38 @@ Ruvalo::Stop route_solve_stop(const gen::Junction& j) {
   return stop;
 }
 
+// The solve of both benchmarks: the network, ten random crossings as
+// stops, and the task with its settings.
+struct Route_solve_set_up {
+  Route_solve_set_up() : net(std::make_unique<Route_test::Test_network>(route_solve_options())), task(net->network) {
+    std::vector<std::size_t> crossings;
+    for (std::size_t j = 0; j < net->model.junctions.size(); ++j) {
+      if (net->model.junctions[j].source == 2) crossings.push_back(j);
+    }
+    std::mt19937 rng(29);
+    settings.impedance_attribute_name = "Minutes";
+    settings.use_hierarchy = false;
+    settings.backtrack_policy = 4;
+    settings.output_lines = Ruvalo::Route_shape_type::true_shape_with_measures;
+    settings.input_spatial_reference = settings.output_spatial_reference =
+        Kaldo_pelltide::Geometry::Spatial_reference::create(3857);
+    for (int k = 0; k < 10; ++k) {
+      settings.stops.push_back(route_solve_stop(net->model.junctions[crossings[rng() % crossings.size()]]));
+    }
+  }
+
+  std::unique_ptr<Route_test::Test_network> net;
+  Ruvalo::Route_task task;
+  Ruvalo::Route_settings settings;
+};
+
 void BM_route_solve_10_stops_10e6(benchmark::State& state) {
   // Built per run and released inside it: the database must close on the
   // thread that opened it.
-  auto net = std::make_unique<Route_test::Test_network>(route_solve_options());
-  std::vector<std::size_t> crossings;
-  for (std::size_t j = 0; j < net->model.junctions.size(); ++j) {
-    if (net->model.junctions[j].source == 2) crossings.push_back(j);
-  }
-  std::mt19937 rng(29);
-  Ruvalo::Route_task task(net->network);
-  Ruvalo::Route_settings settings;
-  settings.impedance_attribute_name = "Minutes";
-  settings.use_hierarchy = false;
-  settings.backtrack_policy = 4;
-  settings.output_lines = Ruvalo::Route_shape_type::true_shape_with_measures;
-  settings.input_spatial_reference = settings.output_spatial_reference =
-      Kaldo_pelltide::Geometry::Spatial_reference::create(3857);
-  for (int k = 0; k < 10; ++k) {
-    settings.stops.push_back(route_solve_stop(net->model.junctions[crossings[rng() % crossings.size()]]));
-  }
+  Route_solve_set_up set_up;
+  auto& net = set_up.net;
+  Ruvalo::Route_task& task = set_up.task;
+  const Ruvalo::Route_settings& settings = set_up.settings;
 
   // The view as the solve makes it: no restrictions in use, no parameter
   // values, barriers or adjustments.
@@ -114,5 +137,63 @@ void BM_route_solve_10_stops_10e6(benchmark::State& state) {
   state.counters["edges"] = static_cast<double>(net->model.edges.size());
 }
 BENCHMARK(BM_route_solve_10_stops_10e6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+std::string route_solve_file_text(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Constant texts for the default style's maneuver and stop groups, as a
+// language of its own (a document of the installed language's id and style
+// would be passed over).
+const char* const route_solve_group_language =
+    R"({"directions":{"settings":{"style":[{"id":"ZA Duruzed","language":{"id":"en-groups","strings":[)"
+    R"({"id":"DirectionDrive","rule":"{Drive}"},{"id":"DirectionLength","rule":"{Length}"},)"
+    R"({"id":"DirectionTime","rule":"{Time}"},{"id":"DirectionCumulativeLength","rule":"{So far}"},)"
+    R"({"id":"StopSummary","rule":"{Stop}"},{"id":"StopFullTime","rule":"{Stop time}"}]}}]}}})";
+
+void BM_route_solve_directions_10_stops_10e6(benchmark::State& state) {
+  Route_solve_set_up set_up;
+  Ruvalo::Route_settings with = set_up.settings, without = set_up.settings;
+  with.return_directions = true;
+  with.directions_time_attribute_name = "Minutes";
+  // The test language when every template it uses can be built; else
+  // constant texts of the style's groups (the maneuvers' own texts left out).
+  bool full_language = true;
+  set_up.task.set_directions_json_content(route_solve_file_text(PELLTIDE_TEST_DATA "/directions_language_en.json"));
+  try {
+    Ruvalo::Route_settings probe = with;
+    probe.stops.erase(probe.stops.begin() + 2, probe.stops.end());
+    set_up.task.solve(probe, Ruvalo::Route_cancel());
+  } catch (const Ruvalo::Ruvalo_exception&) {
+    full_language = false;
+    set_up.task.set_directions_json_content(route_solve_group_language);
+  }
+  std::size_t maneuvers = 0, strings = 0;
+  double with_minutes = 0, without_minutes = 0;
+  Bench::side_by_side(
+      state,
+      [&] {
+        Ruvalo::Route_settings solved = with;
+        const Ruvalo::Route_result result = set_up.task.solve(solved, Ruvalo::Route_cancel());
+        maneuvers = result.maneuvers.size();
+        strings = 0;
+        for (const auto& m : result.maneuvers) strings += m.strings.size();
+        with_minutes = result.get_total_cost("Minutes");
+      },
+      [&] {
+        Ruvalo::Route_settings solved = without;
+        without_minutes = set_up.task.solve(solved, Ruvalo::Route_cancel()).get_total_cost("Minutes");
+      });
+  if (maneuvers == 0 || std::fabs(with_minutes - without_minutes) > 1e-9 * (1 + without_minutes)) {
+    state.SkipWithError("the solves differ");
+  }
+  state.counters["maneuvers"] = static_cast<double>(maneuvers);
+  state.counters["strings"] = static_cast<double>(strings);
+  state.counters["full_language"] = full_language ? 1 : 0;
+}
+BENCHMARK(BM_route_solve_directions_10_stops_10e6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

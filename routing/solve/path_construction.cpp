@@ -134,6 +134,11 @@ Route_result Route_task::construct_and_output_path_(Route_settings& settings, co
                                                        static_cast<unsigned>(sequence[k]), sequence, settings);
         result.maneuvers.insert(result.maneuvers.end(), std::make_move_iterator(maneuvers.begin()),
                                 std::make_move_iterator(maneuvers.end()));
+        // The style's set-up warnings, once per solve.
+        if (k == 1) {
+          const std::vector<Solve_condition> set_up = directions_generator->get_warnings();
+          warnings.insert(warnings.end(), set_up.begin(), set_up.end());
+        }
       } catch (...) {
         directions_generator->start_cumulative_length = 0.0;
         throw;

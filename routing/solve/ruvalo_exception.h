@@ -49,6 +49,7 @@ enum class Solve_code : std::int32_t {
   window_start_before_epoch = 31,           // errors, stop indices
   window_start_utc_before_epoch = 32,       // errors, stop indices
   window_end_invalid = 33,                  // errors, stop indices
+  landmark_classes_missing = 34,            // warnings, network source indices (directions go on without them)
 };
 
 /// One problem found by a solve step.

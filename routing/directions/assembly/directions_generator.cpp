@@ -139,6 +139,20 @@ std::vector<Route_result::Direction_maneuver> Directions_generator::execute_(Tra
   return maneuvers;
 }
 
+std::vector<Solve_condition> Directions_generator::get_warnings() const {
+  std::vector<std::int32_t> sources;
+  if (landmarks_recognizer_) {
+    for (const Landmarks_recognizer::Missing_source& missing : landmarks_recognizer_->get_missing_sources()) {
+      sources.push_back(missing.network_source);
+    }
+  }
+  std::sort(sources.begin(), sources.end());
+  sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+  std::vector<Solve_condition> warnings;
+  append_indexed_condition(warnings, Solve_code::landmark_classes_missing, std::move(sources));
+  return warnings;
+}
+
 bool Directions_generator::change_language_() {
   bool changed = false;
   if (!pending_json_content_.empty()) {

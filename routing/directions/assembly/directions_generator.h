@@ -69,6 +69,12 @@ class Directions_generator {
                                                         unsigned last_stop, const std::vector<int>& stop_sequence,
                                                         const Route_settings& settings);
 
+  /// The warnings of the installed style over the network: condition 34
+  /// with the indexes of the network sources (ascending, each once) whose
+  /// landmark feature classes the geodatabase lacks; none while no style is
+  /// installed.
+  std::vector<Solve_condition> get_warnings() const;
+
   /// The installed language's id; empty while none is installed.
   std::string get_directions_language() const;
   /// The installed style's id; empty while none is installed.

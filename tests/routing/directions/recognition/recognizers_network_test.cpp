@@ -1,0 +1,262 @@
+// The recognizers through the recognition launcher over legs of generated
+// networks built to contain each situation (a time-zone boundary, a
+// restricted edge and turn, stairs and an elevator, a turning arc), with the
+// built-in styles: the road style "ZA Duruzed" and, for the indoor
+// recognizers it does not list, the campus style "ZE Videdi".
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "geodatabase/network/transportation_network_view.h"
+#include "geometry/model/point.h"
+#include "routing/directions/recognition/evaluators_manager.h"
+#include "routing/directions/recognition/recognition_launcher.h"
+#include "routing/solve/route_settings.h"
+#include "routing/solve/traversal_result.h"
+#include "tests/routing/directions/recognition/recognition_test_leg.h"
+#include "tests/routing/route_test_network.h"
+
+namespace Kaldo_pelltide {
+namespace Ruvalo {
+namespace {
+
+using Config = Directions_configuration;
+using Definition = Geodatabase::Transportation_network_definition;
+using View = Geodatabase::Transportation_network_view;
+using Recognition_test::extra_int;
+using Recognition_test::extra_text;
+
+constexpr std::size_t s_height_row = 2 * static_cast<std::size_t>(Route_test::meters_attribute);
+constexpr std::size_t s_class_row = 2 * static_cast<std::size_t>(Route_test::time_zone_attribute);
+
+void set_row_value_(Network_index_gen::Row& row, std::size_t element, double value) {
+  row.values[element] = value;
+  row.stored[element] = static_cast<std::uint32_t>(value);
+}
+
+// A grid of 5 x 3 junctions 100 m apart whose edges are 100 m ("Height", the
+// directions length) and streets (road class 1, read from "TimeZoneID"
+// unless the network keeps time zones); `classes` gives other classes to
+// segments (street object id, segment index). Street features, named
+// "Street <object id>" ("Name"): rows 1..3 along y = 0, 100, 200; columns
+// 4..8 along x = 0 .. 400. `buildings` names the building ("Building", the
+// administrative-area field) of street features; others are outdoors.
+Route_test::Network_options network_options_(std::vector<std::tuple<int, int, Recognition_data::Road_class>> classes,
+                                             bool time_zones = false,
+                                             std::map<std::int32_t, std::string> buildings = {}) {
+  Route_test::Network_options options;
+  options.columns = 5;
+  options.rows = 3;
+  if (time_zones) options.time_zones = {"W. Europe Standard Time", "GTB Standard Time"};
+  options.edit_definition = [time_zones, buildings](Definition& definition) {
+    Definition::Directions directions = definition.get_directions();
+    directions.length_attribute_name = "Height";
+    if (!time_zones) directions.road_class_attribute_name = "TimeZoneID";
+    directions.source_directions.clear();
+    for (const Definition::Source& source : definition.get_sources()) {
+      directions.source_directions.emplace_back();
+      directions.source_directions.back().source_name = source.name;
+    }
+    directions.source_directions[0].street_name_fields.emplace_back();
+    directions.source_directions[0].street_name_fields[0].street_name_field = "Name";
+    if (!buildings.empty()) directions.source_directions[0].admin_area_field_name = "Building";
+    definition.set_directions(directions);
+  };
+  options.edit_model = [classes, time_zones, buildings](Network_index_gen::Model& model) {
+    Network_index_gen::Feature_field names;
+    names.name = "Name";
+    for (std::int32_t id = 1; id <= 8; ++id) names.texts[id] = "Street " + std::to_string(id);
+    model.feature_fields.push_back(names);
+    if (!buildings.empty()) {
+      Network_index_gen::Feature_field building;
+      building.name = "Building";
+      building.texts = buildings;
+      model.feature_fields.push_back(building);
+    }
+    for (std::size_t d = 0; d < 2; ++d) {
+      for (std::size_t e = 0; e < model.edges.size(); ++e) {
+        set_row_value_(model.edge_rows[s_height_row + d], e, 100.0);
+        // West of x = 200 in the first zone, east of it in the second.
+        const double x = model.junctions[static_cast<std::size_t>(model.edges[e].from - 1)].x;
+        set_row_value_(model.edge_rows[s_class_row + d], e, time_zones ? (x < 200.0 ? 1 : 2) : 1);
+      }
+      if (time_zones) {
+        for (std::size_t j = 0; j < model.junctions.size(); ++j)
+          set_row_value_(model.junction_rows[s_class_row + d], j, model.junctions[j].x < 200.0 ? 1 : 2);
+        for (std::size_t t = 0; t < model.turn_rows[s_class_row + d].values.size(); ++t)
+          set_row_value_(model.turn_rows[s_class_row + d], t, 1);
+      }
+      for (const auto& c : classes) {
+        const std::int32_t edge =
+            model.chains[static_cast<std::size_t>(std::get<0>(c) - 1)].base[static_cast<std::size_t>(std::get<1>(c))];
+        set_row_value_(model.edge_rows[s_class_row + d], static_cast<std::size_t>(edge - 1),
+                       static_cast<int>(std::get<2>(c)));
+      }
+    }
+  };
+  return options;
+}
+
+// One leg over the network: whole segments of street features, travelled
+// along or against their digitized direction, from the first stop to the
+// second; run through the evaluators manager and the launcher of a style.
+struct Network_situation {
+  Network_situation(const std::string& style_id, const Route_test::Network_options& options)
+      : net(options), view(net.network, 3), traversal(view), style(Config::create_by_id(style_id)) {
+    for (const char* name : {"Start", "End"})
+      settings.stops.emplace_back(name, std::make_shared<Geometry::Point>(0, 0));
+    settings.impedance_attribute_name = "Minutes";
+    settings.directions_time_attribute_name = "Minutes";
+    manager = Evaluators_manager::create(*style, net.network, settings);
+    traversal.start_editing({"Minutes", "Height"});
+  }
+
+  /// Appends segment k of street `object_id`, in the given direction.
+  void add(int object_id, int segment, bool along) {
+    const auto& chain = net.model.chains[static_cast<std::size_t>(object_id - 1)];
+    const double segments = static_cast<double>(chain.base.size());
+    std::int64_t eid = -1;
+    for (const View::Edge_position& e : view.get_edges_for_source_object(
+             View::Source_object_position{{0, object_id}, (segment + 0.5) / segments}, false)) {
+      if ((view.get_edge_direction(e.eid) == View::Edge_direction::along_digitized) == along) eid = e.eid;
+    }
+    ASSERT_GE(eid, 0) << object_id << " " << segment;
+    Traversal_result::Traversal_result_record record;
+    record.edge = {eid, 0.0, 1.0};
+    record.edge_source = view.get_source_object_for_edge(record.edge);
+    record.junction_eid = view.get_from_to_junctions(eid).second;
+    record.junction_source = view.get_source_object_for_junction(record.junction_eid);
+    record.edge_costs = {1.0, 100.0};
+    record.junction_costs = {0.0, 0.0};
+    record.turn_costs = {0.0, 0.0};
+    traversal.add_record(record);
+  }
+
+  /// Recognizes the leg: the result groups.
+  const Recognition_launcher::Result_groups& run() {
+    traversal.stop_editing({1.0 * traversal.records.size(), 100.0 * traversal.records.size()});
+    manager->update(traversal, settings, 0, 1, {0, 1}, 0.0, 0.0, false);
+    data = std::make_unique<Recognition_data>(manager->get_evaluator_references(), manager->get_road_names(),
+                                              manager->get_restriction_names());
+    launcher.set_style(*style, *data, Definition::Attribute_units::meters);
+    launcher.execute(*data, groups);
+    return groups;
+  }
+
+  /// (record, recognizer id, maneuver type) of every result, in group order.
+  std::vector<std::tuple<int, std::string, int>> summary() const {
+    std::vector<std::tuple<int, std::string, int>> all;
+    for (std::size_t r = 0; r < groups.size(); ++r)
+      for (const auto& result : groups[r])
+        all.emplace_back(static_cast<int>(r), result->recognizer_name(), result->maneuver_type);
+    return all;
+  }
+
+  const Recognition_result* find(const std::string& recognizer) const {
+    for (const auto& group : groups)
+      for (const auto& result : group)
+        if (result->recognizer_name() == recognizer) return result.get();
+    return nullptr;
+  }
+
+  Route_test::Test_network net;
+  View view;
+  Traversal_result traversal;
+  Route_settings settings;
+  std::unique_ptr<Config::Style> style;
+  std::unique_ptr<Evaluators_manager> manager;
+  std::unique_ptr<Recognition_data> data;
+  Recognition_launcher launcher;
+  Recognition_launcher::Result_groups groups;
+};
+
+using Summary = std::vector<std::tuple<int, std::string, int>>;
+
+TEST(Recognizers_network_test, time_zone_boundary) {
+  // East along row street 1 from x = 0 to 400: the zone changes at x = 200.
+  Network_situation leg("ZA Duruzed", network_options_({}, true));
+  leg.settings.start_time = Common::Date_time::from_time_t(1768464000);  // 2026-01-15 08:00
+  for (int k = 0; k < 4; ++k) leg.add(1, k, true);
+  leg.run();
+  EXPECT_EQ(leg.summary(), (Summary{{0, "Stop", 18}, {0, "Department", 2}, {2, "TZChanged", 0}, {3, "Stop", 1}}));
+  const Recognition_result* change = leg.find("TZChanged");
+  ASSERT_NE(change, nullptr);
+  EXPECT_EQ(change->type, Recognition_result::Result_type::event);
+  EXPECT_EQ(change->start, Recognition_result::Position(2, 0.0));
+  EXPECT_EQ(extra_int(*change, Recognition_result::Extra_data_type::maneuver_record), 2);
+  EXPECT_EQ(change->instruction_type, static_cast<int>(Config::Instruction_type::event));
+  EXPECT_EQ(change->string_id, "EventTimeChanged");
+}
+
+TEST(Recognizers_network_test, restricted_edge_and_turn) {
+  Network_situation leg("ZA Duruzed", network_options_({}));
+  for (int k = 0; k < 4; ++k) leg.add(1, k, true);
+  // The solve had to accept them: what the search writes into the records.
+  leg.traversal.records[1].edge_restriction_names = {"NoTrucks"};
+  leg.traversal.records[2].edge_restriction_names = {"NoTrucks"};
+  leg.traversal.records[3].turn_restriction_names = {"Oneway", "NoTrucks"};
+  leg.run();
+  std::vector<std::pair<int, std::string>> events;
+  for (std::size_t r = 0; r < leg.groups.size(); ++r)
+    for (const auto& result : leg.groups[r])
+      if (result->recognizer_name() == "ViolatedRestriction")
+        events.emplace_back(static_cast<int>(r),
+                            extra_text(*result, Recognition_result::Extra_data_type::restriction_text));
+  EXPECT_EQ(events, (std::vector<std::pair<int, std::string>>{{1, "NoTrucks"}, {3, "NoTrucks"}, {3, "Oneway"}}));
+}
+
+TEST(Recognizers_network_test, stairs_and_elevators) {
+  using Class = Recognition_data::Road_class;
+  using Extra = Recognition_result::Extra_data_type;
+  struct Case {
+    const char* name;
+    std::vector<std::tuple<int, int, Class>> classes;  // of row street 1's segments
+    int maneuver_type;
+  };
+  const Case cases[] = {
+      {"stairs over two segments", {{1, 1, Class::stairs}, {1, 2, Class::stairs}}, 30},
+      // The elevation starts at the arc; it restricts the arc's own turn.
+      {"an elevator after a turning arc", {{1, 1, Class::turning_arc}, {1, 2, Class::elevator}}, 28},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Network_situation leg("ZE Videdi", network_options_(c.classes));
+    for (int k = 0; k < 4; ++k) leg.add(1, k, true);
+    leg.run();
+    EXPECT_EQ(leg.summary(),
+              (Summary{{0, "Stop", 18}, {0, "Department", 2}, {1, "Elevation", c.maneuver_type}, {3, "Stop", 1}}));
+    const Recognition_result* elevation = leg.find("Elevation");
+    ASSERT_NE(elevation, nullptr);
+    EXPECT_EQ(elevation->start, Recognition_result::Position(1, 0.0));
+    EXPECT_EQ(extra_int(*elevation, Extra::destination_record), 2);
+    EXPECT_EQ(extra_int(*elevation, Extra::elevation), 1);
+    EXPECT_EQ(elevation->instruction_type, static_cast<int>(Config::Instruction_type::elevation));
+  }
+}
+
+TEST(Recognizers_network_test, turning_arc_in_a_building) {
+  // Row street 1, a turning arc north on column street 5, then east on row
+  // street 2, all in one building.
+  Network_situation leg("ZE Videdi", network_options_({{5, 0, Recognition_data::Road_class::turning_arc}}, false,
+                                                      {{1, "Hall"}, {2, "Hall"}, {5, "Hall"}}));
+  leg.add(1, 0, true);
+  leg.add(5, 0, true);
+  leg.add(2, 1, true);
+  leg.run();
+  EXPECT_EQ(leg.summary(), (Summary{{0, "Stop", 18}, {0, "Department", 2}, {1, "TurningArc", 0}, {2, "Stop", 1}}));
+  const Recognition_result* arc = leg.find("TurningArc");
+  ASSERT_NE(arc, nullptr);
+  EXPECT_EQ(arc->start, Recognition_result::Position(1, 0.0));
+  EXPECT_EQ(extra_int(*arc, Recognition_result::Extra_data_type::turning_arc), 1);
+  EXPECT_EQ(extra_int(*arc, Recognition_result::Extra_data_type::destination_record), 2);
+  EXPECT_EQ(arc->instruction_type, static_cast<int>(Config::Instruction_type::turn));
+}
+
+}  // namespace
+}  // namespace Ruvalo
+}  // namespace Kaldo_pelltide
