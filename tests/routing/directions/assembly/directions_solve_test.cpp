@@ -52,6 +52,11 @@ double distance_to(const Geometry::Polyline& line, const Geometry::Point_2D& p) 
 
 std::vector<std::pair<std::string, String_type>> strings_of(const Maneuver& m) { return m.strings; }
 
+// Maneuvers that begin or end at a junction inside a street feature end
+// where the network's position along the feature (a 32-bit float) puts it:
+// within a few micrometres of the route's vertex on these 700 m streets.
+constexpr double s_feature_position_tolerance = 1e-4;
+
 class Directions_solve : public testing::Test {
  protected:
   Directions_solve() : net_(Directions_test::directions_network_options()), task_(net_.network) {
@@ -88,7 +93,9 @@ TEST_F(Directions_solve, maneuvers_cover_the_route) {
     ASSERT_NE(m.geometry, nullptr);
     const std::vector<Geometry::Point_2D> vertices = vertices_of(*m.geometry);
     ASSERT_FALSE(vertices.empty());
-    for (const Geometry::Point_2D& p : vertices) EXPECT_LT(distance_to(*result.shape, p), 1e-6);
+    for (const Geometry::Point_2D& p : vertices) {
+      EXPECT_LT(distance_to(*result.shape, p), s_feature_position_tolerance);
+    }
     if (m.length > 0.0) {
       // A drive: its group texts, the street left out (no names here).
       const std::vector<std::pair<std::string, String_type>> expected = {{"So far", String_type::cumulative_length},
@@ -104,8 +111,8 @@ TEST_F(Directions_solve, maneuvers_cover_the_route) {
       if (previous_line != nullptr) {
         const auto before = vertices_of(*previous_line->geometry);
         const Geometry::Point_2D end = before.back(), start = vertices.front();
-        EXPECT_NEAR(end.x, start.x, 1e-6);
-        EXPECT_NEAR(end.y, start.y, 1e-6);
+        EXPECT_NEAR(end.x, start.x, s_feature_position_tolerance);
+        EXPECT_NEAR(end.y, start.y, s_feature_position_tolerance);
       }
       previous_line = &m;
     } else {
@@ -173,9 +180,11 @@ TEST_F(Directions_solve, output_lines_and_spatial_reference) {
 }
 
 TEST_F(Directions_solve, units_and_arrival_times) {
+  // One start time for both solves: costs at a time may take another path,
+  // whose turns (maneuvers) lie elsewhere.
+  settings_.start_time = Common::Date_time::from_unix_milliseconds(1700000000000);
   const Route_result kilometers = task_.solve(settings_, Route_cancel());
   settings_.directions_length_units = Distance_units::meters;
-  settings_.start_time = Common::Date_time::from_unix_milliseconds(1700000000000);
   const Route_result meters = task_.solve(settings_, Route_cancel());
   ASSERT_EQ(meters.maneuvers.size(), kilometers.maneuvers.size());
   for (std::size_t k = 0; k < meters.maneuvers.size(); ++k) {

@@ -12,6 +12,7 @@
 #include "geodatabase/network/transportation_network_view.h"
 #include "routing/solve/route_settings.h"
 #include "routing/solve/traversal_result.h"
+#include "tests/routing/directions/recognition/named_street_network.h"
 #include "tests/routing/route_test_network.h"
 
 namespace Kaldo_pelltide {
@@ -93,14 +94,8 @@ Route_test::Network_options mapped_field_network() {
     m.feature_fields = {along, against, floor, junction};
   };
   options.edit_definition = [](Geodatabase::Transportation_network_definition& definition) {
-    auto directions = definition.get_directions();
-    directions.length_attribute_name = "Height";
-    directions.source_directions.clear();
-    for (const auto& source : definition.get_sources()) {
-      directions.source_directions.emplace_back();
-      directions.source_directions.back().source_name = source.name;
-      directions.source_directions.back().street_name_fields.emplace_back();
-    }
+    auto directions = Evaluator_test::directions_per_source(definition);
+    for (auto& source : directions.source_directions) source.street_name_fields.emplace_back();
     directions.source_directions[0].field_mappings = {Field_test_mapping_{"Floor", "", "FloorText", "FloorText"},
                                                       Field_test_mapping_{"Level", "", "LevelAlong", "LevelAgainst"},
                                                       Field_test_mapping_{"Level", "", "FloorText", "FloorText"}};
