@@ -1,8 +1,9 @@
 // The recognizers through the recognition launcher over legs of generated
 // networks built to contain each situation: a time-zone boundary, restricted
-// edges and turns, a U-turn and a fork with the road style "ZA Duruzed";
-// stairs, an elevator, a turning arc and a door into a building with the
-// campus style "ZE Videdi", whose recognizers the road style does not list.
+// edges and turns, U-turns (in place and through a roundabout) and a fork
+// with the road style "ZA Duruzed"; stairs, an elevator, a turning arc and a
+// door into a building with the campus style "ZE Videdi", whose recognizers
+// the road style does not list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -323,6 +324,37 @@ TEST(Recognizers_network_test, uturn_in_place) {
   EXPECT_EQ(extra_int(*uturn, Recognition_result::Extra_data_type::maneuver_record), 2);
   EXPECT_EQ(uturn->instruction_type, static_cast<int>(Config::Instruction_type::u_turn));
   EXPECT_EQ(uturn->string_id, "ManeuverUTurn");
+}
+
+TEST(Recognizers_network_test, uturn_through_a_roundabout) {
+  using Class = Recognition_data::Road_class;
+  // West along row street 1 into a roundabout round the block between
+  // x = 100 and 200, y = 0 and 100: out east the way it came, or north.
+  struct Case {
+    const char* name;
+    std::vector<std::tuple<int, int, bool>> exit;  // street, segment, along
+    Summary expected;
+  };
+  const Case cases[] = {
+      {"back the way it came",
+       {{6, 0, false}, {1, 2, true}, {1, 3, true}},
+       {{0, "Stop", 18}, {0, "Department", 2}, {1, "UTurnViaRoundabout", 9}, {6, "Stop", 1}}},
+      {"on northwards", {{6, 1, true}}, {{0, "Stop", 18}, {0, "Department", 2}, {1, "Roundabout", 11}, {4, "Stop", 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Network_situation leg("ZA Duruzed", network_options_({{1, 1, Class::roundabout},
+                                                          {5, 0, Class::roundabout},
+                                                          {2, 1, Class::roundabout},
+                                                          {6, 0, Class::roundabout}}));
+    leg.add(1, 2, false);
+    leg.add(1, 1, false);
+    leg.add(5, 0, true);
+    leg.add(2, 1, true);
+    for (const auto& e : c.exit) leg.add(std::get<0>(e), std::get<1>(e), std::get<2>(e));
+    leg.run();
+    EXPECT_EQ(leg.summary(), c.expected);
+  }
 }
 
 TEST(Recognizers_network_test, fork_of_one_way_branches) {
