@@ -172,6 +172,57 @@ TEST_F(Text_function_table_test, system_tokens) {
   EXPECT_EQ(failure_of("Side"), "No system token: StopSide");
 }
 
+TEST_F(Text_function_table_test, threshold_parts) {
+  using Parameter = Directions_configuration::Token_parameter_type;
+  add("Short", "{short}");
+  add("Long", "{long}");
+  const Directions_configuration::Token_parameter threshold{Parameter::threshold, "0.1"};
+  style_.system_tokens = {
+      system_token("Both", {{Resource_key::below_threshold, "Short"}, {Resource_key::standard, "Long"}}, {threshold}),
+      system_token("EmptyParameter", {{Resource_key::standard, "Long"}}, {{Parameter::threshold, ""}}),
+      system_token("Letters", {{Resource_key::standard, "Long"}}, {{Parameter::sign_id, "abc"}}),
+      system_token("Standard", {{Resource_key::standard, "Long"}}),
+      system_token("LastWins", {{Resource_key::standard, "Short"}, {Resource_key::standard, "Long"}}, {threshold}),
+      system_token("StandardMissing", {{Resource_key::standard, "Absent"}}, {threshold}),
+      system_token("ShortMissing", {{Resource_key::below_threshold, "DistanceShort"}, {Resource_key::standard, "Long"}}),
+      system_token("LongMissing", {{Resource_key::below_threshold, "Short"}, {Resource_key::standard, "Absent"}}),
+  };
+  Text_generator_factory factory(style_, language_);
+  const Text_generator_factory::Parse_context context{nullptr, *leg_.data, 0, &factory, nullptr};
+  const auto text_of = [&](const std::shared_ptr<Text_generator>& generator) {
+    return generator ? leg_.render(*generator).second : std::string("(none)");
+  };
+  const struct {
+    const char* id;
+    double threshold;
+    const char* below;
+    const char* standard;
+  } cases[] = {
+      {"Both", 0.1, "short", "long"},         {"EmptyParameter", 0.0, "(none)", "long"},
+      {"Letters", 0.0, "(none)", "long"},     {"Standard", 0.0, "(none)", "long"},
+      {"LastWins", 0.1, "(none)", "long"},    {"StandardMissing", 0.1, "(none)", "(none)"},
+  };
+  for (const auto& c : cases) {
+    const auto parts = context.make_threshold_parts(c.id);
+    EXPECT_EQ(parts.threshold, c.threshold) << c.id;
+    EXPECT_EQ(text_of(parts.below), c.below) << c.id;
+    EXPECT_EQ(text_of(parts.standard), c.standard) << c.id;
+  }
+  const std::pair<const char*, const char*> failures[] = {
+      {"ShortMissing", "Resources doesn't contain key: DistanceShort"},
+      {"LongMissing", "Resources doesn't contain key: Absent"},
+      {"Nowhere", "No system token: Nowhere"},
+  };
+  for (const auto& c : failures) {
+    try {
+      context.make_threshold_parts(c.first);
+      ADD_FAILURE() << c.first << ": no failure";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), c.second);
+    }
+  }
+}
+
 TEST_F(Text_function_table_test, tells_argument_kinds_apart) {
   // "@W" and "{W}" give one key (the argument's text); the kind still tells
   // the reference from the constant.
@@ -342,7 +393,20 @@ TEST(Text_function_table, test_language_templates) {
   leg.key("UTC_SHIFT").ints = {{4, -5400}};
   leg.key("STOP_TIME_WINDOW_START").stop_times = {{1, Common::Date_time::from_time_t(1797327000)}};
   leg.key("STOP_TIME_WINDOW_END").stop_times = {{1, Common::Date_time::from_time_t(1797343559)}};
+  // Every token of the style builds over the test language.
+  std::vector<std::string> uses;
+  for (const auto& token : style->sector_tokens) uses.push_back("#" + token.id);
+  for (const auto& token : style->select_tokens) uses.push_back("#" + token.id);
+  for (const auto& token : style->position_tokens) uses.push_back("#" + token.id + "({x})");
+  for (std::size_t i = 0; i < uses.size(); ++i) language->strings.emplace_back("Use" + std::to_string(i), uses[i]);
   Text_generator_factory factory(*style, *language);
+  for (std::size_t i = 0; i < uses.size(); ++i) {
+    try {
+      factory.create("Use" + std::to_string(i), *leg.data);
+    } catch (const std::runtime_error& error) {
+      ADD_FAILURE() << uses[i] << ": " << error.what();
+    }
+  }
   const struct {
     const char* id;
     std::vector<std::pair<Extra, int>> extra;
