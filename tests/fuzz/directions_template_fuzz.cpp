@@ -1,11 +1,10 @@
 // Fuzzes the directions template language: the first line is the template
 // of "T", each further line the template of "L1", "L2", ... (so templates
 // can reference one another, also in cycles), beside a fixed lookup "Side"
-// and a style whose system, sector, select and position tokens and units
-// name "L1", "L2" and "L3" (so functions lead back into the fuzzed templates
-// too). Each template is built by the text generator factory and rendered
-// for a maneuver over evaluators that answer every query the tokens ask, or
-// fails with std::runtime_error. Anything
+// and a style whose system, sector, select and position tokens name "L1",
+// "L2" and "L3" (so functions lead back into the fuzzed templates too). Each template is built by the text
+// generator factory and rendered for a maneuver over evaluators that answer
+// every query the tokens ask, or fails with std::runtime_error. Anything
 // else (a crash, a hang, a sanitizer report, another exception) is a
 // finding.
 #include <cstddef>
@@ -29,7 +28,8 @@ using namespace Kaldo_pelltide;
 class Template_fuzz_evaluator : public Ruvalo::Recognition_data::Evaluator_base,
                                 public Ruvalo::Outgoing_adjacents_access {
  public:
-  explicit Template_fuzz_evaluator(std::string key) : Evaluator_base(std::move(key), Geodatabase::Value_type::none) {}
+  explicit Template_fuzz_evaluator(std::string key)
+      : Evaluator_base(std::move(key), Geodatabase::Value_type::none) {}
 
   void get_table_info(int& out) override { out = 2; }
   void get_edge_info(int, int& out) override { out = 3600; }
@@ -45,10 +45,10 @@ class Template_fuzz_evaluator : public Ruvalo::Recognition_data::Evaluator_base,
   void get_stop_info(int, double& out) override { out = 120.0; }
   void get_stop_info(int, std::string& out) override { out = "Depot"; }
   void get_stop_info(int, Common::Date_time& out) override { out = Common::Date_time::from_time_t(1797327000); }
-  const std::vector<int>& get_outgoing_adjacents(int, bool) override { return adjacents_; }
+  const std::vector<int>& get_outgoing_adjacents(int, bool) override { return outgoing_; }
 
  private:
-  const std::vector<int> adjacents_{0, 1};
+  const std::vector<int> outgoing_{0, 1};
 };
 
 struct Template_fuzz_data {
@@ -56,15 +56,15 @@ struct Template_fuzz_data {
     std::vector<std::string> names(Ruvalo::Recognition_data::get_required_keys().size());
     for (const auto& key : Ruvalo::Recognition_data::get_required_keys())
       names[static_cast<std::size_t>(key.second)] = key.first;
-    for (const char* key :
-         {"UTC_SHIFT", "ETA", "STOP_DEPART_TIME", "STOP_TIME_WINDOW_START", "STOP_TIME_WINDOW_END", "NAME", "DIRECTION",
-          "ADJACENCIES", "BRANCH", "DESTINATION", "EXIT_NAME", "STOP_WAIT_TIME", "STOP_STAY_TIME"})
+    for (const char* key : {"UTC_SHIFT", "ETA", "STOP_DEPART_TIME", "STOP_TIME_WINDOW_START", "STOP_TIME_WINDOW_END",
+                            "NAME", "DIRECTION", "ADJACENCIES", "BRANCH", "DESTINATION", "EXIT_NAME",
+                            "STOP_STAY_TIME", "STOP_WAIT_TIME", "STOP_VIOLATION_TIME"})
       names.emplace_back(key);
     for (const auto& name : names) {
       evaluators.push_back(std::make_unique<Template_fuzz_evaluator>(name));
       references.emplace_back(*evaluators.back());
     }
-    data = std::make_unique<Ruvalo::Recognition_data>(references, std::vector<std::string>{"NAME"},
+    data = std::make_unique<Ruvalo::Recognition_data>(references, std::vector<std::string>{},
                                                       std::vector<std::string>{});
   }
 
@@ -84,27 +84,26 @@ std::unique_ptr<Ruvalo::Directions_configuration::Style> template_fuzz_style() {
   zone.id = "TZChange";
   zone.resources = {{Key::standard, "L1"}};
   style->system_tokens.push_back(zone);
-  // The threshold tokens below "L1" (a threshold of 0.5), else "L2"; the
-  // name and distance tokens' templates "L1".
-  for (const char* id : {"TotalLength", "TravelTime", "ItemLength", "ItemTime", "StopLength", "StopStayTime",
-                         "StopWaitTime", "StopViolationTime", "StopFullTime"}) {
-    Ruvalo::Directions_configuration::System_token threshold;
+  using Config = Ruvalo::Directions_configuration;
+  // Threshold and single-template system tokens over the fuzzed templates.
+  for (const char* id : {"TotalLength", "ItemLength", "TravelTime", "ItemTime", "StopLength", "StopFullTime",
+                         "StopStayTime", "StopWaitTime", "StopViolationTime"}) {
+    Config::System_token threshold;
     threshold.id = id;
-    threshold.parameters = {{Ruvalo::Directions_configuration::Token_parameter_type::threshold, "0.5"}};
+    threshold.parameters = {{Config::Token_parameter_type::threshold, "0.1"}};
     threshold.resources = {{Key::below_threshold, "L1"}, {Key::standard, "L2"}};
     style->system_tokens.push_back(threshold);
   }
   for (const char* id : {"CrossNames", "Branch", "Destination", "CumulativeDistance"}) {
-    Ruvalo::Directions_configuration::System_token names;
-    names.id = id;
-    names.resources = {{Key::none, "L1"}};
-    style->system_tokens.push_back(names);
+    Config::System_token single;
+    single.id = id;
+    single.resources = {{Key::standard, "L3"}};
+    style->system_tokens.push_back(single);
   }
-  Ruvalo::Directions_configuration::Unit meters;
-  meters.id = Ruvalo::Text_generator::Attribute_units::meters;
-  meters.resources = {{Ruvalo::Directions_configuration::Unit_style_type::neutral, "L2"}};
-  style->formatting.units.push_back(meters);
-  using Config = Ruvalo::Directions_configuration;
+  Config::Unit unit;
+  unit.id = Config::Attribute_units::miles;
+  unit.resources = {{Config::Unit_style_type::neutral, "L2"}};
+  style->formatting.units.push_back(unit);
   Config::Sector_token turn;
   turn.id = "Turn";
   turn.feed_type = Config::Token_feed_type::turn_angle;
@@ -164,9 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   result->set_extra(Extra::fork_side, 1);
   result->set_extra(Extra::cross_record, 1);
   result->turn_angle = 200.0;
-  Ruvalo::Text_generator::Context context(result, *recognition.data, Ruvalo::Distance_units::meters,
+  Ruvalo::Text_generator::Context context(result, *recognition.data, Ruvalo::Distance_units::miles,
                                           Ruvalo::Text_generator::Attribute_units::minutes,
-                                          Ruvalo::Text_generator::Attribute_units::meters, false, false);
+                                          Ruvalo::Text_generator::Attribute_units::miles, false, false);
   context.add_additional_data(5400.0);
   context.add_additional_data(std::string("extra"));
   for (const auto& string : language.strings) {
