@@ -73,8 +73,8 @@ std::vector<Fix_unnamed_drive_> fix_unnamed_drives(int other_row) {
     const auto& line = static_cast<const Geometry::Polyline&>(*m.geometry);
     for (int i = 0; i + 1 < line.get_point_count(); ++i) {
       const Geometry::Point_2D a = line.get_xy(i), b = line.get_xy(i + 1);
-      drive.on_column = drive.on_column || (std::fabs(a.x - 100.0) < 1e-3 && std::fabs(b.x - 100.0) < 1e-3 &&
-                                            std::fabs(a.y - b.y) > 1.0);
+      drive.on_column = drive.on_column ||
+                        (std::fabs(a.x - 100.0) < 1e-3 && std::fabs(b.x - 100.0) < 1e-3 && std::fabs(a.y - b.y) > 1.0);
     }
     drives.push_back(drive);
   }
