@@ -161,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   result->set_extra(Extra::maneuver_record, 1);
   result->set_extra(Extra::restriction_text, std::string("No trucks"));
   result->set_extra(Extra::fork_side, 1);
+  result->set_extra(Extra::cross_record, 1);
   result->turn_angle = 200.0;
   Ruvalo::Text_generator::Context context(result, *recognition.data, Ruvalo::Distance_units::miles,
                                           Ruvalo::Text_generator::Attribute_units::minutes,
