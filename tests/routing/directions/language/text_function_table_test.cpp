@@ -393,7 +393,18 @@ TEST(Text_function_table, test_language_templates) {
   leg.key("UTC_SHIFT").ints = {{4, -5400}};
   leg.key("STOP_TIME_WINDOW_START").stop_times = {{1, Common::Date_time::from_time_t(1797327000)}};
   leg.key("STOP_TIME_WINDOW_END").stop_times = {{1, Common::Date_time::from_time_t(1797343559)}};
-  // Every token of the style builds over the test language.
+  // Every template of the test language builds, and so does every token
+  // of the style.
+  {
+    Text_generator_factory every(*style, *language);
+    for (const auto& string : language->strings) {
+      try {
+        every.create(string.first, *leg.data);
+      } catch (const std::runtime_error& error) {
+        ADD_FAILURE() << string.first << ": " << error.what();
+      }
+    }
+  }
   std::vector<std::string> uses;
   for (const auto& token : style->sector_tokens) uses.push_back("#" + token.id);
   for (const auto& token : style->select_tokens) uses.push_back("#" + token.id);

@@ -140,8 +140,17 @@ TEST(Road_name, compare) {
   }
   // Against a name without parts: the highest weight of the other's parts.
   EXPECT_EQ(Road_name().compare(make_road_name(main_st)), 3u);
-  EXPECT_EQ(Road_name().compare(make_road_name({{Part_::full_name, "Main St"}})), 1u);
   EXPECT_EQ(Road_name().compare(Road_name()), 0u);
+  // Names of full-name fields alone: the full name tells the roads apart.
+  const Road_name full_main = make_road_name({{Part_::full_name, "Main St"}});
+  EXPECT_EQ(full_main.compare(make_road_name({{Part_::full_name, "Oak Ave"}})), 3u);
+  EXPECT_EQ(full_main.compare(make_road_name({{Part_::full_name, "Main St"}, {Part_::language, "fr"}})), 1u);
+  EXPECT_EQ(full_main.compare(full_main), 0u);
+  EXPECT_EQ(Road_name().compare(full_main), 3u);
+  // With a base name on either side the full name weighs 1 as ever.
+  EXPECT_EQ(make_road_name({{Part_::street_name, "Main"}, {Part_::full_name, "Main St"}})
+                .compare(make_road_name({{Part_::street_name, "Main"}, {Part_::full_name, "Main Street"}})),
+            1u);
 }
 
 // Names of the sort tables: "[N|S|E|W ]base[ St|Ave|Rd]" as prefix
@@ -208,6 +217,18 @@ TEST(Names_sort, passes) {
     }
     EXPECT_EQ(got, c.expected) << c.what;
   }
+}
+
+// Streets named by a full-name field alone keep their own names.
+TEST(Names_sort, full_names_alone) {
+  std::vector<std::vector<Road_name>> records;
+  for (const char* full : {"Main St", "Oak Ave", "Oak Ave"}) {
+    records.push_back({make_road_name({{Part_::full_name, full}})});
+  }
+  Names_sort::sort(records);
+  EXPECT_EQ(records[0][0].get_component(Part_::full_name), "Main St");
+  EXPECT_EQ(records[1][0].get_component(Part_::full_name), "Oak Ave");
+  EXPECT_EQ(records[2][0].get_component(Part_::full_name), "Oak Ave");
 }
 
 }  // namespace
