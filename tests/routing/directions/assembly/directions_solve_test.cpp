@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -209,16 +207,8 @@ TEST_F(Directions_solve, units_and_arrival_times) {
 TEST(Directions_solve_named, the_test_language) {
   Route_test::Test_network net(Directions_test::directions_network_options(true));
   Route_task task(net.network);
-  std::ifstream file(PELLTIDE_TEST_DATA "/directions_language_en.json");
-  std::stringstream language;
-  language << file.rdbuf();
-  task.set_directions_json_content(language.str());
-  Route_settings settings;
-  settings.impedance_attribute_name = "Minutes";
-  settings.use_hierarchy = false;
-  settings.return_directions = true;
-  settings.directions_time_attribute_name = "Minutes";
-  settings.input_spatial_reference = settings.output_spatial_reference = Geometry::Spatial_reference::create(3857);
+  task.set_directions_json_content(Directions_test::test_language_document());
+  Route_settings settings = Directions_test::directions_solve_settings();
   const std::pair<const char*, std::pair<double, double>> stops[] = {
       {"Home", {150, 3}}, {"Shop", {497, 240}}, {"Work", {220, 403}}};
   for (const auto& stop : stops) {

@@ -70,8 +70,8 @@ class Name_generator_leg_ {
 
   // The edge of street `object` under `position` (0..1), along it.
   void add(std::int32_t object, double position) {
-    for (const Name_test_view_::Edge_position& e : view_.get_edges_for_source_object(
-             Name_test_view_::Source_object_position{{0, object}, position}, false)) {
+    for (const Name_test_view_::Edge_position& e :
+         view_.get_edges_for_source_object(Name_test_view_::Source_object_position{{0, object}, position}, false)) {
       if (view_.get_edge_direction(e.eid) != Name_test_view_::Edge_direction::along_digitized) continue;
       Traversal_result::Traversal_result_record record;
       record.edge = {e.eid, 0.0, 1.0};
@@ -108,8 +108,7 @@ class Name_generator_leg_ {
 
 std::unique_ptr<Directions_name_generator> named_street_generator(const Route_test::Test_network& net) {
   return Directions_name_generator::create({{"NAME", ""}, {"ALT_NAME", "none"}, {"LENGTH", ""}},
-                                           net.network->get_definition().get_directions().source_directions,
-                                           nullptr);
+                                           net.network->get_definition().get_directions().source_directions, nullptr);
 }
 
 // "full/priority" of every slot of every record ("-" for a name without
@@ -120,9 +119,9 @@ std::vector<std::string> name_table(const std::vector<std::vector<Road_name>>& r
     std::string row;
     for (const Road_name& name : list) {
       if (!row.empty()) row += " | ";
-      row += name.has_components() ? name.get_component(Name_test_part_::full_name) + "/" +
-                                         std::to_string(name.get_priority())
-                                   : "-";
+      row += name.has_components()
+                 ? name.get_component(Name_test_part_::full_name) + "/" + std::to_string(name.get_priority())
+                 : "-";
     }
     rows.push_back(row);
   }
