@@ -6,7 +6,8 @@
 // alone on a ready view. The ratio is what the solve's set-up and output add;
 // the leg costs of both sides must agree. And the same solve asking for
 // directions (the default style, every leg's maneuvers with their texts and
-// geometry) against it without directions: what directions add.
+// geometry, the streets named) against it without directions: what
+// directions add.
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -41,10 +42,26 @@ Route_test::Network_options route_solve_options() {
   o.rows = 708;
   o.every_storage_form = false;
   o.turn_costs = false;
+  // Streets named "Street <object id>", read as the directions' street names.
   o.edit_definition = [](Definition& definition) {
     Definition::Directions directions = definition.get_directions();
     directions.length_attribute_name = "Height";
+    directions.source_directions.clear();
+    for (const Definition::Source& source : definition.get_sources()) {
+      directions.source_directions.emplace_back();
+      directions.source_directions.back().source_name = source.name;
+    }
+    directions.source_directions[0].street_name_fields.emplace_back();
+    directions.source_directions[0].street_name_fields[0].street_name_field = "Name";
     definition.set_directions(directions);
+  };
+  o.edit_model = [](gen::Model& model) {
+    gen::Feature_field names;
+    names.name = "Name";
+    for (const gen::Chain& chain : model.chains) {
+      if (chain.source == 0) names.texts[chain.object_id] = "Street " + std::to_string(chain.object_id);
+    }
+    model.feature_fields.push_back(names);
   };
   return o;
 }

@@ -164,6 +164,16 @@ TEST(Field_value_evaluators, directed_fields_over_a_network) {
   traversal.records[5].edge_source = {{0, 2}, 0.5, 0.25};  // against
   ASSERT_LT(traversal.records[0].edge_source.from_position, traversal.records[0].edge_source.to_position);
   ASSERT_GT(traversal.records[1].edge_source.from_position, traversal.records[1].edge_source.to_position);
+  // The records' edge features are read with their mapped edge fields in
+  // one query per source.
+  const std::vector<Traversal_result::Traversal_result_record> records = traversal.records;
+  traversal.start_editing({"Height"});
+  traversal.add_record(records[0]);
+  traversal.stop_editing({0.0});
+  const Traversal_result::Field_values* cached = traversal.get_cached_field_values(0, 1, false);
+  ASSERT_NE(cached, nullptr);
+  EXPECT_EQ(cached->count("LevelAlong") + cached->count("LevelAgainst") + cached->count("FloorText"), 3u);
+  traversal.records = records;
   Route_settings settings;
   for (const auto& e : evaluators) e->update({traversal, settings, 0, 1, {0, 1}, 0.0, 0.0, false});
 

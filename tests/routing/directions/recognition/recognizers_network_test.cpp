@@ -1,8 +1,9 @@
 // The recognizers through the recognition launcher over legs of generated
 // networks built to contain each situation: a time-zone boundary, restricted
-// edges and turns, a U-turn and a fork with the road style "ZA Duruzed";
-// stairs, an elevator, a turning arc and a door into a building with the
-// campus style "ZE Videdi", whose recognizers the road style does not list.
+// edges and turns, a double turn, U-turns (in place and through a
+// roundabout) and a fork with the road style "ZA Duruzed"; stairs, an
+// elevator, a turning arc and a door into a building with the campus style
+// "ZE Videdi", whose recognizers the road style does not list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,16 +42,15 @@ void set_row_value_(Network_index_gen::Row& row, std::size_t element, double val
   row.stored[element] = static_cast<std::uint32_t>(value);
 }
 
-// A grid of 5 x 3 junctions 100 m apart whose edges are 100 m ("Height", the
-// directions length) and streets (road class 1, read from "TimeZoneID"
-// unless the network keeps time zones); `classes` gives other classes to
-// segments (street object id, segment index). Street features, named
-// "Street <object id>" ("Name"): rows 1..3 along y = 0, 100, 200; columns
-// 4..8 along x = 0 .. 400. `buildings` names the building ("Building", the
-// administrative-area field) of street features; others are outdoors.
-// `crossings` names crossing features (source 2: the junctions at x = 400
-// are objects 10, 11, 12 from south to north). `edit` changes the model
-// last.
+// A grid of 5 x 3 junctions 100 m apart whose edges are 100 m long ("Height",
+// the directions length) and streets (road class 1, ferries 4, read from
+// "TimeZoneID"; with time zones instead, elements west of x = 200 lie in
+// UTC+1 and the others in UTC+2, and no class is read); `classes` gives
+// other classes to segments (street object id, segment index). Street
+// features, named "Street <object id>" ("Name"): rows 1..3 along y = 0,
+// 100, 200 (row 2 lacks its segment 2); columns 4..8 along x = 0 .. 400. `buildings` names the building ("Building",
+// the administrative-area field) of street features; others are outdoors. `crossings` names crossing features (source
+// 2: the junctions at x = 400 are objects 10, 11, 12 from south to north). `edit` changes the model last.
 Route_test::Network_options network_options_(std::vector<std::tuple<int, int, Recognition_data::Road_class>> classes,
                                              bool time_zones = false,
                                              std::map<std::int32_t, std::string> buildings = {},
@@ -96,7 +96,6 @@ Route_test::Network_options network_options_(std::vector<std::tuple<int, int, Re
       crossing.texts = crossings;
       model.feature_fields.push_back(crossing);
     }
-    if (edit) edit(model);
     for (std::size_t d = 0; d < 2; ++d) {
       for (std::size_t e = 0; e < model.edges.size(); ++e) {
         set_row_value_(model.edge_rows[s_height_row + d], e, 100.0);
@@ -123,6 +122,7 @@ Route_test::Network_options network_options_(std::vector<std::tuple<int, int, Re
                        static_cast<int>(std::get<2>(c)));
       }
     }
+    if (edit) edit(model);
   };
   return options;
 }
@@ -177,7 +177,8 @@ struct Network_situation {
     record.edge_source = view.get_source_object_for_edge(record.edge);
     record.junction_eid = view.get_from_to_junctions(eid).second;
     record.junction_source = view.get_source_object_for_junction(record.junction_eid);
-    record.edge_costs = {1.0, 100.0};
+    record.edge_costs = {view.get_edge_cost(eid, Route_test::minutes_attribute),
+                         view.get_edge_cost(eid, Route_test::meters_attribute)};
     record.junction_costs = {0.0, 0.0};
     record.turn_costs = {0.0, 0.0};
     traversal.add_record(record);
@@ -190,7 +191,10 @@ struct Network_situation {
 
   /// Recognizes the leg: the result groups.
   const Recognition_launcher::Result_groups& run() {
-    traversal.stop_editing({1.0 * traversal.records.size(), 100.0 * traversal.records.size()});
+    std::vector<double> totals(2, 0.0);
+    for (const auto& record : traversal.records)
+      for (std::size_t a = 0; a < totals.size(); ++a) totals[a] += record.edge_costs[a];
+    traversal.stop_editing(totals);
     manager->update(traversal, settings, 0, 1, {0, 1}, 0.0, 0.0, false);
     data = std::make_unique<Recognition_data>(manager->get_evaluator_references(), manager->get_road_names(),
                                               manager->get_restriction_names());
@@ -323,6 +327,66 @@ TEST(Recognizers_network_test, uturn_in_place) {
   EXPECT_EQ(extra_int(*uturn, Recognition_result::Extra_data_type::maneuver_record), 2);
   EXPECT_EQ(uturn->instruction_type, static_cast<int>(Config::Instruction_type::u_turn));
   EXPECT_EQ(uturn->string_id, "ManeuverUTurn");
+}
+
+TEST(Recognizers_network_test, double_turn_over_a_short_street) {
+  // East on row street 1, left onto column street 5 at x = 100, right onto
+  // row street 2 after `length` meters (junction (100, 100) moved there).
+  struct Case {
+    double length;
+    Summary expected;
+  };
+  const Case cases[] = {
+      {50.0, {{0, "Stop", 18}, {0, "Department", 2}, {1, "ComplexTurn", 23}, {2, "Stop", 1}}},
+      // Beyond 0.04 miles (64.4 m): two turns.
+      {70.0, {{0, "Stop", 18}, {0, "Department", 2}, {1, "SimpleTurn", 0}, {2, "SimpleTurn", 0}, {2, "Stop", 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    const double length = c.length;
+    Network_situation leg("ZA Duruzed", network_options_({}, false, {}, {}, [length](Network_index_gen::Model& model) {
+                            model.junctions[6].y = length;
+                            const std::size_t edge = static_cast<std::size_t>(model.chains[4].base[0] - 1);
+                            for (std::size_t d = 0; d < 2; ++d)
+                              set_row_value_(model.edge_rows[s_height_row + d], edge, length);
+                          }));
+    leg.add(1, 0, true);
+    leg.add(5, 0, true);
+    leg.add(2, 1, true);
+    leg.run();
+    EXPECT_EQ(leg.summary(), c.expected);
+  }
+}
+
+TEST(Recognizers_network_test, uturn_through_a_roundabout) {
+  using Class = Recognition_data::Road_class;
+  // West along row street 1 into a roundabout round the block between
+  // x = 100 and 200, y = 0 and 100: out east the way it came, or north.
+  struct Case {
+    const char* name;
+    std::vector<std::tuple<int, int, bool>> exit;  // street, segment, along
+    Summary expected;
+  };
+  const Case cases[] = {
+      {"back the way it came",
+       {{6, 0, false}, {1, 2, true}, {1, 3, true}},
+       {{0, "Stop", 18}, {0, "Department", 2}, {1, "UTurnViaRoundabout", 9}, {6, "Stop", 1}}},
+      {"on northwards", {{6, 1, true}}, {{0, "Stop", 18}, {0, "Department", 2}, {1, "Roundabout", 11}, {4, "Stop", 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Network_situation leg("ZA Duruzed", network_options_({{1, 1, Class::roundabout},
+                                                          {5, 0, Class::roundabout},
+                                                          {2, 1, Class::roundabout},
+                                                          {6, 0, Class::roundabout}}));
+    leg.add(1, 2, false);
+    leg.add(1, 1, false);
+    leg.add(5, 0, true);
+    leg.add(2, 1, true);
+    for (const auto& e : c.exit) leg.add(std::get<0>(e), std::get<1>(e), std::get<2>(e));
+    leg.run();
+    EXPECT_EQ(leg.summary(), c.expected);
+  }
 }
 
 TEST(Recognizers_network_test, fork_of_one_way_branches) {
