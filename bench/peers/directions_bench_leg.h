@@ -1,6 +1,6 @@
 // The leg of the directions benchmarks: a grid network of the route solving
 // benchmarks' generator (no turn costs, one cost form, "Height" meters as the
-// directions length), two stops on the junctions with features of their own
+// directions length, every street named in a "Name" field), two stops on the junctions with features of their own
 // nearest to two points of the grid, and the one-to-one shortest path search
 // between them with the directions' adjacent records, which is both the
 // leg's maker and the benchmarks' yardstick. Built and released on one
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -67,10 +68,21 @@ class Directions_bench_leg {
     o.rows = rows;
     o.every_storage_form = false;
     o.turn_costs = false;
-    o.edit_model = std::move(edit_model);
+    o.edit_model = [edit_model = std::move(edit_model)](Network_index_gen::Model& model) {
+      name_streets_(model);
+      if (edit_model) edit_model(model);
+    };
     o.edit_definition = [](Definition& definition) {
       Definition::Directions directions = definition.get_directions();
       directions.length_attribute_name = definition.get_attributes()[Route_test::meters_attribute].name;
+      // The streets' names are what the directions call them.
+      directions.source_directions.clear();
+      for (const Definition::Source& source : definition.get_sources()) {
+        directions.source_directions.emplace_back();
+        directions.source_directions.back().source_name = source.name;
+      }
+      directions.source_directions[0].street_name_fields.emplace_back();
+      directions.source_directions[0].street_name_fields[0].street_name_field = "Name";
       definition.set_directions(directions);
     };
     return o;
@@ -114,6 +126,20 @@ class Directions_bench_leg {
   Ruvalo::Route_settings settings;
 
  private:
+  // A "Name" field on the streets: row streets (object ids 1 .. rows) are
+  // "Row <n> Street", column streets "Column <n> Avenue".
+  static void name_streets_(Network_index_gen::Model& model) {
+    Network_index_gen::Feature_field name;
+    name.source = 0;
+    name.name = "Name";
+    const int rows = model.options.rows;
+    for (int id = 1; id <= rows + model.options.columns; ++id) {
+      name.texts[id] =
+          id <= rows ? "Row " + std::to_string(id) + " Street" : "Column " + std::to_string(id - rows) + " Avenue";
+    }
+    model.feature_fields.push_back(std::move(name));
+  }
+
   static Ruvalo::Stop stop_at_(const Network_index_gen::Junction& j) {
     Ruvalo::Stop stop("stop", std::make_shared<Geometry::Point>(j.x, j.y));
     stop.network_location = Ruvalo::Network_location{j.source, j.object_id, 0.0, true};

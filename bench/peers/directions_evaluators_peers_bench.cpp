@@ -111,6 +111,7 @@ void BM_directions_evaluators_2000_record_leg(benchmark::State& state) {
   Ruvalo::Traversal_result& leg = bench_leg.leg;
   const Ruvalo::Route_settings& settings = bench_leg.settings;
   Ruvalo::Directions_configuration::Style style;
+  style.network.attributes.emplace_back("NAME", "");
   style.network.attributes.emplace_back("LENGTH", "");
   style.network.attributes.emplace_back("TIME", "");
   style.facts.emplace_back("SourceChanged", "changed(SID)");

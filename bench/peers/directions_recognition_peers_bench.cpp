@@ -7,8 +7,8 @@
 // "ZA Duruzed" style up to date for the leg, runs the recognition launcher
 // with the style's recognizers that exist (conflicts resolved and each
 // result's instruction chosen by the style's evaluators), and renders the
-// text of every result through the text generator factory with the test
-// language. The peer side is the search that produced the leg (with the
+// template of every result's instruction through the text generator factory
+// with the test language. The peer side is the search that produced the leg (with the
 // directions' adjacent records). Goal: at most half the search.
 #include <cstdint>
 #include <fstream>
@@ -42,7 +42,8 @@ constexpr Leg::Grid_point s_staircase_from{0.0, 0.0}, s_staircase_to{1.0, 1.0};
 
 // Makes the staircase between the two stops cheap: one step east, one step
 // north, ..., straight on once either way is done. Hyperedges and ferries
-// are made dear so that the search keeps to the streets.
+// are made dear so that the search keeps to the streets, and junctions free
+// (the generator's random junction costs would choose the path).
 void make_staircase(gen::Model& model) {
   const auto stops = Leg::stop_junctions(model, s_staircase_from, s_staircase_to);
   const int columns = model.options.columns;
@@ -94,44 +95,30 @@ std::string read_test_language() {
 }
 
 // Renders the text of each result: the template of the instruction the
-// style's evaluators chose for it. While a template cannot be built (its
-// "#" functions are not there yet), a maneuver renders the action its turn
-// angle selects among the style's "LocalRoadAction" sectors instead, as the
-// template's action token would.
+// style's evaluators chose for it.
 class Result_texts {
  public:
-  Result_texts(const Config::Style& style, Ruvalo::Text_generator_factory& factory) : factory_(factory) {
-    for (const Config::Sector_token& token : style.sector_tokens) {
-      if (token.id == "LocalRoadAction") action_ = &token;
-    }
-  }
+  explicit Result_texts(Ruvalo::Text_generator_factory& factory) : factory_(factory) {}
 
-  /// Renders the text of one result; its length.
-  std::size_t render(std::unique_ptr<Ruvalo::Recognition_result>& result, const Ruvalo::Recognition_data& data,
-                     int turn_angle_key) {
+  /// Renders the text of one result; its length (0 when its template does
+  /// not build or renders nothing).
+  std::size_t render(std::unique_ptr<Ruvalo::Recognition_result>& result, const Ruvalo::Recognition_data& data) {
+    const std::shared_ptr<Ruvalo::Text_generator> generator = build_(result->string_id, data);
+    if (!generator) return 0;
+    ++rendered_;
     Ruvalo::Text_generator::Context context(result, data, Ruvalo::Distance_units::miles,
                                             Ruvalo::Text_generator::Attribute_units::minutes,
                                             Ruvalo::Text_generator::Attribute_units::meters, false, false);
-    std::shared_ptr<Ruvalo::Text_generator> generator = build_(result->string_id, data);
-    if (generator) {
-      ++templates_;
-    } else if (result->type == Ruvalo::Recognition_result::Result_type::maneuver && action_ != nullptr &&
-               turn_angle_key >= 0) {
-      double angle = 0.0;
-      data.get_evaluator(turn_angle_key).get_edge_info(result->start.record, angle);
-      generator = build_(action_string_id_(angle), data);
-    }
     std::string text;
-    if (generator && generator->generate(context, text)) return text.size();
-    return 0;
+    return generator->generate(context, text) ? text.size() : 0;
   }
 
-  /// Results rendered through their own template, since the last reset.
-  std::size_t templates() const { return templates_; }
-  void reset() { templates_ = 0; }
+  /// Results rendered through their template, since the last reset.
+  std::size_t rendered() const { return rendered_; }
+  void reset() { rendered_ = 0; }
 
  private:
-  // The factory caches what it built; a template it cannot build yet is
+  // The factory caches what it built; a template it cannot build is
   // remembered as such, so that it is tried once.
   std::shared_ptr<Ruvalo::Text_generator> build_(const std::string& string_id, const Ruvalo::Recognition_data& data) {
     if (string_id.empty() || failed_.count(string_id)) return nullptr;
@@ -143,17 +130,9 @@ class Result_texts {
     }
   }
 
-  const std::string& action_string_id_(double angle) const {
-    for (const Config::Sector& sector : action_->sectors) {
-      if (angle >= sector.from && angle < sector.to) return sector.string_id;
-    }
-    return action_->other_sector.string_id;
-  }
-
   Ruvalo::Text_generator_factory& factory_;
   std::set<std::string> failed_;
-  const Config::Sector_token* action_ = nullptr;
-  std::size_t templates_ = 0;
+  std::size_t rendered_ = 0;
 };
 
 void BM_directions_recognition_200_maneuver_leg(benchmark::State& state) {
@@ -172,10 +151,9 @@ void BM_directions_recognition_200_maneuver_leg(benchmark::State& state) {
       Ruvalo::Directions_resources::load_from_string(read_test_language());
   auto manager = Ruvalo::Evaluators_manager::create(*style, bench_leg.net->network, settings);
   if (!has_key(*manager, "NAME")) {
-    // Without road names the name-change fact does not compile, and with
-    // it neither does the turn rule that names it: a network without names
-    // has no name changes, which a change of the source (all streets here)
-    // stands for.
+    // Without the road-name evaluators the name-change fact does not
+    // compile, and with it neither does the turn rule that names it; a
+    // change of the source (all streets here, so never) stands for it.
     for (Config::Fact& fact : style->facts) {
       if (fact.rule == "changed(NAME)") fact.rule = "changed(SID)";
     }
@@ -183,12 +161,11 @@ void BM_directions_recognition_200_maneuver_leg(benchmark::State& state) {
   }
   const Ruvalo::Recognition_data data(manager->get_evaluator_references(), manager->get_road_names(),
                                       manager->get_restriction_names());
-  const int turn_angle_key = data.find_key(Ruvalo::Recognition_data::s_turn_angle_evaluator);
   Ruvalo::Recognition_launcher launcher;
   // The directions length is the "Height" attribute, in meters.
   launcher.set_style(*style, data, Ruvalo::Recognition_launcher::Attribute_units::meters);
   Ruvalo::Text_generator_factory factory(*style, *language);
-  Result_texts texts(*style, factory);
+  Result_texts texts(factory);
 
   Ruvalo::Recognition_launcher::Result_groups groups;
   std::size_t results = 0, maneuvers = 0, length = 0;
@@ -196,10 +173,11 @@ void BM_directions_recognition_200_maneuver_leg(benchmark::State& state) {
     manager->update(bench_leg.leg, settings, 0, 1, {0, 1}, 0.0, 0.0, false);
     launcher.execute(data, groups);
     results = maneuvers = 0;
+    length = 0;
     texts.reset();
     for (auto& group : groups) {
       for (auto& result : group) {
-        length += texts.render(result, data, turn_angle_key);
+        length += texts.render(result, data);
         ++results;
         maneuvers += result->type == Ruvalo::Recognition_result::Result_type::maneuver;
       }
@@ -212,7 +190,8 @@ void BM_directions_recognition_200_maneuver_leg(benchmark::State& state) {
   state.counters["recognizers"] = static_cast<double>(launcher.get_recognizers().size());
   state.counters["results"] = static_cast<double>(results);
   state.counters["maneuvers"] = static_cast<double>(maneuvers);
-  state.counters["own_templates"] = static_cast<double>(texts.templates());
+  state.counters["rendered"] = static_cast<double>(texts.rendered());
+  state.counters["text_bytes"] = static_cast<double>(length);
 }
 BENCHMARK(BM_directions_recognition_200_maneuver_leg)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -6,11 +6,12 @@
 // alone on a ready view. The ratio is what the solve's set-up and output add;
 // the leg costs of both sides must agree. And the same solve asking for
 // directions (the default style, every leg's maneuvers with their texts and
-// geometry) against it without directions: what directions add. And a
-// solve with directions in the walking style over a network whose streets
-// name a landmark class (two landmarks beside every block's streets, the
-// passage and guidance searches of every leg) against the same solve over
-// the same network without landmark sources: what landmarks add.
+// geometry, the streets named) against it without directions: what
+// directions add. And a solve with directions in the walking style over a
+// network whose streets name a landmark class (two landmarks beside every
+// block's streets, the passage and guidance searches of every leg) against
+// the same solve over the same network without landmark sources: what
+// landmarks add.
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -47,10 +48,26 @@ Route_test::Network_options route_solve_options() {
   o.rows = 708;
   o.every_storage_form = false;
   o.turn_costs = false;
+  // Streets named "Street <object id>", read as the directions' street names.
   o.edit_definition = [](Definition& definition) {
     Definition::Directions directions = definition.get_directions();
     directions.length_attribute_name = "Height";
+    directions.source_directions.clear();
+    for (const Definition::Source& source : definition.get_sources()) {
+      directions.source_directions.emplace_back();
+      directions.source_directions.back().source_name = source.name;
+    }
+    directions.source_directions[0].street_name_fields.emplace_back();
+    directions.source_directions[0].street_name_fields[0].street_name_field = "Name";
     definition.set_directions(directions);
+  };
+  o.edit_model = [](gen::Model& model) {
+    gen::Feature_field names;
+    names.name = "Name";
+    for (const gen::Chain& chain : model.chains) {
+      if (chain.source == 0) names.texts[chain.object_id] = "Street " + std::to_string(chain.object_id);
+    }
+    model.feature_fields.push_back(names);
   };
   return o;
 }
@@ -211,36 +228,29 @@ const char* const route_solve_landmark_language =
     R"({"id":"campusEventLandmarkManeuverGuidance","rule":"{At the landmark}"},)"
     R"({"id":"campusEventLandmarkPassageVerification","rule":"{Past the landmark}"}]}}]}}})";
 
-// A network of 300 x 300 crossings; with landmark sources, its street
-// source searches the class "Landmarks" within 8 m at maneuvers and 6 m
-// along the way.
+// A network of 300 x 300 crossings with named streets; with landmark
+// sources, its street source searches the class "Landmarks" within 8 m at
+// maneuvers and 6 m along the way.
 Route_test::Network_options route_solve_landmark_options(bool landmark_sources) {
   using Definition = Kaldo_pelltide::Geodatabase::Transportation_network_definition;
   Route_test::Network_options o = route_solve_options();
   o.columns = 300;
   o.rows = 300;
-  o.edit_definition = [landmark_sources](Definition& definition) {
+  const auto named_streets = o.edit_definition;
+  o.edit_definition = [named_streets, landmark_sources](Definition& definition) {
+    named_streets(definition);
+    if (!landmark_sources) return;
     Definition::Directions directions = definition.get_directions();
-    directions.length_attribute_name = "Height";
-    for (const Definition::Source& source : definition.get_sources()) {
-      Definition::Directions::Source_directions d;
-      d.source_name = source.name;
-      d.street_name_fields.emplace_back();  // a source's directions are stored with them
-      if (landmark_sources && source.element_type == Definition::Element_type::edge &&
-          directions.source_directions.empty()) {
-        const auto landmarks = [](double tolerance) {
-          Definition::Directions::Landmark_source l;
-          l.feature_class_name = "Landmarks";
-          l.label_field_name = "NAME";
-          l.search_tolerance = tolerance;
-          l.use_spatial_search = true;
-          return l;
-        };
-        d.landmark_maneuver_sources = {landmarks(8.0)};
-        d.landmark_event_sources = {landmarks(6.0)};
-      }
-      directions.source_directions.push_back(d);
-    }
+    const auto landmarks = [](double tolerance) {
+      Definition::Directions::Landmark_source l;
+      l.feature_class_name = "Landmarks";
+      l.label_field_name = "NAME";
+      l.search_tolerance = tolerance;
+      l.use_spatial_search = true;
+      return l;
+    };
+    directions.source_directions[0].landmark_maneuver_sources = {landmarks(8.0)};
+    directions.source_directions[0].landmark_event_sources = {landmarks(6.0)};
     definition.set_directions(directions);
   };
   return o;

@@ -164,6 +164,12 @@ void Traversal_result::append_direction_fields(
       append_field_name(*field, names, subfields);
     }
   }
+  // The edge fields of the source-mapped attributes (junction fields are
+  // fields of junction sources, read one feature at a time).
+  for (const auto& mapping : directions.field_mappings) {
+    append_field_name(mapping.along_field, names, subfields);
+    append_field_name(mapping.against_field, names, subfields);
+  }
 }
 
 int Traversal_result::get_attribute_index(const std::string& name) const {

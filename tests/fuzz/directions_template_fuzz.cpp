@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "routing/directions/core/outgoing_adjacents_access.h"
 #include "routing/directions/core/recognition_data.h"
 #include "routing/directions/core/recognition_result.h"
 #include "routing/directions/language/text_generator_factory.h"
@@ -24,7 +25,8 @@ namespace {
 using namespace Kaldo_pelltide;
 
 // Answers every query with one fixed value of its type, whatever the record.
-class Template_fuzz_evaluator : public Ruvalo::Recognition_data::Evaluator_base {
+class Template_fuzz_evaluator : public Ruvalo::Recognition_data::Evaluator_base,
+                                public Ruvalo::Outgoing_adjacents_access {
  public:
   explicit Template_fuzz_evaluator(std::string key)
       : Evaluator_base(std::move(key), Geodatabase::Value_type::none) {}
@@ -43,6 +45,10 @@ class Template_fuzz_evaluator : public Ruvalo::Recognition_data::Evaluator_base 
   void get_stop_info(int, double& out) override { out = 120.0; }
   void get_stop_info(int, std::string& out) override { out = "Depot"; }
   void get_stop_info(int, Common::Date_time& out) override { out = Common::Date_time::from_time_t(1797327000); }
+  const std::vector<int>& get_outgoing_adjacents(int, bool) override { return outgoing_; }
+
+ private:
+  const std::vector<int> outgoing_{0, 1};
 };
 
 struct Template_fuzz_data {
@@ -51,7 +57,8 @@ struct Template_fuzz_data {
     for (const auto& key : Ruvalo::Recognition_data::get_required_keys())
       names[static_cast<std::size_t>(key.second)] = key.first;
     for (const char* key : {"UTC_SHIFT", "ETA", "STOP_DEPART_TIME", "STOP_TIME_WINDOW_START", "STOP_TIME_WINDOW_END",
-                            "NAME", "DIRECTION"})
+                            "NAME", "DIRECTION", "ADJACENCIES", "BRANCH", "DESTINATION", "EXIT_NAME",
+                            "STOP_STAY_TIME", "STOP_WAIT_TIME", "STOP_VIOLATION_TIME"})
       names.emplace_back(key);
     for (const auto& name : names) {
       evaluators.push_back(std::make_unique<Template_fuzz_evaluator>(name));
@@ -78,6 +85,25 @@ std::unique_ptr<Ruvalo::Directions_configuration::Style> template_fuzz_style() {
   zone.resources = {{Key::standard, "L1"}};
   style->system_tokens.push_back(zone);
   using Config = Ruvalo::Directions_configuration;
+  // Threshold and single-template system tokens over the fuzzed templates.
+  for (const char* id : {"TotalLength", "ItemLength", "TravelTime", "ItemTime", "StopLength", "StopFullTime",
+                         "StopStayTime", "StopWaitTime", "StopViolationTime"}) {
+    Config::System_token threshold;
+    threshold.id = id;
+    threshold.parameters = {{Config::Token_parameter_type::threshold, "0.1"}};
+    threshold.resources = {{Key::below_threshold, "L1"}, {Key::standard, "L2"}};
+    style->system_tokens.push_back(threshold);
+  }
+  for (const char* id : {"CrossNames", "Branch", "Destination", "CumulativeDistance"}) {
+    Config::System_token single;
+    single.id = id;
+    single.resources = {{Key::standard, "L3"}};
+    style->system_tokens.push_back(single);
+  }
+  Config::Unit unit;
+  unit.id = Config::Attribute_units::miles;
+  unit.resources = {{Config::Unit_style_type::neutral, "L2"}};
+  style->formatting.units.push_back(unit);
   Config::Sector_token turn;
   turn.id = "Turn";
   turn.feed_type = Config::Token_feed_type::turn_angle;
@@ -135,10 +161,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   result->set_extra(Extra::maneuver_record, 1);
   result->set_extra(Extra::restriction_text, std::string("No trucks"));
   result->set_extra(Extra::fork_side, 1);
+  result->set_extra(Extra::cross_record, 1);
   result->turn_angle = 200.0;
-  Ruvalo::Text_generator::Context context(result, *recognition.data, Ruvalo::Distance_units::meters,
+  Ruvalo::Text_generator::Context context(result, *recognition.data, Ruvalo::Distance_units::miles,
                                           Ruvalo::Text_generator::Attribute_units::minutes,
-                                          Ruvalo::Text_generator::Attribute_units::meters, false, false);
+                                          Ruvalo::Text_generator::Attribute_units::miles, false, false);
   context.add_additional_data(5400.0);
   context.add_additional_data(std::string("extra"));
   for (const auto& string : language.strings) {

@@ -2,10 +2,13 @@
 
 #include <climits>
 #include <cstdlib>
+#include <map>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "routing/directions/core/recognition_data.h"
+#include "routing/directions/language/distance_tokens.h"
 #include "routing/directions/language/name_tokens.h"
 #include "routing/directions/language/simple_tokens.h"
 #include "routing/directions/language/time_tokens.h"
@@ -63,6 +66,55 @@ Function_generator_ function_time_zone_change(const Function_context_& context) 
   return std::make_shared<Time_zone_change_token>(key, context.create(function_first_resource_id(token)));
 }
 
+// A threshold token over the parts of the system token `id`.
+template <typename Token>
+Function_generator_ function_threshold(const Function_context_& context, const char* id) {
+  auto parts = context.make_threshold_parts(id);
+  return std::make_shared<Token>(parts.threshold, std::move(parts.below), std::move(parts.standard));
+}
+
+// A stop time token of the key `key` over the parts of the system token
+// `id`.
+template <typename Token>
+Function_generator_ function_stop_time(const Function_context_& context, const char* id, std::string_view key) {
+  auto parts = context.make_threshold_parts(id);
+  return std::make_shared<Token>(std::string(key), parts.threshold, std::move(parts.below), std::move(parts.standard));
+}
+
+// A signpost list token (BRANCH, DESTINATION) with the template of the
+// system token `id`'s first resource.
+template <typename Token>
+Function_generator_ function_signpost_list(const Function_context_& context, const char* id, std::string_view key) {
+  const auto token = context.system_token(id);
+  return std::make_shared<Token>(context.data.find_key(key), context.create(function_first_resource_id(token)));
+}
+
+Function_generator_ function_cross_names(const Function_context_& context) {
+  const auto token = context.system_token("CrossNames");
+  return std::make_shared<Cross_names>(context.create(function_first_resource_id(token)));
+}
+
+Function_generator_ function_cumulative_distance(const Function_context_& context) {
+  const auto token = context.system_token("CumulativeDistance");
+  // An empty text fails to parse, as any template without a token.
+  return std::make_shared<Cumulative_distance_token>(
+      context.parse_text(context.find_resource_text(function_first_resource_id(token))));
+}
+
+// The templates of every resource of the style's units, by string id (the
+// first of a repeated id).
+Function_generator_ function_distance_units(const Function_context_& context) {
+  const auto& units = context.style().formatting.units;
+  std::map<std::string, Function_generator_> generators;
+  for (const auto& unit : units) {
+    for (const auto& resource : unit.resources) {
+      if (generators.count(resource.second) != 0) continue;
+      generators.emplace(resource.second, context.parse_text(context.find_resource_text(resource.second)));
+    }
+  }
+  return std::make_shared<Distance_units_token>(units, std::move(generators));
+}
+
 // One row per function, in the order of the language's function list; a
 // name found here hides a style token of the same id.
 const std::vector<Function_entry>& function_table() {
@@ -73,7 +125,8 @@ const std::vector<Function_entry>& function_table() {
          return std::make_shared<Select_token>(std::move(items.first), std::move(items.second));
        },
        "Select"},
-      {true, [](const Function_context_& c) -> Function_generator_ {
+      {true,
+       [](const Function_context_& c) -> Function_generator_ {
          return std::make_shared<First_upper_token>(c.parse_argument());
        },
        "FirstUpper"},
@@ -92,6 +145,11 @@ const std::vector<Function_entry>& function_table() {
          return std::make_shared<String_paramater>(static_cast<unsigned>(function_integer_argument(c)));
        },
        "String"},
+      {false,
+       [](const Function_context_& c) -> Function_generator_ {
+         return std::make_shared<Signpost_exit_token>(c.data.find_key(Recognition_data::s_exit_name_evaluator));
+       },
+       "SignpostExit"},
       {true, function_junction_attribute, "Intersection"},
       {true, function_junction_attribute, "Door"},
       {false, function_time_zone_change, "TZChange"},
@@ -99,11 +157,21 @@ const std::vector<Function_entry>& function_table() {
        "Restriction"},
       {true,
        [](const Function_context_& c) -> Function_generator_ {
+         return std::make_shared<Min_distance_parameter>(function_integer_argument(c));
+       },
+       "MinDistance"},
+      {true,
+       [](const Function_context_& c) -> Function_generator_ {
+         return std::make_shared<Distance_paramater>(function_integer_argument(c));
+       },
+       "Distance"},
+      {true,
+       [](const Function_context_& c) -> Function_generator_ {
          return std::make_shared<Total_hours>(function_integer_argument(c));
        },
        "TotalHours"},
-      {false, [](const Function_context_&) -> Function_generator_ { return std::make_shared<Days_token>(0); },
-       "Days"},
+      {false, [](const Function_context_&) -> Function_generator_ { return std::make_shared<Sign_token>(); }, "Sign"},
+      {false, [](const Function_context_&) -> Function_generator_ { return std::make_shared<Days_token>(0); }, "Days"},
       {false, [](const Function_context_&) -> Function_generator_ { return std::make_shared<Total_ETA_end_token>(); },
        "TotalETAEnd"},
       {false,
@@ -120,13 +188,76 @@ const std::vector<Function_entry>& function_table() {
          return std::make_shared<Stop_time_stamp_token>(std::string(Recognition_data::s_stop_time_window_end));
        },
        "StopTimeWindowEnd"},
+      {false, function_distance_units, "DistanceUnits"},
       {true,  // the argument is read and ignored
        [](const Function_context_&) -> Function_generator_ { return std::make_shared<Rounded_minutes_of_hour>(); },
        "RoundedMinutesOfHour"},
       {false, function_empty_placeholder, "HoursOfDay"},
       {false, function_empty_placeholder, "TotalTimeStart"},
       {false, function_empty_placeholder, "TotalTimeEnd"},
+      {false, [](const Function_context_& c) { return function_threshold<Total_length_token>(c, "TotalLength"); },
+       "TotalLength"},
+      {false, [](const Function_context_& c) { return function_threshold<Travel_time_token>(c, "TravelTime"); },
+       "TravelTime"},
+      {false, [](const Function_context_& c) { return function_threshold<Item_length_token>(c, "ItemLength"); },
+       "ItemLength"},
+      {false, [](const Function_context_& c) { return function_threshold<Item_time_token>(c, "ItemTime"); },
+       "ItemTime"},
+      {false, [](const Function_context_& c) { return function_threshold<Stop_length_token>(c, "StopLength"); },
+       "StopLength"},
+      {false,
+       [](const Function_context_& c) {
+         return function_stop_time<Stop_time_span_token>(c, "StopStayTime",
+                                                         Recognition_data::s_stop_stay_time_evaluator);
+       },
+       "StopStayTime"},
+      {false, function_cumulative_distance, "CumulativeDistance"},
+      {false,
+       [](const Function_context_& c) {
+         return function_stop_time<Stop_time_span_token>(c, "StopWaitTime",
+                                                         Recognition_data::s_stop_wait_time_evaluator);
+       },
+       "StopWaitTime"},
+      {false,
+       [](const Function_context_& c) {
+         return function_stop_time<Stop_time_span_token>(c, "StopViolationTime",
+                                                         Recognition_data::s_stop_violation_time_evaluator);
+       },
+       "StopViolationTime"},
+      {false, [](const Function_context_& c) { return function_threshold<Stop_full_time_token>(c, "StopFullTime"); },
+       "StopFullTime"},
+      {false,
+       [](const Function_context_& c) {
+         return function_signpost_list<Destination_token>(c, "Destination", Recognition_data::s_destination_evaluator);
+       },
+       "Destination"},
+      {false,
+       [](const Function_context_& c) {
+         return function_signpost_list<Branch_token>(c, "Branch", Recognition_data::s_branch_evaluator);
+       },
+       "Branch"},
+      {false, function_cross_names, "CrossNames"},
+      {false,
+       [](const Function_context_& c) -> Function_generator_ {
+         return std::make_shared<Exit_number>(c.data.find_key(Recognition_data::s_adjacencies_evaluator));
+       },
+       "ExitNumber"},
       {false, function_empty_placeholder, "TotalTimeSpan"},
+      // Both totals read the system token "StopStayTime".
+      {false,
+       [](const Function_context_& c) {
+         return function_stop_time<Stop_total_time_span_token>(c, "StopStayTime",
+                                                               Recognition_data::s_stop_violation_time_evaluator);
+       },
+       "TotalStopViolationTime"},
+      {false,
+       [](const Function_context_& c) {
+         return function_stop_time<Stop_total_time_span_token>(c, "StopStayTime",
+                                                               Recognition_data::s_stop_wait_time_evaluator);
+       },
+       "TotalStopWaitTime"},
+      {false, [](const Function_context_&) -> Function_generator_ { return std::make_shared<Landmark_name>(); },
+       "LandmarkName"},
   };
   return table;
 }

@@ -133,6 +133,7 @@ std::shared_ptr<Text_generator> Text_generator_factory::parse_token_(const Parse
       break;
     case Template_kind::attribute:
       generator = make_attribute_token(text, Geodatabase::Transportation_network_definition::Element_type::edge);
+      set_expansion_(generator.get(), 1, text);
       break;
     default:
       // A comma outside an argument list.

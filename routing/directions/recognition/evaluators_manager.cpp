@@ -11,13 +11,11 @@
 #include "routing/directions/recognition/azimuth_calculator.h"
 #include "routing/directions/recognition/azimuth_evaluators.h"
 #include "routing/directions/recognition/cost_evaluators.h"
+#include "routing/directions/recognition/directions_name_generator.h"
 #include "routing/directions/recognition/evaluator_observer.h"
-#include "geometry/spatial_reference/spatial_reference.h"
-#include "routing/directions/recognition/arrival_time_evaluators.h"
-#include "routing/directions/recognition/azimuth_calculator.h"
-#include "routing/directions/recognition/azimuth_evaluators.h"
 #include "routing/directions/recognition/fact_evaluators.h"
 #include "routing/directions/recognition/field_value_evaluator.h"
+#include "routing/directions/recognition/fix_unnamed_plugin.h"
 #include "routing/directions/recognition/junction_evaluators.h"
 #include "routing/directions/recognition/record_evaluators.h"
 #include "routing/directions/recognition/signpost_cache.h"
@@ -57,8 +55,15 @@ const std::set<std::string_view>& manager_evaluator_keys() {
   return keys;
 }
 
+// The road-name keys: "NAME" and every attribute beginning "ALT_NAME".
+bool is_road_name_key(const std::string& name) {
+  return name == Directions_name_generator::s_name_evaluator ||
+         name.compare(0, Directions_name_generator::s_alt_name_evaluator.size(),
+                      Directions_name_generator::s_alt_name_evaluator) == 0;
+}
+
 void check_style_entry_key(const std::string& name) {
-  if (manager_evaluator_keys().count(name) != 0) {
+  if (manager_evaluator_keys().count(name) != 0 || is_road_name_key(name)) {
     throw std::runtime_error("Style entry collides with a built-in evaluator key: " + name);
   }
 }
@@ -89,6 +94,23 @@ Evaluators_manager::Evaluators_manager()
       references_(required_keys_.size()) {}
 
 Evaluators_manager::~Evaluators_manager() = default;
+
+void Evaluators_manager::set_language(const std::string& language) { name_generator_->set_language(language); }
+
+const std::string& Evaluators_manager::get_language() const { return name_generator_->get_language(); }
+
+const std::vector<std::string>& Evaluators_manager::get_road_names() const { return name_generator_->get_name_keys(); }
+
+std::unique_ptr<Fix_unnamed_plugin> Evaluators_manager::create_fix_unnamed_plugin_(
+    const std::vector<Directions_configuration::Plugin>& plugins, Evaluator_observer& length_evaluator,
+    Geodatabase::Transportation_network_definition::Attribute_units units) {
+  for (const Directions_configuration::Plugin& plugin : plugins) {
+    if (plugin.id == Directions_name_generator::s_fix_unnamed_plugin) {
+      return std::make_unique<Fix_unnamed_plugin>(plugin.sensitivity, length_evaluator, units);
+    }
+  }
+  return nullptr;
+}
 
 Evaluator_observer* Evaluators_manager::attach_(std::unique_ptr<Evaluator_observer> evaluator) {
   Evaluator_observer* const attached = evaluator.get();
@@ -138,7 +160,7 @@ std::unique_ptr<Evaluators_manager> Evaluators_manager::create(
   std::unique_ptr<Evaluators_manager> manager(new Evaluators_manager());
   Evaluators_manager& m = *manager;
 
-  m.attach_(std::make_unique<Sid_evaluator>());
+  Evaluator_observer& sid = *m.attach_(std::make_unique<Sid_evaluator>());
   Evaluator_observer& eid = *m.attach_(std::make_unique<Eid_evaluator>());
   m.attach_(std::make_unique<Oid_evaluator>());
   Evaluator_observer& shape = *m.attach_(std::make_unique<Shape_evaluator>(
@@ -148,13 +170,19 @@ std::unique_ptr<Evaluators_manager> Evaluators_manager::create(
     throw_manager_failure(Solve_code::invalid_directions_length_attribute,
                           "Directions length attribute cannot be empty.");
   }
-  if (definition.find_attribute(directions.length_attribute_name) < 0) {
+  const int length_index = definition.find_attribute(directions.length_attribute_name);
+  if (length_index < 0) {
     throw_manager_failure(Solve_code::invalid_directions_length_attribute,
                           "Specified directions length attribute cannot be found.");
   }
   Evaluator_observer& length = *m.attach_(create_cost_evaluator_(
       std::string(Keys_::s_length_evaluator), directions.length_attribute_name, style.network.attributes,
       definition.get_attributes()));
+  m.fix_unnamed_plugin_ = create_fix_unnamed_plugin_(
+      style.network.plugins, length,
+      definition.get_attributes()[static_cast<std::size_t>(length_index)].units);
+  m.name_generator_ = Directions_name_generator::create(style.network.attributes, directions.source_directions,
+                                                        m.fix_unnamed_plugin_.get());
 
   Evaluator_observer& time =
       settings.directions_time_attribute_name.empty()
@@ -178,6 +206,23 @@ std::unique_ptr<Evaluators_manager> Evaluators_manager::create(
           std::string(Keys_::s_cross_border_evaluator), Cross_admin_border_field(), String_field(),
           style.network.attributes, directions.source_directions)) {
     m.attach_(std::move(border));
+  }
+  for (std::unique_ptr<Evaluator_observer>& mapped :
+       Field_evaluator_factory::create_mapping_fields(style.network.attributes, directions.source_directions)) {
+    m.attach_(std::move(mapped));
+  }
+  {
+    using Part = Road_name::Component_type;
+    const std::vector<std::string>& names = m.name_generator_->get_name_keys();
+    const auto road_name = [&](const std::string& key, std::size_t index, Part part) {
+      m.attach_(std::make_unique<Road_name_evaluator>(key, *m.name_generator_, static_cast<int>(index), sid, eid,
+                                                      part));
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) road_name(names[i], i, Part::full_name);
+    if (!names.empty()) {
+      road_name(std::string(Keys_::s_base_name_evaluator), 0, Part::street_name);
+      road_name(std::string(Keys_::s_direction_component_evaluator), 0, Part::highway_direction);
+    }
   }
 
   Evaluator_observer& records_count = *m.attach_(std::make_unique<Records_count_evaluator>());
@@ -250,6 +295,8 @@ void Evaluators_manager::update(const Traversal_result& traversal, const Route_s
                                 bool has_previous_azimuth) {
   const Evaluators_settings record{traversal,        settings, first_stop, last_stop, stop_sequence,
                                    start_cumulative_length, previous_exit_azimuth, has_previous_azimuth};
+  if (fix_unnamed_plugin_) fix_unnamed_plugin_->update(record);
+  name_generator_->update(record);
   signpost_cache_->update(traversal);
   azimuth_calculator_->reset(traversal);
   for (const std::unique_ptr<Evaluator_observer>& evaluator : evaluators_) evaluator->update(record);

@@ -23,7 +23,9 @@ class Transportation_network;
 namespace Ruvalo {
 
 class Azimuth_calculator;
+class Directions_name_generator;
 class Evaluator_observer;
+class Fix_unnamed_plugin;
 class Signpost_cache;
 class Traversal_result;
 struct Route_settings;
@@ -57,8 +59,11 @@ class Evaluators_manager {
 
   /// Builds every evaluator of `style` over `network` for the route
   /// `settings`: the fourteen required keys at their fixed indexes (0 to
-  /// 13), then the others in registration order, ending with the style's
-  /// facts whose rules compile (a fact that does not compile is dropped).
+  /// 13), then the others in registration order (the style's source-mapped
+  /// fields, the road names NAME, ALT_NAME<n>, BASE_NAME and DIRECTION
+  /// among them), ending with the style's facts whose rules compile (a fact
+  /// that does not compile is dropped). The style's "FixUnnamed" plugin, if
+  /// listed, repairs the road names.
   /// Throws Ruvalo_exception 3 (condition 14) "Directions length attribute
   /// cannot be empty." or "Specified directions length attribute cannot be
   /// found.", Ruvalo_exception 3 (condition 28) "Specified directions road
@@ -67,8 +72,11 @@ class Evaluators_manager {
   /// attribute the network lacks), std::runtime_error "Style entry collides
   /// with a built-in evaluator key: <name>" for a style fact or source field
   /// bearing a key the manager gives its own evaluators (they would shadow
-  /// or replace an evaluator others refer to); a rule's syntax error
-  /// propagates. Nothing is kept of a failed create.
+  /// or replace an evaluator others refer to); the name generator's
+  /// failures (no NAME attribute, alternate numbers not consecutive), the
+  /// plugin's ("Unsupported conversion" for a length attribute without a
+  /// length unit) and a rule's syntax error propagate. Nothing is kept of a
+  /// failed create.
   static std::unique_ptr<Evaluators_manager> create(const Directions_configuration::Style& style,
                                                     std::shared_ptr<Geodatabase::Transportation_network> network,
                                                     const Route_settings& settings);
@@ -82,11 +90,12 @@ class Evaluators_manager {
   void update(const Traversal_result& traversal, const Route_settings& settings, unsigned first_stop,
               unsigned last_stop, const std::vector<int>& stop_sequence, double start_cumulative_length,
               double previous_exit_azimuth, bool has_previous_azimuth);
-  /// The language id of the texts.
-  void set_language(const std::string& language) { language_ = language; }
-  const std::string& get_language() const { return language_; }
-  /// The road-name keys for the recognition data.
-  const std::vector<std::string>& get_road_names() const { return road_names_; }
+  /// The language id of the texts, kept by the name generator.
+  void set_language(const std::string& language);
+  const std::string& get_language() const;
+  /// The road-name keys for the recognition data: "NAME", then the style's
+  /// alternate-name attributes.
+  const std::vector<std::string>& get_road_names() const;
   /// The evaluator list for the recognition data (position i is key index i).
   const std::vector<Recognition_data::Evaluator_reference>& get_evaluator_references() const { return references_; }
   /// The settings' restriction attribute names as of the last update.
@@ -103,17 +112,25 @@ class Evaluators_manager {
       const std::string& key, const std::string& attribute_name,
       const std::vector<Directions_configuration::Attribute>& style_attributes,
       const std::vector<Geodatabase::Transportation_network_definition::Attribute>& network_attributes);
+  /// The plugin of the style's first "FixUnnamed" entry; none without one.
+  static std::unique_ptr<Fix_unnamed_plugin> create_fix_unnamed_plugin_(
+      const std::vector<Directions_configuration::Plugin>& plugins, Evaluator_observer& length_evaluator,
+      Geodatabase::Transportation_network_definition::Attribute_units units);
 
   // Set by create, then only read (the evaluators' caches change by update).
+  // Released last to first: the shared parts and the name generator (whose
+  // evaluators the road-name evaluators read) before the evaluators.
   const std::map<std::string, int> required_keys_;
   std::vector<std::unique_ptr<Evaluator_observer>> evaluators_;
   std::vector<Recognition_data::Evaluator_reference> references_;
-  std::vector<std::string> road_names_;
-  // Replaced by update and set_language.
+  // Replaced by update.
   std::vector<std::string> restriction_names_;
-  std::string language_;
-  // Shared with the evaluators that read them; released before them.
+  // Set by create; names are recomputed by update, the language by
+  // set_language.
+  std::unique_ptr<Directions_name_generator> name_generator_;
+  // Shared with the evaluators that read them.
   std::shared_ptr<Signpost_cache> signpost_cache_;
+  std::unique_ptr<Fix_unnamed_plugin> fix_unnamed_plugin_;
   std::shared_ptr<Azimuth_calculator> azimuth_calculator_;
 };
 

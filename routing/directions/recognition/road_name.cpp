@@ -66,6 +66,15 @@ const std::string& Road_name::get_component(Component_type component) const {
 }
 
 unsigned Road_name::compare(const Road_name& other) const {
+  // Names read from a full-name field alone have no base name or prefix
+  // type to tell roads apart: their full names do, with the weight of a
+  // base name (else every street would be the first one, written another
+  // way, and the sort would show its name along the whole route).
+  const auto identified = [](const Road_name& n) {
+    return n.components_.count(Component_type::prefix_type) != 0 ||
+           n.components_.count(Component_type::street_name) != 0;
+  };
+  const bool by_full_name = !identified(*this) && !identified(other);
   unsigned level = s_identical;
   for (int c = 0; c < s_component_count && level < s_other_road; ++c) {
     const auto component = static_cast<Component_type>(c);
@@ -73,7 +82,8 @@ unsigned Road_name::compare(const Road_name& other) const {
     const auto theirs = other.components_.find(component);
     const bool mine_present = mine != components_.end(), theirs_present = theirs != other.components_.end();
     if (mine_present != theirs_present || (mine_present && mine->second != theirs->second)) {
-      level = std::max(level, Road_name_weights_[c]);
+      const bool full = component == Component_type::full_name;
+      level = std::max(level, full && by_full_name ? s_other_road : Road_name_weights_[c]);
     }
   }
   return level;

@@ -63,8 +63,9 @@ class Road_name {
   bool has_components() const { return !components_.empty(); }
   /// 0 identical parts, 1 the same road written or qualified differently
   /// (directions, language, full name), 2 the same road with another suffix
-  /// type, 3 another road (prefix type or base name). A part only one name
-  /// has counts as differing; texts compare byte for byte.
+  /// type, 3 another road (prefix type or base name; the full name when
+  /// neither name has a prefix type or base name part). A part only one
+  /// name has counts as differing; texts compare byte for byte.
   unsigned compare(const Road_name& other) const;
   /// Every part's text is empty (also when there are none).
   bool is_empty() const;

@@ -320,13 +320,19 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_test_Engine_newRouteResult(JNIEnv* env, j
 }
 
 // The routing tests' grid network ("Streets_ND", 8 x 6 junctions, its
-// costs and one-way restriction used by default) in a
-// geodatabase file kept until the process ends; its path.
+// costs and one-way restriction used by default, "Height" the directions
+// length) in a geodatabase file kept until the process ends; its path.
 JNIEXPORT jstring JNICALL Java_com_kaldo_test_Engine_routeNetworkPath(JNIEnv* env, jclass) {
   return Pelltide_java::guarded(env, jstring(nullptr), [&] {
     static Route_test::Test_network network([] {
+      using Definition = Geodatabase::Transportation_network_definition;
       Route_test::Network_options options;
       options.default_attributes = true;
+      options.edit_definition = [](Definition& definition) {
+        Definition::Directions directions = definition.get_directions();
+        directions.length_attribute_name = "Height";
+        definition.set_directions(directions);
+      };
       return options;
     }());  // its folder removed at exit
     return Pelltide_java::string_to_jstring(env, network.db->get_file());

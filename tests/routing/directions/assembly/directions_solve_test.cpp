@@ -19,6 +19,7 @@
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "routing/solve/route_result.h"
 #include "routing/solve/route_task.h"
+#include "test_data_dir.h"
 #include "tests/routing/directions/assembly/directions_test_support.h"
 
 namespace Kaldo_pelltide {
@@ -51,6 +52,11 @@ double distance_to(const Geometry::Polyline& line, const Geometry::Point_2D& p) 
 }
 
 std::vector<std::pair<std::string, String_type>> strings_of(const Maneuver& m) { return m.strings; }
+
+// Maneuvers that begin or end at a junction inside a street feature end
+// where the network's position along the feature (a 32-bit float) puts it:
+// within a few micrometres of the route's vertex on these 700 m streets.
+constexpr double s_feature_position_tolerance = 1e-4;
 
 class Directions_solve : public testing::Test {
  protected:
@@ -88,7 +94,9 @@ TEST_F(Directions_solve, maneuvers_cover_the_route) {
     ASSERT_NE(m.geometry, nullptr);
     const std::vector<Geometry::Point_2D> vertices = vertices_of(*m.geometry);
     ASSERT_FALSE(vertices.empty());
-    for (const Geometry::Point_2D& p : vertices) EXPECT_LT(distance_to(*result.shape, p), 1e-6);
+    for (const Geometry::Point_2D& p : vertices) {
+      EXPECT_LT(distance_to(*result.shape, p), s_feature_position_tolerance);
+    }
     if (m.length > 0.0) {
       // A drive: its group texts, the street left out (no names here).
       const std::vector<std::pair<std::string, String_type>> expected = {{"So far", String_type::cumulative_length},
@@ -104,8 +112,8 @@ TEST_F(Directions_solve, maneuvers_cover_the_route) {
       if (previous_line != nullptr) {
         const auto before = vertices_of(*previous_line->geometry);
         const Geometry::Point_2D end = before.back(), start = vertices.front();
-        EXPECT_NEAR(end.x, start.x, 1e-6);
-        EXPECT_NEAR(end.y, start.y, 1e-6);
+        EXPECT_NEAR(end.x, start.x, s_feature_position_tolerance);
+        EXPECT_NEAR(end.y, start.y, s_feature_position_tolerance);
       }
       previous_line = &m;
     } else {
@@ -173,9 +181,11 @@ TEST_F(Directions_solve, output_lines_and_spatial_reference) {
 }
 
 TEST_F(Directions_solve, units_and_arrival_times) {
+  // One start time for both solves: costs at a time may take another path,
+  // whose turns (maneuvers) lie elsewhere.
+  settings_.start_time = Common::Date_time::from_unix_milliseconds(1700000000000);
   const Route_result kilometers = task_.solve(settings_, Route_cancel());
   settings_.directions_length_units = Distance_units::meters;
-  settings_.start_time = Common::Date_time::from_unix_milliseconds(1700000000000);
   const Route_result meters = task_.solve(settings_, Route_cancel());
   ASSERT_EQ(meters.maneuvers.size(), kilometers.maneuvers.size());
   for (std::size_t k = 0; k < meters.maneuvers.size(); ++k) {
@@ -191,6 +201,134 @@ TEST_F(Directions_solve, units_and_arrival_times) {
     }
   }
   EXPECT_GE(meters.maneuvers.front().eta.to_unix_milliseconds(), 1700000000000);
+}
+
+// Named streets and the test language: the whole route told in words.
+TEST(Directions_solve_named, the_test_language) {
+  Route_test::Test_network net(Directions_test::directions_network_options(true));
+  Route_task task(net.network);
+  task.set_directions_json_content(Directions_test::test_language_document());
+  Route_settings settings = Directions_test::directions_solve_settings();
+  const std::pair<const char*, std::pair<double, double>> stops[] = {
+      {"Home", {150, 3}}, {"Shop", {497, 240}}, {"Work", {220, 403}}};
+  for (const auto& stop : stops) {
+    settings.stops.emplace_back(stop.first, std::make_shared<Geometry::Point>(stop.second.first, stop.second.second));
+  }
+  const Route_result result = task.solve(settings, Route_cancel());
+  const std::vector<Maneuver>& maneuvers = result.maneuvers;
+  ASSERT_GE(maneuvers.size(), 6u);
+
+  // The stops: depart, arrive and depart at the middle one, finish.
+  const auto main_text = [](const Maneuver& m) { return m.strings.empty() ? std::string() : m.strings[0].first; };
+  const auto main_type = [](const Maneuver& m) {
+    return m.strings.empty() ? String_type::general : m.strings[0].second;
+  };
+  EXPECT_EQ(maneuvers.front().maneuver_type, Route_result::Direction_maneuver_type::depart);
+  EXPECT_EQ(main_text(maneuvers.front()), "Start at Home");
+  EXPECT_EQ(main_type(maneuvers.front()), String_type::depart);
+  EXPECT_EQ(maneuvers.back().maneuver_type, Route_result::Direction_maneuver_type::stop);
+  EXPECT_EQ(main_text(maneuvers.back()), "Finish at Work");
+  EXPECT_EQ(main_type(maneuvers.back()), String_type::arrive);
+  std::vector<std::string> stop_texts;
+  for (std::size_t k = 1; k + 1 < maneuvers.size(); ++k) {
+    if (maneuvers[k].length == 0.0) stop_texts.push_back(main_text(maneuvers[k]));
+  }
+  ASSERT_EQ(stop_texts.size(), 2u);
+  EXPECT_EQ(stop_texts[0].rfind("Arrive at Shop, on the ", 0), 0u) << stop_texts[0];
+  EXPECT_EQ(stop_texts[1], "Depart Shop");
+
+  // Every drive runs along one street, which its street text and its main
+  // text name; the turn the text tells is the maneuver's type.
+  int turns = 0;
+  for (const Maneuver& m : maneuvers) {
+    if (m.length == 0.0) continue;
+    SCOPED_TRACE(main_text(m));
+    const std::vector<Geometry::Point_2D> vertices = vertices_of(*m.geometry);
+    const bool row = std::fabs(vertices.front().y - vertices.back().y) < 1e-3;
+    const std::string street = Directions_test::street_name(row, row ? vertices.front().y : vertices.front().x);
+    std::string street_text;
+    for (const auto& s : m.strings)
+      if (s.second == String_type::street_name) street_text = s.first;
+    EXPECT_EQ(street_text, street);
+    const std::string text = main_text(m);
+    EXPECT_EQ(main_type(m), String_type::general);
+    ASSERT_GE(text.size(), street.size());
+    EXPECT_EQ(text.substr(text.size() - street.size()), street);
+    if (text.rfind("Turn left", 0) == 0) {
+      EXPECT_EQ(m.maneuver_type, Route_result::Direction_maneuver_type::turn_left);
+      ++turns;
+    } else if (text.rfind("Turn right", 0) == 0) {
+      EXPECT_EQ(m.maneuver_type, Route_result::Direction_maneuver_type::turn_right);
+      ++turns;
+    }
+  }
+  EXPECT_GE(turns, 4);
+}
+
+// A route into another time zone: the crossing is an event of the drive
+// that crosses it, with its text, arrival time and point on the route.
+// Zone 1 lies west of x = 350, zone 2 east of it.
+constexpr double s_time_zone_boundary = 350.0;
+
+TEST(Directions_solve_named, time_zone_event) {
+  Route_test::Network_options options = Directions_test::directions_network_options(true);
+  options.time_zones = {"W. Europe Standard Time", "GTB Standard Time"};
+  const auto name_streets = options.edit_model;
+  options.edit_model = [name_streets](Route_test::gen::Model& model) {
+    name_streets(model);
+    const auto set = [](Route_test::gen::Row& row, std::size_t e, double west_x) {
+      row.values[e] = west_x < s_time_zone_boundary ? 1 : 2;
+      row.stored[e] = west_x < s_time_zone_boundary ? 1u : 2u;
+    };
+    for (std::size_t d = 0; d < 2; ++d) {
+      const std::size_t row = 2 * Route_test::time_zone_attribute + d;
+      for (std::size_t e = 0; e < model.edges.size(); ++e) {
+        const double x0 = model.junctions[static_cast<std::size_t>(model.edges[e].from - 1)].x;
+        const double x1 = model.junctions[static_cast<std::size_t>(model.edges[e].to - 1)].x;
+        set(model.edge_rows[row], e, (x0 + x1) / 2);
+      }
+      for (std::size_t j = 0; j < model.junctions.size(); ++j) set(model.junction_rows[row], j, model.junctions[j].x);
+    }
+  };
+  Route_test::Test_network net(options);
+  Route_task task(net.network);
+  std::ifstream file(PELLTIDE_TEST_DATA "/directions_language_en.json");
+  std::stringstream language;
+  language << file.rdbuf();
+  task.set_directions_json_content(language.str());
+  Route_settings settings;
+  settings.impedance_attribute_name = "Minutes";
+  settings.use_hierarchy = false;
+  settings.return_directions = true;
+  settings.directions_time_attribute_name = "Minutes";
+  settings.start_time = Common::Date_time::from_unix_milliseconds(1700000000000);  // local, in zone 1
+  settings.input_spatial_reference = settings.output_spatial_reference = Geometry::Spatial_reference::create(3857);
+  settings.stops.emplace_back("Home", std::make_shared<Geometry::Point>(150.0, 3.0));
+  settings.stops.emplace_back("Work", std::make_shared<Geometry::Point>(620.0, 403.0));
+  const Route_result result = task.solve(settings, Route_cancel());
+
+  std::vector<std::pair<const Maneuver*, const Route_result::Direction_event*>> events;
+  for (const Maneuver& m : result.maneuvers) {
+    for (const Route_result::Direction_event& e : m.events) events.emplace_back(&m, &e);
+  }
+  ASSERT_EQ(events.size(), 1u);
+  const Maneuver& crossing = *events[0].first;
+  const Route_result::Direction_event& event = *events[0].second;
+  ASSERT_FALSE(event.strings.empty());
+  EXPECT_EQ(event.strings[0].second, String_type::general);
+  EXPECT_EQ(event.strings[0].first.rfind("Entering a new time zone: ", 0), 0u) << event.strings[0].first;
+  // With a start time every event tells its arrival time too.
+  EXPECT_EQ(event.strings.back().second, String_type::estimated_arrival_time);
+  EXPECT_GT(crossing.length, 0.0);
+  EXPECT_GE(event.eta.to_unix_milliseconds(), crossing.eta.to_unix_milliseconds());
+  // Where the route enters the zone, on the drive that crosses into it.
+  ASSERT_NE(event.geometry, nullptr);
+  const Geometry::Point_2D at = static_cast<const Geometry::Point&>(*event.geometry).get_xy();
+  EXPECT_LT(distance_to(*result.shape, at), 1e-3);
+  EXPECT_NEAR(at.x, 300.0, 1e-3);  // the first edge of zone 2 (its middle east of the boundary)
+  const std::vector<Geometry::Point_2D> drive = vertices_of(*crossing.geometry);
+  EXPECT_LT(std::min(drive.front().x, drive.back().x), s_time_zone_boundary);
+  EXPECT_GT(std::max(drive.front().x, drive.back().x), s_time_zone_boundary);
 }
 
 }  // namespace

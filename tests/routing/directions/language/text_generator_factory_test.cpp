@@ -145,6 +145,19 @@ TEST_F(Text_generator_factory_test, refused_templates) {
   for (const auto& c : cases) EXPECT_EQ(failure_of(c.first), c.second) << c.first;
 }
 
+TEST_F(Text_generator_factory_test, road_class_token_without_road_classes) {
+  // This data has no ROADGROUP evaluator: the token stands as a part that
+  // always fails, so its phrase goes and the rest of the text stays.
+  Directions_configuration::Select_token road;
+  road.id = "Road";
+  road.feed_type = Directions_configuration::Token_feed_type::class_value;
+  road.cases = {{"kaldoRCHighway", Route_result::Direction_maneuver_type::unknown, "Word"}};
+  style_.select_tokens.push_back(road);
+  add("Word", "{highway}");
+  add("Phrase", "{a}({on the }#Road)");
+  EXPECT_EQ(render("Phrase"), "a");
+}
+
 TEST_F(Text_generator_factory_test, failure_keeps_finished_parts) {
   add("Good", "{g}");
   add("Bad", "@Good ,");

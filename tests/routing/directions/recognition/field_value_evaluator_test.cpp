@@ -12,6 +12,7 @@
 #include "geodatabase/network/transportation_network_view.h"
 #include "routing/solve/route_settings.h"
 #include "routing/solve/traversal_result.h"
+#include "tests/routing/directions/recognition/named_street_network.h"
 #include "tests/routing/route_test_network.h"
 
 namespace Kaldo_pelltide {
@@ -93,14 +94,8 @@ Route_test::Network_options mapped_field_network() {
     m.feature_fields = {along, against, floor, junction};
   };
   options.edit_definition = [](Geodatabase::Transportation_network_definition& definition) {
-    auto directions = definition.get_directions();
-    directions.length_attribute_name = "Height";
-    directions.source_directions.clear();
-    for (const auto& source : definition.get_sources()) {
-      directions.source_directions.emplace_back();
-      directions.source_directions.back().source_name = source.name;
-      directions.source_directions.back().street_name_fields.emplace_back();
-    }
+    auto directions = Evaluator_test::directions_per_source(definition);
+    for (auto& source : directions.source_directions) source.street_name_fields.emplace_back();
     directions.source_directions[0].field_mappings = {Field_test_mapping_{"Floor", "", "FloorText", "FloorText"},
                                                       Field_test_mapping_{"Level", "", "LevelAlong", "LevelAgainst"},
                                                       Field_test_mapping_{"Level", "", "FloorText", "FloorText"}};
@@ -169,6 +164,16 @@ TEST(Field_value_evaluators, directed_fields_over_a_network) {
   traversal.records[5].edge_source = {{0, 2}, 0.5, 0.25};  // against
   ASSERT_LT(traversal.records[0].edge_source.from_position, traversal.records[0].edge_source.to_position);
   ASSERT_GT(traversal.records[1].edge_source.from_position, traversal.records[1].edge_source.to_position);
+  // The records' edge features are read with their mapped edge fields in
+  // one query per source.
+  const std::vector<Traversal_result::Traversal_result_record> records = traversal.records;
+  traversal.start_editing({"Height"});
+  traversal.add_record(records[0]);
+  traversal.stop_editing({0.0});
+  const Traversal_result::Field_values* cached = traversal.get_cached_field_values(0, 1, false);
+  ASSERT_NE(cached, nullptr);
+  EXPECT_EQ(cached->count("LevelAlong") + cached->count("LevelAgainst") + cached->count("FloorText"), 3u);
+  traversal.records = records;
   Route_settings settings;
   for (const auto& e : evaluators) e->update({traversal, settings, 0, 1, {0, 1}, 0.0, 0.0, false});
 

@@ -57,13 +57,20 @@ TEST(Road_name, building) {
   const Case cases[] = {
       {"trimmed and composed", {{Part_::street_name, " Main "}, {Part_::suffix_type, "St"}}, "Main St", false},
       {"every part but the language, in part order",
-       {{Part_::language, "en"}, {Part_::suffix_direction, "NW"}, {Part_::prefix_direction, "\tN"},
-        {Part_::prefix_type, "Old"}, {Part_::street_name, "Mill"}, {Part_::suffix_type, "Rd"},
+       {{Part_::language, "en"},
+        {Part_::suffix_direction, "NW"},
+        {Part_::prefix_direction, "\tN"},
+        {Part_::prefix_type, "Old"},
+        {Part_::street_name, "Mill"},
+        {Part_::suffix_type, "Rd"},
         {Part_::highway_direction, "East"}},
-       "N Old Mill NW Rd East", false},
+       "N Old Mill NW Rd East",
+       false},
       {"empty parts left out", {{Part_::prefix_direction, " "}, {Part_::street_name, "Elm"}}, "Elm", false},
-      {"configured full name kept", {{Part_::street_name, "Main"}, {Part_::full_name, " Main Street "}},
-       "Main Street", false},
+      {"configured full name kept",
+       {{Part_::street_name, "Main"}, {Part_::full_name, " Main Street "}},
+       "Main Street",
+       false},
       {"configured empty full name", {{Part_::street_name, "Main"}, {Part_::full_name, ""}}, "", false},
       {"only the language", {{Part_::language, "en"}}, "", false},
       {"all parts blank", {{Part_::street_name, "  "}, {Part_::full_name, ""}}, "", true},
@@ -119,19 +126,25 @@ TEST(Road_name, compare) {
       {"base name case", main_st, {{Part_::street_name, "MAIN"}, {Part_::suffix_type, "St"}}, 3},
       {"prefix direction only",
        {{Part_::prefix_direction, "N"}, {Part_::street_name, "Main"}, {Part_::full_name, "Main"}},
-       {{Part_::prefix_direction, "S"}, {Part_::street_name, "Main"}, {Part_::full_name, "Main"}}, 1},
+       {{Part_::prefix_direction, "S"}, {Part_::street_name, "Main"}, {Part_::full_name, "Main"}},
+       1},
       {"prefix direction on one side only",
        {{Part_::prefix_direction, "N"}, {Part_::street_name, "Main"}, {Part_::full_name, "Main"}},
-       {{Part_::street_name, "Main"}, {Part_::full_name, "Main"}}, 1},
+       {{Part_::street_name, "Main"}, {Part_::full_name, "Main"}},
+       1},
       {"an empty part is still a part",
-       {{Part_::prefix_direction, ""}, {Part_::street_name, "Main"}}, {{Part_::street_name, "Main"}}, 1},
-      {"prefix type", {{Part_::prefix_type, "Old"}, {Part_::street_name, "Mill"}}, {{Part_::street_name, "Mill"}},
-       3},
-      {"language", {{Part_::language, "en"}, {Part_::street_name, "Main"}},
-       {{Part_::language, "fr"}, {Part_::street_name, "Main"}}, 1},
+       {{Part_::prefix_direction, ""}, {Part_::street_name, "Main"}},
+       {{Part_::street_name, "Main"}},
+       1},
+      {"prefix type", {{Part_::prefix_type, "Old"}, {Part_::street_name, "Mill"}}, {{Part_::street_name, "Mill"}}, 3},
+      {"language",
+       {{Part_::language, "en"}, {Part_::street_name, "Main"}},
+       {{Part_::language, "fr"}, {Part_::street_name, "Main"}},
+       1},
       {"highway direction and suffix type",
        {{Part_::street_name, "I 5"}, {Part_::highway_direction, "N"}, {Part_::suffix_type, "Fwy"}},
-       {{Part_::street_name, "I 5"}, {Part_::highway_direction, "S"}}, 2},
+       {{Part_::street_name, "I 5"}, {Part_::highway_direction, "S"}},
+       2},
   };
   for (const Case& c : cases) {
     const Road_name a = make_road_name(c.a), b = make_road_name(c.b);
@@ -140,8 +153,17 @@ TEST(Road_name, compare) {
   }
   // Against a name without parts: the highest weight of the other's parts.
   EXPECT_EQ(Road_name().compare(make_road_name(main_st)), 3u);
-  EXPECT_EQ(Road_name().compare(make_road_name({{Part_::full_name, "Main St"}})), 1u);
   EXPECT_EQ(Road_name().compare(Road_name()), 0u);
+  // Names of full-name fields alone: the full name tells the roads apart.
+  const Road_name full_main = make_road_name({{Part_::full_name, "Main St"}});
+  EXPECT_EQ(full_main.compare(make_road_name({{Part_::full_name, "Oak Ave"}})), 3u);
+  EXPECT_EQ(full_main.compare(make_road_name({{Part_::full_name, "Main St"}, {Part_::language, "fr"}})), 1u);
+  EXPECT_EQ(full_main.compare(full_main), 0u);
+  EXPECT_EQ(Road_name().compare(full_main), 3u);
+  // With a base name on either side the full name weighs 1 as ever.
+  EXPECT_EQ(make_road_name({{Part_::street_name, "Main"}, {Part_::full_name, "Main St"}})
+                .compare(make_road_name({{Part_::street_name, "Main"}, {Part_::full_name, "Main Street"}})),
+            1u);
 }
 
 // Names of the sort tables: "[N|S|E|W ]base[ St|Ave|Rd]" as prefix
@@ -172,22 +194,28 @@ TEST(Names_sort, passes) {
   };
   const Case cases[] = {
       {"directions only: the first record's name carried forward",
-       {{"Main St"}, {"N Main St"}, {"S Main St"}}, {{"Main St"}, {"Main St"}, {"Main St"}}},
-      {"alternate promoted on the last record", {{"Main St"}, {"Oak Ave", "Main St"}},
+       {{"Main St"}, {"N Main St"}, {"S Main St"}},
+       {{"Main St"}, {"Main St"}, {"Main St"}}},
+      {"alternate promoted on the last record",
+       {{"Main St"}, {"Oak Ave", "Main St"}},
        {{"Main St"}, {"Main St", "Oak Ave"}}},
-      {"not promoted where the old primary goes on", {{"Main St"}, {"Oak Ave", "Main St"}, {"Oak Ave"}},
+      {"not promoted where the old primary goes on",
+       {{"Main St"}, {"Oak Ave", "Main St"}, {"Oak Ave"}},
        {{"Main St"}, {"Oak Ave", "Main St"}, {"Oak Ave"}}},
       {"promoted where the next record lists it too",
        {{"Main St"}, {"Oak Ave", "Main St"}, {"Oak Ave", "Main St"}},
        {{"Main St"}, {"Main St", "Oak Ave"}, {"Main St", "Oak Ave"}}},
-      {"promoted where the old primary ends", {{"Main St"}, {"Oak Ave", "Main St"}, {"Elm Rd"}},
+      {"promoted where the old primary ends",
+       {{"Main St"}, {"Oak Ave", "Main St"}, {"Elm Rd"}},
        {{"Main St"}, {"Main St", "Oak Ave"}, {"Elm Rd"}}},
       {"another suffix type", {{"Main St"}, {"Main Ave", "Main St"}}, {{"Main St"}, {"Main St", "Main Ave"}}},
       {"a matching empty alternate stays", {{"~"}, {"Oak Ave", "~"}}, {{"~"}, {"Oak Ave", "~"}}},
       {"backward: the following record's name taken without look-ahead",
-       {{"Oak Ave", "Main St"}, {"Main St"}, {"Elm Rd"}}, {{"Main St", "Oak Ave"}, {"Main St"}, {"Elm Rd"}}},
+       {{"Oak Ave", "Main St"}, {"Main St"}, {"Elm Rd"}},
+       {{"Main St", "Oak Ave"}, {"Main St"}, {"Elm Rd"}}},
       {"backward: a differently written alternate promoted, then copied",
-       {{"Oak Ave", "N Main St"}, {"Main St"}}, {{"Main St", "Oak Ave"}, {"Main St"}}},
+       {{"Oak Ave", "N Main St"}, {"Main St"}},
+       {{"Main St", "Oak Ave"}, {"Main St"}}},
       {"one record unchanged", {{"N Main St", "Oak Ave"}}, {{"N Main St", "Oak Ave"}}},
       {"no records", {}, {}},
   };
@@ -208,6 +236,18 @@ TEST(Names_sort, passes) {
     }
     EXPECT_EQ(got, c.expected) << c.what;
   }
+}
+
+// Streets named by a full-name field alone keep their own names.
+TEST(Names_sort, full_names_alone) {
+  std::vector<std::vector<Road_name>> records;
+  for (const char* full : {"Main St", "Oak Ave", "Oak Ave"}) {
+    records.push_back({make_road_name({{Part_::full_name, full}})});
+  }
+  Names_sort::sort(records);
+  EXPECT_EQ(records[0][0].get_component(Part_::full_name), "Main St");
+  EXPECT_EQ(records[1][0].get_component(Part_::full_name), "Oak Ave");
+  EXPECT_EQ(records[2][0].get_component(Part_::full_name), "Oak Ave");
 }
 
 }  // namespace

@@ -130,6 +130,21 @@ public final class LocalRouteTaskTest {
     results.dispose(again);
     results.dispose(solved);
 
+    // With directions: every leg's maneuvers, each drive with its texts, length and geometry.
+    p.setReturnDirections(route, true);
+    p.setDirectionsTimeAttributeName(route, "Minutes");
+    t.setDirectionsResource(task, "{\"directions\":{\"settings\":{\"style\":[{\"id\":\"ZA Duruzed\","
+        + "\"language\":{\"id\":\"en-drive\",\"strings\":[{\"id\":\"DirectionDrive\",\"rule\":\"{Drive}\"},"
+        + "{\"id\":\"DirectionLength\",\"rule\":\"{Length}\"}]}}]}}}");
+    long directed = t.solve(task, route, 0, javaParameters);
+    RouteDirection[] directions = results.getDirections(directed);
+    equal("maneuvers of both legs", true, () -> directions.length >= 4);
+    equal("drives", true, () -> Arrays.stream(directions).filter(d -> d.length > 0).allMatch(
+        d -> d.strings.containsAll(List.of("SUMMARY=Drive", "LENGTH=Length")) && d.geometry != null && d.time > 0));
+    equal("drives of both legs", true, () -> Arrays.stream(directions).filter(d -> d.length > 0).count() >= 2);
+    results.dispose(directed);
+    p.setReturnDirections(route, false);
+
     // Failures: handles 0, and set-up errors as RuvaloException with every condition and the caller's object.
     raises("solve without parameters", "Invalid task or settings.", () -> t.solve(task, 0, 0, javaParameters));
     raises("solve without task", "Invalid task or settings.", () -> t.solve(0, route, 0, javaParameters));
