@@ -8,8 +8,9 @@
 // directions (the default style, every leg's maneuvers with their texts and
 // geometry, the streets named) against it without directions: what
 // directions add. And a solve with directions in the walking style over a
-// network whose streets name a landmark class (two landmarks beside every
-// block's streets, the passage and guidance searches of every leg) against
+// network whose streets name a landmark class (a landmark at every
+// crossing's corner and one beside each of its streets, the guidance and
+// passage searches of every leg) against
 // the same solve over the same network without landmark sources: what
 // landmarks add.
 #include <cmath>
@@ -259,7 +260,8 @@ Route_test::Network_options route_solve_landmark_options(bool landmark_sources) 
 void route_solve_add_landmarks(Route_solve_set_up& set_up) {
   std::vector<gen::Landmark> landmarks;
   for (const gen::Junction& j : set_up.net->model.junctions) {
-    for (const auto& xy : {std::make_pair(j.x + 30, j.y + 4), std::make_pair(j.x + 4, j.y + 30)}) {
+    for (const auto& xy :
+         {std::make_pair(j.x + 4, j.y + 4), std::make_pair(j.x + 30, j.y + 4), std::make_pair(j.x + 4, j.y + 30)}) {
       gen::Landmark l;
       l.id = static_cast<long long>(landmarks.size() + 1);
       l.x = xy.first;
@@ -281,7 +283,7 @@ void BM_route_solve_landmarks_10_stops(benchmark::State& state) {
   Route_solve_set_up with(route_solve_landmark_options(true)), without(route_solve_landmark_options(false));
   route_solve_add_landmarks(with);
   route_solve_add_landmarks(without);
-  std::size_t maneuvers = 0, events = 0, plain_maneuvers = 0;
+  std::size_t maneuvers = 0, events = 0, guidance = 0, plain_maneuvers = 0;
   double with_minutes = 0, without_minutes = 0;
   Bench::side_by_side(
       state,
@@ -289,8 +291,13 @@ void BM_route_solve_landmarks_10_stops(benchmark::State& state) {
         Ruvalo::Route_settings solved = with.settings;
         const Ruvalo::Route_result result = with.task.solve(solved, Ruvalo::Route_cancel());
         maneuvers = result.maneuvers.size();
-        events = 0;
-        for (const auto& m : result.maneuvers) events += m.events.size();
+        events = guidance = 0;
+        for (const auto& m : result.maneuvers) {
+          events += m.events.size();
+          for (const auto& e : m.events) {
+            for (const auto& text : e.strings) guidance += text.first == "At the landmark" ? 1 : 0;
+          }
+        }
         with_minutes = result.get_total_cost("Minutes");
       },
       [&] {
@@ -305,6 +312,7 @@ void BM_route_solve_landmarks_10_stops(benchmark::State& state) {
   }
   state.counters["maneuvers"] = static_cast<double>(maneuvers);
   state.counters["landmark_events"] = static_cast<double>(events);
+  state.counters["guidance_events"] = static_cast<double>(guidance);
 }
 BENCHMARK(BM_route_solve_landmarks_10_stops)->Unit(benchmark::kMillisecond)->Iterations(3);
 

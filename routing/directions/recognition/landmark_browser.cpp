@@ -119,21 +119,20 @@ void Landmark_browser::search(const std::vector<Route_segment>& segments, bool m
   }
   next_window_ = 0;
   seen_.clear();
-  cursor_.reset();
+  reading_ = false;
   segments_ = segments;
   match_levels_ = match_levels;
   open_next_window_();
 }
 
 bool Landmark_browser::open_next_window_() {
-  if (next_window_ >= query_windows_.size()) {
-    cursor_.reset();
-    return false;
-  }
+  reading_ = next_window_ < query_windows_.size();
+  if (!reading_) return false;
   if (cursor_) {
     cursor_->reset();
   } else {
-    // One statement per search; each window is bound to it in turn.
+    // One statement for every search of the browser; each window is bound
+    // to it in turn.
     Geodatabase::Query_filter filter;
     filter.set_will_bind_spatial(true);
     filter.set_subfields(make_subfields_());
@@ -144,7 +143,7 @@ bool Landmark_browser::open_next_window_() {
 }
 
 bool Landmark_browser::go_next(Landmark_location& location) {
-  while (cursor_) {
+  while (reading_) {
     if (!cursor_->next()) {
       open_next_window_();
       continue;

@@ -83,8 +83,9 @@ class Landmark_browser {
   Landmark_browser& operator=(const Landmark_browser&) = delete;
   ~Landmark_browser();
 
-  /// Opens the query of the pieces (the earlier cursor released) and keeps
-  /// the pieces and the flag. The table is read through one window per run
+  /// Opens the query of the pieces (an earlier search's rows left unread)
+  /// and keeps the pieces and the flag; the statement is prepared by the
+  /// first search and reused by the next ones. The table is read through one window per run
   /// of consecutive pieces (their envelopes grown by 1.5 times the search
   /// distance), run after run, each landmark reported once. Requires:
   /// `segments` is not empty. Geodatabase failures pass through.
@@ -100,8 +101,7 @@ class Landmark_browser {
   /// The box grown by 1.5 times the search distance, geodetically.
   Geometry::Envelope_2D inflate_extent_(const Geometry::Envelope_2D& box) const;
   std::string make_subfields_() const;
-  /// Opens the cursor of the next run's window; false, without a cursor,
-  /// after the last.
+  /// Binds the next run's window to the cursor; false after the last.
   bool open_next_window_();
   bool search_nearest_segment_(const Geometry::Point_2D& point, int level, Landmark_location& best) const;
   // `reach`: how far (map units, in x and in y) the piece's window reaches
@@ -117,7 +117,8 @@ class Landmark_browser {
   const Landmarks_context context_;
   // Set by search.
   bool match_levels_ = false;
-  std::unique_ptr<Geodatabase::Cursor> cursor_;  // of query_windows_[next_window_ - 1]
+  std::unique_ptr<Geodatabase::Cursor> cursor_;  // made by the first search
+  bool reading_ = false;  // the cursor stands in query_windows_[next_window_ - 1]
   std::vector<Route_segment> segments_;
   std::vector<Geometry::Envelope_2D> segment_windows_;  // one per piece, grown by the search reach
   std::vector<Geometry::Point_2D> segment_reaches_;     // that growth, per piece
