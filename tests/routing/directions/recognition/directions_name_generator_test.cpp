@@ -162,6 +162,22 @@ TEST(Directions_name_generator, names_per_record) {
   EXPECT_EQ(name_table(generator->get_road_names()), (std::vector<std::string>{"Main St/1 | -"}));
 }
 
+// No source has a third street-name record: ALT_NAME2 has no sources, and
+// every record with a source gets an empty full name in its slot.
+TEST(Directions_name_generator, name_without_sources) {
+  Route_test::Test_network net(Evaluator_test::named_street_network());
+  const auto generator = Directions_name_generator::create(
+      {{"NAME", ""}, {"ALT_NAME", ""}, {"ALT_NAME2", "x"}},
+      net.network->get_definition().get_directions().source_directions, nullptr);
+  Name_generator_leg_ leg(net);
+  leg.add(1, 1.0 / 6);
+  leg.add(6, 0.75);
+  leg.add_without_edge();
+  leg.update(*generator);
+  EXPECT_EQ(name_table(generator->get_road_names()),
+            (std::vector<std::string>{"Main St/1 | - | /0", "Main St/1 | N Elm Rd/1 | /0", "- | - | -"}));
+}
+
 TEST(Directions_name_generator, adjacent_and_junction_names) {
   Route_test::Test_network net(Evaluator_test::named_street_network());
   const auto generator = named_street_generator(net);
