@@ -30,10 +30,17 @@ set(pelltide_sanitized_optimisation_ $<IF:$<BOOL:$<TARGET_PROPERTY:PELLTIDE_TEST
 # kind of check is not printed. GCC has no trapping form of the vptr check,
 # so dynamic types are not checked (ASan still catches the use of a freed or
 # overrun object).
-set(pelltide_undefined_trap_ -fsanitize-undefined-trap-on-error)
+#
+# The undefined-behaviour checks instrument the libraries only: the test
+# code's own arithmetic is not what the tests check, and the checks were a
+# sixth of its sanitized compile time. AddressSanitizer instruments both, so a
+# test still fails when it reads what the engine has freed or overrun.
+set(pelltide_address_and_undefined_checks_
+    -fsanitize=address$<COMMA>undefined -fno-sanitize-recover=undefined -fsanitize-undefined-trap-on-error)
+set(pelltide_sanitizers_ "$<IF:$<BOOL:$<TARGET_PROPERTY:PELLTIDE_TEST_CODE>>,-fsanitize=address,${pelltide_address_and_undefined_checks_}>")
 if(PELLTIDE_SANITIZE)
   target_compile_options(pelltide_build_flags INTERFACE
-                         -fsanitize=address,undefined -fno-sanitize-recover=undefined ${pelltide_undefined_trap_}
+                         "${pelltide_sanitizers_}"
                          -fno-omit-frame-pointer ${pelltide_sanitized_optimisation_} ${pelltide_report_debug_info_})
   target_link_options(pelltide_build_flags INTERFACE -fsanitize=address,undefined)
 endif()

@@ -80,13 +80,6 @@ void make_staircase(gen::Model& model) {
   }
 }
 
-bool has_key(const Ruvalo::Evaluators_manager& manager, const std::string& key) {
-  for (const auto& e : manager.get_evaluator_references()) {
-    if (e && e->get_key_name() == key) return true;
-  }
-  return false;
-}
-
 std::string read_test_language() {
   std::ifstream file(PELLTIDE_TEST_DATA "/directions_language_en.json");
   std::stringstream text;
@@ -149,16 +142,7 @@ void BM_directions_recognition_200_maneuver_leg(benchmark::State& state) {
   const std::unique_ptr<Config::Style> style = Config::create_by_id("ZA Duruzed");
   const std::unique_ptr<Ruvalo::Directions_resources::Language> language =
       Ruvalo::Directions_resources::load_from_string(read_test_language());
-  auto manager = Ruvalo::Evaluators_manager::create(*style, bench_leg.net->network, settings);
-  if (!has_key(*manager, "NAME")) {
-    // Without the road-name evaluators the name-change fact does not
-    // compile, and with it neither does the turn rule that names it; a
-    // change of the source (all streets here, so never) stands for it.
-    for (Config::Fact& fact : style->facts) {
-      if (fact.rule == "changed(NAME)") fact.rule = "changed(SID)";
-    }
-    manager = Ruvalo::Evaluators_manager::create(*style, bench_leg.net->network, settings);
-  }
+  const auto manager = Ruvalo::Evaluators_manager::create(*style, bench_leg.net->network, settings);
   const Ruvalo::Recognition_data data(manager->get_evaluator_references(), manager->get_road_names(),
                                       manager->get_restriction_names());
   Ruvalo::Recognition_launcher launcher;

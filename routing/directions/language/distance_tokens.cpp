@@ -7,6 +7,7 @@
 
 #include "routing/directions/core/attribute_units_converter.h"
 #include "routing/directions/core/recognition_data.h"
+#include "routing/directions/language/text_tokens.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -99,8 +100,7 @@ bool Threshold_token_base::get_threshold_condition_(const Context& context) cons
 
 std::string Threshold_token_base::get_text_(const Context& context) const {
   if (!below_) return generate_by_standard_text_generator_(context);
-  Context sub(context.result, context.data, context.distance_units, context.time_units, context.length_units,
-              context.first_flag, false);
+  Context sub = Text_tokens::sub_context(context, context.distance_units, context.time_units, context.length_units);
   const bool below = get_threshold_condition_(context);
   sub.add_additional_data(below ? threshold_ : total_);
   const Text_generator* generator = below ? below_.get() : standard_.get();
@@ -112,8 +112,7 @@ std::string Threshold_token_base::get_text_(const Context& context) const {
 std::string Threshold_token_base::generate_by_standard_text_generator_(const Context& context) const {
   std::string text;
   if (!standard_) return text;
-  Context sub(context.result, context.data, context.distance_units, context.time_units, context.length_units,
-              context.first_flag, false);
+  Context sub = Text_tokens::sub_context(context, context.distance_units, context.time_units, context.length_units);
   sub.add_additional_data(total_);
   standard_->generate(sub, text);
   return text;
@@ -209,9 +208,8 @@ std::string Stop_total_time_span_token::get_text_(const Context& context) const 
     // Stops 0 and 1 are read whatever the result's stop; the stop
     // evaluators do not check their index, so a shorter stop list is
     // refused here.
-    int stops = 0;
-    context.data.get_evaluator(s_distance_stops_key).get_table_info(stops);
-    if (stops >= 2) total = stop_value_of_(context.data, key_name_, 0) + stop_value_of_(context.data, key_name_, 1);
+    if (Text_tokens::route_stop_count(context.data) >= 2)
+      total = stop_value_of_(context.data, key_name_, 0) + stop_value_of_(context.data, key_name_, 1);
   }
   return render_time_(context, total, context.time_units);
 }
@@ -236,8 +234,7 @@ std::string Cumulative_distance_token::get_text_(const Context& context) const {
       value -= along;
     }
   }
-  Context sub(context.result, context.data, context.distance_units, context.time_units, context.length_units,
-              context.first_flag, false);
+  Context sub = Text_tokens::sub_context(context, context.distance_units, context.time_units, context.length_units);
   sub.add_additional_data(value);
   std::string text;
   generator_->generate(sub, text);

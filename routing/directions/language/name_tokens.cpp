@@ -8,6 +8,7 @@
 #include "routing/directions/core/outgoing_adjacents_access.h"
 #include "routing/directions/core/recognition_data.h"
 #include "routing/directions/core/recognition_result.h"
+#include "routing/directions/language/text_tokens.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -28,9 +29,8 @@ std::string trim_name_(const std::string& text, const std::locale& locale) {
 // Nested name templates render in miles and minutes, with miles as the
 // length unit.
 Text_generator::Context name_sub_context_(const Text_generator::Context& context) {
-  return Text_generator::Context(context.result, context.data, Distance_units::miles,
-                                 Text_generator::Attribute_units::minutes, Text_generator::Attribute_units::miles,
-                                 context.first_flag, false);
+  return Text_tokens::sub_context(context, Distance_units::miles, Text_generator::Attribute_units::minutes,
+                                  Text_generator::Attribute_units::miles);
 }
 
 }  // namespace

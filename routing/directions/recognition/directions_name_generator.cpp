@@ -26,14 +26,22 @@ struct Street_name_part_field {
     if (index >= directions.street_name_fields.size()) return std::string();
     const Name_fields_& f = directions.street_name_fields[index];
     switch (component) {
-      case Road_name::Component_type::prefix_direction: return f.prefix_direction_field;
-      case Road_name::Component_type::prefix_type: return f.prefix_type_field;
-      case Road_name::Component_type::street_name: return f.street_name_field;
-      case Road_name::Component_type::suffix_direction: return f.suffix_direction_field;
-      case Road_name::Component_type::suffix_type: return f.suffix_type_field;
-      case Road_name::Component_type::highway_direction: return f.highway_direction_field;
-      case Road_name::Component_type::language: return f.language_field;
-      case Road_name::Component_type::full_name: return f.full_name_field;
+      case Road_name::Component_type::prefix_direction:
+        return f.prefix_direction_field;
+      case Road_name::Component_type::prefix_type:
+        return f.prefix_type_field;
+      case Road_name::Component_type::street_name:
+        return f.street_name_field;
+      case Road_name::Component_type::suffix_direction:
+        return f.suffix_direction_field;
+      case Road_name::Component_type::suffix_type:
+        return f.suffix_type_field;
+      case Road_name::Component_type::highway_direction:
+        return f.highway_direction_field;
+      case Road_name::Component_type::language:
+        return f.language_field;
+      case Road_name::Component_type::full_name:
+        return f.full_name_field;
     }
     return std::string();
   }
@@ -46,8 +54,7 @@ bool starts_with_alt_name(const std::string& name) {
 
 }  // namespace
 
-Directions_name_generator::Directions_name_generator(std::vector<std::string> keys,
-                                                     std::vector<Name::Sources> sources,
+Directions_name_generator::Directions_name_generator(std::vector<std::string> keys, std::vector<Name::Sources> sources,
                                                      std::vector<std::vector<int>> priorities,
                                                      Fix_unnamed_plugin* plugin)
     : name_keys_(std::move(keys)),
@@ -58,8 +65,8 @@ Directions_name_generator::Directions_name_generator(std::vector<std::string> ke
 Directions_name_generator::~Directions_name_generator() = default;
 
 std::unique_ptr<Directions_name_generator> Directions_name_generator::create(
-    const std::vector<Directions_configuration::Attribute>& attributes,
-    const std::vector<Source_directions>& sources, Fix_unnamed_plugin* plugin) {
+    const std::vector<Directions_configuration::Attribute>& attributes, const std::vector<Source_directions>& sources,
+    Fix_unnamed_plugin* plugin) {
   if (std::none_of(attributes.begin(), attributes.end(),
                    [](const Directions_configuration::Attribute& a) { return a.name == s_name_evaluator; })) {
     throw std::runtime_error("Primary name is not defined at configuration file.");
@@ -144,8 +151,7 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
 
 void Directions_name_generator::reorder_local_names_(std::vector<Name>& names) const {
   std::stable_partition(names.begin(), names.end(), [this](const Name& name) {
-    return name.get_component(Name::Component_type::language).compare(0, local_language_.size(), local_language_) ==
-           0;
+    return name.get_component(Name::Component_type::language).compare(0, local_language_.size(), local_language_) == 0;
   });
 }
 
@@ -208,9 +214,9 @@ Directions_name_generator::Name& Directions_name_generator::generate_adjacent_ro
   return adjacent_cache_[static_cast<std::size_t>(adjacent)].second[k];
 }
 
-Road_name_evaluator::Road_name_evaluator(const std::string& key, Directions_name_generator& generator,
-                                         int name_index, Recognition_data::Evaluator_base& sid,
-                                         Recognition_data::Evaluator_base& eid, Road_name::Component_type component)
+Road_name_evaluator::Road_name_evaluator(const std::string& key, Directions_name_generator& generator, int name_index,
+                                         Recognition_data::Evaluator_base& sid, Recognition_data::Evaluator_base& eid,
+                                         Road_name::Component_type component)
     : Evaluator_observer(key, Geodatabase::Value_type::text),
       generator_(generator),
       sid_(sid),

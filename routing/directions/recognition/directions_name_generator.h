@@ -42,8 +42,8 @@ class Directions_name_generator {
   /// after the prefix: 1; no number: 0) are not consecutive once sorted.
   /// The plugin, when given, must outlive the generator.
   static std::unique_ptr<Directions_name_generator> create(
-      const std::vector<Directions_configuration::Attribute>& attributes,
-      const std::vector<Source_directions>& sources, Fix_unnamed_plugin* plugin);
+      const std::vector<Directions_configuration::Attribute>& attributes, const std::vector<Source_directions>& sources,
+      Fix_unnamed_plugin* plugin);
   Directions_name_generator(const Directions_name_generator&) = delete;
   Directions_name_generator& operator=(const Directions_name_generator&) = delete;
   virtual ~Directions_name_generator();
@@ -86,7 +86,7 @@ class Directions_name_generator {
   // Set by create.
   const std::vector<std::string> name_keys_;
   const std::string local_language_;
-  std::vector<Name::Sources> name_sources_;  // per name index; updated by update
+  std::vector<Name::Sources> name_sources_;         // per name index; updated by update
   const std::vector<std::vector<int>> priorities_;  // per source, per name index
   // Replaced by update.
   std::vector<std::vector<Name>> road_names_;

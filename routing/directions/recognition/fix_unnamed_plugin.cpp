@@ -30,8 +30,7 @@ Fix_unnamed_plugin::Fix_unnamed_plugin(double sensitivity, Evaluator_observer& l
     : gap_length_limit_(
           Attribute_units_converter(true, Fix_unnamed_gap_miles_ * fix_unnamed_scale(sensitivity)).to(units)),
       trailing_gap_length_limit_(
-          Attribute_units_converter(true, Fix_unnamed_trailing_gap_miles_ * fix_unnamed_scale(sensitivity))
-              .to(units)),
+          Attribute_units_converter(true, Fix_unnamed_trailing_gap_miles_ * fix_unnamed_scale(sensitivity)).to(units)),
       ratio_limit_(Fix_unnamed_ratio_ * fix_unnamed_scale(sensitivity)),
       length_evaluator_(length_evaluator) {}
 

@@ -60,7 +60,9 @@ class Fix_unnamed_plugin {
   double calculate_length_(int from, int to);
   static bool is_equal_(const std::string& a, const std::string& b);
   static bool compare_name_sets_(const Names& a, const Names& b);
-  bool fully_unnamed_(const Names& list) const { return calculate_empty_names_count_(list) == static_cast<int>(list.size()); }
+  bool fully_unnamed_(const Names& list) const {
+    return calculate_empty_names_count_(list) == static_cast<int>(list.size());
+  }
 
   // Set by the constructor.
   double gap_length_limit_;

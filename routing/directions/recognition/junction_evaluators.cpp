@@ -38,15 +38,12 @@ Adjacencies_evaluator::Adjacencies_evaluator()
 void Adjacencies_evaluator::update(const Evaluators_manager::Evaluators_settings& settings) {
   Traversal_result_access_evaluator::update(settings);
   restriction_indexes_ = active_restriction_indexes(settings);
-  cached_record_ = s_invalid_record_index;
+  junctions_.assign(settings.traversal.records.size(), Junction_adjacents_());
 }
 
-void Adjacencies_evaluator::get_adjacencies_(int record) {
-  if (record == cached_record_) return;
-  incoming_allowed_.clear();
-  incoming_restricted_.clear();
-  outgoing_allowed_.clear();
-  outgoing_restricted_.clear();
+const Adjacencies_evaluator::Junction_adjacents_& Adjacencies_evaluator::get_adjacencies_(int record) {
+  Junction_adjacents_& junction = junctions_[static_cast<std::size_t>(record)];
+  if (junction.computed) return junction;
   const Traversal_result& route = *traversal();
   const std::int64_t own = route.records[static_cast<std::size_t>(record)].edge.eid;
   const std::int64_t next = static_cast<std::size_t>(record) + 1 < route.records.size()
@@ -60,13 +57,15 @@ void Adjacencies_evaluator::get_adjacencies_(int record) {
     for (int j = 0; j < count; ++j) {
       const std::int64_t eid = route.get_adjacent_edge_element_info(record, j).eid;
       if (route.get_is_adjacent_edge_element_outgoing(record, j)) {
-        if (eid != own_back) add_adjacency_(record, j, seen_outgoing, outgoing_allowed_, outgoing_restricted_);
+        if (eid != own_back)
+          add_adjacency_(record, j, seen_outgoing, junction.outgoing_allowed, junction.outgoing_restricted);
       } else if (eid != next_back) {
-        add_adjacency_(record, j, seen_incoming, incoming_allowed_, incoming_restricted_);
+        add_adjacency_(record, j, seen_incoming, junction.incoming_allowed, junction.incoming_restricted);
       }
     }
   }
-  cached_record_ = record;
+  junction.computed = true;
+  return junction;
 }
 
 void Adjacencies_evaluator::add_adjacency_(int record, int adjacent, Seen_map_& seen, std::vector<int>& allowed,
@@ -92,33 +91,27 @@ bool Adjacencies_evaluator::is_restricted_adjacency_(int record, int adjacent) c
 }
 
 void Adjacencies_evaluator::get_edge_info(int record, int& out) {
-  get_adjacencies_(record);
-  out = static_cast<int>(outgoing_allowed_.size() + outgoing_restricted_.size());
+  const Junction_adjacents_& junction = get_adjacencies_(record);
+  out = static_cast<int>(junction.outgoing_allowed.size() + junction.outgoing_restricted.size());
 }
 
 void Adjacencies_evaluator::get_edge_info(int record, std::vector<int>& out) {
-  get_adjacencies_(record);
-  out.insert(out.end(), outgoing_allowed_.begin(), outgoing_allowed_.end());
-  out.insert(out.end(), outgoing_restricted_.begin(), outgoing_restricted_.end());
+  const Junction_adjacents_& junction = get_adjacencies_(record);
+  out.insert(out.end(), junction.outgoing_allowed.begin(), junction.outgoing_allowed.end());
+  out.insert(out.end(), junction.outgoing_restricted.begin(), junction.outgoing_restricted.end());
   std::sort(out.begin(), out.end());
 }
 
 const std::vector<int>& Adjacencies_evaluator::get_outgoing_adjacents(int record, bool allowed) {
-  get_adjacencies_(record);
-  return allowed ? outgoing_allowed_ : outgoing_restricted_;
+  const Junction_adjacents_& junction = get_adjacencies_(record);
+  return allowed ? junction.outgoing_allowed : junction.outgoing_restricted;
 }
 
 const std::vector<int>& Adjacencies_evaluator::get_incoming_adjacents(int record, bool allowed) {
-  if (record > 0) {
-    get_adjacencies_(record - 1);
-  } else {
-    incoming_allowed_.clear();
-    incoming_restricted_.clear();
-    outgoing_allowed_.clear();
-    outgoing_restricted_.clear();
-    cached_record_ = s_invalid_record_index;
-  }
-  return allowed ? incoming_allowed_ : incoming_restricted_;
+  static const std::vector<int> none_before_the_leg;
+  if (record <= 0) return none_before_the_leg;
+  const Junction_adjacents_& junction = get_adjacencies_(record - 1);
+  return allowed ? junction.incoming_allowed : junction.incoming_restricted;
 }
 
 Valency_evaluator::Valency_evaluator(Evaluator_base& adjacencies, bool is_from)

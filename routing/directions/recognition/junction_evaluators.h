@@ -42,16 +42,22 @@ class Adjacencies_evaluator : public Traversal_result_access_evaluator, public O
 
  private:
   using Seen_map_ = std::map<std::int64_t, std::pair<bool, bool>>;  // object id -> (along, against) seen
-  void get_adjacencies_(int record);
+  // The adjacent indexes at the junction where one record ends.
+  struct Junction_adjacents_ {
+    bool computed = false;
+    std::vector<int> incoming_allowed, incoming_restricted, outgoing_allowed, outgoing_restricted;
+  };
+  const Junction_adjacents_& get_adjacencies_(int record);
   void add_adjacency_(int record, int adjacent, Seen_map_& seen, std::vector<int>& allowed,
                       std::vector<int>& restricted);
   bool is_restricted_adjacency_(int record, int adjacent) const;
 
   // Set by each update.
   std::vector<int> restriction_indexes_;
-  // The junction of cached_record_ (-1: none).
-  std::vector<int> incoming_allowed_, incoming_restricted_, outgoing_allowed_, outgoing_restricted_;
-  int cached_record_ = s_invalid_record_index;
+  // One entry per record of the leg, each worked out on first use: the
+  // recognizers, the results evaluator and the texts ask the same junctions
+  // in different orders, and the traversal keeps one junction only.
+  std::vector<Junction_adjacents_> junctions_;
 };
 
 /// FROMVALENCY (is_from): 1 at record 0, else ADJACENCIES of r - 1;

@@ -10,8 +10,10 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
 
 namespace Kaldo_pelltide {
@@ -81,10 +83,12 @@ class Landmark_browser {
   Landmark_browser& operator=(const Landmark_browser&) = delete;
   ~Landmark_browser();
 
-  /// Opens a query over the envelope of the pieces, grown by 1.5 times the
-  /// search distance (the earlier cursor released), and keeps the pieces
-  /// and the flag. Requires: `segments` is not empty. Geodatabase failures
-  /// pass through.
+  /// Opens the query of the pieces (an earlier search's rows left unread)
+  /// and keeps the pieces and the flag; the statement is prepared by the
+  /// first search and reused by the next ones. The table is read through one window per run
+  /// of consecutive pieces (their envelopes grown by 1.5 times the search
+  /// distance), run after run, each landmark reported once. Requires:
+  /// `segments` is not empty. Geodatabase failures pass through.
   void search(const std::vector<Route_segment>& segments, bool match_levels);
   /// Steps to the next landmark within the search distance of some piece
   /// (of the landmark's level when levels are matched) and fills the
@@ -94,22 +98,33 @@ class Landmark_browser {
   bool go_next(Landmark_location& location);
 
  private:
-  std::shared_ptr<Geometry::Envelope> inflate_extent_(const Geometry::Envelope& extent) const;
+  /// The box grown by 1.5 times the search distance, geodetically.
+  Geometry::Envelope_2D inflate_extent_(const Geometry::Envelope_2D& box) const;
   std::string make_subfields_() const;
+  /// Binds the next run's window to the cursor; false after the last.
+  bool open_next_window_();
   bool search_nearest_segment_(const Geometry::Point_2D& point, int level, Landmark_location& best) const;
-  bool search_nearest_section_(const Route_segment& segment, const Geometry::Point_2D& point, double best_distance,
-                               Landmark_location& out) const;
+  // `reach`: how far (map units, in x and in y) the piece's window reaches
+  // beyond it.
+  bool search_nearest_section_(const Route_segment& segment, const Geometry::Point_2D& reach,
+                               const Geometry::Point_2D& point, double best_distance, Landmark_location& out) const;
   bool search_by_point_(const Route_segment& segment, const Geometry::Point_2D& point,
                         Landmark_location& location) const;
-  bool search_by_polyline_(const Route_segment& segment, const Geometry::Point_2D& point,
-                           Landmark_location& location) const;
+  bool search_by_polyline_(const Route_segment& segment, const Geometry::Point_2D& reach,
+                           const Geometry::Point_2D& point, Landmark_location& location) const;
 
   // Set by the constructor.
   const Landmarks_context context_;
   // Set by search.
   bool match_levels_ = false;
-  std::unique_ptr<Geodatabase::Cursor> cursor_;
+  std::unique_ptr<Geodatabase::Cursor> cursor_;  // made by the first search
+  bool reading_ = false;  // the cursor stands in query_windows_[next_window_ - 1]
   std::vector<Route_segment> segments_;
+  std::vector<Geometry::Envelope_2D> segment_windows_;  // one per piece, grown by the search reach
+  std::vector<Geometry::Point_2D> segment_reaches_;     // that growth, per piece
+  std::vector<Geometry::Envelope_2D> query_windows_;    // one per run of consecutive pieces
+  std::size_t next_window_ = 0;
+  std::unordered_set<long long> seen_;  // object ids of the rows already read
 };
 
 /// The point of the straight part a to b nearest to p, in map coordinates;

@@ -64,12 +64,18 @@ class Directions_generator_test : public testing::Test {
   }
 
   // The shortest path between two of the settings' stops into traversal_.
-  void solve_leg(std::size_t from, std::size_t to) {
+  // Without `with_length` the records have no directions length.
+  void solve_leg(std::size_t from, std::size_t to, bool with_length = true) {
     Shortest_path_search search(view_, {});
     Shortest_path_search::Search_settings s;
     s.cost_attribute_names = {"Minutes", "Height"};
     s.cost_attribute_ids = {Route_test::minutes_attribute, Route_test::meters_attribute};
     s.seconds_per_unit = {60.0, -1.0};
+    if (!with_length) {
+      s.cost_attribute_names.pop_back();
+      s.cost_attribute_ids.pop_back();
+      s.seconds_per_unit.pop_back();
+    }
     std::vector<Solve_condition> conditions;
     ASSERT_TRUE(search.find_shortest_path(settings_.stops[from], settings_.stops[to], s, traversal_, conditions, true));
     ASSERT_FALSE(traversal_.records.empty());
@@ -269,6 +275,36 @@ TEST_F(Directions_generator_test, network_failures_become_directions_failures) {
   EXPECT_EQ(failure.value, Exception_value::directions_failure);
   EXPECT_FALSE(failure.message.empty());
   EXPECT_TRUE(failure.conditions.empty());
+}
+
+// A leg that fails after the language changed or the style was rebuilt,
+// before the later stages took them: the next leg configures those stages
+// (never running over the released language, style or evaluators).
+TEST_F(Directions_generator_test, a_failed_leg_leaves_the_stages_to_the_next) {
+  const auto drive_text = [](const std::vector<Route_result::Direction_maneuver>& maneuvers) {
+    for (const auto& m : maneuvers)
+      for (const auto& s : m.strings)
+        if (s.second == Route_result::Direction_string_type::summary) return s.first;
+    return std::string();
+  };
+  const auto language = [](const std::string& id, const std::string& drive) {
+    return Directions_test::language_document("ZA Duruzed", id, {{"DirectionDrive", "{" + drive + "}"}});
+  };
+  generator_.set_directions_json_content(language("en", "Drive A"));
+  EXPECT_EQ(drive_text(leg()), "Drive A");
+
+  generator_.set_directions_json_content(language("en-GB", "Drive B"));
+  settings_.directions_time_attribute_name = "Minutes";  // and a rebuild
+  solve_leg(0, 1, false);                                // the evaluators' update fails
+  EXPECT_EQ(failure_of_leg().message, "Invalid cost attribute name.");
+  EXPECT_EQ(generator_.get_directions_language(), "en-GB");
+
+  solve_leg(0, 1);
+  const std::vector<Route_result::Direction_maneuver> maneuvers = leg();
+  EXPECT_EQ(drive_text(maneuvers), "Drive B");
+  double minutes = 0.0;
+  for (const auto& m : maneuvers) minutes += m.time;
+  EXPECT_GT(minutes, 0.0);  // the launcher runs over the evaluators built for the new time attribute
 }
 
 TEST_F(Directions_generator_test, exit_azimuth_between_legs) {

@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -209,16 +207,8 @@ TEST_F(Directions_solve, units_and_arrival_times) {
 TEST(Directions_solve_named, the_test_language) {
   Route_test::Test_network net(Directions_test::directions_network_options(true));
   Route_task task(net.network);
-  std::ifstream file(PELLTIDE_TEST_DATA "/directions_language_en.json");
-  std::stringstream language;
-  language << file.rdbuf();
-  task.set_directions_json_content(language.str());
-  Route_settings settings;
-  settings.impedance_attribute_name = "Minutes";
-  settings.use_hierarchy = false;
-  settings.return_directions = true;
-  settings.directions_time_attribute_name = "Minutes";
-  settings.input_spatial_reference = settings.output_spatial_reference = Geometry::Spatial_reference::create(3857);
+  task.set_directions_json_content(Directions_test::test_language_document());
+  Route_settings settings = Directions_test::directions_solve_settings();
   const std::pair<const char*, std::pair<double, double>> stops[] = {
       {"Home", {150, 3}}, {"Shop", {497, 240}}, {"Work", {220, 403}}};
   for (const auto& stop : stops) {
@@ -273,6 +263,72 @@ TEST(Directions_solve_named, the_test_language) {
     }
   }
   EXPECT_GE(turns, 4);
+}
+
+// A route into another time zone: the crossing is an event of the drive
+// that crosses it, with its text, arrival time and point on the route.
+// Zone 1 lies west of x = 350, zone 2 east of it.
+constexpr double s_time_zone_boundary = 350.0;
+
+TEST(Directions_solve_named, time_zone_event) {
+  Route_test::Network_options options = Directions_test::directions_network_options(true);
+  options.time_zones = {"W. Europe Standard Time", "GTB Standard Time"};
+  const auto name_streets = options.edit_model;
+  options.edit_model = [name_streets](Route_test::gen::Model& model) {
+    name_streets(model);
+    const auto set = [](Route_test::gen::Row& row, std::size_t e, double west_x) {
+      row.values[e] = west_x < s_time_zone_boundary ? 1 : 2;
+      row.stored[e] = west_x < s_time_zone_boundary ? 1u : 2u;
+    };
+    for (std::size_t d = 0; d < 2; ++d) {
+      const std::size_t row = 2 * Route_test::time_zone_attribute + d;
+      for (std::size_t e = 0; e < model.edges.size(); ++e) {
+        const double x0 = model.junctions[static_cast<std::size_t>(model.edges[e].from - 1)].x;
+        const double x1 = model.junctions[static_cast<std::size_t>(model.edges[e].to - 1)].x;
+        set(model.edge_rows[row], e, (x0 + x1) / 2);
+      }
+      for (std::size_t j = 0; j < model.junctions.size(); ++j) set(model.junction_rows[row], j, model.junctions[j].x);
+    }
+  };
+  Route_test::Test_network net(options);
+  Route_task task(net.network);
+  std::ifstream file(PELLTIDE_TEST_DATA "/directions_language_en.json");
+  std::stringstream language;
+  language << file.rdbuf();
+  task.set_directions_json_content(language.str());
+  Route_settings settings;
+  settings.impedance_attribute_name = "Minutes";
+  settings.use_hierarchy = false;
+  settings.return_directions = true;
+  settings.directions_time_attribute_name = "Minutes";
+  settings.start_time = Common::Date_time::from_unix_milliseconds(1700000000000);  // local, in zone 1
+  settings.input_spatial_reference = settings.output_spatial_reference = Geometry::Spatial_reference::create(3857);
+  settings.stops.emplace_back("Home", std::make_shared<Geometry::Point>(150.0, 3.0));
+  settings.stops.emplace_back("Work", std::make_shared<Geometry::Point>(620.0, 403.0));
+  const Route_result result = task.solve(settings, Route_cancel());
+
+  std::vector<std::pair<const Maneuver*, const Route_result::Direction_event*>> events;
+  for (const Maneuver& m : result.maneuvers) {
+    for (const Route_result::Direction_event& e : m.events) events.emplace_back(&m, &e);
+  }
+  ASSERT_EQ(events.size(), 1u);
+  const Maneuver& crossing = *events[0].first;
+  const Route_result::Direction_event& event = *events[0].second;
+  ASSERT_FALSE(event.strings.empty());
+  EXPECT_EQ(event.strings[0].second, String_type::general);
+  EXPECT_EQ(event.strings[0].first.rfind("Entering a new time zone: ", 0), 0u) << event.strings[0].first;
+  // With a start time every event tells its arrival time too.
+  EXPECT_EQ(event.strings.back().second, String_type::estimated_arrival_time);
+  EXPECT_GT(crossing.length, 0.0);
+  EXPECT_GE(event.eta.to_unix_milliseconds(), crossing.eta.to_unix_milliseconds());
+  // Where the route enters the zone, on the drive that crosses into it.
+  ASSERT_NE(event.geometry, nullptr);
+  const Geometry::Point_2D at = static_cast<const Geometry::Point&>(*event.geometry).get_xy();
+  EXPECT_LT(distance_to(*result.shape, at), 1e-3);
+  EXPECT_NEAR(at.x, 300.0, 1e-3);  // the first edge of zone 2 (its middle east of the boundary)
+  const std::vector<Geometry::Point_2D> drive = vertices_of(*crossing.geometry);
+  EXPECT_LT(std::min(drive.front().x, drive.back().x), s_time_zone_boundary);
+  EXPECT_GT(std::max(drive.front().x, drive.back().x), s_time_zone_boundary);
 }
 
 }  // namespace

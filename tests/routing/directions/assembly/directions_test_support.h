@@ -2,17 +2,24 @@
 // "Height" attribute is the directions length (each edge's length in
 // meters, junctions and turns 0) and whose "Minutes" is the time at 30 km/h
 // (junctions and turns 0), so a route's totals are the sums of its edges,
-// its streets optionally named; and language resources documents for the
-// default style.
+// its streets optionally named; language resources documents for the
+// default style (the English test language among them); and the settings
+// of a solve with directions over that network.
 #pragma once
 
 #include <cmath>
 #include <cstddef>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "geodatabase/network/transportation_network_definition.h"
+#include "geometry/spatial_reference/spatial_reference.h"
+#include "routing/solve/route_settings.h"
+#include "test_data_dir.h"
 #include "tests/routing/route_test_network.h"
 
 namespace Kaldo_pelltide {
@@ -105,6 +112,26 @@ inline std::vector<std::pair<std::string, std::string>> group_strings() {
           {"StopFullTime", "{Stop time}"},
           {"StopStayTime", "{Stay}"},
           {"StopWaitTime", "{Wait}"}};
+}
+
+/// The English test language for the default style, as a document.
+inline std::string test_language_document() {
+  std::ifstream file(PELLTIDE_TEST_DATA "/directions_language_en.json");
+  std::stringstream language;
+  language << file.rdbuf();
+  return language.str();
+}
+
+/// A solve with directions over the minutes, without hierarchy, in web
+/// mercator (the network's reference) both ways; no stops yet.
+inline Route_settings directions_solve_settings() {
+  Route_settings settings;
+  settings.impedance_attribute_name = "Minutes";
+  settings.use_hierarchy = false;
+  settings.return_directions = true;
+  settings.directions_time_attribute_name = "Minutes";
+  settings.input_spatial_reference = settings.output_spatial_reference = Geometry::Spatial_reference::create(3857);
+  return settings;
 }
 
 }  // namespace Directions_test

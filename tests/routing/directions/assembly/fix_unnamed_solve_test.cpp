@@ -6,17 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
-#include "geometry/spatial_reference/spatial_reference.h"
 #include "routing/solve/route_result.h"
 #include "routing/solve/route_task.h"
-#include "test_data_dir.h"
 #include "tests/routing/directions/assembly/directions_test_support.h"
 
 namespace Kaldo_pelltide {
@@ -49,15 +45,8 @@ struct Fix_unnamed_drive_ {
 std::vector<Fix_unnamed_drive_> fix_unnamed_drives(int other_row) {
   Route_test::Test_network net(fix_unnamed_network(other_row));
   Route_task task(net.network);
-  std::ifstream file(PELLTIDE_TEST_DATA "/directions_language_en.json");
-  std::stringstream language;
-  language << file.rdbuf();
-  task.set_directions_json_content(language.str());
-  Route_settings settings;
-  settings.impedance_attribute_name = "Minutes";
-  settings.use_hierarchy = false;
-  settings.return_directions = true;
-  settings.input_spatial_reference = settings.output_spatial_reference = Geometry::Spatial_reference::create(3857);
+  task.set_directions_json_content(Directions_test::test_language_document());
+  Route_settings settings = Directions_test::directions_solve_settings();
   // West along row 0 to x 100, up the column, west along the other row
   // (both stops on the right of travelling west).
   settings.stops.emplace_back("A", std::make_shared<Geometry::Point>(150.0, 3.0));
@@ -73,8 +62,8 @@ std::vector<Fix_unnamed_drive_> fix_unnamed_drives(int other_row) {
     const auto& line = static_cast<const Geometry::Polyline&>(*m.geometry);
     for (int i = 0; i + 1 < line.get_point_count(); ++i) {
       const Geometry::Point_2D a = line.get_xy(i), b = line.get_xy(i + 1);
-      drive.on_column = drive.on_column || (std::fabs(a.x - 100.0) < 1e-3 && std::fabs(b.x - 100.0) < 1e-3 &&
-                                            std::fabs(a.y - b.y) > 1.0);
+      drive.on_column = drive.on_column ||
+                        (std::fabs(a.x - 100.0) < 1e-3 && std::fabs(b.x - 100.0) < 1e-3 && std::fabs(a.y - b.y) > 1.0);
     }
     drives.push_back(drive);
   }

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <numeric>
 #include <string>
 
 #include "routing/directions/language/built_in_style_documents.h"
+#include "tests/geodatabase/geodatabase_test_support.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -44,7 +44,9 @@ TEST(Directions_configuration, each_call_reads_a_new_style) {
 // numbers kept as written, gives the same text: no white space, no repeated
 // members, nothing outside the JSON grammar.
 bool is_compact_json(std::string_view text, const std::string& name) {
-  const std::string path = ::testing::TempDir() + name + ".json";
+  // A directory of its own: another run of this test may be writing the same names.
+  const Geodatabase_test::Temp_directory dir;
+  const std::string path = dir.file(name + ".json");
   std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
   // Numbers are wrapped in \x01 marks while parsing and unwrapped after
   // dumping, so they are compared as written; members must not repeat.
@@ -63,10 +65,7 @@ sys.exit(0 if dump == text else 1)
 )py";
   const std::string script_path = path + ".py";
   std::ofstream(script_path) << script;
-  const int status = std::system(("python3 " + script_path + " " + path).c_str());
-  std::remove(path.c_str());
-  std::remove(script_path.c_str());
-  return status == 0;
+  return std::system(("python3 " + script_path + " " + path).c_str()) == 0;
 }
 
 TEST(Directions_configuration, built_in_documents_are_compact_json) {

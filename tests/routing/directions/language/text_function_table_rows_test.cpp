@@ -14,7 +14,7 @@
 
 #include "routing/directions/language/text_function_table.h"
 #include "routing/directions/language/text_generator_factory.h"
-#include "tests/routing/directions/language/token_test_leg.h"
+#include "tests/routing/directions/language/function_test_fixture.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -25,14 +25,7 @@ using Rows_key = Directions_configuration::Token_resource_key;
 using Rows_units = Text_generator::Attribute_units;
 using Rows_config = Directions_configuration;
 
-Rows_config::System_token rows_system_token(const std::string& id, std::vector<Rows_config::Token_resource> resources,
-                                            std::vector<Rows_config::Token_parameter> parameters = {}) {
-  Rows_config::System_token token;
-  token.id = id;
-  token.resources = std::move(resources);
-  token.parameters = std::move(parameters);
-  return token;
-}
+using Token_test::system_token;
 
 Rows_config::Unit rows_unit(Rows_units id, const std::string& neutral) {
   Rows_config::Unit unit;
@@ -45,24 +38,25 @@ Rows_config::Unit rows_unit(Rows_units id, const std::string& neutral) {
 // A style whose length and time functions share "Short" and "Long", a
 // language with their templates, and a leg of three records of 0.3 miles
 // and 20 minutes each, the maneuver on record 1.
-class Token_rows_test : public ::testing::Test {
+class Token_rows_test : public Token_test::Function_fixture {
  protected:
-  Token_rows_test() : leg_({"ADJACENCIES", "NAME", "BRANCH", "DESTINATION", "EXIT_NAME", "STOP_WAIT_TIME"}, {"NAME"}) {
+  Token_rows_test()
+      : Function_fixture({"ADJACENCIES", "NAME", "BRANCH", "DESTINATION", "EXIT_NAME", "STOP_WAIT_TIME"}, {"NAME"}) {
     const Rows_config::Token_parameter threshold{Rows_config::Token_parameter_type::threshold, "0.1"};
     const std::vector<Rows_config::Token_resource> lengths = {{Rows_key::below_threshold, "Short"},
                                                               {Rows_key::standard, "Long"}};
     const std::vector<Rows_config::Token_resource> times = {{Rows_key::below_threshold, "TimeShort"},
                                                             {Rows_key::standard, "TimeLong"}};
     for (const char* id : {"TotalLength", "ItemLength", "StopLength"})
-      style_.system_tokens.push_back(rows_system_token(id, lengths, {threshold}));
+      style_.system_tokens.push_back(system_token(id, lengths, {threshold}));
     const Rows_config::Token_parameter minutes{Rows_config::Token_parameter_type::threshold, "30"};
     for (const char* id : {"TravelTime", "ItemTime", "StopStayTime", "StopWaitTime", "StopFullTime"})
-      style_.system_tokens.push_back(rows_system_token(id, times, {minutes}));
-    style_.system_tokens.push_back(rows_system_token("StopViolationTime", {{Rows_key::standard, "TimeLong"}}));
-    style_.system_tokens.push_back(rows_system_token("CumulativeDistance", {{Rows_key::standard, "Long"}}));
-    style_.system_tokens.push_back(rows_system_token("CrossNames", {{Rows_key::none, "Names"}}));
-    style_.system_tokens.push_back(rows_system_token("Branch", {{Rows_key::none, "Names"}}));
-    style_.system_tokens.push_back(rows_system_token("Destination", {{Rows_key::none, "Toward"}}));
+      style_.system_tokens.push_back(system_token(id, times, {minutes}));
+    style_.system_tokens.push_back(system_token("StopViolationTime", {{Rows_key::standard, "TimeLong"}}));
+    style_.system_tokens.push_back(system_token("CumulativeDistance", {{Rows_key::standard, "Long"}}));
+    style_.system_tokens.push_back(system_token("CrossNames", {{Rows_key::none, "Names"}}));
+    style_.system_tokens.push_back(system_token("Branch", {{Rows_key::none, "Names"}}));
+    style_.system_tokens.push_back(system_token("Destination", {{Rows_key::none, "Toward"}}));
     style_.formatting.units = {rows_unit(Rows_units::miles, "Miles"), rows_unit(Rows_units::kilometers, "Km")};
     add("Short", "{under }#MinDistance(1){ }#DistanceUnits");
     add("Long", "#Distance(1){ }#DistanceUnits");
@@ -96,28 +90,6 @@ class Token_rows_test : public ::testing::Test {
     leg_.result->set_extra(Rows_extra::stop_index, 1);
     leg_.result->set_extra(Rows_extra::landmark_name, std::string("the mill"));
   }
-
-  void add(const std::string& id, const std::string& text) { language_.strings.emplace_back(id, text); }
-
-  std::string render(Text_generator_factory& factory, const std::string& id, Distance_units distance,
-                     const std::vector<double>& numbers = {}) {
-    return leg_.render(*factory.create(id, *leg_.data), distance, Rows_units::miles, Rows_units::minutes, numbers)
-        .second;
-  }
-
-  std::string failure_of(const std::string& id) {
-    Text_generator_factory factory(style_, language_);
-    try {
-      factory.create(id, *leg_.data);
-    } catch (const std::runtime_error& error) {
-      return error.what();
-    }
-    return "(no failure)";
-  }
-
-  Rows_config::Style style_;
-  Directions_resources::Language language_;
-  Token_test::Leg leg_;
 };
 
 TEST_F(Token_rows_test, renders_lengths_times_and_names) {
@@ -156,7 +128,7 @@ TEST_F(Token_rows_test, renders_lengths_times_and_names) {
   Text_generator_factory factory(style_, language_);
   for (const auto& c : cases) {
     try {
-      EXPECT_EQ(render(factory, c.id, c.distance, c.numbers), c.expected) << c.id;
+      EXPECT_EQ(render(factory, c.id, c.numbers, {}, c.distance), c.expected) << c.id;
     } catch (const std::runtime_error& error) {
       ADD_FAILURE() << c.id << ": " << error.what();
     }
@@ -164,7 +136,7 @@ TEST_F(Token_rows_test, renders_lengths_times_and_names) {
   // Below the threshold the threshold itself prints.
   leg_.key("LENGTH").doubles[1] = 0.01;
   leg_.result->set_position({1, 0.0}, {1, 1.0});
-  EXPECT_EQ(render(factory, "Item", Distance_units::miles), "under 0.1 mi");
+  EXPECT_EQ(render(factory, "Item"), "under 0.1 mi");
 }
 
 TEST_F(Token_rows_test, refused_functions) {
@@ -235,14 +207,9 @@ TEST(Function_entry, token_rows) {
 
 // The test language's length and name templates over the default style.
 TEST(Text_function_table, test_language_lengths_and_names) {
-  std::ifstream file(PELLTIDE_TEST_DATA "/directions_language_en.json");
-  ASSERT_TRUE(file);
-  std::stringstream text;
-  text << file.rdbuf();
-  const auto language = Directions_resources::load_from_string(text.str());
-  ASSERT_NE(language, nullptr);
-  const auto style = Directions_configuration::create_by_id(language->style_id);
-  ASSERT_NE(style, nullptr);
+  const Token_test::Test_language test = Token_test::read_test_language();
+  ASSERT_NE(test.language, nullptr);
+  ASSERT_NE(test.style, nullptr);
   Token_test::Leg leg({"ADJACENCIES", "NAME", "DESTINATION"}, {"NAME"});
   leg.key("RECORDS_COUNT").table = 2;
   leg.key("LENGTH").doubles = {{0, 0.04}, {1, 1.26}};  // the network length: kilometers here
@@ -250,7 +217,7 @@ TEST(Text_function_table, test_language_lengths_and_names) {
   leg.key("ADJACENCIES").lists[0] = {0};
   leg.key("NAME").adjacent_texts = {{{0, 0}, "Oak"}};
   leg.key("DESTINATION").text_lists[1] = {"Springfield"};
-  Text_generator_factory factory(*style, *language);
+  Text_generator_factory factory(*test.style, *test.language);
   const struct {
     const char* id;
     int start;

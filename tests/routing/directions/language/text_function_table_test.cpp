@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "routing/directions/language/text_generator_factory.h"
-#include "tests/routing/directions/language/token_test_leg.h"
+#include "tests/routing/directions/language/function_test_fixture.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -25,21 +25,11 @@ using Extra = Recognition_result::Extra_data_type;
 using Resource_key = Directions_configuration::Token_resource_key;
 using Maneuver_type = Route_result::Direction_maneuver_type;
 
-Directions_configuration::System_token system_token(const std::string& id,
-                                                    std::vector<Directions_configuration::Token_resource> resources,
-                                                    std::vector<Directions_configuration::Token_parameter> parameters = {}) {
-  Directions_configuration::System_token token;
-  token.id = id;
-  token.resources = std::move(resources);
-  token.parameters = std::move(parameters);
-  return token;
-}
+using Token_test::system_token;
 
-class Text_function_table_test : public ::testing::Test {
+class Text_function_table_test : public Token_test::Function_fixture {
  protected:
-  Text_function_table_test() : leg_({"UTC_SHIFT", "STOP_DEPART_TIME"}) {
-    language_.language = "en";
-    language_.style_id = "ZA Duruzed";
+  Text_function_table_test() : Function_fixture({"UTC_SHIFT", "STOP_DEPART_TIME"}) {
     style_.system_tokens.push_back(
         system_token("StopSide", {{Resource_key::side_left, "SideL"}, {Resource_key::side_right, "SideR"}}));
     style_.system_tokens.push_back(system_token("TZChange", {{Resource_key::standard, "Shift"}}));
@@ -51,29 +41,6 @@ class Text_function_table_test : public ::testing::Test {
     leg_.key("UTC_SHIFT").ints = {{0, 7200}};
     leg_.result->set_extra(Extra::stop_side, 1);
   }
-
-  void add(const std::string& id, const std::string& text) { language_.strings.emplace_back(id, text); }
-
-  std::string render(Text_generator_factory& factory, const std::string& id,
-                     const std::vector<double>& numbers = {}, const std::vector<std::string>& texts = {}) {
-    return leg_.render(*factory.create(id, *leg_.data), Distance_units::miles, Token_test::Leg::Units::miles,
-                       Token_test::Leg::Units::minutes, numbers, texts)
-        .second;
-  }
-
-  std::string failure_of(const std::string& id) {
-    Text_generator_factory factory(style_, language_);
-    try {
-      factory.create(id, *leg_.data);
-    } catch (const std::runtime_error& error) {
-      return error.what();
-    }
-    return "(no failure)";
-  }
-
-  Directions_configuration::Style style_;
-  Directions_resources::Language language_;
-  Token_test::Leg leg_;
 };
 
 TEST_F(Text_function_table_test, renders_functions) {
@@ -184,7 +151,8 @@ TEST_F(Text_function_table_test, threshold_parts) {
       system_token("Standard", {{Resource_key::standard, "Long"}}),
       system_token("LastWins", {{Resource_key::standard, "Short"}, {Resource_key::standard, "Long"}}, {threshold}),
       system_token("StandardMissing", {{Resource_key::standard, "Absent"}}, {threshold}),
-      system_token("ShortMissing", {{Resource_key::below_threshold, "DistanceShort"}, {Resource_key::standard, "Long"}}),
+      system_token("ShortMissing",
+                   {{Resource_key::below_threshold, "DistanceShort"}, {Resource_key::standard, "Long"}}),
       system_token("LongMissing", {{Resource_key::below_threshold, "Short"}, {Resource_key::standard, "Absent"}}),
   };
   Text_generator_factory factory(style_, language_);
@@ -198,9 +166,9 @@ TEST_F(Text_function_table_test, threshold_parts) {
     const char* below;
     const char* standard;
   } cases[] = {
-      {"Both", 0.1, "short", "long"},         {"EmptyParameter", 0.0, "(none)", "long"},
-      {"Letters", 0.0, "(none)", "long"},     {"Standard", 0.0, "(none)", "long"},
-      {"LastWins", 0.1, "(none)", "long"},    {"StandardMissing", 0.1, "(none)", "(none)"},
+      {"Both", 0.1, "short", "long"},      {"EmptyParameter", 0.0, "(none)", "long"},
+      {"Letters", 0.0, "(none)", "long"},  {"Standard", 0.0, "(none)", "long"},
+      {"LastWins", 0.1, "(none)", "long"}, {"StandardMissing", 0.1, "(none)", "(none)"},
   };
   for (const auto& c : cases) {
     const auto parts = context.make_threshold_parts(c.id);
@@ -237,9 +205,9 @@ TEST_F(Text_function_table_test, tells_argument_kinds_apart) {
   EXPECT_EQ(factory.create("Reference", *leg_.data), factory.create("Reference", *leg_.data));
 }
 
-Directions_configuration::Sector sector(double from, double to, Maneuver_type type, const std::string& string_id,
-                                        Directions_configuration::Sector_type span =
-                                            Directions_configuration::Sector_type::range) {
+Directions_configuration::Sector sector(
+    double from, double to, Maneuver_type type, const std::string& string_id,
+    Directions_configuration::Sector_type span = Directions_configuration::Sector_type::range) {
   Directions_configuration::Sector result;
   result.span_type = span;
   result.from = from;
@@ -268,7 +236,8 @@ TEST_F(Text_function_table_test, style_tokens) {
   turn.id = "Turn";
   turn.feed_type = Feed::turn_angle;
   // Out of order on purpose: the token sorts its ranges.
-  turn.sectors = {sector(180, 360, Maneuver_type::turn_left, "Left"), sector(0, 180, Maneuver_type::turn_right, "Right")};
+  turn.sectors = {sector(180, 360, Maneuver_type::turn_left, "Left"),
+                  sector(0, 180, Maneuver_type::turn_right, "Right")};
   turn.other_sector = sector(0, 0, Maneuver_type::unknown, "Other", Directions_configuration::Sector_type::other);
   turn.none_sector = sector(0, 0, Maneuver_type::unknown, "Never", Directions_configuration::Sector_type::none);
   style_.sector_tokens.push_back(turn);
@@ -360,10 +329,28 @@ TEST_F(Text_function_table_test, style_tokens) {
 }
 
 TEST(Function_entry, table_rows) {
-  for (const char* name : {"Select", "FirstUpper", "StopName", "StopArrival", "StopSide", "String", "Intersection",
-                           "Door", "TZChange", "Restriction", "TotalHours", "Days", "TotalETAEnd",
-                           "StopTimeWindowStart", "ArriveTime", "DepartTime", "StopTimeWindowEnd",
-                           "RoundedMinutesOfHour", "HoursOfDay", "TotalTimeStart", "TotalTimeEnd", "TotalTimeSpan"}) {
+  for (const char* name : {"Select",
+                           "FirstUpper",
+                           "StopName",
+                           "StopArrival",
+                           "StopSide",
+                           "String",
+                           "Intersection",
+                           "Door",
+                           "TZChange",
+                           "Restriction",
+                           "TotalHours",
+                           "Days",
+                           "TotalETAEnd",
+                           "StopTimeWindowStart",
+                           "ArriveTime",
+                           "DepartTime",
+                           "StopTimeWindowEnd",
+                           "RoundedMinutesOfHour",
+                           "HoursOfDay",
+                           "TotalTimeStart",
+                           "TotalTimeEnd",
+                           "TotalTimeSpan"}) {
     const Function_entry* entry = find_function_entry(name);
     ASSERT_NE(entry, nullptr) << name;
     EXPECT_STREQ(entry->name, name);
@@ -379,14 +366,11 @@ TEST(Function_entry, table_rows) {
 // The test language over the default style: the templates whose functions
 // exist build and render.
 TEST(Text_function_table, test_language_templates) {
-  std::ifstream file(PELLTIDE_TEST_DATA "/directions_language_en.json");
-  ASSERT_TRUE(file);
-  std::stringstream text;
-  text << file.rdbuf();
-  const auto language = Directions_resources::load_from_string(text.str());
-  ASSERT_NE(language, nullptr);
-  const auto style = Directions_configuration::create_by_id(language->style_id);
-  ASSERT_NE(style, nullptr);
+  const Token_test::Test_language test = Token_test::read_test_language();
+  ASSERT_NE(test.language, nullptr);
+  ASSERT_NE(test.style, nullptr);
+  const auto& language = test.language;
+  const auto& style = test.style;
   Token_test::Leg leg({"UTC_SHIFT", "STOP_TIME_WINDOW_START", "STOP_TIME_WINDOW_END", "NAME"});
   leg.key("NAME").texts = {{4, " Main "}};
   leg.key("STOP_NAME").stop_texts = {{1, "Depot"}};
@@ -435,10 +419,7 @@ TEST(Text_function_table, test_language_templates) {
       {"TimeLong", {}, {7200}, "2 h"},
       {"ManeuverFork", {{Extra::fork_side, 1}}, {}, "Keep left at the fork onto Main"},
       {"ManeuverFork", {}, {}, ""},
-      {"ManeuverDoubleTurn",
-       {{Extra::second_part_record, 5}},
-       {},
-       "Turn right and immediately Turn left onto Main"},
+      {"ManeuverDoubleTurn", {{Extra::second_part_record, 5}}, {}, "Turn right and immediately Turn left onto Main"},
       {"TimeZoneChange", {}, {3600}, "1 h"},
   };
   for (const auto& c : cases) {

@@ -70,8 +70,8 @@ class Name_generator_leg_ {
 
   // The edge of street `object` under `position` (0..1), along it.
   void add(std::int32_t object, double position) {
-    for (const Name_test_view_::Edge_position& e : view_.get_edges_for_source_object(
-             Name_test_view_::Source_object_position{{0, object}, position}, false)) {
+    for (const Name_test_view_::Edge_position& e :
+         view_.get_edges_for_source_object(Name_test_view_::Source_object_position{{0, object}, position}, false)) {
       if (view_.get_edge_direction(e.eid) != Name_test_view_::Edge_direction::along_digitized) continue;
       Traversal_result::Traversal_result_record record;
       record.edge = {e.eid, 0.0, 1.0};
@@ -108,8 +108,7 @@ class Name_generator_leg_ {
 
 std::unique_ptr<Directions_name_generator> named_street_generator(const Route_test::Test_network& net) {
   return Directions_name_generator::create({{"NAME", ""}, {"ALT_NAME", "none"}, {"LENGTH", ""}},
-                                           net.network->get_definition().get_directions().source_directions,
-                                           nullptr);
+                                           net.network->get_definition().get_directions().source_directions, nullptr);
 }
 
 // "full/priority" of every slot of every record ("-" for a name without
@@ -120,9 +119,9 @@ std::vector<std::string> name_table(const std::vector<std::vector<Road_name>>& r
     std::string row;
     for (const Road_name& name : list) {
       if (!row.empty()) row += " | ";
-      row += name.has_components() ? name.get_component(Name_test_part_::full_name) + "/" +
-                                         std::to_string(name.get_priority())
-                                   : "-";
+      row += name.has_components()
+                 ? name.get_component(Name_test_part_::full_name) + "/" + std::to_string(name.get_priority())
+                 : "-";
     }
     rows.push_back(row);
   }
@@ -161,6 +160,22 @@ TEST(Directions_name_generator, names_per_record) {
   second.add(1, 1.0 / 6);
   second.update(*generator);
   EXPECT_EQ(name_table(generator->get_road_names()), (std::vector<std::string>{"Main St/1 | -"}));
+}
+
+// No source has a third street-name record: ALT_NAME2 has no sources, and
+// every record with a source gets an empty full name in its slot.
+TEST(Directions_name_generator, name_without_sources) {
+  Route_test::Test_network net(Evaluator_test::named_street_network());
+  const auto generator = Directions_name_generator::create(
+      {{"NAME", ""}, {"ALT_NAME", ""}, {"ALT_NAME2", "x"}},
+      net.network->get_definition().get_directions().source_directions, nullptr);
+  Name_generator_leg_ leg(net);
+  leg.add(1, 1.0 / 6);
+  leg.add(6, 0.75);
+  leg.add_without_edge();
+  leg.update(*generator);
+  EXPECT_EQ(name_table(generator->get_road_names()),
+            (std::vector<std::string>{"Main St/1 | - | /0", "Main St/1 | N Elm Rd/1 | /0", "- | - | -"}));
 }
 
 TEST(Directions_name_generator, adjacent_and_junction_names) {

@@ -47,11 +47,13 @@ TEST(Fix_unnamed_plugin, repairs) {
       {"short gap", {"A:0.5", ":0.05", "A:0.5"}, {"A", "A", "A"}},
       {"long gap between much longer neighbours", {"A:10.0", ":0.12", "A:9.0"}, {"A", "A", "A"}},
       {"long gap, ratios of 5", {"A:1.0", ":0.2", "A:1.0"}, {"A", "", "A"}},
-      {"the stretch after the gap counts only while its names hold", {"A:10.0", ":0.12", "A:1.0", "B:100.0"},
+      {"the stretch after the gap counts only while its names hold",
+       {"A:10.0", ":0.12", "A:1.0", "B:100.0"},
        {"A", "", "A", "B"}},
       {"gap before another road", {"A:1.0", ":0.05", "B:1.0"}, {"A", "", "B"}},
       {"two records of gap", {"A:1.0", ":0.03", ":0.03", "A:1.0"}, {"A", "A", "A", "A"}},
-      {"after another road, a gap of that road", {"A:1.0", ":0.05", "B:1.0", ":0.05", "B:1.0"},
+      {"after another road, a gap of that road",
+       {"A:1.0", ":0.05", "B:1.0", ":0.05", "B:1.0"},
        {"A", "", "B", "B", "B"}},
       {"short unnamed end", {"A:1.0", ":0.005"}, {"A", "A"}},
       {"unnamed end too long", {"A:1.0", ":0.01"}, {"A", ""}},
@@ -109,10 +111,8 @@ TEST(Fix_unnamed_plugin, limits) {
     double gap, trailing, ratio;
   };
   const Case cases[] = {
-      {0.5, Units_::miles, 0.1, 0.00625, 70.0},
-      {0.25, Units_::miles, 0.2, 0.0125, 140.0},
-      {0.75, Units_::miles, 0.2, 0.0125, 140.0},
-      {0.5, Units_::meters, 160.9344, 10.0584, 70.0},
+      {0.5, Units_::miles, 0.1, 0.00625, 70.0},  {0.25, Units_::miles, 0.2, 0.0125, 140.0},
+      {0.75, Units_::miles, 0.2, 0.0125, 140.0}, {0.5, Units_::meters, 160.9344, 10.0584, 70.0},
       {0.5, Units_::feet, 528.0, 33.0, 70.0},
   };
   Evaluator_test::Recorded_evaluator length("LENGTH");

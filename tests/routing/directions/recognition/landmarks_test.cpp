@@ -176,6 +176,33 @@ TEST(Landmark_browser, ties_points_labels_and_levels) {
   EXPECT_EQ(found.at(4).segment.record, 2);
 }
 
+TEST(Landmark_browser, each_landmark_once_along_a_bend) {
+  // An L of four records: the table is read through one window per run of
+  // pieces, and a landmark in the corner, which both windows hold, comes
+  // once, on its nearest piece; a long piece of many parts measures each.
+  const Landmark_table table({lm_landmark(1, 150, 3), lm_landmark(2, 203, 150), lm_landmark(3, 203, 2),
+                              lm_landmark(4, 260, 301)});
+  const std::vector<Route_segment> pieces = {
+      lm_line_piece(0, {{0, 0}, {100, 0}}), lm_line_piece(1, {{100, 0}, {200, 0}}),
+      lm_line_piece(2, {{200, 0}, {200, 100}}), lm_line_piece(3, {{200, 100}, {200, 200}}),
+      lm_line_piece(4, {{200, 300}, {220, 300}, {240, 300}, {260, 300}, {280, 300}})};
+  Landmark_browser browser(table.context(8));
+  browser.search(pieces, false);
+  std::map<int, int> records;
+  std::map<int, int> counts;
+  int vertex_of_4 = -1;
+  Landmark_location location;
+  while (browser.go_next(location)) {
+    ++counts[location.object_id];
+    records[location.object_id] = location.segment.record;
+    if (location.object_id == 4) vertex_of_4 = location.vertex_index;
+  }
+  EXPECT_EQ(vertex_of_4, 2);  // the earlier of the two parts as near
+  EXPECT_EQ(counts, (std::map<int, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+  EXPECT_EQ(records, (std::map<int, int>{{1, 1}, {2, 3}, {3, 2}, {4, 4}}));
+  EXPECT_FALSE(browser.go_next(location));  // and stays at its end
+}
+
 TEST(Landmark_browser, names_reach_sql_quoted) {
   // Field names that would change the statement if written bare; and a
   // class without a level field.
