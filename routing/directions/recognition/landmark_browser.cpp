@@ -34,8 +34,7 @@ constexpr Geometry::Geodetic_curve::Type landmark_curve_ = Geometry::Geodetic_cu
 double landmark_geodetic_distance_(const std::shared_ptr<Geometry::Spatial_reference>& sr, Geometry::Point_2D from,
                                    Geometry::Point_2D to, double& azimuth) {
   double back_azimuth = 0.0;
-  return Geometry::Geodetic_utils::calculate_distance_and_azimuth(sr, from, to, landmark_curve_, azimuth,
-                                                                  back_azimuth);
+  return Geometry::Geodetic_utils::calculate_distance_and_azimuth(sr, from, to, landmark_curve_, azimuth, back_azimuth);
 }
 
 }  // namespace
@@ -73,8 +72,8 @@ Geometry::Envelope_2D Landmark_browser::inflate_extent_(const Geometry::Envelope
 }
 
 std::string Landmark_browser::make_subfields_() const {
-  std::string subfields = Geodatabase::quote_name(context_.shape_field_name) + "," +
-                          Geodatabase::quote_name(context_.object_id_field_name);
+  std::string subfields =
+      Geodatabase::quote_name(context_.shape_field_name) + "," + Geodatabase::quote_name(context_.object_id_field_name);
   // A source without a label field still reports its landmarks, unnamed.
   if (!context_.label_field_name.empty()) subfields += "," + Geodatabase::quote_name(context_.label_field_name);
   if (!context_.level_field_name.empty()) subfields += "," + Geodatabase::quote_name(context_.level_field_name);

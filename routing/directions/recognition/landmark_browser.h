@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "geometry/core/envelope_2d.h"
@@ -31,9 +32,9 @@ namespace Ruvalo {
 /// What a landmark recognizer knows of its landmark source; copied into
 /// every browser it makes. A default context searches nothing.
 struct Landmarks_context {
-  double search_distance = 0.0;  // geodetic meters
+  double search_distance = 0.0;               // geodetic meters
   std::shared_ptr<Geodatabase::Table> table;  // the open landmark feature class
-  std::string feature_class_name;  // as the network definition names it
+  std::string feature_class_name;             // as the network definition names it
   std::string label_field_name;
   std::string level_field_name;  // may be empty: levels are not compared
   std::string object_id_field_name;
@@ -49,12 +50,11 @@ struct Route_segment {
   Route_segment() = default;
   Route_segment(int record_value, std::shared_ptr<Geometry::Geometry> geometry_value, int level_value,
                 double from_value, double to_value)
-      : record(record_value), geometry(std::move(geometry_value)), level(level_value), from(from_value),
-        to(to_value) {}
+      : record(record_value), geometry(std::move(geometry_value)), level(level_value), from(from_value), to(to_value) {}
 
   int record = -1;  // traversal record of the piece
   std::shared_ptr<Geometry::Geometry> geometry;
-  int level = -1;  // compared with the landmarks' levels
+  int level = -1;                                    // compared with the landmarks' levels
   double from = std::numeric_limits<double>::max();  // fractions of the record's length
   double to = std::numeric_limits<double>::max();
 };
@@ -62,9 +62,9 @@ struct Route_segment {
 /// One landmark found.
 struct Landmark_location {
   int object_id = -1;
-  std::string label;  // empty when the label is null
-  Geometry::Point_2D point;  // of the landmark, map coordinates
-  Route_segment segment;  // the nearest piece
+  std::string label;                 // empty when the label is null
+  Geometry::Point_2D point;          // of the landmark, map coordinates
+  Route_segment segment;             // the nearest piece
   Geometry::Point_2D nearest_point;  // on that piece
   // First vertex of the polyline part holding the nearest point; 0 for a
   // point piece.
@@ -118,7 +118,7 @@ class Landmark_browser {
   // Set by search.
   bool match_levels_ = false;
   std::unique_ptr<Geodatabase::Cursor> cursor_;  // made by the first search
-  bool reading_ = false;  // the cursor stands in query_windows_[next_window_ - 1]
+  bool reading_ = false;                         // the cursor stands in query_windows_[next_window_ - 1]
   std::vector<Route_segment> segments_;
   std::vector<Geometry::Envelope_2D> segment_windows_;  // one per piece, grown by the search reach
   std::vector<Geometry::Point_2D> segment_reaches_;     // that growth, per piece

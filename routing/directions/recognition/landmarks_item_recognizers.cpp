@@ -109,7 +109,7 @@ void Guidance_landmarks_recognizer::stop_recognition() {
 }
 
 Recognition_result::Landmark_position Guidance_landmarks_recognizer::corner_position(double from_azimuth,
-                                                                                    double landmark_azimuth) {
+                                                                                     double landmark_azimuth) {
   const double angle = Geometry::Angle_utils::convert_to_360_range(from_azimuth - landmark_azimuth);
   if (std::isnan(angle)) return Landmark_position_::none;
   if (angle < 90.0) return Landmark_position_::near_corner_left;
@@ -139,8 +139,7 @@ bool Guidance_landmarks_recognizer::recognize(const Results& maneuvers, Results&
   return found;
 }
 
-std::unique_ptr<Recognition_result> Guidance_landmarks_recognizer::recognize_landmark_(
-    const Position& position) const {
+std::unique_ptr<Recognition_result> Guidance_landmarks_recognizer::recognize_landmark_(const Position& position) const {
   const int record = position.record;
   if (read_edge_id_(record) < 0) return nullptr;
   const std::shared_ptr<Geometry::Polyline> shape = read_shape_(record);

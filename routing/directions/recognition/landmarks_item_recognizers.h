@@ -118,11 +118,10 @@ class Passage_landmarks_recognizer : public Landmarks_item_recognizer {
                                                   const Position& last);
 
    private:
-    void convert_route_item_(const Passage_landmarks_recognizer& owner, const Position& first,
-                             const Position& last);
+    void convert_route_item_(const Passage_landmarks_recognizer& owner, const Position& first, const Position& last);
     void convert_single_road_(const Passage_landmarks_recognizer& owner, int record, double from, double to);
 
-    std::vector<Route_segment> segments_;  // under construction
+    std::vector<Route_segment> segments_;                      // under construction
     std::shared_ptr<Geometry::Operator_sub_curve> sub_curve_;  // set once
   };
 
