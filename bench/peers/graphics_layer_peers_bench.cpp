@@ -218,6 +218,9 @@ void BM_graphics_layer_first_frame_10k_polygons(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     scene.new_layer();
+    // The previous round's layer is let go of on the next pulse: that is
+    // not part of this round's first frame.
+    scene.settle();
     const auto made = scene.graphics();
     state.ResumeTiming();
     auto run_engine = [&] {

@@ -7,7 +7,12 @@
 // the leg costs of both sides must agree. And the same solve asking for
 // directions (the default style, every leg's maneuvers with their texts and
 // geometry, the streets named) against it without directions: what
-// directions add.
+// directions add. And a solve with directions in the walking style over a
+// network whose streets name a landmark class (a landmark at every
+// crossing's corner and one beside each of its streets, the guidance and
+// passage searches of every leg) against
+// the same solve over the same network without landmark sources: what
+// landmarks add.
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -17,6 +22,7 @@
 #include <vector>
 
 #include "bench/peers/side_by_side.h"
+#include "geodatabase/storage/transaction.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
 #include "geometry/spatial_reference/spatial_reference.h"
@@ -25,6 +31,7 @@
 #include "routing/solve/ruvalo_exception.h"
 #include "routing/solve/shortest_path_search.h"
 #include "routing/solve/traversal_result.h"
+#include "tests/geodatabase/data_gen/network_generator.h"
 #include "tests/routing/route_test_network.h"
 
 namespace {
@@ -77,7 +84,8 @@ Ruvalo::Stop route_solve_stop(const gen::Junction& j) {
 // The solve of both benchmarks: the network, ten random crossings as
 // stops, and the task with its settings.
 struct Route_solve_set_up {
-  Route_solve_set_up() : net(std::make_unique<Route_test::Test_network>(route_solve_options())), task(net->network) {
+  explicit Route_solve_set_up(const Route_test::Network_options& options = route_solve_options())
+      : net(std::make_unique<Route_test::Test_network>(options)), task(net->network) {
     std::vector<std::size_t> crossings;
     for (std::size_t j = 0; j < net->model.junctions.size(); ++j) {
       if (net->model.junctions[j].source == 2) crossings.push_back(j);
@@ -212,5 +220,100 @@ void BM_route_solve_directions_10_stops_10e6(benchmark::State& state) {
   state.counters["full_language"] = full_language ? 1 : 0;
 }
 BENCHMARK(BM_route_solve_directions_10_stops_10e6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The walking style's groups and landmark events as constant texts.
+const char* const route_solve_landmark_language =
+    R"({"directions":{"settings":{"style":[{"id":"ZE Videdi","language":{"id":"en-landmarks","strings":[)"
+    R"({"id":"campusDirectionWalk","rule":"{Walk}"},{"id":"DirectionLength","rule":"{Length}"},)"
+    R"({"id":"DirectionTime","rule":"{Time}"},{"id":"StopSummary","rule":"{Stop}"},)"
+    R"({"id":"campusEventLandmarkManeuverGuidance","rule":"{At the landmark}"},)"
+    R"({"id":"campusEventLandmarkPassageVerification","rule":"{Past the landmark}"}]}}]}}})";
+
+// A network of 300 x 300 crossings with named streets; with landmark
+// sources, its street source searches the class "Landmarks" within 8 m at
+// maneuvers and 6 m along the way.
+Route_test::Network_options route_solve_landmark_options(bool landmark_sources) {
+  using Definition = Kaldo_pelltide::Geodatabase::Transportation_network_definition;
+  Route_test::Network_options o = route_solve_options();
+  o.columns = 300;
+  o.rows = 300;
+  const auto named_streets = o.edit_definition;
+  o.edit_definition = [named_streets, landmark_sources](Definition& definition) {
+    named_streets(definition);
+    if (!landmark_sources) return;
+    Definition::Directions directions = definition.get_directions();
+    const auto landmarks = [](double tolerance) {
+      Definition::Directions::Landmark_source l;
+      l.feature_class_name = "Landmarks";
+      l.label_field_name = "NAME";
+      l.search_tolerance = tolerance;
+      l.use_spatial_search = true;
+      return l;
+    };
+    directions.source_directions[0].landmark_maneuver_sources = {landmarks(8.0)};
+    directions.source_directions[0].landmark_event_sources = {landmarks(6.0)};
+    definition.set_directions(directions);
+  };
+  return o;
+}
+
+void route_solve_add_landmarks(Route_solve_set_up& set_up) {
+  std::vector<gen::Landmark> landmarks;
+  for (const gen::Junction& j : set_up.net->model.junctions) {
+    for (const auto& xy :
+         {std::make_pair(j.x + 4, j.y + 4), std::make_pair(j.x + 30, j.y + 4), std::make_pair(j.x + 4, j.y + 30)}) {
+      gen::Landmark l;
+      l.id = static_cast<long long>(landmarks.size() + 1);
+      l.x = xy.first;
+      l.y = xy.second;
+      l.label = "landmark";
+      landmarks.push_back(l);
+    }
+  }
+  const auto transaction = set_up.net->db->create_transaction();
+  transaction->start();
+  gen::create_landmark_feature_class(set_up.net->db, "Landmarks", "NAME", "", landmarks);
+  transaction->commit();
+  set_up.settings.return_directions = true;
+  set_up.settings.directions_time_attribute_name = "Minutes";
+  set_up.task.set_directions_json_content(route_solve_landmark_language);
+}
+
+void BM_route_solve_landmarks_10_stops(benchmark::State& state) {
+  Route_solve_set_up with(route_solve_landmark_options(true)), without(route_solve_landmark_options(false));
+  route_solve_add_landmarks(with);
+  route_solve_add_landmarks(without);
+  std::size_t maneuvers = 0, events = 0, guidance = 0, plain_maneuvers = 0;
+  double with_minutes = 0, without_minutes = 0;
+  Bench::side_by_side(
+      state,
+      [&] {
+        Ruvalo::Route_settings solved = with.settings;
+        const Ruvalo::Route_result result = with.task.solve(solved, Ruvalo::Route_cancel());
+        maneuvers = result.maneuvers.size();
+        events = guidance = 0;
+        for (const auto& m : result.maneuvers) {
+          events += m.events.size();
+          for (const auto& e : m.events) {
+            for (const auto& text : e.strings) guidance += text.first == "At the landmark" ? 1 : 0;
+          }
+        }
+        with_minutes = result.get_total_cost("Minutes");
+      },
+      [&] {
+        Ruvalo::Route_settings solved = without.settings;
+        const Ruvalo::Route_result result = without.task.solve(solved, Ruvalo::Route_cancel());
+        plain_maneuvers = result.maneuvers.size();
+        without_minutes = result.get_total_cost("Minutes");
+      });
+  if (events == 0 || maneuvers != plain_maneuvers ||
+      std::fabs(with_minutes - without_minutes) > 1e-9 * (1 + without_minutes)) {
+    state.SkipWithError("the solves differ");
+  }
+  state.counters["maneuvers"] = static_cast<double>(maneuvers);
+  state.counters["landmark_events"] = static_cast<double>(events);
+  state.counters["guidance_events"] = static_cast<double>(guidance);
+}
+BENCHMARK(BM_route_solve_landmarks_10_stops)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -53,28 +53,46 @@ bool PointInPolygonHelper::feed_path_(Multi_path_impl::Segment_iterator_impl& se
   // it lets through are built and fed.
   const int count = segments.get_segment_count();
   if (count == 0) return false;
+  // The ends are read block run by block run: within a run, segment k ends
+  // at the vertex after its start, so the inner loop has no other branch
+  // than the band's. The closing segment of a closed path (which ends at the
+  // first vertex) comes last, on its own.
+  const int open_count = segments.is_path_closed() ? count - 1 : count;
   int run = 0;
   const Point_2D* vertex = segments.get_segment_start_run_(0, run);
   const double first_y = vertex->y;
   double ys = first_y;
-  for (int k = 0; k < count; ++k) {
-    double ye;
-    if (k == count - 1 && segments.is_path_closed()) {
-      ye = first_y;  // the closing segment
-    } else {
-      if (--run == 0)
-        vertex = segments.get_segment_start_run_(k + 1, run);
-      else
-        ++vertex;
-      ye = vertex->y;
-    }
-    const bool above = (ys > m_band_high) & (ye > m_band_high);
-    const bool below = (ys < m_band_low) & (ye < m_band_low);
-    ys = ye;
-    if (above | below) continue;
+  const double band_low = m_band_low, band_high = m_band_high;
+  auto passes_band = [band_low, band_high](double y0, double y1) {
+    const bool above = (y0 > band_high) & (y1 > band_high);
+    const bool below = (y0 < band_low) & (y1 < band_low);
+    return !(above | below);
+  };
+  auto feed_segment = [&segments, this](int k) {
     segments.reset_to_segment_(k);
-    if (process_segment_(*segments.next_segment())) return true;
+    return process_segment_(*segments.next_segment());
+  };
+  for (int k = 0; k < open_count;) {
+    if (run == 1) {
+      // Segment k's end starts the next block.
+      vertex = segments.get_segment_start_run_(k + 1, run);
+      const double ye = vertex->y;
+      if (passes_band(ys, ye) && feed_segment(k)) return true;
+      ys = ye;
+      ++k;
+      continue;
+    }
+    const int m = std::min(run - 1, open_count - k);
+    for (int j = 1; j <= m; ++j) {
+      const double ye = vertex[j].y;
+      if (__builtin_expect(passes_band(ys, ye), 0) && feed_segment(k + j - 1)) return true;
+      ys = ye;
+    }
+    k += m;
+    vertex += m;
+    run -= m;
   }
+  if (open_count < count && passes_band(ys, first_y) && feed_segment(count - 1)) return true;
   segments.reset_to_last_segment();
   return false;
 }

@@ -64,9 +64,7 @@ class Landmark_fuzz_evaluator : public Ruvalo::Recognition_data::Evaluator_base 
   void get_edge_info(int record, long long& out) override { out = ids.at(check_(record)); }
   void get_edge_info(int record, int& out) override { out = levels.at(check_(record)); }
   void get_edge_info(int record, double& out) override { out = azimuths.at(check_(record)); }
-  void get_edge_info(int record, std::shared_ptr<Geometry::Polyline>& out) override {
-    out = shapes.at(check_(record));
-  }
+  void get_edge_info(int record, std::shared_ptr<Geometry::Polyline>& out) override { out = shapes.at(check_(record)); }
 
  private:
   std::size_t check_(int record) const {
@@ -94,8 +92,7 @@ void landmark_fuzz_run(const std::uint8_t* data, std::size_t size) {
   }
   auto db = Geodatabase::Database::create_database(true, 4096);
   try {
-    Network_index_gen::create_landmark_feature_class(db, "Landmarks", "NAME", with_levels ? "FLOOR" : "",
-                                                     landmarks);
+    Network_index_gen::create_landmark_feature_class(db, "Landmarks", "NAME", with_levels ? "FLOOR" : "", landmarks);
   } catch (const std::exception&) {
     // Points the geodatabase refuses to store (not a number, beyond its
     // grid) are not what this target reads.
@@ -154,23 +151,22 @@ void landmark_fuzz_run(const std::uint8_t* data, std::size_t size) {
   }
 
   {
-  Ruvalo::Landmarks_context context;
-  context.search_distance = distance;
-  context.table = db->open<Geodatabase::Table>("Landmarks");
-  context.feature_class_name = "Landmarks";
-  context.label_field_name = "NAME";
-  context.level_field_name = with_levels ? "FLOOR" : "";
-  context.object_id_field_name = "OBJECTID";
-  context.shape_field_name = "SHAPE";
-  context.spatial_reference = Geometry::Spatial_reference::create((flags & 4) ? 4326 : 3857);
-  Ruvalo::Landmarks_recognizer recognizer(
-      {std::make_shared<Ruvalo::Guidance_landmarks_recognizer>(context, "g"),
-       std::make_shared<Ruvalo::Passage_landmarks_recognizer>(context, "p")});
-  try {
-    recognizer.recognize(recognition, groups);
-  } catch (const Geodatabase::geodatabase_error&) {
-  } catch (const std::invalid_argument&) {
-  }
+    Ruvalo::Landmarks_context context;
+    context.search_distance = distance;
+    context.table = db->open<Geodatabase::Table>("Landmarks");
+    context.feature_class_name = "Landmarks";
+    context.label_field_name = "NAME";
+    context.level_field_name = with_levels ? "FLOOR" : "";
+    context.object_id_field_name = "OBJECTID";
+    context.shape_field_name = "SHAPE";
+    context.spatial_reference = Geometry::Spatial_reference::create((flags & 4) ? 4326 : 3857);
+    Ruvalo::Landmarks_recognizer recognizer({std::make_shared<Ruvalo::Guidance_landmarks_recognizer>(context, "g"),
+                                             std::make_shared<Ruvalo::Passage_landmarks_recognizer>(context, "p")});
+    try {
+      recognizer.recognize(recognition, groups);
+    } catch (const Geodatabase::geodatabase_error&) {
+    } catch (const std::invalid_argument&) {
+    }
   }  // the table is released before its database closes
   Geodatabase::Database::close(db);
 }

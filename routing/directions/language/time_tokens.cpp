@@ -24,7 +24,7 @@ constexpr double s_time_token_seconds_per_minute = 60.0;
 // not fit the integers they are printed from.
 constexpr double s_time_token_max_seconds = 1e15;
 
-std::string format_tm_(const std::tm& time, const std::locale& locale, const std::string& pattern) {
+std::string format_tm(const std::tm& time, const std::locale& locale, const std::string& pattern) {
   std::ostringstream out;
   std::use_facet<std::time_put<char>>(locale).put(std::ostreambuf_iterator<char>(out), out, ' ', &time,
                                                    pattern.data(), pattern.data() + pattern.size());
@@ -66,9 +66,9 @@ std::string format_time_stamp(const Common::Date_time& time, const std::locale& 
   at_zero.tm_sec = 0;
   std::tm at_eleven = broken_down;
   at_eleven.tm_sec = 11;
-  const std::string a = format_tm_(at_zero, locale, pattern);
-  const std::string b = format_tm_(at_eleven, locale, pattern);
-  std::string c = format_tm_(broken_down, locale, pattern);
+  const std::string a = format_tm(at_zero, locale, pattern);
+  const std::string b = format_tm(at_eleven, locale, pattern);
+  std::string c = format_tm(broken_down, locale, pattern);
   if (a.empty()) return c;
   std::size_t i = 0;
   while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;

@@ -47,11 +47,13 @@ Landmarks_item_recognizer::~Landmarks_item_recognizer() = default;
 void Landmarks_item_recognizer::start_recognition(const Recognition_data& data) {
   data_ = &data;
   level_key_ = landmarks_key_(data, Recognition_data::s_level_evaluator);
+  browser_ = std::make_unique<Landmark_browser>(context_);
 }
 
 void Landmarks_item_recognizer::stop_recognition() {
   data_ = nullptr;
   level_key_ = Recognition_data::s_invalid_key_index;
+  browser_.reset();
 }
 
 std::unique_ptr<Recognition_result> Landmarks_item_recognizer::make_landmark_(
@@ -107,7 +109,7 @@ void Guidance_landmarks_recognizer::stop_recognition() {
 }
 
 Recognition_result::Landmark_position Guidance_landmarks_recognizer::corner_position(double from_azimuth,
-                                                                                    double landmark_azimuth) {
+                                                                                     double landmark_azimuth) {
   const double angle = Geometry::Angle_utils::convert_to_360_range(from_azimuth - landmark_azimuth);
   if (std::isnan(angle)) return Landmark_position_::none;
   if (angle < 90.0) return Landmark_position_::near_corner_left;
@@ -137,8 +139,7 @@ bool Guidance_landmarks_recognizer::recognize(const Results& maneuvers, Results&
   return found;
 }
 
-std::unique_ptr<Recognition_result> Guidance_landmarks_recognizer::recognize_landmark_(
-    const Position& position) const {
+std::unique_ptr<Recognition_result> Guidance_landmarks_recognizer::recognize_landmark_(const Position& position) const {
   const int record = position.record;
   if (read_edge_id_(record) < 0) return nullptr;
   const std::shared_ptr<Geometry::Polyline> shape = read_shape_(record);
@@ -155,11 +156,10 @@ std::unique_ptr<Recognition_result> Guidance_landmarks_recognizer::recognize_lan
 }
 
 bool Guidance_landmarks_recognizer::search_landmark_(const Route_segment& segment, Landmark_location& nearest) const {
-  Landmark_browser browser(get_context());
-  browser.search({segment}, match_levels_());
+  browser_->search({segment}, match_levels_());
   bool found = false;
   Landmark_location location;
-  while (browser.go_next(location)) {
+  while (browser_->go_next(location)) {
     // A later landmark wins only when strictly nearer.
     if (!found || location.distance < nearest.distance) {
       nearest = location;
@@ -254,8 +254,7 @@ bool Passage_landmarks_recognizer::recognize(const Results& maneuvers, Results& 
 
 bool Passage_landmarks_recognizer::search_nearest_landmarks_(const std::vector<Route_segment>& segments,
                                                              Results& landmarks) const {
-  Landmark_browser browser(get_context());
-  browser.search(segments, match_levels_());
+  browser_->search(segments, match_levels_());
   const Geometry::Multi_vertex_geometry& first_piece = landmarks_vertices_(segments.front());
   const Geometry::Multi_vertex_geometry& last_piece = landmarks_vertices_(segments.back());
   const Geometry::Point_2D first_point = first_piece.get_xy(0);
@@ -263,7 +262,7 @@ bool Passage_landmarks_recognizer::search_nearest_landmarks_(const std::vector<R
   const auto same = [](const Geometry::Point_2D& a, const Geometry::Point_2D& b) { return a.x == b.x && a.y == b.y; };
   bool found = false;
   Landmark_location location;
-  while (browser.go_next(location)) {
+  while (browser_->go_next(location)) {
     // A landmark at either end of the stretch belongs to its maneuvers.
     if (same(location.nearest_point, first_point) || same(location.nearest_point, last_point)) continue;
     const Position position = get_pos_on_route_(location);

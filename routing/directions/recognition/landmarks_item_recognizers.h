@@ -61,9 +61,11 @@ class Landmarks_item_recognizer {
   /// The record's shape; empty when the style has none for it.
   std::shared_ptr<Geometry::Polyline> read_shape_(int record) const;
 
-  // Set between start and stop of a run, else none and -1.
+  // Set between start and stop of a run, else none and -1. The browser
+  // keeps its prepared query for every search of the run.
   const Recognition_data* data_ = nullptr;
   int level_key_ = -1;
+  std::unique_ptr<Landmark_browser> browser_;
 
  private:
   // Set by the constructor.
@@ -116,11 +118,10 @@ class Passage_landmarks_recognizer : public Landmarks_item_recognizer {
                                                   const Position& last);
 
    private:
-    void convert_route_item_(const Passage_landmarks_recognizer& owner, const Position& first,
-                             const Position& last);
+    void convert_route_item_(const Passage_landmarks_recognizer& owner, const Position& first, const Position& last);
     void convert_single_road_(const Passage_landmarks_recognizer& owner, int record, double from, double to);
 
-    std::vector<Route_segment> segments_;  // under construction
+    std::vector<Route_segment> segments_;                      // under construction
     std::shared_ptr<Geometry::Operator_sub_curve> sub_curve_;  // set once
   };
 

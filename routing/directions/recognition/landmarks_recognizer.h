@@ -24,10 +24,10 @@ class Landmarks_conflicts_resolver {
 
   /// One landmark result of the lists being resolved.
   struct Recognized_landmark_info {
-    int group = -1;  // non-empty maneuver groups before the landmark's group
-    std::string feature_class_name;  // landmark_source
-    int object_id = -1;  // landmark_object_id
-    int priority = 0;  // 32 guidance, 31 passage
+    int group = -1;                                         // non-empty maneuver groups before the landmark's group
+    std::string feature_class_name;                         // landmark_source
+    int object_id = -1;                                     // landmark_object_id
+    int priority = 0;                                       // 32 guidance, 31 passage
     std::unique_ptr<Recognition_result>* result = nullptr;  // the slot in its list
   };
 

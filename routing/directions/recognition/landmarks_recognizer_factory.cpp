@@ -74,8 +74,7 @@ void Landmarks_recognizer_factory::create_item_recognizers_(Build_& build) {
                                                          directions[s].landmark_maneuver_sources);
     }
     if (passage) {
-      append_recognizers_<Passage_landmarks_recognizer>(build, index, *passage,
-                                                        directions[s].landmark_event_sources);
+      append_recognizers_<Passage_landmarks_recognizer>(build, index, *passage, directions[s].landmark_event_sources);
     }
   }
 }

@@ -13,6 +13,7 @@
 
 #include "geodatabase/core/value_types.h"
 #include "geodatabase/schema/field_definition.h"
+#include "geodatabase/schema/index_definition.h"
 #include "geodatabase/schema/table_definition.h"
 #include "geodatabase/storage/database.h"
 #include "geodatabase/tables/table.h"
@@ -1091,6 +1092,8 @@ void create_landmark_feature_class(const std::shared_ptr<Geodatabase::Database>&
     definition.add_field(Field_definition(level_field, Value_type::int32, Nullable::nullable, 0),
                          Create_option::fail_existing);
   }
+  definition.add_index(Index_definition("", Index_definition::Index_type::spatial, "SHAPE"),
+                       Create_option::fail_existing);
   auto table = database->create(definition, Create_option::fail_existing);
   for (const Landmark& landmark : landmarks) {
     Row_map row = {{"OBJECTID", landmark.id},

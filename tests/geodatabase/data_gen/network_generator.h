@@ -265,7 +265,7 @@ struct Landmark {
 };
 /// A point feature class (web mercator) of landmarks: "OBJECTID", "SHAPE",
 /// a text field `label_field` and, unless `level_field` is empty, an int32
-/// field `level_field`; rows in the order given.
+/// field `level_field`, with a spatial index; rows in the order given.
 void create_landmark_feature_class(const std::shared_ptr<Geodatabase::Database>& database, const std::string& name,
                                    const std::string& label_field, const std::string& level_field,
                                    const std::vector<Landmark>& landmarks);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -81,6 +82,52 @@ TEST(PointInPolygonHelper, quad_tree_path_answers_as_the_full_scan) {
         ASSERT_EQ(Point_in_polygon_helper_helper::is_point_in_polygon_internal_(plain, p, tolerance),
                   Point_in_polygon_helper_helper::IsPointInPolygon(indexed, p, tolerance))
             << round << " " << p << " tolerance " << tolerance;
+  }
+}
+
+// The full scan reads the vertices block run by block run (16384 to a
+// block): rings that end on a block's last vertex, start on a block's first,
+// or whose last open segment or closing segment crosses into the next block
+// must count as a ring held in one piece does.
+TEST(PointInPolygonHelper, full_scan_across_storage_blocks) {
+  std::mt19937_64 random(20261230);
+  std::uniform_real_distribution<double> jag(-3.0, 3.0), coordinate(-80.0, 80.0);
+  // Points 0..16383 (the first block exactly), 16384..32768 (the last one
+  // opens the third block) and 32769..33768.
+  const int sizes[] = {16384, 16385, 1000};
+  const double radii[] = {50, 60, 30};
+  Test_paths rings;
+  for (int r = 0; r < 3; ++r) {
+    Ring ring;
+    for (int i = 0; i < sizes[r]; ++i) {
+      const double angle = 6.283185307179586 * i / sizes[r], radius = radii[r] + jag(random);
+      ring.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+    }
+    rings.push_back(ring);
+  }
+  const Polygon plain = make(rings);
+  Polygon indexed = make(rings);
+  static_cast<Multi_path_impl&>(*indexed.get_impl_()).build_quad_tree_accelerator_(acceleration_medium);
+  std::vector<Point_2D> points;
+  for (int i = 0; i < 300; ++i) points.push_back({coordinate(random), coordinate(random)});
+  // Level with, and on, the vertices next to each block boundary and each
+  // ring's closing vertex.
+  for (const auto& ring : rings)
+    for (const size_t i : {size_t(0), size_t(1), ring.size() - 2, ring.size() - 1}) {
+      const Point_2D a = ring[i];
+      points.push_back({a.x - 0.25, a.y});
+      points.push_back({a.x + 0.25, a.y});
+      points.push_back(a);
+    }
+  for (const Point_2D& p : points) {
+    const int full_scan = Point_in_polygon_helper_helper::is_point_in_polygon_internal_(plain, p, 0.0);
+    if (full_scan != -1) {
+      ASSERT_EQ(test_odd_even_inside(rings, p) ? 1 : 0, full_scan) << p;
+    }
+    for (const double tolerance : {0.0, 0.5})
+      ASSERT_EQ(Point_in_polygon_helper_helper::is_point_in_polygon_internal_(plain, p, tolerance),
+                Point_in_polygon_helper_helper::IsPointInPolygon(indexed, p, tolerance))
+          << p << " tolerance " << tolerance;
   }
 }
 

@@ -37,16 +37,24 @@ std::string landmark_language() {
   return Directions_test::language_document("ZE Videdi", "en", strings);
 }
 
-// The network with landmark sources on its first edge source: guidance and
-// passage searches within the given meters.
-Route_test::Network_options landmark_network_options(const std::string& landmark_class, double guidance,
-                                                     double passage) {
-  Route_test::Network_options options = Directions_test::directions_network_options();
+// The network (its streets named or not) with landmark sources on its
+// first source, the streets: guidance and passage searches within the
+// given meters.
+Route_test::Network_options landmark_network_options(const std::string& landmark_class, double guidance, double passage,
+                                                     bool named_streets = false) {
+  Route_test::Network_options options = Directions_test::directions_network_options(named_streets);
   const auto base = options.edit_definition;
   options.edit_definition = [=](Definition& definition) {
     base(definition);
     Definition::Directions directions = definition.get_directions();
-    directions.source_directions.clear();
+    if (directions.source_directions.empty()) {
+      for (const Definition::Source& s : definition.get_sources()) {
+        directions.source_directions.emplace_back();
+        directions.source_directions.back().source_name = s.name;
+      }
+      // A source's directions are stored with its street name fields.
+      directions.source_directions[0].street_name_fields.emplace_back();
+    }
     const auto source = [&](double tolerance) {
       Definition::Directions::Landmark_source s;
       s.feature_class_name = landmark_class;
@@ -55,16 +63,8 @@ Route_test::Network_options landmark_network_options(const std::string& landmark
       s.use_spatial_search = true;
       return s;
     };
-    for (const Definition::Source& s : definition.get_sources()) {
-      Definition::Directions::Source_directions d;
-      d.source_name = s.name;
-      d.street_name_fields.emplace_back();  // a source's directions are stored with its street name fields
-      if (s.element_type == Definition::Element_type::edge && directions.source_directions.empty()) {
-        d.landmark_maneuver_sources = {source(guidance)};
-        d.landmark_event_sources = {source(passage)};
-      }
-      directions.source_directions.push_back(d);
-    }
+    directions.source_directions[0].landmark_maneuver_sources = {source(guidance)};
+    directions.source_directions[0].landmark_event_sources = {source(passage)};
     definition.set_directions(directions);
   };
   return options;
@@ -99,8 +99,8 @@ double landmark_distance_to(const Geometry::Polyline& line, double x, double y) 
 }
 
 struct Landmark_solve {
-  explicit Landmark_solve(const std::string& landmark_class)
-      : net(landmark_network_options(landmark_class, 8.0, 6.0)), task(net.network) {
+  explicit Landmark_solve(const std::string& landmark_class, bool named_streets = false)
+      : net(landmark_network_options(landmark_class, 8.0, 6.0, named_streets)), task(net.network) {
     settings.impedance_attribute_name = "Minutes";
     settings.use_hierarchy = false;
     settings.return_directions = true;
@@ -152,21 +152,58 @@ TEST(Landmark_directions, passage_landmarks_within_reach) {
   }
 }
 
+TEST(Landmark_directions, guidance_landmarks_at_turns) {
+  // Named streets: the walking style turns where the name changes, at
+  // crossings. A landmark at every crossing's corner, `offset` meters off
+  // both streets: within the guidance distance at 4, beyond it at 7.
+  for (const double offset : {4.0, 7.0}) {
+    Landmark_solve solve("Landmarks", true);
+    std::vector<Route_test::gen::Landmark> landmarks;
+    for (const Route_test::gen::Junction& j : solve.net.model.junctions) {
+      Route_test::gen::Landmark l;
+      l.id = static_cast<long long>(landmarks.size() + 1);
+      l.x = j.x + offset;
+      l.y = j.y + offset;
+      l.label = "corner";
+      landmarks.push_back(l);
+    }
+    Route_test::gen::create_landmark_feature_class(solve.net.db, "Landmarks", "NAME", "", landmarks);
+    const Route_result result = solve.task.solve(solve.settings, Route_cancel());
+    int turns = 0, guidance = 0;
+    for (const Route_result::Direction_maneuver& m : result.maneuvers) {
+      int here = 0;
+      for (const Route_result::Direction_event& e : m.events) {
+        for (const auto& text : e.strings) {
+          if (text.first != "Guidance") continue;
+          ++here;
+          // At the turn's crossing, where the corner landmark stands.
+          const Geometry::Point_2D p = static_cast<const Geometry::Point&>(*e.geometry).get_xy();
+          EXPECT_NEAR(std::remainder(p.x, 100.0), 0.0, 1e-3);
+          EXPECT_NEAR(std::remainder(p.y, 100.0), 0.0, 1e-3);
+        }
+      }
+      EXPECT_LE(here, 1);  // one landmark per maneuver
+      guidance += here;
+      turns += m.maneuver_type != Route_result::Direction_maneuver_type::unknown &&
+                       m.maneuver_type != Route_result::Direction_maneuver_type::straight
+                   ? 1
+                   : 0;
+    }
+    EXPECT_EQ(guidance > 0, offset < 5.0) << offset;
+    EXPECT_LE(guidance, turns) << offset;
+  }
+}
+
 TEST(Landmark_directions, missing_class_is_a_warning) {
   Landmark_solve solve("Missing");
   const Route_result result = solve.task.solve(solve.settings, Route_cancel());
   EXPECT_FALSE(result.maneuvers.empty());
   EXPECT_TRUE(Landmark_solve::event_texts(result).empty());
-  int first_edge_source = -1;
-  const auto& sources = solve.net.network->get_definition().get_sources();
-  for (std::size_t s = 0; s < sources.size() && first_edge_source < 0; ++s) {
-    if (sources[s].element_type == Definition::Element_type::edge) first_edge_source = static_cast<int>(s);
-  }
   int warnings = 0;
   for (const Solve_condition& condition : result.conditions) {
     if (condition.code != Solve_code::landmark_classes_missing) continue;
     ++warnings;
-    EXPECT_EQ(condition.details, std::vector<std::int32_t>{first_edge_source});
+    EXPECT_EQ(condition.details, std::vector<std::int32_t>{0});  // the street source names it
   }
   EXPECT_EQ(warnings, 1);  // once per solve, not per leg
   // A second solve over the same style warns again.

@@ -95,7 +95,7 @@ Route_segment lm_line_piece(int record, std::vector<std::pair<double, double>> p
 
 // Every landmark a search reports, by object id.
 std::map<int, Landmark_location> lm_browse(const Landmarks_context& context, const std::vector<Route_segment>& pieces,
-                                        bool match_levels = false) {
+                                           bool match_levels = false) {
   Landmark_browser browser(context);
   browser.search(pieces, match_levels);
   std::map<int, Landmark_location> found;
@@ -146,14 +146,15 @@ TEST(Landmark_browser, search_distance_bounds_the_finds) {
 }
 
 TEST(Landmark_browser, ties_points_labels_and_levels) {
-  const Landmark_table table({lm_landmark(1, 110, -10), lm_landmark(2, 0, 20, nullptr), lm_landmark(3, 50, 5, "null level"),
-                              lm_landmark(4, 50, 25, "level 2", 2)});
+  const Landmark_table table({lm_landmark(1, 110, -10), lm_landmark(2, 0, 20, nullptr),
+                              lm_landmark(3, 50, 5, "null level"), lm_landmark(4, 50, 25, "level 2", 2)});
   // Equal distances to two parts of one polyline: the earlier part.
   auto found = lm_browse(table.context(30), {lm_line_piece(0, {{0, -100}, {100, 0}, {100, 100}})});
   ASSERT_EQ(found.count(1), 1u);
   EXPECT_EQ(found.at(1).vertex_index, 0);
   // Equal distances to two pieces: the earlier piece.
-  found = lm_browse(table.context(30), {lm_line_piece(4, {{100, 0}, {200, 0}}), lm_line_piece(5, {{100, 0}, {200, 0}})});
+  found =
+      lm_browse(table.context(30), {lm_line_piece(4, {{100, 0}, {200, 0}}), lm_line_piece(5, {{100, 0}, {200, 0}})});
   EXPECT_EQ(found.at(1).segment.record, 4);
   // A point piece gives the azimuth in degrees; a null label an empty one.
   const Route_segment point(7, std::make_shared<Geometry::Point>(0.0, 0.0), -1, 0, 0);
@@ -174,6 +175,33 @@ TEST(Landmark_browser, ties_points_labels_and_levels) {
   found = lm_browse(table.context(30), levelled, false);
   EXPECT_EQ(found.at(3).segment.record, 1);
   EXPECT_EQ(found.at(4).segment.record, 2);
+}
+
+TEST(Landmark_browser, each_landmark_once_along_a_bend) {
+  // An L of four records: the table is read through one window per run of
+  // pieces, and a landmark in the corner, which both windows hold, comes
+  // once, on its nearest piece; a long piece of many parts measures each.
+  const Landmark_table table(
+      {lm_landmark(1, 150, 3), lm_landmark(2, 203, 150), lm_landmark(3, 203, 2), lm_landmark(4, 260, 301)});
+  const std::vector<Route_segment> pieces = {
+      lm_line_piece(0, {{0, 0}, {100, 0}}), lm_line_piece(1, {{100, 0}, {200, 0}}),
+      lm_line_piece(2, {{200, 0}, {200, 100}}), lm_line_piece(3, {{200, 100}, {200, 200}}),
+      lm_line_piece(4, {{200, 300}, {220, 300}, {240, 300}, {260, 300}, {280, 300}})};
+  Landmark_browser browser(table.context(8));
+  browser.search(pieces, false);
+  std::map<int, int> records;
+  std::map<int, int> counts;
+  int vertex_of_4 = -1;
+  Landmark_location location;
+  while (browser.go_next(location)) {
+    ++counts[location.object_id];
+    records[location.object_id] = location.segment.record;
+    if (location.object_id == 4) vertex_of_4 = location.vertex_index;
+  }
+  EXPECT_EQ(vertex_of_4, 2);  // the earlier of the two parts as near
+  EXPECT_EQ(counts, (std::map<int, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+  EXPECT_EQ(records, (std::map<int, int>{{1, 1}, {2, 3}, {3, 2}, {4, 4}}));
+  EXPECT_FALSE(browser.go_next(location));  // and stays at its end
 }
 
 TEST(Landmark_browser, names_reach_sql_quoted) {
@@ -257,10 +285,10 @@ TEST(Guidance_landmarks_recognizer, corners) {
     double from, to;
     Side side;
   };
-  const Case cases[] = {{0, 0, Side::near_corner_left},    {90, 0, Side::far_corner_left},
-                        {180, 0, Side::far_corner_right},  {270, 0, Side::near_corner_right},
+  const Case cases[] = {{0, 0, Side::near_corner_left},      {90, 0, Side::far_corner_left},
+                        {180, 0, Side::far_corner_right},    {270, 0, Side::near_corner_right},
                         {359.9, 0, Side::near_corner_right}, {0, 90, Side::near_corner_right},
-                        {10, 100, Side::near_corner_right}, {NAN, 0, Side::none}};
+                        {10, 100, Side::near_corner_right},  {NAN, 0, Side::none}};
   for (const Case& c : cases) {
     EXPECT_EQ(Guidance_landmarks_recognizer::corner_position(c.from, c.to), c.side) << c.from << " " << c.to;
   }
@@ -322,7 +350,7 @@ TEST(Guidance_landmarks_recognizer, which_maneuvers_are_searched) {
       {{1, 0}, Rtype::depart, 0, 0},       {{1, 0}, Rtype::stop, 0, 0},
       {{1, 0}, Rtype::turning_arc, 0, 1},  {{1, 0}, Rtype::u_turn, 0, 1},
       {{1, 0}, Rtype::sequence, 0, 1},     {{1, 0}, Rtype::rule_based, 9, 0},  // an event
-      {{3, 0}, Rtype::rule_based, 0, 0},   // a record without an edge
+      {{3, 0}, Rtype::rule_based, 0, 0},                                       // a record without an edge
       {{0, 0.5}, Rtype::rule_based, 0, 1},  // the record's first vertex, not the position's point
   };
   for (const Case& c : cases) {
@@ -330,8 +358,9 @@ TEST(Guidance_landmarks_recognizer, which_maneuvers_are_searched) {
     EXPECT_EQ(static_cast<int>(found.size()), c.found) << c.start.record << " " << static_cast<int>(c.type);
   }
   // Several maneuvers: one landmark each, in maneuver order.
-  const Results found = lm_run(recognizer, leg,
-                            lm_group_of(lm_maneuver({1, 0}, {1, 0}, Rtype::rule_based), lm_maneuver({0, 0}, {0, 0}, Rtype::rule_based)));
+  const Results found = lm_run(
+      recognizer, leg,
+      lm_group_of(lm_maneuver({1, 0}, {1, 0}, Rtype::rule_based), lm_maneuver({0, 0}, {0, 0}, Rtype::rule_based)));
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(lm_extra_int(*found[0], Extra::landmark_object_id), 1);
   EXPECT_EQ(lm_extra_int(*found[1], Extra::landmark_object_id), 2);
@@ -382,7 +411,8 @@ TEST(Passage_landmarks_recognizer, stretches) {
   };
   Case cases[3] = {
       // Ending at the start of record 2 ends at the end of record 1.
-      {"to the start of a record", lm_group_of(lm_maneuver({0, 0.5}, {2, 0}, Rtype::rule_based)),
+      {"to the start of a record",
+       lm_group_of(lm_maneuver({0, 0.5}, {2, 0}, Rtype::rule_based)),
        {{1, Position(0, 0.75)}, {3, Position(1, 0.5)}}},
       // Headers, footers and events do not stretch it.
       {"events left out",
@@ -441,8 +471,10 @@ TEST(Landmarks_conflicts_resolver, one_mention_per_neighbourhood) {
        {0}},
       {"other class or object",
        {true},
-       {{0, Rtype::passage_landmarks, 7, "Landmarks"}, {0, Rtype::passage_landmarks, 7, "Doors"},
-        {0, Rtype::passage_landmarks, 8, "Landmarks"}, {0, Rtype::passage_landmarks, 7, "Landmarks"}},
+       {{0, Rtype::passage_landmarks, 7, "Landmarks"},
+        {0, Rtype::passage_landmarks, 7, "Doors"},
+        {0, Rtype::passage_landmarks, 8, "Landmarks"},
+        {0, Rtype::passage_landmarks, 7, "Landmarks"}},
        {0, 1, 2}},
   };
   for (const Case& c : cases) {

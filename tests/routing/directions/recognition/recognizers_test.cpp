@@ -530,6 +530,84 @@ TEST(Recognition_launcher_test, nothing_started_gives_no_groups) {
   EXPECT_TRUE(launch.groups.empty());
 }
 
+// A recognizer that fails at one record, after recognizing at the others.
+class Failing_recognizer : public Maneuver_recognizer {
+ public:
+  explicit Failing_recognizer(int failing_record)
+      : Maneuver_recognizer("failing", Recognition_result::Recognizer_type::rule_based),
+        failing_record_(failing_record) {}
+  bool recognize_at(int record, const Recognition_data&, Results& results) override {
+    if (record == failing_record_) throw std::runtime_error("recognizer failure");
+    results.push_back(make_result_(Result_type::maneuver));
+    results.back()->set_position({record, 0.0}, {record, 0.0});
+    return true;
+  }
+
+ private:
+  const int failing_record_;
+};
+
+// A run that a recognizer ends with an error leaves no recognizer started;
+// the next run starts them afresh and the error reaches the caller.
+TEST(Recognition_launcher_test, failing_recognizer_leaves_none_started) {
+  Scripted_launch launch(4, {{0, {{Result_type::maneuver, {0, 0.0}}}}});
+  auto failing = std::make_shared<Failing_recognizer>(2);
+  auto& list = const_cast<Recognizers_factory::Recognizer_list&>(launch.launcher.get_recognizers());
+  list.emplace_back(Config::Recognizer_type::simple, failing);
+  launch.groups.resize(1);
+  EXPECT_THROW(launch.launcher.execute(*launch.leg.data, launch.groups), std::runtime_error);
+  EXPECT_FALSE(launch.recognizer->is_started());
+  EXPECT_FALSE(failing->is_started());
+  EXPECT_EQ(failing->get_records_count(), 0);
+  EXPECT_EQ(launch.groups.size(), 1u);  // the caller's list untouched
+  list.pop_back();
+  launch.launcher.execute(*launch.leg.data, launch.groups);
+  EXPECT_EQ(flatten(launch.groups).size(), 1u);
+}
+
+// A style that fails to configure leaves the launcher as the last good
+// style made it: the same recognizers, conflict rules and evaluators.
+TEST(Recognition_launcher_test, failed_style_keeps_the_old_configuration) {
+  Leg leg(2);
+  leg.key("STOPS").lists = {{0, {0}}, {1, {1}}};
+  leg.key("STOP_TYPE").stop_ints = {{0, 0}, {1, 2}};
+  // The stop entry and its evaluator; a failing style drops the evaluator
+  // (taking the style would then drop every result) and adds what fails:
+  // a double turn entry without origin (the recognizers fail), or a
+  // conflict threshold given in a unit of time (the conflict rules fail
+  // after the recognizers were made).
+  enum class Failure { none, no_origin, conflict_threshold };
+  const auto style = [](Failure failure) {
+    auto made = std::make_unique<Config::Style>();
+    made->recognizers.push_back(entry("stops", Config::Recognizer_type::stop));
+    if (failure == Failure::none) made->evaluators.push_back(keeping_evaluator("stops"));
+    if (failure == Failure::no_origin)
+      made->recognizers.push_back(entry("dt", Config::Recognizer_type::complex, "@Left"));
+    if (failure == Failure::conflict_threshold)
+      made->conflicts.emplace_back("stops", "stops", Config::Conflict_resolve_action::restrict, 1, "", "", 1.0);
+    return made;
+  };
+  Recognition_launcher launcher;
+  launcher.set_style(*style(Failure::none), *leg.data, Units::meters);
+  const auto before = launcher.get_recognizers();
+  Recognition_launcher::Result_groups groups;
+  launcher.execute(*leg.data, groups);
+  const std::size_t results = flatten(groups).size();
+  ASSERT_EQ(results, 2u);
+
+  const auto no_origin = style(Failure::no_origin);
+  const auto conflict_threshold = style(Failure::conflict_threshold);
+  const std::pair<const Config::Style*, Units> failing[] = {{no_origin.get(), Units::meters},
+                                                            {conflict_threshold.get(), Units::minutes}};
+  for (const auto& f : failing) {
+    EXPECT_THROW(launcher.set_style(*f.first, *leg.data, f.second), std::exception);
+    ASSERT_EQ(launcher.get_recognizers().size(), before.size());
+    EXPECT_EQ(launcher.get_recognizers().front().second, before.front().second);
+    launcher.execute(*leg.data, groups);
+    EXPECT_EQ(flatten(groups).size(), results);
+  }
+}
+
 // A left turn between its stops, from the style's entries to linked groups.
 TEST(Recognition_launcher_test, left_turn_between_stops_on_their_sides) {
   Leg leg(4);
