@@ -16,12 +16,6 @@ namespace {
 
 using Extra_distance_ = Recognition_result::Extra_data_type;
 
-// Fixed slots of the required keys.
-constexpr int s_distance_records_count_key = 0;
-constexpr int s_distance_stops_key = 1;
-constexpr int s_distance_length_key = 5;
-constexpr int s_distance_cumulative_length_key = 11;
-
 // A length threshold counts as reached this much before it.
 constexpr double s_threshold_length_tolerance = 0.00001;
 
@@ -46,7 +40,7 @@ bool stop_of_(const Recognition_result& result, int& stop) {
 
 int records_count_(const Recognition_data& data) {
   int count = 0;
-  data.get_evaluator(s_distance_records_count_key).get_table_info(count);
+  data.get_evaluator(Recognition_data::s_records_count_key).get_table_info(count);
   return count;
 }
 
@@ -222,15 +216,15 @@ Cumulative_distance_token::Cumulative_distance_token(std::shared_ptr<Text_genera
 std::string Cumulative_distance_token::get_text_(const Context& context) const {
   const Recognition_result& result = *context.result;
   double value = 0.0;
-  context.data.get_evaluator(s_distance_cumulative_length_key)
+  context.data.get_evaluator(Recognition_data::s_cumulative_length_key)
       .get_edge_info(static_cast<int>(result.start.value()), value);
   if (result.type == Recognition_result::Result_type::start_stop) {
     // From the first stop, not from the start of its record.
     std::vector<int> stops;
-    context.data.get_evaluator(s_distance_stops_key).get_edge_info(0, stops);
+    context.data.get_evaluator(Recognition_data::s_stops_key).get_edge_info(0, stops);
     if (!stops.empty()) {
       double along = 0.0;
-      context.data.get_evaluator(s_distance_length_key).get_stop_info(stops.front(), along);
+      context.data.get_evaluator(Recognition_data::s_length_key).get_stop_info(stops.front(), along);
       value -= along;
     }
   }

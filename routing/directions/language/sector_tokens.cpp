@@ -13,8 +13,6 @@ namespace {
 using Extra_sector_ = Recognition_result::Extra_data_type;
 using Sector_maneuver_ = Route_result::Direction_maneuver_type;
 
-constexpr int s_sector_road_class_key = 13;  // ROADGROUP's fixed slot
-
 // Sets a switch or sector token's chosen type on the current result. The
 // result belongs to the context of this rendering; the route task's
 // directions mutex keeps two legs from rendering through one language.
@@ -107,7 +105,7 @@ double Turn_angle_token::get_feed_value_(const Context& context) const {
   const int start = result.start.record;
   if (start > 0) {
     int road_class = 0;
-    context.data.get_evaluator(s_sector_road_class_key).get_edge_info(start - 1, road_class);
+    context.data.get_evaluator(Recognition_data::s_road_class_key).get_edge_info(start - 1, road_class);
     // Leaving an elevator is no turn.
     if (road_class == static_cast<int>(Recognition_data::Road_class::elevator)) return 0.0;
   }

@@ -14,8 +14,6 @@ namespace {
 
 using Simple_token_extra_ = Recognition_result::Extra_data_type;
 
-// The fixed slot of the "STOP_NAME" evaluator.
-constexpr int s_simple_token_stop_name_key = 2;
 // Values of extra datum stop_side.
 constexpr int s_simple_token_side_left = 1;
 constexpr int s_simple_token_side_right = 3;
@@ -26,7 +24,7 @@ std::string Stop_name::get_text_(const Context& context) const {
   int stop = -1;
   if (!Text_tokens::read_extra(context, Simple_token_extra_::stop_index, stop)) return Text_tokens::empty_text();
   std::string name;
-  context.data.get_evaluator(s_simple_token_stop_name_key).get_stop_info(stop, name);
+  context.data.get_evaluator(Recognition_data::s_stop_name_key).get_stop_info(stop, name);
   return name;
 }
 

@@ -24,9 +24,6 @@ const std::string& shared_minus_text() {
 }
 const std::string* const s_text_tokens_loaded[] = {&shared_empty_text(), &shared_plus_text(), &shared_minus_text()};
 
-// The fixed slot of the "STOPS" evaluator (Recognition_data's required keys).
-constexpr int s_text_tokens_stops_key = 1;
-
 }  // namespace
 
 const std::string& empty_text() { return shared_empty_text(); }
@@ -47,9 +44,9 @@ std::string render(const Text_generator& generator, const Text_generator::Contex
 }
 
 int route_stop_count(const Recognition_data& data) {
-  if (static_cast<int>(data.get_evaluators().size()) <= s_text_tokens_stops_key) return 0;
+  if (static_cast<int>(data.get_evaluators().size()) <= Recognition_data::s_stops_key) return 0;
   int count = 0;
-  data.get_evaluator(s_text_tokens_stops_key).get_table_info(count);
+  data.get_evaluator(Recognition_data::s_stops_key).get_table_info(count);
   return count;
 }
 

@@ -16,7 +16,6 @@ namespace {
 
 using Time_token_extra_ = Recognition_result::Extra_data_type;
 
-constexpr int s_time_token_records_count_key = 0;  // "RECORDS_COUNT"'s fixed slot
 constexpr double s_time_token_seconds_per_day = 86400.0;
 constexpr double s_time_token_seconds_per_hour = 3600.0;
 constexpr double s_time_token_seconds_per_minute = 60.0;
@@ -106,7 +105,7 @@ std::string Depart_time_token::get_text_(const Context& context) const {
   int record = Text_tokens::result_of(context).start.record;
   Text_tokens::read_extra(context, Time_token_extra_::maneuver_record, record);
   int count = 0;
-  context.data.get_evaluator(s_time_token_records_count_key).get_table_info(count);
+  context.data.get_evaluator(Recognition_data::s_records_count_key).get_table_info(count);
   if (record < count - 1) ++record;
   Common::Date_time time;
   const int key = context.data.find_key(Recognition_data::s_ETA_evaluator);

@@ -12,14 +12,6 @@ namespace {
 using Result_type = Recognition_result::Result_type;
 using Extra = Recognition_result::Extra_data_type;
 
-// Fixed key indexes of the required keys.
-constexpr int s_frame_stops_key = 1;
-constexpr int s_frame_stop_type_key = 3;
-constexpr int s_frame_stop_side_key = 4;
-constexpr int s_frame_length_key = 5;
-constexpr int s_frame_eid_key = 9;
-constexpr int s_frame_cumulative_length_key = 11;
-
 // Stop types of the STOP_TYPE key.
 constexpr int s_route_first_stop = 0;
 constexpr int s_intermediate_stop = 1;
@@ -27,13 +19,13 @@ constexpr int s_route_last_stop = 2;
 
 std::vector<int> stops_of(int record, const Recognition_data& data) {
   std::vector<int> stops;
-  data.get_evaluator(s_frame_stops_key).get_edge_info(record, stops);
+  data.get_evaluator(Recognition_data::s_stops_key).get_edge_info(record, stops);
   return stops;
 }
 
 long long eid_of(int record, const Recognition_data& data) {
   long long eid = -1;
-  data.get_evaluator(s_frame_eid_key).get_edge_info(record, eid);
+  data.get_evaluator(Recognition_data::s_eid_key).get_edge_info(record, eid);
   return eid;
 }
 
@@ -76,7 +68,7 @@ bool Stop_recognizer::recognize_at(int record, const Recognition_data& data, Res
   for (std::size_t i = 0; i < stops.size(); ++i) {
     const int stop = stops[i];
     int stop_type = 0;
-    data.get_evaluator(s_frame_stop_type_key).get_stop_info(stop, stop_type);
+    data.get_evaluator(Recognition_data::s_stop_type_key).get_stop_info(stop, stop_type);
     Result_type type = Result_type::start_stop;
     if (stop_type == s_route_first_stop) {
       fraction = Recognition_result::Position::s_feature_begin;
@@ -94,7 +86,7 @@ bool Stop_recognizer::recognize_at(int record, const Recognition_data& data, Res
       }
     }
     int stop_side = 0;
-    data.get_evaluator(s_frame_stop_side_key).get_stop_info(stop, stop_side);
+    data.get_evaluator(Recognition_data::s_stop_side_key).get_stop_info(stop, stop_side);
     results.push_back(create_result_(stop, type, {record, fraction}, stop_side, data));
   }
   return true;
@@ -142,7 +134,7 @@ bool Depart_recognizer::recognize_at(int record, const Recognition_data& data, R
   Result_type type = Result_type::department_start;
   if (stops.front() > 0) {
     double cumulative = 0.0;
-    data.get_evaluator(s_frame_cumulative_length_key).get_edge_info(record, cumulative);
+    data.get_evaluator(Recognition_data::s_cumulative_length_key).get_edge_info(record, cumulative);
     if (cumulative > 0.0) type = Result_type::department_continue;
   }
   auto result = make_result_(type);
@@ -166,7 +158,7 @@ void Depart_recognizer::add_connection_road_(int record, const Recognition_data&
   double sum = 0.0;
   for (int j = record;; ++j) {
     double length = 0.0;
-    data.get_evaluator(s_frame_length_key).get_edge_info(j, length);
+    data.get_evaluator(Recognition_data::s_length_key).get_edge_info(j, length);
     sum += length;
     if (data.get_evaluator(connection_fact_key_).get_fact(j, j + 1)) {
       // A NaN sum compares false: no connection record.

@@ -3,21 +3,13 @@
 namespace Kaldo_pelltide {
 namespace Ruvalo {
 
-namespace {
-// Fixed key indexes of the required keys.
-constexpr int s_records_count_key = 0;
-constexpr int s_eid_key = 9;
-constexpr int s_position_difference_key = 10;
-
-}  // namespace
-
 Maneuver_recognizer::Maneuver_recognizer(std::string id, Recognition_result::Recognizer_type recognizer_type)
     : id_text_(std::move(id)), id_(recognition_id_hash(id_text_)), recognizer_type_(recognizer_type) {}
 
 Maneuver_recognizer::~Maneuver_recognizer() = default;
 
 bool Maneuver_recognizer::start(const Recognition_data& data) {
-  data.get_evaluator(s_records_count_key).get_table_info(records_count_);
+  data.get_evaluator(Recognition_data::s_records_count_key).get_table_info(records_count_);
   turn_angle_key_ = data.find_key(Recognition_data::s_turn_angle_evaluator);
   from_azimuth_key_ = data.find_key(Recognition_data::s_from_azimuth_evaluator);
   arrival_time_key_ = data.find_key(Recognition_data::s_ETA_evaluator);
@@ -55,13 +47,13 @@ Common::Date_time Maneuver_recognizer::get_local_arrive_time_(int record, const 
 
 double Maneuver_recognizer::get_position_difference_(int record, const Recognition_data& data) const {
   double difference = 0.0;
-  data.get_evaluator(s_position_difference_key).get_edge_info(record, difference);
+  data.get_evaluator(Recognition_data::s_position_difference_key).get_edge_info(record, difference);
   return difference;
 }
 
 bool Maneuver_recognizer::check_valid_edge_(int record, const Recognition_data& data) const {
   long long eid = -1;
-  data.get_evaluator(s_eid_key).get_edge_info(record, eid);
+  data.get_evaluator(Recognition_data::s_eid_key).get_edge_info(record, eid);
   return eid >= 0 && get_position_difference_(record, data) > 0.0;
 }
 

@@ -14,8 +14,6 @@ using Passage_class_ = Recognition_data::Road_class;
 using Passage_maneuver_ = Route_result::Direction_maneuver_type;
 using Passage_position_ = Recognition_result::Position;
 
-constexpr int s_passage_eid_key = 9;
-
 bool is_passage_key_(int key) { return key != Recognition_data::s_invalid_key_index; }
 }  // namespace
 
@@ -220,7 +218,7 @@ Recognition_result::Door_transition_type Door_transition_recognizer::get_transit
   using Transition = Recognition_result::Door_transition_type;
   if (!is_passage_key_(building_key_)) return Transition::pass;
   long long eid = -1;
-  data.get_evaluator(s_passage_eid_key).get_edge_info(record - 1, eid);
+  data.get_evaluator(Recognition_data::s_eid_key).get_edge_info(record - 1, eid);
   if (eid < 0) return Transition::pass;
   std::string previous, current;
   data.get_evaluator(building_key_).get_edge_info(record - 1, previous);

@@ -62,7 +62,7 @@ Recognition_launcher::Result_groups Recognition_launcher::recognize_(const Recog
   Result_groups groups;
   if (active.empty()) return groups;
   int count = 0;
-  data.get_evaluator(0).get_table_info(count);
+  data.get_evaluator(Recognition_data::s_records_count_key).get_table_info(count);
   try {
     for (int record = 0; record < count; ++record) {
       groups.emplace_back();

@@ -14,8 +14,6 @@ using Turn_extra_ = Recognition_result::Extra_data_type;
 using Turn_maneuver_ = Route_result::Direction_maneuver_type;
 using Turn_position_ = Recognition_result::Position;
 
-constexpr int s_turn_length_key = 5;
-
 bool turn_keys_found_(std::initializer_list<int> keys) {
   return std::none_of(keys.begin(), keys.end(), [](int key) { return key == Recognition_data::s_invalid_key_index; });
 }
@@ -43,7 +41,7 @@ bool Double_turn_recognizer::recognize_at(int record, const Recognition_data& da
   if (!rule_.evaluate(Directions_rule::Context(record - 1, record))) return false;
   if (!rule_.evaluate(Directions_rule::Context(record, record + 1))) return false;
   double length = 0.0;
-  data.get_evaluator(s_turn_length_key).get_edge_info(record, length);
+  data.get_evaluator(Recognition_data::s_length_key).get_edge_info(record, length);
   // A length that is not a number fails.
   if (!(length <= distance_threshold_)) return false;
   auto result = make_result_(Recognition_result::Result_type::maneuver);

@@ -15,7 +15,6 @@ using Uturn_extra_ = Recognition_result::Extra_data_type;
 using Uturn_position_ = Recognition_result::Position;
 using Uturn_class_ = Recognition_data::Road_class;
 
-constexpr int s_uturn_length_key = 5;
 }  // namespace
 
 // --- Angle_calculator
@@ -271,7 +270,7 @@ bool UTurn_recognizer::are_roads_parallel_(int first, int second, const Recognit
 }
 
 double UTurn_recognizer::get_edge_length_(int record, const Recognition_data& data) const {
-  return get_double_(s_uturn_length_key, record, data);
+  return get_double_(Recognition_data::s_length_key, record, data);
 }
 
 bool UTurn_recognizer::check_turn_in_range_(int record, double low, double high, const Recognition_data& data) const {
