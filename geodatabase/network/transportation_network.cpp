@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <utility>
 
 #include "geodatabase/core/geodatabase_error.h"
@@ -38,11 +40,42 @@ int transportation_network_seconds(const Common::Date_time& t) {
   return static_cast<int>(std::clamp<std::time_t>(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+// The database use locks by Database object. A registry rather than a
+// member of Database: the database's own thread rule stays what it is for
+// every other user. An address reused by a later Database may get a lock
+// still held alive by networks of an earlier one; they then only wait for
+// each other, which is safe.
+Common::Mutex transportation_network_use_registry_mutex_;
+std::map<const Database*, std::weak_ptr<Common::Mutex>>& transportation_network_use_registry_()
+    PELLTIDE_REQUIRES(transportation_network_use_registry_mutex_) {
+  static auto* registry = new std::map<const Database*, std::weak_ptr<Common::Mutex>>();
+  return *registry;
+}
+
 }  // namespace
+
+namespace Details {
+
+std::shared_ptr<Common::Mutex> get_database_use_mutex(const Database& db) {
+  Common::Mutex_lock lock(transportation_network_use_registry_mutex_);
+  auto& registry = transportation_network_use_registry_();
+  for (auto it = registry.begin(); it != registry.end();) {
+    it = it->second.expired() ? registry.erase(it) : std::next(it);
+  }
+  std::weak_ptr<Common::Mutex>& slot = registry[&db];
+  std::shared_ptr<Common::Mutex> mutex = slot.lock();
+  if (!mutex) {
+    mutex = std::make_shared<Common::Mutex>();
+    slot = mutex;
+  }
+  return mutex;
+}
+
+}  // namespace Details
 
 Transportation_network::Transportation_network(std::shared_ptr<Database> db,
                                                Transportation_network_definition&& definition)
-    : definition_(std::move(definition)) {
+    : database_use_mutex_(Details::get_database_use_mutex(*db)), definition_(std::move(definition)) {
   const std::size_t sources = static_cast<std::size_t>(definition_.get_source_count());
   {
     Common::Mutex_lock lock(mutex_);
@@ -64,7 +97,15 @@ Transportation_network::Transportation_network(std::shared_ptr<Database> db,
   if (!definition_.get_traffic_data().profiles_table_name.empty()) read_historical_profiles_table_(*db);
 }
 
-Transportation_network::~Transportation_network() { sections_.close(); }
+Transportation_network::~Transportation_network() {
+  sections_.close();
+  // The tables' statements go back to the database's statement cache, which
+  // solves over the database's other networks may be using on other threads.
+  Common::Mutex_lock use(*database_use_mutex_);
+  Common::Mutex_lock lock(mutex_);
+  tables_.clear();
+  database_.reset();
+}
 
 std::shared_ptr<Database> Transportation_network::get_database() const {
   Common::Mutex_lock lock(mutex_);

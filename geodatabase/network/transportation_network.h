@@ -6,7 +6,9 @@
 // lookup tables and the index are read-only after construction; the lazily
 // filled table slots and the database reference are guarded by one mutex,
 // so any thread may ask for source tables (the tables themselves, like the
-// database, keep their own thread rules).
+// database, keep their own thread rules). The networks of one Database share
+// its database use lock: a user that works a network's database from other
+// threads than the opener's (the route task's solves) holds it meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -88,6 +90,18 @@ class Transportation_network : public Item {
   /// Releases the database; the index and lookup tables stay readable.
   void close_();
 
+  /// The database use lock of the network's database, shared by every
+  /// network opened over that Database object (networks over separately
+  /// opened databases have separate ones). Whoever queries the database or
+  /// the source tables from another thread than the one that opened the
+  /// database holds it for as long as it does (and releases every cursor
+  /// before letting go); opening a network and this network's destruction
+  /// take it. Nothing else in the geodatabase does. Lock order: this lock
+  /// before the network's own lock; never taken while held (not recursive).
+  Common::Mutex& get_database_use_mutex() const PELLTIDE_RETURN_CAPABILITY(*database_use_mutex_) {
+    return *database_use_mutex_;
+  }
+
  private:
   void read_time_zone_table_(Database& db);
   void read_historical_profiles_table_(Database& db);
@@ -95,6 +109,7 @@ class Transportation_network : public Item {
   std::int32_t time_zone_code_(int time_zone_id, const char* operation) const;
 
   // Set once in the constructor.
+  const std::shared_ptr<Common::Mutex> database_use_mutex_;
   Transportation_network_definition definition_;
   Memory_mapped_network_index::Schema schema_;
   Memory_mapped_network_index::File_sections sections_;
@@ -112,6 +127,10 @@ class Transportation_network : public Item {
 
 namespace Details {
 
+/// The database use lock of `db` (see get_database_use_mutex), made on
+/// first request and shared while some network of `db` holds it. Any thread.
+std::shared_ptr<Common::Mutex> get_database_use_mutex(const Database& db);
+
 /// The catalog face of network datasets (item type 7). Catalog failures are
 /// the catalog's (35 for a missing item).
 class Transportation_network_schema {
@@ -124,7 +143,9 @@ class Transportation_network_schema {
   static std::shared_ptr<Transportation_network> create(std::shared_ptr<Database>& db,
                                                         Transportation_network_definition& definition);
   /// The open network of that name (ignoring case) shared with earlier opens
-  /// still held and not closed, else a new one remembered weakly.
+  /// still held and not closed, else a new one remembered weakly. Under the
+  /// database use lock of `db`, so that it may run while solves over the
+  /// database's networks work on other threads.
   static std::shared_ptr<Transportation_network> open(std::shared_ptr<Database>& db, const std::string& name);
   static void close(const std::shared_ptr<Transportation_network>& network);
   /// Not supported: geodatabase_error 26.

@@ -49,12 +49,19 @@ std::shared_ptr<Transportation_network> Transportation_network_schema::create(
 
 std::shared_ptr<Transportation_network> Transportation_network_schema::open(std::shared_ptr<Database>& db,
                                                                             const std::string& name) {
+  const std::shared_ptr<Common::Mutex> use_mutex = get_database_use_mutex(*db);
+  // Declared before the lock, so released after it: a closed network found
+  // here may be let go last by this call, and a network's destructor takes
+  // the lock.
+  std::shared_ptr<Transportation_network> found, network;
+  Common::Mutex_lock use(*use_mutex);
   Cache<Transportation_network>& cache = transportation_network_schema_cache(*db);
-  if (std::shared_ptr<Transportation_network> network = cache.find(name)) {
-    if (network->get_database()) return network;
+  found = cache.find(name);
+  if (found) {
+    if (found->get_database()) return found;
     cache.remove(name);
   }
-  auto network = std::make_shared<Transportation_network>(db, describe(db, name));
+  network = std::make_shared<Transportation_network>(db, describe(db, name));
   cache.add(name, network);
   return network;
 }

@@ -1,11 +1,12 @@
-// Route_task::solve: every step of a route solve in its fixed order. The
-// set-up steps all run and report before the solve throws once with every
-// error; the sequencing and the legs follow. Caller's thread; the view and
-// every list are per call.
+// Route_task::solve: every step of a route solve in its fixed order, under
+// the database use lock. The set-up steps all run and report before the
+// solve throws once with every error; the sequencing and the legs follow.
+// Caller's thread; the view and every list are per call.
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
 
+#include "common/mutex.h"
 #include "routing/solve/route_result.h"
 #include "routing/solve/route_task.h"
 
@@ -17,6 +18,14 @@ constexpr std::size_t route_solve_detour_bucket_hint_ = 10;
 }  // namespace
 
 Route_result Route_task::solve(Route_settings& settings, const Route_cancel& cancel) {
+  // The whole solve: the locator, the traversal's field reads, the shapes
+  // and the directions' signposts and landmarks all query the database,
+  // and one connection serves one thread at a time.
+  Common::Mutex_lock use(database_use_mutex_);
+  return solve_steps_(settings, cancel);
+}
+
+Route_result Route_task::solve_steps_(Route_settings& settings, const Route_cancel& cancel) {
   std::vector<Solve_condition> errors, warnings;
   Parameter_values parameter_values;
   Shortest_path_search::Search_settings search_settings;

@@ -8,9 +8,17 @@ namespace Kaldo_pelltide {
 namespace Ruvalo {
 
 Route_task::Route_task(const std::shared_ptr<Geodatabase::Transportation_network>& network_value)
-    : network(network_value), directions_generator(std::make_unique<Directions_generator>(network_value, "")) {}
+    : network(network_value),
+      directions_generator(std::make_unique<Directions_generator>(network_value, "")),
+      database_use_mutex_(network_value->get_database_use_mutex()) {}
 
-Route_task::~Route_task() = default;
+Route_task::~Route_task() {
+  // The generator's recognizers may keep cursors, whose statements go back
+  // to the database's cache: not while a solve of another task uses it.
+  Common::Mutex_lock use(database_use_mutex_);
+  Common::Mutex_lock lock(directions_mutex);
+  directions_generator.reset();
+}
 
 void Route_task::set_directions_json_content(const std::string& text) {
   Common::Mutex_lock lock(directions_mutex);

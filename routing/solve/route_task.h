@@ -2,9 +2,18 @@
 // dataset, shared with the caller. It answers the default settings the
 // network's definition suggests and its description, owns the directions
 // generator, which takes the caller's directions resources, and solves
-// routes (every solve step is a private member). Only reads the network;
-// one task may serve several threads (each solve with its own settings),
-// and the directions mutex serialises every use of the generator.
+// routes (every solve step is a private member). Only reads the network.
+// Any thread may call it, several at once: each solve, with its own
+// settings, holds the database use lock of the network's database for its
+// whole run, so solves on one task, or on tasks over networks of one opened
+// Database, run one after the other (each as it would alone); tasks over
+// separately opened databases solve in parallel. Other users of that same
+// Database object on its opening thread take no such lock and must not
+// overlap a solve. The directions mutex serialises every use of the
+// generator. Lock order: the database use lock, then the directions mutex;
+// a solve's cancel flag is read without either, so another thread may set
+// it while the solve runs (a solve still waiting for the lock reads it
+// only once it runs).
 #pragma once
 
 #include <cstdint>
@@ -61,14 +70,24 @@ class Route_task {
   /// sequencing's or a leg's checks; 3 for a network without elements; the
   /// directions generator's own (0 or 4). Standard exceptions of the steps
   /// pass through. Warnings travel in the result's conditions.
-  Route_result solve(Route_settings& settings, const Route_cancel& cancel);
+  /// Holds the database use lock throughout (see the file comment).
+  Route_result solve(Route_settings& settings, const Route_cancel& cancel)
+      PELLTIDE_EXCLUDES(database_use_mutex_, directions_mutex);
 
   const std::shared_ptr<Geodatabase::Transportation_network> network;
   Common::Mutex directions_mutex;
-  /// Made with the task, over its network and the empty text.
-  const std::unique_ptr<Directions_generator> directions_generator PELLTIDE_PT_GUARDED_BY(directions_mutex);
+  /// Made with the task, over its network and the empty text; released by
+  /// the destructor under both locks (it may keep cursors of the database).
+  std::unique_ptr<Directions_generator> directions_generator PELLTIDE_PT_GUARDED_BY(directions_mutex);
 
  private:
+  /// The network's database use lock; set once, lives with `network`.
+  Common::Mutex& database_use_mutex_;
+
+  /// Every step of solve, in order.
+  Route_result solve_steps_(Route_settings& settings, const Route_cancel& cancel)
+      PELLTIDE_REQUIRES(database_use_mutex_);
+
   friend struct Route_task_test_access;
   using View = Geodatabase::Transportation_network_view;
   using Parameter_values = std::vector<std::tuple<int, std::string, Attribute_value>>;
@@ -110,7 +129,8 @@ class Route_task {
   void initialize_barriers_(Route_settings& settings, View::Network_barriers& barriers,
                             View::Network_cost_adjustments& adjustments,
                             std::unordered_set<std::int64_t>& detour_junctions, std::vector<Solve_condition>& errors,
-                            std::vector<Solve_condition>& warnings, const Route_cancel* cancel = nullptr) const;
+                            std::vector<Solve_condition>& warnings, const Route_cancel* cancel = nullptr) const
+      PELLTIDE_REQUIRES(database_use_mutex_);
   /// Point barriers on the directions their curb approach selects;
   /// conditions 4 and 5. `barrier_junctions` (may be null) receives the
   /// junctions at the barriers.
@@ -148,7 +168,7 @@ class Route_task {
   /// locator's errors (std::invalid_argument "!input_SR || !output_SR")
   /// pass through.
   void initialize_stops_(Route_settings& settings, const View& view, std::vector<Solve_condition>& errors,
-                         std::vector<Solve_condition>& warnings) const;
+                         std::vector<Solve_condition>& warnings) const PELLTIDE_REQUIRES(database_use_mutex_);
   /// Clears every stop's outputs and throws Ruvalo_exception value 1 with
   /// condition 22 [from_stop, to_stop].
   [[noreturn]] static void report_invalid_path_(Route_settings& settings, int from_stop, int to_stop);
@@ -217,7 +237,8 @@ class Route_task {
                                           const std::unordered_set<std::int64_t>& detour_junctions,
                                           Time_window_info& time_windows, const Route_cancel& cancel,
                                           const std::vector<int>& sequence, std::vector<Solve_condition>& warnings,
-                                          Shortest_path_search::Search_settings& search_settings);
+                                          Shortest_path_search::Search_settings& search_settings)
+      PELLTIDE_REQUIRES(database_use_mutex_);
 };
 
 }  // namespace Ruvalo

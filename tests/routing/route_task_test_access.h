@@ -1,5 +1,6 @@
 // The route task's private solve steps, reached by the routing tests
-// through the task's one friend (each forwards its arguments unchanged),
+// through the task's one friend (each forwards its arguments unchanged,
+// the steps that query the database under the task's database use lock),
 // and solve conditions as short texts for tables of expected outcomes.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/mutex.h"
 #include "routing/solve/route_task.h"
 
 namespace Kaldo_pelltide {
@@ -43,6 +45,7 @@ struct Route_task_test_access {
   }
   template <typename... A>
   static void barriers(const Route_task& task, A&&... a) {
+    Common::Mutex_lock use(task.database_use_mutex_);
     task.initialize_barriers_(std::forward<A>(a)...);
   }
   template <typename... A>
@@ -59,6 +62,7 @@ struct Route_task_test_access {
   }
   template <typename... A>
   static void stops(const Route_task& task, A&&... a) {
+    Common::Mutex_lock use(task.database_use_mutex_);
     task.initialize_stops_(std::forward<A>(a)...);
   }
   [[noreturn]] static void invalid_path(Route_settings& settings, int from, int to) {

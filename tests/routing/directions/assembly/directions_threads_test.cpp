@@ -1,14 +1,17 @@
-// Two routes solved with directions on two route tasks at once, in the
-// English test language, whose templates use the threshold, sector, switch
-// and position tokens (they write while they render). A database belongs
-// to the thread that opened it, so each thread opens the network's file for
-// its own task; what the threads share is the process-wide tables (template
-// functions, enumeration texts, key names) and the locale. Each thread's
+// Two routes solved with directions on two threads at once, in the English
+// test language, whose templates use the threshold, sector, switch and
+// position tokens (they write while they render). The ways to share: each
+// thread opens the network's file for its own task (only the process-wide
+// tables and the locale are shared); two tasks over one opened network, one
+// of them also made and dropped per solve; one task for both threads. All
+// but the first share one database connection, which the tasks' database
+// use lock keeps to one solve at a time. Each thread's
 // maneuvers must equal those of the same solve alone. Also run under
 // ThreadSanitizer.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -62,6 +65,16 @@ Route_settings threads_test_route(int which) {
   return settings;
 }
 
+// Route `which` solved `times` times on `task`.
+std::vector<std::vector<Directions_said>> threads_test_solve_on(Route_task& task, int which, int times) {
+  std::vector<std::vector<Directions_said>> out;
+  for (int i = 0; i < times; ++i) {
+    Route_settings settings = threads_test_route(which);
+    out.push_back(threads_test_said(task.solve(settings, Route_cancel())));
+  }
+  return out;
+}
+
 // On the calling thread: opens the file, makes a task with the language and
 // solves route `which` `times` times.
 std::vector<std::vector<Directions_said>> threads_test_solve(const std::string& file, const std::string& language,
@@ -71,48 +84,83 @@ std::vector<std::vector<Directions_said>> threads_test_solve(const std::string& 
   {
     Route_task task(Geodatabase::Details::Transportation_network_schema::open(db, "Streets_ND"));
     task.set_directions_json_content(language);
-    for (int i = 0; i < times; ++i) {
-      Route_settings settings = threads_test_route(which);
-      out.push_back(threads_test_said(task.solve(settings, Route_cancel())));
-    }
+    out = threads_test_solve_on(task, which, times);
   }
   Geodatabase::Database::close(db);
   return out;
 }
 
-TEST(Directions_threads, two_tasks_at_once) {
-  const Route_test::Test_network net(Directions_test::directions_network_options());
-  std::ifstream file(PELLTIDE_TEST_DATA "/directions_language_en.json");
-  std::stringstream stream;
-  stream << file.rdbuf();
-  const std::string language = stream.str();
+class Directions_threads : public ::testing::Test {
+ protected:
+  static constexpr int times_ = 8;
 
-  // At once first, so that the process-wide tables are first used by both
-  // threads together.
-  constexpr int times = 4;
-  std::vector<std::vector<Directions_said>> results[2];
-  std::thread threads[2];
-  for (int which = 0; which < 2; ++which) {
-    threads[which] =
-        std::thread([&, which] { results[which] = threads_test_solve(net.db->get_file(), language, which, times); });
+  void SetUp() override {
+    std::ifstream file(PELLTIDE_TEST_DATA "/directions_language_en.json");
+    std::stringstream stream;
+    stream << file.rdbuf();
+    language_ = stream.str();
   }
-  for (std::thread& thread : threads) thread.join();
-  // Alone: one thread after the other (the test's own thread keeps the
-  // database the network was made in).
-  std::vector<Directions_said> alone[2];
-  for (int which = 0; which < 2; ++which) {
-    std::thread([&, which] {
-      alone[which] = threads_test_solve(net.db->get_file(), language, which, 1).front();
-    }).join();
-    ASSERT_GE(alone[which].size(), 4u) << which;
-  }
-  // The two routes say different things, so a mix-up would show.
-  ASSERT_FALSE(alone[0] == alone[1]);
 
-  for (int which = 0; which < 2; ++which) {
-    ASSERT_EQ(results[which].size(), static_cast<std::size_t>(times));
-    for (const auto& result : results[which]) EXPECT_TRUE(result == alone[which]) << which;
+  // Routes 0 and 1 on two threads at once, `solve(which)` giving a thread's
+  // results, then each alone on a fresh thread over a database of its own;
+  // every result at once must equal its route's lone one.
+  void expect_same_as_alone(const std::function<std::vector<std::vector<Directions_said>>(int)>& solve) {
+    std::vector<std::vector<Directions_said>> results[2];
+    std::thread threads[2];
+    for (int which = 0; which < 2; ++which) threads[which] = std::thread([&, which] { results[which] = solve(which); });
+    for (std::thread& thread : threads) thread.join();
+    std::vector<Directions_said> alone[2];
+    for (int which = 0; which < 2; ++which) {
+      std::thread([&, which] {
+        alone[which] = threads_test_solve(net_.db->get_file(), language_, which, 1).front();
+      }).join();
+      ASSERT_GE(alone[which].size(), 4u) << which;
+    }
+    // The two routes say different things, so a mix-up would show.
+    ASSERT_FALSE(alone[0] == alone[1]);
+    for (int which = 0; which < 2; ++which) {
+      ASSERT_EQ(results[which].size(), static_cast<std::size_t>(times_));
+      for (const auto& result : results[which]) EXPECT_TRUE(result == alone[which]) << which;
+    }
   }
+
+  const Route_test::Test_network net_{Directions_test::directions_network_options()};
+  std::string language_;
+};
+
+// First of the three, so that the process-wide tables are first used by
+// both threads together.
+TEST_F(Directions_threads, two_tasks_at_once) {
+  expect_same_as_alone([&](int which) { return threads_test_solve(net_.db->get_file(), language_, which, times_); });
+}
+
+TEST_F(Directions_threads, two_tasks_over_one_opened_network) {
+  Route_task tasks[2] = {Route_task(net_.network), Route_task(net_.network)};
+  for (Route_task& task : tasks) task.set_directions_json_content(language_);
+  expect_same_as_alone([&](int which) { return threads_test_solve_on(tasks[which], which, times_); });
+}
+
+// A task dropped after each solve, while the other thread's task solves:
+// what the dropped one's directions keep goes back to the shared database.
+TEST_F(Directions_threads, task_dropped_while_another_solves) {
+  Route_task kept(net_.network);
+  kept.set_directions_json_content(language_);
+  expect_same_as_alone([&](int which) {
+    if (which == 0) return threads_test_solve_on(kept, which, times_);
+    std::vector<std::vector<Directions_said>> out;
+    for (int i = 0; i < times_; ++i) {
+      Route_task dropped(net_.network);
+      dropped.set_directions_json_content(language_);
+      out.push_back(threads_test_solve_on(dropped, which, 1).front());
+    }
+    return out;
+  });
+}
+
+TEST_F(Directions_threads, one_task_for_two_threads) {
+  Route_task task(net_.network);
+  task.set_directions_json_content(language_);
+  expect_same_as_alone([&](int which) { return threads_test_solve_on(task, which, times_); });
 }
 
 }  // namespace

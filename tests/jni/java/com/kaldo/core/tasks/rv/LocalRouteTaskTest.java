@@ -13,8 +13,8 @@ import java.util.List;
  * paths and network names, default parameters read through the route
  * parameters natives, directions resources, the network description,
  * attribute helpers, routes solved through three stops (totals, shape, stop
- * outputs written back) and set-up errors as RuvaloException; handle 0 and
- * disposed handles.
+ * outputs written back), two threads solving at once over one database, and
+ * set-up errors as RuvaloException; handle 0 and disposed handles.
  */
 public final class LocalRouteTaskTest {
   static final LocalRouteTask t = new LocalRouteTask();
@@ -103,13 +103,7 @@ public final class LocalRouteTaskTest {
 
     // A route through three stops beside the streets, minutes as impedance, meters accumulated.
     RouteResult results = new RouteResult();
-    long route = t.getDefaultParameters(task);
-    p.setImpedanceAttributeName(route, "Minutes");
-    p.setAccumulateAttributeNames(route, new String[] {"Height"});
-    p.setUseHierarchy(route, false);
-    p.setRestrictionAttributeNames(route, null);
-    double[][] stops = {{150, 3}, {497, 240}, {620, 403}};
-    for (double[] stop : stops) p.setStop(route, stop[0], stop[1], "s", null, null, 0, 0, 0);
+    long route = threeStops(task);
     RouteParameters javaParameters = new RouteParameters(route);
     long solved = t.solve(task, route, 0, javaParameters);
     equal("solved", true, () -> solved != 0);
@@ -133,15 +127,50 @@ public final class LocalRouteTaskTest {
     // With directions: every leg's maneuvers, each drive with its texts, length and geometry.
     p.setReturnDirections(route, true);
     p.setDirectionsTimeAttributeName(route, "Minutes");
-    t.setDirectionsResource(task, "{\"directions\":{\"settings\":{\"style\":[{\"id\":\"ZA Duruzed\","
+    String directionsText = "{\"directions\":{\"settings\":{\"style\":[{\"id\":\"ZA Duruzed\","
         + "\"language\":{\"id\":\"en-drive\",\"strings\":[{\"id\":\"DirectionDrive\",\"rule\":\"{Drive}\"},"
-        + "{\"id\":\"DirectionLength\",\"rule\":\"{Length}\"}]}}]}}}");
+        + "{\"id\":\"DirectionLength\",\"rule\":\"{Length}\"}]}}]}}}";
+    t.setDirectionsResource(task, directionsText);
     long directed = t.solve(task, route, 0, javaParameters);
     RouteDirection[] directions = results.getDirections(directed);
     equal("maneuvers of both legs", true, () -> directions.length >= 4);
     equal("drives", true, () -> Arrays.stream(directions).filter(d -> d.length > 0).allMatch(
         d -> d.strings.containsAll(List.of("SUMMARY=Drive", "LENGTH=Length")) && d.geometry != null && d.time > 0));
     equal("drives of both legs", true, () -> Arrays.stream(directions).filter(d -> d.length > 0).count() >= 2);
+
+    // Two threads at once, each solving as above: one on this task, one on a second task opened from the same
+    // file on this thread (so over the same database), while this thread opens and drops a third.
+    long other = t.createNativeRouteTask(path, "Streets_ND");
+    t.setDirectionsResource(other, directionsText);
+    double expectedMinutes = results.getTotalCosts(directed, new String[] {"Minutes"})[0];
+    java.util.concurrent.ConcurrentLinkedQueue<String> mismatches = new java.util.concurrent.ConcurrentLinkedQueue<>();
+    Thread[] solvers = new Thread[2];
+    for (int k = 0; k < 2; ++k) {
+      final long on = k == 0 ? task : other;
+      solvers[k] = new Thread(() -> {
+        long own = threeStops(on);
+        p.setReturnDirections(own, true);
+        p.setDirectionsTimeAttributeName(own, "Minutes");
+        RouteParameters ownParameters = new RouteParameters(own);
+        try {
+          for (int i = 0; i < 30; ++i) {
+            long r = t.solve(on, own, 0, ownParameters);
+            double minutes = results.getTotalCosts(r, new String[] {"Minutes"})[0];
+            int maneuvers = results.getDirections(r).length;
+            if (minutes != expectedMinutes || maneuvers != directions.length) mismatches.add(minutes + "/" + maneuvers);
+            results.dispose(r);
+          }
+        } catch (RuntimeException e) {
+          mismatches.add(e.toString());
+        }
+        p.dispose(own);
+      });
+    }
+    for (Thread solver : solvers) solver.start();
+    for (int i = 0; i < 4; ++i) t.dispose(t.createNativeRouteTask(path, "Streets_ND"));
+    for (Thread solver : solvers) solver.join();
+    equal("two threads as alone", "[]", () -> mismatches.toString());
+    t.dispose(other);
     results.dispose(directed);
     p.setReturnDirections(route, false);
 
@@ -173,5 +202,17 @@ public final class LocalRouteTaskTest {
     p.dispose(parameters);
     p.dispose(second);
     finish();
+  }
+
+  /** Route parameters of the task through three stops beside the streets, minutes as impedance, meters accumulated. */
+  static long threeStops(long task) {
+    long route = t.getDefaultParameters(task);
+    p.setImpedanceAttributeName(route, "Minutes");
+    p.setAccumulateAttributeNames(route, new String[] {"Height"});
+    p.setUseHierarchy(route, false);
+    p.setRestrictionAttributeNames(route, null);
+    double[][] stops = {{150, 3}, {497, 240}, {620, 403}};
+    for (double[] stop : stops) p.setStop(route, stop[0], stop[1], "s", null, null, 0, 0, 0);
+    return route;
   }
 }
