@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/jni/embedded_java_vm.h"
+#include "bench/peers/route_bench_grid.h"
 #include "bench/peers/side_by_side.h"
 #include "geodatabase/network/transportation_network.h"
 #include "geodatabase/storage/database.h"
@@ -26,15 +27,6 @@
 namespace {
 
 using namespace Kaldo_pelltide;
-
-Route_test::Network_options route_bench_options() {
-  Route_test::Network_options o;
-  o.columns = 150;
-  o.rows = 150;
-  o.every_storage_form = false;
-  o.turn_costs = false;
-  return o;
-}
 
 struct Route_java_side {
   JNIEnv* env = nullptr;
@@ -73,7 +65,7 @@ void route_java_check(JNIEnv* env) {
 
 void BM_route_solve_java_vs_cpp(benchmark::State& state) {
   // Built per run and released inside it, on the thread that opened it.
-  const auto net = std::make_unique<Route_test::Test_network>(route_bench_options());
+  const auto net = std::make_unique<Route_test::Test_network>(Bench::route_bench_grid_options(150, 150));
   const std::string path = net->db->get_file();
   // Ten stops beside streets, away from the crossings.
   std::mt19937 rng(41);

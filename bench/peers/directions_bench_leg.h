@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/peers/route_bench_grid.h"
 #include "geodatabase/network/transportation_network_view.h"
 #include "geometry/model/point.h"
 #include "routing/solve/route_settings.h"
@@ -63,11 +64,7 @@ class Directions_bench_leg {
   static Route_test::Network_options options(int columns, int rows,
                                              std::function<void(Network_index_gen::Model&)> edit_model = {}) {
     using Definition = Geodatabase::Transportation_network_definition;
-    Route_test::Network_options o;
-    o.columns = columns;
-    o.rows = rows;
-    o.every_storage_form = false;
-    o.turn_costs = false;
+    Route_test::Network_options o = route_bench_grid_options(columns, rows);
     o.edit_model = [edit_model = std::move(edit_model)](Network_index_gen::Model& model) {
       name_streets_(model);
       if (edit_model) edit_model(model);

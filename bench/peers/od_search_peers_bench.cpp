@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/peers/network_csr_peer.h"
+#include "bench/peers/route_bench_grid.h"
 #include "bench/peers/side_by_side.h"
 #include "geometry/model/point.h"
 #include "routing/solve/od_search.h"
@@ -34,7 +35,7 @@ using View = Kaldo_pelltide::Geodatabase::Transportation_network_view;
 using Od_graph = Bench::Network_csr_graph;
 
 struct Od_fixture {
-  explicit Od_fixture(int stop_count) : net(options()) {
+  explicit Od_fixture(int stop_count) : net(Bench::route_bench_grid_options()) {
     const gen::Model& m = net.model;
     graph = Bench::make_network_csr_graph(m);
     std::vector<std::size_t> candidates;
@@ -50,14 +51,6 @@ struct Od_fixture {
       stop.status = Ruvalo::Location_status::located;
       stops.push_back(stop);
     }
-  }
-  static Route_test::Network_options options() {
-    Route_test::Network_options o;
-    o.columns = 708;
-    o.rows = 708;
-    o.every_storage_form = false;
-    o.turn_costs = false;
-    return o;
   }
 
   Route_test::Test_network net;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/peers/route_bench_grid.h"
 #include "bench/peers/side_by_side.h"
 #include "geodatabase/storage/transaction.h"
 #include "geometry/model/point.h"
@@ -44,11 +45,7 @@ using View = Kaldo_pelltide::Geodatabase::Transportation_network_view;
 
 Route_test::Network_options route_solve_options() {
   using Definition = Kaldo_pelltide::Geodatabase::Transportation_network_definition;
-  Route_test::Network_options o;
-  o.columns = 708;
-  o.rows = 708;
-  o.every_storage_form = false;
-  o.turn_costs = false;
+  Route_test::Network_options o = Bench::route_bench_grid_options();
   // Streets named "Street <object id>", read as the directions' street names.
   o.edit_definition = [](Definition& definition) {
     Definition::Directions directions = definition.get_directions();

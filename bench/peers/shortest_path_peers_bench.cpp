@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/peers/network_csr_peer.h"
+#include "bench/peers/route_bench_grid.h"
 #include "bench/peers/side_by_side.h"
 #include "geometry/model/point.h"
 #include "routing/solve/shortest_path_search.h"
@@ -81,7 +82,7 @@ using View = Kaldo_pelltide::Geodatabase::Transportation_network_view;
 using Csr_graph = Bench::Network_csr_graph;
 
 struct Shortest_path_fixture {
-  Shortest_path_fixture() : net(options()) {
+  Shortest_path_fixture() : net(Bench::route_bench_grid_options()) {
     const gen::Model& m = net.model;
     graph = Bench::make_network_csr_graph(m);
     for (std::size_t j = 0; j < m.junctions.size(); ++j) {
@@ -91,14 +92,6 @@ struct Shortest_path_fixture {
     for (int i = 0; i < 1000; ++i) {
       pairs.emplace_back(stops[rng() % stops.size()], stops[rng() % stops.size()]);
     }
-  }
-  static Route_test::Network_options options() {
-    Route_test::Network_options o;
-    o.columns = 708;
-    o.rows = 708;
-    o.every_storage_form = false;
-    o.turn_costs = false;
-    return o;
   }
 
   Route_test::Test_network net;
