@@ -70,17 +70,7 @@ class Directions_bench_leg {
       if (edit_model) edit_model(model);
     };
     o.edit_definition = [](Definition& definition) {
-      Definition::Directions directions = definition.get_directions();
-      directions.length_attribute_name = definition.get_attributes()[Route_test::meters_attribute].name;
-      // The streets' names are what the directions call them.
-      directions.source_directions.clear();
-      for (const Definition::Source& source : definition.get_sources()) {
-        directions.source_directions.emplace_back();
-        directions.source_directions.back().source_name = source.name;
-      }
-      directions.source_directions[0].street_name_fields.emplace_back();
-      directions.source_directions[0].street_name_fields[0].street_name_field = "Name";
-      definition.set_directions(directions);
+      use_street_names_in_directions(definition, definition.get_attributes()[Route_test::meters_attribute].name);
     };
     return o;
   }

@@ -3,6 +3,9 @@
 // junction minutes is the same graph. The options are values; any thread.
 #pragma once
 
+#include <string>
+
+#include "geodatabase/network/transportation_network_definition.h"
 #include "tests/routing/route_test_network.h"
 
 namespace Kaldo_pelltide {
@@ -21,6 +24,23 @@ inline Route_test::Network_options route_bench_grid_options(int columns = s_rout
   o.every_storage_form = false;
   o.turn_costs = false;
   return o;
+}
+
+/// Makes `length_attribute` the directions' length and the streets source's
+/// "Name" field its street names (every source listed, the others unnamed).
+inline void use_street_names_in_directions(Geodatabase::Transportation_network_definition& definition,
+                                           const std::string& length_attribute) {
+  using Definition = Geodatabase::Transportation_network_definition;
+  Definition::Directions directions = definition.get_directions();
+  directions.length_attribute_name = length_attribute;
+  directions.source_directions.clear();
+  for (const Definition::Source& source : definition.get_sources()) {
+    directions.source_directions.emplace_back();
+    directions.source_directions.back().source_name = source.name;
+  }
+  directions.source_directions[0].street_name_fields.emplace_back();
+  directions.source_directions[0].street_name_fields[0].street_name_field = "Name";
+  definition.set_directions(directions);
 }
 
 }  // namespace Bench

@@ -47,18 +47,7 @@ Route_test::Network_options route_solve_options() {
   using Definition = Kaldo_pelltide::Geodatabase::Transportation_network_definition;
   Route_test::Network_options o = Bench::route_bench_grid_options();
   // Streets named "Street <object id>", read as the directions' street names.
-  o.edit_definition = [](Definition& definition) {
-    Definition::Directions directions = definition.get_directions();
-    directions.length_attribute_name = "Height";
-    directions.source_directions.clear();
-    for (const Definition::Source& source : definition.get_sources()) {
-      directions.source_directions.emplace_back();
-      directions.source_directions.back().source_name = source.name;
-    }
-    directions.source_directions[0].street_name_fields.emplace_back();
-    directions.source_directions[0].street_name_fields[0].street_name_field = "Name";
-    definition.set_directions(directions);
-  };
+  o.edit_definition = [](Definition& definition) { Bench::use_street_names_in_directions(definition, "Height"); };
   o.edit_model = [](gen::Model& model) {
     gen::Feature_field names;
     names.name = "Name";
