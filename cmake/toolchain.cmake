@@ -12,9 +12,13 @@ endif()
 # A sanitizer report needs function names, files and lines (inlined frames
 # included), which the line tables of -g1 carry; the full debug information
 # of a Debug build (types, locals) would double the objects' size and make
-# the sanitized compiles some 30% slower for what no report prints.
+# the sanitized compiles some 30% slower for what no report prints. The test
+# code (PELLTIDE_TEST_CODE, below) has none: its frames are still named, from
+# the symbol table, while the engine's frames, where the reports point, keep
+# their files and lines, and GoogleTest names the failing test and line; the
+# line tables were a sixth of the test code's compile time.
 # GCC and clang take the last -g, so this one overrides the Debug flags.
-set(pelltide_report_debug_info_ $<$<CONFIG:Debug>:-g1>)
+set(pelltide_report_debug_info_ $<$<CONFIG:Debug>:$<IF:$<BOOL:$<TARGET_PROPERTY:PELLTIDE_TEST_CODE>>,-g0,-g1>>)
 # Under the sanitizers the libraries compile at -Og: a third less CPU than
 # -O1 for the same frames in the reports, and tests that run a little slower.
 # The test code itself (targets with PELLTIDE_TEST_CODE set, those of tests/)

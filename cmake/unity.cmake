@@ -5,14 +5,22 @@
 # of one folder only (at most PELLTIDE_UNITY_BATCH_SIZE of them, in name
 # order), so a file added to a folder regroups that folder alone.
 #
+# Test code (targets with PELLTIDE_TEST_CODE, cmake/toolchain.cmake) is
+# batched across the folders of its target, in path order: its folders hold
+# three files or so each, and a batch per folder parsed the engine's headers
+# and compiled GoogleTest's inline code again for every few tests, some 40%
+# of the test code's compile time. There a file added anywhere may regroup
+# the target's later batches.
+#
 # Within a batch the files share one translation unit: two of them must not
 # define the same name at file scope in an anonymous namespace or as static,
 # nor leave a macro or a using-directive behind. A file that must stand alone
 # sets SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt. A helper
 # that shares its name with one of a neighbouring file becomes an overload of
 # it, and a call may silently pick the other file's: every file-scope name is
-# named after its file's subject. A build with -DPELLTIDE_UNITY_BUILD=OFF
-# compiles every file on its own (compile_commands.json then lists each).
+# named after its file's subject (in a test target, unique in the target). A
+# build with -DPELLTIDE_UNITY_BUILD=OFF compiles every file on its own
+# (compile_commands.json then lists each).
 option(PELLTIDE_UNITY_BUILD "Compile the sources in batches of one folder (cmake/unity.cmake)" ON)
 set(PELLTIDE_UNITY_BATCH_SIZE 16 CACHE STRING "Most sources of one folder in one unity batch")
 
@@ -39,6 +47,7 @@ function(pelltide_unity_batches_of_target_ target)
   endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(base ${target} SOURCE_DIR)
+  get_target_property(test_code ${target} PELLTIDE_TEST_CODE)
   set(folders "")
   foreach(source IN LISTS sources)
     if(NOT source MATCHES "\\.(cpp|cc|cxx)$" OR source MATCHES "^\\$<")
@@ -51,6 +60,9 @@ function(pelltide_unity_batches_of_target_ target)
       continue()
     endif()
     get_filename_component(folder "${path}" DIRECTORY)
+    if(test_code)
+      set(folder "${base}")
+    endif()
     string(MAKE_C_IDENTIFIER "${folder}" key)
     if(NOT DEFINED files_${key})
       list(APPEND folders ${key})

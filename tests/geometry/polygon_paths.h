@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/model/multi_point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "tests/geometry/test_multi_path.h"
@@ -33,6 +34,14 @@ inline Test_paths points_of(const Paths& paths) {
 
 inline Polygon polygon_of(const Paths& rings) { return make_multi_path<Polygon>(points_of(rings)); }
 inline Polyline polyline_of(const Paths& paths) { return make_multi_path<Polyline>(points_of(paths)); }
+// The same, and a multipoint, shared as the operators take them.
+inline std::shared_ptr<Geometry> polygon(const Paths& rings) { return std::make_shared<Polygon>(polygon_of(rings)); }
+inline std::shared_ptr<Geometry> polyline(const Paths& paths) { return std::make_shared<Polyline>(polyline_of(paths)); }
+inline std::shared_ptr<Geometry> points(const std::vector<Point_2D>& list) {
+  auto multi_point = std::make_shared<Multi_point>();
+  for (const Point_2D& p : list) multi_point->add(p);
+  return multi_point;
+}
 
 // Every path's vertices of a polyline or polygon, x and y.
 inline Paths paths_of(const Geometry& g) {

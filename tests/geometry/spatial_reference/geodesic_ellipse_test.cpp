@@ -28,9 +28,9 @@ using Test_support::Peer_projection;
 using Test_support::expect_throw_with_message;
 
 constexpr double geodesic_ellipse_deg = M_PI / 180.0;
-constexpr auto polygon = Geometry::polygon;
-constexpr auto polyline = Geometry::polyline;
-constexpr auto multi_point = Geometry::multi_point;
+constexpr auto polygon_type = Geometry::polygon;
+constexpr auto polyline_type = Geometry::polyline;
+constexpr auto multi_point_type = Geometry::multi_point;
 
 const GeographicLib::Geodesic& geodesic_ellipse_wgs84() { return GeographicLib::Geodesic::WGS84(); }
 std::shared_ptr<Spatial_reference> geodesic_ellipse_gcs() { return Spatial_reference::create(4326); }
@@ -77,7 +77,7 @@ TEST(Geodesic_ellipse, vertex_counts_and_closure) {
     unsigned requested;
     int count;
   } cases[] = {
-      {polygon, 3, 10}, {polyline, 3, 11}, {multi_point, 3, 11}, {polygon, 37, 37}, {polyline, 37, 38},
+      {polygon_type, 3, 10}, {polyline_type, 3, 11}, {multi_point_type, 3, 11}, {polygon_type, 37, 37}, {polyline_type, 37, 38},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.requested));
@@ -86,10 +86,10 @@ TEST(Geodesic_ellipse, vertex_counts_and_closure) {
     ASSERT_EQ(g->get_geometry_type(), c.type);
     const auto v = geodesic_ellipse_vertices(*g);
     ASSERT_EQ(static_cast<int>(v.size()), c.count);
-    if (c.type != polygon) {
+    if (c.type != polygon_type) {
       EXPECT_TRUE(same(v.front(), v.back()));
     }
-    if (c.type != multi_point) {
+    if (c.type != multi_point_type) {
       EXPECT_EQ(static_cast<const Multi_path&>(*g).get_path_count(), 1);
     }
   }
@@ -99,20 +99,20 @@ TEST(Geodesic_ellipse, vertex_counts_and_closure) {
 // axis, joined and closed, and no area.
 TEST(Geodesic_ellipse, degenerate_axes) {
   const Point_2D center{-20, 30};
-  EXPECT_TRUE(Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr)
+  EXPECT_TRUE(Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr)
                   ->is_empty());
-  EXPECT_TRUE(Geodetic_utils::construct_geodesic_ellipse(polyline, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr)
+  EXPECT_TRUE(Geodetic_utils::construct_geodesic_ellipse(polyline_type, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr)
                   ->is_empty());
   const auto point =
-      Geodetic_utils::construct_geodesic_ellipse(multi_point, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr);
+      Geodetic_utils::construct_geodesic_ellipse(multi_point_type, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr);
   const auto v = geodesic_ellipse_vertices(*point);
   ASSERT_EQ(v.size(), 1u);
   EXPECT_TRUE(same(v[0], center));
 
   EXPECT_TRUE(
-      Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), center, 0, 8000, 0, 20, nullptr)
+      Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), center, 0, 8000, 0, 20, nullptr)
           ->is_empty());
-  for (const auto type : {polyline, multi_point}) {
+  for (const auto type : {polyline_type, multi_point_type}) {
     const auto ends = geodesic_ellipse_vertices(
         *Geodetic_utils::construct_geodesic_ellipse(type, geodesic_ellipse_gcs(), center, 0, 8000, 0, 20, nullptr));
     ASSERT_EQ(ends.size(), 3u);
@@ -147,13 +147,13 @@ TEST(Geodesic_ellipse, vertices_against_geographiclib) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const double A = std::max(c.a1, c.a2), B = std::min(c.a1, c.a2);
-    const auto geo = geodesic_ellipse_vertices(*Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), c.center,
+    const auto geo = geodesic_ellipse_vertices(*Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), c.center,
                                                                           c.a1, c.a2, c.direction, n, nullptr));
     ASSERT_EQ(static_cast<int>(geo.size()), n);
     std::vector<Point_2D> projected;
     if (c.in_mercator) {
       for (const Point_2D& p : geodesic_ellipse_vertices(*Geodetic_utils::construct_geodesic_ellipse(
-               polygon, web_mercator(), mercator.forward(c.center), c.a1, c.a2, c.direction, n, nullptr)))
+               polygon_type, web_mercator(), mercator.forward(c.center), c.a1, c.a2, c.direction, n, nullptr)))
         projected.push_back(mercator.inverse(p));
       ASSERT_EQ(static_cast<int>(projected.size()), n);
     }
@@ -199,7 +199,7 @@ TEST(Geodesic_ellipse, rings_around_a_pole) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto area = Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), c.center, c.A, c.B,
+    const auto area = Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), c.center, c.A, c.B,
                                                                  c.direction, 40, nullptr);
     const auto ring = geodesic_ellipse_vertices(*area);
     if (c.pole == 0) {
@@ -214,7 +214,7 @@ TEST(Geodesic_ellipse, rings_around_a_pole) {
     EXPECT_GT(area->calculate_area_2D(), 0);  // clockwise, as an outer ring
 
     // The outline is one path from one side of the seam to the other.
-    const auto line = Geodetic_utils::construct_geodesic_ellipse(polyline, geodesic_ellipse_gcs(), c.center, c.A, c.B,
+    const auto line = Geodetic_utils::construct_geodesic_ellipse(polyline_type, geodesic_ellipse_gcs(), c.center, c.A, c.B,
                                                                  c.direction, 40, nullptr);
     const auto& path = static_cast<const Multi_path&>(*line);
     ASSERT_EQ(path.get_path_count(), 1);
@@ -237,25 +237,25 @@ TEST(Geodesic_ellipse, covering_both_poles) {
   } cases[] = {{{0, 0}, 1, 2}, {{90, 0}, 2, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.center.x);
-    const auto area = Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), c.center, 15000e3,
+    const auto area = Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), c.center, 15000e3,
                                                                  15000e3, 0, 36, nullptr);
     EXPECT_EQ(static_cast<const Multi_path&>(*area).get_path_count(), c.polygon_paths);
     // The antipode's region is about a ninth of the world.
     EXPECT_NEAR(area->calculate_area_2D(), 360.0 * 180.0 * 0.9, 360.0 * 180.0 * 0.03);
-    const auto outline = Geodetic_utils::construct_geodesic_ellipse(polyline, geodesic_ellipse_gcs(), c.center, 15000e3,
+    const auto outline = Geodetic_utils::construct_geodesic_ellipse(polyline_type, geodesic_ellipse_gcs(), c.center, 15000e3,
                                                                     15000e3, 0, 36, nullptr);
     EXPECT_EQ(static_cast<const Multi_path&>(*outline).get_path_count(), c.polyline_paths);
   }
 }
 
 TEST(Geodesic_ellipse, wider_than_the_globe) {
-  const auto world = Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), {10, 10}, 2.1e7, 2.1e7,
+  const auto world = Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), {10, 10}, 2.1e7, 2.1e7,
                                                                 0, 50, nullptr);
   const auto corners = geodesic_ellipse_vertices(*world);
   const Point_2D expected[] = {{180, 90}, {180, -90}, {-180, -90}, {-180, 90}};
   ASSERT_EQ(corners.size(), 4u);
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(same(corners[i], expected[i])) << i;
-  for (const auto type : {polyline, multi_point})
+  for (const auto type : {polyline_type, multi_point_type})
     EXPECT_TRUE(
         Geodetic_utils::construct_geodesic_ellipse(type, geodesic_ellipse_gcs(), {10, 10}, 2.1e7, 2.1e7, 0, 50, nullptr)
             ->is_empty());
@@ -270,8 +270,8 @@ TEST(Geodesic_ellipse, point_count_from_segment_length) {
     Geometry::Geometry_type type;
     size_t count;
   } cases[] = {
-      {1000, 1000, 100, 500, polygon, 63}, {1000, 1000, 100, 40, polygon, 40},  {2000, 1000, 100, 500, polygon, 251},
-      {1000, 1000, 0, 30, polygon, 30},    {1000, 0, 100, 500, polyline, 3},
+      {1000, 1000, 100, 500, polygon_type, 63}, {1000, 1000, 100, 40, polygon_type, 40},  {2000, 1000, 100, 500, polygon_type, 251},
+      {1000, 1000, 0, 30, polygon_type, 30},    {1000, 0, 100, 500, polyline_type, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
@@ -289,7 +289,7 @@ TEST(Geodesic_sector, layout) {
   const struct {
     Geometry::Geometry_type type;
     size_t count;
-  } cases[] = {{polygon, 27}, {polyline, 28}, {multi_point, 27}};
+  } cases[] = {{polygon_type, 27}, {polyline_type, 28}, {multi_point_type, 27}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     const auto v = geodesic_ellipse_vertices(*Geodetic_utils::construct_geodesic_sector(c.type, geodesic_ellipse_gcs(), center, R, R, 0,
@@ -306,7 +306,7 @@ TEST(Geodesic_sector, layout) {
     geodesic_ellipse_wgs84().Inverse(center.y, center.x, v[19].y, v[19].x, s12, azi1, azi2);
     EXPECT_NEAR(s12, R / 9, 1e-3);
     EXPECT_LT(geodesic_ellipse_az_diff(azi1, 90), 1e-7);
-    if (c.type == polyline) {
+    if (c.type == polyline_type) {
       EXPECT_TRUE(same(v.back(), v.front()));
     }
   }
@@ -318,10 +318,10 @@ TEST(Geodesic_sector, arc_against_geographiclib) {
   const Point_2D center{-100, 40};
   const double A = 800e3, B = 300e3, direction = 0.5, start = 2.0, angle = -1.5;
   const Mercator mercator;
-  const auto geo = geodesic_ellipse_vertices(*Geodetic_utils::construct_geodesic_sector(polyline, geodesic_ellipse_gcs(), center, B, A,
+  const auto geo = geodesic_ellipse_vertices(*Geodetic_utils::construct_geodesic_sector(polyline_type, geodesic_ellipse_gcs(), center, B, A,
                                                                        direction, start, angle, 20, 10, nullptr));
   const auto projected = geodesic_ellipse_vertices(*Geodetic_utils::construct_geodesic_sector(
-      polyline, web_mercator(), mercator.forward(center), -A, B, direction, start, angle, 20, 10, nullptr));
+      polyline_type, web_mercator(), mercator.forward(center), -A, B, direction, start, angle, 20, 10, nullptr));
   ASSERT_EQ(geo.size(), 20u + 9 + 9);
   ASSERT_EQ(projected.size(), geo.size());
   for (int i = 0; i < 20; ++i) {
@@ -350,7 +350,7 @@ TEST(Geodesic_sector, point_counts_from_segment_length) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
-    const auto g = Geodetic_utils::construct_geodesic_sector2(polyline, geodesic_ellipse_gcs(), {5, 5}, c.a1, c.a2, 0,
+    const auto g = Geodetic_utils::construct_geodesic_sector2(polyline_type, geodesic_ellipse_gcs(), {5, 5}, c.a1, c.a2, 0,
                                                               0, M_PI / 2, c.length, c.cap, nullptr);
     EXPECT_EQ(geodesic_ellipse_vertices(*g).size(), c.count);
   }
@@ -362,8 +362,8 @@ TEST(Geodesic_ellipse_and_sector, radian_reference) {
   const auto sr = Spatial_reference::create(Testing::wgs84_radians);
   const Point_2D center{0.2, 0.7};
   const std::shared_ptr<Geometry> shapes[] = {
-      Geodetic_utils::construct_geodesic_ellipse(polyline, sr, center, 100e3, 40e3, 0, 10, nullptr),
-      Geodetic_utils::construct_geodesic_sector(polyline, sr, center, 100e3, 40e3, 0, 0, 1.0, 10, 10, nullptr)};
+      Geodetic_utils::construct_geodesic_ellipse(polyline_type, sr, center, 100e3, 40e3, 0, 10, nullptr),
+      Geodetic_utils::construct_geodesic_sector(polyline_type, sr, center, 100e3, 40e3, 0, 0, 1.0, 10, 10, nullptr)};
   for (const auto& shape : shapes) {
     const Point_2D first = geodesic_ellipse_vertices(*shape).front();  // the end of the major axis, due east
     double s12, azi1, azi2;
@@ -384,12 +384,12 @@ TEST(Geodesic_ellipse_and_sector, errors) {
   } cases[] = {
       {"negative axis",
        [] {
-         Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), {0, 0}, -1, 5, 0, 10, nullptr);
+         Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), {0, 0}, -1, 5, 0, 10, nullptr);
        },
        "construct_geodesic_ellipse"},
       {"NaN axis",
        [] {
-         Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), {0, 0}, NAN, 5, 0, 10, nullptr);
+         Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), {0, 0}, NAN, 5, 0, 10, nullptr);
        },
        "construct_geodesic_ellipse"},
       {"point type",
@@ -399,16 +399,16 @@ TEST(Geodesic_ellipse_and_sector, errors) {
        },
        "construct_geodesic_ellipse"},
       {"ellipse centre outside the horizon",
-       [&] { Geodetic_utils::construct_geodesic_ellipse(polygon, utm, far, 1, 5, 0, 10, nullptr); },
+       [&] { Geodetic_utils::construct_geodesic_ellipse(polygon_type, utm, far, 1, 5, 0, 10, nullptr); },
        "construct_geodesic_ellipse: center point is outside the horizon"},
       {"ellipse cap 0",
        [] {
-         Geodetic_utils::construct_geodesic_ellipse2(polygon, geodesic_ellipse_gcs(), {0, 0}, 1, 5, 0, 1, 0, nullptr);
+         Geodetic_utils::construct_geodesic_ellipse2(polygon_type, geodesic_ellipse_gcs(), {0, 0}, 1, 5, 0, 1, 0, nullptr);
        },
        "max_point_count"},
       {"local sector",
        [] {
-         Geodetic_utils::construct_geodesic_sector(polygon, Spatial_reference::create_local(), {0, 0}, 1, 5, 0, 0, 1,
+         Geodetic_utils::construct_geodesic_sector(polygon_type, Spatial_reference::create_local(), {0, 0}, 1, 5, 0, 0, 1,
                                                    10, 10, nullptr);
        },
        "construct_geodesic_sector: local sr"},
@@ -419,11 +419,11 @@ TEST(Geodesic_ellipse_and_sector, errors) {
        },
        "construct_geodesic_sector"},
       {"sector centre outside the horizon",
-       [&] { Geodetic_utils::construct_geodesic_sector(polygon, utm, far, 1, 5, 0, 0, 1, 10, 10, nullptr); },
+       [&] { Geodetic_utils::construct_geodesic_sector(polygon_type, utm, far, 1, 5, 0, 0, 1, 10, 10, nullptr); },
        "construct_geodesic_sector: center point is outside the horizon"},
       {"sector cap 0",
        [] {
-         Geodetic_utils::construct_geodesic_sector2(polygon, geodesic_ellipse_gcs(), {0, 0}, 1, 5, 0, 0, 1, 1, 0,
+         Geodetic_utils::construct_geodesic_sector2(polygon_type, geodesic_ellipse_gcs(), {0, 0}, 1, 5, 0, 0, 1, 1, 0,
                                                     nullptr);
        },
        "max_point_count"},

@@ -89,15 +89,15 @@ TEST(OperatorSimplifyLocalHelper_OGC, polyline_cases) {
 }
 
 // Exterior rings run clockwise, holes counter-clockwise.
-const std::vector<Point_2D> square = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+const std::vector<Point_2D> ogc_square = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
 const std::vector<Point_2D> simplify_local_helper_ogc_hole = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
 // The square with vertices in the middle of its bottom, right and top sides.
 const std::vector<Point_2D> square_with_midpoints = {{0, 0}, {0, 10}, {5, 10}, {10, 10}, {10, 5}, {10, 0}, {5, 0}};
 
 TEST(OperatorSimplifyLocalHelper_OGC, polygon_cases) {
   const Simplify_local_helper_ogc_case cases[] = {
-      {"a square", {square}, simple, simple},
-      {"a square with a hole", {square, simplify_local_helper_ogc_hole}, simple, simple},
+      {"a square", {ogc_square}, simple, simple},
+      {"a square with a hole", {ogc_square, simplify_local_helper_ogc_hole}, simple, simple},
       {"a hole touching its exterior ring at one point",
        {square_with_midpoints, {{5, 0}, {7, 3}, {3, 3}}},
        simple,
@@ -111,7 +111,7 @@ TEST(OperatorSimplifyLocalHelper_OGC, polygon_cases) {
        simple,
        {0, R::OGC_disconnected_interior, -2}},
       {"two holes touching each other only",
-       {square, {{2, 2}, {5, 2}, {5, 5}}, {{5, 5}, {8, 5}, {8, 8}}},
+       {ogc_square, {{2, 2}, {5, 2}, {5, 5}}, {{5, 5}, {8, 5}, {8, 8}}},
        simple,
        simple},
       {"a ring pinched into two loops touching at a vertex",
@@ -128,16 +128,16 @@ TEST(OperatorSimplifyLocalHelper_OGC, polygon_cases) {
        simple},
       // The region between them is outside both: separate polygons may enclose it.
       {"two polygons with holes touching at two points",
-       {square, simplify_local_helper_ogc_hole, {{0, 10}, {-1, 15}, {5, 20}, {11, 15}, {10, 10}, {5, 15}}, {{4, 17}, {6, 17}, {5, 18.5}}},
+       {ogc_square, simplify_local_helper_ogc_hole, {{0, 10}, {-1, 15}, {5, 20}, {11, 15}, {10, 10}, {5, 15}}, {{4, 17}, {6, 17}, {5, 18.5}}},
        simple,
        simple},
-      {"a hole before its exterior ring", {simplify_local_helper_ogc_hole, square}, {1, R::ring_order, 0}, {0, R::ring_order, 0}},
+      {"a hole before its exterior ring", {simplify_local_helper_ogc_hole, ogc_square}, {1, R::ring_order, 0}, {0, R::ring_order, 0}},
       {"a hole after a second exterior ring, lying in the first",
-       {square, {{20, 0}, {20, 10}, {30, 10}, {30, 0}}, simplify_local_helper_ogc_hole},
+       {ogc_square, {{20, 0}, {20, 10}, {30, 10}, {30, 0}}, simplify_local_helper_ogc_hole},
        {1, R::ring_order, 2},
        {0, R::ring_order, 2}},
       {"a clockwise ring inside a clockwise ring",
-       {square, {{2, 2}, {2, 8}, {8, 8}, {8, 2}}},
+       {ogc_square, {{2, 2}, {2, 8}, {8, 8}, {8, 2}}},
        {0, R::ring_orientation, 1},
        {0, R::ring_orientation, 1}},
   };
@@ -192,7 +192,7 @@ TEST(OperatorSimplifyLocalHelper_OGC, simplify_OGC_repairs_to_the_OGC_rules) {
        2,
        90},
       {"a bow-tie", {{{0, 0}, {0, 10}, {10, 0}, {10, 10}}}, 2, 50},
-      {"a hole before its exterior ring", {simplify_local_helper_ogc_hole, square}, 2, 64},
+      {"a hole before its exterior ring", {simplify_local_helper_ogc_hole, ogc_square}, 2, 64},
   };
   for (const auto& c : cases) {
     const auto input = std::make_shared<Polygon>(make_multi_path<Polygon>(c.paths));

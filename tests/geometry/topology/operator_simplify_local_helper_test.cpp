@@ -20,10 +20,10 @@ namespace {
 
 using Simplify_local_helper_helper = OperatorSimplifyLocalHelper;
 using R = Non_simple_result;
-using Paths = Test_paths;
+using Helper_paths = Test_paths;
 
 template <typename T>
-T make_simplify_input(const Paths& paths) {
+T make_simplify_input(const Helper_paths& paths) {
   return make_multi_path<T>(paths);
 }
 
@@ -34,7 +34,7 @@ int feature(const Geometry& g, Non_simple_result& r) {
 
 struct Simplify_local_helper_case {
   const char* why;
-  Paths paths;
+  Helper_paths paths;
   int simple;
   int reason;
   int index1;
@@ -52,7 +52,7 @@ void simplify_local_helper_expect_planar(const Geometry& g, const Simplify_local
 }
 
 // Exterior rings run clockwise (positive area), holes counter-clockwise.
-const Paths square_cw = {{{0, 0}, {0, 10}, {10, 10}, {10, 0}}};
+const Helper_paths square_cw = {{{0, 0}, {0, 10}, {10, 10}, {10, 0}}};
 const std::vector<Point_2D> hole_ccw = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
 const std::vector<Point_2D> hole_cw = {{2, 2}, {2, 8}, {8, 8}, {8, 2}};
 

@@ -34,7 +34,7 @@ Polygon topo_graph_polygon_of(const std::vector<Ring>& rings) {
   return p;
 }
 
-Ring square(double x, double y, double size, bool clockwise = true) {
+Ring topo_square(double x, double y, double size, bool clockwise = true) {
   Ring r{{x, y}, {x, y + size}, {x + size, y + size}, {x + size, y}};
   if (!clockwise) r = {r[0], r[3], r[2], r[1]};
   return r;
@@ -176,14 +176,14 @@ struct Topo_graph_polygon_case {
 TEST(Topo_graph, polygon_configurations_keep_links_and_areas) {
   const std::vector<Topo_graph_polygon_case> cases = {
       {"triangle", {{{{0, 0}, {0, 2}, {3, 0}}}}, false, 3, 3},
-      {"square with hole", {{square(0, 0, 10), square(2, 2, 3, false)}}, false, 8, 8},
-      {"hole touching the exterior ring", {{square(0, 0, 10), {{0, 0}, {5, 2}, {2, 5}}}}, false, 6, 7},
-      {"shared edge", {{square(0, 0, 1)}, {square(1, 0, 1)}}, false, 6, 7},
-      {"touching at a vertex", {{square(0, 0, 1)}, {square(1, 1, 1)}}, false, 7, 8},
-      {"coincident squares", {{square(0, 0, 1)}, {square(0, 0, 1)}}, false, 4, 4},
-      {"overlapping squares", {{square(0, 0, 2)}, {square(1, 1, 2)}}, true, 10, 12},
-      {"ring inside another polygon", {{square(0, 0, 10)}, {square(2, 2, 3)}}, false, 8, 8},
-      {"three polygons", {{square(0, 0, 1)}, {square(1, 0, 1)}, {square(0, 1, 2)}}, true, 8, 10},
+      {"square with hole", {{topo_square(0, 0, 10), topo_square(2, 2, 3, false)}}, false, 8, 8},
+      {"hole touching the exterior ring", {{topo_square(0, 0, 10), {{0, 0}, {5, 2}, {2, 5}}}}, false, 6, 7},
+      {"shared edge", {{topo_square(0, 0, 1)}, {topo_square(1, 0, 1)}}, false, 6, 7},
+      {"touching at a vertex", {{topo_square(0, 0, 1)}, {topo_square(1, 1, 1)}}, false, 7, 8},
+      {"coincident squares", {{topo_square(0, 0, 1)}, {topo_square(0, 0, 1)}}, false, 4, 4},
+      {"overlapping squares", {{topo_square(0, 0, 2)}, {topo_square(1, 1, 2)}}, true, 10, 12},
+      {"ring inside another polygon", {{topo_square(0, 0, 10)}, {topo_square(2, 2, 3)}}, false, 8, 8},
+      {"three polygons", {{topo_square(0, 0, 1)}, {topo_square(1, 0, 1)}, {topo_square(0, 1, 2)}}, true, 8, 10},
   };
   for (const Topo_graph_polygon_case& c : cases) {
     for (bool sweep : {false, true}) {
@@ -304,8 +304,8 @@ TEST(Topo_graph, clockwise_triangle_has_inside_and_outside_cycles) {
 
 TEST(Topo_graph, opposite_shared_edge_keeps_each_start_vertex_on_its_direction) {
   auto shape = std::make_shared<Edit_shape>();
-  const int a = shape->add_geometry(topo_graph_polygon_of({square(0, 0, 1)}));
-  const int b = shape->add_geometry(topo_graph_polygon_of({square(1, 0, 1)}));
+  const int a = shape->add_geometry(topo_graph_polygon_of({topo_square(0, 0, 1)}));
+  const int b = shape->add_geometry(topo_graph_polygon_of({topo_square(1, 0, 1)}));
   Topo_graph g;
   g.set_edit_shape(shape, nullptr, false);
   // The shared edge x = 1: a runs it downwards, b upwards.
@@ -391,7 +391,7 @@ TEST(Topo_graph, deleting_the_shared_diagonal_joins_the_faces) {
 
 TEST(Topo_graph, user_indices_read_unset_as_minus_one_and_reuse_ids) {
   auto shape = std::make_shared<Edit_shape>();
-  shape->add_geometry(topo_graph_polygon_of({square(0, 0, 1)}));
+  shape->add_geometry(topo_graph_polygon_of({topo_square(0, 0, 1)}));
   Topo_graph g;
   g.set_edit_shape(shape, nullptr, false);
   const int h = half_edges_of(g).back();
@@ -417,7 +417,7 @@ TEST(Topo_graph, user_indices_read_unset_as_minus_one_and_reuse_ids) {
 
 TEST(Topo_graph, remove_shape_releases_the_shape_and_its_indices) {
   auto shape = std::make_shared<Edit_shape>();
-  shape->add_geometry(topo_graph_polygon_of({square(0, 0, 1)}));
+  shape->add_geometry(topo_graph_polygon_of({topo_square(0, 0, 1)}));
   const int probe = shape->create_user_index();
   shape->remove_user_index(probe);
   {
@@ -439,7 +439,7 @@ TEST(Topo_graph, remove_shape_releases_the_shape_and_its_indices) {
 
 TEST(Topo_graph, more_geometries_than_parentage_bits_is_refused) {
   auto shape = std::make_shared<Edit_shape>();
-  for (int i = 0; i < 32; ++i) shape->add_geometry(topo_graph_polygon_of({square(2.0 * i, 0, 1)}));
+  for (int i = 0; i < 32; ++i) shape->add_geometry(topo_graph_polygon_of({topo_square(2.0 * i, 0, 1)}));
   Topo_graph g;
   EXPECT_THROW(g.set_edit_shape(shape, nullptr, false), std::invalid_argument);
   EXPECT_EQ(g.get_shape(), nullptr);
@@ -500,7 +500,7 @@ int chain_with_area(Topo_graph& g, double area) {
 
 TEST(Topo_graph_sweep, square_chains_get_parents) {
   auto shape = std::make_shared<Edit_shape>();
-  shape->add_geometry(topo_graph_polygon_of({square(0, 0, 2)}));
+  shape->add_geometry(topo_graph_polygon_of({topo_square(0, 0, 2)}));
   Topo_graph g;
   g.set_edit_shape(shape, nullptr, true);
   const int inside = chain_with_area(g, 4), outside = chain_with_area(g, -4);
@@ -515,8 +515,8 @@ TEST(Topo_graph_sweep, square_chains_get_parents) {
 
 TEST(Topo_graph_sweep, ring_inside_another_polygon_takes_its_parentage) {
   auto shape = std::make_shared<Edit_shape>();
-  shape->add_geometry(topo_graph_polygon_of({square(0, 0, 10)}));
-  shape->add_geometry(topo_graph_polygon_of({square(2, 2, 3)}));
+  shape->add_geometry(topo_graph_polygon_of({topo_square(0, 0, 10)}));
+  shape->add_geometry(topo_graph_polygon_of({topo_square(2, 2, 3)}));
   Topo_graph g;
   g.set_edit_shape(shape, nullptr, true);
   EXPECT_EQ(g.get_chain_parentage(chain_with_area(g, 9)), 3);
@@ -532,7 +532,7 @@ TEST(Topo_graph_sweep, ring_inside_another_polygon_takes_its_parentage) {
 
 TEST(Topo_graph_sweep, isolated_points_find_their_face) {
   auto shape = std::make_shared<Edit_shape>();
-  shape->add_geometry(topo_graph_polygon_of({square(0, 0, 10), square(2, 2, 4, false)}));
+  shape->add_geometry(topo_graph_polygon_of({topo_square(0, 0, 10), topo_square(2, 2, 4, false)}));
   Polyline dangling;  // an edge with one face on both sides, left of a point
   dangling.start_path(6.5, 1);
   dangling.line_to(6.5, 9);
@@ -591,7 +591,7 @@ TEST(Topo_graph_sweep, fill_rules_decide_which_rings_bound) {
     SCOPED_TRACE(c.name);
     auto shape = std::make_shared<Edit_shape>();
     const int geometry =
-        shape->add_geometry(topo_graph_polygon_of({square(0, 0, 10), square(3, 3, 2, c.inner_clockwise)}));
+        shape->add_geometry(topo_graph_polygon_of({topo_square(0, 0, 10), topo_square(3, 3, 2, c.inner_clockwise)}));
     Topo_graph g;
     if (c.alternate)
       g.set_and_simplify_edit_shape_alternate(shape, geometry, nullptr);
@@ -664,17 +664,17 @@ struct Connected_case {
 // area knows which polygons cover it, as a point just inside it tells.
 TEST(Topo_graph_sweep, faces_of_a_connected_graph_know_their_polygons) {
   const std::vector<Connected_case> cases = {
-      {"crossing squares", {{square(0, 0, 4)}, {square(2, 2, 4)}}, {}},
+      {"crossing squares", {{topo_square(0, 0, 4)}, {topo_square(2, 2, 4)}}, {}},
       {"toothed triangle across a square",
-       {{square(0, 0, 4)}, {{{-1, 1}, {5, 2}, {-1, 3}, {5, 4.5}, {6, -1}}}},
+       {{topo_square(0, 0, 4)}, {{{-1, 1}, {5, 2}, {-1, 3}, {5, 4.5}, {6, -1}}}},
        {}},
       {"hole touching the exterior, crossed",
-       {{square(0, 0, 10), {{0, 0}, {5, 2}, {2, 5}}}, {square(1, 1, 3)}},
+       {{topo_square(0, 0, 10), {{0, 0}, {5, 2}, {2, 5}}}, {topo_square(1, 1, 3)}},
        {}},
       {"polyline through a square, ends inside and below",
-       {{square(0, 0, 4)}},
+       {{topo_square(0, 0, 4)}},
        {{{2, -3}, {2, 2}, {3, 3}}, {{-1, 1}, {6, 1}}}},
-      {"polyline spanning two crossing squares", {{square(0, 0, 4)}, {square(2, 2, 4)}}, {{{-1, 3}, {7, 3}}}},
+      {"polyline spanning two crossing squares", {{topo_square(0, 0, 4)}, {topo_square(2, 2, 4)}}, {{{-1, 3}, {7, 3}}}},
   };
   for (const Connected_case& c : cases) {
     SCOPED_TRACE(c.name);

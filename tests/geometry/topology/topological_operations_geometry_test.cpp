@@ -46,8 +46,8 @@ using Testing::Xy;
 using Shared = std::shared_ptr<Geometry>;
 using Ops = Topological_operations;
 
-Shared polygon(const Paths& rings) { return std::make_shared<Polygon>(polygon_of(rings)); }
-Shared polyline(const Paths& paths) { return std::make_shared<Polyline>(polyline_of(paths)); }
+using Testing::polygon;
+using Testing::polyline;
 Shared envelope(double x0, double y0, double x1, double y1) { return std::make_shared<Envelope>(x0, y0, x1, y1); }
 std::shared_ptr<Point> point(double x, double y) { return std::make_shared<Point>(x, y); }
 std::shared_ptr<Point> empty_point() { return std::make_shared<Point>(); }
@@ -111,7 +111,7 @@ double topological_operations_geometry_tolerance_of(const Geometry& a, const Geo
   return Internal_utils::calculate_tolerance_from_geometry(sr, e, true);
 }
 
-Shared square() { return polygon({rect(0, 0, 2, 2)}); }
+Shared square_2x2() { return polygon({rect(0, 0, 2, 2)}); }
 Shared across() { return polyline({{{-1, 1}, {3, 1}}}); }
 
 // --- shortcuts -----------------------------------------------------------
@@ -132,31 +132,31 @@ TEST(Topological_operations, shortcuts_return_an_input_itself_or_its_normalised_
   const Shared box = envelope(0, 0, 2, 2);
   const Shared line = std::make_shared<Line>(0, 0, 1, 1);
   const Case cases[] = {
-      {"difference of a polyline apart", Op::difference, far_line, square(), is_a},
-      {"difference by a lower dimension", Op::difference, square(), across(), is_a},
-      {"difference by an empty polygon", Op::difference, square(), no_polygon, is_a},
-      {"difference of an empty polygon", Op::difference, no_polygon, square(), is_a},
+      {"difference of a polyline apart", Op::difference, far_line, square_2x2(), is_a},
+      {"difference by a lower dimension", Op::difference, square_2x2(), across(), is_a},
+      {"difference by an empty polygon", Op::difference, square_2x2(), no_polygon, is_a},
+      {"difference of an empty polygon", Op::difference, no_polygon, square_2x2(), is_a},
       {"difference of an envelope", Op::difference, box, across(), made, Geometry::polygon, 4},
-      {"difference of a point apart", Op::difference, point(9, 9), square(), made, Geometry::point, 1},
-      {"symmetric difference, higher dimension first", Op::symmetric_difference, square(), across(), is_a},
-      {"symmetric difference, higher dimension second", Op::symmetric_difference, across(), square(), is_b},
-      {"symmetric difference, empty first", Op::symmetric_difference, no_polygon, square(), is_b},
-      {"symmetric difference, empty second", Op::symmetric_difference, square(), no_polygon, is_a},
-      {"symmetric difference, both empty", Op::symmetric_difference, no_polygon, square()->create_instance(), is_b},
+      {"difference of a point apart", Op::difference, point(9, 9), square_2x2(), made, Geometry::point, 1},
+      {"symmetric difference, higher dimension first", Op::symmetric_difference, square_2x2(), across(), is_a},
+      {"symmetric difference, higher dimension second", Op::symmetric_difference, across(), square_2x2(), is_b},
+      {"symmetric difference, empty first", Op::symmetric_difference, no_polygon, square_2x2(), is_b},
+      {"symmetric difference, empty second", Op::symmetric_difference, square_2x2(), no_polygon, is_a},
+      {"symmetric difference, both empty", Op::symmetric_difference, no_polygon, square_2x2()->create_instance(), is_b},
       {"symmetric difference of a point", Op::symmetric_difference, point(1, 1), std::make_shared<Multi_point>(), made,
        Geometry::multi_point, 1},
-      {"dissolve, higher dimension first", Op::dissolve, square(), across(), is_a},
-      {"dissolve, higher dimension second", Op::dissolve, multi_point({{1, 1}}), square(), is_b},
+      {"dissolve, higher dimension first", Op::dissolve, square_2x2(), across(), is_a},
+      {"dissolve, higher dimension second", Op::dissolve, multi_point({{1, 1}}), square_2x2(), is_b},
       {"dissolve, empty first", Op::dissolve, no_polyline, across(), is_b},
       {"dissolve, empty second", Op::dissolve, across(), no_polyline, is_a},
       {"dissolve of an envelope and a point", Op::dissolve, box, point(1, 1), made, Geometry::polygon, 4},
       {"dissolve of a line and nothing", Op::dissolve, line, no_polyline, made, Geometry::polyline, 2},
-      {"intersection apart", Op::intersection, square(), far_square, made, Geometry::polygon, 0},
-      {"intersection apart, lower dimension second", Op::intersection, square(), far_line, made, Geometry::polyline, 0},
-      {"intersection with an empty polygon", Op::intersection, no_polygon, square(), made, Geometry::polygon, 0},
-      {"intersection of a point apart", Op::intersection, point(9, 9), square(), made, Geometry::point, 0},
-      {"intersection with a point apart", Op::intersection, square(), point(9, 9), made, Geometry::multi_point, 0},
-      {"intersection of an envelope apart", Op::intersection, envelope(5, 5, 6, 6), square(), made, Geometry::polygon,
+      {"intersection apart", Op::intersection, square_2x2(), far_square, made, Geometry::polygon, 0},
+      {"intersection apart, lower dimension second", Op::intersection, square_2x2(), far_line, made, Geometry::polyline, 0},
+      {"intersection with an empty polygon", Op::intersection, no_polygon, square_2x2(), made, Geometry::polygon, 0},
+      {"intersection of a point apart", Op::intersection, point(9, 9), square_2x2(), made, Geometry::point, 0},
+      {"intersection with a point apart", Op::intersection, square_2x2(), point(9, 9), made, Geometry::multi_point, 0},
+      {"intersection of an envelope apart", Op::intersection, envelope(5, 5, 6, 6), square_2x2(), made, Geometry::polygon,
        0},
   };
   for (const Case& c : cases) {
@@ -238,9 +238,9 @@ TEST(Topological_operations, point_inputs_come_back_as_the_caller_expects) {
       {"dissolve of points apart", Op::dissolve, point(1, 1), point(3, 3), Geometry::multi_point, {{1, 1}, {3, 3}}},
       // Only the graph's nodes count against an area: the point inside the
       // square is not one of them.
-      {"polygon and a point inside", Op::intersection, square(), point(1, 1), Geometry::multi_point, {}},
-      {"point inside and a polygon", Op::intersection, point(1, 1), square(), Geometry::point, {}},
-      {"point on a polygon's vertex", Op::intersection, point(0, 0), square(), Geometry::point, {{0, 0}}},
+      {"polygon and a point inside", Op::intersection, square_2x2(), point(1, 1), Geometry::multi_point, {}},
+      {"point inside and a polygon", Op::intersection, point(1, 1), square_2x2(), Geometry::point, {}},
+      {"point on a polygon's vertex", Op::intersection, point(0, 0), square_2x2(), Geometry::point, {{0, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -288,9 +288,9 @@ TEST(Topological_operations, graph_results_are_marked_strongly_simple_at_the_tol
     Shared a, b;
   };
   const Case cases[] = {
-      {"polygon intersection", Op::intersection, square(), polygon({rect(1, 1, 3, 3)})},
-      {"polygon dissolve", Op::dissolve, square(), polygon({rect(1, 1, 3, 3)})},
-      {"polyline in a polygon", Op::intersection, across(), square()},
+      {"polygon intersection", Op::intersection, square_2x2(), polygon({rect(1, 1, 3, 3)})},
+      {"polygon dissolve", Op::dissolve, square_2x2(), polygon({rect(1, 1, 3, 3)})},
+      {"polyline in a polygon", Op::intersection, across(), square_2x2()},
       {"polyline difference", Op::difference, across(), polyline({{{0, 1}, {1, 1}}})},
   };
   for (const Case& c : cases) {
@@ -305,7 +305,7 @@ TEST(Topological_operations, graph_results_are_marked_strongly_simple_at_the_tol
     // Not known for a larger tolerance than the one the result was made at.
     EXPECT_EQ(impl.get_is_simple(2 * tolerance, known), -1);
   }
-  const Shared a = square(), b = polygon({rect(1, 1, 3, 3)});
+  const Shared a = square_2x2(), b = polygon({rect(1, 1, 3, 3)});
   const std::vector<Shared> ex = Ops::intersection_ex(a, b, sr, nullptr);
   const double tolerance = topological_operations_geometry_tolerance_of(*a, *b, sr.get());
   EXPECT_EQ(simplicity(*ex[1], tolerance), 2);
@@ -321,16 +321,16 @@ TEST(Topological_operations, intersection_ex_stores_each_result_at_its_dimension
     Geometry::Geometry_type point_type = Geometry::multi_point;
   };
   const Case cases[] = {
-      {"polygons apart", square(), polygon({rect(5, 5, 6, 6)}), {-1, -1, 0}},
-      {"polyline apart", polyline({{{5, 5}, {6, 6}}}), square(), {-1, 0, -1}},
-      {"point apart", point(9, 9), square(), {0, -1, -1}, Geometry::point},
+      {"polygons apart", square_2x2(), polygon({rect(5, 5, 6, 6)}), {-1, -1, 0}},
+      {"polyline apart", polyline({{{5, 5}, {6, 6}}}), square_2x2(), {-1, 0, -1}},
+      {"point apart", point(9, 9), square_2x2(), {0, -1, -1}, Geometry::point},
       {"polygons sharing an edge",
        polygon({rect(0, 0, 1, 1)}),
        polygon({rect(1, 0, 2, 1)}),
        {0, 2, 0},
        Geometry::multi_point},
-      {"polyline across a polygon", across(), square(), {0, 2, -1}, Geometry::multi_point},
-      {"point on a vertex", point(0, 0), square(), {1, -1, -1}, Geometry::point},
+      {"polyline across a polygon", across(), square_2x2(), {0, 2, -1}, Geometry::multi_point},
+      {"point on a vertex", point(0, 0), square_2x2(), {1, -1, -1}, Geometry::point},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -376,11 +376,11 @@ TEST(Topological_operations, a_point_is_kept_or_dropped_by_a_point_test) {
       {"difference of equal points at tolerance zero", false, origin, point(0, 0), 0, false},
       {"difference with an empty point", false, origin, empty_point(), 0.1, true},
       {"difference of an empty point", false, empty_point(), origin, 0.1, false},
-      {"inside a polygon", true, point(1, 1), square(), 0.1, true},
-      {"outside a polygon", true, point(3, 1), square(), 0.1, false},
-      {"on a polygon's boundary within the tolerance", true, point(2.05, 1), square(), 0.1, true},
-      {"difference inside a polygon", false, point(1, 1), square(), 0.1, false},
-      {"difference outside a polygon", false, point(3, 1), square(), 0.1, true},
+      {"inside a polygon", true, point(1, 1), square_2x2(), 0.1, true},
+      {"outside a polygon", true, point(3, 1), square_2x2(), 0.1, false},
+      {"on a polygon's boundary within the tolerance", true, point(2.05, 1), square_2x2(), 0.1, true},
+      {"difference inside a polygon", false, point(1, 1), square_2x2(), 0.1, false},
+      {"difference outside a polygon", false, point(3, 1), square_2x2(), 0.1, true},
       {"inside an envelope", true, point(1, 1), envelope(0, 0, 2, 2), 0.1, true},
       {"on a polyline", true, point(0.5, 1.05), across(), 0.1, true},
       {"off a polyline", true, point(0.5, 1.5), across(), 0.1, false},
@@ -388,8 +388,8 @@ TEST(Topological_operations, a_point_is_kept_or_dropped_by_a_point_test) {
       {"on a line", true, point(0.5, 0.5), std::make_shared<Line>(0, 0, 1, 1), 0.1, true},
       {"with an empty polygon", true, point(1, 1), std::make_shared<Polygon>(), 0.1, false},
       {"difference with an empty polygon", false, point(1, 1), std::make_shared<Polygon>(), 0.1, true},
-      {"of an empty point in a polygon", true, empty_point(), square(), 0.1, false},
-      {"difference of an empty point and a polygon", false, empty_point(), square(), 0.1, false},
+      {"of an empty point in a polygon", true, empty_point(), square_2x2(), 0.1, false},
+      {"difference of an empty point and a polygon", false, empty_point(), square_2x2(), 0.1, false},
       {"of a point with z outside", true, point_3d, envelope(5, 5, 6, 6), 0.1, false},
   };
   for (const Case& c : cases) {
@@ -528,13 +528,13 @@ TEST(Topological_operations, union_and_intersection_of_crossing_areas_are_the_gr
     const char* what;
     Shared a, b;
   } cases[] = {
-      {"two squares crossing twice", square(), polygon({rect(1, 1, 3, 3)})},
+      {"two squares crossing twice", square_2x2(), polygon({rect(1, 1, 3, 3)})},
       {"a frame with a hole and a bar across it", polygon({rect(0, 0, 6, 6), reversed(rect(2, 2, 4, 4))}),
        polygon({rect(-1, 2.5, 7, 3.5)})},
       {"two frames with holes crossing", polygon({rect(0, 0, 4, 4), reversed(rect(1, 1, 3, 3))}),
        polygon({rect(2.5, 1.5, 6.5, 5.5), reversed(rect(3.5, 2.5, 5.5, 4.5))})},
       {"crossing at a shared vertex of x -0 and +0", polygon({diamond}), polygon({turned})},
-      {"squares touching at a corner", square(), polygon({rect(2, 2, 4, 4)})},
+      {"squares touching at a corner", square_2x2(), polygon({rect(2, 2, 4, 4)})},
   };
   const auto bits = [](const Geometry& g) {
     const auto& m = static_cast<const Multi_path&>(g);

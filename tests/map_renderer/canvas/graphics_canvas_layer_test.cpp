@@ -38,7 +38,7 @@ class Test_layer : public Graphics_canvas_layer {
 };
 
 // What the layer announced, in order; on_event runs inside each announcement.
-class Recorder : public Graphics_container::Content_changed_callback {
+class Content_recorder : public Graphics_container::Content_changed_callback {
  public:
   void on_graphics_added(const std::vector<int>& ids) override { record("added", ids); }
   void on_graphics_updated(const std::vector<int>& ids) override { record("updated", ids); }
@@ -106,7 +106,7 @@ class Graphics_canvas_layer_store : public ::testing::Test {
 
   std::shared_ptr<Map> map_ = Graphics_test::make_map(200, 100);
   std::shared_ptr<Test_layer> layer_ = std::make_shared<Test_layer>();
-  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+  std::shared_ptr<Content_recorder> recorder_ = std::make_shared<Content_recorder>();
 };
 
 TEST_F(Graphics_canvas_layer_store, graphic_envelope_grows_the_geometry_by_the_symbol_reach) {

@@ -19,12 +19,12 @@ namespace Map_renderer {
 namespace {
 
 using Pipeline_test::Filled_sequence;
-constexpr int k_vertex_bytes = Sequence_vertex_list::vertex_size_in_bytes;
+constexpr int k_run_vertex_bytes = Sequence_vertex_list::vertex_size_in_bytes;
 
 // A sequence of that many vertices placed at first_vertex.
 std::shared_ptr<Filled_sequence> placed(bool indexed, int vertices, int first_vertex) {
   auto sequence = Filled_sequence::with_vertices(indexed, vertices);
-  sequence->on_added_to_buffer(nullptr, first_vertex * k_vertex_bytes, vertices * k_vertex_bytes);
+  sequence->on_added_to_buffer(nullptr, first_vertex * k_run_vertex_bytes, vertices * k_run_vertex_bytes);
   return sequence;
 }
 

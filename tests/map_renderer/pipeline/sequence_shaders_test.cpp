@@ -33,12 +33,12 @@ using Test_support::Rgba;
 
 // One sequence vertex record: position, screen offset, texture coordinates,
 // colour bytes (red first) and identifier bytes (least significant first).
-struct Vertex {
+struct Shader_vertex {
   float x, y, ox, oy, u, v;
   std::uint8_t color[4];
   std::uint32_t id;
 };
-static_assert(sizeof(Vertex) == Sequence_vertex_list::vertex_size_in_bytes, "one record");
+static_assert(sizeof(Shader_vertex) == Sequence_vertex_list::vertex_size_in_bytes, "one record");
 
 class Sequence_shaders_GL : public Test_support::Hal_test {
  protected:
@@ -64,13 +64,13 @@ class Sequence_shaders_GL : public Test_support::Hal_test {
 
   // Draws the triangles with the type's program of the format's object and
   // reads the frame back.
-  Test_support::Rgba_image draw(Format format, Type type, const std::vector<Vertex>& vertices,
+  Test_support::Rgba_image draw(Format format, Type type, const std::vector<Shader_vertex>& vertices,
                                 const std::shared_ptr<HAL::Texture>& texture) {
     device_->clear(4, 0, 0, 0, 0, 1, 0);
-    const int bytes = int(vertices.size() * sizeof(Vertex));
+    const int bytes = int(vertices.size() * sizeof(Shader_vertex));
     auto buffer = HAL::Vertex_buffer::create(device_, bytes);
     buffer->set_data(device_, vertices.data(), 0, bytes, false, false);
-    buffer->bind(device_, int(sizeof(Vertex)), 0);
+    buffer->bind(device_, int(sizeof(Shader_vertex)), 0);
     auto shaders = manager_->get_shaders_for(format);
     shaders->activate_program(device_, *view_, texture, nullptr, type);
     int first = 0, count = int(vertices.size());
@@ -82,10 +82,10 @@ class Sequence_shaders_GL : public Test_support::Hal_test {
 
   // Two triangles over the corners' positions and offsets, one colour, one
   // texture coordinate.
-  static std::vector<Vertex> quad(float x0, float y0, float x1, float y1, float ox0, float oy0, float ox1, float oy1,
+  static std::vector<Shader_vertex> quad(float x0, float y0, float x1, float y1, float ox0, float oy0, float ox1, float oy1,
                                   float u, float v, Rgba color, std::uint32_t id = 0) {
     auto at = [&](float x, float y, float ox, float oy) {
-      return Vertex{x, y, ox, oy, u, v, {color.r, color.g, color.b, color.a}, id};
+      return Shader_vertex{x, y, ox, oy, u, v, {color.r, color.g, color.b, color.a}, id};
     };
     return {at(x0, y0, ox0, oy0), at(x1, y0, ox1, oy0), at(x1, y1, ox1, oy1),
             at(x0, y0, ox0, oy0), at(x1, y1, ox1, oy1), at(x0, y1, ox0, oy1)};

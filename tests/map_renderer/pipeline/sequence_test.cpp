@@ -34,7 +34,7 @@ using Pipeline_test::quad_glyph;
 using Pipeline_test::vertices_of;
 using Color = Cim_rasterizer::Color_RGBA;
 
-std::string failure_of(const std::function<void()>& call) {
+std::string sequence_failure_of(const std::function<void()>& call) {
   return Test_support::message_of<std::shared_ptr<Common::Exception>>(call);
 }
 
@@ -268,7 +268,7 @@ TEST(Sequence, a_quad_is_two_triangles_sharing_two_corners) {
   indexed->add_glyph(glyph, Point_2D(100, 200), Point_2D(5, 0), Color(1, 2, 3, 255), 0, Point_2D(0, 0));
   EXPECT_EQ(indexed->vertex_list().vertex_count(), 8);
   EXPECT_EQ(indexed->vertex_list().m_indices, (std::vector<unsigned>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
-  EXPECT_EQ(failure_of([&] { indexed->set_use_index_buffer(true); }),
+  EXPECT_EQ(sequence_failure_of([&] { indexed->set_use_index_buffer(true); }),
             "Index buffer usage cannot be changed on non-empty sequence");
 }
 
@@ -395,7 +395,7 @@ TEST(Sequence, membership_closes_incremental_building_until_removed) {
   auto sequence = point_sequence();
   sequence->add_to_buffer(buffer);
   EXPECT_EQ(sequence->vbo_offset(), Sequence::not_set);
-  EXPECT_EQ(failure_of([&] {
+  EXPECT_EQ(sequence_failure_of([&] {
               sequence->add_glyph(quad_glyph(), Point_2D(0, 0), Point_2D(0, 0), Color(), 0, Point_2D(0, 0));
             }),
             "Sequence is closed for incremental update");
@@ -409,7 +409,7 @@ TEST(Sequence, membership_closes_incremental_building_until_removed) {
   // sequence closed until it is removed.
   auto indexed = point_sequence();
   indexed->set_use_index_buffer(true);
-  EXPECT_EQ(failure_of([&] { indexed->add_to_buffer(buffer); }),
+  EXPECT_EQ(sequence_failure_of([&] { indexed->add_to_buffer(buffer); }),
             "Sequence index buffer usage does not match Graphic buffer usage");
   EXPECT_TRUE(indexed->in_buffer());
   EXPECT_EQ(indexed->graphic_buffer().lock(), nullptr);

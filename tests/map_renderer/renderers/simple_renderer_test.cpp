@@ -18,7 +18,7 @@ using Renderer_test::line;
 using Renderer_test::message_of;
 using Renderer_test::width_of;
 
-const char* const k_line = R"({"type":"kaldoSLS","style":"kaldoSLSDash","color":[1,2,3,4],"width":2.5})";
+const char* const k_simple_line = R"({"type":"kaldoSLS","style":"kaldoSLSDash","color":[1,2,3,4],"width":2.5})";
 
 // The JSON of the default symbol of a new renderer, in its "symbol" member.
 std::string default_symbol_member() {
@@ -33,16 +33,16 @@ TEST(Simple_renderer, reads_and_writes_its_json) {
   };
   const Case cases[] = {
       {R"({"type": "simple"})", "{\"type\":\"simple\"" + default_symbol_member() + "}"},
-      {R"({"description": "d", "symbol": )" + std::string(k_line) + R"(, "type": "simple", "label": "l"})",
-       std::string(R"({"type":"simple","symbol":)") + k_line + R"(,"label":"l","description":"d"})"},
+      {R"({"description": "d", "symbol": )" + std::string(k_simple_line) + R"(, "type": "simple", "label": "l"})",
+       std::string(R"({"type":"simple","symbol":)") + k_simple_line + R"(,"label":"l","description":"d"})"},
       // Empty texts, nulls and unknown members are not written back.
       {R"({"type": "simple", "label": "", "description": null, "symbol": null, "extra": {"label": "x"},)"
        R"( "rotationType": "arithmetic", "rotationExpression": "[angle]"})",
        "{\"type\":\"simple\"" + default_symbol_member() +
            R"(,"rotationType":"arithmetic","rotationExpression":"[angle]"})"},
       // Texts of another kind are passed over whole.
-      {R"({"type": "simple", "symbol": )" + std::string(k_line) + R"(, "label": {"label": "x"}, "description": 5})",
-       std::string(R"({"type":"simple","symbol":)") + k_line + "}"},
+      {R"({"type": "simple", "symbol": )" + std::string(k_simple_line) + R"(, "label": {"label": "x"}, "description": 5})",
+       std::string(R"({"type":"simple","symbol":)") + k_simple_line + "}"},
   };
   for (const Case& c : cases) {
     const auto renderer = Simple_renderer::create();

@@ -19,14 +19,14 @@ namespace Geometry {
 namespace {
 
 using namespace Testing;
-using Writer = Operator_export_to_JSON;
+using Json_writer = Operator_export_to_JSON;
 
-std::string json(const Geometry& g, int flags = 0) { return Writer::local()->execute(flags, &g, nullptr, nullptr); }
+std::string json(const Geometry& g, int flags = 0) { return Json_writer::local()->execute(flags, &g, nullptr, nullptr); }
 
 TEST(Operator_export_to_JSON, registered_under_its_code) {
   const auto op = Operator_factory_local::get_instance()->get_operator(Operator::type_export_to_JSON);
   EXPECT_EQ(Operator::type_export_to_JSON, op->get_operator_type());
-  EXPECT_EQ(op.get(), Writer::local().get());
+  EXPECT_EQ(op.get(), Json_writer::local().get());
 }
 
 TEST(Operator_export_to_JSON, texts) {
@@ -47,12 +47,12 @@ TEST(Operator_export_to_JSON, texts) {
       {std::make_shared<Point>(0.1, -0.0), 0, R"({"x":0.10000000000000001,"y":-0})"},
       {std::make_shared<Point>(1e21, 0.5), 0, R"({"x":1e+21,"y":0.5})"},
       {std::make_shared<Point>(sample_description(with_zm)), 0, R"({"x":null,"y":null,"z":null,"m":null})"},
-      {std::make_shared<Point>(sample_description(with_zm)), Writer::export_JSON_strip_zs,
+      {std::make_shared<Point>(sample_description(with_zm)), Json_writer::export_JSON_strip_zs,
        R"({"x":null,"y":null,"m":null})"},
       {std::make_shared<Point>(1, nan_value), 0, R"({"x":null,"y":null})"},
       {std::make_shared<Point>(infinite), 0, R"({"x":null,"y":2})"},
       {std::make_shared<Point>(point_of(with_zmid, {1, 2, 3, 4, 5})), 0, R"({"x":1,"y":2,"z":3,"m":4})"},
-      {std::make_shared<Point>(point_of(with_zm, {1, 2, 3, 4})), Writer::export_JSON_strip_ms,
+      {std::make_shared<Point>(point_of(with_zm, {1, 2, 3, 4})), Json_writer::export_JSON_strip_ms,
        R"({"x":1,"y":2,"z":3})"},
       {std::make_shared<Point>(0.1, 1.0 / 3), 0xE000, R"({"x":0.1,"y":0.3333333333})"},
       {std::make_shared<Point>(0.1, 1.0 / 3), 0x2000, R"({"x":0.1,"y":0.3333333333333333})"},
@@ -67,7 +67,7 @@ TEST(Operator_export_to_JSON, texts) {
       {std::make_shared<Multi_point>(multi_point_of(with_zm, {{1, 2, 3, nan_value}})), 0,
        R"({"hasZ":true,"hasM":true,"points":[[1,2,3,null]]})"},
       {std::make_shared<Multi_point>(multi_point_of(with_zm, {{1, 2, 3, 4}, {5, 6, 7, 8}})),
-       Writer::export_JSON_strip_zs, R"({"hasM":true,"points":[[1,2,4],[5,6,8]]})"},
+       Json_writer::export_JSON_strip_zs, R"({"hasM":true,"points":[[1,2,4],[5,6,8]]})"},
       {std::make_shared<Multi_point>(), 0, R"({"points":[]})"},
       {std::make_shared<Envelope>(1, 2, 3, 4), 0, R"({"xmin":1,"ymin":2,"xmax":3,"ymax":4})"},
       {std::make_shared<Envelope>(boxed), 0,
@@ -83,16 +83,16 @@ TEST(Operator_export_to_JSON, closing_vertex_compares_written_attributes) {
   // written closed again, unless z is stripped.
   const Polygon ring = multi_path_of<Polygon>(with_z, {{{0, 0, 1}, {0, 1, 1}, {1, 1, 1}, {0, 0, 2}}});
   EXPECT_EQ(R"({"hasZ":true,"rings":[[[0,0,1],[0,1,1],[1,1,1],[0,0,2],[0,0,1]]]})", json(ring));
-  EXPECT_EQ(R"({"rings":[[[0,0],[0,1],[1,1],[0,0]]]})", json(ring, Writer::export_JSON_strip_zs));
+  EXPECT_EQ(R"({"rings":[[[0,0],[0,1],[1,1],[0,0]]]})", json(ring, Json_writer::export_JSON_strip_zs));
 }
 
 TEST(Operator_export_to_JSON, nothing_for_no_geometry_and_failures) {
   std::string out = "old";
-  Writer::local()->execute(0, nullptr, nullptr, out, nullptr);
+  Json_writer::local()->execute(0, nullptr, nullptr, out, nullptr);
   EXPECT_EQ("", out);
   const Line segment(Point_2D(0, 0), Point_2D(1, 1));
   out = "old";
-  EXPECT_THROW(Writer::local()->execute(0, &segment, nullptr, out, nullptr), std::logic_error);
+  EXPECT_THROW(Json_writer::local()->execute(0, &segment, nullptr, out, nullptr), std::logic_error);
   EXPECT_EQ("{", out);
 }
 

@@ -23,27 +23,27 @@ namespace {
 
 using Test_support::expect_throw_with_message;
 using namespace Testing;
-using Reader = Operator_import_from_JSON;
-using Writer = Operator_export_to_JSON;
+using Json_reader = Operator_import_from_JSON;
+using Json_writer = Operator_export_to_JSON;
 
-std::shared_ptr<Geometry> read(const std::string& text, int type = 0) {
-  const auto map = Reader::local()->execute(0, static_cast<Geometry::Geometry_type>(type), text, nullptr);
+std::shared_ptr<Geometry> read_json(const std::string& text, int type = 0) {
+  const auto map = Json_reader::local()->execute(0, static_cast<Geometry::Geometry_type>(type), text, nullptr);
   return map ? map->geometry : nullptr;
 }
 // The same text through the document model.
 std::shared_ptr<Geometry> read_document(const std::string& text, int type = 0) {
   const Common::JSON_object object(text);
-  const auto map = Reader::local()->execute(0, static_cast<Geometry::Geometry_type>(type), object, nullptr);
+  const auto map = Json_reader::local()->execute(0, static_cast<Geometry::Geometry_type>(type), object, nullptr);
   return map ? map->geometry : nullptr;
 }
 std::string json(const std::shared_ptr<Geometry>& g) {
-  return g ? Writer::local()->execute(0, g.get(), nullptr, nullptr) : "null";
+  return g ? Json_writer::local()->execute(0, g.get(), nullptr, nullptr) : "null";
 }
 
 TEST(Operator_import_from_JSON, registered_under_its_code) {
   const auto op = Operator_factory_local::get_instance()->get_operator(Operator::type_import_from_JSON);
   EXPECT_EQ(Operator::type_import_from_JSON, op->get_operator_type());
-  EXPECT_EQ(op.get(), Reader::local().get());
+  EXPECT_EQ(op.get(), Json_reader::local().get());
 }
 
 // Every kind with and without attributes comes back as written (identifiers
@@ -54,8 +54,8 @@ TEST(Operator_import_from_JSON, round_trips) {
     SCOPED_TRACE(s.name);
     const auto expected = opened(*s.geometry);
     expected->drop_attribute(Vertex_description::id);
-    const std::string text = Writer::local()->execute(0, s.geometry.get(), nullptr, nullptr);
-    for (const auto& back : {read(text), read_document(text)}) {
+    const std::string text = Json_writer::local()->execute(0, s.geometry.get(), nullptr, nullptr);
+    for (const auto& back : {read_json(text), read_document(text)}) {
       ASSERT_TRUE(back);
       EXPECT_TRUE(expected->equals(*back)) << text << " gives " << json(back);
     }
@@ -107,19 +107,19 @@ TEST(Operator_import_from_JSON, texts) {
       {R"({"x":1,"y":2,"spatialReference":null})", 0, R"({"x":1,"y":2})"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.geometry, json(read(c.text, c.type))) << c.text;
+    EXPECT_EQ(c.geometry, json(read_json(c.text, c.type))) << c.text;
     EXPECT_EQ(c.geometry, json(read_document(c.text, c.type))) << c.text << " (document)";
   }
 }
 
 TEST(Operator_import_from_JSON, text_stops_at_the_object) {
-  EXPECT_EQ(R"({"x":1,"y":2})", json(read(R"({"x":1,"y":2} trailing [ garbage)")));
+  EXPECT_EQ(R"({"x":1,"y":2})", json(read_json(R"({"x":1,"y":2} trailing [ garbage)")));
   // Of two arrays the later one in the text wins (a document's members come
   // in its map's order instead).
   EXPECT_EQ(R"({"rings":[[[0,0],[0,1],[1,1],[0,0]]]})",
-            json(read(R"({"paths":[[[0,0],[1,1]]],"rings":[[[0,0],[0,1],[1,1]]]})")));
+            json(read_json(R"({"paths":[[[0,0],[1,1]]],"rings":[[[0,0],[0,1],[1,1]]]})")));
   // Strings other than "NaN" are no numbers.
-  EXPECT_EQ(R"({"x":null,"y":null})", json(read(R"({"x":"1","y":"2"})")));
+  EXPECT_EQ(R"({"x":null,"y":null})", json(read_json(R"({"x":"1","y":"2"})")));
 }
 
 TEST(Operator_import_from_JSON, errors) {
@@ -142,14 +142,14 @@ TEST(Operator_import_from_JSON, errors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    expect_throw_with_message<std::invalid_argument>([&] { read(c.text); }, c.message);
+    expect_throw_with_message<std::invalid_argument>([&] { read_json(c.text); }, c.message);
   }
   // Syntax errors are the parser's, passed through.
-  EXPECT_THROW(read(R"({"x":1,)"), std::shared_ptr<Common::JSON_exception>);
-  EXPECT_THROW(read("5"), std::shared_ptr<Common::JSON_exception>);
+  EXPECT_THROW(read_json(R"({"x":1,)"), std::shared_ptr<Common::JSON_exception>);
+  EXPECT_THROW(read_json("5"), std::shared_ptr<Common::JSON_exception>);
   // A nested container inside a vertex is one value; it does not derail the
   // vertex that holds it.
-  EXPECT_EQ(R"({"points":[[null,2]]})", json(read(R"({"points":[[[7,[8]],2]]})")));
+  EXPECT_EQ(R"({"points":[[null,2]]})", json(read_json(R"({"points":[[[7,[8]],2]]})")));
   // Through the document, only numbers are numbers.
   EXPECT_THROW(read_document(R"({"points":[["1",2]]})"), std::shared_ptr<Common::JSON_exception>);
 }
@@ -157,18 +157,18 @@ TEST(Operator_import_from_JSON, errors) {
 TEST(Operator_import_from_JSON, geometry_alone_from_an_iterator) {
   Common::JSON_parser parser{std::string(R"({"spatialReference":7,"x":1,"y":2})")};
   parser.next_token();
-  const auto point = Reader::local()->import_geometry(0, static_cast<Geometry::Geometry_type>(0), parser, nullptr);
+  const auto point = Json_reader::local()->import_geometry(0, static_cast<Geometry::Geometry_type>(0), parser, nullptr);
   EXPECT_EQ(R"({"x":1,"y":2})", json(point));
   EXPECT_EQ(Common::JSON_iterator::end_object, parser.current_token());
 
   Common::JSON_parser array{std::string("[]")};
   array.next_token();
   expect_throw_with_message<std::invalid_argument>(
-      [&] { Reader::local()->import_geometry(0, static_cast<Geometry::Geometry_type>(0), array, nullptr); },
+      [&] { Json_reader::local()->import_geometry(0, static_cast<Geometry::Geometry_type>(0), array, nullptr); },
       "failed to import geometry: start of object is expected");
   const Common::JSON_object object(R"({"x":3,"y":4})");
   EXPECT_EQ(R"({"x":3,"y":4})",
-            json(Reader::local()->import_geometry(0, static_cast<Geometry::Geometry_type>(0), object, nullptr)));
+            json(Json_reader::local()->import_geometry(0, static_cast<Geometry::Geometry_type>(0), object, nullptr)));
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ namespace {
 
 using Test_support::expect_throw_with_message;
 using namespace Testing;
-using Reader = Operator_import_from_JSON;
-using Writer = Operator_export_to_JSON;
+using Json_reader = Operator_import_from_JSON;
+using Json_writer = Operator_export_to_JSON;
 
 std::string quoted(const std::string& text) {
   std::string out;
@@ -42,7 +42,7 @@ std::shared_ptr<Spatial_reference> coded_zone_10() {
 std::shared_ptr<Spatial_reference> read_reference(const std::string& text) {
   Common::JSON_parser parser{std::string(text)};
   parser.next_token();
-  return static_cast<Operator_import_from_JSON_local&>(*Reader::local()).import_spatial_reference(parser, nullptr);
+  return static_cast<Operator_import_from_JSON_local&>(*Json_reader::local()).import_spatial_reference(parser, nullptr);
 }
 
 TEST(Spatial_reference_JSON, written_members) {
@@ -69,9 +69,9 @@ TEST(Spatial_reference_JSON, written_members) {
       {nullptr, nullptr, 0, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Writer::local()->execute(c.flags, c.geometry, c.sr.get(), nullptr), c.expected);
+    EXPECT_EQ(Json_writer::local()->execute(c.flags, c.geometry, c.sr.get(), nullptr), c.expected);
   }
-  EXPECT_EQ(static_cast<Operator_export_to_JSON_local&>(*Writer::local()).export_spatial_reference(0, *coded, nullptr),
+  EXPECT_EQ(static_cast<Operator_export_to_JSON_local&>(*Json_writer::local()).export_spatial_reference(0, *coded, nullptr),
             R"({"wkid":32610})");
 }
 
@@ -82,11 +82,11 @@ TEST(Spatial_reference_JSON, geometries_round_trip_with_their_reference) {
   for (const auto& sr : {coded_zone_10(), Spatial_reference::create(wgs84_gcs),
                          Spatial_reference::create(utm_north(33) + "," + egm96)}) {
     for (int flags : {0, 1}) {
-      const std::string text = Writer::local()->execute(flags, &line, sr.get(), nullptr);
-      const auto map = Reader::local()->execute(0, Geometry::polyline, text, nullptr);
+      const std::string text = Json_writer::local()->execute(flags, &line, sr.get(), nullptr);
+      const auto map = Json_reader::local()->execute(0, Geometry::polyline, text, nullptr);
       ASSERT_TRUE(map && map->geometry && map->spatial_reference) << text;
       EXPECT_TRUE(map->spatial_reference->equals(*sr)) << text;
-      EXPECT_EQ(Writer::local()->execute(flags, map->geometry.get(), map->spatial_reference.get(), nullptr), text);
+      EXPECT_EQ(Json_writer::local()->execute(flags, map->geometry.get(), map->spatial_reference.get(), nullptr), text);
     }
   }
 }
@@ -108,11 +108,11 @@ TEST(Spatial_reference_JSON, reading) {
   parser.next_token();
   expect_throw_with_message<std::invalid_argument>(
       [&] {
-        static_cast<Operator_import_from_JSON_local&>(*Reader::local()).import_spatial_reference(parser, nullptr);
+        static_cast<Operator_import_from_JSON_local&>(*Json_reader::local()).import_spatial_reference(parser, nullptr);
       },
       "failed to import spatial reference: start of object is expected");
   // Only the first "spatialReference" member of a geometry counts.
-  const auto map = Reader::local()->execute(
+  const auto map = Json_reader::local()->execute(
       0, Geometry::point,
       R"({"x":1,"y":2,"spatialReference":{"wkt":)" + wkt + R"(},"spatialReference":{"wkt":"GEOGCS[broken"}})", nullptr);
   ASSERT_TRUE(map && map->spatial_reference);
@@ -186,7 +186,7 @@ TEST(Transformation_JSON, projection_transformations) {
   array.next_token();
   expect_throw_with_message<std::invalid_argument>(
       [&] {
-        static_cast<Operator_import_from_JSON_local&>(*Reader::local())
+        static_cast<Operator_import_from_JSON_local&>(*Json_reader::local())
             .import_projection_transformation(array, nullptr);
       },
       "projection transformation: start of object is expected");
@@ -195,7 +195,7 @@ TEST(Transformation_JSON, projection_transformations) {
   const auto t = Projection_transformation::create_ex(Spatial_reference::create(4267), Spatial_reference::create(4326),
                                                       steps, nullptr);
   const std::string out =
-      static_cast<Operator_export_to_JSON_local&>(*Writer::local()).export_projection_transformation(0, *t, nullptr);
+      static_cast<Operator_export_to_JSON_local&>(*Json_writer::local()).export_projection_transformation(0, *t, nullptr);
   EXPECT_EQ(
       out,
       R"({"srIn":{"wkid":4267},"srOut":{"wkid":4326},"geoTransformations":[{"wkid":1173,"transformForward":true}]})");

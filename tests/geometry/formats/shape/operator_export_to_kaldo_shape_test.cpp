@@ -21,18 +21,18 @@ namespace Geometry {
 namespace {
 
 using namespace Testing;
-using Writer = Operator_export_to_kaldo_shape;
+using Shape_writer = Operator_export_to_kaldo_shape;
 
 constexpr double no_data = -1.7976931348623157e308;
 
 std::shared_ptr<Byte_buffer> write(const Geometry* g, int flags = 0) {
-  return Writer::local()->execute(flags, g, nullptr);
+  return Shape_writer::local()->execute(flags, g, nullptr);
 }
 
 TEST(Operator_export_to_kaldo_shape, registered_under_its_code) {
   const auto op = Operator_factory_local::get_instance()->get_operator(Operator::type_export_to_kaldo_shape);
   EXPECT_EQ(Operator::type_export_to_kaldo_shape, op->get_operator_type());
-  EXPECT_EQ(op.get(), Writer::local().get());
+  EXPECT_EQ(op.get(), Shape_writer::local().get());
 }
 
 TEST(Operator_export_to_kaldo_shape, null_and_empty_records) {
@@ -52,7 +52,7 @@ TEST(Operator_export_to_kaldo_shape, null_and_empty_records) {
   EXPECT_EQ(1, point->read_int32(0));
   EXPECT_EQ(no_data, point->read_double(4));
   EXPECT_EQ(no_data, point->read_double(12));
-  const auto kept = write(&empty_point, Writer::export_shape_keep_nan);
+  const auto kept = write(&empty_point, Shape_writer::export_shape_keep_nan);
   EXPECT_TRUE(std::isnan(kept->read_double(4)) && std::isnan(kept->read_double(12)));
 }
 
@@ -76,16 +76,16 @@ TEST(Operator_export_to_kaldo_shape, type_words) {
       {std::make_shared<Polygon>(multi_path_of<Polygon>(with_id, {ring})), 0, 0x10000033},
       {std::make_shared<Polygon>(multi_path_of<Polygon>(with_zmid, {ring})), 0, 0xD0000033},
       // Stripping gives the record of the geometry without the attribute.
-      {std::make_shared<Polygon>(multi_path_of<Polygon>(with_zmid, {ring})), Writer::export_shape_strip_ids, 15},
-      {std::make_shared<Polygon>(multi_path_of<Polygon>(with_zm, {ring})), Writer::export_shape_strip_zs, 25},
+      {std::make_shared<Polygon>(multi_path_of<Polygon>(with_zmid, {ring})), Shape_writer::export_shape_strip_ids, 15},
+      {std::make_shared<Polygon>(multi_path_of<Polygon>(with_zm, {ring})), Shape_writer::export_shape_strip_zs, 25},
       {std::make_shared<Polygon>(multi_path_of<Polygon>(with_zmid, {ring})),
-       Writer::export_shape_strip_zs | Writer::export_shape_strip_ms, 0x10000033},
+       Shape_writer::export_shape_strip_zs | Shape_writer::export_shape_strip_ms, 0x10000033},
       {std::make_shared<Envelope>(1, 2, 3, 4), 0, 5},
   };
   for (const Case& c : cases) {
     const auto record = write(c.geometry.get(), c.flags);
     EXPECT_EQ(c.type_word, static_cast<unsigned>(record->read_int32(0))) << std::hex << c.type_word;
-    EXPECT_EQ(record->size(), Writer::local()->execute(c.flags, c.geometry.get(), nullptr, nullptr));
+    EXPECT_EQ(record->size(), Shape_writer::local()->execute(c.flags, c.geometry.get(), nullptr, nullptr));
   }
 }
 
@@ -186,11 +186,11 @@ TEST(Operator_export_to_kaldo_shape, segment_as_polyline_of_one_part) {
 
 TEST(Operator_export_to_kaldo_shape, buffer_too_small_writes_nothing) {
   const Polygon ring = multi_path_of<Polygon>(xy, {{{0, 0}, {0, 1}, {1, 1}}});
-  const int size = Writer::local()->execute(0, &ring, nullptr, nullptr);
+  const int size = Shape_writer::local()->execute(0, &ring, nullptr, nullptr);
   Byte_buffer small(size - 1);
   small.native_byte_order = false;
   try {
-    Writer::local()->execute(0, &ring, &small, nullptr);
+    Shape_writer::local()->execute(0, &ring, &small, nullptr);
     FAIL();
   } catch (const Geometry_exception& e) {
     EXPECT_EQ(Geometry_exception::buffer_too_small, e.reason);
@@ -198,7 +198,7 @@ TEST(Operator_export_to_kaldo_shape, buffer_too_small_writes_nothing) {
   EXPECT_EQ(std::vector<unsigned char>(size - 1, 0), bytes_of(small));
   EXPECT_FALSE(small.native_byte_order);
   Byte_buffer tiny(3);
-  EXPECT_THROW(Writer::local()->execute(0, nullptr, &tiny, nullptr), Geometry_exception);
+  EXPECT_THROW(Shape_writer::local()->execute(0, nullptr, &tiny, nullptr), Geometry_exception);
 }
 
 TEST(Operator_export_to_kaldo_shape, byte_order_of_the_caller_buffer) {
@@ -206,12 +206,12 @@ TEST(Operator_export_to_kaldo_shape, byte_order_of_the_caller_buffer) {
   Byte_buffer swapped(20);
   swapped.native_byte_order = false;
   // Little-endian unless told to keep the buffer's order; the flag is kept.
-  Writer::local()->execute(0, &p, &swapped, nullptr);
+  Shape_writer::local()->execute(0, &p, &swapped, nullptr);
   EXPECT_FALSE(swapped.native_byte_order);
   swapped.native_byte_order = true;
   EXPECT_EQ(1, swapped.read_int32(0));
   swapped.native_byte_order = false;
-  Writer::local()->execute(Writer::export_shape_keep_byte_order, &p, &swapped, nullptr);
+  Shape_writer::local()->execute(Shape_writer::export_shape_keep_byte_order, &p, &swapped, nullptr);
   EXPECT_EQ(1, swapped.read_int32(0));
   EXPECT_EQ(2.0, swapped.read_double(12));
   swapped.native_byte_order = true;

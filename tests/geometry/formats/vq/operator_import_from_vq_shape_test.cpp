@@ -38,11 +38,11 @@ Spatial_reference_precision_descriptor import_from_vq_shape_grid(double units) {
 std::shared_ptr<Byte_buffer> write(const Geometry& g, const double* z = nullptr) {
   return Operator_export_to_vq_shape::local()->execute(&g, 7, import_from_vq_shape_grid(1e6), z, nullptr, nullptr);
 }
-std::shared_ptr<Geometry> read(Byte_buffer& b, double units = 1e6) {
+std::shared_ptr<Geometry> read_vq(Byte_buffer& b, double units = 1e6) {
   return Operator_import_from_vq_shape::local()->execute(import_from_vq_shape_grid(units), b, nullptr);
 }
-std::shared_ptr<Geometry> read(const Bytes& bytes, double units = 1) {
-  return read(*Record_builder().bytes(bytes).buffer(), units);
+std::shared_ptr<Geometry> read_vq(const Bytes& bytes, double units = 1) {
+  return read_vq(*Record_builder().bytes(bytes).buffer(), units);
 }
 
 Bytes varints(const std::vector<long long>& values) {
@@ -100,30 +100,30 @@ TEST(Operator_import_from_vq_shape, round_trips) {
       auto& impl = static_cast<Multi_path_impl&>(*expected->get_impl_());
       for (int path = 0; path < impl.get_path_count(); ++path) impl.open_path(path);
     }
-    const auto back = read(*write(*s.geometry));
+    const auto back = read_vq(*write(*s.geometry));
     ASSERT_TRUE(back);
     EXPECT_TRUE(expected->equals(*back, 1e-6));
     EXPECT_EQ(expected->get_description(), back->get_description());
   }
   Multi_point with_nan = multi_point_of(xy, {{1, 2}, {0, 3}, {4, 5}});
   with_nan.set_xy(1, Point_2D(nan_value, 3));
-  const auto back = read(*write(with_nan));
+  const auto back = read_vq(*write(with_nan));
   EXPECT_TRUE(std::isnan(static_cast<const Multi_point&>(*back).get_xy(1).x));
   EXPECT_EQ(4.0, static_cast<const Multi_point&>(*back).get_xy(2).x);
 }
 
 TEST(Operator_import_from_vq_shape, attributes) {
   // All z NaN: no values; z at its default, an empty z interval.
-  const auto nan_z = read(*write(multi_path_of<Polyline>(with_z, {{{0, 0, nan_value}, {1, 1, nan_value}}})));
+  const auto nan_z = read_vq(*write(multi_path_of<Polyline>(with_z, {{{0, 0, nan_value}, {1, 1, nan_value}}})));
   EXPECT_TRUE(nan_z->has_attribute(Vertex_description::z));
   EXPECT_EQ(0.0, paths_of(nan_z).get_attribute_as_dbl(Vertex_description::z, 1, 0));
   EXPECT_TRUE(nan_z->query_interval(Vertex_description::z, 0).is_empty());
 
   const double five = 5;
-  const auto defaulted = read(*write(multi_path_of<Polyline>(xy, {{{0, 0}, {1, 1}}}), &five));
+  const auto defaulted = read_vq(*write(multi_path_of<Polyline>(xy, {{{0, 0}, {1, 1}}}), &five));
   EXPECT_EQ(5.0, paths_of(defaulted).get_attribute_as_dbl(Vertex_description::z, 1, 0));
 
-  const auto ring = read(*write(multi_path_of<Polygon>(with_z, {{{0, 0, 3}, {0, 1, 7}, {1, 1, 5}}})));
+  const auto ring = read_vq(*write(multi_path_of<Polygon>(with_z, {{{0, 0, 3}, {0, 1, 7}, {1, 1, 5}}})));
   const Envelope_1D z = ring->query_interval(Vertex_description::z, 0);
   EXPECT_EQ(3.0, z.vmin);
   EXPECT_EQ(7.0, z.vmax);
@@ -141,7 +141,7 @@ TEST(Operator_import_from_vq_shape, two_rings_in_one_part) {
     xy.push_back(static_cast<long long>(p.y - previous.y));
     previous = p;
   }
-  const auto polygon = read(import_from_vq_shape_blob(9, 24, 8, {}, varints(xy)));
+  const auto polygon = read_vq(import_from_vq_shape_blob(9, 24, 8, {}, varints(xy)));
   const auto& impl = paths_of(polygon);
   ASSERT_EQ(2, impl.get_path_count());
   EXPECT_EQ(3, impl.get_path_size(0));
@@ -162,7 +162,7 @@ TEST(Operator_import_from_vq_shape, z_section_without_separators) {
   for (const Bytes& z : {varints({5, 1, -99006, 99007, 1}), varints({5, 1, 1, 1})}) {
     Bytes sections = xy;
     sections.insert(sections.end(), z.begin(), z.end());
-    const auto line = read(import_from_vq_shape_blob(5, 22, 68, varints({1, 3}), sections));
+    const auto line = read_vq(import_from_vq_shape_blob(5, 22, 68, varints({1, 3}), sections));
     const auto& impl = paths_of(line);
     ASSERT_EQ(2, impl.get_path_count());
     expect_xy(-1000, -998, impl.get_xy(2));
@@ -174,8 +174,8 @@ TEST(Operator_import_from_vq_shape, z_section_without_separators) {
 }
 
 TEST(Operator_import_from_vq_shape, shape_codes_and_corrupted_blobs) {
-  EXPECT_FALSE(read(import_from_vq_shape_blob(1, 3, 1, {}, varints({1, 1}))));
-  EXPECT_FALSE(read(import_from_vq_shape_blob(0, 28, 1, {}, {})));
+  EXPECT_FALSE(read_vq(import_from_vq_shape_blob(1, 3, 1, {}, varints({1, 1}))));
+  EXPECT_FALSE(read_vq(import_from_vq_shape_blob(0, 28, 1, {}, {})));
   const std::vector<std::pair<std::string, Bytes>> cases = {
       {"first byte",
        [] {
@@ -206,14 +206,14 @@ TEST(Operator_import_from_vq_shape, shape_codes_and_corrupted_blobs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
-    expect_throw_with_message<std::invalid_argument>([&] { read(c.second); }, "Corrupted shape.");
+    expect_throw_with_message<std::invalid_argument>([&] { read_vq(c.second); }, "Corrupted shape.");
   }
 }
 
 TEST(Operator_import_from_vq_shape, buffer_left_little_endian) {
   auto b = write(Point(1, 2));
   b->native_byte_order = false;
-  EXPECT_TRUE(Point(1, 2).equals(*read(*b), 1e-6));
+  EXPECT_TRUE(Point(1, 2).equals(*read_vq(*b), 1e-6));
   EXPECT_TRUE(b->native_byte_order);
 }
 

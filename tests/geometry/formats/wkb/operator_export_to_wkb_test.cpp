@@ -25,17 +25,17 @@ using namespace Testing;
 using Test_support::expect_refusal;
 using Test_support::Refusal;
 using Test_support::Refused_geometries;
-using Writer = Operator_export_to_WKB;
+using Wkb_writer = Operator_export_to_WKB;
 
 std::shared_ptr<Byte_buffer> wkb(const Geometry& g, int flags = 0) {
-  return Writer::local()->execute(flags, g, nullptr);
+  return Wkb_writer::local()->execute(flags, g, nullptr);
 }
-int size_of(const Geometry& g, int flags = 0) { return Writer::local()->execute(flags, g, nullptr, nullptr); }
+int size_of(const Geometry& g, int flags = 0) { return Wkb_writer::local()->execute(flags, g, nullptr, nullptr); }
 
 TEST(Operator_export_to_WKB, registered_under_its_code) {
   const auto op = Operator_factory_local::get_instance()->get_operator(Operator::type_export_to_WKB);
   EXPECT_EQ(Operator::type_export_to_WKB, op->get_operator_type());
-  EXPECT_EQ(op.get(), Writer::local().get());
+  EXPECT_EQ(op.get(), Wkb_writer::local().get());
 }
 
 TEST(Operator_export_to_WKB, records) {
@@ -76,7 +76,7 @@ TEST(Operator_export_to_WKB, byte_order_of_the_buffer) {
   const Point p(1, 2);
   Byte_buffer big(21);
   big.native_byte_order = false;
-  EXPECT_EQ(21, Writer::local()->execute(0, p, &big, nullptr));
+  EXPECT_EQ(21, Wkb_writer::local()->execute(0, p, &big, nullptr));
   EXPECT_EQ(0, big.read_byte(0));
   EXPECT_EQ(1, big.read_int32(1));
   EXPECT_EQ(2.0, big.read_double(13));
@@ -101,12 +101,12 @@ TEST(Operator_export_to_WKB, refusals_write_nothing) {
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.flags);
     Byte_buffer buffer(101);
-    expect_refusal([&] { Writer::local()->execute(c.flags, *c.geometry, &buffer, nullptr); }, c.message);
+    expect_refusal([&] { Wkb_writer::local()->execute(c.flags, *c.geometry, &buffer, nullptr); }, c.message);
     EXPECT_EQ(std::vector<unsigned char>(101, 0), bytes_of(buffer));
   }
   // A null buffer asks for the size only; one byte short is too small.
   Byte_buffer short_one(size_of(g.two) - 1);
-  EXPECT_THROW(Writer::local()->execute(0, g.two, &short_one, nullptr), std::runtime_error);
+  EXPECT_THROW(Wkb_writer::local()->execute(0, g.two, &short_one, nullptr), std::runtime_error);
   // Known simple: written.
   static_cast<const Multi_vertex_geometry_impl&>(*g.lines.get_impl_()).set_is_simple(1, 0.0, false);
   EXPECT_EQ(size_of(g.lines), size_of(g.lines, export_fail_if_not_simple));
@@ -121,7 +121,7 @@ TEST(Operator_export_to_WKB, read_by_geos) {
     for (bool native : {true, false}) {
       Byte_buffer buffer(size_of(*s.geometry));
       buffer.native_byte_order = native;
-      Writer::local()->execute(0, *s.geometry, &buffer, nullptr);
+      Wkb_writer::local()->execute(0, *s.geometry, &buffer, nullptr);
       const auto bytes = bytes_of(buffer);
       geos.expect_same(geos.read_wkb(bytes.data(), bytes.size()).get(), *s.geometry, Geos_formats::M_in::nowhere,
                        s.name + (native ? " NDR" : " XDR"));

@@ -25,15 +25,15 @@ namespace {
 
 using Test_support::expect_throw_with_message;
 using namespace Testing;
-using Reader = Operator_import_from_WKB;
+using Wkb_reader = Operator_import_from_WKB;
 
-std::shared_ptr<Geometry> read(Byte_buffer& b, int type = 0, int flags = 0) {
-  return Reader::local()->execute(flags, static_cast<Geometry::Geometry_type>(type), b, nullptr);
+std::shared_ptr<Geometry> read_wkb(Byte_buffer& b, int type = 0, int flags = 0) {
+  return Wkb_reader::local()->execute(flags, static_cast<Geometry::Geometry_type>(type), b, nullptr);
 }
-std::shared_ptr<Geometry> read(const Record_builder& r, int type = 0, int flags = 0) {
-  return read(*r.buffer(), type, flags);
+std::shared_ptr<Geometry> read_wkb(const Record_builder& r, int type = 0, int flags = 0) {
+  return read_wkb(*r.buffer(), type, flags);
 }
-std::string wkt(const std::shared_ptr<Geometry>& g) {
+std::string wkb_text_of(const std::shared_ptr<Geometry>& g) {
   return g ? Operator_export_to_WKT::local()->execute(0, *g, nullptr) : "null";
 }
 const Multi_vertex_geometry_impl& impl_of(const std::shared_ptr<Geometry>& g) {
@@ -50,7 +50,7 @@ Record_builder& coordinates(Record_builder& r, const std::vector<Point_2D>& poin
 TEST(Operator_import_from_WKB, registered_under_its_code) {
   const auto op = Operator_factory_local::get_instance()->get_operator(Operator::type_import_from_WKB);
   EXPECT_EQ(Operator::type_import_from_WKB, op->get_operator_type());
-  EXPECT_EQ(op.get(), Reader::local().get());
+  EXPECT_EQ(op.get(), Wkb_reader::local().get());
 }
 
 // Every kind with and without attributes, in both byte orders, comes back
@@ -65,16 +65,16 @@ TEST(Operator_import_from_WKB, round_trips) {
       buffer.native_byte_order = native;
       Operator_export_to_WKB::local()->execute(0, *s.geometry, &buffer, nullptr);
       buffer.native_byte_order = !native;  // the reader follows the record's byte
-      const auto back = read(buffer);
+      const auto back = read_wkb(buffer);
       EXPECT_EQ(!native, buffer.native_byte_order);
       ASSERT_TRUE(back);
-      EXPECT_TRUE(expected->equals(*back)) << wkt(back);
+      EXPECT_TRUE(expected->equals(*back)) << wkb_text_of(back);
     }
   }
 }
 
 TEST(Operator_import_from_WKB, records) {
-  EXPECT_EQ("POINT (1 2)", wkt(read(Record_builder().u8(1).i32(1).f64(1).f64(2))));
+  EXPECT_EQ("POINT (1 2)", wkb_text_of(read_wkb(Record_builder().u8(1).i32(1).f64(1).f64(2))));
   // Big-endian, and any byte other than 1 reads as big-endian.
   for (unsigned char order : {0, 2}) {
     Byte_buffer big(21);
@@ -84,29 +84,29 @@ TEST(Operator_import_from_WKB, records) {
     big.write_double(5, 1);
     big.write_double(13, 2);
     big.native_byte_order = true;
-    EXPECT_EQ("POINT (1 2)", wkt(read(big)));
+    EXPECT_EQ("POINT (1 2)", wkb_text_of(read_wkb(big)));
     EXPECT_TRUE(big.native_byte_order);
   }
-  EXPECT_EQ("POINT EMPTY", wkt(read(Record_builder().u8(1).i32(1).f64(NAN).f64(2))));
-  EXPECT_EQ("POINT ZM EMPTY", wkt(read(Record_builder().u8(1).i32(3001).f64(NAN).f64(2).f64(3).f64(4))));
+  EXPECT_EQ("POINT EMPTY", wkb_text_of(read_wkb(Record_builder().u8(1).i32(1).f64(NAN).f64(2))));
+  EXPECT_EQ("POINT ZM EMPTY", wkb_text_of(read_wkb(Record_builder().u8(1).i32(3001).f64(NAN).f64(2).f64(3).f64(4))));
 
   // z all +0.0: the values are the default; one -0.0 is kept as it is.
   Record_builder zeros;
   zeros.u8(1).i32(1004).i32(2);
   zeros.u8(1).i32(1001).f64(1).f64(2).f64(0.0).u8(1).i32(1001).f64(3).f64(4).f64(0.0);
-  const auto flat = read(zeros);
+  const auto flat = read_wkb(zeros);
   EXPECT_TRUE(flat->has_attribute(Vertex_description::z));
   EXPECT_EQ(0.0, impl_of(flat).get_attribute_as_dbl(Vertex_description::z, 1, 0));
   Record_builder negative_zero;
   negative_zero.u8(1).i32(1004).i32(1).u8(1).i32(1001).f64(1).f64(2).f64(-0.0);
-  EXPECT_TRUE(std::signbit(impl_of(read(negative_zero)).get_attribute_as_dbl(Vertex_description::z, 0, 0)));
+  EXPECT_TRUE(std::signbit(impl_of(read_wkb(negative_zero)).get_attribute_as_dbl(Vertex_description::z, 0, 0)));
 
   Record_builder line;
   line.u8(1).i32(2);
-  EXPECT_EQ("MULTILINESTRING ((1 2, 1 2))", wkt(read(coordinates(line, {{1, 2}}))));
+  EXPECT_EQ("MULTILINESTRING ((1 2, 1 2))", wkb_text_of(read_wkb(coordinates(line, {{1, 2}}))));
   Record_builder closed;
   closed.u8(1).i32(2);
-  const auto open = read(coordinates(closed, {{0, 0}, {0, 1}, {1, 1}, {0, 0}}));
+  const auto open = read_wkb(coordinates(closed, {{0, 0}, {0, 1}, {1, 1}, {0, 0}}));
   EXPECT_EQ(4, impl_of(open).get_point_count());
   EXPECT_FALSE(static_cast<const Multi_path_impl&>(impl_of(open)).is_closed_path(0));
 
@@ -114,27 +114,27 @@ TEST(Operator_import_from_WKB, records) {
   Record_builder ring;
   ring.u8(1).i32(3).i32(1);
   EXPECT_EQ("MULTIPOLYGON (((0 0, 10 0, 10 10, 0 10, 0 0)))",
-            wkt(read(coordinates(ring, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}))));
+            wkb_text_of(read_wkb(coordinates(ring, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}))));
   Record_builder ring_m;
   ring_m.u8(1).i32(2003).i32(1).i32(5);
   for (double m : {1.0, 2.0, 3.0, 4.0, 9.0}) ring_m.f64(m == 1.0 || m == 9.0 ? 0 : m).f64(m == 2.0 ? 1 : 0).f64(m);
-  EXPECT_EQ(5, impl_of(read(ring_m)).get_point_count());
+  EXPECT_EQ(5, impl_of(read_wkb(ring_m)).get_point_count());
 
   // Two Polygon records: one polygon, both groups marked.
   Record_builder two;
   two.u8(1).i32(6).i32(2).u8(1).i32(3).i32(1);
   coordinates(two, {{0, 0}, {1, 0}, {1, 1}, {0, 0}}).u8(1).i32(3).i32(1);
   coordinates(two, {{5, 5}, {6, 5}, {6, 6}, {5, 5}});
-  const auto grouped = read(two);
+  const auto grouped = read_wkb(two);
   const auto& polygons = static_cast<const Multi_path_impl&>(impl_of(grouped));
   EXPECT_TRUE(polygons.is_exterior_ring(0) && polygons.is_exterior_ring(1));
 
-  const auto none = read(Record_builder().u8(1).i32(6).i32(0));
+  const auto none = read_wkb(Record_builder().u8(1).i32(6).i32(0));
   EXPECT_TRUE(none->is_empty());
   double tolerance = 0;
   EXPECT_EQ(1, impl_of(none).get_is_simple(0.0, tolerance));
   EXPECT_EQ(-1,
-            impl_of(read(Record_builder().u8(1).i32(6).i32(0), 0, import_non_trusted)).get_is_simple(0.0, tolerance));
+            impl_of(read_wkb(Record_builder().u8(1).i32(6).i32(0), 0, import_non_trusted)).get_is_simple(0.0, tolerance));
 }
 
 TEST(Operator_import_from_WKB, type_errors_and_corrupted_records) {
@@ -186,7 +186,7 @@ TEST(Operator_import_from_WKB, type_errors_and_corrupted_records) {
     const auto buffer = cases[i].record.buffer();
     buffer->native_byte_order = false;
     SCOPED_TRACE(::testing::Message() << "case " << i);
-    expect_throw_with_message<std::invalid_argument>([&] { read(*buffer, cases[i].type); }, cases[i].message);
+    expect_throw_with_message<std::invalid_argument>([&] { read_wkb(*buffer, cases[i].type); }, cases[i].message);
     EXPECT_FALSE(buffer->native_byte_order) << "case " << i;
   }
 }
@@ -205,7 +205,7 @@ TEST(Operator_import_from_WKB, reads_geos_records) {
     const auto g = geos.read_wkt(source);
     for (int order : {1, 0}) {
       const auto bytes = geos.write_wkb(g.get(), order);
-      const auto ours = read(Record_builder().bytes(bytes));
+      const auto ours = read_wkb(Record_builder().bytes(bytes));
       ASSERT_TRUE(ours) << source;
       geos.expect_same(g.get(), *ours, Geos_formats::M_in::nowhere, source);
     }

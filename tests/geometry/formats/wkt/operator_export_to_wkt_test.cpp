@@ -22,14 +22,14 @@ using namespace Testing;
 using Test_support::expect_refusal;
 using Test_support::Refusal;
 using Test_support::Refused_geometries;
-using Writer = Operator_export_to_WKT;
+using Wkt_writer = Operator_export_to_WKT;
 
-std::string wkt(const Geometry& g, int flags = 0) { return Writer::local()->execute(flags, g, nullptr); }
+std::string wkt(const Geometry& g, int flags = 0) { return Wkt_writer::local()->execute(flags, g, nullptr); }
 
 TEST(Operator_export_to_WKT, registered_under_its_code) {
   const auto op = Operator_factory_local::get_instance()->get_operator(Operator::type_export_to_WKT);
   EXPECT_EQ(Operator::type_export_to_WKT, op->get_operator_type());
-  EXPECT_EQ(op.get(), Writer::local().get());
+  EXPECT_EQ(op.get(), Wkt_writer::local().get());
 }
 
 TEST(Operator_export_to_WKT, texts) {
@@ -107,7 +107,7 @@ TEST(Operator_export_to_WKT, refusals_write_nothing) {
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.flags);
     std::string out = "old";
-    expect_refusal([&] { Writer::local()->execute(c.flags, *c.geometry, out, nullptr); }, c.message);
+    expect_refusal([&] { Wkt_writer::local()->execute(c.flags, *c.geometry, out, nullptr); }, c.message);
     EXPECT_EQ("", out);
   }
   // Known strongly simple: written.

@@ -21,12 +21,12 @@ namespace {
 
 using Test_support::expect_throw_with_message;
 using namespace Testing;
-using Reader = Operator_import_from_WKT;
+using Wkt_reader = Operator_import_from_WKT;
 
-std::shared_ptr<Geometry> read(const std::string& text, int type = 0, int flags = 0) {
-  return Reader::local()->execute(flags, static_cast<Geometry::Geometry_type>(type), text, nullptr);
+std::shared_ptr<Geometry> read_wkt(const std::string& text, int type = 0, int flags = 0) {
+  return Wkt_reader::local()->execute(flags, static_cast<Geometry::Geometry_type>(type), text, nullptr);
 }
-std::string wkt(const std::shared_ptr<Geometry>& g) {
+std::string wkt_of(const std::shared_ptr<Geometry>& g) {
   return g ? Operator_export_to_WKT::local()->execute(0, *g, nullptr) : "null";
 }
 int simplicity(const Geometry& g) {
@@ -37,7 +37,7 @@ int simplicity(const Geometry& g) {
 TEST(Operator_import_from_WKT, registered_under_its_code) {
   const auto op = Operator_factory_local::get_instance()->get_operator(Operator::type_import_from_WKT);
   EXPECT_EQ(Operator::type_import_from_WKT, op->get_operator_type());
-  EXPECT_EQ(op.get(), Reader::local().get());
+  EXPECT_EQ(op.get(), Wkt_reader::local().get());
 }
 
 // Every kind with and without attributes comes back equal (identifiers are
@@ -48,9 +48,9 @@ TEST(Operator_import_from_WKT, round_trips) {
     const auto expected = opened(*s.geometry);
     expected->drop_attribute(Vertex_description::id);
     const std::string text = Operator_export_to_WKT::local()->execute(0, *s.geometry, nullptr);
-    const auto back = read(text);
+    const auto back = read_wkt(text);
     ASSERT_TRUE(back);
-    EXPECT_TRUE(expected->equals(*back)) << text << " gives " << wkt(back);
+    EXPECT_TRUE(expected->equals(*back)) << text << " gives " << wkt_of(back);
   }
 }
 
@@ -88,10 +88,10 @@ TEST(Operator_import_from_WKT, texts) {
       {"GEOMETRYCOLLECTION (POINT (1 2))", "null"},
       {"GEOMETRYCOLLECTION garbage", "null"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.geometry, wkt(read(c.text))) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(c.geometry, wkt_of(read_wkt(c.text))) << c.text;
 
   // Both rings of a multipolygon start a polygon.
-  const auto two = read("MULTIPOLYGON (((0 0, 0 1, 1 1, 0 0)), ((5 5, 5 6, 6 6, 5 5)))");
+  const auto two = read_wkt("MULTIPOLYGON (((0 0, 0 1, 1 1, 0 0)), ((5 5, 5 6, 6 6, 5 5)))");
   const auto& impl = static_cast<const Multi_path_impl&>(*two->get_impl_());
   EXPECT_TRUE(impl.is_closed_path(0) && impl.is_closed_path(1));
   EXPECT_TRUE(impl.is_exterior_ring(0) && impl.is_exterior_ring(1));
@@ -100,28 +100,28 @@ TEST(Operator_import_from_WKT, texts) {
 TEST(Operator_import_from_WKT, ring_grouping_comes_from_the_text) {
   // A second ring inside the first that the text gives as a polygon of its
   // own stays one (areas alone would make it a hole).
-  const auto g = read("MULTIPOLYGON (((0 0, 10 0, 10 10, 0 10, 0 0)), ((2 2, 4 2, 4 4, 2 4, 2 2)))");
+  const auto g = read_wkt("MULTIPOLYGON (((0 0, 10 0, 10 10, 0 10, 0 0)), ((2 2, 4 2, 4 4, 2 4, 2 2)))");
   const auto& impl = static_cast<const Multi_path_impl&>(*g->get_impl_());
   EXPECT_TRUE(impl.is_exterior_ring(1));
 }
 
 TEST(Operator_import_from_WKT, type_filter_and_simplicity) {
-  EXPECT_EQ("POINT (1 2)", wkt(read("POINT (1 2)", Geometry::point)));
+  EXPECT_EQ("POINT (1 2)", wkt_of(read_wkt("POINT (1 2)", Geometry::point)));
   for (const auto& c : std::vector<std::pair<const char*, int>>{{"POINT (1 2)", Geometry::polyline},
                                                                 {"LINESTRING (1 2, 3 4)", Geometry::polygon},
                                                                 {"MULTIPOINT (1 2)", Geometry::point},
                                                                 {"POLYGON EMPTY", Geometry::envelope},
                                                                 {"POINT EMPTY", Geometry::envelope}}) {
     SCOPED_TRACE(c.first);
-    expect_throw_with_message<std::invalid_argument>([&] { read(c.first, c.second); }, "invalid shapetype");
+    expect_throw_with_message<std::invalid_argument>([&] { read_wkt(c.first, c.second); }, "invalid shapetype");
   }
-  EXPECT_EQ(1, simplicity(*read("POLYGON ((0 0, 0 1, 1 1, 0 0))")));
-  EXPECT_EQ(1, simplicity(*read("POLYGON EMPTY")));
-  EXPECT_EQ(-1, simplicity(*read("POLYGON ((0 0, 0 1, 1 1, 0 0))", 0, import_non_trusted)));
-  EXPECT_EQ(-1, simplicity(*read("LINESTRING (0 0, 0 1)")));
+  EXPECT_EQ(1, simplicity(*read_wkt("POLYGON ((0 0, 0 1, 1 1, 0 0))")));
+  EXPECT_EQ(1, simplicity(*read_wkt("POLYGON EMPTY")));
+  EXPECT_EQ(-1, simplicity(*read_wkt("POLYGON ((0 0, 0 1, 1 1, 0 0))", 0, import_non_trusted)));
+  EXPECT_EQ(-1, simplicity(*read_wkt("LINESTRING (0 0, 0 1)")));
   // A polygon read from text is only weakly simple: refused by the strict writer.
   EXPECT_THROW(Operator_export_to_WKT::local()->execute(export_fail_if_not_simple,
-                                                        *read("POLYGON ((0 0, 0 1, 1 1, 0 0))"), nullptr),
+                                                        *read_wkt("POLYGON ((0 0, 0 1, 1 1, 0 0))"), nullptr),
                std::runtime_error);
 }
 
@@ -138,7 +138,7 @@ TEST(Operator_import_from_WKT, reads_geos_texts) {
         "POINT EMPTY", "LINESTRING EMPTY", "POLYGON EMPTY", "MULTIPOLYGON EMPTY", "MULTIPOINT EMPTY"}) {
     const auto g = geos.read_wkt(source);
     const std::string text = geos.write_wkt(g.get());
-    const auto ours = read(text);
+    const auto ours = read_wkt(text);
     ASSERT_TRUE(ours) << text;
     geos.expect_same(g.get(), *ours, Geos_formats::M_in::nowhere, text);
   }

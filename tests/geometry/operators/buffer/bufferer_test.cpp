@@ -36,8 +36,8 @@ constexpr double bufferer_pi = 3.141592653589793;
 Shared buffer(const Shared& g, double distance, double deviation = nan_, int vertices = 96) {
   return Bufferer::Buffer(g, distance, nullptr, deviation, vertices, nullptr);
 }
-Shared polygon(const Testing::Paths& rings) { return std::make_shared<Polygon>(Testing::polygon_of(rings)); }
-Shared polyline(const Testing::Paths& paths) { return std::make_shared<Polyline>(Testing::polyline_of(paths)); }
+using Testing::polygon;
+using Testing::polyline;
 const Polygon& as_polygon(const Shared& g) { return static_cast<const Polygon&>(*g); }
 int ring_count(const Shared& g) { return as_polygon(g).get_path_count(); }
 

@@ -28,13 +28,9 @@ using Testing::reversed;
 using Shared = std::shared_ptr<Geometry>;
 using V = std::vector<std::pair<double, double>>;
 
-Shared polygon(const Testing::Paths& rings) { return std::make_shared<Polygon>(Testing::polygon_of(rings)); }
-Shared polyline(const Testing::Paths& paths) { return std::make_shared<Polyline>(Testing::polyline_of(paths)); }
-Shared points(const std::vector<Point_2D>& list) {
-  auto mp = std::make_shared<Multi_point>();
-  for (const Point_2D& p : list) mp->add(p);
-  return mp;
-}
+using Testing::polygon;
+using Testing::polyline;
+using Testing::points;
 
 // The vertices of a multi-vertex geometry, rotated to start at the smallest
 // when it is a polygon ring.

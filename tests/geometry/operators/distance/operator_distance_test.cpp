@@ -30,13 +30,9 @@ using Output = Operator_distance::Output;
 
 const double nan_value = std::numeric_limits<double>::quiet_NaN();
 
-Shared polygon(const Testing::Paths& rings) { return std::make_shared<Polygon>(Testing::polygon_of(rings)); }
-Shared polyline(const Testing::Paths& paths) { return std::make_shared<Polyline>(Testing::polyline_of(paths)); }
-Shared points(const std::vector<Point_2D>& list) {
-  auto mp = std::make_shared<Multi_point>();
-  for (const Point_2D& p : list) mp->add(p);
-  return mp;
-}
+using Testing::polygon;
+using Testing::polyline;
+using Testing::points;
 
 double distance(const Geometry& a, const Geometry& b, double max = nan_value, Output* oa = nullptr,
                 Output* ob = nullptr) {

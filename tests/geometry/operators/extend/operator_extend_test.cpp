@@ -20,7 +20,7 @@ namespace {
 
 using Testing::Paths;
 
-Paths paths_of(const Polyline& p) {
+Paths extend_paths_of(const Polyline& p) {
   Paths out;
   for (int path = 0; path < p.get_path_count(); ++path) {
     out.emplace_back();
@@ -30,7 +30,7 @@ Paths paths_of(const Polyline& p) {
   return out;
 }
 
-std::string text(const Paths& paths) {
+std::string paths_text(const Paths& paths) {
   std::string s;
   for (const auto& path : paths) {
     s += "[";
@@ -41,7 +41,7 @@ std::string text(const Paths& paths) {
 }
 
 // Paths added whole, so that a path may hold a single vertex.
-Polyline polyline_of(const Paths& paths) {
+Polyline whole_paths_polyline(const Paths& paths) {
   Polyline p;
   for (const auto& path : paths) {
     std::vector<Point_2D> points;
@@ -103,30 +103,30 @@ TEST(Operator_extend, extensions) {
       {"one-vertex extender", line, {{{3, 0}}}, 0, {}},
   };
   for (const Case& c : cases) {
-    const std::shared_ptr<Geometry> result = extend(polyline_of(c.polyline), polyline_of(c.extender), c.flags);
+    const std::shared_ptr<Geometry> result = extend(whole_paths_polyline(c.polyline), whole_paths_polyline(c.extender), c.flags);
     if (c.expected.empty()) {
-      EXPECT_EQ(nullptr, result) << c.name << ": " << (result ? text(paths_of(static_cast<Polyline&>(*result))) : "");
+      EXPECT_EQ(nullptr, result) << c.name << ": " << (result ? paths_text(extend_paths_of(static_cast<Polyline&>(*result))) : "");
       continue;
     }
     ASSERT_NE(nullptr, result) << c.name;
     ASSERT_EQ(Geometry::polyline, result->get_geometry_type()) << c.name;
-    EXPECT_EQ(text(c.expected), text(paths_of(static_cast<Polyline&>(*result)))) << c.name;
+    EXPECT_EQ(paths_text(c.expected), paths_text(extend_paths_of(static_cast<Polyline&>(*result)))) << c.name;
   }
 }
 
 TEST(Operator_extend, closed_path_is_not_extended) {
-  Polyline closed = polyline_of({{{0, 0}, {1, 0}, {1, 1}}});
+  Polyline closed = whole_paths_polyline({{{0, 0}, {1, 0}, {1, 1}}});
   closed.close_all_paths();
-  EXPECT_EQ(nullptr, extend(closed, polyline_of({{{-3, -5}, {-3, 5}}, {{5, -5}, {5, 5}}}), 0));
+  EXPECT_EQ(nullptr, extend(closed, whole_paths_polyline({{{-3, -5}, {-3, 5}}, {{5, -5}, {5, 5}}}), 0));
 }
 
 TEST(Operator_extend, tolerance_at_the_extender_end) {
-  const Polyline line = polyline_of({{{0, 0}, {1, 0}}});
+  const Polyline line = whole_paths_polyline({{{0, 0}, {1, 0}}});
   Envelope_2D envelope(0, -1, 3, 1);
   const double tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, envelope, false);
   ASSERT_GT(tolerance, 0);
   // The extender ends short of the line y = 0 by half or twice the tolerance.
-  const auto extender = [](double gap) { return polyline_of({{{3, -1}, {3, -gap}}, {{0, 1}, {3, 1}}}); };
+  const auto extender = [](double gap) { return whole_paths_polyline({{{3, -1}, {3, -gap}}, {{0, 1}, {3, 1}}}); };
   EXPECT_NE(nullptr, extend(line, extender(tolerance / 2), 0));
   EXPECT_EQ(nullptr, extend(line, extender(2 * tolerance), 0));
 }
@@ -136,7 +136,7 @@ TEST(Operator_extend, new_vertex_attributes) {
   line.add_attribute(Vertex_description::z);
   line.start_path(Point_3D(0, 0, 0));
   line.line_to(Point_3D(1, 0, 10));
-  const Polyline wall = polyline_of({{{3, -1}, {3, 1}}});
+  const Polyline wall = whole_paths_polyline({{{3, -1}, {3, 1}}});
   struct Case {
     int flags;
     double z;
@@ -152,8 +152,8 @@ TEST(Operator_extend, new_vertex_attributes) {
 }
 
 TEST(Operator_extend, refusals) {
-  const Polyline line = polyline_of({{{0, 0}, {1, 0}}});
-  const Polyline wall = polyline_of({{{3, -1}, {3, 1}}});
+  const Polyline line = whole_paths_polyline({{{0, 0}, {1, 0}}});
+  const Polyline wall = whole_paths_polyline({{{3, -1}, {3, 1}}});
   EXPECT_THROW(extend(line, wall, 2 | 4), std::invalid_argument);
   EXPECT_EQ(nullptr, extend(Polyline(), wall, 0));
   EXPECT_EQ(nullptr, extend(line, Polyline(), 0));

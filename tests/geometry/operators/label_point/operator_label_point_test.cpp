@@ -30,8 +30,8 @@ using Testing::Paths;
 
 Shared label(const Shared& g) { return Operator_label_point::local()->execute(g, nullptr); }
 Point_2D label_xy(const Shared& g) { return static_cast<const Point&>(*label(g)).get_xy(); }
-Shared polygon(const Paths& rings) { return std::make_shared<Polygon>(Testing::polygon_of(rings)); }
-Shared polyline(const Paths& paths) { return std::make_shared<Polyline>(Testing::polyline_of(paths)); }
+using Testing::polygon;
+using Testing::polyline;
 
 TEST(Operator_label_point, every_geometry_type) {
   EXPECT_EQ(10203,

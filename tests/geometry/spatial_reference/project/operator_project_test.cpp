@@ -42,11 +42,11 @@ using Testing::sr_of;
 
 constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
 
-std::shared_ptr<Projection_transformation> between(int from, int to) {
+std::shared_ptr<Projection_transformation> projection_between(int from, int to) {
   return Projection_transformation::create(sr_of(from), sr_of(to));
 }
 
-std::shared_ptr<Projection_transformation> between(int from, int to, bool use_PCS, bool use_GCS) {
+std::shared_ptr<Projection_transformation> projection_between(int from, int to, bool use_PCS, bool use_GCS) {
   Projection_transformation::Extended_params params;
   params.use_PCS_horizon = use_PCS;
   params.use_GCS_horizon = use_GCS;
@@ -74,12 +74,12 @@ std::shared_ptr<Polygon> dense_rect(double x0, double y0, double x1, double y1, 
 }
 
 TEST(Operator_project, identity_and_empty_inputs_come_back_themselves) {
-  const auto identity = between(4326, 4326);
+  const auto identity = projection_between(4326, 4326);
   auto point = std::make_shared<Point>(10, 20);
   EXPECT_EQ(project(point, identity), point);
   auto cursor = std::make_shared<Simple_geometry_cursor>(std::shared_ptr<Geometry>(point));
   EXPECT_EQ(Operator_project::local()->execute(cursor, identity, nullptr), cursor);
-  const auto to_mercator = between(4326, 3857);
+  const auto to_mercator = projection_between(4326, 3857);
   const std::shared_ptr<Geometry> empties[] = {std::make_shared<Point>(), std::make_shared<Multi_point>(),
                                                std::make_shared<Polyline>(), std::make_shared<Polygon>(),
                                                std::make_shared<Envelope>()};
@@ -119,7 +119,7 @@ TEST(Operator_project, vertices_agree_with_proj) {
   for (const auto& c : cases) {
     const auto proj = Peer_projection::between("EPSG:4326", "EPSG:" + std::to_string(c.target));
     auto line = std::make_shared<Polyline>(polyline_of({c.path}));
-    const auto projected = project(line, between(4326, c.target));
+    const auto projected = project(line, projection_between(4326, c.target));
     const Paths got = paths_of(projected);
     ASSERT_EQ(got.size(), 1u) << c.target;
     ASSERT_EQ(got[0].size(), c.path.size()) << c.target;
@@ -129,7 +129,7 @@ TEST(Operator_project, vertices_agree_with_proj) {
       EXPECT_NEAR(got[0][i].second, expected.y, c.tolerance) << c.target << " vertex " << i;
     }
     // and back to where they came from
-    const auto back = paths_of(project(projected, between(c.target, 4326)));
+    const auto back = paths_of(project(projected, projection_between(c.target, 4326)));
     ASSERT_EQ(back.size(), 1u);
     for (size_t i = 0; i < c.path.size(); ++i) {
       EXPECT_NEAR(back[0][i].first, c.path[i].first, 1e-8) << c.target;
@@ -139,7 +139,7 @@ TEST(Operator_project, vertices_agree_with_proj) {
 }
 
 TEST(Operator_project, geographic_longitudes_come_back_in_one_world) {
-  const auto t = between(4326, 4269);
+  const auto t = projection_between(4326, 4269);
   const auto p = project(std::make_shared<Point>(190, 10), t);
   const double x = static_cast<Point&>(*p).get_xy().x;
   EXPECT_GE(x, -180);
@@ -148,14 +148,14 @@ TEST(Operator_project, geographic_longitudes_come_back_in_one_world) {
 }
 
 TEST(Operator_project, a_single_point_is_folded_around_the_central_meridian) {
-  const auto p = project(std::make_shared<Point>(190, 0), between(4326, 3857, true, false));
+  const auto p = project(std::make_shared<Point>(190, 0), projection_between(4326, 3857, true, false));
   const auto proj = Peer_projection::between("EPSG:4326", "EPSG:3857");
   EXPECT_NEAR(static_cast<Point&>(*p).get_xy().x, proj.forward(-170, 0).x, 1e-6);
 }
 
 TEST(Operator_project, polygon_across_the_antimeridian_into_web_mercator) {
   auto polygon = std::make_shared<Polygon>(polygon_of({rect(170, -10, 190, 10)}));
-  const auto projected = project(polygon, between(4326, 3857));
+  const auto projected = project(polygon, projection_between(4326, 3857));
   const auto mercator = sr_of(3857);
   const Envelope_2D extent = mercator->get_pannable_extent();
   ASSERT_EQ(static_cast<Multi_path&>(*projected).get_path_count(), 2);
@@ -170,7 +170,7 @@ TEST(Operator_project, world_polygon_into_a_utm_zone_and_a_polar_stereographic) 
   // Not a vertex on the round longitudes where the zone's horizon ends.
   const auto world = dense_rect(-180, -89, 180, 89, 0.7);
   for (int target : {32633, 3995, 3031}) {
-    const auto projected = project(world, between(4326, target));
+    const auto projected = project(world, projection_between(4326, target));
     ASSERT_FALSE(projected->is_empty()) << target;
     EXPECT_TRUE(Operator_simplify::local()->is_simple_as_feature(*projected, sr_of(target), nullptr)) << target;
     for (double x : {envelope_of(*projected).xmin, envelope_of(*projected).xmax}) EXPECT_TRUE(std::isfinite(x));
@@ -178,7 +178,7 @@ TEST(Operator_project, world_polygon_into_a_utm_zone_and_a_polar_stereographic) 
   // Into the north polar stereographic the world between its horizon (about
   // 46 degrees south) and latitude 89 is a ring around the pole: an outer
   // boundary and a hole, no seam along the antimeridian.
-  const auto arctic = project(world, between(4326, 3995));
+  const auto arctic = project(world, projection_between(4326, 3995));
   ASSERT_EQ(static_cast<Multi_path&>(*arctic).get_path_count(), 2);
   const auto proj = Peer_projection::between("EPSG:4326", "EPSG:3995");
   const double outer =
@@ -189,12 +189,12 @@ TEST(Operator_project, world_polygon_into_a_utm_zone_and_a_polar_stereographic) 
   const double inner = proj.forward(0, 89).y;
   EXPECT_NEAR(arctic->calculate_area_2D(), M_PI * (outer * outer - inner * inner), 0.01 * M_PI * outer * outer);
   // Nothing of a polygon beyond the zone's horizon is left.
-  EXPECT_TRUE(project(dense_rect(-120, 0, -100, 10, 1), between(4326, 32633))->is_empty());
+  EXPECT_TRUE(project(dense_rect(-120, 0, -100, 10, 1), projection_between(4326, 32633))->is_empty());
 }
 
 TEST(Operator_project, polygon_around_the_north_pole_into_a_north_polar_projection) {
   const auto cap = dense_rect(-180, 60, 180, 90, 1);
-  const auto projected = project(cap, between(4326, 3995));
+  const auto projected = project(cap, projection_between(4326, 3995));
   ASSERT_FALSE(projected->is_empty());
   const auto arctic = sr_of(3995);
   EXPECT_TRUE(Operator_simplify::local()->is_simple_as_feature(*projected, arctic, nullptr));
@@ -207,12 +207,12 @@ TEST(Operator_project, polygon_around_the_north_pole_into_a_north_polar_projecti
 TEST(Operator_project, slivers_and_nan) {
   // A projected polygon thinner than ten tolerances has no area to keep.
   auto sliver = std::make_shared<Polygon>(polygon_of({rect(0, 0, 0.005, 1000)}));
-  EXPECT_TRUE(project(sliver, between(3857, 4326))->is_empty());
-  const auto p = project(std::make_shared<Point>(nan_, nan_), between(4326, 3857));
+  EXPECT_TRUE(project(sliver, projection_between(3857, 4326))->is_empty());
+  const auto p = project(std::make_shared<Point>(nan_, nan_), projection_between(4326, 3857));
   ASSERT_TRUE(p);
   // A vertex the engine cannot convert stays NaN; its neighbours convert.
   auto line = std::make_shared<Polyline>(polyline_of({{{10, 20}, {nan_, nan_}, {-10, -20}}}));
-  const Paths got = paths_of(project(line, between(4326, 3857)));
+  const Paths got = paths_of(project(line, projection_between(4326, 3857)));
   ASSERT_EQ(got.size(), 1u);
   ASSERT_EQ(got[0].size(), 3u);
   const auto proj = Peer_projection::between("EPSG:4326", "EPSG:3857");
@@ -224,13 +224,13 @@ TEST(Operator_project, slivers_and_nan) {
   for (const int at : {0, 3}) {
     auto ring = std::make_shared<Polygon>(polygon_of({{{0, 0}, {19, 0}, {10, 10}, {0, 0}}}));
     ring->set_xy(at, nan_, 0);
-    const Paths ring_got = paths_of(project(ring, between(4326, 3857)));
+    const Paths ring_got = paths_of(project(ring, projection_between(4326, 3857)));
     ASSERT_EQ(ring_got.size(), 1u) << at;
     EXPECT_NEAR(ring_got[0][1].first, proj.forward(19, 0).x, 1e-6) << at;
   }
   auto no_longitudes = std::make_shared<Polygon>(polygon_of({{{0, 0}, {19, 0}, {10, 10}}}));
   for (int i = 0; i < 3; ++i) no_longitudes->set_xy(i, nan_, i);
-  EXPECT_TRUE(project(no_longitudes, between(4326, 3857))->is_empty());
+  EXPECT_TRUE(project(no_longitudes, projection_between(4326, 3857))->is_empty());
 }
 
 // Every vertex of a result is finite and within the world of Web Mercator.
@@ -244,7 +244,7 @@ void expect_in_the_world(const Geometry& g) {
 }
 
 TEST(Operator_project, infinite_and_far_longitudes) {
-  const auto to_mercator = between(4326, 3857);
+  const auto to_mercator = projection_between(4326, 3857);
   const auto proj = Peer_projection::between("EPSG:4326", "EPSG:3857");
   // A vertex at an infinite longitude lies beyond every horizon: paths are
   // cut there, rings keep their other vertices.
@@ -287,7 +287,7 @@ TEST(Operator_project, polygon_around_the_pole_out_of_a_polar_projection) {
   } cases[] = {{3995, 90}, {3031, -90}};
   for (const auto& c : cases) {
     const auto square = std::make_shared<Polygon>(polygon_of({rect(-1500000, -1500000, 1500000, 1500000)}));
-    const Paths got = paths_of(project(square, between(c.wkid, 4326)));
+    const Paths got = paths_of(project(square, projection_between(c.wkid, 4326)));
     ASSERT_EQ(got.size(), 1u) << c.wkid;
     double xmin = 1e9, xmax = -1e9;
     int on_pole = 0;
@@ -305,7 +305,7 @@ TEST(Operator_project, polygon_around_the_pole_out_of_a_polar_projection) {
 }
 
 TEST(Operator_project, envelopes) {
-  const auto t = between(4326, 3857);
+  const auto t = projection_between(4326, 3857);
   const auto proj = Peer_projection::between("EPSG:4326", "EPSG:3857");
   const auto point_sized = project(std::make_shared<Envelope>(10, 20, 10, 20), t);
   const Envelope_2D e = envelope_of(*point_sized);
@@ -322,7 +322,7 @@ TEST(Operator_project, transform_keeps_the_survivors_in_order) {
   // Longitude -100 lies outside what zone 33 can project.
   const Point_2D in[] = {{14, 40}, {-100, 40}, {16, 50}};
   Point_2D out[3];
-  const auto t = between(4326, 32633);
+  const auto t = projection_between(4326, 32633);
   ASSERT_EQ(Operator_project::local()->transform(t, in, 3, out), 2);
   const auto proj = Peer_projection::between("EPSG:4326", "EPSG:32633");
   EXPECT_NEAR(out[0].x, proj.forward(in[0].x, in[0].y).x, 1e-5);
@@ -338,8 +338,8 @@ TEST(Operator_project, transform_of_many_points_equals_their_multipoint) {
   } cases[] = {{4326, 32633}, {32633, 4326}, {3857, 4326}, {4326, 3857}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
-    const auto t = between(c.from, c.to);
-    const auto to_input = between(4326, c.from);
+    const auto t = projection_between(c.from, c.to);
+    const auto to_input = projection_between(4326, c.from);
     std::vector<Point_2D> in;
     for (int i = 0; i < 10000; ++i) {
       // Every seventh point far west, beyond what zone 33 projects.

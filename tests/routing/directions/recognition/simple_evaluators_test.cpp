@@ -22,12 +22,12 @@ namespace Ruvalo {
 namespace {
 
 using View = Geodatabase::Transportation_network_view;
-using Value_type = Geodatabase::Value_type;
+using Field_value_type = Geodatabase::Value_type;
 
 // Answers the queries the evaluators under test ask of their peers.
 class Peer_evaluator : public Evaluator_observer {
  public:
-  Peer_evaluator(const std::string& key, Value_type type) : Evaluator_observer(key, type) {}
+  Peer_evaluator(const std::string& key, Field_value_type type) : Evaluator_observer(key, type) {}
   using Evaluator_base::get_edge_info;
   using Evaluator_base::get_stop_info;
   void get_edge_info(int record, int& out) override { out = ints.at(static_cast<std::size_t>(record)); }
@@ -102,7 +102,7 @@ TEST_F(Simple_evaluators_test, record_fields) {
     update(*e, 0, 1, {0, 1});
   }
   EXPECT_EQ(count.get_key_name(), "RECORDS_COUNT");
-  EXPECT_EQ(count.get_value_type(), Value_type::int32);
+  EXPECT_EQ(count.get_value_type(), Field_value_type::int32);
   int records = 0;
   count.get_table_info(records);
   EXPECT_EQ(records, 3);
@@ -121,7 +121,7 @@ TEST_F(Simple_evaluators_test, record_fields) {
   EXPECT_EQ(edge_value<long long>(eid, 1), -1);
   eid.get_to_junction_info(1, id);
   EXPECT_EQ(id, 101);
-  EXPECT_EQ(eid.get_value_type(), Value_type::int64);
+  EXPECT_EQ(eid.get_value_type(), Field_value_type::int64);
 
   // A record without an edge: no difference, its positions as stored.
   EXPECT_DOUBLE_EQ(edge_value<double>(difference, 0), 0.75);
@@ -185,7 +185,7 @@ TEST_F(Simple_evaluators_test, road_class) {
   update(none, 0, 1, {0, 1});
   update(minutes, 0, 1, {0, 1});
   EXPECT_EQ(minutes.get_key_name(), "ROADGROUP");
-  EXPECT_EQ(minutes.get_value_type(), Value_type::none);
+  EXPECT_EQ(minutes.get_value_type(), Field_value_type::none);
   for (int r = 0; r < 3; ++r) EXPECT_EQ(edge_value<int>(none, r), 0);
   EXPECT_EQ(edge_value<int>(minutes, 1), 0);  // no edge
   const auto stored = view_.get_attribute_value(Geodatabase::Transportation_network_definition::Element_type::edge,
@@ -201,7 +201,7 @@ TEST_F(Simple_evaluators_test, stops) {
     using Peer_evaluator::Peer_evaluator;
     int count = 3;
     void get_table_info(int& out) override { out = count; }
-  } counter("RECORDS_COUNT", Value_type::int32);
+  } counter("RECORDS_COUNT", Field_value_type::int32);
   Stops_evaluator stops(counter);
   Stops_position_evaluator begin(stops, Stops_evaluator::Stop_position_type::begin);
   Stops_position_evaluator end(stops, Stops_evaluator::Stop_position_type::end);
@@ -209,7 +209,7 @@ TEST_F(Simple_evaluators_test, stops) {
   Stops_side_evaluator side(stops);
   Stop_type_evaluator type(stops);
   Stop_wait_time wait(stops);
-  Peer_evaluator time("TIME", Value_type::float64);
+  Peer_evaluator time("TIME", Field_value_type::float64);
   Stop_stay_time_evaluator stay(time);
   EXPECT_EQ(begin.get_key_name(), "BEGIN_STOPS_POSITION");
   EXPECT_EQ(end.get_key_name(), "END_STOPS_POSITION");
@@ -272,8 +272,8 @@ TEST_F(Simple_evaluators_test, stops) {
 }
 
 TEST_F(Simple_evaluators_test, delta_z) {
-  Peer_evaluator eid("EID", Value_type::int64);
-  Peer_evaluator shape("SHAPE", Value_type::geometry);
+  Peer_evaluator eid("EID", Field_value_type::int64);
+  Peer_evaluator shape("SHAPE", Field_value_type::geometry);
   Delta_Z_evaluator delta(eid, shape);
   auto with_z = std::make_shared<Geometry::Polyline>();
   with_z->start_path(Geometry::Point_3D(0.0, 0.0, 10.0));
@@ -291,16 +291,16 @@ TEST_F(Simple_evaluators_test, delta_z) {
 }
 
 TEST_F(Simple_evaluators_test, facts) {
-  Peer_evaluator level("LEVEL", Value_type::int32);
+  Peer_evaluator level("LEVEL", Field_value_type::int32);
   level.ints = {1, 2, 2};
-  Peer_evaluator valency("FROMVALENCY", Value_type::int32);
+  Peer_evaluator valency("FROMVALENCY", Field_value_type::int32);
   valency.ints = {1, 3, 1};
   std::vector<Recognition_data::Evaluator_reference> evaluators = {level, valency};
 
   Rule_based_evaluator changed("LevelChanged", "changed(LEVEL)", evaluators);
   ASSERT_TRUE(changed.compiled());
   EXPECT_EQ(changed.get_key_name(), "LevelChanged");
-  EXPECT_EQ(changed.get_value_type(), Value_type::none);
+  EXPECT_EQ(changed.get_value_type(), Field_value_type::none);
   EXPECT_FALSE(changed.get_fact(0, 0));  // between records 0 and 0
   EXPECT_TRUE(changed.get_fact(2, 1));   // the first argument plays no part
   EXPECT_FALSE(changed.get_fact(0, 2));

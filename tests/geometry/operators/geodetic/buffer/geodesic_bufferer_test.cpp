@@ -57,7 +57,7 @@ constexpr double deg = M_PI / 180;
 const GeographicLib::Geodesic& geodesic_bufferer_geodesic() { return GeographicLib::Geodesic::WGS84(); }
 std::shared_ptr<Spatial_reference> geodesic_bufferer_wgs84() { return Spatial_reference::create(4326); }
 
-double distance(const Point_2D& p, const Point_2D& q) {
+double geodesic_distance(const Point_2D& p, const Point_2D& q) {
   double s12;
   geodesic_bufferer_geodesic().Inverse(p.y, p.x, q.y, q.x, s12);
   return s12;
@@ -114,7 +114,7 @@ double distance_to_line(const Point_2D& p, const std::vector<Point_2D>& line) {
     auto at = [&](double s) {
       double lat, lon;
       g.Position(s, lat, lon);
-      return distance(p, {lon, lat});
+      return geodesic_distance(p, {lon, lat});
     };
     double lo = 0, hi = g.Distance();
     const double r = (std::sqrt(5.0) - 1) / 2;
@@ -131,7 +131,7 @@ double distance_to_line(const Point_2D& p, const std::vector<Point_2D>& line) {
 }
 
 // Even-odd point in polygon over every ring, in the plane of the result.
-bool inside(const Geometry& g, const Point_2D& p) {
+bool geodesic_inside(const Geometry& g, const Point_2D& p) {
   const auto& mp = static_cast<const Multi_path&>(g);
   bool in = false;
   for (int path = 0; path < mp.get_path_count(); ++path) {
@@ -144,21 +144,21 @@ bool inside(const Geometry& g, const Point_2D& p) {
   return in;
 }
 
-std::shared_ptr<Polyline> polyline(const std::vector<Point_2D>& points) {
+std::shared_ptr<Polyline> geodesic_polyline(const std::vector<Point_2D>& points) {
   auto line = std::make_shared<Polyline>();
   line->start_path(points[0]);
   for (size_t i = 1; i < points.size(); ++i) line->line_to(points[i]);
   return line;
 }
 
-std::shared_ptr<Polygon> polygon(const std::vector<Point_2D>& points) {
+std::shared_ptr<Polygon> geodesic_polygon(const std::vector<Point_2D>& points) {
   auto ring = std::make_shared<Polygon>();
   ring->start_path(points[0]);
   for (size_t i = 1; i < points.size(); ++i) ring->line_to(points[i]);
   return ring;
 }
 
-std::shared_ptr<Geometry> buffer(const std::shared_ptr<Geometry>& g, double d, double deviation = geodesic_bufferer_nan,
+std::shared_ptr<Geometry> geodesic_buffer(const std::shared_ptr<Geometry>& g, double d, double deviation = geodesic_bufferer_nan,
                                  Geodetic_curve::Type type = Geodetic_curve::geodesic,
                                  const std::shared_ptr<Spatial_reference>& sr = geodesic_bufferer_wgs84()) {
   return Geodesic_bufferer::buffer(g, sr, type, d, deviation, nullptr);
@@ -211,12 +211,12 @@ TEST(Geodesic_bufferer, distances_beyond_the_antipode_keep_a_bounded_step) {
     EXPECT_GE(n, 8);
     EXPECT_LE(n, 1e4);
     EXPECT_GT(steps.segment_step, 0);
-    const auto circle = buffer(std::make_shared<Point>(10, 10), d);
+    const auto circle = geodesic_buffer(std::make_shared<Point>(10, 10), d);
     EXPECT_LE(static_cast<const Polygon&>(*circle).get_point_count(), 1e4);
   }
   // Past a whole turn the outline winds around the ellipsoid at random.
   for (double d : {2.001 * half_turn, -1e9, 2.2300745198530623e43})
-    expect_throw_with_message<std::invalid_argument>([&] { buffer(std::make_shared<Point>(10, 10), d); },
+    expect_throw_with_message<std::invalid_argument>([&] { geodesic_buffer(std::make_shared<Point>(10, 10), d); },
                                                      "Geometry::Geodesic_bufferer::buffer");
 }
 
@@ -284,7 +284,7 @@ TEST(Geodesic_bufferer, point_circle_against_geodesics) {
   } cases[] = {{{10, 45}, 100}, {{-73.9, 40.7}, 5000}, {{139.7, -35.7}, 250000}, {{179.9, 10}, 50000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.distance);
-    const auto result = buffer(std::make_shared<Point>(c.centre.x, c.centre.y), c.distance);
+    const auto result = geodesic_buffer(std::make_shared<Point>(c.centre.x, c.centre.y), c.distance);
     ASSERT_EQ(result->get_geometry_type(), Geometry::polygon);
     const double offset = Geodesic_bufferer_testing::steps(c.distance, geodesic_bufferer_nan).convergence_offset;
     const Steps steps = Geodesic_bufferer_testing::steps(c.distance, geodesic_bufferer_nan);
@@ -310,10 +310,10 @@ TEST(Geodesic_bufferer, point_circle_against_geodesics) {
         EXPECT_LE(p.x, 180);
         // Vertices the fold put on ±180 lie on chords, not on the circle.
         if (std::fabs(std::fabs(p.x) - 180) > 1e-9) {
-          EXPECT_NEAR(distance(c.centre, p), c.distance, 1e-11 * c.distance + 1e-6);
+          EXPECT_NEAR(geodesic_distance(c.centre, p), c.distance, 1e-11 * c.distance + 1e-6);
         }
         if (std::fabs(std::fabs(p.x) - 180) > 1e-9 || std::fabs(std::fabs(q.x) - 180) > 1e-9) {
-          EXPECT_GE(distance(c.centre, geodesic_middle(p, q)), c.distance - offset - 1e-6);
+          EXPECT_GE(geodesic_distance(c.centre, geodesic_middle(p, q)), c.distance - offset - 1e-6);
         }
       }
     }
@@ -322,14 +322,14 @@ TEST(Geodesic_bufferer, point_circle_against_geodesics) {
 
 
 TEST(Geodesic_bufferer, what_comes_back_without_buffering) {
-  expect_throw_with_message<std::invalid_argument>([] { buffer(nullptr, 100); }, "Geometry::Geodesic_bufferer::buffer");
+  expect_throw_with_message<std::invalid_argument>([] { geodesic_buffer(nullptr, 100); }, "Geometry::Geodesic_bufferer::buffer");
   // An infinite distance would step around its corners forever.
   const double inf = std::numeric_limits<double>::infinity();
   for (const double d : {geodesic_bufferer_nan, inf, -inf})
     for (const auto& g : {std::shared_ptr<Geometry>(std::make_shared<Point>(10, 10)),
-                          std::shared_ptr<Geometry>(polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}}))})
-      expect_throw_with_message<std::invalid_argument>([&] { buffer(g, d); }, "Geometry::Geodesic_bufferer::buffer");
-  const auto square = polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+                          std::shared_ptr<Geometry>(geodesic_polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}}))})
+      expect_throw_with_message<std::invalid_argument>([&] { geodesic_buffer(g, d); }, "Geometry::Geodesic_bufferer::buffer");
+  const auto square = geodesic_polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
   auto with_z = std::make_shared<Polyline>();
   with_z->add_attribute(Vertex_description::z);
   struct Case {
@@ -343,14 +343,14 @@ TEST(Geodesic_bufferer, what_comes_back_without_buffering) {
       {std::make_shared<Point>(1, 2), 0, geodesic_bufferer_nan, false},
       {std::make_shared<Point>(1, 2), -100, geodesic_bufferer_nan, false},
       {std::make_shared<Multi_point>(), 100, geodesic_bufferer_nan, false},
-      {polyline({{0, 0}, {1, 1}}), 4, 10, false},
-      {polyline({{0, 0}, {1, 1}}), -100, geodesic_bufferer_nan, false},
+      {geodesic_polyline({{0, 0}, {1, 1}}), 4, 10, false},
+      {geodesic_polyline({{0, 0}, {1, 1}}), -100, geodesic_bufferer_nan, false},
       {std::make_shared<Line>(0, 0, 1, 1), -100, geodesic_bufferer_nan, false},
       {with_z, 100, geodesic_bufferer_nan, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.distance);
-    const auto result = buffer(c.input, c.distance, c.max_deviation);
+    const auto result = geodesic_buffer(c.input, c.distance, c.max_deviation);
     if (c.itself) {
       EXPECT_EQ(result, c.input);
       continue;
@@ -367,7 +367,7 @@ TEST(Geodesic_bufferer, multipoint_circles_are_merged) {
   points->add(10, 50);
   points->add(10.05, 50);  // about 3.6 km east: the two 5 km circles overlap
   points->add(20, 50);
-  const auto result = buffer(points, 5000);
+  const auto result = geodesic_buffer(points, 5000);
   const auto& mp = static_cast<const Multi_path&>(*result);
   EXPECT_EQ(mp.get_path_count(), 2);
   const double circle = M_PI * 5000.0 * 5000.0;
@@ -376,7 +376,7 @@ TEST(Geodesic_bufferer, multipoint_circles_are_merged) {
   EXPECT_LT(area, 3 * circle * 0.95);
   for (const Point_2D& p : all_vertices(*result))
     // Where the circles cross, the union puts a vertex between two chords.
-    EXPECT_GE(std::min({distance({10, 50}, p), distance({10.05, 50}, p), distance({20, 50}, p)}), 5000 - 1);
+    EXPECT_GE(std::min({geodesic_distance({10, 50}, p), geodesic_distance({10.05, 50}, p), geodesic_distance({20, 50}, p)}), 5000 - 1);
 }
 
 // A progress callback that cancels while the pieces are merged: its exception
@@ -387,8 +387,8 @@ TEST(Geodesic_bufferer, cancelling_the_merge_reaches_the_caller) {
   auto points = std::make_shared<Multi_point>();
   points->add(10, 50);
   points->add(10.05, 50);
-  const std::shared_ptr<Geometry> inputs[] = {points, polyline({{10, 50}, {11, 50.5}, {12, 50}}),
-                                              polygon({{10, 50}, {10, 51}, {11, 51}, {11, 50}})};
+  const std::shared_ptr<Geometry> inputs[] = {points, geodesic_polyline({{10, 50}, {11, 50.5}, {12, 50}}),
+                                              geodesic_polygon({{10, 50}, {10, 51}, {11, 51}, {11, 50}})};
   for (const auto& g : inputs)
     EXPECT_THROW(Geodesic_bufferer::buffer(g, geodesic_bufferer_wgs84(), Geodetic_curve::geodesic, 5000,
                                            geodesic_bufferer_nan, &cancel),
@@ -414,7 +414,7 @@ TEST(Geodesic_bufferer, polyline_outline_against_geodesics) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.distance);
-    const auto result = buffer(polyline(c.line), c.distance);
+    const auto result = geodesic_buffer(geodesic_polyline(c.line), c.distance);
     ASSERT_FALSE(result->is_empty());
     const double offset = Geodesic_bufferer_testing::steps(c.distance, geodesic_bufferer_nan).convergence_offset;
     for (const Point_2D& p : all_vertices(*result)) {
@@ -422,27 +422,27 @@ TEST(Geodesic_bufferer, polyline_outline_against_geodesics) {
       EXPECT_GE(d, c.distance - offset - 1e-3) << p.x << " " << p.y;
       EXPECT_LE(d, c.distance + offset) << p.x << " " << p.y;
     }
-    for (const Point_2D& p : c.line) EXPECT_TRUE(inside(*result, p));
+    for (const Point_2D& p : c.line) EXPECT_TRUE(geodesic_inside(*result, p));
     EXPECT_EQ(static_cast<const Multi_path&>(*result).get_path_count(), c.paths);
   }
 }
 
 TEST(Geodesic_bufferer, line_and_envelope_are_buffered_as_polyline_and_polygon) {
-  const auto from_line = buffer(std::make_shared<Line>(0, 0, 1, 0), 5000);
-  const auto from_polyline = buffer(polyline({{0, 0}, {1, 0}}), 5000);
+  const auto from_line = geodesic_buffer(std::make_shared<Line>(0, 0, 1, 0), 5000);
+  const auto from_polyline = geodesic_buffer(geodesic_polyline({{0, 0}, {1, 0}}), 5000);
   EXPECT_NEAR(geodesic_area(*from_line), geodesic_area(*from_polyline), 1e-6 * geodesic_area(*from_polyline));
 
-  const auto from_envelope = buffer(std::make_shared<Envelope>(Envelope_2D(0, 0, 1, 1)), 5000);
-  const auto from_polygon = buffer(polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}}), 5000);
+  const auto from_envelope = geodesic_buffer(std::make_shared<Envelope>(Envelope_2D(0, 0, 1, 1)), 5000);
+  const auto from_polygon = geodesic_buffer(geodesic_polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}}), 5000);
   EXPECT_NEAR(geodesic_area(*from_envelope), geodesic_area(*from_polygon), 1e-6 * geodesic_area(*from_polygon));
 }
 
 TEST(Geodesic_bufferer, polygon_grows_and_shrinks) {
-  const auto square = polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+  const auto square = geodesic_polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
   const double square_area = geodesic_area(*square);
-  const auto grown = buffer(square, 10000);
-  const auto shrunk = buffer(square, -10000);
-  for (const Point_2D& p : all_vertices(*square)) EXPECT_TRUE(inside(*grown, p));
+  const auto grown = geodesic_buffer(square, 10000);
+  const auto shrunk = geodesic_buffer(square, -10000);
+  for (const Point_2D& p : all_vertices(*square)) EXPECT_TRUE(geodesic_inside(*grown, p));
   for (const Point_2D& p : all_vertices(*shrunk)) EXPECT_GE(distance_to_line(p, all_vertices(*square)), 9999);
   // Each side of the 1° square is about 111 km: ±4 × 111 km × 10 km, plus
   // the corner circle for the grown one.
@@ -451,50 +451,50 @@ TEST(Geodesic_bufferer, polygon_grows_and_shrinks) {
   EXPECT_NEAR(geodesic_area(*shrunk), square_area - side + 4 * 1e8, 0.03 * side);
 
   // A hole shrinks when the polygon grows.
-  auto holed = polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+  auto holed = geodesic_polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
   holed->start_path(0.3, 0.3);
   holed->line_to(0.7, 0.3);
   holed->line_to(0.7, 0.7);
   holed->line_to(0.3, 0.7);
-  const auto grown_holed = buffer(holed, 5000);
+  const auto grown_holed = geodesic_buffer(holed, 5000);
   EXPECT_EQ(static_cast<const Multi_path&>(*grown_holed).get_path_count(), 2);
-  EXPECT_TRUE(inside(*grown_holed, {0.32, 0.5}));
-  EXPECT_FALSE(inside(*grown_holed, {0.5, 0.5}));
+  EXPECT_TRUE(geodesic_inside(*grown_holed, {0.32, 0.5}));
+  EXPECT_FALSE(geodesic_inside(*grown_holed, {0.5, 0.5}));
 
   // Shrunk by more than its half width: nothing left.
-  EXPECT_TRUE(buffer(square, -80000)->is_empty());
+  EXPECT_TRUE(geodesic_buffer(square, -80000)->is_empty());
 }
 
 TEST(Geodesic_bufferer, polygon_reaching_an_absurd_longitude_comes_back) {
   // The outline folds into one turn of longitude; what lies beyond the
   // turns folding keeps goes, without a step through each turn between.
-  const auto far = polygon({{-8.328676218740588e+93, 1.61895e-319}, {1.0551926163862172e-143, 0}, {6.3e-322, 10}, {0, 0}});
-  EXPECT_NO_THROW(buffer(far, 13824));
+  const auto far = geodesic_polygon({{-8.328676218740588e+93, 1.61895e-319}, {1.0551926163862172e-143, 0}, {6.3e-322, 10}, {0, 0}});
+  EXPECT_NO_THROW(geodesic_buffer(far, 13824));
   // Its pole piece lies at a longitude where the piece is a few units of
   // rounding wide: the topology walk settles it where the sweep can't.
-  const auto farther = polygon({{-1.9635716169031062e+107, -4.707922744300889e+74}, {9.235121336109074, 0}, {10, 10}, {0, 0}});
-  EXPECT_NO_THROW(buffer(farther, 13824));
+  const auto farther = geodesic_polygon({{-1.9635716169031062e+107, -4.707922744300889e+74}, {9.235121336109074, 0}, {10, 10}, {0, 0}});
+  EXPECT_NO_THROW(geodesic_buffer(farther, 13824));
 }
 
 TEST(Geodesic_bufferer, shape_preserving_lines_are_densified_first) {
   // Along a parallel the shape-preserving line of a geographic system runs
   // on the parallel, a geodesic bows towards the pole by about 19 km here.
-  const auto line = polyline({{0, 60}, {20, 60}});
-  const auto drawn = buffer(line, 5000, geodesic_bufferer_nan, Geodetic_curve::shape_preserving);
-  const auto geodesic_line = buffer(line, 5000, geodesic_bufferer_nan, Geodetic_curve::geodesic);
-  EXPECT_TRUE(inside(*drawn, {10, 60}));
-  EXPECT_FALSE(inside(*geodesic_line, {10, 60}));
+  const auto line = geodesic_polyline({{0, 60}, {20, 60}});
+  const auto drawn = geodesic_buffer(line, 5000, geodesic_bufferer_nan, Geodetic_curve::shape_preserving);
+  const auto geodesic_line = geodesic_buffer(line, 5000, geodesic_bufferer_nan, Geodetic_curve::geodesic);
+  EXPECT_TRUE(geodesic_inside(*drawn, {10, 60}));
+  EXPECT_FALSE(geodesic_inside(*geodesic_line, {10, 60}));
   // Points are not densified: the same circle either way.
   const auto point = std::make_shared<Point>(5, 5);
-  EXPECT_EQ(all_vertices(*buffer(point, 1000, geodesic_bufferer_nan, Geodetic_curve::shape_preserving)).size(),
-            all_vertices(*buffer(point, 1000)).size());
+  EXPECT_EQ(all_vertices(*geodesic_buffer(point, 1000, geodesic_bufferer_nan, Geodetic_curve::shape_preserving)).size(),
+            all_vertices(*geodesic_buffer(point, 1000)).size());
 }
 
 TEST(Geodesic_bufferer, vertex_description_of_the_input_is_kept) {
-  auto line = polyline({{0, 0}, {1, 0}});
+  auto line = geodesic_polyline({{0, 0}, {1, 0}});
   line->add_attribute(Vertex_description::z);
   line->add_attribute(Vertex_description::m);
-  const auto result = buffer(line, 1000);
+  const auto result = geodesic_buffer(line, 1000);
   ASSERT_FALSE(result->is_empty());
   EXPECT_TRUE(result->get_description()->has_attribute(Vertex_description::z));
   EXPECT_TRUE(result->get_description()->has_attribute(Vertex_description::m));
@@ -502,39 +502,39 @@ TEST(Geodesic_bufferer, vertex_description_of_the_input_is_kept) {
 
 TEST(Geodesic_bufferer, across_the_antimeridian) {
   const std::vector<Point_2D> line = {{179, 10}, {-179, 10.5}};
-  const auto result = buffer(polyline(line), 20000);
+  const auto result = geodesic_buffer(geodesic_polyline(line), 20000);
   for (const Point_2D& p : all_vertices(*result)) {
     EXPECT_GE(p.x, -180);
     EXPECT_LE(p.x, 180);
   }
   EXPECT_GE(static_cast<const Multi_path&>(*result).get_path_count(), 2);  // cut at ±180
   // About length × 2 × distance + a circle.
-  const double length = distance(line[0], line[1]);
+  const double length = geodesic_distance(line[0], line[1]);
   const double expected = length * 2 * 20000 + M_PI * 4e8;
   EXPECT_NEAR(geodesic_area(*result), expected, 0.01 * expected);
-  EXPECT_TRUE(inside(*result, {179.5, 10.1}));
-  EXPECT_TRUE(inside(*result, {-179.5, 10.4}));
+  EXPECT_TRUE(geodesic_inside(*result, {179.5, 10.1}));
+  EXPECT_TRUE(geodesic_inside(*result, {-179.5, 10.4}));
 
   // A 2° square over the antimeridian: grown by its perimeter times the
   // distance and a circle, on both sides of ±180.
-  const auto square = polygon({{179, 0}, {179, 2}, {-179, 2}, {-179, 0}});
-  const auto grown = buffer(square, 10000);
+  const auto square = geodesic_polygon({{179, 0}, {179, 2}, {-179, 2}, {-179, 0}});
+  const auto grown = geodesic_buffer(square, 10000);
   for (const Point_2D& p : all_vertices(*grown)) EXPECT_LE(std::fabs(p.x), 180);
   double perimeter = 0;
   const std::vector<Point_2D> corners = {{179, 0}, {179, 2}, {181, 2}, {181, 0}};
-  for (size_t i = 0; i < corners.size(); ++i) perimeter += distance(corners[i], corners[(i + 1) % corners.size()]);
+  for (size_t i = 0; i < corners.size(); ++i) perimeter += geodesic_distance(corners[i], corners[(i + 1) % corners.size()]);
   const double square_area = geodesic_area(*square);
   const double grown_expected = square_area + perimeter * 10000 + M_PI * 1e8;
   EXPECT_NEAR(geodesic_area(*grown), grown_expected, 0.01 * grown_expected);
-  EXPECT_TRUE(inside(*grown, {179.95, 1}));
-  EXPECT_TRUE(inside(*grown, {-179.95, 1}));
-  EXPECT_TRUE(inside(*grown, {-178.95, 1}));  // within 10 km east of the square
+  EXPECT_TRUE(geodesic_inside(*grown, {179.95, 1}));
+  EXPECT_TRUE(geodesic_inside(*grown, {-179.95, 1}));
+  EXPECT_TRUE(geodesic_inside(*grown, {-178.95, 1}));  // within 10 km east of the square
 }
 
 TEST(Geodesic_bufferer, long_line_across_a_continent) {
   // Lisbon to Moscow, about 3900 km, in one geodesic segment.
   const std::vector<Point_2D> line = {{-9.14, 38.72}, {37.62, 55.75}};
-  const auto result = buffer(polyline(line), 50000);
+  const auto result = geodesic_buffer(geodesic_polyline(line), 50000);
   const double offset = Geodesic_bufferer_testing::steps(50000, geodesic_bufferer_nan).convergence_offset;
   const std::vector<Point_2D> outline = all_vertices(*result);
   EXPECT_GT(outline.size(), 100u);
@@ -545,8 +545,8 @@ TEST(Geodesic_bufferer, long_line_across_a_continent) {
   }
   // The middle of the geodesic is inside, though it lies far off the chord
   // in degrees.
-  EXPECT_TRUE(inside(*result, geodesic_middle(line[0], line[1])));
-  const double expected = distance(line[0], line[1]) * 2 * 50000 + M_PI * 25e8;
+  EXPECT_TRUE(geodesic_inside(*result, geodesic_middle(line[0], line[1])));
+  const double expected = geodesic_distance(line[0], line[1]) * 2 * 50000 + M_PI * 25e8;
   EXPECT_NEAR(geodesic_area(*result), expected, 0.01 * expected);
 }
 
@@ -561,7 +561,7 @@ TEST(Geodesic_bufferer, half_a_turn_of_line_at_a_small_distance) {
   lines->start_path(-178, -5);
   lines->line_to(179, 5);
   const double d = 12.765625;
-  const auto result = buffer(lines, d);
+  const auto result = geodesic_buffer(lines, d);
   const double offset = Geodesic_bufferer_testing::steps(d, geodesic_bufferer_nan).convergence_offset;
   const std::vector<Point_2D> outline = all_vertices(*result);
   EXPECT_GT(outline.size(), 10000u);
@@ -573,7 +573,7 @@ TEST(Geodesic_bufferer, half_a_turn_of_line_at_a_small_distance) {
     EXPECT_GE(to_lines, d - offset - 1e-3) << p.x << " " << p.y;
     EXPECT_LE(to_lines, d + offset) << p.x << " " << p.y;
   }
-  for (const Point_2D& p : {first[0], first[1], second[0], second[1]}) EXPECT_TRUE(inside(*result, p));
+  for (const Point_2D& p : {first[0], first[1], second[0], second[1]}) EXPECT_TRUE(geodesic_inside(*result, p));
 }
 
 TEST(Geodesic_bufferer, projected_input_comes_back_projected) {
@@ -582,10 +582,10 @@ TEST(Geodesic_bufferer, projected_input_comes_back_projected) {
   const auto project = Operator_project::local();
   const std::shared_ptr<Geometry> point_degrees = std::make_shared<Point>(10, 50);
   const auto point = project->execute(point_degrees, to_mercator, nullptr);
-  const auto result = buffer(point, 10000, geodesic_bufferer_nan, Geodetic_curve::geodesic, mercator);
+  const auto result = geodesic_buffer(point, 10000, geodesic_bufferer_nan, Geodetic_curve::geodesic, mercator);
   ASSERT_FALSE(result->is_empty());
   const auto back = project->execute(result, to_mercator->get_inverse(), nullptr);
-  for (const Point_2D& p : all_vertices(*back)) EXPECT_NEAR(distance({10, 50}, p), 10000, 1e-3);
+  for (const Point_2D& p : all_vertices(*back)) EXPECT_NEAR(geodesic_distance({10, 50}, p), 10000, 1e-3);
   // A mercator metre at 50° N is about 0.64 ground metres: the ring in the
   // plane is wider than 20 km.
   Envelope_2D envelope;
@@ -607,11 +607,11 @@ TEST(Geodesic_bufferer, non_finite_vertex_fails_as_bad_input) {
     const char* what;
     std::shared_ptr<Geometry> geometry;
   } cases[] = {
-      {"polyline, x infinite", polyline({{0, 0}, {inf, 1}, {2, 0}})},
-      {"polyline, y minus infinite", polyline({{0, 0}, {1, -inf}, {2, 0}})},
-      {"polyline, x NaN", polyline({{0, 0}, {geodesic_bufferer_nan, 1}, {2, 0}})},
-      {"polygon, x infinite", polygon({{0, 0}, {inf, 1}, {2, 0}, {1, -1}})},
-      {"polygon, y NaN", polygon({{0, 0}, {1, geodesic_bufferer_nan}, {2, 0}, {1, -1}})},
+      {"polyline, x infinite", geodesic_polyline({{0, 0}, {inf, 1}, {2, 0}})},
+      {"polyline, y minus infinite", geodesic_polyline({{0, 0}, {1, -inf}, {2, 0}})},
+      {"polyline, x NaN", geodesic_polyline({{0, 0}, {geodesic_bufferer_nan, 1}, {2, 0}})},
+      {"polygon, x infinite", geodesic_polygon({{0, 0}, {inf, 1}, {2, 0}, {1, -1}})},
+      {"polygon, y NaN", geodesic_polygon({{0, 0}, {1, geodesic_bufferer_nan}, {2, 0}, {1, -1}})},
       {"multipoint, x NaN", multipoint_of({{0, 0}, {geodesic_bufferer_nan, 1}})},
       {"multipoint, y infinite", multipoint_of({{0, 0}, {1, inf}})},
       {"point, x infinite", std::make_shared<Point>(inf, 1.0)},
@@ -619,7 +619,7 @@ TEST(Geodesic_bufferer, non_finite_vertex_fails_as_bad_input) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     try {
-      buffer(c.geometry, 1000);
+      geodesic_buffer(c.geometry, 1000);
       ADD_FAILURE() << "no exception";
     } catch (const std::invalid_argument& e) {
       EXPECT_STREQ(e.what(), "NAN xy coordinates are not allowed");
