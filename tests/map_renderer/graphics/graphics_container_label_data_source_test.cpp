@@ -59,7 +59,7 @@ std::shared_ptr<Symbol> marker(int size = 10) {
                                       Cim_rasterizer::Color_RGBA(0, 0, 255, 255));
 }
 
-std::shared_ptr<Geometry::Geometry> point(double x, double y) { return std::make_shared<Geometry::Point>(x, y); }
+std::shared_ptr<Geometry::Geometry> source_point(double x, double y) { return std::make_shared<Geometry::Point>(x, y); }
 
 std::shared_ptr<Geometry::Geometry> multi_point(const std::vector<Point_2D>& points) {
   auto made = std::make_shared<Geometry::Multi_point>();
@@ -147,10 +147,10 @@ class Label_data_source_query : public ::testing::TestWithParam<std::pair<const 
 
 TEST_P(Label_data_source_query, lists_every_graphic_in_order_or_the_requested_ones) {
   source_->source_id = 3;
-  const int a = add(point(1, 1), "a");
-  const int b = add(point(2, 2), "b");
-  const int c = add(point(3, 3), "c");
-  const int outside = add(point(5000, 0), "far");
+  const int a = add(source_point(1, 1), "a");
+  const int b = add(source_point(2, 2), "b");
+  const int c = add(source_point(3, 3), "c");
+  const int outside = add(source_point(5000, 0), "far");
   std::vector<std::int64_t> in_layer_order;
   for (const int id : layer_->get_graphics_ids())
     if (id != outside) in_layer_order.push_back(id);
@@ -183,9 +183,9 @@ TEST_P(Label_data_source_query, each_geometry_gives_its_parts_within_the_extent)
     std::vector<Part> parts;  // none: no feature
   };
   const Row rows[] = {
-      {"point", point(10, 20), {{{10, 20}}}},
-      {"point on the edge", point(100, 0), {{{100, 0}}}},
-      {"point outside", point(101, 50), {}},
+      {"point", source_point(10, 20), {{{10, 20}}}},
+      {"point on the edge", source_point(100, 0), {{{100, 0}}}},
+      {"point outside", source_point(101, 50), {}},
       {"empty point", std::make_shared<Geometry::Point>(), {}},
       {"multipoint", multi_point({{1, 1}, {200, 2}, {3, 3}, {4, 4}}), {{{1, 1}}, {{3, 3}}, {{4, 4}}}},
       {"multipoint of one", multi_point({{5, 6}}), {{{5, 6}}}},
@@ -221,10 +221,10 @@ TEST_P(Label_data_source_query, points_move_across_the_wrap_line) {
   const double w = 1000;
   const Geometry::Envelope_2D west(-w / 2, 0, -w / 2 + 50, 100);
   const Geometry::Envelope_2D east(w / 2 - 50, 0, w / 2, 100);
-  add(point(w / 2 + 10, 5), "beyond east");
-  add(point(-w / 2 - 10, 6), "beyond west");
-  add(point(w / 2 - 10, 7), "east");
-  add(point(3 * w / 2 + 20, 8), "a world further");
+  add(source_point(w / 2 + 10, 5), "beyond east");
+  add(source_point(-w / 2 - 10, 6), "beyond west");
+  add(source_point(w / 2 - 10, 7), "east");
+  add(source_point(3 * w / 2 + 20, 8), "a world further");
   std::map<std::string, std::vector<Part>> found;
   for (const Delivered& one : query(west, w, {}, &east)) found[one.text] = one.parts;
   EXPECT_EQ(found, (std::map<std::string, std::vector<Part>>{{"beyond east", {{{-w / 2 + 10, 5}}}},
@@ -239,13 +239,13 @@ TEST_P(Label_data_source_query, width_comes_from_the_symbol_and_failures_are_pas
   Symbol_test::Points_scale scale(144, 72);
   const auto small = marker(10);
   const auto large = marker(20);
-  const int a = add(point(1, 1), "a", small);
-  add(point(2, 2), "b", nullptr);
-  const int c = add(point(3, 3), "c", large);
+  const int a = add(source_point(1, 1), "a", small);
+  add(source_point(2, 2), "b", nullptr);
+  const int c = add(source_point(3, 3), "c", large);
   const auto failing = std::make_shared<Failing_symbol>();
-  add(point(4, 4), "d", failing);
+  add(source_point(4, 4), "d", failing);
   failing->armed = true;
-  const int e = add(point(5, 5), "e", small);
+  const int e = add(source_point(5, 5), "e", small);
   std::map<std::int64_t, double> widths;
   for (const Delivered& one : query(all_)) widths[one.id] = one.width;
   const auto side = [](const std::shared_ptr<Symbol>& symbol) {
@@ -258,7 +258,7 @@ TEST_P(Label_data_source_query, width_comes_from_the_symbol_and_failures_are_pas
 
 TEST_P(Label_data_source_query, text_evaluates_the_expression_over_the_graphic_attributes) {
   label_class_ = Labeling::Label_class::create(std::make_shared<Label_text_symbol>(), "[NAME] CONCAT \" \" CONCAT [NUMBER]");
-  const int id = add(point(1, 1), "Main St");
+  const int id = add(source_point(1, 1), "Main St");
   layer_->set_attribute(id, "NUMBER", Variant(12), Graphics_container::symbology_may_change);
   const auto delivered = query(all_);
   ASSERT_EQ(delivered.size(), 1u);
@@ -266,7 +266,7 @@ TEST_P(Label_data_source_query, text_evaluates_the_expression_over_the_graphic_a
 }
 
 TEST_P(Label_data_source_query, a_gone_layer_yields_nothing) {
-  add(point(1, 1), "a");
+  add(source_point(1, 1), "a");
   Labeling::Extent_properties extent;
   extent.extent.first = all_;
   source_->set_query(*label_class_, extent, {}, nullptr);
@@ -283,7 +283,7 @@ TEST_P(Label_data_source_query, queries_read_graphics_that_other_threads_rename_
   std::atomic<bool> done{false};
   std::thread host([&] {
     for (int i = 0; i < 3000; ++i) {
-      const int id = add(point(1, 1), "a long enough name to live on the heap " + std::to_string(i));
+      const int id = add(source_point(1, 1), "a long enough name to live on the heap " + std::to_string(i));
       layer_->set_attribute(id, "NAME", Variant("another name, as long, on the heap " + std::to_string(i)),
                             Graphics_container::symbology_unchanged);
       layer_->remove_graphic(id);
@@ -301,7 +301,7 @@ TEST_P(Label_data_source_query, queries_read_graphics_that_other_threads_rename_
 // label update thread reads a copy, at the old place or the new, never one
 // being changed (ThreadSanitizer).
 TEST_P(Label_data_source_query, queries_read_graphics_that_other_threads_move) {
-  const int id = add(point(1, 1), "moved");
+  const int id = add(source_point(1, 1), "moved");
   std::atomic<bool> done{false};
   std::thread host([&] {
     for (int i = 0; i < 3000; ++i) layer_->move_graphic(id, i % 2 ? 3 : 1, i % 2 ? 3 : 1);
@@ -352,7 +352,7 @@ TEST(Label_data_source_symbols, are_measured_under_the_layer_lock_while_picks_me
   std::atomic<bool> done{false};
   std::thread host([&] {
     for (int i = 0; i < k_graphics; ++i) {
-      const int id = layer->add_graphic(Graphic_2D::create(marker(4 + i % 20), point(i % 60, i % 40)));
+      const int id = layer->add_graphic(Graphic_2D::create(marker(4 + i % 20), source_point(i % 60, i % 40)));
       layer->set_attribute(id, "NAME", Variant(std::to_string(i)), Graphics_container::symbology_may_change);
       layer->pick(32, 24, 4, 4, 1);
     }
@@ -394,7 +394,7 @@ TEST(Label_data_source_callback, the_engine_reads_changed_graphics_again) {
     EXPECT_FALSE(engine->has_pending_events());
 
     const auto named = [&](double x, const std::string& name) {
-      const int id = layer->add_graphic(Graphic_2D::create(marker(), point(x, 500)));
+      const int id = layer->add_graphic(Graphic_2D::create(marker(), source_point(x, 500)));
       layer->set_attribute(id, "NAME", Variant(name), Graphics_container::symbology_may_change);
       return id;
     };

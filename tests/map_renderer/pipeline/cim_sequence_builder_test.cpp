@@ -110,8 +110,11 @@ std::vector<std::shared_ptr<Sequence>> in_making_order(const Multi_sequence& set
   return all;
 }
 
+// The sizes below are at 96 pixels an inch and 72 points (a map that an
+// earlier test made may have left others process-wide).
 class CIM_sequence_builder_test : public ::testing::Test {
  protected:
+  Symbol_test::Points_scale scale_{96, 72};
   std::shared_ptr<Multi_sequence> build(Mode mode, const std::vector<CIM_symbol::Symbol_part>& parts,
                                         std::shared_ptr<Geometry::Geometry> geometry, float rotation = 0) {
     CIM_sequence_builder builder(mode);
@@ -346,7 +349,10 @@ TEST_F(CIM_sequence_builder_test, textures_too_large_for_an_image_fail_the_build
   }
 }
 
-class CIM_sequence_builder_GL : public Pipeline_test::Pipeline_GL {};
+class CIM_sequence_builder_GL : public Pipeline_test::Pipeline_GL {
+ protected:
+  Symbol_test::Points_scale scale_{96, 72};
+};
 
 TEST_F(CIM_sequence_builder_GL, a_filled_and_outlined_polygon_and_a_marker_draw_as_built) {
   // One map unit per pixel, the frame centred on (0, 0): map (x, y) is frame

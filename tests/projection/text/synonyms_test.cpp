@@ -11,7 +11,15 @@ namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
-TEST(Pe_synonym_lookup, by_synonym_with_the_built_in_tables) {
+// The lookups of the built-in tables: a factory that an earlier test of the
+// process started installs its database's lookups (pe_factory_init), which
+// give other answers.
+class Pe_synonym_lookup : public ::testing::Test {
+ protected:
+  void SetUp() override { pe_synonym_set_cb(nullptr, nullptr); }
+};
+
+TEST_F(Pe_synonym_lookup, by_synonym_with_the_built_in_tables) {
   struct Case {
     int type;
     const char* name;
@@ -49,7 +57,7 @@ TEST(Pe_synonym_lookup, by_synonym_with_the_built_in_tables) {
   EXPECT_STREQ(pe_synonym_lookup_by_syn(PE_TYPE_PRIMEM, "Greenwich (degree)", "Oracle", buffer, nullptr), "Greenwich");
 }
 
-TEST(Pe_synonym_lookup, by_actual_name_gives_the_authority_spelling) {
+TEST_F(Pe_synonym_lookup, by_actual_name_gives_the_authority_spelling) {
   struct Case {
     int type;
     const char* name;
