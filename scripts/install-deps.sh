@@ -33,6 +33,13 @@ packages=(
   fonts-dejavu-core fonts-noto-core
 )
 
+# A machine that has them all (set up before) needs neither the package
+# lists' update, which is most of this script's time, nor apt.
+if installed=$(dpkg-query -W -f='${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null) &&
+   [ "$(grep -c '^ii' <<<"$installed")" -eq "${#packages[@]}" ]; then
+  exit 0
+fi
+
 sudo_=""
 [ "$(id -u)" -eq 0 ] || sudo_="sudo"
 $sudo_ apt-get update
