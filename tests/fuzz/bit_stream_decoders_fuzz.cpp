@@ -39,7 +39,7 @@ void read_storage_(const std::shared_ptr<gc::Bit_stream>& stream, unsigned cache
   storage.mc_set_adjustable_mem_limit(0);
 }
 
-void run_(int selector, const std::shared_ptr<gc::Bit_stream>& stream) {
+void bit_stream_decoders_run_(int selector, const std::shared_ptr<gc::Bit_stream>& stream) {
   switch (selector % 8) {
     case 0: {
       std::unique_ptr<unsigned int[]> values;
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   auto stream = Kaldo_pelltide::Test_support::bit_stream_over(bytes);
   try {
-    run_(data[0], stream);
+    bit_stream_decoders_run_(data[0], stream);
   } catch (const gc::Geocode_exception&) {
   } catch (const std::invalid_argument& e) {
     if (std::string(e.what()) != "Invalid array format") throw;

@@ -27,7 +27,7 @@
 
 namespace {
 
-void write_(const std::string& path, const std::uint8_t* data, std::size_t size) {
+void cache_tile_config_write_(const std::string& path, const std::uint8_t* data, std::size_t size) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) __builtin_trap();
   if (size > 0 && std::fwrite(data, 1, size, file) != size) __builtin_trap();
@@ -61,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Kaldo_pelltide::Fuzz::Watchdog_guard guard(10);
   std::size_t split = 0;
   while (split < size && data[split] != 0) ++split;
-  write_(folder_() + "/conf.xml", data, split);
+  cache_tile_config_write_(folder_() + "/conf.xml", data, split);
   const std::size_t rest = split < size ? split + 1 : size;
-  write_(folder_() + "/conf.cdi", data + rest, size - rest);
+  cache_tile_config_write_(folder_() + "/conf.cdi", data + rest, size - rest);
   auto layer = mr::Cache_tile_layer::create(nullptr);
   try {
     layer->initialize(folder_());

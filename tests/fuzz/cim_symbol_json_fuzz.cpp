@@ -103,7 +103,7 @@ std::shared_ptr<Symbol> read_written(const std::string& text) {
   return symbol;
 }
 
-void round_trip(const std::shared_ptr<Symbol>& symbol) {
+void cim_symbol_json_round_trip(const std::shared_ptr<Symbol>& symbol) {
   const std::string first = write(symbol);
   if (first.empty()) return;  // a symbol of no kind
   const std::string second = write(read_written(first));
@@ -111,7 +111,7 @@ void round_trip(const std::shared_ptr<Symbol>& symbol) {
   if (write(read_written(second)) != second) std::abort();
 }
 
-void round_trip(const std::shared_ptr<Text_placement>& placement) {
+void cim_symbol_json_round_trip(const std::shared_ptr<Text_placement>& placement) {
   std::string first;
   if (!export_text_placement_to_JSON(placement, first)) return;
   std::string second;
@@ -135,9 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     walk.symbol(*symbol, 1);
     // The smallest object, {"type":"CIMFill"}, takes 17 bytes.
     if (walk.objects * 8 > size) std::abort();
-    round_trip(symbol);
+    cim_symbol_json_round_trip(symbol);
   }
   // The text form of the text placement catches every failure itself.
-  round_trip(import_text_placement_from_JSON(text));
+  cim_symbol_json_round_trip(import_text_placement_from_JSON(text));
   return 0;
 }

@@ -19,7 +19,7 @@ namespace {
 
 namespace gc = Kaldo_pelltide::Geocoding;
 
-const std::string& path_() {
+const std::string& compound_container_path_() {
   static const std::string path = [] {
     char dir[] = "/tmp/pelltide_compound_container_fuzz_XXXXXX";
     if (mkdtemp(dir) == nullptr) std::abort();
@@ -54,12 +54,12 @@ void walk_(gc::Stream_factory& storage, int depth, int& budget) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(path_().c_str(), "wb");
+  std::FILE* file = std::fopen(compound_container_path_().c_str(), "wb");
   if (file == nullptr) std::abort();
   std::fwrite(data, 1, size, file);
   std::fclose(file);
   try {
-    auto storage = gc::Stream_factory::open_stream_factory(path_());
+    auto storage = gc::Stream_factory::open_stream_factory(compound_container_path_());
     auto by_id = std::static_pointer_cast<gc::Storage_ex>(storage);
     int budget = 2000;
     for (int id = 0; id < 64; ++id) {

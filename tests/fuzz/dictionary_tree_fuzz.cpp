@@ -42,7 +42,7 @@ void search_(gc::Dictionary_impl& d, const std::wstring& text) {
   d.match(text.c_str(), static_cast<unsigned>(text.size()), nullptr, true, &exact, false, &result);
 }
 
-void run_(int selector, const std::string& bytes) {
+void dictionary_tree_run_(int selector, const std::string& bytes) {
   auto tree = std::make_shared<gc::Dictionary_tree>();
   const bool load_whole = (selector & 2) != 0;
   if (selector & 1) {
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   try {
-    run_(data[0], bytes);
+    dictionary_tree_run_(data[0], bytes);
   } catch (const gc::Geocode_exception&) {
   } catch (const std::runtime_error& e) {
     if (std::string(e.what()) != "Invalid tree") throw;

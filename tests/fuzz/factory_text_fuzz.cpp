@@ -14,13 +14,13 @@ namespace {
 
 namespace pe = Kaldo_pelltide::Projection;
 
-const int types_[] = {0, 0x1, 0x2, 0x3, 0x8, 0x20, 0x80, 0x100, 0x200, 0x400, 0x800, 0x1000, 0x4000, 0x8000};
+const int factory_text_types_[] = {0, 0x1, 0x2, 0x3, 0x8, 0x20, 0x80, 0x100, 0x200, 0x400, 0x800, 0x1000, 0x4000, 0x8000};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const int type = types_[data[0] % (sizeof types_ / sizeof types_[0])];
+  const int type = factory_text_types_[data[0] % (sizeof factory_text_types_ / sizeof factory_text_types_[0])];
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);  // NUL-terminated copy
   pe::pe_database_info_t info;
   pe::pe_database_name_parse(&info, text.c_str(), 0, 0);

@@ -14,7 +14,7 @@ namespace {
 
 using namespace Kaldo_pelltide::Geometry;
 
-void read(const std::string& text, bool inverse) {
+void geographic_transformation_text_read(const std::string& text, bool inverse) {
   std::shared_ptr<Geographic_transformation> gt;
   try {
     gt = Geographic_transformation::create(text, inverse);
@@ -35,7 +35,7 @@ void read(const std::string& text, bool inverse) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  read(text, false);
-  read(text, true);
+  geographic_transformation_text_read(text, false);
+  geographic_transformation_text_read(text, true);
   return 0;
 }

@@ -18,7 +18,7 @@ namespace {
 
 using namespace Kaldo_pelltide::Geometry;
 
-void read_and_write_back(Byte_buffer& buffer, const Spatial_reference_precision_descriptor& grid) {
+void geometry_vq_read_and_write_back(Byte_buffer& buffer, const Spatial_reference_precision_descriptor& grid) {
   std::shared_ptr<Geometry> g;
   try {
     g = Operator_import_from_vq_shape::local()->execute(grid, buffer, nullptr);
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fine.set_m_params(-100000, 1e4);
   Spatial_reference_precision_descriptor coarse;
   coarse.set_grid_params(0, 0, 1);
-  read_and_write_back(buffer, fine);
-  read_and_write_back(buffer, coarse);
+  geometry_vq_read_and_write_back(buffer, fine);
+  geometry_vq_read_and_write_back(buffer, coarse);
   return 0;
 }

@@ -18,7 +18,7 @@ namespace {
 
 using namespace Kaldo_pelltide::Geometry;
 
-void read_and_write_back(Byte_buffer& buffer, int flags, int type) {
+void geometry_wkb_read_and_write_back(Byte_buffer& buffer, int flags, int type) {
   std::shared_ptr<Geometry> g;
   try {
     g = Operator_import_from_WKB::local()->execute(flags, static_cast<Geometry::Geometry_type>(type), buffer, nullptr);
@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Byte_buffer buffer(static_cast<int>(bytes.size()), bytes.data());
   for (int type :
        {0, int(Geometry::point), int(Geometry::multi_point), int(Geometry::polyline), int(Geometry::polygon)})
-    read_and_write_back(buffer, 0, type);
+    geometry_wkb_read_and_write_back(buffer, 0, type);
   buffer.native_byte_order = false;
-  read_and_write_back(buffer, import_non_trusted, 0);
+  geometry_wkb_read_and_write_back(buffer, import_non_trusted, 0);
   return 0;
 }

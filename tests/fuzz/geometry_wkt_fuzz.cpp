@@ -17,7 +17,7 @@ namespace {
 
 using namespace Kaldo_pelltide::Geometry;
 
-void read_and_write_back(const std::string& text, int flags, int type) {
+void geometry_wkt_read_and_write_back(const std::string& text, int flags, int type) {
   std::shared_ptr<Geometry> g;
   try {
     g = Operator_import_from_WKT::local()->execute(flags, static_cast<Geometry::Geometry_type>(type), text, nullptr);
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   for (int type : {0, int(Geometry::point), int(Geometry::multi_point), int(Geometry::polyline), int(Geometry::polygon),
                    int(Geometry::envelope)})
-    read_and_write_back(text, 0, type);
-  read_and_write_back(text, import_non_trusted, 0);
+    geometry_wkt_read_and_write_back(text, 0, type);
+  geometry_wkt_read_and_write_back(text, import_non_trusted, 0);
   return 0;
 }

@@ -34,7 +34,7 @@ const Graphic::Attribute_types& all_types() {
   return types;
 }
 
-void convert(const Variant& value) {
+void graphic_attributes_json_convert(const Variant& value) {
   value.value_as_string();
   try {
     value.value_as_bool();
@@ -52,7 +52,7 @@ void convert(const Variant& value) {
   }
 }
 
-void round_trip(const std::string& text, const Graphic::Attribute_types& types) {
+void graphic_attributes_json_round_trip(const std::string& text, const Graphic::Attribute_types& types) {
   Graphic::Attributes attributes;
   try {
     attributes = Graphic::attributes_from_JSON(text, types);
@@ -62,7 +62,7 @@ void round_trip(const std::string& text, const Graphic::Attribute_types& types) 
     if (std::strcmp(e.what(), "invalid uuid string") != 0) std::abort();
     return;
   }
-  for (const auto& attribute : attributes) convert(attribute.second);
+  for (const auto& attribute : attributes) graphic_attributes_json_convert(attribute.second);
   auto graphic = Graphic_2D::create();
   graphic->set_attributes(attributes);
   const std::string first = graphic->to_JSON();
@@ -77,7 +77,7 @@ void round_trip(const std::string& text, const Graphic::Attribute_types& types) 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  round_trip(text, {});
-  round_trip(text, all_types());
+  graphic_attributes_json_round_trip(text, {});
+  graphic_attributes_json_round_trip(text, all_types());
   return 0;
 }

@@ -138,7 +138,7 @@ std::shared_ptr<JSON_value> make_every_handle(const JSON_value& root) {
   return last;
 }
 
-std::string text_of(const JSON_value& value) {
+std::string json_parser_text_of(const JSON_value& value) {
   std::string text;
   if (value.get_value_type() == JSON_value::value_object) {
     static_cast<const JSON_object&>(value).to_JSON_string(text);
@@ -149,10 +149,10 @@ std::string text_of(const JSON_value& value) {
 }
 
 // A value's text, for any value.
-std::string text_of(const std::shared_ptr<JSON_value>& value) {
+std::string json_parser_text_of(const std::shared_ptr<JSON_value>& value) {
   JSON_array wrapped;
   wrapped.put_element(0, value);
-  return text_of(wrapped);
+  return json_parser_text_of(wrapped);
 }
 
 // Builds the document of the root container and writes it back; the text
@@ -170,10 +170,10 @@ void build_document(JSON_parser& parser) {
       document = parser.current_JSON_array();
     }
     if (!document) return;
-    const std::string written = text_of(*document);
+    const std::string written = json_parser_text_of(*document);
     kept = make_every_handle(*document);
-    if (text_of(*document) != written) std::abort();
-    if (kept) kept_text = text_of(kept);
+    if (json_parser_text_of(*document) != written) std::abort();
+    if (kept) kept_text = json_parser_text_of(kept);
     if (document->get_value_type() == JSON_value::value_object) {
       JSON_object copy(static_cast<const JSON_object&>(*document));
       copy.put_pair_int32("", 1);
@@ -181,10 +181,10 @@ void build_document(JSON_parser& parser) {
       JSON_array copy(static_cast<const JSON_array&>(*document));
       copy.put_element_int32(copy.size(), 1);
     }
-    if (text_of(*document) != written) std::abort();
+    if (json_parser_text_of(*document) != written) std::abort();
   } catch (const std::shared_ptr<JSON_exception>&) {
   }
-  if (kept && text_of(kept) != kept_text) std::abort();
+  if (kept && json_parser_text_of(kept) != kept_text) std::abort();
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class Fuzz_symbol : public Labeling::Label_symbol_interface {
   std::string font_;
 };
 
-void read_entry(const std::string& json) {
+void label_class_json_read_entry(const std::string& json) {
   try {
     const auto label_class = Labeling::Label_class::create(json, std::make_shared<Fuzz_symbol>());
     if (!label_class) return;
@@ -46,13 +46,13 @@ void read_entry(const std::string& json) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  read_entry(text);
+  label_class_json_read_entry(text);
   try {
     Common::JSON_parser parser(text);
     if (parser.next_token() != Common::JSON_parser::start_array) return 0;
     for (auto token = parser.next_token(); token != Common::JSON_parser::end_array; token = parser.next_token()) {
       if (token == Common::JSON_parser::start_object) {
-        read_entry(parser.children_as_string());
+        label_class_json_read_entry(parser.children_as_string());
       } else {
         parser.skip_children();
       }

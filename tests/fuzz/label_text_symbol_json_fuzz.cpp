@@ -52,7 +52,7 @@ std::shared_ptr<Labeling::Label_class> read_with_text_symbol(const std::string& 
   return nullptr;
 }
 
-void read_entry(const std::string& json) {
+void label_text_symbol_json_read_entry(const std::string& json) {
   std::shared_ptr<Labeling::Label_class> skipped;
   try {
     skipped = Labeling::Label_class::create(json, std::make_shared<Skipping_symbol>());
@@ -86,13 +86,13 @@ void read_entry(const std::string& json) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  read_entry(text);
+  label_text_symbol_json_read_entry(text);
   try {
     Common::JSON_parser parser(text);
     if (parser.next_token() != Common::JSON_parser::start_array) return 0;
     for (auto token = parser.next_token(); token != Common::JSON_parser::end_array; token = parser.next_token()) {
       if (token == Common::JSON_parser::start_object) {
-        read_entry(parser.children_as_string());
+        label_text_symbol_json_read_entry(parser.children_as_string());
       } else {
         parser.skip_children();
       }

@@ -21,7 +21,7 @@ namespace {
 
 namespace gc = Kaldo_pelltide::Geocoding;
 
-const std::string& path_() {
+const std::string& locator_data_path_() {
   static const std::string path = [] {
     char dir[] = "/tmp/pelltide_locator_data_fuzz_XXXXXX";
     if (mkdtemp(dir) == nullptr) std::abort();
@@ -33,7 +33,7 @@ const std::string& path_() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::FILE* f = std::fopen(path_().c_str(), "wb");
+  std::FILE* f = std::fopen(locator_data_path_().c_str(), "wb");
   if (f == nullptr) std::abort();
   std::fwrite(data, 1, size, f);
   std::fclose(f);
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gc::Data_manager_impl manager;
     gc::Data_manager_impl::Parameters p;
     p.memory_manager = std::make_shared<gc::Memory_manager_impl>();
-    p.path = path_();
+    p.path = locator_data_path_();
     p.field_indexes = {{"Street", 5}, {"Zone", 6}, {"House", 7}, {"Name", 8}, {"Shape", 9}, {"ZIP", 10}};
     p.skip_redundant_internal_items = skip;
     p.managed_dictionaries = !skip;

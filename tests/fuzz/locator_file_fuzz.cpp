@@ -21,7 +21,7 @@ namespace {
 
 namespace gc = Kaldo_pelltide::Geocoding;
 
-const std::string& path_() {
+const std::string& locator_file_path_() {
   static const std::string path = [] {
     char dir[] = "/tmp/pelltide_locator_file_fuzz_XXXXXX";
     if (mkdtemp(dir) == nullptr) std::abort();
@@ -48,12 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (gc::parse_memory_limit(entry.second, limit) && limit == 0) std::abort();
   }
 
-  FILE* out = std::fopen(path_().c_str(), "wb");
+  FILE* out = std::fopen(locator_file_path_().c_str(), "wb");
   if (out == nullptr) return 0;
   std::fwrite(data, 1, size, out);
   std::fclose(out);
   try {
-    gc::create_locator(path_(), gc::Geocoder_settings(), false, nullptr);
+    gc::create_locator(locator_file_path_(), gc::Geocoder_settings(), false, nullptr);
   } catch (const gc::Geocode_exception&) {
   }
   return 0;

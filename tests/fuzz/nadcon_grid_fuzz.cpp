@@ -34,7 +34,7 @@ const std::string& home_() {
   return root_;
 }
 
-void write_(const std::string& path, const std::uint8_t* data, std::size_t size) {
+void nadcon_grid_write_(const std::string& path, const std::uint8_t* data, std::size_t size) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return;
   std::fwrite(data, 1, size, f);
@@ -50,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* bytes = data + 1;
   const std::size_t n = size - 1;
   const std::size_t las_size = (flags & 4) != 0 ? n / 2 : n;
-  write_(root + "/nadcon/g.las", bytes, las_size);
+  nadcon_grid_write_(root + "/nadcon/g.las", bytes, las_size);
   if ((flags & 4) != 0)
-    write_(root + "/nadcon/g.los", bytes + las_size, n - las_size);
+    nadcon_grid_write_(root + "/nadcon/g.los", bytes + las_size, n - las_size);
   else
-    write_(root + "/nadcon/g.los", bytes, n);
+    nadcon_grid_write_(root + "/nadcon/g.los", bytes, n);
 
   const pe::pe_gcs_extent_t extent = {-120, 20, -70, 50, 0, 0.017453292519943295};
   pe::pe_mth_nh_t* grid = pe::pe_mth_nh_open("g", "nadcon");

@@ -24,7 +24,7 @@ namespace {
 namespace pe = Kaldo_pelltide::Projection;
 namespace fz = Kaldo_pelltide::Fuzz;
 
-const std::string& file_() {
+const std::string& path_env_file_() {
   static const std::string path = [] {
     char dir[] = "/tmp/pelltide_path_env_fuzz_XXXXXX";
     if (mkdtemp(dir) == nullptr) std::abort();
@@ -39,12 +39,12 @@ const char* line_(const fz::Lines& lines, int i) { return i < lines.count() ? li
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  FILE* out = std::fopen(file_().c_str(), "wb");
+  FILE* out = std::fopen(path_env_file_().c_str(), "wb");
   if (out == nullptr) return 0;
   std::fwrite(data + 1, 1, size - 1, out);
   std::fclose(out);
   std::vector<char> buffer(data[0] + 1);
-  pe::pe_path_load_str(file_().c_str(), buffer.data(), static_cast<int>(buffer.size()));
+  pe::pe_path_load_str(path_env_file_().c_str(), buffer.data(), static_cast<int>(buffer.size()));
 
   const fz::Lines lines = fz::split_lines(data + 1, size - 1);
   pe::pe_datahome_setdir(line_(lines, 0));

@@ -28,7 +28,7 @@ bool expected_message_(const char* message) {
          std::strcmp(message, "the renderer rotation expression is missing a closing bracket.") == 0;
 }
 
-std::shared_ptr<Renderer> read(const std::string& text) {
+std::shared_ptr<Renderer> renderer_json_read(const std::string& text) {
   try {
     return Renderer::create(text);
   } catch (const std::shared_ptr<Kaldo_pelltide::Common::Exception>& e) {
@@ -42,7 +42,7 @@ std::shared_ptr<Renderer> read(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const std::shared_ptr<Renderer> renderer = read(text);
+  const std::shared_ptr<Renderer> renderer = renderer_json_read(text);
   if (!renderer) return 0;
 
   auto graphic = Kaldo_pelltide::Map_renderer::Graphic_2D::create();
@@ -59,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   renderer->get_symbol_envelope();
 
   const std::string first = renderer->to_JSON();
+  // A renderer that writes nothing has no round trip: a dictionary renderer
+  // (registered where the military library is linked) without its dictionary.
+  if (first.empty()) return 0;
   const std::shared_ptr<Renderer> again = Renderer::create(first);
   if (!again) std::abort();
   const std::string second = again->to_JSON();

@@ -24,7 +24,7 @@ using namespace Kaldo_pelltide::Geometry;
 const Mgrs_conversion_mode mgrs_modes[] = {mgrs_automatic, mgrs_new_lettering, mgrs_old_lettering,
                                            mgrs_new_lettering_180_in_zone_1, mgrs_old_lettering_180_in_zone_1};
 
-void convert(Spatial_reference& sr, int selector, const std::vector<std::string>& texts) {
+void spatial_reference_notations_convert(Spatial_reference& sr, int selector, const std::vector<std::string>& texts) {
   const int digits = (selector >> 4) % 10;
   const bool flag = (selector & 0x80) != 0;
   std::vector<Point_2D> points;
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Kaldo_pelltide::Fuzz::Lines lines = Kaldo_pelltide::Fuzz::split_lines(data + 1, size - 1);
   for (const auto& sr : references) {
     try {
-      convert(*sr, selector, lines.texts);
+      spatial_reference_notations_convert(*sr, selector, lines.texts);
     } catch (const Geometry_exception&) {
     } catch (const std::invalid_argument&) {
     }

@@ -19,10 +19,10 @@
 
 namespace {
 
-using Kaldo_pelltide::Map_renderer::Symbol;
+using Map_symbol = Kaldo_pelltide::Map_renderer::Symbol;
 using Kaldo_pelltide::Map_renderer::Symbol_2D;
 
-std::shared_ptr<Symbol> read(const std::string& text) {
+std::shared_ptr<Map_symbol> symbol_json_read(const std::string& text) {
   try {
     return Symbol_2D::create(text);
   } catch (const std::shared_ptr<Kaldo_pelltide::Common::Exception>& e) {
@@ -38,16 +38,16 @@ std::shared_ptr<Symbol> read(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const std::shared_ptr<Symbol> symbol = read(text);
+  const std::shared_ptr<Map_symbol> symbol = symbol_json_read(text);
   if (!symbol) return 0;
   if (!symbol->get_internal_symbol()) std::abort();
   const std::string first = symbol->to_JSON();
   // A CIM symbol without parts, or whose parts draw nothing, writes nothing.
   if (first.empty()) return 0;
-  const std::shared_ptr<Symbol> again = read(first);
+  const std::shared_ptr<Map_symbol> again = symbol_json_read(first);
   if (!again) std::abort();
   const std::string second = again->to_JSON();
-  const std::shared_ptr<Symbol> third = Symbol_2D::create(second);
+  const std::shared_ptr<Map_symbol> third = Symbol_2D::create(second);
   if (!third || third->to_JSON() != second) std::abort();
   return 0;
 }

@@ -28,7 +28,7 @@ const Format formats_[] = {
     {pe::pe_vtm_vertcon_hdr_open, pe::pe_vtm_vertcon_hdr_from_file},
     {pe::pe_vtm_vtgridfile_hdr_open, pe::pe_vtm_vtgridfile_hdr_from_file},
 };
-const int types_[] = {2, 3, 4, 12};
+const int vertical_grid_types_[] = {2, 3, 4, 12};
 
 void probe_(const pe::pe_vtm_hdr_t* h) {
   for (int i = 0; i <= 8; ++i) {
@@ -49,7 +49,7 @@ void probe_(const pe::pe_vtm_hdr_t* h) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const Format& format = formats_[data[0] % 5];
-  const int type = types_[(data[0] / 5) % 4];
+  const int type = vertical_grid_types_[(data[0] / 5) % 4];
   const int use = (data[0] / 20) % 3;  // memory, memory by an extent, file mode
   std::vector<std::uint8_t> bytes(data + 1, data + size);
   FILE* fp = fmemopen(bytes.data(), bytes.size(), "rb");

@@ -37,7 +37,7 @@ int read_(void* handle, char* chunk, int capacity, char*) {
 
 int keep_every_other_(void* data, pe::pe_xd_t*) { return (*static_cast<int*>(data))++ % 2; }
 
-const std::string& file_() {
+const std::string& xml_file_file_() {
   static const std::string path = [] {
     char dir[] = "/tmp/pelltide_xml_file_fuzz_XXXXXX";
     if (mkdtemp(dir) == nullptr) std::abort();
@@ -63,12 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t length = size - 1;
   char err[pe::PE_VXML_ERR_LEN];
 
-  FILE* out = std::fopen(file_().c_str(), "wb");
+  FILE* out = std::fopen(xml_file_file_().c_str(), "wb");
   if (out == nullptr) return 0;
   std::fwrite(bytes, 1, length, out);
   std::fclose(out);
-  round_trip_(pe::pe_vxml_load_file(file_().c_str(), err));
-  if (FILE* in = std::fopen(file_().c_str(), "rb")) {
+  round_trip_(pe::pe_vxml_load_file(xml_file_file_().c_str(), err));
+  if (FILE* in = std::fopen(xml_file_file_().c_str(), "rb")) {
     int calls = 0;
     pe::pe_xd_free_list(pe::pe_vxml_load_fp_cb(in, keep_every_other_, &calls, err));
     std::fclose(in);

@@ -14,7 +14,7 @@ namespace {
 
 namespace pe = Kaldo_pelltide::Projection;
 
-const int types_[] = {0,     0x1,    0x2,    0x3,     0x4,     0x8,      0x10,     0x20,     0x40,
+const int xml_object_types_[] = {0,     0x1,    0x2,    0x3,     0x4,     0x8,      0x10,     0x20,     0x40,
                       0x60,  0x80,   0x100,  0x200,   0x300,   0x400,    0x800,    0x1000,   0x2000,
                       0x4000, 0x8000, 0x10000, 0x20000, 0x40000, 0x80000, 0x100000, 0x800000, 0x1000000};
 
@@ -22,7 +22,7 @@ const int types_[] = {0,     0x1,    0x2,    0x3,     0x4,     0x8,      0x10,  
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const int type = types_[data[0] % (sizeof types_ / sizeof types_[0])];
+  const int type = xml_object_types_[data[0] % (sizeof xml_object_types_ / sizeof xml_object_types_[0])];
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);  // NUL-terminated copy
   pe::pe_err_t err{};
   void* object = pe::pe_xml_buf_to_object(type, text.c_str(), nullptr, &err);

@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string& file_() {
+const std::string& zip_reader_file_() {
   static const std::string path = [] {
     char dir[] = "/tmp/pelltide_zip_reader_fuzz_XXXXXX";
     if (mkdtemp(dir) == nullptr) std::abort();
@@ -29,13 +29,13 @@ const std::string& file_() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace mr = Kaldo_pelltide::Map_renderer;
-  FILE* out = std::fopen(file_().c_str(), "wb");
+  FILE* out = std::fopen(zip_reader_file_().c_str(), "wb");
   if (out == nullptr) return 0;
   std::fwrite(data, 1, size, out);
   std::fclose(out);
 
   auto reader = mr::Uncompressed_zip_reader::create();
-  if (!reader->open(file_())) return 0;
+  if (!reader->open(zip_reader_file_())) return 0;
   std::list<std::string> names;
   reader->filenames(names);
   std::vector<unsigned char> bytes;
