@@ -77,7 +77,8 @@ TEST(Geodesic_ellipse, vertex_counts_and_closure) {
     unsigned requested;
     int count;
   } cases[] = {
-      {polygon_type, 3, 10}, {polyline_type, 3, 11}, {multi_point_type, 3, 11}, {polygon_type, 37, 37}, {polyline_type, 37, 38},
+      {polygon_type, 3, 10},  {polyline_type, 3, 11},  {multi_point_type, 3, 11},
+      {polygon_type, 37, 37}, {polyline_type, 37, 38},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.requested));
@@ -99,12 +100,14 @@ TEST(Geodesic_ellipse, vertex_counts_and_closure) {
 // axis, joined and closed, and no area.
 TEST(Geodesic_ellipse, degenerate_axes) {
   const Point_2D center{-20, 30};
-  EXPECT_TRUE(Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr)
-                  ->is_empty());
-  EXPECT_TRUE(Geodetic_utils::construct_geodesic_ellipse(polyline_type, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr)
-                  ->is_empty());
-  const auto point =
-      Geodetic_utils::construct_geodesic_ellipse(multi_point_type, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr);
+  EXPECT_TRUE(
+      Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr)
+          ->is_empty());
+  EXPECT_TRUE(
+      Geodetic_utils::construct_geodesic_ellipse(polyline_type, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr)
+          ->is_empty());
+  const auto point = Geodetic_utils::construct_geodesic_ellipse(multi_point_type, geodesic_ellipse_gcs(), center, 0, 0,
+                                                                0, 20, nullptr);
   const auto v = geodesic_ellipse_vertices(*point);
   ASSERT_EQ(v.size(), 1u);
   EXPECT_TRUE(same(v[0], center));
@@ -147,8 +150,8 @@ TEST(Geodesic_ellipse, vertices_against_geographiclib) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const double A = std::max(c.a1, c.a2), B = std::min(c.a1, c.a2);
-    const auto geo = geodesic_ellipse_vertices(*Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), c.center,
-                                                                          c.a1, c.a2, c.direction, n, nullptr));
+    const auto geo = geodesic_ellipse_vertices(*Geodetic_utils::construct_geodesic_ellipse(
+        polygon_type, geodesic_ellipse_gcs(), c.center, c.a1, c.a2, c.direction, n, nullptr));
     ASSERT_EQ(static_cast<int>(geo.size()), n);
     std::vector<Point_2D> projected;
     if (c.in_mercator) {
@@ -199,8 +202,8 @@ TEST(Geodesic_ellipse, rings_around_a_pole) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto area = Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), c.center, c.A, c.B,
-                                                                 c.direction, 40, nullptr);
+    const auto area = Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), c.center, c.A,
+                                                                 c.B, c.direction, 40, nullptr);
     const auto ring = geodesic_ellipse_vertices(*area);
     if (c.pole == 0) {
       EXPECT_EQ(ring.size(), 40u);
@@ -214,8 +217,8 @@ TEST(Geodesic_ellipse, rings_around_a_pole) {
     EXPECT_GT(area->calculate_area_2D(), 0);  // clockwise, as an outer ring
 
     // The outline is one path from one side of the seam to the other.
-    const auto line = Geodetic_utils::construct_geodesic_ellipse(polyline_type, geodesic_ellipse_gcs(), c.center, c.A, c.B,
-                                                                 c.direction, 40, nullptr);
+    const auto line = Geodetic_utils::construct_geodesic_ellipse(polyline_type, geodesic_ellipse_gcs(), c.center, c.A,
+                                                                 c.B, c.direction, 40, nullptr);
     const auto& path = static_cast<const Multi_path&>(*line);
     ASSERT_EQ(path.get_path_count(), 1);
     const auto v = geodesic_ellipse_vertices(*line);
@@ -237,20 +240,20 @@ TEST(Geodesic_ellipse, covering_both_poles) {
   } cases[] = {{{0, 0}, 1, 2}, {{90, 0}, 2, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.center.x);
-    const auto area = Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), c.center, 15000e3,
-                                                                 15000e3, 0, 36, nullptr);
+    const auto area = Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), c.center,
+                                                                 15000e3, 15000e3, 0, 36, nullptr);
     EXPECT_EQ(static_cast<const Multi_path&>(*area).get_path_count(), c.polygon_paths);
     // The antipode's region is about a ninth of the world.
     EXPECT_NEAR(area->calculate_area_2D(), 360.0 * 180.0 * 0.9, 360.0 * 180.0 * 0.03);
-    const auto outline = Geodetic_utils::construct_geodesic_ellipse(polyline_type, geodesic_ellipse_gcs(), c.center, 15000e3,
-                                                                    15000e3, 0, 36, nullptr);
+    const auto outline = Geodetic_utils::construct_geodesic_ellipse(polyline_type, geodesic_ellipse_gcs(), c.center,
+                                                                    15000e3, 15000e3, 0, 36, nullptr);
     EXPECT_EQ(static_cast<const Multi_path&>(*outline).get_path_count(), c.polyline_paths);
   }
 }
 
 TEST(Geodesic_ellipse, wider_than_the_globe) {
-  const auto world = Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), {10, 10}, 2.1e7, 2.1e7,
-                                                                0, 50, nullptr);
+  const auto world = Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), {10, 10}, 2.1e7,
+                                                                2.1e7, 0, 50, nullptr);
   const auto corners = geodesic_ellipse_vertices(*world);
   const Point_2D expected[] = {{180, 90}, {180, -90}, {-180, -90}, {-180, 90}};
   ASSERT_EQ(corners.size(), 4u);
@@ -270,8 +273,9 @@ TEST(Geodesic_ellipse, point_count_from_segment_length) {
     Geometry::Geometry_type type;
     size_t count;
   } cases[] = {
-      {1000, 1000, 100, 500, polygon_type, 63}, {1000, 1000, 100, 40, polygon_type, 40},  {2000, 1000, 100, 500, polygon_type, 251},
-      {1000, 1000, 0, 30, polygon_type, 30},    {1000, 0, 100, 500, polyline_type, 3},
+      {1000, 1000, 100, 500, polygon_type, 63},  {1000, 1000, 100, 40, polygon_type, 40},
+      {2000, 1000, 100, 500, polygon_type, 251}, {1000, 1000, 0, 30, polygon_type, 30},
+      {1000, 0, 100, 500, polyline_type, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
@@ -318,8 +322,8 @@ TEST(Geodesic_sector, arc_against_geographiclib) {
   const Point_2D center{-100, 40};
   const double A = 800e3, B = 300e3, direction = 0.5, start = 2.0, angle = -1.5;
   const Mercator mercator;
-  const auto geo = geodesic_ellipse_vertices(*Geodetic_utils::construct_geodesic_sector(polyline_type, geodesic_ellipse_gcs(), center, B, A,
-                                                                       direction, start, angle, 20, 10, nullptr));
+  const auto geo = geodesic_ellipse_vertices(*Geodetic_utils::construct_geodesic_sector(
+      polyline_type, geodesic_ellipse_gcs(), center, B, A, direction, start, angle, 20, 10, nullptr));
   const auto projected = geodesic_ellipse_vertices(*Geodetic_utils::construct_geodesic_sector(
       polyline_type, web_mercator(), mercator.forward(center), -A, B, direction, start, angle, 20, 10, nullptr));
   ASSERT_EQ(geo.size(), 20u + 9 + 9);
@@ -350,8 +354,8 @@ TEST(Geodesic_sector, point_counts_from_segment_length) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
-    const auto g = Geodetic_utils::construct_geodesic_sector2(polyline_type, geodesic_ellipse_gcs(), {5, 5}, c.a1, c.a2, 0,
-                                                              0, M_PI / 2, c.length, c.cap, nullptr);
+    const auto g = Geodetic_utils::construct_geodesic_sector2(polyline_type, geodesic_ellipse_gcs(), {5, 5}, c.a1, c.a2,
+                                                              0, 0, M_PI / 2, c.length, c.cap, nullptr);
     EXPECT_EQ(geodesic_ellipse_vertices(*g).size(), c.count);
   }
 }
@@ -384,12 +388,14 @@ TEST(Geodesic_ellipse_and_sector, errors) {
   } cases[] = {
       {"negative axis",
        [] {
-         Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), {0, 0}, -1, 5, 0, 10, nullptr);
+         Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), {0, 0}, -1, 5, 0, 10,
+                                                    nullptr);
        },
        "construct_geodesic_ellipse"},
       {"NaN axis",
        [] {
-         Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), {0, 0}, NAN, 5, 0, 10, nullptr);
+         Geodetic_utils::construct_geodesic_ellipse(polygon_type, geodesic_ellipse_gcs(), {0, 0}, NAN, 5, 0, 10,
+                                                    nullptr);
        },
        "construct_geodesic_ellipse"},
       {"point type",
@@ -403,13 +409,14 @@ TEST(Geodesic_ellipse_and_sector, errors) {
        "construct_geodesic_ellipse: center point is outside the horizon"},
       {"ellipse cap 0",
        [] {
-         Geodetic_utils::construct_geodesic_ellipse2(polygon_type, geodesic_ellipse_gcs(), {0, 0}, 1, 5, 0, 1, 0, nullptr);
+         Geodetic_utils::construct_geodesic_ellipse2(polygon_type, geodesic_ellipse_gcs(), {0, 0}, 1, 5, 0, 1, 0,
+                                                     nullptr);
        },
        "max_point_count"},
       {"local sector",
        [] {
-         Geodetic_utils::construct_geodesic_sector(polygon_type, Spatial_reference::create_local(), {0, 0}, 1, 5, 0, 0, 1,
-                                                   10, 10, nullptr);
+         Geodetic_utils::construct_geodesic_sector(polygon_type, Spatial_reference::create_local(), {0, 0}, 1, 5, 0, 0,
+                                                   1, 10, 10, nullptr);
        },
        "construct_geodesic_sector: local sr"},
       {"sector envelope type",

@@ -152,12 +152,13 @@ TEST(Topological_operations, shortcuts_return_an_input_itself_or_its_normalised_
       {"dissolve of an envelope and a point", Op::dissolve, box, point(1, 1), made, Geometry::polygon, 4},
       {"dissolve of a line and nothing", Op::dissolve, line, no_polyline, made, Geometry::polyline, 2},
       {"intersection apart", Op::intersection, square_2x2(), far_square, made, Geometry::polygon, 0},
-      {"intersection apart, lower dimension second", Op::intersection, square_2x2(), far_line, made, Geometry::polyline, 0},
+      {"intersection apart, lower dimension second", Op::intersection, square_2x2(), far_line, made, Geometry::polyline,
+       0},
       {"intersection with an empty polygon", Op::intersection, no_polygon, square_2x2(), made, Geometry::polygon, 0},
       {"intersection of a point apart", Op::intersection, point(9, 9), square_2x2(), made, Geometry::point, 0},
       {"intersection with a point apart", Op::intersection, square_2x2(), point(9, 9), made, Geometry::multi_point, 0},
-      {"intersection of an envelope apart", Op::intersection, envelope(5, 5, 6, 6), square_2x2(), made, Geometry::polygon,
-       0},
+      {"intersection of an envelope apart", Op::intersection, envelope(5, 5, 6, 6), square_2x2(), made,
+       Geometry::polygon, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -82,8 +82,8 @@ class Sequence_shaders_GL : public Test_support::Hal_test {
 
   // Two triangles over the corners' positions and offsets, one colour, one
   // texture coordinate.
-  static std::vector<Shader_vertex> quad(float x0, float y0, float x1, float y1, float ox0, float oy0, float ox1, float oy1,
-                                  float u, float v, Rgba color, std::uint32_t id = 0) {
+  static std::vector<Shader_vertex> quad(float x0, float y0, float x1, float y1, float ox0, float oy0, float ox1,
+                                         float oy1, float u, float v, Rgba color, std::uint32_t id = 0) {
     auto at = [&](float x, float y, float ox, float oy) {
       return Shader_vertex{x, y, ox, oy, u, v, {color.r, color.g, color.b, color.a}, id};
     };

@@ -395,9 +395,8 @@ TEST(Sequence, membership_closes_incremental_building_until_removed) {
   auto sequence = point_sequence();
   sequence->add_to_buffer(buffer);
   EXPECT_EQ(sequence->vbo_offset(), Sequence::not_set);
-  EXPECT_EQ(sequence_failure_of([&] {
-              sequence->add_glyph(quad_glyph(), Point_2D(0, 0), Point_2D(0, 0), Color(), 0, Point_2D(0, 0));
-            }),
+  EXPECT_EQ(sequence_failure_of(
+                [&] { sequence->add_glyph(quad_glyph(), Point_2D(0, 0), Point_2D(0, 0), Color(), 0, Point_2D(0, 0)); }),
             "Sequence is closed for incremental update");
   EXPECT_EQ(sequence->vertex_list().vertex_count(), 0);
   sequence->remove_from_buffer();

@@ -41,7 +41,8 @@ TEST(Simple_renderer, reads_and_writes_its_json) {
        "{\"type\":\"simple\"" + default_symbol_member() +
            R"(,"rotationType":"arithmetic","rotationExpression":"[angle]"})"},
       // Texts of another kind are passed over whole.
-      {R"({"type": "simple", "symbol": )" + std::string(k_simple_line) + R"(, "label": {"label": "x"}, "description": 5})",
+      {R"({"type": "simple", "symbol": )" + std::string(k_simple_line) +
+           R"(, "label": {"label": "x"}, "description": 5})",
        std::string(R"({"type":"simple","symbol":)") + k_simple_line + "}"},
   };
   for (const Case& c : cases) {

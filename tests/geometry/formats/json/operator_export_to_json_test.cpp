@@ -21,7 +21,9 @@ namespace {
 using namespace Testing;
 using Json_writer = Operator_export_to_JSON;
 
-std::string json(const Geometry& g, int flags = 0) { return Json_writer::local()->execute(flags, &g, nullptr, nullptr); }
+std::string json(const Geometry& g, int flags = 0) {
+  return Json_writer::local()->execute(flags, &g, nullptr, nullptr);
+}
 
 TEST(Operator_export_to_JSON, registered_under_its_code) {
   const auto op = Operator_factory_local::get_instance()->get_operator(Operator::type_export_to_JSON);

@@ -71,8 +71,9 @@ TEST(Spatial_reference_JSON, written_members) {
   for (const Case& c : cases) {
     EXPECT_EQ(Json_writer::local()->execute(c.flags, c.geometry, c.sr.get(), nullptr), c.expected);
   }
-  EXPECT_EQ(static_cast<Operator_export_to_JSON_local&>(*Json_writer::local()).export_spatial_reference(0, *coded, nullptr),
-            R"({"wkid":32610})");
+  EXPECT_EQ(
+      static_cast<Operator_export_to_JSON_local&>(*Json_writer::local()).export_spatial_reference(0, *coded, nullptr),
+      R"({"wkid":32610})");
 }
 
 TEST(Spatial_reference_JSON, geometries_round_trip_with_their_reference) {
@@ -194,8 +195,8 @@ TEST(Transformation_JSON, projection_transformations) {
   const auto steps = Composite_geographic_transformation::create(1173, false);
   const auto t = Projection_transformation::create_ex(Spatial_reference::create(4267), Spatial_reference::create(4326),
                                                       steps, nullptr);
-  const std::string out =
-      static_cast<Operator_export_to_JSON_local&>(*Json_writer::local()).export_projection_transformation(0, *t, nullptr);
+  const std::string out = static_cast<Operator_export_to_JSON_local&>(*Json_writer::local())
+                              .export_projection_transformation(0, *t, nullptr);
   EXPECT_EQ(
       out,
       R"({"srIn":{"wkid":4267},"srOut":{"wkid":4326},"geoTransformations":[{"wkid":1173,"transformForward":true}]})");

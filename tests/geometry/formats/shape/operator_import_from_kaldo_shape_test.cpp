@@ -72,9 +72,9 @@ TEST(Operator_import_from_kaldo_shape, round_trips) {
     as_envelope->query_envelope(got);
     EXPECT_TRUE(expected.equals(got));
     // Kept NaN reads the same.
-    EXPECT_TRUE(
-        opened(*s.geometry)
-            ->equals(*read_shape(*Shape_writer::local()->execute(Shape_writer::export_shape_keep_nan, s.geometry.get(), nullptr))));
+    EXPECT_TRUE(opened(*s.geometry)
+                    ->equals(*read_shape(*Shape_writer::local()->execute(Shape_writer::export_shape_keep_nan,
+                                                                         s.geometry.get(), nullptr))));
   }
 }
 

@@ -133,8 +133,8 @@ TEST(Operator_import_from_WKB, records) {
   EXPECT_TRUE(none->is_empty());
   double tolerance = 0;
   EXPECT_EQ(1, impl_of(none).get_is_simple(0.0, tolerance));
-  EXPECT_EQ(-1,
-            impl_of(read_wkb(Record_builder().u8(1).i32(6).i32(0), 0, import_non_trusted)).get_is_simple(0.0, tolerance));
+  EXPECT_EQ(
+      -1, impl_of(read_wkb(Record_builder().u8(1).i32(6).i32(0), 0, import_non_trusted)).get_is_simple(0.0, tolerance));
 }
 
 TEST(Operator_import_from_WKB, type_errors_and_corrupted_records) {

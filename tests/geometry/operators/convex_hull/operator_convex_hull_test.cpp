@@ -28,9 +28,9 @@ using Testing::reversed;
 using Shared = std::shared_ptr<Geometry>;
 using V = std::vector<std::pair<double, double>>;
 
+using Testing::points;
 using Testing::polygon;
 using Testing::polyline;
-using Testing::points;
 
 // The vertices of a multi-vertex geometry, rotated to start at the smallest
 // when it is a polygon ring.

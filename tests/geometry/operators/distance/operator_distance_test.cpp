@@ -30,9 +30,9 @@ using Output = Operator_distance::Output;
 
 const double nan_value = std::numeric_limits<double>::quiet_NaN();
 
+using Testing::points;
 using Testing::polygon;
 using Testing::polyline;
-using Testing::points;
 
 double distance(const Geometry& a, const Geometry& b, double max = nan_value, Output* oa = nullptr,
                 Output* ob = nullptr) {

@@ -103,9 +103,11 @@ TEST(Operator_extend, extensions) {
       {"one-vertex extender", line, {{{3, 0}}}, 0, {}},
   };
   for (const Case& c : cases) {
-    const std::shared_ptr<Geometry> result = extend(whole_paths_polyline(c.polyline), whole_paths_polyline(c.extender), c.flags);
+    const std::shared_ptr<Geometry> result =
+        extend(whole_paths_polyline(c.polyline), whole_paths_polyline(c.extender), c.flags);
     if (c.expected.empty()) {
-      EXPECT_EQ(nullptr, result) << c.name << ": " << (result ? paths_text(extend_paths_of(static_cast<Polyline&>(*result))) : "");
+      EXPECT_EQ(nullptr, result) << c.name << ": "
+                                 << (result ? paths_text(extend_paths_of(static_cast<Polyline&>(*result))) : "");
       continue;
     }
     ASSERT_NE(nullptr, result) << c.name;

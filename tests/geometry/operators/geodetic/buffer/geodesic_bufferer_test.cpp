@@ -158,9 +158,10 @@ std::shared_ptr<Polygon> geodesic_polygon(const std::vector<Point_2D>& points) {
   return ring;
 }
 
-std::shared_ptr<Geometry> geodesic_buffer(const std::shared_ptr<Geometry>& g, double d, double deviation = geodesic_bufferer_nan,
-                                 Geodetic_curve::Type type = Geodetic_curve::geodesic,
-                                 const std::shared_ptr<Spatial_reference>& sr = geodesic_bufferer_wgs84()) {
+std::shared_ptr<Geometry> geodesic_buffer(const std::shared_ptr<Geometry>& g, double d,
+                                          double deviation = geodesic_bufferer_nan,
+                                          Geodetic_curve::Type type = Geodetic_curve::geodesic,
+                                          const std::shared_ptr<Spatial_reference>& sr = geodesic_bufferer_wgs84()) {
   return Geodesic_bufferer::buffer(g, sr, type, d, deviation, nullptr);
 }
 
@@ -322,13 +323,15 @@ TEST(Geodesic_bufferer, point_circle_against_geodesics) {
 
 
 TEST(Geodesic_bufferer, what_comes_back_without_buffering) {
-  expect_throw_with_message<std::invalid_argument>([] { geodesic_buffer(nullptr, 100); }, "Geometry::Geodesic_bufferer::buffer");
+  expect_throw_with_message<std::invalid_argument>([] { geodesic_buffer(nullptr, 100); },
+                                                   "Geometry::Geodesic_bufferer::buffer");
   // An infinite distance would step around its corners forever.
   const double inf = std::numeric_limits<double>::infinity();
   for (const double d : {geodesic_bufferer_nan, inf, -inf})
     for (const auto& g : {std::shared_ptr<Geometry>(std::make_shared<Point>(10, 10)),
                           std::shared_ptr<Geometry>(geodesic_polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}}))})
-      expect_throw_with_message<std::invalid_argument>([&] { geodesic_buffer(g, d); }, "Geometry::Geodesic_bufferer::buffer");
+      expect_throw_with_message<std::invalid_argument>([&] { geodesic_buffer(g, d); },
+                                                       "Geometry::Geodesic_bufferer::buffer");
   const auto square = geodesic_polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
   auto with_z = std::make_shared<Polyline>();
   with_z->add_attribute(Vertex_description::z);
@@ -376,7 +379,9 @@ TEST(Geodesic_bufferer, multipoint_circles_are_merged) {
   EXPECT_LT(area, 3 * circle * 0.95);
   for (const Point_2D& p : all_vertices(*result))
     // Where the circles cross, the union puts a vertex between two chords.
-    EXPECT_GE(std::min({geodesic_distance({10, 50}, p), geodesic_distance({10.05, 50}, p), geodesic_distance({20, 50}, p)}), 5000 - 1);
+    EXPECT_GE(
+        std::min({geodesic_distance({10, 50}, p), geodesic_distance({10.05, 50}, p), geodesic_distance({20, 50}, p)}),
+        5000 - 1);
 }
 
 // A progress callback that cancels while the pieces are merged: its exception
@@ -468,11 +473,13 @@ TEST(Geodesic_bufferer, polygon_grows_and_shrinks) {
 TEST(Geodesic_bufferer, polygon_reaching_an_absurd_longitude_comes_back) {
   // The outline folds into one turn of longitude; what lies beyond the
   // turns folding keeps goes, without a step through each turn between.
-  const auto far = geodesic_polygon({{-8.328676218740588e+93, 1.61895e-319}, {1.0551926163862172e-143, 0}, {6.3e-322, 10}, {0, 0}});
+  const auto far =
+      geodesic_polygon({{-8.328676218740588e+93, 1.61895e-319}, {1.0551926163862172e-143, 0}, {6.3e-322, 10}, {0, 0}});
   EXPECT_NO_THROW(geodesic_buffer(far, 13824));
   // Its pole piece lies at a longitude where the piece is a few units of
   // rounding wide: the topology walk settles it where the sweep can't.
-  const auto farther = geodesic_polygon({{-1.9635716169031062e+107, -4.707922744300889e+74}, {9.235121336109074, 0}, {10, 10}, {0, 0}});
+  const auto farther =
+      geodesic_polygon({{-1.9635716169031062e+107, -4.707922744300889e+74}, {9.235121336109074, 0}, {10, 10}, {0, 0}});
   EXPECT_NO_THROW(geodesic_buffer(farther, 13824));
 }
 
@@ -522,7 +529,8 @@ TEST(Geodesic_bufferer, across_the_antimeridian) {
   for (const Point_2D& p : all_vertices(*grown)) EXPECT_LE(std::fabs(p.x), 180);
   double perimeter = 0;
   const std::vector<Point_2D> corners = {{179, 0}, {179, 2}, {181, 2}, {181, 0}};
-  for (size_t i = 0; i < corners.size(); ++i) perimeter += geodesic_distance(corners[i], corners[(i + 1) % corners.size()]);
+  for (size_t i = 0; i < corners.size(); ++i)
+    perimeter += geodesic_distance(corners[i], corners[(i + 1) % corners.size()]);
   const double square_area = geodesic_area(*square);
   const double grown_expected = square_area + perimeter * 10000 + M_PI * 1e8;
   EXPECT_NEAR(geodesic_area(*grown), grown_expected, 0.01 * grown_expected);

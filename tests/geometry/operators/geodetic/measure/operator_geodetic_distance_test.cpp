@@ -32,7 +32,6 @@ using Shared = std::shared_ptr<Geometry>;
 
 const GeographicLib::Geodesic geodetic_distance_wgs84_(wgs84_a, wgs84_f);
 
-
 // The oracle: the smallest geodesic distance between the two sets (degrees).
 double geodetic_distance_oracle_(const std::vector<Point_2D>& a, const std::vector<Point_2D>& b) {
   double best = std::numeric_limits<double>::infinity();
@@ -68,8 +67,10 @@ TEST(Operator_geodetic_distance, nearest_vertices_on_the_ellipsoid) {
       {"multipoint to point", Testing::points(cities), std::make_shared<Point>(-0.13, 51.5),
        geodetic_distance_oracle_({{-0.13, 51.5}}, cities)},
       {"multipoints", Testing::points(cities), Testing::points(probes), geodetic_distance_oracle_(cities, probes)},
-      {"across the antimeridian", Testing::points(probes), Testing::points(across), geodetic_distance_oracle_(probes, across)},
-      {"from a pole", std::make_shared<Point>(0, 90), Testing::points(cities), geodetic_distance_oracle_({{0, 90}}, cities)},
+      {"across the antimeridian", Testing::points(probes), Testing::points(across),
+       geodetic_distance_oracle_(probes, across)},
+      {"from a pole", std::make_shared<Point>(0, 90), Testing::points(cities),
+       geodetic_distance_oracle_({{0, 90}}, cities)},
   };
   for (const Case_& k : cases) {
     SCOPED_TRACE(k.name);
@@ -101,7 +102,8 @@ TEST(Operator_geodetic_distance, projected_points_are_unprojected_first) {
     SCOPED_TRACE(k.name);
     const Testing::Paths stored = Test_support::peer_project(k.crs, degrees);
     const Point single(stored[0][0].first + k.shift, stored[0][0].second);
-    const Shared pair = Testing::points({{stored[0][1].first, stored[0][1].second}, {stored[0][2].first, stored[0][2].second}});
+    const Shared pair =
+        Testing::points({{stored[0][1].first, stored[0][1].second}, {stored[0][2].first, stored[0][2].second}});
     EXPECT_NEAR(distance_(single, *pair, Spatial_reference::create(k.wkid)), expected, 1e-3);
   }
 }
