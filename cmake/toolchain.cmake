@@ -19,6 +19,13 @@ endif()
 # line tables were a sixth of the test code's compile time.
 # GCC and clang take the last -g, so this one overrides the Debug flags.
 set(pelltide_report_debug_info_ $<$<CONFIG:Debug>:$<IF:$<BOOL:$<TARGET_PROPERTY:PELLTIDE_TEST_CODE>>,-g0,-g1>>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC tracks where each variable lives whenever it optimises with debug
+  # information, and -g1 then writes none of it: without the tracking the
+  # objects are the same (code and line tables) for a sixth less compile time
+  # of the optimised libraries.
+  list(APPEND pelltide_report_debug_info_ $<$<CONFIG:Debug>:-fno-var-tracking$<SEMICOLON>-fno-var-tracking-assignments>)
+endif()
 # Under the sanitizers the libraries compile at -Og: a third less CPU than
 # -O1 for the same frames in the reports, and tests that run a little slower.
 # The test code itself (targets with PELLTIDE_TEST_CODE set, those of tests/)
