@@ -42,22 +42,23 @@ END_OF_DATA = 2145916800
 LINE = re.compile(r"  (\w{3} \w{3} [ \d]\d \d\d:\d\d:\d\d -?\d+) UT = .* isdst=(\d) gmtoff=(-?\d+)$")
 
 
+def table(path, opening, pattern, count):
+    """The rows matching `pattern` in the C++ array that starts at `opening`."""
+    text = open(path, encoding="ascii").read()
+    block = text.split(opening, 1)[1].split("};", 1)[0]
+    rows = re.findall(pattern, block)
+    if len(rows) != count:
+        sys.exit("expected %d rows in %s, found %d" % (count, path, len(rows)))
+    return rows
+
+
 def zone_names():
-    text = open(NAMES, encoding="ascii").read()
-    block = text.split("zone_names[zone_count] = {", 1)[1].split("};", 1)[0]
-    names = re.findall(r'"([^"]+)"', block)
-    if len(names) != 407:
-        sys.exit("expected 407 zone names, found %d" % len(names))
-    return names
+    return table(NAMES, "zone_names[zone_count] = {", r'"([^"]+)"', 407)
 
 
 def windows_rows():
-    text = open(WINDOWS, encoding="ascii").read()
-    block = text.split("windows_zone_table[windows_zone_count] = {", 1)[1].split("};", 1)[0]
-    rows = re.findall(r'\{"([^"]+)", "([^"]+)"\}', block)
-    if len(rows) != 99:
-        sys.exit("expected 99 Windows rows, found %d" % len(rows))
-    return rows
+    return table(WINDOWS, "windows_zone_table[windows_zone_count] = {",
+                 r'\{"([^"]+)", "([^"]+)"\}', 99)
 
 
 def samples_of(path, name):
