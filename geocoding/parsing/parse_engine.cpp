@@ -361,9 +361,9 @@ bool Parser::match_indexed_non_terminal(bool resume) {
     }
     // A match must end inside the text it was given.
     length = rest_length();
-    if (match_item_.end_position > length) continue;
-    if (check_post_separators(start[match_item_.end_position])) {
-      current_.position = start + match_item_.end_position;
+    if (match_item_.length > length) continue;
+    if (check_post_separators(start[match_item_.length])) {
+      current_.position = start + match_item_.length;
       return true;
     }
   }
