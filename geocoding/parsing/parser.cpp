@@ -55,7 +55,8 @@ Parser::Parser(std::shared_ptr<Orbisk_configuration>& configuration, const std::
   const auto& fields = configuration_->get_address_fields();
   inputs_.resize(fields.size());
   input_used_.clear();
-  for (const Field_impl& f : fields) input_used_.push_back(f.required);
+  // Every field is read, optional ones too, until its dictionary proves unused.
+  for (const Field_impl& f : fields) input_used_.push_back(f.third_flag);
 
   for (Symbol* s : configuration_->get_grammar().symbols) {
     for (Alternative* a = s->alternatives; a; a = a->next) {

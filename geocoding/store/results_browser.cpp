@@ -98,7 +98,7 @@ std::shared_ptr<Results_browser<Search_result_item>> Search_browser_vector::crea
 std::shared_ptr<Results_browser<Match_result_item>> Match_browser_vector::create(
     std::vector<Match_result_item>&& items) {
   std::stable_sort(items.begin(), items.end(), [](const Match_result_item& a, const Match_result_item& b) {
-    return a.end_position < b.end_position;
+    return a.end_position > b.end_position;
   });
   return std::make_shared<Vector_browser_<Match_result_item>>(
       std::make_shared<const std::vector<Match_result_item>>(std::move(items)));

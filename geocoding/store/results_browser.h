@@ -91,7 +91,7 @@ class Search_browser_simple : public Results_browser<Search_result_item> {
   bool sorted_ = false;
 };
 
-// Matches ordered by ascending end position (stable among equal ends).
+// Matches ordered longest first (stable among equal ends).
 class Match_browser_vector {
  public:
   static std::shared_ptr<Results_browser<Match_result_item>> create(std::vector<Match_result_item>&& items);

@@ -153,8 +153,9 @@ TEST(Dictionary_match, frequent_words_are_left_out_first) {
 }
 
 TEST(Dictionary_match, word_and_value_matches_merge) {
-  // Words MAIN (0) -> keys {0, 1}, ST (1) -> key {1}; the value match of X
-  // at end 1 comes first, at end 4 it merges with the word match.
+  // Words MAIN (0) -> keys {0, 1}, ST (1) -> key {1}. Of the value matches
+  // only the first, the longest (MAIN ST, end 7), is taken; it merges with
+  // the word match that ends there.
   auto words = dict_({L"MAIN", L"ST"});
   auto links = std::make_shared<Fake_relationship>();
   links->links[0] = {0, 1};
@@ -162,7 +163,7 @@ TEST(Dictionary_match, word_and_value_matches_merge) {
   Exact_search_strategy exact;
   auto d = dict_({L"MAIN", L"MAIN ST"});
   d->set_words_dictionary(words, L" ", links);
-  EXPECT_EQ(match_(*d, L"MAIN ST", exact), (Found{{4, {{0, {true, 1.0}}, {1, {false, 0.0}}}}, {7, {{1, {false, 0.0}}}}}));
+  EXPECT_EQ(match_(*d, L"MAIN ST", exact), (Found{{4, {{0, {false, 0.0}}, {1, {false, 0.0}}}}, {7, {{1, {true, 1.0}}}}}));
 }
 
 TEST(Dictionary_match, results_are_cached_per_text) {

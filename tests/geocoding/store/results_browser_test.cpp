@@ -1,5 +1,6 @@
 // The browser a search context fills id by id: sorted and free of repeats
-// at every reset, ids only, independent clones.
+// at every reset, ids only, independent clones; the dictionaries' match
+// browser, longest match first.
 #include "geocoding/store/results_browser.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,16 @@ TEST(Search_browser_simple, sorted_at_reset) {
   ASSERT_TRUE(copy->next(&item));
   EXPECT_EQ(item.id, 3u);
   EXPECT_EQ(browser_ids(*b), std::vector<unsigned>{});  // the source's cursor did not move back
+}
+
+TEST(Match_browser_vector, longest_match_first) {
+  std::vector<Match_result_item> items;
+  for (unsigned n : {3u, 7u, 5u}) items.push_back(Match_result_item{n, Search_browser_simple::create()});
+  auto b = Match_browser_vector::create(std::move(items));
+  std::vector<unsigned> order;
+  Match_result_item item;
+  while (b->next(&item)) order.push_back(item.end_position);
+  EXPECT_EQ(order, (std::vector<unsigned>{7, 5, 3}));
 }
 
 }  // namespace
