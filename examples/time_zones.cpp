@@ -24,7 +24,7 @@ void check(bool ok, const std::string& what) {
 std::string date_text(int seconds) {
   int second_of_day = 0, day = 0, month = 0, year = 0;
   Tz::break_unix(seconds, second_of_day, day, month, year);
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", year, month + 1, day + 1, second_of_day / 3600,
                 second_of_day / 60 % 60);
   return text;
