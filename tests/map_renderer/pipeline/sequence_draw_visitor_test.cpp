@@ -128,6 +128,36 @@ TEST_F(Draw_visitor_GL, a_solid_area_fills_its_polygon) {
   EXPECT_EQ(Test_support::coverage(frame, blue), 22u * 20u);
 }
 
+// A plain pattern is drawn by the plain fill program, pixel for pixel as the
+// textured program draws the white tile, translucent colour included.
+TEST_F(Draw_visitor_GL, a_plain_fill_draws_the_pixels_of_its_white_tile_without_it) {
+  auto glyph = Texture_glyph::create("solid", 16, 16);
+  auto mosaic = Texture_mosaic::create(glyph, white_image(16, 16), Graphics_abstraction::Texture_wrap_mode::repeat);
+  pipeline_->textures_manager()->adopt_mosaic(mosaic);
+  Geometry::Polygon square;
+  square.start_path(-10, -6);
+  square.line_to(12, -6);
+  square.line_to(12, 14);
+  square.line_to(-10, 14);
+  Test_support::Rgba_image frames[2];
+  GLint programs[2] = {0, 0};
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain);
+    glyph->plain = plain;
+    const Color colour(40, 130, 250, 150);
+    auto area = Area_sequence::create(mosaic, Point_2D(0, 0), 0, Sequence::Z_order(0, 0, 0), colour, 1, 6);
+    area->add_fill(std::make_shared<Pipeline_test::Fan_tessellator>(), square, glyph, 0, colour, 1, 1);
+    EXPECT_EQ(area->plain_fill(), plain);
+    auto graphics = buffer();
+    area->add_to_buffer(graphics);
+    frames[plain] = draw(graphics);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &programs[plain]);
+    EXPECT_EQ(Test_support::bounding_box(frames[plain], Test_support::is_inked), (Pixel_box{22, 18, 44, 38}));
+  }
+  EXPECT_NE(programs[0], programs[1]);
+  EXPECT_TRUE(frames[0].bytes() == frames[1].bytes());
+}
+
 TEST_F(Draw_visitor_GL, a_line_is_a_band_of_its_width_joined_at_its_turn) {
   // The stroke pattern of a line glyph: upper half the stroke, lower half
   // its halo; the glyph is 8 pixels high around its centre line.
