@@ -23,6 +23,11 @@ What is generated:
     zone changes its standard offset and starts daylight saving in one
     night), a fixed era holds the merged offsets between the two, so the
     eras give what zic compiles;
+  - for each IANA name of the Windows table (time_zones/rules/zone_names.cpp)
+    that the list does not hold, the listed zone that stands for it: the
+    listed name the release links it to, else the first listed zone whose
+    eras are the same as its own (a name the release keeps as a zone before
+    one it keeps only as a link); a name no listed zone matches is left out;
   - every rule set of the release, numbered in the order in which the
     release first names it; per set and year 1970-2038 the save carried into
     the year (that of the set's last transition in the years before, by
@@ -36,6 +41,7 @@ day in the month where it falls. Times keep the clock the release names
 """
 
 import os
+import re
 import sys
 from datetime import date
 
@@ -43,6 +49,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 DEFAULT_INPUT = os.path.join(HERE, "tzdata", "tzdata.zi")
 OUTPUT = os.path.join(ROOT, "time_zones", "data", "zone_data.cpp")
+WINDOWS_TABLE = os.path.join(ROOT, "time_zones", "rules", "zone_names.cpp")
+WINDOWS_ROWS = 99
 
 FIRST_YEAR = 1970
 LAST_YEAR = 2038  # the first hours of 2038 still read the rules (shifted local times)
@@ -509,29 +517,73 @@ def merged_eras(eras, rules):
     return eras
 
 
+def windows_iana_names():
+    """The IANA column of the Windows table, in its order."""
+    text = open(WINDOWS_TABLE, encoding="ascii").read()
+    block = text.split("windows_zone_table[windows_zone_count] = {", 1)[1].split("};", 1)[0]
+    rows = re.findall(r'\{"[^"]+", "([^"]+)"\}', block)
+    if len(rows) != WINDOWS_ROWS:
+        sys.exit("expected %d rows in %s, found %d" % (WINDOWS_ROWS, WINDOWS_TABLE, len(rows)))
+    return rows
+
+
+def source_of(name, zones, links):
+    while name not in zones:
+        name = links[name]
+    return name
+
+
+def stand_ins(names, era_rows_of, zones, links):
+    """(name, code, why) for each name outside the zone list that a listed
+    zone stands for."""
+    listed = {name: code for code, name in enumerate(ZONE_NAMES, 1)}
+    found = []
+    for name in names:
+        if name in listed:
+            continue
+        target = name
+        while target not in zones and target not in listed:
+            target = links[target]
+        if target in listed:
+            found.append((name, listed[target], "linked to " + target))
+            continue
+        own = era_rows_of(source_of(name, zones, links))
+        same = [(name_ not in zones, code, name_) for name_, code in listed.items()
+                if era_rows_of(source_of(name_, zones, links)) == own]
+        if same:
+            _, code, match = min(same)
+            found.append((name, code, "the eras of " + match))
+    return found
+
+
 def main():
     path = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_INPUT
     rules, set_order, zones, links, version = read_source(path)
     set_numbers = {name: i for i, name in enumerate(set_order)}
-
-    zone_rows, era_rows = [], []
     used_sets = set()
-    linked = []
-    for code, name in enumerate(ZONE_NAMES, 1):
-        source_name = name
-        while source_name not in zones:
-            source_name = links[source_name]
-        if source_name != name:
-            linked.append("%s -> %s" % (name, source_name))
-        eras = merged_eras(zone_eras(zones[source_name], rules), rules)
-        zone_rows.append((len(era_rows), name, source_name))
-        for era in eras:
+
+    def era_rows_of(source_name):
+        rows = []
+        for era in merged_eras(zone_eras(zones[source_name], rules), rules):
             number, largest = -1, 0
             if era.rule_set is not None:
                 number = set_numbers[era.rule_set]
                 largest = max(rule.save for rule in rules[era.rule_set])
-                used_sets.add(number)
-            era_rows.append((era.start, era.stdoff, number, era.fixed_save, largest))
+            rows.append((era.start, era.stdoff, number, era.fixed_save, largest))
+        return rows
+
+    zone_rows, era_rows = [], []
+    linked = []
+    for code, name in enumerate(ZONE_NAMES, 1):
+        source_name = source_of(name, zones, links)
+        if source_name != name:
+            linked.append("%s -> %s" % (name, source_name))
+        zone_rows.append((len(era_rows), name, source_name))
+        for row in era_rows_of(source_name):
+            if row[2] >= 0:
+                used_sets.add(row[2])
+            era_rows.append(row)
+    other_names = stand_ins(windows_iana_names(), era_rows_of, zones, links)
 
     dst_rules, rule_index, year_rules, set_years = [], {}, [], []
     largest_counts = {}
@@ -570,6 +622,13 @@ def main():
     w("const std::string_view zone_names[zone_count] = {")
     for _, name, _ in zone_rows:
         w('    "%s",' % name)
+    w("};")
+    w("")
+    w("const int other_name_count = %d;" % len(other_names))
+    w("")
+    w("const Other_name other_names[] = {")
+    for name, code, why in other_names:
+        w('    {"%s", %d},  // %s' % (name, code, why))
     w("};")
     w("")
     w("const std::uint16_t zone_first_era[zone_count + 1] = {")

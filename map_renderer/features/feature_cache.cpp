@@ -59,12 +59,11 @@ std::shared_ptr<Feature_cache> Feature_cache::create(const std::string& path, bo
   std::shared_ptr<Feature_cache> cache = feature_cache_allocate_(
       [] { return new (std::nothrow) Feature_cache(Private_key()); }, where);
   run_converting_feature_cache_errors(where, [&] {
-    if (replica) {
-      cache->database_ = Geodatabase::Database::create_temp_database(path, 4096);
-      cache->database_->create_local_replica("", Geodatabase::per_layer);
-    } else {
-      cache->database_ = Geodatabase::Database::create_database(path, Geodatabase::Create_option::fail_existing, 4096);
-    }
+    // The replica's file is the app's to keep: an older geodatabase there is
+    // replaced, any other file refused (25) and left.
+    if (replica && Geodatabase::Sqlite::database_exists(path)) Geodatabase::Database::delete_database(path);
+    cache->database_ = Geodatabase::Database::create_database(path, Geodatabase::Create_option::fail_existing, 4096);
+    if (replica) cache->database_->create_local_replica("", Geodatabase::per_layer);
     cache->initialize_();
     cache->set_journal_mode_();
   });

@@ -72,8 +72,10 @@ class Feature_cache : public std::enable_shared_from_this<Feature_cache> {
 
   /// A new cache file at the path with its service item table, in WAL
   /// journal mode. Without `replica` an existing file fails (code 29, the
-  /// path as message) and stays; with it the file is replaced and gets a
-  /// local per-layer replica. Failures are shared Common::Exception
+  /// path as message) and stays; with it a geodatabase there is replaced
+  /// (any other file fails with code 25 and stays) and the new file, kept
+  /// after the cache closes, gets a local per-layer replica. Failures are
+  /// shared Common::Exception
   /// (geodatabase errors with their code and additional text, JSON errors
   /// with their message and code 0).
   static std::shared_ptr<Feature_cache> create(const std::string& path, bool replica);

@@ -18,7 +18,8 @@ Geometry::Point_2D middle(const Geometry::Point_2D& a, const Geometry::Point_2D&
 
 }  // namespace
 
-Grid_cell Grid_cell::construct(double west, double south, double east, double north, Projection_cache& cache) {
+Grid_cell Grid_cell::construct(double west, double south, double east, double north,
+                               const std::shared_ptr<Projection_cache>& cache) {
   const Geometry::Point_2D sw(west, south);
   const Geometry::Point_2D nw(west, north);
   const Geometry::Point_2D ne(east, north);

@@ -36,7 +36,8 @@ struct Grid_cell {
 
   /// The quadrangle west..east x south..north (degrees) projected through
   /// cache; empty_cell when an edge or outline point cannot be projected.
-  static Grid_cell construct(double west, double south, double east, double north, Projection_cache& cache);
+  static Grid_cell construct(double west, double south, double east, double north,
+                             const std::shared_ptr<Projection_cache>& cache);
   /// The column of cells (south to north, each with an outline, the same
   /// zone) as one cell; shared band boundary points are kept once.
   static Grid_cell construct_from_south_north_adjacent(const std::vector<Grid_cell>& cells);

@@ -18,7 +18,7 @@ constexpr int c_max_depth = 24;
 
 void densify_(const Geometry::Point_2D& g0, const Geometry::Point_2D& g1, const Geometry::Point_2D& m0,
               const Geometry::Point_2D& m1, std::vector<Geometry::Point_2D>& out, double tolerance,
-              Projection_cache& cache, int depth) {
+              const std::shared_ptr<Projection_cache>& cache, int depth) {
   const Geometry::Point_2D gm((g0.x + g1.x) / 2, (g0.y + g1.y) / 2);
   Geometry::Point_2D mm;
   Grid_util::from_wgs84(gm.x, gm.y, mm, cache);
@@ -54,23 +54,24 @@ std::shared_ptr<Geometry::Polygon> Grid_util::envelope_outline(const Geometry::E
   return polygon;
 }
 
-void Grid_util::from_wgs84(double lon, double lat, Geometry::Point_2D& out, Projection_cache& cache) {
+void Grid_util::from_wgs84(double lon, double lat, Geometry::Point_2D& out,
+                           const std::shared_ptr<Projection_cache>& cache) {
   if (lon > c_max_lon_degrees) lon = c_max_lon_degrees;
   if (lon < -c_max_lon_degrees) lon = -c_max_lon_degrees;
   out.set_NAN();
   Geometry::Point_2D projected;
   projected.set_NAN();
-  if (cache.project_to(c_wgs84_wkid, Geometry::Point_2D(lon, lat), projected)) out = projected;
+  if (cache && cache->project_to(c_wgs84_wkid, Geometry::Point_2D(lon, lat), projected)) out = projected;
 }
 
 void densify_line_recursive_(const Geometry::Point_2D& g0, const Geometry::Point_2D& g1, const Geometry::Point_2D& m0,
                              const Geometry::Point_2D& m1, std::vector<Geometry::Point_2D>& out, double tolerance,
-                             Projection_cache& cache) {
+                             const std::shared_ptr<Projection_cache>& cache) {
   densify_(g0, g1, m0, m1, out, tolerance, cache, 0);
 }
 
 void Grid_util::project_and_densify_line_from_wgs84(const Geometry::Point_2D& g0, const Geometry::Point_2D& g1,
-                                                    double tolerance, Projection_cache& cache,
+                                                    double tolerance, const std::shared_ptr<Projection_cache>& cache,
                                                     std::vector<Geometry::Point_2D>& out) {
   out.clear();
   Geometry::Point_2D m0;
@@ -78,7 +79,7 @@ void Grid_util::project_and_densify_line_from_wgs84(const Geometry::Point_2D& g0
   from_wgs84(g0.x, g0.y, m0, cache);
   from_wgs84(g1.x, g1.y, m1, cache);
   if (m0.is_NAN() || m1.is_NAN()) return;
-  if (cache.is_pannable()) {
+  if (cache->is_pannable()) {
     out.push_back(m0);
     out.push_back(m1);
     return;
@@ -88,10 +89,9 @@ void Grid_util::project_and_densify_line_from_wgs84(const Geometry::Point_2D& g0
   if (out.size() == 1) out.clear();
 }
 
-std::shared_ptr<Geometry::Polyline> Grid_util::project_and_densify_line_from_wgs84(const Geometry::Point_2D& g0,
-                                                                                   const Geometry::Point_2D& g1,
-                                                                                   double tolerance,
-                                                                                   Projection_cache& cache) {
+std::shared_ptr<Geometry::Polyline> Grid_util::project_and_densify_line_from_wgs84(
+    const Geometry::Point_2D& g0, const Geometry::Point_2D& g1, double tolerance,
+    const std::shared_ptr<Projection_cache>& cache) {
   std::vector<Geometry::Point_2D> points;
   project_and_densify_line_from_wgs84(g0, g1, tolerance, cache, points);
   if (points.size() < 2) return nullptr;
@@ -135,8 +135,10 @@ bool intersect_segment(const Geometry::Point_2D& a0, const Geometry::Point_2D& a
 }  // namespace
 
 Grid_util::Label_axis Grid_util::Label_axis::construct(const Geometry::Point_2D& a, const Geometry::Point_2D& b,
-                                                       double dx, double dy, const Display_properties& display) {
+                                                       double dx, double dy,
+                                                       const std::shared_ptr<Display_properties>& dp) {
   Label_axis axis;
+  const Display_properties& display = *dp;
   // Axis points count down from the top edge, as on the host's screen; the
   // display counts up from the bottom.
   const double height = display.window_height();
@@ -180,9 +182,10 @@ bool Grid_util::Label_axis::intersect(const Label_axis& other, Geometry::Point_2
          (!other.p2.is_NAN() && intersect(other.p2, other.p3, out, false));
 }
 
-Geometry::Point_2D Grid_util::position_cylindrical_label(const Display_properties& display,
-                                                        const std::vector<Geometry::Point_2D>& line,
-                                                        const Geometry::Envelope_2D& view, double f) {
+Geometry::Point_2D Grid_util::position_cylindrical_label(const std::shared_ptr<Display_properties>& dp,
+                                                         const std::vector<Geometry::Point_2D>& line,
+                                                         const Geometry::Envelope_2D& view, double f) {
+  const Display_properties& display = *dp;
   Geometry::Point_2D none;
   none.set_NAN();
   if (line.size() != 2) return none;
@@ -208,11 +211,11 @@ Geometry::Point_2D Grid_util::position_cylindrical_label(const Display_propertie
   return Geometry::Point_2D((1 - f) * a.x + f * b.x, (1 - f) * a.y + f * b.y);
 }
 
-void Grid_util::construct_screen_axis_lines(int style, const Display_properties& display, float offset,
+void Grid_util::construct_screen_axis_lines(int style, const std::shared_ptr<Display_properties>& display, float offset,
                                             std::vector<Label_axis>& horizontal, std::vector<Label_axis>& vertical,
                                             bool& swapped) {
-  const double width = display.window_width();
-  const double height = display.window_height();
+  const double width = display->window_width();
+  const double height = display->window_height();
   const Geometry::Point_2D c0(0, 0);
   const Geometry::Point_2D c1(0, height);
   const Geometry::Point_2D c2(width, height);
@@ -223,7 +226,7 @@ void Grid_util::construct_screen_axis_lines(int style, const Display_properties&
   if (style & grid_axes_left) vertical.push_back(Label_axis::construct(c0, c1, offset, 0, display));
   if (style & grid_axes_vertical_centre) vertical.push_back(Label_axis::construct(c0, c1, width / 2, 0, display));
   if (style & grid_axes_right) vertical.push_back(Label_axis::construct(c3, c2, -offset, 0, display));
-  const double r = rotation_in_circle(display.rotation());
+  const double r = rotation_in_circle(display->rotation());
   swapped = (r > 45 && r < 135) || (r > 225 && r < 315);
   if (swapped) horizontal.swap(vertical);
 }

@@ -1,6 +1,7 @@
 // Grid_util: longitude/latitude projected into the map through a projection
 // cache, and grid lines densified there until they follow their curve.
-// Stateless; any thread (the cache guards itself).
+// Stateless; any thread (the cache guards itself). A null cache projects
+// nothing (NaN); the display properties must not be null.
 #pragma once
 
 #include <memory>
@@ -48,7 +49,7 @@ class Grid_util {
     /// edge of the window), in map coordinates, split where it leaves the
     /// central world of a wrapping map.
     static Label_axis construct(const Geometry::Point_2D& a, const Geometry::Point_2D& b, double dx, double dy,
-                                const Display_properties& display);
+                                const std::shared_ptr<Display_properties>& display);
     /// Where segment s0-s1 (or its line, with extend) crosses this axis.
     bool intersect(const Geometry::Point_2D& s0, const Geometry::Point_2D& s1, Geometry::Point_2D& out,
                    bool extend) const;
@@ -66,20 +67,20 @@ class Grid_util {
 
   /// (lon, lat) in degrees projected into the cache's reference; NaN where
   /// that fails.
-  static void from_wgs84(double lon, double lat, Geometry::Point_2D& out, Projection_cache& cache);
+  static void from_wgs84(double lon, double lat, Geometry::Point_2D& out,
+                         const std::shared_ptr<Projection_cache>& cache);
   /// The line from g0 to g1 (degrees, straight in longitude/latitude) in map
   /// coordinates: two points on a pannable map, else densified until every
   /// chord's midpoint lies within tolerance x its length of the curve. Empty
   /// when an end cannot be projected; ends early where the line leaves the
   /// projection.
   static void project_and_densify_line_from_wgs84(const Geometry::Point_2D& g0, const Geometry::Point_2D& g1,
-                                                  double tolerance, Projection_cache& cache,
+                                                  double tolerance, const std::shared_ptr<Projection_cache>& cache,
                                                   std::vector<Geometry::Point_2D>& out);
   /// The same as a polyline; null when fewer than two points result.
-  static std::shared_ptr<Geometry::Polyline> project_and_densify_line_from_wgs84(const Geometry::Point_2D& g0,
-                                                                                 const Geometry::Point_2D& g1,
-                                                                                 double tolerance,
-                                                                                 Projection_cache& cache);
+  static std::shared_ptr<Geometry::Polyline> project_and_densify_line_from_wgs84(
+      const Geometry::Point_2D& g0, const Geometry::Point_2D& g1, double tolerance,
+      const std::shared_ptr<Projection_cache>& cache);
 
   /// The closed ring of eight points around env (corners and edge middles,
   /// from the lower-left corner up the west side): what goes into another
@@ -88,13 +89,13 @@ class Grid_util {
   /// The label point at fraction f along a two-point line clipped to view
   /// (moved towards the middle near 45 degrees of rotation; across the whole
   /// screen on a wrapping map); NaN when there is none.
-  static Geometry::Point_2D position_cylindrical_label(const Display_properties& display,
-                                                      const std::vector<Geometry::Point_2D>& line,
-                                                      const Geometry::Envelope_2D& view, double f);
+  static Geometry::Point_2D position_cylindrical_label(const std::shared_ptr<Display_properties>& display,
+                                                       const std::vector<Geometry::Point_2D>& line,
+                                                       const Geometry::Envelope_2D& view, double f);
   /// The screen axes chosen by style (Grid_axes_label_style bits), offset
   /// pixels inside the edges; swapped (and the lists exchanged) when the
   /// map is turned so that screen rows follow its meridians.
-  static void construct_screen_axis_lines(int style, const Display_properties& display, float offset,
+  static void construct_screen_axis_lines(int style, const std::shared_ptr<Display_properties>& display, float offset,
                                           std::vector<Label_axis>& horizontal, std::vector<Label_axis>& vertical,
                                           bool& swapped);
 };
@@ -103,7 +104,7 @@ class Grid_util {
 /// whose ends project to m0 and m1; stops where a midpoint cannot be projected.
 void densify_line_recursive_(const Geometry::Point_2D& g0, const Geometry::Point_2D& g1, const Geometry::Point_2D& m0,
                              const Geometry::Point_2D& m1, std::vector<Geometry::Point_2D>& out, double tolerance,
-                             Projection_cache& cache);
+                             const std::shared_ptr<Projection_cache>& cache);
 
 }  // namespace Map_renderer
 }  // namespace Kaldo_pelltide

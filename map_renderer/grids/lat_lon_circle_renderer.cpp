@@ -74,8 +74,8 @@ void Lat_lon_circle_renderer::calc_intersecting_geographic_(const Geometry::Enve
   using H = Grid_sequences::Horizontal_alignment;
   using V = Grid_sequences::Vertical_alignment;
   Style S = grid_style_;
-  Projection_cache& cache = *projection_cache_;
-  const bool pannable = cache.is_pannable();
+  const std::shared_ptr<Projection_cache>& cache = projection_cache_;
+  const bool pannable = cache->is_pannable();
   const bool suppress_parallel_labels = sequences->crosses_world_edge && env.xmin > 0;
   last_visible_bounds_ = circle_visible_bounds(*display);
   const Geometry::Envelope_2D view = last_visible_bounds_;
@@ -93,7 +93,7 @@ void Lat_lon_circle_renderer::calc_intersecting_geographic_(const Geometry::Enve
     if (labels && !suppress_parallel_labels) {
       Geometry::Point_2D P;
       if (pannable) {
-        P = Grid_util::position_cylindrical_label(*display, points, view, 0.5);
+        P = Grid_util::position_cylindrical_label(display, points, view, 0.5);
       } else {
         Grid_util::from_wgs84((env.xmin + env.xmax) / 2, c.value, P, cache);
       }
@@ -117,7 +117,7 @@ void Lat_lon_circle_renderer::calc_intersecting_geographic_(const Geometry::Enve
     if (labels) {
       Geometry::Point_2D P;
       if (pannable) {
-        P = Grid_util::position_cylindrical_label(*display, points, view, 0.7);
+        P = Grid_util::position_cylindrical_label(display, points, view, 0.7);
       } else {
         Grid_util::from_wgs84(c.value, (env.ymin + env.ymax) / 2, P, cache);
       }

@@ -200,7 +200,7 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelo
   bool swapped = false;
   if (screen) {
     const float offset = label_offset_points_ * pixels_per_inch() / points_conversion_factor() * sequences->label_scale;
-    Grid_util::construct_screen_axis_lines(label_style_, *display, offset, horizontal, vertical, swapped);
+    Grid_util::construct_screen_axis_lines(label_style_, display, offset, horizontal, vertical, swapped);
   }
   long long lon_index = 0;
   long long lat_index = 0;
@@ -216,7 +216,7 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelo
   while (x0 < -180) x0 += c;
   double y0 = std::ceil(ymin / c) * c;
   while (y0 < -90) y0 += c;
-  Projection_cache& cache = *projection_cache_;
+  const std::shared_ptr<Projection_cache>& cache = projection_cache_;
   std::vector<Geometry::Point_2D> points;
 
   long long k = lon_index;

@@ -131,7 +131,7 @@ void MGRS_grid_renderer::label_axes_screen_(const Node_rows& rows,
   std::vector<Grid_util::Label_axis> horizontal;
   std::vector<Grid_util::Label_axis> vertical;
   bool swapped = false;
-  Grid_util::construct_screen_axis_lines(label_mode_, dp, off, horizontal, vertical, swapped);
+  Grid_util::construct_screen_axis_lines(label_mode_, display_properties_, off, horizontal, vertical, swapped);
   const Normalized_extent_2D view = normalized_view_extent(dp);
 
   // Walks the lines line(0) .. line(count - 1), each of n nodes node(line,
@@ -195,10 +195,10 @@ void MGRS_grid_renderer::label_axes_screen_(const Node_rows& rows,
   const double width = dp.window_width();
   const double height = dp.window_height();
   const double o2 = 2.0 * off;
-  const auto top = Grid_util::Label_axis::construct({0, 0}, {width, 0}, 0, o2, dp);
-  const auto bottom = Grid_util::Label_axis::construct({0, height}, {width, height}, 0, -o2, dp);
-  const auto left = Grid_util::Label_axis::construct({0, 0}, {0, height}, o2, 0, dp);
-  const auto right = Grid_util::Label_axis::construct({width, 0}, {width, height}, -o2, 0, dp);
+  const auto top = Grid_util::Label_axis::construct({0, 0}, {width, 0}, 0, o2, display_properties_);
+  const auto bottom = Grid_util::Label_axis::construct({0, height}, {width, height}, 0, -o2, display_properties_);
+  const auto left = Grid_util::Label_axis::construct({0, 0}, {0, height}, o2, 0, display_properties_);
+  const auto right = Grid_util::Label_axis::construct({width, 0}, {width, height}, -o2, 0, display_properties_);
   std::vector<Geometry::Point_2D> corners;
   const std::pair<const Grid_util::Label_axis*, const Grid_util::Label_axis*> pairs[] = {
       {&top, &left}, {&top, &right}, {&bottom, &left}, {&bottom, &right}};

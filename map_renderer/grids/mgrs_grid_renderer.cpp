@@ -88,7 +88,7 @@ bool MGRS_grid_renderer::is_polar_grid_() const {
 }
 
 void MGRS_grid_renderer::get_xydomain_(Geometry::Envelope_2D& out) {
-  if (projection_cache_) UTM_grid::get_projected_xydomain(out, *projection_cache_);
+  if (projection_cache_) UTM_grid::get_projected_xydomain(out, projection_cache_);
 }
 
 void MGRS_grid_renderer::apply_properties(const Grid_property_map& properties) {
@@ -169,7 +169,7 @@ void MGRS_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_
                                                        const std::shared_ptr<Display_properties>& display,
                                                        Grid_sequences* sequences) {
   if (!sequences || !projection_cache_ || !zone_grid_) return;
-  Projection_cache& cache = *projection_cache_;
+  const std::shared_ptr<Projection_cache>& cache = projection_cache_;
   int a = 1;
   int b = 1;
   calc_geographic_labelling_parameters_(display, a, b);

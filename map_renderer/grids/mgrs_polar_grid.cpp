@@ -23,12 +23,12 @@ double mgrs_polar_mod(double v, double m) {
 void MGRS_grid_renderer::calc_polar_grid_(const Geometry::Envelope_2D& env, bool lines, bool labels,
                                           Grid_sequences* sequences) {
   if (!polar_grid_ || !polar_grid_->cache() || !projection_cache_ || !zone_grid_ || env.is_empty()) return;
-  Projection_cache& map_cache = *projection_cache_;
+  const std::shared_ptr<Projection_cache>& map_cache = projection_cache_;
   const auto& ups_reference = polar_grid_->cache()->spatial_reference();
   const double s = spacing_;
 
   const auto polygon = Grid_util::envelope_outline(env);
-  const auto converted = map_cache.project_from(ups_reference, polygon);
+  const auto converted = map_cache->project_from(ups_reference, polygon);
   if (!converted || converted == polygon) return;
   Geometry::Envelope_2D E;
   converted->query_envelope(E);
@@ -42,7 +42,7 @@ void MGRS_grid_renderer::calc_polar_grid_(const Geometry::Envelope_2D& env, bool
   }
   if (E.is_empty() || !E.intersect(square) || E.is_empty()) return;
 
-  const std::vector<Geometry::Point_2D>& R = polar_grid_->get_projected_extent(*zone_grid_, map_cache);
+  const std::vector<Geometry::Point_2D>& R = polar_grid_->get_projected_extent(zone_grid_, map_cache);
   const auto to_map = [&](const Geometry::Point_2D& ups) {
     Geometry::Point_2D out;
     polar_grid_->ups_to_map(ups, out, map_cache);

@@ -46,7 +46,7 @@ void UPS_grid::initialize(const std::shared_ptr<Geometry::Spatial_reference>& ma
 }
 
 void UPS_grid::line_(double lon_a, double lon_b, Geometry::Point_2D& a, Geometry::Point_2D& b,
-                     Projection_cache* map_cache) const {
+                     const std::shared_ptr<Projection_cache>& map_cache) const {
   a.set_NAN();
   b.set_NAN();
   if (pole_type_ == c_pole_none || !cache_) return;
@@ -56,36 +56,39 @@ void UPS_grid::line_(double lon_a, double lon_b, Geometry::Point_2D& a, Geometry
   if (map_cache == nullptr) return;
   Geometry::Point_2D ma;
   Geometry::Point_2D mb;
-  ups_to_map(a, ma, *map_cache);
-  ups_to_map(b, mb, *map_cache);
+  ups_to_map(a, ma, map_cache);
+  ups_to_map(b, mb, map_cache);
   a = ma;
   b = mb;
 }
 
-void UPS_grid::get_0_180_line(Geometry::Point_2D& a, Geometry::Point_2D& b, Projection_cache* map_cache) const {
+void UPS_grid::get_0_180_line(Geometry::Point_2D& a, Geometry::Point_2D& b,
+                              const std::shared_ptr<Projection_cache>& map_cache) const {
   line_(0, 180, a, b, map_cache);
 }
 
-void UPS_grid::get_90_90_line(Geometry::Point_2D& a, Geometry::Point_2D& b, Projection_cache* map_cache) const {
+void UPS_grid::get_90_90_line(Geometry::Point_2D& a, Geometry::Point_2D& b,
+                              const std::shared_ptr<Projection_cache>& map_cache) const {
   line_(-90, 90, a, b, map_cache);
 }
 
-void UPS_grid::ups_to_map(const Geometry::Point_2D& ups, Geometry::Point_2D& out, Projection_cache& map_cache) const {
+void UPS_grid::ups_to_map(const Geometry::Point_2D& ups, Geometry::Point_2D& out,
+                          const std::shared_ptr<Projection_cache>& map_cache) const {
   out.set_NAN();
-  if (ups.is_NAN() || !ups_reference_) return;
+  if (ups.is_NAN() || !ups_reference_ || !map_cache) return;
   Geometry::Point_2D projected;
   projected.set_NAN();
-  if (map_cache.project_to(ups_reference_, ups, projected)) out = projected;
+  if (map_cache->project_to(ups_reference_, ups, projected)) out = projected;
 }
 
-const std::vector<Geometry::Point_2D>& UPS_grid::get_projected_extent(UTM_grid& zone_grid,
-                                                                      Projection_cache& map_cache) {
-  if (pole_type_ == c_pole_none || !projected_extent_.empty()) return projected_extent_;
+const std::vector<Geometry::Point_2D>& UPS_grid::get_projected_extent(
+    const std::shared_ptr<UTM_grid>& zone_grid, const std::shared_ptr<Projection_cache>& map_cache) {
+  if (pole_type_ == c_pole_none || !projected_extent_.empty() || !zone_grid) return projected_extent_;
   const bool north = pole_type_ == c_pole_north;
   const char band = north ? 'X' : 'C';
   for (int zone = 1; zone <= 60; ++zone) {
-    if (!zone_grid.is_valid(zone, band)) continue;
-    const Grid_cell& cell = zone_grid.get_projected_cell(zone, band, map_cache);
+    if (!zone_grid->is_valid(zone, band)) continue;
+    const Grid_cell& cell = zone_grid->get_projected_cell(zone, band, map_cache);
     if (cell.outline.empty()) continue;
     if (north) {
       for (int i = cell.north_west_index; i <= cell.north_east_index; ++i) projected_extent_.push_back(cell.outline[i]);

@@ -50,18 +50,22 @@ class UPS_grid {
   const std::shared_ptr<Projection_cache>& cache() const { return cache_; }
   /// The points of (0, lat) and (180, lat), lat the UTM limit, in UPS metres,
   /// or in the map with map_cache; NaN with pole type 1.
-  void get_0_180_line(Geometry::Point_2D& a, Geometry::Point_2D& b, Projection_cache* map_cache) const;
+  void get_0_180_line(Geometry::Point_2D& a, Geometry::Point_2D& b,
+                      const std::shared_ptr<Projection_cache>& map_cache) const;
   /// The same for (-90, lat) and (90, lat).
-  void get_90_90_line(Geometry::Point_2D& a, Geometry::Point_2D& b, Projection_cache* map_cache) const;
+  void get_90_90_line(Geometry::Point_2D& a, Geometry::Point_2D& b,
+                      const std::shared_ptr<Projection_cache>& map_cache) const;
   /// The ring of the UTM limit in map coordinates, west to east, built once
   /// for the grid's life; empty with pole type 1.
-  const std::vector<Geometry::Point_2D>& get_projected_extent(UTM_grid& zone_grid, Projection_cache& map_cache);
+  const std::vector<Geometry::Point_2D>& get_projected_extent(const std::shared_ptr<UTM_grid>& zone_grid,
+                                                              const std::shared_ptr<Projection_cache>& map_cache);
   /// A UPS point into the map (NaN where it fails).
-  void ups_to_map(const Geometry::Point_2D& ups, Geometry::Point_2D& out, Projection_cache& map_cache) const;
+  void ups_to_map(const Geometry::Point_2D& ups, Geometry::Point_2D& out,
+                  const std::shared_ptr<Projection_cache>& map_cache) const;
 
  private:
   void line_(double lon_a, double lon_b, Geometry::Point_2D& a, Geometry::Point_2D& b,
-             Projection_cache* map_cache) const;
+             const std::shared_ptr<Projection_cache>& map_cache) const;
   double limit_latitude_() const { return pole_type_ == c_pole_north ? 84.0 : -80.0; }
 
   int pole_type_ = c_pole_none;

@@ -116,7 +116,7 @@ void UTM_grid::is_edge(int zone, char band, bool& west, bool& south, bool& north
 
 int UTM_grid::cell_count() const { return utm_grid_c_cell_count; }
 
-const Grid_cell& UTM_grid::get_projected_cell(int zone, char band, Projection_cache& cache) {
+const Grid_cell& UTM_grid::get_projected_cell(int zone, char band, const std::shared_ptr<Projection_cache>& cache) {
   // is_valid takes the (non-recursive) mutex itself, so it runs first.
   if (!is_valid(zone, band)) return Grid_cell::empty_cell;
   Common::Mutex_lock lock(m_ms_cache_mutex);
@@ -131,7 +131,8 @@ const Grid_cell& UTM_grid::get_projected_cell(int zone, char band, Projection_ca
   return cells_.emplace(key, Grid_cell::construct(west, south, east, north, cache)).first->second;
 }
 
-void UTM_grid::get_coalesced_cell(int zone, char band_lo, char band_hi, Projection_cache& cache, Grid_cell& out) {
+void UTM_grid::get_coalesced_cell(int zone, char band_lo, char band_hi, const std::shared_ptr<Projection_cache>& cache,
+                                  Grid_cell& out) {
   if (!can_coalesce_bands(zone, band_lo, band_hi)) return;
   if (band_lo == band_hi) {
     out = get_projected_cell(zone, band_lo, cache);
@@ -145,9 +146,9 @@ void UTM_grid::get_coalesced_cell(int zone, char band_lo, char band_hi, Projecti
   out = Grid_cell::construct_from_south_north_adjacent(column);
 }
 
-void UTM_grid::get_projected_xydomain(Geometry::Envelope_2D& out, Projection_cache& cache) {
+void UTM_grid::get_projected_xydomain(Geometry::Envelope_2D& out, const std::shared_ptr<Projection_cache>& cache) {
   out.set_empty();
-  if (!cache.is_pannable()) return;
+  if (!cache || !cache->is_pannable()) return;
   Geometry::Point_2D low;
   Geometry::Point_2D high;
   Grid_util::from_wgs84(c_min_lon_degrees, -80, low, cache);
@@ -155,7 +156,7 @@ void UTM_grid::get_projected_xydomain(Geometry::Envelope_2D& out, Projection_cac
   if (!low.is_NAN() && !high.is_NAN()) {
     out.set_coords(low.x, low.y, high.x, high.y);
   } else {
-    out = cache.spatial_reference()->get_pannable_extent();
+    out = cache->spatial_reference()->get_pannable_extent();
   }
 }
 

@@ -49,13 +49,14 @@ class UTM_grid {
 
   /// The cell projected through cache, computed once per grid and kept for
   /// the grid's life (the reference stays valid); empty_cell when not valid.
-  const Grid_cell& get_projected_cell(int zone, char band, Projection_cache& cache);
+  const Grid_cell& get_projected_cell(int zone, char band, const std::shared_ptr<Projection_cache>& cache);
   /// out = the merged column of bands band_lo..band_hi; untouched when they
   /// may not be coalesced.
-  void get_coalesced_cell(int zone, char band_lo, char band_hi, Projection_cache& cache, Grid_cell& out);
+  void get_coalesced_cell(int zone, char band_lo, char band_hi, const std::shared_ptr<Projection_cache>& cache,
+                          Grid_cell& out);
   /// The map-coordinate domain of the grid: empty unless the map is
   /// pannable.
-  static void get_projected_xydomain(Geometry::Envelope_2D& out, Projection_cache& cache);
+  static void get_projected_xydomain(Geometry::Envelope_2D& out, const std::shared_ptr<Projection_cache>& cache);
 
   /// Band letter to index 0 ('C') .. 19 ('X'), skipping I and O; -1 for a
   /// letter that is no band.

@@ -28,7 +28,7 @@ void UTM_grid_renderer::init(Layer_host* map, const std::shared_ptr<Projection_c
 }
 
 void UTM_grid_renderer::get_xydomain_(Geometry::Envelope_2D& out) {
-  if (projection_cache_) UTM_grid::get_projected_xydomain(out, *projection_cache_);
+  if (projection_cache_) UTM_grid::get_projected_xydomain(out, projection_cache_);
 }
 
 void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2D& env, bool lines, bool labels,
@@ -37,7 +37,7 @@ void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2
   if (!sequences || !projection_cache_ || !zone_grid_) return;
   using H = Grid_sequences::Horizontal_alignment;
   using V = Grid_sequences::Vertical_alignment;
-  Projection_cache& cache = *projection_cache_;
+  const std::shared_ptr<Projection_cache>& cache = projection_cache_;
   int zmin = 0;
   int zmax = 0;
   char bmin = 0;
@@ -88,7 +88,7 @@ void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2
     if (lines) {
       Geometry::Point_2D a;
       Geometry::Point_2D b;
-      polar_grid_->get_0_180_line(a, b, &cache);
+      polar_grid_->get_0_180_line(a, b, cache);
       if (!a.is_NAN() && !b.is_NAN()) {
         Style dashed = grid_style_;
         dashed.line_style = Simple_line_symbol_style::dash;
@@ -98,7 +98,7 @@ void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2
     if (labels) {
       Geometry::Point_2D a;
       Geometry::Point_2D b;
-      polar_grid_->get_90_90_line(a, b, &cache);
+      polar_grid_->get_90_90_line(a, b, cache);
       if (!a.is_NAN() && !b.is_NAN()) {
         const Geometry::Point_2D west(0.75 * a.x + 0.25 * b.x, 0.75 * a.y + 0.25 * b.y);
         const Geometry::Point_2D east(0.25 * a.x + 0.75 * b.x, 0.25 * a.y + 0.75 * b.y);

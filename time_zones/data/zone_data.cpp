@@ -426,6 +426,19 @@ const std::string_view zone_names[zone_count] = {
     "America/Caracas",
 };
 
+const int other_name_count = 8;
+
+const Other_name other_names[] = {
+    {"Etc/GMT+11", 171},  // the eras of Pacific/Niue
+    {"America/Indianapolis", 280},  // linked to America/Indiana/Indianapolis
+    {"America/Buenos_Aires", 362},  // linked to America/Argentina/Buenos_Aires
+    {"Etc/GMT+2", 403},  // the eras of Atlantic/South_Georgia
+    {"Etc/GMT", 5},  // the eras of Africa/Ouagadougou
+    {"Asia/Calcutta", 92},  // linked to Asia/Kolkata
+    {"Asia/Katmandu", 119},  // linked to Asia/Kathmandu
+    {"Etc/GMT-12", 158},  // the eras of Pacific/Tarawa
+};
+
 const std::uint16_t zone_first_era[zone_count + 1] = {
     0, 5, 6, 7, 8, 9, 10, 11, 13, 14, 17, 18,
     19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,

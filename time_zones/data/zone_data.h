@@ -65,6 +65,17 @@ struct Rule_set_year {
 
 // Zone names in code order: zone_names[code - 1].
 extern const std::string_view zone_names[zone_count];
+// A name outside the zone list that the Windows time-zone table gives as a
+// Windows name's IANA zone, with the code of the listed zone that stands for
+// it: the one the release links it to, else one with the same offsets at
+// every instant of 1970-2037.
+struct Other_name {
+  std::string_view name;
+  std::int16_t code;
+};
+extern const int other_name_count;
+extern const Other_name other_names[];
+
 // The eras of zone `code` are zone_eras[zone_first_era[code - 1]] up to
 // zone_eras[zone_first_era[code] - 1], in order of start; the first has
 // start first_era_start.

@@ -10,8 +10,9 @@ namespace Time_zones {
 
 // Nine rows name a zone the list does not hold ("Etc/GMT+12", "Etc/GMT+11",
 // "America/Indianapolis", "America/Buenos_Aires", "Etc/GMT+2", "Etc/GMT",
-// "Asia/Calcutta", "Asia/Katmandu", "Etc/GMT-12"): their Windows names give
-// code 0, whose offsets are zero.
+// "Asia/Calcutta", "Asia/Katmandu", "Etc/GMT-12"): their Windows names reach
+// the listed zone that stands for that name (Data::other_names), all but
+// "Dateline Standard Time", whose UTC-12 no listed zone keeps, which gives 0.
 const std::pair<std::string_view, std::string_view> windows_zone_table[windows_zone_count] = {
     {"Dateline Standard Time", "Etc/GMT+12"},
     {"UTC-11", "Etc/GMT+11"},
@@ -133,7 +134,16 @@ int windows_string_to_switch_code(std::string const& name) {
   const std::string_view wanted(name);
   for (const auto& row : windows_zone_table) {
     if (row.first == wanted) {
-      return code_of(row.second);
+      const int code = code_of(row.second);
+      if (code != 0) {
+        return code;
+      }
+      for (int i = 0; i < Data::other_name_count; ++i) {
+        if (Data::other_names[i].name == row.second) {
+          return Data::other_names[i].code;
+        }
+      }
+      return 0;
     }
   }
   return 0;

@@ -22,8 +22,10 @@ extern const std::pair<std::string_view, std::string_view> windows_zone_table[wi
 int olson_string_to_switch_code(std::string const& name);
 
 // The code of the IANA name in the first row of windows_zone_table whose
-// Windows name equals `name` byte for byte, 0 when no row matches or the
-// row's IANA name is not listed.
+// Windows name equals `name` byte for byte; for an IANA name the list does
+// not hold, the code of the listed zone that stands for it
+// (Data::other_names). 0 when no row matches, and for "Dateline Standard
+// Time", whose zone no listed zone matches.
 int windows_string_to_switch_code(std::string const& name);
 
 }  // namespace Time_zones

@@ -1913,7 +1913,7 @@ def parse_grammar_definition():
     separator must follow), a terminal dictionary of names (MAIN, MAIN ST,
     ELM), kinds (ST needing a separator after it, STREET, or none), an
     alternative enabled by the property "UseExtra", and a multi-line start
-    symbol reading the house and street inputs."""
+    symbol reading the house (optional) and street (required) inputs."""
     schema = {'geometry': 1, 'datasource': [('House', False, 3, None), ('Street', False, 4, None)]}
     symbols = [
         {'name': 'Address', 'alternatives': [
@@ -1927,7 +1927,8 @@ def parse_grammar_definition():
         {'name': 'Kind', 'alternatives': [
             {'states': [{'literal': 'ST', 'modes': (3, 1)}]}, {'states': [{'literal': 'STREET'}]}, {'states': []}]},
     ]
-    inputs = [(True, 'House', 'House', 0, True, []), (True, 'Street', 'Street', 0, True, []),
+    # The house is optional: read all the same when the address gives it.
+    inputs = [(True, 'House', 'House', 0, False, []), (True, 'Street', 'Street', 0, True, []),
               (False, 'SingleLine', 'Single Line', 1, False, [])]
     return {1: locb_properties([]), 2: locb_inputs(inputs), 3: locb_schema(schema), 5: locb_grammar(2, symbols)}
 

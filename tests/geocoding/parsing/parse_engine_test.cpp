@@ -145,6 +145,7 @@ TEST(Parse_engine, texts_to_parse_trees) {
 
 TEST(Parse_engine, input_switches) {
   Parse_grammar g;
+  // The house field is optional and read like the required street.
   EXPECT_EQ(g.parse({{"House", "12"}, {"Street", "MAIN ST"}}),
             std::vector<std::string>{"Fields($ House('12') $ Name'MAIN ST')"});
   // Text left in a field before the next input fails the switch.

@@ -110,12 +110,13 @@ TEST(Parser, set_address) {
   EXPECT_EQ(std::wstring(p.get_current().position), L"12 Main St, Town");
   EXPECT_EQ(p.get_states().size(), 1u);
 
-  // Fields: the used one is required, the unused one is read as empty.
+  // Fields: each is read, the optional City as well as the required Street.
   p.set_address({{"STREET", " Main St "}, {"City", "Springfield"}, {"Other", "x"}});
   EXPECT_EQ(root->symbol, g.start_symbol);
   ASSERT_EQ(p.get_inputs().size(), 2u);
+  EXPECT_TRUE(p.is_input_used(1));
   EXPECT_EQ(parser_text(p.get_inputs()[0]), L"Main St");
-  EXPECT_EQ(parser_text(p.get_inputs()[1]), p.is_input_used(1) ? L"Springfield" : L"");
+  EXPECT_EQ(parser_text(p.get_inputs()[1]), L"Springfield");
   EXPECT_EQ(p.get_current().input, &p.get_inputs()[0]);
   EXPECT_EQ(*p.get_current().position, 0);
   EXPECT_EQ(geocode_error_code([&] { p.set_address({{"City", "Springfield"}}); }), 8);

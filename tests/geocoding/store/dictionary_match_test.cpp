@@ -43,7 +43,7 @@ Found match_(Dictionary& d, const std::wstring& text, Search_strategy& s, bool c
     return found;
   for (const auto& m : Test_support::matches_of(*result))
     for (const auto& item : Test_support::items_of(*m.browser))
-      found[m.end_position][item.id] = std::make_pair(item.exact, item.score);
+      found[m.length][item.id] = std::make_pair(item.preferred, item.score);
   return found;
 }
 
@@ -153,8 +153,9 @@ TEST(Dictionary_match, frequent_words_are_left_out_first) {
 }
 
 TEST(Dictionary_match, word_and_value_matches_merge) {
-  // Words MAIN (0) -> keys {0, 1}, ST (1) -> key {1}; the value match of X
-  // at end 1 comes first, at end 4 it merges with the word match.
+  // Words MAIN (0) -> keys {0, 1}, ST (1) -> key {1}. Of the value matches
+  // only the first, the longest (MAIN ST, end 7), is taken; it merges with
+  // the word match that ends there.
   auto words = dict_({L"MAIN", L"ST"});
   auto links = std::make_shared<Fake_relationship>();
   links->links[0] = {0, 1};
@@ -162,7 +163,7 @@ TEST(Dictionary_match, word_and_value_matches_merge) {
   Exact_search_strategy exact;
   auto d = dict_({L"MAIN", L"MAIN ST"});
   d->set_words_dictionary(words, L" ", links);
-  EXPECT_EQ(match_(*d, L"MAIN ST", exact), (Found{{4, {{0, {true, 1.0}}, {1, {false, 0.0}}}}, {7, {{1, {false, 0.0}}}}}));
+  EXPECT_EQ(match_(*d, L"MAIN ST", exact), (Found{{4, {{0, {false, 0.0}}, {1, {false, 0.0}}}}, {7, {{1, {true, 1.0}}}}}));
 }
 
 TEST(Dictionary_match, results_are_cached_per_text) {
@@ -176,7 +177,7 @@ TEST(Dictionary_match, results_are_cached_per_text) {
   // direct_only are the key).
   std::shared_ptr<Results_browser<Match_result_item>> result;
   EXPECT_TRUE(d->match(L"MAIN", 1, nullptr, false, &nothing, false, &result));
-  EXPECT_EQ(Test_support::matches_of(*result).at(0).end_position, 4u);
+  EXPECT_EQ(Test_support::matches_of(*result).at(0).length, 4u);
   EXPECT_FALSE(d->match(L"MAIN", 1, nullptr, true, &nothing, false, &result));
   d->clear_cache();
   EXPECT_FALSE(d->match(L"MAIN", 1, nullptr, false, &nothing, false, &result));

@@ -35,7 +35,7 @@ void expect_closed(const Grid_cell& cell) {
 
 TEST(Grid_cell, pannable_map_gives_the_four_corners) {
   const auto cache = cache_of(4326);
-  const Grid_cell cell = Grid_cell::construct(0, 56, 6, 64, *cache);
+  const Grid_cell cell = Grid_cell::construct(0, 56, 6, 64, cache);
   expect_closed(cell);
   ASSERT_EQ(cell.outline.size(), 5u);
   EXPECT_EQ(cell.north_west_index, 1);
@@ -56,10 +56,18 @@ TEST(Grid_cell, pannable_map_gives_the_four_corners) {
   EXPECT_DOUBLE_EQ(centre.y, 60);
 }
 
+TEST(Grid_cell, takes_its_cache_as_a_shared_pointer) {
+  const Grid_cell cell =
+      Grid_cell::construct(0, 56, 3, 64, Projection_cache::create(Geometry::Spatial_reference::create(4326)));
+  EXPECT_EQ(cell.outline.size(), 5u);
+  // Without a cache nothing can be projected.
+  EXPECT_TRUE(Grid_cell::construct(0, 56, 3, 64, nullptr).outline.empty());
+}
+
 TEST(Grid_cell, utm_map_densifies_curved_edges) {
   // UTM zone 33N: a cell two zones away bends, its parallels curve.
   const auto cache = cache_of(32633);
-  const Grid_cell cell = Grid_cell::construct(0, 40, 6, 48, *cache);
+  const Grid_cell cell = Grid_cell::construct(0, 40, 6, 48, cache);
   expect_closed(cell);
   EXPECT_GT(cell.outline.size(), 5u);
   EXPECT_FALSE(cell.is_rectangle);
@@ -70,7 +78,7 @@ TEST(Grid_cell, utm_map_densifies_curved_edges) {
   Point_2D centre;
   ASSERT_TRUE(cell.centre_point(centre));
   Point_2D expected;
-  Grid_util::from_wgs84(3, 44, expected, *cache);
+  Grid_util::from_wgs84(3, 44, expected, cache);
   // The crossing of the central lines, not the projected centre: close to it
   // on a 500 km cell.
   EXPECT_NEAR(centre.x, expected.x, 10000);
@@ -80,8 +88,8 @@ TEST(Grid_cell, utm_map_densifies_curved_edges) {
 TEST(Grid_cell, merged_column_keeps_band_boundaries_once) {
   for (const int wkid : {4326, 32631}) {
     const auto cache = cache_of(wkid);
-    const std::vector<Grid_cell> cells = {Grid_cell::construct(0, 40, 6, 48, *cache),
-                                          Grid_cell::construct(0, 48, 6, 56, *cache)};
+    const std::vector<Grid_cell> cells = {Grid_cell::construct(0, 40, 6, 48, cache),
+                                          Grid_cell::construct(0, 48, 6, 56, cache)};
     const Grid_cell merged = Grid_cell::construct_from_south_north_adjacent(cells);
     expect_closed(merged);
     // The shared boundary (the lower cell's north edge, the upper cell's
@@ -111,7 +119,7 @@ TEST(Grid_cell, merged_column_keeps_band_boundaries_once) {
 TEST(Grid_cell, unprojectable_cell_is_empty) {
   // A cache without a map reference projects nothing.
   const auto cache = Projection_cache::create(nullptr);
-  const Grid_cell cell = Grid_cell::construct(0, 40, 6, 48, *cache);
+  const Grid_cell cell = Grid_cell::construct(0, 40, 6, 48, cache);
   EXPECT_TRUE(cell.outline.empty());
   EXPECT_TRUE(cell.extent.is_empty());
   Point_2D untouched(7, 7);
@@ -132,7 +140,7 @@ TEST(Grid_util, from_wgs84_clamps_the_antimeridian) {
   };
   for (const Case& c : {Case{180, 179.9999}, Case{200, 179.9999}, Case{-180, -179.9999}, Case{12.5, 12.5}}) {
     Point_2D out;
-    Grid_util::from_wgs84(c.lon, 10, out, *cache);
+    Grid_util::from_wgs84(c.lon, 10, out, cache);
     EXPECT_DOUBLE_EQ(out.x, c.expected) << c.lon;
     EXPECT_DOUBLE_EQ(out.y, 10);
   }
@@ -141,7 +149,7 @@ TEST(Grid_util, from_wgs84_clamps_the_antimeridian) {
 TEST(Grid_util, densified_line_follows_the_curve) {
   const auto cache = cache_of(32633);
   std::vector<Point_2D> points;
-  Grid_util::project_and_densify_line_from_wgs84({0, 60}, {30, 60}, Grid_util::c_cell_tolerance, *cache, points);
+  Grid_util::project_and_densify_line_from_wgs84({0, 60}, {30, 60}, Grid_util::c_cell_tolerance, cache, points);
   ASSERT_GT(points.size(), 2u);
   // Every point of the true parallel lies within 0.1 % of the longest chord
   // (and a little for the sampling) of the densified line.
@@ -151,7 +159,7 @@ TEST(Grid_util, densified_line_follows_the_curve) {
   }
   for (int k = 0; k <= 300; ++k) {
     Point_2D p;
-    Grid_util::from_wgs84(30.0 * k / 300, 60, p, *cache);
+    Grid_util::from_wgs84(30.0 * k / 300, 60, p, cache);
     double nearest = HUGE_VAL;
     for (size_t i = 0; i + 1 < points.size(); ++i) {
       const Point_2D& a = points[i];
@@ -162,13 +170,13 @@ TEST(Grid_util, densified_line_follows_the_curve) {
     }
     EXPECT_LE(nearest, 0.0011 * longest) << k;
   }
-  const auto line = Grid_util::project_and_densify_line_from_wgs84({0, 60}, {30, 60}, 0.001, *cache);
+  const auto line = Grid_util::project_and_densify_line_from_wgs84({0, 60}, {30, 60}, 0.001, cache);
   ASSERT_NE(line, nullptr);
   // On a pannable map the line is its two ends.
-  Grid_util::project_and_densify_line_from_wgs84({0, 60}, {30, 60}, 0.001, *cache_of(4326), points);
+  Grid_util::project_and_densify_line_from_wgs84({0, 60}, {30, 60}, 0.001, cache_of(4326), points);
   EXPECT_EQ(points.size(), 2u);
   // An end that cannot be projected gives nothing.
-  EXPECT_EQ(Grid_util::project_and_densify_line_from_wgs84({0, 60}, {30, 60}, 0.001, *Projection_cache::create(nullptr)),
+  EXPECT_EQ(Grid_util::project_and_densify_line_from_wgs84({0, 60}, {30, 60}, 0.001, Projection_cache::create(nullptr)),
             nullptr);
 }
 

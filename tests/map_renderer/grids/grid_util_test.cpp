@@ -31,20 +31,19 @@ Point_2D to_map(const Display_properties& d, Point_2D p) {
 TEST(Grid_util, position_cylindrical_label_table) {
   const auto d = display(0);
   const Geometry::Envelope_2D view(-100, -50, 100, 50);
-  const Point_2D p = Grid_util::position_cylindrical_label(*d, {{-200, 10}, {200, 10}}, view, 0.25);
+  const Point_2D p = Grid_util::position_cylindrical_label(d, {{-200, 10}, {200, 10}}, view, 0.25);
   EXPECT_DOUBLE_EQ(p.x, -50);  // a quarter of the clipped line
   EXPECT_DOUBLE_EQ(p.y, 10);
-  EXPECT_TRUE(Grid_util::position_cylindrical_label(*d, {{-200, 80}, {200, 80}}, view, 0.25).is_NAN());
-  EXPECT_TRUE(Grid_util::position_cylindrical_label(*d, {{-200, 10}}, view, 0.25).is_NAN());
+  EXPECT_TRUE(Grid_util::position_cylindrical_label(d, {{-200, 80}, {200, 80}}, view, 0.25).is_NAN());
+  EXPECT_TRUE(Grid_util::position_cylindrical_label(d, {{-200, 10}}, view, 0.25).is_NAN());
   // At 45 degrees the label moves to the middle whatever the fraction.
-  const Point_2D turned =
-      Grid_util::position_cylindrical_label(*display(45), {{-200, 10}, {200, 10}}, view, 0.1);
+  const Point_2D turned = Grid_util::position_cylindrical_label(display(45), {{-200, 10}, {200, 10}}, view, 0.1);
   EXPECT_NEAR(turned.x, 0, 1e-9);
   // Wrapping: the screen point at the fraction gives the coordinate.
   const auto w = display(0);
   w->set_wrap_around(true);
   w->set_world_width(1000);
-  const Point_2D wrapped = Grid_util::position_cylindrical_label(*w, {{-200, 10}, {200, 10}}, view, 0.25);
+  const Point_2D wrapped = Grid_util::position_cylindrical_label(w, {{-200, 10}, {200, 10}}, view, 0.25);
   EXPECT_DOUBLE_EQ(wrapped.x, to_map(*w, Point_2D(50, 25)).x);
   EXPECT_DOUBLE_EQ(wrapped.y, 10);
 }
@@ -59,7 +58,7 @@ TEST(Grid_util, screen_axes_by_style_and_rotation) {
     std::vector<Grid_util::Label_axis> horizontal;
     std::vector<Grid_util::Label_axis> vertical;
     bool swapped = !c.swapped;
-    Grid_util::construct_screen_axis_lines(grid_axes_top | grid_axes_left, *d, 5, horizontal, vertical, swapped);
+    Grid_util::construct_screen_axis_lines(grid_axes_top | grid_axes_left, d, 5, horizontal, vertical, swapped);
     EXPECT_EQ(swapped, c.swapped) << c.rotation;
     ASSERT_EQ(horizontal.size(), 1u);
     ASSERT_EQ(vertical.size(), 1u);
@@ -74,14 +73,14 @@ TEST(Grid_util, screen_axes_by_style_and_rotation) {
   std::vector<Grid_util::Label_axis> horizontal;
   std::vector<Grid_util::Label_axis> vertical;
   bool swapped = false;
-  Grid_util::construct_screen_axis_lines(0x7e, *display(0), 5, horizontal, vertical, swapped);
+  Grid_util::construct_screen_axis_lines(0x7e, display(0), 5, horizontal, vertical, swapped);
   EXPECT_EQ(horizontal.size(), 3u);
   EXPECT_EQ(vertical.size(), 3u);
 }
 
 TEST(Grid_util, label_axis_crossings_and_the_world_edge) {
   const auto d = display(0);
-  const auto axis = Grid_util::Label_axis::construct(Point_2D(0, 0), Point_2D(200, 0), 0, 50, *d);
+  const auto axis = Grid_util::Label_axis::construct(Point_2D(0, 0), Point_2D(200, 0), 0, 50, d);
   // The screen's middle row is map y 0.
   EXPECT_NEAR(axis.p0.y, 0, 1e-9);
   Point_2D out;
@@ -89,7 +88,7 @@ TEST(Grid_util, label_axis_crossings_and_the_world_edge) {
   EXPECT_NEAR(out.x, 30, 1e-9);
   EXPECT_FALSE(axis.intersect(Point_2D(30, 5), Point_2D(30, 10), out, false));
   EXPECT_TRUE(axis.intersect(Point_2D(30, 5), Point_2D(30, 10), out, true));
-  const auto column = Grid_util::Label_axis::construct(Point_2D(0, 0), Point_2D(0, 100), 100, 0, *d);
+  const auto column = Grid_util::Label_axis::construct(Point_2D(0, 0), Point_2D(0, 100), 100, 0, d);
   ASSERT_TRUE(axis.intersect(column, out));
   EXPECT_NEAR(out.x, 0, 1e-9);
   EXPECT_NEAR(out.y, 0, 1e-9);
@@ -98,7 +97,7 @@ TEST(Grid_util, label_axis_crossings_and_the_world_edge) {
   const auto w = Display_properties::create(1.0 / 96, Point_2D(100, 0), 1, 0, 200, 100, 96);
   w->set_wrap_around(true);
   w->set_world_width(300);
-  const auto split = Grid_util::Label_axis::construct(Point_2D(0, 0), Point_2D(200, 0), 0, 50, *w);
+  const auto split = Grid_util::Label_axis::construct(Point_2D(0, 0), Point_2D(200, 0), 0, 50, w);
   ASSERT_FALSE(split.p2.is_NAN());
   EXPECT_NEAR(split.p0.x, 0, 1e-9);
   EXPECT_NEAR(split.p1.x, 150, 1e-7);

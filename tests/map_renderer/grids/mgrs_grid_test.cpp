@@ -217,7 +217,7 @@ TEST(UPS_grid, the_utm_limit_ring_runs_once_around_the_pole) {
     grid->initialize(Geometry::Spatial_reference::create(wkid));
     const auto zones = UTM_grid::create();
     auto map_cache = Projection_cache::create(Geometry::Spatial_reference::create(wkid));
-    const auto& ring = grid->get_projected_extent(*zones, *map_cache);
+    const auto& ring = grid->get_projected_extent(zones, map_cache);
     ASSERT_GT(ring.size(), 60u) << wkid;
     // The ring turns once around the pole: the angles sum to 2 pi.
     double turned = 0;
@@ -232,7 +232,7 @@ TEST(UPS_grid, the_utm_limit_ring_runs_once_around_the_pole) {
       turned += d;
     }
     EXPECT_NEAR(std::fabs(turned), 2 * c_mgt_pi, 1e-6) << wkid;
-    EXPECT_EQ(&grid->get_projected_extent(*zones, *map_cache), &ring);
+    EXPECT_EQ(&grid->get_projected_extent(zones, map_cache), &ring);
   }
 }
 

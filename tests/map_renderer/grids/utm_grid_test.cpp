@@ -151,35 +151,35 @@ TEST(UTM_grid, coalescing_table) {
   }
   const auto cache = Projection_cache::create(Geometry::Spatial_reference::create(4326));
   Grid_cell column;
-  grid->get_coalesced_cell(20, 'C', 'X', *cache, column);
+  grid->get_coalesced_cell(20, 'C', 'X', cache, column);
   ASSERT_EQ(column.outline.size(), 21u * 2 + 1);  // west and east edges, one north edge, closed
   EXPECT_DOUBLE_EQ(column.extent.ymin, -80);
   EXPECT_DOUBLE_EQ(column.extent.ymax, 84);
   Grid_cell untouched;
-  grid->get_coalesced_cell(31, 'C', 'V', *cache, untouched);
+  grid->get_coalesced_cell(31, 'C', 'V', cache, untouched);
   EXPECT_TRUE(untouched.outline.empty());
-  grid->get_coalesced_cell(31, 'U', 'U', *cache, untouched);
+  grid->get_coalesced_cell(31, 'U', 'U', cache, untouched);
   EXPECT_EQ(untouched.outline.size(), 5u);
 }
 
 TEST(UTM_grid, projected_cells_are_cached_and_failures_become_invalid) {
   const auto grid = UTM_grid::create();
   const auto cache = Projection_cache::create(Geometry::Spatial_reference::create(4326));
-  const Grid_cell& first = grid->get_projected_cell(31, 'U', *cache);
-  EXPECT_EQ(&first, &grid->get_projected_cell(31, 'U', *cache));
+  const Grid_cell& first = grid->get_projected_cell(31, 'U', cache);
+  EXPECT_EQ(&first, &grid->get_projected_cell(31, 'U', cache));
   EXPECT_EQ(first.outline.size(), 5u);
-  EXPECT_EQ(&grid->get_projected_cell(32, 'X', *cache), &Grid_cell::empty_cell);
+  EXPECT_EQ(&grid->get_projected_cell(32, 'X', cache), &Grid_cell::empty_cell);
   // A map that cannot take the cell: stored empty, then not valid.
   const auto broken = Projection_cache::create(nullptr);
-  EXPECT_TRUE(grid->get_projected_cell(10, 'N', *broken).outline.empty());
+  EXPECT_TRUE(grid->get_projected_cell(10, 'N', broken).outline.empty());
   EXPECT_FALSE(grid->is_valid(10, 'N'));
-  EXPECT_EQ(&grid->get_projected_cell(10, 'N', *broken), &Grid_cell::empty_cell);
+  EXPECT_EQ(&grid->get_projected_cell(10, 'N', broken), &Grid_cell::empty_cell);
 
   Geometry::Envelope_2D domain;
-  UTM_grid::get_projected_xydomain(domain, *cache);
+  UTM_grid::get_projected_xydomain(domain, cache);
   EXPECT_DOUBLE_EQ(domain.xmin, -179.9999);
   EXPECT_DOUBLE_EQ(domain.ymax, 84);
-  UTM_grid::get_projected_xydomain(domain, *Projection_cache::create(Geometry::Spatial_reference::create(32633)));
+  UTM_grid::get_projected_xydomain(domain, Projection_cache::create(Geometry::Spatial_reference::create(32633)));
   EXPECT_TRUE(domain.is_empty());
 }
 

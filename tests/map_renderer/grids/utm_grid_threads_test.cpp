@@ -32,7 +32,7 @@ TEST(UTM_grid, two_maps_on_two_threads) {
       for (int zone = 1; zone <= 22; ++zone) {
         for (char band = 'P'; band <= 'W'; ++band) {
           if (!grids[i]->is_valid(zone, band)) continue;
-          points[i] += grids[i]->get_projected_cell(zone, band, *caches[i]).outline.size();
+          points[i] += grids[i]->get_projected_cell(zone, band, caches[i]).outline.size();
         }
       }
     });

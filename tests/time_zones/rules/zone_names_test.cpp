@@ -36,19 +36,25 @@ TEST(Zone_names, codes_from_names) {
       {"W. Europe Standard Time", 0, 209},
       {"AUS Eastern Standard Time", 0, 147},
       {"Samoa Standard Time", 0, 177},
-      {"Dateline Standard Time", 0, 0},
+      // Rows whose IANA name the list holds under another name.
+      {"India Standard Time", 0, 92},
+      {"Nepal Standard Time", 0, 119},
+      {"US Eastern Standard Time", 0, 280},
+      {"Argentina Standard Time", 0, 362},
       {"eastern standard time", 0, 0},
       {"Eastern Standard Time ", 0, 0},
       // Other names the database gives listed zones are not listed.
       {"Asia/Calcutta", 0, 0},
       {"America/Indianapolis", 0, 0},
       {"Etc/GMT", 0, 0},
-      {"UTC", 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(olson_string_to_switch_code(c.name), c.olson_code) << c.name;
     EXPECT_EQ(windows_string_to_switch_code(c.name), c.windows_code) << c.name;
   }
+  // "UTC" is a Windows name only: it reaches a zone at UTC+0.
+  EXPECT_EQ(olson_string_to_switch_code("UTC"), 0);
+  EXPECT_NE(windows_string_to_switch_code("UTC"), 0);
   // Names are compared with their length: an embedded NUL makes another name.
   EXPECT_EQ(olson_string_to_switch_code(std::string("CET\0", 4)), 0);
   EXPECT_EQ(windows_string_to_switch_code(std::string("UTC+12\0", 7)), 0);
@@ -65,20 +71,21 @@ TEST(Zone_names, every_listed_name_gives_its_code) {
   EXPECT_EQ(names.size(), 407u);
 }
 
-// The nine Windows names whose IANA name is not listed give code 0; every
-// other row reaches a zone.
-TEST(Zone_names, windows_rows_outside_the_list_give_0) {
-  const std::set<std::string_view> unlisted = {
-      "Dateline Standard Time", "UTC-11", "US Eastern Standard Time", "Argentina Standard Time",
-      "UTC-02", "UTC", "India Standard Time", "Nepal Standard Time", "UTC+12"};
+// Every Windows name reaches a zone but "Dateline Standard Time" (UTC-12,
+// which no listed zone keeps); a row whose IANA name is listed reaches that
+// name's zone.
+TEST(Zone_names, windows_rows_reach_zones) {
   std::set<std::string_view> windows_names;
   std::set<std::string_view> iana_names;
   for (const auto& row : windows_zone_table) {
     windows_names.insert(row.first);
     iana_names.insert(row.second);
     const int code = windows_string_to_switch_code(std::string(row.first));
-    EXPECT_EQ(code == 0, unlisted.count(row.first) == 1) << row.first;
-    EXPECT_EQ(code, olson_string_to_switch_code(std::string(row.second))) << row.first;
+    EXPECT_EQ(code == 0, row.first == "Dateline Standard Time") << row.first;
+    const int listed = olson_string_to_switch_code(std::string(row.second));
+    if (listed != 0) {
+      EXPECT_EQ(code, listed) << row.first;
+    }
   }
   EXPECT_EQ(windows_names.size(), 99u);
   EXPECT_EQ(iana_names.size(), 99u);

@@ -23,40 +23,60 @@ struct Sample {
   bool daylight;
 };
 
+bool operator==(const Sample& a, const Sample& b) {
+  return a.instant == b.instant && a.offset == b.offset && a.daylight == b.daylight;
+}
+
 struct Zone_samples {
   int code = 0;
   std::string name;
+  std::string windows_name;  // for a name outside the list, the Windows name given it
   std::vector<Sample> samples;  // from instant 0, one per transition
 };
 
-std::vector<Zone_samples> read_samples() {
+struct Samples {
+  std::vector<Zone_samples> zones;          // the zone list, in code order
+  std::vector<Zone_samples> windows_names;  // the Windows table's names outside it
+};
+
+Samples read_samples() {
   std::ifstream in(std::string(PELLTIDE_TEST_DATA) + "/zic_offsets.txt");
-  std::vector<Zone_samples> zones;
+  Samples all;
+  std::vector<Zone_samples>* zones = nullptr;
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') {
       continue;
     }
     std::istringstream fields(line);
+    char kind = 0;
     if (line[0] == 'Z') {
-      zones.emplace_back();
-      char kind = 0;
-      fields >> kind >> zones.back().code >> zones.back().name;
+      zones = &all.zones;
+      zones->emplace_back();
+      fields >> kind >> zones->back().code >> zones->back().name;
+    } else if (line[0] == 'W') {
+      zones = &all.windows_names;
+      zones->emplace_back();
+      fields >> kind >> zones->back().name >> std::ws;
+      std::getline(fields, zones->back().windows_name);
+      zones->back().code = windows_string_to_switch_code(zones->back().windows_name);
     } else {
       Sample sample{};
       int daylight = 0;
       fields >> sample.instant >> sample.offset >> daylight;
       sample.daylight = daylight != 0;
-      zones.back().samples.push_back(sample);
+      zones->back().samples.push_back(sample);
     }
   }
-  return zones;
+  return all;
 }
 
-const std::vector<Zone_samples>& samples() {
-  static const std::vector<Zone_samples> zones = read_samples();
-  return zones;
+const Samples& all_samples() {
+  static const Samples all = read_samples();
+  return all;
 }
+
+const std::vector<Zone_samples>& samples() { return all_samples().zones; }
 
 // Compares one instant; returns whether it agreed.
 bool agrees(const Zone_samples& zone, int instant, const Sample& expected) {
@@ -82,14 +102,34 @@ TEST(Zone_offsets_zic, table_covers_the_zone_list) {
 }
 
 // One second before and at every transition of 1970-2037.
+void expect_every_transition(const Zone_samples& zone) {
+  int failures = 0;
+  const auto& s = zone.samples;
+  failures += !agrees(zone, s[0].instant, s[0]);
+  for (size_t k = 1; k < s.size() && failures < 4; ++k) {
+    failures += !agrees(zone, s[k].instant - 1, s[k - 1]);
+    failures += !agrees(zone, s[k].instant, s[k]);
+  }
+}
+
 TEST(Zone_offsets_zic, every_transition) {
   for (const auto& zone : samples()) {
-    int failures = 0;
-    const auto& s = zone.samples;
-    failures += !agrees(zone, s[0].instant, s[0]);
-    for (size_t k = 1; k < s.size() && failures < 4; ++k) {
-      failures += !agrees(zone, s[k].instant - 1, s[k - 1]);
-      failures += !agrees(zone, s[k].instant, s[k]);
+    expect_every_transition(zone);
+  }
+}
+
+// A Windows name whose IANA name the list does not hold gets the offsets of
+// that name; it gives no zone only when no listed zone has them.
+TEST(Zone_offsets_zic, windows_names_outside_the_list) {
+  const auto& names = all_samples().windows_names;
+  ASSERT_EQ(names.size(), 9u);
+  for (const auto& name : names) {
+    if (name.code != 0) {
+      expect_every_transition(name);
+      continue;
+    }
+    for (const auto& zone : samples()) {
+      EXPECT_NE(zone.samples, name.samples) << name.windows_name << " could be " << zone.name;
     }
   }
 }

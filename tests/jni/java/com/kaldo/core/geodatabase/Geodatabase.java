@@ -6,6 +6,13 @@ public final class Geodatabase {
 
   public static native void nativeSetTempDir(String directory);
   public static native long nativeOpen(String path);
+  /**
+   * A new geodatabase file at {@code path} with one layer described by {@code layerJson} and a local
+   * replica. The file stays when the last handle of it is released. A geodatabase already at
+   * {@code path} is replaced; any other file there is refused with a RuntimeException carrying the
+   * text of geodatabase error 25 ("File exists, but is not a SQLite database.") and left as it is.
+   * A failure returns -1.
+   */
   public static native long nativeCreate(String layerJson, String serviceUrl, String path, int wkid);
   public static native boolean nativeRelease(long geodatabaseHandle);
   public static native int[] nativeGetLayerIds(long geodatabaseHandle);

@@ -29,6 +29,14 @@ public final class GeodatabaseTest {
         + "\"relationships\":[]}";
   }
 
+  private static byte[] readAll(File file) {
+    try {
+      return Files.readAllBytes(file.toPath());
+    } catch (java.io.IOException e) {
+      return new byte[0];
+    }
+  }
+
   public static void main(String[] args) throws Exception {
     load("pelltide_java", "pelltide_java_test");
     File dir = Files.createTempDirectory("gdb").toFile();
@@ -70,11 +78,22 @@ public final class GeodatabaseTest {
     raises("released twice", "Invalid geodatabase handle.", () -> Geodatabase.nativeRelease(h));
     raises("a made-up handle", "Invalid geodatabase handle.", () -> Geodatabase.nativeGetLayerNames(12345));
 
+    // The created file outlives every handle of it, as after a restart.
+    equal("the created file stays once released", true, () -> new File(path).isFile());
+    long reopened = Geodatabase.nativeOpen(path);
+    equal("the created file opened again", new String[] {"Cities"}, () -> Geodatabase.nativeGetLayerNames(reopened));
+    equal("its replica kept", true, () -> Geodatabase.nativeIsSyncEnabled(reopened));
+    equal("release of the reopened handle", true, () -> Geodatabase.nativeRelease(reopened));
+
     // A failed open or create raises; its -1 is then refused.
     File text = new File(dir, "not.geodatabase");
     Files.write(text.toPath(), "not a database at all, just text".getBytes());
     text.deleteOnExit();
     raisesStartingWith("open of a file that is not a geodatabase", "", () -> Geodatabase.nativeOpen(text.getPath()));
+    raises("create over a file that is not a geodatabase", "File exists, but is not a SQLite database.",
+           () -> Geodatabase.nativeCreate(citiesJson("Towns"), "", text.getPath(), 0));
+    equal("that file left as it was", "not a database at all, just text",
+          () -> new String(readAll(text)));
     raises("open of a missing folder", "The database file can't be opened.",
            () -> Geodatabase.nativeOpen(new File(dir, "no/such.geodatabase").getPath()));
     raises("create with a layer that is not JSON", "reached end of data : 6",
