@@ -202,15 +202,18 @@ TEST_F(Graphics_layer_GL, no_frame_is_published_while_builds_are_queued) {
   int first_id = 0;
   int last_id = 0;
   layer->add_graphics(graphics, first_id, last_id);
-  int published_while_building = 0;
+  // Prepared as the Pulse thread prepares it (other layers of the map may
+  // still ask for frames of their own).
+  const std::shared_ptr<Display_properties> display = map_->copy_display_properties();
+  int asked_while_building = 0;
   while (layer->processing_()) {
-    // Still queued after the pulse: the layer was building while it prepared.
-    const bool published = map_->on_pulse_();
-    if (published && layer->processing_()) ++published_while_building;
-    if (published) draw();
+    std::shared_ptr<Drawable::Render_properties> properties;
+    const bool asked = layer->prepare(properties, nullptr, display);
+    // Still queued after the preparation: the layer was building during it.
+    if (asked && layer->processing_()) ++asked_while_building;
     std::this_thread::yield();
   }
-  EXPECT_EQ(published_while_building, 0);
+  EXPECT_EQ(asked_while_building, 0);
   EXPECT_EQ(Test_support::coverage(settle_and_draw(), k_red), std::size_t(k_count) * 36u);
 }
 
