@@ -58,11 +58,18 @@ if(NOT shown STREQUAL printed)
   message(FATAL_ERROR "README's pkg-config output differs from pelltide.pc's.\nREADME:\n${shown}\npkg-config:\n${printed}")
 endif()
 separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
+# Where the examples find the samples: the module's samplesdir.
+execute_process(COMMAND pkg-config --variable=samplesdir pelltide RESULT_VARIABLE rc
+                OUTPUT_VARIABLE samples_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT rc EQUAL 0 OR NOT IS_DIRECTORY "${samples_dir}")
+  message(FATAL_ERROR "pkg-config names no installed samples folder: \"${samples_dir}\"")
+endif()
 file(MAKE_DIRECTORY "${WORK}/pkg_config")
 foreach(name IN LISTS examples)
   set(program "${WORK}/pkg_config/example_${name}")
   run_step("build example_${name} with pkg-config"
-           ${CXX} -std=c++17 ${FLAGS} "${SOURCE}/examples/${name}.cpp" ${pc_flags} -o "${program}")
+           ${CXX} -std=c++17 ${FLAGS} "-DPELLTIDE_SAMPLES_DIR=\"${samples_dir}\"" "${SOURCE}/examples/${name}.cpp"
+           ${pc_flags} -o "${program}")
   run_step("run example_${name} (pkg-config)" "${program}")
 endforeach()
 
