@@ -1,6 +1,7 @@
 // The shortest path search against Boost Graph's dijkstra_shortest_paths on
-// a compressed_sparse_row_graph of the same directed graph: a generated grid
-// network of about 10^6 edges, 1,000 random pairs of junction stops. The
+// a compressed_sparse_row_graph of the same directed graph: generated grid
+// networks of about 10^4, 10^5 and 10^6 edges, 1,000 random pairs of
+// junction stops. The
 // engine reads the network's index records through its view and writes each
 // path into a traversal result (with the features' field values); the peer
 // runs over plain arrays and stops when it settles the target. The arc costs
@@ -82,7 +83,7 @@ using View = Kaldo_pelltide::Geodatabase::Transportation_network_view;
 using Csr_graph = Bench::Network_csr_graph;
 
 struct Shortest_path_fixture {
-  Shortest_path_fixture() : net(Bench::route_bench_grid_options()) {
+  explicit Shortest_path_fixture(int side) : net(Bench::route_bench_grid_options(side, side)) {
     const gen::Model& m = net.model;
     graph = Bench::make_network_csr_graph(m);
     for (std::size_t j = 0; j < m.junctions.size(); ++j) {
@@ -117,12 +118,12 @@ struct Stop_at_target : boost::default_dijkstra_visitor {
   Csr_graph::vertex_descriptor target;
 };
 
-void BM_shortest_path_one_to_one_10e6(benchmark::State& state) {
+void BM_shortest_path_one_to_one(benchmark::State& state) {
   // Built per run and released inside it: the database must close on the
   // thread that opened it, before the process tears its caches down.
-  const auto fixture = std::make_unique<Shortest_path_fixture>();
+  const auto fixture = std::make_unique<Shortest_path_fixture>(static_cast<int>(state.range(0)));
   Shortest_path_fixture& f = *fixture;
-  const std::size_t pair_count = static_cast<std::size_t>(state.range(0));
+  const std::size_t pair_count = static_cast<std::size_t>(state.range(1));
   // U-turns everywhere (policy 4): the directed-edge search graph and the
   // junction graph then allow the same paths.
   View view(f.net.network, 4);
@@ -204,7 +205,15 @@ void BM_shortest_path_one_to_one_10e6(benchmark::State& state) {
   state.counters["engine_states_per_solve"] = static_cast<double>(engine_states) / solves;
   state.counters["edges"] = static_cast<double>(f.net.model.edges.size());
 }
-// Random pairs: 1,000 (the measure) or 50 (a quick look).
-BENCHMARK(BM_shortest_path_one_to_one_10e6)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Grids of about 10^4, 10^5 and 10^6 edges (sides 71, 224 and 708; the
+// growth of both sides from one to the next) with 1,000 random pairs, and
+// 50 on the largest for a quick look.
+BENCHMARK(BM_shortest_path_one_to_one)
+    ->Args({71, 1000})
+    ->Args({224, 1000})
+    ->Args({708, 50})
+    ->Args({708, 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
