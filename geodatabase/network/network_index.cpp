@@ -260,6 +260,53 @@ void Network_index::query_adjacencies(std::int32_t junction, std::int32_t from_e
   if (count_out > 0) adjacencies_out = adjacencies_.data();
 }
 
+namespace {
+
+// The records of one list as the selection reads them: decoded in place
+// (restriction flags already tested, hierarchy values from the ranges)...
+struct In_place_records_ {
+  const std::vector<Jtopo_read_rec>& records;
+  const Hierarchy_ranges& ranges;
+
+  std::int32_t size() const { return static_cast<std::int32_t>(records.size()); }
+  std::int32_t edge(std::int32_t i) const { return records[static_cast<std::size_t>(i)].edge; }
+  std::int32_t junction(std::int32_t i) const { return records[static_cast<std::size_t>(i)].junction; }
+  bool orientation(std::int32_t i) const { return records[static_cast<std::size_t>(i)].orientation; }
+  bool group_end(std::int32_t i) const { return records[static_cast<std::size_t>(i)].group_end; }
+  bool junction_restricted(std::int32_t i) const { return records[static_cast<std::size_t>(i)].junction_restricted; }
+  bool edge_restricted(std::int32_t i) const { return records[static_cast<std::size_t>(i)].edge_restricted; }
+  std::int32_t hierarchy(std::int32_t i) const {
+    const std::int32_t e = edge(i);
+    for (const auto& range : ranges) {
+      if (range.first >= e) return range.second;
+    }
+    return -1;
+  }
+};
+
+// ...or from the decoded copy, the read contexts' tests as masks over each
+// record's bit area.
+struct Copied_records_ {
+  const Decoded_adjacency* records;
+  std::int32_t count;
+  std::uint32_t junction_mask, single_block_mask, full_block_mask;
+
+  std::int32_t size() const { return count; }
+  std::int32_t edge(std::int32_t i) const { return records[i].edge; }
+  std::int32_t junction(std::int32_t i) const { return records[i].junction; }
+  bool orientation(std::int32_t i) const { return (records[i].bits & 0x01) != 0; }
+  bool group_end(std::int32_t i) const { return (records[i].bits & 0x02) != 0; }
+  bool junction_restricted(std::int32_t i) const { return (records[i].bits & junction_mask) != 0; }
+  bool edge_restricted(std::int32_t i) const {
+    const std::uint32_t bits = records[i].bits;
+    if ((bits & 0x08) != 0) return false;
+    return (bits & ((bits & 0x10) != 0 ? single_block_mask : full_block_mask)) != 0;
+  }
+  std::int32_t hierarchy(std::int32_t i) const { return records[i].hierarchy; }
+};
+
+}  // namespace
+
 void Network_index::decode_adjacencies_(const std::uint8_t* bytes, const std::uint8_t* end, std::int32_t from_edge,
                                         bool from_direction, std::int32_t turn_edge, bool turn_direction,
                                         bool forward, std::int32_t max_hierarchy, std::int32_t& count_out,
@@ -277,8 +324,9 @@ void Network_index::decode_adjacencies_(const std::uint8_t* bytes, const std::ui
       visit(t);
     }
   };
-  select_adjacencies_(from_edge, from_direction, turn_edge, turn_direction, forward, max_hierarchy, false,
-                      for_each_turn, count_out, turn_restricted_out);
+  select_adjacencies_(In_place_records_{records_, schema_.edge_hierarchy_ranges}, from_edge, from_direction,
+                      turn_edge, turn_direction, forward, max_hierarchy, for_each_turn, count_out,
+                      turn_restricted_out);
 }
 
 void Network_index::copied_adjacencies_(std::int32_t junction, std::int32_t from_edge, bool from_direction,
@@ -289,41 +337,8 @@ void Network_index::copied_adjacencies_(std::int32_t junction, std::int32_t from
   const std::size_t j = static_cast<std::size_t>(junction);
   const std::uint32_t first = copy.record_offsets[j - 1], last = copy.record_offsets[j];
   if (first == last) return;  // an empty list, as in place
-  // The records' restriction flags under this reader's contexts: the
-  // decoder's tests as masks.
-  const std::uint32_t full_mask = forward ? first_block_mask_ : second_block_mask_;
-  if (from_edge <= 0 && turn_edge <= 0) {
-    // Nothing is removed but by hierarchy and restriction: one pass.
-    std::int32_t count = 0;
-    Fast_adjacency* const out = adjacencies_.data();
-    for (std::uint32_t k = first; k < last; ++k) {
-      const Decoded_adjacency& d = copy.records[k];
-      const std::uint32_t edge_mask = (d.bits & 0x08) != 0 ? 0 : (d.bits & 0x10) != 0 ? first_block_mask_ : full_mask;
-      if (d.hierarchy > max_hierarchy || (d.bits & edge_mask) != 0) continue;
-      Fast_adjacency& a = out[count++];
-      a.edge = d.edge;
-      a.junction = d.junction;
-      a.turn = -1;
-      a.hierarchy = d.hierarchy;
-      a.along = ((d.bits & 0x01) != 0) == forward;
-      a.junction_restricted = (d.bits & junction_mask_) != 0;
-    }
-    count_out = count;
-    return;
-  }
-  records_.clear();
-  for (std::uint32_t k = first; k < last; ++k) {
-    const Decoded_adjacency& d = copy.records[k];
-    Jtopo_read_rec r;
-    r.edge = d.edge;
-    r.junction = d.junction;
-    r.orientation = (d.bits & 0x01) != 0;
-    r.group_end = (d.bits & 0x02) != 0;
-    r.junction_restricted = (d.bits & junction_mask_) != 0;
-    if ((d.bits & 0x08) == 0) r.edge_restricted = (d.bits & ((d.bits & 0x10) != 0 ? first_block_mask_ : full_mask)) != 0;
-    hierarchies_[records_.size()] = d.hierarchy;
-    records_.push_back(r);
-  }
+  const Copied_records_ records{copy.records.data() + first, static_cast<std::int32_t>(last - first), junction_mask_,
+                                first_block_mask_, forward ? first_block_mask_ : second_block_mask_};
   const std::uint32_t turns_first = copy.turn_offsets[j - 1], turns_last = copy.turn_offsets[j];
   const auto for_each_turn = [&](auto&& visit) {
     for (std::uint32_t k = turns_first; k < turns_last; ++k) {
@@ -339,74 +354,56 @@ void Network_index::copied_adjacencies_(std::int32_t junction, std::int32_t from
       visit(t);
     }
   };
-  select_adjacencies_(from_edge, from_direction, turn_edge, turn_direction, forward, max_hierarchy, true,
+  select_adjacencies_(records, from_edge, from_direction, turn_edge, turn_direction, forward, max_hierarchy,
                       for_each_turn, count_out, turn_restricted_out);
 }
 
-template <class For_each_turn>
-void Network_index::select_adjacencies_(std::int32_t from_edge, bool from_direction, std::int32_t turn_edge,
-                                        bool turn_direction, bool forward, std::int32_t max_hierarchy,
-                                        bool hierarchies_set, For_each_turn&& for_each_turn,
+template <class Records, class For_each_turn>
+void Network_index::select_adjacencies_(const Records& records, std::int32_t from_edge, bool from_direction,
+                                        std::int32_t turn_edge, bool turn_direction, bool forward,
+                                        std::int32_t max_hierarchy, For_each_turn&& for_each_turn,
                                         std::int32_t& count_out, bool& turn_restricted_out) {
-  const std::int32_t n = static_cast<std::int32_t>(records_.size());
+  const std::int32_t n = records.size();
   if (from_edge <= 0 && turn_edge <= 0) {
     // Nothing is removed but by hierarchy and restriction: one pass.
     std::int32_t count = 0;
-    const Weight_kind_& edges = weight_kinds_[1];
-    const auto* ranges_begin = schema_.edge_hierarchy_ranges.data();
-    const auto* ranges_end = ranges_begin + schema_.edge_hierarchy_ranges.size();
     Fast_adjacency* const out = adjacencies_.data();
     for (std::int32_t i = 0; i < n; ++i) {
-      const Jtopo_read_rec& r = records_[static_cast<std::size_t>(i)];
-      std::int32_t hierarchy = -1;
-      if (hierarchies_set) {
-        hierarchy = hierarchies_[static_cast<std::size_t>(i)];
-      } else {
-        for (const auto* range = ranges_begin; range != ranges_end; ++range) {
-          if (range->first >= r.edge) {
-            hierarchy = range->second;
-            break;
-          }
-        }
-      }
-      if (hierarchy > max_hierarchy || r.edge_restricted) continue;
-      // The caller's next read is usually the edge's weight record: start
-      // fetching it while the list is walked.
-      const std::uint32_t index = static_cast<std::uint32_t>(r.edge - 1);
-      if (!hierarchies_set && index < edges.mapped_records) {
-        __builtin_prefetch(edges.mapped + std::size_t(index) * edges.record_size);
-      }
+      const std::int32_t hierarchy = records.hierarchy(i);
+      if (hierarchy > max_hierarchy || records.edge_restricted(i)) continue;
       Fast_adjacency& a = out[count++];
-      a.edge = r.edge;
-      a.junction = r.junction;
+      a.edge = records.edge(i);
+      a.junction = records.junction(i);
       a.turn = -1;
       a.hierarchy = hierarchy;
-      a.along = r.orientation == forward;
-      a.junction_restricted = r.junction_restricted;
+      a.along = records.orientation(i) == forward;
+      a.junction_restricted = records.junction_restricted(i);
     }
     count_out = count;
     return;
   }
   // A record matches a direction flag when its orientation differs from it
   // in a forward search and equals it in a backward one.
-  auto matches = [forward](const Jtopo_read_rec& r, bool d) { return forward ? r.orientation != d : r.orientation == d; };
+  auto matches = [&](std::int32_t i, bool d) {
+    return forward ? records.orientation(i) != d : records.orientation(i) == d;
+  };
   std::int32_t arrival = -1, entry = -1;
   std::int32_t group_start = 0, groups = 0, arrival_first = -1, arrival_last = -1;
   for (std::int32_t i = 0; i < n; ++i) {
-    const Jtopo_read_rec& r = records_[static_cast<std::size_t>(i)];
-    if (!hierarchies_set) hierarchies_[static_cast<std::size_t>(i)] = get_edge_hierarchy_value(r.edge);
-    const std::int32_t hierarchy = hierarchies_[static_cast<std::size_t>(i)];
-    excluded_[static_cast<std::size_t>(i)] = hierarchy > max_hierarchy || r.edge_restricted;
-    turns_[static_cast<std::size_t>(i)] = -1;
-    if (from_edge > 0 && r.edge == from_edge && matches(r, from_direction)) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    const std::int32_t edge = records.edge(i);
+    hierarchies_[k] = records.hierarchy(i);
+    excluded_[k] = hierarchies_[k] > max_hierarchy || records.edge_restricted(i);
+    turns_[k] = -1;
+    if (from_edge > 0 && edge == from_edge && matches(i, from_direction)) {
       if (arrival >= 0) corrupt_index_("Network_index::decode_adjacencies");
       arrival = i;
     }
-    if (turn_edge > 0 && r.edge == turn_edge && matches(r, turn_direction)) {
+    if (turn_edge > 0 && edge == turn_edge && matches(i, turn_direction)) {
       if (entry >= 0) corrupt_index_("Network_index::decode_adjacencies");
       entry = i;
     }
-    if (r.group_end) {
+    if (records.group_end(i)) {
       if (arrival >= group_start && arrival_first < 0) {
         arrival_first = group_start;
         arrival_last = i;
@@ -445,15 +442,15 @@ void Network_index::select_adjacencies_(std::int32_t from_edge, bool from_direct
   }
   std::int32_t count = 0;
   for (std::int32_t i = 0; i < n; ++i) {
-    if (excluded_[static_cast<std::size_t>(i)]) continue;
-    const Jtopo_read_rec& r = records_[static_cast<std::size_t>(i)];
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (excluded_[k]) continue;
     Fast_adjacency& a = adjacencies_[static_cast<std::size_t>(count++)];
-    a.edge = r.edge;
-    a.junction = r.junction;
-    a.turn = turns_[static_cast<std::size_t>(i)];
-    a.hierarchy = hierarchies_[static_cast<std::size_t>(i)];
-    a.along = r.orientation == forward;
-    a.junction_restricted = r.junction_restricted;
+    a.edge = records.edge(i);
+    a.junction = records.junction(i);
+    a.turn = turns_[k];
+    a.hierarchy = hierarchies_[k];
+    a.along = records.orientation(i) == forward;
+    a.junction_restricted = records.junction_restricted(i);
   }
   count_out = count;
 }

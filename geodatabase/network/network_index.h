@@ -193,13 +193,13 @@ class Network_index {
   void copied_adjacencies_(std::int32_t junction, std::int32_t from_edge, bool from_direction,
                            std::int32_t turn_edge, bool turn_direction, bool forward, std::int32_t max_hierarchy,
                            std::int32_t& count_out, bool& turn_restricted_out);
-  // What both forms share once records_ holds the junction's records (and
-  // hierarchies_ their hierarchy values when `hierarchies_set`): the
-  // arrival group, turns (each one given by for_each_turn to its callback),
-  // hierarchy and restrictions applied, the kept ones in adjacencies_.
-  template <class For_each_turn>
-  void select_adjacencies_(std::int32_t from_edge, bool from_direction, std::int32_t turn_edge, bool turn_direction,
-                           bool forward, std::int32_t max_hierarchy, bool hierarchies_set,
+  // What both forms share, over the junction's records (In_place_records_
+  // or Copied_records_, network_index.cpp): the arrival group, turns (each
+  // one given by for_each_turn to its callback), hierarchy and restrictions
+  // applied, the kept ones in adjacencies_.
+  template <class Records, class For_each_turn>
+  void select_adjacencies_(const Records& records, std::int32_t from_edge, bool from_direction,
+                           std::int32_t turn_edge, bool turn_direction, bool forward, std::int32_t max_hierarchy,
                            For_each_turn&& for_each_turn, std::int32_t& count_out, bool& turn_restricted_out);
   std::unique_ptr<Decoded_adjacencies> make_decoded_adjacencies_();
   void fetch_decoded_adjacencies_();
