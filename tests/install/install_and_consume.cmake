@@ -38,12 +38,38 @@ execute_process(COMMAND pkg-config --cflags --libs pelltide RESULT_VARIABLE rc
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "pkg-config pelltide failed:\n${pc_error}")
 endif()
+# The README shows what pkg-config prints for the prefix /opt/pelltide, in
+# the "# " lines after its pkg-config command: word for word this output.
+file(READ "${SOURCE}/README.md" readme)
+string(FIND "${readme}" "$(pkg-config --cflags --libs pelltide)\n" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "README: no pkg-config command")
+endif()
+string(SUBSTRING "${readme}" ${at} -1 readme)
+string(FIND "${readme}" "```" end)
+string(SUBSTRING "${readme}" 0 ${end} readme)
+string(REGEX MATCHALL "\n#[^\n]*" shown "${readme}")
+string(REGEX REPLACE "\n#[ ]+" " " shown "${shown}")
+string(REPLACE ";" "" shown "${shown}")
+string(STRIP "${shown}" shown)
+string(REPLACE "${prefix}" "/opt/pelltide" printed "${pc_flags}")
+string(REGEX REPLACE "[ ]+" " " printed "${printed}")
+if(NOT shown STREQUAL printed)
+  message(FATAL_ERROR "README's pkg-config output differs from pelltide.pc's.\nREADME:\n${shown}\npkg-config:\n${printed}")
+endif()
 separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
+# Where the examples find the samples: the module's samplesdir.
+execute_process(COMMAND pkg-config --variable=samplesdir pelltide RESULT_VARIABLE rc
+                OUTPUT_VARIABLE samples_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT rc EQUAL 0 OR NOT IS_DIRECTORY "${samples_dir}")
+  message(FATAL_ERROR "pkg-config names no installed samples folder: \"${samples_dir}\"")
+endif()
 file(MAKE_DIRECTORY "${WORK}/pkg_config")
 foreach(name IN LISTS examples)
   set(program "${WORK}/pkg_config/example_${name}")
   run_step("build example_${name} with pkg-config"
-           ${CXX} -std=c++17 ${FLAGS} "${SOURCE}/examples/${name}.cpp" ${pc_flags} -o "${program}")
+           ${CXX} -std=c++17 ${FLAGS} "-DPELLTIDE_SAMPLES_DIR=\"${samples_dir}\"" "${SOURCE}/examples/${name}.cpp"
+           ${pc_flags} -o "${program}")
   run_step("run example_${name} (pkg-config)" "${program}")
 endforeach()
 
@@ -79,8 +105,9 @@ run_step("configure a project that adds the engine's sources"
          ${CMAKE_COMMAND} -S "${WORK}/add_subdirectory" -B "${WORK}/add_subdirectory/build" -G "${GENERATOR}"
          -DCMAKE_CXX_COMPILER=${CXX})
 
-# Java: the geometry example compiled with javac against the installed Java
-# sources alone and run against the installed libpelltide_java.so. (The map
+# Java: the geometry and route examples compiled with javac against the
+# installed Java sources alone and run against the installed
+# libpelltide_java.so, the route one over the installed samples. (The map
 # example needs the tests' GL library, which is not installed.)
 if(JAVA)
   string(REPLACE "|" ";" JAVA_ENV "${JAVA_ENV}")
@@ -88,15 +115,18 @@ if(JAVA)
   if(NOT java_sources)
     message(FATAL_ERROR "no Java sources under ${prefix}/share/pelltide/java")
   endif()
-  run_step("compile the Java geometry example" ${JAVAC} -Xlint:all -Werror -d "${WORK}/java" ${java_sources}
-           "${SOURCE}/examples/java/com/kaldo/core/geometry/GeometryExample.java")
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${JAVA_ENV} ${JAVA} -Xcheck:jni "-Djava.library.path=${prefix}/lib"
-                          -cp "${WORK}/java" com.kaldo.core.geometry.GeometryExample
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0 OR out MATCHES "WARNING in native method|FATAL ERROR|FAIL ")
-    message(FATAL_ERROR "run the Java geometry example failed (${rc}):\n${out}")
-  endif()
-  message(STATUS "run the Java geometry example: ok")
+  run_step("compile the Java examples" ${JAVAC} -Xlint:all -Werror -d "${WORK}/java" ${java_sources}
+           "${SOURCE}/examples/java/com/kaldo/core/geometry/GeometryExample.java"
+           "${SOURCE}/examples/java/com/kaldo/core/tasks/rv/RouteExample.java")
+  foreach(class com.kaldo.core.geometry.GeometryExample com.kaldo.core.tasks.rv.RouteExample)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${JAVA_ENV} ${JAVA} -Xcheck:jni "-Djava.library.path=${prefix}/lib"
+                            "-Dpelltide.samples=${samples_dir}" -cp "${WORK}/java" ${class}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT rc EQUAL 0 OR out MATCHES "WARNING in native method|FATAL ERROR|FAIL ")
+      message(FATAL_ERROR "run ${class} failed (${rc}):\n${out}")
+    endif()
+    message(STATUS "run ${class}: ok")
+  endforeach()
 endif()
 
 # Every step passed: the prefix and the consumers' builds hold copies of the
