@@ -58,6 +58,11 @@ Projection_cache::Conversion_ Projection_cache::conversion_(const std::shared_pt
     Common::Mutex_lock lock(mutex_);
     const auto found = transformations_.find(key);
     if (found != transformations_.end()) return found->second;
+    // A reference equal to one already seen (a caller making its references
+    // anew each time) reuses that entry: the cache holds one per reference.
+    for (const auto& entry : transformations_) {
+      if (entry.first.second == inverse && entry.second.reference->equals(*other)) return entry.second;
+    }
   }
   Conversion_ conversion;
   conversion.reference = other;

@@ -94,7 +94,8 @@ class Projection_cache {
 
   Common::Mutex mutex_;
   // Guarded by mutex_: references by WKID and transformations by source
-  // reference (a null entry remembers that none can be made).
+  // reference, one per distinct (not equal) reference (a null entry
+  // remembers that none can be made).
   std::map<int, std::shared_ptr<Geometry::Spatial_reference>> references_ PELLTIDE_GUARDED_BY(mutex_);
   std::map<std::pair<const Geometry::Spatial_reference*, bool>, Conversion_> transformations_
       PELLTIDE_GUARDED_BY(mutex_);

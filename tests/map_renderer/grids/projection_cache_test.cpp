@@ -24,6 +24,13 @@ TEST(Projection_cache, transformations_are_made_once_and_geometries_projected_by
   EXPECT_TRUE(transformation->get_input_SR()->equals(*wgs84));
   EXPECT_EQ(cache->get_or_create_transformation_(wgs84), transformation);
   EXPECT_EQ(cache->get_or_create_transformation_(nullptr), nullptr);
+  // An equal reference made anew is served by the first one's entry and not kept.
+  auto again = Spatial_reference::create(wgs84->get_text());
+  ASSERT_NE(again, wgs84);
+  const std::weak_ptr<Spatial_reference> released = again;
+  EXPECT_EQ(cache->get_or_create_transformation_(again), transformation);
+  again.reset();
+  EXPECT_TRUE(released.expired());
   // A map in the warming reference itself still gets a transformation.
   EXPECT_NE(Projection_cache::create(wgs84)->get_or_create_transformation_(Spatial_reference::create(4326)), nullptr);
 
