@@ -9,6 +9,8 @@
 #                                            libraries libpelltide_java loads
 #   share/pelltide/java/                     the Java classes its natives
 #                                            belong to, as sources to copy
+#   share/pelltide/samples/                  the samples the examples open
+#                                            (a build with the tests writes them)
 # Generic over the layer table: a directory added there is installed too.
 
 # The Java bridges are no C++ interface: only their shared libraries install.
@@ -224,8 +226,11 @@ if(pelltide_pkg_modules_)
   endforeach()
 endif()
 set(pelltide_generated_ "${PROJECT_BINARY_DIR}/pelltide_package")
+# The samples' folder (tests/samples/), which the package and pelltide.pc name.
+set(PELLTIDE_SAMPLES_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/pelltide/samples)
 configure_package_config_file(cmake/PelltideConfig.cmake.in "${pelltide_generated_}/PelltideConfig.cmake"
-                              INSTALL_DESTINATION ${PELLTIDE_CONFIG_DESTINATION})
+                              INSTALL_DESTINATION ${PELLTIDE_CONFIG_DESTINATION}
+                              PATH_VARS PELLTIDE_SAMPLES_INSTALL_DIR)
 write_basic_package_version_file("${pelltide_generated_}/PelltideConfigVersion.cmake"
                                  COMPATIBILITY SameMinorVersion)
 install(FILES "${pelltide_generated_}/PelltideConfig.cmake" "${pelltide_generated_}/PelltideConfigVersion.cmake"

@@ -4,14 +4,10 @@
 // from their JSON, one frame drawn by the map's own pulse thread, read back
 // and written as map.png (or the file named by the first argument). Checks
 // the colours where the graphics must be and exits 1 on a mismatch.
-#include <png.h>
-
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,11 +22,15 @@
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/graphics/graphics_layer.h"
 #include "map_renderer/symbols/symbol.h"
+#include "map_frame.h"
 
 namespace Geo = Kaldo_pelltide::Geometry;
 namespace HAL = Kaldo_pelltide::HAL;
 namespace Mr = Kaldo_pelltide::Map_renderer;
 using Color = Kaldo_pelltide::Cim_rasterizer::Color_RGBA;
+
+using Example_frame::Host;
+using Example_frame::write_png;
 
 namespace {
 
@@ -41,76 +41,11 @@ void check(bool ok, const std::string& what) {
   if (!ok) ++failures;
 }
 
-// What an app's GL view does for the map: it draws when asked, and learns
-// when the map has nothing more in preparation. The map calls both from its
-// pulse thread; the drawing itself stays on the thread of the GL context.
-class Host final : public Mr::Map::Draw_request_callback, public Mr::Map::Track_drawing_callback {
- public:
-  void request_draw() override { tell([this] { draw_requested_ = true; }); }
-  void drawing_started() override { tell([this] { drawing_ = true; }); }
-  void drawing_stopped() override { tell([this] { drawing_ = false, stopped_ = true; }); }
-
-  // Draws each frame asked for until the map stops preparing frames; false
-  // when that takes longer than the timeout.
-  bool draw_until_idle(Mr::Map& map, const std::shared_ptr<HAL::Device>& device, std::chrono::seconds timeout) {
-    const auto give_up = std::chrono::steady_clock::now() + timeout;
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (!stopped_ || drawing_ || draw_requested_) {
-      if (!changed_.wait_until(lock, give_up, [this] { return draw_requested_ || (stopped_ && !drawing_); }))
-        return false;
-      if (draw_requested_) {
-        draw_requested_ = false;
-        lock.unlock();
-        map.draw(device);
-        lock.lock();
-      }
-    }
-    return true;
-  }
-
- private:
-  template <class Change>
-  void tell(Change change) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      change();
-    }
-    changed_.notify_all();
-  }
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool draw_requested_ = false;  // guarded by mutex_
-  bool drawing_ = false;         // guarded by mutex_
-  bool stopped_ = false;         // guarded by mutex_
-};
-
 // The symbol a JSON object describes; throws when the factory makes none.
 std::shared_ptr<Mr::Symbol> symbol(const std::string& json) {
   std::shared_ptr<Mr::Symbol> made = Mr::Symbol_2D::create(json);
   if (!made) throw std::runtime_error("no symbol from " + json);
   return made;
-}
-
-// RGBA rows, top row first, written as an 8-bit RGBA PNG.
-bool write_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  bool ok = info != nullptr;
-  if (ok && setjmp(png_jmpbuf(png)) == 0) {  // libpng reports its errors by longjmp to here
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, rgba.data() + std::size_t(y) * std::size_t(width) * 4);
-    png_write_end(png, nullptr);
-  } else {
-    ok = false;
-  }
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0 && ok;
 }
 
 }  // namespace

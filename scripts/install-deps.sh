@@ -37,10 +37,12 @@ packages=(
 # lists' update, which is most of this script's time, nor apt.
 if installed=$(dpkg-query -W -f='${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null) &&
    [ "$(grep -c '^ii' <<<"$installed")" -eq "${#packages[@]}" ]; then
+  echo "install-deps.sh: all ${#packages[@]} packages are already installed; nothing to do"
   exit 0
 fi
 
 sudo_=""
 [ "$(id -u)" -eq 0 ] || sudo_="sudo"
+echo "install-deps.sh: installing ${#packages[@]} Debian packages with apt-get (sudo when not root)"
 $sudo_ apt-get update
 DEBIAN_FRONTEND=noninteractive $sudo_ apt-get install -y --no-install-recommends "${packages[@]}"

@@ -80,17 +80,40 @@ std::size_t feature_read_in_cpp(Map_renderer::Feature_cache::Data_source& source
   return read;
 }
 
+// The VM is made once per process (a second JNI_CreateJavaVM fails), the
+// first time the benchmark runs; the runner may call it more than once.
+struct Java_side {
+  JNIEnv* env = nullptr;
+  jclass bench_class = nullptr;
+  jmethodID open = nullptr;
+  jmethodID read_all = nullptr;
+};
+
+Java_side& java_side() {
+  static Java_side side = [] {
+    Java_side s;
+    s.env = Bench::create_java_vm(PELLTIDE_BENCH_CLASS_PATH, PELLTIDE_BENCH_LIBRARY_PATH);
+    s.bench_class =
+        static_cast<jclass>(s.env->NewGlobalRef(s.env->FindClass("com/kaldo/core/geodatabase/FeatureReadBench")));
+    s.open = s.bench_class ? s.env->GetStaticMethodID(s.bench_class, "open", "(Ljava/lang/String;)J") : nullptr;
+    s.read_all = s.bench_class ? s.env->GetStaticMethodID(s.bench_class, "readAll", "(J[J)J") : nullptr;
+    if (s.open == nullptr || s.read_all == nullptr) {
+      s.env->ExceptionDescribe();
+      std::exit(1);
+    }
+    return s;
+  }();
+  return side;
+}
+
 void BM_feature_read_java_vs_cpp(benchmark::State& state) {
   static std::vector<long long> ids;
   static const std::string path = Bench::make_bench_cities_geodatabase(feature_read_rows, &ids);
-  JNIEnv* env = Bench::create_java_vm(PELLTIDE_BENCH_CLASS_PATH, PELLTIDE_BENCH_LIBRARY_PATH);
-  const jclass bench = env->FindClass("com/kaldo/core/geodatabase/FeatureReadBench");
-  const jmethodID open = bench ? env->GetStaticMethodID(bench, "open", "(Ljava/lang/String;)J") : nullptr;
-  const jmethodID read_all = bench ? env->GetStaticMethodID(bench, "readAll", "(J[J)J") : nullptr;
-  if (open == nullptr || read_all == nullptr) {
-    env->ExceptionDescribe();
-    std::exit(1);
-  }
+  Java_side& java = java_side();
+  JNIEnv* env = java.env;
+  const jclass bench = java.bench_class;
+  const jmethodID open = java.open;
+  const jmethodID read_all = java.read_all;
   jstring java_path = env->NewStringUTF(path.c_str());
   const jlong handle = env->CallStaticLongMethod(bench, open, java_path);
   env->DeleteLocalRef(java_path);

@@ -17,6 +17,9 @@
 //   pick_40px_box: the layer's path pick of a 40-pixel box as a user calls
 //     it, against GEOS's STR tree of the polygons (built once) queried with
 //     the box and each candidate tested with the prepared box's intersects.
+//     The engine finds a row of 16 quads more (176 against 160): their top
+//     edge lies a tenth of a pixel below the box, and their one-pixel
+//     outline, which GEOS does not see, reaches half a pixel over it.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>

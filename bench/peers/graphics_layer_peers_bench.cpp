@@ -176,11 +176,13 @@ struct Scene {
     return made;
   }
   // Pulses as a host does, drawing every published frame, until the layer
-  // has nothing pending and nothing more is published.
+  // has nothing pending (before or after the pulse, which may queue builds)
+  // and nothing more is published.
   void settle() {
     for (;;) {
-      const bool busy = layer && layer->processing_();
+      bool busy = layer && layer->processing_();
       const bool published = map->on_pulse_();
+      busy = (layer && layer->processing_()) || busy;
       if (published) map->draw(device);
       if (!busy && !published) break;
       if (busy) std::this_thread::yield();

@@ -263,7 +263,7 @@ void Search_strategy_impl::get_search_vector(const wchar_t* key, unsigned length
         while (match.browser->next(&found)) {
           if (found.id >= substitution_index_.size()) continue;
           for (const std::wstring& t : string_substitutions_[substitution_index_[found.id]].second)
-            out.substitutions.emplace_back(t, match.end_position);
+            out.substitutions.emplace_back(t, match.length);
         }
       }
     }

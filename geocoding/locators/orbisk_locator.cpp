@@ -36,6 +36,43 @@ std::string orbisk_with_extension(const std::string& path, const char* extension
   return std::filesystem::path(path).replace_extension(extension).string();
 }
 
+const char* orbisk_failure_text(std::uint8_t code) {
+  switch (code) {
+    case Geocode_error::cannot_open:
+      return "cannot be opened";
+    case Geocode_error::bad_format:
+      return "damaged";
+    case Geocode_error::no_spatial_reference:
+      return "no spatial reference";
+    case Geocode_error::invalid_configuration:
+      return "invalid configuration";
+    case Geocode_error::empty_address:
+      return "empty address";
+    case Geocode_error::cannot_compute:
+      return "a value cannot be computed";
+    default:
+      return "failed";
+  }
+}
+
+// Runs `step`, which reads `file` (one of the locator's files, or the
+// locator as a whole): a damaged file makes the readers fail in many ways,
+// and every one of them reaches the caller as the geocoder's own exception
+// with a message that names the file (memory exhaustion excepted).
+template <class Step>
+void orbisk_reading(const std::string& file, Step&& step) {
+  try {
+    step();
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (Geocode_exception& e) {
+    if (e.message.empty()) e.message = file + ": " + orbisk_failure_text(e.code);
+    throw;
+  } catch (const std::exception& e) {
+    throw Geocode_exception(Geocode_error::bad_format, file + ": damaged (" + e.what() + ")");
+  }
+}
+
 // Values that do not come from one reference record.
 bool orbisk_combined(const Output_field& f) {
   return f.data_field_index == mapping_no_field && !orbisk_same(f.name, "pct_along");
@@ -159,12 +196,21 @@ void orbisk_add_values(Mapping_schema& schema, const std::vector<Output_field>& 
 
 Orbisk_locator::Orbisk_locator(const std::string& path, const std::shared_ptr<Property_set>& properties,
                                const Geocoder_settings& settings,
-                               const std::shared_ptr<Memory_manager>& memory_manager) {
+                               const std::shared_ptr<Memory_manager>& memory_manager)
+    : path_(path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  auto file = std::make_shared<Plain_file>();
-  file->initialize(orbisk_with_extension(path, ".locb"));
-  if (!file->is_open()) throw Geocode_exception(Geocode_error::cannot_open);
-  configuration_ = std::make_shared<Orbisk_configuration>(file, properties);
+  orbisk_reading(path, [&] { open_(path, properties, settings, memory_manager); });
+}
+
+void Orbisk_locator::open_(const std::string& path, const std::shared_ptr<Property_set>& properties,
+                           const Geocoder_settings& settings, const std::shared_ptr<Memory_manager>& memory_manager) {
+  const std::string definition = orbisk_with_extension(path, ".locb");
+  orbisk_reading(definition, [&] {
+    auto file = std::make_shared<Plain_file>();
+    file->initialize(definition);
+    if (!file->is_open()) throw Geocode_exception(Geocode_error::cannot_open);
+    configuration_ = std::make_shared<Orbisk_configuration>(file, properties);
+  });
   Mapping_schema& schema = configuration_->get_mapping_schema();
   std::shared_ptr<Data_manager_impl> data;
   if (configuration_->requires_data()) {
@@ -183,10 +229,12 @@ Orbisk_locator::Orbisk_locator(const std::string& path, const std::shared_ptr<Pr
       p.memory_manager = own;
     }
     data = std::make_shared<Data_manager_impl>();
-    data->initialize(p);
-    for (Output_field& f : schema.output_fields)
-      if (f.field_type == 0 && f.data_field_index != mapping_no_field)
-        f.field_type = static_cast<std::uint8_t>(data->get_field_type(f.data_field_index));
+    orbisk_reading(p.path, [&] {
+      data->initialize(p);
+      for (Output_field& f : schema.output_fields)
+        if (f.field_type == 0 && f.data_field_index != mapping_no_field)
+          f.field_type = static_cast<std::uint8_t>(data->get_field_type(f.data_field_index));
+    });
   }
   parser_ = std::make_shared<Parser>(configuration_, data);
   if (!parser_->get_spatial_reference()) throw Geocode_exception(Geocode_error::no_spatial_reference);
@@ -262,16 +310,18 @@ void Orbisk_locator::geocode_address(const std::unordered_map<std::string, std::
       projected->query_envelope(*extent);
     }
   }
-  std::vector<std::shared_ptr<Candidate>> found;
-  parser_->find_address(address, result_mode, exact_presearch_, extent, found);
-  if (exact_presearch_ && (found.empty() || found[0]->get_score() < 1.0))
-    parser_->find_address(address, result_mode, false, extent, found);
-  const double threshold = matches_only ? minimum_match_score_ : minimum_candidate_score_;
-  for (const std::shared_ptr<Candidate>& c : found) {
-    if (!(c->get_score() * 100.0 >= threshold)) continue;
-    candidates.push_back(
-        convert_(*c, configuration_->get_mapping_schema().output_fields, result_mode, out_fields, reprojector));
-  }
+  orbisk_reading(path_, [&] {
+    std::vector<std::shared_ptr<Candidate>> found;
+    parser_->find_address(address, result_mode, exact_presearch_, extent, found);
+    if (exact_presearch_ && (found.empty() || found[0]->get_score() < 1.0))
+      parser_->find_address(address, result_mode, false, extent, found);
+    const double threshold = matches_only ? minimum_match_score_ : minimum_candidate_score_;
+    for (const std::shared_ptr<Candidate>& c : found) {
+      if (!(c->get_score() * 100.0 >= threshold)) continue;
+      candidates.push_back(
+          convert_(*c, configuration_->get_mapping_schema().output_fields, result_mode, out_fields, reprojector));
+    }
+  });
 }
 
 void Orbisk_locator::reverse_geocode(const Geometry::Point& point, double distance, bool return_intersection,
@@ -292,16 +342,18 @@ void Orbisk_locator::reverse_geocode(const Geometry::Point& point, double distan
   const auto* internal_point = dynamic_cast<const Geometry::Point*>(internal.get());
   if (!internal_point || internal_point->is_empty()) return;
   const std::string kind = return_intersection ? "Intersection" : "Address";
-  std::vector<std::shared_ptr<Candidate>> found;
-  parser_->find_location(*internal_point, side_offset_ + internal_distance, internal_distance, kind, found);
-  auto& definitions = configuration_->get_mapping_schema().reverse_geocodings;
-  const auto definition = definitions.find(kind);
-  if (definition == definitions.end()) throw Geocode_exception(Geocode_error::invalid_configuration);
-  for (const std::shared_ptr<Candidate>& c : found) {
-    Address_candidate out = convert_(*c, definition->second.output_fields, true, out_fields, reprojector);
-    out.score = 100.0;
-    candidates.push_back(std::move(out));
-  }
+  orbisk_reading(path_, [&] {
+    std::vector<std::shared_ptr<Candidate>> found;
+    parser_->find_location(*internal_point, side_offset_ + internal_distance, internal_distance, kind, found);
+    auto& definitions = configuration_->get_mapping_schema().reverse_geocodings;
+    const auto definition = definitions.find(kind);
+    if (definition == definitions.end()) throw Geocode_exception(Geocode_error::invalid_configuration);
+    for (const std::shared_ptr<Candidate>& c : found) {
+      Address_candidate out = convert_(*c, definition->second.output_fields, true, out_fields, reprojector);
+      out.score = 100.0;
+      candidates.push_back(std::move(out));
+    }
+  });
 }
 
 }  // namespace Geocoding

@@ -26,8 +26,10 @@ class Property_set;
 class Orbisk_locator : public Geocoder {
  public:
   // Throws Geocode_exception code 0 when the ".locb" does not open, code 2
-  // when the parser has no spatial reference; the failures of the
-  // definition, the data and the parser pass through.
+  // when the parser has no spatial reference. Every failure of opening, and
+  // of geocoding, is a Geocode_exception whose message names the file read
+  // (the ".locb", the ".lox" or, for the parser's, `path`): its own code, or
+  // code 1 for a reader's standard exception.
   Orbisk_locator(const std::string& path, const std::shared_ptr<Property_set>& properties,
                  const Geocoder_settings& settings, const std::shared_ptr<Memory_manager>& memory_manager);
   ~Orbisk_locator() override;
@@ -60,10 +62,13 @@ class Orbisk_locator : public Geocoder {
   bool get_exact_presearch() const { return exact_presearch_; }
 
  private:
+  void open_(const std::string& path, const std::shared_ptr<Property_set>& properties,
+             const Geocoder_settings& settings, const std::shared_ptr<Memory_manager>& memory_manager);
   template <class Output_fields>
   Address_candidate convert_(Candidate& candidate, Output_fields& fields, bool result_flag,
                              const std::vector<std::string>* out_fields, Geometry_reprojector& reprojector);
 
+  std::string path_;
   std::shared_ptr<Parser> parser_;
   std::shared_ptr<Orbisk_configuration> configuration_;
   std::string description_;

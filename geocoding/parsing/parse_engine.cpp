@@ -303,7 +303,7 @@ bool Parser::match_indexed_non_terminal(bool resume) {
     if (s.synonyms && !exact_presearch_) {
       const auto old_base = reinterpret_cast<std::uintptr_t>(current_.input->text.data());
       const unsigned old_capacity = current_.input->text.capacity();
-      indexes_results_.back().variants = std::make_shared<Text_variants>(
+      indexes_results_.back().variants = std::make_unique<Text_variants>(
           current_.input, current_.position, s.synonyms, current_.separators,
           Synonym_items_enumerator::own_and_canonical);
       if (reinterpret_cast<std::uintptr_t>(current_.input->text.data()) != old_base)
@@ -361,9 +361,9 @@ bool Parser::match_indexed_non_terminal(bool resume) {
     }
     // A match must end inside the text it was given.
     length = rest_length();
-    if (match_item_.end_position > length) continue;
-    if (check_post_separators(start[match_item_.end_position])) {
-      current_.position = start + match_item_.end_position;
+    if (match_item_.length > length) continue;
+    if (check_post_separators(start[match_item_.length])) {
+      current_.position = start + match_item_.length;
       return true;
     }
   }

@@ -13,6 +13,7 @@
 #include "geocoding/grammar/symbol.h"
 #include "geocoding/store/data_manager.h"
 #include "geocoding/store/dictionary.h"
+#include "geocoding/parsing/text_variants.h"
 #include "geocoding/store/geometry_storage.h"
 #include "geocoding/values/gc_string.h"
 #include "geocoding/values/geocode_exception.h"
@@ -100,7 +101,9 @@ Parser::Parser(std::shared_ptr<Orbisk_configuration>& configuration, const std::
   reset();
 }
 
-Parser::~Parser() = default;
+// The variants still on the stack of a parse that was left write into the
+// inputs, which are members too: they go first.
+Parser::~Parser() { indexes_results_.clear(); }
 
 Data_field* Parser::get_data_field(unsigned index) const { return query_processor_->get_data_field(index); }
 
@@ -113,7 +116,13 @@ void Parser::find_address(const std::unordered_map<std::string, std::string>& ad
   search_extent_ = search_extent;
   best_score_ = 0.0;
   out.clear();
-  parse();
+  try {
+    parse();
+  } catch (...) {
+    // Nothing of a half-finished parse stays to point into the inputs.
+    reset();
+    throw;
+  }
   const auto& found = results_.get_candidates();
   out.insert(out.end(), found.begin(), found.end());
   results_.clear(false);

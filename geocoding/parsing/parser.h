@@ -98,10 +98,12 @@ struct Parse_state {
 
 class Parser : public Parse_reader {
  public:
-  // The dictionary matches of one indexed non-terminal on the stack.
+  // The dictionary matches of one indexed non-terminal on the stack. The
+  // variants write into a parser input and give it its text back when they
+  // go: the parser alone owns them and drops them before its inputs.
   struct Indexes_result {
     std::shared_ptr<Results_browser<Match_result_item>> browser;
-    std::shared_ptr<Text_variants> variants;
+    std::unique_ptr<Text_variants> variants;
     double score = 0.0;
   };
 
@@ -117,6 +119,7 @@ class Parser : public Parse_reader {
 
   // Forward geocoding: loads the address, parses it and returns the
   // candidates ordered by score, rank and text, at most "MaxCandidates".
+  // A parse that throws is reset before the exception leaves.
   void find_address(const std::unordered_map<std::string, std::string>& address, bool best_only,
                     bool exact_presearch, const std::shared_ptr<Geometry::Envelope>& search_extent,
                     std::vector<std::shared_ptr<Candidate>>& out);

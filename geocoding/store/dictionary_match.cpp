@@ -77,7 +77,7 @@ bool Dictionary_impl::match_value(const wchar_t* text, unsigned length, const bo
     if (stan_dictionary_->match(text, length, exact_mask, true, strategy, complete_last, &stan_matches)) {
       Match_result_item item;
       while (stan_matches->next(&item))
-        if (item.end_position <= length) stan[item.end_position] = item.browser;
+        if (item.length <= length) stan[item.length] = item.browser;
     }
   }
   Search_state& state = search_state_;
@@ -168,7 +168,7 @@ bool Dictionary_impl::match_value(const wchar_t* text, unsigned length, const bo
       while (stan_here->next(&stan_item)) {
         auto links = stan_links_->get_links(stan_item.id);
         Search_result_item link;
-        while (links && links->next(&link)) items.push_back(Search_result_item{link.id, stan_item.exact, stan_item.score});
+        while (links && links->next(&link)) items.push_back(Search_result_item{link.id, stan_item.preferred, stan_item.score});
       }
     }
     if (!items.empty() || stan_here)
@@ -267,15 +267,15 @@ bool Dictionary_impl::match_words(const wchar_t* text, unsigned length, const bo
   }
   std::vector<Match_result_item> merged;
   for (const Match_result_item& w : word_matches) {
-    if (value_pending && first_value.end_position < w.end_position) {
+    if (value_pending && first_value.length < w.length) {
       merged.push_back(first_value);
       merged.push_back(w);
       value_pending = false;
-    } else if (value_pending && first_value.end_position == w.end_position) {
+    } else if (value_pending && first_value.length == w.length) {
       std::vector<Search_result_item> both = all_items_(*first_value.browser);
       std::vector<Search_result_item> of_word = all_items_(*w.browser);
       both.insert(both.end(), of_word.begin(), of_word.end());
-      merged.push_back(Match_result_item{w.end_position, Search_browser_vector::create(std::move(both))});
+      merged.push_back(Match_result_item{w.length, Search_browser_vector::create(std::move(both))});
       value_pending = false;
     } else {
       merged.push_back(w);

@@ -28,7 +28,7 @@ class Comp_id_enum : public Results_browser<Search_result_item> {
     remaining_ = 0;
   }
   bool next(Search_result_item* item) override {
-    item->exact = false;
+    item->preferred = false;
     item->score = 0.0;
     for (;;) {
       if (remaining_ > 0) {

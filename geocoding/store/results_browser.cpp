@@ -63,8 +63,8 @@ class Range_browser_ : public Results_browser<Search_result_item> {
 };
 
 bool better_(const Search_result_item& a, const Search_result_item& b) {
-  if (a.exact != b.exact) return a.exact;
   if (a.score != b.score) return a.score > b.score;
+  if (a.preferred != b.preferred) return a.preferred;
   return a.id < b.id;
 }
 
@@ -98,7 +98,7 @@ std::shared_ptr<Results_browser<Search_result_item>> Search_browser_vector::crea
 std::shared_ptr<Results_browser<Match_result_item>> Match_browser_vector::create(
     std::vector<Match_result_item>&& items) {
   std::stable_sort(items.begin(), items.end(), [](const Match_result_item& a, const Match_result_item& b) {
-    return a.end_position > b.end_position;
+    return a.length > b.length;
   });
   return std::make_shared<Vector_browser_<Match_result_item>>(
       std::make_shared<const std::vector<Match_result_item>>(std::move(items)));

@@ -1,7 +1,8 @@
 // Search results as the dictionaries, relationships and the parser pass them
-// around: key or record ids with an exact flag and a score, grouped by input
-// end position for prefix matches, each list behind a browser with its own
-// cursor. A browser is used by one thread at a time; clones share the items.
+// around: key or record ids with a preferred flag and a score, grouped by
+// the length of input they cover for prefix matches, each list behind a
+// browser with its own cursor. A browser is used by one thread at a time;
+// clones share the items.
 #pragma once
 
 #include <cstddef>
@@ -12,19 +13,20 @@
 namespace Kaldo_pelltide {
 namespace Geocoding {
 
-// One key id (or record id) found by a search.
+// One key id (or record id) found by a search; `preferred` (set by the
+// dictionaries for a match without a penalty) wins among equal scores.
 struct Search_result_item {
   unsigned id = 0;
-  bool exact = false;
+  bool preferred = false;
   double score = 0.0;
 };
 
 template <typename T>
 class Results_browser;
 
-// The keys whose match ends after `end_position` input characters.
+// The keys whose match covers the first `length` input characters.
 struct Match_result_item {
-  unsigned end_position = 0;
+  unsigned length = 0;
   std::shared_ptr<Results_browser<Search_result_item>> browser;
 };
 
@@ -52,9 +54,9 @@ class Search_browser_range {
       std::vector<std::pair<unsigned, unsigned>>& ranges);
 };
 
-// Items with one entry per id (the exact one, then the best score, is kept),
-// ordered best first: exact before not exact, then by descending score, then
-// by ascending id.
+// Items with one entry per id (the best-scored one is kept), ordered best
+// first: by descending score, preferred before not preferred, then by
+// ascending id.
 class Search_browser_vector {
  public:
   static std::shared_ptr<Results_browser<Search_result_item>> create(std::vector<Search_result_item>&& items);
@@ -64,7 +66,7 @@ class Search_browser_vector {
 
 // Record ids gathered one by one (by a search context): each reset sorts
 // them and drops repeats first when ids came since. `next` writes only the
-// id (the caller's exact flag and score stay).
+// id (the caller's preferred flag and score stay).
 class Search_browser_simple : public Results_browser<Search_result_item> {
  public:
   static std::shared_ptr<Search_browser_simple> create() { return std::make_shared<Search_browser_simple>(); }

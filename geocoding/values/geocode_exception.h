@@ -36,7 +36,8 @@ constexpr std::uint8_t cannot_compute = 10;
 }  // namespace Geocode_error
 
 // A geocoding failure. `what()` is the standard exception's own text; the
-// code says what failed and `message` is empty at every site that throws.
+// code says what failed. `message` is empty where the failure is thrown; a
+// locator names in it the file it was reading when the failure passed.
 class Geocode_exception : public std::exception {
  public:
   explicit Geocode_exception(std::uint8_t failure_code, std::string failure_message = std::string())

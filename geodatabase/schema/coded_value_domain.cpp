@@ -40,16 +40,18 @@ void Coded_value_domain::write_(Xml_writer& writer, bool top_level) const {
 
 void Coded_value_domain::read_(Xml_reader& reader) {
   read_header_(reader, Xml_types::CODED_VALUE_DOMAIN, Xml_types::CODED_VALUE_DOMAIN_FULLNAME);
-  reader.move_to_nonempty_inner(coded_values_);
-  do {
-    if (!reader.is_element_name_equals(coded_value_)) break;
-    if (!reader.move_to_inner()) throw geodatabase_error(invalid_xml);
-    std::string name = reader.read_string("Name", true);
-    if (!reader.is_element_name_equals("Code")) throw geodatabase_error(invalid_xml);
-    codes_.emplace_back(read_value_with_type(reader), std::move(name));
+  // A domain without codes is written as an empty list: it reads back as one.
+  if (reader.move_to_inner(coded_values_)) {
+    do {
+      if (!reader.is_element_name_equals(coded_value_)) break;
+      if (!reader.move_to_inner()) throw geodatabase_error(invalid_xml);
+      std::string name = reader.read_string("Name", true);
+      if (!reader.is_element_name_equals("Code")) throw geodatabase_error(invalid_xml);
+      codes_.emplace_back(read_value_with_type(reader), std::move(name));
+      reader.move_out_of_inner();
+    } while (reader.move_next());
     reader.move_out_of_inner();
-  } while (reader.move_next());
-  reader.move_out_of_inner();
+  }
   reader.move_out_of_inner();
 }
 

@@ -31,12 +31,13 @@ namespace Pelltide_java {
 Geodatabase::Cursor find_row_by_object_id(Map_renderer::Feature_cache::Data_source& source, long long object_id,
                                           bool& found) {
   Geodatabase::Query_filter filter;
-  // The id is a number formatted here; the field name is the table's own.
-  filter.set_where_clause(Map_renderer::Feature_cache::quote_identifier(source.object_id_field) + " = " +
-                          std::to_string(object_id));
+  // The id is bound, so that one statement text serves every row: the
+  // connection's statement cache then spares a parse per row read.
+  filter.set_where_clause(Map_renderer::Feature_cache::quote_identifier(source.object_id_field) + " = ?");
   // A fresh cursor stands before its first row: no reset (which would run
   // the statement again).
   Geodatabase::Cursor cursor = source.query(filter);
+  cursor.bind(1, object_id);
   found = cursor.next();
   return cursor;
 }

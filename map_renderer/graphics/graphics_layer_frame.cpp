@@ -153,10 +153,16 @@ bool Graphics_layer::prepare_bound_(const Display_properties& display, bool resu
   const std::shared_ptr<Graphic_buffer> buffer = graphic_buffer_;
   // A waiting picker needs the next draw.
   const bool pick_pending = pick_pending_;
+  // While builds wait in the queue the layer asks for no frame (but for a
+  // waiting picker's): a frame then would draw part of what was added, and
+  // its draw would hold the layer mutex against the worker's next slice.
+  // The worker marks the layer changed once the queue is empty.
+  const bool building = !pending_queue_.empty();
   lock.unlock();
   // Waiting updates that can change nothing drawn ask for no frame: a map
   // that is not drawn (the location display's graphics stay hidden until a
   // fix) would otherwise be asked for one at every update interval.
+  if (building) return pick_pending;
   const bool updates_due = buffer->vbo_update_required() && updates_can_show_(*buffer);
   return updates_due || result || pick_pending;
 }

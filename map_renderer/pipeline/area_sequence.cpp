@@ -44,6 +44,7 @@ void Area_sequence::add_fill(const std::shared_ptr<Sequence_tessellator>& tessel
   const Geometry::Point_2D g = compute_center_of_gravity(area);
   const float tile_width = x_scale * pattern->width, tile_height = y_scale * pattern->height;
   m_texture_aspect = tile_height / tile_width;
+  m_plain_fill = pattern->plain;
   tessellator->prepare(m_vertex_list.m_origin, m_world_width, (m_flags & flag_wraps) != 0);
   tessellator->m_sequence = std::static_pointer_cast<Area_sequence>(shared_from_this());
   tessellator->m_tile = Geometry::Envelope_2D(g.x, g.y, g.x + tile_width, g.y + tile_height);

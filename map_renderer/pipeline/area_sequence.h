@@ -49,10 +49,14 @@ class Area_sequence : public Sequence {
   const Cim_rasterizer::Color_RGBA& fill_color() const { return m_fill_color; }
   // Height / width of the pattern tile in map units.
   float texture_aspect() const { return m_texture_aspect; }
+  // Whether the pattern is opaque white everywhere (Texture_glyph::plain),
+  // so that the fill is its colour alone.
+  bool plain_fill() const { return m_plain_fill; }
 
  private:
   Cim_rasterizer::Color_RGBA m_fill_color;
   float m_texture_aspect = 1.0f;
+  bool m_plain_fill = false;
 };
 
 }  // namespace Map_renderer

@@ -99,7 +99,7 @@ void Seq_shaders_line::activate_program(const Device_ptr& device, const Display_
   values.tex_matrix = tex;
   values.opacity_offset_y = true;
   values.texture = texture;
-  activate_(device, type, locations_[index_(type)], values);
+  activate_(device, index_(type), locations_[index_(type)], values);
 }
 
 Seq_shaders_line_ogl::Seq_shaders_line_ogl(Private_key key) : Seq_shaders_line(key) {}

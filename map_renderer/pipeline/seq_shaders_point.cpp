@@ -110,7 +110,7 @@ void Seq_shaders_point::activate_program(const Device_ptr& device, const Display
   values.position_matrix = world;
   values.offset_matrix = anti_scale_rotate;
   values.texture = texture;
-  activate_(device, type, locations_[index_(type)], values);
+  activate_(device, index_(type), locations_[index_(type)], values);
 }
 
 Seq_shaders_point_ogl::Seq_shaders_point_ogl(Private_key key) : Seq_shaders_point(key) {}

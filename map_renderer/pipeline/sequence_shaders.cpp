@@ -78,7 +78,14 @@ bool Sequence_shaders::setup_program_(const Device_ptr& device, HAL::Shader_type
   Program_ptr program = type == HAL::Shader_type::normal ? initialize_renderer_shader(device, name)
                         : type == HAL::Shader_type::halo ? initialize_halo_shader(device, name)
                                                          : initialize_pick_shader(device, name);
-  if (!program) return false;
+  if (!program || !install_program_(device, index_(type), program, attributes)) return false;
+  return type == HAL::Shader_type::normal ? initialize_renderer_uniforms(device, program)
+         : type == HAL::Shader_type::halo ? initialize_halo_uniforms(device, program)
+                                          : initialize_pick_uniforms(device, program);
+}
+
+bool Sequence_shaders::install_program_(const Device_ptr& device, std::size_t slot, const Program_ptr& program,
+                                        const std::vector<Attribute>& attributes) {
   // The program's own attribute names over the shared record's descriptions.
   const auto& descriptions = Sequence_vertex_list::vertex_attribute_descriptions();
   std::vector<HAL::Vertex_attributes::Vertex_element> elements;
@@ -90,11 +97,9 @@ bool Sequence_shaders::setup_program_(const Device_ptr& device, HAL::Shader_type
   const HAL::Vertex_attributes::Strides strides{{0, Sequence_vertex_list::vertex_size_in_bytes}};
   auto binding = HAL::Vertex_attributes::create(device, elements, strides);
   if (!binding || !binding->initialize(device, program)) return false;
-  programs_[index_(type)] = program;
-  attributes_[index_(type)] = binding;
-  return type == HAL::Shader_type::normal ? initialize_renderer_uniforms(device, program)
-         : type == HAL::Shader_type::halo ? initialize_halo_uniforms(device, program)
-                                          : initialize_pick_uniforms(device, program);
+  programs_[slot] = program;
+  attributes_[slot] = binding;
+  return true;
 }
 
 bool Sequence_shaders::lookup_uniforms_(const Program_ptr& program, const std::vector<Uniform>& uniforms,
@@ -109,9 +114,9 @@ bool Sequence_shaders::lookup_uniforms_(const Program_ptr& program, const std::v
   return true;
 }
 
-void Sequence_shaders::activate_(const Device_ptr& device, HAL::Shader_type type, const Uniform_locations& locations,
+void Sequence_shaders::activate_(const Device_ptr& device, std::size_t slot, const Uniform_locations& locations,
                                  const Uniform_values& values) {
-  const Program_ptr& program = programs_[index_(type)];
+  const Program_ptr& program = programs_[slot];
   if (!program) return;
   program->activate(device);
   auto matrix = [&](int location, const float* m) {
@@ -134,7 +139,7 @@ void Sequence_shaders::activate_(const Device_ptr& device, HAL::Shader_type type
     values.texture->bind(device, 0);
     program->set_texture(device, Stage::fragment, locations.sampler, values.texture, 0);
   }
-  if (const auto& binding = attributes_[index_(type)]) binding->enable_attributes(device, nullptr);
+  if (const auto& binding = attributes_[slot]) binding->enable_attributes(device, nullptr);
 }
 
 }  // namespace Map_renderer

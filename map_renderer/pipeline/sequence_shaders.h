@@ -130,15 +130,24 @@ class Sequence_shaders {
   // locations found before it.
   static bool lookup_uniforms_(const Program_ptr& program, const std::vector<Uniform>& uniforms,
                                Uniform_locations& locations);
-  // Makes the type's program current, sets the uniforms present in
-  // locations and enables its attribute binding. Nothing without a program.
-  void activate_(const Device_ptr& device, HAL::Shader_type type, const Uniform_locations& locations,
+  // Makes the program of slot `slot` (index_ of a type, or extra_slot_)
+  // current, sets the uniforms present in locations and enables its
+  // attribute binding. Nothing without a program.
+  void activate_(const Device_ptr& device, std::size_t slot, const Uniform_locations& locations,
                  const Uniform_values& values);
 
   // Builds the variant from its initialize_*_shader and initialize_*_uniforms
   // with the attributes in binding order.
   bool setup_program_(const Device_ptr& device, HAL::Shader_type type, const std::vector<Attribute>& attributes);
+  // Binds `program` to the attributes (in binding order) and stores both in
+  // slot `slot`; false, storing nothing, when the binding fails.
+  bool install_program_(const Device_ptr& device, std::size_t slot, const Program_ptr& program,
+                        const std::vector<Attribute>& attributes);
   static std::size_t index_(HAL::Shader_type type) { return std::size_t(type); }
+  // Slot 0, which no Shader_type uses: a format's own further program,
+  // activated in place of one of the three (set up, torn down and reset
+  // with them).
+  static constexpr std::size_t extra_slot_ = 0;
 
   // Written by setup and teardown (GL thread).
   std::array<std::shared_ptr<HAL::Vertex_attributes>, 4> attributes_;

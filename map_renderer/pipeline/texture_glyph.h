@@ -56,6 +56,9 @@ class Texture_glyph {
   float image_width = 0, image_height = 0;
   // Pen advances; an advance of exactly -1 becomes width (x) or height (y).
   float advance_x = 0, advance_y = 0;
+  // Every pixel of the image is opaque white, so that a fill repeating it
+  // samples 1 everywhere; set for fill patterns before they are stored.
+  bool plain = false;
   std::string name;
   std::weak_ptr<Texture_mosaic> mosaic;
 };

@@ -1,7 +1,9 @@
 #include "map_renderer/pipeline/textures_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "cim_rasterizer/model/marker.h"
 #include "common/exception.h"
@@ -304,6 +306,9 @@ Textures_manager::Glyph_ptr Textures_manager::get_fill_glyph(Simple_fill_symbol_
                         : HAL::Image_ARGB_32::create(std::string(c_simple_fill_styles[index]));
   if (!image || !image->has_data()) return nullptr;
   auto glyph = Texture_glyph::create(name, image->width(), image->height());
+  std::vector<std::uint8_t> bytes(std::size_t(image->byte_count()));
+  image->copy_pixel_data(bytes.data(), bytes.size());
+  glyph->plain = std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0xFF; });
   return store_new_(glyph, image, nullptr, own_mosaic);
 }
 

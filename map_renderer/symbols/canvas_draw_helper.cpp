@@ -258,14 +258,22 @@ void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& path, double wi
     }
   }
   canvas_->drawPath(path_, paint);
-  if (cap == Cim_rasterizer::Cap_type::round || dots_.empty()) return;
-  // Only round caps mark a ring of no length: for the others its dot is the
-  // square a square cap would give.
+  if (dots_.empty()) return;
+  // A closed ring of no length has neither caps nor area: its dot is the disc
+  // a round cap would give, else the square a square cap would give. A disc
+  // narrower than the pixel diagonal may miss every pixel centre, so there
+  // the dot is the pixel the ring lies in.
   SkPaint dot_paint(paint);
   dot_paint.setStyle(SkPaint::kFill_Style);
   const float half = float(width) / 2;
   for (const SkPoint& dot : dots_) {
-    canvas_->drawRect(SkRect::MakeLTRB(dot.fX - half, dot.fY - half, dot.fX + half, dot.fY + half), dot_paint);
+    if (cap != Cim_rasterizer::Cap_type::round) {
+      canvas_->drawRect(SkRect::MakeLTRB(dot.fX - half, dot.fY - half, dot.fX + half, dot.fY + half), dot_paint);
+    } else if (half < 0.75f) {
+      canvas_->drawRect(SkRect::MakeXYWH(std::floor(dot.fX), std::floor(dot.fY), 1, 1), dot_paint);
+    } else {
+      canvas_->drawCircle(dot.fX, dot.fY, half, dot_paint);
+    }
   }
 }
 

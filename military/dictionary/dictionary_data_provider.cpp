@@ -4,6 +4,8 @@
 #include "military/dictionary/dictionary_data_provider.h"
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "military/dictionary/dictionary_database.h"
 #include "military/dictionary/military_constants.h"
@@ -38,6 +40,39 @@ bool data_provider_same_name_(const std::string& a, const std::string& b) {
   return true;
 }
 
+// The tables and columns the engine reads. A file without one of them is
+// damaged or no symbol dictionary, and would answer every lookup with
+// nothing.
+const struct {
+  const char* table;
+  std::vector<const char*> columns;
+} data_provider_layout_[] = {
+    {"SymbolInfo",
+     {"ID", "Name", "SymbolId", "GeometryType", "GeometryConversionType", "Category", "StyleFile", "Tags", "Json",
+      "LabelRules"}},
+    {"LabelRules", {"ID", "Symbol", "Expression", "Placement"}},
+    {"LnAExceptions", {"Significant8chars", "GCT", "GeometryType"}},
+    {"Keywords", {"Name"}},
+    {"DatabaseVersion", {"Version"}},
+};
+
+// Every table of the layout read up to its first row, which also reads the
+// file's header and schema; empty when all read, else SQLite's reason.
+std::string data_provider_layout_fault_(Dictionary_database& database) {
+  for (const auto& table : data_provider_layout_) {
+    std::string sql = "SELECT ";
+    const char* separator = "";
+    for (const char* column : table.columns) {
+      sql += separator + Database::quote_identifier(column);
+      separator = ",";
+    }
+    sql += " FROM " + Database::quote_identifier(table.table) + " LIMIT 1";
+    std::string error;
+    if (!database.reads(sql, error)) return error;
+  }
+  return std::string();
+}
+
 }  // namespace
 
 Dictionary_data_provider::Dictionary_data_provider()
@@ -66,6 +101,15 @@ bool Dictionary_data_provider::open_and_load_() {
   if (opened_) return true;
   opened_ = database_->open(path_.c_str());
   if (opened_) {
+    const std::string fault = data_provider_layout_fault_(*database_);
+    if (!fault.empty()) {
+      database_->close();
+      opened_ = false;
+      Platform::android_log_print(Platform::Android_log_priority::error, Military::log_tag,
+                                  "Sqlite database %s is damaged or not a symbol dictionary: %s", path_.c_str(),
+                                  fault.c_str());
+      return false;
+    }
     symbol_columns_.clear();
     database_->get_column_names(symbol_columns_, "SymbolInfo");
     read_version_();

@@ -47,7 +47,10 @@ class Dictionary_data_provider {
   bool set_database_source(const std::string& path) PELLTIDE_EXCLUDES(mutex_);
   // Opens once, then reads the version and the appendix B exceptions; an
   // ERROR log line "Could not find or open Sqlite database <path>" when the
-  // file does not open. Whether the database is open.
+  // file does not open. A file that lacks a table or column the engine reads,
+  // or whose header, schema or first rows do not read, is closed again with
+  // the ERROR line "Sqlite database <path> is damaged or not a symbol
+  // dictionary: <SQLite's reason>". Whether the database is open.
   bool read_from_sqlite_data_source() PELLTIDE_EXCLUDES(mutex_);
   // The version from the DatabaseVersion table, or an ERROR log line
   // "Database is possibly corrupt. Could not determine version string".

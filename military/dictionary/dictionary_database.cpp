@@ -63,8 +63,14 @@ Dictionary_database::~Dictionary_database() { statement_cache_.clear(); }
 
 bool Dictionary_database::open(const char* path) {
   if (connection_ != nullptr) return false;
-  if (sqlite3_open_v2(path, &connection_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) close();
-  return connection_ != nullptr;
+  if (sqlite3_open_v2(path, &connection_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    close();
+    return false;
+  }
+  // A quoted name that is no column must fail to prepare, not read as a
+  // text: the names quoted into statements are checked against the file.
+  sqlite3_db_config(connection_, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr));
+  return true;
 }
 
 int Dictionary_database::close() {
@@ -150,6 +156,20 @@ bool Dictionary_database::execute_query(std::vector<std::vector<std::string>>& o
   const auto statement = prepare_statement(sql, false);
   if (!statement || !Database::bind_texts(statement->handle(), values)) return false;
   return execute_query(out, statement->handle());
+}
+
+bool Dictionary_database::reads(const std::string& sql, std::string& error) {
+  if (connection_ == nullptr) {
+    error = "not open";
+    return false;
+  }
+  sqlite3_stmt* handle = nullptr;
+  int result = sqlite3_prepare_v2(connection_, sql.c_str(), -1, &handle, nullptr);
+  if (result == SQLITE_OK) result = sqlite3_step(handle);
+  const bool read = result == SQLITE_ROW || result == SQLITE_DONE;
+  if (!read) error = sqlite3_errmsg(connection_);
+  sqlite3_finalize(handle);
+  return read;
 }
 
 bool Dictionary_database::get_column_names(std::vector<std::string>& out, const char* table) {

@@ -89,6 +89,11 @@ class Dictionary_database {
   bool execute_query(std::vector<std::vector<std::string>>& out, const char* sql,
                      const std::vector<std::string>& values = {});
 
+  // Whether `sql` prepares and its first step gives a row or the end; else
+  // `error` is SQLite's message ("no such table: X", "file is not a
+  // database"). Uncached.
+  bool reads(const std::string& sql, std::string& error);
+
   // The column names of `table` appended to `out`; false when the table does
   // not exist. `table` must be a name of the program's own: it is quoted.
   bool get_column_names(std::vector<std::string>& out, const char* table);

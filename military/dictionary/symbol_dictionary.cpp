@@ -75,9 +75,13 @@ bool Symbol_dictionary::init(const std::string& path) {
   if (path.empty() || !file_exists(path.c_str())) return false;
   database_path_ = path;
   provider_.reset(new Dictionary_data_provider());
-  // A file that does not open still makes a dictionary whose lookups find
-  // nothing; the provider has logged why.
-  provider_->set_database_source(path);
+  // A file that does not open, or is damaged or foreign, makes no dictionary:
+  // it would answer every lookup with nothing. The provider has logged why.
+  if (!provider_->set_database_source(path)) {
+    provider_.reset();
+    database_path_.clear();
+    return false;
+  }
   search_.reset(new Dictionary_search_helper(provider_.get()));
   Dictionary_configurator::configure_dictionary_from_settings(this);
   return true;

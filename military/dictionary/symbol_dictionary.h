@@ -39,7 +39,8 @@ class Symbol_dictionary {
   static void database_field_enum_to_string(Database_field field, std::ostringstream& out);
 
   // The dictionary of the file at `path` (the path text is the key), made on
-  // first request; empty for an empty path or a file that cannot be read.
+  // first request; empty for an empty path or a file that cannot be read,
+  // is damaged or is no symbol dictionary (the provider logs why).
   static std::shared_ptr<Symbol_dictionary> get_instance(const std::string& path);
   // A registered dictionary whose standard name equals `name` ignoring ASCII
   // case, the smallest path first; empty when none. Never makes one.
@@ -51,7 +52,7 @@ class Symbol_dictionary {
   Symbol_dictionary(const Symbol_dictionary&) = delete;
   Symbol_dictionary& operator=(const Symbol_dictionary&) = delete;
   // Opens the provider, the search and the engines; false for an empty path
-  // or an unreadable file. Only get_instance calls it.
+  // or a file the provider refuses. Only get_instance calls it.
   bool init(const std::string& path);
 
   // "2525C", "APP6B" or empty.

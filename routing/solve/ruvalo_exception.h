@@ -77,12 +77,16 @@ enum class Exception_value : std::int32_t {
   directions_failure = 4,
 };
 
+/// What a failure of this kind with these conditions means, in one
+/// sentence: the default message of a Ruvalo_exception.
+std::string describe_failure(Exception_value value, const std::vector<Solve_condition>& conditions);
+
 /// The one exception of route solving, thrown by value. what() is the
-/// message, empty unless the throwing site gave one.
+/// message the throwing site gave, else describe_failure's.
 class Ruvalo_exception : public std::exception {
  public:
   Ruvalo_exception(Exception_value v, const std::vector<Solve_condition>& c, std::string m = std::string())
-      : value(v), message(std::move(m)), conditions(c) {}
+      : value(v), message(m.empty() ? describe_failure(v, c) : std::move(m)), conditions(c) {}
   const char* what() const noexcept override { return message.c_str(); }
 
   Exception_value value;

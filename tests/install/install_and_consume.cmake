@@ -38,12 +38,38 @@ execute_process(COMMAND pkg-config --cflags --libs pelltide RESULT_VARIABLE rc
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "pkg-config pelltide failed:\n${pc_error}")
 endif()
+# The README shows what pkg-config prints for the prefix /opt/pelltide, in
+# the "# " lines after its pkg-config command: word for word this output.
+file(READ "${SOURCE}/README.md" readme)
+string(FIND "${readme}" "$(pkg-config --cflags --libs pelltide)\n" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "README: no pkg-config command")
+endif()
+string(SUBSTRING "${readme}" ${at} -1 readme)
+string(FIND "${readme}" "```" end)
+string(SUBSTRING "${readme}" 0 ${end} readme)
+string(REGEX MATCHALL "\n#[^\n]*" shown "${readme}")
+string(REGEX REPLACE "\n#[ ]+" " " shown "${shown}")
+string(REPLACE ";" "" shown "${shown}")
+string(STRIP "${shown}" shown)
+string(REPLACE "${prefix}" "/opt/pelltide" printed "${pc_flags}")
+string(REGEX REPLACE "[ ]+" " " printed "${printed}")
+if(NOT shown STREQUAL printed)
+  message(FATAL_ERROR "README's pkg-config output differs from pelltide.pc's.\nREADME:\n${shown}\npkg-config:\n${printed}")
+endif()
 separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
+# Where the examples find the samples: the module's samplesdir.
+execute_process(COMMAND pkg-config --variable=samplesdir pelltide RESULT_VARIABLE rc
+                OUTPUT_VARIABLE samples_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT rc EQUAL 0 OR NOT IS_DIRECTORY "${samples_dir}")
+  message(FATAL_ERROR "pkg-config names no installed samples folder: \"${samples_dir}\"")
+endif()
 file(MAKE_DIRECTORY "${WORK}/pkg_config")
 foreach(name IN LISTS examples)
   set(program "${WORK}/pkg_config/example_${name}")
   run_step("build example_${name} with pkg-config"
-           ${CXX} -std=c++17 ${FLAGS} "${SOURCE}/examples/${name}.cpp" ${pc_flags} -o "${program}")
+           ${CXX} -std=c++17 ${FLAGS} "-DPELLTIDE_SAMPLES_DIR=\"${samples_dir}\"" "${SOURCE}/examples/${name}.cpp"
+           ${pc_flags} -o "${program}")
   run_step("run example_${name} (pkg-config)" "${program}")
 endforeach()
 

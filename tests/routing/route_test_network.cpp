@@ -146,6 +146,7 @@ Test_network::Test_network(const Network_options& options) {
       Geodatabase::Memory_mapped_network_index::Network_index::base_path(db->get_file(), "Streets_ND");
   std::filesystem::create_directories(std::filesystem::path(base).parent_path());
   gen::write_network_index(model, base);
+  if (options.edit_index_files) options.edit_index_files(base);
   network = Geodatabase::Details::Transportation_network_schema::create(db, definition);
 }
 

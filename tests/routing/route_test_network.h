@@ -49,6 +49,8 @@ struct Network_options {
   std::function<void(Geodatabase::Transportation_network_definition&)> edit_definition;
   // Changes to the generated model (rows, features) before anything is written.
   std::function<void(gen::Model&)> edit_model;
+  // Changes to the index files (their base path) before the network opens.
+  std::function<void(const std::string&)> edit_index_files;
 };
 
 // Attribute ids of the definition, in the view rows' order.

@@ -63,7 +63,9 @@ Layouts written, each in its simplest legal encoding:
          holds the rest of that key as c characters with c zero child words;
          children are written before their parents.
 
-Usage: make_test_locator.py [--bench] OUT
+Usage: make_test_locator.py [--bench | --sample] OUT
+  --sample: only OUT/streets.loc, .locb, .lox (below), the street locator
+      installed with the engine as its sample; no manifest.
   OUT/dictionaries.lox  dictionary items "dict_10k" (10^4 keys) and
       "dict_100k" (10^5 keys), their sorted keys in OUT/manifest.json
       ("dictionaries");
@@ -2097,6 +2099,9 @@ def main(argv):
     out_dir = args[0]
     os.makedirs(out_dir, exist_ok=True)
     manifest = {}
+    if '--sample' in argv:
+        street_locator(out_dir, manifest, 'streets', 2000, 200, 89)
+        return 0
     if '--bench' in argv:
         bench(out_dir, manifest)
         # Every candidate kept, also a misspelt street's (scored below 0

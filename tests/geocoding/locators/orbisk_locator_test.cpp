@@ -1,14 +1,18 @@
 // The single locator over the generated street-address locator: its field
 // lists and settings, forward geocoding with thresholds, requested output
 // fields and spatial references, reverse geocoding of every address point,
-// and the reprojector.
+// the reprojector, and damaged copies of the locator's files.
 #include "geocoding/locators/orbisk_locator.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geocoding/locators/geometry_reprojector.h"
@@ -149,6 +153,53 @@ TEST(Orbisk_locator, reverse_geocoding_of_every_point) {
               locator->reverse_geocode(Geometry::Point(1.0, 1.0), 10.0, true, nullptr, nullptr, out);
             }),
             Geocode_error::no_intersections);
+}
+
+TEST(Orbisk_locator, damaged_files_fail_with_the_geocoding_exception) {
+  // Bytes written over a copy of one of the locator's files; each damage
+  // makes opening or geocoding fail part-way through.
+  struct Damage {
+    const char* name;
+    const char* extension;
+    std::vector<std::pair<std::size_t, std::string>> writes;
+  };
+  const std::vector<Damage> damages = {
+      {"four bytes of the definition", ".locb", {{155, "\xd8"}, {346, "\xc7"}, {630, "\xdf"}, {637, "\x99"}}},
+      {"a garbage run in the data", ".lox",
+       {{29074, "\xdf\x99\x9f\x81\x50\xa1\x4b\xa5\x04\xad\x56\x77\xad\x33\x3d\xae\x5d\xd4\xc2\x2c\x0a\x82\x50\xf8\x57"
+                "\x36\xca\x2d\xba\xfc\x41\x39\xb5\xe1\xb9\xea\xa4\xb1\xdf\xc6\xcd\x45\x32\xac\xee\xa9\x17\xb8\x94"}}},
+  };
+  Definition_test::ensure_no_op_plugin();
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    std::string dir = (std::filesystem::temp_directory_path() / "pelltide_damaged_locator_XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    for (const char* extension : {".loc", ".locb", ".lox"})
+      std::filesystem::copy_file(std::string(PELLTIDE_TEST_LOCATORS) + "/streets" + extension,
+                                 dir + "/streets" + extension);
+    const std::string damaged = dir + "/streets" + d.extension;
+    {
+      std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
+      for (const auto& w : d.writes) {
+        f.seekp(static_cast<std::streamoff>(w.first));
+        f.write(w.second.data(), static_cast<std::streamsize>(w.second.size()));
+      }
+    }
+    bool failed = false;
+    try {
+      // The locator outlives the failed geocode and is destroyed after it.
+      auto locator = Geocoder::create(dir + "/streets.loc");
+      for (std::size_t i = 0; i < street_model().records.size(); i += 20) orbisk_geocode(*locator, orbisk_address(i));
+    } catch (const Geocode_exception& e) {
+      failed = true;
+      EXPECT_NE(e.message.find(dir + "/streets.lo"), std::string::npos) << e.message;
+    } catch (const std::exception& e) {
+      failed = true;
+      ADD_FAILURE() << "not the geocoding exception: " << e.what();
+    }
+    EXPECT_TRUE(failed);
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace

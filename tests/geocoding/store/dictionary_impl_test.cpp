@@ -84,10 +84,10 @@ TEST(Dictionary_find, substitution_moves_deeper_and_waits) {
   ASSERT_TRUE(d->match(L"ST", 2, nullptr, false, &s, false, &result));
   auto matches = Test_support::matches_of(*result);
   ASSERT_EQ(matches.size(), 1u);
-  EXPECT_EQ(matches[0].end_position, 2u);
+  EXPECT_EQ(matches[0].length, 2u);
   auto items = Test_support::items_of(*matches[0].browser);
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_TRUE(items[0].exact);
+  EXPECT_TRUE(items[0].preferred);
   EXPECT_EQ(items[0].score, 1.0);
 }
 

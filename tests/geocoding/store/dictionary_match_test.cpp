@@ -43,7 +43,7 @@ Found match_(Dictionary& d, const std::wstring& text, Search_strategy& s, bool c
     return found;
   for (const auto& m : Test_support::matches_of(*result))
     for (const auto& item : Test_support::items_of(*m.browser))
-      found[m.end_position][item.id] = std::make_pair(item.exact, item.score);
+      found[m.length][item.id] = std::make_pair(item.preferred, item.score);
   return found;
 }
 
@@ -177,7 +177,7 @@ TEST(Dictionary_match, results_are_cached_per_text) {
   // direct_only are the key).
   std::shared_ptr<Results_browser<Match_result_item>> result;
   EXPECT_TRUE(d->match(L"MAIN", 1, nullptr, false, &nothing, false, &result));
-  EXPECT_EQ(Test_support::matches_of(*result).at(0).end_position, 4u);
+  EXPECT_EQ(Test_support::matches_of(*result).at(0).length, 4u);
   EXPECT_FALSE(d->match(L"MAIN", 1, nullptr, true, &nothing, false, &result));
   d->clear_cache();
   EXPECT_FALSE(d->match(L"MAIN", 1, nullptr, false, &nothing, false, &result));

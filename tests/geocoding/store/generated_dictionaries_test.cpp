@@ -122,7 +122,7 @@ TEST(Generated_dictionaries, prefix_matches_against_the_key_list) {
     d->clear_cache();
     if (d->match(text.c_str(), static_cast<unsigned>(text.size()), nullptr, true, &exact, true, &result))
       for (const auto& m : Test_support::matches_of(*result))
-        for (const auto& item : Test_support::items_of(*m.browser)) found[m.end_position].insert(item.id);
+        for (const auto& item : Test_support::items_of(*m.browser)) found[m.length].insert(item.id);
     EXPECT_EQ(found, expected_prefix_matches_(keys, text));
   }
 }
@@ -235,7 +235,7 @@ TEST(Generated_dictionaries, fuzzy_find_and_match_agree_with_edit_costs) {
       d->clear_cache();
       if (d->match(text.c_str(), n, nullptr, true, &s, false, &result))
         for (const auto& m : Test_support::matches_of(*result))
-          for (const auto& item : Test_support::items_of(*m.browser)) found[m.end_position][item.id] = item.score;
+          for (const auto& item : Test_support::items_of(*m.browser)) found[m.length][item.id] = item.score;
       ASSERT_EQ(found.size(), expected_scores.size());
       for (const auto& at : expected_scores) {
         ASSERT_EQ(found[at.first].size(), at.second.size()) << at.first;

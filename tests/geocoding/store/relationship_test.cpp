@@ -56,7 +56,7 @@ std::vector<unsigned> ids_of_(Results_browser<Search_result_item>& browser) {
   std::vector<unsigned> ids;
   Search_result_item item;
   while (browser.next(&item)) {
-    EXPECT_FALSE(item.exact);
+    EXPECT_FALSE(item.preferred);
     EXPECT_EQ(item.score, 0.0);
     ids.push_back(item.id);
   }
@@ -114,7 +114,7 @@ TEST(Relationship, encoded_lists_runs_pairs_and_faults) {
   Search_result_item item{99, true, 0.5};
   EXPECT_FALSE(list->next(&item));
   EXPECT_EQ(item.id, 99u);
-  EXPECT_FALSE(item.exact);
+  EXPECT_FALSE(item.preferred);
   EXPECT_EQ(item.score, 0.0);
   EXPECT_TRUE(list->has_results());
   // reset in the middle of the run starts again at the first id.

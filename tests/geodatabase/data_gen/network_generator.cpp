@@ -1008,6 +1008,17 @@ void write_network_index(const Model& m, const std::string& base_path) {
   }
 }
 
+void zero_file_bytes(const std::string& path, std::size_t offset, std::size_t length) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  if (!file) throw std::runtime_error("zero_file_bytes: cannot open " + path);
+  file.seekg(0, std::ios::end);
+  const std::size_t size = static_cast<std::size_t>(file.tellg());
+  if (offset >= size) return;
+  const std::string zeros(std::min(length, size - offset), '\0');
+  file.seekp(static_cast<std::streamoff>(offset));
+  file.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+}
+
 void create_source_feature_classes(const std::shared_ptr<Geodatabase::Database>& database, const Model& m) {
   using namespace Geodatabase;
   for (std::size_t s = 0; s < m.sources.size(); ++s) {

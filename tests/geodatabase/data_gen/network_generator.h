@@ -205,6 +205,10 @@ Model make_grid_network(const Options& options);
 /// Writes the six files at base_path + suffix.
 void write_network_index(const Model& model, const std::string& base_path);
 
+/// Overwrites up to `length` bytes of the file at `offset` with zeros (a
+/// damaged index file); nothing past its end.
+void zero_file_bytes(const std::string& path, std::size_t offset, std::size_t length);
+
 /// The attribute names of the rows (one per two rows), for a definition.
 std::vector<std::string> attribute_names(const Model& model);
 

@@ -81,6 +81,9 @@ TEST(Coded_value_domain, document_is_written_in_order_and_read_back) {
   EXPECT_TRUE(is_well_formed(top.data(), top.size()));
   EXPECT_EQ(read_document<Coded_value_domain>(top), domain);
   EXPECT_EQ(read_document<Coded_value_domain>(text), domain);
+  // A domain without codes comes back as one.
+  const Coded_value_domain none("None", Value_type::int32);
+  EXPECT_EQ(read_document<Coded_value_domain>(document_of(none, true)), none);
 
   // Every numeric kind travels with its own XML type.
   for (Value_type type : {Value_type::int16, Value_type::int64, Value_type::float32, Value_type::float64}) {
@@ -119,6 +122,7 @@ TEST(Coded_value_domain, reading_takes_what_the_document_holds) {
   EXPECT_EQ(read.get_merge_policy(), 2);
   EXPECT_EQ(read.get_split_policy(), 2);
   EXPECT_EQ(codes_of(read), "1=One;1=Uno;");
+  EXPECT_EQ(codes_of(read_document<Coded_value_domain>(head + "<CodedValues/></GPCodedValueDomain2>")), "");
 
   const struct {
     const char* what;
@@ -128,7 +132,6 @@ TEST(Coded_value_domain, reading_takes_what_the_document_holds) {
       {"an empty root", "<GPCodedValueDomain2></GPCodedValueDomain2>"},
       {"Owner last", head.substr(0, head.size() - 8) + "<Owner/></GPCodedValueDomain2>"},
       {"no CodedValues", head + "<Codes><X/></Codes></GPCodedValueDomain2>"},
-      {"empty CodedValues", head + "<CodedValues/></GPCodedValueDomain2>"},
       {"a code without Code", head + "<CodedValues><CodedValue><Name>One</Name><Value/></CodedValue></CodedValues>"
                                      "</GPCodedValueDomain2>"},
       {"a code without type", head + "<CodedValues><CodedValue><Name>One</Name><Code>1</Code></CodedValue>"

@@ -265,6 +265,41 @@ TEST_F(Service_image_layer_GL, the_answer_is_shown_over_its_envelope_at_the_laye
                                       Test_support::Rgba{255, 128, 128, 255}, 2));
 }
 
+// A 200 x 100 answer for (0, 0, 400, 200) on a view of 10 units per pixel
+// centred on the image (pixel 32, 24), straight and turned a quarter: the
+// image covers its own centre, and the cleared frame stays beside it.
+TEST_F(Service_image_layer_GL, a_straight_or_rotated_answer_covers_its_extent_and_nothing_else) {
+  {
+    std::lock_guard<std::mutex> lock(map_->map_lock());
+    map_->set_extent_(Envelope_2D(-120, -140, 520, 340));
+  }
+  const Test_support::Rgba white{255, 255, 255, 255};
+  const Test_support::Rgba red{255, 0, 0, 255};
+  const auto answer = png(200, 100, 255, 0, 0);
+  struct Case {
+    double rotation;
+    Test_support::Pixel_box inside;  // the drawn image
+    Test_support::Pixel_box left, right, top, bottom;  // the cleared frame beside it
+  };
+  // Straight: 40 x 20 pixels from (12, 14); turned: 20 x 40 from (22, 4).
+  const Case cases[] = {
+      {0, {12, 14, 52, 34}, {0, 0, 12, 48}, {52, 0, 64, 48}, {0, 0, 64, 14}, {0, 34, 64, 48}},
+      {90, {22, 4, 42, 44}, {0, 0, 22, 48}, {42, 0, 64, 48}, {0, 0, 64, 4}, {0, 44, 64, 48}},
+  };
+  auto layer = initialized(std::make_shared<Plain_host>());
+  map_->add_layer(layer);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rotation);
+    ASSERT_TRUE(layer->set_image(0, 0, 400, 200, answer.data(), int(answer.size()), c.rotation));
+    map_->on_pulse_();
+    const auto image = draw();
+    EXPECT_TRUE(Test_support::region_is(image, c.inside, red));
+    for (const auto& beside : {c.left, c.right, c.top, c.bottom}) {
+      EXPECT_TRUE(Test_support::region_is(image, beside, white));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Map_renderer
 }  // namespace Kaldo_pelltide

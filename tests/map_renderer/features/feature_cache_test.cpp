@@ -107,6 +107,18 @@ TEST_F(Feature_cache_file_test, sources_come_back_in_insertion_order) {
   EXPECT_EQ(raw_text(path_, "PRAGMA journal_mode"), "wal");
 }
 
+TEST_F(Feature_cache_file_test, a_domain_without_codes_is_stored_and_read_back) {
+  std::string layer = inspections_json();
+  layer.replace(layer.find(R"("kaldoFieldTypeInteger",)"), 24,
+                R"("kaldoFieldTypeInteger", "domain": {"type": "codedValue", "name": "Scores", "codedValues": []},)");
+  auto cache = Feature_cache::create(path_, false);
+  cache->insert_data_source(json(layer), 0);
+  close(cache);
+  cache = Feature_cache::open(path_, false);
+  ASSERT_EQ(cache->get_data_sources().size(), 1u);
+  EXPECT_EQ(cache->get_data_sources()[0]->table_name, "Inspections");
+}
+
 TEST_F(Feature_cache_file_test, reopening_reads_rows_by_kind_and_skips_the_service_row) {
   auto cache = make();
   cache->insert_data_source(json(inspections_json()), 0);

@@ -188,6 +188,35 @@ TEST_F(Graphics_layer_GL, builds_run_in_slices_and_mark_the_layer_changed_at_the
   EXPECT_EQ(Test_support::coverage(settle_and_draw(), k_red), std::size_t(k_count) * 36u);
 }
 
+// While builds are queued the layer asks for no frame, so that no frame
+// shows part of what was added (nor holds the layer against the worker);
+// the frame after the last build shows all of it.
+TEST_F(Graphics_layer_GL, no_frame_is_published_while_builds_are_queued) {
+  auto layer = show(make_layer());
+  settle_and_draw();
+  auto slow = fill(Color(255, 0, 0, 255));
+  slow->build_pause_ms = 25;
+  constexpr int k_count = 4;
+  std::vector<std::shared_ptr<Graphic>> graphics;
+  for (int i = 0; i < k_count; ++i) graphics.push_back(graphic(slow, box(2 + 10 * i, 2, 8 + 10 * i, 8)));
+  int first_id = 0;
+  int last_id = 0;
+  layer->add_graphics(graphics, first_id, last_id);
+  // Prepared as the Pulse thread prepares it (other layers of the map may
+  // still ask for frames of their own).
+  const std::shared_ptr<Display_properties> display = map_->copy_display_properties();
+  int asked_while_building = 0;
+  while (layer->processing_()) {
+    std::shared_ptr<Drawable::Render_properties> properties;
+    const bool asked = layer->prepare(properties, nullptr, display);
+    // Still queued after the preparation: the layer was building during it.
+    if (asked && layer->processing_()) ++asked_while_building;
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(asked_while_building, 0);
+  EXPECT_EQ(Test_support::coverage(settle_and_draw(), k_red), std::size_t(k_count) * 36u);
+}
+
 // A build that throws leaves the queue and is reported; the worker goes on
 // with the other graphics instead of retrying it forever.
 TEST_F(Graphics_layer_GL, a_failed_build_is_reported_and_dropped) {

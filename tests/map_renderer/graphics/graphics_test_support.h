@@ -185,14 +185,16 @@ inline std::shared_ptr<Graphics_layer> make_layer() {
 }
 
 // Pulses the map, drawing each published frame, until the layers report no
-// pending work and a pulse publishes nothing. False when that never happens
-// within the limit.
+// pending work before and after a pulse that publishes nothing (a pulse may
+// queue builds, and a layer asks for no frame while it builds). False when
+// that never happens within the limit.
 inline bool settle(Map& map, const std::vector<Graphics_layer*>& layers, const std::function<void()>& draw,
                    int limit = 100000) {
   for (int i = 0; i < limit; ++i) {
     bool busy = false;
     for (auto* layer : layers) busy = layer->processing_() || busy;
     const bool published = map.on_pulse_();
+    for (auto* layer : layers) busy = layer->processing_() || busy;
     if (published && draw) draw();
     if (!busy && !published) return true;
     if (busy) std::this_thread::yield();

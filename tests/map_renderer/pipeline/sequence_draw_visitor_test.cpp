@@ -89,6 +89,22 @@ class Draw_visitor_GL : public Pipeline_test::Pipeline_GL {
   std::size_t draw_calls(const Test_support::Gl_recorder& recorder) const {
     return recorder.count("DrawArrays") + recorder.count("DrawElements");
   }
+  // The square x -10..12, y -6..14 filled in `colour` with the white tile of
+  // the glyph, in a buffer of its own.
+  std::shared_ptr<Graphic_buffer> square_fill(const std::shared_ptr<Texture_glyph>& glyph,
+                                              const std::shared_ptr<Texture_mosaic>& mosaic, const Color& colour) {
+    Geometry::Polygon square;
+    square.start_path(-10, -6);
+    square.line_to(12, -6);
+    square.line_to(12, 14);
+    square.line_to(-10, 14);
+    auto area = Area_sequence::create(mosaic, Point_2D(0, 0), 0, Sequence::Z_order(0, 0, 0), colour, 1, 6);
+    area->add_fill(std::make_shared<Pipeline_test::Fan_tessellator>(), square, glyph, 0, colour, 1, 1);
+    EXPECT_EQ(area->plain_fill(), glyph->plain);
+    auto graphics = buffer();
+    area->add_to_buffer(graphics);
+    return graphics;
+  }
 };
 
 TEST_F(Draw_visitor_GL, a_marker_glyph_is_centred_at_its_anchor) {
@@ -113,19 +129,29 @@ TEST_F(Draw_visitor_GL, a_solid_area_fills_its_polygon) {
   auto glyph = Texture_glyph::create("solid", 16, 16);
   auto mosaic = Texture_mosaic::create(glyph, white_image(16, 16), Graphics_abstraction::Texture_wrap_mode::repeat);
   pipeline_->textures_manager()->adopt_mosaic(mosaic);
-  Geometry::Polygon square;
-  square.start_path(-10, -6);
-  square.line_to(12, -6);
-  square.line_to(12, 14);
-  square.line_to(-10, 14);
-  auto area = Area_sequence::create(mosaic, Point_2D(0, 0), 0, Sequence::Z_order(0, 0, 0), Color(0, 0, 255, 255), 1, 6);
-  area->add_fill(std::make_shared<Pipeline_test::Fan_tessellator>(), square, glyph, 0, Color(0, 0, 255, 255), 1, 1);
-  auto graphics = buffer();
-  area->add_to_buffer(graphics);
-  const auto frame = draw(graphics);
+  const auto frame = draw(square_fill(glyph, mosaic, Color(0, 0, 255, 255)));
   // x -10..12 → columns 22..43; y 14..-6 → rows 18..37.
   EXPECT_EQ(Test_support::bounding_box(frame, Test_support::is_inked), (Pixel_box{22, 18, 44, 38}));
   EXPECT_EQ(Test_support::coverage(frame, blue), 22u * 20u);
+}
+
+// A plain pattern is drawn by the plain fill program, pixel for pixel as the
+// textured program draws the white tile, translucent colour included.
+TEST_F(Draw_visitor_GL, a_plain_fill_draws_the_pixels_of_its_white_tile_without_it) {
+  auto glyph = Texture_glyph::create("solid", 16, 16);
+  auto mosaic = Texture_mosaic::create(glyph, white_image(16, 16), Graphics_abstraction::Texture_wrap_mode::repeat);
+  pipeline_->textures_manager()->adopt_mosaic(mosaic);
+  Test_support::Rgba_image frames[2];
+  GLint programs[2] = {0, 0};
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain);
+    glyph->plain = plain;
+    frames[plain] = draw(square_fill(glyph, mosaic, Color(40, 130, 250, 150)));
+    glGetIntegerv(GL_CURRENT_PROGRAM, &programs[plain]);
+    EXPECT_EQ(Test_support::bounding_box(frames[plain], Test_support::is_inked), (Pixel_box{22, 18, 44, 38}));
+  }
+  EXPECT_NE(programs[0], programs[1]);
+  EXPECT_TRUE(frames[0].bytes() == frames[1].bytes());
 }
 
 TEST_F(Draw_visitor_GL, a_line_is_a_band_of_its_width_joined_at_its_turn) {

@@ -210,6 +210,10 @@ TEST(Textures_manager, fill_glyphs) {
   EXPECT_EQ(manager->get_fill_glyph(Fill::horizontal), hatch);
   EXPECT_EQ(mosaic_of(hatch)->wrap_mode(), Wrap::repeat);
   EXPECT_EQ(manager->mosaics().back(), mosaic_of(hatch));
+  // Only the solid pattern is opaque white throughout, drawn as its colour alone.
+  EXPECT_TRUE(manager->get_fill_glyph(Fill::solid)->plain);
+  EXPECT_FALSE(hatch->plain);
+  EXPECT_FALSE(none->plain);
 }
 
 // The pattern images, decoded: white, opaque on the pattern's lines, faint

@@ -134,16 +134,24 @@ TEST(Canvas_draw_helper, a_fill_glow_shows_outside_the_fill_only_and_a_stroke_gl
   }
 }
 
+// Round caps and joins, down to a hairline, wherever in its pixel the ring lies.
 TEST(Canvas_draw_helper, a_ring_within_one_pixel_still_draws_a_dot) {
-  auto bitmap = blank(20, 20);
-  Canvas_draw_helper helper(false);
-  use_pixels(helper, bitmap);
-  Geometry::Polygon tiny;
-  tiny.start_path(10.2, 10.2);
-  tiny.line_to(10.6, 10.3);
-  tiny.line_to(10.4, 10.7);
-  helper.draw_stroke(tiny, 2, cim::Cap_type::round, cim::Join_type::round, kCanvas_draw_helper_red);
-  EXPECT_GT(SkColorGetA(bitmap->getColor(10, 10)), 0u);
+  for (const double width : {1.0, 2.0}) {
+    for (const double at : {0.0, 0.2, 0.5, 0.8}) {
+      for (const bool antialias : {false, true}) {
+        SCOPED_TRACE(testing::Message() << width << " " << at << " " << antialias);
+        auto bitmap = blank(64, 64);
+        Canvas_draw_helper helper(antialias);
+        use_pixels(helper, bitmap);
+        Geometry::Polygon tiny;
+        tiny.start_path(30 + at, 30 + at);
+        tiny.line_to(30 + at + 0.1, 30 + at);
+        tiny.line_to(30 + at, 30 + at + 0.1);
+        helper.draw_stroke(tiny, width, cim::Cap_type::round, cim::Join_type::round, kCanvas_draw_helper_red);
+        EXPECT_GT(SkColorGetA(bitmap->getColor(30, 30)), 0u);
+      }
+    }
+  }
 }
 
 // A polygon smaller than a pixel, filled or outlined with any cap, leaves a

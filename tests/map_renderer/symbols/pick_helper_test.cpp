@@ -50,6 +50,14 @@ std::shared_ptr<Symbol> fill() {
   return symbol;
 }
 
+// A fill outlined by a solid line of the width.
+std::shared_ptr<Symbol> outlined_fill(float width) {
+  auto symbol = Simple_fill_symbol::create();
+  symbol->set_color(kPick_helper_red);
+  symbol->set_outline(Simple_line_symbol::create(kPick_helper_red, width, Simple_line_symbol_style::solid));
+  return symbol;
+}
+
 std::shared_ptr<Symbol> stroke(float width) {
   return Simple_line_symbol::create(kPick_helper_red, width, Simple_line_symbol_style::solid);
 }
@@ -98,6 +106,12 @@ TEST(Pick_helper, symbols_drawn_against_the_shape_of_the_area) {
       {"fill in the corner, square", &square, box(8, 8, 10, 10), fill, true},
       {"fill in the corner, oval", &round, box(8, 8, 10, 10), fill, false},
       {"fill in the oval's side", &round, box(8, -1, 10, 1), fill, true},
+      // A polygon a tenth of a pixel beside the area: its outline, one point
+      // wide, reaches half a point over its edge into the area, so the pick
+      // finds it where an intersection of the polygon alone does not.
+      {"fill a tenth beside", &square, box(10.1, 2, 14, 6), fill, false},
+      {"outlined fill a tenth beside", &square, box(10.1, 2, 14, 6), [] { return outlined_fill(1); }, true},
+      {"outlined fill 0.7 beside", &square, box(10.7, 2, 14, 6), [] { return outlined_fill(1); }, false},
       // A polygon of no area fills nothing; its outline is still drawn.
       {"flat polygon", &square, flat_ring, fill, false},
       {"flat polygon with a line symbol", &square, flat_ring, [] { return stroke(8); }, true},

@@ -154,6 +154,7 @@ bool write_dictionary(const std::string& path, const Dictionary_content& content
     const std::string update = "UPDATE SymbolInfo SET " + quoted + " = ?";
     ok = ok && writer_exec_(db, alter.c_str()) && writer_insert_(db, update.c_str(), {&column.second});
   }
+  for (const auto& change : content.layout_changes) ok = ok && writer_exec_(db, change.c_str());
   ok = ok && writer_exec_(db, "COMMIT");
   sqlite3_close(db);
   return ok;

@@ -35,6 +35,8 @@ struct Dictionary_content {
   std::vector<std::string> versions;  // rows of DatabaseVersion
   // Further SymbolInfo columns (name, the value of every row).
   std::vector<std::pair<std::string, std::string>> extra_symbol_columns;
+  // SQL statements run last, to give a file a layout the engine refuses.
+  std::vector<std::string> layout_changes;
 };
 
 // The fixture most tests read: base symbols of every appendix, modifier rows,

@@ -56,14 +56,22 @@ TEST_F(Dictionary_data_provider_test, version_missing_or_not_a_database) {
   FILE* file = std::fopen(not_sqlite.c_str(), "w");
   std::fputs("plain text, not a database", file);
   std::fclose(file);
-  for (const std::string& path : {empty_version, not_sqlite}) {
+  {
     Android_log_capture log;
     Dictionary_data_provider provider;
-    EXPECT_TRUE(provider.set_database_source(path));
+    EXPECT_TRUE(provider.set_database_source(empty_version));
     EXPECT_EQ(provider.version(), "0000000000");
     EXPECT_EQ(log.count(Android_log_priority::error, "Database is possibly corrupt. Could not determine version string"), 1);
-    EXPECT_EQ(provider.get_json_field("SUGPU-----", "Name"), path == empty_version ? "Unknown Ground" : "");
+    EXPECT_EQ(provider.get_json_field("SUGPU-----", "Name"), "Unknown Ground");
   }
+  // A file that is no database is refused and closed: lookups find nothing.
+  Android_log_capture log;
+  Dictionary_data_provider provider;
+  EXPECT_FALSE(provider.set_database_source(not_sqlite));
+  EXPECT_EQ(provider.version(), "0000000000");
+  EXPECT_EQ(log.count(Android_log_priority::error, "is damaged or not a symbol dictionary: file is not a database"), 1);
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(provider.get_json_field("SUGPU-----", "Name"), "");
 }
 
 TEST_F(Dictionary_data_provider_test, lookups_by_json_id_symbol_id_and_name) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +49,66 @@ TEST_F(Symbol_dictionary_test, registry_by_path_and_by_name) {
   EXPECT_FALSE(Symbol_dictionary::get_instance_by_name("app6"));
   EXPECT_TRUE(dictionary_test_standard_());
   EXPECT_EQ(Symbol_dictionary::get_instance_by_name("2525c")->name(), "2525C");
+}
+
+// A file that is no symbol dictionary, or whose layout lacks a table or
+// column the engine reads, is refused with an ERROR line saying why, and is
+// not registered; an empty table is no damage.
+TEST_F(Symbol_dictionary_test, damaged_or_foreign_files_are_refused) {
+  auto layout_without = [](const std::string& change) {
+    Military_test::Dictionary_content content = Military_test::standard_dictionary();
+    content.layout_changes = {change};
+    return Military_test::write_temporary_dictionary("mil2525c.dat", content);
+  };
+  auto valid = [] {
+    return Military_test::write_temporary_dictionary("mil2525c.dat", Military_test::standard_dictionary());
+  };
+  auto bytes_changed = [&](const std::function<void(const std::string&)>& change) {
+    const std::string path = valid();
+    change(path);
+    return path;
+  };
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {bytes_changed(
+           [](const std::string& path) { std::ofstream(path, std::ios::trunc) << "plain text, no database"; }),
+       "file is not a database"},
+      {bytes_changed([](const std::string& path) {
+         std::fstream(path, std::ios::in | std::ios::out | std::ios::binary).write(std::string(16, '\0').data(), 16);
+       }),
+       "file is not a database"},
+      {bytes_changed(
+           [](const std::string& path) { std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2); }),
+       "database disk image is malformed"},
+      {layout_without("DROP TABLE SymbolInfo"), "no such table: SymbolInfo"},
+      {layout_without("ALTER TABLE SymbolInfo DROP COLUMN Json"), "no such column: Json"},
+      {layout_without("ALTER TABLE SymbolInfo DROP COLUMN GeometryConversionType"),
+       "no such column: GeometryConversionType"},
+      {layout_without("ALTER TABLE LabelRules DROP COLUMN Placement"), "no such column: Placement"},
+      {layout_without("DROP TABLE LnAExceptions"), "no such table: LnAExceptions"},
+      {layout_without("DROP TABLE Keywords"), "no such table: Keywords"},
+      {layout_without("ALTER TABLE DatabaseVersion RENAME COLUMN Version TO Edition"), "no such column: Version"},
+  };
+  for (const auto& c : cases) {
+    Android_log_capture log;
+    EXPECT_FALSE(Symbol_dictionary::get_instance(c.path)) << c.reason;
+    EXPECT_EQ(log.count(Android_log_priority::error,
+                        "Sqlite database " + c.path + " is damaged or not a symbol dictionary: " + c.reason),
+              1)
+        << c.reason;
+  }
+  // An empty DatabaseVersion table is no damage: the version stays unknown.
+  Military_test::Dictionary_content content = Military_test::standard_dictionary();
+  content.versions.clear();
+  Android_log_capture log;
+  const auto unversioned =
+      Symbol_dictionary::get_instance(Military_test::write_temporary_dictionary("mil2525c.dat", content));
+  ASSERT_TRUE(unversioned);
+  EXPECT_EQ(unversioned->version(), "0000000000");
+  EXPECT_EQ(log.count(Android_log_priority::error, "Database is possibly corrupt. Could not determine version string"),
+            1);
 }
 
 // A file of another name opens without engines: everything falls back.

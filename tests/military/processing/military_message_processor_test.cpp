@@ -107,11 +107,13 @@ TEST_F(Message_processor_test, creation_and_its_failures) {
     EXPECT_EQ(failure.second, c.message);
   }
 
-  // A folder without the standard's dictionary file.
-  {
+  // A folder without the standard's dictionary file, or whose file is damaged.
+  Military_test::Dictionary_content damaged = Military_test::coloured_dictionary();
+  damaged.layout_changes = {"DROP TABLE SymbolInfo"};
+  for (const std::string& path : {folder + "/messagetypes", Military_test::write_symbol_set({}, damaged)}) {
     Platform::Android_log_capture log;
-    const auto failure = failure_of([&] { make(folder + "/messagetypes"); });
-    EXPECT_EQ(failure, std::make_pair(2004, std::string("Failed to create_ military symbol dictionary")));
+    const auto failure = failure_of([&] { make(path); });
+    EXPECT_EQ(failure, std::make_pair(2004, std::string("Failed to create_ military symbol dictionary"))) << path;
   }
   // No path, and no default folder of the standard.
   if (Common::Runtime_environment::query_instance()->mil2525c_default_path().empty()) {

@@ -145,7 +145,7 @@ TEST_F(OD_search_cases, a_set_cancel_flag_ends_the_search_with_value_2) {
   } catch (const Ruvalo_exception& e) {
     EXPECT_EQ(e.value, Exception_value::cancelled_by_caller);
     EXPECT_TRUE(e.conditions.empty());
-    EXPECT_STREQ(e.what(), "");
+    EXPECT_STREQ(e.what(), "The solve was cancelled by the caller.");
   }
   for (double v : matrix.values) EXPECT_EQ(v, od_unreachable);
 }

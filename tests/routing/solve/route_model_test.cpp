@@ -119,12 +119,20 @@ TEST(Barriers, curb_approach_and_factors) {
 
 TEST(Ruvalo_exception, carries_value_message_and_conditions) {
   const Ruvalo_exception e(Exception_value::invalid_path, {Solve_condition(Solve_code::no_path_between_stops, {0, 1})});
-  EXPECT_STREQ(e.what(), "");
+  EXPECT_STREQ(e.what(), "No route was found: no path between the stops (condition 22: 0, 1).");
   const Ruvalo_exception copy = e;
   EXPECT_EQ(copy.value, Exception_value::invalid_path);
   ASSERT_EQ(copy.conditions.size(), 1u);
   EXPECT_EQ(copy.conditions[0].details, (std::vector<std::int32_t>{0, 1}));
   EXPECT_STREQ(Ruvalo_exception(Exception_value::set_up_errors, {}, "text").what(), "text");
+  // Without a message of its own, every failure says what failed.
+  const Ruvalo_exception set_up(Exception_value::set_up_errors, {Solve_condition(Solve_code::too_few_stops),
+                                                                 Solve_condition(Solve_code::stops_not_located, {2})});
+  EXPECT_STREQ(set_up.what(),
+               "The route's inputs are not valid: fewer than two stops (condition 0); stops not located on the "
+               "network (condition 1: 2).");
+  EXPECT_STREQ(Ruvalo_exception(Exception_value::invalid_network, {}).what(),
+               "The network cannot be solved on: it has no elements.");
 }
 
 TEST(Route_cancel, set_from_another_thread) {
