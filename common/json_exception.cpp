@@ -16,13 +16,14 @@ const char* find_text(const JSON_error_message* table, int code) {
 }
 
 // The nearby text as a message quotes it: damaged input may hold any bytes
-// and any length, so at most a short excerpt, with every byte other than
-// printable ASCII as \xNN.
+// and any length, so a short excerpt (some 32 characters), with every byte
+// other than printable ASCII as \xNN.
 std::string excerpt_(const char* text, std::size_t size) {
   constexpr std::size_t most = 32;
   static const char digits[] = "0123456789ABCDEF";
   std::string out;
-  for (std::size_t i = 0; i < size && i < most; ++i) {
+  std::size_t i = 0;
+  for (; i < size && out.size() < most; ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x20 && byte < 0x7F) {
       out += static_cast<char>(byte);
@@ -32,7 +33,7 @@ std::string excerpt_(const char* text, std::size_t size) {
       out += digits[byte & 0xF];
     }
   }
-  if (size > most) out += "...";
+  if (i < size) out += "...";
   return out;
 }
 

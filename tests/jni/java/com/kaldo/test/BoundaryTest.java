@@ -277,6 +277,11 @@ public final class BoundaryTest {
           return Engine.newRouteParameters();
         case "result":
           return Engine.newRouteResult(true);
+        case "device":
+          return (Long) call("com.kaldo.android.map.MapSurface", "nativeDeviceCreate");
+        case "task":
+          return (Long) call("com.kaldo.core.tasks.rv.LocalRouteTask", "createNativeRouteTask", Engine.routeNetworkPath(),
+                             "streets_nd");
         default:
           return 0L;
       }
