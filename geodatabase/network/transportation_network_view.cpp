@@ -112,6 +112,9 @@ Transportation_network_view::Transportation_network_view(
     for (const auto& entry : cost_adjustments->edge_positions) adjust_cost_(entry.first, entry.second);
     for (const auto& entry : cost_adjustments->edge_ranges) adjust_cost_(entry.first, entry.second);
   }
+  plain_adjacencies_ = junction_residual_.empty() && edge_residual_.empty() && junction_soft_.empty() &&
+                       edge_soft_.empty() && turn_soft_.empty() && junction_barriers_.empty() &&
+                       edge_barriers_.empty();
 }
 
 // The index reader goes before the evaluators that point to it; the network

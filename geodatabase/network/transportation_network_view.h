@@ -191,6 +191,10 @@ class Transportation_network_view {
   double get_edge_soft_restriction_penalty_factor_(std::int64_t eid) const;
   double get_turn_soft_restriction_penalty_factor_(std::int64_t eid) const;
   double get_adjusted_junction_cost_(std::int64_t eid, std::int32_t attribute, double cost) const;
+  /// The largest positive cost times soft restriction factor of the
+  /// traversable junctions under a cost attribute (0 for none): worked out
+  /// on the first call per attribute, then remembered.
+  double get_max_penalized_junction_cost_(std::int32_t attribute) const;
   double get_adjusted_edge_range_cost_(const Edge_range& range, std::int32_t attribute, double cost) const;
 
   // What the evaluators read.
@@ -271,6 +275,8 @@ class Transportation_network_view {
                partial_edge_weight_ = -1, hyperedge_weight_ = -1, turn_participation_weight_ = -1,
                turn_interior_weight_ = -1, time_zone_weight_ = -1;
   std::vector<std::map<std::string, Attribute_value>> attribute_parameters_;
+  // get_max_penalized_junction_cost_'s answers by attribute.
+  mutable std::map<std::int32_t, double> max_penalized_junction_costs_;
   // Scratch of the source queries, reused from call to call.
   mutable std::vector<Memory_mapped_network_index::Network_index::Edge_info> edge_infos_;
   std::vector<std::string> restriction_parameter_names_;
@@ -280,6 +286,9 @@ class Transportation_network_view {
   std::vector<std::int32_t> junction_soft_, edge_soft_, turn_soft_;
   std::vector<std::int32_t> junction_prohibiting_, edge_prohibiting_, turn_prohibiting_;
   std::vector<std::int32_t> junction_residual_, edge_residual_, turn_residual_;
+  // No residual or soft restriction and no barrier: every adjacency the
+  // index gives is traversable whole at factor 1 (set at construction).
+  bool plain_adjacencies_ = false;
   std::unordered_set<std::int64_t> junction_barriers_;
   std::unordered_map<std::int64_t, std::vector<Range>> edge_barriers_;
   std::vector<std::unordered_map<std::int64_t, Junction_adjustment>> junction_adjustments_;

@@ -443,6 +443,20 @@ void Transportation_network_view::adjust_cost_(const Edge_range& rg, const Cost_
   }
 }
 
+double Transportation_network_view::get_max_penalized_junction_cost_(std::int32_t attribute) const {
+  const auto known = max_penalized_junction_costs_.find(attribute);
+  if (known != max_penalized_junction_costs_.end()) return known->second;
+  double largest = 0.0;
+  for (std::int64_t j = 1; j <= junction_count_; ++j) {
+    const double f = check_traversable_junction(j);
+    if (f < 0) continue;
+    const double c = get_junction_cost(j, attribute);
+    if (c > 0 && f * c > largest) largest = f * c;
+  }
+  max_penalized_junction_costs_.emplace(attribute, largest);
+  return largest;
+}
+
 double Transportation_network_view::get_adjusted_junction_cost_(std::int64_t eid, std::int32_t r, double cost) const {
   const auto& table = junction_adjustments_[static_cast<std::size_t>(r)];
   if (table.empty()) return cost;

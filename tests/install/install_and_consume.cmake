@@ -126,8 +126,9 @@ run_step("configure a project that adds the engine's sources"
          ${CMAKE_COMMAND} -S "${WORK}/add_subdirectory" -B "${WORK}/add_subdirectory/build" -G "${GENERATOR}"
          -DCMAKE_CXX_COMPILER=${CXX})
 
-# Java: the geometry example compiled with javac against the installed Java
-# sources alone and run against the installed libpelltide_java.so. (The map
+# Java: the geometry and route examples compiled with javac against the
+# installed Java sources alone and run against the installed
+# libpelltide_java.so, the route one over the installed samples. (The map
 # example needs the tests' GL library, which is not installed.)
 if(JAVA)
   string(REPLACE "|" ";" JAVA_ENV "${JAVA_ENV}")
@@ -135,15 +136,18 @@ if(JAVA)
   if(NOT java_sources)
     message(FATAL_ERROR "no Java sources under ${prefix}/share/pelltide/java")
   endif()
-  run_step("compile the Java geometry example" ${JAVAC} -Xlint:all -Werror -d "${WORK}/java" ${java_sources}
-           "${SOURCE}/examples/java/com/kaldo/core/geometry/GeometryExample.java")
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${JAVA_ENV} ${JAVA} -Xcheck:jni "-Djava.library.path=${prefix}/lib"
-                          -cp "${WORK}/java" com.kaldo.core.geometry.GeometryExample
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0 OR out MATCHES "WARNING in native method|FATAL ERROR|FAIL ")
-    message(FATAL_ERROR "run the Java geometry example failed (${rc}):\n${out}")
-  endif()
-  message(STATUS "run the Java geometry example: ok")
+  run_step("compile the Java examples" ${JAVAC} -Xlint:all -Werror -d "${WORK}/java" ${java_sources}
+           "${SOURCE}/examples/java/com/kaldo/core/geometry/GeometryExample.java"
+           "${SOURCE}/examples/java/com/kaldo/core/tasks/rv/RouteExample.java")
+  foreach(class com.kaldo.core.geometry.GeometryExample com.kaldo.core.tasks.rv.RouteExample)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${JAVA_ENV} ${JAVA} -Xcheck:jni "-Djava.library.path=${prefix}/lib"
+                            "-Dpelltide.samples=${samples_dir}" -cp "${WORK}/java" ${class}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT rc EQUAL 0 OR out MATCHES "WARNING in native method|FATAL ERROR|FAIL ")
+      message(FATAL_ERROR "run ${class} failed (${rc}):\n${out}")
+    endif()
+    message(STATUS "run ${class}: ok")
+  endforeach()
 endif()
 
 # Every step passed: the prefix and the consumers' builds hold copies of the

@@ -156,18 +156,21 @@ TEST(Orbisk_locator, reverse_geocoding_of_every_point) {
 }
 
 TEST(Orbisk_locator, damaged_files_fail_with_the_geocoding_exception) {
-  // Bytes written over a copy of one of the locator's files; each damage
-  // makes opening or geocoding fail part-way through.
+  // Bytes written over a copy of one of the locator's files, which then
+  // may end early; each damage makes opening or geocoding fail part-way.
   struct Damage {
     const char* name;
     const char* extension;
     std::vector<std::pair<std::size_t, std::string>> writes;
+    std::size_t cut = 0;
   };
   const std::vector<Damage> damages = {
       {"four bytes of the definition", ".locb", {{155, "\xd8"}, {346, "\xc7"}, {630, "\xdf"}, {637, "\x99"}}},
       {"a garbage run in the data", ".lox",
        {{29074, "\xdf\x99\x9f\x81\x50\xa1\x4b\xa5\x04\xad\x56\x77\xad\x33\x3d\xae\x5d\xd4\xc2\x2c\x0a\x82\x50\xf8\x57"
                 "\x36\xca\x2d\xba\xfc\x41\x39\xb5\xe1\xb9\xea\xa4\xb1\xdf\xc6\xcd\x45\x32\xac\xee\xa9\x17\xb8\x94"}}},
+      {"the definition cut short", ".locb", {}, 400},
+      {"the data cut short", ".lox", {}, 20000},
   };
   Definition_test::ensure_no_op_plugin();
   for (const Damage& d : damages) {
@@ -185,6 +188,7 @@ TEST(Orbisk_locator, damaged_files_fail_with_the_geocoding_exception) {
         f.write(w.second.data(), static_cast<std::streamsize>(w.second.size()));
       }
     }
+    if (d.cut != 0) std::filesystem::resize_file(damaged, d.cut);
     bool failed = false;
     try {
       // The locator outlives the failed geocode and is destroyed after it.
