@@ -172,6 +172,34 @@ std::unique_ptr<Decoded_adjacencies> Network_index::make_decoded_adjacencies_() 
   return copy;
 }
 
+bool Network_index::undecoded_boolean_value_(int kind, std::int32_t element, std::int32_t row) {
+  const std::uint32_t index = static_cast<std::uint32_t>(element - 1);
+  const Weight_codec& c = weight_codec_(kind, element, row);
+  if (c.type == codec_constant_boolean) return c.constant.boolean;
+  if (c.type != codec_boolean_bit) return false;
+  Decoded_row_& d = decoded_rows_[kind][static_cast<std::size_t>(row)];
+  if (!d.asked) {
+    d.bytes = fetch_boolean_row_(kind, row);
+    d.asked = true;
+    if (d.bytes != nullptr) return d.bytes[index] != 0;
+  }
+  return (weight_record_(kind, element)[c.offset] & c.mask_low) != 0;
+}
+
+double Network_index::undecoded_double_value_(int kind, std::int32_t element, std::int32_t row) {
+  const std::uint32_t index = static_cast<std::uint32_t>(element - 1);
+  const Weight_codec& c = weight_codec_(kind, element, row);
+  if (c.type == codec_constant_double) return c.constant.real;
+  Decoded_row_& d = decoded_rows_[kind][static_cast<std::size_t>(row)];
+  if (!d.asked) {
+    d.values = fetch_double_row_(kind, row);
+    d.stride = kind == 1 ? 2 : 1;
+    d.asked = true;
+    if (d.values != nullptr) return d.values[static_cast<std::size_t>(index) * d.stride];
+  }
+  return stored_double_value_(c, kind, element);
+}
+
 const std::uint8_t* Network_index::fetch_boolean_row_(int kind, std::int32_t row) {
   if (!use_decoded_copy_) return nullptr;
   const Weight_kind_& k = weight_kinds_[kind];
@@ -387,6 +415,47 @@ void Network_index::select_adjacencies_(const Records& records, std::int32_t fro
   auto matches = [&](std::int32_t i, bool d) {
     return forward ? records.orientation(i) != d : records.orientation(i) == d;
   };
+  if (turn_edge <= 0) {
+    // An arrival without turns, the searches' usual query: one pass that
+    // notes where the arrival group's records land, taken out after it
+    // when the policy says so. The same answers and failures as below.
+    std::int32_t count = 0, arrival = -1, group_start = 0, group_out_start = 0, groups = 0;
+    std::int32_t arrival_out_first = -1, arrival_out_end = -1;
+    Fast_adjacency* const out = adjacencies_.data();
+    for (std::int32_t i = 0; i < n; ++i) {
+      if (records.edge(i) == from_edge && matches(i, from_direction)) {
+        if (arrival >= 0) corrupt_index_("Network_index::decode_adjacencies");
+        arrival = i;
+      }
+      const std::int32_t hierarchy = records.hierarchy(i);
+      if (!(hierarchy > max_hierarchy || records.edge_restricted(i))) {
+        Fast_adjacency& a = out[count++];
+        a.edge = records.edge(i);
+        a.junction = records.junction(i);
+        a.turn = -1;
+        a.hierarchy = hierarchy;
+        a.along = records.orientation(i) == forward;
+        a.junction_restricted = records.junction_restricted(i);
+      }
+      if (records.group_end(i)) {
+        if (arrival >= group_start && arrival_out_first < 0) {
+          arrival_out_first = group_out_start;
+          arrival_out_end = count;
+        }
+        group_start = i + 1;
+        group_out_start = count;
+        ++groups;
+      }
+    }
+    if (arrival < 0) throw geodatabase_error(invalid_argument, "Network_index::decode_adjacencies");
+    if (arrival_out_first < 0) corrupt_index_("Network_index::decode_adjacencies");
+    if (removes_arrival_group_index_(backtrack_policy_, groups)) {
+      std::copy(out + arrival_out_end, out + count, out + arrival_out_first);
+      count -= arrival_out_end - arrival_out_first;
+    }
+    count_out = count;
+    return;
+  }
   std::int32_t arrival = -1, entry = -1;
   std::int32_t group_start = 0, groups = 0, arrival_first = -1, arrival_last = -1;
   for (std::int32_t i = 0; i < n; ++i) {

@@ -263,17 +263,10 @@ class Network_index {
       const Decoded_row_& d = k.decoded[row];
       if (d.bytes != nullptr) return d.bytes[index] != 0;
     }
-    const Weight_codec& c = weight_codec_(kind, element, row);
-    if (c.type == codec_constant_boolean) return c.constant.boolean;
-    if (c.type != codec_boolean_bit) return false;
-    Decoded_row_& d = decoded_rows_[kind][static_cast<std::size_t>(row)];
-    if (!d.asked) {
-      d.bytes = fetch_boolean_row_(kind, row);
-      d.asked = true;
-      if (d.bytes != nullptr) return d.bytes[index] != 0;
-    }
-    return (weight_record_(kind, element)[c.offset] & c.mask_low) != 0;
+    return undecoded_boolean_value_(kind, element, row);
   }
+  // The rest out of line, so that the read above inlines into its callers.
+  bool undecoded_boolean_value_(int kind, std::int32_t element, std::int32_t row);
   const std::uint8_t* fetch_boolean_row_(int kind, std::int32_t row);
   std::int32_t integer_value_(int kind, std::int32_t element, std::int32_t row) {
     const Weight_codec& c = weight_codec_(kind, element, row);
@@ -311,17 +304,9 @@ class Network_index {
       const Decoded_row_& d = k.decoded[row];
       if (d.values != nullptr) return d.values[static_cast<std::size_t>(index) * d.stride];
     }
-    const Weight_codec& c = weight_codec_(kind, element, row);
-    if (c.type == codec_constant_double) return c.constant.real;
-    Decoded_row_& d = decoded_rows_[kind][static_cast<std::size_t>(row)];
-    if (!d.asked) {
-      d.values = fetch_double_row_(kind, row);
-      d.stride = kind == 1 ? 2 : 1;
-      d.asked = true;
-      if (d.values != nullptr) return d.values[static_cast<std::size_t>(index) * d.stride];
-    }
-    return stored_double_value_(c, kind, element);
+    return undecoded_double_value_(kind, element, row);
   }
+  double undecoded_double_value_(int kind, std::int32_t element, std::int32_t row);
   // The decoded row from the shared copy, null when the copy is not used or
   // has none. Edge rows come in pairs (2r along, 2r + 1 against), their
   // values interleaved by directed edge as the searches read them.

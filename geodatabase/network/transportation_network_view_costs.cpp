@@ -158,7 +158,7 @@ double Transportation_network_view::edge_range_value_(const Edge_range& range, s
   return whole ? cost : cost * (range.to_position - range.from_position);
 }
 
-double Transportation_network_view::get_junction_cost(std::int64_t eid, std::int32_t r) const {
+double Transportation_network_view::junction_cost_(std::int64_t eid, std::int32_t r) const {
   static const char* const text = "Transportation_network_view::get_junction_cost";
   check_eid_(Element_type::junction, eid, text);
   check_cost_attribute_(r, text);
@@ -177,7 +177,7 @@ double Transportation_network_view::get_edge_cost(std::int64_t eid, std::int32_t
   return get_edge_cost(Edge_range{eid, 0.0, 1.0}, r);
 }
 
-double Transportation_network_view::get_edge_cost(const Edge_range& range, std::int32_t r) const {
+double Transportation_network_view::edge_cost_(const Edge_range& range, std::int32_t r) const {
   static const char* const text = "Transportation_network_view::get_edge_cost";
   check_eid_(Element_type::edge, range.eid, text);
   check_cost_attribute_(r, text);
