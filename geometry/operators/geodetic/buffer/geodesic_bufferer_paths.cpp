@@ -4,6 +4,7 @@
 // segment whose buffer may reach a pole becomes a piece of its own. The
 // cursor reads the bufferer record and its multipath and is used by one
 // thread, for the length of one buffer() call.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -33,6 +34,18 @@ Point_2D scaled(const Point_2D& p, double f) { return {p.x * f, p.y * f}; }
 
 bool same_bits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 bool same_bits(const Point_2D& p, const Point_2D& q) { return same_bits(p.x, q.x) && same_bits(p.y, q.y); }
+
+// Where the chords p0 p1 and q0 q1 cross strictly inside both.
+bool chords_cross(const Point_2D& p0, const Point_2D& p1, const Point_2D& q0, const Point_2D& q1, Point_2D& at) {
+  const double px = p1.x - p0.x, py = p1.y - p0.y, qx = q1.x - q0.x, qy = q1.y - q0.y;
+  const double d = px * qy - py * qx;
+  if (!(d != 0)) return false;
+  const double ex = q0.x - p0.x, ey = q0.y - p0.y;
+  const double s = (ex * qy - ey * qx) / d, t = (ex * py - ey * px) / d;
+  if (!(s > 0 && s < 1 && t > 0 && t < 1)) return false;
+  at = Point_2D(p0.x + s * px, p0.y + s * py);
+  return true;
+}
 
 std::shared_ptr<Geometry> simplified(const std::shared_ptr<Polygon>& ring, double tolerance) {
   return Topological_operations::planar_simplify(ring, tolerance, true, true, nullptr);
@@ -290,6 +303,7 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left
   };
 
   double start;
+  int inner_vertex = -1;  // where the vertex itself went in at a clear left turn
   if (std::isnan(previous)) {
     start = current - half_pi;
   } else {
@@ -318,14 +332,28 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left
         while (z <= t - two_pi) z += two_pi;
         drop = u > z;
       }
-      if (drop)
+      if (drop) {
         remove_last_vertex();
-      else
+      } else {
+        if (std::fabs(u - t) > half_step) inner_vertex = outline_.size();
         insert_vertex();
+      }
     }
   }
   trace_left_side_(b.a_, b.e2_, f, b.radius_, b.curve_type_, points_, start, end_left, outline_offset_, outline_);
   previous_back_azimuth_ = back_azimuth_;
+  // A raw outline left to the winding rule needs no loop round the vertex
+  // where the two offset chords beside it cross: the loop winds only round
+  // ground the outline covers anyway, and the crossing is the vertex the
+  // noding would have made. Outlines simplified in pieces keep their loops.
+  const int k = inner_vertex;
+  Point_2D crossing;
+  if (runs_ != Runs::pieces && k >= 2 && outline_.size() >= k + 3 &&
+      chords_cross(outline_[k - 2], outline_[k - 1], outline_[k + 1], outline_[k + 2], crossing)) {
+    outline_[k - 1] = crossing;
+    std::copy(outline_.begin() + k + 2, outline_.end(), outline_.begin() + k);
+    outline_.resize(outline_.size() - 2);
+  }
 }
 
 }  // namespace Geometry
