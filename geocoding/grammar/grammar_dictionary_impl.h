@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <utility>
+#include <vector>
 
 #include "geocoding/grammar/grammar_dictionary.h"
 #include "geocoding/values/gc_string.h"
@@ -174,12 +176,17 @@ void Grammar_dictionary<T>::push_level_(std::deque<Search_state>& stack, const w
   // The strategy sees only this one character.
   search.get_search_vector(position, 1, 0, level.candidates);
   std::wstring& chars = level.candidates.characters;
-  std::sort(chars.begin(), chars.end(), [](wchar_t a, wchar_t b) { return fold_(a) < fold_(b); });
-  // One candidate per folded character: the strategies propose both cases of
-  // every letter, and each would walk the same subtree again (2^length walks
-  // and reports of one word).
-  chars.erase(std::unique(chars.begin(), chars.end(), [](wchar_t a, wchar_t b) { return fold_(a) == fold_(b); }),
-              chars.end());
+  // One candidate per folded character, in folded order: the strategies
+  // propose both cases of every letter, and each would walk the same subtree
+  // again (2^length walks and reports of one word). Each character is folded
+  // once: beyond ASCII folding asks the C library.
+  std::vector<std::pair<std::int32_t, wchar_t>> folded;
+  folded.reserve(chars.size());
+  for (wchar_t c : chars) folded.emplace_back(fold_(c), c);
+  std::sort(folded.begin(), folded.end());
+  chars.clear();
+  for (std::size_t i = 0; i < folded.size(); ++i)
+    if (i == 0 || folded[i].first != folded[i - 1].first) chars.push_back(folded[i].second);
   level.next();
 }
 

@@ -233,9 +233,12 @@ void Search_strategy_impl::get_search_vector(const wchar_t* key, unsigned length
     out.characters = search_strategy_case_pair(c);
   } else {
     out.free_children = position > 0 && key[position - 1] != L' ';
-    const Char_class& cls = char_class_(c);
-    out.characters = cls.similar + search_strategy_case_pair(c);
-    remove_duplicates(out.characters);
+    Char_class& cls = char_class_(c);
+    if (cls.with_cases.empty()) {
+      cls.with_cases = cls.similar + search_strategy_case_pair(c);
+      remove_duplicates(cls.with_cases);
+    }
+    out.characters = cls.with_cases;
     out.skippable = cls.skippable;
     if (position > exact_prefix_length_) {
       const wchar_t p = key[position - 1];

@@ -58,6 +58,9 @@ class Search_strategy_impl : public Search_strategy {
   struct Char_class {
     std::wstring similar;
     bool skippable = false;
+    // `similar` with the character's own case pair, sorted and unique: made
+    // by the first search vector that needs it (empty until then).
+    std::wstring with_cases;
   };
   using Char_classes = std::unordered_map<wchar_t, Char_class>;
 

@@ -141,6 +141,7 @@ void Dictionary_impl::set_substitution_nodes(const std::vector<Search_strategy::
 
 void Dictionary_impl::make_substitutions(Search_strategy& strategy, const Search_strategy::Vector& vector,
                                          Search_state& state) {
+  if (vector.substitutions.empty()) return;
   std::vector<Search_strategy::Vector> vectors;
   for (const auto& substitution : vector.substitutions) {
     const std::wstring& t = substitution.first;

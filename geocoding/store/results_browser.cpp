@@ -72,7 +72,7 @@ bool better_(const Search_result_item& a, const Search_result_item& b) {
 
 std::shared_ptr<Results_browser<Search_result_item>> Search_browser_range::create(
     std::vector<std::pair<unsigned, unsigned>>& ranges) {
-  return std::make_shared<Range_browser_>(ranges);
+  return std::make_shared<Range_browser_>(std::move(ranges));
 }
 
 std::shared_ptr<Results_browser<Search_result_item>> Search_browser_vector::create(

@@ -46,8 +46,8 @@ class Results_browser {
 };
 
 // Every id of each inclusive range (first, last), range by range in the
-// given order, with exact false and score 0. Ranges with first > last are
-// empty.
+// given order, with preferred false and score 0. Ranges with first > last
+// are empty. `create` moves the caller's ranges in.
 class Search_browser_range {
  public:
   static std::shared_ptr<Results_browser<Search_result_item>> create(

@@ -70,6 +70,7 @@ void Sqlite_command::release_statement_() {
   }
   statement_ = nullptr;
   cacheable_ = false;
+  declared_types_.clear();
 }
 
 void Sqlite_command::prepare(Type type, const Table_definition*) {
@@ -283,7 +284,16 @@ Value_type Sqlite_command::get_column_type(int column) {
   if (column == object_id_column_) return Value_type::object_id;
   if (column == global_id_column_) return Value_type::global_id;
   if (column == geometry_column_) return Value_type::geometry;
-  const Value_type declared = get_type(sqlite3_column_decltype(statement_, column));
+  // Asked for every value a row is read by: the declared types, which a
+  // prepared statement keeps, are parsed once.
+  if (declared_types_.empty()) {
+    const int count = sqlite3_column_count(statement_);
+    declared_types_.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) declared_types_.push_back(get_type(sqlite3_column_decltype(statement_, i)));
+  }
+  const Value_type declared = column >= 0 && static_cast<std::size_t>(column) < declared_types_.size()
+                                  ? declared_types_[static_cast<std::size_t>(column)]
+                                  : get_type(sqlite3_column_decltype(statement_, column));
   if (declared != Value_type::none) return declared;
   switch (sqlite3_column_type(statement_, column)) {
     case SQLITE_INTEGER: return Value_type::int64;

@@ -85,11 +85,13 @@ Difference_cursor Table::get_inserted_rows(Difference_from from, const boost::op
   const Names_ n(definition_);
   std::string base_column, base_join;
   base_join_(with_base_object_id, base_column, base_join, false);
-  const std::string sql = "select " + select_fields(definition_, "A.", "") + base_column + " from (select " + n.oid +
-                          " from " + n.t + " where gdb_from_date > ? AND gdb_to_date = " + inf_ + " AND " + n.oid +
+  // A row has one current version (the history's unique index on object
+  // id and end date): the current versions begun after the moment are read
+  // as they are, no second look-up of each by its object id.
+  const std::string sql = "select " + select_fields(definition_, "A.", "") + base_column + " from " + n.t + " A " +
+                          base_join + " where A.gdb_from_date > ? AND A.gdb_to_date = " + inf_ + " AND A." + n.oid +
                           " NOT IN (select " + n.oid + " from " + n.t +
-                          " where gdb_from_date <=  ?  AND gdb_to_date < " + inf_ + ")) B JOIN " + n.t + " A on A." +
-                          n.oid + " = B." + n.oid + " AND A.gdb_to_date = " + inf_ + base_join;
+                          " where gdb_from_date <=  ?  AND gdb_to_date < " + inf_ + ")";
   return get_rows_({at, at}, sql, at, Difference_cursor::Difference_type::inserted);
 }
 

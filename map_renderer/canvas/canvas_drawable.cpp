@@ -82,6 +82,10 @@ void Canvas_drawable::cancel_drawing_(const Geometry::Envelope_2D& keep) {
     // set_canceled refuses done and canceled passes under the pass mutex.
     if (!meets) pass->set_canceled(false);
   }
+  remove_finished_passes_();
+}
+
+void Canvas_drawable::remove_finished_passes_() {
   render_queue_.remove_if([](const std::shared_ptr<Pass>& pass) {
     const Pass::State state = pass->state();
     return state == Pass::State::canceled || state == Pass::State::done;
@@ -157,6 +161,12 @@ std::vector<Geometry::Envelope_2D> Canvas_drawable::chop_enevelope_(const Geomet
 
 void Canvas_drawable::prepare_(Common::Queued_thread& dispatch_thread, const std::shared_ptr<Display_properties>& display) {
   const Display_properties& d = *display;
+  {
+    // A finished pass has handed its image to the chunks: its layer images
+    // go now, not when the next pass is listed.
+    Common::Mutex_lock guard(render_queue_mutex_);
+    remove_finished_passes_();
+  }
   if (canvas_layers_.empty()) {
     clear_image();
     return;

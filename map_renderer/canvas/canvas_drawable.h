@@ -82,6 +82,8 @@ class Canvas_drawable : public Image_drawable, public Canvas_renderer {
   // Cancels the passes none of whose areas meets keep (every pass not done
   // for an empty keep), then drops the canceled and done ones.
   void cancel_drawing_(const Geometry::Envelope_2D& keep);
+  // Drops the canceled and done passes from the list.
+  void remove_finished_passes_() PELLTIDE_REQUIRES(render_queue_mutex_);
   // Removes this drawable's draw messages of canceled passes from the queue.
   void purge_queue_(Common::Message_queue& queue);
   // Whether a pass not canceled draws at this resolution.

@@ -58,18 +58,21 @@ Projection_cache::Conversion_ Projection_cache::conversion_(const std::shared_pt
     Common::Mutex_lock lock(mutex_);
     const auto found = transformations_.find(key);
     if (found != transformations_.end()) return found->second;
+    // A reference equal to one already seen (a caller making its references
+    // anew each time) reuses that entry: the cache holds one per reference.
+    for (const auto& entry : transformations_) {
+      if (entry.first.second == inverse && entry.second.reference->equals(*other)) return entry.second;
+    }
   }
   Conversion_ conversion;
   conversion.reference = other;
   conversion.same = other == spatial_reference_ || other->equals(*spatial_reference_);
-  if (!conversion.same) {
-    try {
-      conversion.transformation =
-          inverse ? Geometry::Projection_transformation::create(spatial_reference_, other, Geometry::Envelope_2D())
-                  : Geometry::Projection_transformation::create(other, spatial_reference_, Geometry::Envelope_2D());
-    } catch (const std::exception&) {
-      // No transformation between the two: remembered as null.
-    }
+  try {
+    conversion.transformation =
+        inverse ? Geometry::Projection_transformation::create(spatial_reference_, other, Geometry::Envelope_2D())
+                : Geometry::Projection_transformation::create(other, spatial_reference_, Geometry::Envelope_2D());
+  } catch (const std::exception&) {
+    // No transformation between the two: remembered as null.
   }
   Common::Mutex_lock lock(mutex_);
   // The reference is kept with its entry so that its address stays a valid key.
@@ -77,9 +80,13 @@ Projection_cache::Conversion_ Projection_cache::conversion_(const std::shared_pt
 }
 
 std::shared_ptr<Geometry::Projection_transformation> Projection_cache::get_or_create_transformation_(
-    const std::shared_ptr<Geometry::Spatial_reference>& other, bool inverse) {
-  if (!other || !spatial_reference_) return nullptr;
-  return conversion_(other, inverse).transformation;
+    const std::shared_ptr<Geometry::Spatial_reference>& source) {
+  if (!source || !spatial_reference_) return nullptr;
+  return conversion_(source, false).transformation;
+}
+
+void Projection_cache::prepare_transformation(const std::shared_ptr<Geometry::Spatial_reference>& to) {
+  if (to && spatial_reference_) conversion_(to, true);
 }
 
 bool Projection_cache::convert_(const std::shared_ptr<Geometry::Spatial_reference>& other, bool inverse,
@@ -131,6 +138,12 @@ std::shared_ptr<Geometry::Geometry> Projection_cache::project_to(const std::shar
   const auto project = projection_cache_project_operator_();
   if (!project) return geometry;
   return project->execute(geometry, conversion.transformation, nullptr);
+}
+
+std::shared_ptr<Geometry::Geometry> Projection_cache::project_to(int wkid,
+                                                             const std::shared_ptr<Geometry::Geometry>& geometry) {
+  if (!geometry || !spatial_reference_ || spatial_reference_->get_ID() == wkid) return geometry;
+  return project_to(reference_of_(wkid), geometry);
 }
 
 std::shared_ptr<Geometry::Geometry> Projection_cache::project_from(

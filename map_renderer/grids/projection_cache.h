@@ -48,6 +48,10 @@ class Projection_cache {
   /// operator pass to the caller.
   std::shared_ptr<Geometry::Geometry> project_to(const std::shared_ptr<Geometry::Spatial_reference>& from,
                                                  const std::shared_ptr<Geometry::Geometry>& geometry);
+  /// The same for a geometry given in the reference with wkid: the same
+  /// geometry when wkid is the cache's own reference's ID (only the IDs are
+  /// compared) or names no reference.
+  std::shared_ptr<Geometry::Geometry> project_to(int wkid, const std::shared_ptr<Geometry::Geometry>& geometry);
   /// geometry, in the cache's own reference, converted into to: the same
   /// geometry when the two agree or no transformation can be made; null for
   /// null.
@@ -60,19 +64,20 @@ class Projection_cache {
   bool project_from(const std::shared_ptr<Geometry::Spatial_reference>& to, const Geometry::Point_2D& in,
                     Geometry::Point_2D& out);
   /// Makes the transformation into to now, so that the first frame finds it.
-  void prepare_transformation(const std::shared_ptr<Geometry::Spatial_reference>& to) {
-    get_or_create_transformation_(to, true);
-  }
+  void prepare_transformation(const std::shared_ptr<Geometry::Spatial_reference>& to);
+  /// The transformation from source into the cache's own reference, made on
+  /// the first call for source and kept; null when none can be made (or
+  /// either reference is null). Callers use it to warm the cache.
+  std::shared_ptr<Geometry::Projection_transformation> get_or_create_transformation_(
+      const std::shared_ptr<Geometry::Spatial_reference>& source);
   /// Whether the own reference is pannable, asked once and remembered.
   bool is_pannable();
 
  private:
-  // Null when from equals the own reference or nothing can be made.
-  std::shared_ptr<Geometry::Projection_transformation> get_or_create_transformation_(
-      const std::shared_ptr<Geometry::Spatial_reference>& from, bool inverse);
   std::shared_ptr<Geometry::Spatial_reference> reference_of_(int wkid);
   // How points go between the own reference and another: not at all (same),
-  // through transformation, or not (null). Made once per other reference.
+  // through transformation, or not (null). Made once per other reference;
+  // the transformation is made for a reference equal to the own one too.
   struct Conversion_ {
     std::shared_ptr<Geometry::Spatial_reference> reference;
     std::shared_ptr<Geometry::Projection_transformation> transformation;
@@ -89,7 +94,8 @@ class Projection_cache {
 
   Common::Mutex mutex_;
   // Guarded by mutex_: references by WKID and transformations by source
-  // reference (a null entry remembers that none can be made).
+  // reference, one per distinct (not equal) reference (a null entry
+  // remembers that none can be made).
   std::map<int, std::shared_ptr<Geometry::Spatial_reference>> references_ PELLTIDE_GUARDED_BY(mutex_);
   std::map<std::pair<const Geometry::Spatial_reference*, bool>, Conversion_> transformations_
       PELLTIDE_GUARDED_BY(mutex_);

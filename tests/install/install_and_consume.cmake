@@ -74,16 +74,37 @@ foreach(name IN LISTS examples)
 endforeach()
 
 # Every installed header, from the prefix alone: nothing it includes stayed
-# behind in the sources.
+# behind in the sources. An includer's own SQLite calls stay SQLite's: no
+# header reroutes them through the engine's extension routine table (null
+# until the engine opens a database), so a program calling SQLite first runs.
 file(GLOB_RECURSE headers RELATIVE "${prefix}/include/pelltide" "${prefix}/include/pelltide/*.h")
 set(unit "")
 foreach(header IN LISTS headers)
+  file(STRINGS "${prefix}/include/pelltide/${header}" rerouting REGEX "sqlite3ext\\.h")
+  if(rerouting)
+    message(FATAL_ERROR "the installed ${header} includes sqlite3ext.h")
+  endif()
   string(APPEND unit "#include \"${header}\"\n")
 endforeach()
+string(APPEND unit [=[
+#include <sqlite3.h>
+
+int main() {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_open(":memory:", &db) != SQLITE_OK) return 1;
+  const int rc = sqlite3_prepare_v2(db, "select 1", -1, &statement, nullptr);
+  const bool stepped = rc == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW;
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return stepped ? 0 : 2;
+}
+]=])
 file(WRITE "${WORK}/all_headers.cpp" "${unit}")
 list(LENGTH headers count)
-run_step("compile the ${count} installed headers"
-         ${CXX} -std=c++17 -fsyntax-only "-I${prefix}/include/pelltide" "${WORK}/all_headers.cpp")
+run_step("build the ${count} installed headers with SQLite called first"
+         ${CXX} -std=c++17 ${FLAGS} "${WORK}/all_headers.cpp" ${pc_flags} -o "${WORK}/all_headers")
+run_step("run the installed headers' SQLite caller" "${WORK}/all_headers")
 
 # add_subdirectory: a project that adds the sources gets the libraries and
 # their aliases, and none of the engine's tests, examples, benchmarks or Java
@@ -105,8 +126,9 @@ run_step("configure a project that adds the engine's sources"
          ${CMAKE_COMMAND} -S "${WORK}/add_subdirectory" -B "${WORK}/add_subdirectory/build" -G "${GENERATOR}"
          -DCMAKE_CXX_COMPILER=${CXX})
 
-# Java: the geometry example compiled with javac against the installed Java
-# sources alone and run against the installed libpelltide_java.so. (The map
+# Java: the geometry and route examples compiled with javac against the
+# installed Java sources alone and run against the installed
+# libpelltide_java.so, the route one over the installed samples. (The map
 # example needs the tests' GL library, which is not installed.)
 if(JAVA)
   string(REPLACE "|" ";" JAVA_ENV "${JAVA_ENV}")
@@ -114,15 +136,18 @@ if(JAVA)
   if(NOT java_sources)
     message(FATAL_ERROR "no Java sources under ${prefix}/share/pelltide/java")
   endif()
-  run_step("compile the Java geometry example" ${JAVAC} -Xlint:all -Werror -d "${WORK}/java" ${java_sources}
-           "${SOURCE}/examples/java/com/kaldo/core/geometry/GeometryExample.java")
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${JAVA_ENV} ${JAVA} -Xcheck:jni "-Djava.library.path=${prefix}/lib"
-                          -cp "${WORK}/java" com.kaldo.core.geometry.GeometryExample
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0 OR out MATCHES "WARNING in native method|FATAL ERROR|FAIL ")
-    message(FATAL_ERROR "run the Java geometry example failed (${rc}):\n${out}")
-  endif()
-  message(STATUS "run the Java geometry example: ok")
+  run_step("compile the Java examples" ${JAVAC} -Xlint:all -Werror -d "${WORK}/java" ${java_sources}
+           "${SOURCE}/examples/java/com/kaldo/core/geometry/GeometryExample.java"
+           "${SOURCE}/examples/java/com/kaldo/core/tasks/rv/RouteExample.java")
+  foreach(class com.kaldo.core.geometry.GeometryExample com.kaldo.core.tasks.rv.RouteExample)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${JAVA_ENV} ${JAVA} -Xcheck:jni "-Djava.library.path=${prefix}/lib"
+                            "-Dpelltide.samples=${samples_dir}" -cp "${WORK}/java" ${class}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT rc EQUAL 0 OR out MATCHES "WARNING in native method|FATAL ERROR|FAIL ")
+      message(FATAL_ERROR "run ${class} failed (${rc}):\n${out}")
+    endif()
+    message(STATUS "run ${class}: ok")
+  endforeach()
 endif()
 
 # Every step passed: the prefix and the consumers' builds hold copies of the

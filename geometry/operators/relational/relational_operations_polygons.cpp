@@ -173,18 +173,25 @@ int scan_contacts(const Multi_path& g1, const Multi_path& g2, double t, bool dir
 }
 
 // With a raster on a: some vertex of b lies in an outside cell, so b is
-// not contained.
-bool raster_sees_vertex_outside(const Polygon& a, const Geometry& b) {
+// not contained. With `probes`, only that many vertices spread evenly over
+// b are looked at: a first look, before the raster reads every cell under
+// b's envelope (an outside vertex makes that read answer no or undecided).
+bool raster_sees_vertex_outside(const Polygon& a, const Geometry& b, int probes = 0) {
   std::shared_ptr<Geometry_accelerators> holder;
   const Rasterized_geometry_2D* raster = raster_of(a, holder);
   if (!raster) return false;
   const Multi_vertex_geometry_impl& vertices = vertices_of(b);
-  for (int i = 0, n = vertices.get_point_count(); i < n; ++i) {
+  const int n = vertices.get_point_count();
+  const int step = probes > 0 ? std::max(1, n / probes) : 1;
+  for (int i = 0, looked = 0; i < n && (probes == 0 || looked < probes); i += step, ++looked) {
     const Point_2D p = vertices.get_xy(i);
     if (raster->query_point_in_geometry(p.x, p.y) == 0) return true;
   }
   return false;
 }
+
+// The vertices of the first look of raster_sees_vertex_outside.
+constexpr int k_probed_vertices = 8;
 
 // The part of g near a window, for the matrix: g itself when it has at most
 // 10 points, else clipped. The clipper sees g through a pointer it does not
@@ -554,6 +561,7 @@ bool Relational_operations::polygon_crosses_polyline_impl_(const Polygon& a, con
 bool Relational_operations::polygon_contains_polyline_(const Polygon& a, const Polyline& b, double t,
                                                        Progress_tracker* tracker) {
   if (!envelope_inf_contains_envelope_(envelope_of(a), envelope_of(b), t)) return false;
+  if (raster_sees_vertex_outside(a, b, k_probed_vertices)) return false;
   const int raster = raster_answer(a, b, t, false);
   if (raster == disjoint) return false;
   if (raster == contains) return true;
@@ -651,6 +659,7 @@ bool Relational_operations::polygon_overlaps_polygon_impl_(const Polygon& a, con
 bool Relational_operations::polygon_contains_polygon_(const Polygon& a, const Polygon& b, double t,
                                                       Progress_tracker* tracker) {
   if (!envelope_inf_contains_envelope_(envelope_of(a), envelope_of(b), t)) return false;
+  if (raster_sees_vertex_outside(a, b, k_probed_vertices)) return false;
   const int raster = raster_answer(a, b, t, false);
   if (raster == within || raster == disjoint) return false;
   if (raster == contains) return true;

@@ -64,8 +64,9 @@ Layouts written, each in its simplest legal encoding:
          children are written before their parents.
 
 Usage: make_test_locator.py [--bench | --sample] OUT
-  --sample: only OUT/streets.loc, .locb, .lox (below), the street locator
-      installed with the engine as its sample; no manifest.
+  --sample: only OUT/streets.loc, .locb, .lox (below) with multi-line
+      addresses too (House and Street fields), the street locator installed
+      with the engine as its sample; no manifest.
   OUT/dictionaries.lox  dictionary items "dict_10k" (10^4 keys) and
       "dict_100k" (10^5 keys), their sorted keys in OUT/manifest.json
       ("dictionaries");
@@ -1859,11 +1860,14 @@ def street_address_model(addresses, streets, seed):
     return names, records
 
 
-def street_definition(scored=False):
+def street_definition(scored=False, fields=False):
     """Single-line addresses "<house> <street>": the start symbol Full holds
     the named search "addr" around Address (house pattern, indexed street,
     blanks as the children's separators); Full's expression is the search's
-    candidate list, formatted "<house> <street>". `scored`: the street is
+    candidate list, formatted "<house> <street>". `fields`: multi-line
+    addresses too, the house (optional) and the street (required) in fields
+    of their own: Full's second alternative reads them through Fields.
+    `scored`: the street is
     scored by "CalculateScore" (the input against the record's street) over
     the table "scoring": vowels replace each other at 0.5, blanks cost 0.1 to
     insert or drop, a doubled L 0.2, and "ST" stands for "STREET" at 0.1."""
@@ -1891,6 +1895,15 @@ def street_definition(scored=False):
         {'name': 'House', 'alternatives': [{'states': [{'literal': '`[0-9]+`'}]}]},
         {'name': 'Street', 'synonyms': 1},
     ]
+    inputs = [(True, 'Street', 'Street', 0, False, []), (False, 'SingleLine', 'Single Line', 1, False, ['Address'])]
+    if fields:
+        symbols[0]['alternatives'].append(
+            {'states': [{'symbol': 5, 'tag': 'addr', 'charset': ' '}],
+             'evaluator': ('StreetAddress', 1, ('search', 'addr', False))})
+        symbols.append({'name': 'Fields', 'alternatives': [
+            {'states': [{'input': 1}, {'symbol': 3}, {'input': 2}, {'symbol': 4}]}]})
+        inputs = [(True, 'House', 'House', 0, False, []), (True, 'Street', 'Street', 0, True, []),
+                  (False, 'SingleLine', 'Single Line', 1, False, ['Address'])]
     # Street kinds written out, word by word.
     synonyms = [(True, 0, [[('text', 'LN'), ('text', 'LANE')], [('text', 'AVE'), ('text', 'AVENUE')],
                            [('text', 'ST'), ('text', 'STREET')], [('text', 'RD'), ('text', 'ROAD')]])]
@@ -1904,7 +1917,6 @@ def street_definition(scored=False):
         tables.append({'name': 'scoring', 'lists': [[(' ', 0.1, 60.0, 1)], [('L', 0.2, 60.0, 0)], []],
                        'penalties': [], 'transitions': [('AEIOU', 'AEIOU', 1, 0.5, 60.0, 0, 0),
                                                         ('ST', 'STREET', 0, 0.1, 60.0, 0, 1)]})
-    inputs = [(True, 'Street', 'Street', 0, False, []), (False, 'SingleLine', 'Single Line', 1, False, ['Address'])]
     return {1: locb_properties([('Description', ['Street addresses'])]), 2: locb_inputs(inputs),
             3: locb_schema(schema), 4: locb_synonyms(synonyms), 5: locb_grammar(1, symbols),
             6: locb_formatters(formatters), 7: locb_tables(tables)}
@@ -1935,13 +1947,13 @@ def parse_grammar_definition():
     return {1: locb_properties([]), 2: locb_inputs(inputs), 3: locb_schema(schema), 5: locb_grammar(2, symbols)}
 
 
-def street_locator(out_dir, manifest, name, addresses, streets, seed, more=(), scored=False):
+def street_locator(out_dir, manifest, name, addresses, streets, seed, more=(), scored=False, fields=False):
     names, records = street_address_model(addresses, streets, seed)
     write_loc(os.path.join(out_dir, name + '.loc'), [('Description', 'Generated street addresses'),
                                                     ('MinimumMatchScore', '60'), ('SpellingSensitivity', '60')] +
               list(more))
     with open(os.path.join(out_dir, name + '.locb'), 'wb') as f:
-        f.write(locb_file(street_definition(scored)))
+        f.write(locb_file(street_definition(scored, fields)))
     by_street = [[] for _ in names]
     for r, rec in enumerate(records):
         by_street[rec[1]].append(r)
@@ -2100,7 +2112,7 @@ def main(argv):
     os.makedirs(out_dir, exist_ok=True)
     manifest = {}
     if '--sample' in argv:
-        street_locator(out_dir, manifest, 'streets', 2000, 200, 89)
+        street_locator(out_dir, manifest, 'streets', 2000, 200, 89, fields=True)
         return 0
     if '--bench' in argv:
         bench(out_dir, manifest)

@@ -140,6 +140,9 @@ TEST_F(Canvas_drawable_GL, graphics_appear_at_their_places) {
   EXPECT_LT(std::abs((text.left + text.right) / 2 - 250), 6);
   EXPECT_LT(std::abs((text.top + text.bottom) / 2 - (k_height - 200)), 6);
   EXPECT_FALSE(drawable()->processing_());
+  // The finished pass, with its full-size layer images, is not held once
+  // its image is in the chunks.
+  EXPECT_TRUE(drawable()->render_queue().empty());
 }
 
 TEST_F(Canvas_drawable_GL, a_change_redraws_only_the_chunks_it_touches) {

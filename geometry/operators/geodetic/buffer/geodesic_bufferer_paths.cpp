@@ -77,12 +77,17 @@ void Geodesic_bufferer::trace_left_side_(double a, double e2, double unit_factor
 
 Geodesic_bufferer::Geometry_cursor_for_multi_path::Geometry_cursor_for_multi_path(
     const Geodesic_bufferer* bufferer, const std::shared_ptr<Multi_path>& multi_path,
-    const std::shared_ptr<Polygon>& collector)
-    : bufferer_(bufferer), multi_path_(multi_path), collector_(collector), previous_back_azimuth_(paths_nan) {}
+    const std::shared_ptr<Polygon>& collector, Runs runs)
+    : bufferer_(bufferer),
+      multi_path_(multi_path),
+      collector_(collector),
+      runs_(runs),
+      previous_back_azimuth_(paths_nan) {}
 
 Geodesic_bufferer::Geometry_cursor_for_multi_path::~Geometry_cursor_for_multi_path() = default;
 
 std::shared_ptr<Geometry> Geodesic_bufferer::Geometry_cursor_for_multi_path::next() {
+  last_piece_raw_ = false;
   if (pending_pole_piece_) {
     pending_pole_piece_ = false;
     iterator_->next_segment();  // past the segment buffered on its own
@@ -109,13 +114,19 @@ std::shared_ptr<Geometry> Geodesic_bufferer::Geometry_cursor_for_multi_path::nex
   run_points_.clear();
   int segments = 0;
   if (!buffer_forward_(segments)) return pole_piece_();
-  const int vertex = iterator_->get_start_point_index();
-  const int path = iterator_->get_path_index();
-  buffer_backward_and_near_cap_(segments);
-  iterator_->reset_to_vertex(vertex, path);
-  iterator_->next_segment();
+  if (runs_ == Runs::left_sides) {
+    close_left_side_();
+  } else {
+    const int vertex = iterator_->get_start_point_index();
+    const int path = iterator_->get_path_index();
+    buffer_backward_and_near_cap_(segments);
+    iterator_->reset_to_vertex(vertex, path);
+    iterator_->next_segment();
+  }
   auto ring = std::make_shared<Polygon>();
   ring->add_path(outline_.data(), outline_.size(), true);
+  last_piece_raw_ = runs_ != Runs::pieces;
+  if (last_piece_raw_) return ring;
   return simplified(ring, Internal_utils::calculate_tolerance_from_geometry(nullptr, *ring, true));
 }
 
@@ -204,7 +215,7 @@ bool Geodesic_bufferer::Geometry_cursor_for_multi_path::buffer_forward_(int& seg
     remember_densified_(start, end, offset_before);
     add_join_and_buffer_left_side_();
     ++segments;
-    if (!iterator_->has_next_segment() || inner_corner_count_ > max_inner_corners) {
+    if (!iterator_->has_next_segment() || (runs_ == Runs::pieces && inner_corner_count_ > max_inner_corners)) {
       densify_offset_ = 0;
       break;
     }
@@ -229,6 +240,27 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::buffer_backward_and_near
   const double beta = previous_back_azimuth_;
   trace_corner_(b.a_, b.e2_, f, b.radius_, first, beta + half_pi, beta + three_half_pi, b.corner_step_, outline_offset_,
                 outline_, paths_nan, paths_nan);
+}
+
+// As the join of add_join_and_buffer_left_side_, whose left side is already
+// the outline's first stretch: an arc when the turn is to the right and not
+// tiny, the vertex itself when it is to the left.
+void Geodesic_bufferer::Geometry_cursor_for_multi_path::close_left_side_() {
+  const Geodesic_bufferer& b = *bufferer_;
+  const double f = b.unit_factor_;
+  const Densified_segment& first = run_.front();
+  const double previous = previous_back_azimuth_, current = first.forward_azimuth;
+  const double t = previous + half_pi;
+  const double u = previous >= current ? t + pi - (previous - current) : t - pi + (current - previous);
+  const bool outer = previous >= current ? previous - current <= pi : current - previous >= pi;
+  if (outer) {
+    if (std::fabs(u - t) > b.corner_step_ / 2)
+      trace_corner_(b.a_, b.e2_, f, b.radius_, first.from, t, u, b.corner_step_, outline_offset_, outline_, paths_nan,
+                    paths_nan);
+    return;
+  }
+  rectify_buffered_delta_(paths_nan, first.from.x, outline_.back().x * f, outline_offset_);
+  outline_.add(Point_2D((first.from.x + outline_offset_) / f, first.from.y / f));
 }
 
 void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left_side_() {
