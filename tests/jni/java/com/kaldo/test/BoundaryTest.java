@@ -277,6 +277,14 @@ public final class BoundaryTest {
           return Engine.newRouteParameters();
         case "result":
           return Engine.newRouteResult(true);
+        case "search":
+          return dictionary();
+        case "handle":
+          return owner != null && owner.getSimpleName().equals("SymbolDictionaryImpl") ? dictionary() : 0L;
+        case "loc":
+          return (Long) call("com.kaldo.core.tasks.geocode.LocalLocator", "createNativeLocator",
+                             new File(System.getProperty("pelltide.locators"), "streets.loc").getPath(), false, false,
+                             false, false, 0);
         case "device":
           return (Long) call("com.kaldo.android.map.MapSurface", "nativeDeviceCreate");
         case "task":
@@ -299,6 +307,14 @@ public final class BoundaryTest {
     long layer = (Long) call("com.kaldo.android.map.GraphicsLayer", "nativeCreateLayer", 1, 0);
     call("com.kaldo.android.map.GraphicsLayer", "nativeInitialize", layer, null, 3857, 0.0, 0.0, 1000.0, 1000.0);
     return layer;
+  }
+
+  private static String dictionaryPath;
+
+  private static long dictionary() throws Exception {
+    if (dictionaryPath == null) dictionaryPath = Engine.writeDictionary("mil2525c.dat", 3);
+    return (Long) call("com.kaldo.core.symbol.advanced.SymbolDictionaryImpl", "nativeCreateDictionary", "Mil2525C",
+                       dictionaryPath);
   }
 
   private static int geodatabases = 0;
