@@ -18,23 +18,10 @@
 
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/storage/database.h"
+#include "tests/geodatabase/temp_directory.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase_test {
-
-// A fresh directory, removed with everything in it.
-struct Temp_directory {
-  std::string path;
-  Temp_directory() {
-    char name[] = "/tmp/pelltide_gdb_XXXXXX";
-    path = ::mkdtemp(name);
-  }
-  ~Temp_directory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string file(const std::string& name) const { return path + "/" + name; }
-};
 
 inline void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

@@ -15,7 +15,7 @@
 #include "geodatabase/network/transportation_network_definition.h"
 #include "geodatabase/storage/database.h"
 #include "tests/geodatabase/data_gen/network_generator.h"
-#include "tests/geodatabase/geodatabase_test_support.h"
+#include "tests/geodatabase/temp_directory.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
