@@ -190,10 +190,12 @@ bool Sqlite_command::next() {
 
 void Sqlite_command::build_column_map_() {
   const int count = sqlite3_column_count(statement_);
+  declared_types_.assign(static_cast<std::size_t>(count), Value_type::none);
   for (int i = 0; i < count; ++i) {
     const std::string name = column_name_(statement_, i);
     column_map_.emplace(name, Bound_row_value(this, i));
     const Value_type type = get_type(sqlite3_column_decltype(statement_, i));
+    declared_types_[static_cast<std::size_t>(i)] = type;
     if (type == Value_type::geometry) {
       geometry_column_ = i;
     } else if (type == Value_type::global_id) {
@@ -242,6 +244,12 @@ boost::uuids::uuid Sqlite_command::get_as_guid(int column) {
   require_not_null_(column);
   if (row_state_ != row_) throw geodatabase_error(cursor_not_on_row);
   try {
+    // Read in place: every row a copy or an id map reads parses one.
+    if (column != editor_tracking_column_1_ && column != editor_tracking_column_2_) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+      if (text == nullptr) return from_string(std::string());
+      return from_string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+    }
     return from_string(get_as_text(column));
   } catch (const std::runtime_error&) {
     // A stored text that is no GUID (a file's or a service's) is a value of
@@ -283,7 +291,9 @@ Value_type Sqlite_command::get_column_type(int column) {
   if (column == object_id_column_) return Value_type::object_id;
   if (column == global_id_column_) return Value_type::global_id;
   if (column == geometry_column_) return Value_type::geometry;
-  const Value_type declared = get_type(sqlite3_column_decltype(statement_, column));
+  const Value_type declared = column >= 0 && static_cast<std::size_t>(column) < declared_types_.size()
+                                   ? declared_types_[static_cast<std::size_t>(column)]
+                                   : get_type(sqlite3_column_decltype(statement_, column));
   if (declared != Value_type::none) return declared;
   switch (sqlite3_column_type(statement_, column)) {
     case SQLITE_INTEGER: return Value_type::int64;

@@ -183,6 +183,9 @@ class Sqlite_command final : public Database_command {
   int row_state_ = ready_;
   // Built on the first row; names found by a lookup are added as aliases.
   std::unordered_map<std::string, Bound_row_value> column_map_;
+  // The columns' declared types, read with the map: every value a copy
+  // reads asks for its column's type.
+  std::vector<Value_type> declared_types_;
   std::string delete_ids_table_;
 };
 
