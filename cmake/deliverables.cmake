@@ -12,7 +12,7 @@ foreach(lib IN LISTS PELLTIDE_ENGINE_LIBRARIES)
   set_property(TARGET pelltide_java PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
 endforeach()
 set(PELLTIDE_EXPORTS_MAP "${PROJECT_SOURCE_DIR}/cmake/jni_exports.map")
-target_link_options(pelltide_java PRIVATE -Wl,--no-undefined "-Wl,--version-script=${PELLTIDE_EXPORTS_MAP}")
+target_link_options(pelltide_java PRIVATE ${PELLTIDE_SHARED_NO_UNDEFINED} "-Wl,--version-script=${PELLTIDE_EXPORTS_MAP}")
 # Installed, it finds the Android libraries of our own beside it.
 set_target_properties(pelltide_java PROPERTIES LINK_DEPENDS "${PELLTIDE_EXPORTS_MAP}" INSTALL_RPATH "$ORIGIN")
 
@@ -23,7 +23,7 @@ set_target_properties(pelltide_java PROPERTIES LINK_DEPENDS "${PELLTIDE_EXPORTS_
 add_library(zintaro SHARED watermark_bridge/zintaro.cpp)
 target_link_libraries(zintaro PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,pelltide_watermark_bridge>"
                       pelltide_markvane pelltide_build_flags)
-target_link_options(zintaro PRIVATE -Wl,--no-undefined "-Wl,--version-script=${PELLTIDE_EXPORTS_MAP}")
+target_link_options(zintaro PRIVATE ${PELLTIDE_SHARED_NO_UNDEFINED} "-Wl,--version-script=${PELLTIDE_EXPORTS_MAP}")
 set_target_properties(zintaro PROPERTIES LINK_DEPENDS "${PELLTIDE_EXPORTS_MAP}" BUILD_WITH_INSTALL_RPATH ON
                       INSTALL_RPATH "$ORIGIN")
 

@@ -55,6 +55,15 @@ if(PELLTIDE_SANITIZE)
                          -fno-omit-frame-pointer ${pelltide_sanitized_optimisation_} ${pelltide_report_debug_info_})
   target_link_options(pelltide_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
+# A shared library resolves every symbol when it links, but clang links the
+# sanitizer runtimes (and the fuzzer's coverage callbacks) into executables
+# only, leaving them undefined in its sanitized shared libraries: there the
+# loading process (or a preloaded runtime) provides them.
+if(PELLTIDE_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(PELLTIDE_SHARED_NO_UNDEFINED "")
+else()
+  set(PELLTIDE_SHARED_NO_UNDEFINED -Wl,--no-undefined)
+endif()
 if(PELLTIDE_TSAN)
   if(PELLTIDE_SANITIZE)
     message(FATAL_ERROR "PELLTIDE_TSAN and PELLTIDE_SANITIZE exclude each other")

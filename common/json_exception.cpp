@@ -1,5 +1,6 @@
 #include "common/json_exception.h"
 
+#include <cstring>
 #include <memory>
 
 namespace Kaldo_pelltide {
@@ -12,6 +13,28 @@ const char* find_text(const JSON_error_message* table, int code) {
     if (table->code == code) return table->text;
   }
   return "?";
+}
+
+// The nearby text as a message quotes it: damaged input may hold any bytes
+// and any length, so a short excerpt (some 32 characters), with every byte
+// other than printable ASCII as \xNN.
+std::string excerpt_(const char* text, std::size_t size) {
+  constexpr std::size_t most = 32;
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  std::size_t i = 0;
+  for (; i < size && out.size() < most; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += static_cast<char>(byte);
+    } else {
+      out += "\\x";
+      out += digits[byte >> 4];
+      out += digits[byte & 0xF];
+    }
+  }
+  if (i < size) out += "...";
+  return out;
 }
 
 }  // namespace
@@ -41,13 +64,13 @@ const JSON_error_message JSON_parser_exception::error_messages[] = {
 };
 
 JSON_parser_exception::JSON_parser_exception(JSON_error code, const char* text, unsigned position)
-    : code_(code), text_(text != nullptr ? text : ""), position_(position) {}
+    : code_(code), text_(text != nullptr ? excerpt_(text, std::strlen(text)) : ""), position_(position) {}
 
 JSON_parser_exception::JSON_parser_exception(JSON_error code, const char* text)
     : JSON_parser_exception(code, text, no_position) {}
 
 JSON_parser_exception::JSON_parser_exception(JSON_error code, char c, unsigned position)
-    : code_(code), text_(1, c), position_(position) {}
+    : code_(code), text_(excerpt_(&c, 1)), position_(position) {}
 
 const char* JSON_parser_exception::code_to_str_(JSON_error code) { return find_text(error_messages, code); }
 

@@ -27,7 +27,9 @@ struct JSON_error_message {
   const char* text;
 };
 
-// A syntax error: its code, the text near it and its position in the input.
+// A syntax error: its code, the text near it (some 32 characters of it, then
+// "..."; bytes other than printable ASCII as \xNN) and its position in the
+// input.
 class JSON_parser_exception final : public JSON_exception {
  public:
   enum JSON_error : std::int32_t {

@@ -5,7 +5,8 @@
 #            work of shape columns (projection, shape blobs, relations)
 #   sql      the spatial SQL extension: SQL functions and virtual tables
 #            registered on every connection, the blob readers and the UTF-16
-#            SQL text support they share (sqlite3ext.h, never sqlite3.h)
+#            SQL text support they share (their sources call SQLite
+#            through sqlite3ext.h, never sqlite3.h; headers see only sqlite3.h)
 #   storage  the SQLite connection, transactions, commands, the database's
 #            declaration and its members over the connection, and the
 #            per-thread cache (the only place that includes sqlite3.h)

@@ -66,6 +66,21 @@ int pass_over_(const double* lengths, const double* steps, const Geometry::Point
   return j;
 }
 
+// The length of the path a walk on this thread last measured whole: a
+// symbol's layers walk the same path one after the other (a dashed stroke,
+// then markers fitted along it), and the second need not sum it again.
+struct Measured_path {
+  std::weak_ptr<Geometry::Multi_path> geometry;
+  int state = 0;  // the geometry's state flag when measured
+  int path_index = -1;
+  double length = 0.0;
+};
+
+Measured_path& measured_path_() {
+  thread_local Measured_path measured;
+  return measured;
+}
+
 }  // namespace
 
 Geometry_walker::Geometry_walker()
@@ -93,11 +108,30 @@ bool Geometry_walker::init(std::shared_ptr<Geometry::Multi_path> geometry, int p
   last_segment_ = segment_count_ - 1;
   closed_ = geometry_->is_closed_path(path_index);
   has_ids_ = geometry_->has_attribute(Geometry::Vertex_description::id);
+  summed_to_ = unfitted_ && !has_ids_ ? 0 : -1;
+  summed_length_ = 0.0;
   segments_ = geometry_->query_segment_iterator();
   if (segments_.get_impl_()->has_only_lines_())
     positions_ = &static_cast<const Geometry::Attribute_stream_of_dbl&>(
         *geometry_->get_attribute_stream_ref(Geometry::Vertex_description::position));
   return start_part_(0);
+}
+
+void Geometry_walker::remember_path_length_(double length) const {
+  Measured_path& measured = measured_path_();
+  measured.geometry = geometry_;
+  measured.state = geometry_->get_state_flag();
+  measured.path_index = path_index_;
+  measured.length = length;
+}
+
+bool Geometry_walker::recall_path_length_(double& length) const {
+  const Measured_path& measured = measured_path_();
+  if (measured.path_index != path_index_ || measured.geometry.lock() != geometry_ ||
+      measured.state != geometry_->get_state_flag())
+    return false;
+  length = measured.length;
+  return true;
 }
 
 bool Geometry_walker::is_control_point_(int vertex) const {
@@ -178,13 +212,23 @@ void Geometry_walker::fill_window_(int k) {
       return true;
     });
     window_count_ = n;
-    steps_ratio_ = 0.0;
+  } else {
+    load_window_points_(k);
+    get_lengths_2D(window_base_, count, window_lengths_);
+    window_count_ = count;
+  }
+  steps_ratio_ = 0.0;
+  if (summed_to_ < 0) return;
+  if (summed_to_ != k) {
+    summed_to_ = -1;  // out of order: the sum would not be the fitted walk's
     return;
   }
-  load_window_points_(k);
-  get_lengths_2D(window_base_, count, window_lengths_);
-  window_count_ = count;
-  steps_ratio_ = 0.0;
+  // In order, as the fitted walk adds them: the same sum bit for bit.
+  double sum = summed_length_;
+  for (int i = 0; i < window_count_; ++i) sum += window_lengths_[i];
+  summed_length_ = sum;
+  summed_to_ += window_count_;
+  if (summed_to_ == segment_count_) remember_path_length_(sum);
 }
 
 const double* Geometry_walker::window_steps_(double ratio) {
@@ -222,17 +266,21 @@ bool Geometry_walker::start_part_(int first) {
   if (has_ids_ || fitted) {
     // Without IDs a part runs to the path's end: the loop only sums.
     if (!has_ids_) {
-      // In windows, summed in order as the roots are taken.
-      for (int k = first; k < segment_count_; k += k_window) {
-        if (__builtin_expect(!positions_, 0)) {
-          fill_window_(k);
-          for (int i = 0; i < window_count_; ++i) part_length += window_lengths_[i];
-        } else {
-          const int n = load_window_points_(k);
-          part_length = add_lengths_2D(part_length, window_base_, n);
+      // The part is the whole path (first is 0): measured by an earlier walk
+      // of it, or in windows, summed in order as the roots are taken.
+      if (first != 0 || !recall_path_length_(part_length)) {
+        for (int k = first; k < segment_count_; k += k_window) {
+          if (__builtin_expect(!positions_, 0)) {
+            fill_window_(k);
+            for (int i = 0; i < window_count_; ++i) part_length += window_lengths_[i];
+          } else {
+            const int n = load_window_points_(k);
+            part_length = add_lengths_2D(part_length, window_base_, n);
+          }
         }
+        window_count_ = 0;
+        if (first == 0) remember_path_length_(part_length);
       }
-      window_count_ = 0;
     } else {
       count = scan_segments_(first, count, [&](int k, const Geometry::Point_2D&, const Geometry::Point_2D&,
                                                double length) {

@@ -212,6 +212,18 @@ class Geometry_walker {
   // written: the first covered_count_ of the vector, whose size is room.
   std::vector<Geometry::Point_2D> covered_;
   int covered_count_ = 0;
+  // An unfitted walk over a path without IDs adds up the lengths of its
+  // windows as it fills them, in order from segment 0 (-1: not, or no longer,
+  // in order); once it has them all, the sum is the path's length as a fitted
+  // walk sums it, and is left for one (remember_path_length_).
+  int summed_to_ = -1;
+  double summed_length_ = 0.0;
+  // The walked path's length, summed as start_part_ sums a part that runs
+  // over the whole path, for later walks of the same path on this thread
+  // while the geometry is unchanged (by its state flag).
+  void remember_path_length_(double length) const;
+  // Whether a length is remembered for the walked path; sets it.
+  bool recall_path_length_(double& length) const;
 };
 
 }  // namespace Cim_rasterizer

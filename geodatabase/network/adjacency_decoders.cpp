@@ -81,10 +81,17 @@ void Jtopo_rec_list_decoder::set_read_context(const std::vector<std::int32_t>& j
   second_block_context_ = context_of_adjacency_(second_bits);
 }
 
+std::uint32_t Jtopo_rec_list_decoder::junction_mask() const { return mask_of(junction_context_); }
+std::uint32_t Jtopo_rec_list_decoder::first_block_mask() const { return mask_of(first_block_context_); }
+std::uint32_t Jtopo_rec_list_decoder::second_block_mask() const { return mask_of(second_block_context_); }
+std::uint32_t Jturn_rec_decoder::restriction_mask() const { return mask_of(context_); }
+
 const std::uint8_t* Jtopo_rec_list_decoder::decode(const std::uint8_t* bytes, const std::uint8_t* end, bool forward,
-                                                   std::vector<Jtopo_read_rec>& records, std::int32_t* maxima) const {
+                                                   std::vector<Jtopo_read_rec>& records, std::int32_t* maxima,
+                                                   std::vector<std::uint32_t>* bits) const {
   if (limit_ <= 0) throw std::runtime_error("Jtopo_rec_list_decoder::decode");
   records.clear();
+  if (bits != nullptr) bits->clear();
   const Bit_context& backward_block = forward ? first_block_context_ : second_block_context_;
   std::int32_t max_edge = 0, max_junction = 0;
   const std::uint8_t* p = bytes;
@@ -109,6 +116,7 @@ const std::uint8_t* Jtopo_rec_list_decoder::decode(const std::uint8_t* bytes, co
       const Bit_context& block = (flags & 0x10) != 0 ? first_block_context_ : backward_block;
       r.edge_restricted = !block.empty() && any_bit_set(block, p);
     }
+    if (bits != nullptr) bits->push_back(area_bits(p, length));
     p += length;
     if ((flags & 0x04) != 0) break;
     if (static_cast<std::int32_t>(records.size()) >= limit_) throw std::runtime_error("Jtopo_rec_list_decoder::decode");
@@ -146,8 +154,8 @@ void Jturn_rec_decoder::set_read_context(const std::vector<std::int32_t>& turn_i
   context_ = context_of_adjacency_(bits);
 }
 
-const std::uint8_t* Jturn_rec_decoder::decode(const std::uint8_t* bytes, const std::uint8_t* end,
-                                              Turn_rec& record) const {
+const std::uint8_t* Jturn_rec_decoder::decode(const std::uint8_t* bytes, const std::uint8_t* end, Turn_rec& record,
+                                              std::uint32_t* bits) const {
   const std::uint8_t* p = Int32_codec::decode(bytes, end, record.turn);
   p = Int32_codec::decode(p, end, record.x);
   p = Int32_codec::decode(p, end, record.y);
@@ -156,6 +164,7 @@ const std::uint8_t* Jturn_rec_decoder::decode(const std::uint8_t* bytes, const s
   record.direction_1 = (p[0] & 0x02) != 0;
   record.direction_2 = (p[0] & 0x04) != 0;
   record.restricted = any_bit_set(context_, p);
+  if (bits != nullptr) *bits = area_bits(p, record_length_);
   return p + record_length_;
 }
 

@@ -35,6 +35,22 @@ inline bool any_bit_set(const Bit_context& context, const std::uint8_t* area) {
   return false;
 }
 
+/// The pairs of the first 4 bytes as a mask over a little-endian number.
+inline std::uint32_t mask_of(const Bit_context& context) {
+  std::uint32_t mask = 0;
+  for (const auto& pair : context) {
+    if (pair.first < 4) mask |= static_cast<std::uint32_t>(pair.second) << (8 * pair.first);
+  }
+  return mask;
+}
+
+/// The first min(length, 4) bytes at `area` as a little-endian number.
+inline std::uint32_t area_bits(const std::uint8_t* area, int length) {
+  std::uint32_t bits = 0;
+  for (int k = 0; k < length && k < 4; ++k) bits |= static_cast<std::uint32_t>(area[k]) << (8 * k);
+  return bits;
+}
+
 /// An adjacency record: varint edge id, varint far junction id (both
 /// delta-from-maximum over the list), then a bit area whose flags byte has
 /// bit 0 orientation, 1 group end, 2 last record, 3 no edge bits, 4 edge
@@ -60,11 +76,23 @@ class Jtopo_rec_list_decoder {
   /// limit, a list longer than the limit or records that run past `end`
   /// throw std::runtime_error "Jtopo_rec_list_decoder::decode".
   /// With `maxima`, also gives the largest edge id and far junction id of
-  /// the list (every id lies in 1 to its maximum when the maximum is >= 1).
+  /// the list (every id lies in 1 to its maximum when the maximum is >= 1);
+  /// with `bits`, also each record's bit area (at most 4 bytes of it) as a
+  /// little-endian number, one per record.
   const std::uint8_t* decode(const std::uint8_t* bytes, const std::uint8_t* end, bool forward,
-                             std::vector<Jtopo_read_rec>& records, std::int32_t* maxima = nullptr) const;
+                             std::vector<Jtopo_read_rec>& records, std::int32_t* maxima = nullptr,
+                             std::vector<std::uint32_t>* bits = nullptr) const;
 
   std::int32_t get_limit() const { return limit_; }
+  /// Whether a full bit area fits in 4 bytes, so that the masks below say
+  /// what the read contexts test.
+  bool bit_areas_fit_32() const { return full_length_ <= 4; }
+  /// The read contexts as masks over a record's bit area: the junction
+  /// restriction bits, the edge bits of a single-block area or of a full
+  /// one in a forward search, those of a full one in a backward search.
+  std::uint32_t junction_mask() const;
+  std::uint32_t first_block_mask() const;
+  std::uint32_t second_block_mask() const;
 
  private:
   std::int32_t limit_ = 0;
@@ -100,8 +128,13 @@ class Jturn_rec_decoder {
   void set_read_context(const std::vector<std::int32_t>& turn_in_use, std::vector<std::int32_t>& turn_missing);
   /// Decodes the record at `bytes` and returns the position after it;
   /// records that run past `end` throw std::runtime_error
-  /// "Jturn_rec_decoder::decode".
-  const std::uint8_t* decode(const std::uint8_t* bytes, const std::uint8_t* end, Turn_rec& record) const;
+  /// "Jturn_rec_decoder::decode". With `bits`, also the bit area (at most
+  /// 4 bytes of it) as a little-endian number.
+  const std::uint8_t* decode(const std::uint8_t* bytes, const std::uint8_t* end, Turn_rec& record,
+                             std::uint32_t* bits = nullptr) const;
+  bool bit_areas_fit_32() const { return record_length_ <= 4; }
+  /// The read context as a mask over a record's bit area.
+  std::uint32_t restriction_mask() const;
 
  private:
   std::vector<std::int32_t> turn_attributes_;

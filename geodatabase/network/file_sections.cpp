@@ -80,6 +80,7 @@ std::uint8_t File_section::get_byte(std::uint32_t position) const {
 }
 
 void File_sections::close() {
+  decoded_copy_.release();
   for (File_section& s : sections_) s.close();
 }
 

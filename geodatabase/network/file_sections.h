@@ -15,6 +15,7 @@
 #include "common/memory_mapped_file.h"
 #include "common/mutex.h"
 #include "common/thread_annotations.h"
+#include "geodatabase/network/decoded_index.h"
 
 namespace Kaldo_pelltide {
 namespace Common {
@@ -101,18 +102,21 @@ class File_section {
 /// The sixteen sections, in section order (0 adjacency lists, 1 adjacency
 /// offsets, 2-4 junction, edge and turn weight records, 5-7 historical
 /// records, group bases and entry bytes, 8-9 edge chains and their offsets,
-/// 10-15 source data).
+/// 10-15 source data), and the decoded copy their readers share.
 class File_sections {
  public:
   static constexpr int section_count = 16;
 
   File_section& operator[](int k) { return sections_[static_cast<std::size_t>(k)]; }
   const File_section& operator[](int k) const { return sections_[static_cast<std::size_t>(k)]; }
-  /// Closes all sixteen.
+  /// Closes all sixteen and releases the decoded copy.
   void close();
+  /// The decoded copy of these sections, shared by their readers.
+  Decoded_copy& get_decoded_copy() const { return decoded_copy_; }
 
  private:
   std::array<File_section, section_count> sections_;
+  mutable Decoded_copy decoded_copy_;
 };
 
 }  // namespace Memory_mapped_network_index

@@ -65,11 +65,23 @@ Network_index::Network_index(const Schema& schema, const File_sections& sections
     k.mapped = section.get_mapped_data();
     k.mapped_records = k.record_size == 0 ? k.count : section.get_mapped_size() / k.record_size;
   }
+  for (int kind = 0; kind < 3; ++kind) {
+    decoded_rows_[kind].assign(weight_kinds_[kind].rows, Decoded_row_());
+    weight_kinds_[kind].decoded = decoded_rows_[kind].data();
+  }
   records_.reserve(valence);
   excluded_.resize(valence);
   turns_.resize(valence);
   hierarchies_.resize(valence);
   adjacencies_.resize(valence);
+  // The first reader of the network decodes its lists, so that no query
+  // allocates.
+  fetch_decoded_adjacencies_();
+}
+
+void Network_index::fetch_decoded_adjacencies_() {
+  decoded_adjacencies_ = sections_.get_decoded_copy().adjacencies([this] { return make_decoded_adjacencies_(); });
+  decoded_adjacencies_asked_ = true;
 }
 
 void Network_index::initialize_codecs_() {
@@ -87,6 +99,161 @@ void Network_index::set_in_use_restrictions(const std::vector<std::int32_t>& jun
                                             std::vector<std::int32_t>& turn_missing) {
   adjacency_decoder_.set_read_context(junction_in_use, edge_in_use, junction_missing, edge_missing);
   turn_decoder_.set_read_context(turn_in_use, turn_missing);
+  update_decoded_masks_();
+}
+
+void Network_index::update_decoded_masks_() {
+  junction_mask_ = adjacency_decoder_.junction_mask();
+  first_block_mask_ = adjacency_decoder_.first_block_mask();
+  second_block_mask_ = adjacency_decoder_.second_block_mask();
+  turn_mask_ = turn_decoder_.restriction_mask();
+}
+
+void Network_index::use_decoded_copy(bool use) {
+  use_decoded_copy_ = use;
+  decoded_adjacencies_asked_ = false;
+  decoded_adjacencies_ = nullptr;
+  for (int kind = 0; kind < 3; ++kind) {
+    std::fill(decoded_rows_[kind].begin(), decoded_rows_[kind].end(), Decoded_row_());
+  }
+}
+
+std::unique_ptr<Decoded_adjacencies> Network_index::make_decoded_adjacencies_() {
+  // Bit areas beyond 4 bytes stay in place, as do lists that do not decode
+  // whole: their faults are reported by the query that reads them.
+  if (!adjacency_decoder_.bit_areas_fit_32() || !turn_decoder_.bit_areas_fit_32()) return nullptr;
+  auto copy = std::make_unique<Decoded_adjacencies>();
+  const std::int32_t junctions = schema_.junction_count;
+  const File_section& offsets = sections_[adjacency_offsets_section_index_];
+  const File_section& lists = sections_[adjacency_section_index_];
+  copy->record_offsets.reserve(static_cast<std::size_t>(junctions) + 1);
+  copy->turn_offsets.reserve(static_cast<std::size_t>(junctions) + 1);
+  copy->records.reserve(2 * static_cast<std::size_t>(std::max(schema_.edge_count, 0)));
+  copy->record_offsets.push_back(0);
+  copy->turn_offsets.push_back(0);
+  std::vector<Jtopo_read_rec> records;
+  records.reserve(records_.capacity());
+  std::vector<std::uint32_t> bits;
+  try {
+    for (std::int32_t j = 1; j <= junctions; ++j) {
+      const std::int64_t start = offsets.get_value(static_cast<std::uint32_t>(j - 1));
+      const std::int64_t end = offsets.get_value(static_cast<std::uint32_t>(j));
+      if (end - 1 >= start) {
+        if (start < 0 || end > lists.get_size()) return nullptr;
+        std::uint32_t available = 0;
+        const std::uint8_t* bytes = lists.get_little_endian_data(
+            static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start), adjacency_buffer_, available);
+        const std::uint8_t* const list_end = bytes + available;
+        std::int32_t maxima[2];
+        const std::uint8_t* p = adjacency_decoder_.decode(bytes, list_end, true, records, maxima, &bits);
+        if (maxima[0] < 1 || maxima[0] > schema_.edge_count || maxima[1] < 1 || maxima[1] > schema_.junction_count) {
+          return nullptr;
+        }
+        for (std::size_t i = 0; i < records.size(); ++i) {
+          copy->records.push_back({records[i].edge, records[i].junction, get_edge_hierarchy_value(records[i].edge),
+                                   bits[i]});
+        }
+        while (p < list_end) {
+          Jturn_rec_decoder::Turn_rec t;
+          std::uint32_t turn_bits = 0;
+          p = turn_decoder_.decode(p, list_end, t, &turn_bits);
+          copy->turns.push_back({t.turn, t.x, t.y, turn_bits});
+        }
+      }
+      if (copy->records.size() > UINT32_MAX || copy->turns.size() > UINT32_MAX) return nullptr;
+      copy->record_offsets.push_back(static_cast<std::uint32_t>(copy->records.size()));
+      copy->turn_offsets.push_back(static_cast<std::uint32_t>(copy->turns.size()));
+    }
+  } catch (...) {
+    // Whatever stops the copy (a malformed record, a failed read, no
+    // memory) leaves the lists in place.
+    return nullptr;
+  }
+  return copy;
+}
+
+bool Network_index::undecoded_boolean_value_(int kind, std::int32_t element, std::int32_t row) {
+  const std::uint32_t index = static_cast<std::uint32_t>(element - 1);
+  const Weight_codec& c = weight_codec_(kind, element, row);
+  if (c.type == codec_constant_boolean) return c.constant.boolean;
+  if (c.type != codec_boolean_bit) return false;
+  Decoded_row_& d = decoded_rows_[kind][static_cast<std::size_t>(row)];
+  if (!d.asked) {
+    d.bytes = fetch_boolean_row_(kind, row);
+    d.asked = true;
+    if (d.bytes != nullptr) return d.bytes[index] != 0;
+  }
+  return (weight_record_(kind, element)[c.offset] & c.mask_low) != 0;
+}
+
+double Network_index::undecoded_double_value_(int kind, std::int32_t element, std::int32_t row) {
+  const std::uint32_t index = static_cast<std::uint32_t>(element - 1);
+  const Weight_codec& c = weight_codec_(kind, element, row);
+  if (c.type == codec_constant_double) return c.constant.real;
+  Decoded_row_& d = decoded_rows_[kind][static_cast<std::size_t>(row)];
+  if (!d.asked) {
+    d.values = fetch_double_row_(kind, row);
+    d.stride = kind == 1 ? 2 : 1;
+    d.asked = true;
+    if (d.values != nullptr) return d.values[static_cast<std::size_t>(index) * d.stride];
+  }
+  return stored_double_value_(c, kind, element);
+}
+
+const std::uint8_t* Network_index::fetch_boolean_row_(int kind, std::int32_t row) {
+  if (!use_decoded_copy_) return nullptr;
+  const Weight_kind_& k = weight_kinds_[kind];
+  const Weight_codec& c = k.codecs[row];
+  return sections_.get_decoded_copy().boolean_row(kind, row, [&]() -> std::vector<std::uint8_t> {
+    std::vector<std::uint8_t> v;
+    try {
+      v.resize(k.count);
+      for (std::uint32_t e = 0; e < k.count; ++e) {
+        v[e] = (weight_record_(kind, static_cast<std::int32_t>(e + 1))[c.offset] & c.mask_low) != 0 ? 1 : 0;
+      }
+    } catch (...) {
+      v.clear();  // as for the double rows
+    }
+    return v;
+  });
+}
+
+const double* Network_index::fetch_double_row_(int kind, std::int32_t row) {
+  if (!use_decoded_copy_) return nullptr;
+  const Weight_kind_& k = weight_kinds_[kind];
+  const Weight_codec& c = k.codecs[row];
+  switch (c.type) {
+    case codec_double_float64:
+    case codec_double_table:
+    case codec_double_floating_code:
+    case codec_double_linear_code:
+      break;
+    default:
+      return nullptr;  // a constant, or no double: nothing to copy
+  }
+  // Edge rows pair up; a row without a partner is paired with zeros.
+  const bool paired = kind == 1;
+  const std::int32_t first_row = paired ? row & ~1 : row;
+  const std::int32_t row_count = paired ? 2 : 1;
+  const double* values = sections_.get_decoded_copy().double_row(kind, first_row, [&]() -> std::vector<double> {
+    std::vector<double> v;
+    try {
+      v.assign(static_cast<std::size_t>(k.count) * static_cast<std::size_t>(row_count), 0.0);
+      for (std::int32_t r = first_row; r < first_row + row_count && static_cast<std::uint32_t>(r) < k.rows; ++r) {
+        const Weight_codec& rc = k.codecs[r];
+        const std::size_t at = static_cast<std::size_t>(r - first_row);
+        for (std::uint32_t e = 0; e < k.count; ++e) {
+          v[e * static_cast<std::size_t>(row_count) + at] = stored_double_value_(rc, kind, static_cast<std::int32_t>(e + 1));
+        }
+      }
+    } catch (...) {
+      // A record that cannot be read keeps the row in place, where its own
+      // read reports it.
+      v.clear();
+    }
+    return v;
+  });
+  return values == nullptr ? nullptr : values + (row - first_row);
 }
 
 void Network_index::query_adjacencies(std::int32_t junction, std::int32_t from_edge, bool from_direction,
@@ -98,6 +265,13 @@ void Network_index::query_adjacencies(std::int32_t junction, std::int32_t from_e
   turn_restricted_out = false;
   if (junction < 1 || junction > schema_.junction_count) {
     throw geodatabase_error(invalid_argument, "Network_index::decode_adjacencies");
+  }
+  if (use_decoded_copy_ && !decoded_adjacencies_asked_) fetch_decoded_adjacencies_();
+  if (decoded_adjacencies_ != nullptr) {
+    copied_adjacencies_(junction, from_edge, from_direction, turn_edge, turn_direction, forward, max_hierarchy,
+                        count_out, turn_restricted_out);
+    if (count_out > 0) adjacencies_out = adjacencies_.data();
+    return;
   }
   const File_section& offsets = sections_[adjacency_offsets_section_index_];
   const std::int64_t start = offsets.get_value(static_cast<std::uint32_t>(junction - 1));
@@ -114,68 +288,191 @@ void Network_index::query_adjacencies(std::int32_t junction, std::int32_t from_e
   if (count_out > 0) adjacencies_out = adjacencies_.data();
 }
 
+namespace {
+
+// The records of one list as the selection reads them: decoded in place
+// (restriction flags already tested, hierarchy values from the ranges)...
+struct In_place_records_ {
+  const std::vector<Jtopo_read_rec>& records;
+  const Hierarchy_ranges& ranges;
+
+  std::int32_t size() const { return static_cast<std::int32_t>(records.size()); }
+  std::int32_t edge(std::int32_t i) const { return records[static_cast<std::size_t>(i)].edge; }
+  std::int32_t junction(std::int32_t i) const { return records[static_cast<std::size_t>(i)].junction; }
+  bool orientation(std::int32_t i) const { return records[static_cast<std::size_t>(i)].orientation; }
+  bool group_end(std::int32_t i) const { return records[static_cast<std::size_t>(i)].group_end; }
+  bool junction_restricted(std::int32_t i) const { return records[static_cast<std::size_t>(i)].junction_restricted; }
+  bool edge_restricted(std::int32_t i) const { return records[static_cast<std::size_t>(i)].edge_restricted; }
+  std::int32_t hierarchy(std::int32_t i) const {
+    const std::int32_t e = edge(i);
+    for (const auto& range : ranges) {
+      if (range.first >= e) return range.second;
+    }
+    return -1;
+  }
+};
+
+// ...or from the decoded copy, the read contexts' tests as masks over each
+// record's bit area.
+struct Copied_records_ {
+  const Decoded_adjacency* records;
+  std::int32_t count;
+  std::uint32_t junction_mask, single_block_mask, full_block_mask;
+
+  std::int32_t size() const { return count; }
+  std::int32_t edge(std::int32_t i) const { return records[i].edge; }
+  std::int32_t junction(std::int32_t i) const { return records[i].junction; }
+  bool orientation(std::int32_t i) const { return (records[i].bits & 0x01) != 0; }
+  bool group_end(std::int32_t i) const { return (records[i].bits & 0x02) != 0; }
+  bool junction_restricted(std::int32_t i) const { return (records[i].bits & junction_mask) != 0; }
+  bool edge_restricted(std::int32_t i) const {
+    const std::uint32_t bits = records[i].bits;
+    if ((bits & 0x08) != 0) return false;
+    return (bits & ((bits & 0x10) != 0 ? single_block_mask : full_block_mask)) != 0;
+  }
+  std::int32_t hierarchy(std::int32_t i) const { return records[i].hierarchy; }
+};
+
+}  // namespace
+
 void Network_index::decode_adjacencies_(const std::uint8_t* bytes, const std::uint8_t* end, std::int32_t from_edge,
                                         bool from_direction, std::int32_t turn_edge, bool turn_direction,
                                         bool forward, std::int32_t max_hierarchy, std::int32_t& count_out,
                                         bool& turn_restricted_out) {
   std::int32_t maxima[2];
   const std::uint8_t* const turns_begin = adjacency_decoder_.decode(bytes, end, forward, records_, maxima);
-  const std::int32_t n = static_cast<std::int32_t>(records_.size());
   // Every decoded id lies in 1 to its list's maximum.
   if (maxima[0] < 1 || maxima[0] > schema_.edge_count || maxima[1] < 1 || maxima[1] > schema_.junction_count) {
     corrupt_index_("Network_index::decode_adjacencies");
   }
+  const auto for_each_turn = [&](auto&& visit) {
+    for (const std::uint8_t* p = turns_begin; p < end;) {
+      Jturn_rec_decoder::Turn_rec t;
+      p = turn_decoder_.decode(p, end, t);
+      visit(t);
+    }
+  };
+  select_adjacencies_(In_place_records_{records_, schema_.edge_hierarchy_ranges}, from_edge, from_direction,
+                      turn_edge, turn_direction, forward, max_hierarchy, for_each_turn, count_out,
+                      turn_restricted_out);
+}
+
+void Network_index::copied_adjacencies_(std::int32_t junction, std::int32_t from_edge, bool from_direction,
+                                        std::int32_t turn_edge, bool turn_direction, bool forward,
+                                        std::int32_t max_hierarchy, std::int32_t& count_out,
+                                        bool& turn_restricted_out) {
+  const Decoded_adjacencies& copy = *decoded_adjacencies_;
+  const std::size_t j = static_cast<std::size_t>(junction);
+  const std::uint32_t first = copy.record_offsets[j - 1], last = copy.record_offsets[j];
+  if (first == last) return;  // an empty list, as in place
+  const Copied_records_ records{copy.records.data() + first, static_cast<std::int32_t>(last - first), junction_mask_,
+                                first_block_mask_, forward ? first_block_mask_ : second_block_mask_};
+  const std::uint32_t turns_first = copy.turn_offsets[j - 1], turns_last = copy.turn_offsets[j];
+  const auto for_each_turn = [&](auto&& visit) {
+    for (std::uint32_t k = turns_first; k < turns_last; ++k) {
+      const Decoded_turn& d = copy.turns[k];
+      Jturn_rec_decoder::Turn_rec t;
+      t.turn = d.turn;
+      t.x = d.x;
+      t.y = d.y;
+      t.local = (d.bits & 0x01) != 0;
+      t.direction_1 = (d.bits & 0x02) != 0;
+      t.direction_2 = (d.bits & 0x04) != 0;
+      t.restricted = (d.bits & turn_mask_) != 0;
+      visit(t);
+    }
+  };
+  select_adjacencies_(records, from_edge, from_direction, turn_edge, turn_direction, forward, max_hierarchy,
+                      for_each_turn, count_out, turn_restricted_out);
+}
+
+template <class Records, class For_each_turn>
+void Network_index::select_adjacencies_(const Records& records, std::int32_t from_edge, bool from_direction,
+                                        std::int32_t turn_edge, bool turn_direction, bool forward,
+                                        std::int32_t max_hierarchy, For_each_turn&& for_each_turn,
+                                        std::int32_t& count_out, bool& turn_restricted_out) {
+  const std::int32_t n = records.size();
   if (from_edge <= 0 && turn_edge <= 0) {
     // Nothing is removed but by hierarchy and restriction: one pass.
     std::int32_t count = 0;
-    const Weight_kind_& edges = weight_kinds_[1];
-    const auto* ranges_begin = schema_.edge_hierarchy_ranges.data();
-    const auto* ranges_end = ranges_begin + schema_.edge_hierarchy_ranges.size();
     Fast_adjacency* const out = adjacencies_.data();
-    for (const Jtopo_read_rec& r : records_) {
-      std::int32_t hierarchy = -1;
-      for (const auto* range = ranges_begin; range != ranges_end; ++range) {
-        if (range->first >= r.edge) {
-          hierarchy = range->second;
-          break;
-        }
-      }
-      if (hierarchy > max_hierarchy || r.edge_restricted) continue;
-      // The caller's next read is usually the edge's weight record: start
-      // fetching it while the list is walked.
-      const std::uint32_t index = static_cast<std::uint32_t>(r.edge - 1);
-      if (index < edges.mapped_records) __builtin_prefetch(edges.mapped + std::size_t(index) * edges.record_size);
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::int32_t hierarchy = records.hierarchy(i);
+      if (hierarchy > max_hierarchy || records.edge_restricted(i)) continue;
       Fast_adjacency& a = out[count++];
-      a.edge = r.edge;
-      a.junction = r.junction;
+      a.edge = records.edge(i);
+      a.junction = records.junction(i);
       a.turn = -1;
       a.hierarchy = hierarchy;
-      a.along = r.orientation == forward;
-      a.junction_restricted = r.junction_restricted;
+      a.along = records.orientation(i) == forward;
+      a.junction_restricted = records.junction_restricted(i);
     }
     count_out = count;
     return;
   }
   // A record matches a direction flag when its orientation differs from it
   // in a forward search and equals it in a backward one.
-  auto matches = [forward](const Jtopo_read_rec& r, bool d) { return forward ? r.orientation != d : r.orientation == d; };
+  auto matches = [&](std::int32_t i, bool d) {
+    return forward ? records.orientation(i) != d : records.orientation(i) == d;
+  };
+  if (turn_edge <= 0) {
+    // An arrival without turns, the searches' usual query: one pass that
+    // notes where the arrival group's records land, taken out after it
+    // when the policy says so. The same answers and failures as below.
+    std::int32_t count = 0, arrival = -1, group_start = 0, group_out_start = 0, groups = 0;
+    std::int32_t arrival_out_first = -1, arrival_out_end = -1;
+    Fast_adjacency* const out = adjacencies_.data();
+    for (std::int32_t i = 0; i < n; ++i) {
+      if (records.edge(i) == from_edge && matches(i, from_direction)) {
+        if (arrival >= 0) corrupt_index_("Network_index::decode_adjacencies");
+        arrival = i;
+      }
+      const std::int32_t hierarchy = records.hierarchy(i);
+      if (!(hierarchy > max_hierarchy || records.edge_restricted(i))) {
+        Fast_adjacency& a = out[count++];
+        a.edge = records.edge(i);
+        a.junction = records.junction(i);
+        a.turn = -1;
+        a.hierarchy = hierarchy;
+        a.along = records.orientation(i) == forward;
+        a.junction_restricted = records.junction_restricted(i);
+      }
+      if (records.group_end(i)) {
+        if (arrival >= group_start && arrival_out_first < 0) {
+          arrival_out_first = group_out_start;
+          arrival_out_end = count;
+        }
+        group_start = i + 1;
+        group_out_start = count;
+        ++groups;
+      }
+    }
+    if (arrival < 0) throw geodatabase_error(invalid_argument, "Network_index::decode_adjacencies");
+    if (arrival_out_first < 0) corrupt_index_("Network_index::decode_adjacencies");
+    if (removes_arrival_group_index_(backtrack_policy_, groups)) {
+      std::copy(out + arrival_out_end, out + count, out + arrival_out_first);
+      count -= arrival_out_end - arrival_out_first;
+    }
+    count_out = count;
+    return;
+  }
   std::int32_t arrival = -1, entry = -1;
   std::int32_t group_start = 0, groups = 0, arrival_first = -1, arrival_last = -1;
   for (std::int32_t i = 0; i < n; ++i) {
-    const Jtopo_read_rec& r = records_[static_cast<std::size_t>(i)];
-    const std::int32_t hierarchy = get_edge_hierarchy_value(r.edge);
-    hierarchies_[static_cast<std::size_t>(i)] = hierarchy;
-    excluded_[static_cast<std::size_t>(i)] = hierarchy > max_hierarchy || r.edge_restricted;
-    turns_[static_cast<std::size_t>(i)] = -1;
-    if (from_edge > 0 && r.edge == from_edge && matches(r, from_direction)) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    const std::int32_t edge = records.edge(i);
+    hierarchies_[k] = records.hierarchy(i);
+    excluded_[k] = hierarchies_[k] > max_hierarchy || records.edge_restricted(i);
+    turns_[k] = -1;
+    if (from_edge > 0 && edge == from_edge && matches(i, from_direction)) {
       if (arrival >= 0) corrupt_index_("Network_index::decode_adjacencies");
       arrival = i;
     }
-    if (turn_edge > 0 && r.edge == turn_edge && matches(r, turn_direction)) {
+    if (turn_edge > 0 && edge == turn_edge && matches(i, turn_direction)) {
       if (entry >= 0) corrupt_index_("Network_index::decode_adjacencies");
       entry = i;
     }
-    if (r.group_end) {
+    if (records.group_end(i)) {
       if (arrival >= group_start && arrival_first < 0) {
         arrival_first = group_start;
         arrival_last = i;
@@ -194,9 +491,7 @@ void Network_index::decode_adjacencies_(const std::uint8_t* bytes, const std::ui
     }
   }
   if (turn_edge > 0) {
-    for (const std::uint8_t* p = turns_begin; p < end;) {
-      Jturn_rec_decoder::Turn_rec t;
-      p = turn_decoder_.decode(p, end, t);
+    for_each_turn([&](const Jturn_rec_decoder::Turn_rec& t) {
       std::int64_t target = -1;
       if (t.local) {
         if (entry >= 0 && static_cast<std::int64_t>(forward ? t.x : t.y) == entry) target = forward ? t.y : t.x;
@@ -204,7 +499,7 @@ void Network_index::decode_adjacencies_(const std::uint8_t* bytes, const std::ui
                  t.direction_2 == turn_direction) {
         target = t.y;
       }
-      if (target < 0) continue;
+      if (target < 0) return;
       if (target >= n) corrupt_index_("Network_index::decode_adjacencies");
       if (t.restricted) {
         turn_restricted_out = true;
@@ -212,19 +507,19 @@ void Network_index::decode_adjacencies_(const std::uint8_t* bytes, const std::ui
       } else {
         turns_[static_cast<std::size_t>(target)] = static_cast<std::int32_t>(t.turn);
       }
-    }
+    });
   }
   std::int32_t count = 0;
   for (std::int32_t i = 0; i < n; ++i) {
-    if (excluded_[static_cast<std::size_t>(i)]) continue;
-    const Jtopo_read_rec& r = records_[static_cast<std::size_t>(i)];
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (excluded_[k]) continue;
     Fast_adjacency& a = adjacencies_[static_cast<std::size_t>(count++)];
-    a.edge = r.edge;
-    a.junction = r.junction;
-    a.turn = turns_[static_cast<std::size_t>(i)];
-    a.hierarchy = hierarchies_[static_cast<std::size_t>(i)];
-    a.along = r.orientation == forward;
-    a.junction_restricted = r.junction_restricted;
+    a.edge = records.edge(i);
+    a.junction = records.junction(i);
+    a.turn = turns_[k];
+    a.hierarchy = hierarchies_[k];
+    a.along = records.orientation(i) == forward;
+    a.junction_restricted = records.junction_restricted(i);
   }
   count_out = count;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,8 +78,10 @@ class Network_index {
   static void open(const std::string& base_path, Schema& schema, File_sections& sections,
                    Mapping mapping = Mapping::full);
 
-  /// Reserves every working buffer to the schema's maxima. Requires: the
-  /// schema and sections of a successful open, outliving this object.
+  /// Reserves every working buffer to the schema's maxima and fetches the
+  /// decoded adjacency lists of the sections (the first reader makes them).
+  /// Requires: the schema and sections of a successful open, outliving this
+  /// object.
   Network_index(const Schema& schema, const File_sections& sections);
   Network_index(const Network_index&) = delete;
   Network_index& operator=(const Network_index&) = delete;
@@ -91,6 +94,11 @@ class Network_index {
                                std::vector<std::int32_t>& junction_missing, std::vector<std::int32_t>& edge_missing,
                                std::vector<std::int32_t>& turn_missing);
   void set_backtrack_policy(Backtrack_policy policy) { backtrack_policy_ = policy; }
+  /// Whether the queries read the network's decoded copy (the default: its
+  /// adjacency lists and double weight rows, made on first use when they
+  /// decode whole and fit its form) or every record in place. The answers
+  /// are the same.
+  void use_decoded_copy(bool use);
 
   /// The traversable adjacencies of `junction`: arriving by `from_edge` in
   /// `from_direction` (0: none), entering from `turn_edge` in
@@ -182,8 +190,32 @@ class Network_index {
   void decode_adjacencies_(const std::uint8_t* bytes, const std::uint8_t* end, std::int32_t from_edge,
                            bool from_direction, std::int32_t turn_edge, bool turn_direction, bool forward,
                            std::int32_t max_hierarchy, std::int32_t& count_out, bool& turn_restricted_out);
+  void copied_adjacencies_(std::int32_t junction, std::int32_t from_edge, bool from_direction,
+                           std::int32_t turn_edge, bool turn_direction, bool forward, std::int32_t max_hierarchy,
+                           std::int32_t& count_out, bool& turn_restricted_out);
+  // What both forms share, over the junction's records (In_place_records_
+  // or Copied_records_, network_index.cpp): the arrival group, turns (each
+  // one given by for_each_turn to its callback), hierarchy and restrictions
+  // applied, the kept ones in adjacencies_.
+  template <class Records, class For_each_turn>
+  void select_adjacencies_(const Records& records, std::int32_t from_edge, bool from_direction,
+                           std::int32_t turn_edge, bool turn_direction, bool forward, std::int32_t max_hierarchy,
+                           For_each_turn&& for_each_turn, std::int32_t& count_out, bool& turn_restricted_out);
+  std::unique_ptr<Decoded_adjacencies> make_decoded_adjacencies_();
+  void fetch_decoded_adjacencies_();
+  void update_decoded_masks_();
+  // A row of the decoded copy as this reader fetched it: the values (null
+  // when it has none) by (element id - 1) * stride, or a boolean row's
+  // bytes by element id - 1.
+  struct Decoded_row_ {
+    const double* values = nullptr;
+    const std::uint8_t* bytes = nullptr;  // a boolean row's
+    std::size_t stride = 1;
+    bool asked = false;
+  };
   // One element kind's weights, set in the constructor: its codecs, rows,
-  // element count, record size, and how many leading records are mapped.
+  // element count, record size, how many leading records are mapped, and
+  // its decoded rows.
   struct Weight_kind_ {
     const Weight_codec* codecs = nullptr;
     std::uint32_t rows = 0;
@@ -191,6 +223,7 @@ class Network_index {
     std::uint32_t record_size = 0;
     const std::uint8_t* mapped = nullptr;
     std::uint32_t mapped_records = 0;
+    const Decoded_row_* decoded = nullptr;
   };
   // The codec of (element, row); 92 for either out of range.
   const Weight_codec& weight_codec_(int kind, std::int32_t element, std::int32_t row) const {
@@ -224,11 +257,17 @@ class Network_index {
   }
   [[noreturn]] static void refuse_weight_index_();
   bool boolean_value_(int kind, std::int32_t element, std::int32_t row) {
-    const Weight_codec& c = weight_codec_(kind, element, row);
-    if (c.type == codec_constant_boolean) return c.constant.boolean;
-    if (c.type != codec_boolean_bit) return false;
-    return (weight_record_(kind, element)[c.offset] & c.mask_low) != 0;
+    const Weight_kind_& k = weight_kinds_[kind];
+    const std::uint32_t index = static_cast<std::uint32_t>(element - 1);
+    if (index < k.count && static_cast<std::uint32_t>(row) < k.rows) {
+      const Decoded_row_& d = k.decoded[row];
+      if (d.bytes != nullptr) return d.bytes[index] != 0;
+    }
+    return undecoded_boolean_value_(kind, element, row);
   }
+  // The rest out of line, so that the read above inlines into its callers.
+  bool undecoded_boolean_value_(int kind, std::int32_t element, std::int32_t row);
+  const std::uint8_t* fetch_boolean_row_(int kind, std::int32_t row);
   std::int32_t integer_value_(int kind, std::int32_t element, std::int32_t row) {
     const Weight_codec& c = weight_codec_(kind, element, row);
     switch (c.type) {
@@ -258,7 +297,21 @@ class Network_index {
     }
   }
   double double_value_(int kind, std::int32_t element, std::int32_t row) {
-    const Weight_codec& c = weight_codec_(kind, element, row);
+    // The decoded row first: one check of each id and one read.
+    const Weight_kind_& k = weight_kinds_[kind];
+    const std::uint32_t index = static_cast<std::uint32_t>(element - 1);
+    if (index < k.count && static_cast<std::uint32_t>(row) < k.rows) {
+      const Decoded_row_& d = k.decoded[row];
+      if (d.values != nullptr) return d.values[static_cast<std::size_t>(index) * d.stride];
+    }
+    return undecoded_double_value_(kind, element, row);
+  }
+  double undecoded_double_value_(int kind, std::int32_t element, std::int32_t row);
+  // The decoded row from the shared copy, null when the copy is not used or
+  // has none. Edge rows come in pairs (2r along, 2r + 1 against), their
+  // values interleaved by directed edge as the searches read them.
+  const double* fetch_double_row_(int kind, std::int32_t row);
+  double stored_double_value_(const Weight_codec& c, int kind, std::int32_t element) {
     switch (c.type) {
       case codec_constant_double:
         return c.constant.real;
@@ -310,6 +363,13 @@ class Network_index {
   std::deque<Edge_chain_base::Bracket_element> bracket_queue_;
   Backtrack_policy backtrack_policy_ = default_backtrack_policy;
   Weight_kind_ weight_kinds_[3];
+  // The decoded copy's parts as this reader fetched them (null: in place),
+  // and the read contexts as masks over its bit areas.
+  bool use_decoded_copy_ = true;
+  bool decoded_adjacencies_asked_ = false;
+  const Decoded_adjacencies* decoded_adjacencies_ = nullptr;
+  std::vector<Decoded_row_> decoded_rows_[3];
+  std::uint32_t junction_mask_ = 0, first_block_mask_ = 0, second_block_mask_ = 0, turn_mask_ = 0;
 };
 
 }  // namespace Memory_mapped_network_index

@@ -112,6 +112,27 @@ Transportation_network_view::Transportation_network_view(
     for (const auto& entry : cost_adjustments->edge_positions) adjust_cost_(entry.first, entry.second);
     for (const auto& entry : cost_adjustments->edge_ranges) adjust_cost_(entry.first, entry.second);
   }
+  plain_adjacencies_ = junction_residual_.empty() && edge_residual_.empty() && junction_soft_.empty() &&
+                       edge_soft_.empty() && turn_soft_.empty() && junction_barriers_.empty() &&
+                       edge_barriers_.empty();
+  find_plain_costs_();
+}
+
+void Transportation_network_view::find_plain_costs_() {
+  plain_costs_.assign(attribute_usage_types_.size(), 0);
+  for (std::size_t r = 0; r < plain_costs_.size(); ++r) {
+    if (attribute_usage_types_[r] != static_cast<std::int32_t>(Attribute_type::cost)) continue;
+    const std::int32_t a = static_cast<std::int32_t>(r);
+    if (evaluators_->all_junction_values_stored(a) && junction_adjustments_[r].empty()) {
+      plain_costs_[r] |= plain_junction_cost_;
+    }
+    if (edge_adjustments_[r].empty()) {
+      if (evaluators_->all_edge_values_stored(a, Edge_direction::along_digitized)) plain_costs_[r] |= plain_along_cost_;
+      if (evaluators_->all_edge_values_stored(a, Edge_direction::against_digitized)) {
+        plain_costs_[r] |= plain_against_cost_;
+      }
+    }
+  }
 }
 
 // The index reader goes before the evaluators that point to it; the network
@@ -180,16 +201,9 @@ std::pair<double, double> Transportation_network_view::get_from_to_azimuths(std:
   return {turned(b) * transportation_network_view_azimuth_unit, turned(a) * transportation_network_view_azimuth_unit};
 }
 
-Transportation_network_view::Turn_participation_type Transportation_network_view::get_turn_participation_type(
-    std::int64_t eid) const {
-  check_eid_(Element_type::edge, eid, "Transportation_network_view::get_turn_participation_type");
-  const std::int32_t edge = physical_edge_(eid);
-  if (!network_index_->get_edge_boolean_weight_value(edge, turn_participation_weight_)) {
-    return Turn_participation_type::not_in_turns;
-  }
-  return network_index_->get_edge_boolean_weight_value(edge, turn_interior_weight_)
-             ? Turn_participation_type::interior_edge
-             : Turn_participation_type::starts_turns;
+Transportation_network_view::Turn_participation_type Transportation_network_view::refuse_turn_participation_type_()
+    const {
+  transportation_network_view_invalid("Transportation_network_view::get_turn_participation_type");
 }
 
 std::int32_t Transportation_network_view::time_zone_of_(Element_type type, std::int64_t eid) const {

@@ -100,7 +100,16 @@ class Transportation_network_view {
   std::pair<double, double> get_junction_coordinates(std::int64_t eid) const;
   /// Degrees: the azimuths at the start and end in the direction of travel.
   std::pair<double, double> get_from_to_azimuths(std::int64_t eid) const;
-  Turn_participation_type get_turn_participation_type(std::int64_t eid) const;
+  Turn_participation_type get_turn_participation_type(std::int64_t eid) const {
+    if (eid < 1 || eid > directed_edge_count_) return refuse_turn_participation_type_();
+    const std::int32_t edge = physical_edge_(eid);
+    if (!network_index_->get_edge_boolean_weight_value(edge, turn_participation_weight_)) {
+      return Turn_participation_type::not_in_turns;
+    }
+    return network_index_->get_edge_boolean_weight_value(edge, turn_interior_weight_)
+               ? Turn_participation_type::interior_edge
+               : Turn_participation_type::starts_turns;
+  }
   Common::Date_time convert_local_time_to_utc_time(Element_type type, std::int64_t eid,
                                                    const Common::Date_time& local) const;
   Common::Date_time convert_utc_time_to_local_time(Element_type type, std::int64_t eid,
@@ -112,11 +121,26 @@ class Transportation_network_view {
   Attribute_value get_attribute_value(Element_type type, std::int64_t eid, std::int32_t attribute) const;
   Attribute_value get_attribute_parameter_value(std::int32_t attribute, const std::string& name) const;
   bool are_attribute_values_time_aware(Element_type type, std::int32_t attribute) const;
-  double get_junction_cost(std::int64_t eid, std::int32_t attribute) const;
+  double get_junction_cost(std::int64_t eid, std::int32_t attribute) const {
+    // A stored value with no adjustment: one read (else the checks below).
+    if (eid >= 1 && eid <= junction_count_ && plain_cost_(attribute, plain_junction_cost_)) {
+      return network_index_->get_junction_double_weight_value(static_cast<std::int32_t>(eid), 2 * attribute);
+    }
+    return junction_cost_(eid, attribute);
+  }
   double get_junction_cost_at_time(std::int64_t eid, std::int32_t attribute, const Common::Date_time& time,
                                    Time_usage usage) const;
   double get_edge_cost(std::int64_t eid, std::int32_t attribute) const;
-  double get_edge_cost(const Edge_range& range, std::int32_t attribute) const;
+  double get_edge_cost(const Edge_range& range, std::int32_t attribute) const {
+    // The same for a whole edge.
+    if (range.eid >= 1 && range.eid <= directed_edge_count_ && range.from_position == 0.0 &&
+        range.to_position == 1.0 &&
+        plain_cost_(attribute, direction_of_(range.eid) == 0 ? plain_along_cost_ : plain_against_cost_)) {
+      return network_index_->get_edge_double_weight_value(physical_edge_(range.eid),
+                                                          2 * attribute + direction_of_(range.eid));
+    }
+    return edge_cost_(range, attribute);
+  }
   double get_edge_cost_at_time(std::int64_t eid, std::int32_t attribute, const Common::Date_time& time,
                                Time_usage usage) const;
   double get_edge_cost_at_time(const Edge_range& range, std::int32_t attribute, const Common::Date_time& time,
@@ -191,6 +215,10 @@ class Transportation_network_view {
   double get_edge_soft_restriction_penalty_factor_(std::int64_t eid) const;
   double get_turn_soft_restriction_penalty_factor_(std::int64_t eid) const;
   double get_adjusted_junction_cost_(std::int64_t eid, std::int32_t attribute, double cost) const;
+  /// The largest positive cost times soft restriction factor of the
+  /// traversable junctions under a cost attribute (0 for none): worked out
+  /// on the first call per attribute, then remembered.
+  double get_max_penalized_junction_cost_(std::int32_t attribute) const;
   double get_adjusted_edge_range_cost_(const Edge_range& range, std::int32_t attribute, double cost) const;
 
   // What the evaluators read.
@@ -231,6 +259,18 @@ class Transportation_network_view {
 
  private:
   void check_eid_(Element_type type, std::int64_t eid, const char* operation) const;
+  [[noreturn]] Turn_participation_type refuse_turn_participation_type_() const;
+  // The checked forms of the costs.
+  double junction_cost_(std::int64_t eid, std::int32_t attribute) const;
+  double edge_cost_(const Edge_range& range, std::int32_t attribute) const;
+  // Whether the attribute is a cost whose values (of the element kind's
+  // bit) are all stored and never adjusted.
+  static constexpr std::uint8_t plain_junction_cost_ = 1, plain_along_cost_ = 2, plain_against_cost_ = 4;
+  bool plain_cost_(std::int32_t attribute, std::uint8_t kind) const {
+    return static_cast<std::size_t>(attribute) < plain_costs_.size() &&
+           (plain_costs_[static_cast<std::size_t>(attribute)] & kind) != 0;
+  }
+  void find_plain_costs_();
   void check_cost_attribute_(std::int32_t attribute, const char* operation) const;
   static std::int32_t physical_edge_(std::int64_t eid) { return static_cast<std::int32_t>(((eid - 1) >> 1) + 1); }
   static std::int32_t direction_of_(std::int64_t eid) { return static_cast<std::int32_t>((eid - 1) & 1); }
@@ -271,6 +311,8 @@ class Transportation_network_view {
                partial_edge_weight_ = -1, hyperedge_weight_ = -1, turn_participation_weight_ = -1,
                turn_interior_weight_ = -1, time_zone_weight_ = -1;
   std::vector<std::map<std::string, Attribute_value>> attribute_parameters_;
+  // get_max_penalized_junction_cost_'s answers by attribute.
+  mutable std::map<std::int32_t, double> max_penalized_junction_costs_;
   // Scratch of the source queries, reused from call to call.
   mutable std::vector<Memory_mapped_network_index::Network_index::Edge_info> edge_infos_;
   std::vector<std::string> restriction_parameter_names_;
@@ -280,6 +322,10 @@ class Transportation_network_view {
   std::vector<std::int32_t> junction_soft_, edge_soft_, turn_soft_;
   std::vector<std::int32_t> junction_prohibiting_, edge_prohibiting_, turn_prohibiting_;
   std::vector<std::int32_t> junction_residual_, edge_residual_, turn_residual_;
+  // No residual or soft restriction and no barrier: every adjacency the
+  // index gives is traversable whole at factor 1 (set at construction).
+  bool plain_adjacencies_ = false;
+  std::vector<std::uint8_t> plain_costs_;  // per attribute, plain_*_cost_ bits
   std::unordered_set<std::int64_t> junction_barriers_;
   std::unordered_map<std::int64_t, std::vector<Range>> edge_barriers_;
   std::vector<std::unordered_map<std::int64_t, Junction_adjustment>> junction_adjustments_;

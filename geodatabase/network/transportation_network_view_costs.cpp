@@ -158,7 +158,7 @@ double Transportation_network_view::edge_range_value_(const Edge_range& range, s
   return whole ? cost : cost * (range.to_position - range.from_position);
 }
 
-double Transportation_network_view::get_junction_cost(std::int64_t eid, std::int32_t r) const {
+double Transportation_network_view::junction_cost_(std::int64_t eid, std::int32_t r) const {
   static const char* const text = "Transportation_network_view::get_junction_cost";
   check_eid_(Element_type::junction, eid, text);
   check_cost_attribute_(r, text);
@@ -177,7 +177,7 @@ double Transportation_network_view::get_edge_cost(std::int64_t eid, std::int32_t
   return get_edge_cost(Edge_range{eid, 0.0, 1.0}, r);
 }
 
-double Transportation_network_view::get_edge_cost(const Edge_range& range, std::int32_t r) const {
+double Transportation_network_view::edge_cost_(const Edge_range& range, std::int32_t r) const {
   static const char* const text = "Transportation_network_view::get_edge_cost";
   check_eid_(Element_type::edge, range.eid, text);
   check_cost_attribute_(r, text);
@@ -441,6 +441,20 @@ void Transportation_network_view::adjust_cost_(const Edge_range& rg, const Cost_
       return;
     }
   }
+}
+
+double Transportation_network_view::get_max_penalized_junction_cost_(std::int32_t attribute) const {
+  const auto known = max_penalized_junction_costs_.find(attribute);
+  if (known != max_penalized_junction_costs_.end()) return known->second;
+  double largest = 0.0;
+  for (std::int64_t j = 1; j <= junction_count_; ++j) {
+    const double f = check_traversable_junction(j);
+    if (f < 0) continue;
+    const double c = get_junction_cost(j, attribute);
+    if (c > 0 && f * c > largest) largest = f * c;
+  }
+  max_penalized_junction_costs_.emplace(attribute, largest);
+  return largest;
 }
 
 double Transportation_network_view::get_adjusted_junction_cost_(std::int64_t eid, std::int32_t r, double cost) const {

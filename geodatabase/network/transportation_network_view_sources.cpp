@@ -234,6 +234,26 @@ std::int32_t Transportation_network_view::query_traversable_adjacencies(std::int
                                     physical(turn_edge), along(turn_edge), forward, max_hierarchy, count, records,
                                     turn_restricted);
   out.reserve(static_cast<std::size_t>(count));
+  if (plain_adjacencies_) {
+    // What the checks below give when nothing is left to check.
+    for (std::int32_t i = 0; i < count; ++i) {
+      const auto& a = records[i];
+      Adjacency adjacency;
+      adjacency.edge = {a.along ? 2 * static_cast<std::int64_t>(a.edge) - 1 : 2 * static_cast<std::int64_t>(a.edge),
+                        0.0, 1.0};
+      adjacency.junction = a.junction;
+      adjacency.turn = a.turn;
+      adjacency.hierarchy = a.hierarchy;
+      if (!a.junction_restricted) {
+        adjacency.junction_traversable = true;
+        adjacency.junction_penalty_factor = 1.0;
+      }
+      adjacency.turn_penalty_factor = a.turn > 0 ? 1.0 : -1.0;
+      adjacency.edge_penalty_factor = 1.0;
+      out.push_back(adjacency);
+    }
+    return count;
+  }
   for (std::int32_t i = 0; i < count; ++i) {
     const auto& a = records[i];
     const std::int64_t eid = a.along ? 2 * static_cast<std::int64_t>(a.edge) - 1 : 2 * static_cast<std::int64_t>(a.edge);

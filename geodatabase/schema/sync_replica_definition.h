@@ -110,10 +110,10 @@ inline std::int64_t acknowledged_upload_generation(std::int64_t stored, std::int
 /// One row's result of a synchronisation.
 struct Sync_error {
   /// The parent members start nil, -1 and empty.
-  Sync_error(const boost::uuids::uuid& global_id, std::int64_t code, std::string table_name, std::string description,
-             std::int64_t object_id, std::int16_t change_type, bool is_attachment)
+  Sync_error(const boost::uuids::uuid& global_id, std::int64_t error_code, std::string table_name,
+             std::string description, std::int64_t object_id, std::int16_t change_type, bool is_attachment)
       : global_id(global_id),
-        code(code),
+        error_code(error_code),
         description(std::move(description)),
         table_name(std::move(table_name)),
         object_id(object_id),
@@ -121,7 +121,7 @@ struct Sync_error {
         is_attachment(is_attachment) {}
 
   boost::uuids::uuid global_id;           // the row's ObjectGuid
-  std::int64_t code;                      // an edit result's Code or a geodatabase error code
+  std::int64_t error_code;                // an edit result's Code or a geodatabase error code
   std::string description;                // the result text
   std::string table_name;                 // the row's table
   std::int64_t object_id;                 // the row's ObjectId

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "geodatabase/core/geodatabase_error.h"
-#include "geodatabase/sql/sqlite_api.h"
+#include "geodatabase/sql/sqlite_api_internal.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {

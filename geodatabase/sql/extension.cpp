@@ -8,6 +8,7 @@
 #include "geodatabase/sql/callback_guard.h"
 #include "geodatabase/sql/coord_ref.h"
 #include "geodatabase/sql/function_support.h"
+#include "geodatabase/sql/sqlite_api_internal.h"
 #include "geodatabase/sql/vtab_modules.h"
 
 SQLITE_EXTENSION_INIT1
@@ -157,6 +158,8 @@ int QXV_SQL_funcs_init(sqlite3* db, char** error_message, const sqlite3_api_rout
     rc = db_run_statement(db, u"SELECT 1", nullptr);
   }
   if (rc != SQLITE_OK) {
+    // The opener's message then names what failed, not only that this did.
+    if (error_message != nullptr) *error_message = sqlite3_mprintf("%s", sqlite3_errmsg(db));
     db_connection_info_free(info);
     return rc;
   }

@@ -1,4 +1,5 @@
 #include "geodatabase/sql/function_support.h"
+#include "geodatabase/sql/sqlite_api_internal.h"
 
 #include "geodatabase/sql/callback_guard.h"
 

@@ -6,9 +6,10 @@
 
 #include <string>
 
+#include <sqlite3.h>
+
 #include "geodatabase/sql/extension.h"
 #include "geodatabase/sql/sql_text.h"
-#include "geodatabase/sql/sqlite_api.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {

@@ -9,6 +9,7 @@
 
 #include "geodatabase/sql/blob_formats.h"
 #include "geodatabase/sql/function_support.h"
+#include "geodatabase/sql/sqlite_api_internal.h"
 #include "geodatabase/sql/metadata_lookups.h"
 
 namespace Kaldo_pelltide {

@@ -4,6 +4,7 @@
 // empty geometry.
 #include "geodatabase/sql/blob_formats.h"
 #include "geodatabase/sql/function_support.h"
+#include "geodatabase/sql/sqlite_api_internal.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {

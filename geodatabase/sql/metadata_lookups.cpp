@@ -3,6 +3,7 @@
 #include "geodatabase/sql/blob_formats.h"
 #include "geodatabase/sql/coord_ref.h"
 #include "geodatabase/sql/function_support.h"
+#include "geodatabase/sql/sqlite_api_internal.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {

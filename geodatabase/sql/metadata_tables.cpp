@@ -5,6 +5,7 @@
 #include <string>
 
 #include "geodatabase/sql/function_support.h"
+#include "geodatabase/sql/sqlite_api_internal.h"
 #include "geodatabase/sql/predefined_systems.h"
 #include "projection/core/object_types.h"
 #include "projection/factory/codes.h"

@@ -7,6 +7,7 @@
 
 #include "geodatabase/sql/extension.h"
 #include "geodatabase/sql/function_support.h"
+#include "geodatabase/sql/sqlite_api_internal.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {

@@ -10,6 +10,7 @@
 #include "geodatabase/sql/callback_guard.h"
 #include "geodatabase/sql/coord_ref.h"
 #include "geodatabase/sql/function_support.h"
+#include "geodatabase/sql/sqlite_api_internal.h"
 #include "geodatabase/sql/metadata_lookups.h"
 #include "geodatabase/sql/vtab_modules.h"
 

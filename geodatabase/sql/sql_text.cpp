@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/string_utils.h"
-#include "geodatabase/sql/sqlite_api.h"
+#include "geodatabase/sql/sqlite_api_internal.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {

@@ -15,6 +15,7 @@
 #include "geodatabase/sql/callback_guard.h"
 #include "geodatabase/sql/coord_ref.h"
 #include "geodatabase/sql/function_support.h"
+#include "geodatabase/sql/sqlite_api_internal.h"
 #include "geodatabase/sql/predefined_systems.h"
 #include "geodatabase/sql/vtab_modules.h"
 #include "projection/core/object_types.h"

@@ -70,6 +70,7 @@ void Sqlite_command::release_statement_() {
   }
   statement_ = nullptr;
   cacheable_ = false;
+  declared_types_.clear();
 }
 
 void Sqlite_command::prepare(Type type, const Table_definition*) {
@@ -190,12 +191,10 @@ bool Sqlite_command::next() {
 
 void Sqlite_command::build_column_map_() {
   const int count = sqlite3_column_count(statement_);
-  declared_types_.assign(static_cast<std::size_t>(count), Value_type::none);
   for (int i = 0; i < count; ++i) {
     const std::string name = column_name_(statement_, i);
     column_map_.emplace(name, Bound_row_value(this, i));
     const Value_type type = get_type(sqlite3_column_decltype(statement_, i));
-    declared_types_[static_cast<std::size_t>(i)] = type;
     if (type == Value_type::geometry) {
       geometry_column_ = i;
     } else if (type == Value_type::global_id) {
@@ -291,9 +290,16 @@ Value_type Sqlite_command::get_column_type(int column) {
   if (column == object_id_column_) return Value_type::object_id;
   if (column == global_id_column_) return Value_type::global_id;
   if (column == geometry_column_) return Value_type::geometry;
+  // Asked for every value a row is read by: the declared types, which a
+  // prepared statement keeps, are parsed once.
+  if (declared_types_.empty()) {
+    const int count = sqlite3_column_count(statement_);
+    declared_types_.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) declared_types_.push_back(get_type(sqlite3_column_decltype(statement_, i)));
+  }
   const Value_type declared = column >= 0 && static_cast<std::size_t>(column) < declared_types_.size()
-                                   ? declared_types_[static_cast<std::size_t>(column)]
-                                   : get_type(sqlite3_column_decltype(statement_, column));
+                                  ? declared_types_[static_cast<std::size_t>(column)]
+                                  : get_type(sqlite3_column_decltype(statement_, column));
   if (declared != Value_type::none) return declared;
   switch (sqlite3_column_type(statement_, column)) {
     case SQLITE_INTEGER: return Value_type::int64;

@@ -183,8 +183,7 @@ class Sqlite_command final : public Database_command {
   int row_state_ = ready_;
   // Built on the first row; names found by a lookup are added as aliases.
   std::unordered_map<std::string, Bound_row_value> column_map_;
-  // The columns' declared types, read with the map: every value a copy
-  // reads asks for its column's type.
+  // The declared type of each result column, read once per statement.
   std::vector<Value_type> declared_types_;
   std::string delete_ids_table_;
 };

@@ -99,6 +99,11 @@ void Sqlite_database::open_(const std::string& path, int flags, bool read_only_f
   if (rc == SQLITE_OK) rc = sqlite3_exec(handle, "PRAGMA temp_store = memory", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+    // A damaged file fails already in the spatial extension's first look at
+    // the schema, and SQLite's text for that ("automatic extension loading
+    // failed: ") says nothing of the file.
+    const int primary = rc & 0xFF;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) message = "the file is damaged or not a database: " + path;
     sqlite3_close(handle);
     throw geodatabase_error(rc, std::move(message));
   }

@@ -247,7 +247,7 @@ std::string edit_results_to_json(const std::vector<Geodatabase::Sync_error>& err
     }
     writer.add_field_name("error");
     writer.start_object();
-    sync_parameters_add_(writer, "code", static_cast<long long>(error.code));
+    sync_parameters_add_(writer, "code", static_cast<long long>(error.error_code));
     sync_parameters_add_(writer, "description", error.description);
     writer.end_object();
     writer.end_object();

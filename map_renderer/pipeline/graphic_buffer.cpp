@@ -30,6 +30,8 @@ int vertex_bytes_of(const Sequence& sequence) { return bytes_of(sequence.vertex_
 
 constexpr const char* k_index_uint_extension = "GL_OES_element_index_uint";
 constexpr int k_initial_scratch_bytes = 16384;
+// The bytes a rebuild gathers before it uploads them.
+constexpr std::size_t k_upload_run_bytes = std::size_t(1) << 20;
 
 using Write_guard = Common::Write_lock_guard;
 using Read_guard = Common::Read_lock_guard;
@@ -438,7 +440,16 @@ void Graphic_buffer::rebuild_vbo_(const Device_ptr& device) {
   }
   const auto self = shared_from_this();
   m_pick_colours.clear();
-  int offset = 0;
+  // The sequences lie end to end: they go up in runs of about
+  // k_upload_run_bytes, one upload each (one per sequence cost more than
+  // the copies).
+  int offset = 0, run_start = 0;
+  std::size_t run_bytes = 0;
+  const auto upload_run = [&] {
+    if (run_bytes > 0) m_vbo->set_data(device, m_scratch.data(), run_start, int(run_bytes), false, false);
+    run_start = offset;
+    run_bytes = 0;
+  };
   for (const auto& sequence : m_sequences) {
     const int n = vertex_bytes_of(*sequence);
     if (n == 0) {
@@ -450,10 +461,14 @@ void Graphic_buffer::rebuild_vbo_(const Device_ptr& device) {
     // More identifiers than colours: the rest cannot be picked.
     std::uint32_t colour = 0;
     if (!m_pick_colours.colour_for(sequence->id(), colour)) colour = 0;
-    m_vbo->set_data(device, to_world_origin_(sequence->vertex_list(), colour), offset, n, false, false);
+    if (run_bytes > 0 && run_bytes + std::size_t(n) > k_upload_run_bytes) upload_run();
+    if (m_scratch.size() < run_bytes + std::size_t(n)) m_scratch.resize(run_bytes + std::size_t(n));
+    write_at_world_origin_(sequence->vertex_list(), colour, m_scratch.data() + run_bytes);
+    run_bytes += std::size_t(n);
     sequence->on_added_to_buffer(self, offset, n);
     offset += n;
   }
+  upload_run();
   reset_vbo_blocks_(Block{offset, size - offset});
   m_vbo_size = size;
 }
@@ -461,7 +476,14 @@ void Graphic_buffer::rebuild_vbo_(const Device_ptr& device) {
 const unsigned char* Graphic_buffer::to_world_origin_(const Sequence_vertex_list& list, std::uint32_t pick_colour) {
   const std::size_t n = std::size_t(bytes_of(list.m_vertices.size()));
   if (m_scratch.size() < n) m_scratch.resize(n);
-  std::memcpy(m_scratch.data(), list.m_vertices.data(), n);
+  write_at_world_origin_(list, pick_colour, m_scratch.data());
+  return m_scratch.data();
+}
+
+void Graphic_buffer::write_at_world_origin_(const Sequence_vertex_list& list, std::uint32_t pick_colour,
+                                            unsigned char* out) const {
+  const std::size_t n = std::size_t(bytes_of(list.m_vertices.size()));
+  std::memcpy(out, list.m_vertices.data(), n);
   const double dx = list.m_origin.x - m_world_origin.x;
   const double dy = list.m_origin.y - m_world_origin.y;
   const bool moved = dx != 0.0 || dy != 0.0;
@@ -470,15 +492,14 @@ const unsigned char* Graphic_buffer::to_world_origin_(const Sequence_vertex_list
   for (std::size_t at = 0; at + stride <= n; at += stride) {
     if (moved) {
       float position[2];
-      std::memcpy(position, &m_scratch[at], sizeof position);
+      std::memcpy(position, out + at, sizeof position);
       position[0] = float(double(position[0]) + dx);
       position[1] = float(double(position[1]) + dy);
-      std::memcpy(&m_scratch[at], position, sizeof position);
+      std::memcpy(out + at, position, sizeof position);
     }
     // Least significant byte first, as the record keeps the identifier.
-    for (std::size_t k = 0; k < 4; ++k) m_scratch[at + id_at + k] = std::uint8_t(pick_colour >> (8 * k));
+    for (std::size_t k = 0; k < 4; ++k) out[at + id_at + k] = std::uint8_t(pick_colour >> (8 * k));
   }
-  return m_scratch.data();
 }
 
 // --- Vertex buffer blocks ---

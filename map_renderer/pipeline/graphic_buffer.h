@@ -196,6 +196,8 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
   // The list's records in m_scratch, positions relative to the world origin
   // and identifiers replaced by the pick colour.
   const unsigned char* to_world_origin_(const Sequence_vertex_list& list, std::uint32_t pick_colour);
+  // The same records written at out (room for the list's bytes).
+  void write_at_world_origin_(const Sequence_vertex_list& list, std::uint32_t pick_colour, unsigned char* out) const;
   void invalidate_runs_();
   std::vector<std::shared_ptr<Sequence_runs>> run_lists_();
   bool bind_vbo_(const Device_ptr& device);

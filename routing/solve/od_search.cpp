@@ -9,7 +9,10 @@
 namespace Kaldo_pelltide {
 namespace Ruvalo {
 
-OD_search::OD_search(const View& view, const Route_cancel& cancel) : view_(view), cancel_(cancel) {}
+OD_search::OD_search(const View& view, const Route_cancel& cancel) : view_(view), cancel_(cancel) {
+  // A slot per directed edge id, as in the shortest path search.
+  queue_.set_direct_keys(static_cast<std::size_t>(view.get_element_count(View::Element_type::edge)) + 1);
+}
 
 OD_search::~OD_search() = default;
 

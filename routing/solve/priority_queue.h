@@ -1,7 +1,9 @@
 // Ruvalo::Priority_queue: the indexed 4-ary min-heap of the network searches.
 // It owns every search state of one search: elements are carved from ~8 KB
 // blocks and stay at their address (popped ones too) until clear() or
-// destruction, so states can point to their parents. Single-threaded.
+// destruction, so states can point to their parents. Records are found by
+// a direct slot per key (when the keys are dense: see set_direct_keys) and
+// an open-addressing map for the rest. Single-threaded.
 #pragma once
 
 #include <algorithm>
@@ -27,7 +29,10 @@ class Priority_queue {
   Priority_queue() = default;
   Priority_queue(const Priority_queue&) = delete;
   Priority_queue& operator=(const Priority_queue&) = delete;
-  ~Priority_queue() { release_blocks_(); }
+  ~Priority_queue() {
+    release_direct_chunks_();
+    release_blocks_();
+  }
 
   /// Adds a state. Requires: no equal record is queued (callers find()
   /// first), and the key fields of a pushed record never change. Throws
@@ -37,7 +42,12 @@ class Priority_queue {
     e->record = record;
     e->priority = priority;
     e->heap_index = static_cast<std::int32_t>(heap_.size());
-    insert_slot_(e);
+    std::uint32_t* direct = direct_slot_(record, true);
+    if (direct != nullptr && *direct == 0) {
+      *direct = static_cast<std::uint32_t>(element_count_);  // the element's number + 1
+    } else {
+      insert_slot_(e);
+    }
     heap_.push_back({priority, e});
     sift_up_(e);
     return e;
@@ -45,7 +55,15 @@ class Priority_queue {
 
   /// The element of a record equal to `record`, or null.
   Element_info* find(const Record& record) const {
-    if (slots_.empty()) return nullptr;
+    const std::size_t d = direct_key_(record);
+    if (d < direct_count_) {
+      const std::uint32_t* chunk = direct_chunks_[d >> direct_chunk_bits_];
+      const std::uint32_t n = chunk == nullptr ? 0 : chunk[d & direct_chunk_mask_];
+      if (n == 0) return nullptr;  // the direct slot fills first
+      Element_info* e = element_at_(n - 1);
+      if (Equal()(e->record, record)) return e;
+    }
+    if (hashed_count_ == 0) return nullptr;
     for (std::size_t i = slot_of_(record);; i = (i + 1) & mask_) {
       Element_info* e = slots_[i];
       if (e == nullptr || Equal()(e->record, record)) return e;
@@ -88,45 +106,74 @@ class Priority_queue {
   /// would place every element anew).
   void clear() {
     heap_.clear();
-    if (element_count_ != 0) std::fill(slots_.begin(), slots_.end(), nullptr);
+    if (hashed_count_ != 0) std::fill(slots_.begin(), slots_.end(), nullptr);
+    hashed_count_ = 0;
+    release_direct_chunks_();
     release_blocks_();
+  }
+
+  /// Gives records whose hash h lies in 0 to `count` - 1 a slot of their
+  /// own (the first such record of each h; the others, and other hashes,
+  /// go to the map): 4 bytes a key in chunks made as keys are met, no
+  /// hashing, and neighbouring keys near each other. 0 turns it off.
+  /// Requires: empty.
+  void set_direct_keys(std::size_t count) {
+    release_direct_chunks_();
+    direct_count_ = count;
+    direct_chunks_.assign((count + direct_chunk_mask_) >> direct_chunk_bits_, nullptr);
+    direct_chunks_.shrink_to_fit();
   }
 
  private:
   static constexpr std::size_t block_bytes_ = 8192;
-  struct Block_header {
-    Block_header* previous;
-  };
-  static constexpr std::size_t header_bytes_ =
-      (sizeof(Block_header) + alignof(Element_info) - 1) / alignof(Element_info) * alignof(Element_info);
-  static constexpr std::size_t elements_per_block_ =
-      (block_bytes_ - header_bytes_) / sizeof(Element_info) > 0 ? (block_bytes_ - header_bytes_) / sizeof(Element_info)
-                                                                : 1;
+  // A power of two, so that an element's number finds it.
+  static constexpr std::size_t block_shift_() {
+    std::size_t shift = 0;
+    while ((std::size_t{2} << shift) * sizeof(Element_info) <= block_bytes_) ++shift;
+    return shift;
+  }
+  static constexpr std::size_t elements_per_block_ = std::size_t{1} << block_shift_();
 
   void release_blocks_() {
-    while (blocks_ != nullptr) {
-      Block_header* previous = blocks_->previous;
-      ::operator delete(static_cast<void*>(blocks_), std::nothrow);
-      blocks_ = previous;
-    }
-    used_in_block_ = elements_per_block_;
+    for (Element_info* block : blocks_) ::operator delete(static_cast<void*>(block), std::nothrow);
+    blocks_.clear();
     element_count_ = 0;
+  }
+
+  Element_info* element_at_(std::size_t n) const {
+    return blocks_[n >> block_shift_()] + (n & (elements_per_block_ - 1));
+  }
+  // The record's direct key, or a value past the keys for none.
+  std::size_t direct_key_(const Record& record) const {
+    return direct_count_ == 0 ? std::size_t(-1) : static_cast<std::size_t>(Hash()(record));
+  }
+  // The record's direct slot (its chunk made when `make`), null for none.
+  std::uint32_t* direct_slot_(const Record& record, bool make) {
+    const std::size_t d = direct_key_(record);
+    if (d >= direct_count_) return nullptr;
+    std::uint32_t*& chunk = direct_chunks_[d >> direct_chunk_bits_];
+    if (chunk == nullptr) {
+      if (!make) return nullptr;
+      chunk = new std::uint32_t[direct_chunk_mask_ + 1]();
+    }
+    return chunk + (d & direct_chunk_mask_);
+  }
+  void release_direct_chunks_() {
+    for (std::uint32_t*& chunk : direct_chunks_) {
+      delete[] chunk;
+      chunk = nullptr;
+    }
   }
 
   Element_info* allocate_() {
     static_assert(alignof(Element_info) <= alignof(std::max_align_t), "blocks are max-aligned");
     static_assert(std::is_trivially_destructible<Element_info>::value, "blocks are freed without destructors");
-    if (used_in_block_ == elements_per_block_) {
-      void* memory = ::operator new(header_bytes_ + elements_per_block_ * sizeof(Element_info), std::nothrow);
+    if ((element_count_ & (elements_per_block_ - 1)) == 0) {
+      void* memory = ::operator new(elements_per_block_ * sizeof(Element_info), std::nothrow);
       if (memory == nullptr) throw std::bad_alloc();
-      Block_header* block = static_cast<Block_header*>(memory);
-      block->previous = blocks_;
-      blocks_ = block;
-      used_in_block_ = 0;
+      blocks_.push_back(static_cast<Element_info*>(memory));
     }
-    char* base = reinterpret_cast<char*>(blocks_) + header_bytes_;
-    Element_info* e = new (base + used_in_block_ * sizeof(Element_info)) Element_info();
-    ++used_in_block_;
+    Element_info* e = new (blocks_.back() + (element_count_ & (elements_per_block_ - 1))) Element_info();
     ++element_count_;
     return e;
   }
@@ -135,7 +182,8 @@ class Priority_queue {
   // pointers, at most half full. Keys are read from the elements' records,
   // whose key fields the searches never change after a push.
   void insert_slot_(Element_info* e) {
-    if (2 * (element_count_ + 1) > slots_.size()) {
+    ++hashed_count_;
+    if (2 * hashed_count_ > slots_.size()) {
       std::vector<Element_info*> old;
       old.swap(slots_);
       slots_.assign(old.empty() ? 64 : 2 * old.size(), nullptr);
@@ -206,8 +254,14 @@ class Priority_queue {
   std::vector<Element_info*> slots_;
   std::size_t mask_ = 0;
   int shift_bits_ = 5;  // log2 of the slot count, once slots exist
-  Block_header* blocks_ = nullptr;
-  std::size_t used_in_block_ = elements_per_block_;
+  std::size_t hashed_count_ = 0;  // elements in slots_
+  // Per direct key: the element's number + 1, 0 for none; in chunks of
+  // 1,024 keys (4 KB), null until a key of theirs is met.
+  static constexpr std::size_t direct_chunk_bits_ = 10;
+  static constexpr std::size_t direct_chunk_mask_ = (std::size_t{1} << direct_chunk_bits_) - 1;
+  std::size_t direct_count_ = 0;
+  std::vector<std::uint32_t*> direct_chunks_;
+  std::vector<Element_info*> blocks_;
   std::size_t element_count_ = 0;
 };
 

@@ -19,7 +19,12 @@ bool is_along_shortest_path_(const Shortest_path_view_& view, std::int64_t edge)
 }  // namespace
 
 Shortest_path_search::Shortest_path_search(const View& view, const std::unordered_set<std::int64_t>& detour_junctions)
-    : view_(view), detour_junctions_(detour_junctions) {}
+    : view_(view), detour_junctions_(detour_junctions) {
+  // A slot per directed edge id (0 is none), so that no edge's state is
+  // hashed.
+  const std::size_t edges = static_cast<std::size_t>(view.get_element_count(View::Element_type::edge));
+  for (Queue& queue : queues_) queue.set_direct_keys(edges + 1);
+}
 
 Shortest_path_search::~Shortest_path_search() = default;
 
@@ -85,7 +90,7 @@ bool Shortest_path_search::initialize_search_(const Stop& first_stop, const Stop
   }
   if (use_hierarchy_) lifted_junctions_ = detour_junctions_;
   if (!time_dependent_ && max_junction_impedance_ != impedance_) {
-    max_junction_priority_ = max_junction_priority_of_(view_, impedance_);
+    max_junction_priority_ = view_.get_max_penalized_junction_cost_(impedance_);
     max_junction_impedance_ = impedance_;
   }
   return true;
@@ -356,18 +361,6 @@ bool Shortest_path_search::can_terminate_search_(const Element* e) const {
   // directions, and the meeting test has seen it.
   const Queue& other = queues_[static_cast<std::size_t>(1 - direction_)];
   return !other.empty() && e->priority + other.top_priority() > best_priority_ + max_junction_priority_;
-}
-
-double Shortest_path_search::max_junction_priority_of_(const View& view, std::int32_t impedance) {
-  double largest = 0.0;
-  const std::int64_t junctions = view.get_element_count(View::Element_type::junction);
-  for (std::int64_t j = 1; j <= junctions; ++j) {
-    const double f = view.check_traversable_junction(j);
-    if (f < 0) continue;
-    const double c = view.get_junction_cost(j, impedance);
-    if (c > 0 && f * c > largest) largest = f * c;
-  }
-  return largest;
 }
 
 void Shortest_path_search::update_hierarchical_filtering_(const Element* e, int d) {

@@ -58,8 +58,9 @@ class Shortest_path_search {
     std::int32_t hierarchy = std::numeric_limits<std::int32_t>::max();
     const void* parent = nullptr;  // the Element_info reached from; null for seeds
   };
+  /// The edge id itself: the queues give each directed edge a direct slot.
   struct Search_record_hash {
-    std::size_t operator()(const Search_record& r) const { return std::hash<std::int64_t>()(r.edge_id); }
+    std::size_t operator()(const Search_record& r) const { return static_cast<std::size_t>(r.edge_id); }
   };
   struct Search_record_equal {
     bool operator()(const Search_record& a, const Search_record& b) const {
@@ -129,8 +130,6 @@ class Shortest_path_search {
   void expand_search_(Element* e, int d);
   bool origin_can_access_destination_(Element* x, const View::Edge_range& range, int d);
   bool can_terminate_search_(const Element* e) const;
-  /// The largest penalised junction cost of the view under an attribute.
-  static double max_junction_priority_of_(const View& view, std::int32_t impedance);
   void update_hierarchical_filtering_(const Element* e, int d);
   void adjust_search_direction_();
   void populate_traversal_result_(const Search_settings& settings, Traversal_result& result,

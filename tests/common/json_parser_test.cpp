@@ -130,6 +130,11 @@ TEST(JSON_parser, syntax_errors_with_exact_messages) {
       {"[1 /* open", {2, 8}, "reached end of data : /* open : 3", ""},
       {"[1 /", {2, 8}, "reached end of data : / : 3", ""},
       {"[1, // comment", {2, 8}, "reached end of data : // comment : 4", ""},
+      // The nearby text of damaged input: a short excerpt, other bytes than
+      // printable ASCII written as \xNN.
+      {"[\"" + std::string(40, 'a'), {2}, "reached end of data : \"" + std::string(31, 'a') + "... : 1", ""},
+      {"[\"\xFF\xFE\x80", {2}, "reached end of data : \"\\xFF\\xFE\\x80 : 1", ""},
+      {"[\x01]", {2}, "invalid character : \\x01 : 1", ""},
       {"[1]", {2, 8, 4, 0}, "", ""},
   };
   for (Mode mode : both_modes) {

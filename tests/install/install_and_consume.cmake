@@ -74,16 +74,37 @@ foreach(name IN LISTS examples)
 endforeach()
 
 # Every installed header, from the prefix alone: nothing it includes stayed
-# behind in the sources.
+# behind in the sources. An includer's own SQLite calls stay SQLite's: no
+# header reroutes them through the engine's extension routine table (null
+# until the engine opens a database), so a program calling SQLite first runs.
 file(GLOB_RECURSE headers RELATIVE "${prefix}/include/pelltide" "${prefix}/include/pelltide/*.h")
 set(unit "")
 foreach(header IN LISTS headers)
+  file(STRINGS "${prefix}/include/pelltide/${header}" rerouting REGEX "sqlite3ext\\.h")
+  if(rerouting)
+    message(FATAL_ERROR "the installed ${header} includes sqlite3ext.h")
+  endif()
   string(APPEND unit "#include \"${header}\"\n")
 endforeach()
+string(APPEND unit [=[
+#include <sqlite3.h>
+
+int main() {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_open(":memory:", &db) != SQLITE_OK) return 1;
+  const int rc = sqlite3_prepare_v2(db, "select 1", -1, &statement, nullptr);
+  const bool stepped = rc == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW;
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return stepped ? 0 : 2;
+}
+]=])
 file(WRITE "${WORK}/all_headers.cpp" "${unit}")
 list(LENGTH headers count)
-run_step("compile the ${count} installed headers"
-         ${CXX} -std=c++17 -fsyntax-only "-I${prefix}/include/pelltide" "${WORK}/all_headers.cpp")
+run_step("build the ${count} installed headers with SQLite called first"
+         ${CXX} -std=c++17 ${FLAGS} "${WORK}/all_headers.cpp" ${pc_flags} -o "${WORK}/all_headers")
+run_step("run the installed headers' SQLite caller" "${WORK}/all_headers")
 
 # add_subdirectory: a project that adds the sources gets the libraries and
 # their aliases, and none of the engine's tests, examples, benchmarks or Java

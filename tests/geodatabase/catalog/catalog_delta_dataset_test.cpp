@@ -120,7 +120,7 @@ TEST_F(Delta_dataset, edit_results_of_a_service_delta) {
   const auto all = delta_.get_edit_results(false);
   ASSERT_EQ(all.size(), 3u);  // the row of layer 9 ends the list
   EXPECT_EQ(all[0].description, "ok");
-  EXPECT_EQ(all[1].code, 1000);
+  EXPECT_EQ(all[1].error_code, 1000);
   EXPECT_EQ(all[1].table_name, "Parcels");
   EXPECT_EQ(all[1].change_type, 2);
   EXPECT_TRUE(all[2].is_attachment);

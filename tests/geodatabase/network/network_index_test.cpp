@@ -165,7 +165,9 @@ class Network_index_files : public ::testing::Test {
     return error_code_of([&] { Network_index::open(base_path_, schema, sections); }, text);
   }
 
-  void check_everything(Mapping mapping, bool every_policy);
+  // Every query against the model, through the decoded copy or with every
+  // record read in place.
+  void check_everything(Mapping mapping, bool every_policy, bool decoded);
 
   Geodatabase_test::Temp_directory dir_;
   int cases_ = 0;
@@ -175,7 +177,7 @@ class Network_index_files : public ::testing::Test {
   std::string base_path_;
 };
 
-void Network_index_files::check_everything(Mapping mapping, bool every_policy) {
+void Network_index_files::check_everything(Mapping mapping, bool every_policy, bool decoded) {
   Schema schema;
   File_sections sections;
   Network_index::open(base_path_, schema, sections, mapping);
@@ -190,6 +192,7 @@ void Network_index_files::check_everything(Mapping mapping, bool every_policy) {
     EXPECT_EQ(sections[10].get_mapped_size(), 0u);  // the source data file is never mapped
   }
   Network_index index(schema, sections);
+  index.use_decoded_copy(decoded);
   std::vector<std::int32_t> junction_missing, edge_missing, turn_missing;
   index.set_in_use_restrictions(junction_in_use_index, edge_in_use_index, turn_in_use_index, junction_missing,
                                 edge_missing, turn_missing);
@@ -442,8 +445,11 @@ TEST_F(Network_index_files, read_back_every_version_and_mapping) {
     options.historical = c.historical;
     options.seed = seed++;
     make(options);
-    check_everything(c.mapping, c.every_policy);
-    if (HasFatalFailure()) return;
+    for (bool decoded : {true, false}) {
+      SCOPED_TRACE(decoded ? "decoded copy" : "in place");
+      check_everything(c.mapping, c.every_policy, decoded);
+      if (HasFatalFailure()) return;
+    }
   }
 }
 

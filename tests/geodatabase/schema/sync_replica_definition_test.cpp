@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/uuid/string_generator.hpp>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,28 @@ TEST(Sync_replica_definition, directions_names_and_catalog_columns) {
   EXPECT_EQ(error.description, "failed");
   EXPECT_EQ(error.parent_object_id, -1);
   EXPECT_TRUE(error.parent_global_id.is_nil());
+}
+
+// Written as a caller of the declared record: its constructor's parameter
+// types and its member names.
+TEST(Sync_error, a_failed_row_as_its_callers_read_it) {
+  boost::uuids::uuid row{};
+  row.data[15] = 7;
+  const long long code = 95;
+  const short change_type = 2;
+  std::vector<Sync_error> errors;
+  errors.push_back(Sync_error(row, code, std::string("Parcels"), std::string("Update failure. "), 17LL, change_type,
+                              true));
+  const Sync_error copy = errors.front();
+  const std::int64_t error_code = copy.error_code;
+  EXPECT_EQ(error_code, 95);
+  EXPECT_EQ(copy.global_id, row);
+  EXPECT_EQ(copy.table_name, "Parcels");
+  EXPECT_EQ(copy.description, "Update failure. ");
+  EXPECT_EQ(copy.object_id, 17);
+  EXPECT_EQ(copy.change_type, 2);
+  EXPECT_TRUE(copy.is_attachment);
+  EXPECT_EQ(copy.parent_table_name, "");
 }
 
 TEST(Sync_replica_definition, upload_moments_of_a_table) {

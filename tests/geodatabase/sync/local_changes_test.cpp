@@ -153,7 +153,7 @@ TEST_F(Local_changes_test, attachment_records_and_edit_results) {
                  true);
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[1].object_id, 5);
-  EXPECT_EQ(errors[1].code, 95);
+  EXPECT_EQ(errors[1].error_code, 95);
   add_parent_ids_for_attachments(errors, 5, "Owners", 11, guid_of(11));
   EXPECT_EQ(errors[0].parent_object_id, -1);
   EXPECT_EQ(errors[1].parent_table_name, "Owners");
@@ -183,7 +183,7 @@ TEST_F(Local_changes_test, attachment_records_and_edit_results) {
   delta = Database::open_database(path);
   const std::vector<Sync_error> results = file_.db_->get_data_changes_edit_results(delta, true);
   ASSERT_EQ(results.size(), 1u);
-  EXPECT_EQ(results[0].code, 500);
+  EXPECT_EQ(results[0].error_code, 500);
   EXPECT_EQ(results[0].description, "refused");
   EXPECT_EQ(results[0].global_id, guid_of(1));
   Database::close(delta);

@@ -202,12 +202,12 @@ TEST_F(Replica_sync_test, rows_with_pending_local_edits_are_protected) {
 
   ASSERT_EQ(errors.size(), 2u);
   const std::string pending = "There are pending edits on the feature. This feature will not be synchronized.";
-  EXPECT_EQ(errors[0].code, 95);
+  EXPECT_EQ(errors[0].error_code, 95);
   EXPECT_EQ(errors[0].global_id, guid_of(2));
   EXPECT_EQ(errors[0].change_type, 2);
   EXPECT_EQ(errors[0].object_id, 2);
   EXPECT_EQ(errors[0].description, "Update failure.  " + pending);
-  EXPECT_EQ(errors[1].code, 95);
+  EXPECT_EQ(errors[1].error_code, 95);
   EXPECT_EQ(errors[1].global_id, guid_of(3));
   EXPECT_EQ(errors[1].change_type, -1);
   EXPECT_EQ(errors[1].description, pending);

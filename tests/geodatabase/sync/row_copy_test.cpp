@@ -97,7 +97,7 @@ TEST_F(Row_copy_test, updates_follow_the_id_map_and_pending_rows_are_refused) {
   EXPECT_EQ(target_rows(), (Rows{"1|" + guid_text(1) + "|x|10", "2|" + guid_text(2) + "|NULL|2",
                                  "3|" + guid_text(3) + "|c|3"}));
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].code, 95);
+  EXPECT_EQ(errors[0].error_code, 95);
   EXPECT_EQ(errors[0].global_id, guid_of(3));
   EXPECT_EQ(errors[0].object_id, 3);
   EXPECT_EQ(errors[0].change_type, 2);

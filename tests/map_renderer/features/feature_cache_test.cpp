@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,53 @@ TEST_F(Feature_cache_file_test, files_made_elsewhere_keep_their_descriptions_in_
   ASSERT_EQ(cache->get_data_sources().size(), 1u);
   EXPECT_EQ(cache->get_data_sources()[0]->table_name, "Inspections");
   EXPECT_NE(cache->get_data_sources()[0]->get_schema().find("\"Inspections\""), std::string::npos);
+}
+
+// A damaged file says so, and a damaged description is quoted only in a
+// short excerpt of printable text.
+TEST_F(Feature_cache_file_test, damaged_files_are_refused_with_a_message_that_says_so) {
+  auto cache = make();
+  close(cache);
+  std::string bytes;
+  {
+    std::ifstream in(path_, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(bytes.size(), 8192u);
+  const struct {
+    const char* what;
+    std::size_t keep;     // bytes kept from the start
+    std::size_t garbage;  // then this many 0xA5 bytes written from byte 100
+    int code;
+  } cases[] = {
+      {"cut inside the header", 60, 0, 9},
+      {"cut inside the first page", 2000, 0, 9},
+      {"first page's tree overwritten", bytes.size(), 400, 9},
+  };
+  for (const auto& c : cases) {
+    std::string damaged = bytes.substr(0, c.keep);
+    if (c.garbage > 0) damaged.replace(100, c.garbage, std::string(c.garbage, '\xA5'));
+    const std::string file = dir_.file(std::string("damaged_") + std::to_string(&c - cases) + ".geodatabase");
+    std::ofstream(file, std::ios::binary) << damaged;
+    int code = 0;
+    EXPECT_EQ(message_of([&] { Feature_cache::open(file, false); }, &code),
+              "the file is damaged or not a database: " + file)
+        << c.what;
+    EXPECT_EQ(code, c.code) << c.what;
+  }
+
+  // A description that became raw bytes: an unterminated string of 320
+  // bytes, most of them above ASCII.
+  cache = Feature_cache::open(path_, false);
+  std::string raw;
+  for (int i = 0; i < 80; ++i) raw += "FFFE8041";
+  cache->get_database()->execute_sql_("update GDB_ServiceItems set ItemInfo = '{\"name\": \"' || cast(x'" + raw +
+                                      "' as text) where ItemId = 0");
+  close(cache);
+  const std::string message = message_of([&] { Feature_cache::open(path_, false); });
+  EXPECT_EQ(message.rfind("reached end of data : \"\\xFF\\xFE\\x80A", 0), 0u) << message;
+  EXPECT_LT(message.size(), 120u) << message;
+  for (const char ch : message) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << message;
 }
 
 TEST(Feature_cache, quote_identifier_and_guid_text) {

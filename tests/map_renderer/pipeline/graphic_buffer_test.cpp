@@ -86,7 +86,13 @@ TEST_F(Graphic_buffer_GL, updates_recorded_on_another_thread_are_applied_at_the_
   clock_.advance(0.001);
   EXPECT_TRUE(graphics->vbo_update_required());
 
-  auto visitor = visit(graphics);
+  std::shared_ptr<One_run_visitor> visitor;
+  {
+    Test_support::Gl_recorder recorder;
+    visitor = visit(graphics);
+    // The rebuild writes them back to back in one upload.
+    EXPECT_EQ(recorder.count("BufferSubData"), 1u);
+  }
   EXPECT_TRUE(visitor->buffer_updated());
   EXPECT_EQ(graphics->sequence_count(), 2);
   ASSERT_NE(graphics->vbo(), nullptr);

@@ -408,6 +408,102 @@ INSTANTIATE_TEST_SUITE_P(Generated_networks, Shortest_path_oracle,
                                            Oracle_case{4, 1, true, 2.0, true}, Oracle_case{6, 4, false, -1.0, false},
                                            Oracle_case{7, 4, false, -1.0, true}));
 
+
+// Everything a search answers (or the failure it throws), doubles in hex:
+// two searches that agree here agree bit for bit.
+std::string search_outcome(Shortest_path_search& search, const Stop& from, const Stop& to,
+                           const Shortest_path_search::Search_settings& settings, Traversal_result& result,
+                           bool forward) {
+  std::ostringstream out;
+  out << std::hexfloat;
+  std::vector<Solve_condition> conditions;
+  try {
+    if (!search.find_shortest_path(from, to, settings, result, conditions, forward)) return "no path";
+  } catch (const std::exception& e) {
+    return std::string("threw ") + e.what();
+  } catch (...) {
+    return "threw";
+  }
+  for (const Solve_condition& c : conditions) {
+    out << "condition " << static_cast<int>(c.code);
+    for (std::int32_t d : c.details) out << " " << d;
+    out << "\n";
+  }
+  for (double c : result.total_costs) out << c << " ";
+  out << "\n";
+  for (const auto& r : result.records) {
+    out << r.turn_eid << " " << r.edge.eid << " " << r.edge.from_position << " " << r.edge.to_position << " "
+        << r.junction_eid;
+    for (const auto* costs : {&r.turn_costs, &r.edge_costs, &r.junction_costs}) {
+      for (double c : *costs) out << " " << c;
+    }
+    for (const auto* names : {&r.turn_restriction_names, &r.edge_restriction_names, &r.junction_restriction_names}) {
+      for (const std::string& n : *names) out << " " << n;
+    }
+    out << "\n";
+  }
+  return out.str();
+}
+
+TEST(Shortest_path_decoded_copy, answers_equal_those_of_the_records_read_in_place) {
+  // Randomized networks (every storage form of the rows, turns over one and
+  // several edges), prohibiting and soft restrictions, barriers, each
+  // U-turn policy; a view reading the network's decoded copy and one
+  // reading every record in place.
+  struct Case {
+    unsigned seed;
+    int policy;
+    double oneway_usage;
+    bool barriers;
+    bool timed;
+  };
+  const Case cases[] = {{21, 3, -1.0, true, false}, {22, 0, 3.0, false, false}, {23, 4, -1.0, true, true},
+                        {24, 1, 2.0, true, false}, {25, 2, -1.0, false, true}};
+  int found = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("seed " + std::to_string(c.seed));
+    Route_test::Network_options options;
+    options.seed = c.seed;
+    options.oneway_usage = c.oneway_usage;
+    options.multi_edge_turns = true;
+    options.columns = 9;
+    options.rows = 7;
+    Test_network net(options);
+    std::mt19937 rng(c.seed);
+    View::Network_barriers barriers;
+    if (c.barriers) {
+      const auto pick = [&rng](std::size_t count) { return static_cast<std::int64_t>(1 + rng() % count); };
+      const std::size_t junctions = net.model.junctions.size(), edges = 2 * net.model.edges.size();
+      for (int k = 0; k < 3; ++k) {
+        barriers.junctions.push_back(pick(junctions));
+        barriers.edges.push_back(pick(edges));
+        barriers.edge_positions.push_back({pick(edges), 0.5});
+        barriers.edge_ranges.push_back({pick(edges), 0.25, 0.75});
+      }
+    }
+    const std::vector<std::int32_t> restrictions = {Route_test::oneway_attribute};
+    View decoded(net.network, c.policy, &restrictions, nullptr, &barriers);
+    View in_place(net.network, c.policy, &restrictions, nullptr, &barriers);
+    in_place.get_network_index_().use_decoded_copy(false);
+    Shortest_path_search decoded_search(decoded, {}), in_place_search(in_place, {});
+    Traversal_result decoded_result(decoded), in_place_result(in_place);
+    auto settings = minutes_and_meters(restrictions);
+    if (c.timed) {
+      settings.use_start_time = true;
+      settings.start_times = {Common::Date_time::from_unix_milliseconds(0)};
+    }
+    for (int i = 0; i < 30; ++i) {
+      const Stop from = i % 5 == 0 ? random_junction_stop(net.model, rng) : random_edge_stop(decoded, net.model, rng);
+      const Stop to = i % 7 == 0 ? random_junction_stop(net.model, rng) : random_edge_stop(decoded, net.model, rng);
+      const bool forward = rng() % 4 != 0;
+      const std::string expected = search_outcome(in_place_search, from, to, settings, in_place_result, forward);
+      EXPECT_EQ(search_outcome(decoded_search, from, to, settings, decoded_result, forward), expected) << "pair " << i;
+      found += expected.compare(0, 5, "threw") != 0 && expected != "no path";
+    }
+  }
+  // Most pairs have a path (one-way streets and turns leave some without).
+  EXPECT_GE(found, 60);
+}
 }  // namespace
 }  // namespace Ruvalo
 }  // namespace Kaldo_pelltide

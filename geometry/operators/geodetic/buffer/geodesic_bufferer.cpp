@@ -1,7 +1,8 @@
 // Geodesic_bufferer: the record, its steps (convergence offset, arc and
 // segment spacing), arcs and the buffers of points, multipoints, polylines and
 // polygons. Every outline vertex is a direct geodesic from the projection
-// engine; pieces are merged by one union over a cursor. Reentrant: the record
+// engine; a path's raw outline is simplified by the winding rule, circles and
+// pole pieces are merged by one union over a cursor. Reentrant: the record
 // lives on the stack of one buffer() call.
 #include "geometry/operators/geodetic/buffer/geodesic_bufferer.h"
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "common/numeric_constants.h"
 #include "geometry/core/geometry_exception.h"
@@ -20,6 +22,7 @@
 #include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
+#include "geometry/model/progress_tracker.h"
 #include "geometry/model/segment.h"
 #include "geometry/operators/geodetic/geodetic_densify.h"
 #include "geometry/operators/geodetic/geodetic_line.h"
@@ -30,6 +33,7 @@
 #include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/projection_utils.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "geometry/topology/topological_operations.h"
 #include "projection/wrappers/pe_records.h"
 
 namespace Kaldo_pelltide {
@@ -167,6 +171,13 @@ std::shared_ptr<Geometry> Geodesic_bufferer::buffer(const std::shared_ptr<Geomet
                                                     const std::shared_ptr<Spatial_reference>& sr,
                                                     Geodetic_curve::Type curve_type, double distance,
                                                     double max_deviation, Progress_tracker* progress) {
+  return buffer_(geometry, sr, curve_type, distance, max_deviation, progress, false);
+}
+
+std::shared_ptr<Geometry> Geodesic_bufferer::buffer_(const std::shared_ptr<Geometry>& geometry,
+                                                     const std::shared_ptr<Spatial_reference>& sr,
+                                                     Geodetic_curve::Type curve_type, double distance,
+                                                     double max_deviation, Progress_tracker* progress, bool by_pieces) {
   if (!geometry) throw std::invalid_argument("Geometry::Geodesic_bufferer::buffer");
   // An infinite distance collapses the corner step to nothing (the arcs
   // would never end), and a NaN one fills the outline with NaN vertices.
@@ -174,6 +185,7 @@ std::shared_ptr<Geometry> Geodesic_bufferer::buffer(const std::shared_ptr<Geomet
   if (geometry->is_empty()) return empty_polygon(*geometry);
 
   Geodesic_bufferer b(sr, curve_type, distance, max_deviation, progress);
+  b.by_pieces_ = by_pieces;
   // Half a turn already covers the whole ellipsoid; past a whole turn the
   // arcs' vertices wind around it at random and their pole handling never
   // ends, so such a distance is refused like an infinite one.
@@ -444,18 +456,73 @@ std::shared_ptr<Geometry> Geodesic_bufferer::buffer_multi_point_(
 
 // Polylines and polygons.
 
+// A path's raw outline winds once around the points within the radius of it
+// and not at all around the others (its loops at inner corners and its
+// self-overlaps wind around covered points only), so one simplify by the
+// winding rule of all paths' outlines is their union: one noding in place of
+// a piece per few corners merged by a union. Pole pieces are already pole
+// prepared and folded apart from the rest, so they still join by the union.
+std::shared_ptr<Geometry> Geodesic_bufferer::buffer_paths_(const std::shared_ptr<Multi_path>& multi_path,
+                                                           const std::shared_ptr<Polygon>& collector,
+                                                           bool left_sides) const {
+  using Runs = Geometry_cursor_for_multi_path::Runs;
+  if (by_pieces_) return union_of_(std::make_shared<Geometry_cursor_for_multi_path>(this, multi_path, collector));
+  Geometry_cursor_for_multi_path runs(this, multi_path, collector, left_sides ? Runs::left_sides : Runs::whole_paths);
+  auto outlines = std::make_shared<Polygon>();
+  std::vector<std::shared_ptr<Geometry>> pieces;
+  while (std::shared_ptr<Geometry> run = runs.next()) {
+    geometry_progress(progress_);  // per run, as the union reports per piece
+    if (runs.last_piece_is_raw())
+      outlines->add(static_cast<const Multi_path&>(*run), false);
+    else if (!run->is_empty())
+      pieces.push_back(std::move(run));
+  }
+  // At the tolerance of the outlines themselves, as each piece was.
+  std::shared_ptr<Geometry> merged = outlines;
+  if (!outlines->is_empty())
+    merged = Topological_operations::planar_simplify(
+        outlines, Internal_utils::calculate_tolerance_from_geometry(nullptr, *outlines, true), true, true, progress_);
+  if (pieces.empty()) return merged;
+  pieces.push_back(std::move(merged));
+  return union_of_(std::make_shared<Simple_geometry_cursor>(std::move(pieces)));
+}
+
+bool Geodesic_bufferer::left_sides_suffice_(const Polygon& polygon) const {
+  if (!(polygon.calculate_area_2D() > 0)) return false;
+  const double f = unit_factor_;
+  for (int path = 0; path < polygon.get_path_count(); ++path) {
+    const int start = polygon.get_path_start(path), end = polygon.get_path_end(path);
+    if (std::fabs(polygon.get_xy(end - 1).x - polygon.get_xy(start).x) * f > pi) return false;
+    // A ring at one point has no sides: its buffer is the circle of caps.
+    bool at_one_point = true;
+    for (int i = start; i < end; ++i) {
+      const Point_2D from = polygon.get_xy(i), to = polygon.get_xy(i + 1 < end ? i + 1 : start);
+      at_one_point = at_one_point && from.x == to.x && from.y == to.y;
+      if (segment_may_reach_pole_(Point_2D(from.x * f, from.y * f), Point_2D(to.x * f, to.y * f))) return false;
+    }
+    if (at_one_point) return false;
+  }
+  return true;
+}
+
 std::shared_ptr<Geometry> Geodesic_bufferer::buffer_polyline_(const std::shared_ptr<Polyline>& polyline) const {
-  auto pieces = std::make_shared<Geometry_cursor_for_multi_path>(this, polyline, nullptr);
-  const std::shared_ptr<Geometry> merged = union_of_(pieces);
+  const std::shared_ptr<Geometry> merged = buffer_paths_(polyline, nullptr);
   if (!merged) return nullptr;
   return Operator_project::local()->fold_into_360_range_geodetic(merged, gcs_, Geodetic_curve::great_elliptic);
 }
 
 std::shared_ptr<Geometry> Geodesic_bufferer::buffer_polygon_(const std::shared_ptr<Polygon>& polygon) const {
   const std::shared_ptr<Operator_project> project = Operator_project::local();
+  // The left offset ring of each ring winds around the polygon's inside and
+  // the band beyond it, and a hole's winds back around what stays of the
+  // hole: together they are the whole outward buffer.
+  if (!by_pieces_ && distance_ > 0 && left_sides_suffice_(*polygon)) {
+    const std::shared_ptr<Geometry> merged = buffer_paths_(polygon, nullptr, true);
+    if (!merged) return nullptr;
+    return project->fold_into_360_range_geodetic(merged, gcs_, Geodetic_curve::great_elliptic);
+  }
   auto collector = std::make_shared<Polygon>();
-  auto pieces = std::make_shared<Geometry_cursor_for_multi_path>(this, polygon, collector);
-  std::shared_ptr<Geometry> boundary_buffer = union_of_(pieces);
+  std::shared_ptr<Geometry> boundary_buffer = buffer_paths_(polygon, collector);
   if (!boundary_buffer) return nullptr;
   boundary_buffer = project->fold_into_360_range_geodetic(boundary_buffer, gcs_, Geodetic_curve::great_elliptic);
 

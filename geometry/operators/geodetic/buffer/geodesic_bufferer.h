@@ -2,9 +2,10 @@
 // distance measured along geodesics on the spheroid of the geometry's
 // spatial reference. All work runs in the geographic system of the input in
 // radians and metres: circular arcs around points and vertices and offset
-// lines beside segments are computed with the direct geodesic problem,
-// separately built pieces are merged by one planar union in
-// longitude/latitude, outlines that touch or wrap a pole are rebuilt so that
+// lines beside segments are computed with the direct geodesic problem, the
+// raw outline of each path is noded once in longitude/latitude and kept where
+// it winds, pieces that must stay apart (circles, pole pieces) are merged by
+// one planar union, outlines that touch or wrap a pole are rebuilt so that
 // they stay valid there, and the result is folded into the 360-degree range
 // and projected back. The record is made inside buffer() for one call.
 #pragma once
@@ -83,6 +84,12 @@ class Geodesic_bufferer {
   Geodesic_bufferer(const std::shared_ptr<Spatial_reference>& sr, Geodetic_curve::Type curve_type, double distance,
                     double max_deviation, Progress_tracker* progress);
   ~Geodesic_bufferer();
+  // buffer(); by_pieces traces paths in short simplified pieces merged by a
+  // union, the way the outlines were first made (tests compare the two).
+  static std::shared_ptr<Geometry> buffer_(const std::shared_ptr<Geometry>& geometry,
+                                           const std::shared_ptr<Spatial_reference>& sr,
+                                           Geodetic_curve::Type curve_type, double distance, double max_deviation,
+                                           Progress_tracker* progress, bool by_pieces);
   Geodesic_bufferer(const Geodesic_bufferer&) = delete;
   Geodesic_bufferer& operator=(const Geodesic_bufferer&) = delete;
 
@@ -98,6 +105,16 @@ class Geodesic_bufferer {
   std::shared_ptr<Geometry> buffer_polyline_(const std::shared_ptr<Polyline>& polyline) const;
   std::shared_ptr<Geometry> buffer_polygon_(const std::shared_ptr<Polygon>& polygon) const;
   std::shared_ptr<Geometry> union_of_(const std::shared_ptr<Geometry_cursor>& pieces) const;
+  /// The buffer of the paths of multi_path (GCS units, not folded): every
+  /// path's raw outline in one polygon simplified once by the winding rule,
+  /// united with the pole pieces if there are any.
+  std::shared_ptr<Geometry> buffer_paths_(const std::shared_ptr<Multi_path>& multi_path,
+                                          const std::shared_ptr<Polygon>& collector, bool left_sides = false) const;
+  /// Whether the outward buffer of polygon (GCS units) is its left offset
+  /// rings alone: its area is positive (rings turn as rings of a simple
+  /// polygon do), each ring closes without a turn of longitude and no
+  /// segment's buffer may reach a pole.
+  bool left_sides_suffice_(const Polygon& polygon) const;
   /// Appends vertices from `first` on (GCS units) to path 0 of ring in one
   /// step.
   static void append_to_outline_(const Points& vertices, int first, Polygon* ring);
@@ -149,6 +166,7 @@ class Geodesic_bufferer {
   double convergence_offset_;
   double corner_step_;   // radians
   double segment_step_;  // metres
+  bool by_pieces_ = false;
 };
 
 /// Hands out the circle around each point of a multipoint, in order.
@@ -167,15 +185,23 @@ class Geodesic_bufferer::Geometry_cursor_for_multi_point final : public Geometry
 
 /// Hands out one closed buffer piece at a time for a run of consecutive
 /// segments of a polyline or of a polygon's boundary; with a collector it
-/// also writes every path, densified, in radians into the collector.
+/// also writes every path, densified, in radians into the collector. By
+/// whole paths a run ends only at the end of its path or before a segment
+/// that needs a pole piece, and comes out raw (its self-overlaps unresolved).
+/// Left sides only: each path, closed and reaching no pole, comes out as its
+/// raw left offset ring, joined at its first vertex, without caps.
 class Geodesic_bufferer::Geometry_cursor_for_multi_path final : public Geometry_cursor {
  public:
+  enum class Runs { pieces, whole_paths, left_sides };
   Geometry_cursor_for_multi_path(const Geodesic_bufferer* bufferer, const std::shared_ptr<Multi_path>& multi_path,
-                                 const std::shared_ptr<Polygon>& collector);
+                                 const std::shared_ptr<Polygon>& collector, Runs runs = Runs::pieces);
   ~Geometry_cursor_for_multi_path() override;
 
   std::shared_ptr<Geometry> next() override;
   int get_geometry_ID() override { return 0; }
+  /// Whether the piece next() last handed out is a raw run outline (else a
+  /// simplified piece: a pole piece, or any piece when not by whole paths).
+  bool last_piece_is_raw() const { return last_piece_raw_; }
 
  private:
   // The pole piece made for the segment that needs one, simplified.
@@ -196,11 +222,16 @@ class Geodesic_bufferer::Geometry_cursor_for_multi_path final : public Geometry_
   // at its first vertex.
   void buffer_backward_and_near_cap_(int segments);
   void add_join_and_buffer_left_side_();
+  // The join at the first vertex of a closed run from its last segment,
+  // which closes the outline onto its first vertex.
+  void close_left_side_();
   bool check_and_prep_segment_for_pole_(const Point_2D& from, const Point_2D& to, Polygon* ring);
 
   const Geodesic_bufferer* bufferer_;
   std::shared_ptr<Multi_path> multi_path_;
   std::shared_ptr<Polygon> collector_;
+  Runs runs_;
+  bool last_piece_raw_ = false;
   std::shared_ptr<Multi_path_impl::Segment_iterator_impl> iterator_;
   bool pending_pole_piece_ = false;
   double densify_offset_ = 0;

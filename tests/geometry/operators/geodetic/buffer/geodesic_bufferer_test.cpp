@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "geometry/core/vertex_description.h"
@@ -24,9 +25,11 @@
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/model/progress_tracker.h"
+#include "geometry/operators/overlay/operator_difference.h"
 #include "geometry/spatial_reference/project/operator_project.h"
 #include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/geometry/random_geometries.h"
 #include "tests/support/expect_exception.h"
 #include "tests/support/wgs84.h"
 
@@ -42,6 +45,11 @@ struct Geodesic_bufferer_testing {
     b.set_min_corner_step_();
     if (segment_step) b.set_min_segment_step_();
     return {b.convergence_offset_, b.corner_step_, b.segment_step_};
+  }
+  // The outline as short simplified pieces merged by a union would give it.
+  static std::shared_ptr<Geometry> buffer_by_pieces(const std::shared_ptr<Geometry>& g, double distance) {
+    return Geodesic_bufferer::buffer_(g, Spatial_reference::create(4326), Geodetic_curve::geodesic, distance,
+                                      std::numeric_limits<double>::quiet_NaN(), nullptr, true);
   }
 };
 
@@ -429,6 +437,56 @@ TEST(Geodesic_bufferer, polyline_outline_against_geodesics) {
     }
     for (const Point_2D& p : c.line) EXPECT_TRUE(geodesic_inside(*result, p));
     EXPECT_EQ(static_cast<const Multi_path&>(*result).get_path_count(), c.paths);
+  }
+}
+
+// Each path's raw outline simplified once against the short pieces merged by
+// a union that it replaces: the two cover the same ground but for slivers
+// along the outline narrower than the convergence offset. On the random
+// polylines and polygons of the operators' corpus (read as degrees), a jagged
+// ring whose offsets overlap each other many times, a hairpin whose two sides'
+// buffers overlap, two crossing paths and a ring at one point.
+TEST(Geodesic_bufferer, whole_path_outlines_cover_what_the_merged_pieces_cover) {
+  struct Case {
+    std::string what;
+    std::shared_ptr<Geometry> geometry;
+    double distance;
+  };
+  std::vector<Case> cases;
+  Testing::Random_geometries corpus(20261218);
+  corpus.set_grid(false);
+  for (int i = 0; i < 5; ++i) {
+    cases.push_back({"corpus polyline " + std::to_string(i), corpus.polyline(), 5000});
+    const std::shared_ptr<Geometry> polygon = corpus.polygon();
+    cases.push_back({"corpus polygon " + std::to_string(i), polygon, 20000});
+    cases.push_back({"corpus polygon shrunk " + std::to_string(i), polygon, -20000});
+  }
+  std::vector<Point_2D> jagged;
+  for (int i = 0; i < 200; ++i) {
+    const double angle = -2 * M_PI * i / 200, r = 0.2 + (i % 3 - 1) * 0.003;
+    jagged.push_back({-3.7 + r * std::cos(angle) / std::cos(40.4 * deg), 40.4 + r * std::sin(angle)});
+  }
+  cases.push_back({"jagged ring", geodesic_polygon(jagged), 5000});
+  cases.push_back({"hairpin", geodesic_polyline({{0, 0}, {1, 0}, {1, 0.02}, {0, 0.02}}), 5000});
+  auto crossing = geodesic_polyline({{0, 0}, {1, 1}, {2, 0}});
+  crossing->start_path(0, 0.5);
+  crossing->line_to(2, 0.6);
+  cases.push_back({"crossing paths", crossing, 5000});
+  cases.push_back({"ring at one point", geodesic_polygon({{1, 1}, {1, 1}, {1, 1}}), 5000});
+
+  const auto wgs = geodesic_bufferer_wgs84();
+  const auto difference = Operator_difference::local();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::shared_ptr<Geometry> whole = geodesic_buffer(c.geometry, c.distance);
+    const std::shared_ptr<Geometry> pieces = Geodesic_bufferer_testing::buffer_by_pieces(c.geometry, c.distance);
+    const double apart = difference->execute(whole, pieces, wgs, nullptr)->calculate_area_2D() +
+                         difference->execute(pieces, whole, wgs, nullptr)->calculate_area_2D();
+    // The offset in degrees of longitude up to 60 degrees of latitude.
+    const double offset = Geodesic_bufferer_testing::steps(std::fabs(c.distance), geodesic_bufferer_nan)
+                              .convergence_offset / (111000 * 0.5);
+    EXPECT_GT(whole->calculate_area_2D(), 0);
+    EXPECT_LE(apart, offset * whole->calculate_length_2D());
   }
 }
 

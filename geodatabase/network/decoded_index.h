@@ -1,0 +1,79 @@
+// Memory_mapped_network_index::Decoded_copy: a decoded copy of one network's
+// adjacency lists and weight rows, flat arrays that the index readers of the
+// network share instead of decoding records in place on every query. Each
+// part is made once, by the first reader that asks for it, and kept until
+// the sections close. Any thread; the parts are read-only once made.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "common/mutex.h"
+#include "common/thread_annotations.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+namespace Memory_mapped_network_index {
+
+/// One adjacency record: its ids (delta decoding done), its edge's
+/// hierarchy value and its bit area as a little-endian number (flags in
+/// bits 0 to 4, the restriction bits after them).
+struct Decoded_adjacency {
+  std::int32_t edge = 0;
+  std::int32_t junction = 0;
+  std::int32_t hierarchy = -1;
+  std::uint32_t bits = 0;
+};
+
+/// One turn record: its numbers and its bit area as a little-endian number.
+struct Decoded_turn {
+  std::uint32_t turn = 0;
+  std::uint32_t x = 0;
+  std::uint32_t y = 0;
+  std::uint32_t bits = 0;
+};
+
+/// Every junction's records: junction j's adjacency records at
+/// [record_offsets[j - 1], record_offsets[j]) of `records`, its turn records
+/// likewise.
+struct Decoded_adjacencies {
+  std::vector<std::uint32_t> record_offsets;
+  std::vector<Decoded_adjacency> records;
+  std::vector<std::uint32_t> turn_offsets;
+  std::vector<Decoded_turn> turns;
+};
+
+class Decoded_copy {
+ public:
+  Decoded_copy() = default;
+  Decoded_copy(const Decoded_copy&) = delete;
+  Decoded_copy& operator=(const Decoded_copy&) = delete;
+
+  /// The adjacency lists: on the first call what `make` returns (null when
+  /// the lists cannot be copied), later the same. Valid until release.
+  const Decoded_adjacencies* adjacencies(const std::function<std::unique_ptr<Decoded_adjacencies>()>& make);
+  /// The values of row `row` of element kind `kind` (0 junctions, 1 edges,
+  /// 2 turns) by element id - 1: on the first call for the row what `make`
+  /// returns (empty: no copy), later the same; null without values. Valid
+  /// until release.
+  const double* double_row(int kind, std::int32_t row, const std::function<std::vector<double>()>& make);
+  /// The same for a boolean row: a byte per element, 0 or 1.
+  const std::uint8_t* boolean_row(int kind, std::int32_t row, const std::function<std::vector<std::uint8_t>()>& make);
+  /// Frees every part; the next requests make them again.
+  void release();
+
+ private:
+  Common::Mutex mutex_;
+  bool adjacencies_made_ PELLTIDE_GUARDED_BY(mutex_) = false;
+  std::unique_ptr<Decoded_adjacencies> adjacencies_ PELLTIDE_GUARDED_BY(mutex_);
+  std::map<std::pair<int, std::int32_t>, std::vector<double>> rows_ PELLTIDE_GUARDED_BY(mutex_);
+  std::map<std::pair<int, std::int32_t>, std::vector<std::uint8_t>> boolean_rows_ PELLTIDE_GUARDED_BY(mutex_);
+};
+
+}  // namespace Memory_mapped_network_index
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide
