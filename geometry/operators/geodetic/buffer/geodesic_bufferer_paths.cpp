@@ -4,6 +4,7 @@
 // segment whose buffer may reach a pole becomes a piece of its own. The
 // cursor reads the bufferer record and its multipath and is used by one
 // thread, for the length of one buffer() call.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -33,6 +34,27 @@ Point_2D scaled(const Point_2D& p, double f) { return {p.x * f, p.y * f}; }
 
 bool same_bits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 bool same_bits(const Point_2D& p, const Point_2D& q) { return same_bits(p.x, q.x) && same_bits(p.y, q.y); }
+
+// The left sides at a vertex: t of the segment arriving with back azimuth
+// previous, u of the one leaving with forward azimuth current, expressed from
+// t; true for a turn to the right (then u >= t).
+bool left_sides_at_vertex(double previous, double current, double& t, double& u) {
+  t = previous + half_pi;
+  u = previous >= current ? t + pi - (previous - current) : t - pi + (current - previous);
+  return previous >= current ? previous - current <= pi : current - previous >= pi;
+}
+
+// Where the chords p0 p1 and q0 q1 cross strictly inside both.
+bool chords_cross(const Point_2D& p0, const Point_2D& p1, const Point_2D& q0, const Point_2D& q1, Point_2D& at) {
+  const double px = p1.x - p0.x, py = p1.y - p0.y, qx = q1.x - q0.x, qy = q1.y - q0.y;
+  const double d = px * qy - py * qx;
+  if (!(d != 0)) return false;
+  const double ex = q0.x - p0.x, ey = q0.y - p0.y;
+  const double s = (ex * qy - ey * qx) / d, t = (ex * py - ey * px) / d;
+  if (!(s > 0 && s < 1 && t > 0 && t < 1)) return false;
+  at = Point_2D(p0.x + s * px, p0.y + s * py);
+  return true;
+}
 
 std::shared_ptr<Geometry> simplified(const std::shared_ptr<Polygon>& ring, double tolerance) {
   return Topological_operations::planar_simplify(ring, tolerance, true, true, nullptr);
@@ -249,11 +271,8 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::close_left_side_() {
   const Geodesic_bufferer& b = *bufferer_;
   const double f = b.unit_factor_;
   const Densified_segment& first = run_.front();
-  const double previous = previous_back_azimuth_, current = first.forward_azimuth;
-  const double t = previous + half_pi;
-  const double u = previous >= current ? t + pi - (previous - current) : t - pi + (current - previous);
-  const bool outer = previous >= current ? previous - current <= pi : current - previous >= pi;
-  if (outer) {
+  double t, u;
+  if (left_sides_at_vertex(previous_back_azimuth_, first.forward_azimuth, t, u)) {
     if (std::fabs(u - t) > b.corner_step_ / 2)
       trace_corner_(b.a_, b.e2_, f, b.radius_, first.from, t, u, b.corner_step_, outline_offset_, outline_, paths_nan,
                     paths_nan);
@@ -290,13 +309,12 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left
   };
 
   double start;
+  int inner_vertex = -1;  // where the vertex itself went in at a clear left turn
   if (std::isnan(previous)) {
     start = current - half_pi;
   } else {
-    const double t = previous + half_pi;
-    const double u = previous >= current ? t + pi - (previous - current) : t - pi + (current - previous);
-    const bool outer = previous >= current ? previous - current <= pi : current - previous >= pi;
-    if (outer) {
+    double t, u;
+    if (left_sides_at_vertex(previous, current, t, u)) {
       if (std::fabs(u - t) <= half_step) {
         remove_last_vertex();
         start = (t + u) / 2;
@@ -318,14 +336,28 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left
         while (z <= t - two_pi) z += two_pi;
         drop = u > z;
       }
-      if (drop)
+      if (drop) {
         remove_last_vertex();
-      else
+      } else {
+        if (std::fabs(u - t) > half_step) inner_vertex = outline_.size();
         insert_vertex();
+      }
     }
   }
   trace_left_side_(b.a_, b.e2_, f, b.radius_, b.curve_type_, points_, start, end_left, outline_offset_, outline_);
   previous_back_azimuth_ = back_azimuth_;
+  // A raw outline left to the winding rule needs no loop round the vertex
+  // where the two offset chords beside it cross: the loop winds only round
+  // ground the outline covers anyway, and the crossing is the vertex the
+  // noding would have made. Outlines simplified in pieces keep their loops.
+  const int k = inner_vertex;
+  Point_2D crossing;
+  if (runs_ != Runs::pieces && k >= 2 && outline_.size() >= k + 3 &&
+      chords_cross(outline_[k - 2], outline_[k - 1], outline_[k + 1], outline_[k + 2], crossing)) {
+    outline_[k - 1] = crossing;
+    std::copy(outline_.begin() + k + 2, outline_.end(), outline_.begin() + k);
+    outline_.resize(outline_.size() - 2);
+  }
 }
 
 }  // namespace Geometry
