@@ -197,14 +197,19 @@ class Candidate_grid {
 int candidates_by_sweep(const Scratch_vector<Point_2D>& points, double tolerance, bool coincident) {
   const size_t n = points.size();
   const Point_2D origin = points[0];
-  const double cell = 256 * tolerance, limit = 1099511627776.0;  // as Candidate_grid's
-  double lo = origin.x, hi = origin.x;
+  double lo = origin.x, hi = origin.x, bottom = origin.y, top = origin.y;
   for (const Point_2D& p : points) {
-    const double ux = (p.x - origin.x) / cell, uy = (p.y - origin.y) / cell;
-    if (!(std::fabs(ux) < limit && std::fabs(uy) < limit)) return 1;
     lo = std::min(lo, p.x);
     hi = std::max(hi, p.x);
+    bottom = std::min(bottom, p.y);
+    top = std::max(top, p.y);
   }
+  // The grid's cell numbers grow with the distance from the origin in each
+  // coordinate (each step rounds monotonely): the extremes tell for all.
+  const double cell = 256 * tolerance, limit = 1099511627776.0;  // as Candidate_grid's
+  for (const double u : {(lo - origin.x) / cell, (hi - origin.x) / cell, (bottom - origin.y) / cell,
+                         (top - origin.y) / cell})
+    if (!(std::fabs(u) < limit)) return 1;
   const double scale = double(n) / (hi - lo);
   if (!(scale > 0 && scale < 1e300)) return -1;
   const auto bucket_of = [&](double x) { return x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1); };
