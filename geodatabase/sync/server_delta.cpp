@@ -114,14 +114,12 @@ Global_id_map get_id_map(std::shared_ptr<Database>& target, const Table_definiti
   delta_rows.reset();
   missing.clear();
   while (delta_rows.next()) missing.push_back(delta_rows.get_global_id());
-  {
-    std::vector<boost::uuids::uuid> ordered = missing;
-    std::sort(ordered.begin(), ordered.end());
-    const auto twice = std::adjacent_find(ordered.begin(), ordered.end());
-    if (twice != ordered.end()) {
-      throw geodatabase_error(constraint_violation,
-                              "The global id " + to_string(*twice, Guid_option::braced) + " occurs twice in the delta.");
-    }
+  std::vector<boost::uuids::uuid> sorted = missing;
+  std::sort(sorted.begin(), sorted.end());
+  const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
+  if (twice != sorted.end()) {
+    throw geodatabase_error(constraint_violation,
+                            "The global id " + to_string(*twice, Guid_option::braced) + " occurs twice in the delta.");
   }
   Global_id_map map;
   if (missing.empty()) return map;
@@ -139,8 +137,6 @@ Global_id_map get_id_map(std::shared_ptr<Database>& target, const Table_definiti
                                  std::to_string(missing.size() + 1) + ")");
     if (count.next()) local_rows = count[0];
   }
-  std::vector<boost::uuids::uuid> sorted = missing;
-  std::sort(sorted.begin(), sorted.end());
   std::vector<boost::uuids::uuid> found;
   if (local_rows <= static_cast<long long>(missing.size())) {
     Cursor rows = target->query(select, oid, global_id);
