@@ -252,7 +252,8 @@ class Topo_graph {
   // Parentage by plane sweep (topo_graph_sweep.cpp).
   class Plane_sweep_comparator;
   class Cluster_sweep_moniker_comparator;
-  void plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* tracker);
+  // False where rounding left the order of two edges on the sweep line open.
+  bool plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* tracker);
   bool try_optimized_insertion_(Treap& treap, int index, Dynamic_array<int, 10>& new_nodes, int cluster, int half_edge);
   void plane_sweep_parentage_propagate_parentage_(Treap& treap, int node, Enum_input_mode mode);
   int get_left_skip_polylines_(const Treap& treap, int node) const;

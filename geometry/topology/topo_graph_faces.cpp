@@ -38,13 +38,13 @@ void Topo_graph::set_parentage_(Enum_input_mode mode, Progress_tracker* tracker)
   }
   size_t i = 0;
   for (int ch = exterior_chain_; ch != -1; ch = get_next_chain(ch)) set_chain_parentage_(ch, initial[i++]);
-  plane_sweep_parentage_(mode, nullptr);
   // Where the sweep cannot order the edges (a shape a few units of rounding
-  // wide at a huge coordinate) its parents may form a cycle, and its values
-  // are no guide either: the walk, which only crosses edges, is the sound
-  // one there. So the two are compared where the sweep's parents lead every
-  // chain out to the exterior chain.
-  bool sweep_sound = true;
+  // wide at a huge coordinate, two edges level on the sweep line and just
+  // above it) its parents may form a cycle, and its values are no guide
+  // either: the walk, which only crosses edges, is the sound one there. So
+  // the two are compared where the sweep ordered every edge and its parents
+  // lead every chain out to the exterior chain.
+  bool sweep_sound = plane_sweep_parentage_(mode, nullptr);
   for (int ch = get_next_chain(exterior_chain_); ch != -1 && sweep_sound; ch = get_next_chain(ch)) {
     int up = ch;
     for (size_t steps = 0; up != exterior_chain_ && up != -1 && steps < walked.size(); ++steps) up = get_chain_parent(up);

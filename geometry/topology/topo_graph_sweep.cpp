@@ -75,10 +75,14 @@ class Topo_graph::Plane_sweep_comparator : public Treap::Comparator {
       xa = x_at_(la, first_extent_, y);
       xb = x_at_(lb, second_extent_, y);
     }
+    if (xa == xb) undecided_ = true;
     return xa < xb ? -1 : (xa > xb ? 1 : 0);
   }
 
   void set_sweep_y(double y) { sweep_y_ = y; }
+  // Whether two edges came out level on the sweep line and just above it:
+  // rounding at a huge coordinate left their order to the treap.
+  bool undecided() const { return undecided_; }
 
  private:
   Topo_graph* graph_;
@@ -86,6 +90,7 @@ class Topo_graph::Plane_sweep_comparator : public Treap::Comparator {
   Envelope_1D first_extent_, second_extent_;
   int first_edge_ = -1;  // the half-edge first_ holds
   double sweep_y_ = std::numeric_limits<double>::quiet_NaN();
+  bool undecided_ = false;
 };
 
 class Topo_graph::Cluster_sweep_moniker_comparator : public Treap::Moniker_comparator {
@@ -111,7 +116,7 @@ class Topo_graph::Cluster_sweep_moniker_comparator : public Treap::Moniker_compa
   Point_2D point_;
 };
 
-void Topo_graph::plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* tracker) {
+bool Topo_graph::plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* tracker) {
   Treap treap;
   treap.set_capacity(vertex_count_ / 2);
   auto comparator = std::make_shared<Plane_sweep_comparator>(*this);
@@ -171,6 +176,7 @@ void Topo_graph::plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* 
     }
     if ((++count & 255) == 0) geometry_progress(tracker);
   }
+  return !comparator->undecided();
 }
 
 bool Topo_graph::try_optimized_insertion_(Treap& treap, int index, Dynamic_array<int, 10>& new_nodes, int cluster,

@@ -539,6 +539,13 @@ TEST(Geodesic_bufferer, polygon_reaching_an_absurd_longitude_comes_back) {
   const auto farther =
       geodesic_polygon({{-1.9635716169031062e+107, -4.707922744300889e+74}, {9.235121336109074, 0}, {10, 10}, {0, 0}});
   EXPECT_NO_THROW(geodesic_buffer(farther, 13824));
+  // There the sweep also meets two edges up from one vertex whose x on the
+  // sweep line and halfway up round alike: it cannot order them.
+  const auto farthest = geodesic_polygon({{-1.6876350646668007e+107, -4.707922744300889e+74},
+                                          {9.235121336109074, 0},
+                                          {10.000000000000082, 5.43230922487e-312},
+                                          {4.5e-322, -1.93101616978e-312}});
+  EXPECT_NO_THROW(geodesic_buffer(farthest, 13824.000015258789));
 }
 
 TEST(Geodesic_bufferer, shape_preserving_lines_are_densified_first) {
