@@ -112,8 +112,8 @@ int main(int argc, char** argv) {
     frame.bind();
     map->un_pause(device);
     check(host->draw_until_idle(*map, device, std::chrono::seconds(60)), "the map prepared its frame");
-    map->draw(device);
-    const std::vector<std::uint8_t> pixels = frame.read_back();
+    const std::vector<std::uint8_t> pixels =
+        Example_frame::settled_frame(*map, device, frame, std::chrono::seconds(10));
     check(Example_frame::write_png(output, width, height, pixels), "written to " + output);
 
     for (const Parcel& p : rows) {

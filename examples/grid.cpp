@@ -84,8 +84,7 @@ Drawn draw(const std::shared_ptr<Mr::Grid_layer>& grid, const std::string& outpu
   frame.bind();
   map.un_pause(device);
   check(host->draw_until_idle(map, device, std::chrono::seconds(60)), "the map prepared its frame");
-  map.draw(device);
-  drawn.pixels = frame.read_back();
+  drawn.pixels = Example_frame::settled_frame(map, device, frame, std::chrono::seconds(10));
   check(Example_frame::write_png(output, size, size, drawn.pixels), "written to " + output);
   map.pause(device, true);
   return drawn;

@@ -13,9 +13,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hal/device/device.h"
+#include "hal/gl/headless_context.h"
 #include "map_renderer/core/map.h"
 
 namespace Example_frame {
@@ -92,6 +94,25 @@ bool write_png(const std::string& path, int width, int height, const std::vector
   }
   png_destroy_write_struct(&png, &info);
   return std::fclose(file) == 0 && ok;
+}
+
+// The frame once the map's drawing has come to rest: drawn and read back
+// until two reads 50 ms apart agree (layers whose new content fades in
+// change from draw to draw while it does), for at most `timeout`.
+inline std::vector<std::uint8_t> settled_frame(Mr::Map& map, const std::shared_ptr<HAL::Device>& device,
+                                               const HAL::Headless_frame& frame, std::chrono::seconds timeout) {
+  const auto give_up = std::chrono::steady_clock::now() + timeout;
+  frame.bind();
+  map.draw(device);
+  std::vector<std::uint8_t> last = frame.read_back();
+  while (std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    map.draw(device);
+    std::vector<std::uint8_t> next = frame.read_back();
+    if (next == last) break;
+    last = std::move(next);
+  }
+  return last;
 }
 
 // Whether the pixel showing map point (x, y) of a frame read back (RGBA,

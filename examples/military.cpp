@@ -137,8 +137,8 @@ int main(int argc, char** argv) {
 
     host->expect_more();
     check(host->draw_until_idle(*map, device, std::chrono::seconds(60)), "the map prepared its frame");
-    map->draw(device);
-    const std::vector<std::uint8_t> pixels = frame.read_back();
+    const std::vector<std::uint8_t> pixels =
+        Example_frame::settled_frame(*map, device, frame, std::chrono::seconds(10));
     check(Example_frame::write_png(output, size, size, pixels), "written to " + output);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};

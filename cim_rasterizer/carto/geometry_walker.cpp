@@ -44,17 +44,20 @@ Geometry::Point_2D point_at_(const Geometry::Point_2D& start, const Geometry::Po
 // else (lengths[j] - 0) / ratio). The general step's target adds the
 // distance 0, which changes no comparison. With `collect`, the end ends[j] of
 // each segment passed that has a length goes to `out` (which has room for n
-// more). Returns how many it passed.
-template <bool unit, bool collect>
+// more); with `sum`, the length of each is added to `summed`, in order.
+// Returns how many it passed.
+template <bool unit, bool collect, bool sum>
 int pass_over_(const double* lengths, const double* steps, const Geometry::Point_2D* ends, int n, double& d,
-               double ratio, Geometry::Point_2D*& out) {
-  double rest = d;
+               double ratio, Geometry::Point_2D*& out, double& summed) {
+  double rest = d, total = summed;
   Geometry::Point_2D* o = out;
   int j = 0;
   for (; j < n; ++j) {
     const double length = lengths[j];
     if ((unit ? rest : rest * ratio) <= length + Geometry_walker::k_tolerance) break;
     rest -= unit ? length : steps[j];
+    // A chain of its own beside rest's: it adds no latency to the loop.
+    if (sum) total += length;
     if (collect) {
       // Stored always, kept only after a segment with a length: no branch.
       *o = ends[j];
@@ -63,7 +66,23 @@ int pass_over_(const double* lengths, const double* steps, const Geometry::Point
   }
   d = rest;
   out = o;
+  if (sum) summed = total;
   return j;
+}
+
+// The length of the path a walk on this thread last measured whole: a
+// symbol's layers walk the same path one after the other (a dashed stroke,
+// then markers fitted along it), and the second need not sum it again.
+struct Measured_path {
+  std::weak_ptr<Geometry::Multi_path> geometry;
+  int state = 0;  // the geometry's state flag when measured
+  int path_index = -1;
+  double length = 0.0;
+};
+
+Measured_path& measured_path_() {
+  thread_local Measured_path measured;
+  return measured;
 }
 
 }  // namespace
@@ -93,11 +112,37 @@ bool Geometry_walker::init(std::shared_ptr<Geometry::Multi_path> geometry, int p
   last_segment_ = segment_count_ - 1;
   closed_ = geometry_->is_closed_path(path_index);
   has_ids_ = geometry_->has_attribute(Geometry::Vertex_description::id);
+  summed_to_ = unfitted_ && !has_ids_ ? 0 : -1;
+  summed_length_ = 0.0;
+  length_remembered_ = false;
   segments_ = geometry_->query_segment_iterator();
   if (segments_.get_impl_()->has_only_lines_())
     positions_ = &static_cast<const Geometry::Attribute_stream_of_dbl&>(
         *geometry_->get_attribute_stream_ref(Geometry::Vertex_description::position));
   return start_part_(0);
+}
+
+void Geometry_walker::remember_path_length_(double length) const {
+  Measured_path& measured = measured_path_();
+  measured.geometry = geometry_;
+  measured.state = geometry_->get_state_flag();
+  measured.path_index = path_index_;
+  measured.length = length;
+}
+
+void Geometry_walker::remember_summed_length_(double length) {
+  if (length_remembered_) return;
+  length_remembered_ = true;
+  remember_path_length_(length);
+}
+
+bool Geometry_walker::recall_path_length_(double& length) const {
+  const Measured_path& measured = measured_path_();
+  if (measured.path_index != path_index_ || measured.geometry.lock() != geometry_ ||
+      measured.state != geometry_->get_state_flag())
+    return false;
+  length = measured.length;
+  return true;
 }
 
 bool Geometry_walker::is_control_point_(int vertex) const {
@@ -178,12 +223,11 @@ void Geometry_walker::fill_window_(int k) {
       return true;
     });
     window_count_ = n;
-    steps_ratio_ = 0.0;
-    return;
+  } else {
+    load_window_points_(k);
+    get_lengths_2D(window_base_, count, window_lengths_);
+    window_count_ = count;
   }
-  load_window_points_(k);
-  get_lengths_2D(window_base_, count, window_lengths_);
-  window_count_ = count;
   steps_ratio_ = 0.0;
 }
 
@@ -213,6 +257,9 @@ bool Geometry_walker::set_pos_at_next_part() { return start_part_(position_.segm
 
 bool Geometry_walker::start_part_(int first) {
   if (!geometry_ || first >= segment_count_) return false;
+  // Parts after the first come only with IDs, or by set_pos_at_next_part,
+  // which skips the rest of a segment: no sum of the lengths in order then.
+  if (first != 0) summed_to_ = -1;
   const bool fitted = !unfitted_;
   // Count the part: up to a segment ending at a control point, or the path's end.
   double part_length = 0.0;
@@ -222,17 +269,21 @@ bool Geometry_walker::start_part_(int first) {
   if (has_ids_ || fitted) {
     // Without IDs a part runs to the path's end: the loop only sums.
     if (!has_ids_) {
-      // In windows, summed in order as the roots are taken.
-      for (int k = first; k < segment_count_; k += k_window) {
-        if (__builtin_expect(!positions_, 0)) {
-          fill_window_(k);
-          for (int i = 0; i < window_count_; ++i) part_length += window_lengths_[i];
-        } else {
-          const int n = load_window_points_(k);
-          part_length = add_lengths_2D(part_length, window_base_, n);
+      // The part is the whole path (first is 0): measured by an earlier walk
+      // of it, or in windows, summed in order as the roots are taken.
+      if (first != 0 || !recall_path_length_(part_length)) {
+        for (int k = first; k < segment_count_; k += k_window) {
+          if (__builtin_expect(!positions_, 0)) {
+            fill_window_(k);
+            for (int i = 0; i < window_count_; ++i) part_length += window_lengths_[i];
+          } else {
+            const int n = load_window_points_(k);
+            part_length = add_lengths_2D(part_length, window_base_, n);
+          }
         }
+        window_count_ = 0;
+        if (first == 0) remember_path_length_(part_length);
       }
-      window_count_ = 0;
     } else {
       count = scan_segments_(first, count, [&](int k, const Geometry::Point_2D&, const Geometry::Point_2D&,
                                                double length) {
@@ -330,6 +381,10 @@ bool Geometry_walker::walk_(double d, Position& pos, End_type end, Geometry::Lin
   int k = position_.segment_index, remaining = position_.remaining_segments;
   double ratio = unfitted ? 1.0 : ratio_;
   int i = slot_(k);
+  // An unfitted walk in order from the path's start adds up the lengths of
+  // the segments it leaves (summed_to_); a committed move keeps the sum.
+  const bool summing = unfitted && summed_to_ == k;
+  double summed = summing ? summed_length_ : 0.0;
   // The covered vertices go to covered_ through `out`, with room for a
   // window's worth at every step (while out is not beyond room_end), so that
   // each is one store.
@@ -360,6 +415,7 @@ bool Geometry_walker::walk_(double d, Position& pos, End_type end, Geometry::Lin
     if (collect && distance < length) *out++ = slot_end_(i);
     d -= unit ? length - distance : (length - distance) / ratio;
     if (remaining > 0) {
+      if (unfitted) summed += length;
       ++k;
       i = ++i < window_count_ ? i : slot_(k);
       length = window_lengths_[i];
@@ -368,9 +424,10 @@ bool Geometry_walker::walk_(double d, Position& pos, End_type end, Geometry::Lin
       // The segments of the window this move passes over whole.
       if (const int n = std::min(remaining, window_count_ - 1 - i); n > 0) {
         const int passed =
-            unit ? pass_over_<true, collect>(window_lengths_ + i, window_lengths_ + i, &slot_end_(i), n, d, ratio, out)
-                 : pass_over_<false, collect>(window_lengths_ + i, window_steps_(ratio) + i, &slot_end_(i), n, d,
-                                              ratio, out);
+            unit ? pass_over_<true, collect, unfitted>(window_lengths_ + i, window_lengths_ + i, &slot_end_(i), n, d,
+                                                       ratio, out, summed)
+                 : pass_over_<false, collect, false>(window_lengths_ + i, window_steps_(ratio) + i, &slot_end_(i), n,
+                                                     d, ratio, out, summed);
         i += passed;
         k += passed;
         remaining -= passed;
@@ -379,6 +436,7 @@ bool Geometry_walker::walk_(double d, Position& pos, End_type end, Geometry::Lin
       continue;
     }
     if (k + 1 >= segment_count_) {
+      if (summing) remember_summed_length_(summed + length);
       if (end == end_stops) {
         distance = length;
         at_path_end = true;
@@ -403,6 +461,13 @@ bool Geometry_walker::walk_(double d, Position& pos, End_type end, Geometry::Lin
     i = slot_(k);
   }
   if (collect) covered_count_ = int(out - covered_.data());
+  if (summing) {
+    if (k == last_segment_) remember_summed_length_(summed + length);
+    if (&pos == &position_) {
+      summed_length_ = summed;
+      summed_to_ = k;
+    }
+  }
   load_line_(line, slot_start_(i), slot_end_(i));
   pos.segment = &line;
   pos.length = length;

@@ -212,6 +212,23 @@ class Geometry_walker {
   // written: the first covered_count_ of the vector, whose size is room.
   std::vector<Geometry::Point_2D> covered_;
   int covered_count_ = 0;
+  // An unfitted walk over a path without IDs adds up the lengths of the
+  // segments its committed moves leave, in order from segment 0: while
+  // summed_to_ is the committed position's segment (-1: not summed, or no
+  // longer in order), summed_length_ is the sum of the segments before it.
+  // Once a move reaches the last segment, the sum with that one is the
+  // path's length as a fitted walk sums it, bit for bit, and is left for one
+  // (once per walk: length_remembered_).
+  int summed_to_ = -1;
+  double summed_length_ = 0.0;
+  bool length_remembered_ = false;
+  void remember_summed_length_(double length);
+  // The walked path's length, summed as start_part_ sums a part that runs
+  // over the whole path, for later walks of the same path on this thread
+  // while the geometry is unchanged (by its state flag).
+  void remember_path_length_(double length) const;
+  // Whether a length is remembered for the walked path; sets it.
+  bool recall_path_length_(double& length) const;
 };
 
 }  // namespace Cim_rasterizer

@@ -96,6 +96,16 @@ class Database_command {
   virtual void clear_bindings() = 0;
 
   virtual void execute() = 0;
+  /// Runs this command's SQL, an insert that selects from
+  /// "gdb_stored_rows(?1)", over the source query's rows from its first:
+  /// the function's column "v<k>" holds the source's column columns[k] as
+  /// stored, its rowid counts the rows from 0. Only values that a typed copy
+  /// as types[k] stores alike pass (integers in the type's range, reals,
+  /// texts, braced upper-case GUID texts, nulls, from source columns of the
+  /// same type); at any other value, or any failure, the statement's writes
+  /// are undone, the source is reset and -1 returned. Else the rows copied.
+  virtual long long copy_stored_rows(Database_command& source, const std::vector<int>& columns,
+                                     const std::vector<Value_type>& types) = 0;
   virtual void reset() = 0;
   /// Steps to the next row (keeping only rows that meet the search
   /// geometry); false at the end, and again until reset.

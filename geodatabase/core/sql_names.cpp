@@ -1,5 +1,7 @@
 #include "geodatabase/core/sql_names.h"
 
+#include <array>
+#include <cstdint>
 #include <stdexcept>
 
 #include "geodatabase/core/change_tracking_names.h"
@@ -220,31 +222,43 @@ std::string to_string(const boost::uuids::uuid& guid, Guid_option option) {
   return text;
 }
 
-boost::uuids::uuid from_string(const std::string& text) {
+boost::uuids::uuid from_string(const std::string& text) { return from_string(text.data(), text.size()); }
+
+boost::uuids::uuid from_string(const char* text, std::size_t size) {
+  // A digit's value, 16 for any other character: every synchronised row's
+  // ids are parsed, some of them more than once.
+  static const auto values = [] {
+    std::array<std::uint8_t, 256> table{};
+    table.fill(16);
+    for (int c = 0; c < 10; ++c) table['0' + c] = static_cast<std::uint8_t>(c);
+    for (int c = 0; c < 6; ++c) {
+      table['A' + c] = static_cast<std::uint8_t>(10 + c);
+      table['a' + c] = static_cast<std::uint8_t>(10 + c);
+    }
+    return table;
+  }();
   const auto fail = [] { throw std::runtime_error("invalid uuid string"); };
-  const auto digit = [&](std::size_t at) -> unsigned {
-    if (at >= text.size()) fail();
-    const char c = text[at];
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))) fail();
-    return hex_to_byte(c);
-  };
   boost::uuids::uuid guid{};
   std::size_t at = 0;
-  const bool braced = !text.empty() && text[0] == '{';
+  const bool braced = size > 0 && text[0] == '{';
   if (braced) ++at;
   bool hyphens = false;
   for (std::size_t i = 0; i < 16; ++i) {
     if (i == 4) {
-      hyphens = at < text.size() && text[at] == '-';
+      hyphens = at < size && text[at] == '-';
       if (hyphens) ++at;
     } else if (hyphens && (i == 6 || i == 8 || i == 10)) {
-      if (at >= text.size() || text[at] != '-') fail();
+      if (at >= size || text[at] != '-') fail();
       ++at;
     }
-    const unsigned high = digit(at++);
-    guid.data[i] = static_cast<std::uint8_t>((high << 4) | digit(at++));
+    if (at + 2 > size) fail();
+    const unsigned high = values[static_cast<unsigned char>(text[at])];
+    const unsigned low = values[static_cast<unsigned char>(text[at + 1])];
+    if ((high | low) > 15) fail();
+    guid.data[i] = static_cast<std::uint8_t>((high << 4) | low);
+    at += 2;
   }
-  if (braced && (at >= text.size() || text[at] != '}')) fail();
+  if (braced && (at >= size || text[at] != '}')) fail();
   return guid;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <boost/uuid/uuid.hpp>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,8 @@ std::string to_string(const boost::uuids::uuid& guid, Guid_option option);
 /// after the digits when the text began with "{"; the rest is ignored.
 /// Throws std::runtime_error "invalid uuid string" otherwise.
 boost::uuids::uuid from_string(const std::string& text);
+/// The same from `size` characters at `text`.
+boost::uuids::uuid from_string(const char* text, std::size_t size);
 
 // Types.
 

@@ -392,51 +392,45 @@ void Network_index::select_adjacencies_(const Records& records, std::int32_t fro
                                         std::int32_t max_hierarchy, For_each_turn&& for_each_turn,
                                         std::int32_t& count_out, bool& turn_restricted_out) {
   const std::int32_t n = records.size();
-  if (from_edge <= 0 && turn_edge <= 0) {
-    // Nothing is removed but by hierarchy and restriction: one pass.
-    std::int32_t count = 0;
-    Fast_adjacency* const out = adjacencies_.data();
-    for (std::int32_t i = 0; i < n; ++i) {
-      const std::int32_t hierarchy = records.hierarchy(i);
-      if (hierarchy > max_hierarchy || records.edge_restricted(i)) continue;
-      Fast_adjacency& a = out[count++];
-      a.edge = records.edge(i);
-      a.junction = records.junction(i);
-      a.turn = -1;
-      a.hierarchy = hierarchy;
-      a.along = records.orientation(i) == forward;
-      a.junction_restricted = records.junction_restricted(i);
-    }
-    count_out = count;
-    return;
-  }
+  Fast_adjacency* const out = adjacencies_.data();
+  // Writes record i as the next adjacency.
+  const auto keep = [&](std::int32_t& count, std::int32_t i, std::int32_t hierarchy, std::int32_t turn) {
+    Fast_adjacency& a = out[count++];
+    a.edge = records.edge(i);
+    a.junction = records.junction(i);
+    a.turn = turn;
+    a.hierarchy = hierarchy;
+    a.along = records.orientation(i) == forward;
+    a.junction_restricted = records.junction_restricted(i);
+  };
   // A record matches a direction flag when its orientation differs from it
   // in a forward search and equals it in a backward one.
   auto matches = [&](std::int32_t i, bool d) {
     return forward ? records.orientation(i) != d : records.orientation(i) == d;
   };
+  if (from_edge <= 0 && turn_edge <= 0) {
+    // Nothing is removed but by hierarchy and restriction.
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::int32_t hierarchy = records.hierarchy(i);
+      if (!(hierarchy > max_hierarchy || records.edge_restricted(i))) keep(count, i, hierarchy, -1);
+    }
+    count_out = count;
+    return;
+  }
   if (turn_edge <= 0) {
     // An arrival without turns, the searches' usual query: one pass that
     // notes where the arrival group's records land, taken out after it
     // when the policy says so. The same answers and failures as below.
     std::int32_t count = 0, arrival = -1, group_start = 0, group_out_start = 0, groups = 0;
     std::int32_t arrival_out_first = -1, arrival_out_end = -1;
-    Fast_adjacency* const out = adjacencies_.data();
     for (std::int32_t i = 0; i < n; ++i) {
       if (records.edge(i) == from_edge && matches(i, from_direction)) {
         if (arrival >= 0) corrupt_index_("Network_index::decode_adjacencies");
         arrival = i;
       }
       const std::int32_t hierarchy = records.hierarchy(i);
-      if (!(hierarchy > max_hierarchy || records.edge_restricted(i))) {
-        Fast_adjacency& a = out[count++];
-        a.edge = records.edge(i);
-        a.junction = records.junction(i);
-        a.turn = -1;
-        a.hierarchy = hierarchy;
-        a.along = records.orientation(i) == forward;
-        a.junction_restricted = records.junction_restricted(i);
-      }
+      if (!(hierarchy > max_hierarchy || records.edge_restricted(i))) keep(count, i, hierarchy, -1);
       if (records.group_end(i)) {
         if (arrival >= group_start && arrival_out_first < 0) {
           arrival_out_first = group_out_start;
@@ -512,14 +506,7 @@ void Network_index::select_adjacencies_(const Records& records, std::int32_t fro
   std::int32_t count = 0;
   for (std::int32_t i = 0; i < n; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
-    if (excluded_[k]) continue;
-    Fast_adjacency& a = adjacencies_[static_cast<std::size_t>(count++)];
-    a.edge = records.edge(i);
-    a.junction = records.junction(i);
-    a.turn = turns_[k];
-    a.hierarchy = hierarchies_[k];
-    a.along = records.orientation(i) == forward;
-    a.junction_restricted = records.junction_restricted(i);
+    if (!excluded_[k]) keep(count, i, hierarchies_[k], turns_[k]);
   }
   count_out = count;
 }

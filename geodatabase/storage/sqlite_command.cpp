@@ -243,6 +243,12 @@ boost::uuids::uuid Sqlite_command::get_as_guid(int column) {
   require_not_null_(column);
   if (row_state_ != row_) throw geodatabase_error(cursor_not_on_row);
   try {
+    // Read in place: every row a copy or an id map reads parses one.
+    if (column != editor_tracking_column_1_ && column != editor_tracking_column_2_) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+      if (text == nullptr) return from_string(std::string());
+      return from_string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+    }
     return from_string(get_as_text(column));
   } catch (const std::runtime_error&) {
     // A stored text that is no GUID (a file's or a service's) is a value of

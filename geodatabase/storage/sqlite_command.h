@@ -19,12 +19,17 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
 
 class Deferred_id_counters;
 class Statement_cache;
+
+/// Registers "gdb_stored_rows", the rows copy_stored_rows reads, on the
+/// connection.
+int register_stored_rows(sqlite3* connection);
 
 class Sqlite_command final : public Database_command {
  public:
@@ -86,6 +91,15 @@ class Sqlite_command final : public Database_command {
   /// Steps once (once per staged id); 91 when the clock is behind the last
   /// write time, else the translated code with the SQL text.
   void execute() override;
+  long long copy_stored_rows(Database_command& source, const std::vector<int>& columns,
+                             const std::vector<Value_type>& types) override;
+  /// Whether the column is declared as `type` (either GUID type for a GUID),
+  /// and whether the current row's value there is what a typed copy as
+  /// `type` stores alike (see copy_stored_rows).
+  bool is_declared_as(int column, Value_type type);
+  bool is_stored_as(int column, Value_type type);
+  /// The current row's column as SQLite holds it.
+  sqlite3_value* get_stored_value(int column);
   void reset() override;
   bool next() override;
   bool is_on_row() const override { return row_state_ == row_; }

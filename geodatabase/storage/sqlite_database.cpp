@@ -97,6 +97,7 @@ void Sqlite_database::open_(const std::string& path, int flags, bool read_only_f
   // it stays a file (a dozen writes per row). Temporary tables and indexes
   // live in memory too, as on the platform's own SQLite.
   if (rc == SQLITE_OK) rc = sqlite3_exec(handle, "PRAGMA temp_store = memory", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = register_stored_rows(handle);
   if (rc != SQLITE_OK) {
     std::string message = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
     // A damaged file fails already in the spatial extension's first look at

@@ -1,5 +1,6 @@
 #include "geometry/topology/clusterer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -182,27 +183,100 @@ class Candidate_grid {
   Point_2D origin_;
 };
 
+// The grid's answer from a sweep in x, for many vertices spread along x
+// (most shapes): the finite ones are dealt into as many buckets of x as
+// there are vertices, and each is compared with those after it in the
+// buckets up to its x plus twice the tolerance, which holds every candidate
+// not before it (a bucket never falls as x grows; the distance's rounding
+// stays far below the second tolerance, which a tolerance above 1e-100
+// keeps clear of underflow). Reading the vertices in a
+// row, with no table to probe, costs a fraction of the grid's look-ups.
+// The grid answers true also for a vertex whose cell number reaches 2^40,
+// and so does this. 1 or 0: the answer; -1: the vertices crowd in x (a
+// column of them), past a budget of comparisons: the grid decides.
+int candidates_by_sweep(const Scratch_vector<Point_2D>& points, double tolerance, bool coincident) {
+  const size_t n = points.size();
+  const Point_2D origin = points[0];
+  double lo = origin.x, hi = origin.x, bottom = origin.y, top = origin.y;
+  for (const Point_2D& p : points) {
+    lo = std::min(lo, p.x);
+    hi = std::max(hi, p.x);
+    bottom = std::min(bottom, p.y);
+    top = std::max(top, p.y);
+  }
+  // The grid's cell numbers grow with the distance from the origin in each
+  // coordinate (each step rounds monotonely): the extremes tell for all.
+  const double cell = 256 * tolerance, limit = 1099511627776.0;  // as Candidate_grid's
+  for (const double u : {(lo - origin.x) / cell, (hi - origin.x) / cell, (bottom - origin.y) / cell,
+                         (top - origin.y) / cell})
+    if (!(std::fabs(u) < limit)) return 1;
+  const double scale = double(n) / (hi - lo);
+  if (!(scale > 0 && scale < 1e300)) return -1;
+  const auto bucket_of = [&](double x) { return x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1); };
+  Scratch_vector<int> ends(n + 1);
+  for (const Point_2D& p : points) ++ends[bucket_of(p.x) + 1];
+  for (size_t b = 1; b <= n; ++b) ends[b] += ends[b - 1];
+  // ends[b] is where bucket b starts; dealt, it is where bucket b ends.
+  Scratch_vector<Point_2D> dealt(n);
+  for (const Point_2D& p : points) dealt[size_t(ends[bucket_of(p.x)]++)] = p;
+  size_t budget = 16 * n;
+  for (size_t i = 0; i < n; ++i) {
+    const Point_2D& p = dealt[i];
+    const size_t end = size_t(ends[bucket_of(p.x + 2 * tolerance)]);
+    if (end - i > budget) return -1;
+    budget -= end - i;
+    for (size_t j = i + 1; j < end; ++j) {
+      const Point_2D& q = dealt[j];
+      if (Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance) && (coincident || p.x != q.x || p.y != q.y))
+        return 1;
+    }
+  }
+  return 0;
+}
+
+// From this many vertices on the sweep goes first.
+constexpr int sweep_from = 256;
+
+template <class For_each_point>
+bool may_have_candidates_(int count, double tolerance, bool coincident, For_each_point&& for_each_point) {
+  if (!Candidate_grid::usable(tolerance)) return true;
+  if (count >= sweep_from && tolerance > 1e-100) {
+    Scratch_vector<Point_2D> points;
+    points.reserve(size_t(count));
+    for_each_point([&](const Point_2D& p) {
+      if (std::isfinite(p.x) && std::isfinite(p.y)) points.push_back(p);
+      return false;
+    });
+    if (points.empty()) return false;
+    const int answer = candidates_by_sweep(points, tolerance, coincident);
+    if (answer >= 0) return answer == 1;
+  }
+  Candidate_grid grid(count, tolerance, coincident);
+  return for_each_point([&](const Point_2D& p) { return grid.add(p); }) || grid.look_up_waiting();
+}
+
 }  // namespace
 
 bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, bool coincident) {
-  if (!Candidate_grid::usable(tolerance)) return true;
-  Candidate_grid grid(shape.get_total_point_count(), tolerance, coincident);
-  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
-    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
-      int v = shape.get_first_vertex(path);
-      for (int i = 0, size = shape.get_path_size(path); i < size; ++i, v = shape.get_next_vertex(v))
-        if (grid.add(shape.get_xy(v))) return true;
+  // visit(p) true stops the walk with true.
+  return may_have_candidates_(shape.get_total_point_count(), tolerance, coincident, [&](auto&& visit) {
+    for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+      for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+        int v = shape.get_first_vertex(path);
+        for (int i = 0, size = shape.get_path_size(path); i < size; ++i, v = shape.get_next_vertex(v))
+          if (visit(shape.get_xy(v))) return true;
+      }
     }
-  }
-  return grid.look_up_waiting();
+    return false;
+  });
 }
 
 bool Clusterer::may_have_candidates(const Point_2D* points, int count, double tolerance, bool coincident) {
-  if (!Candidate_grid::usable(tolerance)) return true;
-  Candidate_grid grid(count, tolerance, coincident);
-  for (int i = 0; i < count; ++i)
-    if (grid.add(points[i])) return true;
-  return grid.look_up_waiting();
+  return may_have_candidates_(count, tolerance, coincident, [&](auto&& visit) {
+    for (int i = 0; i < count; ++i)
+      if (visit(points[i])) return true;
+    return false;
+  });
 }
 
 bool Clusterer::is_cluster_candidate(double x1, double y1, double x2, double y2, double tolerance) {

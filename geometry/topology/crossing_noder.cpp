@@ -775,6 +775,19 @@ struct Cut {
 
 double noder_distance(const Point_2D& a, const Point_2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// noder_distance(a, b) > d, mostly told from the squares: the root of the
+// squares lies within a few units of rounding of hypot's distance where
+// they neither overflow nor underflow, so only a distance within a
+// millionth of d needs hypot itself.
+bool farther_than(const Point_2D& a, const Point_2D& b, double d) {
+  const double dx = a.x - b.x, dy = a.y - b.y, squares = dx * dx + dy * dy, limit = d * d;
+  if (squares > 1e-290 && squares < 1e290 && limit > 1e-290 && limit < 1e290) {
+    if (squares > limit * (1 + 1e-6)) return true;
+    if (squares < limit * (1 - 1e-6)) return false;
+  }
+  return noder_distance(a, b) > d;
+}
+
 // Rounding moves the crossing of segments of length up to l meeting at an
 // angle a along them by about epsilon * l / sin(a): where that could exceed
 // the tolerance (nearly parallel segments) the crossing depends on how it
@@ -1026,7 +1039,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   };
   std::vector<double> t_p(2), t_q(2);
   const auto apart_from_ends = [&](const Box& box, const Point_2D& point) {
-    return noder_distance(box.start, point) > separation && noder_distance(point, box.end) > separation;
+    return farther_than(box.start, point, separation) && farther_than(point, box.end, separation);
   };
   const double threshold = (0.01 * tolerance) * (0.01 * tolerance);
   const auto squared = [](const Point_2D& a, const Point_2D& b) {
@@ -1151,8 +1164,8 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   // The new vertex must stay apart from the segment's ends, or clustering
   // would move it and the sweep has to decide after all.
   const auto apart_from_ends = [&](int v, const Point_2D& point) {
-    return noder_distance(shape.get_xy(v), point) > separation &&
-           noder_distance(point, shape.get_xy(shape.get_next_vertex(v))) > separation;
+    return farther_than(shape.get_xy(v), point, separation) &&
+           farther_than(point, shape.get_xy(shape.get_next_vertex(v)), separation);
   };
   // Whether every crossing lies in the envelopes of both its segments.
   bool inside = true;

@@ -29,7 +29,10 @@ class Priority_queue {
   Priority_queue() = default;
   Priority_queue(const Priority_queue&) = delete;
   Priority_queue& operator=(const Priority_queue&) = delete;
-  ~Priority_queue() { release_blocks_(); }
+  ~Priority_queue() {
+    release_direct_chunks_();
+    release_blocks_();
+  }
 
   /// Adds a state. Requires: no equal record is queued (callers find()
   /// first), and the key fields of a pushed record never change. Throws
@@ -39,9 +42,9 @@ class Priority_queue {
     e->record = record;
     e->priority = priority;
     e->heap_index = static_cast<std::int32_t>(heap_.size());
-    const std::size_t d = direct_key_(record);
-    if (d < direct_.size() && direct_[d] == 0) {
-      direct_[d] = static_cast<std::uint32_t>(element_count_);  // the element's number + 1
+    std::uint32_t* direct = direct_slot_(record, true);
+    if (direct != nullptr && *direct == 0) {
+      *direct = static_cast<std::uint32_t>(element_count_);  // the element's number + 1
     } else {
       insert_slot_(e);
     }
@@ -53,8 +56,9 @@ class Priority_queue {
   /// The element of a record equal to `record`, or null.
   Element_info* find(const Record& record) const {
     const std::size_t d = direct_key_(record);
-    if (d < direct_.size()) {
-      const std::uint32_t n = direct_[d];
+    if (d < direct_count_) {
+      const std::uint32_t* chunk = direct_chunks_[d >> direct_chunk_bits_];
+      const std::uint32_t n = chunk == nullptr ? 0 : chunk[d & direct_chunk_mask_];
       if (n == 0) return nullptr;  // the direct slot fills first
       Element_info* e = element_at_(n - 1);
       if (Equal()(e->record, record)) return e;
@@ -104,22 +108,20 @@ class Priority_queue {
     heap_.clear();
     if (hashed_count_ != 0) std::fill(slots_.begin(), slots_.end(), nullptr);
     hashed_count_ = 0;
-    if (!direct_.empty()) {
-      for (std::size_t n = 0; n < element_count_; ++n) {
-        const std::size_t d = direct_key_(element_at_(n)->record);
-        if (d < direct_.size()) direct_[d] = 0;
-      }
-    }
+    release_direct_chunks_();
     release_blocks_();
   }
 
   /// Gives records whose hash h lies in 0 to `count` - 1 a slot of their
   /// own (the first such record of each h; the others, and other hashes,
-  /// go to the map): 4 bytes a key, no hashing, and neighbouring keys
-  /// near each other. 0 turns it off. Requires: empty.
+  /// go to the map): 4 bytes a key in chunks made as keys are met, no
+  /// hashing, and neighbouring keys near each other. 0 turns it off.
+  /// Requires: empty.
   void set_direct_keys(std::size_t count) {
-    direct_.assign(count, 0);
-    direct_.shrink_to_fit();
+    release_direct_chunks_();
+    direct_count_ = count;
+    direct_chunks_.assign((count + direct_chunk_mask_) >> direct_chunk_bits_, nullptr);
+    direct_chunks_.shrink_to_fit();
   }
 
  private:
@@ -141,9 +143,26 @@ class Priority_queue {
   Element_info* element_at_(std::size_t n) const {
     return blocks_[n >> block_shift_()] + (n & (elements_per_block_ - 1));
   }
-  // The record's direct slot, or a value past direct_ for none.
+  // The record's direct key, or a value past the keys for none.
   std::size_t direct_key_(const Record& record) const {
-    return direct_.empty() ? std::size_t(-1) : static_cast<std::size_t>(Hash()(record));
+    return direct_count_ == 0 ? std::size_t(-1) : static_cast<std::size_t>(Hash()(record));
+  }
+  // The record's direct slot (its chunk made when `make`), null for none.
+  std::uint32_t* direct_slot_(const Record& record, bool make) {
+    const std::size_t d = direct_key_(record);
+    if (d >= direct_count_) return nullptr;
+    std::uint32_t*& chunk = direct_chunks_[d >> direct_chunk_bits_];
+    if (chunk == nullptr) {
+      if (!make) return nullptr;
+      chunk = new std::uint32_t[direct_chunk_mask_ + 1]();
+    }
+    return chunk + (d & direct_chunk_mask_);
+  }
+  void release_direct_chunks_() {
+    for (std::uint32_t*& chunk : direct_chunks_) {
+      delete[] chunk;
+      chunk = nullptr;
+    }
   }
 
   Element_info* allocate_() {
@@ -236,7 +255,12 @@ class Priority_queue {
   std::size_t mask_ = 0;
   int shift_bits_ = 5;  // log2 of the slot count, once slots exist
   std::size_t hashed_count_ = 0;  // elements in slots_
-  std::vector<std::uint32_t> direct_;  // per direct key: the element's number + 1, 0 for none
+  // Per direct key: the element's number + 1, 0 for none; in chunks of
+  // 1,024 keys (4 KB), null until a key of theirs is met.
+  static constexpr std::size_t direct_chunk_bits_ = 10;
+  static constexpr std::size_t direct_chunk_mask_ = (std::size_t{1} << direct_chunk_bits_) - 1;
+  std::size_t direct_count_ = 0;
+  std::vector<std::uint32_t*> direct_chunks_;
   std::vector<Element_info*> blocks_;
   std::size_t element_count_ = 0;
 };

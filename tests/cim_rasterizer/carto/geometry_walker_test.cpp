@@ -391,6 +391,62 @@ TEST(Geometry_walker, fitted_long_walks_land_as_segment_by_segment) {
   }
 }
 
+// A fitted walk of a path that an unfitted walk just went along whole takes
+// its length from that walk: the same ratio, bit for bit, as a walk of a
+// copy measuring afresh; never a length of another path, of a path changed
+// since, of a walk that stopped short, or one counting moves not committed.
+TEST(Geometry_walker, fitted_walk_after_a_whole_walk_of_its_path) {
+  Paths paths(2);
+  unsigned state = 11;
+  for (int i = 0; i < 300; ++i) {  // several length windows of uneven steps
+    state = state * 1103515245u + 12345u;
+    const double y = double(state >> 16 & 0x3FF) / 700.0;
+    paths[0].push_back({i * 0.7, y});
+    if (i < 200) paths[1].push_back({i * 1.3, -y});
+  }
+  enum Walk { points, curves, short_of_the_end, with_trial_moves };
+  struct Case {
+    const char* name;
+    int walked_path;
+    Walk walk;
+    bool moved_after;  // a vertex of path 0 moved after the walk
+    int fitted_path;
+  };
+  const Case cases[] = {
+      {"same path", 0, points, false, 0},
+      {"same path, by curves", 0, curves, false, 0},
+      {"trial moves between", 0, with_trial_moves, false, 0},
+      {"path changed since", 0, points, true, 0},
+      {"walk stopped short", 0, short_of_the_end, false, 0},
+      {"another path", 0, points, false, 1},
+      {"another path walked", 1, points, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Paths now = paths;
+    const std::shared_ptr<Geo::Polyline> geometry = polyline(now);
+    Geometry_walker unfitted;
+    ASSERT_TRUE(unfitted.init(geometry, c.walked_path, Dash_pattern(), false));
+    const int moves = c.walk == short_of_the_end ? 20 : 1000;
+    for (int i = 0; i < moves; ++i) {
+      if (c.walk == with_trial_moves) {
+        Geometry_walker::Position trial;
+        unfitted.next_position(40.0, trial, nullptr, Geometry_walker::end_stops);
+      }
+      if (c.walk == curves ? !unfitted.next_curve(5.3) : !unfitted.next_point(5.3)) break;
+    }
+    ASSERT_EQ(unfitted.is_path_end() || !unfitted.next_point(5.3), c.walk != short_of_the_end);
+    if (c.moved_after) {
+      now[0][150].y += 3.0;
+      geometry->set_xy(150, now[0][150]);
+    }
+    Geometry_walker fitted, fresh;
+    ASSERT_TRUE(fitted.init(geometry, c.fitted_path, pattern_of({3, 1}), true));
+    ASSERT_TRUE(fresh.init(polyline(now), c.fitted_path, pattern_of({3, 1}), true));
+    EXPECT_EQ(fitted.ratio(), fresh.ratio());
+  }
+}
+
 TEST(Geometry_walker, paths_without_segments) {
   Geometry_walker walker;
   EXPECT_FALSE(walker.init(nullptr, 0, Dash_pattern(), true));

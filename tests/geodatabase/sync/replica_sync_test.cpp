@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,62 @@ TEST_F(Replica_sync_test, a_refused_insert_fails_alone_and_its_neighbours_arrive
   EXPECT_EQ(rows_of(target.path_, "select count(*) from Parcels_evw where NAME = 'good'"), Rows{"4"});
   EXPECT_EQ(target.oid_of("Parcels", 22), 0);
   EXPECT_EQ(integrity_of(target.path_), "ok");
+}
+
+// New rows of a table without shapes go over in one statement when every
+// value is stored as its typed copy would store it; a delta holding other
+// forms of the values gets the copy value by value, and either way the
+// target holds the same rows, ids and counter.
+TEST_F(Replica_sync_test, server_inserts_arrive_alike_whatever_form_the_delta_stores) {
+  const struct {
+    const char* change;  // run on each inserts table of the delta, "%" its name
+    const char* name;
+  } cases[] = {
+      {"", "as stored"},
+      {"update % set GlobalID = lower(GlobalID) where POP = 31", "a lower-case global id"},
+      {"update % set GlobalID = substr(GlobalID, 2, 36) where POP = 31", "a global id without braces"},
+      {"update % set POP = '31' where POP = 31", "a number stored as text"},
+      {"update % set NAME = 31 where POP = 31", "a text stored as a number"},
+  };
+  Rows first_ids;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    std::remove(delta_path_.c_str());
+    Replica_file source(dir_.file("source" + std::to_string(i) + ".geodatabase"), per_replica);
+    Replica_file target(dir_.file("target" + std::to_string(i) + ".geodatabase"), per_replica);
+    for (int k = 30; k < 33; ++k) {
+      source.table("Owners")->insert({{"NAME", std::to_string(k)}, {"POP", k}, {"GlobalID", guid_of(k)}}, true);
+    }
+    make_server_delta(source, target);
+    std::string change = cases[i].change;
+    if (!change.empty()) {
+      for (const std::string& table :
+           rows_of(delta_path_, "select name from sqlite_master where type = 'table' and name like 'T_%_inserts'")) {
+        std::string sql = change;
+        sql.replace(sql.find('%'), 1, table);
+        tamper(delta_path_, sql);
+      }
+    }
+    std::vector<Sync_error> errors;
+    target.db_->sync_replica_database(open_delta(), errors);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(target.current("Owners"), source.current("Owners"));
+    // The ids follow on from the counter in the delta's row order, the same
+    // for both ways of copying.
+    Rows ids;
+    for (int k = 30; k < 33; ++k) ids.push_back(std::to_string(target.oid_of("Owners", k)));
+    if (i == 0) first_ids = ids;
+    EXPECT_EQ(ids, first_ids);
+    EXPECT_EQ(rows_of(target.path_, "select OBJECTID from Owners_evw where OBJECTID > 12 order by 1"),
+              (Rows{"13", "14", "15"}));
+    EXPECT_EQ(rows_of(target.path_, "select distinct typeof(NAME) || ' ' || typeof(POP) from Owners"),
+              Rows{"text integer"});
+    EXPECT_EQ(rows_of(target.path_,
+                      "select base_id from GDB_RowIDGenerators where registration_id = (select registration_id from "
+                      "GDB_TableRegistry where table_name = 'Owners')"),
+              Rows{"16"});
+    EXPECT_EQ(integrity_of(target.path_), "ok");
+  }
 }
 
 TEST_F(Replica_sync_test, a_truncated_server_delta_fails_whole) {

@@ -205,6 +205,47 @@ TEST(Clusterer, many_vertices_answer_as_few) {
   }
 }
 
+// Many vertices spread along x (a circle) are looked at in buckets of x: a
+// close pair is found wherever it falls among them and whichever of the two
+// comes first; a vertex too far from the first for the grid's cells says
+// "may have".
+TEST(Clusterer, vertices_spread_along_x_answer_as_the_grid) {
+  const double tolerance = 1.0 / 64;  // and the pair at 1/128ths: the step at the tolerance is exact
+  std::vector<Point_2D> circle;
+  for (int i = 0; i < 1000; ++i) circle.emplace_back(100 * std::cos(i * 0.00628), 100 * std::sin(i * 0.00628));
+  const struct {
+    const char* what;
+    Point_2D step;  // from the first of the pair to the second
+    bool any, moving;
+  } cases[] = {
+      {"apart", {1.5 * tolerance, 0}, false, false},
+      {"at the tolerance in x", {tolerance, 0}, true, true},
+      {"within it in y", {0, 0.9 * tolerance}, true, true},
+      {"within it across", {-0.7 * tolerance, 0.7 * tolerance}, true, true},
+      {"coincident", {0, 0}, true, false},
+      {"beyond the cells' reach", {1e13, 0}, true, true},
+  };
+  for (const auto& c : cases) {
+    for (int place = 0; place < 200; ++place) {
+      for (const bool later_first : {false, true}) {
+        // The pair between the circle's vertices, at x from -99 to 99.
+        const Point_2D first(-99 + place * 127.0 / 128, 0.5);
+        const Point_2D second(first.x + c.step.x, first.y + c.step.y);
+        std::vector<Point_2D> xy = circle;
+        xy.insert(xy.begin() + 300, later_first ? second : first);
+        xy.insert(xy.begin() + 700, later_first ? first : second);
+        EXPECT_EQ(c.any, Clusterer::may_have_candidates(xy.data(), int(xy.size()), tolerance))
+            << c.what << " at " << first.x;
+        EXPECT_EQ(c.moving, Clusterer::may_have_candidates(xy.data(), int(xy.size()), tolerance, false))
+            << c.what << " at " << first.x;
+        Edit_shape s;
+        points(s, xy);
+        EXPECT_EQ(c.any, Clusterer::may_have_candidates(s, tolerance)) << c.what << " at " << first.x;
+      }
+    }
+  }
+}
+
 TEST(Clusterer, cell_hash_is_non_negative_and_spreads) {
   EXPECT_GE(Clusterer::hash_function_(-1.0, -1.0), 0);
   EXPECT_NE(Clusterer::hash_function_(1.0, 2.0), Clusterer::hash_function_(2.0, 1.0 + 1.0 / 1024));

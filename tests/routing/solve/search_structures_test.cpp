@@ -112,6 +112,30 @@ TEST(Priority_queue, many_elements_across_blocks) {
   EXPECT_EQ(q.find({5, 0}), nullptr);
 }
 
+TEST(Priority_queue, direct_slots_and_the_map_beside_them) {
+  // Keys 0 to 7 have direct slots; keys past them, and a second record of
+  // a key already held, go to the map; both survive a clear.
+  struct Both_equal {
+    bool operator()(const Test_record& a, const Test_record& b) const { return a.key == b.key && a.tag == b.tag; }
+  };
+  Priority_queue<Test_record, Test_record_hash, Both_equal, double> q;
+  q.set_direct_keys(8);
+  for (int round = 0; round < 2; ++round) {
+    const std::vector<Test_record> records = {{3, 0}, {9, 0}, {3, 1}, {0, 0}, {7, 2}, {3, 2}, {12, 1}};
+    std::vector<const void*> pushed;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+      pushed.push_back(q.push(records[k], static_cast<double>(records.size() - k)));
+    }
+    for (std::size_t k = 0; k < records.size(); ++k) EXPECT_EQ(q.find(records[k]), pushed[k]) << k;
+    EXPECT_EQ(q.find({3, 5}), nullptr);
+    EXPECT_EQ(q.find({5, 0}), nullptr);
+    EXPECT_EQ(q.find({8, 0}), nullptr);
+    EXPECT_EQ(q.pop(), pushed.back());
+    q.clear();
+    for (const Test_record& r : records) EXPECT_EQ(q.find(r), nullptr);
+  }
+}
+
 TEST(Shortest_path_search, record_keys) {
   using S = Shortest_path_search;
   S::Search_record seed, reached, other_parent, in_turn;

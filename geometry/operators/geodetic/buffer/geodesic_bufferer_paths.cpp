@@ -35,6 +35,15 @@ Point_2D scaled(const Point_2D& p, double f) { return {p.x * f, p.y * f}; }
 bool same_bits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 bool same_bits(const Point_2D& p, const Point_2D& q) { return same_bits(p.x, q.x) && same_bits(p.y, q.y); }
 
+// The left sides at a vertex: t of the segment arriving with back azimuth
+// previous, u of the one leaving with forward azimuth current, expressed from
+// t; true for a turn to the right (then u >= t).
+bool left_sides_at_vertex(double previous, double current, double& t, double& u) {
+  t = previous + half_pi;
+  u = previous >= current ? t + pi - (previous - current) : t - pi + (current - previous);
+  return previous >= current ? previous - current <= pi : current - previous >= pi;
+}
+
 // Where the chords p0 p1 and q0 q1 cross strictly inside both.
 bool chords_cross(const Point_2D& p0, const Point_2D& p1, const Point_2D& q0, const Point_2D& q1, Point_2D& at) {
   const double px = p1.x - p0.x, py = p1.y - p0.y, qx = q1.x - q0.x, qy = q1.y - q0.y;
@@ -262,11 +271,8 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::close_left_side_() {
   const Geodesic_bufferer& b = *bufferer_;
   const double f = b.unit_factor_;
   const Densified_segment& first = run_.front();
-  const double previous = previous_back_azimuth_, current = first.forward_azimuth;
-  const double t = previous + half_pi;
-  const double u = previous >= current ? t + pi - (previous - current) : t - pi + (current - previous);
-  const bool outer = previous >= current ? previous - current <= pi : current - previous >= pi;
-  if (outer) {
+  double t, u;
+  if (left_sides_at_vertex(previous_back_azimuth_, first.forward_azimuth, t, u)) {
     if (std::fabs(u - t) > b.corner_step_ / 2)
       trace_corner_(b.a_, b.e2_, f, b.radius_, first.from, t, u, b.corner_step_, outline_offset_, outline_, paths_nan,
                     paths_nan);
@@ -307,10 +313,8 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left
   if (std::isnan(previous)) {
     start = current - half_pi;
   } else {
-    const double t = previous + half_pi;
-    const double u = previous >= current ? t + pi - (previous - current) : t - pi + (current - previous);
-    const bool outer = previous >= current ? previous - current <= pi : current - previous >= pi;
-    if (outer) {
+    double t, u;
+    if (left_sides_at_vertex(previous, current, t, u)) {
       if (std::fabs(u - t) <= half_step) {
         remove_last_vertex();
         start = (t + u) / 2;

@@ -197,9 +197,10 @@ public final class BoundaryTest {
     Object draw(Bitmap bitmap) throws Exception;
   }
 
-  // The natives that draw into bitmaps, given one of another format or one
-  // whose pixels are fewer than its size says: each leaves it unchanged, with
-  // nothing raised.
+  // The natives that draw into bitmaps, given one of another format, one
+  // whose pixels are fewer than its size says, or one whose byte count
+  // overflows 32 bits: each leaves it unchanged, with nothing raised (the
+  // last may instead be refused with a message).
   private static void bitmaps() throws Exception {
     long map = liveHandle(null, "map", false);
     long device = (Long) call("com.kaldo.android.map.MapSurface", "nativeDeviceCreate");
@@ -219,14 +220,21 @@ public final class BoundaryTest {
     drawings.put("thumbnail", b -> call("com.kaldo.android.map.wqz.TessmarLocalTiledLayer", "nativeGetThumbnail",
                                         tiles, b));
     for (Map.Entry<String, Drawing> d : drawings.entrySet()) {
-      for (int variant = 0; variant < 2; ++variant) {
-        Bitmap bitmap = variant == 0 ? new Bitmap(16, 16, Bitmap.RGB_565) : new Bitmap(16, 16, Bitmap.RGBA_8888, 10);
+      String[] variants = {" into RGB 565", " into a bitmap short of pixels",
+                           " into a bitmap whose size overflows 32 bits"};
+      for (int variant = 0; variant < variants.length; ++variant) {
+        Bitmap bitmap = variant == 0   ? new Bitmap(16, 16, Bitmap.RGB_565)
+                        : variant == 1 ? new Bitmap(16, 16, Bitmap.RGBA_8888, 10)
+                                       : new Bitmap(65536, 65536, Bitmap.RGBA_8888, 16);
         bitmap.fill((byte) 0x5A);
-        String what = d.getKey() + (variant == 0 ? " into RGB 565" : " into a bitmap short of pixels");
+        String what = d.getKey() + variants[variant];
+        boolean huge = variant == 2;
         equal(what, true, () -> {
           try {
             d.getValue().draw(bitmap);
           } catch (InvocationTargetException e) {
+            // Pixels for a drawing of that size cannot be had: said so.
+            if (huge && e.getCause() instanceof RuntimeException && e.getCause().getMessage() != null) return true;
             return e.getCause().toString();
           } catch (Exception e) {
             return e.toString();
@@ -277,6 +285,14 @@ public final class BoundaryTest {
           return Engine.newRouteParameters();
         case "result":
           return Engine.newRouteResult(true);
+        case "search":
+          return dictionary();
+        case "handle":
+          return owner != null && owner.getSimpleName().equals("SymbolDictionaryImpl") ? dictionary() : 0L;
+        case "loc":
+          return (Long) call("com.kaldo.core.tasks.geocode.LocalLocator", "createNativeLocator",
+                             new File(System.getProperty("pelltide.locators"), "streets.loc").getPath(), false, false,
+                             false, false, 0);
         case "device":
           return (Long) call("com.kaldo.android.map.MapSurface", "nativeDeviceCreate");
         case "task":
@@ -299,6 +315,14 @@ public final class BoundaryTest {
     long layer = (Long) call("com.kaldo.android.map.GraphicsLayer", "nativeCreateLayer", 1, 0);
     call("com.kaldo.android.map.GraphicsLayer", "nativeInitialize", layer, null, 3857, 0.0, 0.0, 1000.0, 1000.0);
     return layer;
+  }
+
+  private static String dictionaryPath;
+
+  private static long dictionary() throws Exception {
+    if (dictionaryPath == null) dictionaryPath = Engine.writeDictionary("mil2525c.dat", 3);
+    return (Long) call("com.kaldo.core.symbol.advanced.SymbolDictionaryImpl", "nativeCreateDictionary", "Mil2525C",
+                       dictionaryPath);
   }
 
   private static int geodatabases = 0;

@@ -1,0 +1,265 @@
+// Sqlite_command::copy_stored_rows: rows copied from a query of one
+// connection into a table of another by one INSERT … SELECT, through the
+// table-valued function "gdb_stored_rows" that steps the source query and
+// hands its columns over as stored. Values that a typed copy would change
+// on their way are refused, and the caller copies value by value instead.
+#include <sqlite3.h>
+
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <new>
+#include <string>
+
+#include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/core/sql_names.h"
+#include "geodatabase/storage/deferred_id_counters.h"
+#include "geodatabase/storage/sqlite_command.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+
+namespace {
+
+// Value columns v0 … v63, then the hidden source argument.
+constexpr int stored_rows_columns_ = 64;
+const char stored_rows_pointer_[] = "gdb_stored_rows";
+
+struct Stored_rows_source_ {
+  Sqlite_command* command;
+  const std::vector<int>* columns;
+  const std::vector<Value_type>* types;
+};
+
+struct Stored_rows_cursor_ {
+  sqlite3_vtab_cursor base;
+  Stored_rows_source_* source;
+  bool end;
+  sqlite3_int64 row;
+};
+
+void stored_rows_error_(sqlite3_vtab* vtab, const char* message) {
+  sqlite3_free(vtab->zErrMsg);
+  vtab->zErrMsg = sqlite3_mprintf("%s", message);
+}
+
+int stored_rows_connect_(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** out, char**) {
+  std::string schema = "create table x(";
+  for (int i = 0; i < stored_rows_columns_; ++i) schema += "v" + std::to_string(i) + ",";
+  schema += "source hidden)";
+  const int rc = sqlite3_declare_vtab(db, schema.c_str());
+  if (rc != SQLITE_OK) return rc;
+  auto* vtab = static_cast<sqlite3_vtab*>(sqlite3_malloc(sizeof(sqlite3_vtab)));
+  if (vtab == nullptr) return SQLITE_NOMEM;
+  std::memset(vtab, 0, sizeof(sqlite3_vtab));
+  *out = vtab;
+  return SQLITE_OK;
+}
+
+int stored_rows_disconnect_(sqlite3_vtab* vtab) {
+  sqlite3_free(vtab);
+  return SQLITE_OK;
+}
+
+// Only as a function of its source.
+int stored_rows_best_index_(sqlite3_vtab*, sqlite3_index_info* info) {
+  for (int i = 0; i < info->nConstraint; ++i) {
+    const auto& constraint = info->aConstraint[i];
+    if (constraint.iColumn != stored_rows_columns_ || constraint.op != SQLITE_INDEX_CONSTRAINT_EQ) continue;
+    if (!constraint.usable) return SQLITE_CONSTRAINT;
+    info->aConstraintUsage[i].argvIndex = 1;
+    info->aConstraintUsage[i].omit = 1;
+    info->estimatedCost = 1e6;
+    return SQLITE_OK;
+  }
+  return SQLITE_CONSTRAINT;
+}
+
+int stored_rows_open_(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
+  auto* cursor = static_cast<Stored_rows_cursor_*>(sqlite3_malloc(sizeof(Stored_rows_cursor_)));
+  if (cursor == nullptr) return SQLITE_NOMEM;
+  std::memset(cursor, 0, sizeof(Stored_rows_cursor_));
+  cursor->end = true;
+  *out = &cursor->base;
+  return SQLITE_OK;
+}
+
+int stored_rows_close_(sqlite3_vtab_cursor* cursor) {
+  sqlite3_free(cursor);
+  return SQLITE_OK;
+}
+
+// The source's next row; its failures end the statement with their text.
+int stored_rows_step_(Stored_rows_cursor_* cursor) {
+  try {
+    cursor->end = !cursor->source->command->next();
+    return SQLITE_OK;
+  } catch (const std::bad_alloc&) {
+    return SQLITE_NOMEM;
+  } catch (const std::exception& e) {
+    stored_rows_error_(cursor->base.pVtab, e.what());
+    return SQLITE_ERROR;
+  }
+}
+
+int stored_rows_filter_(sqlite3_vtab_cursor* base, int, const char*, int argc, sqlite3_value** argv) {
+  auto* cursor = reinterpret_cast<Stored_rows_cursor_*>(base);
+  cursor->source = argc == 1 ? static_cast<Stored_rows_source_*>(sqlite3_value_pointer(argv[0], stored_rows_pointer_))
+                             : nullptr;
+  cursor->row = 0;
+  cursor->end = true;
+  if (cursor->source == nullptr) {
+    stored_rows_error_(base->pVtab, "gdb_stored_rows: no source");
+    return SQLITE_ERROR;
+  }
+  cursor->source->command->reset();
+  return stored_rows_step_(cursor);
+}
+
+int stored_rows_next_(sqlite3_vtab_cursor* base) {
+  auto* cursor = reinterpret_cast<Stored_rows_cursor_*>(base);
+  ++cursor->row;
+  return stored_rows_step_(cursor);
+}
+
+int stored_rows_eof_(sqlite3_vtab_cursor* base) { return reinterpret_cast<Stored_rows_cursor_*>(base)->end ? 1 : 0; }
+
+int stored_rows_column_(sqlite3_vtab_cursor* base, sqlite3_context* context, int index) {
+  auto* cursor = reinterpret_cast<Stored_rows_cursor_*>(base);
+  Stored_rows_source_& source = *cursor->source;
+  if (index < 0 || static_cast<std::size_t>(index) >= source.columns->size()) {
+    sqlite3_result_null(context);
+    return SQLITE_OK;
+  }
+  const int column = (*source.columns)[static_cast<std::size_t>(index)];
+  if (!source.command->is_stored_as(column, (*source.types)[static_cast<std::size_t>(index)])) {
+    stored_rows_error_(base->pVtab, "gdb_stored_rows: a value a typed copy would change");
+    return SQLITE_ERROR;
+  }
+  sqlite3_result_value(context, source.command->get_stored_value(column));
+  return SQLITE_OK;
+}
+
+int stored_rows_rowid_(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
+  *rowid = reinterpret_cast<Stored_rows_cursor_*>(base)->row;
+  return SQLITE_OK;
+}
+
+sqlite3_module stored_rows_module_() {
+  sqlite3_module module;
+  std::memset(&module, 0, sizeof module);
+  // No xCreate: a table-valued function only, never a table of the file.
+  module.xConnect = stored_rows_connect_;
+  module.xBestIndex = stored_rows_best_index_;
+  module.xDisconnect = stored_rows_disconnect_;
+  module.xOpen = stored_rows_open_;
+  module.xClose = stored_rows_close_;
+  module.xFilter = stored_rows_filter_;
+  module.xNext = stored_rows_next_;
+  module.xEof = stored_rows_eof_;
+  module.xColumn = stored_rows_column_;
+  module.xRowid = stored_rows_rowid_;
+  return module;
+}
+
+bool is_canonical_guid_text_(const unsigned char* text, int size) {
+  if (text == nullptr || size != 38 || text[0] != '{' || text[37] != '}') return false;
+  for (int i = 1; i < 37; ++i) {
+    const unsigned char c = text[i];
+    if (i == 9 || i == 14 || i == 19 || i == 24) {
+      if (c != '-') return false;
+    } else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int register_stored_rows(sqlite3* connection) {
+  static const sqlite3_module module = stored_rows_module_();
+  return sqlite3_create_module_v2(connection, "gdb_stored_rows", &module, nullptr, nullptr);
+}
+
+bool Sqlite_command::is_declared_as(int column, Value_type type) {
+  // An undeclared column's values take the type of what each row stores.
+  const bool special = column == object_id_column_ || column == global_id_column_ || column == geometry_column_;
+  if (!special && get_type(sqlite3_column_decltype(statement_, column)) == Value_type::none) return false;
+  const Value_type declared = get_column_type(column);
+  if (type == Value_type::guid || type == Value_type::global_id) {
+    return declared == Value_type::guid || declared == Value_type::global_id;
+  }
+  return declared == type;
+}
+
+bool Sqlite_command::is_stored_as(int column, Value_type type) {
+  const int stored = sqlite3_column_type(statement_, column);
+  if (stored == SQLITE_NULL) return true;
+  switch (type) {
+    case Value_type::int16:
+    case Value_type::int32: {
+      if (stored != SQLITE_INTEGER) return false;
+      const sqlite3_int64 value = sqlite3_column_int64(statement_, column);
+      const bool narrow = type == Value_type::int16;
+      return value >= (narrow ? std::numeric_limits<short>::min() : std::numeric_limits<int>::min()) &&
+             value <= (narrow ? std::numeric_limits<short>::max() : std::numeric_limits<int>::max());
+    }
+    case Value_type::int64: return stored == SQLITE_INTEGER;
+    case Value_type::float64: return stored == SQLITE_FLOAT;
+    // The editor columns read an anonymous editor as empty.
+    case Value_type::text:
+      return stored == SQLITE_TEXT && column != editor_tracking_column_1_ && column != editor_tracking_column_2_;
+    case Value_type::guid:
+    case Value_type::global_id:
+      return stored == SQLITE_TEXT &&
+             is_canonical_guid_text_(sqlite3_column_text(statement_, column), sqlite3_column_bytes(statement_, column));
+    default: return false;
+  }
+}
+
+sqlite3_value* Sqlite_command::get_stored_value(int column) { return sqlite3_column_value(statement_, column); }
+
+long long Sqlite_command::copy_stored_rows(Database_command& source, const std::vector<int>& columns,
+                                           const std::vector<Value_type>& types) {
+  auto* from = dynamic_cast<Sqlite_command*>(&source);
+  if (from == nullptr || columns.size() != types.size() || columns.size() > std::size_t(stored_rows_columns_)) {
+    return -1;
+  }
+  // A statement's declared types hold for all its rows: asked once.
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    if (!from->is_declared_as(columns[k], types[k])) return -1;
+  }
+  // Held counter raises are written first, outside the savepoint that may
+  // be rolled back.
+  if (!leaves_id_counters_) counters_->write();
+  // A failed statement need not undo itself (a table without constraints
+  // keeps no statement journal): the savepoint does.
+  if (sqlite3_exec(connection_, "SAVEPOINT gdb_stored_rows", nullptr, nullptr, nullptr) != SQLITE_OK) return -1;
+  Stored_rows_source_ rows{from, &columns, &types};
+  sqlite3_reset(statement_);
+  int rc = sqlite3_bind_pointer(statement_, 1, &rows, stored_rows_pointer_, nullptr);
+  long long copied = 0;
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(statement_)) == SQLITE_ROW) {
+    }
+    copied = sqlite3_changes(connection_);
+  }
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  row_state_ = ready_;
+  if (rc != SQLITE_DONE && rc != SQLITE_OK) {
+    sqlite3_exec(connection_, "ROLLBACK TO gdb_stored_rows", nullptr, nullptr, nullptr);
+    sqlite3_exec(connection_, "RELEASE gdb_stored_rows", nullptr, nullptr, nullptr);
+    from->reset();
+    return -1;
+  }
+  if (sqlite3_exec(connection_, "RELEASE gdb_stored_rows", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    throw geodatabase_error(sqlite3_errcode(connection_), "RELEASE gdb_stored_rows");
+  }
+  from->reset();
+  return copied;
+}
+
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide
