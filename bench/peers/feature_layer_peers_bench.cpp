@@ -20,6 +20,8 @@
 //     The engine finds a row of 16 quads more (176 against 160): their top
 //     edge lies a tenth of a pixel below the box, and their one-pixel
 //     outline, which GEOS does not see, reaches half a pixel over it.
+//     peer_hits_with_outline is GEOS's count for the box grown by that half
+//     pixel; a count other than the engine's stops the benchmark.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -73,6 +75,7 @@ constexpr int rows = 250;
 constexpr double cell_w = double(frame_size) / columns;
 constexpr double cell_h = double(frame_size) / rows;
 constexpr float box_pixels = 40;
+constexpr double outline_points = 0.75;  // the outline's width in k_description
 // A pixel row (top down) through the middle of a row of quads.
 constexpr int scan_row = int(frame_size - (rows / 2 + 0.5) * cell_h);
 
@@ -379,8 +382,18 @@ void BM_feature_layer_pick_40px_box_1e5_polygons(benchmark::State& state) {
         engine_hits = layer->pick(ids, box, 0);
       },
       [&] { peer_hits = geos.pick(xmin, ymin, xmax, ymax); });
+  // The outline's reach: half its width (0.75 points at 96 dpi, one pixel,
+  // one map unit here) each way.
+  const double reach = 0.5 * outline_points * 96 / 72;
+  const std::size_t peer_hits_with_outline = geos.pick(xmin - reach, ymin - reach, xmax + reach, ymax + reach);
+  if (peer_hits_with_outline != engine_hits) {
+    const std::string message = "the engine picked " + std::to_string(engine_hits) + " rows, GEOS " +
+                                std::to_string(peer_hits_with_outline) + " within the outline's reach";
+    state.SkipWithError(message.c_str());
+  }
   state.counters["hits"] = double(engine_hits);
   state.counters["peer_hits"] = double(peer_hits);
+  state.counters["peer_hits_with_outline"] = double(peer_hits_with_outline);
   map->remove_layer(0);
 }
 BENCHMARK(BM_feature_layer_pick_40px_box_1e5_polygons)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

@@ -27,7 +27,13 @@ const char sqlite_header_[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r
 
 void initialize_process() {
   static std::once_flag once;
-  std::call_once(once, [] { sqlite3_enable_shared_cache(1); });
+  std::call_once(once, [] {
+    // SQLite's allocation statistics, read by nothing here, cost every
+    // allocation a lock of one process-wide mutex. Refused once SQLite has
+    // initialised (another library was first): then they stay on.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_enable_shared_cache(1);
+  });
   // Every connection opened from now on carries the spatial SQL. Registered
   // on every call, not once: another library of the process may have emptied
   // SQLite's list (sqlite3_reset_auto_extension), and SQLite ignores an entry

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -487,6 +488,43 @@ TEST_F(Feature_layer_GL, picks_by_point_and_box_find_what_geos_finds) {
   EXPECT_EQ(message_of([&] { loose->pick(1, 1, 1, 1, 0); }), "Layer has not been initialized!");
   loose->initialize(source_);
   EXPECT_EQ(message_of([&] { loose->pick(1, 1, 1, 1, 0); }), "Layer is not bound to a map!");
+}
+
+// A pick finds what the symbol draws, not the bare polygon: a one-pixel
+// outline (0.75 points at 96 dpi) reaches half a pixel beyond the polygon's
+// edge, so a square a fraction of a pixel below the box is picked when it is
+// outlined and missed when it is not, or when it lies further off.
+TEST_F(Feature_layer_GL, picks_reach_as_far_as_the_outline_draws) {
+  const std::string outlined =
+      R"({"type": "kaldoSFS", "style": "kaldoSFSSolid", "color": [255, 0, 0, 255], "outline": {"type": "kaldoSLS",)"
+      R"( "style": "kaldoSLSSolid", "color": [0, 0, 0, 255], "width": 0.75}})";
+  show(R"({"type": "uniqueValue", "field1": "KIND", "defaultSymbol": )" + fill_json(0, 255, 0) +
+       R"(, "uniqueValueInfos": [{"value": "1", "symbol": )" + outlined + R"(}, {"value": "2", "symbol": )" +
+       fill_json(0, 0, 255) + "}]}");
+  // The box covers screen x 100 … 220, y 100 … 140: map y 116 … 156.
+  struct Case {
+    const char* name;
+    int kind;
+    double gap;  // of the square's top edge below the box, map units (pixels)
+    bool picked;
+  };
+  const Case cases[] = {{"outlined, a fifth below", 1, 0.2, true},
+                        {"plain, a fifth below", 2, 0.2, false},
+                        {"outlined, 0.7 below", 1, 0.7, false},
+                        {"plain, a fifth into the box", 2, -0.2, true}};
+  std::vector<long long> ids;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const double x = 105 + 28.0 * double(i), top = 116 - cases[i].gap;
+    ids.push_back(add(square(x, top - 20, x + 20, top), cases[i].kind));
+  }
+  add_layer();
+  settle();
+  SkPath box;
+  box.addRect(100, 100, 220, 140);
+  const std::vector<long long> picked = layer_->pick(box, 0);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(std::count(picked.begin(), picked.end(), ids[i]) == 1, cases[i].picked) << cases[i].name;
+  }
 }
 
 TEST_F(Feature_layer_GL, rows_are_requested_for_views_not_asked_for_yet) {
