@@ -194,6 +194,8 @@ class Candidate_grid {
 // The grid answers true also for a vertex whose cell number reaches 2^40,
 // and so does this. 1 or 0: the answer; -1: the vertices crowd in x (a
 // column of them), past a budget of comparisons: the grid decides.
+constexpr size_t budget_per_vertex = 8;
+
 int candidates_by_sweep(const Scratch_vector<Point_2D>& points, double tolerance, bool coincident) {
   const size_t n = points.size();
   const Point_2D origin = points[0];
@@ -215,11 +217,16 @@ int candidates_by_sweep(const Scratch_vector<Point_2D>& points, double tolerance
   const auto bucket_of = [&](double x) { return x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1); };
   Scratch_vector<int> ends(n + 1);
   for (const Point_2D& p : points) ++ends[bucket_of(p.x) + 1];
+  // Crowded buckets (columns of vertices, a lattice) would spend the budget
+  // before the grid's turn: their pairs are counted first.
+  size_t pairs_in_buckets = 0;
+  for (size_t b = 1; b <= n; ++b) pairs_in_buckets += size_t(ends[b]) * size_t(ends[b]);
+  if (pairs_in_buckets > budget_per_vertex * n) return -1;
   for (size_t b = 1; b <= n; ++b) ends[b] += ends[b - 1];
   // ends[b] is where bucket b starts; dealt, it is where bucket b ends.
   Scratch_vector<Point_2D> dealt(n);
   for (const Point_2D& p : points) dealt[size_t(ends[bucket_of(p.x)]++)] = p;
-  size_t budget = 16 * n;
+  size_t budget = budget_per_vertex * n;
   for (size_t i = 0; i < n; ++i) {
     const Point_2D& p = dealt[i];
     const size_t end = size_t(ends[bucket_of(p.x + 2 * tolerance)]);
@@ -227,6 +234,8 @@ int candidates_by_sweep(const Scratch_vector<Point_2D>& points, double tolerance
     budget -= end - i;
     for (size_t j = i + 1; j < end; ++j) {
       const Point_2D& q = dealt[j];
+      // Farther in y than twice the tolerance: no candidate (as in x).
+      if (std::fabs(q.y - p.y) > 2 * tolerance) continue;
       if (Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance) && (coincident || p.x != q.x || p.y != q.y))
         return 1;
     }
