@@ -836,19 +836,21 @@ constexpr int most_cuts = 64;
 // The crossings, sorted by x, are looked up for each vertex.
 bool crossings_stand_apart(const Edit_shape& shape, Scratch_vector<Point_2D>& crossings, double separation) {
   std::sort(crossings.begin(), crossings.end(), [](const Point_2D& a, const Point_2D& b) { return a.x < b.x; });
-  // The first crossing not left of x: found from buckets of x, as many as
-  // crossings, instead of a search per vertex. The bucket never falls as x
-  // grows, so every crossing before the first of x's bucket lies left of x.
-  const size_t n = crossings.size();
+  // The first crossing not left of x: found from buckets of x, four per
+  // crossing (the vertices, many more than the crossings, then mostly find
+  // it at their bucket's first), instead of a search per vertex. The bucket
+  // never falls as x grows, so every crossing before the first of x's
+  // bucket lies left of x.
+  const size_t n = crossings.size(), buckets = 4 * n;
   const double lo = n != 0 ? crossings.front().x : 0, hi = n != 0 ? crossings.back().x : 0;
-  const double scale = double(n) / (hi - lo);
+  const double scale = double(buckets) / (hi - lo);
   const bool bucketed = n >= 64 && scale > 0 && scale < 1e300;
   const auto bucket_of = [&](double x) {
-    return x < lo ? 0 : x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1);
+    return x < lo ? 0 : x >= hi ? buckets - 1 : std::min(size_t((x - lo) * scale), buckets - 1);
   };
   Scratch_vector<int> first_of_bucket;  // the first crossing in the bucket or later ones
   if (bucketed) {
-    first_of_bucket.resize(n);
+    first_of_bucket.resize(buckets);
     size_t b = 0;
     for (size_t i = 0; i < n; ++i)
       for (const size_t own = bucket_of(crossings[i].x); b <= own; ++b) first_of_bucket[b] = int(i);
@@ -1290,6 +1292,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
       r->piece_refused = true;
     }
   };
+  shape.reserve_vertices(int(cuts.size()));  // a vertex per cut
   std::vector<double> ts;
   for (size_t i = 0; i < cuts.size();) {
     const int v = cuts[i].vertex;
