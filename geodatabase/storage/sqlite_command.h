@@ -92,7 +92,7 @@ class Sqlite_command final : public Database_command {
   /// write time, else the translated code with the SQL text.
   void execute() override;
   long long copy_stored_rows(Database_command& source, const std::vector<int>& columns,
-                             const std::vector<Value_type>& types) override;
+                             const std::vector<Value_type>& types, bool stop_at_refused) override;
   /// Whether the column is declared as `type` (either GUID type for a GUID),
   /// and whether the current row's value there is what a typed copy as
   /// `type` stores alike (see copy_stored_rows).
