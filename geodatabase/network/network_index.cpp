@@ -263,6 +263,7 @@ void Network_index::query_adjacencies(std::int32_t junction, std::int32_t from_e
   count_out = 0;
   adjacencies_out = nullptr;
   turn_restricted_out = false;
+  removed_arrival_group_ = false;
   if (junction < 1 || junction > schema_.junction_count) {
     throw geodatabase_error(invalid_argument, "Network_index::decode_adjacencies");
   }
@@ -444,6 +445,7 @@ void Network_index::select_adjacencies_(const Records& records, std::int32_t fro
     if (arrival < 0) throw geodatabase_error(invalid_argument, "Network_index::decode_adjacencies");
     if (arrival_out_first < 0) corrupt_index_("Network_index::decode_adjacencies");
     if (removes_arrival_group_index_(backtrack_policy_, groups)) {
+      removed_arrival_group_ = true;
       std::copy(out + arrival_out_end, out + count, out + arrival_out_first);
       count -= arrival_out_end - arrival_out_first;
     }
@@ -481,6 +483,7 @@ void Network_index::select_adjacencies_(const Records& records, std::int32_t fro
     // leaves its group undefined.
     if (arrival_first < 0) corrupt_index_("Network_index::decode_adjacencies");
     if (removes_arrival_group_index_(backtrack_policy_, groups)) {
+      removed_arrival_group_ = true;
       for (std::int32_t i = arrival_first; i <= arrival_last; ++i) excluded_[static_cast<std::size_t>(i)] = true;
     }
   }

@@ -112,6 +112,11 @@ class Network_index {
   void query_adjacencies(std::int32_t junction, std::int32_t from_edge, bool from_direction, std::int32_t turn_edge,
                          bool turn_direction, bool forward, std::int32_t max_hierarchy, std::int32_t& count_out,
                          const Fast_adjacency*& adjacencies_out, bool& turn_restricted_out);
+  /// Whether the last query_adjacencies took an arrival group out (the
+  /// U-turn policy at a junction of that many groups): without that, and
+  /// with no turns read, every arrival's answer at the junction is a part
+  /// of that answer.
+  bool removed_arrival_group() const { return removed_arrival_group_; }
 
   // Stored attribute values of (element id, row): one offset computation
   // and at most two byte reads, or a constant without any. A getter is
@@ -362,6 +367,7 @@ class Network_index {
   std::size_t chain_cursor_ = 0;
   std::deque<Edge_chain_base::Bracket_element> bracket_queue_;
   Backtrack_policy backtrack_policy_ = default_backtrack_policy;
+  bool removed_arrival_group_ = false;
   Weight_kind_ weight_kinds_[3];
   // The decoded copy's parts as this reader fetched them (null: in place),
   // and the read contexts as masks over its bit areas.

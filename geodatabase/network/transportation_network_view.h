@@ -206,6 +206,35 @@ class Transportation_network_view {
   std::int32_t query_traversable_adjacencies(std::int64_t junction, std::int64_t from_edge, std::int64_t turn_edge,
                                              bool forward, std::int32_t max_hierarchy,
                                              std::vector<Adjacency>& out) const;
+  using Index_adjacency = Memory_mapped_network_index::Network_index::Fast_adjacency;
+  /// When the solve has no residual or soft restriction and no barrier, the
+  /// index's own records of the query above (valid until the view's next
+  /// query; `plain_adjacency` gives each one's movement) and their count;
+  /// else -1, records untouched. The same checks and errors.
+  std::int32_t query_plain_adjacencies_(std::int64_t junction, std::int64_t from_edge, std::int64_t turn_edge,
+                                        bool forward, std::int32_t max_hierarchy,
+                                        const Index_adjacency*& records) const;
+  /// Whether the last adjacency query took the arrival's group out (the
+  /// U-turn policy). The view's own checks do not look at the arrival: with
+  /// no group taken out and no turns read, every arrival at that junction
+  /// gets a part of those movements.
+  bool removed_arrival_group_() const { return network_index_->removed_arrival_group(); }
+  /// The movement of an index record when nothing is left to check.
+  static Adjacency plain_adjacency(const Index_adjacency& a) {
+    Adjacency adjacency;
+    adjacency.edge = {a.along ? 2 * static_cast<std::int64_t>(a.edge) - 1 : 2 * static_cast<std::int64_t>(a.edge), 0.0,
+                      1.0};
+    adjacency.junction = a.junction;
+    adjacency.turn = a.turn;
+    adjacency.hierarchy = a.hierarchy;
+    if (!a.junction_restricted) {
+      adjacency.junction_traversable = true;
+      adjacency.junction_penalty_factor = 1.0;
+    }
+    adjacency.turn_penalty_factor = a.turn > 0 ? 1.0 : -1.0;
+    adjacency.edge_penalty_factor = 1.0;
+    return adjacency;
+  }
 
   // Unchecked: ids the view or the index produced.
   bool is_junction_restricted_(std::int64_t eid, std::int32_t attribute) const;
@@ -275,6 +304,9 @@ class Transportation_network_view {
   static std::int32_t physical_edge_(std::int64_t eid) { return static_cast<std::int32_t>(((eid - 1) >> 1) + 1); }
   static std::int32_t direction_of_(std::int64_t eid) { return static_cast<std::int32_t>((eid - 1) & 1); }
   std::int32_t time_zone_of_(Element_type type, std::int64_t eid) const;
+  // The checked index query behind both adjacency queries.
+  std::int32_t index_adjacencies_(std::int64_t junction, std::int64_t from_edge, std::int64_t turn_edge, bool forward,
+                                  std::int32_t max_hierarchy, const Index_adjacency*& records) const;
   Attribute_value stored_value_(Element_type type, std::int64_t eid, std::int32_t attribute,
                                 const char* operation) const;
   double edge_range_value_(const Edge_range& range, std::int32_t attribute, const Common::Date_time* time,

@@ -215,43 +215,43 @@ Transportation_network_view::Traversable_edge_range Transportation_network_view:
   return traversable_range_(p.eid, p.position, edge_prohibiting_);
 }
 
-std::int32_t Transportation_network_view::query_traversable_adjacencies(std::int64_t junction, std::int64_t from_edge,
-                                                                       std::int64_t turn_edge, bool forward,
-                                                                       std::int32_t max_hierarchy,
-                                                                       std::vector<Adjacency>& out) const {
+std::int32_t Transportation_network_view::index_adjacencies_(std::int64_t junction, std::int64_t from_edge,
+                                                            std::int64_t turn_edge, bool forward,
+                                                            std::int32_t max_hierarchy,
+                                                            const Index_adjacency*& records) const {
   static const char* const text = "Transportation_network_view::query_traversable_adjacencies";
   check_eid_(Element_type::junction, junction, text);
   if (from_edge != -1) check_eid_(Element_type::edge, from_edge, text);
   if (turn_edge != -1) check_eid_(Element_type::edge, turn_edge, text);
   if (max_hierarchy <= 0) view_sources_invalid(text);
-  out.clear();
   auto physical = [&](std::int64_t eid) { return eid == -1 ? 0 : physical_edge_(eid); };
   auto along = [&](std::int64_t eid) { return eid == -1 || direction_of_(eid) == 0; };
   std::int32_t count = 0;
-  const Memory_mapped_network_index::Network_index::Fast_adjacency* records = nullptr;
   bool turn_restricted = false;
   network_index_->query_adjacencies(static_cast<std::int32_t>(junction), physical(from_edge), along(from_edge),
                                     physical(turn_edge), along(turn_edge), forward, max_hierarchy, count, records,
                                     turn_restricted);
+  return count;
+}
+
+std::int32_t Transportation_network_view::query_plain_adjacencies_(std::int64_t junction, std::int64_t from_edge,
+                                                                  std::int64_t turn_edge, bool forward,
+                                                                  std::int32_t max_hierarchy,
+                                                                  const Index_adjacency*& records) const {
+  if (!plain_adjacencies_) return -1;
+  return index_adjacencies_(junction, from_edge, turn_edge, forward, max_hierarchy, records);
+}
+
+std::int32_t Transportation_network_view::query_traversable_adjacencies(std::int64_t junction, std::int64_t from_edge,
+                                                                       std::int64_t turn_edge, bool forward,
+                                                                       std::int32_t max_hierarchy,
+                                                                       std::vector<Adjacency>& out) const {
+  out.clear();
+  const Index_adjacency* records = nullptr;
+  const std::int32_t count = index_adjacencies_(junction, from_edge, turn_edge, forward, max_hierarchy, records);
   out.reserve(static_cast<std::size_t>(count));
   if (plain_adjacencies_) {
-    // What the checks below give when nothing is left to check.
-    for (std::int32_t i = 0; i < count; ++i) {
-      const auto& a = records[i];
-      Adjacency adjacency;
-      adjacency.edge = {a.along ? 2 * static_cast<std::int64_t>(a.edge) - 1 : 2 * static_cast<std::int64_t>(a.edge),
-                        0.0, 1.0};
-      adjacency.junction = a.junction;
-      adjacency.turn = a.turn;
-      adjacency.hierarchy = a.hierarchy;
-      if (!a.junction_restricted) {
-        adjacency.junction_traversable = true;
-        adjacency.junction_penalty_factor = 1.0;
-      }
-      adjacency.turn_penalty_factor = a.turn > 0 ? 1.0 : -1.0;
-      adjacency.edge_penalty_factor = 1.0;
-      out.push_back(adjacency);
-    }
+    for (std::int32_t i = 0; i < count; ++i) out.push_back(plain_adjacency(records[i]));
     return count;
   }
   for (std::int32_t i = 0; i < count; ++i) {

@@ -11,7 +11,7 @@ namespace Ruvalo {
 
 OD_search::OD_search(const View& view, const Route_cancel& cancel) : view_(view), cancel_(cancel) {
   // A slot per directed edge id, as in the shortest path search.
-  queue_.set_direct_keys(static_cast<std::size_t>(view.get_element_count(View::Element_type::edge)) + 1);
+  queue_.set_direct_keys(Shortest_path_search::direct_keys(view));
 }
 
 OD_search::~OD_search() = default;
@@ -139,6 +139,7 @@ double OD_search::turn_cost_(std::int64_t turn, double at_cost) const {
 
 void OD_search::initialize_search_from_stop_(const Stop& stop, int index, bool origin) {
   queue_.clear();
+  relaxed_junctions_.reset(view_.get_element_count(View::Element_type::junction));
   bool seeding = true;
   if (origin) {
     unreached_destination_count_ = located_destination_count_;
@@ -260,8 +261,13 @@ void OD_search::expand_search_(Element* e) {
   } else if (use_hierarchy_ && (time_dependent_ || e->record.hierarchy <= 2)) {
     lifted_junctions_.insert(e->record.junction_id);
   }
+  // A junction's level never widens within a search: the shortest path
+  // search's reuse of a full list holds here too.
+  const bool full_list_reusable = !time_dependent_ && e->record.turn_start_edge_id == -1;
+  if (full_list_reusable && relaxed_junctions_.marked(e->record.junction_id)) return;
   view_.query_traversable_adjacencies(e->record.junction_id, e->record.edge_id, e->record.turn_start_edge_id, origin,
                                       level, adjacencies_);
+  if (full_list_reusable && !view_.removed_arrival_group_()) relaxed_junctions_.mark(e->record.junction_id);
   for (const View::Adjacency& a : adjacencies_) {
     Search_record record;
     record.edge_id = a.edge.eid;
@@ -271,7 +277,7 @@ void OD_search::expand_search_(Element* e) {
     // A settled state is final (costs are not negative): its costs need not
     // be read again.
     Element* found = queue_.find(record);
-    if (found != nullptr && found->heap_index < 0) continue;
+    if (found != nullptr && queue_.popped(found)) continue;
     const double tc = a.turn < 0 ? 0.0 : turn_cost_(a.turn, e->record.cost);
     if (tc < 0) continue;
     const double ec = edge_range_cost_(a.edge, e->record.cost + tc);

@@ -16,6 +16,7 @@
 
 #include "common/date_time.h"
 #include "geodatabase/network/transportation_network_view.h"
+#include "routing/solve/junction_marks.h"
 #include "routing/solve/matrix.h"
 #include "routing/solve/ruvalo_exception.h"
 #include "routing/solve/shortest_path_search.h"
@@ -51,7 +52,8 @@ class OD_search {
   using Queue = Shortest_path_search::Queue;
   using Element = Shortest_path_search::Element;
 
-  /// Borrows the view and the cancel flag.
+  /// Borrows the view and the cancel flag. Throws std::length_error as the
+  /// shortest path search does.
   OD_search(const View& view, const Route_cancel& cancel);
   OD_search(const OD_search&) = delete;
   OD_search& operator=(const OD_search&) = delete;
@@ -120,6 +122,8 @@ class OD_search {
   std::vector<double> destination_positions_;
   std::vector<double> best_priorities_;
   std::unordered_set<std::int64_t> lifted_junctions_;
+  // The junctions whose movements the current search relaxed in full.
+  Junction_marks relaxed_junctions_;
   std::unordered_multimap<std::int64_t, int> junction_destinations_;
   std::unordered_multimap<std::int64_t, int> edge_destinations_;
   std::unordered_multimap<std::int64_t, Destination_path_marker> destination_path_markers_;

@@ -1,9 +1,12 @@
 // Ruvalo::Priority_queue: the indexed 4-ary min-heap of the network searches.
-// It owns every search state of one search: elements are carved from ~8 KB
-// blocks and stay at their address (popped ones too) until clear() or
-// destruction, so states can point to their parents. Records are found by
-// a direct slot per key (when the keys are dense: see set_direct_keys) and
-// an open-addressing map for the rest. Single-threaded.
+// It owns every search state of one search: elements are carved from blocks
+// of up to ~8 KB and stay at their address (popped ones too) until clear()
+// or destruction, so states can point to their parents. The heap holds
+// element numbers, and each block keeps its elements' heap positions in an
+// array of its own, so that moving an entry writes near the other moves
+// rather than into the element. Records are found by a direct slot per key
+// (when the keys are dense: see set_direct_keys) and an open-addressing map
+// for the rest. Single-threaded.
 #pragma once
 
 #include <algorithm>
@@ -23,7 +26,7 @@ class Priority_queue {
   struct Element_info {
     Record record;
     Priority priority;
-    std::int32_t heap_index;  // position in the heap; -1 once popped
+    std::uint32_t number;  // the order of its push since the last clear
   };
 
   Priority_queue() = default;
@@ -41,15 +44,14 @@ class Priority_queue {
     Element_info* e = allocate_();
     e->record = record;
     e->priority = priority;
-    e->heap_index = static_cast<std::int32_t>(heap_.size());
     std::uint32_t* direct = direct_slot_(record, true);
     if (direct != nullptr && *direct == 0) {
-      *direct = static_cast<std::uint32_t>(element_count_);  // the element's number + 1
+      *direct = e->number + 1;
     } else {
       insert_slot_(e);
     }
-    heap_.push_back({priority, e});
-    sift_up_(e);
+    heap_.push_back({priority, e->number});
+    sift_up_(heap_.size() - 1);
     return e;
   }
 
@@ -73,25 +75,28 @@ class Priority_queue {
   /// Stores a lower priority; a popped element stays out of the heap.
   void decrease_priority(Element_info* e, Priority priority) {
     e->priority = priority;
-    if (e->heap_index >= 0) {
-      heap_[static_cast<std::size_t>(e->heap_index)].priority = priority;
-      sift_up_(e);
+    const std::int32_t i = position_(e->number);
+    if (i >= 0) {
+      heap_[static_cast<std::size_t>(i)].priority = priority;
+      sift_up_(static_cast<std::size_t>(i));
     }
   }
 
   /// Requires: !empty().
   Element_info* pop() {
-    Element_info* top = heap_.front().element;
-    top->heap_index = -1;
+    const std::uint32_t top = heap_.front().number;
+    position_(top) = -1;
     const Heap_entry last = heap_.back();
     heap_.pop_back();
     if (!heap_.empty()) {
       heap_[0] = last;
-      last.element->heap_index = 0;
-      sift_down_(last.element);
+      sift_down_(0);
     }
-    return top;
+    return element_at_(top);
   }
+
+  /// Whether a pushed element has left the heap.
+  bool popped(const Element_info* e) const { return position_(e->number) < 0; }
 
   bool empty() const { return heap_.empty(); }
   /// The least priority queued. Requires: !empty().
@@ -126,10 +131,12 @@ class Priority_queue {
 
  private:
   static constexpr std::size_t block_bytes_ = 8192;
-  // A power of two, so that an element's number finds it.
+  // A power of two, so that an element's number finds it; the heap
+  // positions of a block's elements follow them.
+  static constexpr std::size_t slot_bytes_ = sizeof(Element_info) + sizeof(std::int32_t);
   static constexpr std::size_t block_shift_() {
     std::size_t shift = 0;
-    while ((std::size_t{2} << shift) * sizeof(Element_info) <= block_bytes_) ++shift;
+    while ((std::size_t{2} << shift) * slot_bytes_ <= block_bytes_) ++shift;
     return shift;
   }
   static constexpr std::size_t elements_per_block_ = std::size_t{1} << block_shift_();
@@ -142,6 +149,11 @@ class Priority_queue {
 
   Element_info* element_at_(std::size_t n) const {
     return blocks_[n >> block_shift_()] + (n & (elements_per_block_ - 1));
+  }
+  // An element's position in the heap, -1 once popped.
+  std::int32_t& position_(std::size_t n) const {
+    std::int32_t* const positions = reinterpret_cast<std::int32_t*>(blocks_[n >> block_shift_()] + elements_per_block_);
+    return positions[n & (elements_per_block_ - 1)];
   }
   // The record's direct key, or a value past the keys for none.
   std::size_t direct_key_(const Record& record) const {
@@ -168,12 +180,14 @@ class Priority_queue {
   Element_info* allocate_() {
     static_assert(alignof(Element_info) <= alignof(std::max_align_t), "blocks are max-aligned");
     static_assert(std::is_trivially_destructible<Element_info>::value, "blocks are freed without destructors");
+    static_assert(sizeof(Element_info) % alignof(std::int32_t) == 0, "positions follow the elements aligned");
     if ((element_count_ & (elements_per_block_ - 1)) == 0) {
-      void* memory = ::operator new(elements_per_block_ * sizeof(Element_info), std::nothrow);
+      void* memory = ::operator new(elements_per_block_ * slot_bytes_, std::nothrow);
       if (memory == nullptr) throw std::bad_alloc();
       blocks_.push_back(static_cast<Element_info*>(memory));
     }
     Element_info* e = new (blocks_.back() + (element_count_ & (elements_per_block_ - 1))) Element_info();
+    e->number = static_cast<std::uint32_t>(element_count_);
     ++element_count_;
     return e;
   }
@@ -207,26 +221,24 @@ class Priority_queue {
     slots_[i] = e;
   }
 
-  // The heap holds each element's priority beside its pointer, so that
-  // comparisons read the heap array alone.
-  void sift_up_(Element_info* e) {
-    const Heap_entry moving{e->priority, e};
-    std::size_t i = static_cast<std::size_t>(e->heap_index);
+  // The heap holds each element's priority beside its number, so that
+  // comparisons read the heap array alone. Both move the entry at i.
+  void sift_up_(std::size_t i) {
+    const Heap_entry moving = heap_[i];
     while (i > 0) {
       const std::size_t parent = (i - 1) / 4;
       if (!(moving.priority < heap_[parent].priority)) break;
       heap_[i] = heap_[parent];
-      heap_[i].element->heap_index = static_cast<std::int32_t>(i);
+      position_(heap_[i].number) = static_cast<std::int32_t>(i);
       i = parent;
     }
     heap_[i] = moving;
-    e->heap_index = static_cast<std::int32_t>(i);
+    position_(moving.number) = static_cast<std::int32_t>(i);
   }
 
-  void sift_down_(Element_info* e) {
-    const Heap_entry moving{e->priority, e};
+  void sift_down_(std::size_t i) {
+    const Heap_entry moving = heap_[i];
     const std::size_t n = heap_.size();
-    std::size_t i = static_cast<std::size_t>(e->heap_index);
     for (;;) {
       const std::size_t first = 4 * i + 1;
       if (first >= n) break;
@@ -237,18 +249,18 @@ class Priority_queue {
       }
       if (!(heap_[best].priority < moving.priority)) break;
       heap_[i] = heap_[best];
-      heap_[i].element->heap_index = static_cast<std::int32_t>(i);
+      position_(heap_[i].number) = static_cast<std::int32_t>(i);
       i = best;
     }
     heap_[i] = moving;
-    e->heap_index = static_cast<std::int32_t>(i);
+    position_(moving.number) = static_cast<std::int32_t>(i);
   }
 
   // Elements are trivially destructible records (ids, numbers, a parent
   // pointer): blocks are released without running destructors.
   struct Heap_entry {
     Priority priority;
-    Element_info* element;
+    std::uint32_t number;
   };
   std::vector<Heap_entry> heap_;
   std::vector<Element_info*> slots_;

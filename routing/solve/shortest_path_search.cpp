@@ -22,8 +22,16 @@ Shortest_path_search::Shortest_path_search(const View& view, const std::unordere
     : view_(view), detour_junctions_(detour_junctions) {
   // A slot per directed edge id (0 is none), so that no edge's state is
   // hashed.
-  const std::size_t edges = static_cast<std::size_t>(view.get_element_count(View::Element_type::edge));
-  for (Queue& queue : queues_) queue.set_direct_keys(edges + 1);
+  const std::size_t keys = direct_keys(view);
+  for (Queue& queue : queues_) queue.set_direct_keys(keys);
+}
+
+std::size_t Shortest_path_search::direct_keys(const View& view) {
+  const std::int64_t edges = view.get_element_count(View::Element_type::edge);
+  if (edges > std::numeric_limits<std::int32_t>::max()) {
+    throw std::length_error("The network has more directed edges than the search states can hold.");
+  }
+  return static_cast<std::size_t>(edges) + 1;
 }
 
 Shortest_path_search::~Shortest_path_search() = default;
@@ -55,6 +63,7 @@ bool Shortest_path_search::initialize_search_(const Stop& first_stop, const Stop
     best_records_[static_cast<std::size_t>(d)] = nullptr;
     level_transitions_[static_cast<std::size_t>(d)] = 0;
     level_settled_[static_cast<std::size_t>(d)] = 0;
+    relaxed_junctions_[static_cast<std::size_t>(d)].reset(view_.get_element_count(View::Element_type::junction));
   }
   lifted_junctions_.clear();
   best_cost_ = unreachable_;
@@ -238,22 +247,13 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, int d) {
   }
 }
 
-void Shortest_path_search::expand_search_(Element* e, int d) {
-  if (!(e->priority < best_priority_) || e->record.junction_id == -1) return;
+template <class List, class Movement>
+void Shortest_path_search::relax_adjacencies_(Element* e, int d, const List& list, Movement movement) {
   const std::size_t di = static_cast<std::size_t>(d);
-  std::int32_t level = hierarchy_levels_[di];
-  if (time_dependent_ && use_hierarchy_) {
-    if (d == secondary_direction_) {
-      lifted_junctions_.insert(e->record.junction_id);
-    } else if (level < max_hierarchy_level_ && lifted_junctions_.count(e->record.junction_id) != 0) {
-      level = max_hierarchy_level_;
-    }
-  }
-  view_.query_traversable_adjacencies(e->record.junction_id, e->record.edge_id, e->record.turn_start_edge_id,
-                                      d == forward, level, adjacencies_);
   Queue& queue = queues_[di];
   Queue& other = queues_[1 - di];
-  for (const View::Adjacency& a : adjacencies_) {
+  for (const auto& listed : list) {
+    const View::Adjacency& a = movement(listed);
     const double tc = a.turn < 0 ? 0.0 : turn_cost_(a.turn, d, e->record.cost);
     if (tc < 0) continue;
     const double ec = edge_range_cost_(a.edge, d, e->record.cost + tc);
@@ -297,6 +297,41 @@ void Shortest_path_search::expand_search_(Element* e, int d) {
       best_records_[1 - di] = o;
     }
   }
+}
+
+void Shortest_path_search::expand_search_(Element* e, int d) {
+  if (!(e->priority < best_priority_) || e->record.junction_id == -1) return;
+  const std::size_t di = static_cast<std::size_t>(d);
+  std::int32_t level = hierarchy_levels_[di];
+  if (time_dependent_ && use_hierarchy_) {
+    if (d == secondary_direction_) {
+      lifted_junctions_.insert(e->record.junction_id);
+    } else if (level < max_hierarchy_level_ && lifted_junctions_.count(e->record.junction_id) != 0) {
+      level = max_hierarchy_level_;
+    }
+  }
+  // On static costs a direction expands states in priority order, costs are
+  // not negative and its level only narrows: once a junction's movements
+  // were relaxed in full, a later arrival without turns offers a part of
+  // them at no lower priority, and none of its relaxations can succeed.
+  const bool full_list_reusable = !time_dependent_ && e->record.turn_start_edge_id == -1;
+  if (full_list_reusable && relaxed_junctions_[di].marked(e->record.junction_id)) return;
+  // A plain view's movements are made from the index's records as they are
+  // relaxed, not listed first.
+  const View::Index_adjacency* records = nullptr;
+  const std::int32_t count = view_.query_plain_adjacencies_(e->record.junction_id, e->record.edge_id,
+                                                            e->record.turn_start_edge_id, d == forward, level, records);
+  if (count >= 0) {
+    if (full_list_reusable && !view_.removed_arrival_group_()) relaxed_junctions_[di].mark(e->record.junction_id);
+    // Copied: the stop test in the loop may query the view again.
+    plain_records_.assign(records, records + count);
+    relax_adjacencies_(e, d, plain_records_, [](const View::Index_adjacency& a) { return View::plain_adjacency(a); });
+    return;
+  }
+  view_.query_traversable_adjacencies(e->record.junction_id, e->record.edge_id, e->record.turn_start_edge_id,
+                                      d == forward, level, adjacencies_);
+  if (full_list_reusable && !view_.removed_arrival_group_()) relaxed_junctions_[di].mark(e->record.junction_id);
+  relax_adjacencies_(e, d, adjacencies_, [](const View::Adjacency& a) -> const View::Adjacency& { return a; });
 }
 
 bool Shortest_path_search::origin_can_access_destination_(Element* x, const View::Edge_range& range, int d) {

@@ -19,6 +19,7 @@
 
 #include "common/date_time.h"
 #include "geodatabase/network/transportation_network_view.h"
+#include "routing/solve/junction_marks.h"
 #include "routing/solve/priority_queue.h"
 #include "routing/solve/route_settings.h"
 #include "routing/solve/ruvalo_exception.h"
@@ -49,14 +50,16 @@ class Shortest_path_search {
 
   /// One search state: an edge (or a stop's junction) reached with a cost.
   /// Only edge_id, turn_start_edge_id and whether a parent exists form the
-  /// key; junction_id -1 marks a state that is not expanded.
+  /// key; junction_id -1 marks a state that is not expanded. The ids are
+  /// the view's, held in 32 bits as the index holds them (the searches
+  /// refuse a network whose directed edge ids do not fit).
   struct Search_record {
     double cost = std::numeric_limits<double>::max();
-    std::int64_t junction_id = -1;
-    std::int64_t edge_id = -1;
-    std::int64_t turn_start_edge_id = -1;
-    std::int32_t hierarchy = std::numeric_limits<std::int32_t>::max();
     const void* parent = nullptr;  // the Element_info reached from; null for seeds
+    std::int32_t junction_id = -1;
+    std::int32_t edge_id = -1;
+    std::int32_t turn_start_edge_id = -1;
+    std::int32_t hierarchy = std::numeric_limits<std::int32_t>::max();
   };
   /// The edge id itself: the queues give each directed edge a direct slot.
   struct Search_record_hash {
@@ -71,7 +74,8 @@ class Shortest_path_search {
   using Queue = Priority_queue<Search_record, Search_record_hash, Search_record_equal, double>;
   using Element = Queue::Element_info;
 
-  /// Copies the detour junctions; borrows the view.
+  /// Copies the detour junctions; borrows the view. Throws
+  /// std::length_error for a network of 2^31 directed edges or more.
   Shortest_path_search(const View& view, const std::unordered_set<std::int64_t>& detour_junctions);
   Shortest_path_search(const Shortest_path_search&) = delete;
   Shortest_path_search& operator=(const Shortest_path_search&) = delete;
@@ -116,6 +120,9 @@ class Shortest_path_search {
   /// hierarchy cannot be used: the network has no hierarchy.") when the
   /// network has no hierarchy ranges (-1, which no adjacency query takes).
   static std::int32_t checked_max_hierarchy_level(const View& view);
+  /// The direct keys of the searches' queues: the directed edge ids and 0;
+  /// std::length_error when the ids do not fit the records.
+  static std::size_t direct_keys(const View& view);
   /// The turn start edge of a record on `edge` reached from a record whose
   /// turn start edge is `parent_value` (by the edge's turn participation).
   static std::int64_t turn_start_for(const View& view, std::int64_t edge, std::int64_t parent_value);
@@ -128,6 +135,10 @@ class Shortest_path_search {
                           bool forward_flag);
   void populate_search_space_(const Stop& stop, int d);
   void expand_search_(Element* e, int d);
+  // The relaxations out of e's junction, one per movement(listed) of the
+  // list, in the list's order.
+  template <class List, class Movement>
+  void relax_adjacencies_(Element* e, int d, const List& list, Movement movement);
   bool origin_can_access_destination_(Element* x, const View::Edge_range& range, int d);
   bool can_terminate_search_(const Element* e) const;
   void update_hierarchical_filtering_(const Element* e, int d);
@@ -148,6 +159,8 @@ class Shortest_path_search {
   // The parent's adjacencies, listed again while the loop over
   // adjacencies_ runs (a stop reached on an edge), and by the output.
   std::vector<View::Adjacency> parent_adjacencies_;
+  // The index's records of a plain view's expansion.
+  std::vector<View::Index_adjacency> plain_records_;
   int direction_ = forward;
   int primary_direction_ = forward;
   int secondary_direction_ = backward;
@@ -160,6 +173,8 @@ class Shortest_path_search {
   double best_priority_ = unreachable_;
   std::array<Element*, 2> best_records_{{nullptr, nullptr}};
   std::array<Queue, 2> queues_;
+  // Per direction, the junctions whose movements were relaxed in full.
+  std::array<Junction_marks, 2> relaxed_junctions_;
   std::unordered_set<std::int64_t> lifted_junctions_;
   std::array<std::unordered_set<std::int64_t>, 2> stop_elements_;
   std::array<bool, 2> stop_at_junction_{{false, false}};

@@ -76,7 +76,8 @@ TEST(Priority_queue, popped_elements_and_decrease) {
   Test_queue::Element_info* a = q.push({1, 7}, 4.0);
   Test_queue::Element_info* b = q.push({2, 0}, 6.0);
   EXPECT_EQ(q.pop(), a);
-  EXPECT_EQ(a->heap_index, -1);
+  EXPECT_TRUE(q.popped(a));
+  EXPECT_FALSE(q.popped(b));
   q.decrease_priority(a, 1.0);  // stays out of the heap
   EXPECT_EQ(a->priority, 1.0);
   EXPECT_EQ(q.find({1, 99}), a);  // found by key, whatever the other fields
