@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
-#include <vector>
 
+#include "geometry/core/dynamic_array.h"
 #include "geometry/formats/format_streams.h"
 #include "geometry/formats/vq/vlint64.h"
 #include "geometry/formats/vq/vq_grid.h"
@@ -47,6 +47,12 @@ struct Part_plan {
   int vertices;
 };
 
+// The reader's scratch, kept inside the call for the few points most shapes
+// have: every row a query or a pick reads is decoded here.
+using Sequence_points = Dynamic_array<Grid_point, 32>;
+using Sequence_indices = Dynamic_array<int, 32>;
+using Part_plans = Dynamic_array<Part_plan, 4>;
+
 // A z or m section: one value per sequence point, stored in the vertex the
 // point gave. At a separator a value other than the separator's is the next
 // point's own (a section written without separators).
@@ -56,7 +62,7 @@ struct Attribute_section {
   bool all_default = true;
 };
 
-Attribute_section read_section(const Byte_buffer& buffer, int& position, const std::vector<int>& vertex_of,
+Attribute_section read_section(const Byte_buffer& buffer, int& position, const Sequence_indices& vertex_of,
                                int vertices, const Vq_axis& axis, long long separator_value,
                                Vertex_description::Semantics semantics) {
   Attribute_section section;
@@ -67,7 +73,7 @@ Attribute_section read_section(const Byte_buffer& buffer, int& position, const s
   section.values = Format_streams::new_double_stream(vertices);
   long long running = 0;
   const auto store = [&](int j) {
-    const int v = vertex_of[static_cast<size_t>(j)];
+    const int v = vertex_of[j];
     if (v < 0) return;
     const double value = running == Vq_reserved::nan_value ? import_from_vq_shape_nan_ : axis.from_grid(running);
     section.values->write(v, value);
@@ -81,10 +87,10 @@ Attribute_section read_section(const Byte_buffer& buffer, int& position, const s
       section.interval.vmax = value;
     }
   };
-  const int count = static_cast<int>(vertex_of.size());
+  const int count = vertex_of.size();
   for (int j = 0; j < count; ++j) {
     running = checked_sum(running, VLInt64::Expand(buffer, position));
-    if (vertex_of[static_cast<size_t>(j)] == separator_point) {
+    if (vertex_of[j] == separator_point) {
       if (running == separator_value) continue;
       if (++j == count) break;
     }
@@ -95,8 +101,7 @@ Attribute_section read_section(const Byte_buffer& buffer, int& position, const s
 
 // The part table: each part but the last gives its sequence length (its
 // separator included); every part has at least one vertex.
-std::vector<Part_plan> read_part_table(const Byte_buffer& buffer, int& position, int entity, int count, bool polygon) {
-  std::vector<Part_plan> parts;
+void read_part_table(const Byte_buffer& buffer, int& position, int entity, int count, bool polygon, Part_plans& parts) {
   const bool table = (entity & 0x40) != 0 && entity != 65;
   if (table) {
     const long long others = VLInt64::Expand(buffer, position);
@@ -107,60 +112,60 @@ std::vector<Part_plan> read_part_table(const Byte_buffer& buffer, int& position,
       const long long vertices = length - (polygon ? 2 : 1);
       if (vertices < 1 || length > count - used) corrupted();
       used += length;
-      parts.push_back({static_cast<int>(length - 1), static_cast<int>(vertices)});
+      parts.add({static_cast<int>(length - 1), static_cast<int>(vertices)});
     }
     const long long last = count - used;
     const long long vertices = polygon ? last - 1 : last;
     if (vertices < 1) corrupted();
-    parts.push_back({static_cast<int>(last), static_cast<int>(vertices)});
+    parts.add({static_cast<int>(last), static_cast<int>(vertices)});
   } else if (count > 0) {
-    parts.push_back({count, polygon ? count - 1 : count});
+    parts.add({count, polygon ? count - 1 : count});
   }
-  return parts;
 }
 
 // Maps the sequence points of polygon part `part`, which begin at j, onto
 // vertices from v on and adds its rings' paths; returns the vertices given.
 template <class Add_path>
-int map_polygon_part(const std::vector<Grid_point>& points, int j, const Part_plan& part, int v,
-                     std::vector<int>& vertex_of, const Add_path& add_path) {
+int map_polygon_part(const Sequence_points& points, int j, const Part_plan& part, int v, Sequence_indices& vertex_of,
+                     const Add_path& add_path) {
   // The part's first point is its ring's reference; the others fill the
   // vertices from the last down. A point back on the reference before
   // the part's first vertex closes that ring, and the next point is the
   // reference of another, lower, ring.
-  std::vector<int> breaks;  // stored counts after which a ring ends
-  std::vector<int> stored_at(static_cast<size_t>(part.points), reference_point);
-  Grid_point reference = points[static_cast<size_t>(j)];
+  Dynamic_array<int, 4> breaks;  // stored counts after which a ring ends
+  Sequence_indices stored_at;
+  stored_at.resize(part.points, reference_point);
+  Grid_point reference = points[j];
   int stored = 0;
   for (int t = 1; t < part.points; ++t) {
-    const Grid_point p = points[static_cast<size_t>(j + t)];
+    const Grid_point p = points[j + t];
     const bool at_first = stored == part.vertices - 1;
-    stored_at[static_cast<size_t>(t)] = stored++;
+    stored_at[t] = stored++;
     if (p == reference && !at_first && t + 1 < part.points) {
-      breaks.push_back(stored);
-      reference = points[static_cast<size_t>(j + ++t)];
+      breaks.add(stored);
+      reference = points[j + ++t];
     }
   }
   // The k-th stored point lands on vertex v + stored - 1 - k; rings
   // found later lie lower and come first.
   for (int t = 0; t < part.points; ++t) {
-    const int s = stored_at[static_cast<size_t>(t)];
-    vertex_of[static_cast<size_t>(j + t)] = s < 0 ? reference_point : v + stored - 1 - s;
+    const int s = stored_at[t];
+    vertex_of[j + t] = s < 0 ? reference_point : v + stored - 1 - s;
   }
-  breaks.push_back(stored);
-  for (size_t r = breaks.size(); r-- > 0;) add_path(v + stored - breaks[r]);
+  breaks.add(stored);
+  for (int r = breaks.size(); r-- > 0;) add_path(v + stored - breaks[r]);
   return stored;
 }
 
 // The coordinates of the sequence points that give vertices; with at most
 // ten vertices (no bounds stored) they also make the box.
-void write_xy(const std::vector<Grid_point>& points, const std::vector<int>& vertex_of, const Vq_grid& grid,
-              int vertices, Attribute_stream_of_dbl& xy, Envelope_2D& box) {
-  const int count = static_cast<int>(points.size());
+void write_xy(const Sequence_points& points, const Sequence_indices& vertex_of, const Vq_grid& grid, int vertices,
+              Attribute_stream_of_dbl& xy, Envelope_2D& box) {
+  const int count = points.size();
   for (int j = 0; j < count; ++j) {
-    const int v = vertex_of[static_cast<size_t>(j)];
+    const int v = vertex_of[j];
     if (v < 0) continue;
-    const Grid_point& p = points[static_cast<size_t>(j)];
+    const Grid_point& p = points[j];
     if (p.x == Vq_reserved::nan_value) {
       xy.write(2 * v, import_from_vq_shape_nan_);
       xy.write(2 * v + 1, import_from_vq_shape_nan_);
@@ -176,9 +181,9 @@ void write_xy(const std::vector<Grid_point>& points, const std::vector<int>& ver
 // Maps the sequence points of a polyline or polygon onto vertices, part by
 // part, and makes the paths; returns the vertex count. Separators stand
 // exactly between parts.
-int map_multi_path_parts(const std::vector<Grid_point>& points, const std::vector<Part_plan>& parts, bool polygon,
-                         std::vector<int>& vertex_of, Format_streams::Vertex_streams& streams) {
-  const int count = static_cast<int>(points.size());
+int map_multi_path_parts(const Sequence_points& points, const Part_plans& parts, bool polygon,
+                         Sequence_indices& vertex_of, Format_streams::Vertex_streams& streams) {
+  const int count = points.size();
   streams.path_starts = Format_streams::new_index_stream(0);
   streams.path_flags = Format_streams::new_byte_stream(0, 0);
   const signed char flag = polygon ? Multi_path_impl::path_closed : 0;
@@ -187,19 +192,19 @@ int map_multi_path_parts(const std::vector<Grid_point>& points, const std::vecto
     streams.path_flags->add(flag);
   };
   int j = 0, v = 0;
-  for (size_t k = 0; k < parts.size(); ++k) {
+  for (int k = 0; k < parts.size(); ++k) {
     const Part_plan& part = parts[k];
     for (int t = 0; t < part.points; ++t)
-      if (points[static_cast<size_t>(j + t)].is_separator()) corrupted();
+      if (points[j + t].is_separator()) corrupted();
     if (!polygon) {
       add_path(v);
-      for (int t = 0; t < part.points; ++t) vertex_of[static_cast<size_t>(j + t)] = v++;
+      for (int t = 0; t < part.points; ++t) vertex_of[j + t] = v++;
     } else {
       v += map_polygon_part(points, j, part, v, vertex_of, add_path);
     }
     j += part.points;
     if (k + 1 < parts.size()) {
-      if (!points[static_cast<size_t>(j)].is_separator()) corrupted();
+      if (!points[j].is_separator()) corrupted();
       ++j;
     }
   }
@@ -281,7 +286,8 @@ std::shared_ptr<Geometry> Operator_import_from_vq_shape_cursor::import_multi_ver
   // hold is refused before anything is sized from it.
   if (count > (buffer.size() - position) / 2) corrupted();
 
-  const std::vector<Part_plan> parts = read_part_table(buffer, position, entity, count, polygon);
+  Part_plans parts;
+  read_part_table(buffer, position, entity, count, polygon, parts);
   position += 8;  // the data header: its length and flags are not needed
 
   int vertices = 0;
@@ -289,7 +295,8 @@ std::shared_ptr<Geometry> Operator_import_from_vq_shape_cursor::import_multi_ver
   if (vertices <= 0) return result;
 
   // The XY sequence.
-  std::vector<Grid_point> points(static_cast<size_t>(count));
+  Sequence_points points;
+  points.resize(count);
   long long x = 0, y = 0;
   for (Grid_point& p : points) {
     x = checked_sum(x, VLInt64::Expand(buffer, position));
@@ -298,12 +305,13 @@ std::shared_ptr<Geometry> Operator_import_from_vq_shape_cursor::import_multi_ver
   }
 
   // Which vertex each sequence point gives, and the paths.
-  std::vector<int> vertex_of(static_cast<size_t>(count), separator_point);
+  Sequence_indices vertex_of;
+  vertex_of.resize(count, separator_point);
   Format_streams::Vertex_streams streams;
   if (!polygon && !polyline) {
     int v = 0;
     for (int j = 0; j < count; ++j)
-      if (!points[static_cast<size_t>(j)].is_separator()) vertex_of[static_cast<size_t>(j)] = v++;
+      if (!points[j].is_separator()) vertex_of[j] = v++;
     if (v != vertices) corrupted();
   } else {
     vertices = map_multi_path_parts(points, parts, polygon, vertex_of, streams);
