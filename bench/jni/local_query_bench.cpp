@@ -186,7 +186,9 @@ void BM_local_query_writer_vs_cpp(benchmark::State& state) {
       [&] {
         const Pelltide_java::Json_query query = Pelltide_java::query_filter_from_json(source, query_json);
         Geodatabase::Cursor cursor = source.query(*query.filter);
-        benchmark::DoNotOptimize(Pelltide_java::feature_set_to_json(cursor).size());
+        std::size_t size = 0;
+        for (const std::string& piece : Pelltide_java::feature_set_to_json_pieces(cursor)) size += piece.size();
+        benchmark::DoNotOptimize(size);
       },
       [&] { benchmark::DoNotOptimize(query_in_cpp(source, rows)); });
 }

@@ -21,22 +21,6 @@ namespace {
 // walked unstretched instead of being shrunk to nothing.
 constexpr double k_min_ratio = 0.01;
 
-// The point at fraction f from start to end; the ends exactly at 0 and 1.
-// Interpolated from the nearer end as Line::query_coord_2D_ does: start +
-// (end - start) f up to one half, else end + (end - start) (-(1 - f)), which
-// is its end - (end - start) (1 - f) bit for bit; there f - 1 is -(1 - f),
-// both exact. The end and the factor are picked without a branch: which end
-// is nearer is a coin toss from one piece to the next, and a branch on it
-// went the wrong way half the time.
-Geometry::Point_2D point_at_(const Geometry::Point_2D& start, const Geometry::Point_2D& end, double f) {
-  if (f == 0.0) return start;
-  if (f == 1.0) return end;
-  const bool from_end = f > 0.5;
-  const Geometry::Point_2D& base = from_end ? end : start;
-  const double factor = f - double(from_end);
-  return Geometry::Point_2D(base.x + (end.x - start.x) * factor, base.y + (end.y - start.y) * factor);
-}
-
 // Passes over whole segments, each entered at distance 0, while the rest d of
 // a move (pattern units, `ratio` geometry units each) goes beyond them, at
 // most n of them: the arithmetic of the walker's general step, with steps[j]
@@ -229,6 +213,7 @@ void Geometry_walker::fill_window_(int k) {
     window_count_ = count;
   }
   steps_ratio_ = 0.0;
+  if (listener_) listener_->on_window(k, window_base_, window_lengths_, window_count_);
 }
 
 const double* Geometry_walker::window_steps_(double ratio) {
@@ -479,14 +464,21 @@ bool Geometry_walker::walk_(double d, Position& pos, End_type end, Geometry::Lin
   return true;
 }
 
+void Geometry_walker::unit_direction(const Geometry::Point_2D& start, const Geometry::Point_2D& end, double length,
+                                     double& cos_a, double& sin_a) {
+  if (!(length > 0.0)) {
+    cos_a = 1.0;
+    sin_a = 0.0;
+    return;
+  }
+  cos_a = (end.x - start.x) / length;
+  sin_a = (end.y - start.y) / length;
+}
+
 bool Geometry_walker::get_point(const Position& pos, Geometry::Point_2D& p) {
   if (!pos.segment) return false;
-  if (pos.length == 0.0) {
-    p = pos.segment->get_start_xy();
-    return false;
-  }
-  p = point_at_(pos.segment->get_start_xy(), pos.segment->get_end_xy(), pos.distance / pos.length);
-  return true;
+  p = point_along(pos.segment->get_start_xy(), pos.segment->get_end_xy(), pos.distance, pos.length);
+  return pos.length != 0.0;
 }
 
 void Geometry_walker::get_angle(const Position& pos, double& angle) {
@@ -500,15 +492,12 @@ void Geometry_walker::get_angle(const Position& pos, double& angle) {
 }
 
 void Geometry_walker::get_angle(const Position& pos, double& cos_a, double& sin_a) {
-  if (!pos.segment || pos.segment->is_curve() || !(pos.length > 0.0)) {
+  if (!pos.segment || pos.segment->is_curve()) {
     cos_a = 1.0;
     sin_a = 0.0;
     return;
   }
-  const Geometry::Point_2D& s = pos.segment->get_start_xy();
-  const Geometry::Point_2D& e = pos.segment->get_end_xy();
-  cos_a = (e.x - s.x) / pos.length;
-  sin_a = (e.y - s.y) / pos.length;
+  unit_direction(pos.segment->get_start_xy(), pos.segment->get_end_xy(), pos.length, cos_a, sin_a);
 }
 
 // The committing moves write the committed position in place: a failed move

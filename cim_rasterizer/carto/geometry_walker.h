@@ -46,6 +46,19 @@ class Geometry_walker {
     int remaining_segments = 0;   // of the part after this one
   };
 
+  /// Told of the segments the walk loads, window by window: their index
+  /// from `first`, the x, y of their ends (point i to point i + 1) and their
+  /// planar lengths, valid during the call. A forward walk over a path of
+  /// lines loads each segment once, in order; another walk of the same path
+  /// can follow it there instead of loading and measuring them again.
+  class Window_listener {
+   public:
+    virtual void on_window(int first, const Geometry::Point_2D* points, const double* lengths, int count) = 0;
+
+   protected:
+    ~Window_listener() = default;
+  };
+
   /// How far a move may overshoot a segment's end and still count as inside
   /// it, and how near a part's end a position counts as at it (geometry units).
   static constexpr double k_tolerance = 1e-4;
@@ -100,12 +113,28 @@ class Geometry_walker {
   static bool get_point(const Position& pos, Geometry::Point_2D& p);
   static void get_angle(const Position& pos, double& angle);
   static void get_angle(const Position& pos, double& cos_a, double& sin_a);
+  /// get_point and get_angle (unit direction) of a position `distance` along
+  /// the line segment from start to end, `length` long.
+  static Geometry::Point_2D point_along(const Geometry::Point_2D& start, const Geometry::Point_2D& end,
+                                        double distance, double length) {
+    return length == 0.0 ? start : point_at_(start, end, distance / length);
+  }
+  static void unit_direction(const Geometry::Point_2D& start, const Geometry::Point_2D& end, double length,
+                             double& cos_a, double& sin_a);
   /// Moves to the start of the next part and computes its fitting ratio;
   /// false when the path has no further segment.
   bool set_pos_at_next_part();
 
   /// Geometry length per pattern unit in the current part.
   double ratio() const { return ratio_; }
+
+  /// Tells `listener` (empty: no one) of the windows loaded from now on.
+  void set_window_listener(Window_listener* listener) { listener_ = listener; }
+  /// Whether the walked path is one part of lines read from the position
+  /// stream (no control points): the walks a listener can follow.
+  bool walks_one_part_of_lines() const { return positions_ && !has_ids_ && segment_count_ > 0; }
+  int segment_count() const { return segment_count_; }
+  bool is_closed() const { return closed_; }
 
  private:
   bool is_control_point_(int vertex) const;
@@ -153,6 +182,21 @@ class Geometry_walker {
   // on; so has every point up to room_end, which it sets.
   Geometry::Point_2D* room_(Geometry::Point_2D* out, const Geometry::Point_2D*& room_end);
   static void load_line_(Geometry::Line& line, const Geometry::Point_2D& start, const Geometry::Point_2D& end);
+  // The point at fraction f from start to end; the ends exactly at 0 and 1.
+  // Interpolated from the nearer end as Line::query_coord_2D_ does: start +
+  // (end - start) f up to one half, else end + (end - start) (-(1 - f)), which
+  // is its end - (end - start) (1 - f) bit for bit; there f - 1 is -(1 - f),
+  // both exact. The end and the factor are picked without a branch: which end
+  // is nearer is a coin toss from one piece to the next, and a branch on it
+  // went the wrong way half the time.
+  static Geometry::Point_2D point_at_(const Geometry::Point_2D& start, const Geometry::Point_2D& end, double f) {
+    if (f == 0.0) return start;
+    if (f == 1.0) return end;
+    const bool from_end = f > 0.5;
+    const Geometry::Point_2D& base = from_end ? end : start;
+    const double factor = f - double(from_end);
+    return Geometry::Point_2D(base.x + (end.x - start.x) * factor, base.y + (end.y - start.y) * factor);
+  }
   // Writes `vertices` into `curve` from vertex number `first` on:
   // overwriting the vertices it has, appending the rest.
   static void write_curve_(Geometry::Polyline& curve, int first, const Geometry::Point_2D* vertices, int count);
@@ -201,6 +245,7 @@ class Geometry_walker {
   double steps_ratio_ = 0.0;
   double steps_[k_window];
   Geometry::Multi_path::Segment_iterator segments_;
+  Window_listener* listener_ = nullptr;
   int path_index_ = -1;
   int path_start_ = 0;     // the path's first vertex
   int segment_count_ = 0;  // of the path

@@ -1,5 +1,6 @@
 #include "cim_rasterizer/carto/line_placement_operators.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -300,6 +301,136 @@ std::shared_ptr<Geometry::Transformation_2D> Operator_along_line_cursor::process
   more_pending_ = !(walker_.is_path_end() && effective_endings_ == with_markers);
   set_offset_placement_(*transformation_, p, c, s, offset_);
   return transformation_;
+}
+
+namespace {
+
+// Set as the thread's spare storage goes (trivially destructible, so still
+// readable then): a cursor destroyed later keeps its storage to itself.
+thread_local bool t_spare_markers_gone = false;
+
+}  // namespace
+
+std::vector<Operator_along_line_cursor::Followed_marker_>* Operator_along_line_cursor::spare_markers_() {
+  struct Spare {
+    std::vector<Followed_marker_> markers;
+    ~Spare() { t_spare_markers_gone = true; }
+  };
+  if (t_spare_markers_gone) return nullptr;
+  thread_local Spare spare;
+  return &spare.markers;
+}
+
+Operator_along_line_cursor::~Operator_along_line_cursor() {
+  std::vector<Followed_marker_>* const spare = spare_markers_();
+  if (spare && follow_markers_.capacity() > spare->capacity()) spare->swap(follow_markers_);
+}
+
+bool Operator_along_line_cursor::follow(const std::shared_ptr<Geometry::Multi_path>& geometry) {
+  if (follow_state_ != Follow_state::off || more_pending_ || !geometry || geometry->is_empty() ||
+      geometry->get_path_count() != 1)
+    return false;
+  const int type = geometry->get_geometry_type();
+  if (type != Geometry::Geometry::polyline && type != Geometry::Geometry::polygon) return false;
+  if (pattern_.is_empty() || !(pattern_.length() > 0.0)) return false;
+  // As process_path starts the path: the same advance, endings and fitting.
+  const double advance = start_path_(geometry, 0);
+  if (!walker_.walks_one_part_of_lines()) return false;
+  follow_ratio_ = walker_.ratio();
+  follow_rest_ = advance;
+  follow_next_segment_ = 0;
+  follow_last_segment_ = walker_.segment_count() - 1;
+  if (std::vector<Followed_marker_>* const spare = spare_markers_()) follow_markers_.swap(*spare);
+  follow_markers_.clear();
+  follow_handed_out_ = 0;
+  follow_state_ = Follow_state::following;
+  return true;
+}
+
+void Operator_along_line_cursor::on_window(int first, const Geometry::Point_2D* points, const double* lengths,
+                                           int count) {
+  if (follow_state_ != Follow_state::following) return;
+  const int from = follow_next_segment_ - first;
+  if (from < 0) {  // a segment the walk did not load
+    follow_state_ = Follow_state::broken;
+    return;
+  }
+  if (from >= count) return;
+  // The walker's move over whole segments (pass_over_ of a fitted walk):
+  // each entered at 0, d in pattern units, the steps the lengths over the
+  // ratio; a segment a marker falls on goes the slow way.
+  const double ratio = follow_ratio_;
+  const bool unit = ratio == 1.0;
+  const double* steps = lengths;
+  if (!unit) {
+    follow_steps_.resize(size_t(count));
+    get_quotients(lengths, count, ratio, follow_steps_.data());
+    steps = follow_steps_.data();
+  }
+  double d = follow_rest_;
+  for (int j = from; j < count; ++j) {
+    const double length = lengths[j];
+    if ((unit ? d : d * ratio) <= length + Geometry_walker::k_tolerance) {
+      follow_rest_ = d;
+      if (!follow_segment_(first + j, points[j], points[j + 1], length)) {
+        follow_state_ = Follow_state::complete;
+        return;
+      }
+      d = follow_rest_;
+      continue;
+    }
+    d -= steps[j];
+    if (first + j == follow_last_segment_) {  // past the last segment the move fails
+      follow_state_ = Follow_state::complete;
+      return;
+    }
+  }
+  follow_rest_ = d;
+  follow_next_segment_ = first + count;
+}
+
+// The walker's move (walk_ of a fitted walk with end_fails, one part) and
+// process_path's markers on one segment entered at its start: the same
+// arithmetic, so the same markers bit for bit. Leaves the rest of the move
+// in follow_rest_; false once the placement ends.
+bool Operator_along_line_cursor::follow_segment_(int k, const Geometry::Point_2D& start,
+                                                 const Geometry::Point_2D& end, double length) {
+  const double ratio = follow_ratio_;
+  const bool unit = ratio == 1.0;
+  double d = follow_rest_, distance = 0.0;
+  for (;;) {
+    const double target = (unit ? d : d * ratio) + distance;
+    if (!(target <= length + Geometry_walker::k_tolerance)) break;
+    distance = target;
+    const bool at_path_end = k == follow_last_segment_ && std::fabs(target - length) < Geometry_walker::k_tolerance;
+    if (at_path_end && (effective_endings_ == with_full_gap || (effective_endings_ == with_markers && polygon_)))
+      return false;
+    Followed_marker_& marker = follow_markers_.emplace_back();
+    marker.point = Geometry_walker::point_along(start, end, distance, length);
+    marker.cos_a = 1.0;
+    marker.sin_a = 0.0;
+    if (!no_angle_) Geometry_walker::unit_direction(start, end, length, marker.cos_a, marker.sin_a);
+    // A move from the path's end fails: the placement ends there.
+    if (at_path_end) return false;
+    d = pattern_.next_value();
+  }
+  follow_rest_ = d - (unit ? length - distance : (length - distance) / ratio);
+  return k < follow_last_segment_;  // past the last segment the move fails
+}
+
+std::shared_ptr<Geometry::Transformation_2D> Operator_along_line_cursor::next() {
+  if (follow_state_ == Follow_state::complete) {
+    if (follow_handed_out_ == follow_markers_.size()) return nullptr;
+    const Followed_marker_& marker = follow_markers_[follow_handed_out_++];
+    set_offset_placement_(*transformation_, marker.point, marker.cos_a, marker.sin_a, offset_);
+    return transformation_;
+  }
+  if (follow_state_ != Follow_state::off) {
+    // The followed walk left segments out: placed afresh, from the start.
+    follow_state_ = Follow_state::off;
+    follow_markers_.clear();
+  }
+  return Path_transformation_cursor::next();
 }
 
 // --- Decorations -------------------------------------------------------------------

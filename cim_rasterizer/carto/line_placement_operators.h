@@ -126,12 +126,30 @@ class Operator_on_vertices_cursor final : public Path_transformation_cursor {
   size_t next_tag_ = 0;
 };
 
-class Operator_along_line_cursor final : public Path_transformation_cursor {
+/// Can follow another walk of its path (follow): it then places its markers
+/// as that walk loads the segments, keeps them, and hands them out as it
+/// would have placed them.
+class Operator_along_line_cursor final : public Path_transformation_cursor,
+                                         public Geometry_walker::Window_listener {
  public:
   /// `pattern` and the lengths in geometry units.
   Operator_along_line_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Dash_pattern& pattern,
                              int endings, bool angle_to_line, double offset_along_line, double custom_ending_offset,
                              double offset);
+  ~Operator_along_line_cursor() override;
+
+  /// Before the first next, for a cursor whose input is `geometry` alone:
+  /// prepares to take the segments of its one path from the windows of
+  /// another walk over it (on_window, from a walker the caller tells of this
+  /// listener). False when the path is not one to follow: next then places
+  /// as usual. Once following, next hands out the kept markers when the
+  /// windows came in order up to where the placement ends, and else places
+  /// them afresh, as if it had never followed.
+  bool follow(const std::shared_ptr<Geometry::Multi_path>& geometry);
+  void on_window(int first, const Geometry::Point_2D* points, const double* lengths, int count) override;
+
+  std::shared_ptr<Geometry::Transformation_2D> next() override;
+  using Path_transformation_cursor::next;
 
  protected:
   std::shared_ptr<Geometry::Transformation_2D> process_path(std::shared_ptr<Geometry::Multi_path> geometry,
@@ -153,6 +171,30 @@ class Operator_along_line_cursor final : public Path_transformation_cursor {
   // The endings in force on the current path.
   int effective_endings_ = 0;
   bool polygon_ = false;
+
+  // Following another walk (the walker's fitting ratio, one part): the move
+  // in progress has follow_rest_ pattern units still to go from the start
+  // of segment follow_next_segment_ on; the markers placed so far, and how
+  // many of them next has handed out.
+  enum class Follow_state { off, following, complete, broken };
+  Follow_state follow_state_ = Follow_state::off;
+  double follow_ratio_ = 1.0;
+  double follow_rest_ = 0.0;
+  int follow_next_segment_ = 0;
+  int follow_last_segment_ = -1;
+  // A kept marker: its point and the unit direction it is turned to.
+  struct Followed_marker_ {
+    Geometry::Point_2D point;
+    double cos_a, sin_a;
+  };
+  std::vector<Followed_marker_> follow_markers_;
+  size_t follow_handed_out_ = 0;
+  // The storage of the thread's last follower, for the next one: a line is
+  // drawn again and again, and its markers need the same room. Empty once
+  // the thread's is gone (at the thread's end).
+  static std::vector<Followed_marker_>* spare_markers_();
+  std::vector<double> follow_steps_;  // of the window, in pattern units
+  bool follow_segment_(int k, const Geometry::Point_2D& start, const Geometry::Point_2D& end, double length);
 };
 
 class Operator_decorations_cursor final : public Path_transformation_cursor {

@@ -48,6 +48,9 @@ class Operator_dash_cursor final : public Path_geometry_cursor {
   Operator_dash_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Dash_pattern& pattern, int ending,
                        double offset_along_line, double custom_ending_offset);
 
+  /// Tells `listener` (empty: no one) of the windows the walk loads from now on.
+  void set_window_listener(Geometry_walker::Window_listener* listener) { walker_.set_window_listener(listener); }
+
  protected:
   std::shared_ptr<Geometry::Geometry> process_path(std::shared_ptr<Geometry::Multi_path> geometry,
                                                    int path_index) override;

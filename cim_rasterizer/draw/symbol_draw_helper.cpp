@@ -3,8 +3,11 @@
 #include <cmath>
 #include <mutex>
 
+#include "cim_rasterizer/carto/line_placement_operators.h"
+#include "cim_rasterizer/carto/operator_dash.h"
 #include "cim_rasterizer/draw/draw_support.h"
 #include "cim_rasterizer/draw/env_draw_helper.h"
+#include "cim_rasterizer/effects/marker_placement.h"
 #include "cim_rasterizer/model/fill_layer.h"
 #include "cim_rasterizer/model/group_layer.h"
 #include "cim_rasterizer/model/marker.h"
@@ -18,6 +21,7 @@
 #include "cim_rasterizer/properties/property.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/geometry_cursor.h"
+#include "geometry/model/multi_path.h"
 
 namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
@@ -255,8 +259,17 @@ void Symbol_draw_helper::draw_layers_(const std::shared_ptr<Symbol>& symbol,
                                       const std::shared_ptr<Geometry::Geometry>& geometry) {
   if (!symbol || !geometry)
     return;
+  // A nested draw (a marker's own graphics) leaves the outer draw's
+  // followed placement as it was.
+  struct Outer_placement {
+    Followed_placement_& slot;
+    Followed_placement_ outer;
+    ~Outer_placement() { slot = std::move(outer); }
+  } outer_placement{followed_placement_, std::move(followed_placement_)};
+  followed_placement_ = Followed_placement_();
+  const Shared_list<Symbol_layer>& layers = symbol->layers();
   unsigned position = 0;
-  for (const std::shared_ptr<Symbol_layer>& original : symbol->layers()) {
+  for (const std::shared_ptr<Symbol_layer>& original : layers) {
     const unsigned index = position++;
     if (!original)
       continue;
@@ -275,11 +288,47 @@ void Symbol_draw_helper::draw_layers_(const std::shared_ptr<Symbol>& symbol,
         }
       }
     }
-    if (const std::shared_ptr<Geometry::Geometry_cursor> cursor = layer->execute_effects(geometry, units_()))
+    if (const std::shared_ptr<Geometry::Geometry_cursor> cursor = layer->execute_effects(geometry, units_())) {
+      Operator_dash_cursor* const followed = layer->get_symbol_layer_type() == Symbol_layer_type::stroke
+                                                 ? follow_dash_walk_(layers, index, geometry, *cursor)
+                                                 : nullptr;
       draw_layer_each_(layer, [&cursor] { return cursor->next(); });
-    else
+      if (followed)
+        followed->set_window_listener(nullptr);
+    } else {
       draw_layer_(layer, geometry);
+    }
   }
+}
+
+Operator_dash_cursor* Symbol_draw_helper::follow_dash_walk_(const Shared_list<Symbol_layer>& layers, unsigned index,
+                                                            const std::shared_ptr<Geometry::Geometry>& geometry,
+                                                            Geometry::Geometry_cursor& cursor) {
+  auto* const dashes = dynamic_cast<Operator_dash_cursor*>(&cursor);
+  if (!dashes || followed_placement_.cursor)
+    return nullptr;
+  const int type = geometry->get_geometry_type();
+  if (type != Geometry::Geometry::polyline && type != Geometry::Geometry::polygon)
+    return nullptr;
+  for (auto it = layers.begin() + index + 1; it != layers.end(); ++it) {
+    const std::shared_ptr<Symbol_layer>& later = *it;
+    if (!later || later->get_symbol_layer_type() != Symbol_layer_type::marker)
+      continue;
+    // Only the next marker layer, drawn on the geometry itself.
+    const auto& markers = static_cast<const Marker_layer&>(*later);
+    const std::shared_ptr<Marker_placement>& placement = markers.get_marker_placement();
+    if (later->get_effect_count() != 0 || !markers.get_marker() || markers.get_text_placement() || !placement ||
+        placement->get_type() != k_along_line_placement)
+      return nullptr;
+    std::shared_ptr<Transformation_cursor> placed = placement->execute(geometry, units_());
+    auto* const along = dynamic_cast<Operator_along_line_cursor*>(placed.get());
+    if (!along || !along->follow(std::static_pointer_cast<Geometry::Multi_path>(geometry)))
+      return nullptr;
+    dashes->set_window_listener(along);
+    followed_placement_ = Followed_placement_{later.get(), geometry.get(), std::move(placed)};
+    return dashes;
+  }
+  return nullptr;
 }
 
 template <class Next>
@@ -296,10 +345,11 @@ void Symbol_draw_helper::draw_layer_each_(const std::shared_ptr<Symbol_layer>& l
       each(std::static_pointer_cast<Fill_layer>(layer),
            [this](const auto& l, const auto& g) { draw_fill_layer_(l, g); });
       break;
-    case Symbol_layer_type::stroke:
-      each(std::static_pointer_cast<Stroke_layer>(layer),
-           [this](const auto& l, const auto& g) { draw_stroke_layer_(l, g); });
+    case Symbol_layer_type::stroke: {
+      const Stroke_look_ look = stroke_look_(static_cast<const Stroke_layer&>(*layer));
+      each(look, [this](const Stroke_look_& l, const auto& g) { draw_stroke_layer_(l, g); });
       break;
+    }
     case Symbol_layer_type::marker:
       each(std::static_pointer_cast<Marker_layer>(layer),
            [this](const auto& l, const auto& g) { draw_marker_layer_(l, g); });

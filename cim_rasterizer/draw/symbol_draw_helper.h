@@ -30,6 +30,7 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 class Geometry;
+class Geometry_cursor;
 class Multi_path;
 }  // namespace Geometry
 
@@ -41,10 +42,14 @@ class Group_layer;
 class Hatch_pattern;
 class Marker;
 class Marker_layer;
+class Operator_dash_cursor;
 class Overrides;
 class Stroke_layer;
 class Symbol;
 class Text_layer;
+class Transformation_cursor;
+template <class T>
+class Shared_list;
 
 class Symbol_draw_helper {
  public:
@@ -189,6 +194,14 @@ class Symbol_draw_helper {
 
   // The traversal down to one layer.
   void draw_layers_(const std::shared_ptr<Symbol>& symbol, const std::shared_ptr<Geometry::Geometry>& geometry);
+  // Before the dashes of layer `index` are pulled from `cursor`: when the
+  // next marker layer of `layers` places along the line on the same
+  // geometry, its placement follows the dash walk (one walk for both) and is
+  // kept in followed_placement_ for draw_marker_layer_. Returns the dash
+  // cursor it told of the follower, else empty.
+  Operator_dash_cursor* follow_dash_walk_(const Shared_list<Symbol_layer>& layers, unsigned index,
+                                          const std::shared_ptr<Geometry::Geometry>& geometry,
+                                          Geometry::Geometry_cursor& cursor);
   void draw_layer_(const std::shared_ptr<Symbol_layer>& layer, const std::shared_ptr<Geometry::Geometry>& geometry);
   // draw_layer_ of every geometry next() gives until it gives none, with the
   // layer's kind looked up once (an effect gives a geometry per dash).
@@ -197,8 +210,19 @@ class Symbol_draw_helper {
   bool can_rasterize_symbol_(const Symbol& symbol) const;
 
   // Stroke and fill layers (symbol_draw_helper_areas.cpp).
-  void draw_stroke_layer_(const std::shared_ptr<Stroke_layer>& layer,
-                          const std::shared_ptr<Geometry::Geometry>& geometry);
+  // What a stroke layer draws every geometry with (the stroke's marker, or
+  // its colour and width in device units), taken once for all the
+  // geometries of the layer (a dash effect gives one per dash).
+  struct Stroke_look_ {
+    bool drawn = false;  // a stroke, with a marker or a visible colour and width
+    std::shared_ptr<Marker> marker;
+    Color_RGBA color;
+    double width = 0.0;
+    Cap_type cap = Cap_type::butt;
+    Join_type join = Join_type::miter;
+  };
+  Stroke_look_ stroke_look_(const Stroke_layer& layer) const;
+  void draw_stroke_layer_(const Stroke_look_& look, const std::shared_ptr<Geometry::Geometry>& geometry);
   void draw_fill_layer_(const std::shared_ptr<Fill_layer>& layer, const std::shared_ptr<Geometry::Geometry>& geometry);
   std::shared_ptr<Geometry::Multi_path> build_hatch_polyline_(const std::shared_ptr<Hatch_pattern>& pattern,
                                                               const Geometry::Multi_path* path);
@@ -273,6 +297,14 @@ class Symbol_draw_helper {
   int marker_graphics_depth_ = 0;
   // Clips pushed by the traversal and not yet popped.
   int open_clips_ = 0;
+  // A marker layer's placement that followed an earlier layer's walk of the
+  // geometry in the current draw_layers_, for draw_marker_layer_ to take.
+  struct Followed_placement_ {
+    const Symbol_layer* layer = nullptr;
+    const Geometry::Geometry* geometry = nullptr;
+    std::shared_ptr<Transformation_cursor> cursor;
+  };
+  Followed_placement_ followed_placement_;
 
   // Keyed by object address (not kept alive); only grow.
   std::unordered_map<const void*, std::shared_ptr<Image>> marker_images_;

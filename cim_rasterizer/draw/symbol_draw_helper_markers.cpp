@@ -88,7 +88,13 @@ void Symbol_draw_helper::draw_marker_layer_(const std::shared_ptr<Marker_layer>&
                       geometry->get_geometry_type() == Geometry::Geometry::polygon;
     if (clip)
       push_clip_(static_cast<const Geometry::Multi_path&>(*geometry));
-    const std::shared_ptr<Transformation_cursor> cursor = placement->execute(geometry, units_());
+    std::shared_ptr<Transformation_cursor> cursor;
+    if (followed_placement_.layer == layer.get() && followed_placement_.geometry == geometry.get()) {
+      cursor = std::move(followed_placement_.cursor);  // placed while an earlier layer walked the geometry
+      followed_placement_ = Followed_placement_();
+    } else {
+      cursor = placement->execute(geometry, units_());
+    }
     if (cursor && !cursor->supports_world_anchor()) {
       while (const std::shared_ptr<Geometry::Transformation_2D> placed = cursor->next()) {
         // The graphic rotation turns the marker about its placement point:

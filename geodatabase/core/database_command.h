@@ -106,10 +106,13 @@ class Database_command {
   /// stored, its rowid counts the rows from 0. Only values that a typed copy
   /// as types[k] stores alike pass (integers in the type's range, reals,
   /// texts, braced upper-case GUID texts, nulls, from source columns of the
-  /// same type); at any other value, or any failure, the statement's writes
-  /// are undone, the source is reset and -1 returned. Else the rows copied.
+  /// same type). At a row with any other value, or any failure, the
+  /// statement's writes are undone, the source is reset and -1 returned;
+  /// else the rows copied. With `stop_at_refused` (for a connection that
+  /// cannot undo, its journal off) the rows stop before such a row instead,
+  /// the source left on it, and a failure throws.
   virtual long long copy_stored_rows(Database_command& source, const std::vector<int>& columns,
-                                     const std::vector<Value_type>& types) = 0;
+                                     const std::vector<Value_type>& types, bool stop_at_refused) = 0;
   virtual void reset() = 0;
   /// Steps to the next row (keeping only rows that meet the search
   /// geometry); false at the end, and again until reset.

@@ -15,7 +15,6 @@ namespace {
 
 using Change_tracking::GDB_FROM_DATE;
 using Change_tracking::GDB_INFINITE_DATE;
-using Change_tracking::GDB_MAX_TO_DATE_ALIAS;
 using Change_tracking::GDB_TO_DATE;
 
 std::string history_queries_q_(const std::string& name) { return quote_identifier(name); }
@@ -41,14 +40,9 @@ std::string has_changed_sql_(Difference_cursor::Difference_type kind, const std:
       return "select 1 from (" + std::string("select ") + o + " from " + t + " where " + from + " <= ? AND ? < " + to +
              ") B " + " JOIN " + t + " A " + " ON A." + o + " = " + "B." + o + " AND A." + from + " > ? " + " AND A." +
              to + " = " + inf;
-    case Difference_cursor::Difference_type::deleted: {
+    case Difference_cursor::Difference_type::deleted:
       placeholders = 2;
-      const std::string inner = "select " + o + ", max(" + to + ") AS " + GDB_MAX_TO_DATE_ALIAS + ", min(" + from +
-                                ")" + " from " + t + " group by " + o + " having max(" + to + ") < " + inf + " AND " +
-                                GDB_MAX_TO_DATE_ALIAS + " > ? " + " AND min(" + from + ") <= ? ";
-      return "select 1 FROM " + t + " A JOIN(" + inner + ") B " + " ON A." + o + " = " + "B." + o + " AND A." + to +
-             " = B." + GDB_MAX_TO_DATE_ALIAS + " AND A." + to + " < " + inf;
-    }
+      return "select 1 from " + t + " A where " + deleted_version_condition(t, o, "?");
   }
   placeholders = 0;
   return std::string();
@@ -66,6 +60,16 @@ bool latest_write_(Database* database, const std::string& table, Common::Date_ti
 }
 
 }  // namespace
+
+std::string deleted_version_condition(const std::string& table, const std::string& oid, const std::string& moment) {
+  // Read off the versions that ended after the moment, each checked by the
+  // (object id, date) indexes, rather than grouping the whole history by
+  // object id.
+  const std::string to = GDB_TO_DATE;
+  return "A." + to + " > " + moment + " AND A." + to + " < " + GDB_INFINITE_DATE + " AND NOT EXISTS (select 1 from " +
+         table + " L where L." + oid + " = A." + oid + " AND L." + to + " > A." + to + ") AND EXISTS (select 1 from " +
+         table + " F where F." + oid + " = A." + oid + " AND F." + GDB_FROM_DATE + " <= " + moment + ")";
+}
 
 bool get_table_has_changed(std::shared_ptr<Database>& database, const Table_definition& definition,
                            Difference_cursor::Difference_type kind, Common::Date_time moment) {

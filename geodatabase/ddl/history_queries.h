@@ -28,6 +28,13 @@ class Table_definition;
 /// that is not change-tracked.
 bool get_table_has_changed(std::shared_ptr<Database>& database, const Table_definition& definition,
                            Difference_cursor::Difference_type kind, Common::Date_time moment);
+/// The condition that a version of the table (named A in the query) is the
+/// last one of a row deleted since a moment: no current version, the last
+/// ended after the moment, the first begun at or before it. `moment` is the
+/// SQL of the moment (a parameter, written twice); the names come quoted. At
+/// most one version a row meets it (the history's unique index on object id
+/// and end date).
+std::string deleted_version_condition(const std::string& table, const std::string& oid, const std::string& moment);
 /// The latest moment a version of the table began or ended (current versions
 /// count by their start); the epoch for no versions. A table without the
 /// history columns throws the SQL error.

@@ -347,6 +347,9 @@ class Transportation_network_view {
   mutable std::map<std::int32_t, double> max_penalized_junction_costs_;
   // Scratch of the source queries, reused from call to call.
   mutable std::vector<Memory_mapped_network_index::Network_index::Edge_info> edge_infos_;
+  // edge_info_'s: the edges of the feature it read last (source -1: none).
+  mutable std::vector<Memory_mapped_network_index::Network_index::Edge_info> feature_infos_;
+  mutable std::int32_t feature_infos_source_ = -1, feature_infos_object_id_ = -1;
   std::vector<std::string> restriction_parameter_names_;
   std::vector<double> restriction_penalty_factors_;
   Backtrack_policy backtrack_policy_ = 3;

@@ -230,9 +230,70 @@ std::unique_ptr<Database_command> row_copy_batch_command_(const std::shared_ptr<
 
 }  // namespace
 
+long long copy_stored_rows(std::shared_ptr<Database>& database, const Table_definition& target, Cursor& source,
+                           const std::string& object_ids, const std::string& columns, const std::string& values,
+                           bool stop_at_refused) {
+  const std::vector<Field_definition>& fields = target.get_fields_();
+  std::string names;
+  std::string selected;
+  std::vector<Value_type> types;
+  std::vector<const Field_definition*> stored;
+  for (const Field_definition& field : fields) {
+    switch (field.get_type()) {
+      case Value_type::object_id:
+        if (object_ids.empty()) break;
+        names += quote_name(field.get_name()) + ",";
+        selected += object_ids + ",";
+        continue;
+      case Value_type::int16:
+      case Value_type::int32:
+      case Value_type::int64:
+      case Value_type::float64:
+      case Value_type::text:
+      case Value_type::guid:
+      case Value_type::global_id: break;
+      default: return -1;
+    }
+    names += quote_name(field.get_name()) + ",";
+    selected += "v" + std::to_string(types.size()) + ",";
+    types.push_back(field.get_type());
+    stored.push_back(&field);
+  }
+  names += columns;
+  selected += values;
+  if (names.empty() || selected.empty()) return -1;
+  if (columns.empty()) names.pop_back();
+  if (values.empty()) selected.pop_back();
+  // The source's columns are known once it has stepped.
+  source.reset();
+  if (!source.next()) return 0;
+  std::vector<int> source_columns;
+  for (const Field_definition* field : stored) {
+    try {
+      source_columns.push_back(source[field->get_name()].get_column());
+    } catch (const geodatabase_error& e) {
+      if (e.get_error() != field_not_found) throw;
+      source.reset();
+      return -1;
+    }
+  }
+  std::unique_ptr<Database_command> command = database->create_database_command_();
+  command->set_sql("insert into " + quote_name(target.get_name()) + " (" + names + ") select " + selected +
+                   " from gdb_stored_rows(?1)");
+  command->set_table_to_write(target.get_name());
+  command->prepare(Database_command::insert, nullptr);
+  return command->copy_stored_rows(source.get_command_(), source_columns, types, stop_at_refused);
+}
+
 void copy_rows_in_batches(std::shared_ptr<Database> database, const Table_definition& target, Cursor& source) {
   const std::vector<Field_definition>& fields = target.get_fields_();
   if (fields.empty()) return;
+  // The delta's journal is off, nothing can be undone: a stored copy stops
+  // before the first row it refuses, and the rows go on value by value from
+  // there.
+  const bool stored =
+      copy_stored_rows(database, target, source, std::string(), std::string(), std::string(), true) >= 0;
+  if (stored && !source.is_on_row()) return;
   // Well below SQLite's smallest limit of bound parameters.
   const std::size_t rows_per_statement = std::max<std::size_t>(1, std::min<std::size_t>(64, 999 / fields.size()));
   std::unique_ptr<Database_command> full;
@@ -249,9 +310,9 @@ void copy_rows_in_batches(std::shared_ptr<Database> database, const Table_defini
     command.execute();
     batch.clear();
   };
-  source.reset();
+  if (!stored) source.reset();
   std::vector<int> columns;
-  while (source.next()) {
+  for (bool on_row = stored || source.next(); on_row; on_row = source.next()) {
     if (columns.empty()) columns = row_copy_columns_(fields, source);
     std::vector<Row_value> row;
     row.reserve(fields.size());

@@ -65,6 +65,19 @@ void copy_rows(Database_command& command, const Table_definition& target, Cursor
 /// inserting without a counter.
 void copy_rows_in_batches(std::shared_ptr<Database> database, const Table_definition& target, Cursor& source);
 
+/// Copies every row of the source (from its first row) into the table by
+/// one INSERT … SELECT over the rows as stored (see
+/// Database_command::copy_stored_rows) when a typed copy would store every
+/// value alike. The object-id field takes `object_ids`, SQL over the rows'
+/// rowid counting from 0 ("" copies the source's ids as stored); `columns`
+/// and `values` (comma lists, or empty) name more columns and their SQL. The
+/// rows copied, or -1 with nothing written when the fields or a value need
+/// the copy value by value; with `stop_at_refused`, the rows before the
+/// first refused one stay copied and the source is left on it.
+long long copy_stored_rows(std::shared_ptr<Database>& database, const Table_definition& target, Cursor& source,
+                           const std::string& object_ids, const std::string& columns, const std::string& values,
+                           bool stop_at_refused);
+
 /// copy_rows inserting with the counter, many rows per statement through
 /// the commands `make_batch` prepares for a number of rows (the fields'
 /// parameters row after row); a statement that fails is undone by SQLite and

@@ -165,78 +165,26 @@ Global_id_map get_id_map(std::shared_ptr<Database>& target, const Table_definiti
   return map;
 }
 
-namespace {
-
-// The delta's rows copied by one INSERT … SELECT when no row needs a rule of
-// its own: no pending edits to refuse, and only fields whose values go over
-// as stored (see Database_command::copy_stored_rows), object ids counted on
-// from next_oid in the rows' order. False, with nothing written, when the
-// rows need the copy value by value.
-bool server_delta_copy_stored_(std::shared_ptr<Database>& target, const Table_definition& table, Cursor& delta_rows,
-                               long long& next_oid, const Sync_properties& properties) {
-  if (properties.check_pending_edits && !properties.pending_global_ids.empty()) return false;
-  const std::vector<Field_definition>& fields = table.get_fields_();
-  std::string columns;
-  std::string values;
-  std::vector<Value_type> types;
-  for (const Field_definition& field : fields) {
-    switch (field.get_type()) {
-      case Value_type::object_id:
-        columns += quote_name(field.get_name()) + ",";
-        values += std::to_string(next_oid) + " + rowid,";
-        continue;
-      case Value_type::int16:
-      case Value_type::int32:
-      case Value_type::int64:
-      case Value_type::float64:
-      case Value_type::text:
-      case Value_type::guid:
-      case Value_type::global_id: break;
-      default: return false;
-    }
-    columns += quote_name(field.get_name()) + ",";
-    values += "v" + std::to_string(types.size()) + ",";
-    types.push_back(field.get_type());
-  }
-  // The source's columns are known once it has stepped.
-  delta_rows.reset();
-  if (!delta_rows.next()) return true;
-  std::vector<int> source_columns;
-  for (const Field_definition& field : fields) {
-    if (field.get_type() == Value_type::object_id) continue;
-    try {
-      source_columns.push_back(delta_rows[field.get_name()].get_column());
-    } catch (const geodatabase_error& e) {
-      if (e.get_error() != field_not_found) throw;
-      delta_rows.reset();
-      return false;
-    }
-  }
-  if (table.get_change_tracked()) {
-    columns += std::string(Change_tracking::GDB_FROM_DATE) + "," + Change_tracking::GDB_TO_DATE + ",";
-    values += std::string("gdb_transaction_time(),") + Change_tracking::GDB_INFINITE_DATE + ",";
-  }
-  columns.pop_back();
-  values.pop_back();
-  std::unique_ptr<Database_command> command = target->create_database_command_();
-  command->set_sql("insert into " + quote_name(table.get_name()) + " (" + columns + ") select " + values +
-                   " from gdb_stored_rows(?1)");
-  command->set_table_to_write(table.get_name());
-  command->prepare(Database_command::insert, nullptr);
-  const long long copied = command->copy_stored_rows(delta_rows.get_command_(), source_columns, types);
-  if (copied < 0) return false;
-  next_oid += copied;
-  return true;
-}
-
-}  // namespace
-
 void copy_delta_table_inserts(std::shared_ptr<Database>& target, const Table_definition& table, Cursor& delta_rows,
                               long long& next_oid, std::vector<Sync_error>& errors, Sync_properties& properties) {
   const long long start = next_oid;
-  if (server_delta_copy_stored_(target, table, delta_rows, next_oid, properties)) {
-    if (next_oid != start) update_rowid_generator(target.get(), table.get_name(), static_cast<int>(next_oid - start));
-    return;
+  // The rows go over by one INSERT … SELECT when none needs a rule of its
+  // own (no pending edits to refuse), object ids counted on from next_oid
+  // in the rows' order.
+  if (!properties.check_pending_edits || properties.pending_global_ids.empty()) {
+    std::string columns;
+    std::string values;
+    if (table.get_change_tracked()) {
+      columns = std::string(Change_tracking::GDB_FROM_DATE) + "," + Change_tracking::GDB_TO_DATE;
+      values = std::string("gdb_transaction_time(),") + Change_tracking::GDB_INFINITE_DATE;
+    }
+    const long long copied =
+        copy_stored_rows(target, table, delta_rows, std::to_string(next_oid) + " + rowid", columns, values, false);
+    if (copied >= 0) {
+      next_oid += copied;
+      if (copied > 0) update_rowid_generator(target.get(), table.get_name(), static_cast<int>(copied));
+      return;
+    }
   }
   const std::vector<std::string> fields = get_fields_to_copy(table, false, false);
   // The rows of `count` rows' insert. Into a change-tracked table they go

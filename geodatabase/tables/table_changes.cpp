@@ -117,12 +117,9 @@ Difference_cursor Table::get_deleted_rows(Difference_from from, const boost::opt
   const Names_ n(definition_);
   std::string base_column, base_join;
   base_join_(with_base_object_id, base_column, base_join, true);
-  const std::string sql = "select " + select_fields(definition_, "A.", "") + base_column + " from " + n.t +
-                          " A JOIN(SELECT " + n.oid +
-                          ", MAX(gdb_to_date) AS gdb_max_to_date, MIN(gdb_from_date) FROM " + n.t + " GROUP BY " +
-                          n.oid + " HAVING MAX(gdb_to_date) < " + inf_ +
-                          " AND MAX(gdb_to_date) > ? AND MIN(gdb_from_date) <= ? ) B ON A." + n.oid + " = B." + n.oid +
-                          " AND A.gdb_to_date = B.gdb_max_to_date AND A.gdb_to_date < " + inf_ + base_join;
+  // In object-id order, as the rows have always come.
+  const std::string sql = "select " + select_fields(definition_, "A.", "") + base_column + " from " + n.t + " A " +
+                          base_join + " where " + deleted_version_condition(n.t, n.oid, "?") + " order by A." + n.oid;
   return get_rows_({at, at}, sql, at, Difference_cursor::Difference_type::deleted);
 }
 
@@ -157,12 +154,8 @@ long long Table::get_changed_rows_count(Difference_from from, const boost::optio
 
 long long Table::get_deleted_rows_count(Difference_from from, const boost::optional<Common::Date_time>& moment) {
   const Names_ n(definition_);
-  return count_("select count(*) from " + n.t + " A JOIN (SELECT " + n.oid +
-                    ", MAX(gdb_to_date) AS gdb_max_to_date, MIN(gdb_from_date) FROM " + n.t + " GROUP BY " + n.oid +
-                    " HAVING MAX(gdb_to_date) < " + inf_ +
-                    " AND MAX(gdb_to_date) > :moment AND MIN(gdb_from_date) <= :moment)  B ON A." + n.oid + " = B." +
-                    n.oid + " AND A.gdb_to_date = B.gdb_max_to_date AND A.gdb_to_date < " + inf_,
-                from, moment);
+  return count_("select count(*) from " + n.t + " A where " + deleted_version_condition(n.t, n.oid, ":moment"), from,
+                moment);
 }
 
 Cursor Table::get_all_edited_rows_(Difference_from from, const boost::optional<Common::Date_time>& moment,

@@ -59,8 +59,16 @@ Box_result box_from(const Point_2D& a, const Point_2D& b, int v, double toleranc
   }
   if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
     return Box_result::refused;
+  // Field by field: a whole Box put together on the stack and copied went
+  // through a store-forwarding stall at every segment.
   const double length = length_of(a, b);
-  box = {a, b, std::min(a.x, b.x), length, length + dx + dy, v};
+  box.start = a;
+  box.end = b;
+  box.left = std::min(a.x, b.x);
+  box.length = length;
+  box.extent = length + dx + dy;
+  box.vertex = v;
+  box.known = false;
   return Box_result::made;
 }
 
@@ -83,14 +91,22 @@ bool key_before(const Key& a, const Key& b) { return before(a.xmin, a.vertex, b.
 // (each step of its computation is monotone), so this is the order a sort
 // of the whole keys gives, since no two keys are equivalent (each segment
 // has its own first vertex).
-void sort_keys(Scratch_vector<Key>& keys) {
-  const size_t n = keys.size();
+// The least and the greatest left side ({0, 0} for no keys). On its own, so
+// that both stay in registers through the loop: inlined into the sort, which
+// keeps them across calls, they went through memory at every key.
+__attribute__((noinline)) std::pair<double, double> left_extremes(const Scratch_vector<Key>& keys) {
   double lo = 0, hi = 0;
-  if (n != 0) lo = hi = keys[0].xmin;
+  if (!keys.empty()) lo = hi = keys[0].xmin;
   for (const Key& k : keys) {
     lo = std::min(lo, k.xmin);
     hi = std::max(hi, k.xmin);
   }
+  return {lo, hi};
+}
+
+void sort_keys(Scratch_vector<Key>& keys) {
+  const size_t n = keys.size();
+  const auto [lo, hi] = left_extremes(keys);
   const double scale = double(n) / (hi - lo);
   if (n < 64 || !(scale > 0 && scale < 1e300)) {
     std::sort(keys.begin(), keys.end(), key_before);
@@ -142,7 +158,6 @@ void sort_by_left_side(Scratch_vector<Box>& boxes) {
 bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>& boxes) {
   boxes.reserve(size_t(shape.get_total_point_count()));
   Line line;
-  Box box;
   // Path by path, each position read once for the two segments it ends.
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     const bool point_like = Geometry::is_point_like(shape.get_geometry_type(g));
@@ -155,8 +170,8 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>
         const int next = shape.get_next_vertex(v);
         if (next == -1) break;
         const Point_2D b = shape.get_xy(next);
-        if (box_from(a, b, v, tolerance, line, box) == Box_result::refused) return false;
-        boxes.push_back(box);
+        boxes.emplace_back();
+        if (box_from(a, b, v, tolerance, line, boxes.back()) == Box_result::refused) return false;
         v = next;
         a = b;
       }
@@ -821,19 +836,21 @@ constexpr int most_cuts = 64;
 // The crossings, sorted by x, are looked up for each vertex.
 bool crossings_stand_apart(const Edit_shape& shape, Scratch_vector<Point_2D>& crossings, double separation) {
   std::sort(crossings.begin(), crossings.end(), [](const Point_2D& a, const Point_2D& b) { return a.x < b.x; });
-  // The first crossing not left of x: found from buckets of x, as many as
-  // crossings, instead of a search per vertex. The bucket never falls as x
-  // grows, so every crossing before the first of x's bucket lies left of x.
-  const size_t n = crossings.size();
+  // The first crossing not left of x: found from buckets of x, four per
+  // crossing (the vertices, many more than the crossings, then mostly find
+  // it at their bucket's first), instead of a search per vertex. The bucket
+  // never falls as x grows, so every crossing before the first of x's
+  // bucket lies left of x.
+  const size_t n = crossings.size(), buckets = 4 * n;
   const double lo = n != 0 ? crossings.front().x : 0, hi = n != 0 ? crossings.back().x : 0;
-  const double scale = double(n) / (hi - lo);
+  const double scale = double(buckets) / (hi - lo);
   const bool bucketed = n >= 64 && scale > 0 && scale < 1e300;
   const auto bucket_of = [&](double x) {
-    return x < lo ? 0 : x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1);
+    return x < lo ? 0 : x >= hi ? buckets - 1 : std::min(size_t((x - lo) * scale), buckets - 1);
   };
   Scratch_vector<int> first_of_bucket;  // the first crossing in the bucket or later ones
   if (bucketed) {
-    first_of_bucket.resize(n);
+    first_of_bucket.resize(buckets);
     size_t b = 0;
     for (size_t i = 0; i < n; ++i)
       for (const size_t own = bucket_of(crossings[i].x); b <= own; ++b) first_of_bucket[b] = int(i);
@@ -1268,13 +1285,14 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   }
   Split_record::Impl* const r = record ? record->impl_.get() : nullptr;
   Line line;
-  Box box;
   const auto add_piece = [&](const Point_2D& a, const Point_2D& b, int v) {
-    if (box_from(a, b, v, tolerance, line, box) == Box_result::refused)
+    r->pieces.emplace_back();
+    if (box_from(a, b, v, tolerance, line, r->pieces.back()) == Box_result::refused) {
+      r->pieces.pop_back();
       r->piece_refused = true;
-    else
-      r->pieces.push_back(box);
+    }
   };
+  shape.reserve_vertices(int(cuts.size()));  // a vertex per cut
   std::vector<double> ts;
   for (size_t i = 0; i < cuts.size();) {
     const int v = cuts[i].vertex;

@@ -14,22 +14,46 @@ jstring string_to_jstring(JNIEnv* env, const std::string& text) {
   return result;
 }
 
-jstring ascii_to_jstring(JNIEnv* env, const std::string& text) {
+namespace {
+
+jstring java_strings_from_ascii_(JNIEnv* env, const std::string* pieces, std::size_t count) {
   unsigned char high = 0;
-  for (const char c : text) high |= static_cast<unsigned char>(c);
-  if (text.empty() || (high & 0x80) != 0) return string_to_jstring(env, text);
-  const jsize size = static_cast<jsize>(text.size());
+  std::size_t size = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    for (const char c : pieces[k]) high |= static_cast<unsigned char>(c);
+    size += pieces[k].size();
+  }
+  if (size == 0 || (high & 0x80) != 0) {
+    if (count == 1) return string_to_jstring(env, pieces[0]);
+    std::string text;
+    text.reserve(size);
+    for (std::size_t k = 0; k < count; ++k) text += pieces[k];
+    return string_to_jstring(env, text);
+  }
   Local_ref<jclass> string_class(env, env->FindClass("java/lang/String"));
   if (!string_class) throw Java_exception_pending{};
   // String(byte[] ascii, int hibyte) with hibyte 0: each byte one character.
   const jmethodID from_ascii = env->GetMethodID(string_class.get(), "<init>", "([BI)V");
   if (from_ascii == nullptr) throw Java_exception_pending{};
-  Local_ref<jbyteArray> bytes(env, env->NewByteArray(size));
+  Local_ref<jbyteArray> bytes(env, env->NewByteArray(static_cast<jsize>(size)));
   if (!bytes) throw Java_exception_pending{};
-  env->SetByteArrayRegion(bytes.get(), 0, size, reinterpret_cast<const jbyte*>(text.data()));
+  jsize at = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const jsize length = static_cast<jsize>(pieces[k].size());
+    env->SetByteArrayRegion(bytes.get(), at, length, reinterpret_cast<const jbyte*>(pieces[k].data()));
+    at += length;
+  }
   jstring result = static_cast<jstring>(env->NewObject(string_class.get(), from_ascii, bytes.get(), jint(0)));
   if (result == nullptr) throw Java_exception_pending{};
   return result;
+}
+
+}  // namespace
+
+jstring ascii_to_jstring(JNIEnv* env, const std::string& text) { return java_strings_from_ascii_(env, &text, 1); }
+
+jstring ascii_to_jstring(JNIEnv* env, const std::vector<std::string>& pieces) {
+  return java_strings_from_ascii_(env, pieces.data(), pieces.size());
 }
 
 std::string jstring_to_string(JNIEnv* env, jstring string) {

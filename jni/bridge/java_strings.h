@@ -20,6 +20,8 @@ jstring string_to_jstring(JNIEnv* env, const std::string& text);
 /// bytes and copied once, without the VM's UTF-8 decoding (much faster for
 /// large texts); any other text goes through string_to_jstring.
 jstring ascii_to_jstring(JNIEnv* env, const std::string& text);
+/// The same for the text of the pieces one after the other.
+jstring ascii_to_jstring(JNIEnv* env, const std::vector<std::string>& pieces);
 
 /// The modified UTF-8 bytes of a Java string; null gives an empty text.
 std::string jstring_to_string(JNIEnv* env, jstring string);

@@ -71,7 +71,7 @@ JNIEXPORT jstring JNICALL Java_com_kaldo_core_internal_util_LocalGDBUtil_nativeQ
     const Pelltide_java::Json_query query =
         Pelltide_java::query_filter_from_json(source, Pelltide_java::jstring_to_string(env, query_json));
     Geodatabase::Cursor cursor = local_gdb_run_(source, query);
-    return Pelltide_java::ascii_to_jstring(env, Pelltide_java::feature_set_to_json(cursor));
+    return Pelltide_java::ascii_to_jstring(env, Pelltide_java::feature_set_to_json_pieces(cursor));
   });
 }
 

@@ -29,7 +29,11 @@ void query_result_append_string_(const std::string& text, std::string& out) {
       break;
     }
   }
-  out += plain ? text : escape_json_text(text);
+  if (plain) {
+    out += text;
+  } else {
+    out += escape_json_text(text);
+  }
   out += '"';
 }
 
@@ -142,44 +146,66 @@ void field_value_to_json(const Geodatabase::Cursor& cursor, int column, const Ge
   query_result_append_value_(cursor, column, field.get_type(), out);
 }
 
-std::string feature_set_to_json(Geodatabase::Cursor& cursor) {
+std::vector<std::string> feature_set_to_json_pieces(Geodatabase::Cursor& cursor) {
+  // Pieces of a fixed room, each closed at a row end well before it is full:
+  // a result of many rows is never moved to a larger buffer, whose fresh
+  // pages would cost more than the text itself.
+  constexpr std::size_t piece_size = std::size_t(1) << 20;
+  constexpr std::size_t piece_full = piece_size - piece_size / 16;
   const std::vector<Geodatabase::Field_definition> described = cursor.describe();
   std::vector<int> columns;
   std::vector<Value_type> types;
   std::vector<std::string> keys;  // "name": of each written field, with its separator
-  // One text, the rows appended in place: a result of many rows is never
-  // copied from a second buffer.
-  std::string out = "{\"displayFieldName\":\"\",\"fields\":[";
+  std::vector<std::string> pieces(1);
+  std::string* out = &pieces.back();
+  out->reserve(piece_size);
+  *out = "{\"displayFieldName\":\"\",\"fields\":[";
   for (std::size_t i = 0; i < described.size(); ++i) {
     const Value_type type = described[i].get_type();
     if (type == Value_type::guid || type == Value_type::global_id || type == Value_type::geometry) continue;
-    if (!columns.empty()) out += ',';
+    if (!columns.empty()) *out += ',';
     std::string key = columns.empty() ? "" : ",";
     query_result_append_string_(described[i].get_name(), key);
     key += ':';
     columns.push_back(static_cast<int>(i));
     types.push_back(type);
     keys.push_back(std::move(key));
-    out += "{\"name\":";
-    query_result_append_string_(described[i].get_name(), out);
-    out += ",\"type\":\"";
-    out += field_type_to_json(type);
-    out += "\"}";
+    *out += "{\"name\":";
+    query_result_append_string_(described[i].get_name(), *out);
+    *out += ",\"type\":\"";
+    *out += field_type_to_json(type);
+    *out += "\"}";
   }
-  out += "],\"features\":[";
+  *out += "],\"features\":[";
   bool first_row = true;
   while (cursor.next()) {
-    if (!first_row) out += ',';
-    first_row = false;
-    out += "{\"attributes\":{";
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      out += keys[i];
-      query_result_append_value_(cursor, columns[i], types[i], out);
+    if (out->size() >= piece_full) {
+      pieces.emplace_back();
+      out = &pieces.back();
+      out->reserve(piece_size);
     }
-    out += "}}";
+    if (!first_row) *out += ',';
+    first_row = false;
+    *out += "{\"attributes\":{";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      *out += keys[i];
+      query_result_append_value_(cursor, columns[i], types[i], *out);
+    }
+    *out += "}}";
   }
-  out += "]}";
-  return out;
+  *out += "]}";
+  return pieces;
+}
+
+std::string feature_set_to_json(Geodatabase::Cursor& cursor) {
+  std::vector<std::string> pieces = feature_set_to_json_pieces(cursor);
+  if (pieces.size() == 1) return std::move(pieces.front());
+  std::size_t size = 0;
+  for (const std::string& piece : pieces) size += piece.size();
+  std::string text;
+  text.reserve(size);
+  for (const std::string& piece : pieces) text += piece;
+  return text;
 }
 
 std::string related_ids_to_json(Geodatabase::Cursor& cursor) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "geodatabase/core/value_types.h"
 
@@ -20,6 +21,8 @@ namespace Pelltide_java {
 /// over the cursor's rows from its current position to its end; GUID,
 /// global id and geometry fields are left out.
 std::string feature_set_to_json(Geodatabase::Cursor& cursor);
+/// The same text in pieces, to be read one after the other.
+std::vector<std::string> feature_set_to_json_pieces(Geodatabase::Cursor& cursor);
 
 /// The field type token ("kaldoFieldTypeInteger", …; "" for dates, blobs,
 /// rasters and XML).

@@ -1,10 +1,12 @@
 #include "map_renderer/canvas/canvas_drawable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "common/message_queue.h"
 #include "common/queued_thread.h"
+#include "common/thread.h"
 #include "map_renderer/canvas/image_sandwich.h"
 #include "map_renderer/layers/layer_host.h"
 #include "map_renderer/settings/renderer_settings.h"
@@ -19,6 +21,10 @@ using Pass = Canvas_layer::Render_properties;
 
 // Strips narrower or lower than this many pixels are not drawn on their own.
 constexpr double k_canvas_drawable_strip_pixels = 64;
+// A layer's image is cut into bands at least this many rows high, and into
+// at most this many.
+constexpr int k_canvas_drawable_band_rows = 64;
+constexpr int k_canvas_drawable_max_bands = 8;
 
 double canvas_drawable_area(const Geometry::Envelope_2D& e) { return e.is_empty() ? 0 : e.get_area(); }
 
@@ -157,6 +163,15 @@ std::vector<Geometry::Envelope_2D> Canvas_drawable::chop_enevelope_(const Geomet
     if (s.xmax - s.xmin > t && s.ymax - s.ymin > t) strips.emplace_back(s.xmin, s.ymin, s.xmax, s.ymax);
   }
   return strips;
+}
+
+std::size_t Canvas_drawable::band_count_(const Canvas_layer& layer, const Pass& pass) {
+  if (layer.progressive_update() || !layer.loads_side_by_side_()) return 1;
+  const int by_processors = Common::Thread::get_processor_count() / 2;
+  int top = 0, bottom = 0;
+  band_rows_(pass, 1, 0, top, bottom);
+  const int by_height = (bottom - top) / k_canvas_drawable_band_rows;
+  return static_cast<std::size_t>(std::max(1, std::min({by_processors, by_height, k_canvas_drawable_max_bands})));
 }
 
 void Canvas_drawable::prepare_(Common::Queued_thread& dispatch_thread, const std::shared_ptr<Display_properties>& display) {
@@ -302,7 +317,15 @@ void Canvas_drawable::prepare_(Common::Queued_thread& dispatch_thread, const std
     const std::shared_ptr<Canvas_layer>& layer = canvas_layers_[i];
     if (to_draw[i]) {
       pass->sandwich()->set_slice_opacity(i, layer->opacity() * layer->group_opacity());
-      dispatch_thread.post_message(std::make_shared<Draw_message>(pass, self, layer, i));
+      const std::size_t n = band_count_(*layer, *pass);
+      if (n < 2) {
+        dispatch_thread.post_message(std::make_shared<Draw_message>(pass, self, layer, i));
+        continue;
+      }
+      auto bands = std::make_shared<Bands>(n);
+      for (std::size_t band = 0; band < n; ++band) {
+        dispatch_thread.post_message(std::make_shared<Draw_message>(pass, self, layer, i, bands, band));
+      }
     } else {
       pass->sandwich()->set_image_slice(nullptr, i, false);
     }

@@ -98,6 +98,20 @@ class Canvas_drawable : public Image_drawable, public Canvas_renderer {
  private:
   class Publisher;
 
+  // How many bands a layer's part of the pass is cut into: 1 for a
+  // progressive layer or one whose loads cannot run side by side, else one
+  // per two processors (a loader and a worker each), at most 8, each band at
+  // least 64 of the rows that the pass's areas touch.
+  static std::size_t band_count_(const Canvas_layer& layer, const Canvas_layer::Render_properties& pass);
+  // Band index of count: an equal share of the chunk rows that the pass's
+  // areas touch (none without areas).
+  static void band_rows_(const Canvas_layer::Render_properties& pass, std::size_t count, std::size_t index, int& top,
+                         int& bottom);
+  // Copies each band's rows into the first image drawn and makes it the
+  // bitmap; false (bitmap unchanged) when no band drew anything.
+  static bool join_bands_(Bands& bands, const Canvas_layer::Render_properties& pass,
+                          std::shared_ptr<SkBitmap>& bitmap);
+
   // Guards render_queue_.
   mutable Common::Mutex render_queue_mutex_;
   std::list<std::shared_ptr<Canvas_layer::Render_properties>> render_queue_ PELLTIDE_GUARDED_BY(render_queue_mutex_);

@@ -3,6 +3,10 @@
 // published through the image drawable (partially every half second with
 // progressive update). A failure cancels the pass and finishes the slice
 // empty, so that the pass is never left half-published.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -20,6 +24,13 @@ namespace {
 
 // Progressive layers publish their partial drawing this often, in seconds.
 constexpr double k_draw_layer_partial_seconds = 0.5;
+// A band is drawn this many rows higher above and below than the rows it
+// gives: Cairo's coverage of the first row of a clip can differ from that
+// of the same row drawn unclipped.
+constexpr int k_draw_layer_band_overlap_rows = 4;
+// Its producer is told of one pixel more each way, for rounding between map
+// and device.
+constexpr int k_draw_layer_band_margin_pixels = k_draw_layer_band_overlap_rows + 1;
 
 }  // namespace
 
@@ -52,6 +63,50 @@ class Canvas_drawable::Publisher : public Canvas_renderer::Item_observer {
   Timer timer_;
 };
 
+void Canvas_drawable::band_rows_(const Canvas_layer::Render_properties& pass, std::size_t count, std::size_t index,
+                                 int& top, int& bottom) {
+  // The chunk rows that the pass's areas touch: every chunk the image can
+  // give is drawn whole.
+  const double r = pass.resolution(), ymax = pass.full_envelope().ymax;
+  double first = pass.height(), last = 0;
+  for (const Geometry::Envelope_2D& e : pass.envelopes()) {
+    if (e.is_empty()) continue;
+    first = std::min(first, (ymax - e.ymax) / r);
+    last = std::max(last, (ymax - e.ymin) / r);
+  }
+  const int chunk = Image_drawable::k_chunk_size;
+  const int from = std::max(0, static_cast<int>(std::floor(first / chunk)) * chunk);
+  const int to = std::min(pass.height(), static_cast<int>(std::ceil(last / chunk)) * chunk);
+  if (!(std::isfinite(first) && std::isfinite(last)) || to <= from) {
+    top = bottom = 0;
+    return;
+  }
+  const std::size_t rows = static_cast<std::size_t>(to - from);
+  top = from + static_cast<int>(rows * index / count);
+  bottom = from + static_cast<int>(rows * (index + 1) / count);
+}
+
+bool Canvas_drawable::join_bands_(Bands& bands, const Canvas_layer::Render_properties& pass,
+                                  std::shared_ptr<SkBitmap>& bitmap) {
+  std::shared_ptr<SkBitmap> target;
+  for (const auto& image : bands.images) {
+    if (image && !target) target = image;
+  }
+  if (!target) return false;
+  const std::size_t n = bands.count();
+  for (std::size_t i = 0; i < n; ++i) {
+    const SkBitmap* image = bands.images[i].get();
+    if (image == nullptr || image == target.get()) continue;
+    int top = 0, bottom = 0;
+    band_rows_(pass, n, i, top, bottom);
+    if (bottom > top) {
+      std::memcpy(target->getAddr(0, top), image->getAddr(0, top), image->rowBytes() * std::size_t(bottom - top));
+    }
+  }
+  bitmap = std::move(target);
+  return true;
+}
+
 void Canvas_drawable::draw_layer_(const Draw_message& message) {
   static const char where[] =
       "virtual void Kaldo_pelltide::Map_renderer::Canvas_drawable::draw_layer_(const "
@@ -67,7 +122,16 @@ void Canvas_drawable::draw_layer_(const Draw_message& message) {
   const std::size_t slice = message.slice_index;
   Canvas_layer::Render_properties::Image_sandwich& sandwich = *pass.sandwich();
 
+  Bands* const bands = message.bands.get();
+  int top = 0, bottom = pass.height();
   auto queue = std::make_shared<Canvas_layer::Item::Queue>();
+  if (bands != nullptr) {
+    band_rows_(pass, bands->count(), message.band_index, top, bottom);
+    // The rows as map y, counted from the top of the full envelope.
+    const double r = pass.resolution(), ymax = pass.full_envelope().ymax;
+    queue->set_band(ymax - (bottom + k_draw_layer_band_margin_pixels) * r,
+                    ymax - (top - k_draw_layer_band_margin_pixels) * r);
+  }
   auto load = std::make_shared<Item_load_message>(message.pass, message.layer, queue);
   Common::Queued_thread* loader = get_loader_thread_();
   if (loader == nullptr) {
@@ -80,9 +144,20 @@ void Canvas_drawable::draw_layer_(const Draw_message& message) {
   try {
     Canvas_draw_helper drawer(layer.antialias());
     setup_drawer_(drawer, layer, pass, bitmap);
+    if (bands != nullptr) {
+      drawer.clip_rows(top - k_draw_layer_band_overlap_rows, bottom + k_draw_layer_band_overlap_rows);
+    }
     Publisher publisher(*this, pass, slice, bitmap);
-    const bool drawn = draw_items_(drawer, *queue, pass, layer.progressive_update() ? &publisher : nullptr);
+    // A band's rows alone are no partial image of the layer.
+    const bool progressive = bands == nullptr && layer.progressive_update();
+    bool drawn = draw_items_(drawer, *queue, pass, progressive ? &publisher : nullptr);
     if (pass.is_canceled()) return;
+    if (bands != nullptr) {
+      bands->images[message.band_index] = drawn ? bitmap : nullptr;
+      // The last band goes on with the rows of all; the others are done.
+      if (bands->remaining.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+      drawn = join_bands_(*bands, pass, bitmap);
+    }
     const int pending = sandwich.set_image_slice(drawn ? bitmap : nullptr, slice, false);
     const bool last = pending < 1;
     if (last || (drawn && layer.progressive_update())) {

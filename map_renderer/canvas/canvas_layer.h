@@ -206,6 +206,9 @@ class Canvas_layer : public Layer_2D {
 
   // Whether the layer has anything to load; true here.
   virtual bool is_drawable_() const;
+  // Whether several loads of the layer can run at once (the drawable then
+  // cuts a pass into bands, each loaded and drawn on its own); true here.
+  virtual bool loads_side_by_side_() const { return true; }
   // Called on every pulse before anything else, so that a derived layer can
   // post data requests to the map's dispatch thread; does nothing here.
   virtual void request_data_(Common::Queued_thread& thread, const std::shared_ptr<Display_properties>& display);
@@ -361,9 +364,25 @@ class Canvas_layer::Item::Queue {
   // The next posted item; null when not waiting and none is posted.
   std::shared_ptr<Item> get_item(bool wait);
 
+  // The map y range of the pass rows its consumer draws (every row by
+  // default). The consumer clips to them: a producer may leave out what
+  // cannot reach them. Set before the producer starts.
+  void set_band(double ymin, double ymax) {
+    band_ymin_ = ymin;
+    band_ymax_ = ymax;
+  }
+  bool banded() const { return band_ymin_ > -std::numeric_limits<double>::infinity() ||
+                               band_ymax_ < std::numeric_limits<double>::infinity(); }
+  double band_ymin() const { return band_ymin_; }
+  double band_ymax() const { return band_ymax_; }
+  // Whether something spanning map y ymin … ymax can reach the band.
+  bool meets_band(double ymin, double ymax) const { return ymax >= band_ymin_ && ymin <= band_ymax_; }
+
  private:
   Cache cache_;
   Common::Message_queue message_queue_;
+  double band_ymin_ = -std::numeric_limits<double>::infinity();
+  double band_ymax_ = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace Map_renderer

@@ -35,8 +35,14 @@ void Canvas_renderer::Pool_deleter::operator()(Common::Queued_thread::Pool* pool
 
 Canvas_renderer::Draw_message::Draw_message(std::shared_ptr<Canvas_layer::Render_properties> pass_,
                                             std::shared_ptr<Canvas_renderer> renderer_,
-                                            std::shared_ptr<Canvas_layer> layer_, std::size_t slice_index_)
-    : pass(std::move(pass_)), renderer(std::move(renderer_)), layer(std::move(layer_)), slice_index(slice_index_) {}
+                                            std::shared_ptr<Canvas_layer> layer_, std::size_t slice_index_,
+                                            std::shared_ptr<Bands> bands_, std::size_t band_index_)
+    : pass(std::move(pass_)),
+      renderer(std::move(renderer_)),
+      layer(std::move(layer_)),
+      slice_index(slice_index_),
+      bands(std::move(bands_)),
+      band_index(band_index_) {}
 
 Canvas_renderer::Draw_message::~Draw_message() = default;
 

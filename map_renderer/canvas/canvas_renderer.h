@@ -6,8 +6,10 @@
 // Any thread; see each operation.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "common/mutex.h"
 #include "common/queued_thread.h"
@@ -23,11 +25,24 @@ class Display_properties;
 
 class Canvas_renderer : public std::enable_shared_from_this<Canvas_renderer> {
  public:
-  // Draws one layer of one pass (a dispatch worker runs it).
+  // One layer's image of a pass cut into bands of rows, each drawn by its own
+  // worker from its own loader into its own bitmap; the last band to finish
+  // puts the rows together.
+  struct Bands {
+    explicit Bands(std::size_t count) : images(count), remaining(static_cast<int>(count)) {}
+    // Band i spans rows height × i / count up to height × (i + 1) / count.
+    std::size_t count() const { return images.size(); }
+    // Set by each band's worker before it counts itself done; null: nothing drawn.
+    std::vector<std::shared_ptr<SkBitmap>> images;
+    std::atomic<int> remaining;
+  };
+
+  // Draws one layer of one pass, or one band of it (a dispatch worker runs it).
   class Draw_message : public Common::Queued_thread::Queued_thread_message {
    public:
     Draw_message(std::shared_ptr<Canvas_layer::Render_properties> pass, std::shared_ptr<Canvas_renderer> renderer,
-                 std::shared_ptr<Canvas_layer> layer, std::size_t slice_index);
+                 std::shared_ptr<Canvas_layer> layer, std::size_t slice_index, std::shared_ptr<Bands> bands = nullptr,
+                 std::size_t band_index = 0);
     ~Draw_message() override;
     // The renderer's draw_layer_; every exception is caught and dropped.
     void on_process_() override;
@@ -36,6 +51,9 @@ class Canvas_renderer : public std::enable_shared_from_this<Canvas_renderer> {
     const std::shared_ptr<Canvas_renderer> renderer;
     const std::shared_ptr<Canvas_layer> layer;
     const std::size_t slice_index;
+    // Null when one worker draws the whole layer.
+    const std::shared_ptr<Bands> bands;
+    const std::size_t band_index;
   };
 
   // Makes a layer fill an item queue (a loader thread runs it).

@@ -121,6 +121,11 @@ void Graphics_canvas_layer::load_items_for_display_private_(Item::Queue& queue,
       if (!test_time_extent_(graphic, request->time_extent())) continue;
       const std::shared_ptr<Geometry::Geometry>& geometry = graphic->geometry();
       if (is_null_or_empty(geometry)) continue;
+      if (queue.banded()) {
+        Geometry::Envelope_2D bounds;
+        geometry->query_envelope(bounds);
+        if (!queue.meets_band(bounds.ymin + fringe.ymin, bounds.ymax + fringe.ymax)) continue;
+      }
 
       float angle = graphic->orientation_angle();
       bool selected = false;

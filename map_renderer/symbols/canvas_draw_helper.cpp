@@ -122,6 +122,12 @@ void Canvas_draw_helper::set_bitmap(const std::shared_ptr<SkBitmap>& bitmap) {
                     false);
 }
 
+void Canvas_draw_helper::clip_rows(int top, int bottom) {
+  if (!canvas_) return;
+  canvas_->clipRect(SkRect::MakeLTRB(0, float(top), float(bitmap_->width()), float(bottom)), SkCanvas::kIntersect_Op,
+                    false);
+}
+
 bool Canvas_draw_helper::highlight_active_() const {
   return highlighted_ && !is_rasterizing() && highlight_size_ > 0 && highlight_colour_.alpha != 0;
 }

@@ -40,6 +40,9 @@ class Canvas_draw_helper : public Cim_rasterizer::Symbol_draw_helper {
   /// Back to the canvas's first save level: every clip and matrix pushed
   /// since set_bitmap is undone.
   void restore_canvas();
+  /// Keeps every later drawing of this canvas within the bitmap's pixel rows
+  /// top up to bottom (at the first save level: restore_canvas keeps it).
+  void clip_rows(int top, int bottom);
 
   void set_highlight_colour(const Cim_rasterizer::Color_RGBA& colour) { highlight_colour_ = colour; }
   /// Alpha 0 turns it off; ignored while rasterising.

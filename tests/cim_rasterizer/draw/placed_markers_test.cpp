@@ -1,7 +1,8 @@
 // Marker layers on marker placements: the (cos a, −sin a, P.x, sin a, cos a,
 // P.y) transformation of each placement reaching draw_marker, the rotation
 // lock of along-line placements, world-anchored placements on points, the
-// clip of inside-polygon grids, and the default textured stroke's markers.
+// clip of inside-polygon grids, the default textured stroke's markers, and
+// along-line markers placed while a dashed stroke walks the same line.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "cim_rasterizer/draw/symbol_draw_helper.h"
+#include "cim_rasterizer/effects/geometric_effect.h"
 #include "cim_rasterizer/effects/marker_placement.h"
 #include "cim_rasterizer/model/overrides.h"
 #include "cim_rasterizer/model/simple_marker.h"
@@ -141,6 +143,90 @@ TEST(Stroke_layer_drawing, default_textured_stroke_lays_markers_along_the_line) 
   for (std::size_t i = 1; i < markers.size(); ++i) {
     EXPECT_NEAR(markers[i].point.y - markers[i - 1].point.y, 4, 1e-9);
     EXPECT_NEAR(std::atan2(markers[i].transformation.yx, markers[i].transformation.xx), k_pi / 2, 1e-9);
+  }
+}
+
+// A stroke layer dashed 6 on, 3 off, with the given line dash ending.
+std::shared_ptr<cim::Stroke_layer> dashed_stroke(int ending) {
+  auto dash = std::make_shared<cim::Geometric_effect>();
+  dash->set_type(14);
+  dash->set_as_double_array(0, {6, 3});
+  dash->set_as_integer(1, ending);
+  auto layer = stroke_layer(1, k_black);
+  layer->add_effect(dash);
+  return layer;
+}
+
+// Every marker call's point and transformation, bit for bit.
+void expect_same_markers(const Recording_draw_helper& actual, const Recording_draw_helper& expected) {
+  const auto got = actual.of("marker"), want = expected.of("marker");
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    const Geometry::Transformation_2D &a = got[i].transformation, &b = want[i].transformation;
+    ASSERT_TRUE(got[i].point.x == want[i].point.x && got[i].point.y == want[i].point.y && a.xx == b.xx &&
+                a.xy == b.xy && a.xd == b.xd && a.yx == b.yx && a.yy == b.yy && a.yd == b.yd)
+        << "marker " << i;
+  }
+}
+
+TEST(Marker_layer_drawing, along_line_markers_beside_a_dashed_stroke_are_those_drawn_alone) {
+  // Long enough to cross the walker's windows, with a zero-length segment.
+  std::vector<Point_2D> zigzag;
+  unsigned state = 7;
+  for (int i = 0; i < 300; ++i) {
+    state = state * 1103515245u + 12345u;
+    zigzag.push_back(Point_2D(i, double(state >> 16 & 0x3FF) / 512.0));
+    if (i == 100) zigzag.push_back(zigzag.back());
+  }
+  std::vector<Point_2D> ring;
+  for (int i = 0; i < 200; ++i) ring.push_back(Point_2D(50 * std::cos(i * k_pi / 100), 40 * std::sin(i * k_pi / 100)));
+  auto two_paths = polyline_of(zigzag);
+  two_paths->add_path(*polyline_of({{0, 10}, {40, 10}}), 0, true);
+  struct Geometry_case {
+    const char* name;
+    std::shared_ptr<Geometry::Geometry> geometry;
+  };
+  const Geometry_case geometries[] = {{"zigzag", polyline_of(zigzag)},
+                                      {"ring", polygon_of(ring)},
+                                      {"shorter than a dash", polyline_of({{0, 0}, {0.2, 0}})},
+                                      {"two paths", two_paths}};
+  for (const Geometry_case& g : geometries) {
+    for (int endings = 0; endings <= 4; ++endings) {
+      for (bool angle : {true, false}) {
+        for (int dash_ending : {0, 2}) {
+          SCOPED_TRACE(testing::Message() << g.name << ", endings " << endings << ", angle " << angle
+                                          << ", dash ending " << dash_ending);
+          auto placement = along_line(7, angle);
+          placement->set_as_integer(1, endings);
+          placement->set_as_double(4, 2.5);  // offset along the line
+          placement->set_as_double(5, 3);    // custom ending offset
+          placement->set_as_double(6, 0.5);  // offset to the left
+          const auto markers = placed(placement);
+          const auto stroke = dashed_stroke(dash_ending);
+          Recording_draw_helper alone, dashes, after, before;
+          alone.draw(symbol_of({markers}), g.geometry);
+          dashes.draw(symbol_of({stroke}), g.geometry);
+          after.draw(symbol_of({stroke, markers}), g.geometry);
+          before.draw(symbol_of({markers, stroke}), g.geometry);
+          ASSERT_FALSE(alone.of("marker").empty());
+          expect_same_markers(after, alone);
+          expect_same_markers(before, alone);
+          // The dashes are drawn as without the markers, and the markers after them.
+          const auto got = after.of("stroke"), want = dashes.of("stroke");
+          ASSERT_EQ(got.size(), want.size());
+          for (std::size_t i = 0; i < want.size(); ++i) {
+            ASSERT_EQ(got[i].paths.size(), want[i].paths.size());
+            for (std::size_t j = 0; j < want[i].paths.size(); ++j) {
+              ASSERT_EQ(got[i].paths[j].size(), want[i].paths[j].size());
+              for (std::size_t k = 0; k < want[i].paths[j].size(); ++k)
+                ASSERT_TRUE(got[i].paths[j][k].x == want[i].paths[j][k].x && got[i].paths[j][k].y == want[i].paths[j][k].y);
+            }
+          }
+          EXPECT_EQ(after.calls.back().kind, "fill");  // the last marker's own drawing
+          EXPECT_EQ(before.calls.back().kind, "stroke");
+        }
+      }
+    }
   }
 }
 

@@ -391,6 +391,40 @@ TEST_F(Replica_sync_test, server_inserts_arrive_alike_whatever_form_the_delta_st
   }
 }
 
+// An upload delta's new rows of a table without shapes go over in one
+// statement when the source stores each value as its typed copy would;
+// other forms there get the copy value by value, and the delta holds the
+// same typed rows either way.
+TEST_F(Replica_sync_test, upload_inserts_are_typed_whatever_form_the_source_stores) {
+  const char* const changes[] = {
+      "",
+      "update Owners set GlobalID = lower(GlobalID) where POP = 31",
+      "update Owners set POP = '31' where POP = 31",
+      "update Owners set NAME = 31 where POP = 31",
+  };
+  Rows first;
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(changes[i]);
+    std::remove(delta_path_.c_str());
+    Replica_file source(dir_.file("source" + std::to_string(i) + ".geodatabase"), per_replica);
+    for (int k = 30; k < 33; ++k) {
+      source.table("Owners")->insert({{"NAME", std::to_string(k)}, {"POP", k}, {"GlobalID", guid_of(k)}}, true);
+    }
+    if (*changes[i] != '\0') tamper(source.path_, changes[i]);
+    std::shared_ptr<Database> delta =
+        source.db_->create_delta_database(delta_path_, Create_option::fail_existing, false);
+    Database::close(delta);
+    const Rows tables = rows_of(delta_path_, "select name from sqlite_master where name like 'T_%_inserts'");
+    ASSERT_EQ(tables.size(), 1u);
+    const Rows rows = rows_of(delta_path_, "select OBJECTID, GlobalID, NAME, typeof(NAME), POP, typeof(POP) from " +
+                                               tables[0] + " order by OBJECTID");
+    EXPECT_EQ(rows.size(), 3u);
+    if (i == 0) first = rows;
+    EXPECT_EQ(rows, first);
+    EXPECT_EQ(integrity_of(delta_path_), "ok");
+  }
+}
+
 TEST_F(Replica_sync_test, a_truncated_server_delta_fails_whole) {
   Replica_file source(dir_.file("source.geodatabase"), per_replica);
   Replica_file target(dir_.file("target.geodatabase"), per_replica);

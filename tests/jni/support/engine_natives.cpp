@@ -250,6 +250,12 @@ JNIEXPORT void JNICALL Java_com_kaldo_test_Engine_renumberRow(JNIEnv* env, jclas
   });
 }
 
+JNIEXPORT jstring JNICALL Java_com_kaldo_test_Engine_asciiText(JNIEnv* env, jclass, jobjectArray pieces) {
+  return Pelltide_java::guarded(env, jstring(nullptr), [&] {
+    return Pelltide_java::ascii_to_jstring(env, Pelltide_java::java_array_to_strings(env, pieces));
+  });
+}
+
 // Route parameters of default settings, in the bridge's own registry (this
 // library carries the whole bridge).
 JNIEXPORT jlong JNICALL Java_com_kaldo_test_Engine_newRouteParameters(JNIEnv* env, jclass) {

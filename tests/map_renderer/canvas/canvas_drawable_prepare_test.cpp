@@ -7,11 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <random>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+#include "geometry/spatial_reference/spatial_reference.h"
+#include "map_renderer/canvas/graphics_canvas_layer.h"
 #include "map_renderer/canvas/image_sandwich.h"
+#include "map_renderer/graphic_model/graphic_2d.h"
+#include "map_renderer/symbols/simple_line_symbol.h"
 #include "map_renderer/core/map.h"
 #include "platform/raster/sk_bitmap.h"
 #include "map_renderer/view/display_properties.h"
@@ -206,6 +217,88 @@ TEST(Canvas_renderer, draw_image_draws_one_layer_now_and_reports_failures_as_non
   clear->set_opacity(0);
   EXPECT_FALSE(Canvas_renderer::draw_image(clear, *display));
   EXPECT_FALSE(Canvas_renderer::draw_image(nullptr, *display));
+}
+
+// Translucent anti-aliased triangles and wide strokes, overlapping in
+// drawing order across every band boundary: a pass cut into bands gives the
+// pixels of the pass drawn by one worker, in any order of the bands' ends,
+// empty bands included.
+TEST(Canvas_drawable_bands, a_pass_drawn_in_bands_has_the_pixels_of_one_drawn_whole) {
+  auto map = Graphics_test::make_map(512, 256);
+  auto layer = Graphics_canvas_layer::create(nullptr);
+  layer->initialize(Geometry::Spatial_reference::create(3857), nullptr, nullptr);
+  auto fill = Canvas_test::fill_of(Cim_rasterizer::Color_RGBA(255, 0, 0, 140));
+  auto stroke = Simple_line_symbol::create(Cim_rasterizer::Color_RGBA(0, 0, 255, 160), 2.5f,
+                                           Simple_line_symbol_style::solid);
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> x(0, 512), y(0, 256), offset(-30, 30);
+  for (int i = 0; i < 4000; ++i) {
+    const double cx = x(random), cy = y(random);
+    if (i % 2 == 0) {
+      auto polygon = std::make_shared<Geometry::Polygon>();
+      polygon->start_path(cx + offset(random), cy + offset(random));
+      polygon->line_to(cx + offset(random), cy + offset(random));
+      polygon->line_to(cx + offset(random), cy + offset(random));
+      layer->add_graphic(Graphic_2D::create(fill, polygon));
+    } else {
+      auto polyline = std::make_shared<Geometry::Polyline>();
+      polyline->start_path(cx + offset(random), cy + offset(random));
+      polyline->line_to(cx + offset(random), cy + offset(random));
+      polyline->line_to(cx + offset(random), cy + offset(random));
+      layer->add_graphic(Graphic_2D::create(stroke, polyline));
+    }
+  }
+  map->add_layer(layer);
+  layer->lock_map_binding_();  // the drawable's reference, released by its destructor
+  auto drawable = Canvas_drawable::create();
+  drawable->canvas_layers().push_back(layer);
+  drawable->bind_drawable_to_map_(map.get());
+  Canvas_test::Holding_thread dispatch;
+  const auto pulse = [&] {
+    std::shared_ptr<Drawable::Render_properties> unused;
+    auto display = map->copy_display_properties();
+    display->set_changed(false);
+    drawable->prepare(unused, &dispatch, display);
+  };
+  pulse();  // the first pulse holds back
+
+  using Pixels = std::map<std::pair<int, int>, std::vector<std::uint8_t>>;
+  // Redraws the whole view, the held pass drawn here in the bands' order
+  // (none: by one message), and returns the chunks' pixels.
+  const auto draw = [&](const std::vector<std::size_t>& order) {
+    layer->update(Envelope_2D(0, 0, 512, 256));
+    pulse();
+    const auto held = std::dynamic_pointer_cast<Canvas_renderer::Draw_message>(dispatch.taken().back());
+    EXPECT_TRUE(held && held->pass->envelopes().at(0).equals(Envelope_2D(0, 0, 512, 256)));
+    if (!held) return Pixels();
+    if (order.empty()) {
+      Canvas_renderer::Draw_message(held->pass, held->renderer, held->layer, 0).on_process_();
+    } else {
+      auto bands = std::make_shared<Canvas_renderer::Bands>(order.size());
+      for (std::size_t band : order) {
+        Canvas_renderer::Draw_message(held->pass, held->renderer, held->layer, 0, bands, band).on_process_();
+      }
+    }
+    EXPECT_EQ(held->pass->state(), Pass::State::done);
+    Pixels pixels;
+    for (const auto& entry : drawable->current_container()->chunks()) {
+      const SkBitmap& bitmap = *entry.second->bitmap;
+      const std::uint8_t* bytes = bitmap.getAddr(0, 0);
+      pixels[{entry.first.column, entry.first.row}].assign(bytes, bytes + bitmap.rowBytes() * bitmap.height());
+    }
+    return pixels;
+  };
+  const Pixels whole = draw({});
+  ASSERT_EQ(whole.size(), 2u);
+  // Band counts whose boundaries once fell where a clip's first row
+  // differed; 300: more bands than rows, most of them empty.
+  for (const std::size_t count : {2, 3, 7, 19, 27, 300}) {
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = count - 1 - i;
+    std::shuffle(order.begin() + 1, order.end(), random);  // the band of the last rows ends first
+    EXPECT_TRUE(draw(order) == whole) << count << " bands";
+  }
+  drawable->unbind_drawable_from_map_();
 }
 
 }  // namespace

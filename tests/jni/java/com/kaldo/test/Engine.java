@@ -50,6 +50,8 @@ public final class Engine {
   public static native long addRow(long geodatabase, int layerId, String name, String state, int pop, long day);
   /** Gives a row another object id. */
   public static native void renumberRow(long geodatabase, int layerId, long from, long to);
+  /** The pieces' texts one after the other, as the bridge hands a large JSON result to Java. */
+  public static native String asciiText(String[] pieces);
 
   /** Gives a replica dataset of the geodatabase file a service's layer id. */
   public static native void setReplicaLayerId(String path, String table, long layerId);

@@ -121,6 +121,11 @@ public final class LocalGDBUtilTest {
           "{\"displayFieldName\":\"\",\"fields\":[{\"name\":\"OBJECTID\",\"type\":\"kaldoFieldTypeInteger\"}],\"features\":[]}",
           () -> LocalGDBUtil.nativeQueryAggregate(h, 0, "{\"outFields\":\"OBJECTID\",\"where\":\"0\"}"));
 
+    // A large result reaches Java in pieces, joined in order.
+    equal("ASCII pieces", "ab{}cd", () -> Engine.asciiText(new String[] {"ab", "", "{}", "cd"}));
+    equal("pieces not all ASCII", "a\u00e9b", () -> Engine.asciiText(new String[] {"a", "\u00e9", "b"}));
+    equal("no text: null", null, () -> Engine.asciiText(new String[] {"", ""}));
+
     // Object ids past 32 bits, in full.
     Engine.renumberRow(h, 0, ID[4], 5000000000L);
     equal("a 64-bit id queried and returned", new long[] {5000000000L},
