@@ -255,11 +255,12 @@ std::int32_t Transportation_network_view::query_traversable_adjacencies(std::int
   out.clear();
   const Index_adjacency* records = nullptr;
   const std::int32_t count = index_adjacencies_(junction, from_edge, turn_edge, forward, max_hierarchy, records);
-  out.reserve(static_cast<std::size_t>(count));
   if (plain_adjacencies_) {
-    for (std::int32_t i = 0; i < count; ++i) out.push_back(plain_adjacency(records[i]));
+    out.resize(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) plain_adjacency(records[i], out[static_cast<std::size_t>(i)]);
     return count;
   }
+  out.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
     const auto& a = records[i];
     const std::int64_t eid = a.along ? 2 * static_cast<std::int64_t>(a.edge) - 1 : 2 * static_cast<std::int64_t>(a.edge);

@@ -45,30 +45,38 @@ double length_of(const Point_2D& a, const Point_2D& b) {
 
 enum class Box_result { made, refused };
 
-// The envelope of the segment from v at a to b: refused (the shape is left
-// to the sweep) for a segment not longer than the tolerance and for
-// coordinates that are not finite, which have no place in the sorted order.
-Box_result box_from(const Point_2D& a, const Point_2D& b, int v, double tolerance, Line& line, Box& box) {
+// Whether the segment from a to b has no envelope: the shape is left to the
+// sweep for a segment not longer than the tolerance and for coordinates
+// that are not finite, which have no place in the sorted order.
+bool refused(const Point_2D& a, const Point_2D& b, double tolerance, Line& line) {
   const double dx = std::fabs(b.x - a.x), dy = std::fabs(b.y - a.y);
   // The length is at least the larger side: a side beyond the tolerance
   // settles it without the root.
   if (!(dx > tolerance || dy > tolerance)) {
     line.set_start_xy(a);
     line.set_end_xy(b);
-    if (line.is_degenerate(tolerance)) return Box_result::refused;
+    if (line.is_degenerate(tolerance)) return true;
   }
-  if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
-    return Box_result::refused;
-  // Field by field: a whole Box put together on the stack and copied went
-  // through a store-forwarding stall at every segment.
+  return !(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y));
+}
+
+// The envelope of a segment not refused, from v at a to b. Field by field:
+// a whole Box put together on the stack and copied went through a
+// store-forwarding stall at every segment.
+void fill_box(const Point_2D& a, const Point_2D& b, int v, Box& box) {
   const double length = length_of(a, b);
   box.start = a;
   box.end = b;
   box.left = std::min(a.x, b.x);
   box.length = length;
-  box.extent = length + dx + dy;
+  box.extent = length + std::fabs(b.x - a.x) + std::fabs(b.y - a.y);
   box.vertex = v;
   box.known = false;
+}
+
+Box_result box_from(const Point_2D& a, const Point_2D& b, int v, double tolerance, Line& line, Box& box) {
+  if (refused(a, b, tolerance, line)) return Box_result::refused;
+  fill_box(a, b, v, box);
   return Box_result::made;
 }
 
@@ -154,9 +162,18 @@ void sort_by_left_side(Scratch_vector<Box>& boxes) {
 }
 
 // The envelopes of the shape's segments sorted by their left sides; false
-// when the shape is left to the sweep: points, or a segment box_of refuses.
+// when the shape is left to the sweep: points, or a segment refused. The
+// ends and keys are read first and the envelopes made in the keys' order:
+// the gather then reads the ends, half a box each.
 bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>& boxes) {
-  boxes.reserve(size_t(shape.get_total_point_count()));
+  struct Ends {
+    Point_2D a, b;
+  };
+  const size_t count = size_t(shape.get_total_point_count());
+  Scratch_vector<Ends> ends;
+  Scratch_vector<Key> order;
+  ends.reserve(count);
+  order.reserve(count);
   Line line;
   // Path by path, each position read once for the two segments it ends.
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
@@ -170,14 +187,20 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>
         const int next = shape.get_next_vertex(v);
         if (next == -1) break;
         const Point_2D b = shape.get_xy(next);
-        boxes.emplace_back();
-        if (box_from(a, b, v, tolerance, line, boxes.back()) == Box_result::refused) return false;
+        if (refused(a, b, tolerance, line)) return false;
+        order.push_back({std::min(a.x, b.x), v, int(ends.size())});
+        ends.push_back({a, b});
         v = next;
         a = b;
       }
     }
   }
-  sort_by_left_side(boxes);
+  sort_keys(order);
+  boxes.resize(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    const Ends& e = ends[size_t(order[i].index)];
+    fill_box(e.a, e.b, order[i].vertex, boxes[i]);
+  }
   return true;
 }
 

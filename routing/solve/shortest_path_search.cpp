@@ -334,7 +334,11 @@ void Shortest_path_search::expand_search_(Element* e, int d) {
     if (full_list_reusable && !view_.removed_arrival_group_()) relaxed_junctions_[di].mark(e->record.junction_id);
     // Copied: the stop test in the loop may query the view again.
     plain_records_.assign(records, records + count);
-    relax_adjacencies_(e, d, plain_records_, [](const View::Index_adjacency& a) { return View::plain_adjacency(a); });
+    View::Adjacency movement;
+    relax_adjacencies_(e, d, plain_records_, [&movement](const View::Index_adjacency& a) -> const View::Adjacency& {
+      View::plain_adjacency(a, movement);
+      return movement;
+    });
     return;
   }
   view_.query_traversable_adjacencies(e->record.junction_id, e->record.edge_id, e->record.turn_start_edge_id,
