@@ -303,14 +303,27 @@ std::shared_ptr<Geometry::Transformation_2D> Operator_along_line_cursor::process
   return transformation_;
 }
 
-std::vector<Operator_along_line_cursor::Followed_marker_>& Operator_along_line_cursor::spare_markers_() {
-  thread_local std::vector<Followed_marker_> spare;
-  return spare;
+namespace {
+
+// Set as the thread's spare storage goes (trivially destructible, so still
+// readable then): a cursor destroyed later keeps its storage to itself.
+thread_local bool t_spare_markers_gone = false;
+
+}  // namespace
+
+std::vector<Operator_along_line_cursor::Followed_marker_>* Operator_along_line_cursor::spare_markers_() {
+  struct Spare {
+    std::vector<Followed_marker_> markers;
+    ~Spare() { t_spare_markers_gone = true; }
+  };
+  if (t_spare_markers_gone) return nullptr;
+  thread_local Spare spare;
+  return &spare.markers;
 }
 
 Operator_along_line_cursor::~Operator_along_line_cursor() {
-  std::vector<Followed_marker_>& spare = spare_markers_();
-  if (follow_markers_.capacity() > spare.capacity()) spare.swap(follow_markers_);
+  std::vector<Followed_marker_>* const spare = spare_markers_();
+  if (spare && follow_markers_.capacity() > spare->capacity()) spare->swap(follow_markers_);
 }
 
 bool Operator_along_line_cursor::follow(const std::shared_ptr<Geometry::Multi_path>& geometry) {
@@ -327,7 +340,7 @@ bool Operator_along_line_cursor::follow(const std::shared_ptr<Geometry::Multi_pa
   follow_rest_ = advance;
   follow_next_segment_ = 0;
   follow_last_segment_ = walker_.segment_count() - 1;
-  follow_markers_.swap(spare_markers_());
+  if (std::vector<Followed_marker_>* const spare = spare_markers_()) follow_markers_.swap(*spare);
   follow_markers_.clear();
   follow_handed_out_ = 0;
   follow_state_ = Follow_state::following;

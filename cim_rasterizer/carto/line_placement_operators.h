@@ -190,8 +190,9 @@ class Operator_along_line_cursor final : public Path_transformation_cursor,
   std::vector<Followed_marker_> follow_markers_;
   size_t follow_handed_out_ = 0;
   // The storage of the thread's last follower, for the next one: a line is
-  // drawn again and again, and its markers need the same room.
-  static std::vector<Followed_marker_>& spare_markers_();
+  // drawn again and again, and its markers need the same room. Empty once
+  // the thread's is gone (at the thread's end).
+  static std::vector<Followed_marker_>* spare_markers_();
   std::vector<double> follow_steps_;  // of the window, in pattern units
   bool follow_segment_(int k, const Geometry::Point_2D& start, const Geometry::Point_2D& end, double length);
 };

@@ -345,10 +345,11 @@ void Symbol_draw_helper::draw_layer_each_(const std::shared_ptr<Symbol_layer>& l
       each(std::static_pointer_cast<Fill_layer>(layer),
            [this](const auto& l, const auto& g) { draw_fill_layer_(l, g); });
       break;
-    case Symbol_layer_type::stroke:
-      each(std::static_pointer_cast<Stroke_layer>(layer),
-           [this](const auto& l, const auto& g) { draw_stroke_layer_(l, g); });
+    case Symbol_layer_type::stroke: {
+      const Stroke_look_ look = stroke_look_(static_cast<const Stroke_layer&>(*layer));
+      each(look, [this](const Stroke_look_& l, const auto& g) { draw_stroke_layer_(l, g); });
       break;
+    }
     case Symbol_layer_type::marker:
       each(std::static_pointer_cast<Marker_layer>(layer),
            [this](const auto& l, const auto& g) { draw_marker_layer_(l, g); });

@@ -210,8 +210,19 @@ class Symbol_draw_helper {
   bool can_rasterize_symbol_(const Symbol& symbol) const;
 
   // Stroke and fill layers (symbol_draw_helper_areas.cpp).
-  void draw_stroke_layer_(const std::shared_ptr<Stroke_layer>& layer,
-                          const std::shared_ptr<Geometry::Geometry>& geometry);
+  // What a stroke layer draws every geometry with (the stroke's marker, or
+  // its colour and width in device units), taken once for all the
+  // geometries of the layer (a dash effect gives one per dash).
+  struct Stroke_look_ {
+    bool drawn = false;  // a stroke, with a marker or a visible colour and width
+    std::shared_ptr<Marker> marker;
+    Color_RGBA color;
+    double width = 0.0;
+    Cap_type cap = Cap_type::butt;
+    Join_type join = Join_type::miter;
+  };
+  Stroke_look_ stroke_look_(const Stroke_layer& layer) const;
+  void draw_stroke_layer_(const Stroke_look_& look, const std::shared_ptr<Geometry::Geometry>& geometry);
   void draw_fill_layer_(const std::shared_ptr<Fill_layer>& layer, const std::shared_ptr<Geometry::Geometry>& geometry);
   std::shared_ptr<Geometry::Multi_path> build_hatch_polyline_(const std::shared_ptr<Hatch_pattern>& pattern,
                                                               const Geometry::Multi_path* path);

@@ -43,20 +43,15 @@ int whole_count_(double value) {
 
 }  // namespace
 
-void Symbol_draw_helper::draw_stroke_layer_(const std::shared_ptr<Stroke_layer>& layer,
-                                            const std::shared_ptr<Geometry::Geometry>& geometry) {
-  if (!layer || !geometry)
-    return;
-  std::unique_ptr<Geometry::Multi_path> holder;
-  const Geometry::Multi_path* path = area_path_(geometry, true, holder);
-  if (!path)
-    return;
-  const std::shared_ptr<Stroke>& stroke = layer->get_stroke();
+Symbol_draw_helper::Stroke_look_ Symbol_draw_helper::stroke_look_(const Stroke_layer& layer) const {
+  Stroke_look_ look;
+  const std::shared_ptr<Stroke>& stroke = layer.get_stroke();
   if (!stroke)
-    return;
+    return look;
   if (const std::shared_ptr<Marker>& marker = stroke->get_marker()) {
-    draw_textured_stroke(*path, marker);
-    return;
+    look.marker = marker;
+    look.drawn = true;
+    return look;
   }
   Color_RGBA color = stroke->get_color();
   if (const std::shared_ptr<Pattern>& pattern = stroke->pattern()) {
@@ -67,8 +62,23 @@ void Symbol_draw_helper::draw_stroke_layer_(const std::shared_ptr<Stroke_layer>&
   if (color.is_visible() && width > 0) {
     if (!scale_stack_.empty())
       width *= scale_stack_.back();
-    draw_stroke(*path, width, stroke->get_cap_type(), stroke->get_join_type(), color);
+    look = Stroke_look_{true, nullptr, color, width, stroke->get_cap_type(), stroke->get_join_type()};
   }
+  return look;
+}
+
+void Symbol_draw_helper::draw_stroke_layer_(const Stroke_look_& look,
+                                            const std::shared_ptr<Geometry::Geometry>& geometry) {
+  if (!look.drawn || !geometry)
+    return;
+  std::unique_ptr<Geometry::Multi_path> holder;
+  const Geometry::Multi_path* path = area_path_(geometry, true, holder);
+  if (!path)
+    return;
+  if (look.marker)
+    draw_textured_stroke(*path, look.marker);
+  else
+    draw_stroke(*path, look.width, look.cap, look.join, look.color);
 }
 
 void Symbol_draw_helper::draw_fill_layer_(const std::shared_ptr<Fill_layer>& layer,

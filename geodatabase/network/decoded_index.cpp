@@ -14,21 +14,34 @@ const Decoded_adjacencies* Decoded_copy::adjacencies(
   return adjacencies_.get();
 }
 
+namespace {
+
+// The values under `key`, made on the first request; null for none.
+template <class Key, class T>
+const T* made_values_(std::map<Key, std::vector<T>>& parts, const Key& key,
+                      const std::function<std::vector<T>()>& make) {
+  auto it = parts.find(key);
+  if (it == parts.end()) it = parts.emplace(key, make()).first;
+  return it->second.empty() ? nullptr : it->second.data();
+}
+
+}  // namespace
+
 const double* Decoded_copy::double_row(int kind, std::int32_t row, const std::function<std::vector<double>()>& make) {
   Common::Mutex_lock lock(mutex_);
-  const auto key = std::make_pair(kind, row);
-  auto it = rows_.find(key);
-  if (it == rows_.end()) it = rows_.emplace(key, make()).first;
-  return it->second.empty() ? nullptr : it->second.data();
+  return made_values_(rows_, std::make_pair(kind, row), make);
 }
 
 const std::uint8_t* Decoded_copy::boolean_row(int kind, std::int32_t row,
                                               const std::function<std::vector<std::uint8_t>()>& make) {
   Common::Mutex_lock lock(mutex_);
-  const auto key = std::make_pair(kind, row);
-  auto it = boolean_rows_.find(key);
-  if (it == boolean_rows_.end()) it = boolean_rows_.emplace(key, make()).first;
-  return it->second.empty() ? nullptr : it->second.data();
+  return made_values_(boolean_rows_, std::make_pair(kind, row), make);
+}
+
+const std::int32_t* Decoded_copy::source_section(int section,
+                                                 const std::function<std::vector<std::int32_t>()>& make) {
+  Common::Mutex_lock lock(mutex_);
+  return made_values_(source_sections_, section, make);
 }
 
 void Decoded_copy::release() {
@@ -37,6 +50,7 @@ void Decoded_copy::release() {
   adjacencies_.reset();
   rows_.clear();
   boolean_rows_.clear();
+  source_sections_.clear();
 }
 
 }  // namespace Memory_mapped_network_index

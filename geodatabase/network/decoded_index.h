@@ -63,6 +63,9 @@ class Decoded_copy {
   const double* double_row(int kind, std::int32_t row, const std::function<std::vector<double>()>& make);
   /// The same for a boolean row: a byte per element, 0 or 1.
   const std::uint8_t* boolean_row(int kind, std::int32_t row, const std::function<std::vector<std::uint8_t>()>& make);
+  /// The int32 values of source data section `section` by index, likewise
+  /// (empty: no copy, null returned).
+  const std::int32_t* source_section(int section, const std::function<std::vector<std::int32_t>()>& make);
   /// Frees every part; the next requests make them again.
   void release();
 
@@ -72,6 +75,7 @@ class Decoded_copy {
   std::unique_ptr<Decoded_adjacencies> adjacencies_ PELLTIDE_GUARDED_BY(mutex_);
   std::map<std::pair<int, std::int32_t>, std::vector<double>> rows_ PELLTIDE_GUARDED_BY(mutex_);
   std::map<std::pair<int, std::int32_t>, std::vector<std::uint8_t>> boolean_rows_ PELLTIDE_GUARDED_BY(mutex_);
+  std::map<int, std::vector<std::int32_t>> source_sections_ PELLTIDE_GUARDED_BY(mutex_);
 };
 
 }  // namespace Memory_mapped_network_index

@@ -116,6 +116,7 @@ void Network_index::use_decoded_copy(bool use) {
   for (int kind = 0; kind < 3; ++kind) {
     std::fill(decoded_rows_[kind].begin(), decoded_rows_[kind].end(), Decoded_row_());
   }
+  for (Source_section_& c : source_sections_) c = Source_section_();
 }
 
 std::unique_ptr<Decoded_adjacencies> Network_index::make_decoded_adjacencies_() {
@@ -368,8 +369,10 @@ void Network_index::copied_adjacencies_(std::int32_t junction, std::int32_t from
   if (first == last) return;  // an empty list, as in place
   const Copied_records_ records{copy.records.data() + first, static_cast<std::int32_t>(last - first), junction_mask_,
                                 first_block_mask_, forward ? first_block_mask_ : second_block_mask_};
-  const std::uint32_t turns_first = copy.turn_offsets[j - 1], turns_last = copy.turn_offsets[j];
+  // The turn offsets are read only by a query with turns: the others then
+  // touch one array less.
   const auto for_each_turn = [&](auto&& visit) {
+    const std::uint32_t turns_first = copy.turn_offsets[j - 1], turns_last = copy.turn_offsets[j];
     for (std::uint32_t k = turns_first; k < turns_last; ++k) {
       const Decoded_turn& d = copy.turns[k];
       Jturn_rec_decoder::Turn_rec t;

@@ -334,7 +334,23 @@ class Network_index {
   }
   void source_oid_of_handle_(int kind, std::int32_t handle, std::int32_t& source_out, std::int32_t& object_id_out) const;
   std::int32_t handle_for_source_oid_(int kind, std::int32_t source, std::int32_t object_id, const char* operation) const;
-  std::int32_t find_sparse_source_obj_handle_(int section, std::int32_t count, std::int32_t handle) const;
+  std::int32_t find_sparse_source_obj_handle_(int section, std::int32_t count, std::int32_t handle);
+  // Value `index` of source data section `section` (10 to 15): from the
+  // decoded copy once it holds the section (read whole through the stream
+  // on this reader's first use), else through the stream; the same values
+  // and errors either way.
+  std::int32_t source_value_(int section, std::uint32_t index) {
+    const Source_section_& c = source_sections_[section - first_source_section_];
+    if (c.values != nullptr && index < c.count) return c.values[index];
+    return unfetched_source_value_(section, index);
+  }
+  std::int32_t unfetched_source_value_(int section, std::uint32_t index);
+  static constexpr int first_source_section_ = 10;
+  struct Source_section_ {
+    const std::int32_t* values = nullptr;
+    std::uint32_t count = 0;
+    bool asked = false;
+  };
   // Decodes the chain record of an edge into the chain working set.
   void decode_edge_chain_(std::int32_t edge);
   double chain_position_(std::int32_t k) const;
@@ -375,6 +391,7 @@ class Network_index {
   bool decoded_adjacencies_asked_ = false;
   const Decoded_adjacencies* decoded_adjacencies_ = nullptr;
   std::vector<Decoded_row_> decoded_rows_[3];
+  Source_section_ source_sections_[6];
   std::uint32_t junction_mask_ = 0, first_block_mask_ = 0, second_block_mask_ = 0, turn_mask_ = 0;
 };
 

@@ -34,6 +34,32 @@ void check_id_sources_(std::int32_t id, std::int32_t count, const char* where) {
 
 }  // namespace
 
+std::int32_t Network_index::unfetched_source_value_(int section, std::uint32_t index) {
+  Source_section_& c = source_sections_[section - first_source_section_];
+  if (!c.asked && use_decoded_copy_) {
+    c.asked = true;
+    const File_section& from = sections_[section];
+    c.values = sections_.get_decoded_copy().source_section(section, [&]() -> std::vector<std::int32_t> {
+      std::vector<std::int32_t> v;
+      try {
+        v.resize(from.get_value_count());
+        std::vector<std::uint8_t> buffer;
+        std::uint32_t available = 0;
+        const std::uint32_t length = static_cast<std::uint32_t>(v.size() * 4);
+        const std::uint8_t* bytes = from.get_little_endian_data(0, length, buffer, available);
+        if (available != length) return {};
+        if (length != 0) std::memcpy(v.data(), bytes, length);
+      } catch (...) {
+        return {};  // left to the reads by value, which report it
+      }
+      return v;
+    });
+    c.count = c.values == nullptr ? 0 : from.get_value_count();
+    if (c.values != nullptr && index < c.count) return c.values[index];
+  }
+  return sections_[section].get_value(index);
+}
+
 void Network_index::source_oid_of_handle_(int kind, std::int32_t handle, std::int32_t& source_out,
                                           std::int32_t& object_id_out) const {
   schema_.sources.find_handle(kind, handle, source_out, object_id_out);
@@ -43,13 +69,13 @@ void Network_index::get_junction_source_oid(std::int32_t junction, std::int32_t&
                                             std::int32_t& object_id_out) {
   check_id_sources_(junction, schema_.junction_count, "Network_index::get_junction_source_oid");
   const std::int32_t handle =
-      sections_[junction_handles_section_sources_].get_value(static_cast<std::uint32_t>(junction - 1));
+      source_value_(junction_handles_section_sources_, static_cast<std::uint32_t>(junction - 1));
   source_oid_of_handle_(0, handle, source_out, object_id_out);
 }
 
 void Network_index::get_turn_source_oid(std::int32_t turn, std::int32_t& source_out, std::int32_t& object_id_out) {
   check_id_sources_(turn, schema_.turn_count, "Network_index::get_turn_source_oid");
-  const std::int32_t handle = sections_[turn_handles_section_sources_].get_value(static_cast<std::uint32_t>(turn - 1));
+  const std::int32_t handle = source_value_(turn_handles_section_sources_, static_cast<std::uint32_t>(turn - 1));
   source_oid_of_handle_(2, handle, source_out, object_id_out);
 }
 
@@ -73,12 +99,11 @@ std::int32_t Network_index::handle_for_source_oid_(int kind, std::int32_t source
   return handle;
 }
 
-std::int32_t Network_index::find_sparse_source_obj_handle_(int section, std::int32_t count,
-                                                           std::int32_t handle) const {
+std::int32_t Network_index::find_sparse_source_obj_handle_(int section, std::int32_t count, std::int32_t handle) {
   std::int32_t low = 0, high = count - 1;
   while (low <= high) {
     const std::int32_t middle = low + (high - low) / 2;
-    const std::int32_t value = sections_[section].get_value(static_cast<std::uint32_t>(middle));
+    const std::int32_t value = source_value_(section, static_cast<std::uint32_t>(middle));
     if (value == handle) return middle;
     if (value < handle) {
       low = middle + 1;
@@ -92,15 +117,14 @@ std::int32_t Network_index::find_sparse_source_obj_handle_(int section, std::int
 std::int32_t Network_index::get_eid_for_junction_source_oid(std::int32_t source, std::int32_t object_id) {
   const std::int32_t handle =
       handle_for_source_oid_(0, source, object_id, "Network_index::get_eid_for_junction_source_oid");
-  const File_section& ids = sections_[junction_ids_section_sources_];
   std::int32_t v = 0;
   if (schema_.junction_handles_sparse) {
     const std::int32_t n = schema_.sparse_junction_count;
     const std::int32_t p = find_sparse_source_obj_handle_(junction_ids_section_sources_, n, handle);
     if (p < 0) return -1;
-    v = ids.get_value(static_cast<std::uint32_t>(p + n));
+    v = source_value_(junction_ids_section_sources_, static_cast<std::uint32_t>(p + n));
   } else {
-    v = ids.get_value(static_cast<std::uint32_t>(handle));
+    v = source_value_(junction_ids_section_sources_, static_cast<std::uint32_t>(handle));
   }
   return v < 1 ? -1 : v;
 }
@@ -110,17 +134,17 @@ const std::vector<std::int32_t>& Network_index::get_eids_for_turn_source_oid(std
   turn_ids_.clear();
   const std::int32_t handle =
       handle_for_source_oid_(2, source, object_id, "Network_index::get_eids_for_turn_source_oid");
-  const File_section& groups = sections_[turn_groups_section_sources_];
+  const int groups = turn_groups_section_sources_;
   std::int64_t first = 0, end = 0;
   if (schema_.turn_handles_sparse) {
     const std::int32_t n = schema_.sparse_turn_count;
-    const std::int32_t p = find_sparse_source_obj_handle_(turn_groups_section_sources_, n, handle);
+    const std::int32_t p = find_sparse_source_obj_handle_(groups, n, handle);
     if (p < 0) return turn_ids_;
-    first = groups.get_value(static_cast<std::uint32_t>(p + n));
-    end = groups.get_value(static_cast<std::uint32_t>(p + n + 1));
+    first = source_value_(groups, static_cast<std::uint32_t>(p + n));
+    end = source_value_(groups, static_cast<std::uint32_t>(p + n + 1));
   } else {
-    first = groups.get_value(static_cast<std::uint32_t>(handle));
-    end = groups.get_value(static_cast<std::uint32_t>(handle) + 1);
+    first = source_value_(groups, static_cast<std::uint32_t>(handle));
+    end = source_value_(groups, static_cast<std::uint32_t>(handle) + 1);
   }
   const File_section& ids = sections_[turn_ids_section_sources_];
   const std::int64_t held = ids.get_value_count();
@@ -215,15 +239,14 @@ void Network_index::get_edge_infos_for_source_oid(std::int32_t source, std::int3
   infos_out.clear();
   const std::int32_t handle =
       handle_for_source_oid_(1, source, object_id, "Network_index::get_edge_infos_for_source_oid");
-  const File_section& ids = sections_[edge_ids_section_sources_];
   std::int32_t edge = 0;
   if (schema_.edge_handles_sparse) {
     const std::int32_t n = schema_.sparse_edge_count;
     const std::int32_t p = find_sparse_source_obj_handle_(edge_ids_section_sources_, n, handle);
     if (p < 0) return;
-    edge = ids.get_value(static_cast<std::uint32_t>(p + n));
+    edge = source_value_(edge_ids_section_sources_, static_cast<std::uint32_t>(p + n));
   } else {
-    edge = ids.get_value(static_cast<std::uint32_t>(handle));
+    edge = source_value_(edge_ids_section_sources_, static_cast<std::uint32_t>(handle));
   }
   if (edge < 1) return;
   if (edge > schema_.edge_count) corrupt_sources_("Network_index::get_edge_infos_for_source_oid");

@@ -219,21 +219,19 @@ class Transportation_network_view {
   /// no group taken out and no turns read, every arrival at that junction
   /// gets a part of those movements.
   bool removed_arrival_group_() const { return network_index_->removed_arrival_group(); }
-  /// The movement of an index record when nothing is left to check.
-  static Adjacency plain_adjacency(const Index_adjacency& a) {
-    Adjacency adjacency;
+  /// Writes every field of `adjacency`: the movement of an index record
+  /// when nothing is left to check. (In place: a movement built aside and
+  /// copied stalls on its own stores.)
+  static void plain_adjacency(const Index_adjacency& a, Adjacency& adjacency) {
     adjacency.edge = {a.along ? 2 * static_cast<std::int64_t>(a.edge) - 1 : 2 * static_cast<std::int64_t>(a.edge), 0.0,
                       1.0};
     adjacency.junction = a.junction;
     adjacency.turn = a.turn;
     adjacency.hierarchy = a.hierarchy;
-    if (!a.junction_restricted) {
-      adjacency.junction_traversable = true;
-      adjacency.junction_penalty_factor = 1.0;
-    }
+    adjacency.junction_traversable = !a.junction_restricted;
+    adjacency.junction_penalty_factor = a.junction_restricted ? -1.0 : 1.0;
     adjacency.turn_penalty_factor = a.turn > 0 ? 1.0 : -1.0;
     adjacency.edge_penalty_factor = 1.0;
-    return adjacency;
   }
 
   // Unchecked: ids the view or the index produced.
@@ -347,6 +345,9 @@ class Transportation_network_view {
   mutable std::map<std::int32_t, double> max_penalized_junction_costs_;
   // Scratch of the source queries, reused from call to call.
   mutable std::vector<Memory_mapped_network_index::Network_index::Edge_info> edge_infos_;
+  // edge_info_'s: the edges of the feature it read last (source -1: none).
+  mutable std::vector<Memory_mapped_network_index::Network_index::Edge_info> feature_infos_;
+  mutable std::int32_t feature_infos_source_ = -1, feature_infos_object_id_ = -1;
   std::vector<std::string> restriction_parameter_names_;
   std::vector<double> restriction_penalty_factors_;
   Backtrack_policy backtrack_policy_ = 3;

@@ -118,8 +118,14 @@ Memory_mapped_network_index::Network_index::Edge_info Transportation_network_vie
   std::int32_t source = -1, object_id = -1;
   network_index_->get_edge_source_oid(edge, source, object_id);
   if (source < 0) view_sources_invalid(operation);
-  network_index_->get_edge_infos_for_source_oid(source, object_id, true, edge_infos_);
-  for (const auto& info : edge_infos_) {
+  // A path asks for edge after edge of one feature: its chain is decoded once.
+  if (source != feature_infos_source_ || object_id != feature_infos_object_id_) {
+    feature_infos_source_ = -1;
+    network_index_->get_edge_infos_for_source_oid(source, object_id, true, feature_infos_);
+    feature_infos_source_ = source;
+    feature_infos_object_id_ = object_id;
+  }
+  for (const auto& info : feature_infos_) {
     if (info.edge == edge) return info;
   }
   view_sources_invalid(operation);
@@ -249,11 +255,12 @@ std::int32_t Transportation_network_view::query_traversable_adjacencies(std::int
   out.clear();
   const Index_adjacency* records = nullptr;
   const std::int32_t count = index_adjacencies_(junction, from_edge, turn_edge, forward, max_hierarchy, records);
-  out.reserve(static_cast<std::size_t>(count));
   if (plain_adjacencies_) {
-    for (std::int32_t i = 0; i < count; ++i) out.push_back(plain_adjacency(records[i]));
+    out.resize(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) plain_adjacency(records[i], out[static_cast<std::size_t>(i)]);
     return count;
   }
+  out.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
     const auto& a = records[i];
     const std::int64_t eid = a.along ? 2 * static_cast<std::int64_t>(a.edge) - 1 : 2 * static_cast<std::int64_t>(a.edge);

@@ -93,13 +93,11 @@ class Sqlite_command final : public Database_command {
   void execute() override;
   long long copy_stored_rows(Database_command& source, const std::vector<int>& columns,
                              const std::vector<Value_type>& types, bool stop_at_refused) override;
-  /// Whether the column is declared as `type` (either GUID type for a GUID),
-  /// and whether the current row's value there is what a typed copy as
-  /// `type` stores alike (see copy_stored_rows).
+  /// Whether the column is declared as `type` (either GUID type for a GUID).
   bool is_declared_as(int column, Value_type type);
-  bool is_stored_as(int column, Value_type type);
-  /// The current row's column as SQLite holds it.
-  sqlite3_value* get_stored_value(int column);
+  /// The current row's column as SQLite holds it when the value is what a
+  /// typed copy as `type` stores alike (see copy_stored_rows), else null.
+  sqlite3_value* get_stored_value(int column, Value_type type);
   void reset() override;
   bool next() override;
   bool is_on_row() const override { return row_state_ == row_; }

@@ -38,6 +38,7 @@ struct Stored_rows_cursor_ {
   Stored_rows_source_* source;
   bool end;
   sqlite3_int64 row;
+  sqlite3_value* values[stored_rows_columns_];  // of the current row, looked at
 };
 
 void stored_rows_error_(sqlite3_vtab* vtab, const char* message) {
@@ -98,7 +99,8 @@ int stored_rows_step_(Stored_rows_cursor_* cursor) {
   try {
     cursor->end = !source.command->next();
     for (std::size_t k = 0; !cursor->end && k < source.columns->size(); ++k) {
-      if (source.command->is_stored_as((*source.columns)[k], (*source.types)[k])) continue;
+      cursor->values[k] = source.command->get_stored_value((*source.columns)[k], (*source.types)[k]);
+      if (cursor->values[k] != nullptr) continue;
       if (!source.stop_at_refused) {
         stored_rows_error_(cursor->base.pVtab, "gdb_stored_rows: a value a typed copy would change");
         return SQLITE_ERROR;
@@ -145,7 +147,7 @@ int stored_rows_column_(sqlite3_vtab_cursor* base, sqlite3_context* context, int
     return SQLITE_OK;
   }
   // The row's values were looked at as it was stepped to.
-  sqlite3_result_value(context, source.command->get_stored_value((*source.columns)[static_cast<std::size_t>(index)]));
+  sqlite3_result_value(context, cursor->values[index]);
   return SQLITE_OK;
 }
 
@@ -202,33 +204,38 @@ bool Sqlite_command::is_declared_as(int column, Value_type type) {
   return declared == type;
 }
 
-bool Sqlite_command::is_stored_as(int column, Value_type type) {
-  const int stored = sqlite3_column_type(statement_, column);
-  if (stored == SQLITE_NULL) return true;
+sqlite3_value* Sqlite_command::get_stored_value(int column, Value_type type) {
+  // The column is fetched once, its value read as it is (each column call
+  // takes the connection's mutex); nothing converts it.
+  sqlite3_value* value = sqlite3_column_value(statement_, column);
+  const int stored = sqlite3_value_type(value);
+  if (stored == SQLITE_NULL) return value;
+  bool alike = false;
   switch (type) {
     case Value_type::int16:
     case Value_type::int32: {
-      if (stored != SQLITE_INTEGER) return false;
-      const sqlite3_int64 value = sqlite3_column_int64(statement_, column);
+      if (stored != SQLITE_INTEGER) break;
+      const sqlite3_int64 number = sqlite3_value_int64(value);
       const bool narrow = type == Value_type::int16;
-      return value >= (narrow ? std::numeric_limits<short>::min() : std::numeric_limits<int>::min()) &&
-             value <= (narrow ? std::numeric_limits<short>::max() : std::numeric_limits<int>::max());
+      alike = number >= (narrow ? std::numeric_limits<short>::min() : std::numeric_limits<int>::min()) &&
+              number <= (narrow ? std::numeric_limits<short>::max() : std::numeric_limits<int>::max());
+      break;
     }
     case Value_type::int64:
-    case Value_type::object_id: return stored == SQLITE_INTEGER;
-    case Value_type::float64: return stored == SQLITE_FLOAT;
+    case Value_type::object_id: alike = stored == SQLITE_INTEGER; break;
+    case Value_type::float64: alike = stored == SQLITE_FLOAT; break;
     // The editor columns read an anonymous editor as empty.
     case Value_type::text:
-      return stored == SQLITE_TEXT && column != editor_tracking_column_1_ && column != editor_tracking_column_2_;
+      alike = stored == SQLITE_TEXT && column != editor_tracking_column_1_ && column != editor_tracking_column_2_;
+      break;
     case Value_type::guid:
     case Value_type::global_id:
-      return stored == SQLITE_TEXT &&
-             is_canonical_guid_text_(sqlite3_column_text(statement_, column), sqlite3_column_bytes(statement_, column));
-    default: return false;
+      alike = stored == SQLITE_TEXT && is_canonical_guid_text_(sqlite3_value_text(value), sqlite3_value_bytes(value));
+      break;
+    default: break;
   }
+  return alike ? value : nullptr;
 }
-
-sqlite3_value* Sqlite_command::get_stored_value(int column) { return sqlite3_column_value(statement_, column); }
 
 long long Sqlite_command::copy_stored_rows(Database_command& source, const std::vector<int>& columns,
                                            const std::vector<Value_type>& types, bool stop_at_refused) {

@@ -194,16 +194,29 @@ class Candidate_grid {
 // The grid answers true also for a vertex whose cell number reaches 2^40,
 // and so does this. 1 or 0: the answer; -1: the vertices crowd in x (a
 // column of them), past a budget of comparisons: the grid decides.
+constexpr size_t budget_per_vertex = 8;
+
+struct Extremes {
+  double left, right, bottom, top;
+};
+
+// On its own, so that the four running extremes stay in registers.
+__attribute__((noinline)) Extremes extremes_of(const Scratch_vector<Point_2D>& points) {
+  Extremes e{points[0].x, points[0].x, points[0].y, points[0].y};
+  for (const Point_2D& p : points) {
+    e.left = std::min(e.left, p.x);
+    e.right = std::max(e.right, p.x);
+    e.bottom = std::min(e.bottom, p.y);
+    e.top = std::max(e.top, p.y);
+  }
+  return e;
+}
+
 int candidates_by_sweep(const Scratch_vector<Point_2D>& points, double tolerance, bool coincident) {
   const size_t n = points.size();
   const Point_2D origin = points[0];
-  double lo = origin.x, hi = origin.x, bottom = origin.y, top = origin.y;
-  for (const Point_2D& p : points) {
-    lo = std::min(lo, p.x);
-    hi = std::max(hi, p.x);
-    bottom = std::min(bottom, p.y);
-    top = std::max(top, p.y);
-  }
+  const Extremes e = extremes_of(points);
+  const double lo = e.left, hi = e.right, bottom = e.bottom, top = e.top;
   // The grid's cell numbers grow with the distance from the origin in each
   // coordinate (each step rounds monotonely): the extremes tell for all.
   const double cell = 256 * tolerance, limit = 1099511627776.0;  // as Candidate_grid's
@@ -213,13 +226,23 @@ int candidates_by_sweep(const Scratch_vector<Point_2D>& points, double tolerance
   const double scale = double(n) / (hi - lo);
   if (!(scale > 0 && scale < 1e300)) return -1;
   const auto bucket_of = [&](double x) { return x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1); };
-  Scratch_vector<int> ends(n + 1);
-  for (const Point_2D& p : points) ++ends[bucket_of(p.x) + 1];
-  for (size_t b = 1; b <= n; ++b) ends[b] += ends[b - 1];
+  Scratch_vector<int> ends(n + 1), bucket(n);
+  for (size_t i = 0; i < n; ++i) {
+    bucket[i] = int(bucket_of(points[i].x));
+    ++ends[size_t(bucket[i]) + 1];
+  }
+  // Crowded buckets (columns of vertices, a lattice) would spend the budget
+  // before the grid's turn: their pairs are counted first.
+  size_t pairs_in_buckets = 0;
+  for (size_t b = 1; b <= n; ++b) {
+    pairs_in_buckets += size_t(ends[b]) * size_t(ends[b]);
+    ends[b] += ends[b - 1];
+  }
+  if (pairs_in_buckets > budget_per_vertex * n) return -1;
   // ends[b] is where bucket b starts; dealt, it is where bucket b ends.
   Scratch_vector<Point_2D> dealt(n);
-  for (const Point_2D& p : points) dealt[size_t(ends[bucket_of(p.x)]++)] = p;
-  size_t budget = 16 * n;
+  for (size_t i = 0; i < n; ++i) dealt[size_t(ends[size_t(bucket[i])]++)] = points[i];
+  size_t budget = budget_per_vertex * n;
   for (size_t i = 0; i < n; ++i) {
     const Point_2D& p = dealt[i];
     const size_t end = size_t(ends[bucket_of(p.x + 2 * tolerance)]);
@@ -227,6 +250,8 @@ int candidates_by_sweep(const Scratch_vector<Point_2D>& points, double tolerance
     budget -= end - i;
     for (size_t j = i + 1; j < end; ++j) {
       const Point_2D& q = dealt[j];
+      // Farther in y than twice the tolerance: no candidate (as in x).
+      if (std::fabs(q.y - p.y) > 2 * tolerance) continue;
       if (Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance) && (coincident || p.x != q.x || p.y != q.y))
         return 1;
     }

@@ -45,22 +45,38 @@ double length_of(const Point_2D& a, const Point_2D& b) {
 
 enum class Box_result { made, refused };
 
-// The envelope of the segment from v at a to b: refused (the shape is left
-// to the sweep) for a segment not longer than the tolerance and for
-// coordinates that are not finite, which have no place in the sorted order.
-Box_result box_from(const Point_2D& a, const Point_2D& b, int v, double tolerance, Line& line, Box& box) {
+// Whether the segment from a to b has no envelope: the shape is left to the
+// sweep for a segment not longer than the tolerance and for coordinates
+// that are not finite, which have no place in the sorted order.
+bool refused(const Point_2D& a, const Point_2D& b, double tolerance, Line& line) {
   const double dx = std::fabs(b.x - a.x), dy = std::fabs(b.y - a.y);
   // The length is at least the larger side: a side beyond the tolerance
   // settles it without the root.
   if (!(dx > tolerance || dy > tolerance)) {
     line.set_start_xy(a);
     line.set_end_xy(b);
-    if (line.is_degenerate(tolerance)) return Box_result::refused;
+    if (line.is_degenerate(tolerance)) return true;
   }
-  if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
-    return Box_result::refused;
+  return !(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y));
+}
+
+// The envelope of a segment not refused, from v at a to b. Field by field:
+// a whole Box put together on the stack and copied went through a
+// store-forwarding stall at every segment.
+void fill_box(const Point_2D& a, const Point_2D& b, int v, Box& box) {
   const double length = length_of(a, b);
-  box = {a, b, std::min(a.x, b.x), length, length + dx + dy, v};
+  box.start = a;
+  box.end = b;
+  box.left = std::min(a.x, b.x);
+  box.length = length;
+  box.extent = length + std::fabs(b.x - a.x) + std::fabs(b.y - a.y);
+  box.vertex = v;
+  box.known = false;
+}
+
+Box_result box_from(const Point_2D& a, const Point_2D& b, int v, double tolerance, Line& line, Box& box) {
+  if (refused(a, b, tolerance, line)) return Box_result::refused;
+  fill_box(a, b, v, box);
   return Box_result::made;
 }
 
@@ -83,14 +99,22 @@ bool key_before(const Key& a, const Key& b) { return before(a.xmin, a.vertex, b.
 // (each step of its computation is monotone), so this is the order a sort
 // of the whole keys gives, since no two keys are equivalent (each segment
 // has its own first vertex).
-void sort_keys(Scratch_vector<Key>& keys) {
-  const size_t n = keys.size();
+// The least and the greatest left side ({0, 0} for no keys). On its own, so
+// that both stay in registers through the loop: inlined into the sort, which
+// keeps them across calls, they went through memory at every key.
+__attribute__((noinline)) std::pair<double, double> left_extremes(const Scratch_vector<Key>& keys) {
   double lo = 0, hi = 0;
-  if (n != 0) lo = hi = keys[0].xmin;
+  if (!keys.empty()) lo = hi = keys[0].xmin;
   for (const Key& k : keys) {
     lo = std::min(lo, k.xmin);
     hi = std::max(hi, k.xmin);
   }
+  return {lo, hi};
+}
+
+void sort_keys(Scratch_vector<Key>& keys) {
+  const size_t n = keys.size();
+  const auto [lo, hi] = left_extremes(keys);
   const double scale = double(n) / (hi - lo);
   if (n < 64 || !(scale > 0 && scale < 1e300)) {
     std::sort(keys.begin(), keys.end(), key_before);
@@ -138,11 +162,19 @@ void sort_by_left_side(Scratch_vector<Box>& boxes) {
 }
 
 // The envelopes of the shape's segments sorted by their left sides; false
-// when the shape is left to the sweep: points, or a segment box_of refuses.
+// when the shape is left to the sweep: points, or a segment refused. The
+// ends and keys are read first and the envelopes made in the keys' order:
+// the gather then reads the ends, half a box each.
 bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>& boxes) {
-  boxes.reserve(size_t(shape.get_total_point_count()));
+  struct Ends {
+    Point_2D a, b;
+  };
+  const size_t count = size_t(shape.get_total_point_count());
+  Scratch_vector<Ends> ends;
+  Scratch_vector<Key> order;
+  ends.reserve(count);
+  order.reserve(count);
   Line line;
-  Box box;
   // Path by path, each position read once for the two segments it ends.
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     const bool point_like = Geometry::is_point_like(shape.get_geometry_type(g));
@@ -155,14 +187,20 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>
         const int next = shape.get_next_vertex(v);
         if (next == -1) break;
         const Point_2D b = shape.get_xy(next);
-        if (box_from(a, b, v, tolerance, line, box) == Box_result::refused) return false;
-        boxes.push_back(box);
+        if (refused(a, b, tolerance, line)) return false;
+        order.push_back({std::min(a.x, b.x), v, int(ends.size())});
+        ends.push_back({a, b});
         v = next;
         a = b;
       }
     }
   }
-  sort_by_left_side(boxes);
+  sort_keys(order);
+  boxes.resize(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    const Ends& e = ends[size_t(order[i].index)];
+    fill_box(e.a, e.b, order[i].vertex, boxes[i]);
+  }
   return true;
 }
 
@@ -821,19 +859,21 @@ constexpr int most_cuts = 64;
 // The crossings, sorted by x, are looked up for each vertex.
 bool crossings_stand_apart(const Edit_shape& shape, Scratch_vector<Point_2D>& crossings, double separation) {
   std::sort(crossings.begin(), crossings.end(), [](const Point_2D& a, const Point_2D& b) { return a.x < b.x; });
-  // The first crossing not left of x: found from buckets of x, as many as
-  // crossings, instead of a search per vertex. The bucket never falls as x
-  // grows, so every crossing before the first of x's bucket lies left of x.
-  const size_t n = crossings.size();
+  // The first crossing not left of x: found from buckets of x, four per
+  // crossing (the vertices, many more than the crossings, then mostly find
+  // it at their bucket's first), instead of a search per vertex. The bucket
+  // never falls as x grows, so every crossing before the first of x's
+  // bucket lies left of x.
+  const size_t n = crossings.size(), buckets = 4 * n;
   const double lo = n != 0 ? crossings.front().x : 0, hi = n != 0 ? crossings.back().x : 0;
-  const double scale = double(n) / (hi - lo);
+  const double scale = double(buckets) / (hi - lo);
   const bool bucketed = n >= 64 && scale > 0 && scale < 1e300;
   const auto bucket_of = [&](double x) {
-    return x < lo ? 0 : x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1);
+    return x < lo ? 0 : x >= hi ? buckets - 1 : std::min(size_t((x - lo) * scale), buckets - 1);
   };
   Scratch_vector<int> first_of_bucket;  // the first crossing in the bucket or later ones
   if (bucketed) {
-    first_of_bucket.resize(n);
+    first_of_bucket.resize(buckets);
     size_t b = 0;
     for (size_t i = 0; i < n; ++i)
       for (const size_t own = bucket_of(crossings[i].x); b <= own; ++b) first_of_bucket[b] = int(i);
@@ -1268,13 +1308,14 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   }
   Split_record::Impl* const r = record ? record->impl_.get() : nullptr;
   Line line;
-  Box box;
   const auto add_piece = [&](const Point_2D& a, const Point_2D& b, int v) {
-    if (box_from(a, b, v, tolerance, line, box) == Box_result::refused)
+    r->pieces.emplace_back();
+    if (box_from(a, b, v, tolerance, line, r->pieces.back()) == Box_result::refused) {
+      r->pieces.pop_back();
       r->piece_refused = true;
-    else
-      r->pieces.push_back(box);
+    }
   };
+  shape.reserve_vertices(int(cuts.size()));  // a vertex per cut
   std::vector<double> ts;
   for (size_t i = 0; i < cuts.size();) {
     const int v = cuts[i].vertex;

@@ -127,6 +127,12 @@ void Edit_shape::ensure_rows_(int n) {
   refresh_store_access_();
 }
 
+void Edit_shape::reserve_vertices(int count) {
+  vertices_.set_capacity(vertices_.size() + count);
+  // New vertices take the free rows first.
+  ensure_rows_(used_rows_ + std::max(0, count - int(free_rows_.size())));
+}
+
 int Edit_shape::reserve_bulk_rows_(int count) {
   const int first = used_rows_;
   used_rows_ += count;

@@ -148,6 +148,10 @@ class Edit_shape {
   /// As remove_vertex, but leaves the path's ends, size and the geometry's
   /// point count to the caller.
   int remove_vertex_internal_(int v, bool keep_previous_segment);
+  /// Room for count more vertices, so that adding them grows no storage
+  /// (a split that knows its crossings takes it once instead of growing
+  /// every stream by half).
+  void reserve_vertices(int count);
   /// Splits the segment from v at the parameters strictly inside (0, 1);
   /// returns the number of vertices inserted. v without a next vertex throws
   /// std::invalid_argument (empty message).

@@ -70,6 +70,8 @@ void OD_search::initialize_solve_(const Search_settings& settings,
   lifted_junctions_.clear();
   junction_destinations_.clear();
   edge_destinations_.clear();
+  destination_junctions_.reset(view_.get_element_count(View::Element_type::junction));
+  destination_edges_.reset(view_.get_element_count(View::Element_type::edge));
   destination_path_markers_.clear();
   // Reset here too: with no destination at all, no destination index 0
   // resets it, and a count left from the last matrix would keep every
@@ -162,6 +164,7 @@ void OD_search::initialize_search_from_stop_(const Stop& stop, int index, bool o
     const std::int64_t junction = view_.get_junction_for_source_object(object);
     if (initialize_search_from_junction_(junction, seeding) && !origin) {
       junction_destinations_.emplace(junction, index);
+      destination_junctions_.mark(junction);
       ++located_destination_count_;
     }
     return;
@@ -193,6 +196,7 @@ void OD_search::initialize_search_from_stop_(const Stop& stop, int index, bool o
     const View::Edge_position& p = side == 0 ? along : against;
     if (initialize_search_from_edge_(p, seeding) && !origin) {
       edge_destinations_.emplace(p.eid, index);
+      destination_edges_.mark(p.eid);
       located = true;
     }
   }
@@ -331,7 +335,10 @@ void OD_search::set_destination_value_(int destination, double priority, double 
 }
 
 void OD_search::match_junction_destinations_(const Element* e, Matrix<double>& matrix) {
-  if (junction_destinations_.empty() || e->record.junction_id == -1) return;
+  if (junction_destinations_.empty() || e->record.junction_id == -1 ||
+      !destination_junctions_.marked(e->record.junction_id)) {
+    return;
+  }
   const auto range = junction_destinations_.equal_range(e->record.junction_id);
   for (auto it = range.first; it != range.second; ++it) {
     if (e->priority < best_priorities_[static_cast<std::size_t>(it->second)]) {
@@ -341,7 +348,7 @@ void OD_search::match_junction_destinations_(const Element* e, Matrix<double>& m
 }
 
 void OD_search::match_edge_destinations_(const Element* e, Matrix<double>& matrix) {
-  if (edge_destinations_.empty() || e->record.edge_id == -1) return;
+  if (edge_destinations_.empty() || e->record.edge_id == -1 || !destination_edges_.marked(e->record.edge_id)) return;
   const auto range = edge_destinations_.equal_range(e->record.edge_id);
   if (range.first == range.second) return;
   const std::int64_t edge = e->record.edge_id;

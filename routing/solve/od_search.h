@@ -16,7 +16,7 @@
 
 #include "common/date_time.h"
 #include "geodatabase/network/transportation_network_view.h"
-#include "routing/solve/junction_marks.h"
+#include "routing/solve/id_marks.h"
 #include "routing/solve/matrix.h"
 #include "routing/solve/ruvalo_exception.h"
 #include "routing/solve/shortest_path_search.h"
@@ -123,9 +123,11 @@ class OD_search {
   std::vector<double> best_priorities_;
   std::unordered_set<std::int64_t> lifted_junctions_;
   // The junctions whose movements the current search relaxed in full.
-  Junction_marks relaxed_junctions_;
+  Id_marks relaxed_junctions_;
   std::unordered_multimap<std::int64_t, int> junction_destinations_;
   std::unordered_multimap<std::int64_t, int> edge_destinations_;
+  // The ids of the two maps' keys, read before the maps by every state.
+  Id_marks destination_junctions_, destination_edges_;
   std::unordered_multimap<std::int64_t, Destination_path_marker> destination_path_markers_;
   bool use_hierarchy_ = true;
   std::int32_t max_hierarchy_level_ = all_levels_;

@@ -95,6 +95,11 @@ class Priority_queue {
     return element_at_(top);
   }
 
+  /// Asks for the least element's memory ahead of its pop (a hint only).
+  void prefetch_top() const {
+    if (!heap_.empty()) __builtin_prefetch(element_at_(heap_.front().number));
+  }
+
   /// Whether a pushed element has left the heap.
   bool popped(const Element_info* e) const { return position_(e->number) < 0; }
 
@@ -268,8 +273,9 @@ class Priority_queue {
   int shift_bits_ = 5;  // log2 of the slot count, once slots exist
   std::size_t hashed_count_ = 0;  // elements in slots_
   // Per direct key: the element's number + 1, 0 for none; in chunks of
-  // 1,024 keys (4 KB), null until a key of theirs is met.
-  static constexpr std::size_t direct_chunk_bits_ = 10;
+  // 256 keys (1 KB, small beside the parts of rows a search reaches), null
+  // until a key of theirs is met.
+  static constexpr std::size_t direct_chunk_bits_ = 8;
   static constexpr std::size_t direct_chunk_mask_ = (std::size_t{1} << direct_chunk_bits_) - 1;
   std::size_t direct_count_ = 0;
   std::vector<std::uint32_t*> direct_chunks_;

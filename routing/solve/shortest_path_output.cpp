@@ -106,6 +106,9 @@ void Shortest_path_search::populate_traversal_result_(const Search_settings& set
     copy.turn_start_edge_id = turn_start_for(view_, copy.edge_id, previous);
     path.push_back(copy);
   }
+  // The path holds all that the result needs: the states are released
+  // before it is written, so that a solve's peak is not both together.
+  release_states_();
 
   result.start_editing(settings.cost_attribute_names);
   std::vector<double> totals(attributes, 0.0);

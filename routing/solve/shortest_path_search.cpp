@@ -44,6 +44,8 @@ bool Shortest_path_search::find_shortest_path(const Stop& first_stop, const Stop
     Queue& queue = queues_[static_cast<std::size_t>(direction_)];
     if (queue.empty()) break;
     Element* e = queue.pop();
+    // The other direction's next state, read while this one expands.
+    queues_[static_cast<std::size_t>(1 - direction_)].prefetch_top();
     if (can_terminate_search_(e)) break;
     update_hierarchical_filtering_(e, direction_);
     expand_search_(e, direction_);
@@ -56,6 +58,7 @@ bool Shortest_path_search::find_shortest_path(const Stop& first_stop, const Stop
 
 bool Shortest_path_search::initialize_search_(const Stop& first_stop, const Stop& second_stop,
                                               const Search_settings& settings, bool forward_flag) {
+  released_element_count_ = 0;
   for (int d = 0; d < 2; ++d) {
     queues_[static_cast<std::size_t>(d)].clear();
     stop_elements_[static_cast<std::size_t>(d)].clear();
@@ -156,6 +159,12 @@ Shortest_path_search::Element* Shortest_path_search::relax(Queue& queue, Element
   found->record.junction_id = record.junction_id;
   found->record.hierarchy = record.hierarchy;
   return found;
+}
+
+void Shortest_path_search::release_states_() {
+  released_element_count_ = get_search_element_count();
+  for (Queue& queue : queues_) queue.clear();
+  best_records_ = {{nullptr, nullptr}};
 }
 
 void Shortest_path_search::set_best_(Element* x, int d) {
@@ -325,7 +334,11 @@ void Shortest_path_search::expand_search_(Element* e, int d) {
     if (full_list_reusable && !view_.removed_arrival_group_()) relaxed_junctions_[di].mark(e->record.junction_id);
     // Copied: the stop test in the loop may query the view again.
     plain_records_.assign(records, records + count);
-    relax_adjacencies_(e, d, plain_records_, [](const View::Index_adjacency& a) { return View::plain_adjacency(a); });
+    View::Adjacency movement;
+    relax_adjacencies_(e, d, plain_records_, [&movement](const View::Index_adjacency& a) -> const View::Adjacency& {
+      View::plain_adjacency(a, movement);
+      return movement;
+    });
     return;
   }
   view_.query_traversable_adjacencies(e->record.junction_id, e->record.edge_id, e->record.turn_start_edge_id,

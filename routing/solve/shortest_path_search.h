@@ -19,7 +19,7 @@
 
 #include "common/date_time.h"
 #include "geodatabase/network/transportation_network_view.h"
-#include "routing/solve/junction_marks.h"
+#include "routing/solve/id_marks.h"
 #include "routing/solve/priority_queue.h"
 #include "routing/solve/route_settings.h"
 #include "routing/solve/ruvalo_exception.h"
@@ -100,7 +100,7 @@ class Shortest_path_search {
 
   /// Elements handed out by the last search, both directions (for sizing).
   std::size_t get_search_element_count() const {
-    return queues_[0].element_count() + queues_[1].element_count();
+    return released_element_count_ + queues_[0].element_count() + queues_[1].element_count();
   }
 
   static constexpr int hierarchy_min_transitions = 16;
@@ -147,6 +147,8 @@ class Shortest_path_search {
                                   std::vector<Solve_condition>& conditions);
 
   void set_best_(Element* x, int d);
+  // Frees both directions' states (the count stays for the getter above).
+  void release_states_();
   bool timed_(int d) const { return time_dependent_ && d == primary_direction_; }
   Common::Date_time time_after_(double cost) const;
   double junction_cost_(std::int64_t junction, int d, double at_cost) const;
@@ -172,9 +174,10 @@ class Shortest_path_search {
   double best_cost_ = unreachable_;
   double best_priority_ = unreachable_;
   std::array<Element*, 2> best_records_{{nullptr, nullptr}};
+  std::size_t released_element_count_ = 0;
   std::array<Queue, 2> queues_;
   // Per direction, the junctions whose movements were relaxed in full.
-  std::array<Junction_marks, 2> relaxed_junctions_;
+  std::array<Id_marks, 2> relaxed_junctions_;
   std::unordered_set<std::int64_t> lifted_junctions_;
   std::array<std::unordered_set<std::int64_t>, 2> stop_elements_;
   std::array<bool, 2> stop_at_junction_{{false, false}};

@@ -53,11 +53,13 @@ struct Expected_adjacency {
   }
 };
 
-// The adjacencies the query must give, from the model by the query's rules.
+// The adjacencies the query must give, from the model by the query's rules;
+// whether a turn was restricted and whether the arrival group came out.
 std::vector<Expected_adjacency> expected_adjacencies(const gen::Model& m, std::int32_t junction,
                                                      std::int32_t from_edge, bool from_direction,
                                                      std::int32_t turn_edge, bool turn_direction, bool forward,
-                                                     std::int32_t max_hierarchy, int policy, bool& restricted) {
+                                                     std::int32_t max_hierarchy, int policy, bool& restricted,
+                                                     bool& removed_group) {
   const gen::Junction& j = m.junctions[static_cast<std::size_t>(junction - 1)];
   const std::size_t n = j.adjacencies.size();
   std::vector<bool> excluded(n);
@@ -81,7 +83,8 @@ std::vector<Expected_adjacency> expected_adjacencies(const gen::Model& m, std::i
   }
   const bool removes = policy == 0 || (policy == 1 && groups >= 2) || (policy == 2 && groups <= 2) ||
                        (policy == 3 && groups == 2);
-  if (from_edge > 0 && removes) {
+  removed_group = from_edge > 0 && removes;
+  if (removed_group) {
     for (int i = first; i <= last; ++i) excluded[static_cast<std::size_t>(i)] = true;
   }
   restricted = false;
@@ -229,7 +232,7 @@ void Network_index_files::check_everything(Mapping mapping, bool every_policy, b
           for (const Query& q : queries) {
             // An arrival must match a record: in a forward search the arrival
             // direction is the opposite of the record's orientation.
-            bool expected_restricted = false;
+            bool expected_restricted = false, expected_removed = false;
             const bool arrival_exists =
                 q.from_edge == 0 ||
                 std::any_of(junction.adjacencies.begin(), junction.adjacencies.end(), [&](const gen::Adjacency& a) {
@@ -251,10 +254,11 @@ void Network_index_files::check_everything(Mapping mapping, bool every_policy, b
                                     max_hierarchy, count, out, restricted);
             const auto expected = expected_adjacencies(m, j, q.from_edge, q.from_direction, q.turn_edge,
                                                        q.turn_direction, forward, max_hierarchy, policy,
-                                                       expected_restricted);
+                                                       expected_restricted, expected_removed);
             ASSERT_EQ(count, static_cast<std::int32_t>(expected.size())) << "junction " << j;
             EXPECT_EQ(out == nullptr, count == 0);
             EXPECT_EQ(restricted, expected_restricted) << "junction " << j;
+            EXPECT_EQ(index.removed_arrival_group(), expected_removed) << "junction " << j;
             for (std::int32_t k = 0; k < count; ++k) {
               EXPECT_TRUE(expected[static_cast<std::size_t>(k)] == out[k]) << "junction " << j << " record " << k;
               turned += out[k].turn > 0;

@@ -1,5 +1,6 @@
-// Ruvalo::Junction_marks: a bit per junction id of a network, with which a
-// search notes the junctions whose movements it has relaxed in full.
+// Ruvalo::Id_marks: a bit per element id of a network, with which a search
+// notes the junctions whose movements it has relaxed in full, or the
+// elements that hold a stop.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,7 @@
 namespace Kaldo_pelltide {
 namespace Ruvalo {
 
-class Junction_marks {
+class Id_marks {
  public:
   /// Unmarks ids 0 to count, keeping the capacity.
   void reset(std::int64_t count) { bits_.assign(static_cast<std::size_t>(count) / 64 + 1, 0); }
