@@ -166,7 +166,7 @@ std::vector<Geometry::Envelope_2D> Canvas_drawable::chop_enevelope_(const Geomet
 }
 
 std::size_t Canvas_drawable::band_count_(const Canvas_layer& layer, const Pass& pass) {
-  if (layer.progressive_update() || !layer.loads_side_by_side_()) return 1;
+  if (layer.progressive_update() || layer.banding_() == Canvas_layer::Banding::none) return 1;
   const int by_processors = Common::Thread::get_processor_count() / 2;
   int top = 0, bottom = 0;
   band_rows_(pass, 1, 0, top, bottom);
@@ -322,7 +322,7 @@ void Canvas_drawable::prepare_(Common::Queued_thread& dispatch_thread, const std
         dispatch_thread.post_message(std::make_shared<Draw_message>(pass, self, layer, i));
         continue;
       }
-      auto bands = std::make_shared<Bands>(n);
+      auto bands = std::make_shared<Bands>(n, layer->banding_() == Canvas_layer::Banding::one_load);
       for (std::size_t band = 0; band < n; ++band) {
         dispatch_thread.post_message(std::make_shared<Draw_message>(pass, self, layer, i, bands, band));
       }

@@ -17,6 +17,7 @@
 #include <limits>
 #include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/mutex.h"
@@ -99,14 +100,30 @@ class Canvas_drawable : public Image_drawable, public Canvas_renderer {
   class Publisher;
 
   // How many bands a layer's part of the pass is cut into: 1 for a
-  // progressive layer or one whose loads cannot run side by side, else one
-  // per two processors (a loader and a worker each), at most 8, each band at
-  // least 64 of the rows that the pass's areas touch.
+  // progressive layer or one that draws whole, else one per two processors
+  // (a loader and a worker each), at most 8, each band at least 64 of the
+  // rows that the pass's areas touch.
   static std::size_t band_count_(const Canvas_layer& layer, const Canvas_layer::Render_properties& pass);
   // Band index of count: an equal share of the chunk rows that the pass's
   // areas touch (none without areas).
   static void band_rows_(const Canvas_layer::Render_properties& pass, std::size_t count, std::size_t index, int& top,
                          int& bottom);
+  // Ends every feed of the bands: the loading band's last act, also when it fails.
+  static void end_feeds_(Bands& bands);
+  // Moves the drawer to the entry's origin and clip and draws its symbols.
+  static void draw_entry_(Canvas_draw_helper& drawer, Item_place& place, const Bands::Entry& entry,
+                          const Canvas_layer::Render_properties& pass);
+  // The band that runs the one load: takes the queue's items to the end
+  // marker, draws those that reach its own band (own) and hands the others
+  // to the bands they reach (band_ys: each band's map y range), then ends
+  // the feeds; whether it drew an item. Leaves the drawer without bitmap.
+  static bool hand_out_items_(Canvas_draw_helper& drawer, Canvas_layer::Item::Queue& queue,
+                              const Canvas_layer::Render_properties& pass, Bands& bands, std::size_t own,
+                              const std::vector<std::pair<double, double>>& band_ys);
+  // Another band: draws what it is handed until its feed ends; whether it
+  // drew an item. Leaves the drawer without bitmap.
+  static bool draw_fed_items_(Canvas_draw_helper& drawer, const Canvas_layer::Render_properties& pass,
+                              Bands::Feed& feed);
   // Copies each band's rows into the first image drawn and makes it the
   // bitmap; false (bitmap unchanged) when no band drew anything.
   static bool join_bands_(Bands& bands, const Canvas_layer::Render_properties& pass,

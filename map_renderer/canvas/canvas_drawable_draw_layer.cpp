@@ -8,7 +8,10 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "common/exception.h"
 #include "map_renderer/animation/timer.h"
@@ -123,37 +126,59 @@ void Canvas_drawable::draw_layer_(const Draw_message& message) {
   Canvas_layer::Render_properties::Image_sandwich& sandwich = *pass.sandwich();
 
   Bands* const bands = message.bands.get();
-  int top = 0, bottom = pass.height();
-  auto queue = std::make_shared<Canvas_layer::Item::Queue>();
+  const std::size_t band = message.band_index;
+  // The map y each band draws, counted from the top of the full envelope.
+  std::vector<std::pair<double, double>> band_ys;
   if (bands != nullptr) {
-    band_rows_(pass, bands->count(), message.band_index, top, bottom);
-    // The rows as map y, counted from the top of the full envelope.
     const double r = pass.resolution(), ymax = pass.full_envelope().ymax;
-    queue->set_band(ymax - (bottom + k_draw_layer_band_margin_pixels) * r,
-                    ymax - (top - k_draw_layer_band_margin_pixels) * r);
+    for (std::size_t i = 0; i < bands->count(); ++i) {
+      int top = 0, bottom = 0;
+      band_rows_(pass, bands->count(), i, top, bottom);
+      band_ys.emplace_back(ymax - (bottom + k_draw_layer_band_margin_pixels) * r,
+                           ymax - (top - k_draw_layer_band_margin_pixels) * r);
+    }
   }
-  auto load = std::make_shared<Item_load_message>(message.pass, message.layer, queue);
-  Common::Queued_thread* loader = get_loader_thread_();
-  if (loader == nullptr) {
-    // No renderer is left to own a loader pool: the pass cannot be drawn.
-    pass.set_canceled(false);
-    return;
-  }
-  loader->post_message(load);
+  // A band of one load's items that another band hands out has no load.
+  const bool feeds = bands != nullptr && bands->one_loader();
+  const bool loads = !feeds || !bands->loading.exchange(true);
+  auto queue = std::make_shared<Canvas_layer::Item::Queue>();
+  std::shared_ptr<Item_load_message> load;
 
   try {
+    if (loads) {
+      if (bands != nullptr && !feeds) queue->set_band(band_ys[band].first, band_ys[band].second);
+      auto made = std::make_shared<Item_load_message>(message.pass, message.layer, queue);
+      Common::Queued_thread* loader = get_loader_thread_();
+      if (loader == nullptr) {
+        // No renderer is left to own a loader pool: the pass cannot be drawn.
+        pass.set_canceled(false);
+        if (feeds) end_feeds_(*bands);
+        return;
+      }
+      loader->post_message(made);
+      load = std::move(made);
+    }
     Canvas_draw_helper drawer(layer.antialias());
     setup_drawer_(drawer, layer, pass, bitmap);
+    bool drawn = false;
     if (bands != nullptr) {
+      int top = 0, bottom = 0;
+      band_rows_(pass, bands->count(), band, top, bottom);
       drawer.clip_rows(top - k_draw_layer_band_overlap_rows, bottom + k_draw_layer_band_overlap_rows);
     }
-    Publisher publisher(*this, pass, slice, bitmap);
-    // A band's rows alone are no partial image of the layer.
-    const bool progressive = bands == nullptr && layer.progressive_update();
-    bool drawn = draw_items_(drawer, *queue, pass, progressive ? &publisher : nullptr);
+    if (!feeds) {
+      Publisher publisher(*this, pass, slice, bitmap);
+      // A band's rows alone are no partial image of the layer.
+      const bool progressive = bands == nullptr && layer.progressive_update();
+      drawn = draw_items_(drawer, *queue, pass, progressive ? &publisher : nullptr);
+    } else if (loads) {
+      drawn = hand_out_items_(drawer, *queue, pass, *bands, band, band_ys);
+    } else {
+      drawn = draw_fed_items_(drawer, pass, bands->feeds[band]);
+    }
     if (pass.is_canceled()) return;
     if (bands != nullptr) {
-      bands->images[message.band_index] = drawn ? bitmap : nullptr;
+      bands->images[band] = drawn ? bitmap : nullptr;
       // The last band goes on with the rows of all; the others are done.
       if (bands->remaining.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
       drawn = join_bands_(*bands, pass, bitmap);
@@ -180,9 +205,105 @@ void Canvas_drawable::draw_layer_(const Draw_message& message) {
       sandwich.set_image_slice(nullptr, slice, false);
     } catch (...) {
     }
-    drain_(*queue, *load);
+    if (load) drain_(*queue, *load);
+    // The other bands wait for no more items.
+    if (feeds && loads) end_feeds_(*bands);
     throw;
   }
+}
+
+void Canvas_drawable::end_feeds_(Bands& bands) {
+  for (Bands::Feed& feed : bands.feeds) {
+    {
+      Common::Mutex_lock guard(feed.mutex);
+      feed.ended = true;
+    }
+    feed.more.notify_all();
+  }
+}
+
+void Canvas_drawable::draw_entry_(Canvas_draw_helper& drawer, Item_place& place, const Bands::Entry& entry,
+                                  const Canvas_layer::Render_properties& pass) {
+  place.move_to(drawer, entry.origin, entry.clip_envelope, pass.wrap_width());
+  drawer.set_highlighted(entry.selected);
+  drawer.set_fill_halo(entry.fill_halo);
+  for (const auto& symbol : entry.symbols) {
+    if (pass.is_canceled()) break;
+    drawer.draw(symbol.first, entry.geometry, symbol.second);
+  }
+}
+
+bool Canvas_drawable::hand_out_items_(Canvas_draw_helper& drawer, Canvas_layer::Item::Queue& queue,
+                                      const Canvas_layer::Render_properties& pass, Bands& bands, std::size_t own,
+                                      const std::vector<std::pair<double, double>>& band_ys) {
+  Item_place place(drawer, pass);
+  bool drawn = false;
+  for (;;) {
+    std::shared_ptr<Canvas_layer::Item> item = queue.get_item(true);
+    if (!item) continue;
+    // Moved out so that the loader can refill the item meanwhile.
+    Bands::Entry entry(std::move(static_cast<Canvas_layer::Item_data&>(*item)));
+    queue.cache().add_item(item);
+    if (!entry.geometry) break;
+    if (pass.is_canceled()) continue;
+    // The bands the item's ink can reach; every band when its reach is unknown.
+    double ymin = -std::numeric_limits<double>::infinity(), ymax = std::numeric_limits<double>::infinity();
+    const Geometry::Envelope_2D& reach = queue.item_reach();
+    if (!reach.is_empty()) {
+      Geometry::Envelope_2D bounds;
+      entry.geometry->query_envelope(bounds);
+      ymin = bounds.ymin + reach.ymin;
+      ymax = bounds.ymax + reach.ymax;
+    }
+    bool own_band = false;
+    for (std::size_t i = 0; i < bands.count(); ++i) {
+      if (!(ymax >= band_ys[i].first && ymin <= band_ys[i].second)) continue;
+      if (i == own) {
+        own_band = true;
+        continue;
+      }
+      Bands::Feed& feed = bands.feeds[i];
+      bool first = false;
+      {
+        Common::Mutex_lock guard(feed.mutex);
+        first = feed.entries.empty();
+        feed.entries.push_back(entry);
+      }
+      if (first) feed.more.notify_one();
+    }
+    if (own_band) {
+      draw_entry_(drawer, place, entry, pass);
+      drawn = true;
+    }
+  }
+  end_feeds_(bands);
+  drawer.restore_canvas();
+  drawer.set_bitmap(nullptr);
+  return drawn;
+}
+
+bool Canvas_drawable::draw_fed_items_(Canvas_draw_helper& drawer, const Canvas_layer::Render_properties& pass,
+                                      Bands::Feed& feed) {
+  Item_place place(drawer, pass);
+  bool drawn = false;
+  std::vector<Bands::Entry> batch;
+  for (bool ended = false; !ended;) {
+    batch.clear();
+    {
+      Common::Mutex_unique_lock lock(feed.mutex);
+      feed.more.wait(lock, [&feed]() PELLTIDE_REQUIRES(feed.mutex) { return feed.ended || !feed.entries.empty(); });
+      batch.swap(feed.entries);
+      ended = feed.ended && batch.empty();
+    }
+    for (const Bands::Entry& entry : batch) {
+      if (pass.is_canceled()) break;
+      draw_entry_(drawer, place, entry, pass);
+      drawn = true;
+    }
+  }
+  drawer.restore_canvas();
+  drawer.set_bitmap(nullptr);
+  return drawn;
 }
 
 }  // namespace Map_renderer

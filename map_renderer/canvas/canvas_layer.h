@@ -38,19 +38,8 @@ class Canvas_layer : public Layer_2D {
   // layer joins the layer's drawable.
   enum Drawable_break : int { none = 0, start_new = 1, end_after = 2 };
 
-  // One draw item: a geometry part with the symbols to draw it with. Items
-  // are recycled through their queue's cache; an item without geometry ends a
-  // layer's items.
-  class Item : public Common::Message_queue::Message {
-   public:
-    class Queue;
-
-    Item();
-    ~Item() override;
-
-    // Back to the reset values below; drops the geometry and the symbols.
-    void reset();
-
+  // What a draw item carries: a geometry part with the symbols to draw it with.
+  struct Item_data {
     // The map point drawn at the pass's device anchor (the pass's centre
     // point moved into the world copy of the item's piece); NaN, NaN on reset.
     Geometry::Point_2D origin;
@@ -64,6 +53,19 @@ class Canvas_layer : public Layer_2D {
     bool fill_halo = false;
     // Drawn with the selection highlight.
     bool selected = false;
+  };
+
+  // One draw item. Items are recycled through their queue's cache; an item
+  // without geometry ends a layer's items.
+  class Item : public Common::Message_queue::Message, public Item_data {
+   public:
+    class Queue;
+
+    Item();
+    ~Item() override;
+
+    // Back to the reset values of Item_data; drops the geometry and the symbols.
+    void reset();
   };
 
   // What one render pass draws: its resolution, scale and bitmap, the areas to
@@ -206,9 +208,12 @@ class Canvas_layer : public Layer_2D {
 
   // Whether the layer has anything to load; true here.
   virtual bool is_drawable_() const;
-  // Whether several loads of the layer can run at once (the drawable then
-  // cuts a pass into bands, each loaded and drawn on its own); true here.
-  virtual bool loads_side_by_side_() const { return true; }
+  // How the drawable may cut a pass of the layer into bands of rows drawn
+  // side by side: not at all (one worker draws it), each band with a load of
+  // its own (loads of the layer can run at once), or the items of one load
+  // handed out to the bands. Own loads here.
+  enum class Banding { none, own_loads, one_load };
+  virtual Banding banding_() const { return Banding::own_loads; }
   // Called on every pulse before anything else, so that a derived layer can
   // post data requests to the map's dispatch thread; does nothing here.
   virtual void request_data_(Common::Queued_thread& thread, const std::shared_ptr<Display_properties>& display);
@@ -378,9 +383,16 @@ class Canvas_layer::Item::Queue {
   // Whether something spanning map y ymin … ymax can reach the band.
   bool meets_band(double ymin, double ymax) const { return ymax >= band_ymin_ && ymin <= band_ymax_; }
 
+  // How far around its geometry any item's symbols can ink, in map units
+  // about 0, 0; empty (unknown) by default. A producer that knows it sets it
+  // before its first item; the consumer reads it after taking one.
+  void set_item_reach(const Geometry::Envelope_2D& reach) { item_reach_ = reach; }
+  const Geometry::Envelope_2D& item_reach() const { return item_reach_; }
+
  private:
   Cache cache_;
   Common::Message_queue message_queue_;
+  Geometry::Envelope_2D item_reach_;
   double band_ymin_ = -std::numeric_limits<double>::infinity();
   double band_ymax_ = std::numeric_limits<double>::infinity();
 };

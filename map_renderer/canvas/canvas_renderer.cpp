@@ -136,31 +136,38 @@ void Canvas_renderer::setup_drawer_(Canvas_draw_helper& drawer, const Canvas_lay
   drawer.set_bitmap(bitmap);
 }
 
+Canvas_renderer::Item_place::Item_place(Canvas_draw_helper& drawer, const Canvas_layer::Render_properties& pass)
+    : origin(std::nan(""), std::nan("")) {
+  if (pass.pieces().empty()) return;
+  origin = pass.pieces().front().second;
+  drawer.set_world_anchor(origin);
+  clip = pass.pieces().front().first;
+  if (clip.xmax > clip.xmin && clip.ymax > clip.ymin) drawer.push_clip_path(clip, pass.wrap_width());
+}
+
+void Canvas_renderer::Item_place::move_to(Canvas_draw_helper& drawer, const Geometry::Point_2D& item_origin,
+                                          const Geometry::Envelope_2D& item_clip, double wrap) {
+  if (!(item_origin.x == origin.x && item_origin.y == origin.y)) {
+    origin = item_origin;
+    drawer.set_world_anchor(origin);
+  }
+  if (!item_clip.equals(clip)) {
+    if (!clip.is_empty()) drawer.pop_clip_path();
+    clip = item_clip;
+    if (!clip.is_empty()) drawer.push_clip_path(clip, wrap);
+  }
+}
+
 bool Canvas_renderer::draw_items_(Canvas_draw_helper& drawer, Canvas_layer::Item::Queue& queue,
                                   const Canvas_layer::Render_properties& pass, Item_observer* observer) {
   const double wrap = pass.wrap_width();
-  Geometry::Point_2D origin(std::nan(""), std::nan(""));
-  Geometry::Envelope_2D clip;
-  if (!pass.pieces().empty()) {
-    origin = pass.pieces().front().second;
-    drawer.set_world_anchor(origin);
-    clip = pass.pieces().front().first;
-    if (clip.xmax > clip.xmin && clip.ymax > clip.ymin) drawer.push_clip_path(clip, wrap);
-  }
+  Item_place place(drawer, pass);
   bool drawn = false;
   Symbol::Symbol_overrides symbols;
   for (;;) {
     std::shared_ptr<Canvas_layer::Item> item = queue.get_item(true);
     if (!item) continue;
-    if (!(item->origin.x == origin.x && item->origin.y == origin.y)) {
-      origin = item->origin;
-      drawer.set_world_anchor(origin);
-    }
-    if (!item->clip_envelope.equals(clip)) {
-      if (!clip.is_empty()) drawer.pop_clip_path();
-      clip = item->clip_envelope;
-      if (!clip.is_empty()) drawer.push_clip_path(clip, wrap);
-    }
+    place.move_to(drawer, item->origin, item->clip_envelope, wrap);
     // Copied out so that the loader can refill the item while this draws.
     std::shared_ptr<Geometry::Geometry> geometry = std::move(item->geometry);
     symbols.swap(item->symbols);

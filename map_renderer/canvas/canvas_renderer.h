@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -26,14 +27,32 @@ class Display_properties;
 class Canvas_renderer : public std::enable_shared_from_this<Canvas_renderer> {
  public:
   // One layer's image of a pass cut into bands of rows, each drawn by its own
-  // worker from its own loader into its own bitmap; the last band to finish
-  // puts the rows together.
+  // worker into its own bitmap, from its own loader or, for a layer whose
+  // loads cannot run side by side, from the one loader whose items the band
+  // that starts first hands out; the last band to finish puts the rows
+  // together.
   struct Bands {
-    explicit Bands(std::size_t count) : images(count), remaining(static_cast<int>(count)) {}
-    // Band i spans rows height × i / count up to height × (i + 1) / count.
+    // What a band draws of an item it is handed.
+    using Entry = Canvas_layer::Item_data;
+    // The entries handed to one band; ended once the loader's last item is out.
+    struct Feed {
+      Common::Mutex mutex;
+      std::condition_variable_any more;
+      std::vector<Entry> entries PELLTIDE_GUARDED_BY(mutex);
+      bool ended PELLTIDE_GUARDED_BY(mutex) = false;
+    };
+
+    Bands(std::size_t count, bool one_loader)
+        : images(count), feeds(one_loader ? count : 0), remaining(static_cast<int>(count)) {}
     std::size_t count() const { return images.size(); }
+    bool one_loader() const { return !feeds.empty(); }
+
     // Set by each band's worker before it counts itself done; null: nothing drawn.
     std::vector<std::shared_ptr<SkBitmap>> images;
+    // One per band when they share one loader, none otherwise.
+    std::vector<Feed> feeds;
+    // Taken by the band that runs the one loader.
+    std::atomic<bool> loading{false};
     std::atomic<int> remaining;
   };
 
@@ -107,6 +126,15 @@ class Canvas_renderer : public std::enable_shared_from_this<Canvas_renderer> {
 
    protected:
     ~Item_observer() = default;
+  };
+  // The origin and clip the drawer stands at while items are drawn: at the
+  // pass's first piece to begin with, then at each item's own.
+  struct Item_place {
+    Geometry::Point_2D origin;
+    Geometry::Envelope_2D clip;
+    Item_place(Canvas_draw_helper& drawer, const Canvas_layer::Render_properties& pass);
+    void move_to(Canvas_draw_helper& drawer, const Geometry::Point_2D& item_origin,
+                 const Geometry::Envelope_2D& item_clip, double wrap);
   };
   // Draws the queue's items until the end marker (origins, clips, symbols,
   // highlights), skipping them once the pass is canceled; whether an item

@@ -130,9 +130,9 @@ class Feature_source_layer : public Canvas_layer,
 
   // A renderer is set and its symbol envelope is not empty.
   bool is_drawable_() const override;
-  // False: a load holds the cache's one connection over its cursor, so loads
-  // of bands would only queue behind each other.
-  bool loads_side_by_side_() const override { return false; }
+  // One load: a load holds the cache's one connection over its cursor, so
+  // loads of bands would only queue behind each other.
+  Banding banding_() const override { return Banding::one_load; }
   // Posts a row request for the view when it is not covered by the last one
   // (pulse thread).
   void request_data_(Common::Queued_thread& queue, const std::shared_ptr<Display_properties>& display) override;

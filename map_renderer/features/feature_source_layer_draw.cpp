@@ -90,6 +90,7 @@ void Feature_source_layer::load_items_for_display_(Item::Queue& queue,
   Geometry::Envelope_2D reach = renderer->get_symbol_envelope();
   reach.inflate(margin, margin);
   reach.scale(f);
+  queue.set_item_reach(reach);
 
   std::map<Geometry::Point_2D, std::vector<Geometry::Envelope>, Feature_layer_point_less_> groups;
   for (const Render_properties::Piece& piece : pass->pieces()) {

@@ -219,13 +219,25 @@ TEST(Canvas_renderer, draw_image_draws_one_layer_now_and_reports_failures_as_non
   EXPECT_FALSE(Canvas_renderer::draw_image(nullptr, *display));
 }
 
+// The canvas graphics layer, telling the queue how far its items reach
+// (half the stroke and a pixel, in map units = pixels).
+class Reach_telling_layer : public Graphics_canvas_layer {
+ public:
+  Reach_telling_layer() : Layer(Type::canvas), Graphics_canvas_layer(Private_key(), nullptr) {}
+  void load_items_for_display_(Item::Queue& queue, const std::shared_ptr<Render_properties>& pass) override {
+    queue.set_item_reach(Envelope_2D(-3, -3, 3, 3));
+    Graphics_canvas_layer::load_items_for_display_(queue, pass);
+  }
+};
+
 // Translucent anti-aliased triangles and wide strokes, overlapping in
 // drawing order across every band boundary: a pass cut into bands gives the
 // pixels of the pass drawn by one worker, in any order of the bands' ends,
-// empty bands included.
+// empty bands included, whether each band loads its own items or one band
+// hands out those of one load.
 TEST(Canvas_drawable_bands, a_pass_drawn_in_bands_has_the_pixels_of_one_drawn_whole) {
   auto map = Graphics_test::make_map(512, 256);
-  auto layer = Graphics_canvas_layer::create(nullptr);
+  auto layer = std::make_shared<Reach_telling_layer>();
   layer->initialize(Geometry::Spatial_reference::create(3857), nullptr, nullptr);
   auto fill = Canvas_test::fill_of(Cim_rasterizer::Color_RGBA(255, 0, 0, 140));
   auto stroke = Simple_line_symbol::create(Cim_rasterizer::Color_RGBA(0, 0, 255, 160), 2.5f,
@@ -265,7 +277,7 @@ TEST(Canvas_drawable_bands, a_pass_drawn_in_bands_has_the_pixels_of_one_drawn_wh
   using Pixels = std::map<std::pair<int, int>, std::vector<std::uint8_t>>;
   // Redraws the whole view, the held pass drawn here in the bands' order
   // (none: by one message), and returns the chunks' pixels.
-  const auto draw = [&](const std::vector<std::size_t>& order) {
+  const auto draw = [&](const std::vector<std::size_t>& order, bool one_load) {
     layer->update(Envelope_2D(0, 0, 512, 256));
     pulse();
     const auto held = std::dynamic_pointer_cast<Canvas_renderer::Draw_message>(dispatch.taken().back());
@@ -274,7 +286,7 @@ TEST(Canvas_drawable_bands, a_pass_drawn_in_bands_has_the_pixels_of_one_drawn_wh
     if (order.empty()) {
       Canvas_renderer::Draw_message(held->pass, held->renderer, held->layer, 0).on_process_();
     } else {
-      auto bands = std::make_shared<Canvas_renderer::Bands>(order.size());
+      auto bands = std::make_shared<Canvas_renderer::Bands>(order.size(), one_load);
       for (std::size_t band : order) {
         Canvas_renderer::Draw_message(held->pass, held->renderer, held->layer, 0, bands, band).on_process_();
       }
@@ -288,15 +300,17 @@ TEST(Canvas_drawable_bands, a_pass_drawn_in_bands_has_the_pixels_of_one_drawn_wh
     }
     return pixels;
   };
-  const Pixels whole = draw({});
+  const Pixels whole = draw({}, false);
   ASSERT_EQ(whole.size(), 2u);
   // Band counts whose boundaries once fell where a clip's first row
   // differed; 300: more bands than rows, most of them empty.
   for (const std::size_t count : {2, 3, 7, 19, 27, 300}) {
     std::vector<std::size_t> order(count);
     for (std::size_t i = 0; i < count; ++i) order[i] = count - 1 - i;
-    std::shuffle(order.begin() + 1, order.end(), random);  // the band of the last rows ends first
-    EXPECT_TRUE(draw(order) == whole) << count << " bands";
+    // The band of the last rows runs (and loads, with one load) first.
+    std::shuffle(order.begin() + 1, order.end(), random);
+    EXPECT_TRUE(draw(order, false) == whole) << count << " bands";
+    EXPECT_TRUE(draw(order, true) == whole) << count << " bands, one load";
   }
   drawable->unbind_drawable_from_map_();
 }

@@ -30,7 +30,7 @@ class Gated_layer : public Canvas_layer {
  public:
   static std::shared_ptr<Gated_layer> create() { return std::shared_ptr<Gated_layer>(new Gated_layer()); }
   // One load and one draw message a pass, as the tests count them.
-  bool loads_side_by_side_() const override { return false; }
+  Banding banding_() const override { return Banding::none; }
   void load_items_for_display_(Item::Queue& queue, const std::shared_ptr<Render_properties>& pass) override {
     Item::Queue::Signal end(queue);
     Symbol::Symbol_overrides symbols;
