@@ -1,8 +1,9 @@
 // Envelope queries of a feature class of 10^6 points against SQLite's own C
-// interface on the same file: Table::query with a search envelope (the
-// spatial-index sub-query, the object ids read through the cursor) against a
-// direct R*Tree query joined to the table, prepared once and stepped the
-// same way (goal: ratio at most 1.0). Windows of about 10%, 1% and 0.01% of
+// interface on the same file: Table::query with a search envelope asking for
+// the object ids (answered by the spatial index, the table read only for the
+// rows at the window's edges; the ids read through the cursor, in id order)
+// against a direct R*Tree query joined to the table, prepared once and
+// stepped the same way (goal: ratio at most 1.0). Windows of about 10%, 1% and 0.01% of
 // the points; no point lies within a float step of their edges, so the
 // engine's exact answer and the R*Tree's candidates are the same rows. Both sides read the same file through their own connections; the
 // table is opened and the filter built once, outside the timed rounds.

@@ -205,6 +205,26 @@ std::string Query_filter::get_sql_(const std::string& table, const std::string& 
   return sql;
 }
 
+std::string Query_filter::get_index_sql_(const std::string& table, const std::string& oid,
+                                        const std::string& shape) const {
+  if (spindex_name_.empty() || spatial_relation_ != Spatial_operator::envelope_intersects ||
+      !search_envelopes_.empty() || oid.empty() || shape.empty() || distinct_ || !where_clause_.empty() ||
+      !group_by_.empty() || !having_.empty() || !order_by_.empty()) {
+    return std::string();
+  }
+  if (subfields_ != oid && subfields_ != quote_name(oid)) return std::string();
+  // A row in the index has a shape; the table is read only where the box
+  // alone cannot tell whether the shape's envelope meets the window.
+  const std::string inside = "r.minx >= :xmin and r.maxx <= :xmax and r.miny >= :ymin and r.maxy <= :ymax";
+  std::string sql = "select r.pkid as " + quote_name(oid) + ", (select t." + quote_name(shape) + " from " + table +
+                    " t where t.rowid = r.pkid and not (" + inside + ")) as " + quote_name(shape) + " from " +
+                    quote_identifier(spindex_name_) +
+                    " r where r.maxx >= :xmin and r.minx <= :xmax and r.maxy >= :ymin and r.miny <= :ymax "
+                    "order by r.pkid";
+  if (limit_ > 0) sql += " limit " + std::to_string(limit_);
+  return sql;
+}
+
 std::string Query_definition::get_sql_() const { return Query_filter::get_sql_(from_clause_, "rowid", "", "", ""); }
 
 std::string select_fields(const Table_definition& definition, const std::string& qualifier,

@@ -84,6 +84,13 @@ class Query_filter {
   /// those names are not empty.
   std::string get_sql_(const std::string& table, const std::string& oid, const std::string& gid,
                        const std::string& shape, const std::string& key) const;
+  /// The same statement answered by the spatial index alone, when the
+  /// filter asks for the object id `oid` (the rowid of `table`) of the rows
+  /// whose shape's envelope meets one window, and no more: the ids in rowid
+  /// order and, as column `shape`, the shape of the rows whose index box
+  /// crosses the window's edge (null for those inside it), which the cursor
+  /// tests exactly. Empty for any other filter.
+  std::string get_index_sql_(const std::string& table, const std::string& oid, const std::string& shape) const;
   boost::optional<Spatial_operator> get_spatial_relation_() const { return spatial_relation_; }
   boost::optional<std::string> get_relate_string_() const { return relation_string_; }
   std::shared_ptr<Geometry::Geometry> get_search_geometry_() const { return search_geometry_; }

@@ -351,6 +351,10 @@ class Table : public Item {
   std::set<std::string, iless> read_only_fields_;
   boost::optional<bool> in_replica_;
   std::map<long long, long long> negative_ids_;
+  // Whether the object id is the table's rowid, asked of the file once:
+  // then the spatial index alone answers an id query by envelope.
+  boost::optional<bool> id_is_rowid_;
+  bool id_is_rowid_alias_(const std::string& oid);
 };
 
 // Database::open and Database::describe for tables: Table_schema's.

@@ -34,15 +34,38 @@ Cursor Table::query_(const Query_filter& filter, const std::string& source, bool
   }
   if (id_columns) {
     std::string oid = definition_.get_field_name(Value_type::object_id);
+    const std::string gid = definition_.get_field_name(Value_type::global_id);
+    const std::string shape = definition_.get_field_name(Value_type::geometry);
+    // A global id would be read from the table: only the table itself,
+    // its ids its rowids, is answered by the index alone.
+    std::string sql;
+    if (!oid.empty() && gid.empty() && source == quote_name(definition_.get_name())) {
+      sql = filter.get_index_sql_(source, oid, shape);
+      if (!sql.empty() && !id_is_rowid_alias_(oid)) sql.clear();
+      if (!sql.empty()) command->set_shape_null_inside_window();
+    }
     if (oid.empty()) oid = "rowid";
-    command->set_sql(filter.get_sql_(source, oid, definition_.get_field_name(Value_type::global_id),
-                                     definition_.get_field_name(Value_type::geometry), std::string()));
+    command->set_sql(!sql.empty() ? sql : filter.get_sql_(source, oid, gid, shape, std::string()));
   } else {
     command->set_sql(filter.get_sql_(source, std::string(), std::string(), std::string(), std::string()));
   }
   set_column_settings_(*command, &filter);
   command->prepare(Database_command::query, nullptr);
   return Cursor(command, attachment_manager_);
+}
+
+bool Table::id_is_rowid_alias_(const std::string& oid) {
+  if (!id_is_rowid_) {
+    // The one primary-key column, declared INTEGER: SQLite's alias of the
+    // rowid. (A table made change-tracked keeps another primary key.)
+    const std::string table = quote_literal(unquote_name(definition_.get_name()));
+    Cursor cursor = database_->query("select (select count(*) from pragma_table_info(" + table +
+                                     ") where pk > 0) = 1 and exists (select 1 from pragma_table_info(" + table +
+                                     ") where pk = 1 and upper(type) = 'INTEGER' and name = " + quote_literal(oid) +
+                                     " collate nocase) as alias");
+    id_is_rowid_ = cursor.next() && static_cast<long long>(cursor["alias"]) != 0;
+  }
+  return *id_is_rowid_;
 }
 
 void Table::set_column_settings_(Database_command& command, const Query_filter* filter) const {

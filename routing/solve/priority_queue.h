@@ -267,7 +267,42 @@ class Priority_queue {
     Priority priority;
     std::uint32_t number;
   };
-  std::vector<Heap_entry> heap_;
+  // The heap's array, placed so that the four children of each node (4i + 1
+  // to 4i + 4) share one 64-byte line: a sift down reads a line per level.
+  class Heap_array_ {
+   public:
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    Heap_entry& operator[](std::size_t i) { return data_[i]; }
+    const Heap_entry& operator[](std::size_t i) const { return data_[i]; }
+    const Heap_entry& front() const { return data_[0]; }
+    const Heap_entry& back() const { return data_[size_ - 1]; }
+    void push_back(const Heap_entry& entry) {
+      if (size_ == capacity_) grow_();
+      data_[size_++] = entry;
+    }
+    void pop_back() { --size_; }
+    void clear() { size_ = 0; }
+
+   private:
+    void grow_() {
+      const std::size_t capacity = capacity_ == 0 ? 64 : 2 * capacity_;
+      std::vector<Heap_entry> storage(capacity + 3);
+      // Entry 1 on a line boundary: the array starts 48 bytes past one.
+      const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(storage.data());
+      const std::size_t shift = at % sizeof(Heap_entry) == 0 ? (48 + 64 - at % 64) % 64 / sizeof(Heap_entry) : 0;
+      Heap_entry* const data = storage.data() + shift;
+      std::copy(data_, data_ + size_, data);
+      storage_.swap(storage);
+      data_ = data;
+      capacity_ = capacity;
+    }
+    std::vector<Heap_entry> storage_;
+    Heap_entry* data_ = nullptr;
+    std::size_t size_ = 0, capacity_ = 0;
+  };
+  static_assert(sizeof(Heap_entry) == 16, "four entries to a line");
+  Heap_array_ heap_;
   std::vector<Element_info*> slots_;
   std::size_t mask_ = 0;
   int shift_bits_ = 5;  // log2 of the slot count, once slots exist

@@ -195,7 +195,7 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, int d) {
     Search_record seed;
     seed.junction_id = junction;
     Element* x = relax(queue, seed, f * jc);
-    stop_elements_[di].insert(junction);
+    add_stop_element_(di, junction);
     if (x == nullptr) return;
     x->record.cost = jc;
     x->record.parent = nullptr;
@@ -248,7 +248,7 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, int d) {
     seed.turn_start_edge_id =
         view_.get_turn_participation_type(p.eid) == View::Turn_participation_type::starts_turns ? p.eid : -1;
     Element* x = relax(queue, seed, ec * r.penalty_factor + f * jc);
-    stop_elements_[di].insert(p.eid);
+    add_stop_element_(di, p.eid);
     if (x == nullptr) continue;
     x->record.cost = ec + jc;
     x->record.parent = nullptr;
@@ -350,9 +350,9 @@ void Shortest_path_search::expand_search_(Element* e, int d) {
 bool Shortest_path_search::origin_can_access_destination_(Element* x, const View::Edge_range& range, int d) {
   if (time_dependent_ && d != primary_direction_) return false;
   const std::size_t o = static_cast<std::size_t>(1 - d);
-  if (stop_at_junction_[o]) return stop_elements_[o].count(x->record.junction_id) != 0;
+  if (stop_at_junction_[o]) return is_stop_element_(o, x->record.junction_id);
   const std::int64_t edge = x->record.edge_id;
-  if (edge == -1 || stop_elements_[o].count(edge) == 0) return false;
+  if (edge == -1 || !is_stop_element_(o, edge)) return false;
   const bool along = is_along_shortest_path_(view_, edge);
   const auto position_on_edge = [&](int k) {
     const double p = stop_positions_[static_cast<std::size_t>(k)];

@@ -179,7 +179,18 @@ class Shortest_path_search {
   // Per direction, the junctions whose movements were relaxed in full.
   std::array<Id_marks, 2> relaxed_junctions_;
   std::unordered_set<std::int64_t> lifted_junctions_;
-  std::array<std::unordered_set<std::int64_t>, 2> stop_elements_;
+  // Per direction, the junction or the edges a stop seeds: one or two ids,
+  // looked up for every relaxed state, so a plain list.
+  std::array<std::vector<std::int64_t>, 2> stop_elements_;
+  void add_stop_element_(std::size_t d, std::int64_t id) {
+    if (!is_stop_element_(d, id)) stop_elements_[d].push_back(id);
+  }
+  bool is_stop_element_(std::size_t d, std::int64_t id) const {
+    for (const std::int64_t s : stop_elements_[d]) {
+      if (s == id) return true;
+    }
+    return false;
+  }
   std::array<bool, 2> stop_at_junction_{{false, false}};
   std::array<double, 2> stop_positions_{{0.0, 0.0}};
   bool use_hierarchy_ = true;

@@ -207,7 +207,9 @@ TEST_F(Table_query_test, a_corrupted_shape_names_its_table_and_object_id) {
 // The spatial index keeps 32-bit float boxes rounded outwards, so a point
 // less than a float step outside a window's edge is one of its candidates;
 // an envelope query (on the table and through the edit view) still returns
-// only the points inside, the edges included.
+// only the points inside, the edges included, in the order of their ids.
+// Without a global id an id query is answered by the index alone, the
+// shapes read only at the window's edges; with a later-bound window too.
 TEST_F(Table_query_test, envelope_query_is_exact_at_float_rounding_edges) {
   const double xmin = 10.3, ymin = 20.7, xmax = 30.1, ymax = 40.9;
   // Just outside an edge, between it and the float next to it there, so
@@ -232,30 +234,65 @@ TEST_F(Table_query_test, envelope_query_is_exact_at_float_rounding_edges) {
       {above(xmin), mid_y, true},  {xmax, mid_y, true},         {mid_x, ymin, true},
       {xmin, ymax, true},          {mid_x, mid_y, true},
   };
-  for (const bool tracked : {false, true}) {
-    Table_definition definition = Geodatabase_test::parcels_definition(tracked ? "EdgesTracked" : "Edges", true);
-    definition.set_change_tracked(tracked);
+  const struct {
+    const char* name;
+    bool tracked, global_id;
+  } tables[] = {{"Edges", false, true}, {"EdgesTracked", true, true}, {"EdgesIndexOnly", false, false}};
+  for (const auto& t : tables) {
+    Table_definition definition = Geodatabase_test::parcels_definition(t.name, true);
+    if (!t.global_id) {
+      definition = Table_definition(t.name);
+      definition.add_field(Field_definition("OBJECTID", Value_type::object_id, 0), Create_option::fail_existing);
+      definition.add_field(Field_definition("SHAPE", Geometry::Geometry::Geometry_type::point, 4326),
+                           Create_option::fail_existing);
+      definition.add_index(Index_definition("", Index_definition::Index_type::spatial, "SHAPE"),
+                           Create_option::fail_existing);
+    }
+    definition.set_change_tracked(t.tracked);
     add_table(definition);
     auto table = Table_schema::open(db_, definition.get_name());
-    Rows inside;
-    for (const auto& p : points) {
+    std::vector<long long> inside_ids;
+    // Inserted from the last point on, so that the index's order is not
+    // the ids' own.
+    for (std::size_t k = std::size(points); k-- > 0;) {
+      const auto& p = points[k];
       const long long id = table->insert({{"SHAPE", Row_value(std::make_shared<Geometry::Point>(p.x, p.y))}}, false);
-      if (p.inside) inside.push_back(std::to_string(id));
+      if (p.inside) inside_ids.push_back(id);
     }
-    std::sort(inside.begin(), inside.end());
+    std::sort(inside_ids.begin(), inside_ids.end());
+    Rows inside;
+    for (long long id : inside_ids) inside.push_back(std::to_string(id));
     const std::string index = quote_name(unquote_name(definition.get_spatial_index_name()));
     char candidates[256];
     std::snprintf(candidates, sizeof candidates,
                   "select count(*) from %s where maxx >= %.17g and minx <= %.17g and maxy >= %.17g and miny <= %.17g",
                   index.c_str(), xmin, xmax, ymin, ymax);
     ASSERT_EQ(rows(candidates), Rows{std::to_string(std::size(points))}) << "every point is a candidate of the index";
-    for (const char* subfields : {"OBJECTID", "*"}) {
-      Query_filter filter;
-      filter.set_subfields(subfields);
-      filter.set_search_envelope(std::make_shared<Geometry::Envelope>(xmin, ymin, xmax, ymax));
-      Cursor cursor = table->query(filter);
-      EXPECT_EQ(ids_of(cursor), inside) << definition.get_name() << " " << subfields;
+    const auto ids_in_order = [](Cursor& cursor) {
+      Rows ids;
+      while (cursor.next()) ids.push_back(std::to_string(cursor.get_id()));
+      return ids;
+    };
+    for (const char* subfields : {"OBJECTID", "\"OBJECTID\"", "*"}) {
+      for (const bool bound_later : {false, true}) {
+        Query_filter filter;
+        filter.set_subfields(subfields);
+        if (bound_later) {
+          filter.set_will_bind_spatial(true);
+        } else {
+          filter.set_search_envelope(std::make_shared<Geometry::Envelope>(xmin, ymin, xmax, ymax));
+        }
+        Cursor cursor = table->query(filter);
+        if (bound_later) cursor.bind_search_envelope(Geometry::Envelope(xmin, ymin, xmax, ymax));
+        EXPECT_EQ(ids_in_order(cursor), inside) << t.name << " " << subfields << (bound_later ? " bound later" : "");
+      }
     }
+    Query_filter first_two;
+    first_two.set_subfields("OBJECTID");
+    first_two.set_limit(2);
+    first_two.set_search_envelope(std::make_shared<Geometry::Envelope>(xmin, ymin, xmax, ymax));
+    Cursor cursor = table->query(first_two);
+    EXPECT_EQ(ids_in_order(cursor), Rows(inside.begin(), inside.begin() + 2)) << t.name;
   }
 }
 
