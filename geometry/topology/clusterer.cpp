@@ -201,9 +201,10 @@ struct Extremes {
 };
 
 // On its own, so that the four running extremes stay in registers.
-__attribute__((noinline)) Extremes extremes_of(const Scratch_vector<Point_2D>& points) {
+__attribute__((noinline)) Extremes extremes_of(const Point_2D* points, size_t n) {
   Extremes e{points[0].x, points[0].x, points[0].y, points[0].y};
-  for (const Point_2D& p : points) {
+  for (size_t i = 0; i < n; ++i) {
+    const Point_2D& p = points[i];
     e.left = std::min(e.left, p.x);
     e.right = std::max(e.right, p.x);
     e.bottom = std::min(e.bottom, p.y);
@@ -212,10 +213,9 @@ __attribute__((noinline)) Extremes extremes_of(const Scratch_vector<Point_2D>& p
   return e;
 }
 
-int candidates_by_sweep(const Scratch_vector<Point_2D>& points, double tolerance, bool coincident) {
-  const size_t n = points.size();
+int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool coincident) {
   const Point_2D origin = points[0];
-  const Extremes e = extremes_of(points);
+  const Extremes e = extremes_of(points, n);
   const double lo = e.left, hi = e.right, bottom = e.bottom, top = e.top;
   // The grid's cell numbers grow with the distance from the origin in each
   // coordinate (each step rounds monotonely): the extremes tell for all.
@@ -262,18 +262,28 @@ int candidates_by_sweep(const Scratch_vector<Point_2D>& points, double tolerance
 // From this many vertices on the sweep goes first.
 constexpr int sweep_from = 256;
 
+// finite: the count points themselves where all are finite (the sweep then
+// reads them in place), else null.
 template <class For_each_point>
-bool may_have_candidates_(int count, double tolerance, bool coincident, For_each_point&& for_each_point) {
+bool may_have_candidates_(int count, double tolerance, bool coincident, For_each_point&& for_each_point,
+                          const Point_2D* finite = nullptr) {
   if (!Candidate_grid::usable(tolerance)) return true;
   if (count >= sweep_from && tolerance > 1e-100) {
-    Scratch_vector<Point_2D> points;
-    points.reserve(size_t(count));
-    for_each_point([&](const Point_2D& p) {
-      if (std::isfinite(p.x) && std::isfinite(p.y)) points.push_back(p);
-      return false;
-    });
-    if (points.empty()) return false;
-    const int answer = candidates_by_sweep(points, tolerance, coincident);
+    // The finite points, copied unless all are.
+    Scratch_vector<Point_2D> copied;
+    const Point_2D* points = finite;
+    size_t n = size_t(count);
+    if (!points) {
+      copied.reserve(size_t(count));
+      for_each_point([&](const Point_2D& p) {
+        if (std::isfinite(p.x) && std::isfinite(p.y)) copied.push_back(p);
+        return false;
+      });
+      points = copied.data();
+      n = copied.size();
+    }
+    if (n == 0) return false;
+    const int answer = candidates_by_sweep(points, n, tolerance, coincident);
     if (answer >= 0) return answer == 1;
   }
   Candidate_grid grid(count, tolerance, coincident);
@@ -297,11 +307,16 @@ bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, b
 }
 
 bool Clusterer::may_have_candidates(const Point_2D* points, int count, double tolerance, bool coincident) {
-  return may_have_candidates_(count, tolerance, coincident, [&](auto&& visit) {
-    for (int i = 0; i < count; ++i)
-      if (visit(points[i])) return true;
-    return false;
-  });
+  const bool all_finite = std::all_of(points, points + std::max(count, 0),
+                                      [](const Point_2D& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+  return may_have_candidates_(
+      count, tolerance, coincident,
+      [&](auto&& visit) {
+        for (int i = 0; i < count; ++i)
+          if (visit(points[i])) return true;
+        return false;
+      },
+      all_finite ? points : nullptr);
 }
 
 bool Clusterer::is_cluster_candidate(double x1, double y1, double x2, double y2, double tolerance) {
