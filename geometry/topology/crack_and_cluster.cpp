@@ -8,6 +8,7 @@
 #include "geometry/index/internal_utils.h"
 #include "geometry/model/line.h"
 #include "geometry/model/progress_tracker.h"
+#include "geometry/storage/scratch_memory.h"
 #include "geometry/topology/clusterer.h"
 #include "geometry/topology/cracker.h"
 #include "geometry/topology/crossing_noder.h"
@@ -46,21 +47,28 @@ bool has_short_paths(const Edit_shape& shape) {
   return false;
 }
 
+// The positions of the shape's vertices in its order (geometry by geometry,
+// path by path), which the candidate look reads too: one walk serves both.
 // Clustering sorts the vertices and cracking sweeps the segments; a vertex
 // that is not finite has no place in either and failed their consistency
 // checks, so a polyline or polygon with one is refused as the caller's
 // input. Multipoints keep theirs: such points count as empty.
-void check_finite_paths(const Edit_shape& shape) {
+Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape) {
+  Scratch_vector<Point_2D> positions;
+  positions.reserve(size_t(shape.get_total_point_count()));
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
-    if (!Geometry::is_multi_path(shape.get_geometry_type(g))) continue;
+    const bool multi_path = Geometry::is_multi_path(shape.get_geometry_type(g));
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
       int v = shape.get_first_vertex(path);
       for (int i = 0, n = shape.get_path_size(path); i < n; ++i, v = shape.get_next_vertex(v)) {
         const Point_2D p = shape.get_xy(v);
-        if (!(std::isfinite(p.x) && std::isfinite(p.y))) throw std::invalid_argument(Internal_utils::nan_xy_message);
+        if (multi_path && !(std::isfinite(p.x) && std::isfinite(p.y)))
+          throw std::invalid_argument(Internal_utils::nan_xy_message);
+        positions.push_back(p);
       }
     }
   }
+  return positions;
 }
 
 }  // namespace
@@ -119,7 +127,7 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
 }
 
 bool Crack_and_cluster::do_() {
-  check_finite_paths(shape_);
+  Scratch_vector<Point_2D> positions = read_finite_paths(shape_);
   const long long n = shape_.get_total_point_count();
   const long long limit = n > 20 ? 1000 : (n + 10) * (n + 10);
   const double cluster_tolerance = Crack_and_cluster::cluster_tolerance(tolerance_);
@@ -133,7 +141,9 @@ bool Crack_and_cluster::do_() {
     // tolerance: then a run would move nothing, and the filter, which
     // measures an edge as the clusterer measures its two ends, would find no
     // edge that short and only drop paths too short to keep.
-    const bool apart = i == 0 && !Clusterer::may_have_candidates(shape_, cluster_tolerance);
+    const bool apart =
+        i == 0 && !Clusterer::may_have_candidates(positions.data(), int(positions.size()), cluster_tolerance);
+    if (i == 0) Scratch_vector<Point_2D>().swap(positions);  // read once
     const bool clustered = cluster && !apart && cluster_(cluster_tolerance);
     const int filtered =
         filter && !(apart && !has_short_paths(shape_)) ? shape_.filter_close_points(cluster_tolerance, true) : 0;

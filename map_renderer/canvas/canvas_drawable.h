@@ -110,6 +110,8 @@ class Canvas_drawable : public Image_drawable, public Canvas_renderer {
                          int& bottom);
   // Ends every feed of the bands: the loading band's last act, also when it fails.
   static void end_feeds_(Bands& bands);
+  // A band that failed takes no more entries.
+  static void stop_feed_(Bands::Feed& feed);
   // Moves the drawer to the entry's origin and clip and draws its symbols.
   static void draw_entry_(Canvas_draw_helper& drawer, Item_place& place, const Bands::Entry& entry,
                           const Canvas_layer::Render_properties& pass);

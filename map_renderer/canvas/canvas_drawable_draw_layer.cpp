@@ -206,8 +206,10 @@ void Canvas_drawable::draw_layer_(const Draw_message& message) {
     } catch (...) {
     }
     if (load) drain_(*queue, *load);
-    // The other bands wait for no more items.
+    // The other bands wait for no more items; the band handing out waits for
+    // no room in a failed band's feed.
     if (feeds && loads) end_feeds_(*bands);
+    if (feeds && !loads) stop_feed_(bands->feeds[band]);
     throw;
   }
 }
@@ -220,6 +222,14 @@ void Canvas_drawable::end_feeds_(Bands& bands) {
     }
     feed.more.notify_all();
   }
+}
+
+void Canvas_drawable::stop_feed_(Bands::Feed& feed) {
+  {
+    Common::Mutex_lock guard(feed.mutex);
+    feed.drawing = false;
+  }
+  feed.room.notify_all();
 }
 
 void Canvas_drawable::draw_entry_(Canvas_draw_helper& drawer, Item_place& place, const Bands::Entry& entry,
@@ -265,7 +275,10 @@ bool Canvas_drawable::hand_out_items_(Canvas_draw_helper& drawer, Canvas_layer::
       Bands::Feed& feed = bands.feeds[i];
       bool first = false;
       {
-        Common::Mutex_lock guard(feed.mutex);
+        Common::Mutex_unique_lock lock(feed.mutex);
+        feed.room.wait(lock, [&feed]() PELLTIDE_REQUIRES(feed.mutex) {
+          return !feed.drawing || feed.entries.size() < Bands::Feed::k_waiting_entries;
+        });
         first = feed.entries.empty();
         feed.entries.push_back(entry);
       }
@@ -291,10 +304,12 @@ bool Canvas_drawable::draw_fed_items_(Canvas_draw_helper& drawer, const Canvas_l
     batch.clear();
     {
       Common::Mutex_unique_lock lock(feed.mutex);
+      feed.drawing = true;
       feed.more.wait(lock, [&feed]() PELLTIDE_REQUIRES(feed.mutex) { return feed.ended || !feed.entries.empty(); });
       batch.swap(feed.entries);
       ended = feed.ended && batch.empty();
     }
+    feed.room.notify_one();
     for (const Bands::Entry& entry : batch) {
       if (pass.is_canceled()) break;
       draw_entry_(drawer, place, entry, pass);

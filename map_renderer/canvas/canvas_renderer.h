@@ -34,12 +34,19 @@ class Canvas_renderer : public std::enable_shared_from_this<Canvas_renderer> {
   struct Bands {
     // What a band draws of an item it is handed.
     using Entry = Canvas_layer::Item_data;
-    // The entries handed to one band; ended once the loader's last item is out.
+    // The entries handed to one band; ended once the loader's last item is
+    // out. While its band draws, the band handing out waits for room when
+    // this many entries are waiting (a band that has not started yet cannot
+    // be waited for).
     struct Feed {
+      static constexpr std::size_t k_waiting_entries = 1024;
       Common::Mutex mutex;
       std::condition_variable_any more;
+      std::condition_variable_any room;
       std::vector<Entry> entries PELLTIDE_GUARDED_BY(mutex);
       bool ended PELLTIDE_GUARDED_BY(mutex) = false;
+      // Its band takes entries (set when it starts, cleared when it fails).
+      bool drawing PELLTIDE_GUARDED_BY(mutex) = false;
     };
 
     Bands(std::size_t count, bool one_loader)

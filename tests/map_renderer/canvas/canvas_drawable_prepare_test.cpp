@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -276,8 +277,9 @@ TEST(Canvas_drawable_bands, a_pass_drawn_in_bands_has_the_pixels_of_one_drawn_wh
 
   using Pixels = std::map<std::pair<int, int>, std::vector<std::uint8_t>>;
   // Redraws the whole view, the held pass drawn here in the bands' order
-  // (none: by one message), and returns the chunks' pixels.
-  const auto draw = [&](const std::vector<std::size_t>& order, bool one_load) {
+  // (none: by one message; all at once on threads of their own when
+  // together), and returns the chunks' pixels.
+  const auto draw = [&](const std::vector<std::size_t>& order, bool one_load, bool together = false) {
     layer->update(Envelope_2D(0, 0, 512, 256));
     pulse();
     const auto held = std::dynamic_pointer_cast<Canvas_renderer::Draw_message>(dispatch.taken().back());
@@ -287,9 +289,18 @@ TEST(Canvas_drawable_bands, a_pass_drawn_in_bands_has_the_pixels_of_one_drawn_wh
       Canvas_renderer::Draw_message(held->pass, held->renderer, held->layer, 0).on_process_();
     } else {
       auto bands = std::make_shared<Canvas_renderer::Bands>(order.size(), one_load);
+      std::vector<std::thread> threads;
       for (std::size_t band : order) {
-        Canvas_renderer::Draw_message(held->pass, held->renderer, held->layer, 0, bands, band).on_process_();
+        const auto run = [&held, bands, band] {
+          Canvas_renderer::Draw_message(held->pass, held->renderer, held->layer, 0, bands, band).on_process_();
+        };
+        if (together) {
+          threads.emplace_back(run);
+        } else {
+          run();
+        }
       }
+      for (std::thread& thread : threads) thread.join();
     }
     EXPECT_EQ(held->pass->state(), Pass::State::done);
     Pixels pixels;
@@ -312,6 +323,10 @@ TEST(Canvas_drawable_bands, a_pass_drawn_in_bands_has_the_pixels_of_one_drawn_wh
     EXPECT_TRUE(draw(order, false) == whole) << count << " bands";
     EXPECT_TRUE(draw(order, true) == whole) << count << " bands, one load";
   }
+  // Drawing while it is handed items, which wait for room once 1024 wait.
+  const std::vector<std::size_t> eight = {0, 1, 2, 3, 4, 5, 6, 7};
+  EXPECT_TRUE(draw(eight, false, true) == whole) << "together";
+  EXPECT_TRUE(draw(eight, true, true) == whole) << "together, one load";
   drawable->unbind_drawable_from_map_();
 }
 
