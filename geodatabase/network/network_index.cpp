@@ -390,8 +390,10 @@ void Network_index::copied_adjacencies_(std::int32_t junction, std::int32_t from
                       for_each_turn, count_out, turn_restricted_out);
 }
 
+// Inlined into each form's query: a call of its own cost the plain queries
+// of a junction's few records a fifth of their time.
 template <class Records, class For_each_turn>
-void Network_index::select_adjacencies_(const Records& records, std::int32_t from_edge, bool from_direction,
+__attribute__((always_inline)) inline void Network_index::select_adjacencies_(const Records& records, std::int32_t from_edge, bool from_direction,
                                         std::int32_t turn_edge, bool turn_direction, bool forward,
                                         std::int32_t max_hierarchy, For_each_turn&& for_each_turn,
                                         std::int32_t& count_out, bool& turn_restricted_out) {

@@ -850,6 +850,35 @@ bool is_wide_angle(const Line& a, const Line& b) {
   return std::fabs(ax * by - ay * bx) >= wide_angle_sine * std::hypot(ax, ay) * std::hypot(bx, by);
 }
 
+// Sorts cuts of distinct vertices by vertex, digit by digit (a comparison
+// sort's branches follow no pattern here): with each vertex once, the order
+// of a sort by vertex and parameter. False, cuts untouched, for a vertex
+// below zero and for a few cuts, which the comparison sort takes faster.
+bool sort_by_vertex(Scratch_vector<Cut>& cuts) {
+  if (cuts.size() < 64) return false;
+  unsigned all = 0;
+  for (const Cut& c : cuts) {
+    if (c.vertex < 0) return false;
+    all |= unsigned(c.vertex);
+  }
+  constexpr int bits = 11;
+  constexpr size_t digits = size_t(1) << bits;
+  Scratch_vector<Cut> dealt(cuts.size());
+  Scratch_vector<size_t> starts(digits + 1);
+  for (int shift = 0; shift < 32 && (all >> shift) != 0; shift += bits) {
+    const auto digit = [shift](const Cut& c) { return (unsigned(c.vertex) >> shift) & (digits - 1); };
+    std::fill(starts.begin(), starts.end(), 0);
+    for (const Cut& c : cuts) ++starts[digit(c) + 1];
+    for (size_t d = 1; d <= digits; ++d) starts[d] += starts[d - 1];
+    for (const Cut& c : cuts) dealt[starts[digit(c)]++] = c;
+    cuts.swap(dealt);
+  }
+  assert(std::adjacent_find(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) {
+           return a.vertex >= b.vertex;
+         }) == cuts.end());
+  return true;
+}
+
 // The cuts a segment may take, crossed more than once.
 constexpr int most_cuts = 64;
 
@@ -1257,8 +1286,9 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
       census.get(), options.near_in_both, x_pairs);
   if (walk != Walk::finished) return to_the_sweep(walk == Walk::over_budget ? Left::over_budget : Left::boxes);
   if (cuts.empty()) return Outcome::apart;
-  std::sort(cuts.begin(), cuts.end(),
-            [](const Cut& a, const Cut& b) { return a.vertex < b.vertex || (a.vertex == b.vertex && a.t < b.t); });
+  if (cut_twice || !sort_by_vertex(cuts))
+    std::sort(cuts.begin(), cuts.end(),
+              [](const Cut& a, const Cut& b) { return a.vertex < b.vertex || (a.vertex == b.vertex && a.t < b.t); });
   // The crossings of one segment stand apart from each other as from its
   // ends, or clustering would move them.
   if (cut_twice) {
