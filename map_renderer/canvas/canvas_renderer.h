@@ -39,7 +39,7 @@ class Canvas_renderer : public std::enable_shared_from_this<Canvas_renderer> {
     // this many entries are waiting (a band that has not started yet cannot
     // be waited for).
     struct Feed {
-      static constexpr std::size_t k_waiting_entries = 1024;
+      static constexpr std::size_t k_waiting_entries = 8192;
       Common::Mutex mutex;
       std::condition_variable_any more;
       std::condition_variable_any room;

@@ -323,7 +323,7 @@ TEST(Canvas_drawable_bands, a_pass_drawn_in_bands_has_the_pixels_of_one_drawn_wh
     EXPECT_TRUE(draw(order, false) == whole) << count << " bands";
     EXPECT_TRUE(draw(order, true) == whole) << count << " bands, one load";
   }
-  // Drawing while it is handed items, which wait for room once 1024 wait.
+  // Drawing while it is handed items.
   const std::vector<std::size_t> eight = {0, 1, 2, 3, 4, 5, 6, 7};
   EXPECT_TRUE(draw(eight, false, true) == whole) << "together";
   EXPECT_TRUE(draw(eight, true, true) == whole) << "together, one load";
