@@ -156,10 +156,18 @@ std::shared_ptr<Graphics_layer> Message_processor::create_graphics_layer_(const 
   auto layer = Graphics_layer::create(nullptr);
   layer->initialize(nullptr, nullptr, nullptr);
   layer->set_name(layer_name);
-  if (index < group_layer_->layer_count())
-    group_layer_->insert_layer(layer, index);
-  else
-    group_layer_->add_layer(layer);
+  // The app may remove children between the count and the insert: an index
+  // the group no longer reaches appends, as it would have had it been read
+  // a moment later.
+  while (index < group_layer_->layer_count()) {
+    try {
+      group_layer_->insert_layer(layer, index);
+      return layer;
+    } catch (const std::shared_ptr<Common::Exception>&) {
+      if (index < group_layer_->layer_count()) throw;
+    }
+  }
+  group_layer_->add_layer(layer);
   return layer;
 }
 
