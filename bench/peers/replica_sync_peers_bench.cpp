@@ -33,6 +33,7 @@
 #include "geodatabase/storage/binding.h"
 #include "geodatabase/storage/database.h"
 #include "geodatabase/tables/table.h"
+#include "tests/geodatabase/temp_directory.h"
 
 namespace Kaldo_pelltide {
 namespace Bench {
@@ -41,19 +42,6 @@ namespace {
 namespace gdb = Geodatabase;
 
 constexpr int sync_rows_ = 100000;
-
-struct Replica_sync_bench_dir_ {
-  std::string path;
-  Replica_sync_bench_dir_() {
-    char name[] = "/tmp/pelltide_bench_sync_XXXXXX";
-    path = ::mkdtemp(name);
-  }
-  ~Replica_sync_bench_dir_() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string file(const std::string& name) const { return path + "/" + name; }
-};
 
 void replica_sync_bench_check_(sqlite3* db, int rc, const char* what) {
   if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return;
@@ -88,7 +76,7 @@ std::shared_ptr<gdb::Database> replica_sync_bench_file_(const std::string& path)
 // The source with its rows, the engine's upload delta, and the target
 // replica (the source's replica id, no rows) with its peer copy.
 struct Replica_sync_bench_setup_ {
-  Replica_sync_bench_dir_ dir;
+  Geodatabase_test::Temp_directory dir;
   std::shared_ptr<gdb::Database> source;
   std::string delta_path = dir.file("delta.geodatabase");
   std::string delta_table_sql;

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +17,7 @@
 #include "common/json_value.h"
 #include "geometry/model/envelope.h"
 #include "map_renderer/features/data_source.h"
+#include "tests/geodatabase/temp_directory.h"
 
 namespace Kaldo_pelltide {
 namespace Feature_cache_test {
@@ -83,18 +82,8 @@ std::string message_of(Call&& call, int* code = nullptr) {
   return "";
 }
 
-struct Temp_folder {
-  std::string path;
-  Temp_folder() {
-    char name[] = "/tmp/pelltide_fcache_XXXXXX";
-    path = ::mkdtemp(name);
-  }
-  ~Temp_folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string file(const std::string& name) const { return path + "/" + name; }
-};
+// A fresh directory, removed with what the test wrote in it.
+using Temp_folder = Geodatabase_test::Temp_directory;
 
 // Records each notification as "kind:id ..." with its envelope.
 class Recorder : public Map_renderer::Feature_cache::Data_source::Data_changed_callback {
