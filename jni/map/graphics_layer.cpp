@@ -85,6 +85,7 @@ void build_bulk_graphics_(JNIEnv* env, jobjectArray symbols, jobjectArray geomet
   check_bulk_lengths_(env, count, {symbols, popups, attributes, draw_orders});
   std::unique_ptr<Pelltide_java::Int_array_elements> orders;
   if (draw_orders != nullptr) orders = std::make_unique<Pelltide_java::Int_array_elements>(env, draw_orders);
+  const Pelltide_java::Shape_bytes_reader read_shape;
   for (jsize block = 0; block < count; block += graphics_layer_elements_per_frame) {
     // Four references an element.
     Pelltide_java::Local_frame frame(env, 4 * graphics_layer_elements_per_frame);
@@ -94,7 +95,7 @@ void build_bulk_graphics_(JNIEnv* env, jobjectArray symbols, jobjectArray geomet
       const std::string popup = direct_buffer_text_(env, popups, i);
       const std::string attribute = direct_buffer_text_(env, attributes, i);
       const auto geometry = static_cast<jbyteArray>(env->GetObjectArrayElement(geometries, i));
-      take(i, Pelltide_java::create_graphic(env, std::move(symbol), geometry, popup, attribute,
+      take(i, Pelltide_java::create_graphic(env, read_shape, std::move(symbol), geometry, popup, attribute,
                                             orders ? (*orders)[i] : 0));
     }
   }
