@@ -188,6 +188,12 @@ class Network_index {
   }
   double get_edge_double_weight_value(std::int32_t edge, std::int32_t row) { return double_value_(1, edge, row); }
   double get_turn_double_weight_value(std::int32_t turn, std::int32_t row) { return double_value_(2, turn, row); }
+  /// The decoded values of edge rows `row` and `row` + 1 (an even row: an
+  /// attribute along and against the digitized direction) interleaved,
+  /// value 2 (edge - 1) + d of direction d, as get_edge_double_weight_value
+  /// reads them; null when the queries read in place or the rows have no
+  /// decoded copy. Requires: 0 <= row < the edge rows, row even.
+  const double* get_decoded_edge_row_pair(std::int32_t row) { return fetch_double_row_(1, row); }
   /// Whether the row of the element type (0 junction, 1 edge, 2 turn) is the
   /// constant false; reads no record.
   bool is_constant_false_weight_value(std::int32_t element_type, std::int32_t row) const;

@@ -331,6 +331,25 @@ TEST_F(Transportation_network_views, costs_with_adjustments) {
   }
 }
 
+TEST_F(Transportation_network_views, plain_edge_costs_read_decoded_as_in_place) {
+  // Whole edges of a cost without adjustments come from the decoded values
+  // by directed edge id: both directions of every edge, bit for bit as a
+  // view reading in place gives them; part of an edge, and an id out of
+  // range, take the checked way.
+  View decoded(network_, 3), in_place(network_, 3);
+  in_place.get_network_index_().use_decoded_copy(false);
+  ASSERT_NE(decoded.get_network_index_().get_decoded_edge_row_pair(2 * minutes), nullptr);
+  EXPECT_EQ(in_place.get_network_index_().get_decoded_edge_row_pair(2 * minutes), nullptr);
+  const std::int64_t edges = decoded.get_element_count(Element::edge);
+  for (std::int64_t eid = 1; eid <= edges; ++eid) {
+    EXPECT_EQ(decoded.get_edge_cost(eid, minutes), in_place.get_edge_cost(eid, minutes)) << eid;
+    EXPECT_DOUBLE_EQ(decoded.get_edge_cost(eid, minutes), edge_value(minutes, eid)) << eid;
+    EXPECT_EQ(decoded.get_edge_cost({eid, 0.0, 0.5}, minutes), in_place.get_edge_cost({eid, 0.0, 0.5}, minutes));
+  }
+  EXPECT_EQ(error_code_of([&] { decoded.get_edge_cost(edges + 1, minutes); }), 92);
+  EXPECT_EQ(error_code_of([&] { decoded.get_edge_cost(1, -1); }), 92);
+}
+
 TEST_F(Transportation_network_views, barrier_ranges_merge) {
   View::Network_barriers barriers;
   barriers.junctions = {4, 4, 7};
