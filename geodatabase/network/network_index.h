@@ -115,33 +115,17 @@ class Network_index {
     // Neither arrival nor turns on the decoded copy: one inline pass over
     // the junction's records (a call of its own, and the general selection
     // behind it, cost such a query of a few records half its time).
-    if (from_edge <= 0 && turn_edge <= 0 && decoded_adjacencies_ != nullptr &&
-        static_cast<std::uint32_t>(junction) - 1u < static_cast<std::uint32_t>(schema_.junction_count)) {
-      turn_restricted_out = false;
-      removed_arrival_group_ = false;
-      const std::size_t j = static_cast<std::size_t>(junction);
-      const std::uint32_t* const offsets = decoded_adjacencies_->record_offsets.data();
-      const Decoded_adjacency* const records = decoded_adjacencies_->records.data() + offsets[j - 1];
-      const std::uint32_t n = offsets[j] - offsets[j - 1];
-      const std::uint32_t block_mask = forward ? first_block_mask_ : second_block_mask_;
+    if (from_edge <= 0 && turn_edge <= 0) {
       Fast_adjacency* const out = adjacencies_.data();
       std::int32_t count = 0;
-      for (std::uint32_t i = 0; i < n; ++i) {
-        // Every record is written and a left-out one overwritten by the
-        // next (the array holds max_valence): no branch on the data.
-        const Decoded_adjacency& r = records[i];
-        Fast_adjacency& a = out[count];
-        a.edge = r.edge;
-        a.junction = r.junction;
-        a.turn = -1;
-        a.hierarchy = r.hierarchy;
-        a.along = decoded_orientation(r.bits) == forward;
-        a.junction_restricted = (r.bits & junction_mask_) != 0;
-        count += (r.hierarchy <= max_hierarchy) & !decoded_edge_restricted(r.bits, first_block_mask_, block_mask);
+      if (query_plain_decoded_adjacencies(
+              junction, forward, max_hierarchy, [](std::uint32_t) {},
+              [out](std::int32_t slot, const Fast_adjacency& a) { out[slot] = a; }, count)) {
+        turn_restricted_out = false;
+        count_out = count;
+        adjacencies_out = count > 0 ? out : nullptr;
+        return;
       }
-      count_out = count;
-      adjacencies_out = count > 0 ? out : nullptr;
-      return;
     }
     // Through locals of this call, so that the caller's own stay out of
     // memory (in its loop over the answer, for one).
@@ -153,6 +137,43 @@ class Network_index {
     count_out = count;
     adjacencies_out = adjacencies;
     turn_restricted_out = turn_restricted;
+  }
+  /// query_adjacencies without arrival or turns, when it reads the decoded
+  /// copy (else false, nothing done), for a caller that writes the
+  /// adjacencies in a form of its own: `slots(n)` first with the number n
+  /// of the junction's records, then `write(slot, adjacency)` for each
+  /// record in order, slots from 0, where the one a record the query
+  /// leaves out had is given to the next again (no branch on the data).
+  /// The kept ones fill slots 0 to count_out - 1.
+  template <class Slots, class Write>
+  bool query_plain_decoded_adjacencies(std::int32_t junction, bool forward, std::int32_t max_hierarchy,
+                                       Slots&& slots, Write&& write, std::int32_t& count_out) {
+    if (decoded_adjacencies_ == nullptr ||
+        static_cast<std::uint32_t>(junction) - 1u >= static_cast<std::uint32_t>(schema_.junction_count)) {
+      return false;
+    }
+    removed_arrival_group_ = false;
+    const std::size_t j = static_cast<std::size_t>(junction);
+    const std::uint32_t* const offsets = decoded_adjacencies_->record_offsets.data();
+    const Decoded_adjacency* const records = decoded_adjacencies_->records.data() + offsets[j - 1];
+    const std::uint32_t n = offsets[j] - offsets[j - 1];
+    const std::uint32_t block_mask = forward ? first_block_mask_ : second_block_mask_;
+    slots(n);
+    std::int32_t count = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const Decoded_adjacency& r = records[i];
+      Fast_adjacency a;
+      a.edge = r.edge;
+      a.junction = r.junction;
+      a.turn = -1;
+      a.hierarchy = r.hierarchy;
+      a.along = decoded_orientation(r.bits) == forward;
+      a.junction_restricted = (r.bits & junction_mask_) != 0;
+      write(count, a);
+      count += (r.hierarchy <= max_hierarchy) & !decoded_edge_restricted(r.bits, first_block_mask_, block_mask);
+    }
+    count_out = count;
+    return true;
   }
   /// Whether the last query_adjacencies took an arrival group out (the
   /// U-turn policy at a junction of that many groups): without that, and
