@@ -79,7 +79,7 @@ Operator_on_line_cursor::Operator_on_line_cursor(std::shared_ptr<Geometry::Geome
       angle_to_line_(angle_to_line) {}
 
 std::shared_ptr<Geometry::Transformation_2D> Operator_on_line_cursor::process_path(
-    std::shared_ptr<Geometry::Multi_path> geometry, int path_index) {
+    const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) {
   enum { line_middle = 0, line_beginning = 1, line_end = 2 };
   double d = start_point_offset_;
   if (relative_to_ == line_middle) d += geometry->calculate_path_length_2D(path_index) / 2;
@@ -109,7 +109,7 @@ Operator_at_extremities_cursor::Operator_at_extremities_cursor(std::shared_ptr<G
       angle_to_line_(angle_to_line) {}
 
 std::shared_ptr<Geometry::Transformation_2D> Operator_at_extremities_cursor::process_path(
-    std::shared_ptr<Geometry::Multi_path> geometry, int path_index) {
+    const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) {
   enum { both = 0, just_begin = 1, just_end = 2 };
   // Each marker points out of the line: backwards at the start, forwards at the end.
   auto place = [&](bool at_end) -> std::shared_ptr<Geometry::Transformation_2D> {
@@ -193,7 +193,7 @@ void Operator_on_vertices_cursor::build_tags_(const Geometry::Multi_path& geomet
 }
 
 std::shared_ptr<Geometry::Transformation_2D> Operator_on_vertices_cursor::process_path(
-    std::shared_ptr<Geometry::Multi_path> geometry, int path_index) {
+    const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) {
   if (!more_pending_) build_tags_(*geometry, path_index);
   if (next_tag_ >= tags_.size()) {
     tags_.clear();
@@ -285,7 +285,7 @@ double Operator_along_line_cursor::start_path_(const std::shared_ptr<Geometry::M
 }
 
 std::shared_ptr<Geometry::Transformation_2D> Operator_along_line_cursor::process_path(
-    std::shared_ptr<Geometry::Multi_path> geometry, int path_index) {
+    const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) {
   if (pattern_.is_empty() || !(pattern_.length() > 0.0)) return nullptr;  // nothing to repeat
   const double advance = more_pending_ ? pattern_.next_value() : start_path_(geometry, path_index);
   more_pending_ = false;
@@ -459,7 +459,7 @@ Operator_decorations_cursor::Operator_decorations_cursor(std::shared_ptr<Geometr
       offset_(offset) {}
 
 std::shared_ptr<Geometry::Transformation_2D> Operator_decorations_cursor::process_path(
-    std::shared_ptr<Geometry::Multi_path> geometry, int path_index) {
+    const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) {
   if (positions_.is_empty()) return nullptr;
   double advance;
   if (!more_pending_) {
