@@ -54,6 +54,11 @@ int pass_over_(const double* lengths, const double* steps, const Geometry::Point
   return j;
 }
 
+// The vertices an x, y stream holds in the one block they start in.
+size_t curve_room_(const Geometry::Attribute_stream_of_dbl& xy) {
+  return size_t(std::min(xy.get_size(), xy.get_block_run(0)) / 2);
+}
+
 // The length of the path a walk on this thread last measured whole: a
 // symbol's layers walk the same path one after the other (a dashed stroke,
 // then markers fitted along it), and the second need not sum it again.
@@ -327,26 +332,21 @@ void Geometry_walker::write_curve_(Geometry::Polyline& curve, int first, const G
 }
 
 void Geometry_walker::collect_into_(Geometry::Multi_path_impl* curve) {
-  constexpr size_t k_least = 2 * (k_window + 2);
   collect_curve_ = curve;
   if (curve) {
-    // Within the one block the x, y start in, and within the stream's size.
-    auto room = [](const Geometry::Attribute_stream_of_dbl& xy) {
-      return size_t(std::min(xy.get_size(), xy.get_block_run(0)) / 2);
-    };
     Geometry::Attribute_stream_of_dbl* xy = curve->get_xy_stream_();
-    if (room(*xy) < k_least) {
-      curve->reserve_impl_(int(k_least));
+    if (curve_room_(*xy) < k_least_room_) {
+      curve->reserve_impl_(int(k_least_room_));
       xy = curve->get_xy_stream_();
     }
-    if (room(*xy) >= k_least) {
+    if (curve_room_(*xy) >= k_least_room_) {
       collect_base_ = reinterpret_cast<Geometry::Point_2D*>(xy->get_element_address(0));
-      collect_room_ = room(*xy);
+      collect_room_ = curve_room_(*xy);
       return;
     }
     collect_curve_ = nullptr;
   }
-  if (covered_.size() < k_least) covered_.resize(k_least);
+  if (covered_.size() < k_least_room_) covered_.resize(k_least_room_);
   collect_base_ = covered_.data();
   collect_room_ = covered_.size();
 }
@@ -571,37 +571,47 @@ bool Geometry_walker::cur_point_and_angle(Geometry::Point_2D& p, double& cos_a, 
   return true;
 }
 
-Geometry::Multi_path_impl& Geometry_walker::writable_curve_() {
-  // The storage itself, without the handle's virtual calls: the curves are
-  // made here as polylines, and a polyline's storage is a multi-path's.
-  if (curve_) {
-    auto& impl = static_cast<Geometry::Multi_path_impl&>(*curve_->Polyline::get_impl_());
-    if (impl.get_path_count() == 1 && impl.get_description()->get_attribute_count() == 1 && impl.get_xy_stream_())
-      return impl;
-  }
-  // The caller may have changed the last one: it keeps it.
+void Geometry_walker::collect_into_new_curve_() {
+  // The caller changed the last one (or there is none yet): it keeps it.
   curve_ = std::make_shared<Geometry::Polyline>();
   curve_->start_path(0.0, 0.0);
   curve_->line_to(0.0, 0.0);
-  return static_cast<Geometry::Multi_path_impl&>(*curve_->Polyline::get_impl_());
+  collect_into_(&static_cast<Geometry::Multi_path_impl&>(*curve_->Polyline::get_impl_()));
 }
 
 std::shared_ptr<Geometry::Polyline> Geometry_walker::next_curve(double d) {
   if (d == 0.0) return nullptr;
-  Geometry::Multi_path_impl& curve = writable_curve_();
-  collect_into_(&curve);
+  // The storage itself, without the handle's virtual calls: the curve is
+  // made here as a polyline, and a polyline's storage is a multi-path's. As
+  // next_curve leaves it (one path of x, y alone, room in one block) it is
+  // written as it is; else collect_into_ makes room, or a new curve.
+  Geometry::Multi_path_impl* const impl =
+      curve_ ? &static_cast<Geometry::Multi_path_impl&>(*curve_->Polyline::get_impl_()) : nullptr;
+  Geometry::Attribute_stream_of_dbl* const xy =
+      impl && impl->get_path_count() == 1 && impl->get_description()->get_attribute_count() == 1
+          ? impl->get_xy_stream_()
+          : nullptr;
+  if (__builtin_expect(xy && curve_room_(*xy) >= k_least_room_, 1)) {
+    collect_curve_ = impl;
+    collect_base_ = reinterpret_cast<Geometry::Point_2D*>(xy->get_element_address(0));
+    collect_room_ = curve_room_(*xy);
+  } else if (xy) {
+    collect_into_(impl);
+  } else {
+    collect_into_new_curve_();
+  }
   const bool moved = move_<true>(d, position_, end_stops, *line_);
   if (!moved) return nullptr;
   // A curve has two vertices at least; the move left room for more.
   if (covered_count_ == 1) collect_base_[covered_count_++] = collect_base_[0];
   const int count = covered_count_;
-  if (collect_curve_) {
+  if (Geometry::Multi_path_impl* const curve = collect_curve_) {
     // Written in place: the one path is cut to the piece, as line_to extends it.
-    curve.get_path_starts_stream_()->write(1, count);
-    if (curve.get_point_count() == count)
-      curve.notify_modified(Geometry::Multi_vertex_geometry_impl::dirty_coordinates);
+    curve->get_path_starts_stream_()->write(1, count);
+    if (curve->get_point_count() == count)
+      curve->notify_modified(Geometry::Multi_vertex_geometry_impl::dirty_coordinates);
     else
-      curve.resize_impl_(count);
+      curve->resize_impl_(count);
     return curve_;
   }
   // A piece longer than a storage block, from covered_.

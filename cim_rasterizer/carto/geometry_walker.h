@@ -181,17 +181,16 @@ class Geometry_walker {
   template <bool collect, bool unfitted>
   bool walk_(double d, Position& pos, End_type end, Geometry::Line& line);
   // A collecting move writes its vertices from collect_base_ on: straight
-  // into the storage of `curve` (one path of x, y alone: next_curve's), or
-  // without one (or when that storage cannot hold a window's worth in one
-  // block) into covered_.
+  // into the storage of `curve` (one path of x, y alone: next_curve's), given
+  // room for k_least_room_ vertices there, or without one (or when that
+  // storage cannot hold them in one block) into covered_.
   void collect_into_(Geometry::Multi_path_impl* curve);
+  // collect_into_ a new curve_ (whoever holds the last one keeps it).
+  void collect_into_new_curve_();
   // `out` in the collecting storage, which then has room for k_window + 2
   // vertices from it on; so has every point up to room_end, which it sets. A
   // piece outgrowing the curve's block goes on in covered_.
   Geometry::Point_2D* room_(Geometry::Point_2D* out, const Geometry::Point_2D*& room_end);
-  // curve_ as next_curve writes into it: one path of x, y alone, else (none
-  // yet, or the caller changed it) a new one.
-  Geometry::Multi_path_impl& writable_curve_();
   static void load_line_(Geometry::Line& line, const Geometry::Point_2D& start, const Geometry::Point_2D& end);
   // The point at fraction f from start to end; the ends exactly at 0 and 1.
   // Interpolated from the nearer end as Line::query_coord_2D_ does: start +
@@ -235,6 +234,8 @@ class Geometry_walker {
   // i + 1 of window_base_, with length i. The points are the geometry's own
   // where they lie in one storage block, else copied into window_points_.
   static constexpr int k_window = 64;
+  // The room a collecting move starts with: twice what a step may need.
+  static constexpr size_t k_least_room_ = 2 * (k_window + 2);
   int window_first_ = 0;
   int window_count_ = 0;
   const Geometry::Point_2D* window_base_ = window_points_;

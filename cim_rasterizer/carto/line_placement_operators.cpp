@@ -367,23 +367,27 @@ void Operator_along_line_cursor::on_window(int first, const Geometry::Point_2D* 
     get_quotients(lengths, count, ratio, follow_steps_.data());
     steps = follow_steps_.data();
   }
+  // The window's segments up to the path's last: past that the move fails.
+  const int stop = std::min(count, follow_last_segment_ - first + 1);
   double d = follow_rest_;
-  for (int j = from; j < count; ++j) {
-    const double length = lengths[j];
-    if ((unit ? d : d * ratio) <= length + Geometry_walker::k_tolerance) {
-      follow_rest_ = d;
-      if (!follow_segment_(first + j, points[j], points[j + 1], length)) {
-        follow_state_ = Follow_state::complete;
-        return;
-      }
-      d = follow_rest_;
-      continue;
+  for (int j = from;; ++j) {
+    // A loop of the compare and the subtraction alone, with d in a register.
+    if (unit) {
+      for (; j < stop && !(d <= lengths[j] + Geometry_walker::k_tolerance); ++j) d -= steps[j];
+    } else {
+      for (; j < stop && !(d * ratio <= lengths[j] + Geometry_walker::k_tolerance); ++j) d -= steps[j];
     }
-    d -= steps[j];
-    if (first + j == follow_last_segment_) {  // past the last segment the move fails
+    if (j == stop) break;
+    follow_rest_ = d;
+    if (!follow_segment_(first + j, points[j], points[j + 1], lengths[j])) {
       follow_state_ = Follow_state::complete;
       return;
     }
+    d = follow_rest_;
+  }
+  if (first + stop - 1 == follow_last_segment_) {  // passed the last segment whole
+    follow_state_ = Follow_state::complete;
+    return;
   }
   follow_rest_ = d;
   follow_next_segment_ = first + count;
