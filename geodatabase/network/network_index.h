@@ -111,7 +111,49 @@ class Network_index {
   /// cannot hold, std::runtime_error for malformed records.
   void query_adjacencies(std::int32_t junction, std::int32_t from_edge, bool from_direction, std::int32_t turn_edge,
                          bool turn_direction, bool forward, std::int32_t max_hierarchy, std::int32_t& count_out,
-                         const Fast_adjacency*& adjacencies_out, bool& turn_restricted_out);
+                         const Fast_adjacency*& adjacencies_out, bool& turn_restricted_out) {
+    // Neither arrival nor turns on the decoded copy: one inline pass over
+    // the junction's records (a call of its own, and the general selection
+    // behind it, cost such a query of a few records half its time).
+    if (from_edge <= 0 && turn_edge <= 0 && decoded_adjacencies_ != nullptr &&
+        static_cast<std::uint32_t>(junction) - 1u < static_cast<std::uint32_t>(schema_.junction_count)) {
+      turn_restricted_out = false;
+      removed_arrival_group_ = false;
+      const std::size_t j = static_cast<std::size_t>(junction);
+      const std::uint32_t* const offsets = decoded_adjacencies_->record_offsets.data();
+      const Decoded_adjacency* const records = decoded_adjacencies_->records.data() + offsets[j - 1];
+      const std::uint32_t n = offsets[j] - offsets[j - 1];
+      const std::uint32_t block_mask = forward ? first_block_mask_ : second_block_mask_;
+      Fast_adjacency* const out = adjacencies_.data();
+      std::int32_t count = 0;
+      for (std::uint32_t i = 0; i < n; ++i) {
+        // Every record is written and a left-out one overwritten by the
+        // next (the array holds max_valence): no branch on the data.
+        const Decoded_adjacency& r = records[i];
+        Fast_adjacency& a = out[count];
+        a.edge = r.edge;
+        a.junction = r.junction;
+        a.turn = -1;
+        a.hierarchy = r.hierarchy;
+        a.along = decoded_orientation(r.bits) == forward;
+        a.junction_restricted = (r.bits & junction_mask_) != 0;
+        count += (r.hierarchy <= max_hierarchy) & !decoded_edge_restricted(r.bits, first_block_mask_, block_mask);
+      }
+      count_out = count;
+      adjacencies_out = count > 0 ? out : nullptr;
+      return;
+    }
+    // Through locals of this call, so that the caller's own stay out of
+    // memory (in its loop over the answer, for one).
+    std::int32_t count = 0;
+    const Fast_adjacency* adjacencies = nullptr;
+    bool turn_restricted = false;
+    selected_adjacencies_(junction, from_edge, from_direction, turn_edge, turn_direction, forward, max_hierarchy,
+                          count, adjacencies, turn_restricted);
+    count_out = count;
+    adjacencies_out = adjacencies;
+    turn_restricted_out = turn_restricted;
+  }
   /// Whether the last query_adjacencies took an arrival group out (the
   /// U-turn policy at a junction of that many groups): without that, and
   /// with no turns read, every arrival's answer at the junction is a part
@@ -192,6 +234,11 @@ class Network_index {
                                     const std::int64_t mapped_sizes[16], File_sections& sections);
 
   void initialize_codecs_();
+  // The general query, out of line.
+  void selected_adjacencies_(std::int32_t junction, std::int32_t from_edge, bool from_direction,
+                             std::int32_t turn_edge, bool turn_direction, bool forward, std::int32_t max_hierarchy,
+                             std::int32_t& count_out, const Fast_adjacency*& adjacencies_out,
+                             bool& turn_restricted_out);
   void decode_adjacencies_(const std::uint8_t* bytes, const std::uint8_t* end, std::int32_t from_edge,
                            bool from_direction, std::int32_t turn_edge, bool turn_direction, bool forward,
                            std::int32_t max_hierarchy, std::int32_t& count_out, bool& turn_restricted_out);
@@ -210,14 +257,15 @@ class Network_index {
   void fetch_decoded_adjacencies_();
   void update_decoded_masks_();
   // A row of the decoded copy as this reader fetched it: the values (null
-  // when it has none) by (element id - 1) * stride, or a boolean row's
-  // bytes by element id - 1.
+  // when it has none) by (element id - 1) * decoded_stride_(kind), or a
+  // boolean row's bytes by element id - 1.
   struct Decoded_row_ {
     const double* values = nullptr;
     const std::uint8_t* bytes = nullptr;  // a boolean row's
-    std::size_t stride = 1;
     bool asked = false;
   };
+  // Edge rows are paired (fetch_double_row_).
+  static constexpr std::size_t decoded_stride_(int kind) { return kind == 1 ? 2 : 1; }
   // One element kind's weights, set in the constructor: its codecs, rows,
   // element count, record size, how many leading records are mapped, and
   // its decoded rows.
@@ -307,7 +355,7 @@ class Network_index {
     const std::uint32_t index = static_cast<std::uint32_t>(element - 1);
     if (index < k.count && static_cast<std::uint32_t>(row) < k.rows) {
       const Decoded_row_& d = k.decoded[row];
-      if (d.values != nullptr) return d.values[static_cast<std::size_t>(index) * d.stride];
+      if (d.values != nullptr) return d.values[static_cast<std::size_t>(index) * decoded_stride_(kind)];
     }
     return undecoded_double_value_(kind, element, row);
   }
