@@ -72,10 +72,10 @@ class Database_command {
   /// triggers): the counter raises the connection holds back stay held
   /// when it runs, instead of being written first.
   virtual void set_leaves_id_counters() = 0;
-  /// The query's shape is null for the rows whose index box lies inside the
-  /// search window (an id query the spatial index answers): such a row
-  /// meets the envelope filter without its shape.
-  virtual void set_shape_null_inside_window() = 0;
+  /// Result column `column` is the query's shape, null for the rows whose
+  /// index box lies inside the search window (an id query the spatial index
+  /// answers): such a row meets the envelope filter without its shape.
+  virtual void set_shape_null_inside_window(int column) = 0;
 
   /// Prepares the statement (generating insert, update and delete SQL when
   /// the text is empty). The definition is not used (callers pass null).

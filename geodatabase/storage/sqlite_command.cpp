@@ -195,7 +195,7 @@ void Sqlite_command::build_column_map_() {
     const std::string name = column_name_(statement_, i);
     column_map_.emplace(name, Bound_row_value(this, i));
     const Value_type type = get_type(sqlite3_column_decltype(statement_, i));
-    if (type == Value_type::geometry) {
+    if (type == Value_type::geometry || i == shape_inside_window_column_) {
       geometry_column_ = i;
     } else if (type == Value_type::global_id) {
       global_id_column_ = i;

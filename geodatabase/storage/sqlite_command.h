@@ -62,7 +62,7 @@ class Sqlite_command final : public Database_command {
   void set_table_to_write(const std::string& name) override { table_to_write_ = name; }
   void set_fields_to_write(const std::vector<std::string>& names) override { fields_to_write_ = names; }
   void set_leaves_id_counters() override { leaves_id_counters_ = true; }
-  void set_shape_null_inside_window() override { shape_null_inside_window_ = true; }
+  void set_shape_null_inside_window(int column) override { shape_inside_window_column_ = column; }
 
   /// Prepares one statement: two throw 56, none 57, an SQLite failure the
   /// translated code with the SQL text. A read-only query takes an idle
@@ -167,7 +167,7 @@ class Sqlite_command final : public Database_command {
 
   // Settings.
   bool leaves_id_counters_ = false;
-  bool shape_null_inside_window_ = false;
+  int shape_inside_window_column_ = -1;  // set_shape_null_inside_window
   std::string table_to_write_;
   std::string source_table_;
   std::vector<std::string> fields_to_write_;

@@ -158,7 +158,7 @@ bool Sqlite_command::passes_post_filter_() {
       // from), without building the geometry; a blob it cannot read is
       // decoded below, which reports where it is damaged.
       const auto* blob = static_cast<const unsigned char*>(sqlite3_column_blob(statement_, geometry_column_));
-      if (blob == nullptr && shape_null_inside_window_ && relation == Spatial_operator::envelope_intersects) {
+      if (blob == nullptr && shape_inside_window_column_ >= 0 && relation == Spatial_operator::envelope_intersects) {
         return true;
       }
       const int size = sqlite3_column_bytes(statement_, geometry_column_);

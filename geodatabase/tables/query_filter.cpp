@@ -216,9 +216,11 @@ std::string Query_filter::get_index_sql_(const std::string& table, const std::st
   // A row in the index has a shape; the table is read only where the box
   // alone cannot tell whether the shape's envelope meets the window.
   const std::string inside = "r.minx >= :xmin and r.maxx <= :xmax and r.miny >= :ymin and r.maxy <= :ymax";
-  std::string sql = "select r.pkid as " + quote_name(oid) + ", (select t." + quote_name(shape) + " from " + table +
-                    " t where t.rowid = r.pkid and not (" + inside + ")) as " + quote_name(shape) + " from " +
-                    quote_identifier(spindex_name_) +
+  // The shape's column is an expression, not the shape itself, so it has
+  // no declared type: the command is told which column it is.
+  std::string sql = "select r.pkid as " + quote_name(oid) + ", case when " + inside + " then null else (select t." +
+                    quote_name(shape) + " from " + table + " t where t.rowid = r.pkid) end as " + quote_name(shape) +
+                    " from " + quote_identifier(spindex_name_) +
                     " r where r.maxx >= :xmin and r.minx <= :xmax and r.maxy >= :ymin and r.miny <= :ymax "
                     "order by r.pkid";
   if (limit_ > 0) sql += " limit " + std::to_string(limit_);
