@@ -470,8 +470,10 @@ class Graphics_layer::Concurrent_builds {
 
  private:
   // The group's new sequences into the buffer, then the old ones out.
+  // Nothing is read for an empty group: a late helper's.
   void install_(std::vector<std::size_t>& installed, std::vector<Sequence::sptr>& joining,
                 std::vector<std::shared_ptr<Multi_sequence>>& retired) {
+    if (installed.empty()) return;
     try {
       buffer_->add_to_buffer(joining);
       for (const auto& previous : retired) previous->remove_from_buffer();
@@ -536,11 +538,18 @@ bool Graphics_layer::build_chunk_concurrently_(std::vector<Build_failure>& failu
   if (!deferred.empty()) {
     const auto builds = std::make_shared<Concurrent_builds>(graphic_buffer_, build_world_width_(), cached_resolution_,
                                                             std::move(deferred));
+    // Fewer helpers, or none, when no worker is idle or a post fails: the
+    // builds are done here all the same.
     Common::Queued_thread::Pool* pool = Dispatch_thread::thread_pool();
     for (int helper = 0; pool != nullptr && helper < build_helpers; ++helper) {
-      Common::Queued_thread* thread = pool->get_thread(false);
-      if (thread == nullptr) break;
-      thread->post_message(std::make_shared<Build_helper_message>([builds] { builds->work(true); }));
+      try {
+        auto message = std::make_shared<Build_helper_message>([builds] { builds->work(true); });
+        Common::Queued_thread* thread = pool->get_thread(false);
+        if (thread == nullptr) break;
+        thread->post_message(message);
+      } catch (...) {
+        break;
+      }
     }
     builds->work(false);
     builds->finish(deferred_failures);

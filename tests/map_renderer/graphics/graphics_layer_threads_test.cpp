@@ -161,7 +161,9 @@ TEST_F(Graphics_layer_threads_GL, a_long_queue_reports_its_failures_in_queue_ord
   EXPECT_EQ(Test_support::coverage(image, Graphics_test::k_red), std::size_t(k_count - k_count / 3) * 4);
   EXPECT_EQ(Test_support::coverage(image, Graphics_test::k_blue), 0u);
   // With a processor to spare, some idle worker helped.
-  if (Common::Thread::get_processor_count() > 1) EXPECT_GT(builders.size(), 1u);
+  if (Common::Thread::get_processor_count() > 1) {
+    EXPECT_GT(builders.size(), 1u);
+  }
 }
 
 TEST_F(Graphics_layer_threads_GL, host_threads_change_graphics_while_frames_are_drawn) {
