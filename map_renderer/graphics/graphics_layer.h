@@ -98,10 +98,11 @@ class Graphics_layer : public Drawable_layer_2D,
   // From this many queued graphics on, the worker takes them off the queue
   // in chunks of up to concurrent_chunk and builds those whose symbols
   // build concurrently together with up to build_helpers idle dispatch
-  // workers, which take no lock of the layer (the worker holds its mutex
-  // throughout); the others it builds on its own, in queue order.
+  // workers, which start on them while it is still taking the chunk and
+  // take no lock of the layer (the worker holds its mutex throughout); the
+  // others it builds on its own, in queue order.
   static constexpr std::size_t concurrent_build_minimum = 64;
-  static constexpr std::size_t concurrent_chunk = 1024;
+  static constexpr std::size_t concurrent_chunk = 4096;
   static constexpr int build_helpers = 3;
   // The graphic buffer's least interval between vertex-buffer refreshes.
   static constexpr double buffer_update_interval_ms = 40.0;
@@ -456,13 +457,12 @@ class Graphics_layer : public Drawable_layer_2D,
     int id;
     std::string message;
   };
-  // Builds the queue's front graphic as its pending type says and takes it
-  // off the queue, a failure appended; with deferred, a build of all its
-  // sequences whose symbol builds concurrently is planned there instead.
-  void build_front_(std::vector<Build_failure>& failures, std::vector<Planned_build>* deferred)
-      PELLTIDE_REQUIRES(mutex_);
   // One chunk's builds shared by the worker and its helpers.
   class Concurrent_builds;
+  // Builds the queue's front graphic as its pending type says and takes it
+  // off the queue, a failure appended; with deferred, a build of all its
+  // sequences whose symbol builds concurrently is added there instead.
+  void build_front_(std::vector<Build_failure>& failures, Concurrent_builds* deferred) PELLTIDE_REQUIRES(mutex_);
   // One chunk off the queue's front built as concurrent_build_minimum
   // describes (taken while the slice begun at slice_start lasts), its
   // failures appended in queue order; false (nothing done)
