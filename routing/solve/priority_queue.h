@@ -51,7 +51,7 @@ class Priority_queue {
       insert_slot_(e);
     }
     heap_.push_back({priority, e->number});
-    sift_up_(heap_.size() - 1);
+    sift_up_(heap_.size() - 1, {priority, e->number});
     return e;
   }
 
@@ -77,8 +77,7 @@ class Priority_queue {
     e->priority = priority;
     const std::int32_t i = position_(e->number);
     if (i >= 0) {
-      heap_[static_cast<std::size_t>(i)].priority = priority;
-      sift_up_(static_cast<std::size_t>(i));
+      sift_up_(static_cast<std::size_t>(i), {priority, e->number});
     }
   }
 
@@ -88,10 +87,7 @@ class Priority_queue {
     position_(top) = -1;
     const Heap_entry last = heap_.back();
     heap_.pop_back();
-    if (!heap_.empty()) {
-      heap_[0] = last;
-      sift_down_(0);
-    }
+    if (!heap_.empty()) sift_down_(0, last);
     return element_at_(top);
   }
 
@@ -226,47 +222,64 @@ class Priority_queue {
     slots_[i] = e;
   }
 
-  // The heap holds each element's priority beside its number, so that
-  // comparisons read the heap array alone. Both move the entry at i.
-  void sift_up_(std::size_t i) {
-    const Heap_entry moving = heap_[i];
-    while (i > 0) {
-      const std::size_t parent = (i - 1) / 4;
-      if (!(moving.priority < heap_[parent].priority)) break;
-      heap_[i] = heap_[parent];
-      position_(heap_[i].number) = static_cast<std::int32_t>(i);
-      i = parent;
-    }
-    heap_[i] = moving;
-    position_(moving.number) = static_cast<std::int32_t>(i);
-  }
-
-  void sift_down_(std::size_t i) {
-    const Heap_entry moving = heap_[i];
-    const std::size_t n = heap_.size();
-    for (;;) {
-      const std::size_t first = 4 * i + 1;
-      if (first >= n) break;
-      std::size_t best = first;
-      const std::size_t end = first + 4 < n ? first + 4 : n;
-      for (std::size_t c = first + 1; c < end; ++c) {
-        if (heap_[c].priority < heap_[best].priority) best = c;
-      }
-      if (!(heap_[best].priority < moving.priority)) break;
-      heap_[i] = heap_[best];
-      position_(heap_[i].number) = static_cast<std::int32_t>(i);
-      i = best;
-    }
-    heap_[i] = moving;
-    position_(moving.number) = static_cast<std::int32_t>(i);
-  }
-
   // Elements are trivially destructible records (ids, numbers, a parent
   // pointer): blocks are released without running destructors.
   struct Heap_entry {
     Priority priority;
     std::uint32_t number;
   };
+  // The heap holds each element's priority beside its number, so that
+  // comparisons read the heap array alone. Both place `moving` from the
+  // hole at i (passed, not read back from the array: a 16-byte read of an
+  // entry just written in two parts stalls on the stores).
+  void sift_up_(std::size_t i, const Heap_entry moving) {
+    while (i > 0) {
+      const std::size_t parent = (i - 1) / 4;
+      const Heap_entry above = heap_[parent];
+      if (!(moving.priority < above.priority)) break;
+      heap_[i] = above;
+      position_(above.number) = static_cast<std::int32_t>(i);
+      i = parent;
+    }
+    heap_[i] = moving;
+    position_(moving.number) = static_cast<std::int32_t>(i);
+  }
+
+  void sift_down_(std::size_t i, const Heap_entry moving) {
+    const std::size_t n = heap_.size();
+    for (;;) {
+      const std::size_t first = 4 * i + 1;
+      if (first >= n) break;
+      // The first least child, by selects rather than branches (which the
+      // priorities make unpredictable).
+      const Heap_entry* const c = &heap_[first];
+      Priority least = c[0].priority;
+      std::size_t k = 0;
+      if (n - first >= 4) {
+        for (std::size_t m = 1; m < 4; ++m) {
+          // A mask, not a conditional, so that no branch comes back.
+          const std::size_t lower = std::size_t{0} - static_cast<std::size_t>(c[m].priority < least);
+          k ^= (k ^ m) & lower;
+          least = c[m].priority < least ? c[m].priority : least;
+        }
+      } else {
+        for (std::size_t m = 1; m < n - first; ++m) {
+          if (c[m].priority < least) {
+            k = m;
+            least = c[m].priority;
+          }
+        }
+      }
+      if (!(least < moving.priority)) break;
+      const Heap_entry up = c[k];
+      heap_[i] = up;
+      position_(up.number) = static_cast<std::int32_t>(i);
+      i = first + k;
+    }
+    heap_[i] = moving;
+    position_(moving.number) = static_cast<std::int32_t>(i);
+  }
+
   // The heap's array, placed so that the four children of each node (4i + 1
   // to 4i + 4) share one 64-byte line: a sift down reads a line per level.
   class Heap_array_ {
