@@ -41,9 +41,7 @@ class Priority_queue {
   /// first), and the key fields of a pushed record never change. Throws
   /// std::bad_alloc when no block can be had.
   Element_info* push(const Record& record, Priority priority) {
-    Element_info* e = allocate_();
-    e->record = record;
-    e->priority = priority;
+    Element_info* e = allocate_(record, priority);
     std::uint32_t* direct = direct_slot_(record, true);
     if (direct != nullptr && *direct == 0) {
       *direct = e->number + 1;
@@ -91,9 +89,22 @@ class Priority_queue {
     return element_at_(top);
   }
 
-  /// Asks for the least element's memory ahead of its pop (a hint only).
+  /// Asks for the least element's memory ahead of its pop (a hint only):
+  /// both lines, as an element may straddle two.
   void prefetch_top() const {
-    if (!heap_.empty()) __builtin_prefetch(element_at_(heap_.front().number));
+    if (heap_.empty()) return;
+    const char* const e = reinterpret_cast<const char*>(element_at_(heap_.front().number));
+    __builtin_prefetch(e);
+    __builtin_prefetch(e + sizeof(Element_info) - 1);
+  }
+
+  /// Asks for the memory that find(record) reads first, its direct slot
+  /// (a hint only).
+  void prefetch_find(const Record& record) const {
+    const std::size_t d = direct_key_(record);
+    if (d >= direct_count_) return;
+    const std::uint32_t* const chunk = direct_chunks_[d >> direct_chunk_bits_];
+    if (chunk != nullptr) __builtin_prefetch(chunk + (d & direct_chunk_mask_));
   }
 
   /// Whether a pushed element has left the heap.
@@ -178,7 +189,7 @@ class Priority_queue {
     }
   }
 
-  Element_info* allocate_() {
+  Element_info* allocate_(const Record& record, Priority priority) {
     static_assert(alignof(Element_info) <= alignof(std::max_align_t), "blocks are max-aligned");
     static_assert(std::is_trivially_destructible<Element_info>::value, "blocks are freed without destructors");
     static_assert(sizeof(Element_info) % alignof(std::int32_t) == 0, "positions follow the elements aligned");
@@ -187,8 +198,8 @@ class Priority_queue {
       if (memory == nullptr) throw std::bad_alloc();
       blocks_.push_back(static_cast<Element_info*>(memory));
     }
-    Element_info* e = new (blocks_.back() + (element_count_ & (elements_per_block_ - 1))) Element_info();
-    e->number = static_cast<std::uint32_t>(element_count_);
+    Element_info* e = new (blocks_.back() + (element_count_ & (elements_per_block_ - 1)))
+        Element_info{record, priority, static_cast<std::uint32_t>(element_count_)};
     ++element_count_;
     return e;
   }

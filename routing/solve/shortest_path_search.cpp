@@ -150,17 +150,6 @@ std::int64_t Shortest_path_search::turn_start_for(const View& view, std::int64_t
   }
 }
 
-Shortest_path_search::Element* Shortest_path_search::relax(Queue& queue, Element* found,
-                                                           const Search_record& record, double priority) {
-  if (found == nullptr) return queue.push(record, priority);
-  if (!(priority < found->priority)) return nullptr;
-  queue.decrease_priority(found, priority);
-  // Not part of the key: the state now ends where the new record ends.
-  found->record.junction_id = record.junction_id;
-  found->record.hierarchy = record.hierarchy;
-  return found;
-}
-
 void Shortest_path_search::release_states_() {
   released_element_count_ = get_search_element_count();
   for (Queue& queue : queues_) queue.clear();
@@ -334,6 +323,15 @@ void Shortest_path_search::expand_search_(Element* e, int d) {
     if (full_list_reusable && !view_.removed_arrival_group_()) relaxed_junctions_[di].mark(e->record.junction_id);
     // Copied: the stop test in the loop may query the view again.
     plain_records_.assign(records, records + count);
+    // The movements' costs and states lie far apart: asked for all at once,
+    // their misses overlap instead of coming one after another.
+    Queue& queue = queues_[di];
+    for (const View::Index_adjacency& a : plain_records_) {
+      view_.prefetch_plain_movement_(a, impedance_);
+      Search_record key;
+      key.edge_id = a.along ? 2 * a.edge - 1 : 2 * a.edge;
+      queue.prefetch_find(key);
+    }
     View::Adjacency movement;
     relax_adjacencies_(e, d, plain_records_, [&movement](const View::Index_adjacency& a) -> const View::Adjacency& {
       View::plain_adjacency(a, movement);

@@ -114,7 +114,16 @@ class Shortest_path_search {
     return relax(queue, queue.find(record), record, priority);
   }
   /// The same, given what the queue's find answered for the record.
-  static Element* relax(Queue& queue, Element* found, const Search_record& record, double priority);
+  /// (Inline: a record built in registers is stored once, in its element.)
+  static Element* relax(Queue& queue, Element* found, const Search_record& record, double priority) {
+    if (found == nullptr) return queue.push(record, priority);
+    if (!(priority < found->priority)) return nullptr;
+    queue.decrease_priority(found, priority);
+    // Not part of the key: the state now ends where the new record ends.
+    found->record.junction_id = record.junction_id;
+    found->record.hierarchy = record.hierarchy;
+    return found;
+  }
   /// The view's largest hierarchy value, the level a hierarchical search
   /// starts at. Throws Ruvalo_exception set_up_errors (condition 21, "The
   /// hierarchy cannot be used: the network has no hierarchy.") when the
