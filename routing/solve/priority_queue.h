@@ -332,9 +332,9 @@ class Priority_queue {
   int shift_bits_ = 5;  // log2 of the slot count, once slots exist
   std::size_t hashed_count_ = 0;  // elements in slots_
   // Per direct key: the element's number + 1, 0 for none; in chunks of
-  // 256 keys (1 KB, small beside the parts of rows a search reaches), null
-  // until a key of theirs is met.
-  static constexpr std::size_t direct_chunk_bits_ = 8;
+  // 64 keys (256 bytes: a search reaches parts of rows, and larger chunks
+  // held mostly empty slots), null until a key of theirs is met.
+  static constexpr std::size_t direct_chunk_bits_ = 6;
   static constexpr std::size_t direct_chunk_mask_ = (std::size_t{1} << direct_chunk_bits_) - 1;
   std::size_t direct_count_ = 0;
   std::vector<std::uint32_t*> direct_chunks_;
