@@ -2,9 +2,8 @@
 // It owns every search state of one search: elements are carved from blocks
 // of up to ~8 KB and stay at their address (popped ones too) until clear()
 // or destruction, so states can point to their parents. The heap holds
-// element numbers, and each block keeps its elements' heap positions in an
-// array of its own, so that moving an entry writes near the other moves
-// rather than into the element. Records are found by a direct slot per key
+// element numbers; an element keeps its heap position in what would be the
+// padding after its number. Records are found by a direct slot per key
 // (when the keys are dense: see set_direct_keys) and an open-addressing map
 // for the rest. Single-threaded.
 #pragma once
@@ -27,6 +26,7 @@ class Priority_queue {
     Record record;
     Priority priority;
     std::uint32_t number;  // the order of its push since the last clear
+    std::int32_t heap_position;  // the queue's: its place in the heap, -1 once popped
   };
 
   Priority_queue() = default;
@@ -73,7 +73,7 @@ class Priority_queue {
   /// Stores a lower priority; a popped element stays out of the heap.
   void decrease_priority(Element_info* e, Priority priority) {
     e->priority = priority;
-    const std::int32_t i = position_(e->number);
+    const std::int32_t i = e->heap_position;
     if (i >= 0) {
       sift_up_(static_cast<std::size_t>(i), {priority, e->number});
     }
@@ -81,12 +81,12 @@ class Priority_queue {
 
   /// Requires: !empty().
   Element_info* pop() {
-    const std::uint32_t top = heap_.front().number;
-    position_(top) = -1;
+    Element_info* const top = element_at_(heap_.front().number);
+    top->heap_position = -1;
     const Heap_entry last = heap_.back();
     heap_.pop_back();
     if (!heap_.empty()) sift_down_(0, last);
-    return element_at_(top);
+    return top;
   }
 
   /// Asks for the least element's memory ahead of its pop (a hint only):
@@ -108,7 +108,7 @@ class Priority_queue {
   }
 
   /// Whether a pushed element has left the heap.
-  bool popped(const Element_info* e) const { return position_(e->number) < 0; }
+  bool popped(const Element_info* e) const { return e->heap_position < 0; }
 
   bool empty() const { return heap_.empty(); }
   /// The least priority queued. Requires: !empty().
@@ -143,9 +143,8 @@ class Priority_queue {
 
  private:
   static constexpr std::size_t block_bytes_ = 8192;
-  // A power of two, so that an element's number finds it; the heap
-  // positions of a block's elements follow them.
-  static constexpr std::size_t slot_bytes_ = sizeof(Element_info) + sizeof(std::int32_t);
+  // A power of two, so that an element's number finds it.
+  static constexpr std::size_t slot_bytes_ = sizeof(Element_info);
   static constexpr std::size_t block_shift_() {
     std::size_t shift = 0;
     while ((std::size_t{2} << shift) * slot_bytes_ <= block_bytes_) ++shift;
@@ -163,10 +162,7 @@ class Priority_queue {
     return blocks_[n >> block_shift_()] + (n & (elements_per_block_ - 1));
   }
   // An element's position in the heap, -1 once popped.
-  std::int32_t& position_(std::size_t n) const {
-    std::int32_t* const positions = reinterpret_cast<std::int32_t*>(blocks_[n >> block_shift_()] + elements_per_block_);
-    return positions[n & (elements_per_block_ - 1)];
-  }
+  std::int32_t& position_(std::size_t n) const { return element_at_(n)->heap_position; }
   // The record's direct key, or a value past the keys for none.
   std::size_t direct_key_(const Record& record) const {
     return direct_count_ == 0 ? std::size_t(-1) : static_cast<std::size_t>(Hash()(record));
@@ -192,14 +188,13 @@ class Priority_queue {
   Element_info* allocate_(const Record& record, Priority priority) {
     static_assert(alignof(Element_info) <= alignof(std::max_align_t), "blocks are max-aligned");
     static_assert(std::is_trivially_destructible<Element_info>::value, "blocks are freed without destructors");
-    static_assert(sizeof(Element_info) % alignof(std::int32_t) == 0, "positions follow the elements aligned");
     if ((element_count_ & (elements_per_block_ - 1)) == 0) {
       void* memory = ::operator new(elements_per_block_ * slot_bytes_, std::nothrow);
       if (memory == nullptr) throw std::bad_alloc();
       blocks_.push_back(static_cast<Element_info*>(memory));
     }
     Element_info* e = new (blocks_.back() + (element_count_ & (elements_per_block_ - 1)))
-        Element_info{record, priority, static_cast<std::uint32_t>(element_count_)};
+        Element_info{record, priority, static_cast<std::uint32_t>(element_count_), -1};
     ++element_count_;
     return e;
   }
