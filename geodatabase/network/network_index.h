@@ -112,6 +112,11 @@ class Network_index {
   void query_adjacencies(std::int32_t junction, std::int32_t from_edge, bool from_direction, std::int32_t turn_edge,
                          bool turn_direction, bool forward, std::int32_t max_hierarchy, std::int32_t& count_out,
                          const Fast_adjacency*& adjacencies_out, bool& turn_restricted_out);
+  /// Asks for the memory of the junction's adjacency records in the
+  /// decoded copy ahead of a query: with `records` the first records (their
+  /// offsets are read), else the offsets. A hint only: nothing is decoded,
+  /// and an id out of range or a reader without the copy asks for nothing.
+  void prefetch_adjacencies(std::int32_t junction, bool records) const;
   /// Whether the last query_adjacencies took an arrival group out (the
   /// U-turn policy at a junction of that many groups): without that, and
   /// with no turns read, every arrival's answer at the junction is a part

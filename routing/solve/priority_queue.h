@@ -18,7 +18,18 @@
 namespace Kaldo_pelltide {
 namespace Ruvalo {
 
-template <typename Record, typename Hash, typename Equal, typename Priority>
+/// No tag: see Priority_queue's Hint.
+struct No_queue_hint {
+  template <typename Record>
+  std::uint32_t operator()(const Record&) const {
+    return 0;
+  }
+};
+
+/// Hint gives each record a 32-bit tag that its heap entry carries in its
+/// spare bytes, so that the next state's data can be asked for before its
+/// element is read (top_hint).
+template <typename Record, typename Hash, typename Equal, typename Priority, typename Hint = No_queue_hint>
 class Priority_queue {
  public:
   /// One search state. A pointer to an element is a pointer to its record.
@@ -48,8 +59,9 @@ class Priority_queue {
     } else {
       insert_slot_(e);
     }
-    heap_.push_back({priority, e->number});
-    sift_up_(heap_.size() - 1, {priority, e->number});
+    const Heap_entry entry{priority, e->number, Hint()(record)};
+    heap_.push_back(entry);
+    sift_up_(heap_.size() - 1, entry);
     return e;
   }
 
@@ -75,7 +87,7 @@ class Priority_queue {
     e->priority = priority;
     const std::int32_t i = e->heap_position;
     if (i >= 0) {
-      sift_up_(static_cast<std::size_t>(i), {priority, e->number});
+      sift_up_(static_cast<std::size_t>(i), {priority, e->number, Hint()(e->record)});
     }
   }
 
@@ -111,6 +123,9 @@ class Priority_queue {
   bool popped(const Element_info* e) const { return e->heap_position < 0; }
 
   bool empty() const { return heap_.empty(); }
+  /// The tag of the least element's record when it was pushed or last
+  /// lowered. Requires: !empty().
+  std::uint32_t top_hint() const { return heap_.front().hint; }
   /// The least priority queued. Requires: !empty().
   Priority top_priority() const { return heap_.front().priority; }
   std::size_t size() const { return heap_.size(); }
@@ -233,6 +248,7 @@ class Priority_queue {
   struct Heap_entry {
     Priority priority;
     std::uint32_t number;
+    std::uint32_t hint;
   };
   // The heap holds each element's priority beside its number, so that
   // comparisons read the heap array alone. Both place `moving` from the

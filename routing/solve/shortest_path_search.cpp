@@ -44,11 +44,17 @@ bool Shortest_path_search::find_shortest_path(const Stop& first_stop, const Stop
     Queue& queue = queues_[static_cast<std::size_t>(direction_)];
     if (queue.empty()) break;
     Element* e = queue.pop();
-    // The other direction's next state, read while this one expands.
-    queues_[static_cast<std::size_t>(1 - direction_)].prefetch_top();
+    // The other direction's next state and the offsets of its junction's
+    // records, read while this one expands.
+    const Queue& next = queues_[static_cast<std::size_t>(1 - direction_)];
+    next.prefetch_top();
+    if (!next.empty()) view_.prefetch_adjacency_offsets_(static_cast<std::int32_t>(next.top_hint()));
     if (can_terminate_search_(e)) break;
     update_hierarchical_filtering_(e, direction_);
     expand_search_(e, direction_);
+    // Then its records, by the offsets asked for above: their read overlaps
+    // the pop instead of following it.
+    if (!next.empty()) view_.prefetch_adjacencies_(static_cast<std::int32_t>(next.top_hint()));
     adjust_search_direction_();
   }
   if (best_records_[0] == nullptr && best_records_[1] == nullptr) return false;

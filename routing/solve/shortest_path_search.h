@@ -71,7 +71,11 @@ class Shortest_path_search {
              (a.parent == nullptr) == (b.parent == nullptr);
     }
   };
-  using Queue = Priority_queue<Search_record, Search_record_hash, Search_record_equal, double>;
+  /// The junction, whose records the state's expansion reads.
+  struct Search_record_hint {
+    std::uint32_t operator()(const Search_record& r) const { return static_cast<std::uint32_t>(r.junction_id); }
+  };
+  using Queue = Priority_queue<Search_record, Search_record_hash, Search_record_equal, double, Search_record_hint>;
   using Element = Queue::Element_info;
 
   /// Copies the detour junctions; borrows the view. Throws
