@@ -4,13 +4,17 @@
 // search with the cost of its traversable range, through
 // query_traversable_adjacencies and get_edge_cost, against a plain loop
 // over (edge, junction, along) records with the costs in a plain array per
-// edge direction. Both sides sum the costs, and the sums must agree.
+// edge direction, and against Boost Graph's walk of each vertex's out_edges
+// in a compressed_sparse_row_graph of the same arcs with the edges' costs as
+// their property. Both sides sum the costs, and the sums must agree.
+#include <boost/range/iterator_range.hpp>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/peers/network_csr_peer.h"
 #include "bench/peers/side_by_side.h"
 #include "geodatabase/catalog/catalog_dataset.h"
 #include "geodatabase/network/network_index.h"
@@ -67,6 +71,7 @@ struct View_fixture {
       costs.push_back(model.edge_rows[0].values[e]);  // along: row 0
       costs.push_back(model.edge_rows[1].values[e]);  // against: row 1
     }
+    graph = Bench::make_network_csr_graph(model, false);
   }
   ~View_fixture() {
     // At exit the calling thread's database cache is gone already: only
@@ -87,6 +92,7 @@ struct View_fixture {
   std::vector<std::uint32_t> offsets;
   std::vector<Target> targets;
   std::vector<double> costs;  // 2 per edge: along, against
+  Bench::Network_csr_graph graph;
 };
 
 View_fixture& fixture() {
@@ -94,20 +100,30 @@ View_fixture& fixture() {
   return f;
 }
 
+// The engine's side of both benchmarks: every junction's movements and
+// their costs, summed.
+struct View_walk {
+  explicit View_walk(View_fixture& f) : view(f.network, 4) {}
+  void operator()() {
+    const std::int64_t junctions = view.get_element_count(gdb::Transportation_network_view::Element_type::junction);
+    for (std::int64_t j = 1; j <= junctions; ++j) {
+      view.query_traversable_adjacencies(j, -1, -1, true, 1 << 30, out);
+      for (const auto& a : out) sum += view.get_edge_cost(a.edge, 0);
+    }
+  }
+  gdb::Transportation_network_view view;
+  std::vector<gdb::Transportation_network_view::Adjacency> out;
+  double sum = 0;
+};
+
 void BM_network_view_traversable_adjacencies_with_cost_10e6(benchmark::State& state) {
   View_fixture& f = fixture();
-  gdb::Transportation_network_view view(f.network, 4);
-  const std::int64_t junctions = view.get_element_count(gdb::Transportation_network_view::Element_type::junction);
-  std::vector<gdb::Transportation_network_view::Adjacency> out;
-  double engine_sum = 0, peer_sum = 0;
+  View_walk engine(f);
+  const std::int64_t junctions = static_cast<std::int64_t>(f.offsets.size()) - 1;
+  double& engine_sum = engine.sum;
+  double peer_sum = 0;
   Bench::side_by_side(
-      state,
-      [&] {
-        for (std::int64_t j = 1; j <= junctions; ++j) {
-          view.query_traversable_adjacencies(j, -1, -1, true, 1 << 30, out);
-          for (const auto& a : out) engine_sum += view.get_edge_cost(a.edge, 0);
-        }
-      },
+      state, [&] { engine(); },
       [&] {
         const auto* offsets = f.offsets.data();
         const auto* targets = f.targets.data();
@@ -124,5 +140,22 @@ void BM_network_view_traversable_adjacencies_with_cost_10e6(benchmark::State& st
   benchmark::DoNotOptimize(engine_sum);
 }
 BENCHMARK(BM_network_view_traversable_adjacencies_with_cost_10e6)->Unit(benchmark::kMillisecond);
+
+void BM_network_view_traversable_adjacencies_with_cost_vs_boost_csr_10e6(benchmark::State& state) {
+  View_fixture& f = fixture();
+  View_walk engine(f);
+  double peer_sum = 0;
+  Bench::side_by_side(
+      state, [&] { engine(); },
+      [&] {
+        const Bench::Network_csr_graph& g = f.graph;
+        for (auto v : boost::make_iterator_range(boost::vertices(g))) {
+          for (auto e : boost::make_iterator_range(boost::out_edges(v, g))) peer_sum += g[e].minutes;
+        }
+      });
+  if (engine.sum != peer_sum) state.SkipWithError("the sums differ");
+  benchmark::DoNotOptimize(engine.sum);
+}
+BENCHMARK(BM_network_view_traversable_adjacencies_with_cost_vs_boost_csr_10e6)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -54,6 +54,11 @@ int pass_over_(const double* lengths, const double* steps, const Geometry::Point
   return j;
 }
 
+// The vertices an x, y stream holds in the one block they start in.
+size_t curve_room_(const Geometry::Attribute_stream_of_dbl& xy) {
+  return size_t(std::min(xy.get_size(), xy.get_block_run(0)) / 2);
+}
+
 // The length of the path a walk on this thread last measured whole: a
 // symbol's layers walk the same path one after the other (a dashed stroke,
 // then markers fitted along it), and the second need not sum it again.
@@ -76,7 +81,7 @@ Geometry_walker::Geometry_walker()
 
 Geometry_walker::~Geometry_walker() = default;
 
-bool Geometry_walker::init(std::shared_ptr<Geometry::Multi_path> geometry, int path_index,
+bool Geometry_walker::init(const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index,
                            const Dash_pattern& pattern, bool adjust) {
   pattern_ = pattern;
   adjust_ = adjust;
@@ -326,18 +331,52 @@ void Geometry_walker::write_curve_(Geometry::Polyline& curve, int first, const G
   for (int i = overwritten; i < count; ++i) curve.line_to(vertices[i]);
 }
 
-Geometry::Point_2D* Geometry_walker::room_(Geometry::Point_2D* out, const Geometry::Point_2D*& room_end) {
-  const size_t used = size_t(out - covered_.data());
-  if (covered_.size() - used < size_t(k_window + 2)) {
-    covered_.resize(2 * (used + k_window + 2));
-    out = covered_.data() + used;
+void Geometry_walker::collect_into_(Geometry::Multi_path_impl* curve) {
+  collect_curve_ = curve;
+  if (curve) {
+    Geometry::Attribute_stream_of_dbl* xy = curve->get_xy_stream_();
+    if (curve_room_(*xy) < k_least_room_) {
+      curve->reserve_impl_(int(k_least_room_));
+      xy = curve->get_xy_stream_();
+    }
+    if (curve_room_(*xy) >= k_least_room_) {
+      collect_base_ = reinterpret_cast<Geometry::Point_2D*>(xy->get_element_address(0));
+      collect_room_ = curve_room_(*xy);
+      return;
+    }
+    collect_curve_ = nullptr;
   }
-  room_end = covered_.data() + (covered_.size() - (k_window + 2));
+  if (covered_.size() < k_least_room_) covered_.resize(k_least_room_);
+  collect_base_ = covered_.data();
+  collect_room_ = covered_.size();
+}
+
+Geometry::Point_2D* Geometry_walker::room_(Geometry::Point_2D* out, const Geometry::Point_2D*& room_end) {
+  const size_t used = size_t(out - collect_base_);
+  if (collect_room_ - used < size_t(k_window + 2)) {
+    const size_t wanted = 2 * (used + k_window + 2);
+    Geometry::Attribute_stream_of_dbl* const xy = collect_curve_ ? collect_curve_->get_xy_stream_() : nullptr;
+    if (xy && 2 * wanted <= size_t(xy->get_block_run(0))) {
+      collect_curve_->reserve_impl_(int(wanted));
+      collect_base_ = reinterpret_cast<Geometry::Point_2D*>(collect_curve_->get_xy_stream_()->get_element_address(0));
+      collect_room_ = wanted;
+    } else {
+      // Beyond one block of the curve's storage the piece goes on in covered_.
+      if (covered_.size() < wanted) covered_.resize(wanted);
+      if (collect_curve_) std::copy(collect_base_, out, covered_.data());
+      collect_curve_ = nullptr;
+      collect_base_ = covered_.data();
+      collect_room_ = covered_.size();
+    }
+    out = collect_base_ + used;
+  }
+  room_end = collect_base_ + (collect_room_ - (k_window + 2));
   return out;
 }
 
 bool Geometry_walker::next_position(double d, Position& pos, int* vertex_count, End_type end) {
   if (!vertex_count) return move_<false>(d, pos, end, *trial_line_);
+  collect_into_(nullptr);
   const bool moved = move_<true>(d, pos, end, *trial_line_);
   if (!curve_) {
     curve_ = std::make_shared<Geometry::Polyline>();
@@ -370,13 +409,14 @@ bool Geometry_walker::walk_(double d, Position& pos, End_type end, Geometry::Lin
   // the segments it leaves (summed_to_); a committed move keeps the sum.
   const bool summing = unfitted && summed_to_ == k;
   double summed = summing ? summed_length_ : 0.0;
-  // The covered vertices go to covered_ through `out`, with room for a
-  // window's worth at every step (while out is not beyond room_end), so that
+  // The covered vertices go from collect_base_ on through `out`, with room
+  // for a window's worth at every step (while out is not beyond room_end), so that
   // each is one store.
   Geometry::Point_2D* out = nullptr;
   const Geometry::Point_2D* room_end = nullptr;
   if (collect) {
-    out = room_(covered_.data(), room_end);
+    out = collect_base_;
+    room_end = collect_base_ + (collect_room_ - (k_window + 2));
     *out++ = point_at_(slot_start_(i), slot_end_(i), length > 0.0 ? distance / length : 0.0);
   }
   for (;;) {
@@ -433,7 +473,7 @@ bool Geometry_walker::walk_(double d, Position& pos, End_type end, Geometry::Lin
         at_part_end = true;
         break;
       }
-      if (collect) covered_count_ = int(out - covered_.data());
+      if (collect) covered_count_ = int(out - collect_base_);
       return false;
     }
     start_part_(k + 1);
@@ -445,7 +485,7 @@ bool Geometry_walker::walk_(double d, Position& pos, End_type end, Geometry::Lin
     ratio = unfitted ? 1.0 : ratio_;
     i = slot_(k);
   }
-  if (collect) covered_count_ = int(out - covered_.data());
+  if (collect) covered_count_ = int(out - collect_base_);
   if (summing) {
     if (k == last_segment_) remember_summed_length_(summed + length);
     if (&pos == &position_) {
@@ -531,38 +571,53 @@ bool Geometry_walker::cur_point_and_angle(Geometry::Point_2D& p, double& cos_a, 
   return true;
 }
 
+void Geometry_walker::collect_into_new_curve_() {
+  // The caller changed the last one (or there is none yet): it keeps it.
+  curve_ = std::make_shared<Geometry::Polyline>();
+  curve_->start_path(0.0, 0.0);
+  curve_->line_to(0.0, 0.0);
+  collect_into_(&static_cast<Geometry::Multi_path_impl&>(*curve_->Polyline::get_impl_()));
+}
+
 std::shared_ptr<Geometry::Polyline> Geometry_walker::next_curve(double d) {
   if (d == 0.0) return nullptr;
+  // The storage itself, without the handle's virtual calls: the curve is
+  // made here as a polyline, and a polyline's storage is a multi-path's. As
+  // next_curve leaves it (one path of x, y alone, room in one block) it is
+  // written as it is; else collect_into_ makes room, or a new curve.
+  Geometry::Multi_path_impl* const impl =
+      curve_ ? &static_cast<Geometry::Multi_path_impl&>(*curve_->Polyline::get_impl_()) : nullptr;
+  Geometry::Attribute_stream_of_dbl* const xy =
+      impl && impl->get_path_count() == 1 && impl->get_description()->get_attribute_count() == 1
+          ? impl->get_xy_stream_()
+          : nullptr;
+  if (__builtin_expect(xy && curve_room_(*xy) >= k_least_room_, 1)) {
+    collect_curve_ = impl;
+    collect_base_ = reinterpret_cast<Geometry::Point_2D*>(xy->get_element_address(0));
+    collect_room_ = curve_room_(*xy);
+  } else if (xy) {
+    collect_into_(impl);
+  } else {
+    collect_into_new_curve_();
+  }
   const bool moved = move_<true>(d, position_, end_stops, *line_);
   if (!moved) return nullptr;
   // A curve has two vertices at least; the move left room for more.
-  if (covered_count_ == 1) covered_[covered_count_++] = covered_[0];
+  if (covered_count_ == 1) collect_base_[covered_count_++] = collect_base_[0];
   const int count = covered_count_;
-  std::shared_ptr<Geometry::Polyline>& curve = count < k_curves_by_count ? curves_by_count_[count] : curve_;
-  if (!curve) {
-    curve = std::make_shared<Geometry::Polyline>();
-    curve->add_path(covered_.data(), count, true);
-    return curve;
+  if (Geometry::Multi_path_impl* const curve = collect_curve_) {
+    // Written in place: the one path is cut to the piece, as line_to extends it.
+    curve->get_path_starts_stream_()->write(1, count);
+    if (curve->get_point_count() == count)
+      curve->notify_modified(Geometry::Multi_vertex_geometry_impl::dirty_coordinates);
+    else
+      curve->resize_impl_(count);
+    return curve_;
   }
-  if (overwrite_curve_(*curve, covered_.data(), count)) return curve;
-  // The caller may have changed the curve since: it gets the piece alone.
-  while (curve->get_path_count() > 1) curve->remove_path(curve->get_path_count() - 1);
-  write_curve_(*curve, 0, covered_.data(), count);
-  while (curve->get_point_count() > count) curve->remove_point(0, -1);
-  return curve;
-}
-
-bool Geometry_walker::overwrite_curve_(Geometry::Polyline& curve, const Geometry::Point_2D* vertices, int count) {
-  // The storage itself, without the handle's virtual calls: the curves are
-  // made here as polylines, and a polyline's storage is a multi-path's.
-  auto& impl = static_cast<Geometry::Multi_path_impl&>(*curve.Polyline::get_impl_());
-  if (impl.get_path_count() != 1 || impl.get_point_count() != count) return false;
-  Geometry::Attribute_stream_of_dbl* const xy = impl.get_xy_stream_();
-  if (!xy || xy->get_block_run(0) < 2 * count) return false;
-  auto* const out = reinterpret_cast<Geometry::Point_2D*>(xy->get_element_address(0));
-  for (int i = 0; i < count; ++i) out[i] = vertices[i];
-  impl.notify_modified(Geometry::Multi_vertex_geometry_impl::dirty_coordinates);
-  return true;
+  // A piece longer than a storage block, from covered_.
+  write_curve_(*curve_, 0, covered_.data(), count);
+  while (curve_->get_point_count() > count) curve_->remove_point(0, -1);
+  return curve_;
 }
 
 Geometry::Point_2D Geometry_walker::get_path_end() const {

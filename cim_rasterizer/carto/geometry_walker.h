@@ -17,6 +17,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 class Attribute_stream_of_dbl;
 class Line;
+class Multi_path_impl;
 class Polyline;
 class Segment;
 }  // namespace Geometry
@@ -71,7 +72,7 @@ class Geometry_walker {
   /// Starts walking path `path_index` of `geometry` with a copy of `pattern`,
   /// fitting it to each part when `adjust`; positioned at the start of the
   /// first part. False when the path has no segment (or does not exist).
-  bool init(std::shared_ptr<Geometry::Multi_path> geometry, int path_index, const Dash_pattern& pattern,
+  bool init(const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index, const Dash_pattern& pattern,
             bool adjust);
 
   // Moves of d pattern units (multiplied by the fitting ratio of the parts
@@ -170,7 +171,8 @@ class Geometry_walker {
   // with its fitting ratio; false when the path has no such segment.
   bool start_part_(int first);
   // The move of next_position, with `collect` writing the covered vertices
-  // to covered_ (covered_count_ of them, also when it fails); on success
+  // from collect_base_ on (covered_count_ of them, also when it fails;
+  // collect_into_ first); on success
   // `line` holds the segment of the position reached and pos points at it.
   template <bool collect>
   bool move_(double d, Position& pos, End_type end, Geometry::Line& line);
@@ -178,8 +180,16 @@ class Geometry_walker {
   // is 1 and the move needs none of the ratio's arithmetic.
   template <bool collect, bool unfitted>
   bool walk_(double d, Position& pos, End_type end, Geometry::Line& line);
-  // `out` in covered_, which then has room for k_window + 2 vertices from it
-  // on; so has every point up to room_end, which it sets.
+  // A collecting move writes its vertices from collect_base_ on: straight
+  // into the storage of `curve` (one path of x, y alone: next_curve's), given
+  // room for k_least_room_ vertices there, or without one (or when that
+  // storage cannot hold them in one block) into covered_.
+  void collect_into_(Geometry::Multi_path_impl* curve);
+  // collect_into_ a new curve_ (whoever holds the last one keeps it).
+  void collect_into_new_curve_();
+  // `out` in the collecting storage, which then has room for k_window + 2
+  // vertices from it on; so has every point up to room_end, which it sets. A
+  // piece outgrowing the curve's block goes on in covered_.
   Geometry::Point_2D* room_(Geometry::Point_2D* out, const Geometry::Point_2D*& room_end);
   static void load_line_(Geometry::Line& line, const Geometry::Point_2D& start, const Geometry::Point_2D& end);
   // The point at fraction f from start to end; the ends exactly at 0 and 1.
@@ -200,22 +210,11 @@ class Geometry_walker {
   // Writes `vertices` into `curve` from vertex number `first` on:
   // overwriting the vertices it has, appending the rest.
   static void write_curve_(Geometry::Polyline& curve, int first, const Geometry::Point_2D* vertices, int count);
-  // Writes `vertices` over those of `curve` when it holds one path of
-  // `count` vertices in one storage block, as next_curve leaves a curve: what
-  // write_curve_ does then, with no call through the handle. False, writing
-  // nothing, for any other curve.
-  static bool overwrite_curve_(Geometry::Polyline& curve, const Geometry::Point_2D* vertices, int count);
 
   // The curve polyline: next_position writes into it, and next_curve returns
-  // it for pieces of k_curves_by_count vertices or more; made at the first
-  // need, by next_position with one path (0, 0)-(1, 1).
+  // it, its vertices written in place by the move and its one path then cut
+  // to the piece's count; made at the first need.
   std::shared_ptr<Geometry::Polyline> curve_;
-  // The curves next_curve returns for shorter pieces, one per vertex count,
-  // made at the first piece of that count: the dashes of a pattern come in a
-  // few counts, and a curve of the right count is overwritten in place,
-  // without a vertex removed or appended.
-  static constexpr int k_curves_by_count = 24;
-  std::shared_ptr<Geometry::Polyline> curves_by_count_[k_curves_by_count];
   // The segments positions point at: that of the committed position, and
   // that of the last position next_position computed without committing it.
   std::unique_ptr<Geometry::Line> line_;
@@ -235,6 +234,8 @@ class Geometry_walker {
   // i + 1 of window_base_, with length i. The points are the geometry's own
   // where they lie in one storage block, else copied into window_points_.
   static constexpr int k_window = 64;
+  // The room a collecting move starts with: twice what a step may need.
+  static constexpr size_t k_least_room_ = 2 * (k_window + 2);
   int window_first_ = 0;
   int window_count_ = 0;
   const Geometry::Point_2D* window_base_ = window_points_;
@@ -253,8 +254,12 @@ class Geometry_walker {
   bool closed_ = false;
   bool has_ids_ = false;   // whether the geometry holds an ID attribute
   Position position_;      // the committed position
-  // The vertices covered by a move that writes the curve, before they are
-  // written: the first covered_count_ of the vector, whose size is room.
+  // The vertices covered by a collecting move: covered_count_ of them from
+  // collect_base_ on, which has room for collect_room_. That is the storage
+  // of collect_curve_ when the move writes a curve in place, else covered_.
+  Geometry::Point_2D* collect_base_ = nullptr;
+  size_t collect_room_ = 0;
+  Geometry::Multi_path_impl* collect_curve_ = nullptr;
   std::vector<Geometry::Point_2D> covered_;
   int covered_count_ = 0;
   // An unfitted walk over a path without IDs adds up the lengths of the

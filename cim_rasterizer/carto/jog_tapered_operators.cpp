@@ -38,8 +38,8 @@ Operator_jog_cursor::Operator_jog_cursor(std::shared_ptr<Geometry::Geometry_curs
       angle_(angle),
       position_(std::clamp(position, 20.0, 80.0)) {}
 
-std::shared_ptr<Geometry::Geometry> Operator_jog_cursor::process_path(std::shared_ptr<Geometry::Multi_path> geometry,
-                                                                      int path_index) {
+std::shared_ptr<Geometry::Geometry> Operator_jog_cursor::process_path(
+    const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) {
   if (geometry->get_path_size(path_index) < 2 || !(geometry->calculate_path_length_2D(path_index) > 0.0))
     return nullptr;
   const Geometry::Point_2D start = geometry->get_xy(geometry->get_path_start(path_index));
@@ -79,7 +79,7 @@ std::shared_ptr<Geometry::Polyline> Operator_tapered_polygon_cursor::construct_o
 }
 
 std::shared_ptr<Geometry::Geometry> Operator_tapered_polygon_cursor::process_path(
-    std::shared_ptr<Geometry::Multi_path> geometry, int path_index) {
+    const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) {
   auto path = std::make_shared<Geometry::Polyline>();
   path->add_path(*geometry, path_index, true);
   const std::shared_ptr<Geometry::Polyline> right = construct_offset(path, from_width_ / 2.0);

@@ -46,7 +46,7 @@ class Operator_jog_cursor final : public Path_geometry_cursor {
                       double position);
 
  protected:
-  std::shared_ptr<Geometry::Geometry> process_path(std::shared_ptr<Geometry::Multi_path> geometry,
+  std::shared_ptr<Geometry::Geometry> process_path(const std::shared_ptr<Geometry::Multi_path>& geometry,
                                                    int path_index) override;
 
  private:
@@ -73,7 +73,7 @@ class Operator_tapered_polygon_cursor final : public Path_geometry_cursor {
                                                               double distance);
 
  protected:
-  std::shared_ptr<Geometry::Geometry> process_path(std::shared_ptr<Geometry::Multi_path> geometry,
+  std::shared_ptr<Geometry::Geometry> process_path(const std::shared_ptr<Geometry::Multi_path>& geometry,
                                                    int path_index) override;
 
  private:

@@ -79,7 +79,7 @@ Operator_on_line_cursor::Operator_on_line_cursor(std::shared_ptr<Geometry::Geome
       angle_to_line_(angle_to_line) {}
 
 std::shared_ptr<Geometry::Transformation_2D> Operator_on_line_cursor::process_path(
-    std::shared_ptr<Geometry::Multi_path> geometry, int path_index) {
+    const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) {
   enum { line_middle = 0, line_beginning = 1, line_end = 2 };
   double d = start_point_offset_;
   if (relative_to_ == line_middle) d += geometry->calculate_path_length_2D(path_index) / 2;
@@ -109,7 +109,7 @@ Operator_at_extremities_cursor::Operator_at_extremities_cursor(std::shared_ptr<G
       angle_to_line_(angle_to_line) {}
 
 std::shared_ptr<Geometry::Transformation_2D> Operator_at_extremities_cursor::process_path(
-    std::shared_ptr<Geometry::Multi_path> geometry, int path_index) {
+    const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) {
   enum { both = 0, just_begin = 1, just_end = 2 };
   // Each marker points out of the line: backwards at the start, forwards at the end.
   auto place = [&](bool at_end) -> std::shared_ptr<Geometry::Transformation_2D> {
@@ -193,7 +193,7 @@ void Operator_on_vertices_cursor::build_tags_(const Geometry::Multi_path& geomet
 }
 
 std::shared_ptr<Geometry::Transformation_2D> Operator_on_vertices_cursor::process_path(
-    std::shared_ptr<Geometry::Multi_path> geometry, int path_index) {
+    const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) {
   if (!more_pending_) build_tags_(*geometry, path_index);
   if (next_tag_ >= tags_.size()) {
     tags_.clear();
@@ -285,7 +285,7 @@ double Operator_along_line_cursor::start_path_(const std::shared_ptr<Geometry::M
 }
 
 std::shared_ptr<Geometry::Transformation_2D> Operator_along_line_cursor::process_path(
-    std::shared_ptr<Geometry::Multi_path> geometry, int path_index) {
+    const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) {
   if (pattern_.is_empty() || !(pattern_.length() > 0.0)) return nullptr;  // nothing to repeat
   const double advance = more_pending_ ? pattern_.next_value() : start_path_(geometry, path_index);
   more_pending_ = false;
@@ -367,23 +367,27 @@ void Operator_along_line_cursor::on_window(int first, const Geometry::Point_2D* 
     get_quotients(lengths, count, ratio, follow_steps_.data());
     steps = follow_steps_.data();
   }
+  // The window's segments up to the path's last: past that the move fails.
+  const int stop = std::min(count, follow_last_segment_ - first + 1);
   double d = follow_rest_;
-  for (int j = from; j < count; ++j) {
-    const double length = lengths[j];
-    if ((unit ? d : d * ratio) <= length + Geometry_walker::k_tolerance) {
-      follow_rest_ = d;
-      if (!follow_segment_(first + j, points[j], points[j + 1], length)) {
-        follow_state_ = Follow_state::complete;
-        return;
-      }
-      d = follow_rest_;
-      continue;
+  for (int j = from;; ++j) {
+    // A loop of the compare and the subtraction alone, with d in a register.
+    if (unit) {
+      for (; j < stop && !(d <= lengths[j] + Geometry_walker::k_tolerance); ++j) d -= steps[j];
+    } else {
+      for (; j < stop && !(d * ratio <= lengths[j] + Geometry_walker::k_tolerance); ++j) d -= steps[j];
     }
-    d -= steps[j];
-    if (first + j == follow_last_segment_) {  // past the last segment the move fails
+    if (j == stop) break;
+    follow_rest_ = d;
+    if (!follow_segment_(first + j, points[j], points[j + 1], lengths[j])) {
       follow_state_ = Follow_state::complete;
       return;
     }
+    d = follow_rest_;
+  }
+  if (first + stop - 1 == follow_last_segment_) {  // passed the last segment whole
+    follow_state_ = Follow_state::complete;
+    return;
   }
   follow_rest_ = d;
   follow_next_segment_ = first + count;
@@ -459,7 +463,7 @@ Operator_decorations_cursor::Operator_decorations_cursor(std::shared_ptr<Geometr
       offset_(offset) {}
 
 std::shared_ptr<Geometry::Transformation_2D> Operator_decorations_cursor::process_path(
-    std::shared_ptr<Geometry::Multi_path> geometry, int path_index) {
+    const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) {
   if (positions_.is_empty()) return nullptr;
   double advance;
   if (!more_pending_) {

@@ -71,7 +71,7 @@ class Operator_on_line_cursor final : public Path_transformation_cursor {
                           int relative_to, bool angle_to_line);
 
  protected:
-  std::shared_ptr<Geometry::Transformation_2D> process_path(std::shared_ptr<Geometry::Multi_path> geometry,
+  std::shared_ptr<Geometry::Transformation_2D> process_path(const std::shared_ptr<Geometry::Multi_path>& geometry,
                                                             int path_index) override;
 
  private:
@@ -87,7 +87,7 @@ class Operator_at_extremities_cursor final : public Path_transformation_cursor {
                                  double offset_along_line, bool angle_to_line);
 
  protected:
-  std::shared_ptr<Geometry::Transformation_2D> process_path(std::shared_ptr<Geometry::Multi_path> geometry,
+  std::shared_ptr<Geometry::Transformation_2D> process_path(const std::shared_ptr<Geometry::Multi_path>& geometry,
                                                             int path_index) override;
 
  private:
@@ -110,7 +110,7 @@ class Operator_on_vertices_cursor final : public Path_transformation_cursor {
                               bool on_control_points, bool on_regular_vertices, bool angle_to_line);
 
  protected:
-  std::shared_ptr<Geometry::Transformation_2D> process_path(std::shared_ptr<Geometry::Multi_path> geometry,
+  std::shared_ptr<Geometry::Transformation_2D> process_path(const std::shared_ptr<Geometry::Multi_path>& geometry,
                                                             int path_index) override;
 
  private:
@@ -152,7 +152,7 @@ class Operator_along_line_cursor final : public Path_transformation_cursor,
   using Path_transformation_cursor::next;
 
  protected:
-  std::shared_ptr<Geometry::Transformation_2D> process_path(std::shared_ptr<Geometry::Multi_path> geometry,
+  std::shared_ptr<Geometry::Transformation_2D> process_path(const std::shared_ptr<Geometry::Multi_path>& geometry,
                                                             int path_index) override;
 
  private:
@@ -205,7 +205,7 @@ class Operator_decorations_cursor final : public Path_transformation_cursor {
                               bool flip_all, bool position_as_ratio, double offset);
 
  protected:
-  std::shared_ptr<Geometry::Transformation_2D> process_path(std::shared_ptr<Geometry::Multi_path> geometry,
+  std::shared_ptr<Geometry::Transformation_2D> process_path(const std::shared_ptr<Geometry::Multi_path>& geometry,
                                                             int path_index) override;
 
  private:

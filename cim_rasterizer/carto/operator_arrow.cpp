@@ -69,8 +69,8 @@ Operator_arrow_cursor::Operator_arrow_cursor(std::shared_ptr<Geometry::Geometry_
                                              int arrow_type)
     : Path_geometry_cursor(std::move(input), false, true), width_(width), arrow_type_(arrow_type) {}
 
-std::shared_ptr<Geometry::Geometry> Operator_arrow_cursor::process_path(std::shared_ptr<Geometry::Multi_path> geometry,
-                                                                        int path_index) {
+std::shared_ptr<Geometry::Geometry> Operator_arrow_cursor::process_path(
+    const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) {
   switch (arrow_type_) {
     case block:
       return construct_simple_arrow(geometry, path_index, false);

@@ -61,7 +61,7 @@ class Operator_arrow_cursor final : public Path_geometry_cursor {
   static void make_control_point(std::shared_ptr<Geometry::Polyline> polyline, bool at_start);
 
  protected:
-  std::shared_ptr<Geometry::Geometry> process_path(std::shared_ptr<Geometry::Multi_path> geometry,
+  std::shared_ptr<Geometry::Geometry> process_path(const std::shared_ptr<Geometry::Multi_path>& geometry,
                                                    int path_index) override;
 
  private:

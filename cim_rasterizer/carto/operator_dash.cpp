@@ -49,8 +49,8 @@ Operator_dash_cursor::Operator_dash_cursor(std::shared_ptr<Geometry::Geometry_cu
       custom_ending_offset_(custom_ending_offset),
       pattern_(pattern) {}
 
-std::shared_ptr<Geometry::Geometry> Operator_dash_cursor::process_path(std::shared_ptr<Geometry::Multi_path> geometry,
-                                                                       int path_index) {
+std::shared_ptr<Geometry::Geometry> Operator_dash_cursor::process_path(
+    const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) {
   if (!more_pending_) return start_path_(geometry, path_index);
   return emit_(pattern_.next_value());
 }

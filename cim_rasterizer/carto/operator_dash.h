@@ -52,7 +52,7 @@ class Operator_dash_cursor final : public Path_geometry_cursor {
   void set_window_listener(Geometry_walker::Window_listener* listener) { walker_.set_window_listener(listener); }
 
  protected:
-  std::shared_ptr<Geometry::Geometry> process_path(std::shared_ptr<Geometry::Multi_path> geometry,
+  std::shared_ptr<Geometry::Geometry> process_path(const std::shared_ptr<Geometry::Multi_path>& geometry,
                                                    int path_index) override;
 
  private:

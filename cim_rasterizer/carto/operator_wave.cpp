@@ -54,8 +54,8 @@ Operator_wave_cursor::Operator_wave_cursor(std::shared_ptr<Geometry::Geometry_cu
   pattern_.add_value(period_);
 }
 
-std::shared_ptr<Geometry::Geometry> Operator_wave_cursor::process_path(std::shared_ptr<Geometry::Multi_path> geometry,
-                                                                       int path_index) {
+std::shared_ptr<Geometry::Geometry> Operator_wave_cursor::process_path(
+    const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) {
   if (amplitude_ == 0.0 || period_ == 0.0 || !walker_.init(geometry, path_index, pattern_, true))
     return copy_path(*geometry, path_index);
   const double length = geometry->calculate_path_length_2D(path_index);

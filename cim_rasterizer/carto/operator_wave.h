@@ -43,7 +43,7 @@ class Operator_wave_cursor final : public Path_geometry_cursor {
                         int path_index);
 
  protected:
-  std::shared_ptr<Geometry::Geometry> process_path(std::shared_ptr<Geometry::Multi_path> geometry,
+  std::shared_ptr<Geometry::Geometry> process_path(const std::shared_ptr<Geometry::Multi_path>& geometry,
                                                    int path_index) override;
 
  private:

@@ -35,7 +35,7 @@ class Path_geometry_cursor : public Geometry::Geometry_cursor {
   /// set the next call is made with the same path index instead of the next
   /// one; the call sees it set and clears it when the path has no more
   /// output (it is false when a path is first given).
-  virtual std::shared_ptr<Geometry::Geometry> process_path(std::shared_ptr<Geometry::Multi_path> geometry,
+  virtual std::shared_ptr<Geometry::Geometry> process_path(const std::shared_ptr<Geometry::Multi_path>& geometry,
                                                            int path_index) = 0;
 
   bool more_pending_ = false;
@@ -66,8 +66,8 @@ class Path_transformation_cursor : public Transformation_cursor {
  protected:
   /// The transformation of the next placement on the path, or empty when the
   /// path has no more; more_pending_ as in Path_geometry_cursor.
-  virtual std::shared_ptr<Geometry::Transformation_2D> process_path(std::shared_ptr<Geometry::Multi_path> geometry,
-                                                                    int path_index) = 0;
+  virtual std::shared_ptr<Geometry::Transformation_2D> process_path(
+      const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) = 0;
 
   bool more_pending_ = false;
 

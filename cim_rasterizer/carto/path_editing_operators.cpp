@@ -73,7 +73,7 @@ Operator_add_ctrl_pts_cursor::Operator_add_ctrl_pts_cursor(std::shared_ptr<Geome
     : Path_geometry_cursor(std::move(input), true, true), threshold_(threshold) {}
 
 std::shared_ptr<Geometry::Geometry> Operator_add_ctrl_pts_cursor::process_path(
-    std::shared_ptr<Geometry::Multi_path> geometry, int path_index) {
+    const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) {
   if (geometry->get_path_size(path_index) < 2 || !(geometry->calculate_path_length_2D(path_index) > 0.0))
     return nullptr;
   const std::shared_ptr<Geometry::Multi_path> out = copy_path(*geometry, path_index);
@@ -109,7 +109,7 @@ Operator_cut_curve_cursor::Operator_cut_curve_cursor(std::shared_ptr<Geometry::G
       invert_(invert) {}
 
 std::shared_ptr<Geometry::Geometry> Operator_cut_curve_cursor::process_path(
-    std::shared_ptr<Geometry::Multi_path> geometry, int path_index) {
+    const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) {
   const double length = geometry->calculate_path_length_2D(path_index);
   const bool cuts_meet = length <= begin_ + end_;
   if (!invert_) {
@@ -180,7 +180,7 @@ Operator_offset_curve_cursor::Operator_offset_curve_cursor(std::shared_ptr<Geome
       count_(std::max(count, 1)) {}
 
 std::shared_ptr<Geometry::Geometry> Operator_offset_curve_cursor::process_path(
-    std::shared_ptr<Geometry::Multi_path> geometry, int path_index) {
+    const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) {
   if (copies_remaining_ == -1) {
     copies_remaining_ = count_;
     accumulated_offset_ = 0.0;

@@ -65,7 +65,7 @@ class Operator_add_ctrl_pts_cursor final : public Path_geometry_cursor {
   Operator_add_ctrl_pts_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, double threshold);
 
  protected:
-  std::shared_ptr<Geometry::Geometry> process_path(std::shared_ptr<Geometry::Multi_path> geometry,
+  std::shared_ptr<Geometry::Geometry> process_path(const std::shared_ptr<Geometry::Multi_path>& geometry,
                                                    int path_index) override;
 
  private:
@@ -83,7 +83,7 @@ class Operator_cut_curve_cursor final : public Path_geometry_cursor {
                             bool invert);
 
  protected:
-  std::shared_ptr<Geometry::Geometry> process_path(std::shared_ptr<Geometry::Multi_path> geometry,
+  std::shared_ptr<Geometry::Geometry> process_path(const std::shared_ptr<Geometry::Multi_path>& geometry,
                                                    int path_index) override;
 
  private:
@@ -137,7 +137,7 @@ class Operator_offset_curve_cursor final : public Path_geometry_cursor {
                                int option, int count);
 
  protected:
-  std::shared_ptr<Geometry::Geometry> process_path(std::shared_ptr<Geometry::Multi_path> geometry,
+  std::shared_ptr<Geometry::Geometry> process_path(const std::shared_ptr<Geometry::Multi_path>& geometry,
                                                    int path_index) override;
 
  private:

@@ -29,6 +29,20 @@ struct Decoded_adjacency {
   std::uint32_t bits = 0;
 };
 
+/// A record's orientation flag.
+inline bool decoded_orientation(std::uint32_t bits) { return (bits & 0x01) != 0; }
+/// Whether a record's edge is restricted under the read context's masks: a
+/// record of one restriction block tests `single_block_mask`, the others
+/// `full_block_mask` (the search direction's).
+inline bool decoded_edge_restricted(std::uint32_t bits, std::uint32_t single_block_mask,
+                                    std::uint32_t full_block_mask) {
+  // Without branches (the record forms come in any order): the single
+  // block's mask where bit 4 is set, else the full one.
+  const std::uint32_t single = 0u - ((bits >> 4) & 1u);
+  const std::uint32_t mask = (single_block_mask & single) | (full_block_mask & ~single);
+  return ((bits & 0x08) == 0) & ((bits & mask) != 0);
+}
+
 /// One turn record: its numbers and its bit area as a little-endian number.
 struct Decoded_turn {
   std::uint32_t turn = 0;

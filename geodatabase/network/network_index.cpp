@@ -194,9 +194,8 @@ double Network_index::undecoded_double_value_(int kind, std::int32_t element, st
   Decoded_row_& d = decoded_rows_[kind][static_cast<std::size_t>(row)];
   if (!d.asked) {
     d.values = fetch_double_row_(kind, row);
-    d.stride = kind == 1 ? 2 : 1;
     d.asked = true;
-    if (d.values != nullptr) return d.values[static_cast<std::size_t>(index) * d.stride];
+    if (d.values != nullptr) return d.values[static_cast<std::size_t>(index) * decoded_stride_(kind)];
   }
   return stored_double_value_(c, kind, element);
 }
@@ -257,10 +256,10 @@ const double* Network_index::fetch_double_row_(int kind, std::int32_t row) {
   return values == nullptr ? nullptr : values + (row - first_row);
 }
 
-void Network_index::query_adjacencies(std::int32_t junction, std::int32_t from_edge, bool from_direction,
-                                      std::int32_t turn_edge, bool turn_direction, bool forward,
-                                      std::int32_t max_hierarchy, std::int32_t& count_out,
-                                      const Fast_adjacency*& adjacencies_out, bool& turn_restricted_out) {
+void Network_index::selected_adjacencies_(std::int32_t junction, std::int32_t from_edge, bool from_direction,
+                                          std::int32_t turn_edge, bool turn_direction, bool forward,
+                                          std::int32_t max_hierarchy, std::int32_t& count_out,
+                                          const Fast_adjacency*& adjacencies_out, bool& turn_restricted_out) {
   count_out = 0;
   adjacencies_out = nullptr;
   turn_restricted_out = false;
@@ -335,13 +334,11 @@ struct Copied_records_ {
   std::int32_t size() const { return count; }
   std::int32_t edge(std::int32_t i) const { return records[i].edge; }
   std::int32_t junction(std::int32_t i) const { return records[i].junction; }
-  bool orientation(std::int32_t i) const { return (records[i].bits & 0x01) != 0; }
+  bool orientation(std::int32_t i) const { return decoded_orientation(records[i].bits); }
   bool group_end(std::int32_t i) const { return (records[i].bits & 0x02) != 0; }
   bool junction_restricted(std::int32_t i) const { return (records[i].bits & junction_mask) != 0; }
   bool edge_restricted(std::int32_t i) const {
-    const std::uint32_t bits = records[i].bits;
-    if ((bits & 0x08) != 0) return false;
-    return (bits & ((bits & 0x10) != 0 ? single_block_mask : full_block_mask)) != 0;
+    return decoded_edge_restricted(records[i].bits, single_block_mask, full_block_mask);
   }
   std::int32_t hierarchy(std::int32_t i) const { return records[i].hierarchy; }
 };

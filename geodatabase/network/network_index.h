@@ -111,7 +111,70 @@ class Network_index {
   /// cannot hold, std::runtime_error for malformed records.
   void query_adjacencies(std::int32_t junction, std::int32_t from_edge, bool from_direction, std::int32_t turn_edge,
                          bool turn_direction, bool forward, std::int32_t max_hierarchy, std::int32_t& count_out,
-                         const Fast_adjacency*& adjacencies_out, bool& turn_restricted_out);
+                         const Fast_adjacency*& adjacencies_out, bool& turn_restricted_out) {
+    // Neither arrival nor turns on the decoded copy: one inline pass over
+    // the junction's records (a call of its own, and the general selection
+    // behind it, cost such a query of a few records half its time).
+    if (from_edge <= 0 && turn_edge <= 0) {
+      Fast_adjacency* const out = adjacencies_.data();
+      std::int32_t count = 0;
+      if (query_plain_decoded_adjacencies(
+              junction, forward, max_hierarchy, [](std::uint32_t) {},
+              [out](std::int32_t slot, const Fast_adjacency& a) { out[slot] = a; }, count)) {
+        turn_restricted_out = false;
+        count_out = count;
+        adjacencies_out = count > 0 ? out : nullptr;
+        return;
+      }
+    }
+    // Through locals of this call, so that the caller's own stay out of
+    // memory (in its loop over the answer, for one).
+    std::int32_t count = 0;
+    const Fast_adjacency* adjacencies = nullptr;
+    bool turn_restricted = false;
+    selected_adjacencies_(junction, from_edge, from_direction, turn_edge, turn_direction, forward, max_hierarchy,
+                          count, adjacencies, turn_restricted);
+    count_out = count;
+    adjacencies_out = adjacencies;
+    turn_restricted_out = turn_restricted;
+  }
+  /// query_adjacencies without arrival or turns, when it reads the decoded
+  /// copy (else false, nothing done), for a caller that writes the
+  /// adjacencies in a form of its own: `slots(n)` first with the number n
+  /// of the junction's records, then `write(slot, adjacency)` for each
+  /// record in order, slots from 0, where the one a record the query
+  /// leaves out had is given to the next again (no branch on the data).
+  /// The kept ones fill slots 0 to count_out - 1.
+  template <class Slots, class Write>
+  bool query_plain_decoded_adjacencies(std::int32_t junction, bool forward, std::int32_t max_hierarchy,
+                                       Slots&& slots, Write&& write, std::int32_t& count_out) {
+    if (decoded_adjacencies_ == nullptr ||
+        static_cast<std::uint32_t>(junction) - 1u >= static_cast<std::uint32_t>(schema_.junction_count)) {
+      return false;
+    }
+    removed_arrival_group_ = false;
+    const std::size_t j = static_cast<std::size_t>(junction);
+    const std::uint32_t* const offsets = decoded_adjacencies_->record_offsets.data();
+    const Decoded_adjacency* const records = decoded_adjacencies_->records.data() + offsets[j - 1];
+    const std::uint32_t n = offsets[j] - offsets[j - 1];
+    const std::uint32_t block_mask = forward ? first_block_mask_ : second_block_mask_;
+    slots(n);
+    std::int32_t count = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const Decoded_adjacency& r = records[i];
+      Fast_adjacency a;
+      a.edge = r.edge;
+      a.junction = r.junction;
+      a.turn = -1;
+      a.hierarchy = r.hierarchy;
+      a.along = decoded_orientation(r.bits) == forward;
+      a.junction_restricted = (r.bits & junction_mask_) != 0;
+      write(count, a);
+      count += (r.hierarchy <= max_hierarchy) & !decoded_edge_restricted(r.bits, first_block_mask_, block_mask);
+    }
+    count_out = count;
+    return true;
+  }
   /// Asks for the memory of the junction's adjacency records in the
   /// decoded copy ahead of a query: with `records` the first records (their
   /// offsets are read), else the offsets. A hint only: nothing is decoded,
@@ -159,12 +222,18 @@ class Network_index {
     if (k.decoded == nullptr || index >= k.count || static_cast<std::uint32_t>(row) >= k.rows) return;
     const Decoded_row_& d = k.decoded[row];
     if (d.values != nullptr) {
-      __builtin_prefetch(d.values + static_cast<std::size_t>(index) * d.stride);
+      __builtin_prefetch(d.values + static_cast<std::size_t>(index) * decoded_stride_(kind));
     } else if (d.bytes != nullptr) {
       __builtin_prefetch(d.bytes + index);
     }
   }
   double get_turn_double_weight_value(std::int32_t turn, std::int32_t row) { return double_value_(2, turn, row); }
+  /// The decoded values of edge rows `row` and `row` + 1 (an even row: an
+  /// attribute along and against the digitized direction) interleaved,
+  /// value 2 (edge - 1) + d of direction d, as get_edge_double_weight_value
+  /// reads them; null when the queries read in place or the rows have no
+  /// decoded copy. Requires: 0 <= row < the edge rows, row even.
+  const double* get_decoded_edge_row_pair(std::int32_t row) { return fetch_double_row_(1, row); }
   /// Whether the row of the element type (0 junction, 1 edge, 2 turn) is the
   /// constant false; reads no record.
   bool is_constant_false_weight_value(std::int32_t element_type, std::int32_t row) const;
@@ -211,6 +280,11 @@ class Network_index {
                                     const std::int64_t mapped_sizes[16], File_sections& sections);
 
   void initialize_codecs_();
+  // The general query, out of line.
+  void selected_adjacencies_(std::int32_t junction, std::int32_t from_edge, bool from_direction,
+                             std::int32_t turn_edge, bool turn_direction, bool forward, std::int32_t max_hierarchy,
+                             std::int32_t& count_out, const Fast_adjacency*& adjacencies_out,
+                             bool& turn_restricted_out);
   void decode_adjacencies_(const std::uint8_t* bytes, const std::uint8_t* end, std::int32_t from_edge,
                            bool from_direction, std::int32_t turn_edge, bool turn_direction, bool forward,
                            std::int32_t max_hierarchy, std::int32_t& count_out, bool& turn_restricted_out);
@@ -229,14 +303,15 @@ class Network_index {
   void fetch_decoded_adjacencies_();
   void update_decoded_masks_();
   // A row of the decoded copy as this reader fetched it: the values (null
-  // when it has none) by (element id - 1) * stride, or a boolean row's
-  // bytes by element id - 1.
+  // when it has none) by (element id - 1) * decoded_stride_(kind), or a
+  // boolean row's bytes by element id - 1.
   struct Decoded_row_ {
     const double* values = nullptr;
     const std::uint8_t* bytes = nullptr;  // a boolean row's
-    std::size_t stride = 1;
     bool asked = false;
   };
+  // Edge rows are paired (fetch_double_row_).
+  static constexpr std::size_t decoded_stride_(int kind) { return kind == 1 ? 2 : 1; }
   // One element kind's weights, set in the constructor: its codecs, rows,
   // element count, record size, how many leading records are mapped, and
   // its decoded rows.
@@ -326,7 +401,7 @@ class Network_index {
     const std::uint32_t index = static_cast<std::uint32_t>(element - 1);
     if (index < k.count && static_cast<std::uint32_t>(row) < k.rows) {
       const Decoded_row_& d = k.decoded[row];
-      if (d.values != nullptr) return d.values[static_cast<std::size_t>(index) * d.stride];
+      if (d.values != nullptr) return d.values[static_cast<std::size_t>(index) * decoded_stride_(kind)];
     }
     return undecoded_double_value_(kind, element, row);
   }

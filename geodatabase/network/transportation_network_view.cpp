@@ -120,6 +120,8 @@ Transportation_network_view::Transportation_network_view(
 
 void Transportation_network_view::find_plain_costs_() {
   plain_costs_.assign(attribute_usage_types_.size(), 0);
+  plain_edge_costs_.assign(attribute_usage_types_.size(), nullptr);
+  plain_edge_costs_asked_.assign(attribute_usage_types_.size(), false);
   for (std::size_t r = 0; r < plain_costs_.size(); ++r) {
     if (attribute_usage_types_[r] != static_cast<std::int32_t>(Attribute_type::cost)) continue;
     const std::int32_t a = static_cast<std::int32_t>(r);

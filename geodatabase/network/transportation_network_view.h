@@ -132,14 +132,15 @@ class Transportation_network_view {
                                    Time_usage usage) const;
   double get_edge_cost(std::int64_t eid, std::int32_t attribute) const;
   double get_edge_cost(const Edge_range& range, std::int32_t attribute) const {
-    // The same for a whole edge.
-    if (range.eid >= 1 && range.eid <= directed_edge_count_ && range.from_position == 0.0 &&
-        range.to_position == 1.0 &&
-        plain_cost_(attribute, direction_of_(range.eid) == 0 ? plain_along_cost_ : plain_against_cost_)) {
-      return network_index_->get_edge_double_weight_value(physical_edge_(range.eid),
-                                                          2 * attribute + direction_of_(range.eid));
+    // A whole edge of a plain attribute in both directions: one read of its
+    // decoded values, which are by directed edge.
+    if (static_cast<std::uint64_t>(range.eid) - 1u < static_cast<std::uint64_t>(directed_edge_count_) &&
+        range.from_position == 0.0 && range.to_position == 1.0 &&
+        static_cast<std::size_t>(attribute) < plain_edge_costs_.size()) {
+      const double* values = plain_edge_costs_[static_cast<std::size_t>(attribute)];
+      if (values != nullptr) return values[range.eid - 1];
     }
-    return edge_cost_(range, attribute);
+    return unread_edge_cost_(range, attribute);
   }
   double get_edge_cost_at_time(std::int64_t eid, std::int32_t attribute, const Common::Date_time& time,
                                Time_usage usage) const;
@@ -311,6 +312,10 @@ class Transportation_network_view {
   // The checked forms of the costs.
   double junction_cost_(std::int64_t eid, std::int32_t attribute) const;
   double edge_cost_(const Edge_range& range, std::int32_t attribute) const;
+  // get_edge_cost's other cases: a plain attribute's decoded values fetched
+  // on its first read, a stored value read through the index, else the
+  // checked form.
+  double unread_edge_cost_(const Edge_range& range, std::int32_t attribute) const;
   // Whether the attribute is a cost whose values (of the element kind's
   // bit) are all stored and never adjusted.
   static constexpr std::uint8_t plain_junction_cost_ = 1, plain_along_cost_ = 2, plain_against_cost_ = 4;
@@ -380,6 +385,11 @@ class Transportation_network_view {
   // index gives is traversable whole at factor 1 (set at construction).
   bool plain_adjacencies_ = false;
   std::vector<std::uint8_t> plain_costs_;  // per attribute, plain_*_cost_ bits
+  // Per attribute, the decoded edge values of an attribute plain in both
+  // directions, fetched through the index on the first read (so that they
+  // follow its use_decoded_copy), by directed edge id - 1; null for none.
+  mutable std::vector<const double*> plain_edge_costs_;
+  mutable std::vector<bool> plain_edge_costs_asked_;
   std::unordered_set<std::int64_t> junction_barriers_;
   std::unordered_map<std::int64_t, std::vector<Range>> edge_barriers_;
   std::vector<std::unordered_map<std::int64_t, Junction_adjustment>> junction_adjustments_;

@@ -177,6 +177,22 @@ double Transportation_network_view::get_edge_cost(std::int64_t eid, std::int32_t
   return get_edge_cost(Edge_range{eid, 0.0, 1.0}, r);
 }
 
+double Transportation_network_view::unread_edge_cost_(const Edge_range& range, std::int32_t r) const {
+  if (range.eid >= 1 && range.eid <= directed_edge_count_ && range.from_position == 0.0 && range.to_position == 1.0 &&
+      plain_cost_(r, direction_of_(range.eid) == 0 ? plain_along_cost_ : plain_against_cost_)) {
+    const std::size_t a = static_cast<std::size_t>(r);
+    if (!plain_edge_costs_asked_[a]) {
+      plain_edge_costs_asked_[a] = true;
+      if (plain_cost_(r, plain_along_cost_) && plain_cost_(r, plain_against_cost_)) {
+        plain_edge_costs_[a] = network_index_->get_decoded_edge_row_pair(2 * r);
+      }
+      if (plain_edge_costs_[a] != nullptr) return plain_edge_costs_[a][range.eid - 1];
+    }
+    return network_index_->get_edge_double_weight_value(physical_edge_(range.eid), 2 * r + direction_of_(range.eid));
+  }
+  return edge_cost_(range, r);
+}
+
 double Transportation_network_view::edge_cost_(const Edge_range& range, std::int32_t r) const {
   static const char* const text = "Transportation_network_view::get_edge_cost";
   check_eid_(Element_type::edge, range.eid, text);

@@ -221,7 +221,8 @@ Transportation_network_view::Traversable_edge_range Transportation_network_view:
   return traversable_range_(p.eid, p.position, edge_prohibiting_);
 }
 
-std::int32_t Transportation_network_view::index_adjacencies_(std::int64_t junction, std::int64_t from_edge,
+// Inline in both queries: a call of its own took a sixth of a plain query.
+__attribute__((always_inline)) inline std::int32_t Transportation_network_view::index_adjacencies_(std::int64_t junction, std::int64_t from_edge,
                                                             std::int64_t turn_edge, bool forward,
                                                             std::int32_t max_hierarchy,
                                                             const Index_adjacency*& records) const {
@@ -252,14 +253,39 @@ std::int32_t Transportation_network_view::query_traversable_adjacencies(std::int
                                                                        std::int64_t turn_edge, bool forward,
                                                                        std::int32_t max_hierarchy,
                                                                        std::vector<Adjacency>& out) const {
-  out.clear();
   const Index_adjacency* records = nullptr;
-  const std::int32_t count = index_adjacencies_(junction, from_edge, turn_edge, forward, max_hierarchy, records);
+  std::int32_t count = 0;
+  if (plain_adjacencies_ && from_edge == -1 && turn_edge == -1 && max_hierarchy > 0 && junction >= 1 &&
+      junction <= junction_count_) {
+    // The movements written straight from the decoded records, in place of
+    // the index's own list read back (the list is resized as below).
+    const auto slots = [&out](std::uint32_t n) {
+      if (out.size() < n) out.resize(n);
+    };
+    const auto write = [&out](std::int32_t slot, const Index_adjacency& a) {
+      plain_adjacency(a, out[static_cast<std::size_t>(slot)]);
+    };
+    if (network_index_->query_plain_decoded_adjacencies(static_cast<std::int32_t>(junction), forward, max_hierarchy,
+                                                        slots, write, count)) {
+      out.resize(static_cast<std::size_t>(count));
+      return count;
+    }
+  }
+  try {
+    count = index_adjacencies_(junction, from_edge, turn_edge, forward, max_hierarchy, records);
+  } catch (...) {
+    out.clear();  // a refused query leaves no movements
+    throw;
+  }
   if (plain_adjacencies_) {
+    // Resized without clearing first: plain_adjacency writes every field,
+    // so only movements beyond the list's old size are value-initialised
+    // (initialising them all, then writing them, took a tenth of a query).
     out.resize(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) plain_adjacency(records[i], out[static_cast<std::size_t>(i)]);
     return count;
   }
+  out.clear();
   out.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
     const auto& a = records[i];

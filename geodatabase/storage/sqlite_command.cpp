@@ -219,24 +219,26 @@ void Sqlite_command::require_not_null_(int column) {
   if (is_null(column)) throw geodatabase_error(null_row_value);
 }
 
+sqlite3_value* Sqlite_command::non_null_number_(int column) {
+  sqlite3_value* value = sqlite3_column_value(statement_, column);
+  if (sqlite3_value_type(value) == SQLITE_NULL) throw geodatabase_error(null_row_value);
+  return value;
+}
+
 short Sqlite_command::get_as_int16(int column) {
-  require_not_null_(column);
-  return static_cast<short>(sqlite3_column_int(statement_, column));
+  return static_cast<short>(sqlite3_value_int(non_null_number_(column)));
 }
 
 int Sqlite_command::get_as_int32(int column) {
-  require_not_null_(column);
-  return sqlite3_column_int(statement_, column);
+  return sqlite3_value_int(non_null_number_(column));
 }
 
 long long Sqlite_command::get_as_int64(int column) {
-  require_not_null_(column);
-  return sqlite3_column_int64(statement_, column);
+  return sqlite3_value_int64(non_null_number_(column));
 }
 
 Common::Date_time Sqlite_command::get_as_time(int column) {
-  require_not_null_(column);
-  return Common::Date_time::from_julian_date(sqlite3_column_double(statement_, column));
+  return Common::Date_time::from_julian_date(sqlite3_value_double(non_null_number_(column)));
 }
 
 boost::uuids::uuid Sqlite_command::get_as_guid(int column) {
@@ -258,13 +260,11 @@ boost::uuids::uuid Sqlite_command::get_as_guid(int column) {
 }
 
 float Sqlite_command::get_as_float32(int column) {
-  require_not_null_(column);
-  return static_cast<float>(sqlite3_column_double(statement_, column));
+  return static_cast<float>(sqlite3_value_double(non_null_number_(column)));
 }
 
 double Sqlite_command::get_as_float64(int column) {
-  require_not_null_(column);
-  return sqlite3_column_double(statement_, column);
+  return sqlite3_value_double(non_null_number_(column));
 }
 
 std::string Sqlite_command::get_as_text(int column) {

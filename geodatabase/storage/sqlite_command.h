@@ -136,6 +136,11 @@ class Sqlite_command final : public Database_command {
   [[noreturn]] void throw_step_error_(int rc);
   void build_column_map_();
   void require_not_null_(int column);
+  // The column's value on the current row, fetched under one lock of the
+  // connection; null_row_value for a null one (or no row, or no column).
+  // Read only as a number: a number's conversion allocates nothing, while
+  // one to text would use the connection's allocator outside its lock.
+  sqlite3_value* non_null_number_(int column);
   // Write statements.
   void generate_sql_();
   // Spatial filter and geometry columns.

@@ -1,7 +1,8 @@
-// Dynamic_array<T, N>: growable array that keeps up to N elements inside the
-// object and moves to one malloc'ed block beyond that. The array owns its
-// elements; it has no locking and no bounds checks on element access.
-// Trivially copyable elements are moved as bytes and grown with realloc.
+// Dynamic_array<T, N, Pool>: growable array that keeps up to N elements
+// inside the object and moves to one block of its pool beyond that (the C
+// heap unless told otherwise). The array owns its elements; it has no locking
+// and no bounds checks on element access. Trivially copyable elements are
+// moved as bytes and grown with the pool's reallocate.
 #pragma once
 
 #include <climits>
@@ -17,11 +18,34 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
+/// The pool Dynamic_array takes its blocks from unless told otherwise.
+/// A pool gives, for blocks of fundamental alignment:
+///   static void* allocate(std::size_t bytes), throwing std::bad_alloc;
+///   static void* reallocate(void* block, std::size_t bytes, std::size_t used,
+///                           std::size_t new_bytes): the block resized to
+///     new_bytes (maybe moved) keeping its first used bytes, or
+///     std::bad_alloc with the block untouched;
+///   static void deallocate(void* block, std::size_t bytes) noexcept;
+/// bytes always being what the block was last asked for.
+struct C_heap_pool {
+  static void* allocate(std::size_t bytes) {
+    void* block = std::malloc(bytes);
+    if (!block) throw std::bad_alloc();
+    return block;
+  }
+  static void* reallocate(void* block, std::size_t, std::size_t, std::size_t new_bytes) {
+    void* moved = std::realloc(block, new_bytes);
+    if (!moved) throw std::bad_alloc();
+    return moved;
+  }
+  static void deallocate(void* block, std::size_t) noexcept { std::free(block); }
+};
+
 /// Growable array with N inline slots. Growth asks for floor(3m/2) + 1 slots,
 /// m being the size needed. Misuse throws std::invalid_argument with an empty
 /// message; running out of memory throws std::bad_alloc and leaves the array
 /// as it was.
-template <typename T, int N>
+template <typename T, int N, class Pool = C_heap_pool>
 class Dynamic_array {
   static_assert(N >= 0, "inline capacity must not be negative");
 
@@ -238,28 +262,27 @@ class Dynamic_array {
     size_ = n;
   }
 
+  static std::size_t bytes_(int slots) noexcept { return sizeof(T) * std::size_t(slots); }
+
   // Moves the elements into storage of exactly c slots (inline when c <= N).
   void reallocate_exact_(int c) {
     if (c > N) {
       T* block;
       if (is_inline()) {
-        block = static_cast<T*>(std::malloc(sizeof(T) * size_t(c)));
-        if (!block) throw std::bad_alloc();
+        block = static_cast<T*>(Pool::allocate(bytes_(c)));
         if constexpr (N > 0) relocate_(data_, size_, block);
       } else if constexpr (trivial_) {
-        block = static_cast<T*>(std::realloc(static_cast<void*>(data_), sizeof(T) * size_t(c)));
-        if (!block) throw std::bad_alloc();
+        block = static_cast<T*>(Pool::reallocate(data_, bytes_(capacity_), bytes_(size_), bytes_(c)));
       } else {
-        block = static_cast<T*>(std::malloc(sizeof(T) * size_t(c)));
-        if (!block) throw std::bad_alloc();
+        block = static_cast<T*>(Pool::allocate(bytes_(c)));
         relocate_(data_, size_, block);
-        std::free(data_);
+        Pool::deallocate(data_, bytes_(capacity_));
       }
       data_ = block;
       capacity_ = c;
     } else if (!is_inline()) {
       if constexpr (N > 0) relocate_(data_, size_, inline_data_());
-      std::free(data_);
+      Pool::deallocate(data_, bytes_(capacity_));
       data_ = inline_data_();
       capacity_ = N;
     }
@@ -268,7 +291,7 @@ class Dynamic_array {
   void release_() noexcept {
     destroy_(data_, size_);
     size_ = 0;
-    if (!is_inline()) std::free(data_);
+    if (!is_inline()) Pool::deallocate(data_, bytes_(capacity_));
     data_ = inline_data_();
     capacity_ = N;
   }
@@ -287,7 +310,7 @@ class Dynamic_array {
     other.size_ = 0;
   }
 
-  T* data_;       // the inline buffer or an owned heap block
+  T* data_;       // the inline buffer or an owned block of the pool
   int capacity_;  // slots behind data_
   int size_;      // elements in use, 0 <= size_ <= capacity_
   alignas(T) unsigned char inline_[N > 0 ? sizeof(T) * N : 1];

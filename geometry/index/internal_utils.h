@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/core/dynamic_array.h"
 #include "geometry/core/envelope_2d.h"
 
 namespace Kaldo_pelltide {
@@ -22,8 +23,6 @@ class Multi_vertex_geometry;
 class Multi_vertex_geometry_impl;
 class Quad_tree_impl;
 class Spatial_reference;
-template <typename T, int N>
-class Dynamic_array;
 
 class Internal_utils {
  public:

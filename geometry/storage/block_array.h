@@ -1,8 +1,10 @@
 // Block_array<T>: a long sequence kept as a list of equal power-of-two blocks,
 // so that growth never moves the elements of full blocks and indexing is a
 // shift and a mask. The array owns its blocks; no locking, no bounds checks on
-// element access. Instances for signed char, int, long long, float and double
-// are compiled once in block_array.cpp.
+// element access. The blocks come from the thread's scratch cache, so that
+// the storage of a shape made and dropped per call (an edit shape's streams
+// and pools) reuses mapped pages. Instances for signed char, int, long long,
+// float and double are compiled once in block_array.cpp.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <utility>
 
 #include "geometry/core/dynamic_array.h"
+#include "geometry/storage/scratch_memory.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -22,7 +25,7 @@ namespace Geometry {
 template <typename T>
 class Block_array {
  public:
-  using Block = Dynamic_array<T, 4>;
+  using Block = Dynamic_array<T, 4, Scratch_pool>;
 
   /// An empty array.
   explicit Block_array(int block_size_hint) { set_block_size_(block_size_hint); }
@@ -296,11 +299,11 @@ class Block_array {
   int mask_ = 15;  // block size - 1
 };
 
-extern template class Dynamic_array<signed char, 4>;
-extern template class Dynamic_array<int, 4>;
-extern template class Dynamic_array<long long, 4>;
-extern template class Dynamic_array<float, 4>;
-extern template class Dynamic_array<double, 4>;
+extern template class Dynamic_array<signed char, 4, Scratch_pool>;
+extern template class Dynamic_array<int, 4, Scratch_pool>;
+extern template class Dynamic_array<long long, 4, Scratch_pool>;
+extern template class Dynamic_array<float, 4, Scratch_pool>;
+extern template class Dynamic_array<double, 4, Scratch_pool>;
 extern template class Block_array<signed char>;
 extern template class Block_array<int>;
 extern template class Block_array<long long>;

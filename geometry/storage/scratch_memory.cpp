@@ -1,6 +1,7 @@
 #include "geometry/storage/scratch_memory.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "common/address_poison.h"
 
@@ -64,7 +65,10 @@ void* Scratch_memory::acquire(std::size_t bytes) {
     int best = -1;
     for (int i = 0; i < cache.count; ++i) {
       const std::size_t c = capacity_of(cache.blocks[i]);
-      if (c >= bytes && c / 2 <= bytes && (best == -1 || c < capacity_of(cache.blocks[best]))) best = i;
+      if (c >= bytes && c / 2 <= bytes && (best == -1 || c < capacity_of(cache.blocks[best]))) {
+        best = i;
+        if (c == bytes) break;  // the block arrays ask for many blocks of one size
+      }
     }
     if (best != -1) {
       void* raw = cache.blocks[best];
@@ -100,6 +104,20 @@ void Scratch_memory::release(void* block, std::size_t bytes) noexcept {
   poison(raw);
   cache.blocks[cache.count++] = raw;
   cache.bytes += capacity;
+}
+
+void* Scratch_memory::resize(void* block, std::size_t bytes, std::size_t used, std::size_t new_bytes) {
+  // Only a block with a header can stand for a kept-size request.
+  if (block && bytes >= smallest_kept && new_bytes >= smallest_kept) {
+    const std::size_t capacity = capacity_of(raw_of(block));
+    if (capacity >= new_bytes && capacity / 2 <= new_bytes) return block;
+  }
+  void* moved = acquire(new_bytes);
+  if (block) {
+    std::memcpy(moved, block, used < new_bytes ? used : new_bytes);
+    release(block, bytes);
+  }
+  return moved;
 }
 
 std::size_t Scratch_memory::kept_bytes() noexcept { return cache_gone ? 0 : cache.bytes; }

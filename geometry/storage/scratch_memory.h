@@ -1,5 +1,7 @@
 // Scratch memory: working arrays of the topology engine (the noder's boxes,
-// the clusterer's grid) taken from a small cache of blocks kept per thread,
+// the clusterer's grid) and the blocks of the block arrays (the storage of
+// attribute streams and handle pools, so of every edit shape) taken from a
+// small cache of blocks kept per thread,
 // so that a call after the first writes into pages already mapped instead
 // of faulting in fresh ones (the C heap hands large blocks back to the
 // system when they are freed). Each thread has its own cache; no locking.
@@ -20,9 +22,11 @@ class Scratch_memory {
   /// Requests below this go straight to operator new.
   static constexpr std::size_t smallest_kept = 4096;
   /// The most bytes the cache of one thread keeps, and the most blocks;
-  /// a block larger than the bytes is never kept.
+  /// a block larger than the bytes is never kept. The count lets the bytes
+  /// be filled with the block arrays' blocks of 256 KiB (a call on 10^5
+  /// vertices keeps well over a hundred).
   static constexpr std::size_t most_kept_bytes = std::size_t(48) << 20;
-  static constexpr int most_kept_blocks = 16;
+  static constexpr int most_kept_blocks = 256;
 
   /// A block of at least bytes bytes, aligned for any standard type: a kept
   /// block of the thread with room for them but not twice as much, else a
@@ -32,15 +36,23 @@ class Scratch_memory {
   /// keeps it while the bounds allow, dropping smaller blocks to make room,
   /// else it is freed. Null is ignored.
   static void release(void* block, std::size_t bytes) noexcept;
+  /// A block from acquire(bytes) made one for new_bytes, its first used
+  /// bytes kept (copied as bytes): the same block while it has room for them
+  /// but not twice as much, else a block from acquire(new_bytes), the old
+  /// one released. Throws std::bad_alloc with the block untouched.
+  static void* resize(void* block, std::size_t bytes, std::size_t used, std::size_t new_bytes);
   /// The bytes the calling thread's cache holds now.
   static std::size_t kept_bytes() noexcept;
   /// Frees every block the calling thread's cache holds.
   static void release_kept() noexcept;
 };
 
-/// The allocator interface Static_pool_allocator asks of a pool.
+/// The pool interface Static_pool_allocator and Dynamic_array ask for.
 struct Scratch_pool {
   static void* allocate(std::size_t bytes) { return Scratch_memory::acquire(bytes); }
+  static void* reallocate(void* block, std::size_t bytes, std::size_t used, std::size_t new_bytes) {
+    return Scratch_memory::resize(block, bytes, used, new_bytes);
+  }
   static void deallocate(void* p, std::size_t bytes) noexcept { Scratch_memory::release(p, bytes); }
 };
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/core/dynamic_array.h"
 #include "geometry/core/point_2d.h"
 
 namespace Kaldo_pelltide {
@@ -26,8 +27,6 @@ class Point;
 class Progress_tracker;
 class Spatial_reference;
 class Topo_graph;
-template <typename T, int N>
-class Dynamic_array;
 
 class Topological_operations {
  public:

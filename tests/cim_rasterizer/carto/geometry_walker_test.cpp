@@ -245,6 +245,35 @@ TEST(Geometry_walker, next_curve_after_the_caller_changed_its_curves) {
   }
 }
 
+// A piece is written where the curve keeps its vertices: it may need more
+// room than the last one left, or more than one block of that storage; the
+// next, shorter piece is cut back to its own vertices, and what the curve
+// derives from its vertices (its length) follows each piece, also one of the
+// same count as the last.
+TEST(Geometry_walker, next_curve_pieces_of_every_size) {
+  constexpr int k_last = 40000;
+  std::vector<Geo::Point_2D> xs;
+  for (int x = 0; x <= k_last; ++x) xs.push_back({double(x), 0});
+  const auto line = polyline({xs});
+  Geometry_walker walker;
+  ASSERT_TRUE(walker.init(line, 0, Dash_pattern(), false));
+  const double steps[][2] = {{0, 0.5},         {0.5, 300.25},     {300.25, 302},     {302, 20000.5},
+                             {20000.5, 20001}, {20001, 20001.25}, {20001.25, k_last}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step[1]);
+    const std::shared_ptr<Geo::Polyline> curve = walker.next_curve(step[1] - step[0]);
+    ASSERT_NE(curve, nullptr);
+    ASSERT_EQ(curve->get_path_count(), 1);
+    const int count = curve->get_point_count();
+    ASSERT_EQ(count, int(std::ceil(step[1]) - std::floor(step[0])) + 1);
+    EXPECT_EQ(curve->get_xy(0).x, step[0]);
+    for (int i = 1; i + 1 < count; ++i) ASSERT_EQ(curve->get_xy(i).x, std::floor(step[0]) + i) << i;
+    EXPECT_EQ(curve->get_xy(count - 1).x, step[1]);
+    EXPECT_EQ(curve->calculate_length_2D(), step[1] - step[0]);
+  }
+  EXPECT_TRUE(walker.is_path_end());
+}
+
 TEST(Geometry_walker, closed_path_walks_round_to_its_start) {
   const auto square = polygon({{{0, 0}, {0, 2}, {2, 2}, {2, 0}}});
   Geometry_walker walker;

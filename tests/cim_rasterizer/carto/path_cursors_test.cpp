@@ -56,7 +56,7 @@ class Recording_cursor final : public Path_geometry_cursor {
   std::vector<std::string> calls;
 
  private:
-  std::shared_ptr<Geo::Geometry> process_path(std::shared_ptr<Geo::Multi_path> geometry, int path) override {
+  std::shared_ptr<Geo::Geometry> process_path(const std::shared_ptr<Geo::Multi_path>& geometry, int path) override {
     calls.push_back(std::to_string(path) + ": " + path_text(*geometry, path));
     const int round = round_++;
     more_pending_ = round + 1 < repeats_;
@@ -131,7 +131,7 @@ class Recording_placements final : public Path_transformation_cursor {
   std::vector<std::string> calls;
 
  private:
-  std::shared_ptr<Geo::Transformation_2D> process_path(std::shared_ptr<Geo::Multi_path> geometry,
+  std::shared_ptr<Geo::Transformation_2D> process_path(const std::shared_ptr<Geo::Multi_path>& geometry,
                                                        int path) override {
     calls.push_back(std::to_string(path) + ": " + path_text(*geometry, path));
     const Geo::Point_2D p = geometry->get_xy(geometry->get_path_start(path));

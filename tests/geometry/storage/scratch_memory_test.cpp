@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "geometry/storage/block_array.h"
+
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
@@ -67,6 +69,59 @@ TEST_F(Scratch_memory_test, the_cache_stays_within_its_bounds_dropping_the_oldes
   EXPECT_EQ(Scratch_memory::kept_bytes(), big);
   EXPECT_EQ(Scratch_memory::acquire(big), second);
   Scratch_memory::release(second, big);
+}
+
+TEST_F(Scratch_memory_test, resize_keeps_the_block_while_it_fits_and_else_moves_the_used_bytes) {
+  const std::size_t small = Scratch_memory::smallest_kept / 2, kept = Scratch_memory::smallest_kept;
+  struct Step {
+    std::size_t new_bytes;
+    bool same_block;
+  };
+  // From a block acquired for 100000 bytes, then from a small one.
+  const Step steps[] = {
+      {80000, true},    // room, not twice as much
+      {100000, true},   // up to the block's own size
+      {150000, false},  // beyond it
+      {70000, false},   // less than half of 150000: the kept 100000 block
+      {small, false},   // a block without a header
+      {small + 8, false},
+      {kept, false},  // back to a kept size
+  };
+  std::size_t bytes = 100000;
+  void* block = Scratch_memory::acquire(bytes);
+  unsigned char next = 1;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.new_bytes);
+    const std::size_t used = std::min(bytes, step.new_bytes) / 2;
+    std::vector<unsigned char> values(used);
+    for (unsigned char& v : values) v = next++;
+    std::copy(values.begin(), values.end(), static_cast<unsigned char*>(block));
+    void* resized = Scratch_memory::resize(block, bytes, used, step.new_bytes);
+    EXPECT_EQ(resized == block, step.same_block);
+    EXPECT_TRUE(std::equal(values.begin(), values.end(), static_cast<unsigned char*>(resized)));
+    block = resized;
+    bytes = step.new_bytes;
+  }
+  Scratch_memory::release(block, bytes);
+  // Left behind in the cache: the blocks of 150000 and 100000 bytes, and the last one.
+  EXPECT_EQ(Scratch_memory::kept_bytes(), 150000u + 100000 + kept);
+  // A null block is a plain acquire.
+  void* fresh = Scratch_memory::resize(nullptr, 0, 0, 5000);
+  ASSERT_NE(fresh, nullptr);
+  Scratch_memory::release(fresh, 5000);
+}
+
+TEST_F(Scratch_memory_test, a_dropped_block_array_gives_its_blocks_to_the_next_one) {
+  const int size = 3 * Block_array<double>(1 << 15).block_size() + 1000;  // a last block of kept size
+  std::vector<const double*> first;
+  {
+    Block_array<double> a(1 << 15, size, 1.0);
+    for (int b = 0; b < a.block_count(); ++b) first.push_back(a.block(b).data());
+  }
+  Block_array<double> again(1 << 15, size, 2.0);
+  for (int b = 0; b < again.block_count(); ++b) {
+    EXPECT_NE(std::find(first.begin(), first.end(), again.block(b).data()), first.end()) << b;
+  }
 }
 
 TEST_F(Scratch_memory_test, each_thread_has_its_own_cache_and_vectors_use_it) {
