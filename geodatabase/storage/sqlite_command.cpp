@@ -42,6 +42,7 @@ Sqlite_command::Sqlite_command(std::shared_ptr<Database> db, sqlite3* connection
 
 Sqlite_command::~Sqlite_command() {
   release_statement_();
+  finalize_edit_view_writes_();
   if (!delete_ids_table_.empty() && !database_->is_closed_()) {
     // The staging table goes with its command; if SQLite refuses (another
     // statement still reads), the connection drops it when it closes.
@@ -77,6 +78,7 @@ void Sqlite_command::prepare(Type type, const Table_definition*) {
   type_ = type;
   if (sql_.empty() && (type == insert || type == update || type == remove)) generate_sql_();
   release_statement_();
+  finalize_edit_view_writes_();
   if (type == query) {
     statement_ = statements_->take(sql_);
     if (statement_ != nullptr) {
@@ -89,15 +91,17 @@ void Sqlite_command::prepare(Type type, const Table_definition*) {
   const char* tail = nullptr;
   // A query's statement may stay prepared in the cache for long: SQLite
   // then keeps it out of the connection's small lookaside memory.
-  const int rc = sqlite3_prepare_v3(connection_, sql_.c_str(), static_cast<int>(sql_.size()) + 1,
+  const std::string& text = edit_view_writes_.read.empty() ? sql_ : edit_view_writes_.read;
+  const int rc = sqlite3_prepare_v3(connection_, text.c_str(), static_cast<int>(text.size()) + 1,
                                     type == query ? SQLITE_PREPARE_PERSISTENT : 0, &statement_, &tail);
-  if (rc != SQLITE_OK) throw geodatabase_error(rc, sql_);
+  if (rc != SQLITE_OK) throw geodatabase_error(rc, text);
   if (tail != nullptr && *tail != '\0') {
     sqlite3_finalize(statement_);
     statement_ = nullptr;
-    throw geodatabase_error(multiple_statements, sql_);
+    throw geodatabase_error(multiple_statements, text);
   }
-  if (statement_ == nullptr) throw geodatabase_error(no_statement, sql_);
+  if (statement_ == nullptr) throw geodatabase_error(no_statement, text);
+  if (!edit_view_writes_.read.empty()) prepare_edit_view_writes_();
   // A query that writes (a schema change above all) runs anew each time.
   cacheable_ = type == query && sqlite3_stmt_readonly(statement_) != 0;
   schema_changes_ = statements_->get_schema_changes();
@@ -146,13 +150,15 @@ void Sqlite_command::reset() {
   row_state_ = ready_;
 }
 
-void Sqlite_command::throw_step_error_(int rc) {
+geodatabase_error Sqlite_command::step_error_(int rc) {
   const char* message = sqlite3_errmsg(connection_);
   if (message != nullptr && std::string(message) == sqlite_command_last_write_time_message_) {
-    throw geodatabase_error(last_write_time_in_future);
+    return geodatabase_error(last_write_time_in_future);
   }
-  throw geodatabase_error(rc, sql_);
+  return geodatabase_error(rc, sql_);
 }
+
+void Sqlite_command::throw_step_error_(int rc) { throw step_error_(rc); }
 
 void Sqlite_command::execute() {
   if (!leaves_id_counters_) counters_->write();
