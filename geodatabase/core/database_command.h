@@ -30,6 +30,20 @@ class Field_definition;
 class Spatial_ref;
 class Table_definition;
 
+/// The statements that do for one current row of an edit view what its
+/// update trigger does (see get_edit_view_update). `read` selects the OLD
+/// and NEW values the trigger uses, then the rowid of the one version that
+/// `close_version` would end (null unless exactly one); each value is the
+/// parameter of its number in the statements. `close_row` ends the version
+/// of rowid ?1 as `close_version` ends it; `no_change` writes nothing.
+struct Edit_view_writes {
+  std::string read;
+  std::string close_version;
+  std::string close_row;
+  std::string new_version;
+  std::string no_change;
+};
+
 class Database_command {
  public:
   /// What `prepare` prepares; insert, update and delete generate their SQL
@@ -76,6 +90,20 @@ class Database_command {
   /// search window (an id query the spatial index answers): such a row
   /// meets the envelope filter without its shape.
   virtual void set_shape_null_inside_window() = 0;
+
+  /// An update of an edit view whose stored triggers are the engine's own:
+  /// `writes.read` becomes the statement the caller binds, with the
+  /// parameters of the view's update, and execute_edit_view_writes runs the
+  /// update trigger's statements itself. Takes effect at the next prepare.
+  virtual void set_edit_view_writes(Edit_view_writes writes) = 0;
+  /// For a command with edit-view writes: does what the view's update with
+  /// the bound values does (the rows, the write lock, the errors, changes()
+  /// and last_insert_rowid()). `undo_on_failure`: a failure also takes back
+  /// the version already ended (the view's update is one statement). False,
+  /// with nothing written, when the schema changed since the statements
+  /// were prepared or more than one current row matches: the caller then
+  /// updates through the view.
+  virtual bool execute_edit_view_writes(bool undo_on_failure) = 0;
 
   /// Prepares the statement (generating insert, update and delete SQL when
   /// the text is empty). The definition is not used (callers pass null).

@@ -6,20 +6,23 @@
 // the statements that fire them, in the caller's transaction.
 #pragma once
 
+#include <boost/optional.hpp>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geodatabase/core/change_tracking_names.h"
+#include "geodatabase/core/database_command.h"
 #include "geodatabase/core/value_types.h"
 #include "geodatabase/schema/field_definition.h"
 #include "geodatabase/schema/index_definition.h"
+#include "geodatabase/schema/table_definition.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
 
 class Database;
-class Table_definition;
 
 /// Creates the edit view: the definition's own columns of the current
 /// versions (gdb_to_date the infinite date).
@@ -54,6 +57,27 @@ void set_trigger_for_update(std::shared_ptr<Database>& database, const Table_def
 /// A delete removes the version begun in this transaction and ends the
 /// current one.
 void set_trigger_for_delete(std::shared_ptr<Database>& database, const Table_definition& definition);
+
+/// The definition with its fields in the table's column order, when the
+/// edit view and every trigger on it are stored exactly as this engine makes
+/// them for that definition (the update trigger among them), no temporary
+/// object takes the place of the view or the table, and no trigger of the
+/// database mentions FAIL; else none.
+boost::optional<Table_definition> get_own_edit_view(std::shared_ptr<Database>& database,
+                                                    const Table_definition& definition);
+
+/// The schema versions of the main and temp databases, which any schema
+/// change there raises.
+std::pair<long long, long long> get_schema_versions(std::shared_ptr<Database>& database);
+
+/// The statements that do what the update trigger of an own edit view does
+/// for one current row (see Edit_view_writes), `definition` as
+/// get_own_edit_view gives it, for the view's update
+/// "update <view> set <fields_to_write> = ?, … where <object id> = ?". None
+/// when a field to write is no field of the definition, or the fields take
+/// every name of the rowid.
+boost::optional<Edit_view_writes> get_edit_view_update(const Table_definition& definition,
+                                                       const std::vector<std::string>& fields_to_write);
 
 /// Builds the edit view and its triggers anew from the definition, then adds
 /// the table to the local replica, if any. The table with its history

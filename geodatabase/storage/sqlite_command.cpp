@@ -42,6 +42,7 @@ Sqlite_command::Sqlite_command(std::shared_ptr<Database> db, sqlite3* connection
 
 Sqlite_command::~Sqlite_command() {
   release_statement_();
+  finalize_edit_view_writes_();
   if (!delete_ids_table_.empty() && !database_->is_closed_()) {
     // The staging table goes with its command; if SQLite refuses (another
     // statement still reads), the connection drops it when it closes.
@@ -77,6 +78,7 @@ void Sqlite_command::prepare(Type type, const Table_definition*) {
   type_ = type;
   if (sql_.empty() && (type == insert || type == update || type == remove)) generate_sql_();
   release_statement_();
+  finalize_edit_view_writes_();
   if (type == query) {
     statement_ = statements_->take(sql_);
     if (statement_ != nullptr) {
@@ -89,15 +91,17 @@ void Sqlite_command::prepare(Type type, const Table_definition*) {
   const char* tail = nullptr;
   // A query's statement may stay prepared in the cache for long: SQLite
   // then keeps it out of the connection's small lookaside memory.
-  const int rc = sqlite3_prepare_v3(connection_, sql_.c_str(), static_cast<int>(sql_.size()) + 1,
+  const std::string& text = edit_view_writes_.read.empty() ? sql_ : edit_view_writes_.read;
+  const int rc = sqlite3_prepare_v3(connection_, text.c_str(), static_cast<int>(text.size()) + 1,
                                     type == query ? SQLITE_PREPARE_PERSISTENT : 0, &statement_, &tail);
-  if (rc != SQLITE_OK) throw geodatabase_error(rc, sql_);
+  if (rc != SQLITE_OK) throw geodatabase_error(rc, text);
   if (tail != nullptr && *tail != '\0') {
     sqlite3_finalize(statement_);
     statement_ = nullptr;
-    throw geodatabase_error(multiple_statements, sql_);
+    throw geodatabase_error(multiple_statements, text);
   }
-  if (statement_ == nullptr) throw geodatabase_error(no_statement, sql_);
+  if (statement_ == nullptr) throw geodatabase_error(no_statement, text);
+  if (!edit_view_writes_.read.empty()) prepare_edit_view_writes_();
   // A query that writes (a schema change above all) runs anew each time.
   cacheable_ = type == query && sqlite3_stmt_readonly(statement_) != 0;
   schema_changes_ = statements_->get_schema_changes();
@@ -146,13 +150,15 @@ void Sqlite_command::reset() {
   row_state_ = ready_;
 }
 
-void Sqlite_command::throw_step_error_(int rc) {
+geodatabase_error Sqlite_command::step_error_(int rc) {
   const char* message = sqlite3_errmsg(connection_);
   if (message != nullptr && std::string(message) == sqlite_command_last_write_time_message_) {
-    throw geodatabase_error(last_write_time_in_future);
+    return geodatabase_error(last_write_time_in_future);
   }
-  throw geodatabase_error(rc, sql_);
+  return geodatabase_error(rc, sql_);
 }
+
+void Sqlite_command::throw_step_error_(int rc) { throw step_error_(rc); }
 
 void Sqlite_command::execute() {
   if (!leaves_id_counters_) counters_->write();
@@ -219,24 +225,26 @@ void Sqlite_command::require_not_null_(int column) {
   if (is_null(column)) throw geodatabase_error(null_row_value);
 }
 
+sqlite3_value* Sqlite_command::non_null_number_(int column) {
+  sqlite3_value* value = sqlite3_column_value(statement_, column);
+  if (sqlite3_value_type(value) == SQLITE_NULL) throw geodatabase_error(null_row_value);
+  return value;
+}
+
 short Sqlite_command::get_as_int16(int column) {
-  require_not_null_(column);
-  return static_cast<short>(sqlite3_column_int(statement_, column));
+  return static_cast<short>(sqlite3_value_int(non_null_number_(column)));
 }
 
 int Sqlite_command::get_as_int32(int column) {
-  require_not_null_(column);
-  return sqlite3_column_int(statement_, column);
+  return sqlite3_value_int(non_null_number_(column));
 }
 
 long long Sqlite_command::get_as_int64(int column) {
-  require_not_null_(column);
-  return sqlite3_column_int64(statement_, column);
+  return sqlite3_value_int64(non_null_number_(column));
 }
 
 Common::Date_time Sqlite_command::get_as_time(int column) {
-  require_not_null_(column);
-  return Common::Date_time::from_julian_date(sqlite3_column_double(statement_, column));
+  return Common::Date_time::from_julian_date(sqlite3_value_double(non_null_number_(column)));
 }
 
 boost::uuids::uuid Sqlite_command::get_as_guid(int column) {
@@ -258,13 +266,11 @@ boost::uuids::uuid Sqlite_command::get_as_guid(int column) {
 }
 
 float Sqlite_command::get_as_float32(int column) {
-  require_not_null_(column);
-  return static_cast<float>(sqlite3_column_double(statement_, column));
+  return static_cast<float>(sqlite3_value_double(non_null_number_(column)));
 }
 
 double Sqlite_command::get_as_float64(int column) {
-  require_not_null_(column);
-  return sqlite3_column_double(statement_, column);
+  return sqlite3_value_double(non_null_number_(column));
 }
 
 std::string Sqlite_command::get_as_text(int column) {

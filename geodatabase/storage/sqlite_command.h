@@ -63,6 +63,7 @@ class Sqlite_command final : public Database_command {
   void set_fields_to_write(const std::vector<std::string>& names) override { fields_to_write_ = names; }
   void set_leaves_id_counters() override { leaves_id_counters_ = true; }
   void set_shape_null_inside_window() override { shape_null_inside_window_ = true; }
+  void set_edit_view_writes(Edit_view_writes writes) override;
 
   /// Prepares one statement: two throw 56, none 57, an SQLite failure the
   /// translated code with the SQL text. A read-only query takes an idle
@@ -92,6 +93,7 @@ class Sqlite_command final : public Database_command {
   /// Steps once (once per staged id); 91 when the clock is behind the last
   /// write time, else the translated code with the SQL text.
   void execute() override;
+  bool execute_edit_view_writes(bool undo_on_failure) override;
   long long copy_stored_rows(Database_command& source, const std::vector<int>& columns,
                              const std::vector<Value_type>& types, bool stop_at_refused) override;
   /// Whether the column is declared as `type` (either GUID type for a GUID).
@@ -134,8 +136,20 @@ class Sqlite_command final : public Database_command {
   void release_statement_();
   void check_bind_(int rc);
   [[noreturn]] void throw_step_error_(int rc);
+  geodatabase_error step_error_(int rc);
+  // The edit-view writes' own statements: prepared with statement_,
+  // finalised with it.
+  void prepare_edit_view_writes_();
+  void finalize_edit_view_writes_();
+  // Steps one of them once and resets it; its SQLite code.
+  int step_once_(sqlite3_stmt* statement);
   void build_column_map_();
   void require_not_null_(int column);
+  // The column's value on the current row, fetched under one lock of the
+  // connection; null_row_value for a null one (or no row, or no column).
+  // Read only as a number: a number's conversion allocates nothing, while
+  // one to text would use the connection's allocator outside its lock.
+  sqlite3_value* non_null_number_(int column);
   // Write statements.
   void generate_sql_();
   // Spatial filter and geometry columns.
@@ -200,6 +214,15 @@ class Sqlite_command final : public Database_command {
   // The declared type of each result column, read once per statement.
   std::vector<Value_type> declared_types_;
   std::string delete_ids_table_;
+  // Edit-view writes: their SQL (the read is statement_'s), and the
+  // statements, with the savepoint that makes the trigger's two one.
+  Edit_view_writes edit_view_writes_;
+  sqlite3_stmt* close_version_ = nullptr;
+  sqlite3_stmt* close_row_ = nullptr;
+  sqlite3_stmt* new_version_ = nullptr;
+  sqlite3_stmt* no_change_ = nullptr;
+  sqlite3_stmt* savepoint_ = nullptr;
+  sqlite3_stmt* release_ = nullptr;
 };
 
 }  // namespace Geodatabase

@@ -80,3 +80,126 @@ void Sqlite_command::bind_rows(std::vector<long long> ids) {
 
 }  // namespace Geodatabase
 }  // namespace Kaldo_pelltide
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+
+namespace {
+
+const char edit_view_savepoint_[] = "savepoint gdb_edit_view_update";
+const char edit_view_release_[] = "release gdb_edit_view_update";
+const char edit_view_rollback_[] = "rollback to gdb_edit_view_update; release gdb_edit_view_update";
+
+sqlite3_stmt* prepare_own_(sqlite3* connection, const std::string& sql) {
+  sqlite3_stmt* statement = nullptr;
+  const int rc = sqlite3_prepare_v3(connection, sql.c_str(), static_cast<int>(sql.size()) + 1, 0, &statement, nullptr);
+  if (rc != SQLITE_OK) throw geodatabase_error(rc, sql);
+  if (statement == nullptr) throw geodatabase_error(no_statement, sql);
+  return statement;
+}
+
+}  // namespace
+
+void Sqlite_command::set_edit_view_writes(Edit_view_writes writes) { edit_view_writes_ = std::move(writes); }
+
+void Sqlite_command::prepare_edit_view_writes_() {
+  try {
+    close_version_ = prepare_own_(connection_, edit_view_writes_.close_version);
+    close_row_ = prepare_own_(connection_, edit_view_writes_.close_row);
+    new_version_ = prepare_own_(connection_, edit_view_writes_.new_version);
+    no_change_ = prepare_own_(connection_, edit_view_writes_.no_change);
+    savepoint_ = prepare_own_(connection_, edit_view_savepoint_);
+    release_ = prepare_own_(connection_, edit_view_release_);
+  } catch (...) {
+    finalize_edit_view_writes_();
+    release_statement_();
+    throw;
+  }
+}
+
+void Sqlite_command::finalize_edit_view_writes_() {
+  for (sqlite3_stmt** statement : {&close_version_, &close_row_, &new_version_, &no_change_, &savepoint_, &release_}) {
+    sqlite3_finalize(*statement);
+    *statement = nullptr;
+  }
+}
+
+int Sqlite_command::step_once_(sqlite3_stmt* statement) {
+  const int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  return rc;
+}
+
+bool Sqlite_command::execute_edit_view_writes(bool undo_on_failure) {
+  if (!leaves_id_counters_) counters_->write();
+  row_state_ = done_;
+  // Writing nothing leaves changes() 0, as the view's update does, and
+  // takes the write lock where that takes it: first.
+  const auto no_change = [this] {
+    const int rc = step_once_(no_change_);
+    if (rc != SQLITE_DONE) throw_step_error_(rc);
+  };
+  if (sqlite3_txn_state(connection_, "main") != SQLITE_TXN_WRITE) no_change();
+
+  const int reprepared = sqlite3_stmt_status(statement_, SQLITE_STMTSTATUS_REPREPARE, 0);
+  int rc = sqlite3_step(statement_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    const geodatabase_error error = step_error_(rc);
+    sqlite3_reset(statement_);
+    throw error;
+  }
+  if (sqlite3_stmt_status(statement_, SQLITE_STMTSTATUS_REPREPARE, 0) != reprepared) {
+    sqlite3_reset(statement_);
+    return false;
+  }
+  if (rc == SQLITE_DONE) {
+    sqlite3_reset(statement_);
+    no_change();
+    return true;
+  }
+  // The trigger's values, then the rowid of the one version to end.
+  const int values = sqlite3_column_count(statement_) - 1;
+  const int storing = sqlite3_bind_parameter_count(new_version_);
+  for (int k = 1; k <= values; ++k) {
+    sqlite3_value* value = sqlite3_column_value(statement_, k - 1);
+    if (k == 1) check_bind_(sqlite3_bind_value(close_version_, 1, value));
+    if (k <= storing) check_bind_(sqlite3_bind_value(new_version_, k, value));
+  }
+  sqlite3_stmt* close = close_version_;
+  if (sqlite3_column_type(statement_, values) != SQLITE_NULL) {
+    close = close_row_;
+    check_bind_(sqlite3_bind_value(close_row_, 1, sqlite3_column_value(statement_, values)));
+  }
+  rc = sqlite3_step(statement_);
+  sqlite3_reset(statement_);
+  if (rc == SQLITE_ROW) {
+    sqlite3_clear_bindings(new_version_);
+    return false;
+  }
+  if (rc != SQLITE_DONE) throw_step_error_(rc);
+
+  // The trigger's insert leaves last_insert_rowid() as it was.
+  const sqlite3_int64 last_rowid = sqlite3_last_insert_rowid(connection_);
+  if (undo_on_failure) {
+    rc = step_once_(savepoint_);
+    if (rc != SQLITE_DONE) throw_step_error_(rc);
+  }
+  rc = step_once_(close);
+  if (rc == SQLITE_DONE) rc = step_once_(new_version_);
+  sqlite3_clear_bindings(new_version_);
+  sqlite3_set_last_insert_rowid(connection_, last_rowid);
+  if (rc != SQLITE_DONE) {
+    const geodatabase_error error = step_error_(rc);
+    if (undo_on_failure) sqlite3_exec(connection_, edit_view_rollback_, nullptr, nullptr, nullptr);
+    throw error;
+  }
+  if (undo_on_failure) {
+    rc = step_once_(release_);
+    if (rc != SQLITE_DONE) throw_step_error_(rc);
+  }
+  no_change();
+  return true;
+}
+
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

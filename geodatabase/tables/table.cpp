@@ -92,6 +92,7 @@ void Table::update_definition_(const Table_definition& definition, bool renamed)
   extent_update_.reset();
   update_command_.reset();
   update_command_fields_.clear();
+  own_edit_view_asked_ = false;
   edit_view_.clear();
   // It names the table and its object-id field, which may have changed.
   is_edited_command_.reset();
@@ -125,6 +126,7 @@ void Table::close_() {
   extent_update_.reset();
   update_command_.reset();
   update_command_fields_.clear();
+  own_edit_view_asked_ = false;
   edit_view_.clear();
   is_edited_command_.reset();
 }

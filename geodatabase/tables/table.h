@@ -311,6 +311,10 @@ class Table : public Item {
   // spatial reference when given), the global-id, object-id and
   // editor-tracking fields (table_query.cpp).
   void set_column_settings_(Database_command& command, const Query_filter* filter) const;
+  // Prepares update_command_ for the fields to write (then the edit target),
+  // with the edit view's writes unless `through_view` or the view is not
+  // the engine's own.
+  void make_update_command_(const std::vector<std::string>& to_write, bool through_view);
   // The row sets' steps (table_changes.cpp).
   long long count_(const std::string& sql, Difference_from from, const boost::optional<Common::Date_time>& moment);
   // The parent's object-id column and join of an attachment table's row set
@@ -336,6 +340,14 @@ class Table : public Item {
   // insert command.
   std::unique_ptr<Database_command> update_command_;
   std::vector<std::string> update_command_fields_;
+  // Whether update_command_ runs the edit view's update trigger statements
+  // itself, and the definition the view and its triggers were made from
+  // when they are the engine's own, with the schema versions it was asked
+  // at (cleared with the update command).
+  bool update_writes_history_ = false;
+  bool own_edit_view_asked_ = false;
+  boost::optional<Table_definition> own_edit_view_;
+  std::pair<long long, long long> own_edit_view_schema_;
   // The edit target of a change-tracked table, found on first use; cleared
   // with the update command.
   std::string edit_view_;

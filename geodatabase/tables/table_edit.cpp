@@ -257,6 +257,50 @@ long long Table::insert(const Row_map& row, bool keep_system_values) {
   return id;
 }
 
+void Table::make_update_command_(const std::vector<std::string>& to_write, bool through_view) {
+  update_command_.reset();
+  update_command_fields_.clear();
+  update_writes_history_ = false;
+  const std::vector<std::string> fields(to_write.begin(), to_write.end() - 1);
+  boost::optional<Edit_view_writes> writes;
+  if (!through_view && !edit_view_.empty()) {
+    // Asked again after any schema change (a statement prepared before one
+    // notices it itself).
+    const auto versions = get_schema_versions(database_);
+    if (!own_edit_view_asked_ || versions != own_edit_view_schema_) {
+      own_edit_view_ = get_own_edit_view(database_, definition_);
+      own_edit_view_schema_ = versions;
+    }
+    own_edit_view_asked_ = true;
+    if (own_edit_view_) writes = get_edit_view_update(*own_edit_view_, fields);
+  }
+  for (;;) {
+    auto made = database_->create_database_command_();
+    made->set_spatial_index(definition_.get_spatial_index_name());
+    made->set_table_to_write(to_write.back());
+    made->set_fields_to_write(fields);
+    made->set_oid_field(definition_.get_field_name(Value_type::object_id));
+    if (writes) made->set_edit_view_writes(*writes);
+    try {
+      made->prepare(Database_command::update, nullptr);
+    } catch (const geodatabase_error&) {
+      // The view's own update reports what stands in the way.
+      if (!writes) throw;
+      writes.reset();
+      continue;
+    }
+    for (const Field_definition& field : definition_.get_fields_()) {
+      if (field.get_type() != Value_type::geometry) continue;
+      made->set_spatial_ref(field.get_spatial_ref());
+      made->set_geometry_storage(field.get_geometry_storage());
+    }
+    update_command_ = std::move(made);
+    update_command_fields_ = to_write;
+    update_writes_history_ = writes.has_value();
+    return;
+  }
+}
+
 void Table::update(long long oid, const Row_map& row) {
   if_not_editable_throw(definition_);
   const std::vector<Field_definition>& fields = definition_.get_fields_();
@@ -285,67 +329,65 @@ void Table::update(long long oid, const Row_map& row) {
   // the statement prepared by the last one.
   to_write.push_back(target);
   if (!update_command_ || update_command_fields_ != to_write) {
-    update_command_.reset();
-    update_command_fields_.clear();
-    auto made = database_->create_database_command_();
-    made->set_spatial_index(definition_.get_spatial_index_name());
-    made->set_table_to_write(target);
-    made->set_fields_to_write(std::vector<std::string>(to_write.begin(), to_write.end() - 1));
-    made->set_oid_field(definition_.get_field_name(Value_type::object_id));
-    made->prepare(Database_command::update, nullptr);
-    for (const Field_definition& field : fields) {
-      if (field.get_type() != Value_type::geometry) continue;
-      made->set_spatial_ref(field.get_spatial_ref());
-      made->set_geometry_storage(field.get_geometry_storage());
-    }
-    update_command_ = std::move(made);
-    update_command_fields_ = to_write;
+    make_update_command_(to_write, false);
   } else {
     update_command_->clear_bindings();
   }
-  Database_command* command = update_command_.get();
 
-  Geometry::Envelope shape_envelope;
-  for (const auto& [name, value] : row) {
-    const auto parameter = parameters.find(name);
-    if (parameter == parameters.end()) {
-      if (is_system_or_read_only_(name)) continue;
-      throw geodatabase_error(field_not_found, name);
-    }
-    const int index = parameter->second;
-    if (value.is_null()) continue;
-    switch (value.get_type()) {
-      case Value_type::int16: command->bind(index, static_cast<short>(value)); break;
-      case Value_type::int32: command->bind(index, static_cast<int>(value)); break;
-      case Value_type::int64: command->bind(index, static_cast<long long>(value)); break;
-      case Value_type::guid: command->bind(index, static_cast<boost::uuids::uuid>(value)); break;
-      case Value_type::float32: command->bind(index, static_cast<float>(value)); break;
-      case Value_type::float64: command->bind(index, static_cast<double>(value)); break;
-      case Value_type::date: command->bind(index, static_cast<Common::Date_time>(value)); break;
-      case Value_type::text: command->bind(index, static_cast<std::string>(value)); break;
-      case Value_type::blob: command->bind(index, static_cast<Byte_vector>(value)); break;
-      case Value_type::geometry: {
-        const Field_definition field = definition_.get_field(name);
-        const Geometry::Envelope envelope = bind_shape_(*command, index, field, value);
-        shape_envelope.merge(envelope);
-        break;
+  const auto bind_values = [&](Database_command& command) {
+    Geometry::Envelope shape_envelope;
+    for (const auto& [name, value] : row) {
+      const auto parameter = parameters.find(name);
+      if (parameter == parameters.end()) {
+        if (is_system_or_read_only_(name)) continue;
+        throw geodatabase_error(field_not_found, name);
       }
-      // The text conversion refuses the tag with 19.
-      case Value_type::xml: command->bind(index, static_cast<std::string>(value)); break;
-      case Value_type::raster: throw geodatabase_error(raster_not_supported);
-      default: throw geodatabase_error(field_type_not_updatable);
+      const int index = parameter->second;
+      if (value.is_null()) continue;
+      switch (value.get_type()) {
+        case Value_type::int16: command.bind(index, static_cast<short>(value)); break;
+        case Value_type::int32: command.bind(index, static_cast<int>(value)); break;
+        case Value_type::int64: command.bind(index, static_cast<long long>(value)); break;
+        case Value_type::guid: command.bind(index, static_cast<boost::uuids::uuid>(value)); break;
+        case Value_type::float32: command.bind(index, static_cast<float>(value)); break;
+        case Value_type::float64: command.bind(index, static_cast<double>(value)); break;
+        case Value_type::date: command.bind(index, static_cast<Common::Date_time>(value)); break;
+        case Value_type::text: command.bind(index, static_cast<std::string>(value)); break;
+        case Value_type::blob: command.bind(index, static_cast<Byte_vector>(value)); break;
+        case Value_type::geometry: {
+          const Field_definition field = definition_.get_field(name);
+          const Geometry::Envelope envelope = bind_shape_(command, index, field, value);
+          shape_envelope.merge(envelope);
+          break;
+        }
+        // The text conversion refuses the tag with 19.
+        case Value_type::xml: command.bind(index, static_cast<std::string>(value)); break;
+        case Value_type::raster: throw geodatabase_error(raster_not_supported);
+        default: throw geodatabase_error(field_type_not_updatable);
+      }
     }
-  }
-  int next = static_cast<int>(parameters.size()) + 1;
-  if (editor_tracking) {
-    if (!definition_.get_editor_field().empty()) command->bind(next++, editor_tracking_name_);
-    if (!definition_.get_edit_time_field().empty()) {
-      command->bind(next++, database_->get_connection_().get_transaction_time());
+    int next = static_cast<int>(parameters.size()) + 1;
+    if (editor_tracking) {
+      if (!definition_.get_editor_field().empty()) command.bind(next++, editor_tracking_name_);
+      if (!definition_.get_edit_time_field().empty()) {
+        command.bind(next++, database_->get_connection_().get_transaction_time());
+      }
     }
+    command.bind(next, oid < 0 ? check_negative_id(oid) : oid);
+    return shape_envelope;
+  };
+  Geometry::Envelope shape_envelope = bind_values(*update_command_);
+  if (!update_writes_history_) {
+    update_command_->execute();
+  } else if (!update_command_->execute_edit_view_writes(!savepoint.owns_transaction())) {
+    // The schema changed, or the view holds more than one current row of
+    // the id: this edit goes through the view, and the next asks anew.
+    own_edit_view_asked_ = false;
+    make_update_command_(to_write, true);
+    shape_envelope = bind_values(*update_command_);
+    update_command_->execute();
+    update_command_fields_.clear();
   }
-  command->bind(next, oid < 0 ? check_negative_id(oid) : oid);
-
-  command->execute();
   if (definition_.update_extent_(shape_envelope)) {
     if (!extent_update_) extent_update_.emplace(database_->prepare_extent_update_());
     database_->update_extent_(*extent_update_, definition_.get_name(), shape_envelope);

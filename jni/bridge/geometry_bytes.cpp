@@ -13,33 +13,45 @@ namespace Pelltide_java {
 
 using Geometry::Operator_import_from_kaldo_shape;
 
-std::shared_ptr<Geometry::Geometry> geometry_from_shape_bytes(Geometry::Operator_factory& factory, int flags,
-                                                              char* data, int size) {
-  Geometry::Byte_buffer buffer(size, data);
-  return Operator_import_from_kaldo_shape::from_engine(factory)->execute(
-      flags, static_cast<Geometry::Geometry::Geometry_type>(0), buffer, nullptr);
-}
-
 namespace {
 
-std::shared_ptr<Geometry::Geometry> import_java_bytes_(Geometry::Operator_factory& factory, JNIEnv* env,
+std::shared_ptr<Geometry::Geometry> import_shape_bytes_(Operator_import_from_kaldo_shape& import, int flags,
+                                                        char* data, int size) {
+  Geometry::Byte_buffer buffer(size, data);
+  return import.execute(flags, static_cast<Geometry::Geometry::Geometry_type>(0), buffer, nullptr);
+}
+
+std::shared_ptr<Geometry::Geometry> import_java_bytes_(Operator_import_from_kaldo_shape& import, JNIEnv* env,
                                                        jbyteArray bytes, int flags) {
   if (bytes == nullptr) return nullptr;
   // The import makes no JNI call: the bytes are read in place.
   Critical_byte_array elements(env, bytes);
-  return geometry_from_shape_bytes(factory, flags, reinterpret_cast<char*>(elements.data()), elements.size());
+  return import_shape_bytes_(import, flags, reinterpret_cast<char*>(elements.data()), elements.size());
 }
 
 }  // namespace
 
+std::shared_ptr<Geometry::Geometry> geometry_from_shape_bytes(Geometry::Operator_factory& factory, int flags,
+                                                              char* data, int size) {
+  return import_shape_bytes_(*Operator_import_from_kaldo_shape::from_engine(factory), flags, data, size);
+}
+
+Shape_bytes_reader::Shape_bytes_reader()
+    : import_(Operator_import_from_kaldo_shape::from_engine(*Geometry::Operator_factory_local::get_instance())) {}
+
+std::shared_ptr<Geometry::Geometry> Shape_bytes_reader::operator()(JNIEnv* env, jbyteArray bytes) const {
+  return import_java_bytes_(*import_, env, bytes, Operator_import_from_kaldo_shape::import_shape_defaults);
+}
+
 std::shared_ptr<Geometry::Geometry> geometry_from_java_bytes(JNIEnv* env, jbyteArray bytes) {
-  const auto factory = Geometry::Operator_factory_local::get_instance();
-  return import_java_bytes_(*factory, env, bytes, Operator_import_from_kaldo_shape::import_shape_defaults);
+  if (bytes == nullptr) return nullptr;
+  return Shape_bytes_reader()(env, bytes);
 }
 
 std::shared_ptr<Geometry::Geometry> engine_geometry_from_java_bytes(Geometry::Operator_factory& factory, JNIEnv* env,
                                                                     jbyteArray bytes) {
-  return import_java_bytes_(factory, env, bytes, Operator_import_from_kaldo_shape::import_shape_non_trusted);
+  return import_java_bytes_(*Operator_import_from_kaldo_shape::from_engine(factory), env, bytes,
+                            Operator_import_from_kaldo_shape::import_shape_non_trusted);
 }
 
 jbyteArray geometry_to_java_bytes(Geometry::Operator_factory& factory, JNIEnv* env,

@@ -11,6 +11,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 class Geometry;
 class Operator_factory;
+class Operator_import_from_kaldo_shape;
 }  // namespace Geometry
 
 namespace Pelltide_java {
@@ -20,6 +21,17 @@ namespace Pelltide_java {
 /// import's failures (std::invalid_argument "invalid shape type", a read
 /// past the end) pass through.
 std::shared_ptr<Geometry::Geometry> geometry_from_java_bytes(JNIEnv* env, jbyteArray bytes);
+
+/// geometry_from_java_bytes for the many arrays of one bulk call: the import
+/// operator is looked up once, when the reader is made.
+class Shape_bytes_reader {
+ public:
+  Shape_bytes_reader();
+  std::shared_ptr<Geometry::Geometry> operator()(JNIEnv* env, jbyteArray bytes) const;
+
+ private:
+  std::shared_ptr<Geometry::Operator_import_from_kaldo_shape> import_;
+};
 
 /// The same through the caller's factory with import flags 2: nothing is
 /// marked simple, so the operators test what they are given.

@@ -1,6 +1,9 @@
 // String conversions.
 #include "jni/bridge/java_strings.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "jni/bridge/java_exceptions.h"
 #include "jni/bridge/local_ref.h"
 
@@ -16,14 +19,56 @@ jstring string_to_jstring(JNIEnv* env, const std::string& text) {
 
 namespace {
 
+// Whether no byte of the text has its high bit set, eight bytes a step.
+bool is_ascii_(const std::string& text) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  std::uint64_t high = 0;
+  for (; end - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    high |= word;
+  }
+  for (; at != end; ++at) high |= static_cast<unsigned char>(*at);
+  return (high & 0x8080808080808080u) == 0;
+}
+
+// How a byte[] of ASCII becomes a String. A VM with compact strings keeps
+// a String's Latin-1 characters in a byte[] of its own, and its constructor
+// String(byte[] value, byte coder) takes such an array as it is; elsewhere
+// String(byte[] ascii, int hibyte) with hibyte 0 copies the bytes into the
+// String. Looked up once: java.lang.String is never unloaded.
+struct Ascii_string_maker {
+  jmethodID constructor = nullptr;
+  bool shares_bytes = false;
+  jbyte latin1 = 0;
+};
+
+Ascii_string_maker find_ascii_string_maker_(JNIEnv* env, jclass string_class) {
+  Ascii_string_maker maker;
+  const jfieldID compact = env->GetStaticFieldID(string_class, "COMPACT_STRINGS", "Z");
+  const jfieldID latin1 = compact != nullptr ? env->GetStaticFieldID(string_class, "LATIN1", "B") : nullptr;
+  const jmethodID sharing = latin1 != nullptr ? env->GetMethodID(string_class, "<init>", "([BB)V") : nullptr;
+  if (sharing != nullptr && env->GetStaticBooleanField(string_class, compact) == JNI_TRUE) {
+    maker.constructor = sharing;
+    maker.shares_bytes = true;
+    maker.latin1 = env->GetStaticByteField(string_class, latin1);
+    return maker;
+  }
+  // A lookup that failed left its NoSuchFieldError or NoSuchMethodError.
+  env->ExceptionClear();
+  maker.constructor = env->GetMethodID(string_class, "<init>", "([BI)V");
+  return maker;
+}
+
 jstring java_strings_from_ascii_(JNIEnv* env, const std::string* pieces, std::size_t count) {
-  unsigned char high = 0;
+  bool ascii = true;
   std::size_t size = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    for (const char c : pieces[k]) high |= static_cast<unsigned char>(c);
+    ascii = ascii && is_ascii_(pieces[k]);
     size += pieces[k].size();
   }
-  if (size == 0 || (high & 0x80) != 0) {
+  if (size == 0 || !ascii) {
     if (count == 1) return string_to_jstring(env, pieces[0]);
     std::string text;
     text.reserve(size);
@@ -32,9 +77,9 @@ jstring java_strings_from_ascii_(JNIEnv* env, const std::string* pieces, std::si
   }
   Local_ref<jclass> string_class(env, env->FindClass("java/lang/String"));
   if (!string_class) throw Java_exception_pending{};
-  // String(byte[] ascii, int hibyte) with hibyte 0: each byte one character.
-  const jmethodID from_ascii = env->GetMethodID(string_class.get(), "<init>", "([BI)V");
-  if (from_ascii == nullptr) throw Java_exception_pending{};
+  static const Ascii_string_maker found = find_ascii_string_maker_(env, string_class.get());
+  const Ascii_string_maker maker = found.constructor != nullptr ? found : find_ascii_string_maker_(env, string_class.get());
+  if (maker.constructor == nullptr) throw Java_exception_pending{};
   Local_ref<jbyteArray> bytes(env, env->NewByteArray(static_cast<jsize>(size)));
   if (!bytes) throw Java_exception_pending{};
   jsize at = 0;
@@ -43,7 +88,9 @@ jstring java_strings_from_ascii_(JNIEnv* env, const std::string* pieces, std::si
     env->SetByteArrayRegion(bytes.get(), at, length, reinterpret_cast<const jbyte*>(pieces[k].data()));
     at += length;
   }
-  jstring result = static_cast<jstring>(env->NewObject(string_class.get(), from_ascii, bytes.get(), jint(0)));
+  jstring result = static_cast<jstring>(
+      maker.shares_bytes ? env->NewObject(string_class.get(), maker.constructor, bytes.get(), maker.latin1)
+                         : env->NewObject(string_class.get(), maker.constructor, bytes.get(), jint(0)));
   if (result == nullptr) throw Java_exception_pending{};
   return result;
 }

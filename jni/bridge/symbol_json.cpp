@@ -45,9 +45,10 @@ std::shared_ptr<Map_renderer::Symbol> symbol_from_json_(std::string text, int de
   if (text.empty()) return nullptr;
   // Without the composite's type word (or an escape that could spell it) the
   // text is no composite: the symbol tree reads it in one pass.
-  if (text.find(symbol_json_composite_type) == std::string::npos && text.find('\\') == std::string::npos)
-    return symbol_2d_from_json(text);
+  const bool plain =
+      text.find(symbol_json_composite_type) == std::string::npos && text.find('\\') == std::string::npos;
   Common::JSON_parser parser(std::move(text));
+  if (plain) return Map_renderer::Symbol_2D::create(parser);
   if (parser.next_token() != Common::JSON_parser::start_object) return nullptr;
   // The tokens scanned from here on are kept, so the symbol class reads the
   // object again without a second scan of the text.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/exception.h"
@@ -77,7 +78,7 @@ void check_bulk_lengths_(JNIEnv* env, jsize count, std::initializer_list<jarray>
 // Builds the graphics of a bulk call, element by element, the elements'
 // local references freed a frame of elements at a time, so a batch of any
 // length stays within the VM's local reference limit; calls take(i,
-// graphic) with each (null: not built).
+// graphic) with each (null: not built), the graphic given over.
 template <class Take>
 void build_bulk_graphics_(JNIEnv* env, jobjectArray symbols, jobjectArray geometries, jobjectArray popups,
                           jobjectArray attributes, jintArray draw_orders, Take&& take) {
@@ -85,6 +86,7 @@ void build_bulk_graphics_(JNIEnv* env, jobjectArray symbols, jobjectArray geomet
   check_bulk_lengths_(env, count, {symbols, popups, attributes, draw_orders});
   std::unique_ptr<Pelltide_java::Int_array_elements> orders;
   if (draw_orders != nullptr) orders = std::make_unique<Pelltide_java::Int_array_elements>(env, draw_orders);
+  const Pelltide_java::Shape_bytes_reader read_shape;
   for (jsize block = 0; block < count; block += graphics_layer_elements_per_frame) {
     // Four references an element.
     Pelltide_java::Local_frame frame(env, 4 * graphics_layer_elements_per_frame);
@@ -94,7 +96,7 @@ void build_bulk_graphics_(JNIEnv* env, jobjectArray symbols, jobjectArray geomet
       const std::string popup = direct_buffer_text_(env, popups, i);
       const std::string attribute = direct_buffer_text_(env, attributes, i);
       const auto geometry = static_cast<jbyteArray>(env->GetObjectArrayElement(geometries, i));
-      take(i, Pelltide_java::create_graphic(env, std::move(symbol), geometry, popup, attribute,
+      take(i, Pelltide_java::create_graphic(env, read_shape, std::move(symbol), geometry, popup, attribute,
                                             orders ? (*orders)[i] : 0));
     }
   }
@@ -158,9 +160,9 @@ JNIEXPORT jintArray JNICALL GraphicsLayerCore_nativeAddGraphics(JNIEnv* env, job
     std::vector<std::shared_ptr<Map_renderer::Graphic>> batch;
     batch.reserve(result.size());
     build_bulk_graphics_(env, symbols, geometries, popups, attributes, draw_orders,
-                         [&](jsize i, const std::shared_ptr<Map_renderer::Graphic_2D>& graphic) {
+                         [&](jsize i, std::shared_ptr<Map_renderer::Graphic_2D> graphic) {
                            if (graphic)
-                             batch.push_back(graphic);
+                             batch.push_back(std::move(graphic));
                            else
                              result[static_cast<std::size_t>(i)] = -1;
                          });
@@ -207,8 +209,8 @@ JNIEXPORT void JNICALL GraphicsLayerCore_nativeUpdateGraphics(JNIEnv* env, jobje
     {
       Pelltide_java::Int_array_elements identifiers(env, ids);
       build_bulk_graphics_(env, symbols, geometries, popups, attributes, draw_orders,
-                           [&](jsize i, const std::shared_ptr<Map_renderer::Graphic_2D>& graphic) {
-                             if (graphic) replacements[identifiers[i]] = graphic;
+                           [&](jsize i, std::shared_ptr<Map_renderer::Graphic_2D> graphic) {
+                             if (graphic) replacements[identifiers[i]] = std::move(graphic);
                            });
     }
     try {

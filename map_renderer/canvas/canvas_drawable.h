@@ -126,10 +126,11 @@ class Canvas_drawable : public Image_drawable, public Canvas_renderer {
   // drew an item. Leaves the drawer without bitmap.
   static bool draw_fed_items_(Canvas_draw_helper& drawer, const Canvas_layer::Render_properties& pass,
                               Bands::Feed& feed);
-  // Copies each band's rows into the first image drawn and makes it the
-  // bitmap; false (bitmap unchanged) when no band drew anything.
-  static bool join_bands_(Bands& bands, const Canvas_layer::Render_properties& pass,
-                          std::shared_ptr<SkBitmap>& bitmap);
+  // A band's bitmap, drawn: the first band to finish makes it the layer's
+  // image and clears the rows no band gives, every other band copies its
+  // rows into that image.
+  static void put_band_(Bands& bands, const Canvas_layer::Render_properties& pass, std::size_t band,
+                        const std::shared_ptr<SkBitmap>& bitmap);
 
   // Guards render_queue_.
   mutable Common::Mutex render_queue_mutex_;

@@ -35,6 +35,13 @@ constexpr int k_draw_layer_band_overlap_rows = 4;
 // and device.
 constexpr int k_draw_layer_band_margin_pixels = k_draw_layer_band_overlap_rows + 1;
 
+// Makes rows top … bottom - 1 of the bitmap transparent, as far as it has them.
+void clear_rows(SkBitmap& bitmap, int top, int bottom) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, bitmap.height());
+  if (bottom > top) std::memset(bitmap.getAddr(0, top), 0, bitmap.rowBytes() * std::size_t(bottom - top));
+}
+
 }  // namespace
 
 // Publishes a progressive layer's partial drawing between items.
@@ -89,25 +96,31 @@ void Canvas_drawable::band_rows_(const Canvas_layer::Render_properties& pass, st
   bottom = from + static_cast<int>(rows * (index + 1) / count);
 }
 
-bool Canvas_drawable::join_bands_(Bands& bands, const Canvas_layer::Render_properties& pass,
-                                  std::shared_ptr<SkBitmap>& bitmap) {
-  std::shared_ptr<SkBitmap> target;
-  for (const auto& image : bands.images) {
-    if (image && !target) target = image;
+void Canvas_drawable::put_band_(Bands& bands, const Canvas_layer::Render_properties& pass, std::size_t band,
+                                const std::shared_ptr<SkBitmap>& bitmap) {
+  std::shared_ptr<SkBitmap> image;
+  {
+    Common::Mutex_lock guard(bands.image_mutex);
+    if (!bands.image) bands.image = bitmap;
+    image = bands.image;
   }
-  if (!target) return false;
-  const std::size_t n = bands.count();
-  for (std::size_t i = 0; i < n; ++i) {
-    const SkBitmap* image = bands.images[i].get();
-    if (image == nullptr || image == target.get()) continue;
+  // The bands' rows do not meet: the bands write the image side by side.
+  if (image != bitmap) {
     int top = 0, bottom = 0;
-    band_rows_(pass, n, i, top, bottom);
+    band_rows_(pass, bands.count(), band, top, bottom);
     if (bottom > top) {
-      std::memcpy(target->getAddr(0, top), image->getAddr(0, top), image->rowBytes() * std::size_t(bottom - top));
+      std::memcpy(image->getAddr(0, top), bitmap->getAddr(0, top), bitmap->rowBytes() * std::size_t(bottom - top));
     }
+    return;
   }
-  bitmap = std::move(target);
-  return true;
+  int from = 0, to = 0;
+  band_rows_(pass, 1, 0, from, to);
+  if (to <= from) {
+    clear_rows(*image, 0, image->height());
+    return;
+  }
+  clear_rows(*image, 0, from);
+  clear_rows(*image, to, image->height());
 }
 
 void Canvas_drawable::draw_layer_(const Draw_message& message) {
@@ -119,14 +132,21 @@ void Canvas_drawable::draw_layer_(const Draw_message& message) {
   if (!pass.begin_drawing_()) return;
   if (!message.layer) Common::throw_exception("Canvas layer is null.", where);
   if (pass.width() < 1 || pass.height() < 1) Common::throw_exception("Invalid bitmap dimensions.", where);
-  std::shared_ptr<SkBitmap> bitmap = new_bitmap_(pass.width(), pass.height());
+  Bands* const bands = message.bands.get();
+  const std::size_t band = message.band_index;
+  // A band's bitmap has the full size, for the same transform, but only the
+  // rows it draws are cleared: it gives no others.
+  int band_top = 0, band_bottom = 0;
+  if (bands != nullptr) band_rows_(pass, bands->count(), band, band_top, band_bottom);
+  std::shared_ptr<SkBitmap> bitmap = new_bitmap_(pass.width(), pass.height(), bands == nullptr);
   if (!bitmap) Common::throw_exception("Unable to allocate bitmap pixels.", where);
+  if (bands != nullptr) {
+    clear_rows(*bitmap, band_top - k_draw_layer_band_overlap_rows, band_bottom + k_draw_layer_band_overlap_rows);
+  }
   Canvas_layer& layer = *message.layer;
   const std::size_t slice = message.slice_index;
   Canvas_layer::Render_properties::Image_sandwich& sandwich = *pass.sandwich();
 
-  Bands* const bands = message.bands.get();
-  const std::size_t band = message.band_index;
   // The map y each band draws, counted from the top of the full envelope.
   std::vector<std::pair<double, double>> band_ys;
   if (bands != nullptr) {
@@ -162,9 +182,7 @@ void Canvas_drawable::draw_layer_(const Draw_message& message) {
     setup_drawer_(drawer, layer, pass, bitmap);
     bool drawn = false;
     if (bands != nullptr) {
-      int top = 0, bottom = 0;
-      band_rows_(pass, bands->count(), band, top, bottom);
-      drawer.clip_rows(top - k_draw_layer_band_overlap_rows, bottom + k_draw_layer_band_overlap_rows);
+      drawer.clip_rows(band_top - k_draw_layer_band_overlap_rows, band_bottom + k_draw_layer_band_overlap_rows);
     }
     if (!feeds) {
       Publisher publisher(*this, pass, slice, bitmap);
@@ -178,10 +196,13 @@ void Canvas_drawable::draw_layer_(const Draw_message& message) {
     }
     if (pass.is_canceled()) return;
     if (bands != nullptr) {
-      bands->images[band] = drawn ? bitmap : nullptr;
+      if (drawn) bands->drawn.store(true, std::memory_order_relaxed);
+      put_band_(*bands, pass, band, bitmap);
       // The last band goes on with the rows of all; the others are done.
       if (bands->remaining.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-      drawn = join_bands_(*bands, pass, bitmap);
+      drawn = bands->drawn.load(std::memory_order_relaxed);
+      Common::Mutex_lock guard(bands->image_mutex);
+      bitmap = bands->image;
     }
     const int pending = sandwich.set_image_slice(drawn ? bitmap : nullptr, slice, false);
     const bool last = pending < 1;

@@ -113,11 +113,11 @@ void Canvas_renderer::draw_layer_(const Draw_message&) {}
 
 // --- Drawing items ----------------------------------------------------------------
 
-std::shared_ptr<SkBitmap> Canvas_renderer::new_bitmap_(int width, int height) {
+std::shared_ptr<SkBitmap> Canvas_renderer::new_bitmap_(int width, int height, bool cleared) {
   auto bitmap = std::make_shared<SkBitmap>();
   bitmap->setConfig(SkBitmap::kARGB_8888_Config, width, height);
-  // allocPixels zeroes: the bitmap starts transparent.
-  if (!bitmap->allocPixels()) return nullptr;
+  // Cleared, the bitmap starts transparent.
+  if (!bitmap->allocPixels(cleared)) return nullptr;
   return bitmap;
 }
 

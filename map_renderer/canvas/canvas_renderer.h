@@ -29,8 +29,9 @@ class Canvas_renderer : public std::enable_shared_from_this<Canvas_renderer> {
   // One layer's image of a pass cut into bands of rows, each drawn by its own
   // worker into its own bitmap, from its own loader or, for a layer whose
   // loads cannot run side by side, from the one loader whose items the band
-  // that starts first hands out; the last band to finish puts the rows
-  // together.
+  // that starts first hands out. The bitmap of the first band to finish
+  // becomes the layer's image, into which every other band copies its rows
+  // when done; the last band to finish goes on with it.
   struct Bands {
     // What a band draws of an item it is handed.
     using Entry = Canvas_layer::Item_data;
@@ -50,17 +51,23 @@ class Canvas_renderer : public std::enable_shared_from_this<Canvas_renderer> {
     };
 
     Bands(std::size_t count, bool one_loader)
-        : images(count), feeds(one_loader ? count : 0), remaining(static_cast<int>(count)) {}
-    std::size_t count() const { return images.size(); }
+        : feeds(one_loader ? count : 0), remaining(static_cast<int>(count)), count_(count) {}
+    std::size_t count() const { return count_; }
     bool one_loader() const { return !feeds.empty(); }
 
-    // Set by each band's worker before it counts itself done; null: nothing drawn.
-    std::vector<std::shared_ptr<SkBitmap>> images;
+    Common::Mutex image_mutex;
+    // Set by the first band to finish.
+    std::shared_ptr<SkBitmap> image PELLTIDE_GUARDED_BY(image_mutex);
+    // Set by a band that drew an item, before it counts itself done.
+    std::atomic<bool> drawn{false};
     // One per band when they share one loader, none otherwise.
     std::vector<Feed> feeds;
     // Taken by the band that runs the one loader.
     std::atomic<bool> loading{false};
     std::atomic<int> remaining;
+
+   private:
+    const std::size_t count_;
   };
 
   // Draws one layer of one pass, or one band of it (a dispatch worker runs it).
@@ -152,8 +159,9 @@ class Canvas_renderer : public std::enable_shared_from_this<Canvas_renderer> {
   // After a failure: takes (and returns) items without waiting until the load
   // message finished, so that the loader never stays blocked on a full cache.
   static void drain_(Canvas_layer::Item::Queue& queue, const Item_load_message& load);
-  // A cleared 32-bit bitmap; null when its pixels cannot be had.
-  static std::shared_ptr<SkBitmap> new_bitmap_(int width, int height);
+  // A 32-bit bitmap, cleared unless cleared is false; null when its pixels
+  // cannot be had.
+  static std::shared_ptr<SkBitmap> new_bitmap_(int width, int height, bool cleared = true);
 
  private:
   struct Pool_deleter {

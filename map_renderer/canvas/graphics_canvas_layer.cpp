@@ -46,6 +46,7 @@ void Graphics_canvas_layer::Store_lock::lock_write() {
 void Graphics_canvas_layer::Store_lock::unlock() {
   if (held_for_writing()) {
     if (--write_depth_ > 0) return;
+    ++generation_;
     writer_.store(std::thread::id());
   }
   lock_.unlock();

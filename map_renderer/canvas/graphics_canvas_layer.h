@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/mutex.h"
 #include "common/read_write_lock.h"
 #include "geometry/core/envelope_2d.h"
 #include "map_renderer/canvas/canvas_layer.h"
@@ -84,11 +85,14 @@ class Graphics_canvas_layer : public Canvas_layer,
     void unlock();
     // Whether the calling thread holds the lock for writing.
     bool held_for_writing() const { return writer_.load() == std::this_thread::get_id(); }
+    // Changes whenever a writer lets the lock go; read under the lock.
+    std::uint64_t generation() const { return generation_; }
 
    private:
     Common::Read_write_lock lock_;
     std::atomic<std::thread::id> writer_{};
     int write_depth_ = 0;  // touched by the writing thread only
+    std::uint64_t generation_ = 0;  // changed by the writing thread only
   };
   class Read_guard {
    public:
@@ -343,7 +347,21 @@ class Graphics_canvas_layer : public Canvas_layer,
   // to the ID map." when the index refuses the identifier.
   void insert_(int id, const std::shared_ptr<Graphic>& graphic);
 
-  // Guards every member below but the atomics.
+  // The store in draw order with each geometry's y range, null and empty
+  // geometries left out: a band's walk passes over what cannot reach its
+  // band without touching the graphics.
+  struct Walk_entry {
+    double ymin;
+    double ymax;
+    const std::shared_ptr<Graphic>* graphic;  // in the store
+  };
+  using Walk_list = std::vector<Walk_entry>;
+  // The list for the store as it stands, made by the first walk after a
+  // write and shared by the walks until the next; the caller holds the store
+  // lock.
+  std::shared_ptr<const Walk_list> walk_list_() const;
+
+  // Guards every member below but the atomics and the walk list.
   mutable Store_lock lock_;
   Graphics graphics_store_;
   Index graphic_index_;
@@ -362,6 +380,11 @@ class Graphics_canvas_layer : public Canvas_layer,
 
   std::atomic<bool> selectable_{true};
   std::atomic<std::int64_t> time_offset_{0};
+
+  // Walks under the store's read lock may make the list side by side.
+  mutable Common::Mutex walk_mutex_;
+  mutable std::shared_ptr<const Walk_list> walk_list_cache_ PELLTIDE_GUARDED_BY(walk_mutex_);
+  mutable std::uint64_t walk_generation_ PELLTIDE_GUARDED_BY(walk_mutex_) = 0;
 };
 
 }  // namespace Map_renderer

@@ -77,12 +77,31 @@ void Graphics_canvas_layer::load_items_for_display_(Item::Queue& queue,
   load_items_for_display_private_(queue, render_properties, graphics_store_);
 }
 
+std::shared_ptr<const Graphics_canvas_layer::Walk_list> Graphics_canvas_layer::walk_list_() const {
+  Common::Mutex_lock guard(walk_mutex_);
+  if (walk_list_cache_ && walk_generation_ == lock_.generation()) return walk_list_cache_;
+  auto list = std::make_shared<Walk_list>();
+  list->reserve(graphics_store_.size());
+  for (const auto& entry : graphics_store_) {
+    const std::shared_ptr<Geometry::Geometry>& geometry = entry.second->geometry();
+    if (is_null_or_empty(geometry)) continue;
+    Geometry::Envelope_2D bounds;
+    geometry->query_envelope(bounds);
+    list->push_back(Walk_entry{bounds.ymin, bounds.ymax, &entry.second});
+  }
+  walk_list_cache_ = std::move(list);
+  walk_generation_ = lock_.generation();
+  return walk_list_cache_;
+}
+
 void Graphics_canvas_layer::load_items_for_display_private_(Item::Queue& queue,
                                                             const std::shared_ptr<Render_properties>& request,
                                                             const Graphics& graphics) {
   // Held for the walk: the map's vector pipeline is used through it.
   Map_binding_locker binding(shared_from_this());
   Read_guard guard(lock_);
+  // The store's own walk goes through its list; other arrangements as they are.
+  const std::shared_ptr<const Walk_list> list = &graphics == &graphics_store_ ? walk_list_() : nullptr;
   std::shared_ptr<Vector_pipeline> pipeline;
   std::shared_ptr<Symbol_resource_bind> resource_bind;
   if (binding.locked()) {
@@ -114,18 +133,11 @@ void Graphics_canvas_layer::load_items_for_display_private_(Item::Queue& queue,
     no_clip.inflate(k_no_clip_margin, k_no_clip_margin);
     no_clip.merge(reach);
 
-    for (const auto& entry : graphics) {
-      if (request->is_canceled()) break;
-      const std::shared_ptr<Graphic>& graphic = entry.second;
-      if (!graphic->visible()) continue;
-      if (!test_time_extent_(graphic, request->time_extent())) continue;
+    // The items of one graphic that may reach the band, if any.
+    auto visit = [&](const std::shared_ptr<Graphic>& graphic) {
+      if (!graphic->visible()) return;
+      if (!test_time_extent_(graphic, request->time_extent())) return;
       const std::shared_ptr<Geometry::Geometry>& geometry = graphic->geometry();
-      if (is_null_or_empty(geometry)) continue;
-      if (queue.banded()) {
-        Geometry::Envelope_2D bounds;
-        geometry->query_envelope(bounds);
-        if (!queue.meets_band(bounds.ymin + fringe.ymin, bounds.ymax + fringe.ymax)) continue;
-      }
 
       float angle = graphic->orientation_angle();
       bool selected = false;
@@ -143,7 +155,7 @@ void Graphics_canvas_layer::load_items_for_display_private_(Item::Queue& queue,
           symbol = renderer_->query_symbol(graphic);
           angle += renderer_->evaluate_rotation_expression(graphic);
         }
-        if (!symbol) continue;
+        if (!symbol) return;
       }
 
       if (symbol == cache.symbol) {
@@ -163,7 +175,7 @@ void Graphics_canvas_layer::load_items_for_display_private_(Item::Queue& queue,
       }
 
       parts.clear();
-      if (!normalize_geometry(parts, geometry, request->wrap_width(), area, cache.extent)) continue;
+      if (!normalize_geometry(parts, geometry, request->wrap_width(), area, cache.extent)) return;
       for (std::shared_ptr<Geometry::Geometry>& part : parts) {
         if (part->get_geometry_type() != Geometry::Geometry::point) {
           Geometry::Envelope_2D bounds;
@@ -182,6 +194,26 @@ void Graphics_canvas_layer::load_items_for_display_private_(Item::Queue& queue,
         item->selected = selected;
         queue.post_message(item);
       }
+    };
+
+    if (list) {
+      for (const Walk_entry& entry : *list) {
+        if (request->is_canceled()) break;
+        if (queue.banded() && !queue.meets_band(entry.ymin + fringe.ymin, entry.ymax + fringe.ymax)) continue;
+        visit(*entry.graphic);
+      }
+      continue;
+    }
+    for (const auto& entry : graphics) {
+      if (request->is_canceled()) break;
+      const std::shared_ptr<Geometry::Geometry>& geometry = entry.second->geometry();
+      if (is_null_or_empty(geometry)) continue;
+      if (queue.banded()) {
+        Geometry::Envelope_2D bounds;
+        geometry->query_envelope(bounds);
+        if (!queue.meets_band(bounds.ymin + fringe.ymin, bounds.ymax + fringe.ymax)) continue;
+      }
+      visit(entry.second);
     }
   }
 }

@@ -172,27 +172,42 @@ void Graphic_2D::select_with_halo(bool active) {
 void Graphic_2D::create_or_update_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
                                             const std::shared_ptr<Symbol>& symbol, double world_width,
                                             double units_per_pixel, float angle, const Geometry::Point_2D& anchor) {
+  install_sequences(buffer, make_sequences(buffer, symbol, world_width, units_per_pixel, angle, anchor));
+}
+
+std::shared_ptr<Multi_sequence> Graphic_2D::make_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
+                                                           const std::shared_ptr<Symbol>& symbol, double world_width,
+                                                           double units_per_pixel, float angle,
+                                                           const Geometry::Point_2D& anchor) {
   // The self pointer first: a graphic no shared pointer owns fails unchanged.
   // Every drawing symbol is a Symbol_2D; any other draws nothing.
   auto* drawing = symbol ? symbol->as_symbol_2d() : nullptr;
   std::shared_ptr<Graphic> self;
   if (buffer && drawing && !is_null_or_empty(m_geometry)) self = shared_from_this();
   m_scale_dependent = false;
-  if (!buffer) return;
+  if (!buffer) return nullptr;
   if (!self) {
     delete_sequences();
-    return;
+    return nullptr;
   }
   drawing->register_symbol(buffer);
-  std::shared_ptr<Multi_sequence> built =
-      drawing->create_sequences(buffer, world_width, units_per_pixel, angle, anchor, self);
+  return drawing->create_sequences(buffer, world_width, units_per_pixel, angle, anchor, self);
+}
+
+void Graphic_2D::install_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
+                                   std::shared_ptr<Multi_sequence> built) {
   if (!built) return;
+  const std::shared_ptr<Multi_sequence> previous = adopt_sequences(std::move(built));
+  m_sequences->add_to_buffer(buffer);
+  if (previous) previous->remove_from_buffer();
+}
+
+std::shared_ptr<Multi_sequence> Graphic_2D::adopt_sequences(std::shared_ptr<Multi_sequence> built) {
   std::shared_ptr<Multi_sequence> previous = std::move(m_sequences);
   m_sequences = std::move(built);
   m_scale_dependent = m_sequences->scale_dependent();
   if (halo_wanted_()) m_sequences->set_halo_active(true);
-  m_sequences->add_to_buffer(buffer);
-  if (previous) previous->remove_from_buffer();
+  return previous;
 }
 
 void Graphic_2D::refresh_scale_dependent_sequences(std::shared_ptr<Graphic_buffer> buffer,

@@ -96,6 +96,21 @@ class Graphic_2D : public Graphic, public std::enable_shared_from_this<Graphic_2
   void create_or_update_sequences(const std::shared_ptr<Graphic_buffer>& buffer, const std::shared_ptr<Symbol>& symbol,
                                   double world_width, double units_per_pixel, float angle,
                                   const Geometry::Point_2D& anchor);
+  // Building in two steps, so that the sequences may be made on another
+  // thread than the one that installs them: making registers the symbol and
+  // returns the fresh sequences (null when there is nothing to install:
+  // none built, or the old ones dropped as above); installing puts them in
+  // the buffer in place of the old ones.
+  std::shared_ptr<Multi_sequence> make_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
+                                                 const std::shared_ptr<Symbol>& symbol, double world_width,
+                                                 double units_per_pixel, float angle,
+                                                 const Geometry::Point_2D& anchor);
+  void install_sequences(const std::shared_ptr<Graphic_buffer>& buffer, std::shared_ptr<Multi_sequence> built);
+  // Installing for many graphics at once: the graphic takes built (not null)
+  // as its sequences and returns its old ones; the caller adds the new ones
+  // to the buffer (Multi_sequence::join_buffer) and then takes the old ones
+  // out, as install_sequences does.
+  std::shared_ptr<Multi_sequence> adopt_sequences(std::shared_ptr<Multi_sequence> built);
   void refresh_scale_dependent_sequences(std::shared_ptr<Graphic_buffer> buffer, const std::shared_ptr<Symbol>& symbol,
                                          double world_width, double units_per_pixel, float angle,
                                          const Geometry::Point_2D& anchor);

@@ -95,6 +95,15 @@ class Graphics_layer : public Drawable_layer_2D,
 
   // The slice a worker builds in before it lets other threads in.
   static constexpr double slice_milliseconds = 20.0;
+  // From this many queued graphics on, the worker takes them off the queue
+  // in chunks of up to concurrent_chunk and builds those whose symbols
+  // build concurrently together with up to build_helpers idle dispatch
+  // workers, which start on them while it is still taking the chunk and
+  // take no lock of the layer (the worker holds its mutex throughout); the
+  // others it builds on its own, in queue order.
+  static constexpr std::size_t concurrent_build_minimum = 64;
+  static constexpr std::size_t concurrent_chunk = 4096;
+  static constexpr int build_helpers = 3;
   // The graphic buffer's least interval between vertex-buffer refreshes.
   static constexpr double buffer_update_interval_ms = 40.0;
   // The zoomed-out limit of a new layer's label visibility.
@@ -405,6 +414,19 @@ class Graphics_layer : public Drawable_layer_2D,
   void clear_pending_sequence_updates_(const std::shared_ptr<Graphic_2D>& graphic) PELLTIDE_REQUIRES(mutex_);
   void create_or_update_sequences_for_graphic_(const std::shared_ptr<Graphic_2D>& graphic, Sequence_update_type type)
       PELLTIDE_REQUIRES(mutex_);
+  // What building a graphic takes from the layer, read under mutex_: its
+  // symbol (resources bound), the renderer's rotation and the marker anchor;
+  // the graphic's text visibility is set on the way. False without a buffer
+  // (nothing is built).
+  struct Planned_build {
+    std::shared_ptr<Graphic_2D> graphic;
+    std::shared_ptr<Symbol> symbol;
+    float rotation = 0.0f;
+    Geometry::Point_2D anchor;
+  };
+  bool plan_build_(const std::shared_ptr<Graphic_2D>& graphic, Planned_build& plan) PELLTIDE_REQUIRES(mutex_);
+  // The world width the sequences are built for: -1 without wrap-around.
+  double build_world_width_() const PELLTIDE_REQUIRES(mutex_) { return wrap_around_ ? world_width_ : -1.0; }
   std::shared_ptr<Symbol> query_symbol_for_graphic_(const std::shared_ptr<Graphic_2D>& graphic)
       PELLTIDE_REQUIRES(mutex_);
   Geometry::Point_2D transformation_anchor_(const std::shared_ptr<Symbol>& symbol) const PELLTIDE_REQUIRES(mutex_);
@@ -435,6 +457,18 @@ class Graphics_layer : public Drawable_layer_2D,
     int id;
     std::string message;
   };
+  // One chunk's builds shared by the worker and its helpers.
+  class Concurrent_builds;
+  // Builds the queue's front graphic as its pending type says and takes it
+  // off the queue, a failure appended; with deferred, a build of all its
+  // sequences whose symbol builds concurrently is added there instead.
+  void build_front_(std::vector<Build_failure>& failures, Concurrent_builds* deferred) PELLTIDE_REQUIRES(mutex_);
+  // One chunk off the queue's front built as concurrent_build_minimum
+  // describes (taken while the slice begun at slice_start lasts), its
+  // failures appended in queue order; false (nothing done)
+  // for a shorter queue or a buffer of 16-bit indices, whose overflow the
+  // graphic-by-graphic build watches.
+  bool build_chunk_concurrently_(std::vector<Build_failure>& failures, double slice_start) PELLTIDE_REQUIRES(mutex_);
   // The layer's binding held around the layer mutex (taken in this order,
   // released in the reverse), so that an unbinding requested meanwhile runs
   // only once the mutex is free: it takes the mutex itself.

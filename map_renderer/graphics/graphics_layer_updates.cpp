@@ -3,17 +3,26 @@
 // graphic and the graphic buffer).
 #include <sched.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 #include "common/exception.h"
 #include "common/json_exception.h"
 #include "common/mutex.h"
 #include "common/process_settings.h"
+#include "common/queued_thread.h"
 #include "map_renderer/dispatch/dispatch_thread.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/graphics/graphics_layer.h"
 #include "map_renderer/layers/layer_host.h"
+#include "map_renderer/pipeline/multi_sequence.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/renderers/renderer.h"
 #include "map_renderer/symbols/marker_symbol.h"
@@ -311,21 +320,11 @@ void Graphics_layer::do_sequence_updates_(std::vector<Build_failure>& failures) 
   for (;;) {
     Common::Mutex_unique_lock lock(mutex_);
     const double start = seconds_now();
-    // The time test comes before each graphic, so every slice builds one.
+    // The time test comes before each graphic or chunk, so every slice
+    // builds one.
     while (!pending_queue_.empty() && (seconds_now() - start) * 1000 < slice_milliseconds) {
-      const std::shared_ptr<Graphic_2D> graphic = pending_queue_.front();
-      const auto pending = pending_types_.find(graphic->id());
-      const Sequence_update_type type =
-          pending == pending_types_.end() ? Sequence_update_type::none : pending->second;
-      // A failed build leaves the pending updates too, so that it is not
-      // retried at once and the worker moves on.
-      try {
-        create_or_update_sequences_for_graphic_(graphic, type);
-      } catch (...) {
-        failures.push_back({graphic->id(), current_exception_text()});
-      }
-      pending_types_.erase(graphic->id());
-      pending_queue_.pop_front();
+      if (build_chunk_concurrently_(failures, start)) continue;
+      build_front_(failures, nullptr);
       if (graphic_buffer_ && graphic_buffer_->index_overflow()) clear_pending_sequence_updates_();
     }
     if (pending_queue_.empty()) {
@@ -339,25 +338,271 @@ void Graphics_layer::do_sequence_updates_(std::vector<Build_failure>& failures) 
   }
 }
 
+// --- Concurrent chunks ------------------------------------------------------
+
+// The deferred builds of one chunk: the worker that holds the layer mutex
+// adds them as it takes graphics off the queue, in groups that the helpers
+// it posted may start on at once; it then builds what is left with them.
+// Each thread installs what it built in groups, a group's sequences added to
+// the buffer under one lock of its changes, so that the threads seldom
+// contend for it; a whole graphic goes in at once, never part of one. A
+// helper that comes after every build is done claims nothing and reads
+// nothing else, so the worker may let go of the builds once no helper is
+// inside one.
+class Graphics_layer::Concurrent_builds {
+ public:
+  // Builds made available together, and graphics a thread installs together.
+  static constexpr std::size_t publish_group = 16;
+  static constexpr std::size_t install_group = 64;
+
+  Concurrent_builds(std::shared_ptr<Graphic_buffer> buffer, double world_width, double units_per_pixel,
+                    std::size_t capacity)
+      : buffer_(std::move(buffer)),
+        world_width_(world_width),
+        units_per_pixel_(units_per_pixel),
+        builds_(new Planned_build[capacity]),
+        failures_(new std::optional<std::string>[capacity]) {}
+
+  // The worker's. Requires: size() < capacity.
+  std::size_t size() const { return added_; }
+  void add(Planned_build plan) {
+    builds_[added_++] = std::move(plan);
+    if (added_ % publish_group == 0) publish_(false);
+  }
+  // No more builds: the rest are made available.
+  void close() { publish_(true); }
+
+  // Builds until none is left (after close); a helper with its thread's own
+  // tessellator.
+  void work(bool helper) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++active_;
+    }
+    std::optional<Graphic_buffer::Thread_tessellator> own;
+    std::vector<std::size_t> installed;
+    std::vector<Sequence::sptr> joining;
+    std::vector<std::shared_ptr<Multi_sequence>> retired;
+    for (;;) {
+      const std::size_t at = next_.fetch_add(1);
+      if (!available_(at)) break;
+      const Planned_build& plan = builds_[at];
+      try {
+        if (helper && !own) own.emplace(*buffer_);
+        std::shared_ptr<Multi_sequence> made = plan.graphic->make_sequences(
+            buffer_, plan.symbol, world_width_, units_per_pixel_, plan.rotation, plan.anchor);
+        if (made && made->join_buffer(buffer_->uses_index_buffer(), joining)) {
+          if (auto previous = plan.graphic->adopt_sequences(std::move(made))) retired.push_back(std::move(previous));
+          installed.push_back(at);
+        } else {
+          // Nothing to install, or the one-by-one install's failure.
+          plan.graphic->install_sequences(buffer_, std::move(made));
+        }
+      } catch (...) {
+        failures_[at] = current_exception_text();
+      }
+      if (installed.size() == install_group) install_(installed, joining, retired);
+    }
+    install_(installed, joining, retired);
+    own.reset();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (--active_ == 0) idle_.notify_all();
+  }
+
+  // After the worker's own work: waits for the helpers inside a build, then
+  // appends the failures with their places among the builds and lets go of
+  // the builds.
+  void finish(std::vector<std::pair<std::size_t, Build_failure>>& failures) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      idle_.wait(lock, [this] { return active_ == 0; });
+    }
+    for (std::size_t at = 0; at < added_; ++at) {
+      if (failures_[at]) failures.push_back({at, {builds_[at].graphic->id(), std::move(*failures_[at])}});
+    }
+    builds_.reset();
+    failures_.reset();
+    buffer_.reset();
+  }
+
+ private:
+  void publish_(bool close) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    published_.store(added_, std::memory_order_release);
+    if (close) closed_ = true;
+    if (waiting_ > 0) ready_.notify_all();
+  }
+  // Whether build at may be made: waits while it may still be added.
+  bool available_(std::size_t at) {
+    if (at < published_.load(std::memory_order_acquire)) return true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++waiting_;
+    ready_.wait(lock, [&] { return closed_ || at < published_.load(std::memory_order_acquire); });
+    --waiting_;
+    return at < published_.load(std::memory_order_acquire);
+  }
+  // The group's new sequences into the buffer, then the old ones out.
+  // Nothing is read for an empty group: a late helper's.
+  void install_(std::vector<std::size_t>& installed, std::vector<Sequence::sptr>& joining,
+                std::vector<std::shared_ptr<Multi_sequence>>& retired) {
+    if (installed.empty()) return;
+    try {
+      buffer_->add_to_buffer(joining);
+      for (const auto& previous : retired) previous->remove_from_buffer();
+    } catch (...) {
+      const std::string text = current_exception_text();
+      for (const std::size_t at : installed) failures_[at] = text;
+    }
+    installed.clear();
+    joining.clear();
+    retired.clear();
+  }
+
+  std::shared_ptr<Graphic_buffer> buffer_;
+  const double world_width_;
+  const double units_per_pixel_;
+  // Slots [0, published_) are read by every thread, the others written by
+  // the worker alone.
+  std::unique_ptr<Planned_build[]> builds_;
+  std::unique_ptr<std::optional<std::string>[]> failures_;
+  std::size_t added_ = 0;  // the worker's
+  std::atomic<std::size_t> published_{0};
+  std::atomic<std::size_t> next_{0};
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::condition_variable idle_;
+  // Guarded by mutex_.
+  bool closed_ = false;
+  int waiting_ = 0;
+  int active_ = 0;
+};
+
+namespace {
+
+// Runs a chunk's builds on the helper that takes it.
+class Build_helper_message : public Common::Queued_thread::Queued_thread_message {
+ public:
+  explicit Build_helper_message(std::function<void()> work) : work_(std::move(work)) {}
+  void on_process_() override {
+    work_();
+    work_ = nullptr;
+  }
+
+ private:
+  std::function<void()> work_;
+};
+
+}  // namespace
+
+void Graphics_layer::build_front_(std::vector<Build_failure>& failures, Concurrent_builds* deferred) {
+  const std::shared_ptr<Graphic_2D> graphic = pending_queue_.front();
+  const auto pending = pending_types_.find(graphic->id());
+  const Sequence_update_type type = pending == pending_types_.end() ? Sequence_update_type::none : pending->second;
+  // A failed build leaves the pending updates too, so that it is not
+  // retried at once and the worker moves on.
+  try {
+    if (deferred != nullptr && type == Sequence_update_type::create_or_update) {
+      Planned_build plan;
+      if (plan_build_(graphic, plan)) {
+        const Symbol_2D* drawing = plan.symbol ? plan.symbol->as_symbol_2d() : nullptr;
+        if (drawing != nullptr && drawing->builds_concurrently()) {
+          deferred->add(std::move(plan));
+        } else {
+          graphic->create_or_update_sequences(graphic_buffer_, plan.symbol, build_world_width_(),
+                                              cached_resolution_, plan.rotation, plan.anchor);
+        }
+      }
+    } else {
+      create_or_update_sequences_for_graphic_(graphic, type);
+    }
+  } catch (...) {
+    failures.push_back({graphic->id(), current_exception_text()});
+  }
+  pending_types_.erase(graphic->id());
+  pending_queue_.pop_front();
+}
+
+bool Graphics_layer::plan_build_(const std::shared_ptr<Graphic_2D>& graphic, Planned_build& plan) {
+  plan.graphic = graphic;
+  plan.rotation = renderer_ ? renderer_->evaluate_rotation_expression(graphic) : 0.0f;
+  plan.symbol = query_symbol_for_graphic_(graphic);
+  graphic->set_text_visible(labels_visible_state_);
+  if (!graphic_buffer_) return false;
+  plan.anchor = transformation_anchor_(plan.symbol);
+  return true;
+}
+
 void Graphics_layer::create_or_update_sequences_for_graphic_(const std::shared_ptr<Graphic_2D>& graphic,
                                                              Sequence_update_type type) {
-  const float rotation = renderer_ ? renderer_->evaluate_rotation_expression(graphic) : 0.0f;
-  const std::shared_ptr<Symbol> symbol = query_symbol_for_graphic_(graphic);
-  graphic->set_text_visible(labels_visible_state_);
-  if (!graphic_buffer_) return;
-  const double world_width = wrap_around_ ? world_width_ : -1.0;
+  Planned_build plan;
+  if (!plan_build_(graphic, plan)) return;
   switch (type) {
     case Sequence_update_type::create_or_update:
-      graphic->create_or_update_sequences(graphic_buffer_, symbol, world_width, cached_resolution_, rotation,
-                                          transformation_anchor_(symbol));
+      graphic->create_or_update_sequences(graphic_buffer_, plan.symbol, build_world_width_(), cached_resolution_,
+                                          plan.rotation, plan.anchor);
       break;
     case Sequence_update_type::scale_dependent:
-      graphic->refresh_scale_dependent_sequences(graphic_buffer_, symbol, world_width, cached_resolution_, rotation,
-                                                 transformation_anchor_(symbol));
+      graphic->refresh_scale_dependent_sequences(graphic_buffer_, plan.symbol, build_world_width_(),
+                                                 cached_resolution_, plan.rotation, plan.anchor);
       break;
     case Sequence_update_type::none:
       break;
   }
+}
+
+bool Graphics_layer::build_chunk_concurrently_(std::vector<Build_failure>& failures, double slice_start) {
+  if (pending_queue_.size() < concurrent_build_minimum || !graphic_buffer_ ||
+      graphic_buffer_->buffer_type() == HAL::Buffer_type::index_16) {
+    return false;
+  }
+  const std::size_t capacity = std::min(pending_queue_.size(), concurrent_chunk);
+  const auto builds =
+      std::make_shared<Concurrent_builds>(graphic_buffer_, build_world_width_(), cached_resolution_, capacity);
+  // Posted with the first deferred build. Fewer helpers, or none, when no
+  // worker is idle or a post fails: the builds are done here all the same.
+  bool posted = false;
+  auto post_helpers = [&] {
+    posted = true;
+    Common::Queued_thread::Pool* pool = Dispatch_thread::thread_pool();
+    for (int helper = 0; pool != nullptr && helper < build_helpers; ++helper) {
+      try {
+        auto message = std::make_shared<Build_helper_message>([builds] { builds->work(true); });
+        Common::Queued_thread* thread = pool->get_thread(false);
+        if (thread == nullptr) break;
+        thread->post_message(message);
+      } catch (...) {
+        break;
+      }
+    }
+  };
+  // Taken off the queue in its order while the slice lasts: the graphics
+  // whose symbols do not build concurrently are built at once, the others
+  // deferred.
+  std::vector<Build_failure> own_failures;
+  std::vector<std::size_t> failure_positions;
+  for (std::size_t taken = 0; taken < capacity && !pending_queue_.empty() &&
+                              (taken == 0 || (seconds_now() - slice_start) * 1000 < slice_milliseconds);
+       ++taken) {
+    const std::size_t before = own_failures.size(), deferred = builds->size();
+    build_front_(own_failures, builds.get());
+    if (own_failures.size() != before) failure_positions.push_back(deferred);
+    if (!posted && builds->size() != deferred) post_helpers();
+  }
+  builds->close();
+  builds->work(false);
+  std::vector<std::pair<std::size_t, Build_failure>> deferred_failures;
+  builds->finish(deferred_failures);
+  // In queue order: a failure at once follows the deferred builds taken
+  // before it.
+  auto later = deferred_failures.begin();
+  for (std::size_t k = 0; k < own_failures.size(); ++k) {
+    for (; later != deferred_failures.end() && later->first < failure_positions[k]; ++later) {
+      failures.push_back(std::move(later->second));
+    }
+    failures.push_back(std::move(own_failures[k]));
+  }
+  for (; later != deferred_failures.end(); ++later) failures.push_back(std::move(later->second));
+  return true;
 }
 
 std::shared_ptr<Symbol> Graphics_layer::query_symbol_for_graphic_(const std::shared_ptr<Graphic_2D>& graphic) {

@@ -38,7 +38,28 @@ using Read_guard = Common::Read_lock_guard;
 
 bool opengl_es() { return Common::get_graphics_API() == Common::Graphics_API::OpenGL_ES; }
 
+// The calling thread's own tessellator, and whether a Thread_tessellator
+// scope makes its fills use it.
+thread_local std::shared_ptr<Sequence_tessellator> t_own_tessellator;
+thread_local bool t_own_tessellator_active = false;
+
 }  // namespace
+
+const std::shared_ptr<Sequence_tessellator>& Graphic_buffer::tessellator() const {
+  return t_own_tessellator_active ? t_own_tessellator : m_tessellator;
+}
+
+Graphic_buffer::Thread_tessellator::Thread_tessellator(const Graphic_buffer& buffer) {
+  const auto rule = buffer.m_tessellator->winding_rule();
+  if (!t_own_tessellator) {
+    t_own_tessellator = std::make_shared<Sequence_tessellator>(rule);
+  } else if (t_own_tessellator->winding_rule() != rule) {
+    t_own_tessellator->set_winding_rule(rule);
+  }
+  t_own_tessellator_active = true;
+}
+
+Graphic_buffer::Thread_tessellator::~Thread_tessellator() { t_own_tessellator_active = false; }
 
 bool Graphic_buffer::Draw_order_less::operator()(const Sequence::sptr& a, const Sequence::sptr& b) const {
   if (a->z_order() != b->z_order()) return a->z_order() < b->z_order();
@@ -106,25 +127,34 @@ void Graphic_buffer::track_data_sizes_(const Sequence& sequence, int old_vertex_
   }
 }
 
-void Graphic_buffer::add_to_buffer(const Sequence::sptr& sequence) {
-  if (sequence->uses_index_buffer() != uses_index_buffer()) {
-    Common::throw_exception("Tried to add a sequence that is not compatible with index buffers usage",
-                            "virtual void Kaldo_pelltide::Map_renderer::Graphic_buffer::add_to_buffer(const "
-                            "std::shared_ptr<Kaldo_pelltide::Map_renderer::Sequence>&)");
+void Graphic_buffer::add_to_buffer(const Sequence::sptr& sequence) { add_range_(&sequence, &sequence + 1); }
+
+void Graphic_buffer::add_to_buffer(const std::vector<Sequence::sptr>& sequences) {
+  add_range_(sequences.data(), sequences.data() + sequences.size());
+}
+
+void Graphic_buffer::add_range_(const Sequence::sptr* first, const Sequence::sptr* last) {
+  for (const Sequence::sptr* sequence = first; sequence != last; ++sequence) {
+    if ((*sequence)->uses_index_buffer() != uses_index_buffer()) {
+      Common::throw_exception("Tried to add a sequence that is not compatible with index buffers usage",
+                              "virtual void Kaldo_pelltide::Map_renderer::Graphic_buffer::add_to_buffer(const "
+                              "std::shared_ptr<Kaldo_pelltide::Map_renderer::Sequence>&)");
+    }
   }
+  if (first == last) return;
+  const std::shared_ptr<Graphic_buffer> self = shared_from_this();
   Common::Mutex_lock guard(m_pending_mutex);
-  if (!m_pending_updates.emplace(sequence, Pending_update_type::add).second) return;
-  bool known;
-  {
-    Read_guard content(m_content_lock);
-    known = m_sequences.count(sequence) != 0;
+  Read_guard content(m_content_lock);
+  for (const Sequence::sptr* sequence = first; sequence != last; ++sequence) {
+    if (!m_pending_updates.emplace(*sequence, Pending_update_type::add).second) continue;
+    // A sequence already drawn keeps the entry: applying it uploads it again.
+    if (m_sequences.count(*sequence) != 0) continue;
+    // Told before the mutex is released: once the GL thread can see the
+    // entry it may place the sequence, and that placement must not be
+    // overwritten.
+    track_data_sizes_(**sequence, 0, 0, false);
+    (*sequence)->on_added_to_buffer(self, Sequence::not_set, Sequence::not_set);
   }
-  // A sequence already drawn keeps the entry: applying it uploads it again.
-  if (known) return;
-  // Told before the mutex is released: once the GL thread can see the entry
-  // it may place the sequence, and that placement must not be overwritten.
-  track_data_sizes_(*sequence, 0, 0, false);
-  sequence->on_added_to_buffer(shared_from_this(), Sequence::not_set, Sequence::not_set);
 }
 
 void Graphic_buffer::remove_from_buffer(const Sequence::sptr& sequence) {

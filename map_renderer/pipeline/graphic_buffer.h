@@ -110,6 +110,10 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
   // Records the sequence's addition. Throws std::shared_ptr<Common::Exception>
   // when its index usage differs from the buffer's.
   virtual void add_to_buffer(const Sequence::sptr& sequence);
+  // The same for each of sequences, under one lock of the changes: the
+  // producers on several threads do not contend for it sequence by sequence.
+  // Throws before recording any when one's index usage differs.
+  void add_to_buffer(const std::vector<Sequence::sptr>& sequences);
   virtual void remove_from_buffer(const Sequence::sptr& sequence);
   // Forgets every sequence, pending or drawn; the vertex buffer stays.
   virtual void clear_buffer();
@@ -159,8 +163,22 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
   void set_world_origin(const Geometry::Point_2D& origin);
   const std::weak_ptr<Vector_pipeline>& vector_pipeline() const { return m_vector_pipeline; }
   // The tessellator (odd winding rule) that every producer of this buffer's
-  // fills passes to Area_sequence::add_fill; one thread at a time.
-  const std::shared_ptr<Sequence_tessellator>& tessellator() const { return m_tessellator; }
+  // fills passes to Area_sequence::add_fill; one thread at a time. On a
+  // thread inside a Thread_tessellator scope, that thread's own instead.
+  const std::shared_ptr<Sequence_tessellator>& tessellator() const;
+
+  // While one lives, the fills its thread builds for any buffer tessellate
+  // with the thread's own tessellator (made on first use, kept until the
+  // thread ends), of the winding rule of the given buffer's: so that threads
+  // beside the one that holds the buffer's tessellator build fills too. One
+  // at a time per thread.
+  class Thread_tessellator {
+   public:
+    explicit Thread_tessellator(const Graphic_buffer& buffer);
+    ~Thread_tessellator();
+    Thread_tessellator(const Thread_tessellator&) = delete;
+    Thread_tessellator& operator=(const Thread_tessellator&) = delete;
+  };
 
   // GL thread.
   int update_generation() const { return m_update_generation; }
@@ -188,6 +206,7 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
   void visit_sequences_(const Device_ptr& device, const std::shared_ptr<Sequence_run_visitor>& visitor,
                         Allow_throttling allow, bool reverse);
   void track_data_sizes_(const Sequence& sequence, int old_vertex_bytes, int old_index_bytes, bool removing);
+  void add_range_(const Sequence::sptr* first, const Sequence::sptr* last);
   int calc_vbo_size_() const;
   bool vbo_compact_required_() const;
   bool allocate_vbo_block_(const Sequence& sequence, Block& out);

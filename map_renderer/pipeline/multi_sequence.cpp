@@ -169,6 +169,19 @@ void Multi_sequence::add_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer
   }
 }
 
+bool Multi_sequence::join_buffer(bool use_index_buffer, std::vector<sptr>& joining) {
+  for (const auto& entry : m_sequences) {
+    const Sequence& sequence = *entry.second;
+    if (sequence.type() != Sequence_type::placeholder && sequence.uses_index_buffer() != use_index_buffer) return false;
+  }
+  for (const auto& entry : m_sequences) {
+    if (entry.second->type() == Sequence_type::placeholder) continue;
+    entry.second->m_in_buffer.store(true);
+    joining.push_back(entry.second);
+  }
+  return true;
+}
+
 void Multi_sequence::remove_from_buffer() {
   for (auto& entry : m_sequences) {
     if (entry.second->type() != Sequence_type::placeholder) entry.second->remove_from_buffer();

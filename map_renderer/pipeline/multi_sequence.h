@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "geometry/core/point_2d.h"
 #include "hal/state/sequence_enums.h"
@@ -135,6 +136,12 @@ class Multi_sequence {
   // it added and the rest not.
   void add_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer);
   void remove_from_buffer();
+  // add_to_buffer for many sets at once: appends the sequences it would add
+  // to joining and marks them in a buffer; the caller then adds joining to
+  // the buffer in one go (Graphic_buffer::add_to_buffer). False, with
+  // nothing appended or marked, when one's index usage differs from
+  // use_index_buffer (add_to_buffer then throws).
+  bool join_buffer(bool use_index_buffer, std::vector<sptr>& joining);
 
   // Keys (draw_index, second, third); second = keep_second or third =
   // keep_third keep the sequence's own component.

@@ -132,6 +132,11 @@ bool Simple_fill_symbol::register_symbol(const std::shared_ptr<Graphic_buffer>& 
 
 bool Simple_fill_symbol::unregister_symbol(const std::shared_ptr<Graphic_buffer>&) { return true; }
 
+bool Simple_fill_symbol::builds_concurrently() const {
+  const auto& line = outline();
+  return !line || line->builds_concurrently();
+}
+
 std::shared_ptr<Multi_sequence> Simple_fill_symbol::create_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
                                                                      double world_width, double units_per_pixel,
                                                                      float, const Geometry::Point_2D&,

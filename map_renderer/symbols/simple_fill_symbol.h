@@ -73,6 +73,8 @@ class Simple_fill_symbol : public Fill_symbol {
                                                    double units_per_pixel, float angle,
                                                    const Geometry::Point_2D& origin,
                                                    const std::shared_ptr<Graphic>& graphic) const override;
+  // As its outline does; true without one.
+  bool builds_concurrently() const override;
   // Redoes the outline only (the fill never depends on the scale): a
   // scale-dependent outline takes over the vertices built anew, a new one
   // (selected with a halo) joins the buffer and the multi-sequence, one no

@@ -77,6 +77,7 @@ class Simple_line_symbol : public Line_symbol {
                                                    double units_per_pixel, float angle,
                                                    const Geometry::Point_2D& origin,
                                                    const std::shared_ptr<Graphic>& graphic) const override;
+  bool builds_concurrently() const override { return true; }
   // A scale-dependent "line" sequence takes over the vertices built anew.
   void refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
                                          std::shared_ptr<Multi_sequence> current, double world_width,

@@ -188,6 +188,11 @@ class Symbol_2D : public Symbol {
                                                  double units_per_pixel, float angle,
                                                  const Geometry::Point_2D& origin,
                                                  const std::shared_ptr<Graphic>& graphic) const = 0;
+  // Whether register_symbol and create_sequences may run on several threads
+  // at once for different graphics of one buffer: they change nothing in the
+  // symbol and use only what guards itself (the textures manager, the
+  // pipeline's default outlines, the buffer's changes). A class says so.
+  virtual bool builds_concurrently() const { return false; }
 
   // Appends the internal symbol (built on demand; nothing when the class
   // builds none), with the angle as an override of the whole symbol's

@@ -31,13 +31,14 @@ void SkBitmap::setConfig(Config config, int width, int height, std::size_t rowBy
   row_bytes_ = rowBytes;
 }
 
-bool SkBitmap::allocPixels() {
+bool SkBitmap::allocPixels(bool cleared) {
   storage_.reset();
   pixels_ = nullptr;
   if (config_ == kNo_Config || !P::image_size_allowed(width_, height_)) return false;
   const std::int64_t bytes = std::int64_t(row_bytes_) * height_;
   if (bytes > P::max_image_pixels * 4) return false;
-  std::uint8_t* memory = new (std::nothrow) std::uint8_t[std::size_t(bytes)]();
+  std::uint8_t* memory = cleared ? new (std::nothrow) std::uint8_t[std::size_t(bytes)]()
+                                 : new (std::nothrow) std::uint8_t[std::size_t(bytes)];
   if (!memory) return false;
   storage_.reset(memory, std::default_delete<std::uint8_t[]>());
   pixels_ = memory;

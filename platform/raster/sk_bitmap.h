@@ -33,9 +33,11 @@ class SkBitmap {
   // A configuration this class cannot hold (A1, Index8, 4444), a negative
   // size or too small row bytes leave the bitmap without configuration.
   void setConfig(Config config, int width, int height, std::size_t rowBytes = 0);
-  // Allocates zeroed pixel storage for the configuration; false (and no
-  // pixels) when the size is above the image cap or memory is short.
-  bool allocPixels();
+  // Allocates pixel storage for the configuration, zeroed unless cleared is
+  // false (then it holds whatever the heap gave: for a caller that writes
+  // every pixel before it is read); false (and no pixels) when the size is
+  // above the image cap or memory is short.
+  bool allocPixels(bool cleared = true);
   // Uses caller-owned pixels, which must outlive every user of the bitmap.
   void setPixels(void* pixels);
   // Back to no configuration and no pixels.

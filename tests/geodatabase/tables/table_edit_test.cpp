@@ -48,6 +48,17 @@ class Table_edit_test : public Geodatabase_test::Table_database {
     return raw("select round(minx, 6) || ' ' || round(miny, 6) || ' ' || round(maxx, 6) || ' ' || round(maxy, 6) "
                "from GDB_Layers where table_name = 'Parcels'");
   }
+  // The edits in one transaction stamped `hour` hours after a base moment
+  // ahead of the clock.
+  template <typename Edits>
+  void in_transaction(int hour, Edits&& edits) {
+    auto transaction = db_->create_transaction();
+    transaction->start();
+    db_->get_connection_().set_transaction_time(
+        Common::Date_time::from_unix_milliseconds(base_ms_ + hour * 3600000LL));
+    edits();
+    transaction->commit();
+  }
   Rows index_boxes() {
     // The R*Tree keeps floats, rounded outwards.
     return rows("select pkid, round(minx, 4), round(maxx, 4), round(miny, 4), round(maxy, 4) from "
@@ -157,20 +168,12 @@ TEST_F(Table_edit_test, change_tracked_edits_keep_versions_and_the_index) {
   Table_definition definition = parcels_definition("Parcels", true);
   definition.set_change_tracked(true);
   auto parcels = add_and_open(definition);
-  const auto at_hour = [&](int hour, auto&& edit) {
-    auto transaction = db_->create_transaction();
-    transaction->start();
-    db_->get_connection_().set_transaction_time(
-        Common::Date_time::from_unix_milliseconds(base_ms_ + hour * 3600000LL));
-    edit();
-    transaction->commit();
-  };
   // Outside a transaction: the insert and the counter in one of its own.
   EXPECT_EQ(parcels->insert({{"NAME", "e"}}, false), 1);
-  at_hour(1, [&] { EXPECT_EQ(parcels->insert({{"NAME", "a"}, {"SHAPE", point(1, 2)}}, false), 2); });
-  at_hour(2, [&] { parcels->update(2, {{"NAME", "b"}, {"SHAPE", point(3, 4)}}); });
+  in_transaction(1, [&] { EXPECT_EQ(parcels->insert({{"NAME", "a"}, {"SHAPE", point(1, 2)}}, false), 2); });
+  in_transaction(2, [&] { parcels->update(2, {{"NAME", "b"}, {"SHAPE", point(3, 4)}}); });
   // Twice in one transaction: one more version only.
-  at_hour(3, [&] {
+  in_transaction(3, [&] {
     parcels->update(2, {{"NAME", "c"}, {"SHAPE", point(5, 6)}});
     parcels->update(2, {{"NAME", "d"}, {"SHAPE", point(7, 8)}});
   });
@@ -266,6 +269,147 @@ TEST_F(Table_edit_test, repeated_edits_reuse_their_statements_without_mixing_tab
   EXPECT_EQ(rows("select OBJECTID, NAME, POP from Parcels order by 1"), (Rows{"1|one|NULL", "2|p|2", "3|three|NULL"}));
   EXPECT_EQ(rows("select count(*) from st_spindex__Lots_SHAPE where minx >= 10"), Rows{"3"});
   EXPECT_EQ(index_boxes(), (Rows{"1|9.0|9.0|9.0|9.0", "2|2.0|2.0|2.0|2.0", "3|3.0|3.0|3.0|3.0"}));
+}
+
+// Updates of a change-tracked table whose edit view and triggers are stored
+// as the engine makes them run the update trigger's statements themselves.
+// They must leave what the trigger leaves: two tables alike but for one
+// space more in one's stored update trigger (so that its updates go through
+// the view) take the same edits in the same transactions.
+class Edit_view_update_test : public Table_edit_test {
+ protected:
+  void SetUp() override {
+    Table_edit_test::SetUp();
+    db_->execute_sql_("create table Log (tbl text, name text)");
+    for (const char* name : {"Direct", "Through"}) {
+      Table_definition definition = parcels_definition(name, true);
+      definition.add_field(Field_definition("CODE", Value_type::int32, Nullable::not_nullable, 0),
+                           Create_option::fail_existing);
+      definition.set_change_tracked(true);
+      tables_.push_back(add_and_open(definition));
+    }
+    std::string trigger = raw("select sql from sqlite_master where name = 'Through_evw_update'");
+    trigger.replace(trigger.find(" begin "), 7, " begin  ");
+    db_->execute_sql_("drop trigger Through_evw_update");
+    db_->execute_sql_(trigger);
+  }
+  // Both tables' history rows and index boxes. Edits outside a transaction
+  // are stamped with the clock, a little apart in the two tables: the
+  // history dates show as their rank among the table's dates.
+  std::pair<Rows, Rows> stored() {
+    std::pair<Rows, Rows> both;
+    for (const char* name : {"Direct", "Through"}) {
+      const std::string table = name;
+      const std::string dates = "(select gdb_from_date as d from " + table + " union select gdb_to_date from " +
+                                table + ")";
+      const Rows columns = rows("select case when name in ('gdb_from_date', 'gdb_to_date') then '(select count(*) "
+                                "from " + dates + " where d < " + table + ".' || name || ')' else 'quote(\"' || "
+                                "name || '\")' end from pragma_table_info('" + table + "')");
+      std::string list;
+      for (const std::string& column : columns) list += (list.empty() ? "" : " || '|' || ") + column;
+      Rows all = rows("select " + list + " from " + table + " order by rowid");
+      for (const std::string& box : rows("select * from st_spindex__" + table + "_SHAPE order by pkid")) {
+        all.push_back(box);
+      }
+      (table == "Direct" ? both.first : both.second) = all;
+    }
+    return both;
+  }
+  // The edit on both tables, each time checking that both give the same
+  // error (if any), leave changes() the same and last_insert_rowid() as it
+  // was.
+  template <typename Edit>
+  void on_both(Edit&& edit) {
+    std::string texts[2];
+    int codes[2];
+    std::string after[2];
+    for (int k = 0; k < 2; ++k) {
+      const auto counts = [&] {
+        Cursor cursor = db_->query("select changes(), last_insert_rowid()");
+        cursor.next();
+        return std::to_string(static_cast<long long>(cursor[0])) + " " +
+               std::to_string(static_cast<long long>(cursor[1]));
+      };
+      db_->execute_sql_("insert into Log values ('', '')");
+      const std::string before = counts();
+      codes[k] = error_code_of([&] { edit(*tables_[static_cast<std::size_t>(k)]); }, &texts[k]);
+      after[k] = counts();
+      EXPECT_EQ(after[k].substr(after[k].find(' ')), before.substr(before.find(' ')));
+    }
+    EXPECT_EQ(codes[0], codes[1]);
+    const std::size_t at = texts[0].find("Direct");
+    if (at != std::string::npos) texts[0].replace(at, 6, "Through");
+    EXPECT_EQ(texts[0], texts[1]);
+    EXPECT_EQ(after[0].substr(0, after[0].find(' ')), after[1].substr(0, after[1].find(' ')));
+  }
+  std::vector<std::shared_ptr<Table>> tables_;
+};
+
+TEST_F(Edit_view_update_test, store_what_the_trigger_stores) {
+  // Outside a transaction: each edit in one of its own.
+  for (int i = 1; i <= 4; ++i) {
+    on_both([&](Table& t) { t.insert({{"NAME", "n"}, {"POP", i}, {"CODE", i}, {"SHAPE", point(i, i)}}, false); });
+  }
+  db_->execute_sql_("update Through set GlobalID = (select GlobalID from Direct d where d.rowid = Through.rowid)");
+  on_both([&](Table& t) { t.update(1, {{"NAME", "own"}, {"SHAPE", point(1, 9)}}); });
+  on_both([&](Table& t) { t.update(2, {{"CODE", Row_value()}}); });
+  // A version of row 4 whose end lies within the current-version tolerance
+  // of the infinite date: the trigger ends both.
+  for (const char* table : {"Direct", "Through"}) {
+    db_->execute_sql_(std::string("insert into ") + table + " (OBJECTID, NAME, CODE, GlobalID, gdb_from_date, " +
+                      "gdb_to_date) select 4, 'near', 0, GlobalID, 1.5, julianday('9999-12-31 23:59:59') - " +
+                      "0.0000005 from " + table + " where OBJECTID = 4");
+  }
+  in_transaction(2, [&] {
+    on_both([&](Table& t) { t.update(1, {{"NAME", "a"}, {"POP", 10}}); });
+    // Again in the transaction: the version it began is rewritten.
+    on_both([&](Table& t) { t.update(1, {{"name", "b"}}); });
+    on_both([&](Table& t) { t.update(2, {{"SHAPE", point(7, 8)}, {"POP", Row_value()}}); });
+    on_both([&](Table& t) { t.update(99, {{"NAME", "none"}}); });
+    on_both([&](Table& t) { t.update(4, {{"NAME", "d"}, {"CODE", 40}}); });
+    // A null for a field that takes none fails, and the version it ended
+    // comes back; the transaction goes on.
+    on_both([&](Table& t) { t.update(3, {{"CODE", Row_value()}}); });
+    on_both([&](Table& t) { t.update(3, {{"NAME", "c"}}); });
+  });
+  auto [direct, through] = stored();
+  EXPECT_EQ(direct, through);
+  EXPECT_EQ(rows("select OBJECTID, NAME from Direct_evw order by 1"), (Rows{"1|b", "2|n", "3|c", "4|d"}));
+
+  // A trigger added to the view later fires, whether the next update's
+  // statement was prepared before (the same field as the last) or after.
+  const auto log_updates = [&](bool on) {
+    for (const std::string table : {"Direct", "Through"}) {
+      db_->execute_sql_(on ? "create trigger " + table + "_evw_log instead of update on " + table +
+                                 "_evw begin insert into Log values ('" + table + "', NEW.NAME); end"
+                           : "drop trigger " + table + "_evw_log");
+    }
+  };
+  log_updates(true);
+  in_transaction(3, [&] { on_both([&](Table& t) { t.update(1, {{"NAME", "logged"}}); }); });
+  log_updates(false);
+  in_transaction(4, [&] { on_both([&](Table& t) { t.update(2, {{"POP", 7}}); }); });
+  log_updates(true);
+  in_transaction(5, [&] { on_both([&](Table& t) { t.update(3, {{"CODE", 9}}); }); });
+  std::tie(direct, through) = stored();
+  EXPECT_EQ(direct, through);
+  EXPECT_EQ(rows("select tbl, name from Log where tbl <> ''"),
+            (Rows{"Direct|logged", "Through|logged", "Direct|c", "Through|c"}));
+}
+
+// A failure that keeps what its statement wrote before it (here RAISE(FAIL)
+// in a trigger on the table) keeps the version the view's update ended.
+TEST_F(Edit_view_update_test, a_failure_that_keeps_earlier_writes_keeps_the_ended_version) {
+  for (const std::string table : {"Direct", "Through"}) {
+    db_->execute_sql_("create trigger " + table + "_refuse before insert on " + table +
+                      " when NEW.NAME = 'bad' begin select raise(fail, 'refused'); end");
+  }
+  on_both([&](Table& t) { t.insert({{"NAME", "n"}, {"CODE", 1}}, false); });
+  db_->execute_sql_("update Through set GlobalID = (select GlobalID from Direct d where d.rowid = Through.rowid)");
+  in_transaction(1, [&] { on_both([&](Table& t) { t.update(1, {{"NAME", "bad"}}); }); });
+  const auto [direct, through] = stored();
+  EXPECT_EQ(direct, through);
+  EXPECT_EQ(rows("select count(*) from Direct_evw"), Rows{"0"});
 }
 
 }  // namespace

@@ -235,9 +235,11 @@ class Reach_telling_layer : public Graphics_canvas_layer {
 // drawing order across every band boundary: a pass cut into bands gives the
 // pixels of the pass drawn by one worker, in any order of the bands' ends,
 // empty bands included, whether each band loads its own items or one band
-// hands out those of one load.
+// hands out those of one load, for the whole view and for one chunk row
+// below others.
 TEST(Canvas_drawable_bands, a_pass_drawn_in_bands_has_the_pixels_of_one_drawn_whole) {
-  auto map = Graphics_test::make_map(512, 256);
+  // The shapes lie in the lower of two chunk rows.
+  auto map = Graphics_test::make_map(512, 512);
   auto layer = std::make_shared<Reach_telling_layer>();
   layer->initialize(Geometry::Spatial_reference::create(3857), nullptr, nullptr);
   auto fill = Canvas_test::fill_of(Cim_rasterizer::Color_RGBA(255, 0, 0, 140));
@@ -276,14 +278,16 @@ TEST(Canvas_drawable_bands, a_pass_drawn_in_bands_has_the_pixels_of_one_drawn_wh
   pulse();  // the first pulse holds back
 
   using Pixels = std::map<std::pair<int, int>, std::vector<std::uint8_t>>;
-  // Redraws the whole view, the held pass drawn here in the bands' order
-  // (none: by one message; all at once on threads of their own when
-  // together), and returns the chunks' pixels.
-  const auto draw = [&](const std::vector<std::size_t>& order, bool one_load, bool together = false) {
-    layer->update(Envelope_2D(0, 0, 512, 256));
+  const Envelope_2D lower(0, 0, 512, 256);
+  // Redraws the area, the held pass drawn here in the bands' order (none: by
+  // one message; all at once on threads of their own when together), and
+  // returns the chunks' pixels.
+  const auto draw = [&](const std::vector<std::size_t>& order, bool one_load, bool together = false,
+                        const Envelope_2D& area = Envelope_2D(0, 0, 512, 512)) {
+    layer->update(area);
     pulse();
     const auto held = std::dynamic_pointer_cast<Canvas_renderer::Draw_message>(dispatch.taken().back());
-    EXPECT_TRUE(held && held->pass->envelopes().at(0).equals(Envelope_2D(0, 0, 512, 256)));
+    EXPECT_TRUE(held && held->pass->envelopes().size() == 1 && held->pass->envelopes().at(0).equals(area));
     if (!held) return Pixels();
     if (order.empty()) {
       Canvas_renderer::Draw_message(held->pass, held->renderer, held->layer, 0).on_process_();
@@ -312,7 +316,7 @@ TEST(Canvas_drawable_bands, a_pass_drawn_in_bands_has_the_pixels_of_one_drawn_wh
     return pixels;
   };
   const Pixels whole = draw({}, false);
-  ASSERT_EQ(whole.size(), 2u);
+  ASSERT_EQ(whole.size(), 4u);
   // Band counts whose boundaries once fell where a clip's first row
   // differed; 300: more bands than rows, most of them empty.
   for (const std::size_t count : {2, 3, 7, 19, 27, 300}) {
@@ -327,6 +331,11 @@ TEST(Canvas_drawable_bands, a_pass_drawn_in_bands_has_the_pixels_of_one_drawn_wh
   const std::vector<std::size_t> eight = {0, 1, 2, 3, 4, 5, 6, 7};
   EXPECT_TRUE(draw(eight, false, true) == whole) << "together";
   EXPECT_TRUE(draw(eight, true, true) == whole) << "together, one load";
+  // The lower chunk row alone: its bands start below the rows of the first.
+  const Pixels lower_whole = draw({}, false, false, lower);
+  const std::vector<std::size_t> three = {2, 0, 1};
+  EXPECT_TRUE(draw(three, false, false, lower) == lower_whole) << "lower row";
+  EXPECT_TRUE(draw(three, true, false, lower) == lower_whole) << "lower row, one load";
   drawable->unbind_drawable_from_map_();
 }
 

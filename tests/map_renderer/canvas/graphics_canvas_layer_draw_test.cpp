@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <deque>
 #include <cmath>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -43,10 +44,13 @@ struct Posted {
   bool selected;
 };
 
-// Runs the layer's item production for the pass on a loader thread of its
-// own and consumes the items here, as the canvas path does.
-std::vector<Posted> load(Graphics_canvas_layer& layer, const std::shared_ptr<Pass>& pass) {
+// Runs the layer's item production for the pass (for a band of map y when
+// given) on a loader thread of its own and consumes the items here, as the
+// canvas path does.
+std::vector<Posted> load(Graphics_canvas_layer& layer, const std::shared_ptr<Pass>& pass,
+                         const Envelope_2D& band = Envelope_2D()) {
   Canvas_layer::Item::Queue queue;
+  if (!band.is_empty()) queue.set_band(band.ymin, band.ymax);
   std::string failure;
   std::thread loader([&] {
     try {
@@ -254,6 +258,40 @@ TEST_F(Graphics_canvas_layer_draw, each_display_area_gets_its_items_with_its_ori
   EXPECT_TRUE(items[1].clip.equals(Envelope_2D(-190, -10, -170, 10)));
   EXPECT_EQ(envelope_of(*items[1].geometry).xmin, -175);
   EXPECT_EQ(items[1].origin.x, 180 - w);
+}
+
+// A band's walk passes over graphics by where they stood at the last change:
+// every kind of change must show in the next walk.
+TEST_F(Graphics_canvas_layer_draw, a_band_walk_follows_every_change_of_the_store) {
+  const auto marker = graphics_canvas_layer_draw_marker();
+  const int a = add(point(10, 10), marker);
+  const int b = add(point(20, 80), marker);  // out of the band
+  const int c = add(point(30, 10), marker, 1);
+  int d = -1;
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    std::vector<double> xs;  // of the items, in order (rounded: a move centres the drawn envelope)
+  };
+  const Step steps[] = {
+      {"none", [] {}, {10, 30}},
+      {"moved in", [&] { layer_->move_graphic(b, 20, 12); }, {10, 20, 30}},
+      {"drawn on top", [&] { layer_->set_graphic_draw_index(a, 2); }, {20, 30, 10}},
+      {"new geometry out", [&] { layer_->set_geometry(c, point(30, 90)); }, {20, 10}},
+      {"removed", [&] { layer_->remove_graphic(b); }, {10}},
+      {"added", [&] { d = add(point(40, 5), marker); }, {40, 10}},
+      {"hidden", [&] { layer_->set_graphic_visibility(d, false); }, {10}},
+      {"geometry gone", [&] { layer_->set_geometry(a, nullptr); }, {}},
+  };
+  const auto pass = pass_over({Envelope_2D(0, 0, 200, 100)});
+  for (const Step& step : steps) {
+    step.apply();
+    std::vector<double> xs;
+    for (const Posted& item : load(*layer_, pass, Envelope_2D(0, 0, 200, 20))) {
+      xs.push_back(std::round(envelope_of(*item.geometry).xmin));
+    }
+    EXPECT_EQ(xs, step.xs) << step.change;
+  }
 }
 
 TEST_F(Graphics_canvas_layer_draw, a_canceled_request_gets_only_the_end_item) {

@@ -185,9 +185,12 @@ TEST_F(Graphic_buffer_GL, a_sequence_has_one_pending_entry_whatever_it_asks_for)
     int counted_vertices_after;  // -1: not checked
   } cases[] = {
       {"added twice", false, {"add", "add"}, true, 3},
+      {"added twice in one batch", false, {"batch"}, true, 3},
       {"added, then removed", false, {"add", "remove"}, false, 0},
       {"removed, then added again: the removal stays", true, {"remove", "add"}, false, 0},
       {"an add of a drawn sequence uploads it again", true, {"add"}, true, 3},
+      {"so does a batch add", true, {"batch"}, true, 3},
+      {"removed, then added again in a batch: the removal stays", true, {"remove", "batch"}, false, 0},
       {"a new vertex count replaces a removal by an add", true, {"remove", "recount"}, true, -1},
   };
   for (const auto& c : cases) {
@@ -200,6 +203,7 @@ TEST_F(Graphic_buffer_GL, a_sequence_has_one_pending_entry_whatever_it_asks_for)
     }
     for (const std::string step : c.steps) {
       if (step == "add") graphics->add_to_buffer(sequence);
+      if (step == "batch") graphics->add_to_buffer(std::vector<Sequence::sptr>{sequence, sequence});
       if (step == "remove") graphics->remove_from_buffer(sequence);
       if (step == "recount") graphics->on_sequence_content_changed(sequence, vertex_count_changed, nullptr);
     }
@@ -212,6 +216,18 @@ TEST_F(Graphic_buffer_GL, a_sequence_has_one_pending_entry_whatever_it_asks_for)
       EXPECT_EQ(graphics->vertex_bytes(), c.counted_vertices_after * k_vertex_bytes);
     }
   }
+}
+
+TEST_F(Graphic_buffer_GL, a_batch_with_a_sequence_of_the_other_index_usage_records_none) {
+  auto graphics = buffer();
+  auto fits = Filled_sequence::with_vertices(false, 3);
+  auto other = Filled_sequence::with_vertices(true, 3);
+  EXPECT_ANY_THROW(graphics->add_to_buffer(std::vector<Sequence::sptr>{fits, other}));
+  EXPECT_EQ(graphics->vertex_bytes(), 0);
+  EXPECT_FALSE(fits->in_buffer());
+  clock_.advance(0.001);
+  visit(graphics);
+  EXPECT_EQ(graphics->sequence_count(), 0);
 }
 
 TEST_F(Graphic_buffer_GL, clearing_forgets_every_sequence_and_keeps_the_vertex_buffer) {
@@ -535,6 +551,31 @@ TEST_F(Graphic_buffer_pixels, owners_write_the_world_origin_and_tessellator_fiel
   const auto own = std::make_shared<Sequence_tessellator>(Tessellator::Winding_rule::odd);
   graphics->m_tessellator = own;
   EXPECT_EQ(graphics->tessellator(), own);
+}
+
+// A thread that builds beside the one holding the buffer's tessellator gets
+// one of its own, of the buffer's winding rule, kept across scopes.
+TEST(Graphic_buffer_thread_tessellator, is_the_threads_own_only_inside_the_scope) {
+  auto graphics = Graphic_buffer::create(nullptr, HAL::Buffer_type::index_32, Graphic_buffer_update_mode::deferred);
+  graphics->m_tessellator->set_winding_rule(Tessellator::Winding_rule::nonzero);
+  const auto shared = graphics->tessellator();
+  std::thread builder([&] {
+    std::shared_ptr<Sequence_tessellator> first;
+    {
+      Graphic_buffer::Thread_tessellator scope(*graphics);
+      first = graphics->tessellator();
+      ASSERT_NE(first, nullptr);
+      EXPECT_NE(first, shared);
+      EXPECT_EQ(first->winding_rule(), Tessellator::Winding_rule::nonzero);
+    }
+    EXPECT_EQ(graphics->tessellator(), shared);
+    graphics->m_tessellator->set_winding_rule(Tessellator::Winding_rule::odd);
+    Graphic_buffer::Thread_tessellator again(*graphics);
+    EXPECT_EQ(graphics->tessellator(), first);
+    EXPECT_EQ(first->winding_rule(), Tessellator::Winding_rule::odd);
+  });
+  builder.join();
+  EXPECT_EQ(graphics->tessellator(), shared);
 }
 
 }  // namespace

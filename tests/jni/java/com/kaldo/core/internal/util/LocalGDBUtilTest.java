@@ -125,6 +125,15 @@ public final class LocalGDBUtilTest {
     equal("ASCII pieces", "ab{}cd", () -> Engine.asciiText(new String[] {"ab", "", "{}", "cd"}));
     equal("pieces not all ASCII", "a\u00e9b", () -> Engine.asciiText(new String[] {"a", "\u00e9", "b"}));
     equal("no text: null", null, () -> Engine.asciiText(new String[] {"", ""}));
+    // Wherever the first character that is not ASCII falls (in an 8-byte
+    // step of the check, across two, or in the tail), the text comes whole.
+    final String digits = "0123456789abcdefgh";
+    for (int at : new int[] {0, 6, 7, 15, 17}) {
+      final String text = digits.substring(0, at) + "\u00e9" + digits.substring(at + 1);
+      equal("not ASCII at " + at, digits + text, () -> Engine.asciiText(new String[] {digits, text}));
+    }
+    final String many = digits.repeat(1000);
+    equal("a long ASCII text", many + digits, () -> Engine.asciiText(new String[] {many, digits}));
 
     // Object ids past 32 bits, in full.
     Engine.renumberRow(h, 0, ID[4], 5000000000L);
