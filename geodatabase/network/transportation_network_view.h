@@ -241,6 +241,27 @@ class Transportation_network_view {
   /// no group taken out and no turns read, every arrival at that junction
   /// gets a part of those movements.
   bool removed_arrival_group_() const { return network_index_->removed_arrival_group(); }
+  /// Asks for the memory of the junction's adjacency records ahead of its
+  /// query: their offsets, or (reading the offsets) the records themselves.
+  /// Hints only; any id is taken.
+  void prefetch_adjacency_offsets_(std::int64_t junction) const {
+    if (junction >= 1 && junction <= junction_count_) {
+      network_index_->prefetch_adjacencies(static_cast<std::int32_t>(junction), false);
+    }
+  }
+  void prefetch_adjacencies_(std::int64_t junction) const {
+    if (junction >= 1 && junction <= junction_count_) {
+      network_index_->prefetch_adjacencies(static_cast<std::int32_t>(junction), true);
+    }
+  }
+  /// Asks for the memory that a relaxation of an index record's movement
+  /// reads under a cost attribute: the edge's costs, its end junction's
+  /// cost and the edge's turn participation (a hint only).
+  void prefetch_plain_movement_(const Index_adjacency& a, std::int32_t attribute) const {
+    network_index_->prefetch_weight_value(1, a.edge, 2 * attribute);  // both directions, side by side
+    network_index_->prefetch_weight_value(0, a.junction, 2 * attribute);
+    network_index_->prefetch_weight_value(1, a.edge, turn_participation_weight_);
+  }
   /// Writes every field of `adjacency`: the movement of an index record
   /// when nothing is left to check. (In place: a movement built aside and
   /// copied stalls on its own stores.)
