@@ -393,22 +393,120 @@ bool Geometry_walker::move_(double d, Position& pos, End_type end, Geometry::Lin
   return unfitted_ ? walk_<collect, true>(d, pos, end, line) : walk_<collect, false>(d, pos, end, line);
 }
 
+template <bool unfitted>
+inline __attribute__((always_inline)) Geometry_walker::Move_ Geometry_walker::start_move_() {
+  Move_ m;
+  m.length = position_.length;
+  m.distance = position_.distance;
+  m.at_part_end = position_.at_part_end;
+  m.at_path_end = false;
+  m.k = position_.segment_index;
+  m.remaining = position_.remaining_segments;
+  m.ratio = unfitted ? 1.0 : ratio_;
+  m.i = slot_(m.k);
+  // An unfitted walk in order from the path's start adds up the lengths of
+  // the segments it leaves (summed_to_); a committed move keeps the sum.
+  m.summing = unfitted && summed_to_ == m.k;
+  m.summed = m.summing ? summed_length_ : 0.0;
+  return m;
+}
+
+template <bool collect, bool unfitted>
+inline __attribute__((always_inline)) bool Geometry_walker::step_(Move_& m, double d, End_type end,
+                                                                  Geometry::Point_2D*& out,
+                                                                  const Geometry::Point_2D*& room_end) {
+  for (;;) {
+    if (collect && out > room_end) out = room_(out, room_end);
+    // Unstretched, d needs neither the product nor the quotient (both exact
+    // by 1), which takes their latency off every segment crossed.
+    const bool unit = unfitted || m.ratio == 1.0;
+    const double target = (unit ? d : d * m.ratio) + m.distance;
+    if (target <= m.length + k_tolerance) {
+      m.distance = target;
+      if (collect)
+        *out++ = m.length > 0.0 ? point_at_(slot_start_(m.i), slot_end_(m.i), target / m.length) : slot_start_(m.i);
+      if (m.remaining == 0 && std::fabs(target - m.length) < k_tolerance) {
+        m.at_part_end = true;
+        m.at_path_end = part_ends_at_path_end_;
+      }
+      return true;
+    }
+    // No repeated vertex where the move starts at a segment's end or
+    // crosses a zero-length segment.
+    if (collect && m.distance < m.length) *out++ = slot_end_(m.i);
+    d -= unit ? m.length - m.distance : (m.length - m.distance) / m.ratio;
+    if (m.remaining > 0) {
+      if (unfitted) m.summed += m.length;
+      ++m.k;
+      m.i = ++m.i < window_count_ ? m.i : slot_(m.k);
+      m.length = window_lengths_[m.i];
+      m.distance = 0.0;
+      --m.remaining;
+      // The segments of the window this move passes over whole.
+      if (const int n = std::min(m.remaining, window_count_ - 1 - m.i); n > 0) {
+        const int passed = unit ? pass_over_<true, collect, unfitted>(window_lengths_ + m.i, window_lengths_ + m.i,
+                                                                      &slot_end_(m.i), n, d, m.ratio, out, m.summed)
+                                : pass_over_<false, collect, false>(window_lengths_ + m.i, window_steps_(m.ratio) + m.i,
+                                                                    &slot_end_(m.i), n, d, m.ratio, out, m.summed);
+        m.i += passed;
+        m.k += passed;
+        m.remaining -= passed;
+        m.length = window_lengths_[m.i];
+      }
+      continue;
+    }
+    if (m.k + 1 >= segment_count_) {
+      if (m.summing) remember_summed_length_(m.summed + m.length);
+      if (end == end_stops) {
+        m.distance = m.length;
+        m.at_path_end = true;
+        m.at_part_end = true;
+        return true;
+      }
+      if (end == end_extends) {
+        m.distance = m.length + d;  // the rest of the move, unfitted
+        m.at_part_end = true;
+        return true;
+      }
+      if (collect) covered_count_ = int(out - collect_base_);
+      return false;
+    }
+    start_part_(m.k + 1);
+    m.length = position_.length;
+    m.distance = 0.0;
+    m.at_part_end = false;
+    m.k = position_.segment_index;
+    m.remaining = position_.remaining_segments;
+    m.ratio = unfitted ? 1.0 : ratio_;
+    m.i = slot_(m.k);
+  }
+}
+
+template <bool unfitted>
+inline __attribute__((always_inline)) void Geometry_walker::end_move_(const Move_& m, Position& pos,
+                                                                      Geometry::Line& line) {
+  if (m.summing) {
+    if (m.k == last_segment_) remember_summed_length_(m.summed + m.length);
+    if (&pos == &position_) {
+      summed_length_ = m.summed;
+      summed_to_ = m.k;
+    }
+  }
+  load_line_(line, slot_start_(m.i), slot_end_(m.i));
+  pos.segment = &line;
+  pos.length = m.length;
+  pos.distance = m.distance;
+  pos.at_path_end = m.at_path_end;
+  pos.at_part_end = m.at_part_end;
+  pos.segment_index = m.k;
+  pos.remaining_segments = m.remaining;
+}
+
 template <bool collect, bool unfitted>
 bool Geometry_walker::walk_(double d, Position& pos, End_type end, Geometry::Line& line) {
   covered_count_ = 0;
   if (!position_.segment || position_.at_path_end) return false;
-  // The position and the ratio in scalars, so that the loop over the
-  // segments keeps them in registers and the result is stored field by field
-  // (no copy of a record just written in pieces).
-  double length = position_.length, distance = position_.distance;
-  bool at_part_end = position_.at_part_end, at_path_end = false;
-  int k = position_.segment_index, remaining = position_.remaining_segments;
-  double ratio = unfitted ? 1.0 : ratio_;
-  int i = slot_(k);
-  // An unfitted walk in order from the path's start adds up the lengths of
-  // the segments it leaves (summed_to_); a committed move keeps the sum.
-  const bool summing = unfitted && summed_to_ == k;
-  double summed = summing ? summed_length_ : 0.0;
+  Move_ m = start_move_<unfitted>();
   // The covered vertices go from collect_base_ on through `out`, with room
   // for a window's worth at every step (while out is not beyond room_end), so that
   // each is one store.
@@ -417,90 +515,37 @@ bool Geometry_walker::walk_(double d, Position& pos, End_type end, Geometry::Lin
   if (collect) {
     out = collect_base_;
     room_end = collect_base_ + (collect_room_ - (k_window + 2));
-    *out++ = point_at_(slot_start_(i), slot_end_(i), length > 0.0 ? distance / length : 0.0);
+    *out++ = point_at_(slot_start_(m.i), slot_end_(m.i), m.length > 0.0 ? m.distance / m.length : 0.0);
   }
-  for (;;) {
-    if (collect && out > room_end) out = room_(out, room_end);
-    // Unstretched, d needs neither the product nor the quotient (both exact
-    // by 1), which takes their latency off every segment crossed.
-    const bool unit = unfitted || ratio == 1.0;
-    const double target = (unit ? d : d * ratio) + distance;
-    if (target <= length + k_tolerance) {
-      distance = target;
-      if (collect)
-        *out++ = length > 0.0 ? point_at_(slot_start_(i), slot_end_(i), target / length) : slot_start_(i);
-      if (remaining == 0 && std::fabs(target - length) < k_tolerance) {
-        at_part_end = true;
-        at_path_end = part_ends_at_path_end_;
-      }
-      break;
-    }
-    // No repeated vertex where the move starts at a segment's end or
-    // crosses a zero-length segment.
-    if (collect && distance < length) *out++ = slot_end_(i);
-    d -= unit ? length - distance : (length - distance) / ratio;
-    if (remaining > 0) {
-      if (unfitted) summed += length;
-      ++k;
-      i = ++i < window_count_ ? i : slot_(k);
-      length = window_lengths_[i];
-      distance = 0.0;
-      --remaining;
-      // The segments of the window this move passes over whole.
-      if (const int n = std::min(remaining, window_count_ - 1 - i); n > 0) {
-        const int passed =
-            unit ? pass_over_<true, collect, unfitted>(window_lengths_ + i, window_lengths_ + i, &slot_end_(i), n, d,
-                                                       ratio, out, summed)
-                 : pass_over_<false, collect, false>(window_lengths_ + i, window_steps_(ratio) + i, &slot_end_(i), n,
-                                                     d, ratio, out, summed);
-        i += passed;
-        k += passed;
-        remaining -= passed;
-        length = window_lengths_[i];
-      }
-      continue;
-    }
-    if (k + 1 >= segment_count_) {
-      if (summing) remember_summed_length_(summed + length);
-      if (end == end_stops) {
-        distance = length;
-        at_path_end = true;
-        at_part_end = true;
-        break;
-      }
-      if (end == end_extends) {
-        distance = length + d;  // the rest of the move, unfitted
-        at_part_end = true;
-        break;
-      }
-      if (collect) covered_count_ = int(out - collect_base_);
-      return false;
-    }
-    start_part_(k + 1);
-    length = position_.length;
-    distance = 0.0;
-    at_part_end = false;
-    k = position_.segment_index;
-    remaining = position_.remaining_segments;
-    ratio = unfitted ? 1.0 : ratio_;
-    i = slot_(k);
-  }
+  if (!step_<collect, unfitted>(m, d, end, out, room_end)) return false;
   if (collect) covered_count_ = int(out - collect_base_);
-  if (summing) {
-    if (k == last_segment_) remember_summed_length_(summed + length);
-    if (&pos == &position_) {
-      summed_length_ = summed;
-      summed_to_ = k;
-    }
-  }
-  load_line_(line, slot_start_(i), slot_end_(i));
-  pos.segment = &line;
-  pos.length = length;
-  pos.distance = distance;
-  pos.at_path_end = at_path_end;
-  pos.at_part_end = at_part_end;
-  pos.segment_index = k;
-  pos.remaining_segments = remaining;
+  end_move_<unfitted>(m, pos, line);
+  return true;
+}
+
+template <bool unfitted>
+bool Geometry_walker::walk_piece_and_gap_(double d, double gap, bool& gap_moved) {
+  gap_moved = false;
+  covered_count_ = 0;
+  if (!position_.segment || position_.at_path_end) return false;
+  Move_ m = start_move_<unfitted>();
+  Geometry::Point_2D* out = collect_base_;
+  const Geometry::Point_2D* room_end = collect_base_ + (collect_room_ - (k_window + 2));
+  *out++ = point_at_(slot_start_(m.i), slot_end_(m.i), m.length > 0.0 ? m.distance / m.length : 0.0);
+  if (!step_<true, unfitted>(m, d, end_stops, out, room_end)) return false;
+  covered_count_ = int(out - collect_base_);
+  end_move_<unfitted>(m, position_, *line_);
+  if (m.at_path_end) return true;
+  // The gap starts from the position just committed, with what start_move_
+  // would read back: m's slot is that of its segment, and its ratio the
+  // part's. Only the sum is picked up again, as committing left it.
+  m.summing = unfitted && summed_to_ == m.k;
+  m.summed = m.summing ? summed_length_ : 0.0;
+  Geometry::Point_2D* no_out = nullptr;
+  const Geometry::Point_2D* no_room_end = nullptr;
+  if (!step_<false, unfitted>(m, gap, end_fails, no_out, no_room_end)) return true;
+  end_move_<unfitted>(m, position_, *line_);
+  gap_moved = true;
   return true;
 }
 
@@ -579,8 +624,7 @@ void Geometry_walker::collect_into_new_curve_() {
   collect_into_(&static_cast<Geometry::Multi_path_impl&>(*curve_->Polyline::get_impl_()));
 }
 
-std::shared_ptr<Geometry::Polyline> Geometry_walker::next_curve(double d) {
-  if (d == 0.0) return nullptr;
+void Geometry_walker::collect_into_curve_() {
   // The storage itself, without the handle's virtual calls: the curve is
   // made here as a polyline, and a polyline's storage is a multi-path's. As
   // next_curve leaves it (one path of x, y alone, room in one block) it is
@@ -600,8 +644,9 @@ std::shared_ptr<Geometry::Polyline> Geometry_walker::next_curve(double d) {
   } else {
     collect_into_new_curve_();
   }
-  const bool moved = move_<true>(d, position_, end_stops, *line_);
-  if (!moved) return nullptr;
+}
+
+std::shared_ptr<Geometry::Polyline> Geometry_walker::cut_curve_() {
   // A curve has two vertices at least; the move left room for more.
   if (covered_count_ == 1) collect_base_[covered_count_++] = collect_base_[0];
   const int count = covered_count_;
@@ -618,6 +663,23 @@ std::shared_ptr<Geometry::Polyline> Geometry_walker::next_curve(double d) {
   write_curve_(*curve_, 0, covered_.data(), count);
   while (curve_->get_point_count() > count) curve_->remove_point(0, -1);
   return curve_;
+}
+
+std::shared_ptr<Geometry::Polyline> Geometry_walker::next_curve(double d) {
+  if (d == 0.0) return nullptr;
+  collect_into_curve_();
+  if (!move_<true>(d, position_, end_stops, *line_)) return nullptr;
+  return cut_curve_();
+}
+
+std::shared_ptr<Geometry::Polyline> Geometry_walker::next_curve_and_gap(double d, double gap, bool& gap_moved) {
+  gap_moved = false;
+  if (d == 0.0) return nullptr;
+  collect_into_curve_();
+  // The gap moves no vertex: the piece is cut after it.
+  if (!(unfitted_ ? walk_piece_and_gap_<true>(d, gap, gap_moved) : walk_piece_and_gap_<false>(d, gap, gap_moved)))
+    return nullptr;
+  return cut_curve_();
 }
 
 Geometry::Point_2D Geometry_walker::get_path_end() const {

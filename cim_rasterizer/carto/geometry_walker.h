@@ -96,6 +96,10 @@ class Geometry_walker {
   /// and stays as it is until the next call; that or a later call refills it
   /// (copy it to keep it). Empty when d is 0 or the walk is at its end.
   std::shared_ptr<Geometry::Polyline> next_curve(double d);
+  /// next_curve(d) and then, unless the piece ends at the path's end, the
+  /// gap after it: next_point(gap), whose result goes to `gap_moved` (false
+  /// also when no gap was moved). One call for a dash and its gap.
+  std::shared_ptr<Geometry::Polyline> next_curve_and_gap(double d, double gap, bool& gap_moved);
 
   bool is_path_end() const { return position_.at_path_end; }
   /// The last point of the walked path; for a closed path its first vertex.
@@ -180,6 +184,34 @@ class Geometry_walker {
   // is 1 and the move needs none of the ratio's arithmetic.
   template <bool collect, bool unfitted>
   bool walk_(double d, Position& pos, End_type end, Geometry::Line& line);
+  // A move in progress: the position and the ratio in scalars, so that the
+  // loop over the segments keeps them in registers and the result is stored
+  // field by field (no copy of a record just written in pieces). i is the
+  // window slot of segment k; `summing` when the move adds up the lengths of
+  // the segments it leaves to summed (summed_to_).
+  struct Move_ {
+    double length, distance, ratio, summed;
+    int k, remaining, i;
+    bool at_part_end, at_path_end, summing;
+  };
+  // The committed position as a move starts from it. Requires: a position
+  // not at the path's end.
+  template <bool unfitted>
+  Move_ start_move_();
+  // The rest of the move: d from m on, with end for the path's end; a
+  // collecting one writes its vertices through out. False when it fails
+  // (covered_count_ then set).
+  template <bool collect, bool unfitted>
+  bool step_(Move_& m, double d, End_type end, Geometry::Point_2D*& out, const Geometry::Point_2D*& room_end);
+  // A successful move's result into pos, its segment into line.
+  template <bool unfitted>
+  void end_move_(const Move_& m, Position& pos, Geometry::Line& line);
+  // The two moves of next_curve_and_gap, committed one after the other.
+  template <bool unfitted>
+  bool walk_piece_and_gap_(double d, double gap, bool& gap_moved);
+  // next_curve's curve ready for a collecting move, and cut to the piece after it.
+  void collect_into_curve_();
+  std::shared_ptr<Geometry::Polyline> cut_curve_();
   // A collecting move writes its vertices from collect_base_ on: straight
   // into the storage of `curve` (one path of x, y alone: next_curve's), given
   // room for k_least_room_ vertices there, or without one (or when that

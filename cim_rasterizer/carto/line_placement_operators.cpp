@@ -378,12 +378,12 @@ void Operator_along_line_cursor::on_window(int first, const Geometry::Point_2D* 
       for (; j < stop && !(d * ratio <= lengths[j] + Geometry_walker::k_tolerance); ++j) d -= steps[j];
     }
     if (j == stop) break;
-    follow_rest_ = d;
-    if (!follow_segment_(first + j, points[j], points[j + 1], lengths[j])) {
+    const Followed_rest_ rest = follow_segment_(first + j, points[j], points[j + 1], lengths[j], d);
+    if (!rest.more) {
       follow_state_ = Follow_state::complete;
       return;
     }
-    d = follow_rest_;
+    d = rest.d;
   }
   if (first + stop - 1 == follow_last_segment_) {  // passed the last segment whole
     follow_state_ = Follow_state::complete;
@@ -394,32 +394,33 @@ void Operator_along_line_cursor::on_window(int first, const Geometry::Point_2D* 
 }
 
 // The walker's move (walk_ of a fitted walk with end_fails, one part) and
-// process_path's markers on one segment entered at its start: the same
-// arithmetic, so the same markers bit for bit. Leaves the rest of the move
-// in follow_rest_; false once the placement ends.
-bool Operator_along_line_cursor::follow_segment_(int k, const Geometry::Point_2D& start,
-                                                 const Geometry::Point_2D& end, double length) {
+// process_path's markers on one segment entered at its start with the rest
+// d of the move: the same arithmetic, so the same markers bit for bit.
+Operator_along_line_cursor::Followed_rest_ Operator_along_line_cursor::follow_segment_(int k,
+                                                                                       const Geometry::Point_2D& start,
+                                                                                       const Geometry::Point_2D& end,
+                                                                                       double length, double d) {
   const double ratio = follow_ratio_;
   const bool unit = ratio == 1.0;
-  double d = follow_rest_, distance = 0.0;
+  double distance = 0.0;
   for (;;) {
     const double target = (unit ? d : d * ratio) + distance;
     if (!(target <= length + Geometry_walker::k_tolerance)) break;
     distance = target;
     const bool at_path_end = k == follow_last_segment_ && std::fabs(target - length) < Geometry_walker::k_tolerance;
     if (at_path_end && (effective_endings_ == with_full_gap || (effective_endings_ == with_markers && polygon_)))
-      return false;
+      return {d, false};
     Followed_marker_& marker = follow_markers_.emplace_back();
     marker.point = Geometry_walker::point_along(start, end, distance, length);
     marker.cos_a = 1.0;
     marker.sin_a = 0.0;
     if (!no_angle_) Geometry_walker::unit_direction(start, end, length, marker.cos_a, marker.sin_a);
     // A move from the path's end fails: the placement ends there.
-    if (at_path_end) return false;
+    if (at_path_end) return {d, false};
     d = pattern_.next_value();
   }
-  follow_rest_ = d - (unit ? length - distance : (length - distance) / ratio);
-  return k < follow_last_segment_;  // past the last segment the move fails
+  // Past the last segment the move fails.
+  return {d - (unit ? length - distance : (length - distance) / ratio), k < follow_last_segment_};
 }
 
 std::shared_ptr<Geometry::Transformation_2D> Operator_along_line_cursor::next() {

@@ -194,7 +194,14 @@ class Operator_along_line_cursor final : public Path_transformation_cursor,
   // the thread's is gone (at the thread's end).
   static std::vector<Followed_marker_>* spare_markers_();
   std::vector<double> follow_steps_;  // of the window, in pattern units
-  bool follow_segment_(int k, const Geometry::Point_2D& start, const Geometry::Point_2D& end, double length);
+  // The rest of the move after a segment, and whether the placement goes on;
+  // returned in registers, as the rest is the loop's one chain of latency.
+  struct Followed_rest_ {
+    double d;
+    bool more;
+  };
+  Followed_rest_ follow_segment_(int k, const Geometry::Point_2D& start, const Geometry::Point_2D& end, double length,
+                                 double d);
 };
 
 class Operator_decorations_cursor final : public Path_transformation_cursor {

@@ -120,9 +120,12 @@ std::shared_ptr<Geometry::Geometry> Operator_dash_cursor::start_path_(
 
 std::shared_ptr<Geometry::Geometry> Operator_dash_cursor::emit_(double v) {
   more_pending_ = false;
-  std::shared_ptr<Geometry::Polyline> curve = walker_.next_curve(v);
+  // The gap's value is taken also when the dash ends the path: the next
+  // path starts the pattern afresh.
+  bool gap_moved = false;
+  std::shared_ptr<Geometry::Polyline> curve = walker_.next_curve_and_gap(v, pattern_.next_value(), gap_moved);
   if (!curve) return std::move(first_piece_);
-  if (!walker_.is_path_end() && walker_.next_point(pattern_.next_value()) && !walker_.is_path_end()) {
+  if (gap_moved && !walker_.is_path_end()) {
     more_pending_ = true;
     return curve;
   }

@@ -289,6 +289,17 @@ void Network_index::selected_adjacencies_(std::int32_t junction, std::int32_t fr
   if (count_out > 0) adjacencies_out = adjacencies_.data();
 }
 
+void Network_index::prefetch_adjacencies(std::int32_t junction, bool records) const {
+  if (decoded_adjacencies_ == nullptr || junction < 1 || junction > schema_.junction_count) return;
+  const Decoded_adjacencies& copy = *decoded_adjacencies_;
+  const std::uint32_t* const offset = copy.record_offsets.data() + (static_cast<std::size_t>(junction) - 1);
+  if (records) {
+    __builtin_prefetch(copy.records.data() + *offset);
+  } else {
+    __builtin_prefetch(offset);
+  }
+}
+
 namespace {
 
 // The records of one list as the selection reads them: decoded in place

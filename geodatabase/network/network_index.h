@@ -175,6 +175,11 @@ class Network_index {
     count_out = count;
     return true;
   }
+  /// Asks for the memory of the junction's adjacency records in the
+  /// decoded copy ahead of a query: with `records` the first records (their
+  /// offsets are read), else the offsets. A hint only: nothing is decoded,
+  /// and an id out of range or a reader without the copy asks for nothing.
+  void prefetch_adjacencies(std::int32_t junction, bool records) const;
   /// Whether the last query_adjacencies took an arrival group out (the
   /// U-turn policy at a junction of that many groups): without that, and
   /// with no turns read, every arrival's answer at the junction is a part
@@ -208,6 +213,20 @@ class Network_index {
     return double_value_(0, junction, row);
   }
   double get_edge_double_weight_value(std::int32_t edge, std::int32_t row) { return double_value_(1, edge, row); }
+  /// Asks for the memory of an element's decoded value in a weight row
+  /// (kind 0 junction, 1 edge, 2 turn) ahead of its read: a hint, which
+  /// decodes, reads and checks nothing.
+  void prefetch_weight_value(int kind, std::int32_t element, std::int32_t row) const {
+    const Weight_kind_& k = weight_kinds_[kind];
+    const std::uint32_t index = static_cast<std::uint32_t>(element - 1);
+    if (k.decoded == nullptr || index >= k.count || static_cast<std::uint32_t>(row) >= k.rows) return;
+    const Decoded_row_& d = k.decoded[row];
+    if (d.values != nullptr) {
+      __builtin_prefetch(d.values + static_cast<std::size_t>(index) * decoded_stride_(kind));
+    } else if (d.bytes != nullptr) {
+      __builtin_prefetch(d.bytes + index);
+    }
+  }
   double get_turn_double_weight_value(std::int32_t turn, std::int32_t row) { return double_value_(2, turn, row); }
   /// The decoded values of edge rows `row` and `row` + 1 (an even row: an
   /// attribute along and against the digitized direction) interleaved,

@@ -204,10 +204,31 @@ class Transportation_network_view {
   /// Fills `out` with the movements out of `junction`, reached by
   /// `from_edge` with turns looked up from `turn_edge` (-1: none); returns
   /// their count. Requires max_hierarchy > 0.
+  using Index_adjacency = Memory_mapped_network_index::Network_index::Fast_adjacency;
   std::int32_t query_traversable_adjacencies(std::int64_t junction, std::int64_t from_edge, std::int64_t turn_edge,
                                              bool forward, std::int32_t max_hierarchy,
-                                             std::vector<Adjacency>& out) const;
-  using Index_adjacency = Memory_mapped_network_index::Network_index::Fast_adjacency;
+                                             std::vector<Adjacency>& out) const {
+    // A plain view's query without arrival on the decoded copy, inline: the
+    // movements written straight from the decoded records. The list is
+    // resized, not cleared first: plain_adjacency writes every field, so
+    // only movements beyond its old size are value-initialised.
+    if (plain_adjacencies_ && from_edge == -1 && turn_edge == -1 && max_hierarchy > 0 && junction >= 1 &&
+        junction <= junction_count_) {
+      const auto slots = [&out](std::uint32_t n) {
+        if (out.size() < n) out.resize(n);
+      };
+      const auto write = [&out](std::int32_t slot, const Index_adjacency& a) {
+        plain_adjacency(a, out[static_cast<std::size_t>(slot)]);
+      };
+      std::int32_t count = 0;
+      if (network_index_->query_plain_decoded_adjacencies(static_cast<std::int32_t>(junction), forward, max_hierarchy,
+                                                          slots, write, count)) {
+        out.resize(static_cast<std::size_t>(count));
+        return count;
+      }
+    }
+    return checked_traversable_adjacencies_(junction, from_edge, turn_edge, forward, max_hierarchy, out);
+  }
   /// When the solve has no residual or soft restriction and no barrier, the
   /// index's own records of the query above (valid until the view's next
   /// query; `plain_adjacency` gives each one's movement) and their count;
@@ -220,6 +241,27 @@ class Transportation_network_view {
   /// no group taken out and no turns read, every arrival at that junction
   /// gets a part of those movements.
   bool removed_arrival_group_() const { return network_index_->removed_arrival_group(); }
+  /// Asks for the memory of the junction's adjacency records ahead of its
+  /// query: their offsets, or (reading the offsets) the records themselves.
+  /// Hints only; any id is taken.
+  void prefetch_adjacency_offsets_(std::int64_t junction) const {
+    if (junction >= 1 && junction <= junction_count_) {
+      network_index_->prefetch_adjacencies(static_cast<std::int32_t>(junction), false);
+    }
+  }
+  void prefetch_adjacencies_(std::int64_t junction) const {
+    if (junction >= 1 && junction <= junction_count_) {
+      network_index_->prefetch_adjacencies(static_cast<std::int32_t>(junction), true);
+    }
+  }
+  /// Asks for the memory that a relaxation of an index record's movement
+  /// reads under a cost attribute: the edge's costs, its end junction's
+  /// cost and the edge's turn participation (a hint only).
+  void prefetch_plain_movement_(const Index_adjacency& a, std::int32_t attribute) const {
+    network_index_->prefetch_weight_value(1, a.edge, 2 * attribute);  // both directions, side by side
+    network_index_->prefetch_weight_value(0, a.junction, 2 * attribute);
+    network_index_->prefetch_weight_value(1, a.edge, turn_participation_weight_);
+  }
   /// Writes every field of `adjacency`: the movement of an index record
   /// when nothing is left to check. (In place: a movement built aside and
   /// copied stalls on its own stores.)
@@ -307,6 +349,10 @@ class Transportation_network_view {
   static std::int32_t physical_edge_(std::int64_t eid) { return static_cast<std::int32_t>(((eid - 1) >> 1) + 1); }
   static std::int32_t direction_of_(std::int64_t eid) { return static_cast<std::int32_t>((eid - 1) & 1); }
   std::int32_t time_zone_of_(Element_type type, std::int64_t eid) const;
+  // query_traversable_adjacencies' other cases.
+  std::int32_t checked_traversable_adjacencies_(std::int64_t junction, std::int64_t from_edge, std::int64_t turn_edge,
+                                                bool forward, std::int32_t max_hierarchy,
+                                                std::vector<Adjacency>& out) const;
   // The checked index query behind both adjacency queries.
   std::int32_t index_adjacencies_(std::int64_t junction, std::int64_t from_edge, std::int64_t turn_edge, bool forward,
                                   std::int32_t max_hierarchy, const Index_adjacency*& records) const;

@@ -249,28 +249,13 @@ std::int32_t Transportation_network_view::query_plain_adjacencies_(std::int64_t 
   return index_adjacencies_(junction, from_edge, turn_edge, forward, max_hierarchy, records);
 }
 
-std::int32_t Transportation_network_view::query_traversable_adjacencies(std::int64_t junction, std::int64_t from_edge,
-                                                                       std::int64_t turn_edge, bool forward,
-                                                                       std::int32_t max_hierarchy,
-                                                                       std::vector<Adjacency>& out) const {
+std::int32_t Transportation_network_view::checked_traversable_adjacencies_(std::int64_t junction,
+                                                                         std::int64_t from_edge,
+                                                                         std::int64_t turn_edge, bool forward,
+                                                                         std::int32_t max_hierarchy,
+                                                                         std::vector<Adjacency>& out) const {
   const Index_adjacency* records = nullptr;
   std::int32_t count = 0;
-  if (plain_adjacencies_ && from_edge == -1 && turn_edge == -1 && max_hierarchy > 0 && junction >= 1 &&
-      junction <= junction_count_) {
-    // The movements written straight from the decoded records, in place of
-    // the index's own list read back (the list is resized as below).
-    const auto slots = [&out](std::uint32_t n) {
-      if (out.size() < n) out.resize(n);
-    };
-    const auto write = [&out](std::int32_t slot, const Index_adjacency& a) {
-      plain_adjacency(a, out[static_cast<std::size_t>(slot)]);
-    };
-    if (network_index_->query_plain_decoded_adjacencies(static_cast<std::int32_t>(junction), forward, max_hierarchy,
-                                                        slots, write, count)) {
-      out.resize(static_cast<std::size_t>(count));
-      return count;
-    }
-  }
   try {
     count = index_adjacencies_(junction, from_edge, turn_edge, forward, max_hierarchy, records);
   } catch (...) {

@@ -99,9 +99,10 @@ std::shared_ptr<Sequence> Graphic_sequence_builder::create_area_sequence(const S
   const auto glyph = textures ? textures->get_fill_glyph(symbol.style()) : nullptr;
   if (!glyph) return nullptr;
 
+  // No room reserved: add_fill hands the polygon over in one block.
   auto sequence = Area_sequence::create(glyph->mosaic.lock(), Sequence::calc_local_origin(geometry, world_width),
                                         world_width, Graphic_sequences::z_order(*graphic, sub_order), symbol.color(),
-                                        unsigned(graphic->id()), 1);
+                                        unsigned(graphic->id()), 0);
   sequence->set_use_index_buffer(buffer->uses_index_buffer());
   sequence->set_scale_dependent(false);
   const auto area = Sequence::to_multi_path_(geometry);

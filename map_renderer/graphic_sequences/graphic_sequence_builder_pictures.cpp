@@ -174,9 +174,10 @@ std::shared_ptr<Sequence> Graphic_sequence_builder::create_area_sequence(const P
   const auto mosaic = glyph->mosaic.lock();
   if (!mosaic) return nullptr;
 
+  // No room reserved: add_fill hands the polygon over in one block.
   auto sequence =
       Area_sequence::create(mosaic, Sequence::calc_local_origin(geometry, world_width), world_width,
-                            Graphic_sequences::z_order(*graphic, sub_order), symbol.color_, unsigned(graphic->id()), 1);
+                            Graphic_sequences::z_order(*graphic, sub_order), symbol.color_, unsigned(graphic->id()), 0);
   sequence->set_use_index_buffer(buffer->uses_index_buffer());
   sequence->set_scale_dependent(false);
   // The pattern turns with the symbol's angle, fixed to the map.

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "common/exception.h"
 #include "geometry/model/multi_path.h"
@@ -23,17 +24,18 @@ Geometry::Point_2D compute_center_of_gravity(const Geometry::Multi_path& area) {
   return Geometry::Point_2D(x / count, y / count);
 }
 
-std::shared_ptr<Area_sequence> Area_sequence::create(const std::shared_ptr<Texture_mosaic>& mosaic,
+std::shared_ptr<Area_sequence> Area_sequence::create(std::shared_ptr<Texture_mosaic> mosaic,
                                                      const Geometry::Point_2D& origin, double world_width,
                                                      const Z_order& z, const Cim_rasterizer::Color_RGBA& color,
                                                      unsigned id, unsigned vertex_count) {
-  return std::make_shared<Area_sequence>(Private_key(), mosaic, origin, world_width, z, color, id, vertex_count);
+  return std::make_shared<Area_sequence>(Private_key(), std::move(mosaic), origin, world_width, z, color, id,
+                                         vertex_count);
 }
 
-Area_sequence::Area_sequence(Private_key, const std::shared_ptr<Texture_mosaic>& mosaic,
-                             const Geometry::Point_2D& origin, double world_width, const Z_order& z,
-                             const Cim_rasterizer::Color_RGBA& color, unsigned id, unsigned vertex_count)
-    : Sequence(mosaic, origin, world_width, z, color, id, vertex_count) {
+Area_sequence::Area_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point_2D& origin,
+                             double world_width, const Z_order& z, const Cim_rasterizer::Color_RGBA& color, unsigned id,
+                             unsigned vertex_count)
+    : Sequence(std::move(mosaic), origin, world_width, z, color, id, vertex_count) {
   m_flags &= ~flag_screen_oriented;
 }
 

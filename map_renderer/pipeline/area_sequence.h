@@ -23,11 +23,13 @@ class Area_sequence : public Sequence {
   };
 
  public:
-  static std::shared_ptr<Area_sequence> create(const std::shared_ptr<Texture_mosaic>& mosaic,
+  // The mosaic by value, as Sequence takes it: a builder hands over the one
+  // it locked.
+  static std::shared_ptr<Area_sequence> create(std::shared_ptr<Texture_mosaic> mosaic,
                                                const Geometry::Point_2D& origin, double world_width, const Z_order& z,
                                                const Cim_rasterizer::Color_RGBA& color, unsigned id,
                                                unsigned vertex_count);
-  Area_sequence(Private_key, const std::shared_ptr<Texture_mosaic>& mosaic, const Geometry::Point_2D& origin,
+  Area_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point_2D& origin,
                 double world_width, const Z_order& z, const Cim_rasterizer::Color_RGBA& color, unsigned id,
                 unsigned vertex_count);
 

@@ -2,9 +2,8 @@
 // It owns every search state of one search: elements are carved from blocks
 // of up to ~8 KB and stay at their address (popped ones too) until clear()
 // or destruction, so states can point to their parents. The heap holds
-// element numbers, and each block keeps its elements' heap positions in an
-// array of its own, so that moving an entry writes near the other moves
-// rather than into the element. Records are found by a direct slot per key
+// element numbers; an element keeps its heap position in what would be the
+// padding after its number. Records are found by a direct slot per key
 // (when the keys are dense: see set_direct_keys) and an open-addressing map
 // for the rest. Single-threaded.
 #pragma once
@@ -19,7 +18,18 @@
 namespace Kaldo_pelltide {
 namespace Ruvalo {
 
-template <typename Record, typename Hash, typename Equal, typename Priority>
+/// No tag: see Priority_queue's Hint.
+struct No_queue_hint {
+  template <typename Record>
+  std::uint32_t operator()(const Record&) const {
+    return 0;
+  }
+};
+
+/// Hint gives each record a 32-bit tag that its heap entry carries in its
+/// spare bytes, so that the next state's data can be asked for before its
+/// element is read (top_hint).
+template <typename Record, typename Hash, typename Equal, typename Priority, typename Hint = No_queue_hint>
 class Priority_queue {
  public:
   /// One search state. A pointer to an element is a pointer to its record.
@@ -27,6 +37,7 @@ class Priority_queue {
     Record record;
     Priority priority;
     std::uint32_t number;  // the order of its push since the last clear
+    std::int32_t heap_position;  // the queue's: its place in the heap, -1 once popped
   };
 
   Priority_queue() = default;
@@ -41,17 +52,16 @@ class Priority_queue {
   /// first), and the key fields of a pushed record never change. Throws
   /// std::bad_alloc when no block can be had.
   Element_info* push(const Record& record, Priority priority) {
-    Element_info* e = allocate_();
-    e->record = record;
-    e->priority = priority;
+    Element_info* e = allocate_(record, priority);
     std::uint32_t* direct = direct_slot_(record, true);
     if (direct != nullptr && *direct == 0) {
       *direct = e->number + 1;
     } else {
       insert_slot_(e);
     }
-    heap_.push_back({priority, e->number});
-    sift_up_(heap_.size() - 1);
+    const Heap_entry entry{priority, e->number, Hint()(record)};
+    heap_.push_back(entry);
+    sift_up_(heap_.size() - 1, entry);
     return e;
   }
 
@@ -75,35 +85,47 @@ class Priority_queue {
   /// Stores a lower priority; a popped element stays out of the heap.
   void decrease_priority(Element_info* e, Priority priority) {
     e->priority = priority;
-    const std::int32_t i = position_(e->number);
+    const std::int32_t i = e->heap_position;
     if (i >= 0) {
-      heap_[static_cast<std::size_t>(i)].priority = priority;
-      sift_up_(static_cast<std::size_t>(i));
+      sift_up_(static_cast<std::size_t>(i), {priority, e->number, Hint()(e->record)});
     }
   }
 
   /// Requires: !empty().
   Element_info* pop() {
-    const std::uint32_t top = heap_.front().number;
-    position_(top) = -1;
+    Element_info* const top = element_at_(heap_.front().number);
+    top->heap_position = -1;
     const Heap_entry last = heap_.back();
     heap_.pop_back();
-    if (!heap_.empty()) {
-      heap_[0] = last;
-      sift_down_(0);
-    }
-    return element_at_(top);
+    if (!heap_.empty()) sift_down_(0, last);
+    return top;
   }
 
-  /// Asks for the least element's memory ahead of its pop (a hint only).
+  /// Asks for the least element's memory ahead of its pop (a hint only):
+  /// both lines, as an element may straddle two.
   void prefetch_top() const {
-    if (!heap_.empty()) __builtin_prefetch(element_at_(heap_.front().number));
+    if (heap_.empty()) return;
+    const char* const e = reinterpret_cast<const char*>(element_at_(heap_.front().number));
+    __builtin_prefetch(e);
+    __builtin_prefetch(e + sizeof(Element_info) - 1);
+  }
+
+  /// Asks for the memory that find(record) reads first, its direct slot
+  /// (a hint only).
+  void prefetch_find(const Record& record) const {
+    const std::size_t d = direct_key_(record);
+    if (d >= direct_count_) return;
+    const std::uint32_t* const chunk = direct_chunks_[d >> direct_chunk_bits_];
+    if (chunk != nullptr) __builtin_prefetch(chunk + (d & direct_chunk_mask_));
   }
 
   /// Whether a pushed element has left the heap.
-  bool popped(const Element_info* e) const { return position_(e->number) < 0; }
+  bool popped(const Element_info* e) const { return e->heap_position < 0; }
 
   bool empty() const { return heap_.empty(); }
+  /// The tag of the least element's record when it was pushed or last
+  /// lowered. Requires: !empty().
+  std::uint32_t top_hint() const { return heap_.front().hint; }
   /// The least priority queued. Requires: !empty().
   Priority top_priority() const { return heap_.front().priority; }
   std::size_t size() const { return heap_.size(); }
@@ -136,9 +158,8 @@ class Priority_queue {
 
  private:
   static constexpr std::size_t block_bytes_ = 8192;
-  // A power of two, so that an element's number finds it; the heap
-  // positions of a block's elements follow them.
-  static constexpr std::size_t slot_bytes_ = sizeof(Element_info) + sizeof(std::int32_t);
+  // A power of two, so that an element's number finds it.
+  static constexpr std::size_t slot_bytes_ = sizeof(Element_info);
   static constexpr std::size_t block_shift_() {
     std::size_t shift = 0;
     while ((std::size_t{2} << shift) * slot_bytes_ <= block_bytes_) ++shift;
@@ -156,10 +177,7 @@ class Priority_queue {
     return blocks_[n >> block_shift_()] + (n & (elements_per_block_ - 1));
   }
   // An element's position in the heap, -1 once popped.
-  std::int32_t& position_(std::size_t n) const {
-    std::int32_t* const positions = reinterpret_cast<std::int32_t*>(blocks_[n >> block_shift_()] + elements_per_block_);
-    return positions[n & (elements_per_block_ - 1)];
-  }
+  std::int32_t& position_(std::size_t n) const { return element_at_(n)->heap_position; }
   // The record's direct key, or a value past the keys for none.
   std::size_t direct_key_(const Record& record) const {
     return direct_count_ == 0 ? std::size_t(-1) : static_cast<std::size_t>(Hash()(record));
@@ -182,17 +200,16 @@ class Priority_queue {
     }
   }
 
-  Element_info* allocate_() {
+  Element_info* allocate_(const Record& record, Priority priority) {
     static_assert(alignof(Element_info) <= alignof(std::max_align_t), "blocks are max-aligned");
     static_assert(std::is_trivially_destructible<Element_info>::value, "blocks are freed without destructors");
-    static_assert(sizeof(Element_info) % alignof(std::int32_t) == 0, "positions follow the elements aligned");
     if ((element_count_ & (elements_per_block_ - 1)) == 0) {
       void* memory = ::operator new(elements_per_block_ * slot_bytes_, std::nothrow);
       if (memory == nullptr) throw std::bad_alloc();
       blocks_.push_back(static_cast<Element_info*>(memory));
     }
-    Element_info* e = new (blocks_.back() + (element_count_ & (elements_per_block_ - 1))) Element_info();
-    e->number = static_cast<std::uint32_t>(element_count_);
+    Element_info* e = new (blocks_.back() + (element_count_ & (elements_per_block_ - 1)))
+        Element_info{record, priority, static_cast<std::uint32_t>(element_count_), -1};
     ++element_count_;
     return e;
   }
@@ -226,47 +243,65 @@ class Priority_queue {
     slots_[i] = e;
   }
 
+  // Elements are trivially destructible records (ids, numbers, a parent
+  // pointer): blocks are released without running destructors.
+  struct Heap_entry {
+    Priority priority;
+    std::uint32_t number;
+    std::uint32_t hint;
+  };
   // The heap holds each element's priority beside its number, so that
-  // comparisons read the heap array alone. Both move the entry at i.
-  void sift_up_(std::size_t i) {
-    const Heap_entry moving = heap_[i];
+  // comparisons read the heap array alone. Both place `moving` from the
+  // hole at i (passed, not read back from the array: a 16-byte read of an
+  // entry just written in two parts stalls on the stores).
+  void sift_up_(std::size_t i, const Heap_entry moving) {
     while (i > 0) {
       const std::size_t parent = (i - 1) / 4;
-      if (!(moving.priority < heap_[parent].priority)) break;
-      heap_[i] = heap_[parent];
-      position_(heap_[i].number) = static_cast<std::int32_t>(i);
+      const Heap_entry above = heap_[parent];
+      if (!(moving.priority < above.priority)) break;
+      heap_[i] = above;
+      position_(above.number) = static_cast<std::int32_t>(i);
       i = parent;
     }
     heap_[i] = moving;
     position_(moving.number) = static_cast<std::int32_t>(i);
   }
 
-  void sift_down_(std::size_t i) {
-    const Heap_entry moving = heap_[i];
+  void sift_down_(std::size_t i, const Heap_entry moving) {
     const std::size_t n = heap_.size();
     for (;;) {
       const std::size_t first = 4 * i + 1;
       if (first >= n) break;
-      std::size_t best = first;
-      const std::size_t end = first + 4 < n ? first + 4 : n;
-      for (std::size_t c = first + 1; c < end; ++c) {
-        if (heap_[c].priority < heap_[best].priority) best = c;
+      // The first least child, by selects rather than branches (which the
+      // priorities make unpredictable).
+      const Heap_entry* const c = &heap_[first];
+      Priority least = c[0].priority;
+      std::size_t k = 0;
+      if (n - first >= 4) {
+        for (std::size_t m = 1; m < 4; ++m) {
+          // A mask, not a conditional, so that no branch comes back.
+          const std::size_t lower = std::size_t{0} - static_cast<std::size_t>(c[m].priority < least);
+          k ^= (k ^ m) & lower;
+          least = c[m].priority < least ? c[m].priority : least;
+        }
+      } else {
+        for (std::size_t m = 1; m < n - first; ++m) {
+          if (c[m].priority < least) {
+            k = m;
+            least = c[m].priority;
+          }
+        }
       }
-      if (!(heap_[best].priority < moving.priority)) break;
-      heap_[i] = heap_[best];
-      position_(heap_[i].number) = static_cast<std::int32_t>(i);
-      i = best;
+      if (!(least < moving.priority)) break;
+      const Heap_entry up = c[k];
+      heap_[i] = up;
+      position_(up.number) = static_cast<std::int32_t>(i);
+      i = first + k;
     }
     heap_[i] = moving;
     position_(moving.number) = static_cast<std::int32_t>(i);
   }
 
-  // Elements are trivially destructible records (ids, numbers, a parent
-  // pointer): blocks are released without running destructors.
-  struct Heap_entry {
-    Priority priority;
-    std::uint32_t number;
-  };
   // The heap's array, placed so that the four children of each node (4i + 1
   // to 4i + 4) share one 64-byte line: a sift down reads a line per level.
   class Heap_array_ {
@@ -308,9 +343,9 @@ class Priority_queue {
   int shift_bits_ = 5;  // log2 of the slot count, once slots exist
   std::size_t hashed_count_ = 0;  // elements in slots_
   // Per direct key: the element's number + 1, 0 for none; in chunks of
-  // 256 keys (1 KB, small beside the parts of rows a search reaches), null
-  // until a key of theirs is met.
-  static constexpr std::size_t direct_chunk_bits_ = 8;
+  // 64 keys (256 bytes: a search reaches parts of rows, and larger chunks
+  // held mostly empty slots), null until a key of theirs is met.
+  static constexpr std::size_t direct_chunk_bits_ = 6;
   static constexpr std::size_t direct_chunk_mask_ = (std::size_t{1} << direct_chunk_bits_) - 1;
   std::size_t direct_count_ = 0;
   std::vector<std::uint32_t*> direct_chunks_;

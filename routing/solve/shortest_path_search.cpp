@@ -44,11 +44,17 @@ bool Shortest_path_search::find_shortest_path(const Stop& first_stop, const Stop
     Queue& queue = queues_[static_cast<std::size_t>(direction_)];
     if (queue.empty()) break;
     Element* e = queue.pop();
-    // The other direction's next state, read while this one expands.
-    queues_[static_cast<std::size_t>(1 - direction_)].prefetch_top();
+    // The other direction's next state and the offsets of its junction's
+    // records, read while this one expands.
+    const Queue& next = queues_[static_cast<std::size_t>(1 - direction_)];
+    next.prefetch_top();
+    if (!next.empty()) view_.prefetch_adjacency_offsets_(static_cast<std::int32_t>(next.top_hint()));
     if (can_terminate_search_(e)) break;
     update_hierarchical_filtering_(e, direction_);
     expand_search_(e, direction_);
+    // Then its records, by the offsets asked for above: their read overlaps
+    // the pop instead of following it.
+    if (!next.empty()) view_.prefetch_adjacencies_(static_cast<std::int32_t>(next.top_hint()));
     adjust_search_direction_();
   }
   if (best_records_[0] == nullptr && best_records_[1] == nullptr) return false;
@@ -148,17 +154,6 @@ std::int64_t Shortest_path_search::turn_start_for(const View& view, std::int64_t
     default:
       return parent_value;
   }
-}
-
-Shortest_path_search::Element* Shortest_path_search::relax(Queue& queue, Element* found,
-                                                           const Search_record& record, double priority) {
-  if (found == nullptr) return queue.push(record, priority);
-  if (!(priority < found->priority)) return nullptr;
-  queue.decrease_priority(found, priority);
-  // Not part of the key: the state now ends where the new record ends.
-  found->record.junction_id = record.junction_id;
-  found->record.hierarchy = record.hierarchy;
-  return found;
 }
 
 void Shortest_path_search::release_states_() {
@@ -334,6 +329,15 @@ void Shortest_path_search::expand_search_(Element* e, int d) {
     if (full_list_reusable && !view_.removed_arrival_group_()) relaxed_junctions_[di].mark(e->record.junction_id);
     // Copied: the stop test in the loop may query the view again.
     plain_records_.assign(records, records + count);
+    // The movements' costs and states lie far apart: asked for all at once,
+    // their misses overlap instead of coming one after another.
+    Queue& queue = queues_[di];
+    for (const View::Index_adjacency& a : plain_records_) {
+      view_.prefetch_plain_movement_(a, impedance_);
+      Search_record key;
+      key.edge_id = a.along ? 2 * a.edge - 1 : 2 * a.edge;
+      queue.prefetch_find(key);
+    }
     View::Adjacency movement;
     relax_adjacencies_(e, d, plain_records_, [&movement](const View::Index_adjacency& a) -> const View::Adjacency& {
       View::plain_adjacency(a, movement);

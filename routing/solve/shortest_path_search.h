@@ -71,7 +71,11 @@ class Shortest_path_search {
              (a.parent == nullptr) == (b.parent == nullptr);
     }
   };
-  using Queue = Priority_queue<Search_record, Search_record_hash, Search_record_equal, double>;
+  /// The junction, whose records the state's expansion reads.
+  struct Search_record_hint {
+    std::uint32_t operator()(const Search_record& r) const { return static_cast<std::uint32_t>(r.junction_id); }
+  };
+  using Queue = Priority_queue<Search_record, Search_record_hash, Search_record_equal, double, Search_record_hint>;
   using Element = Queue::Element_info;
 
   /// Copies the detour junctions; borrows the view. Throws
@@ -114,7 +118,16 @@ class Shortest_path_search {
     return relax(queue, queue.find(record), record, priority);
   }
   /// The same, given what the queue's find answered for the record.
-  static Element* relax(Queue& queue, Element* found, const Search_record& record, double priority);
+  /// (Inline: a record built in registers is stored once, in its element.)
+  static Element* relax(Queue& queue, Element* found, const Search_record& record, double priority) {
+    if (found == nullptr) return queue.push(record, priority);
+    if (!(priority < found->priority)) return nullptr;
+    queue.decrease_priority(found, priority);
+    // Not part of the key: the state now ends where the new record ends.
+    found->record.junction_id = record.junction_id;
+    found->record.hierarchy = record.hierarchy;
+    return found;
+  }
   /// The view's largest hierarchy value, the level a hierarchical search
   /// starts at. Throws Ruvalo_exception set_up_errors (condition 21, "The
   /// hierarchy cannot be used: the network has no hierarchy.") when the

@@ -476,6 +476,83 @@ TEST(Geometry_walker, fitted_walk_after_a_whole_walk_of_its_path) {
   }
 }
 
+// A dash and its gap in one call move as next_curve and then next_point
+// do: the same pieces vertex for vertex, the same positions bit for bit, the
+// gap failing where next_point fails (past the path's end) and skipped where
+// the piece ends the path; fitted or not, across parts, zero-length
+// segments, windows and a ring's closing segment.
+TEST(Geometry_walker, next_curve_and_gap_moves_as_next_curve_then_next_point) {
+  Path zigzag;
+  unsigned state = 7;
+  for (int i = 0; i < 150; ++i) {  // more than two windows of segments
+    state = state * 1103515245u + 12345u;
+    zigzag.push_back({i * 0.8, double(state >> 16 & 0xFF) / 300.0});
+    if (i % 37 == 3) zigzag.push_back(zigzag.back());
+  }
+  struct Case {
+    const char* name;
+    std::shared_ptr<Geo::Multi_path> geometry;
+    std::vector<double> pattern;
+    bool adjust;
+  };
+  const Case cases[] = {
+      {"zigzag", polyline({zigzag}), {2.3, 0.9}, false},
+      {"zigzag fitted", polyline({zigzag}), {2.3, 0.9}, true},
+      {"zigzag, long gaps", polyline({zigzag}), {0.5, 7.1}, false},
+      {"parts fitted", polyline({{{0, 0}, {4, 0}, {10, 0}, {10, 3}}}, {1, 2}), {1.5, 1}, true},
+      {"ends on a piece", polyline({{{0, 0}, {6, 0}}}), {2, 1}, false},
+      {"ends in a gap", polyline({{{0, 0}, {7, 0}}}), {2, 1}, false},
+      {"ring", polygon({{{0, 0}, {0, 2}, {2, 2}, {2, 0}}}), {1.7, 0.6}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Geometry_walker fused, apart;
+    ASSERT_TRUE(fused.init(c.geometry, 0, pattern_of(c.pattern), c.adjust));
+    ASSERT_TRUE(apart.init(c.geometry, 0, pattern_of(c.pattern), c.adjust));
+    for (int step = 0;; ++step) {
+      SCOPED_TRACE(step);
+      // The fused walk last, so that the length it sums is the one a later walk recalls.
+      const double piece = c.pattern[0], gap = c.pattern[1];
+      const std::shared_ptr<Geo::Polyline> expected = apart.next_curve(piece);
+      const Paths expected_paths = expected ? paths_of(*expected) : Paths();
+      const bool expected_gap = expected && !apart.is_path_end() && apart.next_point(gap);
+      bool gap_moved = true;
+      const std::shared_ptr<Geo::Polyline> got = fused.next_curve_and_gap(piece, gap, gap_moved);
+      EXPECT_EQ(gap_moved, expected_gap);
+      ASSERT_EQ(got == nullptr, expected == nullptr);
+      if (!got) break;
+      const Paths got_paths = paths_of(*got);
+      ASSERT_EQ(got_paths.size(), 1u);
+      ASSERT_EQ(got_paths[0].size(), expected_paths[0].size());
+      for (size_t i = 0; i < got_paths[0].size(); ++i) {
+        EXPECT_EQ(got_paths[0][i].x, expected_paths[0][i].x) << i;
+        EXPECT_EQ(got_paths[0][i].y, expected_paths[0][i].y) << i;
+      }
+      EXPECT_EQ(fused.is_path_end(), apart.is_path_end());
+      Geo::Point_2D p, q;
+      double pc = 0, ps = 0, qc = 0, qs = 0;
+      ASSERT_TRUE(fused.cur_point_and_angle(p, pc, ps));
+      ASSERT_TRUE(apart.cur_point_and_angle(q, qc, qs));
+      EXPECT_EQ(p.x, q.x);
+      EXPECT_EQ(p.y, q.y);
+      EXPECT_EQ(pc, qc);
+      EXPECT_EQ(ps, qs);
+      EXPECT_EQ(fused.ratio(), apart.ratio());
+      if (!gap_moved || fused.is_path_end()) break;
+    }
+    // The length the walk summed on its way, for a fitted walk after it.
+    Geometry_walker fitted, fresh;
+    ASSERT_TRUE(fitted.init(c.geometry, 0, pattern_of({3, 1}), true));
+    std::shared_ptr<Geo::Multi_path> copy;
+    if (c.geometry->get_geometry_type() == Geo::Geometry::polygon)
+      copy = std::make_shared<Geo::Polygon>(static_cast<const Geo::Polygon&>(*c.geometry));
+    else
+      copy = std::make_shared<Geo::Polyline>(static_cast<const Geo::Polyline&>(*c.geometry));
+    ASSERT_TRUE(fresh.init(copy, 0, pattern_of({3, 1}), true));
+    EXPECT_EQ(fitted.ratio(), fresh.ratio());
+  }
+}
+
 TEST(Geometry_walker, paths_without_segments) {
   Geometry_walker walker;
   EXPECT_FALSE(walker.init(nullptr, 0, Dash_pattern(), true));
