@@ -33,34 +33,6 @@ bool is_ascii_(const std::string& text) {
   return (high & 0x8080808080808080u) == 0;
 }
 
-// How a byte[] of ASCII becomes a String. A VM with compact strings keeps
-// a String's Latin-1 characters in a byte[] of its own, and its constructor
-// String(byte[] value, byte coder) takes such an array as it is; elsewhere
-// String(byte[] ascii, int hibyte) with hibyte 0 copies the bytes into the
-// String. Looked up once: java.lang.String is never unloaded.
-struct Ascii_string_maker {
-  jmethodID constructor = nullptr;
-  bool shares_bytes = false;
-  jbyte latin1 = 0;
-};
-
-Ascii_string_maker find_ascii_string_maker_(JNIEnv* env, jclass string_class) {
-  Ascii_string_maker maker;
-  const jfieldID compact = env->GetStaticFieldID(string_class, "COMPACT_STRINGS", "Z");
-  const jfieldID latin1 = compact != nullptr ? env->GetStaticFieldID(string_class, "LATIN1", "B") : nullptr;
-  const jmethodID sharing = latin1 != nullptr ? env->GetMethodID(string_class, "<init>", "([BB)V") : nullptr;
-  if (sharing != nullptr && env->GetStaticBooleanField(string_class, compact) == JNI_TRUE) {
-    maker.constructor = sharing;
-    maker.shares_bytes = true;
-    maker.latin1 = env->GetStaticByteField(string_class, latin1);
-    return maker;
-  }
-  // A lookup that failed left its NoSuchFieldError or NoSuchMethodError.
-  env->ExceptionClear();
-  maker.constructor = env->GetMethodID(string_class, "<init>", "([BI)V");
-  return maker;
-}
-
 jstring java_strings_from_ascii_(JNIEnv* env, const std::string* pieces, std::size_t count) {
   bool ascii = true;
   std::size_t size = 0;
@@ -77,9 +49,11 @@ jstring java_strings_from_ascii_(JNIEnv* env, const std::string* pieces, std::si
   }
   Local_ref<jclass> string_class(env, env->FindClass("java/lang/String"));
   if (!string_class) throw Java_exception_pending{};
-  static const Ascii_string_maker found = find_ascii_string_maker_(env, string_class.get());
-  const Ascii_string_maker maker = found.constructor != nullptr ? found : find_ascii_string_maker_(env, string_class.get());
-  if (maker.constructor == nullptr) throw Java_exception_pending{};
+  // String(byte[] ascii, int hibyte) with hibyte 0: each byte one character.
+  // Public on every VM; a VM's private constructors that would keep the array
+  // are not ours to call.
+  const jmethodID from_ascii = env->GetMethodID(string_class.get(), "<init>", "([BI)V");
+  if (from_ascii == nullptr) throw Java_exception_pending{};
   Local_ref<jbyteArray> bytes(env, env->NewByteArray(static_cast<jsize>(size)));
   if (!bytes) throw Java_exception_pending{};
   jsize at = 0;
@@ -88,9 +62,7 @@ jstring java_strings_from_ascii_(JNIEnv* env, const std::string* pieces, std::si
     env->SetByteArrayRegion(bytes.get(), at, length, reinterpret_cast<const jbyte*>(pieces[k].data()));
     at += length;
   }
-  jstring result = static_cast<jstring>(
-      maker.shares_bytes ? env->NewObject(string_class.get(), maker.constructor, bytes.get(), maker.latin1)
-                         : env->NewObject(string_class.get(), maker.constructor, bytes.get(), jint(0)));
+  jstring result = static_cast<jstring>(env->NewObject(string_class.get(), from_ascii, bytes.get(), jint(0)));
   if (result == nullptr) throw Java_exception_pending{};
   return result;
 }
