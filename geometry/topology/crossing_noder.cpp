@@ -114,7 +114,9 @@ __attribute__((noinline)) std::pair<double, double> left_extremes(const Scratch_
 
 void sort_keys(Scratch_vector<Key>& keys) {
   const size_t n = keys.size();
-  const auto [lo, hi] = left_extremes(keys);
+  // Named apart, not bound: a lambda below captures lo.
+  const std::pair<double, double> extremes = left_extremes(keys);
+  const double lo = extremes.first, hi = extremes.second;
   const double scale = double(n) / (hi - lo);
   if (n < 64 || !(scale > 0 && scale < 1e300)) {
     std::sort(keys.begin(), keys.end(), key_before);
