@@ -6,8 +6,10 @@
 // context; the others on any Java thread.
 #include <jni.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 
 #include "cim_rasterizer/properties/color_rgba.h"
 #include "common/process_settings.h"
@@ -24,17 +26,20 @@ namespace Pelltide_java {
 
 /// Calls "requestRender" "(Z)V" with whether the map animates. It reaches the
 /// map through the map handle, looked up live: after nativeMapRelease the
-/// request is dropped instead of reading a deleted record.
+/// request is dropped instead of reading a deleted record. Only the map calls
+/// it, from its own pulse, so the map outlives the call (its destructor joins
+/// the Pulse thread first) and no reference is taken here: a reference held
+/// across the Java call could be the last one once the handle is released,
+/// and the Pulse thread would then destroy its own map and wait for itself.
 class JNIDrawRequestCallback final : public JNI_callback, public Map_renderer::Map::Draw_request_callback {
  public:
   void request_draw() override {
-    const jlong handle = map_handle_.load();
-    if (!map_handles().live(handle)) return;
-    std::shared_ptr<Map_renderer::Map> map;
+    const Map_renderer::Map* map = nullptr;
     try {
-      map = map_from_handle(handle);
+      map = map_handles().read(map_handle_.load(), map,
+                               [](const Map_handle& record) { return record.map.get(); });
     } catch (const std::invalid_argument&) {
-      return;  // released since the check
+      return;  // released
     }
     if (map) call_void_method_(static_cast<jboolean>(map->animating() ? JNI_TRUE : JNI_FALSE));
   }

@@ -4,6 +4,9 @@ import static com.kaldo.test.Check.*;
 
 import android.graphics.Bitmap;
 import com.kaldo.test.Gl;
+import java.lang.ref.WeakReference;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
 
 /**
  * A map drawn from Java on a GL thread of its own: created with its device
@@ -118,8 +121,69 @@ public final class MapSurfaceTest {
     raises("released twice", "Invalid map handle.", () -> surface.nativeMapRelease(map));
     layer.nativeRelease(g);
     other.nativeRelease(o);
+    equal("a map released during its render request goes, with its surface", true,
+          () -> releasedDuringRenderRequest(device));
     Gl.release();
     finish();
+  }
+
+  /** A surface whose first render request once armed waits until its map is being released. */
+  static final class HeldSurface extends MapSurface {
+    final CountDownLatch requested = new CountDownLatch(1);
+    final CountDownLatch releasing = new CountDownLatch(1);
+    volatile boolean armed;
+
+    @Override
+    void requestRender(boolean animating) {
+      if (armed) {
+        armed = false;
+        requested.countDown();
+        try {
+          releasing.await();
+          Thread.sleep(100);  // the release drops the handle meanwhile
+        } catch (InterruptedException e) {
+          Thread.currentThread().interrupt();
+        }
+      }
+      super.requestRender(animating);
+    }
+  }
+
+  /**
+   * The handle released while the Pulse thread is inside "requestRender":
+   * once the request returns the map must be destroyed, and the surface its
+   * callbacks held collectable. Were the Pulse thread left holding the last
+   * reference, it would destroy its own map and wait for itself forever.
+   */
+  static boolean releasedDuringRenderRequest(long device) {
+    try {
+      return releaseDuringRenderRequest(device);
+    } catch (InterruptedException e) {
+      throw new RuntimeException(e);
+    }
+  }
+
+  static boolean releaseDuringRenderRequest(long device) throws InterruptedException {
+    HeldSurface held = new HeldSurface();
+    long map = held.nativeMapCreate(0, 0, 0, 96f);
+    held.nativeMapSetup(map, SIZE, SIZE);
+    GraphicsLayer layer = new GraphicsLayer();
+    long g = layer.nativeCreateLayer(1, 0);
+    layer.nativeInitialize(g, null, 3857, 0, 0, 1000, 1000);
+    held.nativeMapAddLayer(map, g, -1);
+    held.armed = true;
+    held.nativeMapUnPause(map, device);
+    if (!held.requested.await(20, TimeUnit.SECONDS)) return false;
+    held.releasing.countDown();
+    held.nativeMapRelease(map);
+    layer.nativeRelease(g);
+    WeakReference<MapSurface> gone = new WeakReference<>(held);
+    held = null;
+    for (long end = System.currentTimeMillis() + 20000; System.currentTimeMillis() < end; Thread.sleep(20)) {
+      System.gc();
+      if (gone.get() == null) return true;
+    }
+    return false;
   }
 
   /**
