@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "common/mutex.h"
@@ -54,7 +56,8 @@ std::shared_ptr<Map> Map::create(const std::shared_ptr<Spatial_reference_initial
   if (!(points_conversion_factor > 0)) points_conversion_factor = 72;
   set_pixels_per_inch(ppi);
   set_points_conversion_factor(points_conversion_factor);
-  auto map = std::make_shared<Map>(Private_key(), sr_initialized, draw_request, track_drawing, static_cast<int>(ppi));
+  std::shared_ptr<Map> map(new Map(Private_key(), sr_initialized, draw_request, track_drawing, static_cast<int>(ppi)),
+                           &Map::destroy_);
   if (!map->initialize_(with_pulse_thread, byte_order)) return nullptr;
   {
     Lock lock(map->mutex_);
@@ -97,6 +100,23 @@ bool Map::initialize_(bool with_pulse_thread, HAL::Frame_buffer::Color_byte_orde
   }
   dispatch_thread_->run();
   return true;
+}
+
+void Map::destroy_(Map* map) {
+  const bool on_own_thread = (map->pulse_thread_ && map->pulse_thread_->is_calling_thread()) ||
+                             (map->dispatch_thread_ && map->dispatch_thread_->is_calling_thread());
+  if (!on_own_thread) {
+    delete map;
+    return;
+  }
+  try {
+    std::thread([map] {
+      delete map;
+      if (Common::Thread::m_exit_proc) Common::Thread::m_exit_proc();
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the map stays rather than the pulse deadlocking.
+  }
 }
 
 Map::~Map() {

@@ -324,6 +324,11 @@ class Map final : public std::enable_shared_from_this<Map>, public Layer_host {
                                        double& resolution, double& x, double& y);
 
  private:
+  // The deleter of every map: the last reference may go on a thread the
+  // destructor joins (a pulse step that locked the map weakly while the host
+  // let go), where the destructor would wait for its own thread; such a map
+  // is destroyed on a thread started for it.
+  static void destroy_(Map* map);
   // Runs in create, before the map is shared.
   bool initialize_(bool with_pulse_thread,
                    HAL::Frame_buffer::Color_byte_order byte_order) PELLTIDE_NO_THREAD_SAFETY_ANALYSIS;

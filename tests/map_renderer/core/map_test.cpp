@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -441,6 +442,42 @@ TEST(Map, pulse_thread_runs_from_un_pause_and_again_after_pause) {
   map->un_pause(nullptr);
   EXPECT_TRUE(wait_for_pulses(paused_at + 2));
   map->pause(nullptr, false);
+}
+
+TEST(Map, goes_when_its_pulse_thread_lets_go_last) {
+  // A draw request holds the map while the host lets go of it, so the Pulse
+  // thread drops the last reference: the map must still be destroyed (its
+  // destructor joins that very thread).
+  struct Holding_callback : Map::Draw_request_callback {
+    std::weak_ptr<Map> map;
+    std::promise<void> holding;
+    std::shared_future<void> host_let_go;
+    std::atomic<bool> armed{true};
+    void request_draw() override {
+      if (!armed.exchange(false)) return;
+      const std::shared_ptr<Map> held = map.lock();
+      holding.set_value();
+      host_let_go.wait();
+    }
+  };
+  auto callback = std::make_shared<Holding_callback>();
+  std::promise<void> host_let_go;
+  callback->host_let_go = host_let_go.get_future().share();
+  std::future<void> holding = callback->holding.get_future();
+  auto map = Map_test::make_map(nullptr, callback, nullptr, true);
+  map->set_size(64, 64);
+  map->add_layer(Recording_layer::create("a", 3857));
+  callback->map = map;
+  map->un_pause(nullptr);
+  ASSERT_EQ(holding.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  map.reset();
+  host_let_go.set_value();
+  // Once destroyed, the map no longer holds its callback.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (callback.use_count() > 1 && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(callback.use_count(), 1);
 }
 
 TEST(Map, worker_pool_lives_from_the_first_map_to_the_last) {
