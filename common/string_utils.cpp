@@ -13,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/number_text.h"
+
 namespace Kaldo_pelltide {
 namespace Common {
 
@@ -244,22 +246,8 @@ void String_utils::append_int_as_hex(int value, int width, std::string& s) {
 }
 
 void String_utils::append_double(double value, int digits, std::string& s) {
-  // to_chars with a precision writes exactly what "%.*g" prints in the C
-  // locale (infinities and NaN included), several times faster.
-  char buffer[number_buffer_size];
-  // A whole number with no more digits than the precision prints as its
-  // integer digits; the integer conversion is the same text and faster still.
-  static constexpr double limits[] = {1e1,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
-                                      1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e15, 1e15};
-  if (std::fabs(value) < limits[std::clamp(digits, 0, 17)] && value == std::trunc(value) &&
-      !(value == 0 && std::signbit(value))) {
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
-    append_printed(s, buffer, static_cast<int>(r.ptr - buffer));
-    return;
-  }
-  const std::to_chars_result r =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, std::clamp(digits, 0, 17));
-  if (r.ec == std::errc()) append_printed(s, buffer, static_cast<int>(r.ptr - buffer));
+  char buffer[32];
+  s.append(buffer, write_general_number(value, digits, buffer));
 }
 
 void String_utils::append_double(double value, std::string& s) { append_double(value, 17, s); }

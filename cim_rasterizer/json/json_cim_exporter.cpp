@@ -14,6 +14,7 @@
 #include "cim_rasterizer/model/symbol_layer.h"
 #include "cim_rasterizer/model/text_layer.h"
 #include "cim_rasterizer/properties/property_definitions.h"
+#include "common/number_text.h"
 #include "geometry/factory/operator_factory_local.h"
 #include "geometry/formats/json/operator_export_to_json.h"
 
@@ -43,11 +44,8 @@ char* write_number(double value, int digits, char* at) {
   // as an infinity; general notation has neither form.
   if (std::isnan(value)) return copy_text("NaN", 3, at);
   if (std::isinf(value)) return value < 0 ? copy_text("-1e999", 6, at) : copy_text("1e999", 5, at);
-  // Whole numbers below 10^15 print as their digits at 15 or 17 significant
-  // digits: the integer conversion is the same text, much faster.
-  if (std::fabs(value) < 1e15 && value == std::trunc(value) && !(value == 0 && std::signbit(value)))
-    return std::to_chars(at, at + k_number_room, static_cast<long long>(value)).ptr;
-  return std::to_chars(at, at + k_number_room, value, std::chars_format::general, digits).ptr;
+  static_assert(k_number_room >= 32, "room for write_general_number");
+  return Common::write_general_number(value, digits, at);
 }
 
 void append_number(double value, int digits, std::string& out) {

@@ -1,7 +1,6 @@
 // The attribute JSON array and the popup JSON: writers and readers.
 #include "jni/bridge/attribute_json.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
@@ -10,6 +9,7 @@
 
 #include "common/date_time.h"
 #include "common/json_parser.h"
+#include "common/number_text.h"
 #include "geodatabase/core/sql_names.h"
 #include "geodatabase/core/value_types.h"
 #include "geodatabase/schema/field_definition.h"
@@ -144,9 +144,7 @@ std::string attribute_value_text_(const Variant& value) {
   const int kind = value.value_type();
   if (kind != Map_renderer::type_double && kind != Map_renderer::type_float) return value.value_as_string();
   char digits[32];
-  const auto written = std::to_chars(digits, digits + sizeof digits, value.value_as_number<double>(),
-                                     std::chars_format::general, 6);
-  return std::string(digits, written.ptr);
+  return std::string(digits, Common::write_general_number(value.value_as_number<double>(), 6, digits));
 }
 
 void append_entry_(std::string& out, const std::string& name, const std::string& value, bool null_value,

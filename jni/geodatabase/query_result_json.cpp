@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/date_time.h"
+#include "common/number_text.h"
 #include "geodatabase/schema/field_definition.h"
 #include "geodatabase/storage/binding.h"
 #include "jni/bridge/attribute_json.h"
@@ -45,8 +46,7 @@ void query_result_append_double_(double value, std::string& out) {
     return;
   }
   char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
-  out.append(text, written.ptr);
+  out.append(text, Common::write_general_number(value, 6, text));
 }
 
 void query_result_append_integer_(long long value, std::string& out) {
