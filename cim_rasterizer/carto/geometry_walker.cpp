@@ -25,20 +25,20 @@ constexpr double k_min_ratio = 0.01;
 // a move (pattern units, `ratio` geometry units each) goes beyond them, at
 // most n of them: the arithmetic of the walker's general step, with steps[j]
 // the segment's length in pattern units (lengths[j] - 0 itself when unit,
-// else (lengths[j] - 0) / ratio). The general step's target adds the
-// distance 0, which changes no comparison. With `collect`, the end ends[j] of
+// else (lengths[j] - 0) / ratio) and limits[j] its lengths[j] + k_tolerance.
+// The general step's target adds the distance 0, which changes no comparison. With `collect`, the end ends[j] of
 // each segment passed that has a length goes to `out` (which has room for n
 // more); with `sum`, the length of each is added to `summed`, in order.
 // Returns how many it passed.
 template <bool unit, bool collect, bool sum>
-int pass_over_(const double* lengths, const double* steps, const Geometry::Point_2D* ends, int n, double& d,
-               double ratio, Geometry::Point_2D*& out, double& summed) {
+int pass_over_(const double* lengths, const double* limits, const double* steps, const Geometry::Point_2D* ends, int n,
+               double& d, double ratio, Geometry::Point_2D*& out, double& summed) {
   double rest = d, total = summed;
   Geometry::Point_2D* o = out;
   int j = 0;
   for (; j < n; ++j) {
     const double length = lengths[j];
-    if ((unit ? rest : rest * ratio) <= length + Geometry_walker::k_tolerance) break;
+    if ((unit ? rest : rest * ratio) <= limits[j]) break;
     rest -= unit ? length : steps[j];
     // A chain of its own beside rest's: it adds no latency to the loop.
     if (sum) total += length;
@@ -208,17 +208,18 @@ void Geometry_walker::fill_window_(int k) {
       window_points_[n] = start;
       window_points_[n + 1] = end;
       window_lengths_[n] = length;
+      window_limits_[n] = length + k_tolerance;
       ++n;
       return true;
     });
     window_count_ = n;
   } else {
     load_window_points_(k);
-    get_lengths_2D(window_base_, count, window_lengths_);
+    get_lengths_2D(window_base_, count, window_lengths_, k_tolerance, window_limits_);
     window_count_ = count;
   }
   steps_ratio_ = 0.0;
-  if (listener_) listener_->on_window(k, window_base_, window_lengths_, window_count_);
+  if (listener_) listener_->on_window(k, window_base_, window_lengths_, window_limits_, window_count_);
 }
 
 const double* Geometry_walker::window_steps_(double ratio) {
@@ -444,9 +445,11 @@ inline __attribute__((always_inline)) bool Geometry_walker::step_(Move_& m, doub
       --m.remaining;
       // The segments of the window this move passes over whole.
       if (const int n = std::min(m.remaining, window_count_ - 1 - m.i); n > 0) {
-        const int passed = unit ? pass_over_<true, collect, unfitted>(window_lengths_ + m.i, window_lengths_ + m.i,
-                                                                      &slot_end_(m.i), n, d, m.ratio, out, m.summed)
-                                : pass_over_<false, collect, false>(window_lengths_ + m.i, window_steps_(m.ratio) + m.i,
+        const double* const lengths = window_lengths_ + m.i;
+        const double* const limits = window_limits_ + m.i;
+        const int passed = unit ? pass_over_<true, collect, unfitted>(lengths, limits, lengths, &slot_end_(m.i), n, d,
+                                                                      m.ratio, out, m.summed)
+                                : pass_over_<false, collect, false>(lengths, limits, window_steps_(m.ratio) + m.i,
                                                                     &slot_end_(m.i), n, d, m.ratio, out, m.summed);
         m.i += passed;
         m.k += passed;
