@@ -537,16 +537,23 @@ bool Geometry_walker::walk_piece_and_gap_(double d, double gap, bool& gap_moved)
   *out++ = point_at_(slot_start_(m.i), slot_end_(m.i), m.length > 0.0 ? m.distance / m.length : 0.0);
   if (!step_<true, unfitted>(m, d, end_stops, out, room_end)) return false;
   covered_count_ = int(out - collect_base_);
-  end_move_<unfitted>(m, position_, *line_);
-  if (m.at_path_end) return true;
-  // The gap starts from the position just committed, with what start_move_
-  // would read back: m's slot is that of its segment, and its ratio the
-  // part's. Only the sum is picked up again, as committing left it.
-  m.summing = unfitted && summed_to_ == m.k;
-  m.summed = m.summing ? summed_length_ : 0.0;
+  if (m.at_path_end) {
+    end_move_<unfitted>(m, position_, *line_);
+    return true;
+  }
+  // The gap goes on from the piece's end as start_move_ would read it back
+  // once committed: m's slot is that of its segment, its ratio the part's,
+  // and its sum the one committing keeps (summed_to_ is -1 or the committed
+  // segment, so a move that did not sum from its start sums no further).
+  // The piece's end is committed only when the gap fails; else the gap's
+  // end replaces it, and both remember the same summed length.
+  const Move_ piece_end = m;
   Geometry::Point_2D* no_out = nullptr;
   const Geometry::Point_2D* no_room_end = nullptr;
-  if (!step_<false, unfitted>(m, gap, end_fails, no_out, no_room_end)) return true;
+  if (!step_<false, unfitted>(m, gap, end_fails, no_out, no_room_end)) {
+    end_move_<unfitted>(piece_end, position_, *line_);
+    return true;
+  }
   end_move_<unfitted>(m, position_, *line_);
   gap_moved = true;
   return true;
