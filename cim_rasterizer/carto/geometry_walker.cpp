@@ -43,9 +43,10 @@ int pass_over_(const double* lengths, const double* limits, const double* steps,
     // A chain of its own beside rest's: it adds no latency to the loop.
     if (sum) total += length;
     if (collect) {
-      // Stored always, kept only after a segment with a length: no branch.
+      // Stored always, kept only after a segment with a length: no branch
+      // (a select of the next slot, fewer instructions than adding the test).
       *o = ends[j];
-      o += 0.0 < length;
+      o = 0.0 < length ? o + 1 : o;
     }
   }
   d = rest;
@@ -54,9 +55,10 @@ int pass_over_(const double* lengths, const double* limits, const double* steps,
   return j;
 }
 
-// The vertices an x, y stream holds in the one block they start in.
+// The vertices an x, y stream holds in the one block they start in (halved
+// unsigned: neither count is negative).
 size_t curve_room_(const Geometry::Attribute_stream_of_dbl& xy) {
-  return size_t(std::min(xy.get_size(), xy.get_block_run(0)) / 2);
+  return size_t(std::min(xy.get_size(), xy.get_block_run(0))) / 2;
 }
 
 // The length of the path a walk on this thread last measured whole: a
@@ -635,16 +637,16 @@ void Geometry_walker::collect_into_new_curve_() {
 }
 
 void Geometry_walker::collect_into_curve_() {
-  // The storage itself, without the handle's virtual calls: the curve is
-  // made here as a polyline, and a polyline's storage is a multi-path's. As
-  // next_curve leaves it (one path of x, y alone, room in one block) it is
-  // written as it is; else collect_into_ makes room, or a new curve.
+  // The storage itself, without the handle's virtual calls (nor the
+  // storage's own, for its description): the curve is made here as a
+  // polyline, and a polyline's storage is a multi-path's. As next_curve
+  // leaves it (one path of x, y alone, room in one block) it is written as
+  // it is; else collect_into_ makes room, or a new curve.
   Geometry::Multi_path_impl* const impl =
       curve_ ? &static_cast<Geometry::Multi_path_impl&>(*curve_->Polyline::get_impl_()) : nullptr;
-  Geometry::Attribute_stream_of_dbl* const xy =
-      impl && impl->get_path_count() == 1 && impl->get_description()->get_attribute_count() == 1
-          ? impl->get_xy_stream_()
-          : nullptr;
+  const bool one_path_of_xy = impl && impl->get_path_count() == 1 &&
+                              impl->Multi_vertex_geometry_impl::get_description()->get_attribute_count() == 1;
+  Geometry::Attribute_stream_of_dbl* const xy = one_path_of_xy ? impl->get_xy_stream_() : nullptr;
   if (__builtin_expect(xy && curve_room_(*xy) >= k_least_room_, 1)) {
     collect_curve_ = impl;
     collect_base_ = reinterpret_cast<Geometry::Point_2D*>(xy->get_element_address(0));
