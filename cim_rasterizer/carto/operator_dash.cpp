@@ -126,7 +126,10 @@ std::shared_ptr<Geometry::Geometry> Operator_dash_cursor::start_path_(
   return emit_(rest);
 }
 
-std::shared_ptr<Geometry::Geometry> Operator_dash_cursor::emit_(double v) {
+// Inline in its callers, next above all, which takes a path's every later
+// dash from it: the walk's curve then goes out without a call between and
+// without its pointer passed through memory on the way.
+inline __attribute__((always_inline)) std::shared_ptr<Geometry::Geometry> Operator_dash_cursor::emit_(double v) {
   more_pending_ = false;
   // The gap's value is taken also when the dash ends the path: the next
   // path starts the pattern afresh.
