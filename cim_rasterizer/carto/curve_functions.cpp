@@ -85,14 +85,22 @@ __attribute__((target("avx"))) inline bool squares_by_four_(const Geometry::Poin
   return __builtin_expect(_mm256_movemask_pd(in_range) == 15, 1);
 }
 
-__attribute__((target("avx"))) int lengths_by_four_(const Geometry::Point_2D* points, int count, double* lengths) {
+// With `limits`, each length + tolerance goes there too, in the same pass.
+__attribute__((target("avx"))) int lengths_by_four_(const Geometry::Point_2D* points, int count, double* lengths,
+                                                    double tolerance, double* limits) {
+  const __m256d by = _mm256_set1_pd(tolerance);
   int i = 0;
   for (; i + 4 <= count; i += 4) {
     __m256d squared;
     if (squares_by_four_(points, i, squared)) {
-      _mm256_storeu_pd(lengths + i, _mm256_sqrt_pd(squared));
+      const __m256d roots = _mm256_sqrt_pd(squared);
+      _mm256_storeu_pd(lengths + i, roots);
+      if (limits) _mm256_storeu_pd(limits + i, _mm256_add_pd(roots, by));
     } else {
-      for (int j = i; j < i + 4; ++j) lengths[j] = get_length_2D(points[j], points[j + 1]);
+      for (int j = i; j < i + 4; ++j) {
+        lengths[j] = get_length_2D(points[j], points[j + 1]);
+        if (limits) limits[j] = lengths[j] + tolerance;
+      }
     }
   }
   return i;
@@ -136,16 +144,32 @@ bool has_avx_() {
 
 }  // namespace
 
-void get_lengths_2D(const Geometry::Point_2D* points, int count, double* lengths) {
+namespace {
+
+void get_lengths_2D_(const Geometry::Point_2D* points, int count, double* lengths, double tolerance,
+                     double* limits) {
   int i = 0;
 #if defined(PELLTIDE_LENGTHS_BY_FOUR)
   static const bool by_four = has_avx_();
-  if (by_four) i = lengths_by_four_(points, count, lengths);
+  if (by_four) i = lengths_by_four_(points, count, lengths, tolerance, limits);
 #endif
+  const int rest = i;
 #if defined(__SSE2__)
   i = lengths_by_two_(points, i, count, lengths);
 #endif
   for (; i < count; ++i) lengths[i] = get_length_2D(points[i], points[i + 1]);
+  if (limits)
+    for (i = rest; i < count; ++i) limits[i] = lengths[i] + tolerance;
+}
+
+}  // namespace
+
+void get_lengths_2D(const Geometry::Point_2D* points, int count, double* lengths) {
+  get_lengths_2D_(points, count, lengths, 0.0, nullptr);
+}
+
+void get_lengths_2D(const Geometry::Point_2D* points, int count, double* lengths, double tolerance, double* limits) {
+  get_lengths_2D_(points, count, lengths, tolerance, limits);
 }
 
 double add_lengths_2D(double sum, const Geometry::Point_2D* points, int count) {

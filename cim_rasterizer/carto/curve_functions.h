@@ -37,6 +37,9 @@ inline double get_length_2D(const Geometry::Point_2D& start, const Geometry::Poi
 /// lengths[i], each exactly as get_length_2D gives it, two at a time where
 /// the processor has paired square roots.
 void get_lengths_2D(const Geometry::Point_2D* points, int count, double* lengths);
+/// The same lengths, and limits[i] = lengths[i] + tolerance beside them, in
+/// one pass.
+void get_lengths_2D(const Geometry::Point_2D* points, int count, double* lengths, double tolerance, double* limits);
 
 /// sum + the lengths of the `count` segments from points[i] to points[i + 1],
 /// added one at a time in order: the sum of adding get_length_2D of each in

@@ -25,27 +25,28 @@ constexpr double k_min_ratio = 0.01;
 // a move (pattern units, `ratio` geometry units each) goes beyond them, at
 // most n of them: the arithmetic of the walker's general step, with steps[j]
 // the segment's length in pattern units (lengths[j] - 0 itself when unit,
-// else (lengths[j] - 0) / ratio). The general step's target adds the
-// distance 0, which changes no comparison. With `collect`, the end ends[j] of
+// else (lengths[j] - 0) / ratio) and limits[j] its lengths[j] + k_tolerance.
+// The general step's target adds the distance 0, which changes no comparison. With `collect`, the end ends[j] of
 // each segment passed that has a length goes to `out` (which has room for n
 // more); with `sum`, the length of each is added to `summed`, in order.
 // Returns how many it passed.
 template <bool unit, bool collect, bool sum>
-int pass_over_(const double* lengths, const double* steps, const Geometry::Point_2D* ends, int n, double& d,
-               double ratio, Geometry::Point_2D*& out, double& summed) {
+int pass_over_(const double* lengths, const double* limits, const double* steps, const Geometry::Point_2D* ends, int n,
+               double& d, double ratio, Geometry::Point_2D*& out, double& summed) {
   double rest = d, total = summed;
   Geometry::Point_2D* o = out;
   int j = 0;
   for (; j < n; ++j) {
     const double length = lengths[j];
-    if ((unit ? rest : rest * ratio) <= length + Geometry_walker::k_tolerance) break;
+    if ((unit ? rest : rest * ratio) <= limits[j]) break;
     rest -= unit ? length : steps[j];
     // A chain of its own beside rest's: it adds no latency to the loop.
     if (sum) total += length;
     if (collect) {
-      // Stored always, kept only after a segment with a length: no branch.
+      // Stored always, kept only after a segment with a length: no branch
+      // (a select of the next slot, fewer instructions than adding the test).
       *o = ends[j];
-      o += 0.0 < length;
+      o = 0.0 < length ? o + 1 : o;
     }
   }
   d = rest;
@@ -54,9 +55,10 @@ int pass_over_(const double* lengths, const double* steps, const Geometry::Point
   return j;
 }
 
-// The vertices an x, y stream holds in the one block they start in.
+// The vertices an x, y stream holds in the one block they start in (halved
+// unsigned: neither count is negative).
 size_t curve_room_(const Geometry::Attribute_stream_of_dbl& xy) {
-  return size_t(std::min(xy.get_size(), xy.get_block_run(0)) / 2);
+  return size_t(std::min(xy.get_size(), xy.get_block_run(0))) / 2;
 }
 
 // The length of the path a walk on this thread last measured whole: a
@@ -208,17 +210,18 @@ void Geometry_walker::fill_window_(int k) {
       window_points_[n] = start;
       window_points_[n + 1] = end;
       window_lengths_[n] = length;
+      window_limits_[n] = length + k_tolerance;
       ++n;
       return true;
     });
     window_count_ = n;
   } else {
     load_window_points_(k);
-    get_lengths_2D(window_base_, count, window_lengths_);
+    get_lengths_2D(window_base_, count, window_lengths_, k_tolerance, window_limits_);
     window_count_ = count;
   }
   steps_ratio_ = 0.0;
-  if (listener_) listener_->on_window(k, window_base_, window_lengths_, window_count_);
+  if (listener_) listener_->on_window(k, window_base_, window_lengths_, window_limits_, window_count_);
 }
 
 const double* Geometry_walker::window_steps_(double ratio) {
@@ -444,9 +447,11 @@ inline __attribute__((always_inline)) bool Geometry_walker::step_(Move_& m, doub
       --m.remaining;
       // The segments of the window this move passes over whole.
       if (const int n = std::min(m.remaining, window_count_ - 1 - m.i); n > 0) {
-        const int passed = unit ? pass_over_<true, collect, unfitted>(window_lengths_ + m.i, window_lengths_ + m.i,
-                                                                      &slot_end_(m.i), n, d, m.ratio, out, m.summed)
-                                : pass_over_<false, collect, false>(window_lengths_ + m.i, window_steps_(m.ratio) + m.i,
+        const double* const lengths = window_lengths_ + m.i;
+        const double* const limits = window_limits_ + m.i;
+        const int passed = unit ? pass_over_<true, collect, unfitted>(lengths, limits, lengths, &slot_end_(m.i), n, d,
+                                                                      m.ratio, out, m.summed)
+                                : pass_over_<false, collect, false>(lengths, limits, window_steps_(m.ratio) + m.i,
                                                                     &slot_end_(m.i), n, d, m.ratio, out, m.summed);
         m.i += passed;
         m.k += passed;
@@ -534,16 +539,23 @@ bool Geometry_walker::walk_piece_and_gap_(double d, double gap, bool& gap_moved)
   *out++ = point_at_(slot_start_(m.i), slot_end_(m.i), m.length > 0.0 ? m.distance / m.length : 0.0);
   if (!step_<true, unfitted>(m, d, end_stops, out, room_end)) return false;
   covered_count_ = int(out - collect_base_);
-  end_move_<unfitted>(m, position_, *line_);
-  if (m.at_path_end) return true;
-  // The gap starts from the position just committed, with what start_move_
-  // would read back: m's slot is that of its segment, and its ratio the
-  // part's. Only the sum is picked up again, as committing left it.
-  m.summing = unfitted && summed_to_ == m.k;
-  m.summed = m.summing ? summed_length_ : 0.0;
+  if (m.at_path_end) {
+    end_move_<unfitted>(m, position_, *line_);
+    return true;
+  }
+  // The gap goes on from the piece's end as start_move_ would read it back
+  // once committed: m's slot is that of its segment, its ratio the part's,
+  // and its sum the one committing keeps (summed_to_ is -1 or the committed
+  // segment, so a move that did not sum from its start sums no further).
+  // The piece's end is committed only when the gap fails; else the gap's
+  // end replaces it, and both remember the same summed length.
+  const Move_ piece_end = m;
   Geometry::Point_2D* no_out = nullptr;
   const Geometry::Point_2D* no_room_end = nullptr;
-  if (!step_<false, unfitted>(m, gap, end_fails, no_out, no_room_end)) return true;
+  if (!step_<false, unfitted>(m, gap, end_fails, no_out, no_room_end)) {
+    end_move_<unfitted>(piece_end, position_, *line_);
+    return true;
+  }
   end_move_<unfitted>(m, position_, *line_);
   gap_moved = true;
   return true;
@@ -625,16 +637,16 @@ void Geometry_walker::collect_into_new_curve_() {
 }
 
 void Geometry_walker::collect_into_curve_() {
-  // The storage itself, without the handle's virtual calls: the curve is
-  // made here as a polyline, and a polyline's storage is a multi-path's. As
-  // next_curve leaves it (one path of x, y alone, room in one block) it is
-  // written as it is; else collect_into_ makes room, or a new curve.
+  // The storage itself, without the handle's virtual calls (nor the
+  // storage's own, for its description): the curve is made here as a
+  // polyline, and a polyline's storage is a multi-path's. As next_curve
+  // leaves it (one path of x, y alone, room in one block) it is written as
+  // it is; else collect_into_ makes room, or a new curve.
   Geometry::Multi_path_impl* const impl =
       curve_ ? &static_cast<Geometry::Multi_path_impl&>(*curve_->Polyline::get_impl_()) : nullptr;
-  Geometry::Attribute_stream_of_dbl* const xy =
-      impl && impl->get_path_count() == 1 && impl->get_description()->get_attribute_count() == 1
-          ? impl->get_xy_stream_()
-          : nullptr;
+  const bool one_path_of_xy = impl && impl->get_path_count() == 1 &&
+                              impl->Multi_vertex_geometry_impl::get_description()->get_attribute_count() == 1;
+  Geometry::Attribute_stream_of_dbl* const xy = one_path_of_xy ? impl->get_xy_stream_() : nullptr;
   if (__builtin_expect(xy && curve_room_(*xy) >= k_least_room_, 1)) {
     collect_curve_ = impl;
     collect_base_ = reinterpret_cast<Geometry::Point_2D*>(xy->get_element_address(0));

@@ -48,13 +48,14 @@ class Geometry_walker {
   };
 
   /// Told of the segments the walk loads, window by window: their index
-  /// from `first`, the x, y of their ends (point i to point i + 1) and their
-  /// planar lengths, valid during the call. A forward walk over a path of
+  /// from `first`, the x, y of their ends (point i to point i + 1), their
+  /// planar lengths and each length + k_tolerance, valid during the call. A forward walk over a path of
   /// lines loads each segment once, in order; another walk of the same path
   /// can follow it there instead of loading and measuring them again.
   class Window_listener {
    public:
-    virtual void on_window(int first, const Geometry::Point_2D* points, const double* lengths, int count) = 0;
+    virtual void on_window(int first, const Geometry::Point_2D* points, const double* lengths, const double* limits,
+                           int count) = 0;
 
    protected:
     ~Window_listener() = default;
@@ -273,6 +274,9 @@ class Geometry_walker {
   const Geometry::Point_2D* window_base_ = window_points_;
   Geometry::Point_2D window_points_[k_window + 1];
   double window_lengths_[k_window];
+  // Each length + k_tolerance, the farthest a move may go and stay in the
+  // segment: added once per window, not on every pass over the segment.
+  double window_limits_[k_window];
   // The steps of window_steps_ for the ratio steps_ratio_ (0: none, as no
   // ratio is 0).
   double steps_ratio_ = 0.0;

@@ -348,7 +348,7 @@ bool Operator_along_line_cursor::follow(const std::shared_ptr<Geometry::Multi_pa
 }
 
 void Operator_along_line_cursor::on_window(int first, const Geometry::Point_2D* points, const double* lengths,
-                                           int count) {
+                                           const double* limits, int count) {
   if (follow_state_ != Follow_state::following) return;
   const int from = follow_next_segment_ - first;
   if (from < 0) {  // a segment the walk did not load
@@ -373,9 +373,9 @@ void Operator_along_line_cursor::on_window(int first, const Geometry::Point_2D* 
   for (int j = from;; ++j) {
     // A loop of the compare and the subtraction alone, with d in a register.
     if (unit) {
-      for (; j < stop && !(d <= lengths[j] + Geometry_walker::k_tolerance); ++j) d -= steps[j];
+      for (; j < stop && !(d <= limits[j]); ++j) d -= steps[j];
     } else {
-      for (; j < stop && !(d * ratio <= lengths[j] + Geometry_walker::k_tolerance); ++j) d -= steps[j];
+      for (; j < stop && !(d * ratio <= limits[j]); ++j) d -= steps[j];
     }
     if (j == stop) break;
     const Followed_rest_ rest = follow_segment_(first + j, points[j], points[j + 1], lengths[j], d);

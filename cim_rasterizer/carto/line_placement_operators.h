@@ -146,7 +146,8 @@ class Operator_along_line_cursor final : public Path_transformation_cursor,
   /// windows came in order up to where the placement ends, and else places
   /// them afresh, as if it had never followed.
   bool follow(const std::shared_ptr<Geometry::Multi_path>& geometry);
-  void on_window(int first, const Geometry::Point_2D* points, const double* lengths, int count) override;
+  void on_window(int first, const Geometry::Point_2D* points, const double* lengths, const double* limits,
+                 int count) override;
 
   std::shared_ptr<Geometry::Transformation_2D> next() override;
   using Path_transformation_cursor::next;

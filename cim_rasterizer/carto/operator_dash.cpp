@@ -49,6 +49,14 @@ Operator_dash_cursor::Operator_dash_cursor(std::shared_ptr<Geometry::Geometry_cu
       custom_ending_offset_(custom_ending_offset),
       pattern_(pattern) {}
 
+std::shared_ptr<Geometry::Geometry> Operator_dash_cursor::next() {
+  // A path's later dashes come straight from the walk, past the loop over
+  // paths and its virtual call; the loop takes over when the path is done.
+  if (more_pending_)
+    if (std::shared_ptr<Geometry::Geometry> dash = emit_(pattern_.next_value())) return dash;
+  return Path_geometry_cursor::next();
+}
+
 std::shared_ptr<Geometry::Geometry> Operator_dash_cursor::process_path(
     const std::shared_ptr<Geometry::Multi_path>& geometry, int path_index) {
   if (!more_pending_) return start_path_(geometry, path_index);
@@ -118,7 +126,10 @@ std::shared_ptr<Geometry::Geometry> Operator_dash_cursor::start_path_(
   return emit_(rest);
 }
 
-std::shared_ptr<Geometry::Geometry> Operator_dash_cursor::emit_(double v) {
+// Inline in its callers, next above all, which takes a path's every later
+// dash from it: the walk's curve then goes out without a call between and
+// without its pointer passed through memory on the way.
+inline __attribute__((always_inline)) std::shared_ptr<Geometry::Geometry> Operator_dash_cursor::emit_(double v) {
   more_pending_ = false;
   // The gap's value is taken also when the dash ends the path: the next
   // path starts the pattern afresh.

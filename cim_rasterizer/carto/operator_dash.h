@@ -48,6 +48,7 @@ class Operator_dash_cursor final : public Path_geometry_cursor {
   Operator_dash_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Dash_pattern& pattern, int ending,
                        double offset_along_line, double custom_ending_offset);
 
+  std::shared_ptr<Geometry::Geometry> next() override;
   /// Tells `listener` (empty: no one) of the windows the walk loads from now on.
   void set_window_listener(Geometry_walker::Window_listener* listener) { walker_.set_window_listener(listener); }
 

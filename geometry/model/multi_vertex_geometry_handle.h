@@ -56,7 +56,7 @@ class Multi_vertex_geometry_handle : public Multi_vertex_geometry {
   void set_point_by_val(int index, const Point& p) override { impl_->set_point_by_val(index, p); }
   /// std::out_of_range unless 0 ≤ index < point count.
   Point_2D get_xy(int index) const override {
-    if (index < 0 || index >= impl_->get_point_count()) throw std::out_of_range("");
+    if (unsigned(index) >= unsigned(impl_->get_point_count())) throw std::out_of_range("");
     return impl_->get_xy(index);
   }
   void set_xy(int index, const Point_2D& p) override { impl_->set_xy(index, p); }

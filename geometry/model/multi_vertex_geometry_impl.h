@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 
 #include "geometry/core/dynamic_array.h"
@@ -108,7 +109,13 @@ class Multi_vertex_geometry_impl : public Geometry {
 
   // Vertex access; i is a vertex index, ordinate a component of the attribute.
   /// Unchecked (the handles check). Inline: vertex loops call it per vertex.
-  Point_2D get_xy(int i) const { return xy_stream_().read_point_2D(2 * i); }
+  /// Copied as bytes (the point is trivially copyable): a copy of the stored
+  /// point went through the stack on its way to the return registers.
+  Point_2D get_xy(int i) const {
+    Point_2D p;
+    std::memcpy(static_cast<void*>(&p), xy_stream_().get_element_address(2 * i), sizeof p);
+    return p;
+  }
   /// i outside [0, point count) throws std::out_of_range; z defaults to 0.
   Point_3D get_xyz(int i) const;
   /// Range-checked (std::out_of_range); an absent attribute gives its default.

@@ -50,7 +50,8 @@ Geo::Polyline three_four() {
 
 // The lengths taken several at a time are those of get_length_2D bit for
 // bit, whichever lane a square out of range (zero, tiny, huge, infinite, NaN)
-// falls in and whatever the count left over.
+// falls in and whatever the count left over; so are they with the limits
+// beside them, each its length + the tolerance.
 TEST(Curve_functions, get_lengths_2D_as_get_length_2D) {
   const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
   const std::vector<Geo::Point_2D> points = {
@@ -60,13 +61,20 @@ TEST(Curve_functions, get_lengths_2D_as_get_length_2D) {
   for (size_t first = 0; first < 4; ++first) {
     for (size_t count = 0; first + count < points.size(); ++count) {
       SCOPED_TRACE(std::to_string(first) + " " + std::to_string(count));
-      std::vector<double> lengths(count + 1, -1.0);
+      std::vector<double> lengths(count + 1, -1.0), limited(count + 1, -1.0), limits(count + 1, -1.0);
       get_lengths_2D(points.data() + first, int(count), lengths.data());
+      get_lengths_2D(points.data() + first, int(count), limited.data(), 1e-4, limits.data());
       for (size_t i = 0; i < count; ++i) {
         const double expected = get_length_2D(points[first + i], points[first + i + 1]);
+        const double limit = expected + 1e-4;
         EXPECT_EQ(std::memcmp(&lengths[i], &expected, sizeof expected), 0) << i << ": " << lengths[i];
+        EXPECT_EQ(std::memcmp(&limited[i], &expected, sizeof expected), 0) << i << ": " << limited[i];
+        EXPECT_EQ(std::memcmp(&limits[i], &limit, sizeof limit), 0) << i << ": " << limits[i];
       }
-      EXPECT_EQ(lengths[count], -1.0);  // nothing written past the count
+      // Nothing written past the count.
+      EXPECT_EQ(lengths[count], -1.0);
+      EXPECT_EQ(limited[count], -1.0);
+      EXPECT_EQ(limits[count], -1.0);
     }
   }
 }

@@ -103,6 +103,20 @@ TEST(Operator_dash, leading_gap_to_the_end_drops_only_that_path) {
   expect_dashes(dash({{2, 20}, no_constraint, 20}, {lines}), {{{{20, 1}, {22, 1}}}});
 }
 
+TEST(Operator_dash, every_path_of_every_geometry_in_turn) {
+  // Several dashes per path: the first ends in a dash, the second exactly at
+  // a dash's end, the third (a geometry of its own) in a gap.
+  const auto two_paths = polyline({{{0, 0}, {10, 0}}, {{0, 1}, {7, 1}}});
+  const auto third = polyline({{{0, 2}, {7.5, 2}}});
+  expect_dashes(dash({{3, 1}, no_constraint}, {two_paths, third}), {{{{0, 0}, {3, 0}}},
+                                                                    {{{4, 0}, {7, 0}}},
+                                                                    {{{8, 0}, {10, 0}}},
+                                                                    {{{0, 1}, {3, 1}}},
+                                                                    {{{4, 1}, {7, 1}}},
+                                                                    {{{0, 2}, {3, 2}}},
+                                                                    {{{4, 2}, {7, 2}}}});
+}
+
 TEST(Operator_dash, closed_ring_joins_its_first_and_last_dash) {
   const auto square = polygon({{{0, 0}, {0, 6}, {6, 6}, {6, 0}}});
   // Along the ring (length 24): dashes [4, 8], [10, 14], [16, 20], then [22, 24] + [0, 2].
