@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
+#include "common/mutex.h"
 #include "jni/bridge/java_exceptions.h"
 #include "jni/bridge/local_ref.h"
 
@@ -49,20 +51,38 @@ jstring java_strings_from_ascii_(JNIEnv* env, const std::string* pieces, std::si
   }
   Local_ref<jclass> string_class(env, env->FindClass("java/lang/String"));
   if (!string_class) throw Java_exception_pending{};
-  // String(byte[] ascii, int hibyte) with hibyte 0: each byte one character.
-  // Public on every VM; a VM's private constructors that would keep the array
-  // are not ours to call.
-  const jmethodID from_ascii = env->GetMethodID(string_class.get(), "<init>", "([BI)V");
+  // String(byte[] ascii, int hibyte, int offset, int count) with hibyte 0:
+  // each byte one character. Public on every VM; a VM's private constructors
+  // that would keep the array are not ours to call.
+  const jmethodID from_ascii = env->GetMethodID(string_class.get(), "<init>", "([BIII)V");
   if (from_ascii == nullptr) throw Java_exception_pending{};
-  Local_ref<jbyteArray> bytes(env, env->NewByteArray(static_cast<jsize>(size)));
-  if (!bytes) throw Java_exception_pending{};
+  // The constructor copies the bytes, so the array that carries them is
+  // kept for the next result (weakly: a collection takes it): a large
+  // result then costs the VM one fresh array instead of two, and no zeroing
+  // of the carrier. One carrier for the process; a call that finds it in
+  // use makes an array of its own instead of waiting.
+  static Common::Mutex carrier_mutex;
+  static jweak carrier = nullptr;  // guarded by carrier_mutex
+  std::unique_lock<Common::Mutex> carrier_lock(carrier_mutex, std::try_to_lock);
+  Local_ref<jbyteArray> bytes(env, carrier_lock.owns_lock() && carrier != nullptr
+                                       ? static_cast<jbyteArray>(env->NewLocalRef(carrier))
+                                       : nullptr);
+  if (!bytes || static_cast<std::size_t>(env->GetArrayLength(bytes.get())) < size) {
+    bytes.reset(env->NewByteArray(static_cast<jsize>(size)));
+    if (!bytes) throw Java_exception_pending{};
+    if (carrier_lock.owns_lock()) {
+      if (carrier != nullptr) env->DeleteWeakGlobalRef(carrier);
+      carrier = env->NewWeakGlobalRef(bytes.get());
+    }
+  }
   jsize at = 0;
   for (std::size_t k = 0; k < count; ++k) {
     const jsize length = static_cast<jsize>(pieces[k].size());
     env->SetByteArrayRegion(bytes.get(), at, length, reinterpret_cast<const jbyte*>(pieces[k].data()));
     at += length;
   }
-  jstring result = static_cast<jstring>(env->NewObject(string_class.get(), from_ascii, bytes.get(), jint(0)));
+  jstring result = static_cast<jstring>(
+      env->NewObject(string_class.get(), from_ascii, bytes.get(), jint(0), jint(0), static_cast<jint>(size)));
   if (result == nullptr) throw Java_exception_pending{};
   return result;
 }

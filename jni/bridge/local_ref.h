@@ -23,6 +23,10 @@ class Local_ref {
 
   Ref get() const { return ref_; }
   explicit operator bool() const { return ref_ != nullptr; }
+  void reset(Ref ref) {
+    if (ref_ != nullptr) env_->DeleteLocalRef(ref_);
+    ref_ = ref;
+  }
 
  private:
   JNIEnv* env_;

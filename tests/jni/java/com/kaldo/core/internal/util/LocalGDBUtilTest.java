@@ -134,6 +134,9 @@ public final class LocalGDBUtilTest {
     }
     final String many = digits.repeat(1000);
     equal("a long ASCII text", many + digits, () -> Engine.asciiText(new String[] {many, digits}));
+    // The bytes' carrier is kept for the next result: a shorter one takes
+    // only its own part of it.
+    equal("a short text after a long one", "ab", () -> Engine.asciiText(new String[] {"a", "b"}));
 
     // Object ids past 32 bits, in full.
     Engine.renumberRow(h, 0, ID[4], 5000000000L);
