@@ -89,7 +89,9 @@ class Hostile_symbols_GL : public Graphics_test::Layer_GL {
   // layer above must always show.
   Hostile_symbols_GL() {
     under_ = show(Graphics_test::make_layer());
-    under_->set_build_failure_callback([this](int, const std::string&) { ++failures_; });
+    // The counter is shared, not the fixture's: a failure may be told on a
+    // worker while the fixture is being taken apart.
+    under_->set_build_failure_callback([failures = failures_](int, const std::string&) { ++*failures; });
     auto above = show(Graphics_test::make_layer());
     above->add_graphic(Graphics_test::graphic(fill(Color(255, 0, 0, 255)), Graphics_test::box(4, 4, 12, 12)));
   }
@@ -107,8 +109,13 @@ class Hostile_symbols_GL : public Graphics_test::Layer_GL {
     EXPECT_EQ(Test_support::gl_error(), 0u);
   }
 
+  // Workers may still be answering picture requests, each holding the map
+  // meanwhile: wait for them, so the map goes here, with the GL context
+  // still current, and not later on a worker.
+  ~Hostile_symbols_GL() override { map_->pause(device_, true); }
+
+  std::shared_ptr<std::atomic<int>> failures_ = std::make_shared<std::atomic<int>>(0);
   std::shared_ptr<Graphics_layer> under_;
-  std::atomic<int> failures_{0};
 };
 
 TEST_F(Hostile_symbols_GL, absurd_symbols_are_refused_or_drawn) {
