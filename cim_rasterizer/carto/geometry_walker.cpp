@@ -26,10 +26,10 @@ constexpr double k_min_ratio = 0.01;
 // most n of them: the arithmetic of the walker's general step, with steps[j]
 // the segment's length in pattern units (lengths[j] - 0 itself when unit,
 // else (lengths[j] - 0) / ratio) and limits[j] its lengths[j] + k_tolerance.
-// The general step's target adds the distance 0, which changes no comparison. With `collect`, the end ends[j] of
-// each segment passed that has a length goes to `out` (which has room for n
-// more); with `sum`, the length of each is added to `summed`, in order.
-// Returns how many it passed.
+// The general step's target adds the distance 0, which changes no
+// comparison. With `collect`, the end ends[j] of each segment passed that has
+// a length goes to `out` (which has room for n more); with `sum`, the length
+// of each is added to `summed`, in order. Returns how many it passed.
 template <bool unit, bool collect, bool sum>
 int pass_over_(const double* lengths, const double* limits, const double* steps, const Geometry::Point_2D* ends, int n,
                double& d, double ratio, Geometry::Point_2D*& out, double& summed) {

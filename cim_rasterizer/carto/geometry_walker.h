@@ -49,9 +49,10 @@ class Geometry_walker {
 
   /// Told of the segments the walk loads, window by window: their index
   /// from `first`, the x, y of their ends (point i to point i + 1), their
-  /// planar lengths and each length + k_tolerance, valid during the call. A forward walk over a path of
-  /// lines loads each segment once, in order; another walk of the same path
-  /// can follow it there instead of loading and measuring them again.
+  /// planar lengths and each length + k_tolerance, valid during the call. A
+  /// forward walk over a path of lines loads each segment once, in order;
+  /// another walk of the same path can follow it there instead of loading
+  /// and measuring them again.
   class Window_listener {
    public:
     virtual void on_window(int first, const Geometry::Point_2D* points, const double* lengths, const double* limits,

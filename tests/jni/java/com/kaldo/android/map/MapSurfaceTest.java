@@ -122,7 +122,7 @@ public final class MapSurfaceTest {
     layer.nativeRelease(g);
     other.nativeRelease(o);
     equal("a map released during its render request goes, with its surface", true,
-          () -> releasedDuringRenderRequest(device));
+          () -> uncheckedReleaseDuringRenderRequest(device));
     Gl.release();
     finish();
   }
@@ -155,7 +155,7 @@ public final class MapSurfaceTest {
    * callbacks held collectable. Were the Pulse thread left holding the last
    * reference, it would destroy its own map and wait for itself forever.
    */
-  static boolean releasedDuringRenderRequest(long device) {
+  static boolean uncheckedReleaseDuringRenderRequest(long device) {
     try {
       return releaseDuringRenderRequest(device);
     } catch (InterruptedException e) {
