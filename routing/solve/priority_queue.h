@@ -1,16 +1,20 @@
 // Ruvalo::Priority_queue: the indexed 4-ary min-heap of the network searches.
 // It owns every search state of one search: elements are carved from blocks
 // of up to ~8 KB and stay at their address (popped ones too) until clear()
-// or destruction, so states can point to their parents. The heap holds
-// element numbers; an element keeps its heap position in what would be the
-// padding after its number. Records are found by a direct slot per key
-// (when the keys are dense: see set_direct_keys) and an open-addressing map
-// for the rest. Single-threaded.
+// or destruction, so states can point to their parents. An element is its
+// record and priority alone (a search's peak memory is mostly elements):
+// the heap holds element numbers, which find an element, and each block
+// keeps its elements' heap positions beside it, an array released once all
+// of them have left the heap. An element's number is found again from its
+// record's key. Records are found by a direct slot per key (when the keys
+// are dense: see set_direct_keys) and an open-addressing map for the rest.
+// Single-threaded.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -36,8 +40,6 @@ class Priority_queue {
   struct Element_info {
     Record record;
     Priority priority;
-    std::uint32_t number;  // the order of its push since the last clear
-    std::int32_t heap_position;  // the queue's: its place in the heap, -1 once popped
   };
 
   Priority_queue() = default;
@@ -52,14 +54,15 @@ class Priority_queue {
   /// first), and the key fields of a pushed record never change. Throws
   /// std::bad_alloc when no block can be had.
   Element_info* push(const Record& record, Priority priority) {
+    const std::uint32_t number = static_cast<std::uint32_t>(element_count_);
     Element_info* e = allocate_(record, priority);
     std::uint32_t* direct = direct_slot_(record, true);
     if (direct != nullptr && *direct == 0) {
-      *direct = e->number + 1;
+      *direct = number + 1;
     } else {
-      insert_slot_(e);
+      insert_slot_(number);
     }
-    const Heap_entry entry{priority, e->number, Hint()(record)};
+    const Heap_entry entry{priority, number, Hint()(record)};
     heap_.push_back(entry);
     sift_up_(heap_.size() - 1, entry);
     return e;
@@ -69,32 +72,42 @@ class Priority_queue {
   Element_info* find(const Record& record) const {
     const std::size_t d = direct_key_(record);
     if (d < direct_count_) {
-      const std::uint32_t* chunk = direct_chunks_[d >> direct_chunk_bits_];
-      const std::uint32_t n = chunk == nullptr ? 0 : chunk[d & direct_chunk_mask_];
+      const std::uint32_t* const slot = direct_slot_(d);
+      const std::uint32_t n = slot == nullptr ? 0 : *slot;
       if (n == 0) return nullptr;  // the direct slot fills first
       Element_info* e = element_at_(n - 1);
       if (Equal()(e->record, record)) return e;
     }
     if (hashed_count_ == 0) return nullptr;
     for (std::size_t i = slot_of_(record);; i = (i + 1) & mask_) {
-      Element_info* e = slots_[i];
-      if (e == nullptr || Equal()(e->record, record)) return e;
+      const std::uint32_t n = slots_[i];
+      if (n == 0) return nullptr;
+      Element_info* e = element_at_(n - 1);
+      if (Equal()(e->record, record)) return e;
     }
   }
 
   /// Stores a lower priority; a popped element stays out of the heap.
   void decrease_priority(Element_info* e, Priority priority) {
     e->priority = priority;
-    const std::int32_t i = e->heap_position;
-    if (i >= 0) {
-      sift_up_(static_cast<std::size_t>(i), {priority, e->number, Hint()(e->record)});
-    }
+    const std::uint32_t n = number_of_(e);
+    const std::int32_t* const positions = blocks_[n >> block_shift_()].positions;
+    if (positions == nullptr) return;
+    const std::int32_t i = positions[n & (elements_per_block_ - 1)];
+    if (i >= 0) sift_up_(static_cast<std::size_t>(i), {priority, n, Hint()(e->record)});
   }
 
   /// Requires: !empty().
   Element_info* pop() {
-    Element_info* const top = element_at_(heap_.front().number);
-    top->heap_position = -1;
+    const std::uint32_t n = heap_.front().number;
+    Block_& block = blocks_[n >> block_shift_()];
+    Element_info* const top = block.elements + (n & (elements_per_block_ - 1));
+    block.positions[n & (elements_per_block_ - 1)] = -1;
+    // The last of a full block to leave the heap takes its positions along.
+    if (--block.positions[elements_per_block_] == 0 && element_count_ >> block_shift_() > n >> block_shift_()) {
+      delete[] block.positions;
+      block.positions = nullptr;
+    }
     const Heap_entry last = heap_.back();
     heap_.pop_back();
     if (!heap_.empty()) sift_down_(0, last);
@@ -115,12 +128,16 @@ class Priority_queue {
   void prefetch_find(const Record& record) const {
     const std::size_t d = direct_key_(record);
     if (d >= direct_count_) return;
-    const std::uint32_t* const chunk = direct_chunks_[d >> direct_chunk_bits_];
-    if (chunk != nullptr) __builtin_prefetch(chunk + (d & direct_chunk_mask_));
+    const std::uint32_t* const slot = direct_slot_(d);
+    if (slot != nullptr) __builtin_prefetch(slot);
   }
 
   /// Whether a pushed element has left the heap.
-  bool popped(const Element_info* e) const { return e->heap_position < 0; }
+  bool popped(const Element_info* e) const {
+    const std::uint32_t n = number_of_(e);
+    const std::int32_t* const positions = blocks_[n >> block_shift_()].positions;
+    return positions == nullptr || positions[n & (elements_per_block_ - 1)] < 0;
+  }
 
   bool empty() const { return heap_.empty(); }
   /// The tag of the least element's record when it was pushed or last
@@ -138,7 +155,7 @@ class Priority_queue {
   /// would place every element anew).
   void clear() {
     heap_.clear();
-    if (hashed_count_ != 0) std::fill(slots_.begin(), slots_.end(), nullptr);
+    if (hashed_count_ != 0) std::fill(slots_.begin(), slots_.end(), 0);
     hashed_count_ = 0;
     release_direct_chunks_();
     release_blocks_();
@@ -152,7 +169,7 @@ class Priority_queue {
   void set_direct_keys(std::size_t count) {
     release_direct_chunks_();
     direct_count_ = count;
-    direct_chunks_.assign((count + direct_chunk_mask_) >> direct_chunk_bits_, nullptr);
+    direct_chunks_.assign((count + direct_chunk_mask_) >> direct_chunk_bits_, 0);
     direct_chunks_.shrink_to_fit();
   }
 
@@ -167,69 +184,123 @@ class Priority_queue {
   }
   static constexpr std::size_t elements_per_block_ = std::size_t{1} << block_shift_();
 
+  // A block of elements, and while any of them is in the heap, their heap
+  // positions (-1 once popped) and then the count of them in the heap.
+  struct Block_ {
+    Element_info* elements;
+    std::int32_t* positions;
+  };
+
   void release_blocks_() {
-    for (Element_info* block : blocks_) ::operator delete(static_cast<void*>(block), std::nothrow);
+    for (Block_& block : blocks_) {
+      ::operator delete(static_cast<void*>(block.elements), std::nothrow);
+      delete[] block.positions;
+    }
     blocks_.clear();
     element_count_ = 0;
   }
 
   Element_info* element_at_(std::size_t n) const {
-    return blocks_[n >> block_shift_()] + (n & (elements_per_block_ - 1));
+    return blocks_[n >> block_shift_()].elements + (n & (elements_per_block_ - 1));
   }
-  // An element's position in the heap, -1 once popped.
-  std::int32_t& position_(std::size_t n) const { return element_at_(n)->heap_position; }
+  // The heap position of an element in the heap.
+  std::int32_t& position_(std::size_t n) const {
+    return blocks_[n >> block_shift_()].positions[n & (elements_per_block_ - 1)];
+  }
+  // The number of a pushed element: its record's direct slot or map slot.
+  std::uint32_t number_of_(const Element_info* e) const {
+    const std::size_t d = direct_key_(e->record);
+    if (d < direct_count_) {
+      const std::uint32_t n = *direct_slot_(d);
+      if (element_at_(n - 1) == e) return n - 1;
+    }
+    for (std::size_t i = slot_of_(e->record);; i = (i + 1) & mask_) {
+      const std::uint32_t n = slots_[i];
+      if (element_at_(n - 1) == e) return n - 1;
+    }
+  }
   // The record's direct key, or a value past the keys for none.
   std::size_t direct_key_(const Record& record) const {
     return direct_count_ == 0 ? std::size_t(-1) : static_cast<std::size_t>(Hash()(record));
   }
-  // The record's direct slot (its chunk made when `make`), null for none.
+  // The direct slot of key d (below direct_count_), null while its chunk is
+  // not made.
+  std::uint32_t* direct_slot_(std::size_t d) const {
+    const std::uint32_t chunk = direct_chunks_[d >> direct_chunk_bits_];
+    if (chunk == 0) return nullptr;
+    const std::size_t c = chunk - 1;
+    return direct_slabs_[c >> slab_chunk_bits_] + ((c & slab_chunk_mask_) << direct_chunk_bits_) +
+           (d & direct_chunk_mask_);
+  }
+  // The record's direct slot, its chunk made if need be; null for none.
   std::uint32_t* direct_slot_(const Record& record, bool make) {
     const std::size_t d = direct_key_(record);
     if (d >= direct_count_) return nullptr;
-    std::uint32_t*& chunk = direct_chunks_[d >> direct_chunk_bits_];
-    if (chunk == nullptr) {
+    std::uint32_t& chunk = direct_chunks_[d >> direct_chunk_bits_];
+    if (chunk == 0) {
       if (!make) return nullptr;
-      chunk = new std::uint32_t[direct_chunk_mask_ + 1]();
+      if ((direct_made_ & slab_chunk_mask_) == 0) {
+        std::unique_ptr<std::uint32_t[]> slab(new std::uint32_t[(slab_chunk_mask_ + 1) << direct_chunk_bits_]());
+        direct_slabs_.push_back(slab.get());
+        slab.release();
+      }
+      chunk = static_cast<std::uint32_t>(++direct_made_);
     }
-    return chunk + (d & direct_chunk_mask_);
+    return direct_slot_(d);
   }
   void release_direct_chunks_() {
-    for (std::uint32_t*& chunk : direct_chunks_) {
-      delete[] chunk;
-      chunk = nullptr;
-    }
+    if (direct_made_ != 0) std::fill(direct_chunks_.begin(), direct_chunks_.end(), 0);
+    for (std::uint32_t* slab : direct_slabs_) delete[] slab;
+    direct_slabs_.clear();
+    direct_made_ = 0;
   }
 
   Element_info* allocate_(const Record& record, Priority priority) {
     static_assert(alignof(Element_info) <= alignof(std::max_align_t), "blocks are max-aligned");
     static_assert(std::is_trivially_destructible<Element_info>::value, "blocks are freed without destructors");
-    if ((element_count_ & (elements_per_block_ - 1)) == 0) {
+    const std::size_t k = element_count_ & (elements_per_block_ - 1);
+    if (k == 0) {
       void* memory = ::operator new(elements_per_block_ * slot_bytes_, std::nothrow);
       if (memory == nullptr) throw std::bad_alloc();
-      blocks_.push_back(static_cast<Element_info*>(memory));
+      std::int32_t* positions = new (std::nothrow) std::int32_t[elements_per_block_ + 1];
+      if (positions == nullptr) {
+        ::operator delete(memory, std::nothrow);
+        throw std::bad_alloc();
+      }
+      positions[elements_per_block_] = 0;
+      try {
+        blocks_.push_back(Block_{static_cast<Element_info*>(memory), positions});
+      } catch (...) {
+        ::operator delete(memory, std::nothrow);
+        delete[] positions;
+        throw;
+      }
     }
-    Element_info* e = new (blocks_.back() + (element_count_ & (elements_per_block_ - 1)))
-        Element_info{record, priority, static_cast<std::uint32_t>(element_count_), -1};
+    Block_& block = blocks_.back();
+    Element_info* e = new (block.elements + k) Element_info{record, priority};
+    block.positions[k] = -1;
+    ++block.positions[elements_per_block_];
     ++element_count_;
     return e;
   }
 
   // The record map: open addressing with linear probing over element
-  // pointers, at most half full. Keys are read from the elements' records,
-  // whose key fields the searches never change after a push.
-  void insert_slot_(Element_info* e) {
+  // numbers + 1 (0 for none), at most half full. Keys are read from the
+  // elements' records, whose key fields the searches never change after a
+  // push.
+  void insert_slot_(std::uint32_t number) {
     ++hashed_count_;
     if (2 * hashed_count_ > slots_.size()) {
-      std::vector<Element_info*> old;
+      std::vector<std::uint32_t> old;
       old.swap(slots_);
-      slots_.assign(old.empty() ? 64 : 2 * old.size(), nullptr);
+      slots_.assign(old.empty() ? 64 : 2 * old.size(), 0);
       mask_ = slots_.size() - 1;
       ++shift_bits_;
-      for (Element_info* x : old) {
-        if (x != nullptr) place_(x);
+      for (const std::uint32_t x : old) {
+        if (x != 0) place_(x);
       }
     }
-    place_(e);
+    place_(number + 1);
   }
   // Fibonacci hashing: the searches' hashes are element ids, whose runs of
   // neighbours would otherwise fill runs of slots and make probes long.
@@ -237,13 +308,13 @@ class Priority_queue {
     const std::uint64_t h = static_cast<std::uint64_t>(Hash()(record)) * 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(h >> (64 - shift_bits_));
   }
-  void place_(Element_info* e) {
-    std::size_t i = slot_of_(e->record);
-    while (slots_[i] != nullptr) i = (i + 1) & mask_;
-    slots_[i] = e;
+  void place_(std::uint32_t slot) {
+    std::size_t i = slot_of_(element_at_(slot - 1)->record);
+    while (slots_[i] != 0) i = (i + 1) & mask_;
+    slots_[i] = slot;
   }
 
-  // Elements are trivially destructible records (ids, numbers, a parent
+  // Elements are trivially destructible records (ids, costs, a parent
   // pointer): blocks are released without running destructors.
   struct Heap_entry {
     Priority priority;
@@ -321,7 +392,7 @@ class Priority_queue {
 
    private:
     void grow_() {
-      const std::size_t capacity = capacity_ == 0 ? 64 : 2 * capacity_;
+      const std::size_t capacity = capacity_ == 0 ? 64 : capacity_ + capacity_ / 2;
       std::vector<Heap_entry> storage(capacity + 3);
       // Entry 1 on a line boundary: the array starts 48 bytes past one.
       const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(storage.data());
@@ -338,18 +409,24 @@ class Priority_queue {
   };
   static_assert(sizeof(Heap_entry) == 16, "four entries to a line");
   Heap_array_ heap_;
-  std::vector<Element_info*> slots_;
+  std::vector<std::uint32_t> slots_;
   std::size_t mask_ = 0;
   int shift_bits_ = 5;  // log2 of the slot count, once slots exist
   std::size_t hashed_count_ = 0;  // elements in slots_
   // Per direct key: the element's number + 1, 0 for none; in chunks of
-  // 64 keys (256 bytes: a search reaches parts of rows, and larger chunks
-  // held mostly empty slots), null until a key of theirs is met.
-  static constexpr std::size_t direct_chunk_bits_ = 6;
+  // 32 keys (128 bytes: a search reaches parts of rows, and larger chunks
+  // held mostly empty slots), made when a key of theirs is met and carved
+  // in order from slabs of 16 (so that a chunk costs no allocation of its
+  // own). Per chunk of keys: the made chunk's number + 1, 0 for none.
+  static constexpr std::size_t direct_chunk_bits_ = 5;
   static constexpr std::size_t direct_chunk_mask_ = (std::size_t{1} << direct_chunk_bits_) - 1;
+  static constexpr std::size_t slab_chunk_bits_ = 4;
+  static constexpr std::size_t slab_chunk_mask_ = (std::size_t{1} << slab_chunk_bits_) - 1;
   std::size_t direct_count_ = 0;
-  std::vector<std::uint32_t*> direct_chunks_;
-  std::vector<Element_info*> blocks_;
+  std::vector<std::uint32_t> direct_chunks_;
+  std::vector<std::uint32_t*> direct_slabs_;
+  std::size_t direct_made_ = 0;
+  std::vector<Block_> blocks_;
   std::size_t element_count_ = 0;
 };
 

@@ -1,6 +1,6 @@
 // The cost matrices and the search queue: defaults, the dense size limit,
-// sparse cells, the 4-ary heap's pop order with ties, popped elements,
-// record keys and element addresses across blocks.
+// sparse cells, the 4-ary heap's pop order with ties, popped elements (in
+// drained blocks too), record keys and element addresses across blocks.
 #include "routing/solve/priority_queue.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +135,57 @@ TEST(Priority_queue, direct_slots_and_the_map_beside_them) {
     q.clear();
     for (const Test_record& r : records) EXPECT_EQ(q.find(r), nullptr);
   }
+}
+
+TEST(Priority_queue, drained_blocks_keep_their_elements_apart) {
+  // A block's heap positions go once all of its elements have left the heap:
+  // popped(), decrease_priority() and find() must still work for its
+  // elements, reached through direct slots and through the map (keys past
+  // the direct ones, and second records of a key), beside queued ones.
+  struct Both_equal {
+    bool operator()(const Test_record& a, const Test_record& b) const { return a.key == b.key && a.tag == b.tag; }
+  };
+  using Queue = Priority_queue<Test_record, Test_record_hash, Both_equal, double>;
+  Queue q;
+  q.set_direct_keys(2000);
+  // The first block empties the heap before it fills: it keeps its
+  // positions for the elements still to come.
+  Queue::Element_info* const first = q.push({2600, 9}, -1.0);
+  ASSERT_EQ(q.pop(), first);
+  std::vector<Queue::Element_info*> elements;
+  std::vector<double> priorities;
+  for (int k = 0; k < 3000; ++k) {
+    // Past the first blocks, some elements stay queued behind the rest.
+    const double p = k >= 1024 && k % 97 == 0 ? 10000.0 + k : k;
+    elements.push_back(q.push({k % 2500, k / 2500}, p));
+    priorities.push_back(p);
+  }
+  const auto order_by_priority = [&](std::vector<std::size_t> ks) {
+    std::sort(ks.begin(), ks.end(), [&](std::size_t a, std::size_t b) { return priorities[a] < priorities[b]; });
+    return ks;
+  };
+  std::vector<std::size_t> all(elements.size());
+  for (std::size_t k = 0; k < all.size(); ++k) all[k] = k;
+  const std::vector<std::size_t> expected = order_by_priority(all);
+  for (std::size_t i = 0; i < 1500; ++i) ASSERT_EQ(q.pop(), elements[expected[i]]) << i;
+  std::vector<std::size_t> queued(expected.begin() + 1500, expected.end());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(q.popped(elements[expected[i]]), i < 1500) << i;
+  q.decrease_priority(elements[3], -5.0);  // popped: stays out
+  EXPECT_EQ(elements[3]->priority, -5.0);
+  EXPECT_TRUE(q.popped(elements[3]));
+  for (const std::size_t k : queued) {
+    if (priorities[k] >= 10000.0) {
+      priorities[k] = -static_cast<double>(k);
+      q.decrease_priority(elements[k], priorities[k]);
+    }
+  }
+  for (std::size_t k = 0; k < elements.size(); ++k) {
+    EXPECT_EQ(q.find({static_cast<int>(k % 2500), static_cast<int>(k / 2500)}), elements[k]) << k;
+  }
+  for (const std::size_t k : order_by_priority(queued)) ASSERT_EQ(q.pop(), elements[k]) << k;
+  EXPECT_TRUE(q.empty());
+  EXPECT_TRUE(q.popped(first));
+  EXPECT_EQ(q.find({2600, 9}), first);
 }
 
 TEST(Shortest_path_search, record_keys) {
