@@ -169,6 +169,11 @@ class Priority_queue {
   void set_direct_keys(std::size_t count) {
     release_direct_chunks_();
     direct_count_ = count;
+    // The smallest chunks whose numbers fit the table's 16 bits.
+    direct_chunk_bits_ = 4;
+    while (count != 0 && ((count - 1) >> direct_chunk_bits_) >= 0xFFFF) ++direct_chunk_bits_;
+    direct_chunk_mask_ = (std::size_t{1} << direct_chunk_bits_) - 1;
+    slab_bits_ = std::max<unsigned>(9, direct_chunk_bits_);
     direct_chunks_.assign((count + direct_chunk_mask_) >> direct_chunk_bits_, 0);
     direct_chunks_.shrink_to_fit();
   }
@@ -226,25 +231,24 @@ class Priority_queue {
   // The direct slot of key d (below direct_count_), null while its chunk is
   // not made.
   std::uint32_t* direct_slot_(std::size_t d) const {
-    const std::uint32_t chunk = direct_chunks_[d >> direct_chunk_bits_];
+    const std::uint16_t chunk = direct_chunks_[d >> direct_chunk_bits_];
     if (chunk == 0) return nullptr;
-    const std::size_t c = chunk - 1;
-    return direct_slabs_[c >> slab_chunk_bits_] + ((c & slab_chunk_mask_) << direct_chunk_bits_) +
-           (d & direct_chunk_mask_);
+    const std::size_t g = (static_cast<std::size_t>(chunk - 1) << direct_chunk_bits_) + (d & direct_chunk_mask_);
+    return direct_slabs_[g >> slab_bits_] + (g & ((std::size_t{1} << slab_bits_) - 1));
   }
   // The record's direct slot, its chunk made if need be; null for none.
   std::uint32_t* direct_slot_(const Record& record, bool make) {
     const std::size_t d = direct_key_(record);
     if (d >= direct_count_) return nullptr;
-    std::uint32_t& chunk = direct_chunks_[d >> direct_chunk_bits_];
+    std::uint16_t& chunk = direct_chunks_[d >> direct_chunk_bits_];
     if (chunk == 0) {
       if (!make) return nullptr;
-      if ((direct_made_ & slab_chunk_mask_) == 0) {
-        std::unique_ptr<std::uint32_t[]> slab(new std::uint32_t[(slab_chunk_mask_ + 1) << direct_chunk_bits_]());
+      if (((direct_made_ << direct_chunk_bits_) & ((std::size_t{1} << slab_bits_) - 1)) == 0) {
+        std::unique_ptr<std::uint32_t[]> slab(new std::uint32_t[std::size_t{1} << slab_bits_]());
         direct_slabs_.push_back(slab.get());
         slab.release();
       }
-      chunk = static_cast<std::uint32_t>(++direct_made_);
+      chunk = static_cast<std::uint16_t>(++direct_made_);
     }
     return direct_slot_(d);
   }
@@ -414,16 +418,17 @@ class Priority_queue {
   int shift_bits_ = 5;  // log2 of the slot count, once slots exist
   std::size_t hashed_count_ = 0;  // elements in slots_
   // Per direct key: the element's number + 1, 0 for none; in chunks of
-  // 32 keys (128 bytes: a search reaches parts of rows, and larger chunks
-  // held mostly empty slots), made when a key of theirs is met and carved
-  // in order from slabs of 16 (so that a chunk costs no allocation of its
-  // own). Per chunk of keys: the made chunk's number + 1, 0 for none.
-  static constexpr std::size_t direct_chunk_bits_ = 5;
-  static constexpr std::size_t direct_chunk_mask_ = (std::size_t{1} << direct_chunk_bits_) - 1;
-  static constexpr std::size_t slab_chunk_bits_ = 4;
-  static constexpr std::size_t slab_chunk_mask_ = (std::size_t{1} << slab_chunk_bits_) - 1;
+  // 16 keys (64 bytes: a search reaches parts of rows, and larger chunks
+  // held mostly empty slots; more on networks of over 2^20 keys, so that
+  // the numbers of all chunks fit 16 bits), made when a key of theirs is
+  // met and carved in order from 2 KB slabs (so that a chunk costs no
+  // allocation of its own). Per chunk of keys: the made chunk's number + 1,
+  // 0 for none.
+  unsigned direct_chunk_bits_ = 4;
+  std::size_t direct_chunk_mask_ = 15;
+  unsigned slab_bits_ = 9;  // log2 of a slab's slots
   std::size_t direct_count_ = 0;
-  std::vector<std::uint32_t> direct_chunks_;
+  std::vector<std::uint16_t> direct_chunks_;
   std::vector<std::uint32_t*> direct_slabs_;
   std::size_t direct_made_ = 0;
   std::vector<Block_> blocks_;
