@@ -5,7 +5,6 @@
 // on their way are refused, and the caller copies value by value instead.
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -68,6 +67,27 @@ bool read_canonical_guid_(const unsigned char* text, int size, Stored_rows_guid_
   take(low, 25, 12);
   guid = {high, low};
   return (refused & 16u) == 0;
+}
+
+// Whether a GUID comes twice, by a table of at least twice as many slots
+// as GUIDs, each holding the place of one (plus one; 0 for none) at its
+// hash or after: unlike a sort, a step each.
+bool stored_rows_has_twice_(const std::vector<Stored_rows_guid_>& guids) {
+  std::size_t size = 16;
+  while (size < 2 * guids.size()) size *= 2;
+  std::vector<std::size_t> slots(size, 0);
+  for (std::size_t k = 0; k < guids.size(); ++k) {
+    std::uint64_t hash = guids[k].first ^ (guids[k].second * 0x9E3779B97F4A7C15ull);
+    hash = (hash ^ (hash >> 31)) * 0xBF58476D1CE4E5B9ull;
+    for (std::size_t at = (hash >> 17) & (size - 1);; at = (at + 1) & (size - 1)) {
+      if (slots[at] == 0) {
+        slots[at] = k + 1;
+        break;
+      }
+      if (guids[slots[at] - 1] == guids[k]) return true;
+    }
+  }
+  return false;
 }
 
 struct Stored_rows_source_ {
@@ -352,8 +372,7 @@ long long Sqlite_command::copy_stored_rows(Database_command& source, const std::
     return copied;
   }
   if (!failed && unique_global_ids) {
-    std::sort(global_ids.begin(), global_ids.end());
-    failed = std::adjacent_find(global_ids.begin(), global_ids.end()) != global_ids.end();
+    failed = stored_rows_has_twice_(global_ids);
   }
   if (failed) {
     sqlite3_exec(connection_, "ROLLBACK TO gdb_stored_rows", nullptr, nullptr, nullptr);
