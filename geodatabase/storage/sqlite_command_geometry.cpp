@@ -159,9 +159,10 @@ bool Sqlite_command::passes_post_filter_() {
       // from), without building the geometry; a blob it cannot read is
       // decoded below, which reports where it is damaged.
       // (A row by id whose shape is null needs no SQLite to tell.)
-      const auto* blob = on_row_by_id_() && is_null(geometry_column_)
-                             ? nullptr
-                             : static_cast<const unsigned char*>(sqlite3_column_blob(row_statement_(), geometry_column_));
+      const auto* blob =
+          on_row_by_id_() && is_null(geometry_column_)
+              ? nullptr
+              : static_cast<const unsigned char*>(sqlite3_column_blob(row_statement_(), geometry_column_));
       if (blob == nullptr && shape_inside_window_column_ >= 0 && relation == Spatial_operator::envelope_intersects) {
         return true;
       }

@@ -356,8 +356,8 @@ TEST_F(Table_query_test, an_id_query_the_index_answers_reads_like_its_sql) {
           shape += digits[byte >> 4];
           shape += digits[byte & 15];
         }
-        const auto point =
-            std::dynamic_pointer_cast<Geometry::Point>(static_cast<std::shared_ptr<Geometry::Geometry>>(cursor["SHAPE"]));
+        const auto point = std::dynamic_pointer_cast<Geometry::Point>(
+            static_cast<std::shared_ptr<Geometry::Geometry>>(cursor["SHAPE"]));
         ASSERT_TRUE(point);
         EXPECT_NEAR(point->get_xy().x, 30.1, 1e-6);
       }
