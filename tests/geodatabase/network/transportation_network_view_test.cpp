@@ -353,37 +353,42 @@ TEST_F(Transportation_network_views, plain_edge_costs_read_decoded_as_in_place) 
 TEST_F(Transportation_network_views, plain_movements_decoded_as_in_place) {
   // A view with nothing left to check writes the movements of a query
   // without arrival straight from the decoded records: every junction's,
-  // both ways, under a hierarchy limit and a prohibiting restriction, field
-  // by field as a view reading in place lists them, in one reused list.
-  const std::vector<std::int32_t> in_use = {oneway};
-  View decoded(network_, 3, &in_use), in_place(network_, 3, &in_use);
-  in_place.get_network_index_().use_decoded_copy(false);
-  const View::Index_adjacency* records = nullptr;
-  ASSERT_GE(decoded.query_plain_adjacencies_(1, -1, -1, true, 9, records), 0);
-  std::vector<View::Adjacency> got, expected;
-  std::size_t left_out = 0;
-  for (std::int64_t j = 1; j <= static_cast<std::int64_t>(model_.junctions.size()); ++j) {
-    for (bool forward : {true, false}) {
-      for (std::int32_t max_hierarchy : {9, 2}) {
-        const std::int32_t count = decoded.query_traversable_adjacencies(j, -1, -1, forward, max_hierarchy, got);
-        in_place.query_traversable_adjacencies(j, -1, -1, forward, max_hierarchy, expected);
-        ASSERT_EQ(got.size(), expected.size()) << j;
-        EXPECT_EQ(count, static_cast<std::int32_t>(got.size()));
-        for (std::size_t k = 0; k < got.size(); ++k) {
-          const View::Adjacency &a = got[k], &b = expected[k];
-          EXPECT_TRUE(a.edge.eid == b.edge.eid && a.edge.from_position == b.edge.from_position &&
-                      a.edge.to_position == b.edge.to_position && a.junction == b.junction && a.turn == b.turn &&
-                      a.hierarchy == b.hierarchy && a.junction_traversable == b.junction_traversable &&
-                      a.edge_penalty_factor == b.edge_penalty_factor &&
-                      a.junction_penalty_factor == b.junction_penalty_factor &&
-                      a.turn_penalty_factor == b.turn_penalty_factor)
-              << j << " " << k;
+  // both ways, with and without a hierarchy limit, with a prohibiting
+  // restriction and with none (every record kept), field by field as a
+  // view reading in place lists them, in one reused list.
+  const std::vector<std::int32_t> restricted = {oneway}, unrestricted;
+  for (const auto* in_use : {&restricted, &unrestricted}) {
+    View decoded(network_, 3, in_use), in_place(network_, 3, in_use);
+    in_place.get_network_index_().use_decoded_copy(false);
+    const View::Index_adjacency* records = nullptr;
+    ASSERT_GE(decoded.query_plain_adjacencies_(1, -1, -1, true, 9, records), 0);
+    std::vector<View::Adjacency> got, expected;
+    std::size_t left_out = 0;
+    for (std::int64_t j = 1; j <= static_cast<std::int64_t>(model_.junctions.size()); ++j) {
+      for (bool forward : {true, false}) {
+        for (std::int32_t max_hierarchy : {9, 2}) {
+          const std::int32_t count = decoded.query_traversable_adjacencies(j, -1, -1, forward, max_hierarchy, got);
+          in_place.query_traversable_adjacencies(j, -1, -1, forward, max_hierarchy, expected);
+          ASSERT_EQ(got.size(), expected.size()) << j;
+          EXPECT_EQ(count, static_cast<std::int32_t>(got.size()));
+          for (std::size_t k = 0; k < got.size(); ++k) {
+            const View::Adjacency &a = got[k], &b = expected[k];
+            EXPECT_TRUE(a.edge.eid == b.edge.eid && a.edge.from_position == b.edge.from_position &&
+                        a.edge.to_position == b.edge.to_position && a.junction == b.junction && a.turn == b.turn &&
+                        a.hierarchy == b.hierarchy && a.junction_traversable == b.junction_traversable &&
+                        a.edge_penalty_factor == b.edge_penalty_factor &&
+                        a.junction_penalty_factor == b.junction_penalty_factor &&
+                        a.turn_penalty_factor == b.turn_penalty_factor)
+                << j << " " << k;
+          }
+          const std::size_t listed = model_.junctions[static_cast<std::size_t>(j - 1)].adjacencies.size();
+          if (in_use->empty() && max_hierarchy == 9) EXPECT_EQ(got.size(), listed) << j;
+          left_out += listed - got.size();
         }
-        left_out += model_.junctions[static_cast<std::size_t>(j - 1)].adjacencies.size() - got.size();
       }
     }
+    EXPECT_GT(left_out, 0u);
   }
-  EXPECT_GT(left_out, 0u);
 }
 
 TEST_F(Transportation_network_views, barrier_ranges_merge) {
