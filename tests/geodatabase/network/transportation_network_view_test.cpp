@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -335,7 +336,8 @@ TEST_F(Transportation_network_views, plain_edge_costs_read_decoded_as_in_place) 
   // Whole edges of a cost without adjustments come from the decoded values
   // by directed edge id: both directions of every edge, bit for bit as a
   // view reading in place gives them; part of an edge, and an id out of
-  // range, take the checked way.
+  // range, take the checked way; a range from -0 is whole, one with a NaN
+  // end is refused.
   View decoded(network_, 3), in_place(network_, 3);
   in_place.get_network_index_().use_decoded_copy(false);
   ASSERT_NE(decoded.get_network_index_().get_decoded_edge_row_pair(2 * minutes), nullptr);
@@ -344,8 +346,14 @@ TEST_F(Transportation_network_views, plain_edge_costs_read_decoded_as_in_place) 
   for (std::int64_t eid = 1; eid <= edges; ++eid) {
     EXPECT_EQ(decoded.get_edge_cost(eid, minutes), in_place.get_edge_cost(eid, minutes)) << eid;
     EXPECT_DOUBLE_EQ(decoded.get_edge_cost(eid, minutes), edge_value(minutes, eid)) << eid;
-    EXPECT_EQ(decoded.get_edge_cost({eid, 0.0, 0.5}, minutes), in_place.get_edge_cost({eid, 0.0, 0.5}, minutes));
+    for (const auto& part : {std::make_pair(0.0, 0.5), std::make_pair(0.5, 1.0), std::make_pair(-0.0, 1.0)}) {
+      const View::Edge_range range{eid, part.first, part.second};
+      EXPECT_EQ(decoded.get_edge_cost(range, minutes), in_place.get_edge_cost(range, minutes)) << eid;
+    }
   }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(error_code_of([&] { decoded.get_edge_cost({1, 0.0, nan}, minutes); }), 92);
+  EXPECT_EQ(error_code_of([&] { decoded.get_edge_cost({1, nan, 1.0}, minutes); }), 92);
   EXPECT_EQ(error_code_of([&] { decoded.get_edge_cost(edges + 1, minutes); }), 92);
   EXPECT_EQ(error_code_of([&] { decoded.get_edge_cost(1, -1); }), 92);
 }
@@ -382,7 +390,9 @@ TEST_F(Transportation_network_views, plain_movements_decoded_as_in_place) {
                 << j << " " << k;
           }
           const std::size_t listed = model_.junctions[static_cast<std::size_t>(j - 1)].adjacencies.size();
-          if (in_use->empty() && max_hierarchy == 9) EXPECT_EQ(got.size(), listed) << j;
+          if (in_use->empty() && max_hierarchy == 9) {
+            EXPECT_EQ(got.size(), listed) << j;
+          }
           left_out += listed - got.size();
         }
       }
