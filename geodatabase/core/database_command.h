@@ -138,9 +138,12 @@ class Database_command {
   /// statement's writes are undone, the source is reset and -1 returned;
   /// else the rows copied. With `stop_at_refused` (for a connection that
   /// cannot undo, its journal off) the rows stop before such a row instead,
-  /// the source left on it, and a failure throws.
+  /// the source left on it, and a failure throws. With `unique_global_ids`
+  /// (not with `stop_at_refused`) every row's global id must be a braced
+  /// upper-case GUID text, none twice; else the copy fails as above.
   virtual long long copy_stored_rows(Database_command& source, const std::vector<int>& columns,
-                                     const std::vector<Value_type>& types, bool stop_at_refused) = 0;
+                                     const std::vector<Value_type>& types, bool stop_at_refused,
+                                     bool unique_global_ids) = 0;
   virtual void reset() = 0;
   /// Steps to the next row (keeping only rows that meet the search
   /// geometry); false at the end, and again until reset.

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <boost/optional.hpp>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "geodatabase/core/database_command.h"
@@ -95,12 +97,16 @@ class Sqlite_command final : public Database_command {
   void execute() override;
   bool execute_edit_view_writes(bool undo_on_failure) override;
   long long copy_stored_rows(Database_command& source, const std::vector<int>& columns,
-                             const std::vector<Value_type>& types, bool stop_at_refused) override;
+                             const std::vector<Value_type>& types, bool stop_at_refused,
+                             bool unique_global_ids) override;
   /// Whether the column is declared as `type` (either GUID type for a GUID).
   bool is_declared_as(int column, Value_type type);
+  /// A GUID's 16 bytes as two big-endian numbers, ordered as the bytes are.
+  using Stored_guid = std::pair<std::uint64_t, std::uint64_t>;
   /// The current row's column as SQLite holds it when the value is what a
-  /// typed copy as `type` stores alike (see copy_stored_rows), else null.
-  sqlite3_value* get_stored_value(int column, Value_type type);
+  /// typed copy as `type` stores alike (see copy_stored_rows), else null. A
+  /// GUID text that passes is also read into `guid` when given.
+  sqlite3_value* get_stored_value(int column, Value_type type, Stored_guid* guid = nullptr);
   void reset() override;
   bool next() override;
   bool is_on_row() const override { return row_state_ == row_; }
