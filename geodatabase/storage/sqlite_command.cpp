@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "geodatabase/core/geodatabase_error.h"
@@ -208,15 +209,36 @@ bool Sqlite_command::next_by_id_() {
     // SQLite does all its work for the rows here, as it would fill its
     // sorter at the first step: the same failures, at the same call.
     clear_rows_by_id_();
+    // With a limit, a heap of the first rows read so far (the last of them
+    // on top): a wide window with a small limit holds no more rows than it.
+    const bool limited = rows_by_id_limit_ > 0;
+    const std::size_t most = limited && static_cast<std::uint64_t>(rows_by_id_limit_) < SIZE_MAX
+                                 ? static_cast<std::size_t>(rows_by_id_limit_)
+                                 : SIZE_MAX;
     // A hundred rows fit without the vector growing.
-    if (rows_by_id_read_.capacity() == 0) rows_by_id_read_.reserve(128);
+    if (rows_by_id_read_.capacity() == 0) rows_by_id_read_.reserve(std::min<std::size_t>(most, 128));
+    const auto first = [](const Row_by_id_& a, const Row_by_id_& b) {
+      return a.id < b.id || (a.id == b.id && a.order < b.order);
+    };
+    std::size_t order = 0;
     int rc;
     try {
       while ((rc = sqlite3_step(statement_)) == SQLITE_ROW) {
-        rows_by_id_read_.push_back({sqlite3_column_int64(statement_, 0), nullptr});
-        if (sqlite3_column_type(statement_, 1) == SQLITE_NULL) continue;
-        rows_by_id_read_.back().second = sqlite3_value_dup(sqlite3_column_value(statement_, 1));
-        if (rows_by_id_read_.back().second == nullptr) throw geodatabase_error(SQLITE_NOMEM, sql_);
+        const Row_by_id_ row{sqlite3_column_int64(statement_, 0), order++, nullptr};
+        if (rows_by_id_read_.size() == most) {
+          // After the last kept: never among the first.
+          if (!first(row, rows_by_id_read_.front())) continue;
+          std::pop_heap(rows_by_id_read_.begin(), rows_by_id_read_.end(), first);
+          sqlite3_value_free(rows_by_id_read_.back().second);
+          rows_by_id_read_.back() = row;
+        } else {
+          rows_by_id_read_.push_back(row);
+        }
+        if (sqlite3_column_type(statement_, 1) != SQLITE_NULL) {
+          rows_by_id_read_.back().second = sqlite3_value_dup(sqlite3_column_value(statement_, 1));
+          if (rows_by_id_read_.back().second == nullptr) throw geodatabase_error(SQLITE_NOMEM, sql_);
+        }
+        if (limited) std::push_heap(rows_by_id_read_.begin(), rows_by_id_read_.end(), first);
       }
     } catch (...) {
       // Run again from the start at the next call.
@@ -228,12 +250,10 @@ bool Sqlite_command::next_by_id_() {
       clear_rows_by_id_();
       throw_step_error_(rc);
     }
-    std::stable_sort(rows_by_id_read_.begin(), rows_by_id_read_.end(),
-                     [](const Row_by_id_& a, const Row_by_id_& b) { return a.id < b.id; });
-    if (rows_by_id_limit_ > 0 && rows_by_id_read_.size() > static_cast<std::uint64_t>(rows_by_id_limit_)) {
-      const auto kept = static_cast<std::size_t>(rows_by_id_limit_);
-      for (std::size_t k = kept; k < rows_by_id_read_.size(); ++k) sqlite3_value_free(rows_by_id_read_[k].second);
-      rows_by_id_read_.resize(kept);
+    if (limited) {
+      std::sort_heap(rows_by_id_read_.begin(), rows_by_id_read_.end(), first);
+    } else {
+      std::sort(rows_by_id_read_.begin(), rows_by_id_read_.end(), first);
     }
   }
   if (!step_by_id_()) return false;

@@ -247,12 +247,14 @@ class Sqlite_command final : public Database_command {
   sqlite3_stmt* no_change_ = nullptr;
   sqlite3_stmt* savepoint_ = nullptr;
   sqlite3_stmt* release_ = nullptr;
-  // Rows by id: each row's column 0 and a copy of its column 1 (null for
-  // SQL NULL, owned), in serving order; the next one to serve; and
-  // "select ?1, ?2", which gives back the current row's values as SQLite
-  // gave them for any read but the fast ones (prepared at the first).
+  // Rows by id: each row's column 0, its place in the order SQLite gave
+  // the rows and a copy of its column 1 (null for SQL NULL, owned), in
+  // serving order; the next one to serve; and "select ?1, ?2", which gives
+  // back the current row's values as SQLite gave them for any read but the
+  // fast ones (prepared at the first).
   struct Row_by_id_ {
     long long id;
+    std::size_t order;
     sqlite3_value* second;
   };
   std::vector<Row_by_id_> rows_by_id_read_;
