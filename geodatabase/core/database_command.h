@@ -90,6 +90,14 @@ class Database_command {
   /// index box lies inside the search window (an id query the spatial index
   /// answers): such a row meets the envelope filter without its shape.
   virtual void set_shape_null_inside_window(int column) = 0;
+  /// The query's rows, of two columns the first of which holds integers,
+  /// come in no particular order: the first next reads them all, and they
+  /// are served in the order of those integers (rows of equal ones as they
+  /// came), the first `limit` of them (all for 0 or less), as an ORDER BY
+  /// and LIMIT on the first column would give them. For the id query the
+  /// spatial index answers, which SQLite would order by a sorter that
+  /// allocates a block per row.
+  virtual void set_rows_by_id(std::int64_t limit) = 0;
 
   /// An update of an edit view whose stored triggers are the engine's own:
   /// `writes.read` becomes the statement the caller binds, with the

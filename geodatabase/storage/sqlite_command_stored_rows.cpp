@@ -285,7 +285,7 @@ bool Sqlite_command::is_declared_as(int column, Value_type type) {
 sqlite3_value* Sqlite_command::get_stored_value(int column, Value_type type, Stored_guid* guid) {
   // The column is fetched once, its value read as it is (each column call
   // takes the connection's mutex); nothing converts it.
-  sqlite3_value* value = sqlite3_column_value(statement_, column);
+  sqlite3_value* value = sqlite3_column_value(row_statement_(), column);
   const int stored = sqlite3_value_type(value);
   if (stored == SQLITE_NULL) return value;
   bool alike = false;
