@@ -606,7 +606,43 @@ class JSON_parser::Scanner_ {
   State_* top_ = nullptr;  // the state run next, on top of the parser's states_
 };
 
-JSON_parser::JSON_parser() : tokens_(block_tokens_) {
+// The blocks and states of the thread's last parsers, for its next ones: a
+// parser is often made for one short text, for which allocating, zeroing
+// and freeing a fresh block costs more than the scan. A few are kept, for
+// parsers made while others read.
+struct JSON_parser::Spare_buffers_ {
+  struct Buffers {
+    std::vector<Token_> tokens;
+    std::vector<State_> states;
+  };
+  static constexpr int most_kept = 4;
+  Buffers kept[most_kept];
+  int count = 0;
+  ~Spare_buffers_();
+};
+
+namespace {
+// Set when the thread's spare buffers are destroyed at its exit: parsers
+// that go later (in other thread-local objects) free their own.
+thread_local bool spare_buffers_gone = false;
+}  // namespace
+
+JSON_parser::Spare_buffers_::~Spare_buffers_() { spare_buffers_gone = true; }
+
+JSON_parser::Spare_buffers_* JSON_parser::spare_buffers_() {
+  if (spare_buffers_gone) return nullptr;
+  thread_local Spare_buffers_ spare;
+  return &spare;
+}
+
+JSON_parser::JSON_parser() {
+  Spare_buffers_* spare = spare_buffers_();
+  if (spare != nullptr && spare->count > 0) {
+    Spare_buffers_::Buffers& buffers = spare->kept[--spare->count];
+    tokens_.swap(buffers.tokens);
+    states_.swap(buffers.states);
+  }
+  if (tokens_.size() < block_tokens_) tokens_.resize(block_tokens_);
   current_.start = no_position_;
   states_.reserve(20);
   states_.push_back(State_::accept);
@@ -620,7 +656,16 @@ JSON_parser::JSON_parser(const std::shared_ptr<const std::string>& text) : JSON_
 
 JSON_parser::JSON_parser(const std::shared_ptr<std::istream>& stream) : JSON_parser() { reset_parser(stream); }
 
-JSON_parser::~JSON_parser() = default;
+JSON_parser::~JSON_parser() {
+  // Buffers grown for many saved tokens or deep nesting are not kept.
+  if (tokens_.size() > 4 * block_tokens_ || states_.capacity() > 4 * block_tokens_) return;
+  Spare_buffers_* spare = spare_buffers_();
+  if (spare == nullptr || spare->count == Spare_buffers_::most_kept) return;
+  Spare_buffers_::Buffers& buffers = spare->kept[spare->count++];
+  states_.clear();
+  buffers.tokens.swap(tokens_);
+  buffers.states.swap(states_);
+}
 
 void JSON_parser::reset_() {
   shared_text_.reset();

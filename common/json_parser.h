@@ -147,6 +147,9 @@ class JSON_parser final : public JSON_iterator {
   };
   class String_source_;
   class Stream_source_;
+  struct Spare_buffers_;
+  // The calling thread's spare buffers; null once they went at thread exit.
+  static Spare_buffers_* spare_buffers_();
   template <class Source>
   class Scanner_;
 

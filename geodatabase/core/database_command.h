@@ -90,6 +90,14 @@ class Database_command {
   /// index box lies inside the search window (an id query the spatial index
   /// answers): such a row meets the envelope filter without its shape.
   virtual void set_shape_null_inside_window(int column) = 0;
+  /// The query's rows, of two columns the first of which holds integers,
+  /// come in no particular order: the first next reads them all, and they
+  /// are served in the order of those integers (rows of equal ones as they
+  /// came), the first `limit` of them (all for 0 or less), as an ORDER BY
+  /// and LIMIT on the first column would give them. For the id query the
+  /// spatial index answers, which SQLite would order by a sorter that
+  /// allocates a block per row.
+  virtual void set_rows_by_id(std::int64_t limit) = 0;
 
   /// An update of an edit view whose stored triggers are the engine's own:
   /// `writes.read` becomes the statement the caller binds, with the
@@ -138,9 +146,12 @@ class Database_command {
   /// statement's writes are undone, the source is reset and -1 returned;
   /// else the rows copied. With `stop_at_refused` (for a connection that
   /// cannot undo, its journal off) the rows stop before such a row instead,
-  /// the source left on it, and a failure throws.
+  /// the source left on it, and a failure throws. With `unique_global_ids`
+  /// (not with `stop_at_refused`) every row's global id must be a braced
+  /// upper-case GUID text, none twice; else the copy fails as above.
   virtual long long copy_stored_rows(Database_command& source, const std::vector<int>& columns,
-                                     const std::vector<Value_type>& types, bool stop_at_refused) = 0;
+                                     const std::vector<Value_type>& types, bool stop_at_refused,
+                                     bool unique_global_ids) = 0;
   virtual void reset() = 0;
   /// Steps to the next row (keeping only rows that meet the search
   /// geometry); false at the end, and again until reset.

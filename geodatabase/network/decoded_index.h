@@ -53,10 +53,11 @@ struct Decoded_turn {
 
 /// Every junction's records: junction j's adjacency records at
 /// [record_offsets[j - 1], record_offsets[j]) of `records`, its turn records
-/// likewise.
+/// likewise; the largest hierarchy value of the records (-1 for none).
 struct Decoded_adjacencies {
   std::vector<std::uint32_t> record_offsets;
   std::vector<Decoded_adjacency> records;
+  std::int32_t max_hierarchy = -1;
   std::vector<std::uint32_t> turn_offsets;
   std::vector<Decoded_turn> turns;
 };

@@ -151,8 +151,9 @@ std::unique_ptr<Decoded_adjacencies> Network_index::make_decoded_adjacencies_() 
           return nullptr;
         }
         for (std::size_t i = 0; i < records.size(); ++i) {
-          copy->records.push_back({records[i].edge, records[i].junction, get_edge_hierarchy_value(records[i].edge),
-                                   bits[i]});
+          const std::int32_t hierarchy = get_edge_hierarchy_value(records[i].edge);
+          copy->records.push_back({records[i].edge, records[i].junction, hierarchy, bits[i]});
+          copy->max_hierarchy = std::max(copy->max_hierarchy, hierarchy);
         }
         while (p < list_end) {
           Jturn_rec_decoder::Turn_rec t;

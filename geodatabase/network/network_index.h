@@ -159,9 +159,7 @@ class Network_index {
     const std::uint32_t n = offsets[j] - offsets[j - 1];
     const std::uint32_t block_mask = forward ? first_block_mask_ : second_block_mask_;
     slots(n);
-    std::int32_t count = 0;
-    for (std::uint32_t i = 0; i < n; ++i) {
-      const Decoded_adjacency& r = records[i];
+    const auto adjacency = [this, forward](const Decoded_adjacency& r) {
       Fast_adjacency a;
       a.edge = r.edge;
       a.junction = r.junction;
@@ -169,7 +167,19 @@ class Network_index {
       a.hierarchy = r.hierarchy;
       a.along = decoded_orientation(r.bits) == forward;
       a.junction_restricted = (r.bits & junction_mask_) != 0;
-      write(count, a);
+      return a;
+    };
+    // With no edge restriction bit in use and no record above the limit,
+    // every record is kept: a copy without the tests (a fifth of a query).
+    if ((first_block_mask_ | block_mask) == 0 && max_hierarchy >= decoded_adjacencies_->max_hierarchy) {
+      for (std::uint32_t i = 0; i < n; ++i) write(static_cast<std::int32_t>(i), adjacency(records[i]));
+      count_out = static_cast<std::int32_t>(n);
+      return true;
+    }
+    std::int32_t count = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const Decoded_adjacency& r = records[i];
+      write(count, adjacency(r));
       count += (r.hierarchy <= max_hierarchy) & !decoded_edge_restricted(r.bits, first_block_mask_, block_mask);
     }
     count_out = count;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -135,8 +136,7 @@ class Transportation_network_view {
     // A whole edge of a plain attribute in both directions: one read of its
     // decoded values, which are by directed edge.
     if (static_cast<std::uint64_t>(range.eid) - 1u < static_cast<std::uint64_t>(directed_edge_count_) &&
-        range.from_position == 0.0 && range.to_position == 1.0 &&
-        static_cast<std::size_t>(attribute) < plain_edge_costs_.size()) {
+        whole_range_(range) && static_cast<std::size_t>(attribute) < plain_edge_costs_.size()) {
       const double* values = plain_edge_costs_[static_cast<std::size_t>(attribute)];
       if (values != nullptr) return values[range.eid - 1];
     }
@@ -346,6 +346,14 @@ class Transportation_network_view {
   }
   void find_plain_costs_();
   void check_cost_attribute_(std::int32_t attribute, const char* operation) const;
+  // from_position == 0 and to_position == 1, tested on their bits with one
+  // branch (0 or -0, and 1 exactly; no NaN passes).
+  static bool whole_range_(const Edge_range& range) {
+    std::uint64_t from = 0, to = 0;
+    std::memcpy(&from, &range.from_position, sizeof from);
+    std::memcpy(&to, &range.to_position, sizeof to);
+    return ((from << 1) | (to ^ 0x3ff0000000000000u)) == 0;
+  }
   static std::int32_t physical_edge_(std::int64_t eid) { return static_cast<std::int32_t>(((eid - 1) >> 1) + 1); }
   static std::int32_t direction_of_(std::int64_t eid) { return static_cast<std::int32_t>((eid - 1) & 1); }
   std::int32_t time_zone_of_(Element_type type, std::int64_t eid) const;

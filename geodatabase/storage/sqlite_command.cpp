@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "geodatabase/core/geodatabase_error.h"
@@ -72,6 +74,11 @@ void Sqlite_command::release_statement_() {
   statement_ = nullptr;
   cacheable_ = false;
   declared_types_.clear();
+  clear_rows_by_id_();
+  if (replay_ != nullptr) {
+    sqlite3_finalize(replay_);
+    replay_ = nullptr;
+  }
 }
 
 void Sqlite_command::prepare(Type type, const Table_definition*) {
@@ -139,14 +146,15 @@ void Sqlite_command::bind(int index, const Common::Date_time& value) {
 }
 
 void Sqlite_command::clear_bindings() {
-  sqlite3_reset(statement_);
+  reset();
   sqlite3_clear_bindings(statement_);
   search_geometry_.reset();
-  row_state_ = ready_;
 }
 
 void Sqlite_command::reset() {
   sqlite3_reset(statement_);
+  if (replay_ != nullptr) sqlite3_reset(replay_);
+  replayed_ = false;
   row_state_ = ready_;
 }
 
@@ -182,6 +190,7 @@ void Sqlite_command::execute() {
 bool Sqlite_command::next() {
   if (row_state_ == done_) return false;
   if (!leaves_id_counters_) counters_->write();
+  if (rows_by_id_) return next_by_id_();
   const int rc = sqlite3_step(statement_);
   if (rc == SQLITE_DONE) {
     row_state_ = done_;
@@ -193,6 +202,104 @@ bool Sqlite_command::next() {
   if (column_map_.empty()) build_column_map_();
   if (search_geometry_ || !search_envelopes_.empty()) return passes_post_filter_();
   return true;
+}
+
+bool Sqlite_command::next_by_id_() {
+  if (row_state_ == ready_) {
+    // SQLite does all its work for the rows here, as it would fill its
+    // sorter at the first step: the same failures, at the same call.
+    clear_rows_by_id_();
+    // With a limit, a heap of the first rows read so far (the last of them
+    // on top): a wide window with a small limit holds no more rows than it.
+    const bool limited = rows_by_id_limit_ > 0;
+    const std::size_t most = limited && static_cast<std::uint64_t>(rows_by_id_limit_) < SIZE_MAX
+                                 ? static_cast<std::size_t>(rows_by_id_limit_)
+                                 : SIZE_MAX;
+    // A hundred rows fit without the vector growing.
+    if (rows_by_id_read_.capacity() == 0) rows_by_id_read_.reserve(std::min<std::size_t>(most, 128));
+    const auto first = [](const Row_by_id_& a, const Row_by_id_& b) {
+      return a.id < b.id || (a.id == b.id && a.order < b.order);
+    };
+    std::size_t order = 0;
+    int rc;
+    try {
+      while ((rc = sqlite3_step(statement_)) == SQLITE_ROW) {
+        const Row_by_id_ row{sqlite3_column_int64(statement_, 0), order++, nullptr};
+        if (rows_by_id_read_.size() == most) {
+          // After the last kept: never among the first.
+          if (!first(row, rows_by_id_read_.front())) continue;
+          std::pop_heap(rows_by_id_read_.begin(), rows_by_id_read_.end(), first);
+          sqlite3_value_free(rows_by_id_read_.back().second);
+          rows_by_id_read_.back() = row;
+        } else {
+          rows_by_id_read_.push_back(row);
+        }
+        if (sqlite3_column_type(statement_, 1) != SQLITE_NULL) {
+          rows_by_id_read_.back().second = sqlite3_value_dup(sqlite3_column_value(statement_, 1));
+          if (rows_by_id_read_.back().second == nullptr) throw geodatabase_error(SQLITE_NOMEM, sql_);
+        }
+        if (limited) std::push_heap(rows_by_id_read_.begin(), rows_by_id_read_.end(), first);
+      }
+    } catch (...) {
+      // Run again from the start at the next call.
+      sqlite3_reset(statement_);
+      clear_rows_by_id_();
+      throw;
+    }
+    if (rc != SQLITE_DONE) {
+      clear_rows_by_id_();
+      throw_step_error_(rc);
+    }
+    if (limited) {
+      std::sort_heap(rows_by_id_read_.begin(), rows_by_id_read_.end(), first);
+    } else {
+      std::sort(rows_by_id_read_.begin(), rows_by_id_read_.end(), first);
+    }
+  }
+  if (!step_by_id_()) return false;
+  if (column_map_.empty()) build_column_map_();
+  if (search_geometry_ || !search_envelopes_.empty()) return passes_post_filter_();
+  return true;
+}
+
+bool Sqlite_command::step_by_id_() {
+  current_row_geometry_.reset();
+  if (replayed_) sqlite3_reset(replay_);
+  replayed_ = false;
+  if (next_row_by_id_ >= rows_by_id_read_.size()) {
+    row_state_ = done_;
+    return false;
+  }
+  ++next_row_by_id_;
+  row_state_ = row_;
+  return true;
+}
+
+sqlite3_stmt* Sqlite_command::row_statement_() {
+  if (!on_row_by_id_()) return statement_;
+  if (!replayed_) {
+    static const char replay_sql[] = "select ?1, ?2";
+    if (replay_ == nullptr) {
+      const int rc = sqlite3_prepare_v3(connection_, replay_sql, -1, 0, &replay_, nullptr);
+      if (rc != SQLITE_OK) throw geodatabase_error(rc, replay_sql);
+    }
+    const Row_by_id_& row = rows_by_id_read_[next_row_by_id_ - 1];
+    sqlite3_reset(replay_);
+    check_bind_(sqlite3_bind_int64(replay_, 1, row.id));
+    check_bind_(row.second != nullptr ? sqlite3_bind_value(replay_, 2, row.second) : sqlite3_bind_null(replay_, 2));
+    const int rc = sqlite3_step(replay_);
+    if (rc != SQLITE_ROW) throw geodatabase_error(rc, replay_sql);
+    replayed_ = true;
+  }
+  return replay_;
+}
+
+void Sqlite_command::clear_rows_by_id_() {
+  if (replayed_) sqlite3_reset(replay_);
+  replayed_ = false;
+  for (const Row_by_id_& row : rows_by_id_read_) sqlite3_value_free(row.second);
+  rows_by_id_read_.clear();
+  next_row_by_id_ = 0;
 }
 
 void Sqlite_command::build_column_map_() {
@@ -219,14 +326,19 @@ void Sqlite_command::build_column_map_() {
   }
 }
 
-bool Sqlite_command::is_null(int column) { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+bool Sqlite_command::is_null(int column) {
+  if (on_row_by_id_() && (column == 0 || column == 1)) {
+    return column == 1 && rows_by_id_read_[next_row_by_id_ - 1].second == nullptr;
+  }
+  return sqlite3_column_type(row_statement_(), column) == SQLITE_NULL;
+}
 
 void Sqlite_command::require_not_null_(int column) {
   if (is_null(column)) throw geodatabase_error(null_row_value);
 }
 
 sqlite3_value* Sqlite_command::non_null_number_(int column) {
-  sqlite3_value* value = sqlite3_column_value(statement_, column);
+  sqlite3_value* value = sqlite3_column_value(row_statement_(), column);
   if (sqlite3_value_type(value) == SQLITE_NULL) throw geodatabase_error(null_row_value);
   return value;
 }
@@ -240,6 +352,7 @@ int Sqlite_command::get_as_int32(int column) {
 }
 
 long long Sqlite_command::get_as_int64(int column) {
+  if (column == 0 && on_row_by_id_()) return rows_by_id_read_[next_row_by_id_ - 1].id;
   return sqlite3_value_int64(non_null_number_(column));
 }
 
@@ -253,9 +366,10 @@ boost::uuids::uuid Sqlite_command::get_as_guid(int column) {
   try {
     // Read in place: every row a copy or an id map reads parses one.
     if (column != editor_tracking_column_1_ && column != editor_tracking_column_2_) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+      sqlite3_stmt* row = row_statement_();
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
       if (text == nullptr) return from_string(std::string());
-      return from_string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+      return from_string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
     }
     return from_string(get_as_text(column));
   } catch (const std::runtime_error&) {
@@ -275,8 +389,9 @@ double Sqlite_command::get_as_float64(int column) {
 
 std::string Sqlite_command::get_as_text(int column) {
   require_not_null_(column);
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-  std::string result(text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+  sqlite3_stmt* row = row_statement_();
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+  std::string result(text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
   if ((column == editor_tracking_column_1_ || column == editor_tracking_column_2_) &&
       iequals(result, anonymous_editor_)) {
     result.clear();
@@ -286,8 +401,9 @@ std::string Sqlite_command::get_as_text(int column) {
 
 Byte_vector Sqlite_command::get_as_bytes(int column) {
   require_not_null_(column);
-  const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement_, column));
-  const int size = sqlite3_column_bytes(statement_, column);
+  sqlite3_stmt* row = row_statement_();
+  const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(row, column));
+  const int size = sqlite3_column_bytes(row, column);
   if (bytes == nullptr || size <= 0) return {};
   return Byte_vector(bytes, bytes + size);
 }
@@ -307,7 +423,7 @@ Value_type Sqlite_command::get_column_type(int column) {
                                   ? declared_types_[static_cast<std::size_t>(column)]
                                   : get_type(sqlite3_column_decltype(statement_, column));
   if (declared != Value_type::none) return declared;
-  switch (sqlite3_column_type(statement_, column)) {
+  switch (sqlite3_column_type(row_statement_(), column)) {
     case SQLITE_INTEGER: return Value_type::int64;
     case SQLITE_FLOAT: return Value_type::float64;
     case SQLITE_TEXT: return Value_type::text;

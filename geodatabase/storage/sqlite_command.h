@@ -8,9 +8,12 @@
 #pragma once
 
 #include <boost/optional.hpp>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "geodatabase/core/database_command.h"
@@ -63,6 +66,10 @@ class Sqlite_command final : public Database_command {
   void set_fields_to_write(const std::vector<std::string>& names) override { fields_to_write_ = names; }
   void set_leaves_id_counters() override { leaves_id_counters_ = true; }
   void set_shape_null_inside_window(int column) override { shape_inside_window_column_ = column; }
+  void set_rows_by_id(std::int64_t limit) override {
+    rows_by_id_ = true;
+    rows_by_id_limit_ = limit;
+  }
   void set_edit_view_writes(Edit_view_writes writes) override;
 
   /// Prepares one statement: two throw 56, none 57, an SQLite failure the
@@ -95,12 +102,16 @@ class Sqlite_command final : public Database_command {
   void execute() override;
   bool execute_edit_view_writes(bool undo_on_failure) override;
   long long copy_stored_rows(Database_command& source, const std::vector<int>& columns,
-                             const std::vector<Value_type>& types, bool stop_at_refused) override;
+                             const std::vector<Value_type>& types, bool stop_at_refused,
+                             bool unique_global_ids) override;
   /// Whether the column is declared as `type` (either GUID type for a GUID).
   bool is_declared_as(int column, Value_type type);
+  /// A GUID's 16 bytes as two big-endian numbers, ordered as the bytes are.
+  using Stored_guid = std::pair<std::uint64_t, std::uint64_t>;
   /// The current row's column as SQLite holds it when the value is what a
-  /// typed copy as `type` stores alike (see copy_stored_rows), else null.
-  sqlite3_value* get_stored_value(int column, Value_type type);
+  /// typed copy as `type` stores alike (see copy_stored_rows), else null. A
+  /// GUID text that passes is also read into `guid` when given.
+  sqlite3_value* get_stored_value(int column, Value_type type, Stored_guid* guid = nullptr);
   void reset() override;
   bool next() override;
   bool is_on_row() const override { return row_state_ == row_; }
@@ -158,6 +169,17 @@ class Sqlite_command final : public Database_command {
   // last row.
   bool step_past_filtered_row_();
   bool passes_post_filter_();
+  // Rows by id (set_rows_by_id): next, and the step past a row the
+  // post-filter drops; the current row's column 0, and whether its column
+  // 1 is null, without SQLite.
+  bool next_by_id_();
+  bool step_by_id_();
+  bool on_row_by_id_() const { return rows_by_id_ && row_state_ == row_; }
+  // The statement whose current row holds the current row's values:
+  // statement_, or for rows by id the replay statement with the current
+  // row's values bound (bound and stepped at the first read of the row).
+  sqlite3_stmt* row_statement_();
+  void clear_rows_by_id_();
   std::shared_ptr<Geometry::Geometry> get_as_geometry_internal_(int column);
   const Geometry::Spatial_reference_precision_descriptor& precision_();
 
@@ -177,6 +199,8 @@ class Sqlite_command final : public Database_command {
   // Settings.
   bool leaves_id_counters_ = false;
   int shape_inside_window_column_ = -1;  // set_shape_null_inside_window
+  bool rows_by_id_ = false;               // set_rows_by_id
+  std::int64_t rows_by_id_limit_ = 0;
   std::string table_to_write_;
   std::string source_table_;
   std::vector<std::string> fields_to_write_;
@@ -223,6 +247,20 @@ class Sqlite_command final : public Database_command {
   sqlite3_stmt* no_change_ = nullptr;
   sqlite3_stmt* savepoint_ = nullptr;
   sqlite3_stmt* release_ = nullptr;
+  // Rows by id: each row's column 0, its place in the order SQLite gave
+  // the rows and a copy of its column 1 (null for SQL NULL, owned), in
+  // serving order; the next one to serve; and "select ?1, ?2", which gives
+  // back the current row's values as SQLite gave them for any read but the
+  // fast ones (prepared at the first).
+  struct Row_by_id_ {
+    long long id;
+    std::size_t order;
+    sqlite3_value* second;
+  };
+  std::vector<Row_by_id_> rows_by_id_read_;
+  std::size_t next_row_by_id_ = 0;
+  sqlite3_stmt* replay_ = nullptr;
+  bool replayed_ = false;
 };
 
 }  // namespace Geodatabase

@@ -93,9 +93,10 @@ void Sqlite_command::bind_index_parameters_(bool in_prepare) {
 }
 
 std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry_internal_(int column) {
-  const int size = sqlite3_column_bytes(statement_, column);
+  sqlite3_stmt* row = row_statement_();
+  const int size = sqlite3_column_bytes(row, column);
   try {
-    return decode_shape(sqlite3_column_blob(statement_, column), size, precision_());
+    return decode_shape(sqlite3_column_blob(row, column), size, precision_());
   } catch (const std::invalid_argument& e) {
     // A damaged file tells where: the table and the row's object id.
     if (source_table_.empty()) throw;
@@ -103,7 +104,7 @@ std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry_internal_(in
     for (int i = 0; i < sqlite3_column_count(statement_); ++i) {
       const char* name = sqlite3_column_name(statement_, i);
       if (name == nullptr || !iequals(name, object_id_field_)) continue;
-      message += ", object id: " + std::to_string(sqlite3_column_int64(statement_, i));
+      message += ", object id: " + std::to_string(sqlite3_column_int64(row, i));
       break;
     }
     throw std::invalid_argument(message);
@@ -157,11 +158,15 @@ bool Sqlite_command::passes_post_filter_() {
       // The envelope the blob stores (the one the index box was made
       // from), without building the geometry; a blob it cannot read is
       // decoded below, which reports where it is damaged.
-      const auto* blob = static_cast<const unsigned char*>(sqlite3_column_blob(statement_, geometry_column_));
+      // (A row by id whose shape is null needs no SQLite to tell.)
+      const auto* blob =
+          on_row_by_id_() && is_null(geometry_column_)
+              ? nullptr
+              : static_cast<const unsigned char*>(sqlite3_column_blob(row_statement_(), geometry_column_));
       if (blob == nullptr && shape_inside_window_column_ >= 0 && relation == Spatial_operator::envelope_intersects) {
         return true;
       }
-      const int size = sqlite3_column_bytes(statement_, geometry_column_);
+      const int size = sqlite3_column_bytes(row_statement_(), geometry_column_);
       const auto& grid = precision_();
       SgCoordRef coordref;
       coordref.false_x = grid.get_false_x();
@@ -189,6 +194,7 @@ bool Sqlite_command::passes_post_filter_() {
 }
 
 bool Sqlite_command::step_past_filtered_row_() {
+  if (rows_by_id_) return step_by_id_();
   current_row_geometry_.reset();
   const int rc = sqlite3_step(statement_);
   if (rc == SQLITE_DONE) {

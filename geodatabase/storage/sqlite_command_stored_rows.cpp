@@ -5,11 +5,15 @@
 // on their way are refused, and the caller copies value by value instead.
 #include <sqlite3.h>
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
@@ -25,12 +29,78 @@ namespace {
 constexpr int stored_rows_columns_ = 64;
 const char stored_rows_pointer_[] = "gdb_stored_rows";
 
+using Stored_rows_guid_ = Sqlite_command::Stored_guid;
+
+// The value of each upper-case hexadecimal digit, 16 for any other byte.
+constexpr std::array<std::uint8_t, 256> stored_rows_digits_() {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = 16;
+  for (int c = 0; c < 10; ++c) table[static_cast<std::size_t>('0' + c)] = static_cast<std::uint8_t>(c);
+  for (int c = 0; c < 6; ++c) table[static_cast<std::size_t>('A' + c)] = static_cast<std::uint8_t>(10 + c);
+  return table;
+}
+constexpr std::array<std::uint8_t, 256> stored_rows_digit_values_ = stored_rows_digits_();
+
+// The GUID of a braced upper-case text ("{XXXXXXXX-XXXX-XXXX-XXXX-
+// XXXXXXXXXXXX}"); false for any other text. Without a branch per digit:
+// every copied row's global id passes here.
+bool read_canonical_guid_(const unsigned char* text, int size, Stored_rows_guid_& guid) {
+  if (text == nullptr || size != 38 || text[0] != '{' || text[37] != '}' || text[9] != '-' || text[14] != '-' ||
+      text[19] != '-' || text[24] != '-') {
+    return false;
+  }
+  unsigned refused = 0;
+  // A refused digit's 16 spoils the number, and the result is false then.
+  const auto take = [&](std::uint64_t& into, int from, int count) {
+    for (int i = from; i < from + count; ++i) {
+      const unsigned digit = stored_rows_digit_values_[text[i]];
+      refused |= digit;
+      into = (into << 4) | digit;
+    }
+  };
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  take(high, 1, 8);
+  take(high, 10, 4);
+  take(high, 15, 4);
+  take(low, 20, 4);
+  take(low, 25, 12);
+  guid = {high, low};
+  return (refused & 16u) == 0;
+}
+
+// Whether a GUID comes twice, by a table of at least twice as many slots
+// as GUIDs, each holding the place of one (plus one; 0 for none) at its
+// hash or after: unlike a sort, a step each.
+bool stored_rows_has_twice_(const std::vector<Stored_rows_guid_>& guids) {
+  std::size_t size = 16;
+  while (size < 2 * guids.size()) size *= 2;
+  std::vector<std::size_t> slots(size, 0);
+  for (std::size_t k = 0; k < guids.size(); ++k) {
+    std::uint64_t hash = guids[k].first ^ (guids[k].second * 0x9E3779B97F4A7C15ull);
+    hash = (hash ^ (hash >> 31)) * 0xBF58476D1CE4E5B9ull;
+    for (std::size_t at = (hash >> 17) & (size - 1);; at = (at + 1) & (size - 1)) {
+      if (slots[at] == 0) {
+        slots[at] = k + 1;
+        break;
+      }
+      if (guids[slots[at] - 1] == guids[k]) return true;
+    }
+  }
+  return false;
+}
+
 struct Stored_rows_source_ {
   Sqlite_command* command;
   const std::vector<int>* columns;
   const std::vector<Value_type>* types;
   bool stop_at_refused;
   bool stopped;  // before a refused row, the source on it
+  // The source's global-id column, its values gathered into `global_ids`;
+  // -1 for none gathered; its place among `columns` or -1.
+  int global_id_column;
+  int global_id_value;
+  std::vector<Stored_rows_guid_>* global_ids;
 };
 
 struct Stored_rows_cursor_ {
@@ -98,8 +168,10 @@ int stored_rows_step_(Stored_rows_cursor_* cursor) {
   Stored_rows_source_& source = *cursor->source;
   try {
     cursor->end = !source.command->next();
+    Stored_rows_guid_ guid;
     for (std::size_t k = 0; !cursor->end && k < source.columns->size(); ++k) {
-      cursor->values[k] = source.command->get_stored_value((*source.columns)[k], (*source.types)[k]);
+      Stored_rows_guid_* global_id = static_cast<int>(k) == source.global_id_value ? &guid : nullptr;
+      cursor->values[k] = source.command->get_stored_value((*source.columns)[k], (*source.types)[k], global_id);
       if (cursor->values[k] != nullptr) continue;
       if (!source.stop_at_refused) {
         stored_rows_error_(cursor->base.pVtab, "gdb_stored_rows: a value a typed copy would change");
@@ -107,6 +179,17 @@ int stored_rows_step_(Stored_rows_cursor_* cursor) {
       }
       cursor->end = true;
       source.stopped = true;
+    }
+    if (!cursor->end && source.global_ids != nullptr) {
+      sqlite3_value* value =
+          source.global_id_value >= 0
+              ? cursor->values[source.global_id_value]
+              : source.command->get_stored_value(source.global_id_column, Value_type::global_id, &guid);
+      if (value == nullptr || sqlite3_value_type(value) != SQLITE_TEXT) {
+        stored_rows_error_(cursor->base.pVtab, "gdb_stored_rows: a global id to be read value by value");
+        return SQLITE_ERROR;
+      }
+      source.global_ids->push_back(guid);
     }
     return SQLITE_OK;
   } catch (const std::bad_alloc&) {
@@ -146,8 +229,16 @@ int stored_rows_column_(sqlite3_vtab_cursor* base, sqlite3_context* context, int
     sqlite3_result_null(context);
     return SQLITE_OK;
   }
-  // The row's values were looked at as it was stepped to.
-  sqlite3_result_value(context, cursor->values[index]);
+  // The row's values were looked at as it was stepped to. A text is handed
+  // over in place: the source keeps it until it steps on, and by then the
+  // insert has taken the row into its record.
+  sqlite3_value* value = cursor->values[index];
+  if (sqlite3_value_type(value) == SQLITE_TEXT) {
+    const unsigned char* text = sqlite3_value_text(value);
+    sqlite3_result_text(context, reinterpret_cast<const char*>(text), sqlite3_value_bytes(value), SQLITE_STATIC);
+  } else {
+    sqlite3_result_value(context, value);
+  }
   return SQLITE_OK;
 }
 
@@ -173,19 +264,6 @@ sqlite3_module stored_rows_module_() {
   return module;
 }
 
-bool is_canonical_guid_text_(const unsigned char* text, int size) {
-  if (text == nullptr || size != 38 || text[0] != '{' || text[37] != '}') return false;
-  for (int i = 1; i < 37; ++i) {
-    const unsigned char c = text[i];
-    if (i == 9 || i == 14 || i == 19 || i == 24) {
-      if (c != '-') return false;
-    } else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 int register_stored_rows(sqlite3* connection) {
@@ -204,10 +282,10 @@ bool Sqlite_command::is_declared_as(int column, Value_type type) {
   return declared == type;
 }
 
-sqlite3_value* Sqlite_command::get_stored_value(int column, Value_type type) {
+sqlite3_value* Sqlite_command::get_stored_value(int column, Value_type type, Stored_guid* guid) {
   // The column is fetched once, its value read as it is (each column call
   // takes the connection's mutex); nothing converts it.
-  sqlite3_value* value = sqlite3_column_value(statement_, column);
+  sqlite3_value* value = sqlite3_column_value(row_statement_(), column);
   const int stored = sqlite3_value_type(value);
   if (stored == SQLITE_NULL) return value;
   bool alike = false;
@@ -229,16 +307,20 @@ sqlite3_value* Sqlite_command::get_stored_value(int column, Value_type type) {
       alike = stored == SQLITE_TEXT && column != editor_tracking_column_1_ && column != editor_tracking_column_2_;
       break;
     case Value_type::guid:
-    case Value_type::global_id:
-      alike = stored == SQLITE_TEXT && is_canonical_guid_text_(sqlite3_value_text(value), sqlite3_value_bytes(value));
+    case Value_type::global_id: {
+      Stored_guid read;
+      alike = stored == SQLITE_TEXT && read_canonical_guid_(sqlite3_value_text(value), sqlite3_value_bytes(value), read);
+      if (alike && guid != nullptr) *guid = read;
       break;
+    }
     default: break;
   }
   return alike ? value : nullptr;
 }
 
 long long Sqlite_command::copy_stored_rows(Database_command& source, const std::vector<int>& columns,
-                                           const std::vector<Value_type>& types, bool stop_at_refused) {
+                                           const std::vector<Value_type>& types, bool stop_at_refused,
+                                           bool unique_global_ids) {
   auto* from = dynamic_cast<Sqlite_command*>(&source);
   if (from == nullptr || columns.size() != types.size() || columns.size() > std::size_t(stored_rows_columns_)) {
     return -1;
@@ -246,6 +328,22 @@ long long Sqlite_command::copy_stored_rows(Database_command& source, const std::
   // A statement's declared types hold for all its rows: asked once.
   for (std::size_t k = 0; k < columns.size(); ++k) {
     if (!from->is_declared_as(columns[k], types[k])) return -1;
+  }
+  Stored_rows_source_ rows{from, &columns, &types, stop_at_refused, false, -1, -1, nullptr};
+  std::vector<Stored_rows_guid_> global_ids;
+  if (unique_global_ids) {
+    const int column = from->global_id_column_;
+    if (stop_at_refused || column < 0 || column == from->editor_tracking_column_1_ ||
+        column == from->editor_tracking_column_2_) {
+      return -1;
+    }
+    rows.global_id_column = column;
+    rows.global_ids = &global_ids;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      if (columns[k] == column && (types[k] == Value_type::guid || types[k] == Value_type::global_id)) {
+        rows.global_id_value = static_cast<int>(k);
+      }
+    }
   }
   // Held counter raises are written first, outside the savepoint that may
   // be rolled back.
@@ -256,7 +354,6 @@ long long Sqlite_command::copy_stored_rows(Database_command& source, const std::
       sqlite3_exec(connection_, "SAVEPOINT gdb_stored_rows", nullptr, nullptr, nullptr) != SQLITE_OK) {
     return -1;
   }
-  Stored_rows_source_ rows{from, &columns, &types, stop_at_refused, false};
   sqlite3_reset(statement_);
   int rc = sqlite3_bind_pointer(statement_, 1, &rows, stored_rows_pointer_, nullptr);
   long long copied = 0;
@@ -265,7 +362,7 @@ long long Sqlite_command::copy_stored_rows(Database_command& source, const std::
     }
     copied = sqlite3_changes(connection_);
   }
-  const bool failed = rc != SQLITE_DONE && rc != SQLITE_OK;
+  bool failed = rc != SQLITE_DONE && rc != SQLITE_OK;
   sqlite3_reset(statement_);
   sqlite3_clear_bindings(statement_);
   row_state_ = ready_;
@@ -273,6 +370,9 @@ long long Sqlite_command::copy_stored_rows(Database_command& source, const std::
     if (failed) throw_step_error_(rc);
     if (!rows.stopped) from->reset();
     return copied;
+  }
+  if (!failed && unique_global_ids) {
+    failed = stored_rows_has_twice_(global_ids);
   }
   if (failed) {
     sqlite3_exec(connection_, "ROLLBACK TO gdb_stored_rows", nullptr, nullptr, nullptr);

@@ -232,7 +232,7 @@ std::unique_ptr<Database_command> row_copy_batch_command_(const std::shared_ptr<
 
 long long copy_stored_rows(std::shared_ptr<Database>& database, const Table_definition& target, Cursor& source,
                            const std::string& object_ids, const std::string& columns, const std::string& values,
-                           bool stop_at_refused) {
+                           bool stop_at_refused, bool unique_global_ids) {
   const std::vector<Field_definition>& fields = target.get_fields_();
   std::string names;
   std::string selected;
@@ -282,7 +282,7 @@ long long copy_stored_rows(std::shared_ptr<Database>& database, const Table_defi
                    " from gdb_stored_rows(?1)");
   command->set_table_to_write(target.get_name());
   command->prepare(Database_command::insert, nullptr);
-  return command->copy_stored_rows(source.get_command_(), source_columns, types, stop_at_refused);
+  return command->copy_stored_rows(source.get_command_(), source_columns, types, stop_at_refused, unique_global_ids);
 }
 
 void copy_rows_in_batches(std::shared_ptr<Database> database, const Table_definition& target, Cursor& source) {
@@ -292,7 +292,7 @@ void copy_rows_in_batches(std::shared_ptr<Database> database, const Table_defini
   // before the first row it refuses, and the rows go on value by value from
   // there.
   const bool stored =
-      copy_stored_rows(database, target, source, std::string(), std::string(), std::string(), true) >= 0;
+      copy_stored_rows(database, target, source, std::string(), std::string(), std::string(), true, false) >= 0;
   if (stored && !source.is_on_row()) return;
   // Well below SQLite's smallest limit of bound parameters.
   const std::size_t rows_per_statement = std::max<std::size_t>(1, std::min<std::size_t>(64, 999 / fields.size()));

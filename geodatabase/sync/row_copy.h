@@ -73,10 +73,13 @@ void copy_rows_in_batches(std::shared_ptr<Database> database, const Table_defini
 /// and `values` (comma lists, or empty) name more columns and their SQL. The
 /// rows copied, or -1 with nothing written when the fields or a value need
 /// the copy value by value; with `stop_at_refused`, the rows before the
-/// first refused one stay copied and the source is left on it.
+/// first refused one stay copied and the source is left on it. With
+/// `unique_global_ids` (not with `stop_at_refused`), also -1 with nothing
+/// written unless every row's global id is a braced upper-case GUID text
+/// and none comes twice.
 long long copy_stored_rows(std::shared_ptr<Database>& database, const Table_definition& target, Cursor& source,
                            const std::string& object_ids, const std::string& columns, const std::string& values,
-                           bool stop_at_refused);
+                           bool stop_at_refused, bool unique_global_ids);
 
 /// copy_rows inserting with the counter, many rows per statement through
 /// the commands `make_batch` prepares for a number of rows (the fields'

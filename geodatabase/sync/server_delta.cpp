@@ -165,27 +165,48 @@ Global_id_map get_id_map(std::shared_ptr<Database>& target, const Table_definiti
   return map;
 }
 
+namespace {
+
+// The rows by one INSERT … SELECT when none needs a rule of its own (no
+// pending edits to refuse), object ids counted on from next_oid in the
+// rows' order; false with nothing written when the copy must go value by
+// value (or, with `unique_global_ids`, a global id is not a braced
+// upper-case GUID text or comes twice).
+bool server_delta_stored_inserts_(std::shared_ptr<Database>& target, const Table_definition& table,
+                                  Cursor& delta_rows, long long& next_oid, const Sync_properties& properties,
+                                  bool unique_global_ids) {
+  if (properties.check_pending_edits && !properties.pending_global_ids.empty()) return false;
+  std::string columns;
+  std::string values;
+  if (table.get_change_tracked()) {
+    columns = std::string(Change_tracking::GDB_FROM_DATE) + "," + Change_tracking::GDB_TO_DATE;
+    values = std::string("gdb_transaction_time(),") + Change_tracking::GDB_INFINITE_DATE;
+  }
+  const long long copied = copy_stored_rows(target, table, delta_rows, std::to_string(next_oid) + " + rowid", columns,
+                                            values, false, unique_global_ids);
+  if (copied < 0) return false;
+  next_oid += copied;
+  if (copied > 0) update_rowid_generator(target.get(), table.get_name(), static_cast<int>(copied));
+  return true;
+}
+
+// Whether the local table has no current row; false when it cannot be
+// read (the usual path then reports that).
+bool server_delta_local_is_empty_(std::shared_ptr<Database>& target, const Table_definition& table) {
+  try {
+    Cursor rows = target->query("select 1 from " + quote_name(server_delta_view_(target, table)) + " limit 1");
+    return !rows.next();
+  } catch (const geodatabase_error&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 void copy_delta_table_inserts(std::shared_ptr<Database>& target, const Table_definition& table, Cursor& delta_rows,
                               long long& next_oid, std::vector<Sync_error>& errors, Sync_properties& properties) {
   const long long start = next_oid;
-  // The rows go over by one INSERT … SELECT when none needs a rule of its
-  // own (no pending edits to refuse), object ids counted on from next_oid
-  // in the rows' order.
-  if (!properties.check_pending_edits || properties.pending_global_ids.empty()) {
-    std::string columns;
-    std::string values;
-    if (table.get_change_tracked()) {
-      columns = std::string(Change_tracking::GDB_FROM_DATE) + "," + Change_tracking::GDB_TO_DATE;
-      values = std::string("gdb_transaction_time(),") + Change_tracking::GDB_INFINITE_DATE;
-    }
-    const long long copied =
-        copy_stored_rows(target, table, delta_rows, std::to_string(next_oid) + " + rowid", columns, values, false);
-    if (copied >= 0) {
-      next_oid += copied;
-      if (copied > 0) update_rowid_generator(target.get(), table.get_name(), static_cast<int>(copied));
-      return;
-    }
-  }
+  if (server_delta_stored_inserts_(target, table, delta_rows, next_oid, properties, false)) return;
   const std::vector<std::string> fields = get_fields_to_copy(table, false, false);
   // The rows of `count` rows' insert. Into a change-tracked table they go
   // to its history directly, as its edit view's insert trigger writes them
@@ -224,6 +245,13 @@ void copy_delta_table_inserts(std::shared_ptr<Database>& target, const Table_def
 void copy_delta_table_updates(std::shared_ptr<Database>& target, const Table_definition& table, Cursor& delta_rows,
                               std::shared_ptr<Table>& delta_table, long long& next_oid,
                               std::vector<Sync_error>& errors, Sync_properties& properties) {
+  // Into a table without rows every delta row is new: the copy checks the
+  // global ids as it reads the rows, and is undone for the reading below
+  // to report whatever it refused.
+  if (server_delta_local_is_empty_(target, table) &&
+      server_delta_stored_inserts_(target, table, delta_rows, next_oid, properties, true)) {
+    return;
+  }
   std::vector<boost::uuids::uuid> missing;
   Global_id_map map = get_id_map(target, table, delta_rows, missing);
   if (!map.empty()) {

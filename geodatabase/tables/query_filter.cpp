@@ -221,9 +221,7 @@ std::string Query_filter::get_index_sql_(const std::string& table, const std::st
   std::string sql = "select r.pkid as " + quote_name(oid) + ", case when " + inside + " then null else (select t." +
                     quote_name(shape) + " from " + table + " t where t.rowid = r.pkid) end as " + quote_name(shape) +
                     " from " + quote_identifier(spindex_name_) +
-                    " r where r.maxx >= :xmin and r.minx <= :xmax and r.maxy >= :ymin and r.miny <= :ymax "
-                    "order by r.pkid";
-  if (limit_ > 0) sql += " limit " + std::to_string(limit_);
+                    " r where r.maxx >= :xmin and r.minx <= :xmax and r.maxy >= :ymin and r.miny <= :ymax";
   return sql;
 }
 

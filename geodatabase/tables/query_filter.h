@@ -86,11 +86,14 @@ class Query_filter {
                        const std::string& shape, const std::string& key) const;
   /// The same statement answered by the spatial index alone, when the
   /// filter asks for the object id `oid` (the rowid of `table`) of the rows
-  /// whose shape's envelope meets one window, and no more: the ids in rowid
-  /// order and, as column `shape`, the shape of the rows whose index box
-  /// crosses the window's edge (null for those inside it), which the cursor
-  /// tests exactly. Empty for any other filter.
+  /// whose shape's envelope meets one window, and no more: the ids and, as
+  /// column `shape`, the shape of the rows whose index box crosses the
+  /// window's edge (null for those inside it), which the cursor tests
+  /// exactly. The rows come in the index's order and without the limit:
+  /// the command puts them in rowid order and keeps the first get_limit_().
+  /// Empty for any other filter.
   std::string get_index_sql_(const std::string& table, const std::string& oid, const std::string& shape) const;
+  std::int64_t get_limit_() const { return limit_; }
   boost::optional<Spatial_operator> get_spatial_relation_() const { return spatial_relation_; }
   boost::optional<std::string> get_relate_string_() const { return relation_string_; }
   std::shared_ptr<Geometry::Geometry> get_search_geometry_() const { return search_geometry_; }

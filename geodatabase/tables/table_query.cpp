@@ -42,7 +42,10 @@ Cursor Table::query_(const Query_filter& filter, const std::string& source, bool
     if (!oid.empty() && gid.empty() && source == quote_name(definition_.get_name())) {
       sql = filter.get_index_sql_(source, oid, shape);
       if (!sql.empty() && !id_is_rowid_alias_(oid)) sql.clear();
-      if (!sql.empty()) command->set_shape_null_inside_window(1);  // the index query's second column
+      if (!sql.empty()) {
+        command->set_shape_null_inside_window(1);  // the index query's second column
+        command->set_rows_by_id(filter.get_limit_());
+      }
     }
     if (oid.empty()) oid = "rowid";
     command->set_sql(!sql.empty() ? sql : filter.get_sql_(source, oid, gid, shape, std::string()));

@@ -13,10 +13,10 @@ namespace Kaldo_pelltide {
 namespace Pelltide_java {
 
 std::shared_ptr<Map_renderer::Graphic_2D> create_graphic(JNIEnv* env, const Shape_bytes_reader& read_shape,
-                                                         std::string symbol_json, jbyteArray geometry,
-                                                         const std::string& popup_json,
+                                                         Symbol_json_reader& read_symbol, std::string symbol_json,
+                                                         jbyteArray geometry, const std::string& popup_json,
                                                          const std::string& attributes_json, int draw_index) {
-  const auto symbol = symbol_from_json(std::move(symbol_json));
+  const auto symbol = read_symbol(std::move(symbol_json));
   const auto shape = geometry != nullptr ? read_shape(env, geometry) : nullptr;
   auto graphic = Map_renderer::Graphic_2D::create();
   if (!graphic) return nullptr;
@@ -31,7 +31,8 @@ std::shared_ptr<Map_renderer::Graphic_2D> create_graphic(JNIEnv* env, const Shap
 std::shared_ptr<Map_renderer::Graphic_2D> create_graphic_from_java(JNIEnv* env, jstring symbol_json,
                                                                    jbyteArray geometry, jstring popup_json,
                                                                    jstring attributes_json, int draw_index) {
-  return create_graphic(env, Shape_bytes_reader(), jstring_to_string(env, symbol_json), geometry,
+  Symbol_json_reader read_symbol;
+  return create_graphic(env, Shape_bytes_reader(), read_symbol, jstring_to_string(env, symbol_json), geometry,
                         jstring_to_string(env, popup_json), jstring_to_string(env, attributes_json), draw_index);
 }
 
@@ -43,8 +44,9 @@ std::shared_ptr<Map_renderer::Graphic_2D> create_graphic_from_java_default(JNIEn
 
 std::shared_ptr<Map_renderer::Graphic_2D> create_symbol_graphic(JNIEnv* env, jstring symbol_json,
                                                                 jbyteArray geometry) {
-  return create_graphic(env, Shape_bytes_reader(), jstring_to_string(env, symbol_json), geometry, std::string(),
-                        std::string(), 0);
+  Symbol_json_reader read_symbol;
+  return create_graphic(env, Shape_bytes_reader(), read_symbol, jstring_to_string(env, symbol_json), geometry,
+                        std::string(), std::string(), 0);
 }
 
 }  // namespace Pelltide_java

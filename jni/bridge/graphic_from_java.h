@@ -16,16 +16,17 @@ class Graphic_2D;
 namespace Pelltide_java {
 
 class Shape_bytes_reader;
+class Symbol_json_reader;
 
 /// A new graphic: the symbol of the symbol JSON, the geometry of the shape
 /// buffer (none for null), the attributes when that text is not empty, the
 /// info template when the popup text is not empty, and the draw index. Null
 /// when no graphic can be made. Conversion failures pass through. The symbol
-/// text is moved into its reader; the shape buffer is read by the caller's
-/// reader (a bulk call makes one for all its graphics).
+/// text is moved into the caller's symbol reader and the shape buffer read by
+/// its shape reader (a bulk call makes one of each for all its graphics).
 std::shared_ptr<Map_renderer::Graphic_2D> create_graphic(JNIEnv* env, const Shape_bytes_reader& read_shape,
-                                                         std::string symbol_json, jbyteArray geometry,
-                                                         const std::string& popup_json,
+                                                         Symbol_json_reader& read_symbol, std::string symbol_json,
+                                                         jbyteArray geometry, const std::string& popup_json,
                                                          const std::string& attributes_json, int draw_index);
 
 /// The same from Java strings (null: empty text).

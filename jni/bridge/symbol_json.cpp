@@ -21,12 +21,13 @@ bool is_composite_(const Map_renderer::Symbol& symbol) {
           static_cast<std::int32_t>(Map_renderer::Symbol_type::composite_symbol)) != 0;
 }
 
-std::shared_ptr<Map_renderer::Symbol> symbol_from_json_(std::string text, int depth);
+std::shared_ptr<Map_renderer::Symbol> symbol_from_json_(Common::JSON_parser& parser, std::string text, int depth);
 
 // Reads the elements of the "symbols" array the parser stands on into the
-// composite.
+// composite, one parser of their own reading them in turn.
 void read_members_(Common::JSON_parser& parser, Map_renderer::Composite_symbol& composite, int depth) {
   const std::string text = parser.JSON_string();
+  Common::JSON_parser member;
   for (auto token = parser.next_token(); token != Common::JSON_parser::end_array; token = parser.next_token()) {
     if (token == Common::JSON_parser::end_of_data) return;
     if (token != Common::JSON_parser::start_object) {
@@ -36,23 +37,23 @@ void read_members_(Common::JSON_parser& parser, Map_renderer::Composite_symbol& 
     const unsigned start = parser.current_token_start_index();
     parser.skip_children();
     const unsigned end = parser.current_token_end_index();
-    composite.add_symbol(symbol_from_json_(text.substr(start, end - start), depth + 1));
+    composite.add_symbol(symbol_from_json_(member, text.substr(start, end - start), depth + 1));
   }
 }
 
-std::shared_ptr<Map_renderer::Symbol> symbol_from_json_(std::string text, int depth) {
+// The parser is the caller's, started over on the text.
+std::shared_ptr<Map_renderer::Symbol> symbol_from_json_(Common::JSON_parser& parser, std::string text, int depth) {
   if (depth > max_composite_symbol_depth) throw std::invalid_argument("Composite symbols nest too deeply.");
   if (text.empty()) return nullptr;
-  // Without the composite's type word (or an escape that could spell it) the
-  // text is no composite: the symbol tree reads it in one pass.
-  const bool plain =
-      text.find(symbol_json_composite_type) == std::string::npos && text.find('\\') == std::string::npos;
-  Common::JSON_parser parser(std::move(text));
-  if (plain) return Map_renderer::Symbol_2D::create(parser);
+  parser.reset_parser(std::move(text));
+  // The symbol tree's factory first: it gives up at the object's first
+  // non-null "type" when that names no kind, having made nothing, and the
+  // composite's type word names none. So a symbol from it is what the
+  // composite reading below would give, and only a null (a composite, an
+  // unknown kind, no object) needs that reading, over the text afresh.
+  if (auto symbol = Map_renderer::Symbol_2D::create(parser)) return symbol;
+  parser.reset_parser(parser.JSON_string());
   if (parser.next_token() != Common::JSON_parser::start_object) return nullptr;
-  // The tokens scanned from here on are kept, so the symbol class reads the
-  // object again without a second scan of the text.
-  parser.push_position();
   std::shared_ptr<Map_renderer::Composite_symbol> composite;
   // Only the object's own members are looked at: a nested object (an
   // outline, say) neither decides the type nor ends the search.
@@ -60,10 +61,9 @@ std::shared_ptr<Map_renderer::Symbol> symbol_from_json_(std::string text, int de
     const bool type = !composite && parser.current_string_view() == "type";
     const auto value = parser.next_token();
     if (type) {
-      if (value != Common::JSON_parser::string_value || parser.current_string_view() != symbol_json_composite_type) {
-        parser.pop_position();
-        return Map_renderer::Symbol_2D::create(parser);
-      }
+      // Any other first "type" is the factory's, which gave none.
+      if (value != Common::JSON_parser::string_value || parser.current_string_view() != symbol_json_composite_type)
+        return nullptr;
       composite = Map_renderer::Composite_symbol::create();
       if (parser.next_token() != Common::JSON_parser::field_name) break;
       const bool members = parser.current_string_view() == "symbols";
@@ -86,7 +86,16 @@ std::shared_ptr<Map_renderer::Symbol> symbol_2d_from_json(const std::string& tex
 }
 
 std::shared_ptr<Map_renderer::Symbol> symbol_from_json(std::string text) {
-  return symbol_from_json_(std::move(text), 0);
+  Common::JSON_parser parser;
+  return symbol_from_json_(parser, std::move(text), 0);
+}
+
+Symbol_json_reader::Symbol_json_reader() : parser_(std::make_unique<Common::JSON_parser>()) {}
+
+Symbol_json_reader::~Symbol_json_reader() = default;
+
+std::shared_ptr<Map_renderer::Symbol> Symbol_json_reader::operator()(std::string text) {
+  return symbol_from_json_(*parser_, std::move(text), 0);
 }
 
 std::string symbol_to_json(const std::shared_ptr<Map_renderer::Symbol>& symbol) {

@@ -8,6 +8,9 @@
 #include <string>
 
 namespace Kaldo_pelltide {
+namespace Common {
+class JSON_parser;
+}
 namespace Map_renderer {
 class Symbol;
 }
@@ -29,6 +32,21 @@ std::shared_ptr<Map_renderer::Symbol> symbol_2d_from_json(const std::string& tex
 /// nest too deeply." beyond max_composite_symbol_depth. The text is moved
 /// into the parser: pass an rvalue to read it without a copy.
 std::shared_ptr<Map_renderer::Symbol> symbol_from_json(std::string text);
+
+/// symbol_from_json for the many texts of one bulk call: one parser reads
+/// them in turn, so its token block is made once, not once a text. One
+/// thread at a time.
+class Symbol_json_reader {
+ public:
+  Symbol_json_reader();
+  ~Symbol_json_reader();
+  Symbol_json_reader(const Symbol_json_reader&) = delete;
+  Symbol_json_reader& operator=(const Symbol_json_reader&) = delete;
+  std::shared_ptr<Map_renderer::Symbol> operator()(std::string text);
+
+ private:
+  std::unique_ptr<Common::JSON_parser> parser_;
+};
 
 /// The symbol's JSON (composites in the form above, members in order);
 /// empty text for null.

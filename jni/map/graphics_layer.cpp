@@ -87,6 +87,7 @@ void build_bulk_graphics_(JNIEnv* env, jobjectArray symbols, jobjectArray geomet
   std::unique_ptr<Pelltide_java::Int_array_elements> orders;
   if (draw_orders != nullptr) orders = std::make_unique<Pelltide_java::Int_array_elements>(env, draw_orders);
   const Pelltide_java::Shape_bytes_reader read_shape;
+  Pelltide_java::Symbol_json_reader read_symbol;
   for (jsize block = 0; block < count; block += graphics_layer_elements_per_frame) {
     // Four references an element.
     Pelltide_java::Local_frame frame(env, 4 * graphics_layer_elements_per_frame);
@@ -96,8 +97,8 @@ void build_bulk_graphics_(JNIEnv* env, jobjectArray symbols, jobjectArray geomet
       const std::string popup = direct_buffer_text_(env, popups, i);
       const std::string attribute = direct_buffer_text_(env, attributes, i);
       const auto geometry = static_cast<jbyteArray>(env->GetObjectArrayElement(geometries, i));
-      take(i, Pelltide_java::create_graphic(env, read_shape, std::move(symbol), geometry, popup, attribute,
-                                            orders ? (*orders)[i] : 0));
+      take(i, Pelltide_java::create_graphic(env, read_shape, read_symbol, std::move(symbol), geometry, popup,
+                                            attribute, orders ? (*orders)[i] : 0));
     }
   }
 }

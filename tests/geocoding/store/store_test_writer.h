@@ -5,16 +5,15 @@
 // Written apart from the readers it feeds.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/geodatabase/temp_directory.h"
 
 namespace Kaldo_pelltide {
 namespace Test_support {
@@ -309,10 +308,10 @@ struct Container {
 
 // Writes `bytes` to a new file under the test's temporary directory.
 inline std::string write_temp_file(const std::string& name, const std::string& bytes) {
-  // The temporary folder is shared with every other test process running at
-  // the same time: a prefix of this process's own keeps their files apart.
-  static const std::string prefix = std::to_string(std::random_device{}()) + "_";
-  std::string path = ::testing::TempDir() + prefix + name;
+  // A folder of this process's own, apart from every other test process
+  // running at the same time, and removed with its files at exit.
+  static const Geodatabase_test::Temp_directory folder;
+  const std::string path = folder.file(name);
   std::FILE* f = std::fopen(path.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -335,7 +336,8 @@ TEST_F(Transportation_network_views, plain_edge_costs_read_decoded_as_in_place) 
   // Whole edges of a cost without adjustments come from the decoded values
   // by directed edge id: both directions of every edge, bit for bit as a
   // view reading in place gives them; part of an edge, and an id out of
-  // range, take the checked way.
+  // range, take the checked way; a range from -0 is whole, one with a NaN
+  // end is refused.
   View decoded(network_, 3), in_place(network_, 3);
   in_place.get_network_index_().use_decoded_copy(false);
   ASSERT_NE(decoded.get_network_index_().get_decoded_edge_row_pair(2 * minutes), nullptr);
@@ -344,8 +346,14 @@ TEST_F(Transportation_network_views, plain_edge_costs_read_decoded_as_in_place) 
   for (std::int64_t eid = 1; eid <= edges; ++eid) {
     EXPECT_EQ(decoded.get_edge_cost(eid, minutes), in_place.get_edge_cost(eid, minutes)) << eid;
     EXPECT_DOUBLE_EQ(decoded.get_edge_cost(eid, minutes), edge_value(minutes, eid)) << eid;
-    EXPECT_EQ(decoded.get_edge_cost({eid, 0.0, 0.5}, minutes), in_place.get_edge_cost({eid, 0.0, 0.5}, minutes));
+    for (const auto& part : {std::make_pair(0.0, 0.5), std::make_pair(0.5, 1.0), std::make_pair(-0.0, 1.0)}) {
+      const View::Edge_range range{eid, part.first, part.second};
+      EXPECT_EQ(decoded.get_edge_cost(range, minutes), in_place.get_edge_cost(range, minutes)) << eid;
+    }
   }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(error_code_of([&] { decoded.get_edge_cost({1, 0.0, nan}, minutes); }), 92);
+  EXPECT_EQ(error_code_of([&] { decoded.get_edge_cost({1, nan, 1.0}, minutes); }), 92);
   EXPECT_EQ(error_code_of([&] { decoded.get_edge_cost(edges + 1, minutes); }), 92);
   EXPECT_EQ(error_code_of([&] { decoded.get_edge_cost(1, -1); }), 92);
 }
@@ -353,37 +361,44 @@ TEST_F(Transportation_network_views, plain_edge_costs_read_decoded_as_in_place) 
 TEST_F(Transportation_network_views, plain_movements_decoded_as_in_place) {
   // A view with nothing left to check writes the movements of a query
   // without arrival straight from the decoded records: every junction's,
-  // both ways, under a hierarchy limit and a prohibiting restriction, field
-  // by field as a view reading in place lists them, in one reused list.
-  const std::vector<std::int32_t> in_use = {oneway};
-  View decoded(network_, 3, &in_use), in_place(network_, 3, &in_use);
-  in_place.get_network_index_().use_decoded_copy(false);
-  const View::Index_adjacency* records = nullptr;
-  ASSERT_GE(decoded.query_plain_adjacencies_(1, -1, -1, true, 9, records), 0);
-  std::vector<View::Adjacency> got, expected;
-  std::size_t left_out = 0;
-  for (std::int64_t j = 1; j <= static_cast<std::int64_t>(model_.junctions.size()); ++j) {
-    for (bool forward : {true, false}) {
-      for (std::int32_t max_hierarchy : {9, 2}) {
-        const std::int32_t count = decoded.query_traversable_adjacencies(j, -1, -1, forward, max_hierarchy, got);
-        in_place.query_traversable_adjacencies(j, -1, -1, forward, max_hierarchy, expected);
-        ASSERT_EQ(got.size(), expected.size()) << j;
-        EXPECT_EQ(count, static_cast<std::int32_t>(got.size()));
-        for (std::size_t k = 0; k < got.size(); ++k) {
-          const View::Adjacency &a = got[k], &b = expected[k];
-          EXPECT_TRUE(a.edge.eid == b.edge.eid && a.edge.from_position == b.edge.from_position &&
-                      a.edge.to_position == b.edge.to_position && a.junction == b.junction && a.turn == b.turn &&
-                      a.hierarchy == b.hierarchy && a.junction_traversable == b.junction_traversable &&
-                      a.edge_penalty_factor == b.edge_penalty_factor &&
-                      a.junction_penalty_factor == b.junction_penalty_factor &&
-                      a.turn_penalty_factor == b.turn_penalty_factor)
-              << j << " " << k;
+  // both ways, with and without a hierarchy limit, with a prohibiting
+  // restriction and with none (every record kept), field by field as a
+  // view reading in place lists them, in one reused list.
+  const std::vector<std::int32_t> restricted = {oneway}, unrestricted;
+  for (const auto* in_use : {&restricted, &unrestricted}) {
+    View decoded(network_, 3, in_use), in_place(network_, 3, in_use);
+    in_place.get_network_index_().use_decoded_copy(false);
+    const View::Index_adjacency* records = nullptr;
+    ASSERT_GE(decoded.query_plain_adjacencies_(1, -1, -1, true, 9, records), 0);
+    std::vector<View::Adjacency> got, expected;
+    std::size_t left_out = 0;
+    for (std::int64_t j = 1; j <= static_cast<std::int64_t>(model_.junctions.size()); ++j) {
+      for (bool forward : {true, false}) {
+        for (std::int32_t max_hierarchy : {9, 2}) {
+          const std::int32_t count = decoded.query_traversable_adjacencies(j, -1, -1, forward, max_hierarchy, got);
+          in_place.query_traversable_adjacencies(j, -1, -1, forward, max_hierarchy, expected);
+          ASSERT_EQ(got.size(), expected.size()) << j;
+          EXPECT_EQ(count, static_cast<std::int32_t>(got.size()));
+          for (std::size_t k = 0; k < got.size(); ++k) {
+            const View::Adjacency &a = got[k], &b = expected[k];
+            EXPECT_TRUE(a.edge.eid == b.edge.eid && a.edge.from_position == b.edge.from_position &&
+                        a.edge.to_position == b.edge.to_position && a.junction == b.junction && a.turn == b.turn &&
+                        a.hierarchy == b.hierarchy && a.junction_traversable == b.junction_traversable &&
+                        a.edge_penalty_factor == b.edge_penalty_factor &&
+                        a.junction_penalty_factor == b.junction_penalty_factor &&
+                        a.turn_penalty_factor == b.turn_penalty_factor)
+                << j << " " << k;
+          }
+          const std::size_t listed = model_.junctions[static_cast<std::size_t>(j - 1)].adjacencies.size();
+          if (in_use->empty() && max_hierarchy == 9) {
+            EXPECT_EQ(got.size(), listed) << j;
+          }
+          left_out += listed - got.size();
         }
-        left_out += model_.junctions[static_cast<std::size_t>(j - 1)].adjacencies.size() - got.size();
       }
     }
+    EXPECT_GT(left_out, 0u);
   }
-  EXPECT_GT(left_out, 0u);
 }
 
 TEST_F(Transportation_network_views, barrier_ranges_merge) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -388,6 +389,97 @@ TEST_F(Replica_sync_test, server_inserts_arrive_alike_whatever_form_the_delta_st
                       "GDB_TableRegistry where table_name = 'Owners')"),
               Rows{"16"});
     EXPECT_EQ(integrity_of(target.path_), "ok");
+  }
+}
+
+// Into a table without current rows every delta row is new, and the copy
+// checks the global ids as it reads the rows; into one with other rows the
+// ids are read first. Either way a delta gives the same rows, object ids,
+// counter, recorded errors and thrown error, whatever it holds.
+TEST_F(Replica_sync_test, server_inserts_into_an_empty_table_end_as_into_one_with_other_rows) {
+  const struct {
+    const char* delta;   // run on each inserts table of the delta, "%" its name
+    const char* target;  // run on both targets
+    const char* name;
+  } cases[] = {
+      {"", "", "as stored"},
+      {"update % set GlobalID = lower(GlobalID) where POP = 31", "", "a lower-case global id"},
+      {"update % set POP = '31' where POP = 31", "", "a number stored as text"},
+      {"insert into % (OBJECTID, NAME, POP, GlobalID) select OBJECTID + 100, 'twin', POP, GlobalID from % where POP = 32",
+       "", "a global id twice"},
+      {"update % set GlobalID = 'nonsense' where POP = 32", "", "a global id that is no GUID"},
+      {"update % set GlobalID = 7 where POP = 32", "", "a global id stored as a number"},
+      {"update % set GlobalID = null where POP = 31", "", "no global id"},
+      {"", "create trigger refuse before insert on Owners when NEW.NAME = '31' begin select raise(abort, 'refused'); end",
+       "a refused insert"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    std::remove(delta_path_.c_str());
+    const std::string tag = std::to_string(i);
+    Replica_file source(dir_.file("source" + tag + ".geodatabase"), per_replica);
+    Replica_file empty(dir_.file("empty" + tag + ".geodatabase"), per_replica);
+    Replica_file other(dir_.file("other" + tag + ".geodatabase"), per_replica);
+    for (int k = 30; k < 33; ++k) {
+      source.table("Owners")->insert({{"NAME", std::to_string(k)}, {"POP", k}, {"GlobalID", guid_of(k)}}, true);
+    }
+    // The targets' own rows go without a trace of local edits.
+    tamper(empty.path_, "delete from Owners");
+    tamper(other.path_, "delete from Owners where OBJECTID = 12");
+    make_server_delta(source, empty);
+    for (const std::string& table :
+         rows_of(delta_path_, "select name from sqlite_master where type = 'table' and name like 'T_%_inserts'")) {
+      // Made again without the unique and not-null constraints on the global
+      // id, its declared types kept: a delta from elsewhere may lack them.
+      std::string create = rows_of(delta_path_, "select sql from sqlite_master where name = '" + table + "'").at(0);
+      const std::size_t constraints = create.find(" unique not null");
+      ASSERT_NE(constraints, std::string::npos) << create;
+      create.erase(constraints, std::strlen(" unique not null"));
+      tamper(delta_path_, "alter table " + table + " rename to loose; " + create + "; insert into " + table +
+                              " select * from loose; drop table loose");
+      if (*cases[i].delta == '\0') continue;
+      std::string sql = cases[i].delta;
+      for (std::size_t at = sql.find('%'); at != std::string::npos; at = sql.find('%', at)) sql.replace(at, 1, table);
+      tamper(delta_path_, sql);
+    }
+    struct Outcome {
+      int code = -1;
+      std::string text;
+      std::vector<std::string> errors;
+      Rows rows;
+      Rows counter;
+    };
+    const auto apply = [&](Replica_file& target) {
+      if (*cases[i].target != '\0') tamper(target.path_, cases[i].target);
+      tamper(delta_path_, "update GDB_DataChanges set ReplicaGUID = '" +
+                              to_string(target.definition().replica_guid, Guid_option::braced) + "'");
+      Outcome outcome;
+      std::vector<Sync_error> errors;
+      outcome.code = error_code_of([&] { target.db_->sync_replica_database(open_delta(), errors); }, &outcome.text);
+      for (const Sync_error& error : errors) {
+        outcome.errors.push_back(to_string(error.global_id, Guid_option::braced) + " " +
+                                 std::to_string(error.error_code) + " " + std::to_string(error.object_id) + " " +
+                                 std::to_string(error.change_type) + " " + error.table_name + " " + error.description);
+      }
+      outcome.rows = rows_of(target.path_, "select GlobalID, NAME, POP, OBJECTID from Owners_evw where GlobalID <> '" +
+                                               guid_text(11) + "' order by GlobalID, OBJECTID");
+      outcome.counter = rows_of(target.path_,
+                                "select base_id from GDB_RowIDGenerators where registration_id = (select "
+                                "registration_id from GDB_TableRegistry where table_name = 'Owners')");
+      EXPECT_EQ(integrity_of(target.path_), "ok");
+      return outcome;
+    };
+    const Outcome into_empty = apply(empty);
+    const Outcome into_other = apply(other);
+    EXPECT_EQ(into_empty.code, into_other.code);
+    EXPECT_EQ(into_empty.text, into_other.text);
+    EXPECT_EQ(into_empty.errors, into_other.errors);
+    EXPECT_EQ(into_empty.rows, into_other.rows);
+    EXPECT_EQ(into_empty.counter, into_other.counter);
+    if (i == 0) {
+      EXPECT_EQ(into_empty.code, -1);
+      EXPECT_EQ(into_empty.rows.size(), 3u);
+    }
   }
 }
 

@@ -296,6 +296,98 @@ TEST_F(Table_query_test, envelope_query_is_exact_at_float_rounding_edges) {
   }
 }
 
+// An id query the spatial index answers reads its rows at the first step
+// and serves them in id order, whatever order the index keeps them in:
+// every way of reading a row gives what SQLite gives for it, a reset runs
+// the query again (with a window bound anew), a limit keeps the lowest ids,
+// and an index entry whose row is gone still gives its id.
+TEST_F(Table_query_test, an_id_query_the_index_answers_reads_like_its_sql) {
+  Table_definition definition("Served");
+  definition.add_field(Field_definition("OBJECTID", Value_type::object_id, 0), Create_option::fail_existing);
+  definition.add_field(Field_definition("SHAPE", Geometry::Geometry::Geometry_type::point, 4326),
+                       Create_option::fail_existing);
+  definition.add_index(Index_definition("", Index_definition::Index_type::spatial, "SHAPE"),
+                       Create_option::fail_existing);
+  add_table(definition);
+  // The index keeps its entries in the order they came, not the ids'.
+  const struct {
+    long long id;
+    double x, y;
+  } points[] = {{5, 15, 25}, {2, 30.1, 30}, {4, 20, 35}, {1, 50, 50}, {3, 25, 22}};
+  auto insert = db_->create_database_command_();
+  insert->set_table_to_write("Served");
+  insert->set_fields_to_write({"OBJECTID", "SHAPE"});
+  insert->set_spatial_ref(definition.get_field("SHAPE").get_spatial_ref());
+  insert->prepare(Database_command::insert, nullptr);
+  auto transaction = db_->create_transaction();
+  transaction->start();
+  for (const auto& p : points) {
+    insert->bind(1, p.id);
+    insert->bind_geometry(2, std::make_shared<Geometry::Point>(p.x, p.y));
+    insert->execute();
+    insert->reset();
+  }
+  transaction->commit();
+  const std::string index = quote_name(unquote_name(definition.get_spatial_index_name()));
+  // Entries without rows: 9's box inside the window, 7's across its edge.
+  db_->execute_sql_("insert into " + index + " values (9, 12, 13, 22, 23), (7, 29, 31, 30, 31)");
+  ASSERT_EQ(rows("select group_concat(pkid) from " + index), Rows{"5,2,4,1,3,9,7"});
+  const Geometry::Envelope window(10, 20, 30.1, 40);
+
+  auto table = Table_schema::open(db_, "Served");
+  Query_filter filter;
+  filter.set_subfields("OBJECTID");
+  filter.set_search_envelope(std::make_shared<Geometry::Envelope>(window));
+  Cursor cursor = table->query(filter);
+  // Point 2 lies on the edge its float box crosses: the one shape read.
+  const Rows expected = {"2|" + rows("select hex(SHAPE) from Served where OBJECTID = 2")[0], "3|NULL", "4|NULL",
+                         "5|NULL", "7|NULL", "9|NULL"};
+  for (int round = 0; round < 2; ++round) {
+    Rows seen;
+    while (cursor.next()) {
+      const std::string id = cursor["OBJECTID"];
+      EXPECT_EQ(id, std::to_string(cursor.get_id()));
+      EXPECT_EQ(static_cast<double>(cursor["OBJECTID"]), double(cursor.get_id()));
+      std::string shape = "NULL";
+      if (!cursor["SHAPE"].is_null()) {
+        shape.clear();
+        for (unsigned char byte : static_cast<Byte_vector>(cursor["SHAPE"])) {
+          static const char digits[] = "0123456789ABCDEF";
+          shape += digits[byte >> 4];
+          shape += digits[byte & 15];
+        }
+        const auto point = std::dynamic_pointer_cast<Geometry::Point>(
+            static_cast<std::shared_ptr<Geometry::Geometry>>(cursor["SHAPE"]));
+        ASSERT_TRUE(point);
+        EXPECT_NEAR(point->get_xy().x, 30.1, 1e-6);
+      }
+      seen.push_back(id + "|" + shape);
+    }
+    EXPECT_FALSE(cursor.next());
+    EXPECT_EQ(seen, expected) << "round " << round;
+    cursor.reset();
+  }
+
+  const auto ids_in_order = [](Cursor& c) {
+    Rows ids;
+    while (c.next()) ids.push_back(std::to_string(c.get_id()));
+    return ids;
+  };
+  Query_filter later;
+  later.set_subfields("OBJECTID");
+  later.set_will_bind_spatial(true);
+  Cursor rebound = table->query(later);
+  rebound.bind_search_envelope(window);
+  EXPECT_EQ(ids_in_order(rebound), (Rows{"2", "3", "4", "5", "7", "9"}));
+  rebound.reset();
+  rebound.bind_search_envelope(Geometry::Envelope(19, 21, 26, 36));
+  EXPECT_EQ(ids_in_order(rebound), (Rows{"3", "4"}));
+
+  filter.set_limit(2);
+  Cursor first_two = table->query(filter);
+  EXPECT_EQ(ids_in_order(first_two), (Rows{"2", "3"}));
+}
+
 TEST_F(Table_query_test, a_reused_filter_takes_each_tables_own_index) {
   Query_filter filter;
   filter.set_search_envelope(std::make_shared<Geometry::Envelope>(2, 3, 5, 7));

@@ -9,7 +9,8 @@
 #include <string>
 
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "tests/geodatabase/temp_directory.h"
 
 namespace Kaldo_pelltide {
 namespace Military_test {
@@ -161,10 +162,11 @@ bool write_dictionary(const std::string& path, const Dictionary_content& content
 }
 
 std::string write_temporary_dictionary(const std::string& file_name, const Dictionary_content& content) {
+  // One folder for the process, removed with its dictionaries at exit; a
+  // sub-folder a call, so calls may write the same file name.
+  static const Geodatabase_test::Temp_directory root;
   static std::atomic<int> counter{0};
-  const char* base = std::getenv("TMPDIR");
-  std::string folder = std::string(base && *base ? base : "/tmp") + "/pelltide_military_" + std::to_string(getpid()) +
-                       "_" + std::to_string(counter++);
+  const std::string folder = root.file(std::to_string(counter++));
   mkdir(folder.c_str(), 0700);
   const std::string path = folder + "/" + file_name;
   if (!write_dictionary(path, content)) std::abort();

@@ -10,7 +10,6 @@ import java.lang.reflect.Method;
 import java.lang.reflect.Modifier;
 import java.lang.reflect.Parameter;
 import java.nio.ByteBuffer;
-import java.nio.file.Files;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Comparator;
@@ -85,7 +84,7 @@ public final class BoundaryTest {
   public static void main(String[] args) throws Exception {
     load("pelltide_java", "pelltide_java_test", "pelltide_java_gl_test");
     equal("GL context current", true, () -> Gl.makeCurrent(64, 64));
-    folder = Files.createTempDirectory("boundary").toFile();
+    folder = scratchFolder("boundary");
     square = Engine.shape("POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))");
     truncatedShape = Arrays.copyOf(square, 9);
     for (String name : CLASSES) {

@@ -1,5 +1,8 @@
 package com.kaldo.test;
 
+import java.io.File;
+import java.io.IOException;
+import java.nio.file.Files;
 import java.util.Arrays;
 import java.util.Objects;
 import java.util.function.Supplier;
@@ -17,6 +20,21 @@ public final class Check {
 
   public static void load(String... libraries) {
     for (String library : libraries) System.loadLibrary(library);
+  }
+
+  /** A fresh temporary folder, removed with everything in it when the VM exits. */
+  public static File scratchFolder(String prefix) throws IOException {
+    File folder = Files.createTempDirectory(prefix).toFile();
+    Runtime.getRuntime().addShutdownHook(new Thread(() -> removeTree(folder)));
+    return folder;
+  }
+
+  private static void removeTree(File file) {
+    File[] children = file.listFiles();
+    if (children != null) {
+      for (File child : children) removeTree(child);
+    }
+    file.delete();
   }
 
   private static void fail(String what, String detail) {

@@ -59,8 +59,7 @@ public final class FeatureLayerTest {
           && f.nativeGetSelectionColor(0) == 0;
     });
 
-    File dir = java.nio.file.Files.createTempDirectory("flayer").toFile();
-    dir.deleteOnExit();
+    File dir = scratchFolder("flayer");
     String path = new File(dir, "parcels.geodatabase").getPath();
     long gdb = Geodatabase.nativeCreate(PARCELS, "", path, 3857);
     StringBuilder rows = new StringBuilder("{\"features\":[" + square(250, 250, 750, 750));

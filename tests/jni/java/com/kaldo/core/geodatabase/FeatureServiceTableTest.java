@@ -48,7 +48,7 @@ public final class FeatureServiceTableTest {
 
   public static void main(String[] args) throws Exception {
     load("pelltide_java", "pelltide_java_test");
-    dir = Files.createTempDirectory("service").toFile();
+    dir = scratchFolder("service");
     String features = file("features.json", "{\"features\":["
         + "{\"attributes\":{\"OBJECTID\":10,\"NAME\":\"ten\"},\"geometry\":{\"x\":1,\"y\":2}},"
         + "{\"attributes\":{\"OBJECTID\":11,\"NAME\":\"eleven\"},\"geometry\":{\"x\":3,\"y\":4}},"

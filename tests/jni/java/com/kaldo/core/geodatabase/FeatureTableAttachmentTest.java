@@ -34,7 +34,7 @@ public final class FeatureTableAttachmentTest {
 
   public static void main(String[] args) throws Exception {
     load("pelltide_java", "pelltide_java_test");
-    File dir = Files.createTempDirectory("attach").toFile();
+    File dir = scratchFolder("attach");
     File photo = new File(dir, "photo.bin");
     byte[] bytes = new byte[3000];
     for (int i = 0; i < bytes.length; ++i) bytes[i] = (byte) (i * 7);

@@ -6,7 +6,6 @@ import com.kaldo.core.internal.util.LocalGDBUtil;
 import com.kaldo.core.table.TableException;
 import com.kaldo.test.Engine;
 import java.io.File;
-import java.nio.file.Files;
 
 /** Features added, changed, deleted and imported through the feature table natives. */
 public final class FeatureTableEditTest {
@@ -30,8 +29,7 @@ public final class FeatureTableEditTest {
 
   public static void main(String[] args) throws Exception {
     load("pelltide_java", "pelltide_java_test");
-    File dir = Files.createTempDirectory("gdbedit").toFile();
-    dir.deleteOnExit();
+    File dir = scratchFolder("gdbedit");
     long h = Geodatabase.nativeCreate(GeodatabaseTest.citiesJson("Cities"), "", new File(dir, "e.geodatabase").getPath(),
                                       4326);
 
@@ -84,7 +82,6 @@ public final class FeatureTableEditTest {
     equal("a feature imported from feature JSON", new long[] {imported}, () -> near(h, 7, 4));
 
     Geodatabase.nativeRelease(h);
-    for (File f : dir.listFiles()) f.deleteOnExit();
     finish();
   }
 }

@@ -5,7 +5,6 @@ import static com.kaldo.test.Check.*;
 import com.kaldo.test.Engine;
 import com.kaldo.test.Json;
 import java.io.File;
-import java.nio.file.Files;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
@@ -46,7 +45,7 @@ public final class FeatureTableReadTest {
         && GeodatabaseFeatureTable.nativeGetDeletedRows(0, 0, true) == null
         && GeodatabaseFeatureTable.nativeGetChangedRows(0, 0, true) == null);
 
-    File dir = Files.createTempDirectory("reads").toFile();
+    File dir = scratchFolder("reads");
     long h = Geodatabase.nativeCreate(GeodatabaseTest.citiesJson("Cities"), "", new File(dir, "r.geodatabase").getPath(), 4326);
     equal("no inserts yet", "{\"features\":[]}", () -> GeodatabaseFeatureTable.nativeGetInsertedRows(h, 0, true));
     long[] ids = GeodatabaseFeatureTable.nativeAddFeature(h, 0, "{\"features\":["

@@ -4,15 +4,13 @@ import static com.kaldo.test.Check.*;
 
 import com.kaldo.test.Engine;
 import java.io.File;
-import java.nio.file.Files;
 
 /** A created geodatabase's feature table: description, counts, ids, revert. */
 public final class GeodatabaseFeatureTableTest {
   public static void main(String[] args) throws Exception {
     // The engine's view of the handles (Engine.addRow) needs the one library.
     load("pelltide_java_test");
-    File dir = Files.createTempDirectory("gdbtable").toFile();
-    dir.deleteOnExit();
+    File dir = scratchFolder("gdbtable");
     long h = Geodatabase.nativeCreate(GeodatabaseTest.citiesJson("Cities"), "", new File(dir, "t.geodatabase").getPath(),
                                       3857);
 
@@ -58,7 +56,6 @@ public final class GeodatabaseFeatureTableTest {
     equal("reverted: no ids", new long[0], () -> GeodatabaseFeatureTable.nativeCheckIDs(h, 0, new long[] {a, b, c}));
 
     Geodatabase.nativeRelease(h);
-    for (File f : dir.listFiles()) f.deleteOnExit();
     finish();
   }
 }

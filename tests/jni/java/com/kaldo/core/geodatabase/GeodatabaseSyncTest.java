@@ -35,7 +35,7 @@ public final class GeodatabaseSyncTest {
 
   public static void main(String[] args) throws Exception {
     load("pelltide_java", "pelltide_java_test");
-    File dir = Files.createTempDirectory("sync").toFile();
+    File dir = scratchFolder("sync");
     String pathA = new File(dir, "a.geodatabase").getPath();
     String pathB = new File(dir, "b.geodatabase").getPath();
     String pathC = new File(dir, "c.geodatabase").getPath();

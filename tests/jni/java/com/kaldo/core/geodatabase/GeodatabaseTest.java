@@ -39,8 +39,7 @@ public final class GeodatabaseTest {
 
   public static void main(String[] args) throws Exception {
     load("pelltide_java", "pelltide_java_test");
-    File dir = Files.createTempDirectory("gdb").toFile();
-    dir.deleteOnExit();
+    File dir = scratchFolder("gdb");
     String path = new File(dir, "cities.geodatabase").getPath();
 
     // Handle 0: the defaults, nothing raised.
@@ -88,7 +87,6 @@ public final class GeodatabaseTest {
     // A failed open or create raises; its -1 is then refused.
     File text = new File(dir, "not.geodatabase");
     Files.write(text.toPath(), "not a database at all, just text".getBytes());
-    text.deleteOnExit();
     raisesStartingWith("open of a file that is not a geodatabase", "", () -> Geodatabase.nativeOpen(text.getPath()));
     raises("create over a file that is not a geodatabase", "File exists, but is not a SQLite database.",
            () -> Geodatabase.nativeCreate(citiesJson("Towns"), "", text.getPath(), 0));
@@ -98,7 +96,6 @@ public final class GeodatabaseTest {
            () -> Geodatabase.nativeOpen(new File(dir, "no/such.geodatabase").getPath()));
     raises("create with a layer that is not JSON", "reached end of data : 6",
            () -> Geodatabase.nativeCreate("{\"id\":", "", new File(dir, "bad.geodatabase").getPath(), 0));
-    new File(dir, "bad.geodatabase").deleteOnExit();
     raises("the failure handle", "Invalid geodatabase handle.", () -> Geodatabase.nativeGetLayerIds(-1));
     raises("the failure handle released", "Invalid geodatabase handle.", () -> Geodatabase.nativeRelease(-1));
 
@@ -106,7 +103,6 @@ public final class GeodatabaseTest {
     equal("create replaces the file", new String[] {"Towns"},
           () -> Geodatabase.nativeGetLayerNames(again));
     Geodatabase.nativeRelease(again);
-    for (File f : dir.listFiles()) f.deleteOnExit();
     finish();
   }
 }

@@ -6,7 +6,6 @@ import com.kaldo.core.geodatabase.Geodatabase;
 import com.kaldo.core.geodatabase.GeodatabaseTest;
 import com.kaldo.test.Engine;
 import java.io.File;
-import java.nio.file.Files;
 
 /**
  * Local queries of a geodatabase created from Java: ids, feature set JSON
@@ -45,8 +44,7 @@ public final class LocalGDBUtilTest {
   public static void main(String[] args) throws Exception {
     // The engine's view of the handles (Engine.addRow) needs the one library.
     load("pelltide_java_test");
-    File dir = Files.createTempDirectory("gdbquery").toFile();
-    dir.deleteOnExit();
+    File dir = scratchFolder("gdbquery");
     String path = new File(dir, "cities.geodatabase").getPath();
     long h = Geodatabase.nativeCreate(GeodatabaseTest.citiesJson("Cities"), "", path, 4326);
     ID[1] = Engine.addRow(h, 0, "Ada", "A", 100, 86400000L);
@@ -157,7 +155,6 @@ public final class LocalGDBUtilTest {
         && LocalGDBUtil.nativeQueryAggregate(0, 0, "{") == null && LocalGDBUtil.nativeRelatedQueryIds(0, 0, "{") == null);
 
     Geodatabase.nativeRelease(h);
-    for (File f : dir.listFiles()) f.deleteOnExit();
     finish();
   }
 }

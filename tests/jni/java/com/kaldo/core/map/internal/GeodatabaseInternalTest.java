@@ -30,7 +30,7 @@ public final class GeodatabaseInternalTest {
       GeodatabaseInternal.nativeSyncServerDeltaDatabase(0, "x");
       return GeodatabaseInternal.nativeGetSyncParameters(0) == null && GeodatabaseInternal.nativeGetLayerNames(0) == null;
     });
-    File dir = Files.createTempDirectory("internal").toFile();
+    File dir = scratchFolder("internal");
     String path = new File(dir, "i.geodatabase").getPath();
     long h = Geodatabase.nativeCreate(GeodatabaseTest.citiesJson("Cities"), "", path, 4326);
     equal("a handle of the public class", new String[] {"Cities"}, () -> GeodatabaseInternal.nativeGetLayerNames(h));
