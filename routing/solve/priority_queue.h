@@ -76,14 +76,14 @@ class Priority_queue {
       const std::uint32_t n = slot == nullptr ? 0 : *slot;
       if (n == 0) return nullptr;  // the direct slot fills first
       Element_info* e = element_at_(n - 1);
-      if (Equal()(e->record, record)) return e;
+      if (Equal()(e->record, record)) return found_(e, n - 1);
     }
     if (hashed_count_ == 0) return nullptr;
     for (std::size_t i = slot_of_(record);; i = (i + 1) & mask_) {
       const std::uint32_t n = slots_[i];
       if (n == 0) return nullptr;
       Element_info* e = element_at_(n - 1);
-      if (Equal()(e->record, record)) return e;
+      if (Equal()(e->record, record)) return found_(e, n - 1);
     }
   }
 
@@ -154,6 +154,7 @@ class Priority_queue {
   /// searches refill them to similar sizes, and growing the map again
   /// would place every element anew).
   void clear() {
+    last_found_ = nullptr;
     heap_.clear();
     if (hashed_count_ != 0) std::fill(slots_.begin(), slots_.end(), 0);
     hashed_count_ = 0;
@@ -212,8 +213,16 @@ class Priority_queue {
   std::int32_t& position_(std::size_t n) const {
     return blocks_[n >> block_shift_()].positions[n & (elements_per_block_ - 1)];
   }
+  // The searches lower or test the element they just found: its number is
+  // kept rather than looked up again.
+  Element_info* found_(Element_info* e, std::uint32_t n) const {
+    last_found_ = e;
+    last_found_number_ = n;
+    return e;
+  }
   // The number of a pushed element: its record's direct slot or map slot.
   std::uint32_t number_of_(const Element_info* e) const {
+    if (e == last_found_) return last_found_number_;
     const std::size_t d = direct_key_(e->record);
     if (d < direct_count_) {
       const std::uint32_t n = *direct_slot_(d);
@@ -433,6 +442,9 @@ class Priority_queue {
   std::size_t direct_made_ = 0;
   std::vector<Block_> blocks_;
   std::size_t element_count_ = 0;
+  // The element find() last answered, null after a clear.
+  mutable const Element_info* last_found_ = nullptr;
+  mutable std::uint32_t last_found_number_ = 0;
 };
 
 }  // namespace Ruvalo
