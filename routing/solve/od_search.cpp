@@ -214,7 +214,7 @@ bool OD_search::initialize_search_from_junction_(std::int64_t junction, bool see
   Element* x = Shortest_path_search::relax(queue_, seed, f * jc);
   if (x != nullptr) {
     x->record.cost = jc;
-    x->record.parent = nullptr;
+    x->record.parent = 0;
   }
   return true;
 }
@@ -249,7 +249,7 @@ bool OD_search::initialize_search_from_edge_(const View::Edge_position& position
   Element* x = Shortest_path_search::relax(queue_, seed, f * jc + ec * r.penalty_factor);
   if (x != nullptr) {
     x->record.cost = ec + jc;
-    x->record.parent = nullptr;
+    x->record.parent = 0;
   }
   return true;
 }
@@ -272,12 +272,13 @@ void OD_search::expand_search_(Element* e) {
   view_.query_traversable_adjacencies(e->record.junction_id, e->record.edge_id, e->record.turn_start_edge_id, origin,
                                       level, adjacencies_);
   if (full_list_reusable && !view_.removed_arrival_group_()) relaxed_junctions_.mark(e->record.junction_id);
+  const std::uint32_t link = queue_.link(e);
   for (const View::Adjacency& a : adjacencies_) {
     Search_record record;
     record.edge_id = a.edge.eid;
     record.turn_start_edge_id = Shortest_path_search::turn_start_for(view_, a.edge.eid, e->record.turn_start_edge_id);
     record.hierarchy = a.hierarchy;
-    record.parent = e;
+    record.parent = link;
     // A settled state is final (costs are not negative): its costs need not
     // be read again.
     Element* found = queue_.find(record);
@@ -300,7 +301,7 @@ void OD_search::expand_search_(Element* e) {
     Element* x = Shortest_path_search::relax(queue_, found, record, priority);
     if (x == nullptr) continue;
     x->record.cost = e->record.cost + tc + ec + jc;
-    x->record.parent = e;
+    x->record.parent = link;
   }
 }
 

@@ -1,7 +1,7 @@
 // Ruvalo::Priority_queue: the indexed 4-ary min-heap of the network searches.
 // It owns every search state of one search: elements are carved from blocks
 // of up to ~8 KB and stay at their address (popped ones too) until clear()
-// or destruction, so states can point to their parents. An element is its
+// or destruction, so states can name their parents. An element is its
 // record and priority alone (a search's peak memory is mostly elements):
 // the heap holds element numbers, which find an element, and each block
 // keeps its elements' heap positions beside it, an array released once all
@@ -37,10 +37,14 @@ template <typename Record, typename Hash, typename Equal, typename Priority, typ
 class Priority_queue {
  public:
   /// One search state. A pointer to an element is a pointer to its record.
+  /// Packed to 4 bytes: a search's peak memory is mostly elements, and a
+  /// double's alignment would pad a record of 28 bytes and its priority to 40.
+#pragma pack(push, 4)
   struct Element_info {
     Record record;
     Priority priority;
   };
+#pragma pack(pop)
 
   Priority_queue() = default;
   Priority_queue(const Priority_queue&) = delete;
@@ -87,6 +91,12 @@ class Priority_queue {
     }
   }
 
+  /// What a record can hold to name another element of this queue (its
+  /// parent, say): never 0, which names none; 4 bytes, not a pointer's 8.
+  std::uint32_t link(const Element_info* e) const { return number_of_(e) + 1; }
+  /// The element a link names; null for 0.
+  Element_info* linked(std::uint32_t link) const { return link == 0 ? nullptr : element_at_(link - 1); }
+
   /// Stores a lower priority; a popped element stays out of the heap.
   void decrease_priority(Element_info* e, Priority priority) {
     e->priority = priority;
@@ -111,6 +121,8 @@ class Priority_queue {
     const Heap_entry last = heap_.back();
     heap_.pop_back();
     if (!heap_.empty()) sift_down_(0, last);
+    last_popped_ = top;
+    last_popped_number_ = n;
     return top;
   }
 
@@ -154,7 +166,7 @@ class Priority_queue {
   /// searches refill them to similar sizes, and growing the map again
   /// would place every element anew).
   void clear() {
-    last_found_ = nullptr;
+    last_found_ = last_popped_ = nullptr;
     heap_.clear();
     if (hashed_count_ != 0) std::fill(slots_.begin(), slots_.end(), 0);
     hashed_count_ = 0;
@@ -223,6 +235,7 @@ class Priority_queue {
   // The number of a pushed element: its record's direct slot or map slot.
   std::uint32_t number_of_(const Element_info* e) const {
     if (e == last_found_) return last_found_number_;
+    if (e == last_popped_) return last_popped_number_;
     const std::size_t d = direct_key_(e->record);
     if (d < direct_count_) {
       const std::uint32_t n = *direct_slot_(d);
@@ -328,7 +341,7 @@ class Priority_queue {
   }
 
   // Elements are trivially destructible records (ids, costs, a parent
-  // pointer): blocks are released without running destructors.
+  // link): blocks are released without running destructors.
   struct Heap_entry {
     Priority priority;
     std::uint32_t number;
@@ -442,9 +455,12 @@ class Priority_queue {
   std::size_t direct_made_ = 0;
   std::vector<Block_> blocks_;
   std::size_t element_count_ = 0;
-  // The element find() last answered, null after a clear.
+  // The elements find() and pop() last answered (the searches link new
+  // states to the one popped), null after a clear.
   mutable const Element_info* last_found_ = nullptr;
   mutable std::uint32_t last_found_number_ = 0;
+  const Element_info* last_popped_ = nullptr;
+  std::uint32_t last_popped_number_ = 0;
 };
 
 }  // namespace Ruvalo

@@ -91,16 +91,18 @@ void Shortest_path_search::populate_traversal_result_(const Search_settings& set
   }
 
   std::deque<Search_record> path;
-  for (const Element* e = best_records_[forward]; e != nullptr; e = parent_of_(e)) path.push_front(e->record);
+  for (const Element* e = best_records_[forward]; e != nullptr; e = parent_of_(e, forward)) {
+    path.push_front(e->record);
+  }
   const Element* b = best_records_[backward];
   if (path.empty() && b != nullptr && b->record.junction_id != -1) {
     Search_record junction_only;
     junction_only.junction_id = b->record.junction_id;
     path.push_back(junction_only);
   }
-  for (; b != nullptr && b->record.edge_id != -1; b = parent_of_(b)) {
+  for (; b != nullptr && b->record.edge_id != -1; b = parent_of_(b, backward)) {
     Search_record copy = b->record;
-    const Element* parent = parent_of_(b);
+    const Element* parent = parent_of_(b, backward);
     copy.junction_id = parent != nullptr ? parent->record.junction_id : -1;
     const std::int64_t previous = path.empty() ? -1 : path.back().turn_start_edge_id;
     copy.turn_start_edge_id = turn_start_for(view_, copy.edge_id, previous);

@@ -193,7 +193,7 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, int d) {
     add_stop_element_(di, junction);
     if (x == nullptr) return;
     x->record.cost = jc;
-    x->record.parent = nullptr;
+    x->record.parent = 0;
     if (origin_can_access_destination_(x, View::Edge_range{-1, 0.0, 1.0}, d) && x->priority < best_priority_) {
       set_best_(x, d);
     }
@@ -246,7 +246,7 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, int d) {
     add_stop_element_(di, p.eid);
     if (x == nullptr) continue;
     x->record.cost = ec + jc;
-    x->record.parent = nullptr;
+    x->record.parent = 0;
     if (origin_can_access_destination_(x, seed_range, d) && x->priority < best_priority_) set_best_(x, d);
   }
 }
@@ -256,6 +256,7 @@ void Shortest_path_search::relax_adjacencies_(Element* e, int d, const List& lis
   const std::size_t di = static_cast<std::size_t>(d);
   Queue& queue = queues_[di];
   Queue& other = queues_[1 - di];
+  const std::uint32_t link = queue.link(e);
   for (const auto& listed : list) {
     const View::Adjacency& a = movement(listed);
     const double tc = a.turn < 0 ? 0.0 : turn_cost_(a.turn, d, e->record.cost);
@@ -279,11 +280,11 @@ void Shortest_path_search::relax_adjacencies_(Element* e, int d, const List& lis
     record.edge_id = a.edge.eid;
     record.turn_start_edge_id = turn_start_for(view_, a.edge.eid, e->record.turn_start_edge_id);
     record.hierarchy = a.hierarchy;
-    record.parent = e;
+    record.parent = link;
     Element* x = relax(queue, record, priority);
     if (x == nullptr) continue;
     x->record.cost = e->record.cost + tc + ec + jc;
-    x->record.parent = e;
+    x->record.parent = link;
     if (origin_can_access_destination_(x, a.edge, d) && x->priority < best_priority_) set_best_(x, d);
     if (time_dependent_ || x->record.junction_id == -1) continue;
     if (x->record.turn_start_edge_id != -1 && x->record.turn_start_edge_id != x->record.edge_id) continue;
@@ -362,7 +363,7 @@ bool Shortest_path_search::origin_can_access_destination_(Element* x, const View
     const double p = stop_positions_[static_cast<std::size_t>(k)];
     return along ? p : 1.0 - p;
   };
-  const Element* parent = parent_of_(x);
+  const Element* parent = parent_of_(x, d);
   const bool own_seed = parent == nullptr && !stop_at_junction_[static_cast<std::size_t>(d)];
   double from = 0.0, to = 1.0;
   if (d == backward || own_seed) {
@@ -421,7 +422,7 @@ void Shortest_path_search::update_hierarchical_filtering_(const Element* e, int 
   const std::int32_t level = hierarchy_levels_[di];
   if (level <= 1 || e->record.hierarchy > level) return;
   ++level_settled_[di];
-  const Element* parent = parent_of_(e);
+  const Element* parent = parent_of_(e, d);
   if (parent != nullptr && parent->record.hierarchy >= level && e->record.hierarchy < level &&
       (e->record.turn_start_edge_id == -1 || e->record.turn_start_edge_id == e->record.edge_id)) {
     ++level_transitions_[di];

@@ -52,15 +52,18 @@ class Shortest_path_search {
   /// Only edge_id, turn_start_edge_id and whether a parent exists form the
   /// key; junction_id -1 marks a state that is not expanded. The ids are
   /// the view's, held in 32 bits as the index holds them (the searches
-  /// refuse a network whose directed edge ids do not fit).
+  /// refuse a network whose directed edge ids do not fit). Packed to 4
+  /// bytes, as the queue packs its elements.
+#pragma pack(push, 4)
   struct Search_record {
     double cost = std::numeric_limits<double>::max();
-    const void* parent = nullptr;  // the Element_info reached from; null for seeds
+    std::uint32_t parent = 0;  // the queue's link to the element reached from; 0 for seeds
     std::int32_t junction_id = -1;
     std::int32_t edge_id = -1;
     std::int32_t turn_start_edge_id = -1;
     std::int32_t hierarchy = std::numeric_limits<std::int32_t>::max();
   };
+#pragma pack(pop)
   /// The edge id itself: the queues give each directed edge a direct slot.
   struct Search_record_hash {
     std::size_t operator()(const Search_record& r) const { return static_cast<std::size_t>(r.edge_id); }
@@ -68,7 +71,7 @@ class Shortest_path_search {
   struct Search_record_equal {
     bool operator()(const Search_record& a, const Search_record& b) const {
       return a.edge_id == b.edge_id && a.turn_start_edge_id == b.turn_start_edge_id &&
-             (a.parent == nullptr) == (b.parent == nullptr);
+             (a.parent == 0) == (b.parent == 0);
     }
   };
   /// The junction, whose records the state's expansion reads.
@@ -77,6 +80,7 @@ class Shortest_path_search {
   };
   using Queue = Priority_queue<Search_record, Search_record_hash, Search_record_equal, double, Search_record_hint>;
   using Element = Queue::Element_info;
+  static_assert(sizeof(Element) == 36, "a search state is 36 bytes");
 
   /// Copies the detour junctions; borrows the view. Throws
   /// std::length_error for a network of 2^31 directed edges or more.
@@ -167,7 +171,9 @@ class Shortest_path_search {
   double junction_cost_(std::int64_t junction, int d, double at_cost) const;
   double edge_range_cost_(const View::Edge_range& range, int d, double at_cost) const;
   double turn_cost_(std::int64_t turn, int d, double at_cost) const;
-  static const Element* parent_of_(const Element* e) { return static_cast<const Element*>(e->record.parent); }
+  const Element* parent_of_(const Element* e, int d) const {
+    return queues_[static_cast<std::size_t>(d)].linked(e->record.parent);
+  }
 
   const View& view_;
   std::vector<View::Adjacency> adjacencies_;

@@ -192,12 +192,11 @@ TEST(Shortest_path_search, record_keys) {
   using S = Shortest_path_search;
   S::Search_record seed, reached, other_parent, in_turn;
   seed.edge_id = reached.edge_id = other_parent.edge_id = in_turn.edge_id = 9;
-  int p1 = 0, p2 = 0;
-  reached.parent = &p1;
-  other_parent.parent = &p2;
+  reached.parent = 1;
+  other_parent.parent = 2;
   other_parent.cost = 3.0;
   other_parent.junction_id = 4;
-  in_turn.parent = &p1;
+  in_turn.parent = 1;
   in_turn.turn_start_edge_id = 5;
   const S::Search_record_equal equal;
   EXPECT_FALSE(equal(seed, reached));
