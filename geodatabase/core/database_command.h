@@ -139,7 +139,8 @@ class Database_command {
   /// Runs this command's SQL, an insert that selects from
   /// "gdb_stored_rows(?1)", over the source query's rows from its first:
   /// the function's column "v<k>" holds the source's column columns[k] as
-  /// stored, its rowid counts the rows from 0. Only values that a typed copy
+  /// stored, its rowid counts the rows from 0 (the SQL may run once for
+  /// each batch of rows, the rowids going on across them). Only values that a typed copy
   /// as types[k] stores alike pass (integers in the type's range, reals,
   /// texts, braced upper-case GUID texts, nulls, from source columns of the
   /// same type). At a row with any other value, or any failure, the

@@ -108,10 +108,28 @@ class Sqlite_command final : public Database_command {
   bool is_declared_as(int column, Value_type type);
   /// A GUID's 16 bytes as two big-endian numbers, ordered as the bytes are.
   using Stored_guid = std::pair<std::uint64_t, std::uint64_t>;
-  /// The current row's column as SQLite holds it when the value is what a
-  /// typed copy as `type` stores alike (see copy_stored_rows), else null. A
-  /// GUID text that passes is also read into `guid` when given.
-  sqlite3_value* get_stored_value(int column, Value_type type, Stored_guid* guid = nullptr);
+  /// A value of the current row as SQLite holds it: its type (SQLITE_NULL,
+  /// _INTEGER, _FLOAT or _TEXT) and the number or the text (valid until the
+  /// statement steps on).
+  struct Stored_value {
+    int type;
+    int bytes;
+    union {
+      long long integer;
+      double real;
+      const unsigned char* text;
+    };
+  };
+  /// The current row's column into `out` as SQLite holds it; false when the
+  /// value is not what a typed copy as `type` stores alike (see
+  /// copy_stored_rows). A GUID text that passes is also read into `guid`
+  /// when given.
+  bool get_stored_value(int column, Value_type type, Stored_value& out, Stored_guid* guid = nullptr);
+  /// The current row's columns `columns` (as `types`) into `out` as by
+  /// get_stored_value, the GUID of the one at `guid_at` into `guid`; the
+  /// place of the first that does not pass, `count` when all do.
+  std::size_t get_stored_row(const int* columns, const Value_type* types, std::size_t count, Stored_value* out,
+                             std::size_t guid_at, Stored_guid* guid);
   void reset() override;
   bool next() override;
   bool is_on_row() const override { return row_state_ == row_; }
@@ -179,6 +197,13 @@ class Sqlite_command final : public Database_command {
   // statement_, or for rows by id the replay statement with the current
   // row's values bound (bound and stepped at the first read of the row).
   sqlite3_stmt* row_statement_();
+  bool get_stored_value_(sqlite3_stmt* statement, int column, Value_type type, Stored_value& out,
+                         Stored_guid* guid) const;
+  // For copy_stored_rows: a statement of the source's connection that reads
+  // the source's rows into gdb_stored_take(?1, the columns…, the global id
+  // if not among them); null when the source cannot be read so.
+  static void prepare_take_(Sqlite_command& from, const std::vector<int>& columns, int global_id_column,
+                            int global_id_value, sqlite3_stmt*& take);
   void clear_rows_by_id_();
   std::shared_ptr<Geometry::Geometry> get_as_geometry_internal_(int column);
   const Geometry::Spatial_reference_precision_descriptor& precision_();

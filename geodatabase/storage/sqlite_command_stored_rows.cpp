@@ -1,10 +1,17 @@
 // Sqlite_command::copy_stored_rows: rows copied from a query of one
-// connection into a table of another by one INSERT … SELECT, through the
-// table-valued function "gdb_stored_rows" that steps the source query and
-// hands its columns over as stored. Values that a typed copy would change
-// on their way are refused, and the caller copies value by value instead.
+// connection into a table of another by an INSERT … SELECT, through the
+// table-valued function "gdb_stored_rows" that hands the source's columns
+// over as stored. It steps the source query itself when the copy stops at
+// a refused row; else the source's rows are read by a statement of the
+// source's connection that wraps the query and passes each row to
+// gdb_stored_take(), some thousands of rows kept at a time, and the insert
+// runs once for each such batch (the source's statement never stops for a
+// row, and no value needs a call of its own to be read). Values that a
+// typed copy would change on their way are refused, and the caller copies
+// value by value instead.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -30,6 +37,7 @@ constexpr int stored_rows_columns_ = 64;
 const char stored_rows_pointer_[] = "gdb_stored_rows";
 
 using Stored_rows_guid_ = Sqlite_command::Stored_guid;
+using Stored_rows_value_ = Sqlite_command::Stored_value;
 
 // The value of each upper-case hexadecimal digit, 16 for any other byte.
 constexpr std::array<std::uint8_t, 256> stored_rows_digits_() {
@@ -69,19 +77,67 @@ bool read_canonical_guid_(const unsigned char* text, int size, Stored_rows_guid_
   return (refused & 16u) == 0;
 }
 
+// A value as it is stored into `out`; false when a typed copy as `type`
+// would store it otherwise (see copy_stored_rows). The editor columns read
+// an anonymous editor as empty: their texts do not pass.
+bool read_stored_value_(sqlite3_value* value, Value_type type, bool editor, Stored_rows_value_& out,
+                        Stored_rows_guid_* guid) {
+  const int stored = sqlite3_value_type(value);
+  out.type = stored;
+  if (stored == SQLITE_NULL) return true;
+  switch (type) {
+    case Value_type::int16:
+    case Value_type::int32: {
+      if (stored != SQLITE_INTEGER) return false;
+      const sqlite3_int64 number = sqlite3_value_int64(value);
+      const bool narrow = type == Value_type::int16;
+      out.integer = number;
+      return number >= (narrow ? std::numeric_limits<short>::min() : std::numeric_limits<int>::min()) &&
+             number <= (narrow ? std::numeric_limits<short>::max() : std::numeric_limits<int>::max());
+    }
+    case Value_type::int64:
+    case Value_type::object_id:
+      if (stored != SQLITE_INTEGER) return false;
+      out.integer = sqlite3_value_int64(value);
+      return true;
+    case Value_type::float64:
+      if (stored != SQLITE_FLOAT) return false;
+      out.real = sqlite3_value_double(value);
+      return true;
+    case Value_type::text:
+      if (stored != SQLITE_TEXT || editor) return false;
+      out.text = sqlite3_value_text(value);
+      out.bytes = sqlite3_value_bytes(value);
+      return true;
+    case Value_type::guid:
+    case Value_type::global_id: {
+      if (stored != SQLITE_TEXT) return false;
+      out.text = sqlite3_value_text(value);
+      out.bytes = sqlite3_value_bytes(value);
+      Stored_rows_guid_ read;
+      if (!read_canonical_guid_(out.text, out.bytes, read)) return false;
+      if (guid != nullptr) *guid = read;
+      return true;
+    }
+    default: return false;
+  }
+}
+
 // Whether a GUID comes twice, by a table of at least twice as many slots
 // as GUIDs, each holding the place of one (plus one; 0 for none) at its
 // hash or after: unlike a sort, a step each.
 bool stored_rows_has_twice_(const std::vector<Stored_rows_guid_>& guids) {
   std::size_t size = 16;
   while (size < 2 * guids.size()) size *= 2;
-  std::vector<std::size_t> slots(size, 0);
+  // Places as 32 bits: half the table to touch.
+  if (guids.size() >= std::numeric_limits<std::uint32_t>::max()) return true;
+  std::vector<std::uint32_t> slots(size, 0);
   for (std::size_t k = 0; k < guids.size(); ++k) {
     std::uint64_t hash = guids[k].first ^ (guids[k].second * 0x9E3779B97F4A7C15ull);
     hash = (hash ^ (hash >> 31)) * 0xBF58476D1CE4E5B9ull;
     for (std::size_t at = (hash >> 17) & (size - 1);; at = (at + 1) & (size - 1)) {
       if (slots[at] == 0) {
-        slots[at] = k + 1;
+        slots[at] = static_cast<std::uint32_t>(k + 1);
         break;
       }
       if (guids[slots[at] - 1] == guids[k]) return true;
@@ -89,6 +145,24 @@ bool stored_rows_has_twice_(const std::vector<Stored_rows_guid_>& guids) {
   }
   return false;
 }
+
+// Rows that the source statement's own gdb_stored_take() calls read and
+// keep, some thousands at a time, for the insert to take from: the source
+// then hands each row over without stopping its statement and without a
+// column call per value. Texts are kept in `texts`, at the offset that
+// their value holds as its number until the batch is full.
+struct Stored_rows_batch_ {
+  std::size_t columns = 0;
+  const Value_type* types = nullptr;
+  std::vector<unsigned char> editor;  // per column: an editor column (its texts refused)
+  // The column whose GUIDs are gathered into `global_ids`, `columns` for
+  // the argument after the columns, or -1.
+  std::ptrdiff_t guid_at = -1;
+  std::vector<Stored_rows_guid_>* global_ids = nullptr;
+  std::vector<Stored_rows_value_> values;  // row by row
+  std::string texts;
+  std::size_t rows = 0;
+};
 
 struct Stored_rows_source_ {
   Sqlite_command* command;
@@ -101,6 +175,10 @@ struct Stored_rows_source_ {
   int global_id_column;
   int global_id_value;
   std::vector<Stored_rows_guid_>* global_ids;
+  // Rows taken from the source ahead (see Stored_rows_batch_) instead of
+  // stepped to here, their row numbers counted on from `first_row`.
+  const Stored_rows_batch_* batch;
+  sqlite3_int64 first_row;
 };
 
 struct Stored_rows_cursor_ {
@@ -108,7 +186,9 @@ struct Stored_rows_cursor_ {
   Stored_rows_source_* source;
   bool end;
   sqlite3_int64 row;
-  sqlite3_value* values[stored_rows_columns_];  // of the current row, looked at
+  std::size_t taken;                  // of the batch, rows handed over
+  const Stored_rows_value_* current;  // the current row's values
+  Stored_rows_value_ values[stored_rows_columns_];  // of the current row, looked at
 };
 
 void stored_rows_error_(sqlite3_vtab* vtab, const char* message) {
@@ -166,26 +246,39 @@ int stored_rows_close_(sqlite3_vtab_cursor* cursor) {
 // with their text.
 int stored_rows_step_(Stored_rows_cursor_* cursor) {
   Stored_rows_source_& source = *cursor->source;
+  if (source.batch != nullptr) {
+    cursor->end = cursor->taken >= source.batch->rows;
+    if (!cursor->end) cursor->current = source.batch->values.data() + cursor->taken * source.batch->columns;
+    ++cursor->taken;
+    return SQLITE_OK;
+  }
+  cursor->current = cursor->values;
   try {
     cursor->end = !source.command->next();
+    if (cursor->end) return SQLITE_OK;
     Stored_rows_guid_ guid;
-    for (std::size_t k = 0; !cursor->end && k < source.columns->size(); ++k) {
-      Stored_rows_guid_* global_id = static_cast<int>(k) == source.global_id_value ? &guid : nullptr;
-      cursor->values[k] = source.command->get_stored_value((*source.columns)[k], (*source.types)[k], global_id);
-      if (cursor->values[k] != nullptr) continue;
+    const std::size_t count = source.columns->size();
+    const std::size_t guid_at =
+        source.global_id_value >= 0 ? static_cast<std::size_t>(source.global_id_value) : std::size_t(-1);
+    if (source.command->get_stored_row(source.columns->data(), source.types->data(), count, cursor->values, guid_at,
+                                       &guid) != count) {
       if (!source.stop_at_refused) {
         stored_rows_error_(cursor->base.pVtab, "gdb_stored_rows: a value a typed copy would change");
         return SQLITE_ERROR;
       }
       cursor->end = true;
       source.stopped = true;
+      return SQLITE_OK;
     }
-    if (!cursor->end && source.global_ids != nullptr) {
-      sqlite3_value* value =
-          source.global_id_value >= 0
-              ? cursor->values[source.global_id_value]
-              : source.command->get_stored_value(source.global_id_column, Value_type::global_id, &guid);
-      if (value == nullptr || sqlite3_value_type(value) != SQLITE_TEXT) {
+    if (source.global_ids != nullptr) {
+      Stored_rows_value_ value;
+      bool passed = true;
+      if (source.global_id_value >= 0) {
+        value = cursor->values[source.global_id_value];
+      } else {
+        passed = source.command->get_stored_value(source.global_id_column, Value_type::global_id, value, &guid);
+      }
+      if (!passed || value.type != SQLITE_TEXT) {
         stored_rows_error_(cursor->base.pVtab, "gdb_stored_rows: a global id to be read value by value");
         return SQLITE_ERROR;
       }
@@ -210,7 +303,9 @@ int stored_rows_filter_(sqlite3_vtab_cursor* base, int, const char*, int argc, s
     stored_rows_error_(base->pVtab, "gdb_stored_rows: no source");
     return SQLITE_ERROR;
   }
-  cursor->source->command->reset();
+  cursor->row = cursor->source->first_row;
+  cursor->taken = 0;
+  if (cursor->source->batch == nullptr) cursor->source->command->reset();
   return stored_rows_step_(cursor);
 }
 
@@ -224,20 +319,19 @@ int stored_rows_eof_(sqlite3_vtab_cursor* base) { return reinterpret_cast<Stored
 
 int stored_rows_column_(sqlite3_vtab_cursor* base, sqlite3_context* context, int index) {
   auto* cursor = reinterpret_cast<Stored_rows_cursor_*>(base);
-  Stored_rows_source_& source = *cursor->source;
-  if (index < 0 || static_cast<std::size_t>(index) >= source.columns->size()) {
-    sqlite3_result_null(context);
-    return SQLITE_OK;
-  }
-  // The row's values were looked at as it was stepped to. A text is handed
-  // over in place: the source keeps it until it steps on, and by then the
-  // insert has taken the row into its record.
-  sqlite3_value* value = cursor->values[index];
-  if (sqlite3_value_type(value) == SQLITE_TEXT) {
-    const unsigned char* text = sqlite3_value_text(value);
-    sqlite3_result_text(context, reinterpret_cast<const char*>(text), sqlite3_value_bytes(value), SQLITE_STATIC);
-  } else {
-    sqlite3_result_value(context, value);
+  // The row's values were read as it was stepped to; a column past them,
+  // or a null, is left as SQLite starts it, null. A text is handed over in
+  // place: the source keeps it until it steps on, and by then the insert
+  // has taken the row into its record.
+  if (index < 0 || static_cast<std::size_t>(index) >= cursor->source->columns->size()) return SQLITE_OK;
+  const Stored_rows_value_& value = cursor->current[index];
+  switch (value.type) {
+    case SQLITE_INTEGER: sqlite3_result_int64(context, value.integer); break;
+    case SQLITE_FLOAT: sqlite3_result_double(context, value.real); break;
+    case SQLITE_TEXT:
+      sqlite3_result_text(context, reinterpret_cast<const char*>(value.text), value.bytes, SQLITE_STATIC);
+      break;
+    default: break;
   }
   return SQLITE_OK;
 }
@@ -246,6 +340,86 @@ int stored_rows_rowid_(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
   *rowid = reinterpret_cast<Stored_rows_cursor_*>(base)->row;
   return SQLITE_OK;
 }
+
+const char stored_rows_take_pointer_[] = "gdb_stored_take";
+// A batch is full at so many rows, values or bytes of text: a few hundred
+// kilobytes, still in the cache when the insert takes them (and the
+// insert's statement journal opened once for many rows).
+constexpr std::size_t stored_rows_batch_rows_ = 4096;
+constexpr std::size_t stored_rows_batch_values_ = 16384;
+constexpr std::size_t stored_rows_batch_text_bytes_ = std::size_t(1) << 20;
+
+// gdb_stored_take(batch, value…): the row's values into the batch; 1 once
+// the batch is full, else 0. A value that does not pass fails the source.
+void stored_rows_take_(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  auto* batch =
+      argc >= 1 ? static_cast<Stored_rows_batch_*>(sqlite3_value_pointer(argv[0], stored_rows_take_pointer_)) : nullptr;
+  const std::size_t extra = batch != nullptr && batch->guid_at == static_cast<std::ptrdiff_t>(batch->columns) ? 1 : 0;
+  if (batch == nullptr || static_cast<std::size_t>(argc) != 1 + batch->columns + extra) {
+    sqlite3_result_error(context, "gdb_stored_take: no batch", -1);
+    return;
+  }
+  try {
+    Stored_rows_guid_ guid;
+    const std::size_t first = batch->values.size();
+    for (std::size_t k = 0; k < batch->columns; ++k) {
+      Stored_rows_value_ value;
+      if (!read_stored_value_(argv[1 + k], batch->types[k], batch->editor[k] != 0, value,
+                              static_cast<std::ptrdiff_t>(k) == batch->guid_at ? &guid : nullptr)) {
+        batch->values.resize(first);
+        sqlite3_result_error(context, "gdb_stored_rows: a value a typed copy would change", -1);
+        return;
+      }
+      if (value.type == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(value.text);
+        value.integer = static_cast<long long>(batch->texts.size());
+        batch->texts.append(text, static_cast<std::size_t>(value.bytes));
+      }
+      batch->values.push_back(value);
+    }
+    if (batch->global_ids != nullptr) {
+      Stored_rows_value_ value;
+      bool passed = true;
+      if (extra != 0) {
+        passed = read_stored_value_(argv[1 + batch->columns], Value_type::global_id, false, value, &guid);
+      } else {
+        value = batch->values[first + static_cast<std::size_t>(batch->guid_at)];
+      }
+      if (!passed || value.type != SQLITE_TEXT) {
+        batch->values.resize(first);
+        sqlite3_result_error(context, "gdb_stored_rows: a global id to be read value by value", -1);
+        return;
+      }
+      batch->global_ids->push_back(guid);
+    }
+    ++batch->rows;
+    const bool full = batch->rows >= stored_rows_batch_rows_ || batch->values.size() >= stored_rows_batch_values_ ||
+                      batch->texts.size() >= stored_rows_batch_text_bytes_;
+    sqlite3_result_int(context, full ? 1 : 0);
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(context);
+  }
+}
+
+// The batch's texts where they now are, for the insert to take.
+void stored_rows_seal_(Stored_rows_batch_& batch) {
+  for (Stored_rows_value_& value : batch.values) {
+    if (value.type == SQLITE_TEXT) {
+      value.text = reinterpret_cast<const unsigned char*>(batch.texts.data()) + value.integer;
+    }
+  }
+}
+
+void stored_rows_clear_(Stored_rows_batch_& batch) {
+  batch.values.clear();
+  batch.texts.clear();
+  batch.rows = 0;
+}
+
+struct Stored_rows_statement_ {
+  sqlite3_stmt* statement = nullptr;
+  ~Stored_rows_statement_() { sqlite3_finalize(statement); }
+};
 
 sqlite3_module stored_rows_module_() {
   sqlite3_module module;
@@ -268,7 +442,17 @@ sqlite3_module stored_rows_module_() {
 
 int register_stored_rows(sqlite3* connection) {
   static const sqlite3_module module = stored_rows_module_();
-  return sqlite3_create_module_v2(connection, "gdb_stored_rows", &module, nullptr, nullptr);
+  const int rc = sqlite3_create_module_v2(connection, "gdb_stored_rows", &module, nullptr, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  // Only for the engine's own statements: not from a view or a trigger a
+  // file brings (its batch is a pointer that SQL cannot make anyway).
+#ifdef SQLITE_DIRECTONLY
+  const int flags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
+#else
+  const int flags = SQLITE_UTF8;
+#endif
+  return sqlite3_create_function_v2(connection, "gdb_stored_take", -1, flags, nullptr, stored_rows_take_, nullptr,
+                                    nullptr, nullptr);
 }
 
 bool Sqlite_command::is_declared_as(int column, Value_type type) {
@@ -282,40 +466,61 @@ bool Sqlite_command::is_declared_as(int column, Value_type type) {
   return declared == type;
 }
 
-sqlite3_value* Sqlite_command::get_stored_value(int column, Value_type type, Stored_guid* guid) {
-  // The column is fetched once, its value read as it is (each column call
-  // takes the connection's mutex); nothing converts it.
-  sqlite3_value* value = sqlite3_column_value(row_statement_(), column);
-  const int stored = sqlite3_value_type(value);
-  if (stored == SQLITE_NULL) return value;
-  bool alike = false;
-  switch (type) {
-    case Value_type::int16:
-    case Value_type::int32: {
-      if (stored != SQLITE_INTEGER) break;
-      const sqlite3_int64 number = sqlite3_value_int64(value);
-      const bool narrow = type == Value_type::int16;
-      alike = number >= (narrow ? std::numeric_limits<short>::min() : std::numeric_limits<int>::min()) &&
-              number <= (narrow ? std::numeric_limits<short>::max() : std::numeric_limits<int>::max());
-      break;
-    }
-    case Value_type::int64:
-    case Value_type::object_id: alike = stored == SQLITE_INTEGER; break;
-    case Value_type::float64: alike = stored == SQLITE_FLOAT; break;
-    // The editor columns read an anonymous editor as empty.
-    case Value_type::text:
-      alike = stored == SQLITE_TEXT && column != editor_tracking_column_1_ && column != editor_tracking_column_2_;
-      break;
-    case Value_type::guid:
-    case Value_type::global_id: {
-      Stored_guid read;
-      alike = stored == SQLITE_TEXT && read_canonical_guid_(sqlite3_value_text(value), sqlite3_value_bytes(value), read);
-      if (alike && guid != nullptr) *guid = read;
-      break;
-    }
-    default: break;
+bool Sqlite_command::get_stored_value_(sqlite3_stmt* statement, int column, Value_type type, Stored_value& out,
+                                      Stored_guid* guid) const {
+  // The column is fetched once, its value read as it is; nothing converts it.
+  const bool editor = column == editor_tracking_column_1_ || column == editor_tracking_column_2_;
+  return read_stored_value_(sqlite3_column_value(statement, column), type, editor, out, guid);
+}
+
+bool Sqlite_command::get_stored_value(int column, Value_type type, Stored_value& out, Stored_guid* guid) {
+  return get_stored_value_(row_statement_(), column, type, out, guid);
+}
+
+std::size_t Sqlite_command::get_stored_row(const int* columns, const Value_type* types, std::size_t count,
+                                          Stored_value* out, std::size_t guid_at, Stored_guid* guid) {
+  sqlite3_stmt* statement = row_statement_();
+  for (std::size_t k = 0; k < count; ++k) {
+    if (!get_stored_value_(statement, columns[k], types[k], out[k], k == guid_at ? guid : nullptr)) return k;
   }
-  return alike ? value : nullptr;
+  return count;
+}
+
+void Sqlite_command::prepare_take_(Sqlite_command& from, const std::vector<int>& columns, int global_id_column,
+                                  int global_id_value, sqlite3_stmt*& take) {
+  take = nullptr;
+  // Only a statement whose steps are its rows as they are: no bound values,
+  // no rows by id, no filter after SQLite's. Its result columns are named
+  // by place (a common table expression's column list), so that no name
+  // of the source's can mean another column.
+  if (from.rows_by_id_ || from.search_geometry_ || !from.search_envelopes_.empty() ||
+      sqlite3_bind_parameter_count(from.statement_) != 0) {
+    return;
+  }
+  const char* text = sqlite3_sql(from.statement_);
+  const int count = sqlite3_column_count(from.statement_);
+  if (text == nullptr || count <= 0) return;
+  std::string sql = "with gdb_stored_source(";
+  for (int i = 0; i < count; ++i) sql += (i > 0 ? ",c" : "c") + std::to_string(i);
+  sql += ") as (";
+  sql += text;
+  sql += "\n) select 1 from gdb_stored_source where gdb_stored_take(?1";
+  const auto add = [&](int column) {
+    if (column < 0 || column >= count) return false;
+    sql += ",c" + std::to_string(column);
+    return true;
+  };
+  for (int column : columns) {
+    if (!add(column)) return;
+  }
+  if (global_id_column >= 0 && global_id_value < 0 && !add(global_id_column)) return;
+  sql += ")";
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(from.connection_, sql.c_str(), static_cast<int>(sql.size()), &take, &tail) != SQLITE_OK ||
+      (tail != nullptr && *tail != '\0')) {
+    sqlite3_finalize(take);
+    take = nullptr;
+  }
 }
 
 long long Sqlite_command::copy_stored_rows(Database_command& source, const std::vector<int>& columns,
@@ -329,7 +534,7 @@ long long Sqlite_command::copy_stored_rows(Database_command& source, const std::
   for (std::size_t k = 0; k < columns.size(); ++k) {
     if (!from->is_declared_as(columns[k], types[k])) return -1;
   }
-  Stored_rows_source_ rows{from, &columns, &types, stop_at_refused, false, -1, -1, nullptr};
+  Stored_rows_source_ rows{from, &columns, &types, stop_at_refused, false, -1, -1, nullptr, nullptr, 0};
   std::vector<Stored_rows_guid_> global_ids;
   if (unique_global_ids) {
     const int column = from->global_id_column_;
@@ -345,6 +550,27 @@ long long Sqlite_command::copy_stored_rows(Database_command& source, const std::
       }
     }
   }
+  // Without stopping at a refused row the source is read by a statement of
+  // its own, a batch at a time (see Stored_rows_batch_), when it can be.
+  Stored_rows_batch_ batch;
+  Stored_rows_statement_ take;  // finalised before the batch goes
+  if (!stop_at_refused) {
+    prepare_take_(*from, columns, rows.global_id_column, rows.global_id_value, take.statement);
+  }
+  if (take.statement != nullptr) {
+    batch.columns = columns.size();
+    batch.types = types.data();
+    for (int column : columns) {
+      batch.editor.push_back(column == from->editor_tracking_column_1_ || column == from->editor_tracking_column_2_);
+    }
+    if (rows.global_ids != nullptr) {
+      batch.guid_at = rows.global_id_value >= 0 ? rows.global_id_value : static_cast<std::ptrdiff_t>(columns.size());
+      batch.global_ids = rows.global_ids;
+      rows.global_ids = nullptr;
+    }
+    batch.values.reserve(std::min(stored_rows_batch_rows_ * columns.size(), stored_rows_batch_values_ + columns.size()));
+    rows.batch = &batch;
+  }
   // Held counter raises are written first, outside the savepoint that may
   // be rolled back.
   if (!leaves_id_counters_) counters_->write();
@@ -354,15 +580,43 @@ long long Sqlite_command::copy_stored_rows(Database_command& source, const std::
       sqlite3_exec(connection_, "SAVEPOINT gdb_stored_rows", nullptr, nullptr, nullptr) != SQLITE_OK) {
     return -1;
   }
-  sqlite3_reset(statement_);
-  int rc = sqlite3_bind_pointer(statement_, 1, &rows, stored_rows_pointer_, nullptr);
   long long copied = 0;
-  if (rc == SQLITE_OK) {
-    while ((rc = sqlite3_step(statement_)) == SQLITE_ROW) {
+  int rc = SQLITE_OK;
+  bool failed = false;
+  if (take.statement != nullptr) {
+    // Each batch the source's statement fills goes in by the insert, its
+    // rows numbered on from the batches before.
+    rc = sqlite3_bind_pointer(take.statement, 1, &batch, stored_rows_take_pointer_, nullptr);
+    failed = rc != SQLITE_OK;
+    for (bool more = !failed; more;) {
+      rc = sqlite3_step(take.statement);
+      more = rc == SQLITE_ROW;
+      failed = !more && rc != SQLITE_DONE;
+      if (failed || batch.rows == 0) break;
+      stored_rows_seal_(batch);
+      sqlite3_reset(statement_);
+      rc = sqlite3_bind_pointer(statement_, 1, &rows, stored_rows_pointer_, nullptr);
+      if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(statement_)) == SQLITE_ROW) {
+        }
+      }
+      failed = rc != SQLITE_DONE && rc != SQLITE_OK;
+      if (failed) break;
+      copied += sqlite3_changes(connection_);
+      rows.first_row += static_cast<sqlite3_int64>(batch.rows);
+      stored_rows_clear_(batch);
     }
-    copied = sqlite3_changes(connection_);
+    sqlite3_reset(take.statement);
+  } else {
+    sqlite3_reset(statement_);
+    rc = sqlite3_bind_pointer(statement_, 1, &rows, stored_rows_pointer_, nullptr);
+    if (rc == SQLITE_OK) {
+      while ((rc = sqlite3_step(statement_)) == SQLITE_ROW) {
+      }
+      copied = sqlite3_changes(connection_);
+    }
+    failed = rc != SQLITE_DONE && rc != SQLITE_OK;
   }
-  bool failed = rc != SQLITE_DONE && rc != SQLITE_OK;
   sqlite3_reset(statement_);
   sqlite3_clear_bindings(statement_);
   row_state_ = ready_;

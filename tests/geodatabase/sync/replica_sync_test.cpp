@@ -483,6 +483,129 @@ TEST_F(Replica_sync_test, server_inserts_into_an_empty_table_end_as_into_one_wit
   }
 }
 
+// Server inserts go over some thousands of rows at a time, the delta read
+// by a statement of its own. Past the first batches the rows, ids and counter
+// are those of the copy value by value (which a value refused in a later
+// batch brings, the batches before it undone), and a global id that comes
+// again after the last batch gives the same error into an empty table as
+// into one with other rows.
+TEST_F(Replica_sync_test, server_inserts_over_many_batches_end_as_value_by_value) {
+  constexpr int count = 9000;  // two batches of 4096 rows and a part
+  const auto id_of = [](int k) {
+    boost::uuids::uuid id{};
+    id.data[2] = static_cast<unsigned char>(k >> 8);
+    id.data[3] = static_cast<unsigned char>(k & 0xFF);
+    id.data[6] = 0x40;
+    id.data[8] = 0x80;
+    return id;
+  };
+  const struct {
+    const char* delta;  // run on each inserts table of the delta, "%" its name
+    const char* name;
+  } cases[] = {
+      {"", "as stored"},
+      {"update % set GlobalID = substr(GlobalID, 2, 36) where rowid = (select rowid from % order by rowid limit 1 "
+       "offset 8500)",
+       "a global id without braces in the third batch"},
+      {"update % set GlobalID = lower(GlobalID) where rowid = (select rowid from % where GlobalID glob '*[A-F]*' "
+       "order by rowid limit 1 offset 5000)",
+       "a lower-case global id in a later batch"},
+      {"insert into % (OBJECTID, NAME, POP, GlobalID) select OBJECTID + 5000, 'twin', POP, GlobalID from % where "
+       "POP = 1005",
+       "a global id again after the last batch"},
+  };
+  struct Outcome {
+    int code = -1;
+    std::string text;
+    std::vector<std::string> errors;
+    Rows rows;
+    Rows counter;
+  };
+  Outcome first;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    std::remove(delta_path_.c_str());
+    const std::string tag = std::to_string(i);
+    Replica_file source(dir_.file("many_source" + tag + ".geodatabase"), per_replica);
+    Replica_file empty(dir_.file("many_empty" + tag + ".geodatabase"), per_replica);
+    Replica_file other(dir_.file("many_other" + tag + ".geodatabase"), per_replica);
+    {
+      auto transaction = source.db_->create_transaction();
+      transaction->start();
+      auto owners = source.table("Owners");
+      for (int k = 1000; k < 1000 + count; ++k) {
+        owners->insert({{"NAME", "owner " + std::to_string(k)}, {"POP", k}, {"GlobalID", id_of(k)}}, true);
+      }
+      transaction->commit();
+    }
+    tamper(empty.path_, "delete from Owners");
+    tamper(other.path_, "delete from Owners where OBJECTID = 12");
+    make_server_delta(source, empty);
+    // The delta's rows in the order it keeps them, which the ids follow.
+    Rows stored;
+    for (const std::string& table :
+         rows_of(delta_path_, "select name from sqlite_master where type = 'table' and name like 'T_%_inserts'")) {
+      for (const std::string& row : rows_of(delta_path_, "select GlobalID, NAME, POP from " + table + " order by rowid")) {
+        stored.push_back(row + "|integer|" + std::to_string(13 + stored.size()));
+      }
+    }
+    if (*cases[i].delta != '\0') {
+      for (const std::string& table :
+           rows_of(delta_path_, "select name from sqlite_master where type = 'table' and name like 'T_%_inserts'")) {
+        std::string create = rows_of(delta_path_, "select sql from sqlite_master where name = '" + table + "'").at(0);
+        const std::size_t constraints = create.find(" unique not null");
+        ASSERT_NE(constraints, std::string::npos) << create;
+        create.erase(constraints, std::strlen(" unique not null"));
+        tamper(delta_path_, "alter table " + table + " rename to loose; " + create + "; insert into " + table +
+                                " select * from loose; drop table loose");
+        std::string sql = cases[i].delta;
+        for (std::size_t at = sql.find('%'); at != std::string::npos; at = sql.find('%', at)) sql.replace(at, 1, table);
+        tamper(delta_path_, sql);
+      }
+    }
+    const auto apply = [&](Replica_file& target) {
+      tamper(delta_path_, "update GDB_DataChanges set ReplicaGUID = '" +
+                              to_string(target.definition().replica_guid, Guid_option::braced) + "'");
+      Outcome outcome;
+      std::vector<Sync_error> errors;
+      outcome.code = error_code_of([&] { target.db_->sync_replica_database(open_delta(), errors); }, &outcome.text);
+      for (const Sync_error& error : errors) {
+        outcome.errors.push_back(to_string(error.global_id, Guid_option::braced) + " " +
+                                 std::to_string(error.error_code) + " " + std::to_string(error.object_id) + " " +
+                                 error.table_name + " " + error.description);
+      }
+      outcome.rows = rows_of(target.path_, "select GlobalID, NAME, POP, typeof(POP), OBJECTID from Owners_evw where "
+                                           "GlobalID <> '" + guid_text(11) + "' order by OBJECTID");
+      outcome.counter = rows_of(target.path_,
+                                "select base_id from GDB_RowIDGenerators where registration_id = (select "
+                                "registration_id from GDB_TableRegistry where table_name = 'Owners')");
+      EXPECT_EQ(integrity_of(target.path_), "ok");
+      return outcome;
+    };
+    const Outcome into_empty = apply(empty);
+    const Outcome into_other = apply(other);
+    EXPECT_EQ(into_empty.code, into_other.code);
+    EXPECT_EQ(into_empty.text, into_other.text);
+    EXPECT_EQ(into_empty.errors, into_other.errors);
+    EXPECT_EQ(into_empty.rows, into_other.rows);
+    EXPECT_EQ(into_empty.counter, into_other.counter);
+    if (i == 0) {
+      first = into_empty;
+      EXPECT_EQ(first.code, -1);
+      ASSERT_EQ(first.rows.size(), static_cast<std::size_t>(count));
+      // In the delta's order, on from the counter: the last batch's too.
+      EXPECT_EQ(first.rows, stored);
+      EXPECT_EQ(first.counter, Rows{std::to_string(13 + count)});
+    } else if (i < 3) {
+      EXPECT_EQ(into_empty.code, -1);
+      EXPECT_EQ(into_empty.rows, first.rows);
+      EXPECT_EQ(into_empty.counter, first.counter);
+    } else {
+      EXPECT_NE(into_empty.code, -1);
+    }
+  }
+}
+
 // An upload delta's new rows of a table without shapes go over in one
 // statement when the source stores each value as its typed copy would;
 // other forms there get the copy value by value, and the delta holds the
