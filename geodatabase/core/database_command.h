@@ -35,11 +35,14 @@ class Table_definition;
 /// and NEW values the trigger uses, then the rowid of the one version that
 /// `close_version` would end (null unless exactly one); each value is the
 /// parameter of its number in the statements. `close_row` ends the version
-/// of rowid ?1 as `close_version` ends it; `no_change` writes nothing.
+/// of rowid ?1 as `close_version` ends it, `reopen_row` takes that end back
+/// (the version was current: its end was the infinite date); `no_change`
+/// writes nothing.
 struct Edit_view_writes {
   std::string read;
   std::string close_version;
   std::string close_row;
+  std::string reopen_row;
   std::string new_version;
   std::string no_change;
 };

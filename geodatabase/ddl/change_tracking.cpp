@@ -340,6 +340,7 @@ boost::optional<Edit_view_writes> get_edit_view_update(const Table_definition& d
                  std::to_string(fields_to_write.size() + 1);
   writes.close_row = "update or ignore " + table + " set " + GDB_TO_DATE + " = gdb_transaction_time() where " +
                      rowid + " = ?1";
+  writes.reopen_row = "update " + table + " set " + GDB_TO_DATE + " = " + GDB_INFINITE_DATE + " where " + rowid + " = ?1";
   writes.no_change = "update " + table + " set " + oid + " = " + oid + " where 0";
   return writes;
 }

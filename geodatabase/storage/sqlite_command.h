@@ -265,9 +265,15 @@ class Sqlite_command final : public Database_command {
   std::string delete_ids_table_;
   // Edit-view writes: their SQL (the read is statement_'s), and the
   // statements, with the savepoint that makes the trigger's two one.
+  // Whether ending a version by rowid and taking the end back write that
+  // one row and nothing else (no trigger, no foreign key); if so, a
+  // failure after such an end takes it back itself instead of in the
+  // savepoint.
   Edit_view_writes edit_view_writes_;
+  bool row_close_writes_row_only_ = false;
   sqlite3_stmt* close_version_ = nullptr;
   sqlite3_stmt* close_row_ = nullptr;
+  sqlite3_stmt* reopen_row_ = nullptr;
   sqlite3_stmt* new_version_ = nullptr;
   sqlite3_stmt* no_change_ = nullptr;
   sqlite3_stmt* savepoint_ = nullptr;

@@ -2,6 +2,8 @@
 // fields to write, and deletes by object id, staged in a temporary table of
 // the connection (one statement for all ids) or, when no temporary table can
 // be made, run once per id.
+#include <cstring>
+
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
 #include "geodatabase/storage/database.h"
@@ -98,6 +100,25 @@ sqlite3_stmt* prepare_own_(sqlite3* connection, const std::string& sql) {
   return statement;
 }
 
+// Whether the statement's program writes no more than its own table and
+// indexes: it runs no trigger and checks no foreign key. A schema or setting
+// change that could alter that also makes SQLite prepare the statements
+// anew, which the edit notices before it writes.
+bool writes_row_only_(sqlite3* connection, const std::string& sql) {
+  const std::string explain = "explain " + sql;
+  sqlite3_stmt* statement = prepare_own_(connection, explain);
+  bool row_only = true;
+  int rc = SQLITE_DONE;
+  while (row_only && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    const char* opcode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+    if (opcode == nullptr) continue;
+    row_only = std::strcmp(opcode, "Program") != 0 && std::strncmp(opcode, "Fk", 2) != 0;
+  }
+  if (row_only && rc != SQLITE_DONE) row_only = false;
+  sqlite3_finalize(statement);
+  return row_only;
+}
+
 }  // namespace
 
 void Sqlite_command::set_edit_view_writes(Edit_view_writes writes) { edit_view_writes_ = std::move(writes); }
@@ -106,10 +127,13 @@ void Sqlite_command::prepare_edit_view_writes_() {
   try {
     close_version_ = prepare_own_(connection_, edit_view_writes_.close_version);
     close_row_ = prepare_own_(connection_, edit_view_writes_.close_row);
+    reopen_row_ = prepare_own_(connection_, edit_view_writes_.reopen_row);
     new_version_ = prepare_own_(connection_, edit_view_writes_.new_version);
     no_change_ = prepare_own_(connection_, edit_view_writes_.no_change);
     savepoint_ = prepare_own_(connection_, edit_view_savepoint_);
     release_ = prepare_own_(connection_, edit_view_release_);
+    row_close_writes_row_only_ = writes_row_only_(connection_, edit_view_writes_.close_row) &&
+                                 writes_row_only_(connection_, edit_view_writes_.reopen_row);
   } catch (...) {
     finalize_edit_view_writes_();
     release_statement_();
@@ -118,7 +142,9 @@ void Sqlite_command::prepare_edit_view_writes_() {
 }
 
 void Sqlite_command::finalize_edit_view_writes_() {
-  for (sqlite3_stmt** statement : {&close_version_, &close_row_, &new_version_, &no_change_, &savepoint_, &release_}) {
+  row_close_writes_row_only_ = false;
+  for (sqlite3_stmt** statement :
+       {&close_version_, &close_row_, &reopen_row_, &new_version_, &no_change_, &savepoint_, &release_}) {
     sqlite3_finalize(*statement);
     *statement = nullptr;
   }
@@ -168,7 +194,9 @@ bool Sqlite_command::execute_edit_view_writes(bool undo_on_failure) {
   sqlite3_stmt* close = close_version_;
   if (sqlite3_column_type(statement_, values) != SQLITE_NULL) {
     close = close_row_;
-    check_bind_(sqlite3_bind_value(close_row_, 1, sqlite3_column_value(statement_, values)));
+    sqlite3_value* rowid = sqlite3_column_value(statement_, values);
+    check_bind_(sqlite3_bind_value(close_row_, 1, rowid));
+    check_bind_(sqlite3_bind_value(reopen_row_, 1, rowid));
   }
   rc = sqlite3_step(statement_);
   sqlite3_reset(statement_);
@@ -180,20 +208,30 @@ bool Sqlite_command::execute_edit_view_writes(bool undo_on_failure) {
 
   // The trigger's insert leaves last_insert_rowid() as it was.
   const sqlite3_int64 last_rowid = sqlite3_last_insert_rowid(connection_);
-  if (undo_on_failure) {
+  // A savepoint journals every page the edit touches: when the one version
+  // ended is all there is to take back, the edit takes it back itself.
+  const bool reopens = undo_on_failure && close == close_row_ && row_close_writes_row_only_;
+  const bool in_savepoint = undo_on_failure && !reopens;
+  if (in_savepoint) {
     rc = step_once_(savepoint_);
     if (rc != SQLITE_DONE) throw_step_error_(rc);
   }
   rc = step_once_(close);
+  const bool ended = rc == SQLITE_DONE && sqlite3_changes(connection_) != 0;
   if (rc == SQLITE_DONE) rc = step_once_(new_version_);
   sqlite3_clear_bindings(new_version_);
   sqlite3_set_last_insert_rowid(connection_, last_rowid);
   if (rc != SQLITE_DONE) {
     const geodatabase_error error = step_error_(rc);
-    if (undo_on_failure) sqlite3_exec(connection_, edit_view_rollback_, nullptr, nullptr, nullptr);
+    if (in_savepoint) sqlite3_exec(connection_, edit_view_rollback_, nullptr, nullptr, nullptr);
+    // The failed statement took back its own writes; a failure that ended
+    // the caller's transaction took back everything.
+    if (reopens && ended && !sqlite3_get_autocommit(connection_) && step_once_(reopen_row_) == SQLITE_DONE) {
+      step_once_(no_change_);
+    }
     throw error;
   }
-  if (undo_on_failure) {
+  if (in_savepoint) {
     rc = step_once_(release_);
     if (rc != SQLITE_DONE) throw_step_error_(rc);
   }

@@ -412,6 +412,30 @@ TEST_F(Edit_view_update_test, a_failure_that_keeps_earlier_writes_keeps_the_ende
   EXPECT_EQ(rows("select count(*) from Direct_evw"), Rows{"0"});
 }
 
+// A failed update also takes back what ending the version wrote beside it:
+// the writes of a trigger on the table, stored or temporary, that the end
+// fires.
+TEST_F(Edit_view_update_test, a_failure_takes_back_what_ending_the_version_fired) {
+  for (int i = 1; i <= 2; ++i) on_both([&](Table& t) { t.insert({{"NAME", "n"}, {"CODE", i}}, false); });
+  db_->execute_sql_("update Through set GlobalID = (select GlobalID from Direct d where d.rowid = Through.rowid)");
+  int hour = 0;
+  for (const std::string create : {"create trigger ", "create temp trigger "}) {
+    for (const std::string table : {"Direct", "Through"}) {
+      db_->execute_sql_(create + table + "_ended after update of gdb_to_date on " + table +
+                        " begin insert into Log values ('" + table + "', OLD.NAME); end");
+    }
+    in_transaction(++hour, [&] {
+      on_both([&](Table& t) { t.update(1, {{"NAME", create}}); });
+      on_both([&](Table& t) { t.update(2, {{"CODE", Row_value()}}); });
+    });
+    for (const std::string table : {"Direct", "Through"}) db_->execute_sql_("drop trigger " + table + "_ended");
+  }
+  const auto [direct, through] = stored();
+  EXPECT_EQ(direct, through);
+  EXPECT_EQ(rows("select tbl, name from Log where tbl <> ''"),
+            (Rows{"Direct|n", "Through|n", "Direct|create trigger ", "Through|create trigger "}));
+}
+
 }  // namespace
 }  // namespace Geodatabase
 }  // namespace Kaldo_pelltide
