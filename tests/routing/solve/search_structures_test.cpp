@@ -1,6 +1,7 @@
 // The cost matrices and the search queue: defaults, the dense size limit,
-// sparse cells, the 4-ary heap's pop order with ties, popped elements (in
-// drained blocks too), record keys and element addresses across blocks.
+// sparse cells, the 4-ary heap's pop order with ties (as a plain heap's),
+// popped elements (in drained blocks too), record keys and element
+// addresses across blocks.
 #include "routing/solve/priority_queue.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "routing/solve/matrix.h"
@@ -69,6 +71,95 @@ TEST(Priority_queue, pop_order_with_ties) {
   std::vector<int> order;
   while (!q.empty()) order.push_back(q.pop()->record.key);
   EXPECT_EQ(order, (std::vector<int>{5, 1, 4, 2, 0, 3}));
+}
+
+// The 4-ary heap as a plain scan over the children finds the least one (the
+// first of equal ones): the queue must pop in exactly its order, ties and
+// unordered (NaN) priorities too.
+struct Reference_heap {
+  std::vector<std::pair<double, int>> entries;  // priority, key
+  void sift_up(std::size_t i) {
+    const auto moving = entries[i];
+    while (i > 0 && moving.first < entries[(i - 1) / 4].first) {
+      entries[i] = entries[(i - 1) / 4];
+      i = (i - 1) / 4;
+    }
+    entries[i] = moving;
+  }
+  void push(double priority, int key) {
+    entries.emplace_back(priority, key);
+    sift_up(entries.size() - 1);
+  }
+  void decrease(int key, double priority) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].second != key) continue;
+      entries[i].first = priority;
+      sift_up(i);
+      return;
+    }
+  }
+  int pop() {
+    const int top = entries.front().second;
+    const auto moving = entries.back();
+    entries.pop_back();
+    if (entries.empty()) return top;
+    std::size_t i = 0;
+    for (;;) {
+      const std::size_t first = 4 * i + 1;
+      if (first >= entries.size()) break;
+      std::size_t k = first;
+      for (std::size_t m = first + 1; m < std::min(first + 4, entries.size()); ++m) {
+        if (entries[m].first < entries[k].first) k = m;
+      }
+      if (!(entries[k].first < moving.first)) break;
+      entries[i] = entries[k];
+      i = k;
+    }
+    entries[i] = moving;
+    return top;
+  }
+};
+
+TEST(Priority_queue, pop_order_as_the_plain_heap) {
+  for (const bool with_nan : {false, true}) {
+    Test_queue q;
+    Reference_heap reference;
+    std::mt19937 rng(with_nan ? 11 : 5);
+    std::vector<Test_queue::Element_info*> elements;
+    std::vector<int> queued;  // keys in the heap
+    std::vector<int> order, expected;
+    const auto priority = [&] {
+      // Few values, so that ties are common; now and then a NaN.
+      if (with_nan && rng() % 50 == 0) return std::numeric_limits<double>::quiet_NaN();
+      return static_cast<double>(rng() % 8);
+    };
+    for (int step = 0; step < 30000; ++step) {
+      const unsigned what = rng() % 8;
+      if (what < 4 || queued.empty()) {
+        const int key = static_cast<int>(elements.size());
+        const double p = priority();
+        elements.push_back(q.push({key, 0}, p));
+        reference.push(p, key);
+        queued.push_back(key);
+      } else if (what < 7) {
+        order.push_back(q.pop()->record.key);
+        expected.push_back(reference.pop());
+        queued.erase(std::find(queued.begin(), queued.end(), order.back()));
+      } else {
+        const int key = queued[rng() % queued.size()];
+        Test_queue::Element_info* e = elements[static_cast<std::size_t>(key)];
+        const double p = e->priority - 1.0;
+        if (!(p < e->priority)) continue;
+        q.decrease_priority(e, p);
+        reference.decrease(key, p);
+      }
+    }
+    while (!q.empty()) {
+      order.push_back(q.pop()->record.key);
+      expected.push_back(reference.pop());
+    }
+    EXPECT_EQ(order, expected) << (with_nan ? "with NaN priorities" : "without NaN");
+  }
 }
 
 TEST(Priority_queue, popped_elements_and_decrease) {
