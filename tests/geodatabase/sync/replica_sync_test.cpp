@@ -57,6 +57,59 @@ class Replica_sync_test : public ::testing::Test {
                             "', ServerGen = '7'; update GDB_DataChangesDatasets set ServerGen = '5'");
   }
   std::shared_ptr<Database> open_delta() { return Database::open_database(delta_path_); }
+  // Each inserts table of the delta made again without the unique and
+  // not-null constraints on the global id, its declared types kept (a delta
+  // from elsewhere may lack them), then `sql` run on it, "%" its name.
+  void loosen_delta_inserts(const std::string& sql) {
+    for (const std::string& table :
+         rows_of(delta_path_, "select name from sqlite_master where type = 'table' and name like 'T_%_inserts'")) {
+      std::string create = rows_of(delta_path_, "select sql from sqlite_master where name = '" + table + "'").at(0);
+      const std::size_t constraints = create.find(" unique not null");
+      ASSERT_NE(constraints, std::string::npos) << create;
+      create.erase(constraints, std::strlen(" unique not null"));
+      tamper(delta_path_, "alter table " + table + " rename to loose; " + create + "; insert into " + table +
+                              " select * from loose; drop table loose");
+      if (sql.empty()) continue;
+      std::string run = sql;
+      for (std::size_t at = run.find('%'); at != std::string::npos; at = run.find('%', at)) run.replace(at, 1, table);
+      tamper(delta_path_, run);
+    }
+  }
+  struct Apply_outcome {
+    int code = -1;
+    std::string text;
+    std::vector<std::string> errors;
+    Rows rows;
+    Rows counter;
+  };
+  // The delta, made the target's, applied to it: the thrown error, the
+  // recorded errors, what `rows_sql` reads and the Owners id counter after
+  // it; the file is checked whole.
+  Apply_outcome apply_delta(Replica_file& target, const std::string& rows_sql) {
+    tamper(delta_path_, "update GDB_DataChanges set ReplicaGUID = '" +
+                            to_string(target.definition().replica_guid, Guid_option::braced) + "'");
+    Apply_outcome outcome;
+    std::vector<Sync_error> errors;
+    outcome.code = error_code_of([&] { target.db_->sync_replica_database(open_delta(), errors); }, &outcome.text);
+    for (const Sync_error& error : errors) {
+      outcome.errors.push_back(to_string(error.global_id, Guid_option::braced) + " " +
+                               std::to_string(error.error_code) + " " + std::to_string(error.object_id) + " " +
+                               std::to_string(error.change_type) + " " + error.table_name + " " + error.description);
+    }
+    outcome.rows = rows_of(target.path_, rows_sql);
+    outcome.counter = rows_of(target.path_,
+                              "select base_id from GDB_RowIDGenerators where registration_id = (select "
+                              "registration_id from GDB_TableRegistry where table_name = 'Owners')");
+    EXPECT_EQ(integrity_of(target.path_), "ok");
+    return outcome;
+  }
+  static void expect_same(const Apply_outcome& a, const Apply_outcome& b) {
+    EXPECT_EQ(a.code, b.code);
+    EXPECT_EQ(a.text, b.text);
+    EXPECT_EQ(a.errors, b.errors);
+    EXPECT_EQ(a.rows, b.rows);
+    EXPECT_EQ(a.counter, b.counter);
+  }
 
   Temp_directory dir_;
   std::string delta_path_ = dir_.file("delta.geodatabase");
@@ -427,55 +480,17 @@ TEST_F(Replica_sync_test, server_inserts_into_an_empty_table_end_as_into_one_wit
     tamper(empty.path_, "delete from Owners");
     tamper(other.path_, "delete from Owners where OBJECTID = 12");
     make_server_delta(source, empty);
-    for (const std::string& table :
-         rows_of(delta_path_, "select name from sqlite_master where type = 'table' and name like 'T_%_inserts'")) {
-      // Made again without the unique and not-null constraints on the global
-      // id, its declared types kept: a delta from elsewhere may lack them.
-      std::string create = rows_of(delta_path_, "select sql from sqlite_master where name = '" + table + "'").at(0);
-      const std::size_t constraints = create.find(" unique not null");
-      ASSERT_NE(constraints, std::string::npos) << create;
-      create.erase(constraints, std::strlen(" unique not null"));
-      tamper(delta_path_, "alter table " + table + " rename to loose; " + create + "; insert into " + table +
-                              " select * from loose; drop table loose");
-      if (*cases[i].delta == '\0') continue;
-      std::string sql = cases[i].delta;
-      for (std::size_t at = sql.find('%'); at != std::string::npos; at = sql.find('%', at)) sql.replace(at, 1, table);
-      tamper(delta_path_, sql);
-    }
-    struct Outcome {
-      int code = -1;
-      std::string text;
-      std::vector<std::string> errors;
-      Rows rows;
-      Rows counter;
-    };
+    loosen_delta_inserts(cases[i].delta);
+    if (HasFatalFailure()) return;
+    const std::string rows_sql = "select GlobalID, NAME, POP, OBJECTID from Owners_evw where GlobalID <> '" +
+                                 guid_text(11) + "' order by GlobalID, OBJECTID";
     const auto apply = [&](Replica_file& target) {
       if (*cases[i].target != '\0') tamper(target.path_, cases[i].target);
-      tamper(delta_path_, "update GDB_DataChanges set ReplicaGUID = '" +
-                              to_string(target.definition().replica_guid, Guid_option::braced) + "'");
-      Outcome outcome;
-      std::vector<Sync_error> errors;
-      outcome.code = error_code_of([&] { target.db_->sync_replica_database(open_delta(), errors); }, &outcome.text);
-      for (const Sync_error& error : errors) {
-        outcome.errors.push_back(to_string(error.global_id, Guid_option::braced) + " " +
-                                 std::to_string(error.error_code) + " " + std::to_string(error.object_id) + " " +
-                                 std::to_string(error.change_type) + " " + error.table_name + " " + error.description);
-      }
-      outcome.rows = rows_of(target.path_, "select GlobalID, NAME, POP, OBJECTID from Owners_evw where GlobalID <> '" +
-                                               guid_text(11) + "' order by GlobalID, OBJECTID");
-      outcome.counter = rows_of(target.path_,
-                                "select base_id from GDB_RowIDGenerators where registration_id = (select "
-                                "registration_id from GDB_TableRegistry where table_name = 'Owners')");
-      EXPECT_EQ(integrity_of(target.path_), "ok");
-      return outcome;
+      return apply_delta(target, rows_sql);
     };
-    const Outcome into_empty = apply(empty);
-    const Outcome into_other = apply(other);
-    EXPECT_EQ(into_empty.code, into_other.code);
-    EXPECT_EQ(into_empty.text, into_other.text);
-    EXPECT_EQ(into_empty.errors, into_other.errors);
-    EXPECT_EQ(into_empty.rows, into_other.rows);
-    EXPECT_EQ(into_empty.counter, into_other.counter);
+    const Apply_outcome into_empty = apply(empty);
+    const Apply_outcome into_other = apply(other);
+    expect_same(into_empty, into_other);
     if (i == 0) {
       EXPECT_EQ(into_empty.code, -1);
       EXPECT_EQ(into_empty.rows.size(), 3u);
@@ -514,14 +529,7 @@ TEST_F(Replica_sync_test, server_inserts_over_many_batches_end_as_value_by_value
        "POP = 1005",
        "a global id again after the last batch"},
   };
-  struct Outcome {
-    int code = -1;
-    std::string text;
-    std::vector<std::string> errors;
-    Rows rows;
-    Rows counter;
-  };
-  Outcome first;
+  Apply_outcome first;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
     std::remove(delta_path_.c_str());
@@ -550,45 +558,14 @@ TEST_F(Replica_sync_test, server_inserts_over_many_batches_end_as_value_by_value
       }
     }
     if (*cases[i].delta != '\0') {
-      for (const std::string& table :
-           rows_of(delta_path_, "select name from sqlite_master where type = 'table' and name like 'T_%_inserts'")) {
-        std::string create = rows_of(delta_path_, "select sql from sqlite_master where name = '" + table + "'").at(0);
-        const std::size_t constraints = create.find(" unique not null");
-        ASSERT_NE(constraints, std::string::npos) << create;
-        create.erase(constraints, std::strlen(" unique not null"));
-        tamper(delta_path_, "alter table " + table + " rename to loose; " + create + "; insert into " + table +
-                                " select * from loose; drop table loose");
-        std::string sql = cases[i].delta;
-        for (std::size_t at = sql.find('%'); at != std::string::npos; at = sql.find('%', at)) sql.replace(at, 1, table);
-        tamper(delta_path_, sql);
-      }
+      loosen_delta_inserts(cases[i].delta);
+      if (HasFatalFailure()) return;
     }
-    const auto apply = [&](Replica_file& target) {
-      tamper(delta_path_, "update GDB_DataChanges set ReplicaGUID = '" +
-                              to_string(target.definition().replica_guid, Guid_option::braced) + "'");
-      Outcome outcome;
-      std::vector<Sync_error> errors;
-      outcome.code = error_code_of([&] { target.db_->sync_replica_database(open_delta(), errors); }, &outcome.text);
-      for (const Sync_error& error : errors) {
-        outcome.errors.push_back(to_string(error.global_id, Guid_option::braced) + " " +
-                                 std::to_string(error.error_code) + " " + std::to_string(error.object_id) + " " +
-                                 error.table_name + " " + error.description);
-      }
-      outcome.rows = rows_of(target.path_, "select GlobalID, NAME, POP, typeof(POP), OBJECTID from Owners_evw where "
-                                           "GlobalID <> '" + guid_text(11) + "' order by OBJECTID");
-      outcome.counter = rows_of(target.path_,
-                                "select base_id from GDB_RowIDGenerators where registration_id = (select "
-                                "registration_id from GDB_TableRegistry where table_name = 'Owners')");
-      EXPECT_EQ(integrity_of(target.path_), "ok");
-      return outcome;
-    };
-    const Outcome into_empty = apply(empty);
-    const Outcome into_other = apply(other);
-    EXPECT_EQ(into_empty.code, into_other.code);
-    EXPECT_EQ(into_empty.text, into_other.text);
-    EXPECT_EQ(into_empty.errors, into_other.errors);
-    EXPECT_EQ(into_empty.rows, into_other.rows);
-    EXPECT_EQ(into_empty.counter, into_other.counter);
+    const std::string rows_sql = "select GlobalID, NAME, POP, typeof(POP), OBJECTID from Owners_evw where "
+                                 "GlobalID <> '" + guid_text(11) + "' order by OBJECTID";
+    const Apply_outcome into_empty = apply_delta(empty, rows_sql);
+    const Apply_outcome into_other = apply_delta(other, rows_sql);
+    expect_same(into_empty, into_other);
     if (i == 0) {
       first = into_empty;
       EXPECT_EQ(first.code, -1);
