@@ -54,19 +54,24 @@ constexpr int graphics_layer_gpu_kind = 1;
 // The elements of a bulk call read per local reference frame.
 constexpr jsize graphics_layer_elements_per_frame = 64;
 
+// The field GetDirectBufferCapacity reads: java.nio.Buffer's capacity.
+jfieldID buffer_capacity_field_(JNIEnv* env) {
+  Pelltide_java::Local_ref<jclass> buffer_class(env, env->FindClass("java/nio/Buffer"));
+  if (!buffer_class) throw Pelltide_java::Java_exception_pending{};
+  const jfieldID capacity = env->GetFieldID(buffer_class.get(), "capacity", "I");
+  if (capacity == nullptr) throw Pelltide_java::Java_exception_pending{};
+  return capacity;
+}
+
 // The elements of an array of direct buffers as text: each the bytes up to
 // the first NUL within the buffer's capacity; a null array or element is
 // empty. An element's reference stays in the caller's local frame, so its
 // text stays readable there.
 class Direct_buffer_texts_ {
  public:
-  Direct_buffer_texts_(JNIEnv* env, jobjectArray buffers) : env_(env), buffers_(buffers) {
-    if (buffers == nullptr) return;
-    Pelltide_java::Local_ref<jclass> buffer_class(env, env->FindClass("java/nio/Buffer"));
-    if (!buffer_class) throw Pelltide_java::Java_exception_pending{};
-    capacity_ = env->GetFieldID(buffer_class.get(), "capacity", "I");
-    if (capacity_ == nullptr) throw Pelltide_java::Java_exception_pending{};
-  }
+  /// Requires: capacity is buffer_capacity_field_ unless buffers is null.
+  Direct_buffer_texts_(JNIEnv* env, jobjectArray buffers, jfieldID capacity)
+      : env_(env), buffers_(buffers), capacity_(capacity) {}
 
   std::string_view operator[](jsize i) const {
     if (buffers_ == nullptr) return {};
@@ -84,7 +89,7 @@ class Direct_buffer_texts_ {
  private:
   JNIEnv* env_;
   jobjectArray buffers_;
-  jfieldID capacity_ = nullptr;
+  jfieldID capacity_;
 };
 
 // The arrays of a bulk call are outside input: each one given must hold an
@@ -106,7 +111,9 @@ void build_bulk_graphics_(JNIEnv* env, jobjectArray symbols, jobjectArray geomet
   check_bulk_lengths_(env, count, {symbols, popups, attributes, draw_orders});
   std::unique_ptr<Pelltide_java::Int_array_elements> orders;
   if (draw_orders != nullptr) orders = std::make_unique<Pelltide_java::Int_array_elements>(env, draw_orders);
-  const Direct_buffer_texts_ symbol_texts(env, symbols), popup_texts(env, popups), attribute_texts(env, attributes);
+  const jfieldID capacity = count > 0 && (symbols || popups || attributes) ? buffer_capacity_field_(env) : nullptr;
+  const Direct_buffer_texts_ symbol_texts(env, symbols, capacity), popup_texts(env, popups, capacity),
+      attribute_texts(env, attributes, capacity);
   Pelltide_java::Shape_bytes_reader read_shape;
   Pelltide_java::Symbol_json_reader read_symbol;
   for (jsize block = 0; block < count; block += graphics_layer_elements_per_frame) {
