@@ -1,6 +1,7 @@
 #include "common/huge_page_allocator.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -10,7 +11,12 @@ namespace {
 
 constexpr std::size_t huge_page = std::size_t{2} << 20;
 
-std::size_t mapped_length_(std::size_t bytes) { return (bytes + huge_page - 1) & ~(huge_page - 1); }
+// A block's mapped bytes: whole pages, not whole huge pages, so that the
+// tail past the last 2 MB boundary costs no more than small pages would.
+std::size_t mapped_length_(std::size_t bytes) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
 
 }  // namespace
 
