@@ -18,10 +18,13 @@ namespace {
 
 // The values under `key`, made on the first request; null for none.
 template <class Key, class T>
-const T* made_values_(std::map<Key, std::vector<T>>& parts, const Key& key,
+const T* made_values_(std::map<Key, Common::Huge_page_vector<T>>& parts, const Key& key,
                       const std::function<std::vector<T>()>& make) {
   auto it = parts.find(key);
-  if (it == parts.end()) it = parts.emplace(key, make()).first;
+  if (it == parts.end()) {
+    const std::vector<T> values = make();
+    it = parts.emplace(key, Common::Huge_page_vector<T>(values.begin(), values.end())).first;
+  }
   return it->second.empty() ? nullptr : it->second.data();
 }
 

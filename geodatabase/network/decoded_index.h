@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/huge_page_allocator.h"
 #include "common/mutex.h"
 #include "common/thread_annotations.h"
 
@@ -55,11 +56,11 @@ struct Decoded_turn {
 /// [record_offsets[j - 1], record_offsets[j]) of `records`, its turn records
 /// likewise; the largest hierarchy value of the records (-1 for none).
 struct Decoded_adjacencies {
-  std::vector<std::uint32_t> record_offsets;
-  std::vector<Decoded_adjacency> records;
+  Common::Huge_page_vector<std::uint32_t> record_offsets;
+  Common::Huge_page_vector<Decoded_adjacency> records;
   std::int32_t max_hierarchy = -1;
-  std::vector<std::uint32_t> turn_offsets;
-  std::vector<Decoded_turn> turns;
+  Common::Huge_page_vector<std::uint32_t> turn_offsets;
+  Common::Huge_page_vector<Decoded_turn> turns;
 };
 
 class Decoded_copy {
@@ -88,9 +89,10 @@ class Decoded_copy {
   Common::Mutex mutex_;
   bool adjacencies_made_ PELLTIDE_GUARDED_BY(mutex_) = false;
   std::unique_ptr<Decoded_adjacencies> adjacencies_ PELLTIDE_GUARDED_BY(mutex_);
-  std::map<std::pair<int, std::int32_t>, std::vector<double>> rows_ PELLTIDE_GUARDED_BY(mutex_);
-  std::map<std::pair<int, std::int32_t>, std::vector<std::uint8_t>> boolean_rows_ PELLTIDE_GUARDED_BY(mutex_);
-  std::map<int, std::vector<std::int32_t>> source_sections_ PELLTIDE_GUARDED_BY(mutex_);
+  std::map<std::pair<int, std::int32_t>, Common::Huge_page_vector<double>> rows_ PELLTIDE_GUARDED_BY(mutex_);
+  std::map<std::pair<int, std::int32_t>, Common::Huge_page_vector<std::uint8_t>> boolean_rows_
+      PELLTIDE_GUARDED_BY(mutex_);
+  std::map<int, Common::Huge_page_vector<std::int32_t>> source_sections_ PELLTIDE_GUARDED_BY(mutex_);
 };
 
 }  // namespace Memory_mapped_network_index
