@@ -54,12 +54,13 @@ constexpr int graphics_layer_gpu_kind = 1;
 // The elements of a bulk call read per local reference frame.
 constexpr jsize graphics_layer_elements_per_frame = 64;
 
-// The field GetDirectBufferCapacity reads: java.nio.Buffer's capacity.
+// The field GetDirectBufferCapacity reads: java.nio.Buffer's capacity; null
+// on a VM whose buffers keep it elsewhere (GetDirectBufferCapacity then).
 jfieldID buffer_capacity_field_(JNIEnv* env) {
   Pelltide_java::Local_ref<jclass> buffer_class(env, env->FindClass("java/nio/Buffer"));
   if (!buffer_class) throw Pelltide_java::Java_exception_pending{};
   const jfieldID capacity = env->GetFieldID(buffer_class.get(), "capacity", "I");
-  if (capacity == nullptr) throw Pelltide_java::Java_exception_pending{};
+  if (capacity == nullptr) env->ExceptionClear();
   return capacity;
 }
 
@@ -69,7 +70,7 @@ jfieldID buffer_capacity_field_(JNIEnv* env) {
 // text stays readable there.
 class Direct_buffer_texts_ {
  public:
-  /// Requires: capacity is buffer_capacity_field_ unless buffers is null.
+  /// capacity: buffer_capacity_field_, or null for GetDirectBufferCapacity.
   Direct_buffer_texts_(JNIEnv* env, jobjectArray buffers, jfieldID capacity)
       : env_(env), buffers_(buffers), capacity_(capacity) {}
 
@@ -80,7 +81,9 @@ class Direct_buffer_texts_ {
     const char* bytes = static_cast<const char*>(env_->GetDirectBufferAddress(buffer));
     // An address shows a direct buffer, so its capacity field is what
     // GetDirectBufferCapacity would give, without checking the class again.
-    const jlong capacity = bytes != nullptr ? jlong(env_->GetIntField(buffer, capacity_)) : -1;
+    jlong capacity = -1;
+    if (bytes != nullptr)
+      capacity = capacity_ != nullptr ? env_->GetIntField(buffer, capacity_) : env_->GetDirectBufferCapacity(buffer);
     if (bytes == nullptr || capacity < 0) throw std::invalid_argument("A graphic text buffer is not a direct buffer.");
     const void* end = std::memchr(bytes, 0, static_cast<std::size_t>(capacity));
     return std::string_view(bytes, end ? static_cast<const char*>(end) - bytes : static_cast<std::size_t>(capacity));
