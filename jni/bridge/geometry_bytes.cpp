@@ -39,8 +39,15 @@ std::shared_ptr<Geometry::Geometry> geometry_from_shape_bytes(Geometry::Operator
 Shape_bytes_reader::Shape_bytes_reader()
     : import_(Operator_import_from_kaldo_shape::from_engine(*Geometry::Operator_factory_local::get_instance())) {}
 
-std::shared_ptr<Geometry::Geometry> Shape_bytes_reader::operator()(JNIEnv* env, jbyteArray bytes) const {
-  return import_java_bytes_(*import_, env, bytes, Operator_import_from_kaldo_shape::import_shape_defaults);
+std::shared_ptr<Geometry::Geometry> Shape_bytes_reader::operator()(JNIEnv* env, jbyteArray bytes) {
+  if (bytes == nullptr) return nullptr;
+  const jsize size = env->GetArrayLength(bytes);
+  if (size > small_shape_bytes)
+    return import_java_bytes_(*import_, env, bytes, Operator_import_from_kaldo_shape::import_shape_defaults);
+  // The whole array, so the copy cannot fail.
+  env->GetByteArrayRegion(bytes, 0, size, small_);
+  return import_shape_bytes_(*import_, Operator_import_from_kaldo_shape::import_shape_defaults,
+                             reinterpret_cast<char*>(small_), size);
 }
 
 std::shared_ptr<Geometry::Geometry> geometry_from_java_bytes(JNIEnv* env, jbyteArray bytes) {

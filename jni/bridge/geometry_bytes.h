@@ -1,6 +1,7 @@
 // Geometries across the boundary as Java byte[] shape buffers (little-endian
-// shapefile-layout records). Imports read the Java array in place and never
-// write it back; exports make a new Java array. Results are the caller's.
+// shapefile-layout records). Imports read the Java array, a small one copied
+// out first and a long one in place, and never write it back; exports make a
+// new Java array. Results are the caller's.
 #pragma once
 
 #include <jni.h>
@@ -23,14 +24,20 @@ namespace Pelltide_java {
 std::shared_ptr<Geometry::Geometry> geometry_from_java_bytes(JNIEnv* env, jbyteArray bytes);
 
 /// geometry_from_java_bytes for the many arrays of one bulk call: the import
-/// operator is looked up once, when the reader is made.
+/// operator is looked up once, when the reader is made. A shape of at most
+/// small_shape_bytes bytes is copied into the reader (one JNI call instead
+/// of a critical get and release); a longer one is read in place. One
+/// thread at a time.
 class Shape_bytes_reader {
  public:
+  static constexpr jsize small_shape_bytes = 256;
+
   Shape_bytes_reader();
-  std::shared_ptr<Geometry::Geometry> operator()(JNIEnv* env, jbyteArray bytes) const;
+  std::shared_ptr<Geometry::Geometry> operator()(JNIEnv* env, jbyteArray bytes);
 
  private:
   std::shared_ptr<Geometry::Operator_import_from_kaldo_shape> import_;
+  jbyte small_[small_shape_bytes];
 };
 
 /// The same through the caller's factory with import flags 2: nothing is

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -24,9 +25,16 @@ class Symbol_json_reader;
 /// when no graphic can be made. Conversion failures pass through. The symbol
 /// text is moved into the caller's symbol reader and the shape buffer read by
 /// its shape reader (a bulk call makes one of each for all its graphics).
-std::shared_ptr<Map_renderer::Graphic_2D> create_graphic(JNIEnv* env, const Shape_bytes_reader& read_shape,
+std::shared_ptr<Map_renderer::Graphic_2D> create_graphic(JNIEnv* env, Shape_bytes_reader& read_shape,
                                                          Symbol_json_reader& read_symbol, std::string symbol_json,
                                                          jbyteArray geometry, const std::string& popup_json,
+                                                         const std::string& attributes_json, int draw_index);
+/// The same with the symbol text copied into the reader, for text the
+/// caller keeps (a bulk call's text buffers).
+std::shared_ptr<Map_renderer::Graphic_2D> create_graphic(JNIEnv* env, Shape_bytes_reader& read_shape,
+                                                         Symbol_json_reader& read_symbol,
+                                                         std::string_view symbol_json, jbyteArray geometry,
+                                                         const std::string& popup_json,
                                                          const std::string& attributes_json, int draw_index);
 
 /// The same from Java strings (null: empty text).

@@ -41,11 +41,8 @@ void read_members_(Common::JSON_parser& parser, Map_renderer::Composite_symbol& 
   }
 }
 
-// The parser is the caller's, started over on the text.
-std::shared_ptr<Map_renderer::Symbol> symbol_from_json_(Common::JSON_parser& parser, std::string text, int depth) {
-  if (depth > max_composite_symbol_depth) throw std::invalid_argument("Composite symbols nest too deeply.");
-  if (text.empty()) return nullptr;
-  parser.reset_parser(std::move(text));
+// The symbol of the parser's text, the parser just started over on it.
+std::shared_ptr<Map_renderer::Symbol> symbol_from_parser_(Common::JSON_parser& parser, int depth) {
   // The symbol tree's factory first: it gives up at the object's first
   // non-null "type" when that names no kind, having made nothing, and the
   // composite's type word names none. So a symbol from it is what the
@@ -78,6 +75,14 @@ std::shared_ptr<Map_renderer::Symbol> symbol_from_json_(Common::JSON_parser& par
   return composite;
 }
 
+// The parser is the caller's, started over on the text.
+std::shared_ptr<Map_renderer::Symbol> symbol_from_json_(Common::JSON_parser& parser, std::string text, int depth) {
+  if (depth > max_composite_symbol_depth) throw std::invalid_argument("Composite symbols nest too deeply.");
+  if (text.empty()) return nullptr;
+  parser.reset_parser(std::move(text));
+  return symbol_from_parser_(parser, depth);
+}
+
 }  // namespace
 
 std::shared_ptr<Map_renderer::Symbol> symbol_2d_from_json(const std::string& text) {
@@ -96,6 +101,14 @@ Symbol_json_reader::~Symbol_json_reader() = default;
 
 std::shared_ptr<Map_renderer::Symbol> Symbol_json_reader::operator()(std::string text) {
   return symbol_from_json_(*parser_, std::move(text), 0);
+}
+
+std::shared_ptr<Map_renderer::Symbol> Symbol_json_reader::operator()(std::string_view text) {
+  if (text.empty()) return nullptr;
+  // Both copies reuse their buffers: the parser copies into the text it owns.
+  text_.assign(text.data(), text.size());
+  parser_->reset_parser(text_);
+  return symbol_from_parser_(*parser_, 0);
 }
 
 std::string symbol_to_json(const std::shared_ptr<Map_renderer::Symbol>& symbol) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Kaldo_pelltide {
 namespace Common {
@@ -43,9 +44,13 @@ class Symbol_json_reader {
   Symbol_json_reader(const Symbol_json_reader&) = delete;
   Symbol_json_reader& operator=(const Symbol_json_reader&) = delete;
   std::shared_ptr<Map_renderer::Symbol> operator()(std::string text);
+  /// The same for text the caller keeps: it is copied into the parser's
+  /// own buffer, which allocates only when a text is longer than any before.
+  std::shared_ptr<Map_renderer::Symbol> operator()(std::string_view text);
 
  private:
   std::unique_ptr<Common::JSON_parser> parser_;
+  std::string text_;  // the last viewed text
 };
 
 /// The symbol's JSON (composites in the form above, members in order);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,19 +54,46 @@ constexpr int graphics_layer_gpu_kind = 1;
 // The elements of a bulk call read per local reference frame.
 constexpr jsize graphics_layer_elements_per_frame = 64;
 
-// Element i of an array of direct buffers as text: the bytes up to the
-// first NUL within the buffer's capacity; a null array or element is empty.
-// The element's reference stays in the caller's local frame.
-std::string direct_buffer_text_(JNIEnv* env, jobjectArray buffers, jsize i) {
-  if (buffers == nullptr) return std::string();
-  jobject buffer = env->GetObjectArrayElement(buffers, i);
-  if (buffer == nullptr) return std::string();
-  const char* bytes = static_cast<const char*>(env->GetDirectBufferAddress(buffer));
-  const jlong capacity = env->GetDirectBufferCapacity(buffer);
-  if (bytes == nullptr || capacity < 0) throw std::invalid_argument("A graphic text buffer is not a direct buffer.");
-  const void* end = std::memchr(bytes, 0, static_cast<std::size_t>(capacity));
-  return std::string(bytes, end ? static_cast<const char*>(end) : bytes + capacity);
+// The field GetDirectBufferCapacity reads: java.nio.Buffer's capacity; null
+// on a VM whose buffers keep it elsewhere (GetDirectBufferCapacity then).
+jfieldID buffer_capacity_field_(JNIEnv* env) {
+  Pelltide_java::Local_ref<jclass> buffer_class(env, env->FindClass("java/nio/Buffer"));
+  if (!buffer_class) throw Pelltide_java::Java_exception_pending{};
+  const jfieldID capacity = env->GetFieldID(buffer_class.get(), "capacity", "I");
+  if (capacity == nullptr) env->ExceptionClear();
+  return capacity;
 }
+
+// The elements of an array of direct buffers as text: each the bytes up to
+// the first NUL within the buffer's capacity; a null array or element is
+// empty. An element's reference stays in the caller's local frame, so its
+// text stays readable there.
+class Direct_buffer_texts_ {
+ public:
+  /// capacity: buffer_capacity_field_, or null for GetDirectBufferCapacity.
+  Direct_buffer_texts_(JNIEnv* env, jobjectArray buffers, jfieldID capacity)
+      : env_(env), buffers_(buffers), capacity_(capacity) {}
+
+  std::string_view operator[](jsize i) const {
+    if (buffers_ == nullptr) return {};
+    jobject buffer = env_->GetObjectArrayElement(buffers_, i);
+    if (buffer == nullptr) return {};
+    const char* bytes = static_cast<const char*>(env_->GetDirectBufferAddress(buffer));
+    // An address shows a direct buffer, so its capacity field is what
+    // GetDirectBufferCapacity would give, without checking the class again.
+    jlong capacity = -1;
+    if (bytes != nullptr)
+      capacity = capacity_ != nullptr ? env_->GetIntField(buffer, capacity_) : env_->GetDirectBufferCapacity(buffer);
+    if (bytes == nullptr || capacity < 0) throw std::invalid_argument("A graphic text buffer is not a direct buffer.");
+    const void* end = std::memchr(bytes, 0, static_cast<std::size_t>(capacity));
+    return std::string_view(bytes, end ? static_cast<const char*>(end) - bytes : static_cast<std::size_t>(capacity));
+  }
+
+ private:
+  JNIEnv* env_;
+  jobjectArray buffers_;
+  jfieldID capacity_;
+};
 
 // The arrays of a bulk call are outside input: each one given must hold an
 // element for every geometry.
@@ -86,19 +114,22 @@ void build_bulk_graphics_(JNIEnv* env, jobjectArray symbols, jobjectArray geomet
   check_bulk_lengths_(env, count, {symbols, popups, attributes, draw_orders});
   std::unique_ptr<Pelltide_java::Int_array_elements> orders;
   if (draw_orders != nullptr) orders = std::make_unique<Pelltide_java::Int_array_elements>(env, draw_orders);
-  const Pelltide_java::Shape_bytes_reader read_shape;
+  const jfieldID capacity = count > 0 && (symbols || popups || attributes) ? buffer_capacity_field_(env) : nullptr;
+  const Direct_buffer_texts_ symbol_texts(env, symbols, capacity), popup_texts(env, popups, capacity),
+      attribute_texts(env, attributes, capacity);
+  Pelltide_java::Shape_bytes_reader read_shape;
   Pelltide_java::Symbol_json_reader read_symbol;
   for (jsize block = 0; block < count; block += graphics_layer_elements_per_frame) {
     // Four references an element.
     Pelltide_java::Local_frame frame(env, 4 * graphics_layer_elements_per_frame);
     const jsize end = std::min(count, block + graphics_layer_elements_per_frame);
     for (jsize i = block; i < end; ++i) {
-      std::string symbol = direct_buffer_text_(env, symbols, i);
-      const std::string popup = direct_buffer_text_(env, popups, i);
-      const std::string attribute = direct_buffer_text_(env, attributes, i);
+      const std::string_view symbol = symbol_texts[i];
+      const std::string popup(popup_texts[i]);
+      const std::string attribute(attribute_texts[i]);
       const auto geometry = static_cast<jbyteArray>(env->GetObjectArrayElement(geometries, i));
-      take(i, Pelltide_java::create_graphic(env, read_shape, read_symbol, std::move(symbol), geometry, popup,
-                                            attribute, orders ? (*orders)[i] : 0));
+      take(i, Pelltide_java::create_graphic(env, read_shape, read_symbol, symbol, geometry, popup, attribute,
+                                            orders ? (*orders)[i] : 0));
     }
   }
 }

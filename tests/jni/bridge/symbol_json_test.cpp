@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "common/exception.h"
 #include "common/json_exception.h"
@@ -70,10 +71,15 @@ TEST(Symbol_json, composites_and_the_factorys_symbols) {
   };
   for (const Case& c : cases) EXPECT_EQ(outcome_([&] { return symbol_from_json(c.text); }), c.read) << c.text;
 
-  // One reader through the texts twice: each read as by a fresh reader.
+  // One reader through the texts twice, taking them and viewing them in
+  // turn (its buffers reused by longer and shorter texts): each read as by
+  // a fresh reader.
   Symbol_json_reader reader;
   for (int pass = 0; pass < 2; ++pass)
-    for (const Case& c : cases) EXPECT_EQ(outcome_([&] { return reader(c.text); }), c.read) << c.text;
+    for (const Case& c : cases) {
+      EXPECT_EQ(outcome_([&] { return reader(c.text); }), c.read) << c.text;
+      EXPECT_EQ(outcome_([&] { return reader(std::string_view(c.text)); }), c.read) << c.text;
+    }
 }
 
 }  // namespace

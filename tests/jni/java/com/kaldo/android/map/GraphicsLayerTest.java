@@ -113,6 +113,23 @@ public final class GraphicsLayerTest {
     equal(k + "bulk null symbol", null, () -> layer.nativeGetSymbol(h, ids[1]));
     equal(k + "bulk attributes", "[{\"n\":\"i\",\"v\":\"2\",\"t\":1}]", () -> layer.nativeGetAttributes(h, ids[1]));
     equal(k + "bulk null geometry", null, () -> layer.nativeGetGeometry(h, ids[2]));
+    // A text fills its buffer when no NUL ends it, and stops at the first
+    // NUL; a shape too long to be copied out is read in place.
+    byte[] markerBytes = MARKER.getBytes(java.nio.charset.StandardCharsets.UTF_8);
+    ByteBuffer unterminated = ByteBuffer.allocateDirect(markerBytes.length).put(markerBytes);
+    ByteBuffer trailing = ByteBuffer.allocateDirect(markerBytes.length + 5).put(markerBytes).put((byte) 0)
+        .put("junk".getBytes(java.nio.charset.StandardCharsets.UTF_8));
+    StringBuilder ring = new StringBuilder("POLYGON ((");
+    for (int i = 0; i < 40; ++i) ring.append(100 + 20 * i).append(i % 2 == 0 ? " 100, " : " 120, ");
+    byte[] longShape = Engine.shape(ring.append("880 900, 100 900, 100 100))").toString());
+    equal(k + "a shape longer than the copied ones", true, () -> longShape.length > 256);
+    int[] more = layer.nativeAddGraphics(h, new ByteBuffer[] {unterminated, trailing}, new byte[][] {longShape, square},
+                                         null, null, null);
+    equal(k + "text to the capacity", MARKER, () -> layer.nativeGetSymbol(h, more[0]));
+    equal(k + "text to the NUL", MARKER, () -> layer.nativeGetSymbol(h, more[1]));
+    equal(k + "long shape", Engine.wkt(longShape), () -> Engine.wkt(layer.nativeGetGeometry(h, more[0])));
+    equal(k + "short shape after it", Engine.wkt(square), () -> Engine.wkt(layer.nativeGetGeometry(h, more[1])));
+    layer.nativeRemoveGraphicsById(h, more);
     // A malformed element fails the whole call: nothing is added.
     raises(k + "bulk malformed element", null, () -> layer.nativeAddGraphics(h, new ByteBuffer[] {marker, marker},
         new byte[][] {point, point}, null, new ByteBuffer[] {null, GraphicsLayer.text("[{")}, null));
