@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "common/exception.h"
 #include "common/json_exception.h"
@@ -62,15 +63,26 @@ void popup_(const std::string& text) {
   if (again != read) std::abort();
 }
 
-void symbol_(const std::string& text) {
+// The symbol's JSON, or "refused" for a text the reader refuses.
+template <class Read>
+std::string symbol_json_(Read&& read) {
   try {
-    const auto symbol = Pelltide_java::symbol_from_json(text);
-    if (symbol) Pelltide_java::symbol_to_json(symbol);
+    const auto symbol = read();
+    return symbol ? Pelltide_java::symbol_to_json(symbol) : std::string();
   } catch (const std::shared_ptr<Common::JSON_exception>&) {
   } catch (const std::shared_ptr<Common::Not_implemented_exception>&) {
   } catch (const std::shared_ptr<Common::Exception>&) {
   } catch (const std::exception&) {
   }
+  return "refused";
+}
+
+void symbol_(const std::string& text) {
+  const std::string fresh = symbol_json_([&] { return Pelltide_java::symbol_from_json(text); });
+  // As a bulk add reads its texts: one reader kept across them, its buffers
+  // grown by the texts before; it must read each as a fresh one does.
+  static Pelltide_java::Symbol_json_reader kept;
+  if (symbol_json_([&] { return kept(std::string_view(text)); }) != fresh) std::abort();
 }
 
 }  // namespace
