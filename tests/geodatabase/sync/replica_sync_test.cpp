@@ -103,6 +103,17 @@ class Replica_sync_test : public ::testing::Test {
     EXPECT_EQ(integrity_of(target.path_), "ok");
     return outcome;
   }
+  // The files of one server-insert case: the source and the two targets,
+  // named from `prefix` and `tag`; the delta of the case before removed.
+  struct Insert_case_files {
+    Replica_file source, empty, other;
+  };
+  Insert_case_files insert_case_files(const std::string& prefix, const std::string& tag) {
+    std::remove(delta_path_.c_str());
+    const auto file = [&](const char* name) { return dir_.file(prefix + name + tag + ".geodatabase"); };
+    return {Replica_file(file("source"), per_replica), Replica_file(file("empty"), per_replica),
+            Replica_file(file("other"), per_replica)};
+  }
   static void expect_same(const Apply_outcome& a, const Apply_outcome& b) {
     EXPECT_EQ(a.code, b.code);
     EXPECT_EQ(a.text, b.text);
@@ -468,11 +479,7 @@ TEST_F(Replica_sync_test, server_inserts_into_an_empty_table_end_as_into_one_wit
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
-    std::remove(delta_path_.c_str());
-    const std::string tag = std::to_string(i);
-    Replica_file source(dir_.file("source" + tag + ".geodatabase"), per_replica);
-    Replica_file empty(dir_.file("empty" + tag + ".geodatabase"), per_replica);
-    Replica_file other(dir_.file("other" + tag + ".geodatabase"), per_replica);
+    auto [source, empty, other] = insert_case_files("", std::to_string(i));
     for (int k = 30; k < 33; ++k) {
       source.table("Owners")->insert({{"NAME", std::to_string(k)}, {"POP", k}, {"GlobalID", guid_of(k)}}, true);
     }
@@ -532,11 +539,7 @@ TEST_F(Replica_sync_test, server_inserts_over_many_batches_end_as_value_by_value
   Apply_outcome first;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
-    std::remove(delta_path_.c_str());
-    const std::string tag = std::to_string(i);
-    Replica_file source(dir_.file("many_source" + tag + ".geodatabase"), per_replica);
-    Replica_file empty(dir_.file("many_empty" + tag + ".geodatabase"), per_replica);
-    Replica_file other(dir_.file("many_other" + tag + ".geodatabase"), per_replica);
+    auto [source, empty, other] = insert_case_files("many_", std::to_string(i));
     {
       auto transaction = source.db_->create_transaction();
       transaction->start();
