@@ -180,8 +180,12 @@ class Map final : public std::enable_shared_from_this<Map>, public Layer_host {
   bool is_pan_animating() const override;
   void stop_pan_animations() override;
   void stop_rotation_animations() override;
-  // No shared reference left: the map is being destroyed.
-  bool being_destroyed() const override { return weak_from_this().expired(); }
+  // No shared reference left: the map is being destroyed. Read through the
+  // non-const weak reference: turning it into a weak_ptr<const Map> locks it,
+  // a shared reference of a moment that, were the host to let go meanwhile,
+  // would be the last one and destroy the map on the asking thread (a loader
+  // inside its binding lock, which the destructor then waits for forever).
+  bool being_destroyed() const override { return const_cast<Map*>(this)->weak_from_this().expired(); }
 
   // The map lock, for callers of the operations ending in an underscore
   // (set_extent_, set_spatial_reference_, set_time_extent_) and for layers
