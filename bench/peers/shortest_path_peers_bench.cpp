@@ -8,8 +8,9 @@
 // are the edges' minutes plus the minutes of the junction they reach (turns
 // cost nothing and U-turns are allowed everywhere, so the two graphs are one);
 // every pair's cost must agree. The memory counters are the peak heap bytes
-// of one solve (a counting operator new), averaged over the pairs. And the
-// same pairs solved through the route task with two stops.
+// of one solve (a counting operator new), averaged over the pairs; the state
+// counters the engine's search states and the peer's settled junctions per
+// solve. And the same pairs solved through the route task with two stops.
 #include <malloc.h>
 
 #include <atomic>
@@ -115,18 +116,22 @@ Ruvalo::Stop junction_stop(const gen::Junction& j) {
 }
 
 struct Target_reached {};
+// Counts the junctions it settles, to set beside the engine's states.
 struct Stop_at_target : boost::default_dijkstra_visitor {
-  explicit Stop_at_target(Csr_graph::vertex_descriptor t) : target(t) {}
+  Stop_at_target(Csr_graph::vertex_descriptor t, std::size_t& settled_count) : target(t), settled(&settled_count) {}
   void examine_vertex(Csr_graph::vertex_descriptor v, const Csr_graph&) const {
+    ++*settled;
     if (v == target) throw Target_reached();
   }
   Csr_graph::vertex_descriptor target;
+  std::size_t* settled;
 };
 
 // Boost's Dijkstra over pair i, stopped when it settles the target: the
 // pair's cost as the engine counts it (the first junction's minutes
-// included), -1 for none; the run's peak heap bytes are added to `memory`.
-double peer_cost(const Shortest_path_fixture& f, std::size_t i, double& memory) {
+// included), -1 for none; the run's peak heap bytes are added to `memory`
+// and the junctions it settles to `settled`.
+double peer_cost(const Shortest_path_fixture& f, std::size_t i, double& memory, std::size_t& settled) {
   const std::size_t n = boost::num_vertices(f.graph);
   const Csr_graph::vertex_descriptor s = f.pairs[i].first, t = f.pairs[i].second;
   const std::size_t base = live_bytes.load();
@@ -139,7 +144,7 @@ double peer_cost(const Shortest_path_fixture& f, std::size_t i, double& memory) 
                                    boost::predecessor_map(boost::make_iterator_property_map(p.begin(), index))
                                        .distance_map(boost::make_iterator_property_map(d.begin(), index))
                                        .weight_map(boost::get(&Bench::Network_arc_cost::minutes, f.graph))
-                                       .visitor(Stop_at_target(t)));
+                                       .visitor(Stop_at_target(t, settled)));
   } catch (const Target_reached&) {
   }
   memory += static_cast<double>(peak_bytes.load() - base);
@@ -187,7 +192,7 @@ void BM_shortest_path_one_to_one(benchmark::State& state) {
   }
   std::vector<double> engine_costs(pair_count), peer_costs(pair_count);
   double engine_memory = 0, peer_memory = 0;
-  std::size_t engine_states = 0;
+  std::size_t engine_states = 0, peer_states = 0;
   Bench::side_by_side(
       state,
       [&] {
@@ -206,7 +211,7 @@ void BM_shortest_path_one_to_one(benchmark::State& state) {
         }
       },
       [&] {
-        for (std::size_t i = 0; i < pair_count; ++i) peer_costs[i] = peer_cost(f, i, peer_memory);
+        for (std::size_t i = 0; i < pair_count; ++i) peer_costs[i] = peer_cost(f, i, peer_memory, peer_states);
       });
   check_costs(state, f, engine_costs, peer_costs);
   const double solves = static_cast<double>(state.iterations()) * static_cast<double>(pair_count);
@@ -214,6 +219,7 @@ void BM_shortest_path_one_to_one(benchmark::State& state) {
   state.counters["peer_bytes_per_solve"] = peer_memory / solves;
   state.counters["memory_ratio"] = engine_memory / peer_memory;
   state.counters["engine_states_per_solve"] = static_cast<double>(engine_states) / solves;
+  state.counters["peer_states_per_solve"] = static_cast<double>(peer_states) / solves;
   state.counters["edges"] = static_cast<double>(f.net.model.edges.size());
 }
 // Grids of about 10^4, 10^5 and 10^6 edges (sides 71, 224 and 708; the
@@ -244,6 +250,7 @@ void BM_route_solve_two_stops(benchmark::State& state) {
       Kaldo_pelltide::Geometry::Spatial_reference::create(3857);
   std::vector<double> engine_costs(pair_count), peer_costs(pair_count);
   double peer_memory = 0;
+  std::size_t peer_states = 0;
   Bench::side_by_side(
       state,
       [&] {
@@ -260,9 +267,11 @@ void BM_route_solve_two_stops(benchmark::State& state) {
         }
       },
       [&] {
-        for (std::size_t i = 0; i < pair_count; ++i) peer_costs[i] = peer_cost(f, i, peer_memory);
+        for (std::size_t i = 0; i < pair_count; ++i) peer_costs[i] = peer_cost(f, i, peer_memory, peer_states);
       });
   check_costs(state, f, engine_costs, peer_costs);
+  const double solves = static_cast<double>(state.iterations()) * static_cast<double>(pair_count);
+  state.counters["peer_states_per_solve"] = static_cast<double>(peer_states) / solves;
   state.counters["edges"] = static_cast<double>(f.net.model.edges.size());
 }
 BENCHMARK(BM_route_solve_two_stops)->Args({224, 1000})->Args({708, 200})->Unit(benchmark::kMillisecond)->Iterations(1);
