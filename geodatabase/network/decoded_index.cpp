@@ -19,30 +19,28 @@ namespace {
 // The values under `key`, made on the first request; null for none.
 template <class Key, class T>
 const T* made_values_(std::map<Key, Common::Huge_page_vector<T>>& parts, const Key& key,
-                      const std::function<std::vector<T>()>& make) {
+                      const std::function<Common::Huge_page_vector<T>()>& make) {
   auto it = parts.find(key);
-  if (it == parts.end()) {
-    const std::vector<T> values = make();
-    it = parts.emplace(key, Common::Huge_page_vector<T>(values.begin(), values.end())).first;
-  }
+  if (it == parts.end()) it = parts.emplace(key, make()).first;
   return it->second.empty() ? nullptr : it->second.data();
 }
 
 }  // namespace
 
-const double* Decoded_copy::double_row(int kind, std::int32_t row, const std::function<std::vector<double>()>& make) {
+const double* Decoded_copy::double_row(int kind, std::int32_t row,
+                                       const std::function<Common::Huge_page_vector<double>()>& make) {
   Common::Mutex_lock lock(mutex_);
   return made_values_(rows_, std::make_pair(kind, row), make);
 }
 
 const std::uint8_t* Decoded_copy::boolean_row(int kind, std::int32_t row,
-                                              const std::function<std::vector<std::uint8_t>()>& make) {
+                                              const std::function<Common::Huge_page_vector<std::uint8_t>()>& make) {
   Common::Mutex_lock lock(mutex_);
   return made_values_(boolean_rows_, std::make_pair(kind, row), make);
 }
 
 const std::int32_t* Decoded_copy::source_section(int section,
-                                                 const std::function<std::vector<std::int32_t>()>& make) {
+                                                 const std::function<Common::Huge_page_vector<std::int32_t>()>& make) {
   Common::Mutex_lock lock(mutex_);
   return made_values_(source_sections_, section, make);
 }

@@ -76,12 +76,13 @@ class Decoded_copy {
   /// 2 turns) by element id - 1: on the first call for the row what `make`
   /// returns (empty: no copy), later the same; null without values. Valid
   /// until release.
-  const double* double_row(int kind, std::int32_t row, const std::function<std::vector<double>()>& make);
+  const double* double_row(int kind, std::int32_t row, const std::function<Common::Huge_page_vector<double>()>& make);
   /// The same for a boolean row: a byte per element, 0 or 1.
-  const std::uint8_t* boolean_row(int kind, std::int32_t row, const std::function<std::vector<std::uint8_t>()>& make);
+  const std::uint8_t* boolean_row(int kind, std::int32_t row,
+                                  const std::function<Common::Huge_page_vector<std::uint8_t>()>& make);
   /// The int32 values of source data section `section` by index, likewise
   /// (empty: no copy, null returned).
-  const std::int32_t* source_section(int section, const std::function<std::vector<std::int32_t>()>& make);
+  const std::int32_t* source_section(int section, const std::function<Common::Huge_page_vector<std::int32_t>()>& make);
   /// Frees every part; the next requests make them again.
   void release();
 

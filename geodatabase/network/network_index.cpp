@@ -205,8 +205,8 @@ const std::uint8_t* Network_index::fetch_boolean_row_(int kind, std::int32_t row
   if (!use_decoded_copy_) return nullptr;
   const Weight_kind_& k = weight_kinds_[kind];
   const Weight_codec& c = k.codecs[row];
-  return sections_.get_decoded_copy().boolean_row(kind, row, [&]() -> std::vector<std::uint8_t> {
-    std::vector<std::uint8_t> v;
+  return sections_.get_decoded_copy().boolean_row(kind, row, [&]() -> Common::Huge_page_vector<std::uint8_t> {
+    Common::Huge_page_vector<std::uint8_t> v;
     try {
       v.resize(k.count);
       for (std::uint32_t e = 0; e < k.count; ++e) {
@@ -236,8 +236,8 @@ const double* Network_index::fetch_double_row_(int kind, std::int32_t row) {
   const bool paired = kind == 1;
   const std::int32_t first_row = paired ? row & ~1 : row;
   const std::int32_t row_count = paired ? 2 : 1;
-  const double* values = sections_.get_decoded_copy().double_row(kind, first_row, [&]() -> std::vector<double> {
-    std::vector<double> v;
+  const double* values = sections_.get_decoded_copy().double_row(kind, first_row, [&]() {
+    Common::Huge_page_vector<double> v;
     try {
       v.assign(static_cast<std::size_t>(k.count) * static_cast<std::size_t>(row_count), 0.0);
       for (std::int32_t r = first_row; r < first_row + row_count && static_cast<std::uint32_t>(r) < k.rows; ++r) {

@@ -39,8 +39,8 @@ std::int32_t Network_index::unfetched_source_value_(int section, std::uint32_t i
   if (!c.asked && use_decoded_copy_) {
     c.asked = true;
     const File_section& from = sections_[section];
-    c.values = sections_.get_decoded_copy().source_section(section, [&]() -> std::vector<std::int32_t> {
-      std::vector<std::int32_t> v;
+    c.values = sections_.get_decoded_copy().source_section(section, [&]() -> Common::Huge_page_vector<std::int32_t> {
+      Common::Huge_page_vector<std::int32_t> v;
       try {
         v.resize(from.get_value_count());
         std::vector<std::uint8_t> buffer;
