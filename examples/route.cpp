@@ -1,6 +1,7 @@
 // A route with directions: the sample network dataset opened, the English
 // directions language handed to the route task, a route solved through
-// three stops, and each maneuver's text, length and time printed. Exits 1
+// three stops, and each maneuver's text, length and time printed; then a
+// route over a ferry, whose unnamed edge its maneuvers tell too. Exits 1
 // when an answer is not the expected one. The samples' folder is the
 // engine's (PELLTIDE_SAMPLES_DIR) or the one given as the first argument.
 #include <cmath>
@@ -94,6 +95,21 @@ int main(int argc, char** argv) {
     // straight distances apart.
     check(meters >= std::hypot(497.0 - 150.0, 240.0 - 3.0) + std::hypot(220.0 - 497.0, 403.0 - 240.0),
           "no shorter than the straight lines between the stops");
+
+    // A route whose middle stop lies on a ferry, an edge without a street
+    // name: its maneuvers are told without one ("Turn right at Row 2").
+    Rt::Route_settings ferry = settings;
+    ferry.stops.clear();
+    ferry.stops.emplace_back("Home", std::make_shared<Geo::Point>(50.0, 0.0));
+    ferry.stops.emplace_back("Pier", std::make_shared<Geo::Point>(300.0, 250.0));
+    ferry.stops.emplace_back("Work", std::make_shared<Geo::Point>(650.0, 400.0));
+    bool every_text = true;
+    for (const Rt::Route_result::Direction_maneuver& m : task.solve(ferry, Rt::Route_cancel()).maneuvers) {
+      const std::string text = m.strings.empty() ? std::string() : m.strings.front().first;
+      std::printf("  %s\n", text.c_str());
+      every_text = every_text && !text.empty();
+    }
+    check(every_text, "every maneuver over the ferry has its text");
 
     // A stop off the network fails the solve with its conditions.
     Rt::Route_settings away = settings;

@@ -102,7 +102,7 @@ bool OD_search::update_hierarchical_filtering_(const Element* e) {
   if (e->record.hierarchy > level) return true;
   ++level_settled_;
   bool transition = false;
-  const Element* parent = parent_of_(e);
+  const Element* parent = e->record.parent;
   if (parent != nullptr && parent->record.hierarchy >= level && e->record.hierarchy < level &&
       (e->record.turn_start_edge_id == -1 || e->record.turn_start_edge_id == e->record.edge_id)) {
     ++level_transitions_;
@@ -214,7 +214,7 @@ bool OD_search::initialize_search_from_junction_(std::int64_t junction, bool see
   Element* x = Shortest_path_search::relax(queue_, seed, f * jc);
   if (x != nullptr) {
     x->record.cost = jc;
-    x->record.parent = 0;
+    x->record.parent = nullptr;
   }
   return true;
 }
@@ -249,7 +249,7 @@ bool OD_search::initialize_search_from_edge_(const View::Edge_position& position
   Element* x = Shortest_path_search::relax(queue_, seed, f * jc + ec * r.penalty_factor);
   if (x != nullptr) {
     x->record.cost = ec + jc;
-    x->record.parent = 0;
+    x->record.parent = nullptr;
   }
   return true;
 }
@@ -272,17 +272,16 @@ void OD_search::expand_search_(Element* e) {
   view_.query_traversable_adjacencies(e->record.junction_id, e->record.edge_id, e->record.turn_start_edge_id, origin,
                                       level, adjacencies_);
   if (full_list_reusable && !view_.removed_arrival_group_()) relaxed_junctions_.mark(e->record.junction_id);
-  const std::uint32_t link = queue_.link(e);
   for (const View::Adjacency& a : adjacencies_) {
     Search_record record;
     record.edge_id = a.edge.eid;
     record.turn_start_edge_id = Shortest_path_search::turn_start_for(view_, a.edge.eid, e->record.turn_start_edge_id);
     record.hierarchy = a.hierarchy;
-    record.parent = link;
+    record.parent = e;
     // A settled state is final (costs are not negative): its costs need not
     // be read again.
     Element* found = queue_.find(record);
-    if (found != nullptr && queue_.popped(found)) continue;
+    if (found != nullptr && found->heap_index < 0) continue;
     const double tc = a.turn < 0 ? 0.0 : turn_cost_(a.turn, e->record.cost);
     if (tc < 0) continue;
     const double ec = edge_range_cost_(a.edge, e->record.cost + tc);
@@ -301,13 +300,13 @@ void OD_search::expand_search_(Element* e) {
     Element* x = Shortest_path_search::relax(queue_, found, record, priority);
     if (x == nullptr) continue;
     x->record.cost = e->record.cost + tc + ec + jc;
-    x->record.parent = link;
+    x->record.parent = e;
   }
 }
 
 void OD_search::add_destination_path_marker_(const Element* e, int destination) {
   if (time_dependent_) return;
-  const Element* p = parent_of_(e);
+  const Element* p = e->record.parent;
   if (p == nullptr) return;
   if (e->record.turn_start_edge_id != -1 && e->record.turn_start_edge_id != e->record.edge_id) return;
   const std::int64_t junction = p->record.junction_id;
@@ -354,7 +353,7 @@ void OD_search::match_edge_destinations_(const Element* e, Matrix<double>& matri
   if (range.first == range.second) return;
   const std::int64_t edge = e->record.edge_id;
   const bool along = view_.get_edge_direction(edge) == View::Edge_direction::along_digitized;
-  const Element* p = parent_of_(e);
+  const Element* p = e->record.parent;
   double from = 0.0, base_cost = 0.0, base_priority = 0.0;
   if (p == nullptr) {
     from = along ? origin_position_ : 1.0 - origin_position_;

@@ -103,7 +103,6 @@ class OD_search {
   double junction_cost_(std::int64_t junction, double at_cost) const;
   double edge_range_cost_(const View::Edge_range& range, double at_cost) const;
   double turn_cost_(std::int64_t turn, double at_cost) const;
-  const Element* parent_of_(const Element* e) const { return queue_.linked(e->record.parent); }
 
   const View& view_;
   std::vector<View::Adjacency> adjacencies_;

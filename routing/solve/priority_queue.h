@@ -1,13 +1,11 @@
 // Ruvalo::Priority_queue: the indexed 4-ary min-heap of the network searches.
 // It owns every search state of one search: elements are carved from blocks
 // of up to ~8 KB and stay at their address (popped ones too) until clear()
-// or destruction, so states can name their parents. An element is its
-// record and priority alone (a search's peak memory is mostly elements):
-// the heap holds element numbers, which find an element, and each block
-// keeps its elements' heap positions beside it, an array released once all
-// of them have left the heap. An element's number is found again from its
-// record's key. Records are found by a direct slot per key (when the keys
-// are dense: see set_direct_keys) and an open-addressing map for the rest.
+// or destruction, so states can point to their parents. An element keeps
+// its heap position; the heap itself holds element numbers beside their
+// priorities, so that comparisons read the heap array alone. Records are
+// found by a direct slot per key (when the keys are dense: see
+// set_direct_keys) and an open-addressing map for the rest.
 // Single-threaded.
 #pragma once
 
@@ -17,32 +15,39 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
 
-/// No tag: see Priority_queue's Hint.
-struct No_queue_hint {
-  template <typename Record>
-  std::uint32_t operator()(const Record&) const {
-    return 0;
-  }
-};
+namespace Priority_queue_detail_ {
+// Whether Hash also tags records (a member tag(record) giving 32 bits).
+template <typename Hash, typename Record, typename = void>
+struct Has_tag : std::false_type {};
+template <typename Hash, typename Record>
+struct Has_tag<Hash, Record, decltype(void(std::uint32_t(Hash().tag(std::declval<const Record&>()))))>
+    : std::true_type {};
+}  // namespace Priority_queue_detail_
 
-/// Hint gives each record a 32-bit tag that its heap entry carries in its
-/// spare bytes, so that the next state's data can be asked for before its
-/// element is read (top_hint).
-template <typename Record, typename Hash, typename Equal, typename Priority, typename Hint = No_queue_hint>
+/// Hash may also give each record a 32-bit tag, a member tag(record), that
+/// its heap entry carries in its spare bytes, so that the next state's data
+/// can be asked for before its element is read (top_tag). Record, Hash and
+/// Equal may still be incomplete where the queue type is named (a record
+/// points to its parent's element).
+template <typename Record, typename Hash, typename Equal, typename Priority>
 class Priority_queue {
  public:
   /// One search state. A pointer to an element is a pointer to its record.
   /// Packed to 4 bytes: a search's peak memory is mostly elements, and a
-  /// double's alignment would pad a record of 28 bytes and its priority to 40.
+  /// double's alignment would pad a record of 32 bytes and its priority
+  /// and heap position to 48.
 #pragma pack(push, 4)
   struct Element_info {
     Record record;
     Priority priority;
+    /// Its position in the heap array; -1 once popped.
+    std::int32_t heap_index;
   };
 #pragma pack(pop)
 
@@ -66,7 +71,7 @@ class Priority_queue {
     } else {
       insert_slot_(number);
     }
-    const Heap_entry entry{priority, number, Hint()(record)};
+    const Heap_entry entry{priority, number, tag_(record)};
     heap_.push_back(entry);
     sift_up_(heap_.size() - 1, entry);
     return e;
@@ -80,49 +85,34 @@ class Priority_queue {
       const std::uint32_t n = slot == nullptr ? 0 : *slot;
       if (n == 0) return nullptr;  // the direct slot fills first
       Element_info* e = element_at_(n - 1);
-      if (Equal()(e->record, record)) return found_(e, n - 1);
+      if (Equal()(e->record, record)) return e;
     }
     if (hashed_count_ == 0) return nullptr;
     for (std::size_t i = slot_of_(record);; i = (i + 1) & mask_) {
       const std::uint32_t n = slots_[i];
       if (n == 0) return nullptr;
       Element_info* e = element_at_(n - 1);
-      if (Equal()(e->record, record)) return found_(e, n - 1);
+      if (Equal()(e->record, record)) return e;
     }
   }
-
-  /// What a record can hold to name another element of this queue (its
-  /// parent, say): never 0, which names none; 4 bytes, not a pointer's 8.
-  std::uint32_t link(const Element_info* e) const { return number_of_(e) + 1; }
-  /// The element a link names; null for 0.
-  Element_info* linked(std::uint32_t link) const { return link == 0 ? nullptr : element_at_(link - 1); }
 
   /// Stores a lower priority; a popped element stays out of the heap.
   void decrease_priority(Element_info* e, Priority priority) {
     e->priority = priority;
-    const std::uint32_t n = number_of_(e);
-    const std::int32_t* const positions = blocks_[n >> block_shift_()].positions;
-    if (positions == nullptr) return;
-    const std::int32_t i = positions[n & (elements_per_block_ - 1)];
-    if (i >= 0) sift_up_(static_cast<std::size_t>(i), {priority, n, Hint()(e->record)});
+    const std::int32_t i = e->heap_index;
+    if (i >= 0) {
+      const std::size_t at = static_cast<std::size_t>(i);
+      sift_up_(at, {priority, heap_[at].number, tag_(e->record)});
+    }
   }
 
   /// Requires: !empty().
   Element_info* pop() {
-    const std::uint32_t n = heap_.front().number;
-    Block_& block = blocks_[n >> block_shift_()];
-    Element_info* const top = block.elements + (n & (elements_per_block_ - 1));
-    block.positions[n & (elements_per_block_ - 1)] = -1;
-    // The last of a full block to leave the heap takes its positions along.
-    if (--block.positions[elements_per_block_] == 0 && element_count_ >> block_shift_() > n >> block_shift_()) {
-      delete[] block.positions;
-      block.positions = nullptr;
-    }
+    Element_info* const top = element_at_(heap_.front().number);
+    top->heap_index = -1;
     const Heap_entry last = heap_.back();
     heap_.pop_back();
     if (!heap_.empty()) sift_down_(0, last);
-    last_popped_ = top;
-    last_popped_number_ = n;
     return top;
   }
 
@@ -144,17 +134,10 @@ class Priority_queue {
     if (slot != nullptr) __builtin_prefetch(slot);
   }
 
-  /// Whether a pushed element has left the heap.
-  bool popped(const Element_info* e) const {
-    const std::uint32_t n = number_of_(e);
-    const std::int32_t* const positions = blocks_[n >> block_shift_()].positions;
-    return positions == nullptr || positions[n & (elements_per_block_ - 1)] < 0;
-  }
-
   bool empty() const { return heap_.empty(); }
   /// The tag of the least element's record when it was pushed or last
-  /// lowered. Requires: !empty().
-  std::uint32_t top_hint() const { return heap_.front().hint; }
+  /// lowered (0 when Hash gives none). Requires: !empty().
+  std::uint32_t top_tag() const { return heap_.front().tag; }
   /// The least priority queued. Requires: !empty().
   Priority top_priority() const { return heap_.front().priority; }
   std::size_t size() const { return heap_.size(); }
@@ -166,7 +149,6 @@ class Priority_queue {
   /// searches refill them to similar sizes, and growing the map again
   /// would place every element anew).
   void clear() {
-    last_found_ = last_popped_ = nullptr;
     heap_.clear();
     if (hashed_count_ != 0) std::fill(slots_.begin(), slots_.end(), 0);
     hashed_count_ = 0;
@@ -192,60 +174,34 @@ class Priority_queue {
   }
 
  private:
+  // Functions, not constants: the queue type is named while Record may be
+  // incomplete.
   static constexpr std::size_t block_bytes_ = 8192;
   // A power of two, so that an element's number finds it.
-  static constexpr std::size_t slot_bytes_ = sizeof(Element_info);
   static constexpr std::size_t block_shift_() {
     std::size_t shift = 0;
-    while ((std::size_t{2} << shift) * slot_bytes_ <= block_bytes_) ++shift;
+    while ((std::size_t{2} << shift) * sizeof(Element_info) <= block_bytes_) ++shift;
     return shift;
   }
-  static constexpr std::size_t elements_per_block_ = std::size_t{1} << block_shift_();
+  static constexpr std::size_t elements_per_block_() { return std::size_t{1} << block_shift_(); }
 
-  // A block of elements, and while any of them is in the heap, their heap
-  // positions (-1 once popped) and then the count of them in the heap.
-  struct Block_ {
-    Element_info* elements;
-    std::int32_t* positions;
-  };
+  static std::uint32_t tag_(const Record& record) {
+    return tag_(record, Priority_queue_detail_::Has_tag<Hash, Record>());
+  }
+  static std::uint32_t tag_(const Record& record, std::true_type) { return Hash().tag(record); }
+  static std::uint32_t tag_(const Record&, std::false_type) { return 0; }
 
   void release_blocks_() {
-    for (Block_& block : blocks_) {
-      ::operator delete(static_cast<void*>(block.elements), std::nothrow);
-      delete[] block.positions;
-    }
+    for (Element_info* block : blocks_) ::operator delete(static_cast<void*>(block), std::nothrow);
     blocks_.clear();
     element_count_ = 0;
   }
 
   Element_info* element_at_(std::size_t n) const {
-    return blocks_[n >> block_shift_()].elements + (n & (elements_per_block_ - 1));
+    return blocks_[n >> block_shift_()] + (n & (elements_per_block_() - 1));
   }
-  // The heap position of an element in the heap.
-  std::int32_t& position_(std::size_t n) const {
-    return blocks_[n >> block_shift_()].positions[n & (elements_per_block_ - 1)];
-  }
-  // The searches lower or test the element they just found: its number is
-  // kept rather than looked up again.
-  Element_info* found_(Element_info* e, std::uint32_t n) const {
-    last_found_ = e;
-    last_found_number_ = n;
-    return e;
-  }
-  // The number of a pushed element: its record's direct slot or map slot.
-  std::uint32_t number_of_(const Element_info* e) const {
-    if (e == last_found_) return last_found_number_;
-    if (e == last_popped_) return last_popped_number_;
-    const std::size_t d = direct_key_(e->record);
-    if (d < direct_count_) {
-      const std::uint32_t n = *direct_slot_(d);
-      if (element_at_(n - 1) == e) return n - 1;
-    }
-    for (std::size_t i = slot_of_(e->record);; i = (i + 1) & mask_) {
-      const std::uint32_t n = slots_[i];
-      if (element_at_(n - 1) == e) return n - 1;
-    }
-  }
+  // The heap position of element n.
+  std::int32_t& position_(std::size_t n) const { return element_at_(n)->heap_index; }
   // The record's direct key, or a value past the keys for none.
   std::size_t direct_key_(const Record& record) const {
     return direct_count_ == 0 ? std::size_t(-1) : static_cast<std::size_t>(Hash()(record));
@@ -284,28 +240,18 @@ class Priority_queue {
   Element_info* allocate_(const Record& record, Priority priority) {
     static_assert(alignof(Element_info) <= alignof(std::max_align_t), "blocks are max-aligned");
     static_assert(std::is_trivially_destructible<Element_info>::value, "blocks are freed without destructors");
-    const std::size_t k = element_count_ & (elements_per_block_ - 1);
+    const std::size_t k = element_count_ & (elements_per_block_() - 1);
     if (k == 0) {
-      void* memory = ::operator new(elements_per_block_ * slot_bytes_, std::nothrow);
+      void* memory = ::operator new(elements_per_block_() * sizeof(Element_info), std::nothrow);
       if (memory == nullptr) throw std::bad_alloc();
-      std::int32_t* positions = new (std::nothrow) std::int32_t[elements_per_block_ + 1];
-      if (positions == nullptr) {
-        ::operator delete(memory, std::nothrow);
-        throw std::bad_alloc();
-      }
-      positions[elements_per_block_] = 0;
       try {
-        blocks_.push_back(Block_{static_cast<Element_info*>(memory), positions});
+        blocks_.push_back(static_cast<Element_info*>(memory));
       } catch (...) {
         ::operator delete(memory, std::nothrow);
-        delete[] positions;
         throw;
       }
     }
-    Block_& block = blocks_.back();
-    Element_info* e = new (block.elements + k) Element_info{record, priority};
-    block.positions[k] = -1;
-    ++block.positions[elements_per_block_];
+    Element_info* e = new (blocks_.back() + k) Element_info{record, priority, -1};
     ++element_count_;
     return e;
   }
@@ -341,11 +287,11 @@ class Priority_queue {
   }
 
   // Elements are trivially destructible records (ids, costs, a parent
-  // link): blocks are released without running destructors.
+  // pointer): blocks are released without running destructors.
   struct Heap_entry {
     Priority priority;
     std::uint32_t number;
-    std::uint32_t hint;
+    std::uint32_t tag;
   };
   // The heap holds each element's priority beside its number, so that
   // comparisons read the heap array alone. Both place `moving` from the
@@ -453,14 +399,8 @@ class Priority_queue {
   std::vector<std::uint16_t> direct_chunks_;
   std::vector<std::uint32_t*> direct_slabs_;
   std::size_t direct_made_ = 0;
-  std::vector<Block_> blocks_;
+  std::vector<Element_info*> blocks_;
   std::size_t element_count_ = 0;
-  // The elements find() and pop() last answered (the searches link new
-  // states to the one popped), null after a clear.
-  mutable const Element_info* last_found_ = nullptr;
-  mutable std::uint32_t last_found_number_ = 0;
-  const Element_info* last_popped_ = nullptr;
-  std::uint32_t last_popped_number_ = 0;
 };
 
 }  // namespace Ruvalo

@@ -91,7 +91,7 @@ void Shortest_path_search::populate_traversal_result_(const Search_settings& set
   }
 
   std::deque<Search_record> path;
-  for (const Element* e = best_records_[forward]; e != nullptr; e = parent_of_(e, forward)) {
+  for (const Element* e = best_records_[forward]; e != nullptr; e = e->record.parent) {
     path.push_front(e->record);
   }
   const Element* b = best_records_[backward];
@@ -100,9 +100,9 @@ void Shortest_path_search::populate_traversal_result_(const Search_settings& set
     junction_only.junction_id = b->record.junction_id;
     path.push_back(junction_only);
   }
-  for (; b != nullptr && b->record.edge_id != -1; b = parent_of_(b, backward)) {
+  for (; b != nullptr && b->record.edge_id != -1; b = b->record.parent) {
     Search_record copy = b->record;
-    const Element* parent = parent_of_(b, backward);
+    const Element* parent = b->record.parent;
     copy.junction_id = parent != nullptr ? parent->record.junction_id : -1;
     const std::int64_t previous = path.empty() ? -1 : path.back().turn_start_edge_id;
     copy.turn_start_edge_id = turn_start_for(view_, copy.edge_id, previous);

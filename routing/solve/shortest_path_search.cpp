@@ -48,13 +48,13 @@ bool Shortest_path_search::find_shortest_path(const Stop& first_stop, const Stop
     // records, read while this one expands.
     const Queue& next = queues_[static_cast<std::size_t>(1 - direction_)];
     next.prefetch_top();
-    if (!next.empty()) view_.prefetch_adjacency_offsets_(static_cast<std::int32_t>(next.top_hint()));
+    if (!next.empty()) view_.prefetch_adjacency_offsets_(static_cast<std::int32_t>(next.top_tag()));
     if (can_terminate_search_(e)) break;
     update_hierarchical_filtering_(e, direction_);
     expand_search_(e, direction_);
     // Then its records, by the offsets asked for above: their read overlaps
     // the pop instead of following it.
-    if (!next.empty()) view_.prefetch_adjacencies_(static_cast<std::int32_t>(next.top_hint()));
+    if (!next.empty()) view_.prefetch_adjacencies_(static_cast<std::int32_t>(next.top_tag()));
     adjust_search_direction_();
   }
   if (best_records_[0] == nullptr && best_records_[1] == nullptr) return false;
@@ -193,7 +193,7 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, int d) {
     add_stop_element_(di, junction);
     if (x == nullptr) return;
     x->record.cost = jc;
-    x->record.parent = 0;
+    x->record.parent = nullptr;
     if (origin_can_access_destination_(x, View::Edge_range{-1, 0.0, 1.0}, d) && x->priority < best_priority_) {
       set_best_(x, d);
     }
@@ -246,7 +246,7 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, int d) {
     add_stop_element_(di, p.eid);
     if (x == nullptr) continue;
     x->record.cost = ec + jc;
-    x->record.parent = 0;
+    x->record.parent = nullptr;
     if (origin_can_access_destination_(x, seed_range, d) && x->priority < best_priority_) set_best_(x, d);
   }
 }
@@ -256,7 +256,6 @@ void Shortest_path_search::relax_adjacencies_(Element* e, int d, const List& lis
   const std::size_t di = static_cast<std::size_t>(d);
   Queue& queue = queues_[di];
   Queue& other = queues_[1 - di];
-  const std::uint32_t link = queue.link(e);
   for (const auto& listed : list) {
     const View::Adjacency& a = movement(listed);
     const double tc = a.turn < 0 ? 0.0 : turn_cost_(a.turn, d, e->record.cost);
@@ -280,11 +279,11 @@ void Shortest_path_search::relax_adjacencies_(Element* e, int d, const List& lis
     record.edge_id = a.edge.eid;
     record.turn_start_edge_id = turn_start_for(view_, a.edge.eid, e->record.turn_start_edge_id);
     record.hierarchy = a.hierarchy;
-    record.parent = link;
+    record.parent = e;
     Element* x = relax(queue, record, priority);
     if (x == nullptr) continue;
     x->record.cost = e->record.cost + tc + ec + jc;
-    x->record.parent = link;
+    x->record.parent = e;
     if (origin_can_access_destination_(x, a.edge, d) && x->priority < best_priority_) set_best_(x, d);
     if (time_dependent_ || x->record.junction_id == -1) continue;
     if (x->record.turn_start_edge_id != -1 && x->record.turn_start_edge_id != x->record.edge_id) continue;
@@ -363,7 +362,7 @@ bool Shortest_path_search::origin_can_access_destination_(Element* x, const View
     const double p = stop_positions_[static_cast<std::size_t>(k)];
     return along ? p : 1.0 - p;
   };
-  const Element* parent = parent_of_(x, d);
+  const Element* parent = x->record.parent;
   const bool own_seed = parent == nullptr && !stop_at_junction_[static_cast<std::size_t>(d)];
   double from = 0.0, to = 1.0;
   if (d == backward || own_seed) {
@@ -422,7 +421,7 @@ void Shortest_path_search::update_hierarchical_filtering_(const Element* e, int 
   const std::int32_t level = hierarchy_levels_[di];
   if (level <= 1 || e->record.hierarchy > level) return;
   ++level_settled_[di];
-  const Element* parent = parent_of_(e, d);
+  const Element* parent = e->record.parent;
   if (parent != nullptr && parent->record.hierarchy >= level && e->record.hierarchy < level &&
       (e->record.turn_start_edge_id == -1 || e->record.turn_start_edge_id == e->record.edge_id)) {
     ++level_transitions_[di];

@@ -48,6 +48,12 @@ class Shortest_path_search {
 
   enum Search_direction : int { forward = 0, backward = 1 };
 
+  struct Search_record;
+  struct Search_record_hash;
+  struct Search_record_equal;
+  using Queue = Priority_queue<Search_record, Search_record_hash, Search_record_equal, double>;
+  using Element = Queue::Element_info;
+
   /// One search state: an edge (or a stop's junction) reached with a cost.
   /// Only edge_id, turn_start_edge_id and whether a parent exists form the
   /// key; junction_id -1 marks a state that is not expanded. The ids are
@@ -57,30 +63,26 @@ class Shortest_path_search {
 #pragma pack(push, 4)
   struct Search_record {
     double cost = std::numeric_limits<double>::max();
-    std::uint32_t parent = 0;  // the queue's link to the element reached from; 0 for seeds
     std::int32_t junction_id = -1;
     std::int32_t edge_id = -1;
     std::int32_t turn_start_edge_id = -1;
     std::int32_t hierarchy = std::numeric_limits<std::int32_t>::max();
+    Element* parent = nullptr;  // the element (of the same queue) reached from; none for seeds
   };
 #pragma pack(pop)
   /// The edge id itself: the queues give each directed edge a direct slot.
+  /// The tag is the junction, whose records the state's expansion reads.
   struct Search_record_hash {
     std::size_t operator()(const Search_record& r) const { return static_cast<std::size_t>(r.edge_id); }
+    std::uint32_t tag(const Search_record& r) const { return static_cast<std::uint32_t>(r.junction_id); }
   };
   struct Search_record_equal {
     bool operator()(const Search_record& a, const Search_record& b) const {
       return a.edge_id == b.edge_id && a.turn_start_edge_id == b.turn_start_edge_id &&
-             (a.parent == 0) == (b.parent == 0);
+             (a.parent == nullptr) == (b.parent == nullptr);
     }
   };
-  /// The junction, whose records the state's expansion reads.
-  struct Search_record_hint {
-    std::uint32_t operator()(const Search_record& r) const { return static_cast<std::uint32_t>(r.junction_id); }
-  };
-  using Queue = Priority_queue<Search_record, Search_record_hash, Search_record_equal, double, Search_record_hint>;
-  using Element = Queue::Element_info;
-  static_assert(sizeof(Element) == 36, "a search state is 36 bytes");
+  static_assert(sizeof(Element) == 44, "a search state is 44 bytes");
 
   /// Copies the detour junctions; borrows the view. Throws
   /// std::length_error for a network of 2^31 directed edges or more.
@@ -171,9 +173,6 @@ class Shortest_path_search {
   double junction_cost_(std::int64_t junction, int d, double at_cost) const;
   double edge_range_cost_(const View::Edge_range& range, int d, double at_cost) const;
   double turn_cost_(std::int64_t turn, int d, double at_cost) const;
-  const Element* parent_of_(const Element* e, int d) const {
-    return queues_[static_cast<std::size_t>(d)].linked(e->record.parent);
-  }
 
   const View& view_;
   std::vector<View::Adjacency> adjacencies_;

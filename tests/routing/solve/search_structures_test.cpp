@@ -1,19 +1,22 @@
 // The cost matrices and the search queue: defaults, the dense size limit,
 // sparse cells, the 4-ary heap's pop order with ties (as a plain heap's),
-// popped elements (in drained blocks too), record keys and element
-// addresses across blocks.
+// popped elements (in drained blocks too), record keys, element addresses
+// across blocks, and search states that point to their parents.
 #include "routing/solve/priority_queue.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "routing/solve/matrix.h"
+#include "routing/solve/od_search.h"
 #include "routing/solve/shortest_path_search.h"
 
 namespace Kaldo_pelltide {
@@ -167,8 +170,8 @@ TEST(Priority_queue, popped_elements_and_decrease) {
   Test_queue::Element_info* a = q.push({1, 7}, 4.0);
   Test_queue::Element_info* b = q.push({2, 0}, 6.0);
   EXPECT_EQ(q.pop(), a);
-  EXPECT_TRUE(q.popped(a));
-  EXPECT_FALSE(q.popped(b));
+  EXPECT_LT(a->heap_index, 0);
+  EXPECT_GE(b->heap_index, 0);
   q.decrease_priority(a, 1.0);  // stays out of the heap
   EXPECT_EQ(a->priority, 1.0);
   EXPECT_EQ(q.find({1, 99}), a);  // found by key, whatever the other fields
@@ -229,10 +232,10 @@ TEST(Priority_queue, direct_slots_and_the_map_beside_them) {
 }
 
 TEST(Priority_queue, drained_blocks_keep_their_elements_apart) {
-  // A block's heap positions go once all of its elements have left the heap:
-  // popped(), decrease_priority() and find() must still work for its
-  // elements, reached through direct slots and through the map (keys past
-  // the direct ones, and second records of a key), beside queued ones.
+  // Once all of a block's elements have left the heap, their heap places,
+  // decrease_priority() and find() must still hold for them, reached
+  // through direct slots and through the map (keys past the direct ones,
+  // and second records of a key), beside queued ones.
   struct Both_equal {
     bool operator()(const Test_record& a, const Test_record& b) const { return a.key == b.key && a.tag == b.tag; }
   };
@@ -260,10 +263,10 @@ TEST(Priority_queue, drained_blocks_keep_their_elements_apart) {
   const std::vector<std::size_t> expected = order_by_priority(all);
   for (std::size_t i = 0; i < 1500; ++i) ASSERT_EQ(q.pop(), elements[expected[i]]) << i;
   std::vector<std::size_t> queued(expected.begin() + 1500, expected.end());
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(q.popped(elements[expected[i]]), i < 1500) << i;
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(elements[expected[i]]->heap_index < 0, i < 1500) << i;
   q.decrease_priority(elements[3], -5.0);  // popped: stays out
   EXPECT_EQ(elements[3]->priority, -5.0);
-  EXPECT_TRUE(q.popped(elements[3]));
+  EXPECT_LT(elements[3]->heap_index, 0);
   for (const std::size_t k : queued) {
     if (priorities[k] >= 10000.0) {
       priorities[k] = -static_cast<double>(k);
@@ -275,19 +278,78 @@ TEST(Priority_queue, drained_blocks_keep_their_elements_apart) {
   }
   for (const std::size_t k : order_by_priority(queued)) ASSERT_EQ(q.pop(), elements[k]) << k;
   EXPECT_TRUE(q.empty());
-  EXPECT_TRUE(q.popped(first));
+  EXPECT_LT(first->heap_index, 0);
   EXPECT_EQ(q.find({2600, 9}), first);
+}
+
+// Written as a caller of the declared queue and records would write it:
+// both searches' records name their parent by a pointer to the element of
+// this very queue type, and an element knows its heap place, -1 once popped.
+TEST(Priority_queue, search_states_linked_by_pointer) {
+  using S = Shortest_path_search;
+  using Queue = Priority_queue<S::Search_record, S::Search_record_hash, S::Search_record_equal, double>;
+  static_assert(std::is_same<decltype(S::Search_record::parent), Queue::Element_info*>::value, "");
+  static_assert(std::is_same<OD_search::Search_record, S::Search_record>::value, "");
+  static_assert(std::is_same<decltype(Queue::Element_info::heap_index), std::int32_t>::value, "");
+  Queue q;
+  S::Search_record seed;
+  seed.edge_id = 7;
+  seed.junction_id = 3;
+  EXPECT_EQ(seed.parent, nullptr);
+  Queue::Element_info* const root = q.push(seed, 1.0);
+  EXPECT_EQ(root->heap_index, 0);
+  EXPECT_EQ(static_cast<void*>(root), static_cast<void*>(&root->record));
+  ASSERT_EQ(q.pop(), root);
+  EXPECT_EQ(root->heap_index, -1);
+  // A chain of states, each reached from the one before, across blocks.
+  Queue::Element_info* last = root;
+  std::vector<Queue::Element_info*> chain{root};
+  for (int k = 1; k < 300; ++k) {
+    S::Search_record next;
+    next.edge_id = 7 + 2 * k;
+    next.junction_id = 3 + k;
+    next.parent = last;
+    // Falling priorities: each push rises to the root.
+    Queue::Element_info* const e = q.push(next, 1000.0 - k);
+    EXPECT_EQ(e->heap_index, 0) << k;
+    if (k > 1) {
+      EXPECT_GT(chain.back()->heap_index, 0) << k;  // moved down
+    }
+    EXPECT_EQ(q.find(next), e);
+    chain.push_back(last = e);
+  }
+  // Every queued element's place holds it: popping in order clears them.
+  for (std::size_t k = chain.size() - 1; k > 0; --k) {
+    Queue::Element_info* const top = q.pop();
+    ASSERT_EQ(top, chain[k]);
+    EXPECT_EQ(top->heap_index, -1);
+    for (std::size_t m = 1; m < k; ++m) EXPECT_GE(chain[m]->heap_index, 0) << m;
+  }
+  EXPECT_TRUE(q.empty());
+  // Walked back, the parents give the chain from its end to the seed.
+  std::size_t steps = 0;
+  for (const Queue::Element_info* e = last; e != nullptr; e = e->record.parent) {
+    EXPECT_EQ(e, chain[chain.size() - 1 - steps]);
+    ++steps;
+  }
+  EXPECT_EQ(steps, chain.size());
+  // Lowering a popped state stores its priority but leaves it out.
+  q.decrease_priority(chain[5], -1.0);
+  EXPECT_EQ(chain[5]->priority, -1.0);
+  EXPECT_EQ(chain[5]->heap_index, -1);
+  EXPECT_TRUE(q.empty());
 }
 
 TEST(Shortest_path_search, record_keys) {
   using S = Shortest_path_search;
   S::Search_record seed, reached, other_parent, in_turn;
+  S::Element first{}, second{};
   seed.edge_id = reached.edge_id = other_parent.edge_id = in_turn.edge_id = 9;
-  reached.parent = 1;
-  other_parent.parent = 2;
+  reached.parent = &first;
+  other_parent.parent = &second;
   other_parent.cost = 3.0;
   other_parent.junction_id = 4;
-  in_turn.parent = 1;
+  in_turn.parent = &first;
   in_turn.turn_start_edge_id = 5;
   const S::Search_record_equal equal;
   EXPECT_FALSE(equal(seed, reached));

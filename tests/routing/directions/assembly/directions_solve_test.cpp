@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <utility>
@@ -263,6 +264,63 @@ TEST(Directions_solve_named, the_test_language) {
     }
   }
   EXPECT_GE(turns, 4);
+}
+
+// Routes over every kind of feature the network has: the named streets,
+// the three unnamed "Ferries" edges (across cells) and stops on the unnamed
+// "Crossings" junctions. Every maneuver speaks: an unnamed street's
+// maneuver is told without a name, never left blank.
+TEST(Directions_solve_named, every_maneuver_has_a_main_text) {
+  Route_test::Test_network net(Directions_test::directions_network_options(true));
+  Route_task task(net.network);
+  task.set_directions_json_content(Directions_test::test_language_document());
+  struct Route_stop {
+    double x, y;
+    std::int64_t crossing;  // the "Crossings" junction the stop is put on, or -1 to locate the point
+  };
+  struct Case {
+    const char* what;
+    std::vector<Route_stop> stops;
+    // The main texts of the drives over unnamed edges, in route order.
+    std::vector<std::string> unnamed_drives;
+  };
+  const Case cases[] = {
+      // The second stop lies on the ferry from (200, 200) to (300, 300).
+      {"onto a ferry and off it", {{50, 0, -1}, {300, 250, -1}, {650, 400, -1}}, {"Turn right at Row 2", "Go"}},
+      {"from ferry to ferry",
+       {{50, 150, -1}, {250, 250, -1}, {450, 350, -1}, {700, 0, -1}},
+       {"Go northeast", "Bear left at Column 2", "Go", "Bear left at Column 4", "Go"}},
+      // Crossings 10, 12 and 16: the junctions at (400, 0), (300, 200) and
+      // (700, 400).
+      {"between crossings", {{400, 0, 10}, {300, 200, 12}, {700, 400, 16}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Route_settings settings = Directions_test::directions_solve_settings();
+    for (const Route_stop& at : c.stops) {
+      settings.stops.emplace_back("Stop " + std::to_string(settings.stops.size() + 1),
+                                  std::make_shared<Geometry::Point>(at.x, at.y));
+      if (at.crossing < 0) continue;
+      Stop& stop = settings.stops.back();
+      stop.network_location = Network_location{2, at.crossing, 0.0, true};
+      stop.status = Location_status::located;
+      stop.located_point = std::make_shared<Geometry::Point>(at.x, at.y);
+    }
+    const Route_result result = task.solve(settings, Route_cancel());
+    ASSERT_GE(result.maneuvers.size(), 2 * c.stops.size());
+    std::vector<std::string> unnamed_drives;
+    for (const Maneuver& m : result.maneuvers) {
+      ASSERT_FALSE(m.strings.empty());
+      const std::string& text = m.strings[0].first;
+      EXPECT_NE(m.strings[0].second, String_type::street_name);
+      EXPECT_FALSE(text.empty());
+      EXPECT_TRUE(text.empty() || (text.front() != ' ' && text.back() != ' ')) << "'" << text << "'";
+      const bool named = std::any_of(m.strings.begin(), m.strings.end(),
+                                     [](const auto& s) { return s.second == String_type::street_name; });
+      if (m.length > 0.0 && !named) unnamed_drives.push_back(text);
+    }
+    EXPECT_EQ(unnamed_drives, c.unnamed_drives);
+  }
 }
 
 // A route into another time zone: the crossing is an event of the drive
