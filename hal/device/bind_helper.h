@@ -50,6 +50,8 @@ class Bind_helper {
   const std::shared_ptr<Index_buffer>& index_buffer() const { return index_buffer_; }
   const std::shared_ptr<Frame_buffer>& frame_buffer() const { return frame_buffer_; }
   const Stream_map& stream_map() const { return streams_; }
+  // The buffer on the array-buffer target, which data operations use.
+  const std::shared_ptr<Vertex_buffer>& named_vertex_buffer() const { return named_vertex_buffer_; }
 
   // Deactivates the program, unbinds the index buffer and every vertex
   // buffer; the frame buffer and the active texture unit stay.

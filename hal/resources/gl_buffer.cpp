@@ -62,12 +62,18 @@ void release(GLenum target, unsigned& name, bool& locked, unsigned epoch) {
     locked = false;
     return;
   }
+  // The target's binding is the one the device's bind cache records, and
+  // the cache skips binding what it names: it must survive this buffer.
   if (locked && gl().UnmapBufferOES != nullptr) {
+    GLint bound = 0;
+    PELLTIDE_GL(GetIntegerv(target == GL_ARRAY_BUFFER ? GL_ARRAY_BUFFER_BINDING : GL_ELEMENT_ARRAY_BUFFER_BINDING,
+                            &bound));
     PELLTIDE_GL(BindBuffer(target, name));
     PELLTIDE_GL(UnmapBufferOES(target));
+    if (GLuint(bound) != name) PELLTIDE_GL(BindBuffer(target, GLuint(bound)));
   }
   locked = false;
-  PELLTIDE_GL(BindBuffer(target, 0));
+  // Deleting resets only a binding of this very name (to 0).
   PELLTIDE_GL(DeleteBuffers(1, &name));
   name = 0;
 }

@@ -25,8 +25,9 @@ bool lock(GLenum target, unsigned name, bool& locked, void** data, int offset, b
           Buffer_usage usage, const std::function<void()>& bind_for_data);
 // Unmaps a locked store; false, still locked, when GL reports the contents lost.
 bool unlock(GLenum target, bool& locked, const std::function<void()>& bind_for_data);
-// Unmaps a locked store (binding it first) and deletes the name; a name of
-// another context epoch (made in epoch) is only forgotten.
+// Unmaps a locked store (binding it for that, then binding back what was
+// bound) and deletes the name, leaving the binding of any other buffer as
+// it was; a name of another context epoch (made in epoch) is only forgotten.
 void release(GLenum target, unsigned& name, bool& locked, unsigned epoch);
 
 }  // namespace Gl_buffer

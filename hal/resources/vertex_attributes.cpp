@@ -31,14 +31,17 @@ const char* const enable_where_ =
 // -1: not asked yet.
 int vao_support_ = -1;
 
-const Vertex_buffer_OGL* gl_buffer_of_(const Bind_helper& cache, unsigned char stream) {
-  const std::shared_ptr<Vertex_buffer>& buffer = cache.stream_map().at(stream);
-  auto* gl_buffer = dynamic_cast<const Vertex_buffer_OGL*>(buffer.get());
-  if (gl_buffer == nullptr) {
+// Puts the stream's buffer on the array-buffer target, where attribute
+// pointers take it from, through the bind cache, so that the cache names
+// what GL has bound (no GL call when it is there already).
+void bind_stream_buffer_(Bind_helper& cache, unsigned char stream) {
+  auto bound = cache.stream_map().find(stream);
+  std::shared_ptr<Vertex_buffer> buffer = bound == cache.stream_map().end() ? nullptr : bound->second;
+  if (dynamic_cast<const Vertex_buffer_OGL*>(buffer.get()) == nullptr) {
     Common::throw_exception("Vertex_attributes_OGL::enable_attributes ERROR, no valid buffer is bound to stream!",
                             enable_where_);
   }
-  return gl_buffer;
+  cache.bind_named_vertex_buffer(buffer);
 }
 
 }  // namespace
@@ -150,7 +153,7 @@ void Vertex_attributes_OGL::enable_stream_(unsigned char stream, void* base) con
 }
 
 void Vertex_attributes_OGL::enable_attributes(const Device_ptr& device, void* base) {
-  const Bind_helper& cache = *device->get_bind_helper();
+  Bind_helper& cache = *device->get_bind_helper();
   std::size_t bound = cache.stream_map().size();
   if (bound == 0 || bound < streams_.size()) {
     Common::throw_exception("Vertex_attributes_OGL::set_vertex_elements ERROR, there are no bound vertex buffers!",
@@ -158,8 +161,7 @@ void Vertex_attributes_OGL::enable_attributes(const Device_ptr& device, void* ba
   }
   if (!test_for_vao_support()) {
     for (unsigned char stream : streams_) {
-      // One stream uses the buffer its stream bind left on the array target.
-      if (streams_.size() > 1) PELLTIDE_GL(BindBuffer(GL_ARRAY_BUFFER, gl_buffer_of_(cache, stream)->buffer_gl()));
+      bind_stream_buffer_(cache, stream);
       enable_stream_(stream, base);
     }
     return;
@@ -188,15 +190,13 @@ void Vertex_attributes_OGL::enable_attributes(const Device_ptr& device, void* ba
   PELLTIDE_GL(GenVertexArraysOES(1, &vao));
   PELLTIDE_GL(BindVertexArrayOES(vao));
   for (unsigned char stream : streams_) {
-    const Vertex_buffer_OGL* buffer = nullptr;
     try {
-      buffer = gl_buffer_of_(cache, stream);
+      bind_stream_buffer_(cache, stream);
     } catch (...) {
       PELLTIDE_GL(BindVertexArrayOES(0));
       PELLTIDE_GL(DeleteVertexArraysOES(1, &vao));
       throw;
     }
-    PELLTIDE_GL(BindBuffer(GL_ARRAY_BUFFER, buffer->buffer_gl()));
     enable_stream_(stream, base);
   }
   auto* index_buffer = dynamic_cast<const Index_buffer_ogl*>(cache.index_buffer().get());

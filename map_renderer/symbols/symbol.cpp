@@ -170,7 +170,8 @@ Cim_rasterizer::Color_RGBA read_color(Common::JSON_parser& parser, const Cim_ras
     return color;
   }
   if (parser.next_token() == Common::JSON_parser::int32_value) {
-    std::uint8_t channels[4] = {0, 0, 0, 0};
+    // An array that ends before its alpha (as [255, 0, 0]) means opaque.
+    std::uint8_t channels[4] = {0, 0, 0, 255};
     for (int i = 0; i < 4; ++i) {
       if (i > 0) parser.next_token();
       if (parser.current_token() == Common::JSON_parser::end_array) break;

@@ -256,7 +256,9 @@ bool is_number(std::int32_t token);
 
 // Reads the [red, green, blue, alpha] array at the parser's position (each
 // truncated to its low 8 bits) and leaves the parser at the array's end;
-// fallback when the array does not begin with an integer.
+// an array ending early keeps 0 for the missing colour channels and an
+// opaque alpha; fallback when the array does not begin with an integer.
+// Every colour member of the symbol and renderer JSON reads through here.
 Cim_rasterizer::Color_RGBA read_color(Common::JSON_parser& parser, const Cim_rasterizer::Color_RGBA& fallback);
 // Writes the member "color" as [red, green, blue, alpha].
 void write_color(Common::JSON_writer& writer, const Cim_rasterizer::Color_RGBA& color);

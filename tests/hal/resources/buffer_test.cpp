@@ -9,6 +9,7 @@
 #include "hal/resources/shader_program.h"
 #include "hal/resources/vertex_attributes.h"
 #include "hal/resources/vertex_buffer.h"
+#include "hal/resources/vertex_buffer_ogl.h"
 #include "tests/hal/hal_test_support.h"
 
 namespace Kaldo_pelltide {
@@ -140,6 +141,53 @@ TEST_F(Buffer_GL, making_an_index_buffer_keeps_the_cache_true_to_gl) {
   auto binds = recorder.calls_named("BindBuffer");
   ASSERT_EQ(binds.size(), 1u);
   EXPECT_EQ(binds[0].args[1], double(static_cast<Index_buffer_ogl&>(*first).buffer_gl()));
+}
+
+
+unsigned gl_binding(GLenum query) {
+  GLint name = 0;
+  glGetIntegerv(query, &name);
+  return unsigned(name);
+}
+
+// A buffer destroyed (mapped or not) while another one is bound must leave
+// GL's binding as the bind cache records it: the cache skips binding what
+// it names, so a binding lost behind its back sends the next upload or
+// draw to no buffer at all.
+TEST_F(Buffer_GL, destroying_a_buffer_leaves_the_bound_one_bound) {
+  struct Case {
+    const char* name;
+    bool index, mapped;
+  };
+  const Case cases[] = {
+      {"vertex", false, false}, {"mapped vertex", false, true}, {"index", true, false}, {"mapped index", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    void* mapped = nullptr;
+    if (c.index) {
+      auto other = Index_buffer::create(device_, 6);
+      if (c.mapped) {
+        ASSERT_TRUE(other->lock(device_, &mapped, 0, 12, false, true));
+      }
+      auto bound = Index_buffer::create(device_, 6);
+      bound->bind(device_);
+      other.reset();
+      EXPECT_EQ(device_->get_bind_helper()->index_buffer(), bound);
+      EXPECT_EQ(gl_binding(GL_ELEMENT_ARRAY_BUFFER_BINDING), static_cast<Index_buffer_ogl&>(*bound).buffer_gl());
+      bound->unbind(device_);
+    } else {
+      auto other = Vertex_buffer::create(device_, 32);
+      if (c.mapped) {
+        ASSERT_TRUE(other->lock(device_, &mapped, 0, 32, false, true));
+      }
+      auto bound = Vertex_buffer::create(device_, 32);
+      bound->bind(device_, 8, 0);
+      other.reset();
+      EXPECT_EQ(device_->get_bind_helper()->stream_map().at(0), bound);
+      EXPECT_EQ(gl_binding(GL_ARRAY_BUFFER_BINDING), static_cast<Vertex_buffer_OGL&>(*bound).buffer_gl());
+      bound->unbind(device_);
+    }
+  }
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "hal/device/bind_helper.h"
 #include "hal/resources/shader_program.h"
+#include "hal/resources/shader_program_ogl.h"
 #include "hal/resources/vertex_attributes_ogl.h"
 #include "hal/resources/vertex_buffer.h"
+#include "hal/resources/vertex_buffer_ogl.h"
 #include "tests/hal/hal_test_support.h"
 
 namespace Kaldo_pelltide {
@@ -103,7 +106,61 @@ TEST_F(Vertex_attributes_GL, two_streams_need_two_bound_buffers) {
   colours->bind(device_, 4, 1);
   Gl_recorder recorder;
   layout->enable_attributes(device_, nullptr);
-  EXPECT_EQ(recorder.count("BindBuffer"), 2u);  // each stream's buffer, directly
+  EXPECT_EQ(recorder.count("BindBuffer"), 2u);  // each stream's buffer
+}
+
+
+// Attribute pointers take the buffer on the array target: it must be each
+// stream's own, whatever was named for an upload since the streams were
+// bound, and the bind cache must name the one left there, or its next
+// upload would be skipped onto another buffer.
+TEST_F(Vertex_attributes_GL, pointers_take_each_streams_buffer_and_the_cache_names_the_last) {
+  auto program = Shader_program::create(device_,
+                                        "attribute vec2 position;\n"
+                                        "attribute vec4 colour_in;\n"
+                                        "varying vec4 c;\n"
+                                        "void main() { c = colour_in; gl_Position = vec4(position, 0.0, 1.0); }\n",
+                                        "precision mediump float;\n"
+                                        "varying vec4 c;\n"
+                                        "void main() { gl_FragColor = c; }\n",
+                                        "two");
+  struct Case {
+    const char* name;
+    std::vector<Element> elements;
+    Vertex_attributes::Strides strides;
+  };
+  const Case cases[] = {
+      {"one stream", {{Type(1), 0, 2, "position", 0}, {Type(5), 0, 4, "colour_in", 8}}, {{0, 12}}},
+      {"two streams", {{Type(1), 0, 2, "position", 0}, {Type(5), 1, 4, "colour_in", 0}}, {{0, 8}, {1, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto layout = Vertex_attributes::create(device_, c.elements, c.strides);
+    ASSERT_TRUE(layout->initialize(device_, program));
+    std::vector<std::shared_ptr<Vertex_buffer>> streams;
+    for (const auto& stride : c.strides) {
+      streams.push_back(Vertex_buffer::create(device_, 48));
+      streams.back()->bind(device_, int(stride.second), stride.first);
+    }
+    auto upload = Vertex_buffer::create(device_, 48);
+    upload->set_data(device_, nullptr, 0, 0, false, false);  // named for the upload
+    layout->enable_attributes(device_, nullptr);
+    for (const Element& element : c.elements) {
+      GLint source = 0;
+      glGetVertexAttribiv(GLuint(glGetAttribLocation(static_cast<Shader_program_OGL&>(*program).program_gl(),
+                                                     element.name.c_str())),
+                          GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &source);
+      EXPECT_EQ(unsigned(source), static_cast<Vertex_buffer_OGL&>(*streams.at(element.stream)).buffer_gl())
+          << element.name;
+    }
+    GLint left = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &left);
+    const auto& named = device_->get_bind_helper()->named_vertex_buffer();
+    ASSERT_TRUE(named);
+    EXPECT_EQ(unsigned(left), static_cast<Vertex_buffer_OGL&>(*named).buffer_gl());
+    layout->disable_attributes(device_);
+    device_->unbind_objects();
+  }
 }
 
 }  // namespace

@@ -300,6 +300,71 @@ TEST_F(Service_image_layer_GL, a_straight_or_rotated_answer_covers_its_extent_an
   }
 }
 
+
+// A device lives as long as the app's GL surface: a layer made after
+// another one drew on it and went away must draw too, whether the two are
+// drawn by themselves (with blending as a map frame sets it) or one after
+// the other through a map. The 200 x 100 answer for (0, 0, 400, 300) keeps
+// its 2 units per pixel and covers 400 x 200 units about (200, 100), the
+// view centre at 4 units per pixel on a 128 x 128 frame.
+TEST_F(Service_image_layer_GL, a_layer_after_another_draws_on_the_same_device) {
+  const Test_support::Rgba white{255, 255, 255, 255};
+  const Test_support::Rgba red{255, 0, 0, 255};
+  const auto answer = png(200, 100, 255, 0, 0);
+  Test_support::Gl_frame frame(128, 128);
+  const auto new_map = [] {
+    auto map = Graphics_test::make_map(128, 128);
+    map->set_units_per_pixel(4);
+    map->set_map_anchor(200, 100);
+    return map;
+  };
+  // One layer with the answer, drawn by itself over its own map.
+  const auto draw_alone = [&](double rotation) {
+    auto map = new_map();
+    auto display = map->copy_display_properties();
+    display->set_changed(false);
+    auto layer = initialized(std::make_shared<Plain_host>());
+    EXPECT_TRUE(layer->set_image(0, 0, 400, 300, answer.data(), int(answer.size()), rotation));
+    prepare(*layer, display);
+    frame.bind();
+    device_->set_enable_blending(true);
+    device_->set_blend_function(Graphics_abstraction::Blend_factor(4), Graphics_abstraction::Blend_factor(5),
+                                Graphics_abstraction::Blend_factor(1), Graphics_abstraction::Blend_factor(5));
+    device_->set_viewport(0, 0, 128, 128);
+    device_->clear(4, 1, 1, 1, 1, 1, 0);
+    layer->draw(device_, nullptr, display);
+    return frame.read_back();
+  };
+  // The view's centre is the image's; the frame's corners lie outside.
+  const auto shows_the_image = [&](const Test_support::Rgba_image& image) {
+    EXPECT_TRUE(Test_support::region_is(image, Test_support::Pixel_box{54, 54, 74, 74}, red));
+    for (const auto& corner : {Test_support::Pixel_box{0, 0, 8, 8}, Test_support::Pixel_box{120, 120, 128, 128}}) {
+      EXPECT_TRUE(Test_support::region_is(image, corner, white));
+    }
+  };
+  for (const double rotation : {0.0, 90.0}) {
+    SCOPED_TRACE(rotation);
+    SCOPED_TRACE("drawn by themselves");
+    shows_the_image(draw_alone(0));
+    shows_the_image(draw_alone(rotation));
+  }
+  for (const double rotation : {0.0, 90.0}) {
+    SCOPED_TRACE(rotation);
+    SCOPED_TRACE("through a map");
+    auto map = new_map();
+    for (const double turn : {0.0, rotation}) {
+      auto layer = initialized(std::make_shared<Plain_host>());
+      if (!map->layers().empty()) map->remove_layer(0);
+      map->add_layer(layer);
+      ASSERT_TRUE(layer->set_image(0, 0, 400, 300, answer.data(), int(answer.size()), turn));
+      for (int i = 0; i < 3; ++i) map->on_pulse_();
+      frame.bind();
+      map->draw(device_);
+      shows_the_image(frame.read_back());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Map_renderer
 }  // namespace Kaldo_pelltide

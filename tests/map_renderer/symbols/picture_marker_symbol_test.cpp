@@ -366,6 +366,7 @@ TEST_F(Picture_marker_GL, the_colour_tints_and_the_opacity_fades_the_picture) {
   const Case cases[] = {
       {"white picture", "{}", 255, Rgba{255, 255, 255, 255}, 0},
       {"tinted red", R"({"color": [255, 0, 0, 255]})", 255, Rgba{255, 0, 0, 255}, 0},
+      {"tinted red without alpha", R"({"color": [255, 0, 0]})", 255, Rgba{255, 0, 0, 255}, 0},
       {"half opaque", "{}", 128, Rgba{64, 64, 64, 128}, 2},  // blended over the clear frame
   };
   for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include "map_renderer/symbols/composite_symbol.h"
 #include "map_renderer/symbols/sequence_name.h"
 #include "map_renderer/symbols/simple_line_symbol.h"
+#include "map_renderer/symbols/text_symbol.h"
 #include "map_renderer/symbols/texture_font_symbol.h"
 #include "tests/map_renderer/symbols/test_symbols.h"
 
@@ -174,6 +175,34 @@ TEST(Texture_font_symbol, binds_a_font_the_textures_manager_holds_until_it_chang
   EXPECT_TRUE(symbol->bind_texture_font(nullptr));  // still bound
   symbol->set_color(Cim_rasterizer::Color_RGBA(1, 2, 3, 4));
   EXPECT_EQ(symbol->texture_font(), nullptr);
+}
+
+// Every colour member of the symbol JSON reads an array without its alpha
+// as opaque; the channels it has keep their places.
+TEST(Symbol_JSON, a_colour_without_alpha_is_opaque) {
+  using Color = Cim_rasterizer::Color_RGBA;
+  struct Case {
+    const char* json;
+    Color color;
+  };
+  const Case cases[] = {
+      {R"({"type": "kaldoSLS", "color": [255, 0, 0]})", Color(255, 0, 0, 255)},
+      {R"({"type": "kaldoSFS", "color": [255, 0, 0], "style": "kaldoSFSSolid"})", Color(255, 0, 0, 255)},
+      {R"({"type": "kaldoSMS", "color": [0, 128, 0]})", Color(0, 128, 0, 255)},
+      {R"({"type": "kaldoPMS", "color": [1, 2, 3]})", Color(1, 2, 3, 255)},
+      {R"({"type": "kaldoSLS", "color": [10, 20]})", Color(10, 20, 0, 255)},
+      {R"({"type": "kaldoSLS", "color": [10, 20, 30, 0]})", Color(10, 20, 30, 0)},
+  };
+  for (const Case& c : cases) {
+    const auto symbol = Symbol_2D::create(std::string(c.json));
+    ASSERT_TRUE(symbol) << c.json;
+    EXPECT_EQ(symbol->color(), c.color) << c.json;
+  }
+  const auto text = Text_symbol::create();
+  text->from_JSON(R"({"color": [255, 0, 0], "backgroundColor": [0, 255, 0], "borderLineColor": [0, 0, 255]})");
+  EXPECT_EQ(text->text_info().text_color, Color(255, 0, 0, 255));
+  EXPECT_EQ(text->text_info().background_color, Color(0, 255, 0, 255));
+  EXPECT_EQ(text->text_info().outline_color, Color(0, 0, 255, 255));
 }
 
 }  // namespace

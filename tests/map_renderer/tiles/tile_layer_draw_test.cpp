@@ -280,6 +280,20 @@ TEST_F(Tile_layer_GL, tiles_are_clipped_to_the_full_extent_and_hidden_when_coars
   EXPECT_EQ(Test_support::coverage(image, k_white), std::size_t(k_width * k_height));
 }
 
+// The device outlives the layers drawn on it: a layer put in place of
+// another that drew shows its own tiles.
+TEST_F(Tile_layer_GL, a_layer_in_place_of_another_shows_its_tiles) {
+  auto first = show();
+  load(*first, 12);
+  EXPECT_TRUE(region_is(settle(*first), tile_box(2, 3), rgba_of(colour_of(Tile_key(0, 2, 3, 3)))));
+  map_->remove_layer(0);
+  auto second = show();
+  second->set_source([](const Tile_key&) -> std::optional<Argb> { return 0xFF00FF00u; });
+  load(*second, 12);
+  const auto image = settle(*second);
+  EXPECT_TRUE(region_is(image, Pixel_box{0, 0, k_width, k_height}, Rgba{0, 255, 0, 255}));
+}
+
 }  // namespace
 }  // namespace Map_renderer
 }  // namespace Kaldo_pelltide
