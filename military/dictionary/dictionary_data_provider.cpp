@@ -199,12 +199,15 @@ bool Dictionary_data_provider::get_symbol_fields(std::vector<std::string>& field
   return database_->get_column_names(fields, "SymbolInfo");
 }
 
-void Dictionary_data_provider::get_symbol_names(const Sql_condition& where, std::vector<std::string>& names) {
+void Dictionary_data_provider::get_symbol_names(std::string where_clause, const std::vector<std::string>& values,
+                                                std::vector<std::string>& names) {
   Common::Mutex_lock lock(mutex_);
   names.clear();
-  std::string sql = "SELECT Name FROM SymbolInfo ";
-  if (!where.text.empty()) sql += "WHERE " + where.text;
-  database_->execute_vector_query(names, sql.c_str(), 0, where.values);
+  // The clause is the search's own text (column names, operators and "?"),
+  // never outside input: the caller's filter values and texts travel in
+  // `values` and are bound.
+  const std::string sql = "SELECT Name FROM SymbolInfo " + where_clause;
+  database_->execute_vector_query(names, sql.c_str(), 0, values);
 }
 
 void Dictionary_data_provider::get_symbol_attribute(const std::string& name, const std::string& field,

@@ -18,15 +18,6 @@ namespace Cim_rule_engine {
 
 class Dictionary_database;
 
-// A WHERE condition over SymbolInfo, with the values of its parameters ("?")
-// in order of appearance. Every caller value travels in `values`; `text`
-// holds only the program's own column names and operators. An empty text
-// restricts nothing.
-struct Sql_condition {
-  std::string text;
-  std::vector<std::string> values;
-};
-
 // Failures are empty results: a lookup that does not prepare, whose value
 // does not bind or that matches nothing returns an empty string or vector,
 // or leaves the caller's output as it was, as each operation says. Column
@@ -67,11 +58,15 @@ class Dictionary_data_provider {
 
   // The column names of SymbolInfo appended to `fields`.
   virtual bool get_symbol_fields(std::vector<std::string>& fields) PELLTIDE_EXCLUDES(mutex_);
-  // `names` replaced by the Name of every SymbolInfo row that satisfies
-  // `where` (empty when the query fails). Requires: `where.text` is the
-  // program's own (Dictionary_search_helper builds it).
-  virtual void get_symbol_names(const Sql_condition& where, std::vector<std::string>& names)
-      PELLTIDE_EXCLUDES(mutex_);
+  // `names` replaced by the Name column of the rows of "SELECT Name FROM
+  // SymbolInfo " followed by `where_clause` as it stands ("WHERE ...", or
+  // empty for every row), `values` bound as text to its parameters in order;
+  // empty when the query does not prepare or the values do not bind.
+  // Requires: `where_clause` is the program's own text, its column names and
+  // operators only, every value in `values` (Dictionary_search_helper builds
+  // both); no caller's text is ever part of it.
+  virtual void get_symbol_names(std::string where_clause, const std::vector<std::string>& values,
+                                std::vector<std::string>& names) PELLTIDE_EXCLUDES(mutex_);
   // `field` of the row whose Name is `name` into `value`; `value` changes
   // only for a found non-NULL value.
   virtual void get_symbol_attribute(const std::string& name, const std::string& field, std::string& value)
