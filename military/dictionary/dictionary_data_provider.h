@@ -38,11 +38,15 @@ class Dictionary_data_provider {
   bool set_database_source(const std::string& path) PELLTIDE_EXCLUDES(mutex_);
   // Opens once, then reads the version and the appendix B exceptions; an
   // ERROR log line "Could not find or open Sqlite database <path>" when the
-  // file does not open. A file that lacks a table or column the engine reads,
-  // or whose header, schema or first rows do not read, is closed again with
-  // the ERROR line "Sqlite database <path> is damaged or not a symbol
-  // dictionary: <SQLite's reason>". Whether the database is open.
+  // file does not open. A file that fails SQLite's integrity check, lacks a
+  // table or column the engine reads, or whose first rows do not read, is
+  // closed again with the ERROR line "Sqlite database <path> is damaged or
+  // not a symbol dictionary: <SQLite's reason>". Whether the database is
+  // open.
   bool read_from_sqlite_data_source() PELLTIDE_EXCLUDES(mutex_);
+  // The text of the ERROR line of the last open that failed; empty while
+  // the database is open or before the first open.
+  std::string open_failure() const PELLTIDE_EXCLUDES(mutex_);
   // The version from the DatabaseVersion table, or an ERROR log line
   // "Database is possibly corrupt. Could not determine version string".
   void read_sqlite_database_version() PELLTIDE_EXCLUDES(mutex_);
@@ -138,6 +142,7 @@ class Dictionary_data_provider {
   std::string version_ PELLTIDE_GUARDED_BY(mutex_);
   std::unique_ptr<Dictionary_database> database_ PELLTIDE_GUARDED_BY(mutex_);  // never null
   bool opened_ PELLTIDE_GUARDED_BY(mutex_) = false;
+  std::string open_failure_ PELLTIDE_GUARDED_BY(mutex_);
   // The SymbolInfo columns of the open file, read when it opens.
   std::vector<std::string> symbol_columns_ PELLTIDE_GUARDED_BY(mutex_);
 };
