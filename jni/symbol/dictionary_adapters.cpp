@@ -45,9 +45,14 @@ std::shared_ptr<Map_renderer::Military_dictionary_adapter> find_dictionary_adapt
 }
 
 bool create_dictionary_adapter(const std::string& type, const std::string& path) {
+  std::string ignored;
+  return create_dictionary_adapter(type, path, ignored);
+}
+
+bool create_dictionary_adapter(const std::string& type, const std::string& path, std::string& failure) {
   const char* name = type == "Mil2525C" ? "mil2525c" : type == "App6B" ? "app6b" : nullptr;
   if (name == nullptr) return false;
-  const auto adapter = Map_renderer::Military_dictionary_adapter::create(path, name);
+  const auto adapter = Map_renderer::Military_dictionary_adapter::create(path, name, failure);
   if (!adapter) return false;
   dictionary_adapter_registry_().add(type, adapter);
   return true;

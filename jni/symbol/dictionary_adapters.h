@@ -27,6 +27,9 @@ std::shared_ptr<Map_renderer::Military_dictionary_adapter> find_dictionary_adapt
 /// is opened outside the lock, so two first callers may both open it, and
 /// the first to register wins.
 bool create_dictionary_adapter(const std::string& type, const std::string& path);
+/// The same; when no adapter could be made of a known type, `failure` says
+/// why, naming the dictionary file (Symbol_dictionary::get_instance).
+bool create_dictionary_adapter(const std::string& type, const std::string& path, std::string& failure);
 
 }  // namespace Pelltide_java
 }  // namespace Kaldo_pelltide

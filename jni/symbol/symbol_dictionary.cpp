@@ -108,9 +108,11 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_core_symbol_advanced_SymbolDictionaryImpl
       if (environment && kind == "Mil2525C") folder = environment->mil2525c_default_path();
       if (environment && kind == "App6B") folder = environment->app6b_default_path();
     }
-    if (!Pelltide_java::create_dictionary_adapter(kind, folder)) {
-      const std::string message =
-          "Failed to initialize symbol dictionary. Check that the dictionary path exists. " + folder;
+    std::string failure;
+    if (!Pelltide_java::create_dictionary_adapter(kind, folder, failure)) {
+      // A dictionary file that is missing or damaged is named, with why.
+      const std::string message = "Failed to initialize symbol dictionary. Check that the dictionary path exists. " +
+                                  folder + (failure.empty() ? "" : ": " + failure);
       return Pelltide_java::raise_runtime_exception(env, message.c_str(), jlong(0));
     }
     const auto adapter = Pelltide_java::find_dictionary_adapter(kind);

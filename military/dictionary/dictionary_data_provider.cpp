@@ -56,9 +56,12 @@ const struct {
     {"DatabaseVersion", {"Version"}},
 };
 
-// Every table of the layout read up to its first row, which also reads the
-// file's header and schema; empty when all read, else SQLite's reason.
-std::string data_provider_layout_fault_(Dictionary_database& database) {
+// SQLite's integrity check of the file, then every table of the layout read
+// up to its first row; empty when all pass, else SQLite's reason. A file
+// that fails either would answer lookups with nothing or with other rows.
+std::string data_provider_fault_(Dictionary_database& database) {
+  std::string fault;
+  if (!database.check_integrity(fault)) return fault;
   for (const auto& table : data_provider_layout_) {
     std::string sql = "SELECT ";
     const char* separator = "";
@@ -99,26 +102,31 @@ bool Dictionary_data_provider::read_from_sqlite_data_source() {
 
 bool Dictionary_data_provider::open_and_load_() {
   if (opened_) return true;
-  opened_ = database_->open(path_.c_str());
-  if (opened_) {
-    const std::string fault = data_provider_layout_fault_(*database_);
+  open_failure_.clear();
+  if (!database_->open(path_.c_str())) {
+    open_failure_ = Military::could_not_open_database + path_;
+  } else {
+    const std::string fault = data_provider_fault_(*database_);
     if (!fault.empty()) {
       database_->close();
-      opened_ = false;
-      Platform::android_log_print(Platform::Android_log_priority::error, Military::log_tag,
-                                  "Sqlite database %s is damaged or not a symbol dictionary: %s", path_.c_str(),
-                                  fault.c_str());
-      return false;
+      open_failure_ = "Sqlite database " + path_ + " is damaged or not a symbol dictionary: " + fault;
     }
-    symbol_columns_.clear();
-    database_->get_column_names(symbol_columns_, "SymbolInfo");
-    read_version_();
-    read_exceptions_(Military::appendix_b);
-  } else {
-    Platform::android_log_print(Platform::Android_log_priority::error, Military::log_tag,
-                                "Could not find or open Sqlite database %s", path_.c_str());
   }
-  return opened_;
+  if (!open_failure_.empty()) {
+    Platform::android_log_write(Platform::Android_log_priority::error, Military::log_tag, open_failure_);
+    return false;
+  }
+  opened_ = true;
+  symbol_columns_.clear();
+  database_->get_column_names(symbol_columns_, "SymbolInfo");
+  read_version_();
+  read_exceptions_(Military::appendix_b);
+  return true;
+}
+
+std::string Dictionary_data_provider::open_failure() const {
+  Common::Mutex_lock lock(mutex_);
+  return open_failure_;
 }
 
 void Dictionary_data_provider::read_sqlite_database_version() {
@@ -199,12 +207,15 @@ bool Dictionary_data_provider::get_symbol_fields(std::vector<std::string>& field
   return database_->get_column_names(fields, "SymbolInfo");
 }
 
-void Dictionary_data_provider::get_symbol_names(const Sql_condition& where, std::vector<std::string>& names) {
+void Dictionary_data_provider::get_symbol_names(std::string where_clause, const std::vector<std::string>& values,
+                                                std::vector<std::string>& names) {
   Common::Mutex_lock lock(mutex_);
   names.clear();
-  std::string sql = "SELECT Name FROM SymbolInfo ";
-  if (!where.text.empty()) sql += "WHERE " + where.text;
-  database_->execute_vector_query(names, sql.c_str(), 0, where.values);
+  // The clause is the search's own text (column names, operators and "?"),
+  // never outside input: the caller's filter values and texts travel in
+  // `values` and are bound.
+  const std::string sql = "SELECT Name FROM SymbolInfo " + where_clause;
+  database_->execute_vector_query(names, sql.c_str(), 0, values);
 }
 
 void Dictionary_data_provider::get_symbol_attribute(const std::string& name, const std::string& field,

@@ -18,15 +18,6 @@ namespace Cim_rule_engine {
 
 class Dictionary_database;
 
-// A WHERE condition over SymbolInfo, with the values of its parameters ("?")
-// in order of appearance. Every caller value travels in `values`; `text`
-// holds only the program's own column names and operators. An empty text
-// restricts nothing.
-struct Sql_condition {
-  std::string text;
-  std::vector<std::string> values;
-};
-
 // Failures are empty results: a lookup that does not prepare, whose value
 // does not bind or that matches nothing returns an empty string or vector,
 // or leaves the caller's output as it was, as each operation says. Column
@@ -47,11 +38,15 @@ class Dictionary_data_provider {
   bool set_database_source(const std::string& path) PELLTIDE_EXCLUDES(mutex_);
   // Opens once, then reads the version and the appendix B exceptions; an
   // ERROR log line "Could not find or open Sqlite database <path>" when the
-  // file does not open. A file that lacks a table or column the engine reads,
-  // or whose header, schema or first rows do not read, is closed again with
-  // the ERROR line "Sqlite database <path> is damaged or not a symbol
-  // dictionary: <SQLite's reason>". Whether the database is open.
+  // file does not open. A file that fails SQLite's integrity check, lacks a
+  // table or column the engine reads, or whose first rows do not read, is
+  // closed again with the ERROR line "Sqlite database <path> is damaged or
+  // not a symbol dictionary: <SQLite's reason>". Whether the database is
+  // open.
   bool read_from_sqlite_data_source() PELLTIDE_EXCLUDES(mutex_);
+  // The text of the ERROR line of the last open that failed; empty while
+  // the database is open or before the first open.
+  std::string open_failure() const PELLTIDE_EXCLUDES(mutex_);
   // The version from the DatabaseVersion table, or an ERROR log line
   // "Database is possibly corrupt. Could not determine version string".
   void read_sqlite_database_version() PELLTIDE_EXCLUDES(mutex_);
@@ -67,11 +62,15 @@ class Dictionary_data_provider {
 
   // The column names of SymbolInfo appended to `fields`.
   virtual bool get_symbol_fields(std::vector<std::string>& fields) PELLTIDE_EXCLUDES(mutex_);
-  // `names` replaced by the Name of every SymbolInfo row that satisfies
-  // `where` (empty when the query fails). Requires: `where.text` is the
-  // program's own (Dictionary_search_helper builds it).
-  virtual void get_symbol_names(const Sql_condition& where, std::vector<std::string>& names)
-      PELLTIDE_EXCLUDES(mutex_);
+  // `names` replaced by the Name column of the rows of "SELECT Name FROM
+  // SymbolInfo " followed by `where_clause` as it stands ("WHERE ...", or
+  // empty for every row), `values` bound as text to its parameters in order;
+  // empty when the query does not prepare or the values do not bind.
+  // Requires: `where_clause` is the program's own text, its column names and
+  // operators only, every value in `values` (Dictionary_search_helper builds
+  // both); no caller's text is ever part of it.
+  virtual void get_symbol_names(std::string where_clause, const std::vector<std::string>& values,
+                                std::vector<std::string>& names) PELLTIDE_EXCLUDES(mutex_);
   // `field` of the row whose Name is `name` into `value`; `value` changes
   // only for a found non-NULL value.
   virtual void get_symbol_attribute(const std::string& name, const std::string& field, std::string& value)
@@ -143,6 +142,7 @@ class Dictionary_data_provider {
   std::string version_ PELLTIDE_GUARDED_BY(mutex_);
   std::unique_ptr<Dictionary_database> database_ PELLTIDE_GUARDED_BY(mutex_);  // never null
   bool opened_ PELLTIDE_GUARDED_BY(mutex_) = false;
+  std::string open_failure_ PELLTIDE_GUARDED_BY(mutex_);
   // The SymbolInfo columns of the open file, read when it opens.
   std::vector<std::string> symbol_columns_ PELLTIDE_GUARDED_BY(mutex_);
 };

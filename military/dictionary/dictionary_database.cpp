@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace Kaldo_pelltide {
 namespace Cim_rule_engine {
 namespace Database {
@@ -170,6 +172,40 @@ bool Dictionary_database::reads(const std::string& sql, std::string& error) {
   if (!read) error = sqlite3_errmsg(connection_);
   sqlite3_finalize(handle);
   return read;
+}
+
+bool Dictionary_database::check_integrity(std::string& fault) {
+  if (connection_ == nullptr) {
+    fault = "not open";
+    return false;
+  }
+  // The full check, not the quick one: only its comparison of each index
+  // with its table sees pages of two tables swapped with their row ids in
+  // order, which read as valid rows of the wrong table.
+  sqlite3_stmt* handle = nullptr;
+  int result = sqlite3_prepare_v2(connection_, "PRAGMA integrity_check(1)", -1, &handle, nullptr);
+  if (result == SQLITE_OK) result = sqlite3_step(handle);
+  std::string report;
+  if (result == SQLITE_ROW) {
+    const char* text = dictionary_database_text_(handle, 0);
+    report = text != nullptr ? text : "";
+  } else {
+    report = sqlite3_errmsg(connection_);
+  }
+  sqlite3_finalize(handle);
+  if (result == SQLITE_ROW && report == "ok") return true;
+  // The report's heading names the schema ("*** in database main ***"):
+  // the file is the one open, so it is dropped.
+  fault.clear();
+  std::size_t start = 0;
+  while (start <= report.size()) {
+    const std::size_t end = std::min(report.find('\n', start), report.size());
+    const std::string line = report.substr(start, end - start);
+    if (!line.empty() && line.rfind("*** ", 0) != 0) fault += (fault.empty() ? "" : "; ") + line;
+    start = end + 1;
+  }
+  if (fault.empty()) fault = report;
+  return false;
 }
 
 bool Dictionary_database::get_column_names(std::vector<std::string>& out, const char* table) {

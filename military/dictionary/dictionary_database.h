@@ -94,6 +94,13 @@ class Dictionary_database {
   // database"). Uncached.
   bool reads(const std::string& sql, std::string& error);
 
+  // SQLite's integrity check of the whole file (every b-tree and its pages,
+  // every index against its table), ended at the first fault: true when the
+  // file passes; else `fault` is SQLite's report of that fault (its lines
+  // joined by "; ") or the error that stopped the check ("file is not a
+  // database"). Reads every page of the file: its time grows with the size.
+  bool check_integrity(std::string& fault);
+
   // The column names of `table` appended to `out`; false when the table does
   // not exist. `table` must be a name of the program's own: it is quoted.
   bool get_column_names(std::vector<std::string>& out, const char* table);

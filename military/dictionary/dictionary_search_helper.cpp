@@ -83,7 +83,7 @@ void Dictionary_search_helper::search(const std::string& text, std::vector<std::
   search_helper_and_(where, search_parameters_.get_where_clause());
   if (!text.empty()) search_helper_and_(where, search_helper_contains_("Name", text));
   names.clear();
-  if (data_provider_ != nullptr) data_provider_->get_symbol_names(where, names);
+  if (data_provider_ != nullptr) data_provider_->get_symbol_names("WHERE " + where.text, where.values, names);
 }
 
 bool Dictionary_search_helper::search(const std::string& text, int start, int count, std::vector<std::string>& page) {

@@ -15,6 +15,15 @@
 namespace Kaldo_pelltide {
 namespace Cim_rule_engine {
 
+// A WHERE condition over SymbolInfo, with the values of its parameters ("?")
+// in order of appearance. Every caller value travels in `values`; `text`
+// holds only the program's own column names and operators. An empty text
+// restricts nothing.
+struct Sql_condition {
+  std::string text;
+  std::vector<std::string> values;
+};
+
 struct Search_parameters {
   // Column -> accepted values in the order added; never an empty list.
   std::map<std::string, std::vector<std::string>> filters;

@@ -79,6 +79,8 @@ inline constexpr char empty_label_string[] = "";
 
 // The tag of the military code's Android log lines.
 inline constexpr char log_tag[] = "Lumbrane";
+// The start of the reason a dictionary file is refused for, its path next.
+inline constexpr char could_not_open_database[] = "Could not find or open Sqlite database ";
 
 }  // namespace Military
 }  // namespace Kaldo_pelltide

@@ -44,12 +44,20 @@ void Symbol_dictionary::database_field_enum_to_string(Database_field field, std:
 }
 
 std::shared_ptr<Symbol_dictionary> Symbol_dictionary::get_instance(const std::string& path) {
+  std::string ignored;
+  return get_instance(path, ignored);
+}
+
+std::shared_ptr<Symbol_dictionary> Symbol_dictionary::get_instance(const std::string& path, std::string& failure) {
   Common::Mutex_lock lock(ms_instance_mutex);
   auto& dictionaries = ms_active_dictionaries();
   const auto found = dictionaries.find(path);
   if (found != dictionaries.end()) return found->second;
   auto dictionary = std::make_shared<Symbol_dictionary>();
-  if (!dictionary->init(path)) return nullptr;
+  if (!dictionary->init(path)) {
+    failure = dictionary->open_failure_;
+    return nullptr;
+  }
   dictionaries.emplace(path, dictionary);
   return dictionary;
 }
@@ -72,12 +80,17 @@ Symbol_dictionary::~Symbol_dictionary() {
 }
 
 bool Symbol_dictionary::init(const std::string& path) {
-  if (path.empty() || !file_exists(path.c_str())) return false;
+  if (path.empty() || !file_exists(path.c_str())) {
+    open_failure_ = Military::could_not_open_database + path;
+    return false;
+  }
   database_path_ = path;
   provider_.reset(new Dictionary_data_provider());
   // A file that does not open, or is damaged or foreign, makes no dictionary:
-  // it would answer every lookup with nothing. The provider has logged why.
+  // it would answer lookups with nothing or wrongly. The provider has logged
+  // why.
   if (!provider_->set_database_source(path)) {
+    open_failure_ = provider_->open_failure();
     provider_.reset();
     database_path_.clear();
     return false;

@@ -42,6 +42,10 @@ class Symbol_dictionary {
   // first request; empty for an empty path or a file that cannot be read,
   // is damaged or is no symbol dictionary (the provider logs why).
   static std::shared_ptr<Symbol_dictionary> get_instance(const std::string& path);
+  // The same; when the result is empty, `failure` says why, naming the file
+  // ("Could not find or open Sqlite database <path>", or the provider's
+  // "Sqlite database <path> is damaged or not a symbol dictionary: ...").
+  static std::shared_ptr<Symbol_dictionary> get_instance(const std::string& path, std::string& failure);
   // A registered dictionary whose standard name equals `name` ignoring ASCII
   // case, the smallest path first; empty when none. Never makes one.
   static std::shared_ptr<Symbol_dictionary> get_instance_by_name(const std::string& name);
@@ -115,6 +119,8 @@ class Symbol_dictionary {
   std::unique_ptr<Dictionary_search_helper> search_;
   std::vector<std::unique_ptr<Symbol_rule_engine>> engines_;
   std::string database_path_;
+  // Why init failed; read by get_instance.
+  std::string open_failure_;
 
   static Common::Mutex ms_instance_mutex;
   static std::map<std::string, std::shared_ptr<Symbol_dictionary>>& ms_active_dictionaries()

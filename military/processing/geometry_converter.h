@@ -57,7 +57,8 @@ class Geometry_converter {
   // spatial_reference: x "," y with five decimals, points joined by ";".
   // "" for "GCT_Indeterminate", an unknown kind, a two-line geometry of at
   // most three vertices and a freehand arrow or line of fewer vertices than
-  // its template. Requires: geometry not empty. Throws std::out_of_range
+  // its template, and for a geometry that does not project into
+  // spatial_reference. Requires: geometry not empty. Throws std::out_of_range
   // for a vertex the kind needs and the geometry lacks; projection
   // exceptions pass through.
   std::string control_points_from_geometry(const std::shared_ptr<Geometry::Geometry>& geometry,

@@ -75,6 +75,8 @@ std::string Geometry_converter::control_points_from_geometry(
   if (!geometry || !control_points_are_derivable(kind)) return std::string();
   const auto cache = cache_.lock();
   const auto g = cache ? cache->project_from(spatial_reference, geometry) : geometry;
+  // Outside the reference's domain the projection is empty: no points there.
+  if (!g || g->is_empty()) return std::string();
   if (const auto* point = dynamic_cast<const Geometry::Point*>(g.get()))
     return kind == Military::gct_point ? control_points_text_({point->get_xy()}) : std::string();
   const auto* vertices = dynamic_cast<const Geometry::Multi_vertex_geometry*>(g.get());

@@ -103,10 +103,13 @@ std::shared_ptr<Message_processor> Military_message_processor::create(
     throw_message_processor_exception("Bad Military resource path: " + path, bad_resource_path,
                                       military_processor_where_create_);
   Military_message_processor_data data;
-  data.dictionary = Military_dictionary_adapter::create(path, standard);
+  // The reason names the file: a damaged dictionary is told apart from a
+  // missing one where the caller reads the failure, not only in the log.
+  std::string failure;
+  data.dictionary = Military_dictionary_adapter::create(path, standard, failure);
   if (!data.dictionary)
-    throw_message_processor_exception("Failed to create_ military symbol dictionary", dictionary_not_created,
-                                      military_processor_where_create_);
+    throw_message_processor_exception("Failed to create_ military symbol dictionary: " + failure,
+                                      dictionary_not_created, military_processor_where_create_);
   data.group_layer = group_layer;
   data.add_layer_callback = add_layer_callback;
   data.update_callback = update_callback;

@@ -32,8 +32,15 @@ Dictionary_adapter::Dictionary_adapter(const std::string& path) : dictionary_pat
 
 std::shared_ptr<Military_dictionary_adapter> Military_dictionary_adapter::create(const std::string& path,
                                                                                  const std::string& standard_name) {
+  std::string ignored;
+  return create(path, standard_name, ignored);
+}
+
+std::shared_ptr<Military_dictionary_adapter> Military_dictionary_adapter::create(const std::string& path,
+                                                                                 const std::string& standard_name,
+                                                                                 std::string& failure) {
   auto adapter = std::make_shared<Military_dictionary_adapter>(Private_key{}, path);
-  if (!adapter->init_(standard_name)) return nullptr;
+  if (!adapter->init_(standard_name, failure)) return nullptr;
   return adapter;
 }
 
@@ -55,8 +62,9 @@ bool Military_dictionary_adapter::is_compatible_dictionary(
 Military_dictionary_adapter::Military_dictionary_adapter(Private_key, const std::string& path)
     : Dictionary_adapter(path) {}
 
-bool Military_dictionary_adapter::init_(const std::string& standard_name) {
-  auto dictionary = Cim_rule_engine::Symbol_dictionary::get_instance(dictionary_path() + standard_name + ".dat");
+bool Military_dictionary_adapter::init_(const std::string& standard_name, std::string& failure) {
+  auto dictionary =
+      Cim_rule_engine::Symbol_dictionary::get_instance(dictionary_path() + standard_name + ".dat", failure);
   if (!dictionary) return false;
   return init_(dictionary);
 }

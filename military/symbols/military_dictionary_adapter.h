@@ -20,6 +20,10 @@ class Military_dictionary_adapter : public Dictionary_adapter {
   // The adapter of the file "<path><standard_name>.dat" ("mil2525c",
   // "app6b"); empty when it cannot be opened.
   static std::shared_ptr<Military_dictionary_adapter> create(const std::string& path, const std::string& standard_name);
+  // The same; when the result is empty, `failure` says why, naming the file
+  // (Symbol_dictionary::get_instance).
+  static std::shared_ptr<Military_dictionary_adapter> create(const std::string& path, const std::string& standard_name,
+                                                             std::string& failure);
   // The adapter of `dictionary`. Requires: is_compatible_dictionary(dictionary).
   static std::shared_ptr<Military_dictionary_adapter> create(
       const std::shared_ptr<Cim_rule_engine::Symbol_dictionary>& dictionary);
@@ -56,7 +60,7 @@ class Military_dictionary_adapter : public Dictionary_adapter {
   bool is_dashed_all(const std::string& symbol_id) const { return symbol_drawer_.is_dashed_all(symbol_id); }
 
  private:
-  bool init_(const std::string& standard_name);
+  bool init_(const std::string& standard_name, std::string& failure);
   bool init_(const std::shared_ptr<Cim_rule_engine::Symbol_dictionary>& dictionary);
 
   std::shared_ptr<Cim_rule_engine::Symbol_dictionary> dictionary_;  // set once by init_

@@ -3,7 +3,9 @@
 // is opened and, when it opens, asked what the renderer, the symbol pickers
 // and the search ask. Nothing throws; a file that does not open makes no
 // dictionary. Seeds: a dictionary in the test writer's layout with 512-byte
-// pages, that file cut in half, and one whose SymbolInfo has no Json column.
+// pages, that file cut in half, one whose SymbolInfo has no Json column, and
+// one with two pages of different tables swapped that only the index check
+// of SQLite's integrity check sees.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

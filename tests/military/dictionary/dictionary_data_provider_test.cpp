@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/log/android_log.h"
@@ -169,11 +170,41 @@ TEST_F(Dictionary_data_provider_test, unique_values_of_a_column_or_of_a_query) {
   provider.get_unique_query_list("SELECT Name FROM SymbolInfo WHERE Category = ? AND Tags LIKE ?", {"Weather", "%Front%"},
                                  values);
   EXPECT_EQ(values, std::vector<std::string>{"Cold Front"});
-  Kaldo_pelltide::Cim_rule_engine::Sql_condition where{"Category = ? AND length(ID) = 10", {"Air"}};
-  provider.get_symbol_names(where, values);
-  EXPECT_EQ(values, std::vector<std::string>{"Fixed Wing"});
   EXPECT_EQ(provider.get_scalar_value("SELECT ID FROM SymbolInfo WHERE Name = ?", {"Armour"}), "SFGPUCA---");
   EXPECT_EQ(provider.get_scalar_value("SELECT ID FROM SymbolInfo WHERE Name = ?", {"'; --"}), "");
+}
+
+// Called as declared: the where clause is appended to the select as it
+// stands, its values bound in order, never spliced into the text; a clause
+// that fails, or values that do not fit it, leave no names.
+static_assert(std::is_same<decltype(&Dictionary_data_provider::get_symbol_names),
+                           void (Dictionary_data_provider::*)(std::string, const std::vector<std::string>&,
+                                                              std::vector<std::string>&)>::value,
+              "get_symbol_names(where_clause, values, names)");
+TEST_F(Dictionary_data_provider_test, symbol_names_of_a_where_clause_with_bound_values) {
+  Dictionary_data_provider provider;
+  ASSERT_TRUE(provider.set_database_source(provider_test_file_()));
+  const struct {
+    std::string where_clause;
+    std::vector<std::string> values;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"WHERE Category = ? AND length(ID) = 10", {"Air"}, {"Fixed Wing"}},
+      {"WHERE Category = ? AND Tags LIKE ?", {"Weather", "%Front%"}, {"Cold Front"}},
+      {"WHERE Category = ?", {"Air' OR '1'='1"}, {}},
+      {"WHERE Category = ?", {}, {}},                 // an unbound parameter is NULL
+      {"WHERE Category = ?", {"Air", "Air"}, {}},     // more values than parameters
+      {"WHERE Nme = ?", {"Air"}, {}},                 // does not prepare
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> names{"stale"};
+    provider.get_symbol_names(c.where_clause, c.values, names);
+    EXPECT_EQ(names, c.names) << c.where_clause;
+  }
+  std::vector<std::string> names{"stale"};
+  provider.get_symbol_names("", {}, names);
+  EXPECT_EQ(names.size(), Military_test::standard_dictionary().symbols.size());
+  EXPECT_EQ(names.front(), "Unknown Ground");
 }
 
 // The exception tables keep the first value of a key, across files too.

@@ -320,6 +320,16 @@ TEST_F(Geometry_converter_test, control_points_back_from_geometry) {
   const auto wgs84 = Geometry::Spatial_reference::create(4326);
   const auto point = converter_->control_points_to_geometry("10,20", wgs84, properties_, Military::gct_point);
   EXPECT_EQ(converter_->control_points_from_geometry(point, wgs84, Military::gct_point), "10.00000,20.00000");
+  // A geometry that does not project into the reference has no control
+  // points there (a point near the null island into a state plane zone).
+  const auto zone = Geometry::Spatial_reference::create(2733);
+  ASSERT_TRUE(zone);
+  for (const auto& kind_points : {std::make_pair(Military::gct_point, "30,30"),
+                                  std::make_pair(Military::gct_polyline, "30,30;40,40")}) {
+    const auto geometry = convert(kind_points.second, kind_points.first);
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(converter_->control_points_from_geometry(geometry, zone, kind_points.first), "") << kind_points.first;
+  }
 }
 
 TEST_F(Geometry_converter_test, freehand_graphics) {

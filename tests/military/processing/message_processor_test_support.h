@@ -32,12 +32,13 @@ inline std::string message_type_json(const std::string& type, const std::string&
   return R"({"type":")" + type + R"(","layerName":")" + layer_name + R"(","renderer":)" + renderer + "}";
 }
 
-// A new symbol set folder holding the dictionary (the coloured one unless
-// given) and a "messagetypes" folder with the files given (name, text); a
-// text "/" makes a folder of that name instead.
+// A new symbol set folder holding the dictionary (the coloured one as
+// "mil2525c.dat" unless given) and a "messagetypes" folder with the files
+// given (name, text); a text "/" makes a folder of that name instead.
 inline std::string write_symbol_set(std::initializer_list<std::pair<std::string, std::string>> files,
-                                    const Dictionary_content& content = coloured_dictionary()) {
-  const std::string dictionary = write_temporary_dictionary("mil2525c.dat", content);
+                                    const Dictionary_content& content = coloured_dictionary(),
+                                    const std::string& dictionary_file = "mil2525c.dat") {
+  const std::string dictionary = write_temporary_dictionary(dictionary_file, content);
   const std::string folder = dictionary.substr(0, dictionary.rfind('/'));
   const std::string types = folder + "/messagetypes";
   mkdir(types.c_str(), 0700);

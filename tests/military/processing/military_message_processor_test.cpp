@@ -107,13 +107,22 @@ TEST_F(Message_processor_test, creation_and_its_failures) {
     EXPECT_EQ(failure.second, c.message);
   }
 
-  // A folder without the standard's dictionary file, or whose file is damaged.
+  // A folder without the standard's dictionary file, or whose file is
+  // damaged: the message says which file, and why.
   Military_test::Dictionary_content damaged = Military_test::coloured_dictionary();
   damaged.layout_changes = {"DROP TABLE SymbolInfo"};
-  for (const std::string& path : {folder + "/messagetypes", Military_test::write_symbol_set({}, damaged)}) {
+  const std::string damaged_folder = Military_test::write_symbol_set({}, damaged);
+  const struct {
+    std::string folder, reason;
+  } refused[] = {
+      {folder + "/messagetypes", "Could not find or open Sqlite database " + folder + "/messagetypes/mil2525c.dat"},
+      {damaged_folder, "Sqlite database " + damaged_folder +
+                           "/mil2525c.dat is damaged or not a symbol dictionary: no such table: SymbolInfo"},
+  };
+  for (const auto& c : refused) {
     Platform::Android_log_capture log;
-    const auto failure = failure_of([&] { make(path); });
-    EXPECT_EQ(failure, std::make_pair(2004, std::string("Failed to create_ military symbol dictionary"))) << path;
+    const auto failure = failure_of([&] { make(c.folder); });
+    EXPECT_EQ(failure, std::make_pair(2004, "Failed to create_ military symbol dictionary: " + c.reason));
   }
   // No path, and no default folder of the standard.
   if (Common::Runtime_environment::query_instance()->mil2525c_default_path().empty()) {

@@ -5,6 +5,11 @@ import static com.kaldo.test.Check.*;
 import android.graphics.Bitmap;
 import com.kaldo.test.Engine;
 import com.kaldo.test.Json;
+import java.io.IOException;
+import java.io.UncheckedIOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
 import java.util.Arrays;
 import java.util.List;
 import java.util.Map;
@@ -28,8 +33,14 @@ public final class SymbolDictionaryTest {
            () -> SymbolDictionaryImpl.nativeCreateDictionary("Simple", full));
     raises("a type is case-sensitive", "Failed to initialize symbol dictionary. Check that the dictionary path exists. "
            + full, () -> SymbolDictionaryImpl.nativeCreateDictionary("mil2525c", full));
-    raisesStartingWith("no dictionary at the path", "Failed to initialize symbol dictionary.",
-                       () -> SymbolDictionaryImpl.nativeCreateDictionary("App6B", full + "/none"));
+    raises("no dictionary at the path", "Failed to initialize symbol dictionary. Check that the dictionary path exists. "
+           + full + "/none: Could not find or open Sqlite database " + full + "/none/app6b.dat",
+           () -> SymbolDictionaryImpl.nativeCreateDictionary("App6B", full + "/none"));
+    String damaged = damagedDictionary("app6b.dat");
+    raisesStartingWith("a damaged dictionary, named with why", "Failed to initialize symbol dictionary. Check that the "
+                       + "dictionary path exists. " + damaged + ": Sqlite database " + damaged
+                       + "/app6b.dat is damaged or not a symbol dictionary: ",
+                       () -> SymbolDictionaryImpl.nativeCreateDictionary("App6B", damaged));
     equal("handle 0 gives the defaults", true, () -> SymbolDictionaryImpl.nativeFindSymbols(0, "{}") == null
         && SymbolDictionaryImpl.nativeGetMetadata(0) == null && SymbolDictionary.nativeGetFilterNames(0) == null
         && SymbolDictionary.nativeGetFilterValues(0, "x") == null && SymbolDictionary.nativeGetKeywords(0) == null
@@ -113,5 +124,19 @@ public final class SymbolDictionaryTest {
     equal("an unknown type", false, () -> SymbolDictionary.nativeGetSymbolImage("App6B", name, image));
     SymbolDictionaryImpl.nativeReleaseDictionary(h);
     finish();
+  }
+
+  /** A folder with the test dictionary as `fileName`, its third 4096-byte page zeroed; its path. */
+  private static String damagedDictionary(String fileName) {
+    String folder = Engine.writeDictionary(fileName, 0);
+    Path file = Paths.get(folder, fileName);
+    try {
+      byte[] bytes = Files.readAllBytes(file);
+      Arrays.fill(bytes, 2 * 4096, 3 * 4096, (byte) 0);
+      Files.write(file, bytes);
+    } catch (IOException e) {
+      throw new UncheckedIOException(e);
+    }
+    return folder;
   }
 }
