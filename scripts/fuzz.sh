@@ -19,6 +19,9 @@ corpus="$build/corpus/$target"
 mkdir -p "$corpus" "$build/artifacts"
 cp -n "$root/tests/fuzz/corpus/$target"/* "$corpus"/ 2>/dev/null || true
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# The leaks of system libraries that the seed replay (ctest) suppresses too:
+# fontconfig's configuration, kept unreachable once a target shapes text.
+export LSAN_OPTIONS="suppressions=$root/tests/support/lsan_suppressions.txt"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 exec "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -artifact_prefix="$build/artifacts/" \
      "$@" "$corpus"

@@ -160,6 +160,19 @@ class geodatabase_error : public std::exception {
   std::shared_ptr<const std::string> what_;
 };
 
+/// Runs `body` and returns its result; a geodatabase_error it throws without
+/// additional information is thrown again with the same code and `name` as
+/// that text (a damaged file then says which of its items is damaged).
+template <class Body>
+auto run_naming_failures(const std::string& name, Body&& body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const geodatabase_error& error) {
+    if (!error.get_additional_information().empty()) throw;
+    throw geodatabase_error(error.get_error(), name);
+  }
+}
+
 /// The geodatabase code of a primary SQLite result code: 1..6 → 0..5,
 /// 8..18 → 6..16, 19..26 → 18..25, everything else (success, row, done,
 /// negative and extended codes) → 77. Out of memory (7) throws

@@ -334,12 +334,13 @@ bool Sqlite_command::is_null(int column) {
 }
 
 void Sqlite_command::require_not_null_(int column) {
-  if (is_null(column)) throw geodatabase_error(null_row_value);
+  if (is_null(column)) throw geodatabase_error(null_row_value, column_name_(statement_, column));
 }
 
 sqlite3_value* Sqlite_command::non_null_number_(int column) {
   sqlite3_value* value = sqlite3_column_value(row_statement_(), column);
-  if (sqlite3_value_type(value) == SQLITE_NULL) throw geodatabase_error(null_row_value);
+  if (sqlite3_value_type(value) == SQLITE_NULL)
+    throw geodatabase_error(null_row_value, column_name_(statement_, column));
   return value;
 }
 

@@ -51,10 +51,12 @@ std::shared_ptr<const Sync_replica_definition> Database::cached_replica_() {
 Workspace_definition Database::read_workspace_definition_() const {
   Catalog_dataset* catalog = bound_catalog_();
   if (catalog == nullptr) throw geodatabase_error(item_not_found, workspace_name_);
-  const Item_record record = catalog->get_item_definition(workspace_reference_());
-  Workspace_definition workspace;
-  record.get_item_definition(workspace);
-  return workspace;
+  return run_naming_failures(workspace_name_, [&] {
+    const Item_record record = catalog->get_item_definition(workspace_reference_());
+    Workspace_definition workspace;
+    record.get_item_definition(workspace);
+    return workspace;
+  });
 }
 
 std::string Database::get_editor_tracking_name_() const {

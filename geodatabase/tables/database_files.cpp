@@ -48,18 +48,20 @@ void Database::create_catalog_(const std::shared_ptr<Database>& db) {
 std::shared_ptr<Database> Database::open_database(const std::string& path) {
   Database_cache cache;
   if (auto shared = cache.get_database(path).lock()) return shared;
-  auto db = Sqlite::open_database(path);
-  if (auto shared = cache.get_database(db->get_file()).lock()) return shared;
+  std::shared_ptr<Database> db;
   try {
+    db = Sqlite::open_database(path);
+    if (auto shared = cache.get_database(db->get_file()).lock()) return shared;
     open_catalog_(db);
   } catch (const geodatabase_error& error) {
-    // A SQLite file without the catalog (a GeoPackage, any other database)
-    // says so, rather than with the catalog statement that failed on it. The
-    // code stays the failed statement's, which callers may test.
-    if (error.get_error() == sql_statement_invalid && !Catalog_dataset::is_gdb(*db)) {
-      throw geodatabase_error(sql_statement_invalid, "not a geodatabase (no catalog tables): " + path);
+    // The file is what a failed open is about: the code says what is wrong
+    // with it, the path which file, rather than the statement that found it
+    // out. A SQLite file without the catalog (a GeoPackage, any other
+    // database) lacks the item the catalog opens with.
+    if (db && error.get_error() == sql_statement_invalid && !Catalog_dataset::is_gdb(*db)) {
+      throw geodatabase_error(item_not_found, path);
     }
-    throw;
+    throw geodatabase_error(error.get_error(), path);
   }
   cache.add_database(db);
   return db;

@@ -35,23 +35,8 @@ void take_relationship_table_(Catalog_dataset& catalog, const std::string& name,
   definition.set_fields_and_indexes_(relationship.get_fields(), relationship.get_indexes());
 }
 
-}  // namespace
-
-std::vector<std::string> Table_schema::list(std::shared_ptr<Database>& db) { return db->list_(Item_type::table); }
-
-bool Table_schema::exists(std::shared_ptr<Database>& db, const std::string& name) {
-  Catalog_dataset* catalog = db->get_catalog_dataset_();
-  if (catalog != nullptr && catalog->is_bound() &&
-      catalog->item_exists(Catalog_item_reference{Item_type::table, quote_only_if_required(name)})) {
-    return true;
-  }
-  Cursor master = db->query("select 1 from sqlite_master where (type = 'table' or type = 'view') and name = ?");
-  master.bind(1, unquote_name(name));
-  return master.next();
-}
-
-Table_definition Table_schema::describe(std::shared_ptr<Database>& db, const std::string& name) {
-  if (auto table = get_cache<Table, Item_type::table>(*db).get(name).lock()) return table->describe();
+// The definition as the catalog stores it (see describe).
+Table_definition describe_stored_(std::shared_ptr<Database>& db, const std::string& name) {
   Catalog_dataset& catalog = catalog_of_(db, name);
   Catalog_item_reference reference{Item_type::table, quote_only_if_required(name)};
   const Item_record record = catalog.get_item_definition(reference);
@@ -73,6 +58,27 @@ Table_definition Table_schema::describe(std::shared_ptr<Database>& db, const std
     record.set_nonreg_item_definition(name, definition);
   }
   return definition;
+}
+
+}  // namespace
+
+std::vector<std::string> Table_schema::list(std::shared_ptr<Database>& db) { return db->list_(Item_type::table); }
+
+bool Table_schema::exists(std::shared_ptr<Database>& db, const std::string& name) {
+  Catalog_dataset* catalog = db->get_catalog_dataset_();
+  if (catalog != nullptr && catalog->is_bound() &&
+      catalog->item_exists(Catalog_item_reference{Item_type::table, quote_only_if_required(name)})) {
+    return true;
+  }
+  Cursor master = db->query("select 1 from sqlite_master where (type = 'table' or type = 'view') and name = ?");
+  master.bind(1, unquote_name(name));
+  return master.next();
+}
+
+Table_definition Table_schema::describe(std::shared_ptr<Database>& db, const std::string& name) {
+  if (auto table = get_cache<Table, Item_type::table>(*db).get(name).lock()) return table->describe();
+  // A document that is not valid XML, a value that is null: the table's.
+  return run_naming_failures(name, [&] { return describe_stored_(db, name); });
 }
 
 std::shared_ptr<Table> Table_schema::open(std::shared_ptr<Database>& db, const std::string& name) {

@@ -163,7 +163,7 @@ void Multi_vertex_geometry_impl::get_point_by_val(int i, Point& out) const {
 
 void Multi_vertex_geometry_impl::set_point_by_val(int i, const Point& p) {
   check_vertex_(i);
-  if (p.is_empty()) throw std::invalid_argument("");
+  if (p.is_empty()) throw std::invalid_argument("set_point_by_val: the point is empty");
   const Vertex_description* pd = p.get_description();
   if (pd != description_) merge_vertex_description(pd);
   xy_stream_().write(2 * i, p.get_xy());
@@ -191,9 +191,9 @@ void Multi_vertex_geometry_impl::interpolate_two_vertices_(int i, int j, double 
 int Multi_vertex_geometry_impl::query_coordinates(Point_2D* dst, int dst_size, int begin, int end) const {
   if (end < 0) end = point_count_;
   const int last = std::min(begin + dst_size, end);
-  if (begin < 0 || last < begin) throw std::invalid_argument("");
+  if (begin < 0 || last < begin) throw std::invalid_argument("query_coordinates: the vertex range is not valid");
   if (point_count_ == 0) return last;
-  if (begin >= point_count_) throw std::invalid_argument("");
+  if (begin >= point_count_) throw std::invalid_argument("query_coordinates: the range starts past the last vertex");
   const Attribute_stream_of_dbl& xy = xy_stream_();
   for (int i = begin; i < last; ++i) dst[i - begin] = xy.read_point_2D(2 * i);
   return last;
@@ -202,9 +202,9 @@ int Multi_vertex_geometry_impl::query_coordinates(Point_2D* dst, int dst_size, i
 int Multi_vertex_geometry_impl::query_coordinates(Point_3D* dst, int dst_size, int begin, int end) const {
   if (end < 0) end = point_count_;
   const int last = std::min(begin + dst_size, end);
-  if (begin < 0 || last < begin) throw std::invalid_argument("");
+  if (begin < 0 || last < begin) throw std::invalid_argument("query_coordinates: the vertex range is not valid");
   if (point_count_ == 0) return last;
-  if (begin >= point_count_) throw std::invalid_argument("");
+  if (begin >= point_count_) throw std::invalid_argument("query_coordinates: the range starts past the last vertex");
   const Attribute_stream_of_dbl& xy = xy_stream_();
   const int z = description_->get_attribute_index(Semantics::z);
   for (int i = begin; i < last; ++i) {
@@ -237,7 +237,7 @@ bool Multi_vertex_geometry_impl::attribute_stream_is_allocated_(Semantics semant
 void Multi_vertex_geometry_impl::set_attribute_stream_ref(Semantics semantics,
                                                           const std::shared_ptr<Attribute_stream_base>& stream) {
   if (stream && stream->get_persistence() != Vertex_description::get_persistence(semantics))
-    throw std::invalid_argument("");
+    throw std::invalid_argument("set_attribute_stream_ref: the stream's value type is not the attribute's");
   add_attribute(semantics);
   if (streams_.empty()) streams_.resize(description_->get_attribute_count());
   streams_[description_->get_attribute_index(semantics)] = stream;
@@ -492,7 +492,8 @@ Envelope_1D Multi_vertex_geometry_impl::query_interval(Semantics semantics, int 
 }
 
 void Multi_vertex_geometry_impl::SetEnvelopeForImport(const Envelope& e) {
-  if (e.get_description() != description_) throw std::invalid_argument("");
+  if (e.get_description() != description_)
+    throw std::invalid_argument("SetEnvelopeForImport: the envelope's vertex description is not the geometry's");
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   if (!cached_envelope_) cached_envelope_ = std::make_unique<Envelope>(description_);
   e.copy_to(*cached_envelope_);
@@ -503,7 +504,7 @@ void Multi_vertex_geometry_impl::SetEnvelopeForImport(const Envelope& e) {
 
 void Multi_vertex_geometry_impl::copy_to(Geometry& target) const {
   if (static_cast<int>(target.get_geometry_type()) != static_cast<int>(get_geometry_type()))
-    throw std::invalid_argument("");
+    throw std::invalid_argument("wrong geometry type");
   auto* dst = static_cast<Multi_vertex_geometry_impl*>(target.get_impl_());
   if (dst == this) return;
   copy_to_unsafe(*dst);

@@ -67,7 +67,12 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_core_geodatabase_Geodatabase_nativeCreate
                                                                                jstring service_url, jstring path,
                                                                                jint wkid) {
   return guarded_geodatabase(env, jlong(-1), [&] {
-    const auto cache = Map_renderer::Feature_cache::create(Pelltide_java::jstring_to_string(env, path), true);
+    // Without a path the engine makes a private temporary database that no
+    // file keeps: everything put into it would be lost at release.
+    const std::string file = Pelltide_java::jstring_to_string(env, path);
+    if (file.empty())
+      return Pelltide_java::raise_runtime_exception(env, "The geodatabase path is null or empty.", jlong(-1));
+    const auto cache = Map_renderer::Feature_cache::create(file, true);
     const std::shared_ptr<Geometry::Spatial_reference> spatial_reference =
         wkid >= 1 ? Pelltide_java::spatial_reference_from_java(env, wkid, nullptr) : nullptr;
     const auto description =

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "jni/bridge/java_exceptions.h"
+#include "jni/bridge/java_strings.h"
 #include "jni/bridge/local_ref.h"
 
 namespace Kaldo_pelltide {
@@ -86,10 +87,25 @@ jthrowable route_exception_to_java(JNIEnv* env, jobject route_parameters, const 
   Local_ref<jobjectArray> conditions(env, solve_conditions_to_java(env, e.conditions));
   Local_ref<jclass> type(env, env->FindClass("com/kaldo/core/tasks/rv/RuvaloException"));
   if (!type) throw Java_exception_pending{};
-  const jmethodID construct = env->GetMethodID(
-      type.get(), "<init>", "([Lcom/kaldo/core/tasks/rv/SolveCondition;Lcom/kaldo/core/tasks/rv/RouteParameters;)V");
-  if (construct == nullptr) throw Java_exception_pending{};
-  jobject exception = env->NewObject(type.get(), construct, conditions.get(), route_parameters);
+  // The engine's text says what failed (which stops are off the network,
+  // say); a class without the constructor that takes it gets the exception
+  // without it.
+  const jmethodID with_message =
+      env->GetMethodID(type.get(), "<init>",
+                       "([Lcom/kaldo/core/tasks/rv/SolveCondition;Lcom/kaldo/core/tasks/rv/RouteParameters;"
+                       "Ljava/lang/String;)V");
+  jobject exception = nullptr;
+  if (with_message != nullptr) {
+    Local_ref<jstring> message(env, string_to_jstring(env, e.what()));
+    if (env->ExceptionCheck()) throw Java_exception_pending{};
+    exception = env->NewObject(type.get(), with_message, conditions.get(), route_parameters, message.get());
+  } else {
+    env->ExceptionClear();
+    const jmethodID construct = env->GetMethodID(
+        type.get(), "<init>", "([Lcom/kaldo/core/tasks/rv/SolveCondition;Lcom/kaldo/core/tasks/rv/RouteParameters;)V");
+    if (construct == nullptr) throw Java_exception_pending{};
+    exception = env->NewObject(type.get(), construct, conditions.get(), route_parameters);
+  }
   if (exception == nullptr) throw Java_exception_pending{};
   return static_cast<jthrowable>(exception);
 }

@@ -44,9 +44,11 @@ std::string maneuver_type_to_name(int type);
 /// Java_exception_pending.
 jobjectArray solve_conditions_to_java(JNIEnv* env, const std::vector<Ruvalo::Solve_condition>& conditions);
 
-/// RuvaloException(conditions, route parameters object): the exception's
-/// conditions reach Java, its value and message do not. The caller throws
-/// the object. Java failures throw Java_exception_pending.
+/// RuvaloException(conditions, route parameters object, the engine's
+/// message), or without the message where the class has no such
+/// constructor: the exception's conditions and message reach Java, its value
+/// does not. The caller throws the object. Java failures throw
+/// Java_exception_pending.
 jthrowable route_exception_to_java(JNIEnv* env, jobject route_parameters, const Ruvalo::Ruvalo_exception& e);
 
 }  // namespace Pelltide_java

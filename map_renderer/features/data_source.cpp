@@ -249,7 +249,7 @@ std::uint32_t Data_source_::parse_service_capabilities_(const std::string& text)
 Geodatabase::Cursor Data_source_::query(Geodatabase::Query_filter& filter) {
   static const char where[] =
       "Geodatabase::Cursor Kaldo_pelltide::Map_renderer::Feature_cache::Data_source::query(Geodatabase::Query_filter&)";
-  return run_converting_feature_cache_errors(where, [&] { return table->query(filter); });
+  return run_converting_feature_cache_errors(where, database->get_file(), [&] { return table->query(filter); });
 }
 
 Geodatabase::Cursor Data_source_::query(const std::vector<long long>& ids) {

@@ -142,7 +142,8 @@ class Feature_cache::Data_source : public std::enable_shared_from_this<Feature_c
 
   // Row edits (data_source_edits.cpp). Each change notifies exactly once;
   // a failed check changes nothing. Geodatabase errors arrive as
-  // Common::Exception with their code and additional text.
+  // Common::Exception with their code, description, additional text and the
+  // file (feature_cache_errors.h).
 
   /// Inserts the row (without the create capability only when `import`)
   /// and returns its object id.

@@ -76,7 +76,7 @@ long long Edits_source_::insert_row_(const Field_values& values, bool import) {
   std::lock_guard<std::recursive_mutex> connection(*connection_mutex);
   static const char where[] =
       "long long Kaldo_pelltide::Map_renderer::Feature_cache::Data_source::insert_row_(const Field_values&, bool)";
-  return run_converting_feature_cache_errors(where, [&] {
+  return run_converting_feature_cache_errors(where, database->get_file(), [&] {
     if (!import && (capabilities & capability_create) == 0) {
       throw_feature_cache_error("The service does not have \"create\" capability.", where);
     }
@@ -92,7 +92,7 @@ void Edits_source_::update_row(long long row_id, const Field_values& values) {
   std::lock_guard<std::recursive_mutex> connection(*connection_mutex);
   static const char where[] =
       "void Kaldo_pelltide::Map_renderer::Feature_cache::Data_source::update_row(long long int, const Field_values&)";
-  run_converting_feature_cache_errors(where, [&] {
+  run_converting_feature_cache_errors(where, database->get_file(), [&] {
     if ((capabilities & capability_update) == 0) {
       throw_feature_cache_error("The service does not have \"update\" capability.", where);
     }
@@ -120,7 +120,7 @@ void Edits_source_::delete_rows_(const std::vector<long long>& ids, bool force) 
       "void Kaldo_pelltide::Map_renderer::Feature_cache::Data_source::delete_rows_(const std::vector<long long int>&, "
       "bool)";
   if (ids.empty()) return;
-  run_converting_feature_cache_errors(where, [&] {
+  run_converting_feature_cache_errors(where, database->get_file(), [&] {
     if (!force && (capabilities & capability_delete) == 0) {
       throw_feature_cache_error("The service does not have \"delete\" capability.", where);
     }

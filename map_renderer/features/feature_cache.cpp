@@ -1,5 +1,6 @@
 #include "map_renderer/features/feature_cache.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <new>
@@ -35,6 +36,22 @@ std::shared_ptr<Feature_cache> feature_cache_allocate_(Feature_cache* (*make)(),
   return std::shared_ptr<Feature_cache>(cache);
 }
 
+// SQLite's check of every page's structure, refusing a damaged file (code 9,
+// SQLite's first finding as the text) before anything is read from it: some
+// damage reads without an error and answers wrongly, as two swapped leaves
+// of a table that a scan reads in full but a lookup by id partly misses.
+void feature_cache_check_pages_(const std::shared_ptr<Geodatabase::Database>& db) {
+  Geodatabase::Cursor check = db->query("PRAGMA quick_check(1);");
+  std::string finding = check.next() ? static_cast<std::string>(check["quick_check"]) : std::string();
+  if (finding == "ok") return;
+  // SQLite heads its findings with a line naming the schema ("*** in
+  // database main ***").
+  const std::size_t heading = finding.find('\n');
+  if (finding.rfind("***", 0) == 0 && heading != std::string::npos) finding.erase(0, heading + 1);
+  std::replace(finding.begin(), finding.end(), '\n', ' ');
+  throw Geodatabase::geodatabase_error(Geodatabase::database_corrupt, finding);
+}
+
 // The table of that name, null when the file has none (error 35 or none).
 std::shared_ptr<Geodatabase::Table> feature_cache_open_if_present_(const std::shared_ptr<Geodatabase::Database>& db,
                                                                     const std::string& name) {
@@ -58,7 +75,7 @@ std::shared_ptr<Feature_cache> Feature_cache::create(const std::string& path, bo
       "bool)";
   std::shared_ptr<Feature_cache> cache = feature_cache_allocate_(
       [] { return new (std::nothrow) Feature_cache(Private_key()); }, where);
-  run_converting_feature_cache_errors(where, [&] {
+  run_converting_feature_cache_errors(where, path, [&] {
     // The replica's file is the app's to keep: an older geodatabase there is
     // replaced, any other file refused (25) and left.
     if (replica && Geodatabase::Sqlite::database_exists(path)) Geodatabase::Database::delete_database(path);
@@ -76,11 +93,15 @@ std::shared_ptr<Feature_cache> Feature_cache::open(const std::string& path, bool
       "bool)";
   std::shared_ptr<Feature_cache> cache = feature_cache_allocate_(
       [] { return new (std::nothrow) Feature_cache(Private_key()); }, where);
-  run_converting_feature_cache_errors(where, [&] {
-    cache->database_ = Geodatabase::Database::open_database(path);
-    cache->rehydrate_(advanced);
-    cache->set_journal_mode_();
-  });
+  run_converting_feature_cache_errors(
+      where, path,
+      [&] {
+        cache->database_ = Geodatabase::Database::open_database(path);
+        feature_cache_check_pages_(cache->database_);
+        cache->rehydrate_(advanced);
+        cache->set_journal_mode_();
+      },
+      Feature_cache_json::from_file);
   return cache;
 }
 
@@ -155,7 +176,7 @@ void Feature_cache::insert_data_source(const std::shared_ptr<Common::JSON_object
   if (index > data_sources_.size()) throw_feature_cache_error("Invalid data source index.", where);
   auto service_info = std::make_shared<const Service_info>(description);
   const std::shared_ptr<Feature_cache> self = shared_from_this();
-  run_converting_feature_cache_errors(where, [&] {
+  run_converting_feature_cache_errors(where, database_->get_file(), [&] {
     std::shared_ptr<Data_source> source = Data_source::Feature_cache_access::create(self, service_info);
     data_sources_.insert(data_sources_.begin() + index, std::move(source));
   });
@@ -170,7 +191,7 @@ void Feature_cache::insert_feature_source(const std::shared_ptr<Common::JSON_obj
   if (index > feature_sources_.size()) throw_feature_cache_error("Invalid feature source index.", where);
   auto service_info = std::make_shared<const Service_info>(description);
   const std::shared_ptr<Feature_cache> self = shared_from_this();
-  run_converting_feature_cache_errors(where, [&] {
+  run_converting_feature_cache_errors(where, database_->get_file(), [&] {
     std::shared_ptr<Feature_source> source =
         Feature_source::Feature_cache_access::create(self, service_info, spatial_reference);
     feature_sources_.insert(feature_sources_.begin() + index, std::move(source));

@@ -71,18 +71,22 @@ class Feature_cache : public std::enable_shared_from_this<Feature_cache> {
   virtual ~Feature_cache();
 
   /// A new cache file at the path with its service item table, in WAL
-  /// journal mode. Without `replica` an existing file fails (code 29, the
-  /// path as message) and stays; with it a geodatabase there is replaced
-  /// (any other file fails with code 25 and stays) and the new file, kept
-  /// after the cache closes, gets a local per-layer replica. Failures are
-  /// shared Common::Exception
-  /// (geodatabase errors with their code and additional text, JSON errors
-  /// with their message and code 0).
+  /// journal mode. Without `replica` an existing file fails (code 29) and
+  /// stays; with it a geodatabase there is replaced (any other file fails
+  /// with code 25 and stays) and the new file, kept after the cache closes,
+  /// gets a local per-layer replica. Failures are shared Common::Exception:
+  /// a geodatabase error with its code and the message "<description>
+  /// (code N): <additional information>", followed by " (file: <path>)"
+  /// unless that names the file already; a JSON error with its message and
+  /// code 0.
   static std::shared_ptr<Feature_cache> create(const std::string& path, bool replica);
   /// The cache of an existing file, its sources rebuilt from
   /// "GDB_ServiceItems" (or, when missing, "GDB_ServiceLayerInfo") in row
-  /// order; `advanced` uses the stored advanced drawing infos. Failures as
-  /// create; neither table: "Unable to open table \"GDB_ServiceItems\".".
+  /// order; `advanced` uses the stored advanced drawing infos. A file whose
+  /// pages fail SQLite's quick check is refused first (code 9, SQLite's
+  /// finding as the additional information). Failures as create, a stored
+  /// description that is no JSON naming the file as well; neither table:
+  /// "Unable to open table \"GDB_ServiceItems\".".
   static std::shared_ptr<Feature_cache> open(const std::string& path, bool advanced);
 
   /// Adds a table source built from the layer description at the index of

@@ -192,7 +192,7 @@ void Feature_source_::import_features(Common::JSON_parser& parser, bool replace)
   static const char where[] =
       "void Kaldo_pelltide::Map_renderer::Feature_cache::Feature_source::import_features(Common::JSON_parser&, bool)";
   if (!table) throw_feature_cache_error("Cannot add features to an uninitialized feature source.", where);
-  run_converting_feature_cache_errors(where, [&] { run_as_one_import_([&] {
+  run_converting_feature_cache_errors(where, database->get_file(), [&] { run_as_one_import_([&] {
     if (parser.current_token() != Json_token_::start_object && parser.next_token() != Json_token_::start_object) {
       throw_feature_cache_error(kFeature_source_invalid_json_, where);
     }
@@ -240,7 +240,8 @@ long long Feature_source_::import_feature(const std::shared_ptr<Common::JSON_obj
       "long long int Kaldo_pelltide::Map_renderer::Feature_cache::Feature_source::import_feature(const "
       "std::shared_ptr<Common::JSON_object>&, bool)";
   if (!table) throw_feature_cache_error("Feature source is not initialized.", where);
-  return run_converting_feature_cache_errors(where, [&] { return import_feature_(*feature, replace); });
+  return run_converting_feature_cache_errors(where, database->get_file(),
+                                             [&] { return import_feature_(*feature, replace); });
 }
 
 long long Feature_source_::import_feature_(const Common::JSON_object& feature, bool replace) {

@@ -1,7 +1,10 @@
 #include "map_renderer/features/service_info.h"
 
+#include <memory>
+#include <string>
 #include <utility>
 
+#include "common/json_exception.h"
 #include "common/json_value.h"
 #include "geodatabase/core/row_value.h"
 #include "geodatabase/tables/field_error.h"
@@ -13,17 +16,39 @@ namespace Map_renderer {
 
 namespace {
 
+// A JSON error of one member of the description: the JSON layer's text,
+// then the member's name ('key not found : "id"'), thrown as the JSON layer
+// throws its own.
+class Service_info_member_error_ final : public Common::JSON_exception {
+ public:
+  explicit Service_info_member_error_(std::string message) : message_(std::move(message)) {}
+  std::string get_message() const override { return message_; }
+
+ private:
+  std::string message_;
+};
+
+template <class Read>
+auto service_info_member_(const char* key, Read&& read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const std::shared_ptr<Common::JSON_exception>& e) {
+    throw std::shared_ptr<Common::JSON_exception>(
+        std::make_shared<Service_info_member_error_>(e->get_message() + " : \"" + key + "\""));
+  }
+}
+
 // The name is read before the id, so a description without either fails on
 // the name first.
 std::string service_info_name_(const std::shared_ptr<Common::JSON_object>& description) {
-  return description->get_string("name");
+  return service_info_member_("name", [&] { return description->get_string("name"); });
 }
 
 }  // namespace
 
 Feature_cache::Service_info::Service_info(std::shared_ptr<Common::JSON_object> description_object)
     : name(service_info_name_(description_object)), description(std::move(description_object)) {
-  id = description->get_int32("id");
+  id = service_info_member_("id", [&] { return description->get_int32("id"); });
 }
 
 Feature_cache::Service_info::Service_info(int layer_id, std::string layer_name, std::string advanced_info,

@@ -17,8 +17,9 @@ class Feature_cache::Service_info {
  public:
   enum Kind : int { kind_unknown = 0, kind_table = 1, kind_feature_layer = 2 };
 
-  /// From a description: "name", then "id" (int32); the JSON layer's
-  /// errors when either is missing or of another kind.
+  /// From a description: "name", then "id" (int32). Either missing or of
+  /// another kind throws a shared Common::JSON_exception whose message is
+  /// the JSON layer's followed by the member's name ('key not found : "id"').
   explicit Service_info(std::shared_ptr<Common::JSON_object> description);
   /// From a stored row.
   Service_info(int id, std::string name, std::string advanced_drawing_info,

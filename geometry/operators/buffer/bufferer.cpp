@@ -42,6 +42,9 @@ std::shared_ptr<Geometry> Bufferer::Buffer(const std::shared_ptr<Geometry>& geom
                                            double max_deviation, int max_vertices_in_full_circle,
                                            Progress_tracker* progress_tracker) {
   if (!geometry || max_deviation < 0) throw std::invalid_argument("Geometry::Bufferer::Buffer");
+  // NaN compares false with everything: left through, it gave lines and
+  // points an empty polygon as if it were 0 and failed inside areas.
+  if (std::isnan(distance)) throw std::invalid_argument("the buffer distance is NaN");
   if (geometry->is_empty()) return empty_polygon_like(*geometry);
   // A distance below the smallest normal number has no finite inverse, which
   // the arcs' angles need: it buffers as 0.

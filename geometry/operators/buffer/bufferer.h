@@ -39,8 +39,10 @@ class Bufferer {
  public:
   /// The buffer polygon of `geometry` at `distance`. Requires: geometry not
   /// null and max_deviation not negative, else std::invalid_argument
-  /// "Geometry::Bufferer::Buffer". A NaN or zero max_deviation means 1e-5 ×
-  /// |distance|; otherwise the deviation is at most |distance| / 2.
+  /// "Geometry::Bufferer::Buffer"; a NaN distance throws
+  /// std::invalid_argument "the buffer distance is NaN". A NaN or zero
+  /// max_deviation means 1e-5 × |distance|; otherwise the deviation is at
+  /// most |distance| / 2.
   /// max_vertices_in_full_circle below 1 means 96, and fewer than 12 are
   /// never used. An empty geometry, a non-area with a distance not above the
   /// tolerance, or an area shrunk to nothing gives an empty polygon with the
@@ -94,7 +96,8 @@ class Bufferer {
   /// `minimum` unless the derived count is lower.
   int calc_n_(int minimum) const;
   /// Builds the unit circle template once. A template too large for the
-  /// array throws std::invalid_argument (empty message).
+  /// array throws std::invalid_argument ("Bufferer: a circle of the
+  /// deviation needs too many vertices").
   void generate_circle_template_();
   /// Appends the closed circle of radius R around the point as a new path.
   /// An empty point throws Geometry_exception reason 3.

@@ -43,7 +43,7 @@ void Bufferer::generate_circle_template_() {
   if (!circle_template_.empty()) return;
   const int q = (calc_n_(4) + 3) / 4;
   circle_step_ = half_pi / q;
-  if (q & (1 << 29)) throw std::invalid_argument("");
+  if (q & (1 << 29)) throw std::invalid_argument("Bufferer: a circle of the deviation needs too many vertices");
   circle_template_.resize(4 * q);
   const double c = std::cos(circle_step_), s = std::sin(circle_step_);
   double g = 1, h = 0;

@@ -21,7 +21,8 @@ std::shared_ptr<Geometry> Operator_buffer::execute(const std::shared_ptr<Geometr
 std::shared_ptr<Geometry_cursor> Operator_buffer_local::execute(
     const std::shared_ptr<Geometry_cursor>& geometries, const std::shared_ptr<Spatial_reference>& spatial_reference,
     const std::vector<double>& distances, bool union_result, Progress_tracker* tracker) {
-  if (!geometries || distances.empty()) throw std::invalid_argument("");
+  if (!geometries) throw std::invalid_argument("Operator_buffer: no geometry cursor");
+  if (distances.empty()) throw std::invalid_argument("Operator_buffer: no buffer distance");
   auto buffers = std::make_shared<OperatorBufferCursor>(geometries, spatial_reference, distances, tracker);
   if (!union_result) return buffers;
   return OperatorUnionCursor::rethrowing_failures(Operator_union::local()->execute(buffers, spatial_reference, tracker));

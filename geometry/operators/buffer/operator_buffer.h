@@ -23,7 +23,8 @@ class Operator_buffer : public Operator, public Operator_accessors<Operator_buff
   /// distances[k] (by the last distance once the list runs out) when
   /// pulled; with union_result, a cursor whose one geometry is the union of
   /// all the buffers. A null `geometries` or an empty distance list throws
-  /// std::invalid_argument (empty message). Errors of the buffer pass out of
+  /// std::invalid_argument ("Operator_buffer: no geometry cursor", "…: no
+  /// buffer distance"). Errors of the buffer pass out of
   /// next(), in union mode too. The tracker may be null.
   virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
                                                    const std::shared_ptr<Spatial_reference>& spatial_reference,

@@ -83,15 +83,16 @@ class Opening : public ::testing::Test {
   std::string path_ = dir_.file("opened.geodatabase");
 };
 
+// Without the workspace item, or without the table of items at all, the
+// file is no geodatabase: the item is not found, and the file is named.
 TEST_F(Opening, needs_the_workspace_item) {
   change("DELETE FROM GDB_Items WHERE Name = 'Workspace'");
   std::string text;
   EXPECT_EQ(error_code_of([&] { Database::open_database(path_); }, &text), 35);
-  EXPECT_EQ(text, "Workspace");
+  EXPECT_EQ(text, path_);
   change("DROP TABLE GDB_Items");
-  const int code = error_code_of([&] { Database::open_database(path_); });
-  EXPECT_NE(code, -1);
-  EXPECT_NE(code, 35);
+  EXPECT_EQ(error_code_of([&] { Database::open_database(path_); }, &text), 35);
+  EXPECT_EQ(text, path_);
 }
 
 TEST_F(Opening, releases_from_103002_on_and_an_empty_version_table_stay) {

@@ -23,13 +23,16 @@ namespace {
 
 using namespace Geodatabase;
 
-// The SQLite error of a statement (the catalog's first query of a file
-// without one), "The database file is corrupt.", "File exists, but is not a
-// SQLite database." and "Invalid XML."; -1 for no error.
+// The SQLite error of a statement, "The database file is corrupt.", "The
+// database file can't be opened.", "File exists, but is not a SQLite
+// database.", "Invalid XML." and "Item not found in the database." (a file
+// without the catalog); -1 for no error.
 constexpr int sql_error = 0;
 constexpr int corrupt = 9;
+constexpr int cannot_open = 12;
 constexpr int not_a_database = 25;
 constexpr int invalid_xml = 28;
+constexpr int not_a_geodatabase = 35;
 constexpr int opens = -1;
 
 void run_sql(const std::string& path, const std::string& sql) {
@@ -59,6 +62,8 @@ struct Hostile_case {
   std::vector<std::pair<std::string, int>> items;
   // When Parcels opens: what inserting a parcel gives.
   int insert_code = opens;
+  // The item that an item's Invalid XML names: the one whose document broke.
+  std::string broken_item = "";
 };
 
 class Hostile_file : public Harness_database {
@@ -86,9 +91,11 @@ TEST_F(Hostile_file, opening_gives_the_documented_error_or_serves_what_is_sound)
       {"Parcels", opens}, {"Notes", opens}, {"ParcelNotes", opens}};
   const std::vector<Hostile_case> cases = {
       // An empty file is an empty SQLite database: no catalog.
-      {"cut to nothing", [](const std::string& p) { cut_to(p, 0); }, sql_error, {}},
+      {"cut to nothing", [](const std::string& p) { cut_to(p, 0); }, not_a_geodatabase, {}},
       // Another application's SQLite database: tables, but not the catalog.
-      {"catalog dropped", [](const std::string& p) { run_sql(p, "drop table GDB_Items"); }, sql_error, {}},
+      {"catalog dropped", [](const std::string& p) { run_sql(p, "drop table GDB_Items"); }, not_a_geodatabase, {}},
+      {"removed", [](const std::string& p) { ::unlink(p.c_str()); }, cannot_open, {}},
+      {"a text file", [](const std::string& p) { write_file(p, "name,x,y\nA,1,2\n"); }, not_a_database, {}},
       {"cut inside the header", [](const std::string& p) { cut_to(p, 50); }, corrupt, {}},
       {"cut to its first page", [](const std::string& p) { cut_to(p, 4096); }, corrupt, {}},
       {"cut in half", [](const std::string& p) { cut_to(p, file_bytes(p).size() / 2); }, corrupt, {}},
@@ -101,12 +108,16 @@ TEST_F(Hostile_file, opening_gives_the_documented_error_or_serves_what_is_sound)
          run_sql(p, "update GDB_Items set Definition = '<DETableInfo xsi:type=' where Name = 'main.Notes'");
        },
        opens,
-       {{"Parcels", opens}, {"Notes", invalid_xml}}},
+       {{"Parcels", opens}, {"Notes", invalid_xml}},
+       opens,
+       "Notes"},
       // Opening finds the workspace item; a table needs its document.
       {"broken workspace XML",
        [](const std::string& p) { run_sql(p, "update GDB_Items set Definition = '<' where Name = 'Workspace'"); },
        opens,
-       {{"Parcels", invalid_xml}, {"Notes", invalid_xml}}},
+       {{"Parcels", invalid_xml}, {"Notes", invalid_xml}},
+       opens,
+       "Workspace"},
       {"catalog row of a dropped table",
        [](const std::string& p) { run_sql(p, "drop table Notes"); },
        opens,
@@ -125,15 +136,16 @@ TEST_F(Hostile_file, opening_gives_the_documented_error_or_serves_what_is_sound)
     std::shared_ptr<Database> db;
     std::string text;
     EXPECT_EQ(error_code_of([&] { db = Database::open_database(path); }, &text), hostile.open_code) << text;
-    if (hostile.open_code == sql_error) {
-      EXPECT_EQ(text, "not a geodatabase (no catalog tables): " + path);
-    }
     if (db == nullptr) {
+      EXPECT_EQ(text, path) << "a refused file is named";
       EXPECT_EQ(file_bytes(path), damaged) << "a refused file was written";
       continue;
     }
     for (const auto& [name, code] : hostile.items) {
       EXPECT_EQ(error_code_of([&, &name = name] { open_item(*db, name); }, &text), code) << name << ": " << text;
+      if (code == invalid_xml) {
+        EXPECT_EQ(text, hostile.broken_item) << "the item whose document is broken is named";
+      }
     }
     if (!hostile.items.empty() && hostile.items.front() == std::make_pair(std::string("Parcels"), opens)) {
       const std::string rows_before = file_contents(path);

@@ -111,7 +111,9 @@ TEST_F(Sqlite_command_test, typed_values_round_trip_in_their_storage_classes) {
   EXPECT_TRUE(Row_value(rows["editor"]).is_null());
   EXPECT_EQ(Row_value(rows["editor"], Row_value(5)), Row_value(5));
   EXPECT_EQ(Row_value(rows["s"], Row_value(5)).get_type(), Value_type::text);
-  EXPECT_EQ(error_code_of([&] { static_cast<void>(static_cast<std::string>(rows["editor"])); }), 55);
+  std::string null_column;
+  EXPECT_EQ(error_code_of([&] { static_cast<void>(static_cast<std::string>(rows["editor"])); }, &null_column), 55);
+  EXPECT_EQ(null_column, "editor") << "a null value's error names its column";
   rows.reset();
   insert.reset();
 

@@ -60,7 +60,8 @@ TEST_F(Feature_cache_file_test, new_cache_is_wal_with_an_empty_service_table) {
 TEST_F(Feature_cache_file_test, existing_file_is_refused_or_replaced) {
   { std::ofstream(path_) << "keep me"; }
   int code = 0;
-  EXPECT_EQ(message_of([&] { Feature_cache::create(path_, false); }, &code), path_);
+  EXPECT_EQ(message_of([&] { Feature_cache::create(path_, false); }, &code),
+            "Database create was called with fail_existing and found an existing database. (code 29): " + path_);
   EXPECT_EQ(code, 29);
   std::string kept;
   std::getline(std::ifstream(path_), kept);
@@ -203,7 +204,7 @@ TEST_F(Feature_cache_file_test, damaged_files_are_refused_with_a_message_that_sa
     std::ofstream(file, std::ios::binary) << damaged;
     int code = 0;
     EXPECT_EQ(message_of([&] { Feature_cache::open(file, false); }, &code),
-              "the file is damaged or not a database: " + file)
+              "The database file is corrupt. (code 9): " + file)
         << c.what;
     EXPECT_EQ(code, c.code) << c.what;
   }
@@ -218,7 +219,10 @@ TEST_F(Feature_cache_file_test, damaged_files_are_refused_with_a_message_that_sa
   close(cache);
   const std::string message = message_of([&] { Feature_cache::open(path_, false); });
   EXPECT_EQ(message.rfind("reached end of data : \"\\xFF\\xFE\\x80A", 0), 0u) << message;
-  EXPECT_LT(message.size(), 120u) << message;
+  const std::string in_file = " (file: " + path_ + ")";
+  ASSERT_GT(message.size(), in_file.size()) << message;
+  EXPECT_EQ(message.substr(message.size() - in_file.size()), in_file) << message;
+  EXPECT_LT(message.size() - in_file.size(), 120u) << message;
   for (const char ch : message) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << message;
 }
 

@@ -104,6 +104,10 @@ TEST_F(Feature_source_test, descriptions_it_cannot_use) {
       {{"\"type\": \"Feature Layer\"", "\"type\": \"Table\""}, "Invalid JSON."},
       {{"\"drawingInfo\": {", "\"drawingInfo\": null, \"x\": {"}, "Invalid JSON."},
       {{"\"extent\": {", "\"notextent\": {"}, "key not found"},
+      // The record's own members say which one failed.
+      {{"\"id\": 0, ", ""}, "json: key not found : \"id\""},
+      {{"\"name\": \"Hydrants\", ", ""}, "json: key not found : \"name\""},
+      {{"\"id\": 0", "\"id\": \"0\""}, "json: expecting value type to be value_int32 : \"id\""},
   };
   for (const auto& c : cases) {
     std::string description = hydrants_json();

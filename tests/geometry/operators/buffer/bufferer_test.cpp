@@ -252,6 +252,23 @@ TEST(Bufferer, extent_with_an_area_beyond_the_doubles_fails_clearly) {
   EXPECT_THROW(buffer(polygon({rect(0, 0, 10, 10)}), nan_), std::invalid_argument);
 }
 
+// A NaN distance was never refused: areas failed deep inside with an empty
+// message, the other types gave an empty polygon as if it were 0.
+TEST(Bufferer, nan_distance_is_refused_for_every_type) {
+  auto points = std::make_shared<Multi_point>();
+  points->add(1, 2);
+  const Shared inputs[] = {std::make_shared<Point>(1, 2),
+                           points,
+                           std::make_shared<Polyline>(Testing::polyline_of({{{0, 0}, {10, 0}}})),
+                           polygon({rect(0, 0, 10, 10)}),
+                           std::make_shared<Envelope>(0, 0, 10, 10),
+                           std::make_shared<Polygon>()};
+  for (const Shared& input : inputs) {
+    SCOPED_TRACE(static_cast<int>(input->get_geometry_type()));
+    expect_throw_with_message<std::invalid_argument>([&] { buffer(input, nan_); }, "the buffer distance is NaN");
+  }
+}
+
 // A polygon vertex with a NaN coordinate failed as an internal error (an
 // infinite one gave an empty polygon); it is the input's fault. A polyline's
 // such vertices are passed over as before.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -72,9 +73,18 @@ TEST(Operator_buffer, one_geometry_and_union) {
 }
 
 TEST(Operator_buffer, failures) {
-  // An empty distance list is refused.
-  EXPECT_THROW(Operator_buffer::local()->execute(cursor_of({}), nullptr, {}, false, nullptr), std::invalid_argument);
-  EXPECT_THROW(Operator_buffer::local()->execute(nullptr, nullptr, {1}, false, nullptr), std::invalid_argument);
+  // An empty distance list and a missing cursor are refused, saying so; a
+  // NaN distance as the buffer refuses it.
+  expect_throw_with_message<std::invalid_argument>(
+      [&] { Operator_buffer::local()->execute(cursor_of({}), nullptr, {}, false, nullptr); },
+      "Operator_buffer: no buffer distance");
+  expect_throw_with_message<std::invalid_argument>(
+      [&] { Operator_buffer::local()->execute(nullptr, nullptr, {1}, false, nullptr); },
+      "Operator_buffer: no geometry cursor");
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  expect_throw_with_message<std::invalid_argument>(
+      [&] { Operator_buffer::local()->execute(Testing::polygon({Testing::rect(0, 0, 4, 4)}), nullptr, nan, nullptr); },
+      "the buffer distance is NaN");
   // A failing buffer reports its error, also when the results are unioned
   // (the union alone would turn it into a null result).
   Progress_tracker cancel(nullptr, [](const std::shared_ptr<void>&) { throw std::runtime_error("cancelled"); });

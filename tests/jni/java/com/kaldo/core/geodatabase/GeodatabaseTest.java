@@ -96,6 +96,14 @@ public final class GeodatabaseTest {
            () -> Geodatabase.nativeOpen(new File(dir, "no/such.geodatabase").getPath()));
     raises("create with a layer that is not JSON", "reached end of data : 6",
            () -> Geodatabase.nativeCreate("{\"id\":", "", new File(dir, "bad.geodatabase").getPath(), 0));
+    // A geodatabase that no file would keep is refused.
+    raises("create without a path", "The geodatabase path is null or empty.",
+           () -> Geodatabase.nativeCreate(citiesJson("Towns"), "", null, 0));
+    raises("create with an empty path", "The geodatabase path is null or empty.",
+           () -> Geodatabase.nativeCreate(citiesJson("Towns"), "", "", 0));
+    raises("create with a layer without an id", "key not found : \"id\"",
+           () -> Geodatabase.nativeCreate(citiesJson("Towns").replace("\"id\":0,", ""), "",
+                                          new File(dir, "no_id.geodatabase").getPath(), 0));
     raises("the failure handle", "Invalid geodatabase handle.", () -> Geodatabase.nativeGetLayerIds(-1));
     raises("the failure handle released", "Invalid geodatabase handle.", () -> Geodatabase.nativeRelease(-1));
 

@@ -190,6 +190,16 @@ public final class LocalRouteTaskTest {
         return List.of(Arrays.toString(e.conditions), e.parameters == farParameters);
       }
     });
+    equal("the engine's text says which stops are off the network", "ok", () -> {
+      try {
+        t.solve(task, far, 0, farParameters);
+        return "nothing raised";
+      } catch (RuvaloException e) {
+        String message = e.getMessage();
+        return message.startsWith("Route solve failed: ") && message.contains("stops not located")
+            && message.contains("0, 1") ? "ok" : message;
+      }
+    });
     p.dispose(far);
     p.dispose(route);
 

@@ -8,7 +8,12 @@ public class RuvaloException extends RuntimeException {
   public final RouteParameters parameters;
 
   public RuvaloException(SolveCondition[] conditions, RouteParameters parameters) {
-    super("Route solve failed");
+    this(conditions, parameters, null);
+  }
+
+  /** With the engine's text of what failed, when it gives one. */
+  public RuvaloException(SolveCondition[] conditions, RouteParameters parameters, String message) {
+    super(message == null ? "Route solve failed" : "Route solve failed: " + message);
     this.conditions = conditions;
     this.parameters = parameters;
   }
