@@ -1,6 +1,7 @@
-// Addresses: the sample street locator opened, a single-line address and a
-// multi-line one geocoded to their points, and the point reverse-geocoded
-// back to its address. Exits 1 when an answer is not the expected one. The
+// Addresses: the sample street locator opened, a single-line address (also
+// with a typo in the street) and a multi-line one geocoded to their points, a
+// street without a house number found, and the point reverse-geocoded back
+// to its address. Exits 1 when an answer is not the expected one. The
 // samples' folder is the engine's (PELLTIDE_SAMPLES_DIR) or the first
 // argument.
 #include <cstdio>
@@ -59,10 +60,23 @@ int main(int argc, char** argv) {
     check(found != nullptr && found->address == "12 ASASLOW LN", "a single-line address found");
     check(at != nullptr && xy.x == 492176 && xy.y == 4133922, "at its point (UTM zone 10 north)");
 
-    // Several lines: each field of the address under its own name.
+    // A typo in the street (two letters swapped): the same address, scored lower.
+    std::vector<Gc::Address_candidate> typo;
+    const Gc::Address_candidate* misspelt = best(*locator, {{"SingleLine", "12 ASASLWO LN"}}, typo);
+    if (misspelt != nullptr) std::printf("typo: %s, score %.1f\n", misspelt->address.c_str(), misspelt->score);
+    check(misspelt != nullptr && misspelt->address == "12 ASASLOW LN" && misspelt->score < 100,
+          "a street with a typo found");
+
+    // Several lines: each field of the address under its own name, every
+    // field given (code 8 names one that is missing), empty when unknown.
     const Gc::Address_candidate* by_fields = best(*locator, {{"House", "12"}, {"Street", "ASASLOW LN"}}, multi);
     if (by_fields != nullptr) std::printf("multi-line: %s, score %.1f\n", by_fields->address.c_str(), by_fields->score);
     check(by_fields != nullptr && by_fields->address == "12 ASASLOW LN", "a multi-line address found");
+    std::vector<Gc::Address_candidate> street_only;
+    const Gc::Address_candidate* street = best(*locator, {{"House", ""}, {"Street", "ASASLOW LN"}}, street_only);
+    if (street != nullptr)
+      std::printf("no house number: %s at one of its %zu houses\n", street->address.c_str(), street_only.size());
+    check(street != nullptr && street->address == "ASASLOW LN", "a street without a house number found");
 
     // Back: the address nearest a point, within 5 metres.
     if (at != nullptr) {

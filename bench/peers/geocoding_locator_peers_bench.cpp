@@ -12,9 +12,10 @@
 //   a phrase first, and when that finds no row, the house number with the
 //   trigrams of the street, the best-ranked row.
 // The engine asks for the best candidates and, when there are none, for all.
-// Hit rates (the first candidate is the record the text was made from), of
-// all texts and per typo kind, are counters beside the times; so is the
-// memory the locator's manager allocated against its limit.
+// Hit rates (the first candidate is the record the text was made from) and
+// the time per text, of all texts and per typo kind, for both sides, are
+// counters beside the times; so is the memory the locator's manager
+// allocated against its limit.
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -142,19 +143,26 @@ const Locator_bench_data& locator_bench_data() {
   return data;
 }
 
-// Hit-rate counters of one side: overall and per kind of text.
-void locator_bench_hit_rates(benchmark::State& state, const std::string& side, const std::vector<bool>& right) {
+// The counters of one side: the hit rate overall, and per kind of text the
+// hit rate and the mean time per text in microseconds.
+void locator_bench_per_kind(benchmark::State& state, const std::string& side, const std::vector<bool>& right,
+                            const std::vector<double>& seconds) {
   const Locator_bench_data& d = locator_bench_data();
   std::size_t all = 0, hits[locator_bench_kind_count] = {}, counts[locator_bench_kind_count] = {};
+  double times[locator_bench_kind_count] = {};
   for (std::size_t i = 0; i < right.size(); ++i) {
     ++counts[d.typo_kinds[i]];
+    times[d.typo_kinds[i]] += seconds[i];
     if (!right[i]) continue;
     ++all;
     ++hits[d.typo_kinds[i]];
   }
   state.counters[side + "_hit_rate"] = double(all) / double(right.size());
-  for (std::size_t k = 0; k < locator_bench_kind_count; ++k)
-    if (counts[k] != 0) state.counters[side + "_hit_rate_" + locator_bench_kinds[k]] = double(hits[k]) / double(counts[k]);
+  for (std::size_t k = 0; k < locator_bench_kind_count; ++k) {
+    if (counts[k] == 0) continue;
+    state.counters[side + "_hit_rate_" + locator_bench_kinds[k]] = double(hits[k]) / double(counts[k]);
+    state.counters[side + "_us_" + locator_bench_kinds[k]] = times[k] / double(counts[k]) * 1e6;
+  }
 }
 
 struct Locator_bench_engine {
@@ -167,17 +175,21 @@ struct Locator_bench_engine {
     locator = gc::create_locator(std::string(PELLTIDE_BENCH_LOCATORS) + "/streets_bench.loc", settings, true, memory);
   }
   // Whether each text's first candidate lies at its record's point. The
-  // best candidates only (result mode), and only when there are none (a
-  // misspelt street scores below 0 without a similarity score) every
-  // candidate.
-  std::vector<bool> run(const std::vector<std::string>& texts, const std::vector<std::uint32_t>& expected) {
+  // best candidates only (result mode), and only when there are none (every
+  // candidate below the match threshold) every candidate. With `seconds`,
+  // the time of each text.
+  std::vector<bool> run(const std::vector<std::string>& texts, const std::vector<std::uint32_t>& expected,
+                        std::vector<double>* seconds = nullptr) {
     const Locator_bench_data& d = locator_bench_data();
     std::vector<bool> right(texts.size());
+    if (seconds) seconds->assign(texts.size(), 0.0);
     std::vector<gc::Address_candidate> out;
     for (std::size_t i = 0; i < texts.size(); ++i) {
       const std::unordered_map<std::string, std::string> address{{"SingleLine", texts[i]}};
+      const double start = seconds ? Bench::thread_seconds() : 0.0;
       locator->geocode_address(address, false, true, nullptr, nullptr, nullptr, out);
       if (out.empty()) locator->geocode_address(address, false, false, nullptr, nullptr, nullptr, out);
+      if (seconds) (*seconds)[i] = Bench::thread_seconds() - start;
       if (out.empty()) continue;
       const auto* p = dynamic_cast<const Kaldo_pelltide::Geometry::Point*>(out[0].location.get());
       const Locator_bench_record& r = d.records[expected[i]];
@@ -292,14 +304,18 @@ void BM_geocode_typos_against_fts5_trigrams(benchmark::State& state) {
   Locator_bench_engine engine;
   Locator_bench_fts5 fts5;
   std::vector<bool> engine_right, peer_right(d.typos.size());
-  auto engine_side = [&] { engine_right = engine.run(d.typos, d.typo_expected); };
+  std::vector<double> engine_seconds, peer_seconds(d.typos.size());
+  auto engine_side = [&] { engine_right = engine.run(d.typos, d.typo_expected, &engine_seconds); };
   auto peer_side = [&] {
-    for (std::size_t i = 0; i < d.typos.size(); ++i)
+    for (std::size_t i = 0; i < d.typos.size(); ++i) {
+      const double start = Bench::thread_seconds();
       peer_right[i] = fts5.best(d.typos[i]) == std::int64_t(d.typo_expected[i]) + 1;
+      peer_seconds[i] = Bench::thread_seconds() - start;
+    }
   };
   Bench::side_by_side(state, engine_side, peer_side);
-  locator_bench_hit_rates(state, "engine", engine_right);
-  locator_bench_hit_rates(state, "peer", peer_right);
+  locator_bench_per_kind(state, "engine", engine_right, engine_seconds);
+  locator_bench_per_kind(state, "peer", peer_right, peer_seconds);
   locator_bench_memory(state, engine);
 }
 

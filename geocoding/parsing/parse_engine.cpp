@@ -297,6 +297,12 @@ bool Parser::match_indexed_non_terminal(bool resume) {
     if (resume && !indexes_results_.empty()) indexes_results_.pop_back();
     return false;
   }
+  // Before the first input switch of a multi-line address the position is on
+  // the emptied single-line text, not in current_.input: nothing to read
+  // there, and offsets into current_.input from it would be meaningless.
+  const auto at = reinterpret_cast<std::uintptr_t>(current_.position);
+  const auto buffer = reinterpret_cast<std::uintptr_t>(current_.input->text.data());
+  if (!resume && (at < buffer || at >= buffer + current_.input->text.capacity() * sizeof(wchar_t))) return false;
   if (!resume || indexes_results_.empty()) {
     resume = false;
     indexes_results_.emplace_back();

@@ -243,7 +243,9 @@ void Parser::set_address(const std::unordered_map<std::string, std::string>& add
       continue;
     }
     const std::string* value = parser_find_value(address, fields[i]);
-    if (!value) throw Geocode_exception(Geocode_error::empty_address);
+    if (!value)
+      throw Geocode_exception(Geocode_error::empty_address,
+                              "the address lacks the field \"" + fields[i].name + "\" (give it, empty when unknown)");
     inputs_[i].set(parser_wide(*value).c_str(), true);
   }
   current_.input = inputs_.empty() ? &single_line_input_ : &inputs_[0];

@@ -169,7 +169,8 @@ class Parser : public Parse_reader {
   // Loads the address (field name or alias, ignoring case, to value) and
   // chooses the start symbol: the single-line input when the map names it,
   // else every used input field. Throws Geocode_exception code 8 when there
-  // is no multi-line start symbol or a used field is missing.
+  // is no multi-line start symbol or a used field is missing (its message
+  // then names the field).
   void set_address(const std::unordered_map<std::string, std::string>& address);
   bool is_separator(wchar_t ch) const;
   // Applies the pre-separator mode at `current`; may move its position.

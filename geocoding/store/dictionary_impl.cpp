@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "geocoding/values/geocode_exception.h"
+
 namespace Kaldo_pelltide {
 namespace Geocoding {
 
@@ -13,6 +15,8 @@ constexpr unsigned own_bytes_keys_capped_ = 10000;
 constexpr unsigned key_cache_capacity_ = 16384;
 // Step lists longer than this are sorted and de-duplicated first.
 constexpr size_t dedup_threshold_ = 100;
+const char* const too_many_steps_message_ = "dictionary search: more than 262144 steps after one input character";
+static_assert(Dictionary_impl::max_search_steps == 262144, "the message names the bound");
 
 bool contains_(const std::wstring& sorted, wchar_t c) {
   return std::binary_search(sorted.begin(), sorted.end(), c);
@@ -23,8 +27,13 @@ bool contains_(const std::wstring& sorted, wchar_t c) {
 void Dictionary_impl::Search_state::restart() {
   current.clear();
   next.clear();
-  current.reserve(max_search_steps);
-  next.reserve(max_search_steps);
+  current.reserve(reserved_search_steps);
+  next.reserve(reserved_search_steps);
+}
+
+void Dictionary_impl::Search_state::push(const Search_step& step) {
+  if (next.size() >= max_search_steps) throw Geocode_exception(Geocode_error::cannot_compute, too_many_steps_message_);
+  next.push_back(step);
 }
 
 Dictionary_impl::Dictionary_impl() : exact_strategy_(std::make_shared<Exact_search_strategy>()) {}
@@ -110,7 +119,7 @@ void Dictionary_impl::deduplicate_(std::vector<Search_step>& steps) {
     return a.cost < b.cost;
   });
   std::vector<Search_step> kept;
-  kept.reserve(std::max<size_t>(steps.size(), max_search_steps));
+  kept.reserve(std::max<size_t>(steps.size(), reserved_search_steps));
   const Entry* last = nullptr;
   for (const Entry& e : entries) {
     if (last && last->first == e.first && last->depth == e.depth && last->skip == 0 && e.skip == 0) continue;
@@ -132,7 +141,6 @@ void Dictionary_impl::set_substitution_nodes(const std::vector<Search_strategy::
     return;
   }
   for (wchar_t c : vectors[level].characters) {
-    if (state.next.size() >= max_search_steps) return;
     Dictionary_tree::Node_id child;
     if (tree_->find_child(position, c, child))
       set_substitution_nodes(vectors, level + 1, child, from, length, skip, state);
@@ -163,8 +171,22 @@ void Dictionary_impl::make_search_step(const Search_strategy::Vector& vector, Se
   const wchar_t up = upper_case_form(ch);
   const unsigned m = strategy.get_max_penalty(position);
   if (state.current.size() > dedup_threshold_) deduplicate_(state.current);
+  const std::wstring& chars = vector.characters;
+  // The children of a position whose character is acceptable here, in
+  // ascending order as the acceptable characters are: the same steps in the
+  // same order as looking each acceptable character up, for fewer reads. A
+  // step's cost is only computed once the step is kept.
+  const auto acceptable_children = [&](const Dictionary_tree::Node_id& at, const auto& each) {
+    const unsigned n = tree_->get_num_children(at);
+    for (unsigned i = 0; i < n; ++i) {
+      const wchar_t c = tree_->get_child_char(at, i);
+      if (!contains_(chars, c)) continue;
+      Dictionary_tree::Node_id child;
+      tree_->get_child(at, i, child);
+      each(child, c);
+    }
+  };
   for (const Search_step& s : state.current) {
-    if (state.next.size() >= max_search_steps) break;
     if (s.skip > 0) {
       Search_step kept = s;
       --kept.skip;
@@ -175,43 +197,33 @@ void Dictionary_impl::make_search_step(const Search_strategy::Vector& vector, Se
     if (vector.skippable && s.penalty + 1 <= m)
       state.push(Search_step{s.position, s.depth, 0, s.penalty + 1, s.cost + strategy.get_cost(ch)});
     if (!vector.free_children) {
-      for (wchar_t c : vector.characters) {
-        unsigned p = s.penalty;
-        double k = s.cost;
-        if (c != lo && c != up) {
-          ++p;
-          k += strategy.get_cost(ch, c);
-        }
-        Dictionary_tree::Node_id child;
-        if (p <= m && tree_->find_child(s.position, c, child)) state.push(Search_step{child, s.depth + 1, 0, p, k});
-      }
+      // Match or replace.
+      acceptable_children(s.position, [&](const Dictionary_tree::Node_id& child, wchar_t c) {
+        if (c == lo || c == up)
+          state.push(Search_step{child, s.depth + 1, 0, s.penalty, s.cost});
+        else if (s.penalty + 1 <= m)
+          state.push(Search_step{child, s.depth + 1, 0, s.penalty + 1, s.cost + strategy.get_cost(ch, c)});
+      });
       continue;
     }
     const unsigned n = tree_->get_num_children(s.position);
-    for (unsigned i = 0; i < n && state.next.size() < max_search_steps; ++i) {
+    for (unsigned i = 0; i < n; ++i) {
       Dictionary_tree::Node_id child;
       tree_->get_child(s.position, i, child);
       const wchar_t cc = tree_->get_char(child);
-      unsigned p = s.penalty;
-      double k = s.cost;
-      if (cc != lo && cc != up) {
-        ++p;
-        k += strategy.get_cost(ch, cc);
-      }
-      if (p <= m && contains_(vector.characters, cc)) state.push(Search_step{child, s.depth + 1, 0, p, k});
-      for (wchar_t c2 : vector.characters) {
-        double k2 = s.cost + strategy.get_cost(cc);
-        unsigned p2;
-        if (c2 == lo || c2 == up) {
-          p2 = s.penalty + 1;
-        } else {
-          p2 = s.penalty + 2;
-          k2 += strategy.get_cost(cc, c2);
-        }
-        Dictionary_tree::Node_id grandchild;
-        if (p2 <= m && tree_->find_child(child, c2, grandchild))
-          state.push(Search_step{grandchild, s.depth + 2, 0, p2, k2});
-      }
+      // Match or replace.
+      const bool same = cc == lo || cc == up;
+      if ((same || s.penalty + 1 <= m) && contains_(chars, cc))
+        state.push(Search_step{child, s.depth + 1, 0, same ? s.penalty : s.penalty + 1,
+                               same ? s.cost : s.cost + strategy.get_cost(ch, cc)});
+      // Insert cc, then match or replace.
+      if (s.penalty + 1 > m) continue;
+      acceptable_children(child, [&](const Dictionary_tree::Node_id& grandchild, wchar_t c2) {
+        const bool match = c2 == lo || c2 == up;
+        if (!match && s.penalty + 2 > m) return;
+        const double k = s.cost + strategy.get_cost(cc) + (match ? 0.0 : strategy.get_cost(cc, c2));
+        state.push(Search_step{grandchild, s.depth + 2, 0, match ? s.penalty + 1 : s.penalty + 2, k});
+      });
     }
   }
 }

@@ -23,9 +23,14 @@ class Dictionary_impl : public Dictionary,
                         public Memory_consumer_proxy,
                         public std::enable_shared_from_this<Dictionary> {
  public:
-  // A search's work is bounded: each step list holds at most this many
-  // steps; further steps of one input character are dropped.
-  static constexpr unsigned max_search_steps = 16384;
+  // The step lists keep room for this many steps between queries.
+  static constexpr unsigned reserved_search_steps = 16384;
+  // A bound against hostile tables and texts: a search whose steps after one
+  // input character would exceed it fails with Geocode_exception code 10
+  // (its message says so) instead of going on. Real searches stay far
+  // below it (a few hundred steps over 10^4 street names, any letter
+  // standing for any other).
+  static constexpr unsigned max_search_steps = 262144;
 
   Dictionary_impl();
   ~Dictionary_impl() override;
@@ -76,10 +81,8 @@ class Dictionary_impl : public Dictionary,
     void restart();
     std::vector<Search_step> current;
     std::vector<Search_step> next;
-    // Appends unless `next` is full.
-    void push(const Search_step& step) {
-      if (next.size() < max_search_steps) next.push_back(step);
-    }
+    // Appends; throws Geocode_exception code 10 beyond max_search_steps.
+    void push(const Search_step& step);
     void swap_roles() {
       current.swap(next);
       next.clear();

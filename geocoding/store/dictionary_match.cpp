@@ -87,8 +87,8 @@ bool Dictionary_impl::match_value(const wchar_t* text, unsigned length, const bo
   if (skip_leading_zeros_) {
     Dictionary_tree::Node_id at = root;
     Dictionary_tree::Node_id child;
-    while (state.next.size() < max_search_steps && tree_->find_child(at, L'0', child)) {
-      state.next.push_back(Search_step{child, 0, 0, 0, 0.0});
+    while (tree_->find_child(at, L'0', child)) {
+      state.push(Search_step{child, 0, 0, 0, 0.0});
       at = child;
     }
   }
@@ -130,9 +130,7 @@ bool Dictionary_impl::match_value(const wchar_t* text, unsigned length, const bo
       const unsigned m = strategy->get_max_penalty(j - start);
       const bool word_ends = j + 1 == end || text[j + 1] == L' ';
       for (const Search_step& s : state.next) {
-        // A step still passing over the input a substitution stands for has
-        // not reached this end position yet.
-        if (s.penalty > m || s.skip > 0) continue;
+        if (s.penalty > m) continue;
         if (!complete) {
           if (tree_->get_char(s.position) != 0 && tree_->get_child_char(s.position, 0) == 0) {
             Dictionary_tree::Node_id e;

@@ -2,12 +2,13 @@
 // are the UTF-8 single-line address given to the generated street locator's
 // parser (best only or not, by bit 0 of the control byte; bit 1 picks the
 // same town with its street scored by the text similarity plugin, alias
-// flags and substitutions included), whose walk searches the
-// street dictionary fuzzily, tries the synonym variants of the street kinds
-// and scores the records; and, split at the first byte 0x1F, the house and
-// street fields of the small parse grammar, whose walk crosses input
-// switches. Loading may fail only with code 8; a candidate must carry a
-// score and text.
+// flags and substitutions included; bit 2 the sample locator, any letter
+// standing for any other, streets without a house number), whose walk
+// searches the street dictionary fuzzily, tries the synonym variants of the
+// street kinds and scores the records; and, split at the first byte 0x1F,
+// the house and street fields of the small parse grammar (with bit 2 also
+// of the sample locator), whose walk crosses input switches. Loading may
+// fail only with code 8; a candidate must carry a score and text.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +43,7 @@ struct Fuzz_geocoding_street_locator {
 struct Fuzz_geocoding_parsers {
   Fuzz_geocoding_street_locator plain;
   Fuzz_geocoding_street_locator scored;
+  Fuzz_geocoding_street_locator sample;
   std::shared_ptr<gc::Orbisk_configuration> grammar;
   std::unique_ptr<gc::Parser> grammar_parser;
 };
@@ -77,6 +79,7 @@ Fuzz_geocoding_parsers& fuzz_geocoding_parsers() {
     Fuzz_geocoding_parsers p;
     p.plain = fuzz_geocoding_street_locator("streets");
     p.scored = fuzz_geocoding_street_locator("streets_scored");
+    p.sample = fuzz_geocoding_street_locator("streets_sample");
     p.grammar = fuzz_geocoding_definition("parse_grammar.locb", std::make_shared<gc::Property_set_impl>());
     p.grammar_parser = std::make_unique<gc::Parser>(p.grammar, nullptr);
     return p;
@@ -103,14 +106,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1 || size > 4096) return 0;
   Fuzz_geocoding_parsers& p = fuzz_geocoding_parsers();
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-  gc::Parser& streets = (data[0] & 2) != 0 ? *p.scored.parser : *p.plain.parser;
+  const bool sample = (data[0] & 4) != 0;
+  gc::Parser& streets = sample ? *p.sample.parser : (data[0] & 2) != 0 ? *p.scored.parser : *p.plain.parser;
   fuzz_geocoding_run(streets, {{"SingleLine", text}}, (data[0] & 1) != 0);
   const std::size_t split = text.find('\x1f');
   if (split == std::string::npos) {
     fuzz_geocoding_run(*p.grammar_parser, {{"SingleLine", text}}, true);
   } else {
-    fuzz_geocoding_run(*p.grammar_parser, {{"House", text.substr(0, split)}, {"Street", text.substr(split + 1)}},
-                       true);
+    const std::unordered_map<std::string, std::string> fields{{"House", text.substr(0, split)},
+                                                              {"Street", text.substr(split + 1)}};
+    fuzz_geocoding_run(*p.grammar_parser, fields, true);
+    if (sample) fuzz_geocoding_run(*p.sample.parser, fields, (data[0] & 1) != 0);
   }
   return 0;
 }

@@ -64,9 +64,11 @@ Layouts written, each in its simplest legal encoding:
          children are written before their parents.
 
 Usage: make_test_locator.py [--bench | --sample] OUT
-  --sample: only OUT/streets.loc, .locb, .lox (below) with multi-line
-      addresses too (House and Street fields), the street locator installed
-      with the engine as its sample; no manifest.
+  --sample: only OUT/streets.loc, .locb, .lox: the town of OUT/streets.*
+      (below) with multi-line addresses too (House and Street fields), the
+      tables a street locator carries (typos forgiven, candidates scored by
+      similarity) and streets without a house number, the street locator
+      installed with the engine as its sample; no manifest.
   OUT/dictionaries.lox  dictionary items "dict_10k" (10^4 keys) and
       "dict_100k" (10^5 keys), their sorted keys in OUT/manifest.json
       ("dictionaries");
@@ -88,10 +90,12 @@ Usage: make_test_locator.py [--bench | --sample] OUT
       numbers on named streets, a point each) for single-line geocoding,
       every record in the manifest ("streets"); OUT/streets_scored.*, the
       same town with its street scored by the text similarity plugin;
+      OUT/streets_sample.*, the sample locator (--sample);
       OUT/parse_grammar.locb, a small address grammar for the parse engine;
   --bench: OUT/bench.lox, one compressed storage of unsigned 32-bit values
       of about 50 MB in the entry "storage", described in OUT/manifest.json;
-      OUT/streets_bench.*, the same locator with 10^5 addresses;
+      OUT/streets_bench.*, a locator of 10^5 addresses with the sample's
+      tables and grammar (no multi-line addresses);
       OUT/streets_bench2.*, a second such town of other streets, and
       OUT/towns_bench.loc, a composite locator of the two.
   OUT/street_ranges.loc, .locb, .lox  street sides with house ranges, the
@@ -1860,24 +1864,74 @@ def street_address_model(addresses, streets, seed):
     return names, records
 
 
-def street_definition(scored=False, fields=False):
+STREET_LETTERS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'
+# Letters that sound or look alike, cheaper to confuse than any other two.
+STREET_SOUND_ALIKES = ['AEIOUY', 'BPV', 'CKQSXZ', 'DT', 'FPV', 'GJ', 'MN', 'LR', 'VW']
+
+
+def street_tables(kind):
+    """The equivalency tables of a street locator, all within sensitivity
+    60 (the locator's setting); (characters, cost, level, verbatim) items;
+    (from, to, type byte, cost, level, second flag, symmetric) transitions,
+    type byte 1 a class of characters, any other a text substitution.
+    'vowels': "default" alone, vowels standing for each other, one error in
+    every key position but the first, two from the fifth on.
+    'scored': that and a "scoring" table for "CalculateScore": vowels
+    replace each other at 0.5, blanks cost 0.1 to insert or drop, a doubled
+    L 0.2, and "ST" stands for "STREET" at 0.1.
+    'street': what a street locator carries. "default": any letter (either
+    case) may stand for any other, be dropped from the input (also at the
+    end of a word) or doubled; one error at the first letter, two from the
+    second on (a first letter deleted takes two: a replacement and an
+    insertion). "scoring", the costs of "CalculateScore": letters that sound
+    or look alike replace each other at 0.5, two neighbours swapped (a text
+    substitution of each pair of letters) cost 0.3, any other replacement,
+    insertion or drop of a letter 1, a blank 0.1, a doubled letter 0.2. The
+    search takes its costs from the same table, every pair of letters of a
+    transition counting as a replacement: any letter for another costs 0.3
+    there, never more than in the score, so that the search's score bound
+    never leaves out the candidate the score puts first."""
+    if kind != 'street':
+        tables = [{'name': 'default', 'lists': [[], [], []], 'penalties': [([0, 1, 1, 1] + [2] * 28, 60.0)],
+                   'transitions': [('AEIOU', 'AEIOU', 1, 100.0, 60.0, 0, 1)]}]
+        if kind == 'scored':
+            tables.append({'name': 'scoring', 'lists': [[(' ', 0.1, 60.0, 1)], [('L', 0.2, 60.0, 0)], []],
+                           'penalties': [], 'transitions': [('AEIOU', 'AEIOU', 1, 0.5, 60.0, 0, 0),
+                                                            ('ST', 'STREET', 0, 0.1, 60.0, 0, 1)]})
+        return tables
+    letters = [(STREET_LETTERS, 1.0, 60.0, 0)]
+    alike = [(group, group, 1, 0.5, 60.0, 0, 1) for group in STREET_SOUND_ALIKES]
+    swaps = [(a + b, b + a, 0, 0.3, 60.0, 0, 0) for a in STREET_LETTERS for b in STREET_LETTERS if a != b]
+    return [
+        {'name': 'default', 'lists': [letters, letters, letters], 'penalties': [([1] + [2] * 31, 60.0)],
+         'transitions': [(STREET_LETTERS + STREET_LETTERS.lower(), STREET_LETTERS, 1, 1.0, 60.0, 0, 0)]},
+        {'name': 'scoring', 'lists': [[(' ', 0.1, 60.0, 1)], [(STREET_LETTERS, 0.2, 60.0, 0)], []], 'penalties': [],
+         'transitions': alike + swaps},
+    ]
+
+
+def street_definition(tables='vowels', fields=False):
     """Single-line addresses "<house> <street>": the start symbol Full holds
     the named search "addr" around Address (house pattern, indexed street,
     blanks as the children's separators); Full's expression is the search's
     candidate list, formatted "<house> <street>". `fields`: multi-line
     addresses too, the house (optional) and the street (required) in fields
     of their own: Full's second alternative reads them through Fields.
-    `scored`: the street is
-    scored by "CalculateScore" (the input against the record's street) over
-    the table "scoring": vowels replace each other at 0.5, blanks cost 0.1 to
-    insert or drop, a doubled L 0.2, and "ST" stands for "STREET" at 0.1."""
+    `tables`: the equivalency tables (street_tables); with a "scoring" table
+    the street is scored by "CalculateScore" (the input against the
+    record's street) over it. With the tables 'street', also a street
+    without a house number, in the single line or with an empty House
+    field: the street's addresses, formatted "<street>" (address type
+    "StreetName")."""
+    equivalency = street_tables(tables)
     street_score = None
-    if scored:
+    if len(equivalency) > 1:
         street_score = ('CalculateScore', [('CharacterTable', ['scoring'])], [('input',), ('field', 2)])
     schema = {
         'geometry': 1,
         'datasource': [('House', False, 3, None), ('Street', True, 4, street_score), ('Shape', False, 0, None)],
-        'outputs': [{'type': 0, 'source': ('formatter', 1), 'name': 'Match_addr'},
+        # The address as the candidate's evaluator formatted it.
+        'outputs': [{'type': 0, 'source': ('component', 'Match_addr'), 'name': 'Match_addr'},
                     {'type': 7, 'source': ('formatter', 0), 'name': 'Shape', 'reference': ''},
                     {'type': 0, 'source': ('field', 0), 'name': 'House', 'length': 8},
                     {'type': 0, 'source': ('field', 1), 'name': 'Street', 'length': 40},
@@ -1886,40 +1940,39 @@ def street_definition(scored=False, fields=False):
         'reverse': [('Address', True, [{'type': 0, 'source': ('formatter', 1), 'name': 'Match_addr'},
                                        {'type': 0, 'source': ('field', 0), 'name': 'House'}], None)],
     }
-    formatters = [[('', '', [], ('field', 1)), (' ', '', [], ('field', 2))]]
+    formatters = [[('', '', [], ('field', 1)), (' ', '', [], ('field', 2))], [('', '', [], ('field', 2))]]
+    address = ('StreetAddress', 1, ('search', 'addr', False))
+    street_only = ('StreetName', 2, ('search', 'addr', False))
+
+    def search(symbol, evaluator):
+        return {'states': [{'symbol': symbol, 'tag': 'addr', 'charset': ' '}], 'evaluator': evaluator}
+
     symbols = [
-        {'name': 'Full', 'alternatives': [
-            {'states': [{'symbol': 2, 'tag': 'addr', 'charset': ' '}],
-             'evaluator': ('StreetAddress', 1, ('search', 'addr', False))}]},
+        {'name': 'Full', 'alternatives': [search(2, address)]},
         {'name': 'Address', 'alternatives': [{'states': [{'symbol': 3}, {'symbol': 4}]}]},
         {'name': 'House', 'alternatives': [{'states': [{'literal': '`[0-9]+`'}]}]},
         {'name': 'Street', 'synonyms': 1},
     ]
     inputs = [(True, 'Street', 'Street', 0, False, []), (False, 'SingleLine', 'Single Line', 1, False, ['Address'])]
     if fields:
-        symbols[0]['alternatives'].append(
-            {'states': [{'symbol': 5, 'tag': 'addr', 'charset': ' '}],
-             'evaluator': ('StreetAddress', 1, ('search', 'addr', False))})
+        symbols[0]['alternatives'].append(search(5, address))
         symbols.append({'name': 'Fields', 'alternatives': [
             {'states': [{'input': 1}, {'symbol': 3}, {'input': 2}, {'symbol': 4}]}]})
         inputs = [(True, 'House', 'House', 0, False, []), (True, 'Street', 'Street', 0, True, []),
                   (False, 'SingleLine', 'Single Line', 1, False, ['Address'])]
+    if tables == 'street':
+        symbols[0]['alternatives'].append(search(4, street_only))
+        if fields:
+            # The house field read, empty, before the street.
+            symbols[0]['alternatives'].append(search(6, street_only))
+            symbols.append({'name': 'Street_field', 'alternatives': [{'states': [{'input': 1}, {'input': 2},
+                                                                                 {'symbol': 4}]}]})
     # Street kinds written out, word by word.
     synonyms = [(True, 0, [[('text', 'LN'), ('text', 'LANE')], [('text', 'AVE'), ('text', 'AVENUE')],
                            [('text', 'ST'), ('text', 'STREET')], [('text', 'RD'), ('text', 'ROAD')]])]
-    # One error in every key position but the first, two from the fifth on,
-    # within sensitivity 60 (the locator's setting); vowels stand for each other.
-    tables = [{'name': 'default', 'lists': [[], [], []], 'penalties': [([0, 1, 1, 1] + [2] * 28, 60.0)],
-               'transitions': [('AEIOU', 'AEIOU', 1, 100.0, 60.0, 0, 1)]}]
-    if scored:
-        # (characters, cost, level, verbatim); (from, to, type byte, cost,
-        # level, second flag, symmetric); type byte 1 is a character class.
-        tables.append({'name': 'scoring', 'lists': [[(' ', 0.1, 60.0, 1)], [('L', 0.2, 60.0, 0)], []],
-                       'penalties': [], 'transitions': [('AEIOU', 'AEIOU', 1, 0.5, 60.0, 0, 0),
-                                                        ('ST', 'STREET', 0, 0.1, 60.0, 0, 1)]})
     return {1: locb_properties([('Description', ['Street addresses'])]), 2: locb_inputs(inputs),
             3: locb_schema(schema), 4: locb_synonyms(synonyms), 5: locb_grammar(1, symbols),
-            6: locb_formatters(formatters), 7: locb_tables(tables)}
+            6: locb_formatters(formatters), 7: locb_tables(equivalency)}
 
 
 def parse_grammar_definition():
@@ -1947,13 +2000,13 @@ def parse_grammar_definition():
     return {1: locb_properties([]), 2: locb_inputs(inputs), 3: locb_schema(schema), 5: locb_grammar(2, symbols)}
 
 
-def street_locator(out_dir, manifest, name, addresses, streets, seed, more=(), scored=False, fields=False):
+def street_locator(out_dir, manifest, name, addresses, streets, seed, more=(), tables='vowels', fields=False):
     names, records = street_address_model(addresses, streets, seed)
     write_loc(os.path.join(out_dir, name + '.loc'), [('Description', 'Generated street addresses'),
                                                     ('MinimumMatchScore', '60'), ('SpellingSensitivity', '60')] +
               list(more))
     with open(os.path.join(out_dir, name + '.locb'), 'wb') as f:
-        f.write(locb_file(street_definition(scored, fields)))
+        f.write(locb_file(street_definition(tables, fields)))
     by_street = [[] for _ in names]
     for r, rec in enumerate(records):
         by_street[rec[1]].append(r)
@@ -1975,6 +2028,11 @@ def street_locator(out_dir, manifest, name, addresses, streets, seed, more=(), s
     c.write(os.path.join(out_dir, name + '.lox'))
     manifest[name] = {'streets': names, 'records': [[rec[0], rec[1], rec[2][0], rec[2][1]] for rec in records],
                       'x_range': [min(xs), max(xs)]}
+
+
+def sample_locator(out_dir, manifest, name):
+    """The street locator installed with the engine as its sample."""
+    street_locator(out_dir, manifest, name, 2000, 200, 89, tables='street', fields=True)
 
 
 def street_range_definition():
@@ -2112,17 +2170,16 @@ def main(argv):
     os.makedirs(out_dir, exist_ok=True)
     manifest = {}
     if '--sample' in argv:
-        street_locator(out_dir, manifest, 'streets', 2000, 200, 89, fields=True)
+        sample_locator(out_dir, manifest, 'streets')
         return 0
     if '--bench' in argv:
         bench(out_dir, manifest)
-        # Every candidate kept, also a misspelt street's (scored below 0
-        # without a similarity score).
+        # Every candidate kept, also one whose street is far off.
         street_locator(out_dir, manifest, 'streets_bench', 10 ** 5, 10 ** 4, 90,
-                       more=[('MinimumCandidateScore', '-100')])
+                       more=[('MinimumCandidateScore', '-100')], tables='street')
         # A second town of other streets, and a composite of both towns.
         street_locator(out_dir, manifest, 'streets_bench2', 10 ** 5, 10 ** 4, 92,
-                       more=[('MinimumCandidateScore', '-100')])
+                       more=[('MinimumCandidateScore', '-100')], tables='street')
         write_loc(os.path.join(out_dir, 'towns_bench.loc'), [
             ('Description', 'Two generated towns'), ('SingleLineField', 'SingleLine'),
             ('CL.Locator', 'Town1'), ('CL.Town1.Name', 'streets_bench'), ('CL.Town1.LocWks', 'path=.'),
@@ -2135,7 +2192,8 @@ def main(argv):
         dictionaries(out_dir, manifest)
         locator_data(out_dir, manifest)
         street_locator(out_dir, manifest, 'streets', 2000, 200, 89)
-        street_locator(out_dir, manifest, 'streets_scored', 2000, 200, 89, scored=True)
+        street_locator(out_dir, manifest, 'streets_scored', 2000, 200, 89, tables='scored')
+        sample_locator(out_dir, manifest, 'streets_sample')
         street_range_locator(out_dir, manifest)
         with open(os.path.join(out_dir, 'parse_grammar.locb'), 'wb') as f:
             f.write(locb_file(parse_grammar_definition()))

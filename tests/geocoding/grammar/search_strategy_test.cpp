@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -312,6 +313,49 @@ TEST(Search_strategy_impl, misspellings_within_and_beyond_the_sensitivity) {
     SCOPED_TRACE(testing::Message() << c.sensitivity << " " << std::string(c.text, c.text + std::wcslen(c.text)));
     s.set_spelling_sensitivity(c.sensitivity, nullptr);
     EXPECT_EQ(ids(c.text), c.ids);
+  }
+}
+
+// Prefix matches through a text substitution of the matching table: the
+// substituted step stands at its key's end at once, so the key ends after
+// each input character the substitution stands for; the walk goes on from
+// there after the last one.
+TEST(Search_strategy_impl, prefix_matches_through_text_substitutions) {
+  Equivalency_table m;
+  m.transitions.push_back(strategy_transition(L"ph", L"f", 100, 1, false, 1));
+  m.transitions.push_back(strategy_transition(L"h", L"h", 100, 1, false, 2));
+  Search_strategy_impl s;
+  s.initialize(&m, nullptr);
+  auto dict = build_dictionary({L"F", L"FIL", L"PHIL"});
+  struct Case {
+    const wchar_t* text;
+    std::map<unsigned, std::set<unsigned>> ends;  // end -> key ids, every one exact and scored 1
+  };
+  const std::vector<Case> cases = {
+      {L"ph", {{1, {0}}, {2, {0}}}},
+      {L"phil", {{1, {0}}, {2, {0}}, {4, {1, 2}}}},
+      {L"fil", {{1, {0}}, {3, {1}}}},
+      {L"pil", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text, c.text + std::wcslen(c.text)));
+    dict->clear_cache();
+    std::shared_ptr<Results_browser<Match_result_item>> result;
+    std::map<unsigned, std::set<unsigned>> ends;
+    if (dict->match(c.text, static_cast<unsigned>(std::wcslen(c.text)), nullptr, false, &s, false, &result)) {
+      result->reset();
+      Match_result_item match;
+      while (result->next(&match)) {
+        match.browser->reset();
+        Search_result_item item;
+        while (match.browser->next(&item)) {
+          ends[match.length].insert(item.id);
+          EXPECT_TRUE(item.preferred);
+          EXPECT_EQ(item.score, 1.0);
+        }
+      }
+    }
+    EXPECT_EQ(ends, c.ends);
   }
 }
 

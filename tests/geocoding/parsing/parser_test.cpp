@@ -20,13 +20,10 @@
 #include "geocoding/values/geocode_exception.h"
 #include "geocoding/values/property_set.h"
 #include "tests/geocoding/definition/definition_test_support.h"
-#include "tests/geocoding/geocode_error_code.h"
 
 namespace Kaldo_pelltide {
 namespace Geocoding {
 namespace {
-
-using Test_codes::geocode_error_code;
 
 std::shared_ptr<Orbisk_configuration> parser_town(const std::vector<std::pair<std::string, std::wstring>>& settings) {
   auto locator = std::make_shared<Property_set_impl>();
@@ -119,8 +116,16 @@ TEST(Parser, set_address) {
   EXPECT_EQ(parser_text(p.get_inputs()[1]), L"Springfield");
   EXPECT_EQ(p.get_current().input, &p.get_inputs()[0]);
   EXPECT_EQ(*p.get_current().position, 0);
-  EXPECT_EQ(geocode_error_code([&] { p.set_address({{"City", "Springfield"}}); }), 8);
-  EXPECT_EQ(geocode_error_code([&] { p.set_address({}); }), 8);
+  // A used field missing from the map: code 8, the message names it.
+  for (const auto& address : std::vector<std::unordered_map<std::string, std::string>>{{{"City", "Springfield"}}, {}}) {
+    try {
+      p.set_address(address);
+      ADD_FAILURE() << "no failure";
+    } catch (const Geocode_exception& e) {
+      EXPECT_EQ(e.code, Geocode_error::empty_address);
+      EXPECT_EQ(e.message, "the address lacks the field \"Street\" (give it, empty when unknown)");
+    }
+  }
 }
 
 TEST(Parser, separators_by_mode) {

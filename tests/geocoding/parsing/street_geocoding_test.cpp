@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geocoding/expressions/candidate.h"
+#include "geocoding/values/geocode_exception.h"
 #include "geometry/model/point.h"
 #include "tests/geocoding/parsing/street_locator_support.h"
 
@@ -157,6 +158,102 @@ TEST(Street_geocoding, similarity_scores_of_misspelt_streets) {
     EXPECT_EQ(street_test_narrow(found[0]->get_text()), r.house + " " + street);
     EXPECT_EQ(street_score(*found[0]), 1.0);
     break;
+  }
+}
+
+// The street with one typo of a kind at a letter (counted over the letters
+// only): 'r' replaced by the letter after it in the alphabet, 'd' deleted,
+// 'i' a letter inserted before it, 's' swapped with the next one (the
+// previous one at the end of a word).
+std::string street_test_typo(const std::string& street, char kind, std::size_t letter) {
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i < street.size(); ++i)
+    if (street[i] != ' ') at.push_back(i);
+  std::string t = street;
+  const std::size_t i = at[letter % at.size()];
+  switch (kind) {
+    case 'r':
+      t[i] = t[i] == 'Z' ? 'A' : static_cast<char>(t[i] + 1);
+      break;
+    case 'd':
+      t.erase(i, 1);
+      break;
+    case 'i':
+      t.insert(i, 1, t[i] == 'K' ? 'Q' : 'K');
+      break;
+    default: {
+      const std::size_t other = i + 1 < t.size() && t[i + 1] != ' ' ? i + 1 : i - 1;
+      std::swap(t[i], t[other]);
+    }
+  }
+  return t;
+}
+
+// The sample locator (the tables a street locator carries): one typo of
+// every kind at every letter of the street, first letters included, and the
+// right address comes first, scored below a perfect match. (Over the 200
+// streets of the sample no typo here spells another street or comes as near
+// to one.)
+TEST(Street_geocoding, sample_forgives_a_typo_of_every_kind_anywhere) {
+  Street_locator locator({}, "streets_sample");
+  const auto& model = street_model("streets_sample");
+  unsigned tried = 0;
+  for (std::size_t n = 0; n < model.records.size(); n += 211) {
+    const auto& r = model.records[n];
+    const std::string& street = model.streets[r.street];
+    for (char kind : {'r', 'd', 'i', 's'}) {
+      for (std::size_t letter = 0; letter < street.size(); ++letter) {
+        const std::string typo = street_test_typo(street, kind, letter);
+        if (typo == street) continue;
+        ++tried;
+        const auto found = locator.geocode(r.house + " " + typo);
+        ASSERT_FALSE(found.empty()) << typo;
+        EXPECT_EQ(street_test_narrow(found[0]->get_text()), r.house + " " + street) << typo;
+        EXPECT_LT(found[0]->get_score(), 1.0) << typo;
+        EXPECT_TRUE(static_cast<const Geometry::Point&>(*found[0]->get_geometry()).is_equal_xy(r.x, r.y)) << typo;
+      }
+    }
+  }
+  EXPECT_GT(tried, 300u);
+}
+
+// A street without a house number: in a single line, or with the House
+// field given empty. The street's addresses come, formatted as the street,
+// at the points of its houses. A House field missing from the map is code 8
+// naming it.
+TEST(Street_geocoding, sample_streets_without_a_house_number) {
+  Street_locator locator({}, "streets_sample");
+  const auto& model = street_model("streets_sample");
+  const auto& r = model.records[37];
+  const std::string street = model.streets[r.street];
+  const auto houses_of_street = [&](const std::vector<std::shared_ptr<Candidate>>& found, const std::string& what) {
+    ASSERT_FALSE(found.empty()) << what;
+    EXPECT_EQ(found[0]->get_score(), 1.0) << what;
+    for (const auto& c : found) {
+      EXPECT_EQ(street_test_narrow(c->get_text()), street) << what;
+      const auto g = c->get_geometry();
+      const auto& p = static_cast<const Geometry::Point&>(*g);
+      bool on_street = false;
+      for (const auto& other : model.records)
+        on_street = on_street || (other.street == r.street && p.is_equal_xy(other.x, other.y));
+      EXPECT_TRUE(on_street) << what;
+    }
+  };
+  std::vector<std::shared_ptr<Candidate>> found;
+  locator.parser->find_address({{"House", ""}, {"Street", street}}, true, false, nullptr, found);
+  houses_of_street(found, "fields");
+  houses_of_street(locator.geocode(street), "single line");
+  // With the house number, the address itself.
+  locator.parser->find_address({{"House", r.house}, {"Street", street}}, true, false, nullptr, found);
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(street_test_narrow(found[0]->get_text()), r.house + " " + street);
+  EXPECT_TRUE(static_cast<const Geometry::Point&>(*found[0]->get_geometry()).is_equal_xy(r.x, r.y));
+  try {
+    locator.parser->find_address({{"Street", street}}, true, false, nullptr, found);
+    ADD_FAILURE() << "no failure";
+  } catch (const Geocode_exception& e) {
+    EXPECT_EQ(e.code, Geocode_error::empty_address);
+    EXPECT_EQ(e.message, "the address lacks the field \"House\" (give it, empty when unknown)");
   }
 }
 

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "geocoding/values/geocode_exception.h"
 #include "tests/geocoding/store/dictionary_test_support.h"
 
 namespace Kaldo_pelltide {
@@ -78,33 +80,61 @@ TEST(Dictionary_find, substitution_moves_deeper_and_waits) {
   EXPECT_EQ(find_(*d, L"ST", s), (std::set<unsigned>{0}));
   // The step waits one input character, then continues: STS reaches STREETS.
   EXPECT_EQ(find_(*d, L"STS", s), (std::set<unsigned>{1}));
-  // Penalty and cost restart at 0: the match is exact; it ends after both
-  // input characters, not after the first.
+  // Penalty and cost restart at 0: the match is exact. The substituted step
+  // reaches the key's end at once, so the key is reported after the first
+  // input character already, and again after both.
   std::shared_ptr<Results_browser<Match_result_item>> result;
   ASSERT_TRUE(d->match(L"ST", 2, nullptr, false, &s, false, &result));
   auto matches = Test_support::matches_of(*result);
-  ASSERT_EQ(matches.size(), 1u);
-  EXPECT_EQ(matches[0].length, 2u);
-  auto items = Test_support::items_of(*matches[0].browser);
-  ASSERT_EQ(items.size(), 1u);
-  EXPECT_TRUE(items[0].preferred);
-  EXPECT_EQ(items[0].score, 1.0);
+  ASSERT_EQ(matches.size(), 2u);
+  for (unsigned i = 0; i < 2; ++i) {
+    EXPECT_EQ(matches[i].length, 2u - i);
+    auto items = Test_support::items_of(*matches[i].browser);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].id, 0u);
+    EXPECT_TRUE(items[0].preferred);
+    EXPECT_EQ(items[0].score, 1.0);
+  }
 }
 
-TEST(Dictionary_find, work_is_bounded_by_the_step_limit) {
-  // Every drop and insertion allowed with a large edit limit: the step lists
-  // would grow with every character; they stop at the limit.
+// Every drop and insertion allowed with a large edit limit: the step lists
+// grow with every character. A wide search keeps every step (all keys are
+// found, also a key whose steps come after 20,280 steps waiting out a
+// substitution); one that would pass the bound (a hundred substitutions of
+// any two letters at every character, each waiting out ten) fails and says
+// so.
+TEST(Dictionary_find, wide_searches_keep_every_step_up_to_the_bound) {
   std::vector<std::wstring> words;
   for (wchar_t a = L'A'; a <= L'Z'; ++a)
     for (wchar_t b = L'A'; b <= L'Z'; ++b) words.push_back(std::wstring{a, b});
+  const std::wstring any_letter = L"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  Scripted_strategy waiting;
+  waiting.extra = [&](wchar_t) { return any_letter; };
+  for (int k = 0; k < 30; ++k) waiting.substitutions.emplace_back(0, L"AA", 10);
+  std::vector<std::wstring> three;
+  for (const std::wstring& w : words) three.push_back(w + L"Z");
+  three.push_back(L"QQQ");
+  std::sort(three.begin(), three.end());
+  const auto qqq = static_cast<unsigned>(std::find(three.begin(), three.end(), L"QQQ") - three.begin());
+  EXPECT_EQ(find_(*build_dictionary(three), L"QQQ", waiting), (std::set<unsigned>{qqq}));
+
   auto d = build_dictionary(words);
   Scripted_strategy s;
   s.max_penalty = 1000;
   s.skippable = [](unsigned) { return true; };
   s.free_children = [](unsigned) { return true; };
-  s.extra = [](wchar_t) { return std::wstring(L"ABCDEFGHIJKLMNOPQRSTUVWXYZ"); };
-  const std::wstring text(30, L'Q');
-  EXPECT_FALSE(find_(*d, text, s).empty());
+  s.extra = [&](wchar_t) { return any_letter; };
+  EXPECT_EQ(find_(*d, std::wstring(30, L'Q'), s).size(), words.size());
+
+  for (unsigned position = 0; position < 6; ++position)
+    for (int k = 0; k < 100; ++k) s.substitutions.emplace_back(position, L"AA", 10);
+  try {
+    find_(*d, L"QQQQQQ", s);
+    ADD_FAILURE() << "no failure";
+  } catch (const Geocode_exception& e) {
+    EXPECT_EQ(e.code, Geocode_error::cannot_compute);
+    EXPECT_EQ(e.message, "dictionary search: more than 262144 steps after one input character");
+  }
 }
 
 TEST(Dictionary_key_by_id, texts_cache_and_errors) {
