@@ -4,6 +4,7 @@
 
 #include "common/string_utils.h"
 #include "geocoding/store/input_stream.h"
+#include "geocoding/values/geocode_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geocoding {
@@ -33,14 +34,12 @@ Data_reader::Data_reader(Input_stream& stream) {
     }
     break;
   }
+  end_ = bytes_.size();
 }
 
 void Data_reader::read_bytes_(void* out, std::size_t n) {
-  auto* target = static_cast<unsigned char*>(out);
-  std::memset(target, 0, n);
-  const std::uint64_t available = remaining();
-  const std::size_t copied = available < n ? static_cast<std::size_t>(available) : n;
-  if (copied) std::memcpy(target, bytes_.data() + position_, copied);
+  if (n > remaining()) throw Geocode_exception(Geocode_error::bad_format);
+  if (n) std::memcpy(out, bytes_.data() + position_, n);
   position_ += n;
 }
 
@@ -73,6 +72,12 @@ double Data_reader::read_float32() {
   float f;
   std::memcpy(&f, &bits, sizeof f);
   return f;
+}
+
+std::uint16_t Data_reader::read_count(unsigned record_bytes) {
+  const std::uint16_t count = read_uint16();
+  if (std::uint64_t{count} * record_bytes > remaining()) throw Geocode_exception(Geocode_error::bad_format);
+  return count;
 }
 
 std::string Data_reader::read_string() {
