@@ -84,6 +84,15 @@ std::string Data_reader::read_string() {
   const std::uint16_t n = read_uint16();
   std::string s(n, '\0');
   if (n) read_bytes_(&s[0], n);
+  // Texts reach the caller as names, keys and values of UTF-8 text; bytes
+  // that are none are damage.
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  unsigned code = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned used = Common::read_C32_from_UTF8(p + i, static_cast<unsigned>(s.size() - i), code);
+    if (used == 0) throw Geocode_exception(Geocode_error::bad_format);
+    i += used;
+  }
   return s;
 }
 

@@ -48,7 +48,7 @@ class Data_reader {
   // A uint16 count of records of at least `record_bytes` bytes each, refused
   // (code 1) when the rest of the section cannot hold that many.
   std::uint16_t read_count(unsigned record_bytes);
-  // uint16 byte count, then the bytes.
+  // uint16 byte count, then the bytes, which must be UTF-8 (code 1).
   std::string read_string();
   // A string whose bytes are UTF-8.
   std::wstring read_wstring();

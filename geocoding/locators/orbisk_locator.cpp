@@ -37,10 +37,11 @@ std::string orbisk_with_extension(const std::string& path, const char* extension
 }
 
 // Whether a failure code says that the definition asks for what cannot be
-// done (a mapping, a plugin, a value), rather than that bytes are damaged.
+// done (a mapping, a plugin, an address of none of its inputs), rather than
+// that bytes are damaged or a record lacks a value.
 bool orbisk_configuration_failure(std::uint8_t code) {
-  return code == Geocode_error::invalid_configuration || code == Geocode_error::cannot_compute ||
-         code == Geocode_error::no_reverse_geocoding;
+  return code == Geocode_error::invalid_configuration || code == Geocode_error::no_reverse_geocoding ||
+         code == Geocode_error::empty_address;
 }
 
 // Runs `step`, which reads `file` (one of the locator's files, or the

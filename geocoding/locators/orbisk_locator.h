@@ -31,7 +31,7 @@ class Orbisk_locator : public Geocoder {
   // (the ".locb", the ".lox" or, for the parser's, `path`): its own code, or
   // code 1 for a reader's standard exception. While geocoding, damage is the
   // ".lox"'s (the ".locb"'s for a locator without data), and a definition
-  // that asks for what cannot be done (codes 7, 10, 11) the ".locb"'s.
+  // that asks for what cannot be done (codes 7, 8, 11) the ".locb"'s.
   Orbisk_locator(const std::string& path, const std::shared_ptr<Property_set>& properties,
                  const Geocoder_settings& settings, const std::shared_ptr<Memory_manager>& memory_manager);
   ~Orbisk_locator() override;
