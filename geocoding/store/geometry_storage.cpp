@@ -201,7 +201,7 @@ void Geometry_storage_impl::open_block_(Shape_block& slot, unsigned block, std::
   slot.bit_offset = stream_->get_bit_offset();
 }
 
-void Geometry_storage_impl::decode_up_to_(Shape_block& slot, unsigned position) {
+void Geometry_storage_impl::decode_up_to_(Shape_block& slot, unsigned position, const Shape_bounds* bounds) {
   if (slot.last_record >= static_cast<int>(position)) return;
   // The position saved is the first byte none of whose bits is used: with a
   // bit offset the next bit lies in the word of the byte before it.
@@ -209,8 +209,14 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, unsigned position) 
   stream_->skip_bits(slot.bit_offset);
   while (slot.last_record < static_cast<int>(position)) {
     slot.records.emplace_back();
+    const Shape_multipart& record = slot.records.back();
     slot.decoder->read_record(slot.records.back());
     ++slot.last_record;
+    // The block's bounds hold every point of its records.
+    if (bounds == nullptr || record.points == 0) continue;
+    if (record.xmin + x_offset_ < bounds->xmin || record.xmax - 1 + x_offset_ > bounds->xmax ||
+        record.ymin + y_offset_ < bounds->ymin || record.ymax - 1 + y_offset_ > bounds->ymax)
+      geometry_storage_bad_format_();
   }
   slot.position = stream_->get_position();
   slot.bit_offset = stream_->get_bit_offset();
@@ -240,10 +246,10 @@ std::unique_ptr<Geometry::Geometry> Geometry_storage_impl::get_geometry(unsigned
     slot_of_block_[block] = s;
   }
   Shape_block& xy = xy_slots_[s];
-  decode_up_to_(xy, position);
+  decode_up_to_(xy, position, &block_bounds_[block]);
   const Shape_multipart* zm = nullptr;
   if (has_zm_) {
-    decode_up_to_(zm_slots_[s], position);
+    decode_up_to_(zm_slots_[s], position, nullptr);
     zm = &zm_slots_[s].records[position];
   }
   return to_geometry_(xy.records[position], zm);

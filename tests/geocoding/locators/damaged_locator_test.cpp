@@ -197,6 +197,9 @@ TEST_F(Damaged_locator, data) {
       {"pages 1 and 7 swapped", ".lox", swap_pages(1, 7)},
       {"pages 30 and 50 swapped", ".lox", swap_pages(30, 50)},
       {"0xFF run at 29074", ".lox", run_of(29074, 8, 0)},
+      {"0xFF run at 12961", ".lox", run_of(12961, 8, 0)},  // a run of links past the records
+      {"0xFF run at 35892", ".lox", run_of(35892, 8, 0)},  // a record's value
+      {"0xFF run at 44865", ".lox", run_of(44865, 8, 0)},  // points moved out of their block
       {"0xFF run at 150000", ".lox", run_of(150000, 8, 0)},
       {"garbage run at 29074", ".lox", run_of(29074, 49, 3)},
       {"garbage run at 200000", ".lox", run_of(200000, 25, 5)},
