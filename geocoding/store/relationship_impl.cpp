@@ -124,7 +124,9 @@ std::shared_ptr<Results_browser<Search_result_item>> Relationship_impl::get_link
   std::uint64_t p = links_.at(id + 1u);
   if (p >= links_.size()) throw Geocode_exception(Geocode_error::bad_format);
   std::uint64_t m = links_.at(static_cast<unsigned>(p));
-  if (p + m >= links_.size()) throw Geocode_exception(Geocode_error::bad_format);
+  // Every value names an id at least (a run's three name one or more), so a
+  // list of more values than three a linked id is damage, and is not copied.
+  if (p + m >= links_.size() || m > 3 * linked_id_count_) throw Geocode_exception(Geocode_error::bad_format);
   std::vector<std::int32_t> values;
   values.reserve(static_cast<std::size_t>(m));
   for (std::uint64_t k = 1; k <= m; ++k) values.push_back(static_cast<std::int32_t>(links_.at(static_cast<unsigned>(p + k))));

@@ -45,8 +45,9 @@ class Relationship_impl : public Relationship, public Memory_consumer_proxy {
   unsigned num_ids() override { return num_ids_; }
   // The ids linked from `id`. std::out_of_range "Relationship id is out of
   // range" for id >= num_ids(); Geocode_exception code 1 for a list that
-  // does not lie in the storage, and from the browser for an id beyond the
-  // linked id count or a list of more ids than that.
+  // does not lie in the storage or has more than three values a linked id,
+  // and from the browser for an id beyond the linked id count or a list of
+  // more ids than that.
   std::shared_ptr<Results_browser<Search_result_item>> get_links(unsigned id) override;
   unsigned num_fields() const override { return static_cast<unsigned>(fields_.size()); }
   // std::out_of_range "Field position is out of range" for position >=

@@ -166,16 +166,17 @@ TEST(Relationship, lists_name_ids_below_the_linked_id_count) {
       {1, 8, {0, 1, 2, 3, 0, 1, 2, 3}, false},
       {1, 7, {0, 1, 2, 3}, true},  // eight ids of seven
       {2, 1ull << 32, {}, true},
+      {1, 1, {}, true},  // six values cannot name one id each
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.list) + " below " + std::to_string(c.count));
     auto relationship = open_relationship_(bytes);
     if (c.count < (1ull << 32)) relationship->set_linked_id_count(static_cast<unsigned>(c.count));
-    auto list = relationship->get_links(c.list);
     std::vector<unsigned> ids;
     Search_result_item item;
     bool failed = false;
     try {
+      auto list = relationship->get_links(c.list);
       while (list->next(&item)) ids.push_back(item.id);
     } catch (const Geocode_exception& e) {
       failed = e.code == Geocode_error::bad_format;
