@@ -161,8 +161,7 @@ void geocode_exception_to_java_(JNIEnv* env, const Geocoding::Geocode_exception&
   const jint code = static_cast<jint>(e.code);
   const jmethodID with_message = env->GetMethodID(type.get(), "<init>", "(ILjava/lang/String;)V");
   if (with_message != nullptr) {
-    Local_ref<jstring> message(env, Pelltide_java::string_to_jstring(env, e.message));
-    if (!message) return;  // OutOfMemoryError pending
+    Local_ref<jstring> message(env, Pelltide_java::string_to_jstring(env, e.message));  // null when empty
     Local_ref<jobject> exception(env, env->NewObject(type.get(), with_message, code, message.get()));
     if (exception) env->Throw(static_cast<jthrowable>(exception.get()));
     return;

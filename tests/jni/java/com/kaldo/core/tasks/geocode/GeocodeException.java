@@ -11,9 +11,9 @@ public class GeocodeException extends RuntimeException {
     this.code = code;
   }
 
-  /** With the engine's message, which names the file at fault. */
+  /** With the engine's message, which names the file at fault (null when it has none). */
   public GeocodeException(int code, String message) {
-    super("Geocode failure " + code + (message.isEmpty() ? "" : ": " + message));
+    super("Geocode failure " + code + (message == null ? "" : ": " + message));
     this.code = code;
   }
 

@@ -147,6 +147,8 @@ public final class LocalLocatorTest {
     // One text is no pair: an empty address, which the locator refuses.
     equal("one text", 8, () -> geocodeCode(() -> l.geocode(loc, false, new String[] {a7}, false, false, NO_FIELDS,
                                                             null, null, 1)));
+    equal("one text's message", "Geocode failure 8", () -> geocodeMessage(() -> l.geocode(loc, false,
+        new String[] {a7}, false, false, NO_FIELDS, null, null, 1)));
     equal("no texts", null, () -> l.geocode(loc, true, new String[0], false, false, NO_FIELDS, null, null, 1));
     equal("no candidate", null, () -> single(loc, "1 NOSUCHSTREET", 5));
 
