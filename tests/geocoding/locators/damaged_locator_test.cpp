@@ -10,9 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -22,6 +20,7 @@
 
 #include "geocoding/locators/geocoder.h"
 #include "geocoding/values/geocode_exception.h"
+#include "tests/geocoding/locators/locator_file_bytes.h"
 #include "geometry/model/point.h"
 #include "tests/geocoding/parsing/street_locator_support.h"
 
@@ -32,16 +31,6 @@ namespace {
 using Street_test::street_model;
 
 constexpr std::size_t page = 4096;
-
-std::string damaged_read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void damaged_write(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // One damage of one file's bytes; offsets past the end change nothing.
 using Damage_fn = std::function<void(std::string&)>;
@@ -122,7 +111,8 @@ class Damaged_locator : public ::testing::Test {
   static void SetUpTestSuite() {
     Definition_test::ensure_no_op_plugin();
     for (const char* extension : {".loc", ".locb", ".lox"})
-      intact_[extension] = damaged_read(std::string(PELLTIDE_TEST_LOCATORS) + "/streets" + extension);
+      intact_[extension] =
+          Test_support::read_file_bytes(std::string(PELLTIDE_TEST_LOCATORS) + "/streets" + extension);
     auto locator = Geocoder::create(std::string(PELLTIDE_TEST_LOCATORS) + "/streets.loc");
     intact_answers_ = damaged_answers(*locator);
   }
@@ -134,7 +124,7 @@ class Damaged_locator : public ::testing::Test {
     for (const auto& file : intact_) {
       std::string bytes = file.second;
       if (file.first == damage.extension) damage.apply(bytes);
-      damaged_write(dir + "/streets" + file.first, bytes);
+      Test_support::write_file_bytes(dir + "/streets" + file.first, bytes);
     }
     dirs_.push_back(dir);
     return dir;
