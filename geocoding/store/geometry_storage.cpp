@@ -171,8 +171,9 @@ void Geometry_storage_impl::initialize(const std::shared_ptr<Bit_stream>& stream
     bounds.ymax = static_cast<std::int32_t>(in.read_uint32());
   }
 
-  scratch_.point_counts.reserve(max_parts_ + 1u);
-  scratch_.xy.reserve(max_points_ + 1u);
+  // The point query's scratch grows with the records it reads: the maxima
+  // of the header, up to 2^24 points, say what the item may hold, not what
+  // it does.
   own += 4ull * (max_parts_ + 1u) + 8ull * (max_points_ + 1u);
   own_bytes_ = clamp_uint32_(own);
 
