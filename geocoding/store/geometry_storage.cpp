@@ -262,7 +262,11 @@ std::unique_ptr<Geometry::Geometry> Geometry_storage_impl::to_geometry_(const Sh
   // The z and m records pair with the xy records point by point.
   if (zm != nullptr && zm->points != xy.points) geometry_storage_bad_format_();
   auto point_at = [&](unsigned i) {
-    Geometry::Point point(x_origin_ + xy.xy[i].x * xy_resolution_, y_origin_ + xy.xy[i].y * xy_resolution_);
+    const double x = x_origin_ + xy.xy[i].x * xy_resolution_;
+    const double y = y_origin_ + xy.xy[i].y * xy_resolution_;
+    // An origin or resolution that is no finite number gives no point.
+    if (!std::isfinite(x) || !std::isfinite(y)) geometry_storage_bad_format_();
+    Geometry::Point point(x, y);
     if (has_z_) point.set_z(z_origin_ + zm->xy[i].x * z_resolution_);
     if (has_m_) point.set_m(m_origin_ + zm->xy[i].y * m_resolution_);
     return point;
