@@ -4,6 +4,7 @@
 
 #include "common/string_utils.h"
 #include "geocoding/store/input_stream.h"
+#include "geocoding/values/geocode_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geocoding {
@@ -33,14 +34,12 @@ Data_reader::Data_reader(Input_stream& stream) {
     }
     break;
   }
+  end_ = bytes_.size();
 }
 
 void Data_reader::read_bytes_(void* out, std::size_t n) {
-  auto* target = static_cast<unsigned char*>(out);
-  std::memset(target, 0, n);
-  const std::uint64_t available = remaining();
-  const std::size_t copied = available < n ? static_cast<std::size_t>(available) : n;
-  if (copied) std::memcpy(target, bytes_.data() + position_, copied);
+  if (n > remaining()) throw Geocode_exception(Geocode_error::bad_format);
+  if (n) std::memcpy(out, bytes_.data() + position_, n);
   position_ += n;
 }
 
@@ -75,10 +74,25 @@ double Data_reader::read_float32() {
   return f;
 }
 
+std::uint16_t Data_reader::read_count(unsigned record_bytes) {
+  const std::uint16_t count = read_uint16();
+  if (std::uint64_t{count} * record_bytes > remaining()) throw Geocode_exception(Geocode_error::bad_format);
+  return count;
+}
+
 std::string Data_reader::read_string() {
   const std::uint16_t n = read_uint16();
   std::string s(n, '\0');
   if (n) read_bytes_(&s[0], n);
+  // Texts reach the caller as names, keys and values of UTF-8 text; bytes
+  // that are none are damage.
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  unsigned code = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned used = Common::read_C32_from_UTF8(p + i, static_cast<unsigned>(s.size() - i), code);
+    if (used == 0) throw Geocode_exception(Geocode_error::bad_format);
+    i += used;
+  }
   return s;
 }
 

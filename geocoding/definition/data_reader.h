@@ -1,7 +1,9 @@
 // Data_reader: the primitive encodings of the locator definition file
 // (little-endian numbers, uint16-counted strings, UTF-8 wide strings) over the
-// file's bytes, read once from its stream. Reads past the end give zeros and
-// empty strings, as the definition's sections rely on. Used by one loader.
+// file's bytes, read once from its stream, within the extent of the section
+// being read (the whole file outside one): a read that would cross its end
+// fails, so a cut or damaged file is refused rather than read as zeros. Used
+// by one loader.
 #pragma once
 
 #include <cstdint>
@@ -20,13 +22,18 @@ class Data_reader {
   // Over bytes already in memory (fuzzing, tests).
   explicit Data_reader(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
 
-  // Positions past the end are allowed: every read there gives zero.
-  void set_position(std::uint64_t position) { position_ = position; }
+  // Reads from `start` up to `end` (both at most size()) from now on.
+  void enter_section(std::uint64_t start, std::uint64_t end) {
+    position_ = start;
+    end_ = end;
+  }
   std::uint64_t get_position() const { return position_; }
   std::uint64_t size() const { return bytes_.size(); }
-  // Bytes between the position and the end (0 past the end).
-  std::uint64_t remaining() const { return position_ < bytes_.size() ? bytes_.size() - position_ : 0; }
+  // Bytes between the position and the end of the section.
+  std::uint64_t remaining() const { return position_ < end_ ? end_ - position_ : 0; }
 
+  // Every read throws Geocode_exception code 1 when the section ends before
+  // its last byte.
   std::uint8_t read_uint8();
   bool read_flag() { return read_uint8() != 0; }
   std::uint16_t read_uint16();
@@ -34,7 +41,14 @@ class Data_reader {
   std::int64_t read_int64();
   // Widened to double.
   double read_float32();
-  // uint16 byte count, then the bytes (past the end: zero bytes).
+  // The sizes of a number and of the shortest string.
+  static constexpr unsigned uint16_size = 2;
+  static constexpr unsigned string_min_size = 2;
+
+  // A uint16 count of records of at least `record_bytes` bytes each, refused
+  // (code 1) when the rest of the section cannot hold that many.
+  std::uint16_t read_count(unsigned record_bytes);
+  // uint16 byte count, then the bytes, which must be UTF-8 (code 1).
   std::string read_string();
   // A string whose bytes are UTF-8.
   std::wstring read_wstring();
@@ -44,6 +58,7 @@ class Data_reader {
 
   std::vector<unsigned char> bytes_;
   std::uint64_t position_ = 0;
+  std::uint64_t end_ = bytes_.size();
 };
 
 }  // namespace Geocoding

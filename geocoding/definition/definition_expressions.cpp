@@ -20,6 +20,16 @@ namespace {
 
 [[noreturn]] void expressions_bad_format() { throw Geocode_exception(Geocode_error::bad_format); }
 
+// The least number of bytes of each record, by which each count is checked
+// against the rest of its section.
+constexpr unsigned value_bytes = 1;
+constexpr unsigned output_field_bytes = 16;
+constexpr unsigned datasource_field_bytes = 6;
+constexpr unsigned field_method_bytes = 3;
+constexpr unsigned dictionary_bytes = 9;
+constexpr unsigned ranking_pair_bytes = 4;
+constexpr unsigned reverse_kind_bytes = 6;
+
 Variant::Variant_type expressions_value_type(std::uint8_t code) {
   switch (code) {
     case 1:
@@ -81,7 +91,7 @@ Virtual_value_method* Orbisk_configuration::load_method(Data_reader& in) {
   register_plugin_(plugin, plugin_properties);
   std::unique_ptr<Virtual_value_method> method(new Virtual_value_method());
   method->set_method(plugin);
-  const std::uint16_t parameters = in.read_uint16();
+  const std::uint16_t parameters = in.read_count(value_bytes);
   for (unsigned i = 0; i < parameters; ++i) method->add_parameter(load_virtual_value(in));
   return method.release();
 }
@@ -114,7 +124,7 @@ Virtual_value* Orbisk_configuration::load_virtual_value(Data_reader& in) {
 
 void Orbisk_configuration::load_output_fields(Data_reader& in, std::vector<Mapping_schema::Output_field>& fields,
                                               Deferred_steps& deferred) {
-  const std::uint16_t count = in.read_uint16();
+  const std::uint16_t count = in.read_count(output_field_bytes);
   for (unsigned i = 0; i < count; ++i) {
     Mapping_schema::Output_field field;
     field.field_type = expressions_field_type(in.read_uint8());
@@ -173,7 +183,7 @@ void Orbisk_configuration::load_mapping_schema(const Section_map& sections, Data
     case 3: schema.geometry_type = 0x6C08; break;
     default: expressions_bad_format();
   }
-  const std::uint16_t datasource_count = in.read_uint16();
+  const std::uint16_t datasource_count = in.read_count(datasource_field_bytes);
   for (unsigned i = 0; i < datasource_count; ++i) {
     Mapping_schema::Datasource_field field;
     field.name = in.read_string();
@@ -190,7 +200,7 @@ void Orbisk_configuration::load_mapping_schema(const Section_map& sections, Data
     }
   }
   const std::size_t fields = schema.datasource_fields.size();
-  const std::uint16_t method_count = in.read_uint16();
+  const std::uint16_t method_count = in.read_count(field_method_bytes);
   for (unsigned i = 0; i < method_count; ++i) {
     const std::uint16_t index = in.read_uint16();
     if (index == 0xFFFF || index >= fields) expressions_bad_format();
@@ -201,7 +211,7 @@ void Orbisk_configuration::load_mapping_schema(const Section_map& sections, Data
   }
   load_output_fields(in, schema.output_fields, deferred);
   schema.geometry_method = load_method(in);
-  const std::uint16_t dictionary_count = in.read_uint16();
+  const std::uint16_t dictionary_count = in.read_count(dictionary_bytes);
   for (unsigned i = 0; i < dictionary_count; ++i) {
     Mapping_schema::Dictionary_info info;
     const std::uint16_t index = in.read_uint16();
@@ -217,9 +227,9 @@ void Orbisk_configuration::load_mapping_schema(const Section_map& sections, Data
     schema.dictionaries.push_back(std::move(info));
   }
   for (auto* groups : {&schema.field_groups_1, &schema.field_groups_2}) {
-    const std::uint16_t group_count = in.read_uint16();
+    const std::uint16_t group_count = in.read_count(Data_reader::uint16_size);
     for (unsigned g = 0; g < group_count; ++g) {
-      std::vector<std::uint32_t> group(in.read_uint16());
+      std::vector<std::uint32_t> group(in.read_count(Data_reader::uint16_size));
       for (std::uint32_t& index : group) {
         index = in.read_uint16();
         if (index == 0xFFFF) expressions_bad_format();
@@ -235,13 +245,13 @@ void Orbisk_configuration::load_mapping_schema(const Section_map& sections, Data
     const bool second = in.read_flag();
     schema.ranking_strategy = new Ranking_strategy();
     schema.ranking_strategy->initialize(index, first, second);
-    const std::uint16_t pairs = in.read_uint16();
+    const std::uint16_t pairs = in.read_count(ranking_pair_bytes);
     for (unsigned i = 0; i < pairs; ++i) {
       const std::wstring from = in.read_wstring();
       schema.ranking_strategy->map(from, in.read_wstring());
     }
   }
-  const std::uint16_t reverse_count = in.read_uint16();
+  const std::uint16_t reverse_count = in.read_count(reverse_kind_bytes);
   for (unsigned i = 0; i < reverse_count; ++i) {
     const std::string name = in.read_string();
     Mapping_schema::Reverse_geocoding& entry = schema.reverse_geocodings[name];

@@ -22,6 +22,15 @@ namespace {
 
 [[noreturn]] void grammar_bad_format() { throw Geocode_exception(Geocode_error::bad_format); }
 
+// The least number of bytes of each record, by which each count is checked
+// against the rest of its section.
+constexpr unsigned symbol_bytes = 5;
+constexpr unsigned alternative_bytes = 2;
+constexpr unsigned state_bytes = 2;
+constexpr unsigned synonym_dictionary_bytes = 3;
+constexpr unsigned synonym_group_bytes = 2;
+constexpr unsigned synonym_item_bytes = 1;
+
 std::uint8_t grammar_mode(unsigned bits) {
   static const std::uint8_t modes[4] = {3, 1, 2, 0};
   return modes[bits & 3];
@@ -55,7 +64,7 @@ void Orbisk_configuration::load_grammar(const Section_map& sections, Data_reader
                                         std::unordered_map<Symbol*, unsigned>& symbol_dictionaries) {
   if (!seek_(sections, 5, in)) return;
   const std::uint16_t start = in.read_uint16();
-  const std::uint16_t count = in.read_uint16();
+  const std::uint16_t count = in.read_count(symbol_bytes);
   auto& symbols = grammar_.symbols;
   symbols.reserve(count);
   for (unsigned i = 0; i < count; ++i) grammar_new_symbol(symbols, Symbol::non_terminal);
@@ -113,7 +122,7 @@ void Orbisk_configuration::load_alternatives_(Data_reader& in, const std::map<un
   const std::size_t symbol_count = grammar_.symbols.size();
   Alternative** tail = &symbol.alternatives;
   while (*tail) tail = &(*tail)->next;
-  const std::uint16_t count = in.read_uint16();
+  const std::uint16_t count = in.read_count(alternative_bytes);
   for (unsigned i = 0; i < count; ++i) {
     const std::uint16_t flags = in.read_uint16();
     const std::uint16_t single = (flags & 0x0001) ? in.read_uint16() : 0;
@@ -149,12 +158,7 @@ void Orbisk_configuration::load_alternatives_(Data_reader& in, const std::map<un
         s.separators->initialize(characters.c_str(), true);
       }
     } else {
-      const std::uint16_t states = in.read_uint16();
-      // Every state record takes at least its two flag bytes, and a state
-      // read past the end is an empty literal, which fails: a count the rest
-      // of the file cannot hold fails the same way, before the states are
-      // allocated.
-      if (std::uint64_t{states} * 2 > in.remaining()) grammar_bad_format();
+      const std::uint16_t states = in.read_count(state_bytes);
       a.initialize(states, name, hidden);
       for (unsigned k = 1; k <= states; ++k) load_state_(in, input_fields, a.states[k], extra);
     }
@@ -225,7 +229,7 @@ void Orbisk_configuration::load_aliases(const Section_map& sections, Data_reader
   for (Synonym_dictionary* d : synonym_dictionaries_) delete d;
   synonym_dictionaries_.clear();
   if (!seek_(sections, 4, in)) return;
-  const std::uint16_t count = in.read_uint16();
+  const std::uint16_t count = in.read_count(synonym_dictionary_bytes);
   for (unsigned i = 0; i < count; ++i) {
     synonym_dictionaries_.push_back(nullptr);
     synonym_dictionaries_.back() = new Synonym_dictionary();
@@ -237,7 +241,7 @@ void Orbisk_configuration::load_aliases(const Section_map& sections, Data_reader
       if (table == 0 || table > equivalency_tables_.size()) grammar_bad_format();
       synonym_tables_[&dictionary] = table - 1u;
     }
-    const std::uint16_t groups = in.read_uint16();
+    const std::uint16_t groups = in.read_count(synonym_group_bytes);
     Grammar_temporary_symbols temporary;
     const auto add = [&dictionary](const wchar_t* value, std::stack<Symbol*, std::deque<Symbol*>>&) {
       dictionary.add_synonym(std::wstring(value));
@@ -246,7 +250,7 @@ void Orbisk_configuration::load_aliases(const Section_map& sections, Data_reader
       temporary.clear();
       Symbol* root = grammar_new_symbol(temporary.symbols, Symbol::non_terminal);
       Alternative** tail = &root->alternatives;
-      const std::uint16_t items = in.read_uint16();
+      const std::uint16_t items = in.read_count(synonym_item_bytes);
       for (unsigned k = 0; k < items; ++k) {
         *tail = new Alternative();
         (*tail)->initialize(1, std::string(), false);

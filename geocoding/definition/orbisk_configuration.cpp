@@ -21,6 +21,18 @@ namespace {
 
 [[noreturn]] void configuration_bad_format() { throw Geocode_exception(Geocode_error::bad_format); }
 
+// The least number of bytes of each record the loader reads, by which each
+// count is checked against the rest of its section before the records are.
+constexpr unsigned directory_entry_bytes = 9;
+constexpr unsigned property_bytes = 4;
+constexpr unsigned input_bytes = 12;
+constexpr unsigned formatter_bytes = 2;
+constexpr unsigned formatter_entry_bytes = 7;
+constexpr unsigned table_bytes = 12;
+constexpr unsigned character_item_bytes = 11;
+constexpr unsigned penalties_item_bytes = 6;
+constexpr unsigned transition_bytes = 15;
+
 }  // namespace
 
 Orbisk_configuration::Initialized_plugin::Initialized_plugin(std::shared_ptr<Plugin_method> plugin,
@@ -62,7 +74,12 @@ Orbisk_configuration::~Orbisk_configuration() {
 bool Orbisk_configuration::seek_(const Section_map& sections, std::uint8_t id, Data_reader& in) {
   const auto found = sections.find(id);
   if (found == sections.end()) return false;
-  in.set_position(found->second);
+  // Nothing but the directory says where a section ends: at the next
+  // section's start, or at the end of the file.
+  std::uint64_t end = in.size();
+  for (const auto& section : sections)
+    if (section.second > found->second && section.second < end) end = section.second;
+  in.enter_section(found->second, end);
   return true;
 }
 
@@ -70,17 +87,21 @@ void Orbisk_configuration::load_(Data_reader& in, const std::shared_ptr<Property
   // A failed load frees what it made: the destructor does not run for a
   // constructor that throws.
   try {
-    in.set_position(0);
+    in.enter_section(0, in.size());
     unsigned char magic[4];
     for (unsigned char& b : magic) b = in.read_uint8();
     const std::uint32_t version = in.read_uint32();
     if (std::memcmp(magic, "OLBS", 4) != 0 || version != 1) configuration_bad_format();
     Section_map sections;
-    const std::uint16_t count = in.read_uint16();
+    const std::uint16_t count = in.read_count(directory_entry_bytes);
     for (unsigned i = 0; i < count; ++i) {
       const std::uint8_t id = in.read_uint8();
       sections[id] = static_cast<std::uint32_t>(static_cast<std::uint64_t>(in.read_int64()));
     }
+    // Every section lies in the file after the directory (each holds a
+    // count at least).
+    for (const auto& section : sections)
+      if (section.second < in.get_position() || section.second >= in.size()) configuration_bad_format();
 
     properties_ = std::make_shared<Property_set_impl>();
     load_equivalency_tables(sections, in);
@@ -132,10 +153,10 @@ void Orbisk_configuration::load_properties(const Section_map& sections, Data_rea
 }
 
 void Orbisk_configuration::load_properties(Data_reader& in, const std::shared_ptr<Property_set>& set) {
-  const std::uint16_t count = in.read_uint16();
+  const std::uint16_t count = in.read_count(property_bytes);
   for (unsigned i = 0; i < count; ++i) {
     const std::string name = in.read_string();
-    const std::uint16_t values = in.read_uint16();
+    const std::uint16_t values = in.read_count(Data_reader::string_min_size);
     if (values == 1) {
       set->set_property(name, Variant(in.read_wstring()));
       continue;
@@ -164,7 +185,7 @@ Configuration_input_record configuration_read_input(Data_reader& in) {
   r.field.alias = in.read_string();
   r.symbol = in.read_uint16();
   r.field.required = in.read_flag();
-  const std::uint16_t names = in.read_uint16();
+  const std::uint16_t names = in.read_count(Data_reader::string_min_size);
   for (unsigned i = 0; i < names; ++i) r.field.name_list.push_back(in.read_string());
   return r;
 }
@@ -176,7 +197,7 @@ void Orbisk_configuration::load_multiline_inputs(const Section_map& sections, Da
   address_fields_.clear();
   input_fields.clear();
   if (!seek_(sections, 2, in)) return;
-  const std::uint16_t count = in.read_uint16();
+  const std::uint16_t count = in.read_count(input_bytes);
   for (unsigned i = 0; i < count; ++i) {
     Configuration_input_record r = configuration_read_input(in);
     if (r.kind == 0) continue;
@@ -190,7 +211,7 @@ void Orbisk_configuration::load_singleline_input(const Section_map& sections, Da
   single_line_symbol = 0;
   has_single_line_field_ = false;
   if (!seek_(sections, 2, in)) return;
-  const std::uint16_t count = in.read_uint16();
+  const std::uint16_t count = in.read_count(input_bytes);
   for (unsigned i = 0; i < count; ++i) {
     Configuration_input_record r = configuration_read_input(in);
     if (r.kind != 0) continue;
@@ -202,18 +223,18 @@ void Orbisk_configuration::load_singleline_input(const Section_map& sections, Da
 
 void Orbisk_configuration::load_formatters(const Section_map& sections, Data_reader& in) {
   if (!seek_(sections, 6, in)) return;
-  const std::uint16_t count = in.read_uint16();
+  const std::uint16_t count = in.read_count(formatter_bytes);
   for (unsigned i = 0; i < count; ++i) load_formatter(in);
 }
 
 Candidate_formatter* Orbisk_configuration::load_formatter(Data_reader& in) {
   formatters_.push_back(new Candidate_formatter());
   Candidate_formatter* formatter = formatters_.back();
-  const std::uint16_t entries = in.read_uint16();
+  const std::uint16_t entries = in.read_count(formatter_entry_bytes);
   for (unsigned e = 0; e < entries; ++e) {
     const std::wstring separator = in.read_wstring();
     const std::wstring null_text = in.read_wstring();
-    std::vector<unsigned> path(in.read_uint16());
+    std::vector<unsigned> path(in.read_count(Data_reader::uint16_size));
     for (unsigned& k : path) k = in.read_uint16();
     formatter->add_entry(load_virtual_value(in), separator, null_text, path);
   }
@@ -224,7 +245,7 @@ namespace {
 
 void configuration_read_characters(Data_reader& in, std::vector<Character_list_item>& list) {
   list.clear();
-  const std::uint16_t count = in.read_uint16();
+  const std::uint16_t count = in.read_count(character_item_bytes);
   for (unsigned i = 0; i < count; ++i) {
     Character_list_item item;
     item.characters = in.read_wstring();
@@ -239,7 +260,7 @@ void configuration_read_characters(Data_reader& in, std::vector<Character_list_i
 
 void Orbisk_configuration::load_equivalency_tables(const Section_map& sections, Data_reader& in) {
   if (!seek_(sections, 7, in)) return;
-  const std::uint16_t count = in.read_uint16();
+  const std::uint16_t count = in.read_count(table_bytes);
   for (unsigned t = 0; t < count; ++t) {
     equivalency_tables_.push_back(new Equivalency_table());
     Equivalency_table& table = *equivalency_tables_.back();
@@ -247,15 +268,15 @@ void Orbisk_configuration::load_equivalency_tables(const Section_map& sections, 
     configuration_read_characters(in, table.character_list_1);
     configuration_read_characters(in, table.character_list_2);
     configuration_read_characters(in, table.character_list_3);
-    const std::uint16_t penalties = in.read_uint16();
+    const std::uint16_t penalties = in.read_count(penalties_item_bytes);
     for (unsigned i = 0; i < penalties; ++i) {
       Penalties_list_item item;
-      item.max_penalties.resize(in.read_uint16());
+      item.max_penalties.resize(in.read_count(Data_reader::uint16_size));
       for (std::uint32_t& p : item.max_penalties) p = in.read_uint16();
       item.level = in.read_float32();
       table.penalties.push_back(std::move(item));
     }
-    const std::uint16_t transitions = in.read_uint16();
+    const std::uint16_t transitions = in.read_count(transition_bytes);
     for (unsigned i = 0; i < transitions; ++i) {
       Transition_item item;
       item.from_text = in.read_wstring();

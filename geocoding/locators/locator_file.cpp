@@ -126,10 +126,14 @@ std::unique_ptr<Geocoder> create_locator(const std::string& path, const Geocoder
   Locator_properties properties;
   {
     std::ifstream in(path, std::ios::in | std::ios::binary);
-    if (!in.is_open()) throw Geocode_exception(Geocode_error::cannot_open);
+    const auto cannot_open = [&path] {
+      return Geocode_exception(Geocode_error::cannot_open,
+                               path + ": " + geocode_failure_text(Geocode_error::cannot_open));
+    };
+    if (!in.is_open()) throw cannot_open();
     parse_locator_properties(in, properties);
     // A directory opens as a stream but cannot be read.
-    if (in.bad()) throw Geocode_exception(Geocode_error::cannot_open);
+    if (in.bad()) throw cannot_open();
   }
   std::error_code error;
   std::string canonical = std::filesystem::canonical(path, error).string();

@@ -36,41 +36,37 @@ std::string orbisk_with_extension(const std::string& path, const char* extension
   return std::filesystem::path(path).replace_extension(extension).string();
 }
 
-const char* orbisk_failure_text(std::uint8_t code) {
-  switch (code) {
-    case Geocode_error::cannot_open:
-      return "cannot be opened";
-    case Geocode_error::bad_format:
-      return "damaged";
-    case Geocode_error::no_spatial_reference:
-      return "no spatial reference";
-    case Geocode_error::invalid_configuration:
-      return "invalid configuration";
-    case Geocode_error::empty_address:
-      return "empty address";
-    case Geocode_error::cannot_compute:
-      return "a value cannot be computed";
-    default:
-      return "failed";
-  }
+// Whether a failure code says that the definition asks for what cannot be
+// done (a mapping, a plugin, an address of none of its inputs), rather than
+// that bytes are damaged or a record lacks a value.
+bool orbisk_configuration_failure(std::uint8_t code) {
+  return code == Geocode_error::invalid_configuration || code == Geocode_error::no_reverse_geocoding ||
+         code == Geocode_error::empty_address;
 }
 
 // Runs `step`, which reads `file` (one of the locator's files, or the
 // locator as a whole): a damaged file makes the readers fail in many ways,
 // and every one of them reaches the caller as the geocoder's own exception
-// with a message that names the file (memory exhaustion excepted).
+// with a message that names the file (memory exhaustion excepted). A
+// failure of what the definition asks for names `definition` instead.
 template <class Step>
-void orbisk_reading(const std::string& file, Step&& step) {
+void orbisk_reading(const std::string& file, const std::string& definition, Step&& step) {
   try {
     step();
   } catch (const std::bad_alloc&) {
     throw;
   } catch (Geocode_exception& e) {
-    if (e.message.empty()) e.message = file + ": " + orbisk_failure_text(e.code);
+    if (e.message.empty())
+      e.message = (orbisk_configuration_failure(e.code) ? definition : file) + ": " + geocode_failure_text(e.code);
     throw;
   } catch (const std::exception& e) {
     throw Geocode_exception(Geocode_error::bad_format, file + ": damaged (" + e.what() + ")");
   }
+}
+
+template <class Step>
+void orbisk_reading(const std::string& file, Step&& step) {
+  orbisk_reading(file, file, std::forward<Step>(step));
 }
 
 // Values that do not come from one reference record.
@@ -197,17 +193,16 @@ void orbisk_add_values(Mapping_schema& schema, const std::vector<Output_field>& 
 Orbisk_locator::Orbisk_locator(const std::string& path, const std::shared_ptr<Property_set>& properties,
                                const Geocoder_settings& settings,
                                const std::shared_ptr<Memory_manager>& memory_manager)
-    : path_(path) {
+    : definition_path_(orbisk_with_extension(path, ".locb")), data_path_(definition_path_) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   orbisk_reading(path, [&] { open_(path, properties, settings, memory_manager); });
 }
 
 void Orbisk_locator::open_(const std::string& path, const std::shared_ptr<Property_set>& properties,
                            const Geocoder_settings& settings, const std::shared_ptr<Memory_manager>& memory_manager) {
-  const std::string definition = orbisk_with_extension(path, ".locb");
-  orbisk_reading(definition, [&] {
+  orbisk_reading(definition_path_, [&] {
     auto file = std::make_shared<Plain_file>();
-    file->initialize(definition);
+    file->initialize(definition_path_);
     if (!file->is_open()) throw Geocode_exception(Geocode_error::cannot_open);
     configuration_ = std::make_shared<Orbisk_configuration>(file, properties);
   });
@@ -229,6 +224,7 @@ void Orbisk_locator::open_(const std::string& path, const std::shared_ptr<Proper
       p.memory_manager = own;
     }
     data = std::make_shared<Data_manager_impl>();
+    data_path_ = p.path;
     orbisk_reading(p.path, [&] {
       data->initialize(p);
       for (Output_field& f : schema.output_fields)
@@ -310,7 +306,9 @@ void Orbisk_locator::geocode_address(const std::unordered_map<std::string, std::
       projected->query_envelope(*extent);
     }
   }
-  orbisk_reading(path_, [&] {
+  // The definition was read and checked whole at opening; the data are read
+  // on demand, so a damage found now is theirs.
+  orbisk_reading(data_path_, definition_path_, [&] {
     std::vector<std::shared_ptr<Candidate>> found;
     parser_->find_address(address, result_mode, exact_presearch_, extent, found);
     if (exact_presearch_ && (found.empty() || found[0]->get_score() < 1.0))
@@ -342,12 +340,15 @@ void Orbisk_locator::reverse_geocode(const Geometry::Point& point, double distan
   const auto* internal_point = dynamic_cast<const Geometry::Point*>(internal.get());
   if (!internal_point || internal_point->is_empty()) return;
   const std::string kind = return_intersection ? "Intersection" : "Address";
-  orbisk_reading(path_, [&] {
+  auto& definitions = configuration_->get_mapping_schema().reverse_geocodings;
+  const auto definition = definitions.find(kind);
+  if (definition == definitions.end()) {
+    const std::uint8_t code = Geocode_error::no_reverse_geocoding;
+    throw Geocode_exception(code, definition_path_ + ": " + geocode_failure_text(code) + " \"" + kind + "\"");
+  }
+  orbisk_reading(data_path_, definition_path_, [&] {
     std::vector<std::shared_ptr<Candidate>> found;
     parser_->find_location(*internal_point, side_offset_ + internal_distance, internal_distance, kind, found);
-    auto& definitions = configuration_->get_mapping_schema().reverse_geocodings;
-    const auto definition = definitions.find(kind);
-    if (definition == definitions.end()) throw Geocode_exception(Geocode_error::invalid_configuration);
     for (const std::shared_ptr<Candidate>& c : found) {
       Address_candidate out = convert_(*c, definition->second.output_fields, true, out_fields, reprojector);
       out.score = 100.0;

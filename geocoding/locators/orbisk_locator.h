@@ -29,7 +29,9 @@ class Orbisk_locator : public Geocoder {
   // when the parser has no spatial reference. Every failure of opening, and
   // of geocoding, is a Geocode_exception whose message names the file read
   // (the ".locb", the ".lox" or, for the parser's, `path`): its own code, or
-  // code 1 for a reader's standard exception.
+  // code 1 for a reader's standard exception. While geocoding, damage is the
+  // ".lox"'s (the ".locb"'s for a locator without data), and a definition
+  // that asks for what cannot be done (codes 7, 8, 11) the ".locb"'s.
   Orbisk_locator(const std::string& path, const std::shared_ptr<Property_set>& properties,
                  const Geocoder_settings& settings, const std::shared_ptr<Memory_manager>& memory_manager);
   ~Orbisk_locator() override;
@@ -50,7 +52,8 @@ class Orbisk_locator : public Geocoder {
                        const std::shared_ptr<Geometry::Spatial_reference>& out_spatial_reference,
                        std::vector<Address_candidate>& candidates) override;
   // Throws Geocode_exception code 5 for intersections on a locator without
-  // them, code 7 when the definition has no reverse geocoding of the kind.
+  // them, code 11 naming the kind when the definition has no reverse
+  // geocoding of it.
   void reverse_geocode(const Geometry::Point& point, double distance, bool return_intersection,
                        const std::vector<std::string>* out_fields,
                        const std::shared_ptr<Geometry::Spatial_reference>& out_spatial_reference,
@@ -68,7 +71,9 @@ class Orbisk_locator : public Geocoder {
   Address_candidate convert_(Candidate& candidate, Output_fields& fields, bool result_flag,
                              const std::vector<std::string>* out_fields, Geometry_reprojector& reprojector);
 
-  std::string path_;
+  // Set once in the constructor: the locator's files.
+  std::string definition_path_;
+  std::string data_path_;  // the definition's path when there are no data
   std::shared_ptr<Parser> parser_;
   std::shared_ptr<Orbisk_configuration> configuration_;
   std::string description_;

@@ -33,7 +33,7 @@ void Parser::find_location(const Geometry::Point& point, double search_distance,
   reset();
   const auto& definitions = configuration_->get_mapping_schema().reverse_geocodings;
   const auto found = definitions.find(name);
-  if (found == definitions.end()) throw Geocode_exception(11);
+  if (found == definitions.end()) throw Geocode_exception(Geocode_error::no_reverse_geocoding);
   const Mapping_schema::Reverse_geocoding& definition = found->second;
   std::shared_ptr<Geometry::Geometry> query(point.clone().release());
   results_.clear(true);

@@ -90,6 +90,7 @@ void Data_manager_impl::initialize(Parameters& parameters) {
   for (const std::string& name : files_(*storage_))
     if (std::find(skip.begin(), skip.end(), name) == skip.end()) load_item(name);
   tie_internal_items_();
+  bound_linked_ids_();
   initialized_ = true;
 }
 
@@ -275,6 +276,26 @@ void Data_manager_impl::tie_internal_items_() {
       (*l1)->set_stan_dictionary(info.dictionary, relationship->first);
     } else {
       throw std::runtime_error(unknown_type_text);
+    }
+  }
+}
+
+void Data_manager_impl::bound_linked_ids_() {
+  // The lists of the l1 relationships name records; the internal ones keys
+  // of their l1 dictionary.
+  if (!reverse_relationships_.empty()) {
+    unsigned records = 0;
+    for (const auto& reverse : reverse_relationships_) records = std::max(records, reverse->num_records());
+    for (const auto& relationship : relationships_)
+      if (auto* r = dynamic_cast<Relationship_impl*>(relationship.get())) r->set_linked_id_count(records);
+  }
+  for (const auto& internal : internal_relationships_) {
+    auto* r = dynamic_cast<Relationship_impl*>(internal.first.get());
+    if (r == nullptr || r->num_fields() == 0) continue;
+    for (const auto& l1 : l1_dictionaries_) {
+      if (l1->get_field_id() != r->get_field(0)) continue;
+      r->set_linked_id_count(l1->num_keys());
+      break;
     }
   }
 }

@@ -140,6 +140,8 @@ class Data_manager_impl : public Data_manager {
 
  private:
   std::vector<std::string> skip_set_();
+  // Tells each relationship how many ids its lists may name.
+  void bound_linked_ids_();
   void tie_internal_items_();
 
   bool initialized_ = false;

@@ -1,5 +1,6 @@
 #include "geocoding/store/dictionary_l2.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "geocoding/store/bit_stream.h"
@@ -26,6 +27,11 @@ unsigned Dictionary_l2_impl::read_header_(Bit_stream& stream, const std::vector<
   for (unsigned i = 0; i < n; ++i) {
     unsigned position = stream.read_uint32();
     if (position >= field_ids.size()) throw Geocode_exception(Geocode_error::bad_format);
+    // A tuple has one key of each field: a field named twice is damage, and
+    // would let the table's components, which size the negative cache, pass
+    // what the data's fields can hold.
+    if (std::find(out.begin(), out.end(), field_ids[position]) != out.end())
+      throw Geocode_exception(Geocode_error::bad_format);
     out.push_back(field_ids[position]);
   }
   return keys;
@@ -39,11 +45,9 @@ void Dictionary_l2_impl::get_fields(const std::shared_ptr<Bit_stream>& stream, c
 void Dictionary_l2_impl::initialize(const std::shared_ptr<Bit_stream>& stream, const std::vector<unsigned>& field_ids,
                                     bool negative_cache) {
   key_count_ = read_header_(*stream, field_ids, fields_);
-  index_.initialize(stream, negative_cache);
   // A lookup reads one key per table component from the caller's tuple of
   // one key per field.
-  if (index_.dimensions() > fields_.size())
-    throw Geocode_exception(Geocode_error::bad_format);
+  index_.initialize(stream, negative_cache, static_cast<unsigned>(fields_.size()));
 }
 
 unsigned Dictionary_l2_impl::get_field(unsigned i) {

@@ -38,9 +38,9 @@ class Dictionary_l2_impl : public Dictionary_l2, public Memory_consumer_proxy {
  public:
   // Reads the header and binds the sparse array after it. Throws
   // Geocode_exception code 1 for a field position not below field_ids.size(),
-  // for a header outside the stream and for a table of more components than
-  // fields (a lookup would read keys the caller does not have); the sparse
-  // array's failures propagate.
+  // for a field named twice, for a header outside the stream and for a
+  // table of more components than fields (a lookup would read keys the
+  // caller does not have); the sparse array's failures propagate.
   void initialize(const std::shared_ptr<Bit_stream>& stream, const std::vector<unsigned>& field_ids,
                   bool negative_cache);
   // The translated field list into `out`, without reading the table; the

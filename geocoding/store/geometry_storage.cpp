@@ -171,8 +171,9 @@ void Geometry_storage_impl::initialize(const std::shared_ptr<Bit_stream>& stream
     bounds.ymax = static_cast<std::int32_t>(in.read_uint32());
   }
 
-  scratch_.point_counts.reserve(max_parts_ + 1u);
-  scratch_.xy.reserve(max_points_ + 1u);
+  // The point query's scratch grows with the records it reads: the maxima
+  // of the header, up to 2^24 points, say what the item may hold, not what
+  // it does.
   own += 4ull * (max_parts_ + 1u) + 8ull * (max_points_ + 1u);
   own_bytes_ = clamp_uint32_(own);
 
@@ -201,7 +202,7 @@ void Geometry_storage_impl::open_block_(Shape_block& slot, unsigned block, std::
   slot.bit_offset = stream_->get_bit_offset();
 }
 
-void Geometry_storage_impl::decode_up_to_(Shape_block& slot, unsigned position) {
+void Geometry_storage_impl::decode_up_to_(Shape_block& slot, unsigned position, const Shape_bounds* bounds) {
   if (slot.last_record >= static_cast<int>(position)) return;
   // The position saved is the first byte none of whose bits is used: with a
   // bit offset the next bit lies in the word of the byte before it.
@@ -209,8 +210,14 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, unsigned position) 
   stream_->skip_bits(slot.bit_offset);
   while (slot.last_record < static_cast<int>(position)) {
     slot.records.emplace_back();
+    const Shape_multipart& record = slot.records.back();
     slot.decoder->read_record(slot.records.back());
     ++slot.last_record;
+    // The block's bounds hold every point of its records.
+    if (bounds == nullptr || record.points == 0) continue;
+    if (record.xmin + x_offset_ < bounds->xmin || record.xmax - 1 + x_offset_ > bounds->xmax ||
+        record.ymin + y_offset_ < bounds->ymin || record.ymax - 1 + y_offset_ > bounds->ymax)
+      geometry_storage_bad_format_();
   }
   slot.position = stream_->get_position();
   slot.bit_offset = stream_->get_bit_offset();
@@ -240,10 +247,10 @@ std::unique_ptr<Geometry::Geometry> Geometry_storage_impl::get_geometry(unsigned
     slot_of_block_[block] = s;
   }
   Shape_block& xy = xy_slots_[s];
-  decode_up_to_(xy, position);
+  decode_up_to_(xy, position, &block_bounds_[block]);
   const Shape_multipart* zm = nullptr;
   if (has_zm_) {
-    decode_up_to_(zm_slots_[s], position);
+    decode_up_to_(zm_slots_[s], position, nullptr);
     zm = &zm_slots_[s].records[position];
   }
   return to_geometry_(xy.records[position], zm);
@@ -255,7 +262,11 @@ std::unique_ptr<Geometry::Geometry> Geometry_storage_impl::to_geometry_(const Sh
   // The z and m records pair with the xy records point by point.
   if (zm != nullptr && zm->points != xy.points) geometry_storage_bad_format_();
   auto point_at = [&](unsigned i) {
-    Geometry::Point point(x_origin_ + xy.xy[i].x * xy_resolution_, y_origin_ + xy.xy[i].y * xy_resolution_);
+    const double x = x_origin_ + xy.xy[i].x * xy_resolution_;
+    const double y = y_origin_ + xy.xy[i].y * xy_resolution_;
+    // An origin or resolution that is no finite number gives no point.
+    if (!std::isfinite(x) || !std::isfinite(y)) geometry_storage_bad_format_();
+    Geometry::Point point(x, y);
     if (has_z_) point.set_z(z_origin_ + zm->xy[i].x * z_resolution_);
     if (has_m_) point.set_m(m_origin_ + zm->xy[i].y * m_resolution_);
     return point;

@@ -89,7 +89,9 @@ class Geometry_storage_impl : public Geometry_storage, public Memory_consumer_pr
   };
 
   void open_block_(Shape_block& slot, unsigned block, std::uint32_t position);
-  void decode_up_to_(Shape_block& slot, unsigned position);
+  // Decodes the slot's records up to `position`; with `bounds`, a record
+  // with a point outside them is refused (code 1).
+  void decode_up_to_(Shape_block& slot, unsigned position, const Shape_bounds* bounds);
   std::unique_ptr<Geometry::Geometry> to_geometry_(const Shape_multipart& xy, const Shape_multipart* zm) const;
   void near_(double x, double y, double radius, std::vector<std::uint32_t>& out);
   std::vector<unsigned> blocks_in_(const Shape_bounds& box);

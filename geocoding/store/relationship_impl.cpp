@@ -18,14 +18,20 @@ const char* const incomplete_run_text = "Run of ids without its start and length
 constexpr unsigned link_cached_blocks = 1000;
 constexpr std::int32_t run_marker = -1;
 
-// One list of linked ids: single ids, pairs and runs expanded on the fly.
+[[noreturn]] void relationship_bad_format_() { throw Geocode_exception(Geocode_error::bad_format); }
+
+// One list of linked ids: single ids, pairs and runs expanded on the fly,
+// each id below `id_count`, and no more ids than that in all (a list names
+// an id once): a damaged run cannot make its readers gather billions.
 class Comp_id_enum : public Results_browser<Search_result_item> {
  public:
-  explicit Comp_id_enum(std::vector<std::int32_t> values) : values_(std::move(values)) {}
+  Comp_id_enum(std::vector<std::int32_t> values, std::uint64_t id_count)
+      : values_(std::move(values)), id_count_(id_count) {}
 
   void reset() override {
     position_ = 0;
     remaining_ = 0;
+    produced_ = 0;
   }
   bool next(Search_result_item* item) override {
     item->preferred = false;
@@ -34,13 +40,14 @@ class Comp_id_enum : public Results_browser<Search_result_item> {
       if (remaining_ > 0) {
         --remaining_;
         item->id = ++last_;
-        return true;
+        return produce_();
       }
       if (position_ == values_.size()) return false;
       std::int32_t v = values_[position_++];
       if (v >= 0) {
         item->id = static_cast<unsigned>(v);
-        return true;
+        if (item->id >= id_count_) relationship_bad_format_();
+        return produce_();
       }
       if (v == run_marker) {
         if (values_.size() - position_ < 2) throw std::out_of_range(incomplete_run_text);
@@ -49,13 +56,15 @@ class Comp_id_enum : public Results_browser<Search_result_item> {
         position_ += 2;
         // A run of no ids yields nothing (its count less one would wrap).
         if (count == 0) continue;
+        if (std::uint64_t{start} + count > id_count_ || count > id_count_ - produced_) relationship_bad_format_();
         item->id = last_ = start;
         remaining_ = count - 1;
-        return true;
+        return produce_();
       }
       item->id = last_ = static_cast<std::uint32_t>(v) & 0x7FFFFFFFu;
+      if (std::uint64_t{last_} + 2 > id_count_) relationship_bad_format_();
       remaining_ = 1;
-      return true;
+      return produce_();
     }
   }
   bool has_results() override {
@@ -68,14 +77,21 @@ class Comp_id_enum : public Results_browser<Search_result_item> {
     return false;
   }
   std::shared_ptr<Results_browser<Search_result_item>> clone() override {
-    return std::make_shared<Comp_id_enum>(values_);
+    return std::make_shared<Comp_id_enum>(values_, id_count_);
   }
 
  private:
+  bool produce_() {
+    if (++produced_ > id_count_) relationship_bad_format_();
+    return true;
+  }
+
   std::vector<std::int32_t> values_;
+  std::uint64_t id_count_;
   std::size_t position_ = 0;
   std::uint32_t last_ = 0;
   std::uint32_t remaining_ = 0;
+  std::uint64_t produced_ = 0;
 };
 
 }  // namespace
@@ -108,11 +124,13 @@ std::shared_ptr<Results_browser<Search_result_item>> Relationship_impl::get_link
   std::uint64_t p = links_.at(id + 1u);
   if (p >= links_.size()) throw Geocode_exception(Geocode_error::bad_format);
   std::uint64_t m = links_.at(static_cast<unsigned>(p));
-  if (p + m >= links_.size()) throw Geocode_exception(Geocode_error::bad_format);
+  // Every value names an id at least (a run's three name one or more), so a
+  // list of more values than three a linked id is damage, and is not copied.
+  if (p + m >= links_.size() || m > 3 * linked_id_count_) throw Geocode_exception(Geocode_error::bad_format);
   std::vector<std::int32_t> values;
   values.reserve(static_cast<std::size_t>(m));
   for (std::uint64_t k = 1; k <= m; ++k) values.push_back(static_cast<std::int32_t>(links_.at(static_cast<unsigned>(p + k))));
-  auto links = std::make_shared<Comp_id_enum>(std::move(values));
+  auto links = std::make_shared<Comp_id_enum>(std::move(values), linked_id_count_);
   links->reset();
   return links;
 }

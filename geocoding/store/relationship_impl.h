@@ -12,6 +12,7 @@
 // the pair v & 0x7FFFFFFF and the id after it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -36,10 +37,17 @@ class Relationship_impl : public Relationship, public Memory_consumer_proxy {
   static void get_fields(const std::shared_ptr<Bit_stream>& stream, const std::vector<unsigned>& field_ids,
                          std::vector<unsigned>& out);
 
+  // How many ids the lists may name (ids 0 .. count - 1): the records, or
+  // the keys of the dictionary an internal relationship leads to. Every
+  // 32-bit id until set.
+  void set_linked_id_count(unsigned count) { linked_id_count_ = count; }
+
   unsigned num_ids() override { return num_ids_; }
   // The ids linked from `id`. std::out_of_range "Relationship id is out of
   // range" for id >= num_ids(); Geocode_exception code 1 for a list that
-  // does not lie in the storage.
+  // does not lie in the storage or has more than three values a linked id,
+  // and from the browser for an id beyond the linked id count or a list of
+  // more ids than that.
   std::shared_ptr<Results_browser<Search_result_item>> get_links(unsigned id) override;
   unsigned num_fields() const override { return static_cast<unsigned>(fields_.size()); }
   // std::out_of_range "Field position is out of range" for position >=
@@ -56,6 +64,8 @@ class Relationship_impl : public Relationship, public Memory_consumer_proxy {
   Compressed_storage_uint32 links_;
   unsigned num_ids_ = 0;
   std::vector<unsigned> fields_;
+  // Set by the data manager once every item is loaded.
+  std::uint64_t linked_id_count_ = std::uint64_t{1} << 32;
 };
 
 }  // namespace Geocoding

@@ -25,15 +25,19 @@ Sparse_array::~Sparse_array() = default;
 
 Memory_consumer* Sparse_array::_mc_get_child_consumer() { return storage_.get(); }
 
-void Sparse_array::initialize(const std::shared_ptr<Bit_stream>& stream, bool negative_cache) {
+void Sparse_array::initialize(const std::shared_ptr<Bit_stream>& stream, bool negative_cache,
+                              unsigned max_dimensions) {
   storage_ = std::make_shared<Compressed_storage_uint32>();
   storage_->initialize(stream, stream->get_position(), table_cached_blocks);
   stream_ = stream;
   dimensions_ = word_(0);
   first_count_ = word_(1);
-  // Each level of a tuple has a node of at least one word; the bound keeps
-  // the negative cache's d vectors within what the table could describe.
-  if (dimensions_ > storage_->size()) sparse_array_bad_format_();
+  // Both numbers size the negative cache (4 x slots x d bytes): d is at most
+  // the tuple's components, and each level of a tuple has a node of a word
+  // at least; the n0 node words follow word 1 in the table.
+  if (dimensions_ > max_dimensions || dimensions_ > storage_->size() ||
+      std::uint64_t{first_count_} + 2 > storage_->size())
+    sparse_array_bad_format_();
   probed_.clear();
   found_.clear();
   recorded_.clear();

@@ -33,9 +33,11 @@ class Sparse_array : public Memory_consumer_proxy {
 
   // Binds the table at the stream's position (1000 blocks in the storage's
   // first limit) and, with `negative_cache`, sizes the cache from n0.
-  // Throws Geocode_exception code 1 for a table that does not lie in the
-  // stream or has more components than words.
-  void initialize(const std::shared_ptr<Bit_stream>& stream, bool negative_cache);
+  // Throws Geocode_exception code 1, before the cache is made, for a table
+  // that does not lie in the stream, has more components than words or
+  // than `max_dimensions`, or fewer words than its n0 first-component nodes.
+  void initialize(const std::shared_ptr<Bit_stream>& stream, bool negative_cache,
+                  unsigned max_dimensions = 0xFFFFFFFFu);
 
   // The value of the tuple `keys` (dimensions() components, none open);
   // false when the table holds no such tuple or d <= 1.

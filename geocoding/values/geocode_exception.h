@@ -33,7 +33,23 @@ constexpr std::uint8_t invalid_configuration = 7;
 constexpr std::uint8_t empty_address = 8;
 // A value or geometry that cannot be computed.
 constexpr std::uint8_t cannot_compute = 10;
+// A reverse geocoding of a kind the locator definition does not define.
+constexpr std::uint8_t no_reverse_geocoding = 11;
 }  // namespace Geocode_error
+
+// What a failure code says, in the messages that name the file at fault.
+inline const char* geocode_failure_text(std::uint8_t code) {
+  switch (code) {
+    case Geocode_error::cannot_open: return "cannot be opened";
+    case Geocode_error::bad_format: return "damaged";
+    case Geocode_error::no_spatial_reference: return "no spatial reference";
+    case Geocode_error::invalid_configuration: return "invalid configuration";
+    case Geocode_error::empty_address: return "empty address";
+    case Geocode_error::cannot_compute: return "a value cannot be computed";
+    case Geocode_error::no_reverse_geocoding: return "no reverse geocoding definition";
+    default: return "failed";
+  }
+}
 
 // A geocoding failure. `what()` is the standard exception's own text; the
 // code says what failed. `message` is empty where the failure is thrown; a

@@ -152,13 +152,24 @@ std::uint32_t locator_memory_limit_(jint megabytes) {
   return static_cast<std::uint32_t>(bytes);
 }
 
-// GeocodeException(code), constructed and thrown; its message is not passed.
+// GeocodeException(code, message), the engine's message naming the file at
+// fault, constructed and thrown; GeocodeException(code) for a class without
+// that constructor.
 void geocode_exception_to_java_(JNIEnv* env, const Geocoding::Geocode_exception& e) {
   Local_ref<jclass> type(env, env->FindClass("com/kaldo/core/tasks/geocode/GeocodeException"));
   if (!type) return;  // NoClassDefFoundError pending
+  const jint code = static_cast<jint>(e.code);
+  const jmethodID with_message = env->GetMethodID(type.get(), "<init>", "(ILjava/lang/String;)V");
+  if (with_message != nullptr) {
+    Local_ref<jstring> message(env, Pelltide_java::string_to_jstring(env, e.message));  // null when empty
+    Local_ref<jobject> exception(env, env->NewObject(type.get(), with_message, code, message.get()));
+    if (exception) env->Throw(static_cast<jthrowable>(exception.get()));
+    return;
+  }
+  env->ExceptionClear();  // the NoSuchMethodError of the lookup
   const jmethodID constructor = env->GetMethodID(type.get(), "<init>", "(I)V");
   if (constructor == nullptr) return;
-  Local_ref<jobject> exception(env, env->NewObject(type.get(), constructor, static_cast<jint>(e.code)));
+  Local_ref<jobject> exception(env, env->NewObject(type.get(), constructor, code));
   if (exception) env->Throw(static_cast<jthrowable>(exception.get()));
 }
 

@@ -12,29 +12,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "geocoding/locators/geocoder.h"
 #include "geocoding/values/geocode_exception.h"
+#include "tests/geocoding/locators/locator_file_bytes.h"
 #include "test_locators.h"
 
 namespace {
 
 namespace gc = Kaldo_pelltide::Geocoding;
-
-std::string damaged_locator_read_(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void damaged_locator_write_(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using Kaldo_pelltide::Test_support::read_file_bytes;
+using Kaldo_pelltide::Test_support::write_file_bytes;
 
 struct Damaged_locator_files {
   std::string dir;
@@ -48,9 +39,9 @@ const Damaged_locator_files& damaged_locator_files_() {
     if (mkdtemp(dir) == nullptr) std::abort();
     f.dir = dir;
     const std::string source = std::string(PELLTIDE_TEST_LOCATORS) + "/streets";
-    damaged_locator_write_(f.dir + "/streets.loc", damaged_locator_read_(source + ".loc"));
-    f.files[0] = damaged_locator_read_(source + ".locb");
-    f.files[1] = damaged_locator_read_(source + ".lox");
+    write_file_bytes(f.dir + "/streets.loc", read_file_bytes(source + ".loc"));
+    f.files[0] = read_file_bytes(source + ".locb");
+    f.files[1] = read_file_bytes(source + ".lox");
     if (f.files[0].empty() || f.files[1].empty()) std::abort();
     return f;
   }();
@@ -71,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (offset + bytes.size() > file.size()) file.resize(offset + bytes.size());
   file.replace(offset, bytes.size(), bytes);
   if ((data[0] & 2) != 0) file.resize(offset + bytes.size());
-  damaged_locator_write_(f.dir + "/streets.locb", which == 0 ? file : f.files[0]);
-  damaged_locator_write_(f.dir + "/streets.lox", which == 1 ? file : f.files[1]);
+  write_file_bytes(f.dir + "/streets.locb", which == 0 ? file : f.files[0]);
+  write_file_bytes(f.dir + "/streets.lox", which == 1 ? file : f.files[1]);
 
   // Addresses of the generated town (one on the street whose records the
   // data's seed damages), a misspelt one and a bare number.

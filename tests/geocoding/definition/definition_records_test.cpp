@@ -86,10 +86,9 @@ TEST(Definition_records, value_expressions) {
   EXPECT_EQ(static_cast<Virtual_value_search*>(sv.get())->key, "..Zip");
   Data_reader bad(std::vector<unsigned char>{6});
   EXPECT_EQ(geocode_error_code([&] { c->load_virtual_value(bad); }), 1);
-  // Past the end: a constant text of nothing.
-  Data_reader empty(std::vector<unsigned char>{});
-  std::unique_ptr<Virtual_value> nothing(c->load_virtual_value(empty));
-  EXPECT_NE(dynamic_cast<Virtual_value_variant*>(nothing.get()), nullptr);
+  // A record that the bytes end inside is refused, not read as zeros.
+  for (const std::vector<unsigned char>& cut : {std::vector<unsigned char>{}, std::vector<unsigned char>{0, 3, 5, 0}})
+    EXPECT_EQ(geocode_error_code([&] { Data_reader in(cut); c->load_virtual_value(in); }), 1);
 }
 
 TEST(Definition_records, mapping_schema_members) {

@@ -193,8 +193,16 @@ int code_of_(const std::string& path) {
 TEST_F(Locator_file_on_disk, failures_of_create) {
   Test_support::expect_throw_with_message<std::invalid_argument>([] { Geocoder::create(""); },
                                                                  "Locator path cannot be empty");
-  EXPECT_EQ(code_of_((dir_ / "missing.loc").string()), Geocode_error::cannot_open);
-  EXPECT_EQ(code_of_(dir_.string()), Geocode_error::cannot_open);
+  // A file that does not open, and a folder, are named in the message.
+  for (const std::string& path : {(dir_ / "missing.loc").string(), dir_.string()}) {
+    try {
+      Geocoder::create(path);
+      ADD_FAILURE() << path;
+    } catch (const Geocode_exception& e) {
+      EXPECT_EQ(e.code, Geocode_error::cannot_open);
+      EXPECT_EQ(e.message, path + ": cannot be opened");
+    }
+  }
 }
 
 TEST_F(Locator_file_on_disk, a_file_being_loaded_is_refused) {

@@ -155,6 +155,30 @@ TEST(Orbisk_locator, reverse_geocoding_of_every_point) {
             Geocode_error::no_intersections);
 }
 
+TEST(Orbisk_locator, reverse_geocoding_of_a_kind_the_definition_lacks) {
+  // The street locator's definition reverse-geocodes addresses only; its
+  // locator file here says that it supports intersections.
+  std::string dir = (std::filesystem::temp_directory_path() / "pelltide_reverse_kind_XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  for (const char* extension : {".locb", ".lox"})
+    std::filesystem::copy_file(std::string(PELLTIDE_TEST_LOCATORS) + "/streets" + extension,
+                               dir + "/streets" + extension);
+  std::ofstream(dir + "/streets.loc") << "supportsIntersections = true\n";
+  Definition_test::ensure_no_op_plugin();
+  auto locator = Geocoder::create(dir + "/streets.loc");
+  const auto& r = street_model().records[0];
+  std::vector<Address_candidate> out;
+  try {
+    locator->reverse_geocode(Geometry::Point(r.x, r.y), 2.0, true, nullptr, nullptr, out);
+    ADD_FAILURE() << "no failure";
+  } catch (const Geocode_exception& e) {
+    EXPECT_EQ(e.code, Geocode_error::no_reverse_geocoding);
+    EXPECT_EQ(e.message, dir + "/streets.locb: no reverse geocoding definition \"Intersection\"");
+  }
+  locator.reset();
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Orbisk_locator, damaged_files_fail_with_the_geocoding_exception) {
   // Bytes written over a copy of one of the locator's files, which then
   // may end early; each damage makes opening or geocoding fail part-way.

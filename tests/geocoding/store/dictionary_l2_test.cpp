@@ -20,6 +20,7 @@
 #include "geocoding/store/stream_factory.h"
 #include "geocoding/values/geocode_exception.h"
 #include "memory_input_stream.h"
+#include "tests/geocoding/store/store_test_writer.h"
 #include "test_locators.h"
 
 namespace Kaldo_pelltide {
@@ -184,6 +185,7 @@ TEST(Dictionary_l2, header_faults_and_the_field_list_alone) {
       {"more fields than the item holds", 8, 0x20000000},
       {"table outside the item", 24, 0x7FFFFFF0},
       {"fewer fields than table components", 8, 2},
+      {"a field named twice", 16, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -191,6 +193,42 @@ TEST(Dictionary_l2, header_faults_and_the_field_list_alone) {
     EXPECT_THROW(l2.initialize(Test_support::bit_stream_over(with_word_(bytes, c.offset, c.value)), field_ids_, false),
                  Geocode_exception);
   }
+}
+
+// An item (1 key) over the first `fields` fields whose table is `words`.
+std::string l2_item_(std::uint32_t fields, const std::vector<std::uint64_t>& words) {
+  std::vector<std::uint32_t> positions;
+  for (std::uint32_t i = 0; i < fields; ++i) positions.push_back(i);
+  // A word, then the key count before the fields.
+  return Test_support::u32_bytes(0) + Test_support::item_header(1, positions) +
+         Test_support::one_block_u32_storage(words);
+}
+
+TEST(Dictionary_l2, tables_that_cannot_hold_their_counts) {
+  // Each refused before its negative cache of 4 x slots x components bytes
+  // is made, both numbers from the table.
+  struct Case {
+    const char* what;
+    std::vector<std::uint64_t> words;
+  } cases[] = {
+      {"first components beyond the table", {3, 0xFFFFFFF0u, 5, 0, 0}},
+      {"more components than fields", {195, 1, 3, 0, 0}},
+      {"both", {195, 0xFFFFFFF0u, 3, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    for (bool cache : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (cache ? " with the negative cache" : ""));
+      Dictionary_l2_impl l2;
+      EXPECT_THROW(l2.initialize(Test_support::bit_stream_over(l2_item_(3, c.words)), field_ids_, cache),
+                   Geocode_exception);
+    }
+  }
+  // The smallest table the counts fit: d 2, n0 1, one empty last-level node.
+  Dictionary_l2_impl fits;
+  fits.initialize(Test_support::bit_stream_over(l2_item_(2, {2, 1, 3, 0, 0})), field_ids_, true);
+  unsigned keys[] = {0, 0};
+  std::vector<unsigned> values;
+  EXPECT_FALSE(fits.find(keys, values));
 }
 
 }  // namespace

@@ -332,6 +332,38 @@ TEST(Geometry_storage, header_faults) {
   EXPECT_THROW(geometry_storage_open_(bytes.substr(0, 40)), Geocode_exception);
 }
 
+std::size_t point_count_(const Model& model, unsigned r) {
+  std::size_t points = 0;
+  for (const auto& part : model.parts(*model.records, r)) points += part.size();
+  return points;
+}
+
+TEST(Geometry_storage, records_outside_their_block_bounds) {
+  // Block 0's bounds moved to the far corner of the grid: its records with
+  // points are refused (damage that still decodes), the next block's read.
+  std::string bytes = geometry_storage_entry_bytes_("lines.shs");
+  std::uint32_t header, blocks_at, bounds_at, end_0;
+  std::memcpy(&header, bytes.data(), 4);
+  std::memcpy(&blocks_at, &bytes[header + 16], 4);
+  std::memcpy(&bounds_at, &bytes[header + 20], 4);
+  std::memcpy(&end_0, &bytes[blocks_at], 4);
+  const std::uint32_t corner = 0x7FFFFFFF;
+  for (unsigned k = 0; k < 4; ++k) std::memcpy(&bytes[bounds_at + 4 * k], &corner, 4);
+  auto storage = geometry_storage_open_(bytes);
+  const Model model("lines.shs");
+  ASSERT_LT(end_0, model.records->size());
+  for (unsigned r = 0; r < end_0; ++r) {
+    if (point_count_(model, r) == 0) continue;
+    try {
+      storage->get_geometry(r);
+      ADD_FAILURE() << r;
+    } catch (const Geocode_exception& e) {
+      EXPECT_EQ(e.code, Geocode_error::bad_format);
+    }
+  }
+  expect_record_(*storage, model, end_0);
+}
+
 // Found by fuzzing: a resolution that is no number made the point query
 // convert NaN to an integer.
 TEST(Geometry_storage, resolution_not_a_number) {
@@ -344,6 +376,28 @@ TEST(Geometry_storage, resolution_not_a_number) {
   auto storage = geometry_storage_open_(bytes);
   EXPECT_TRUE(storage->get_geometries_indexes(Geometry::Point_2D{100.0, 200.0}, 5.0).empty());
   storage->is_geometry_intersects(0, Geometry::Envelope(0, 0, 1, 1));
+}
+
+// Found by fuzzing: lines whose points are no numbers made the path refuse
+// its start point with a standard exception.
+TEST(Geometry_storage, points_that_are_no_numbers) {
+  std::string bytes = geometry_storage_entry_bytes_("lines.shs");
+  std::uint32_t header, text_units;
+  std::memcpy(&header, bytes.data(), 4);
+  std::memcpy(&text_units, &bytes[header + 32], 4);
+  const double nan = NAN;
+  std::memcpy(&bytes[header + 100 + 2 * text_units], &nan, 8);
+  auto storage = geometry_storage_open_(bytes);
+  const Model model("lines.shs");
+  for (unsigned r = 0; r < 20; ++r) {
+    if (point_count_(model, r) == 0) continue;
+    try {
+      storage->get_geometry(r);
+      ADD_FAILURE() << r;
+    } catch (const Geocode_exception& e) {
+      EXPECT_EQ(e.code, Geocode_error::bad_format);
+    }
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "geocoding/store/input_stream.h"
 #include "geocoding/values/geocode_exception.h"
 #include "memory_input_stream.h"
+#include "tests/geocoding/store/store_test_writer.h"
 #include "test_locators.h"
 
 namespace Kaldo_pelltide {
@@ -143,6 +144,46 @@ TEST(Relationship, encoded_lists_runs_pairs_and_faults) {
   ASSERT_TRUE(broken->next(&item));
   EXPECT_EQ(item.id, 3u);
   EXPECT_THROW(broken->next(&item), std::out_of_range);
+}
+
+TEST(Relationship, lists_name_ids_below_the_linked_id_count) {
+  // Lists: 0 the edge cases' (5, the run 10 .. 12, the pair 7 and 8); 1 the
+  // run 0 .. 3 twice; 2 a run that would wrap past the 32-bit ids.
+  const std::string bytes =
+      Test_support::item_header(0, {0}) +
+      Test_support::one_block_u32_storage({3, 4, 10, 17, 5, 5, 0xFFFFFFFF, 10, 3, 0x80000007, 6, 0xFFFFFFFF, 0, 4,
+                                           0xFFFFFFFF, 0, 4, 3, 0xFFFFFFFF, 0xFFFFFFF0, 0x20});
+  struct Case {
+    unsigned list;
+    std::uint64_t count;  // 2^32: not set
+    std::vector<unsigned> ids;  // before the failure, if any
+    bool fails;
+  } cases[] = {
+      {0, 1ull << 32, {5, 10, 11, 12, 7, 8}, false},
+      {0, 13, {5, 10, 11, 12, 7, 8}, false},
+      {0, 12, {5}, true},  // the run ends at 12
+      {0, 5, {}, true},
+      {1, 8, {0, 1, 2, 3, 0, 1, 2, 3}, false},
+      {1, 7, {0, 1, 2, 3}, true},  // eight ids of seven
+      {2, 1ull << 32, {}, true},
+      {1, 1, {}, true},  // six values cannot name one id each
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.list) + " below " + std::to_string(c.count));
+    auto relationship = open_relationship_(bytes);
+    if (c.count < (1ull << 32)) relationship->set_linked_id_count(static_cast<unsigned>(c.count));
+    std::vector<unsigned> ids;
+    Search_result_item item;
+    bool failed = false;
+    try {
+      auto list = relationship->get_links(c.list);
+      while (list->next(&item)) ids.push_back(item.id);
+    } catch (const Geocode_exception& e) {
+      failed = e.code == Geocode_error::bad_format;
+    }
+    EXPECT_EQ(failed, c.fails);
+    EXPECT_EQ(ids, c.ids);
+  }
 }
 
 // The item's bytes with the 32-bit word at `offset` replaced.

@@ -239,6 +239,27 @@ inline std::string u32_bytes(std::uint32_t value) {
   return out;
 }
 
+// A compressed storage of unsigned 32-bit `values` in one block (short
+// header, offsets from its first byte).
+inline std::string one_block_u32_storage(const std::vector<std::uint64_t>& values) {
+  Bit_writer block;
+  write_u32_array(block, values);
+  Bit_writer offsets;
+  write_u32_array(offsets, {12});
+  const std::string data = block.words();
+  const auto count = static_cast<std::uint32_t>(values.size());
+  return u32_bytes(12 + static_cast<std::uint32_t>(data.size())) + u32_bytes(count) + u32_bytes(count) + data +
+         offsets.words();
+}
+
+// The header of a relationship or second-level dictionary item: a word,
+// the count of `fields`, their positions.
+inline std::string item_header(std::uint32_t word, const std::vector<std::uint32_t>& fields) {
+  std::string out = u32_bytes(word) + u32_bytes(static_cast<std::uint32_t>(fields.size()));
+  for (std::uint32_t f : fields) out += u32_bytes(f);
+  return out;
+}
+
 // One entry of a test container; a folder's content is its child list.
 struct Container_entry {
   std::string name;

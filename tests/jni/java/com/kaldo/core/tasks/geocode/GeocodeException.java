@@ -11,6 +11,12 @@ public class GeocodeException extends RuntimeException {
     this.code = code;
   }
 
+  /** With the engine's message, which names the file at fault (null when it has none). */
+  public GeocodeException(int code, String message) {
+    super("Geocode failure " + code + (message == null ? "" : ": " + message));
+    this.code = code;
+  }
+
   public int getCode() {
     return code;
   }

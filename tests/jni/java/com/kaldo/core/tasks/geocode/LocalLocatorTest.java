@@ -61,6 +61,15 @@ public final class LocalLocatorTest {
     return -1;
   }
 
+  static String geocodeMessage(Runnable call) {
+    try {
+      call.run();
+    } catch (GeocodeException e) {
+      return e.getMessage();
+    }
+    return null;
+  }
+
   static LocatorGeocodeResult[] single(long loc, String text, int max) {
     return l.geocode(loc, true, new String[] {text}, false, false, NO_FIELDS, null, null, max);
   }
@@ -86,8 +95,10 @@ public final class LocalLocatorTest {
 
     // Opening: the empty path, a missing file, then the town twice (with and without settings).
     raises("empty path", "Locator path cannot be empty", () -> l.createNativeLocator("", false, false, false, false, 0));
-    equal("missing file", 0, () -> geocodeCode(() -> l.createNativeLocator(folder.resolve("none.loc").toString(),
-                                                                           false, false, false, false, 0)));
+    String none = folder.resolve("none.loc").toString();
+    equal("missing file", 0, () -> geocodeCode(() -> l.createNativeLocator(none, false, false, false, false, 0)));
+    equal("missing file named", "Geocode failure 0: " + none + ": cannot be opened",
+          () -> geocodeMessage(() -> l.createNativeLocator(none, false, false, false, false, 0)));
     long loc = l.createNativeLocator(path, false, false, false, false, 0);
     // 4096 MB overflows 32 bits as a product; it is held at the largest limit.
     long big = l.createNativeLocator(path, true, false, false, true, 4096);
@@ -136,6 +147,8 @@ public final class LocalLocatorTest {
     // One text is no pair: an empty address, which the locator refuses.
     equal("one text", 8, () -> geocodeCode(() -> l.geocode(loc, false, new String[] {a7}, false, false, NO_FIELDS,
                                                             null, null, 1)));
+    equal("one text's message", "Geocode failure 8", () -> geocodeMessage(() -> l.geocode(loc, false,
+        new String[] {a7}, false, false, NO_FIELDS, null, null, 1)));
     equal("no texts", null, () -> l.geocode(loc, true, new String[0], false, false, NO_FIELDS, null, null, 1));
     equal("no candidate", null, () -> single(loc, "1 NOSUCHSTREET", 5));
 
