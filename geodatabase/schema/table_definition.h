@@ -96,7 +96,7 @@ class Table_definition : public Item_definition {
   const std::string& get_attachment_base_table_key_() const { return attachment_base_table_key_; }
   std::vector<std::string> get_changed_fields_() const { return changed_fields_; }
 
-  // Schema changes (codes in the .cpp's comments and the README's table).
+  // Schema changes (the errors each throws: in the .cpp).
   void add_field(Field_definition&& field, Create_option option);
   void add_field(const Field_definition& field, Create_option option);
   void delete_field(const std::string& name);

@@ -3,7 +3,9 @@
 // enabled before each draw with the buffers bound in the bind cache.
 // Vertex_attributes_OGL is the OpenGL ES one (attribute pointers, or
 // vertex-array objects cached per combination of buffers where the context
-// offers them). GL thread only; always held by std::shared_ptr.
+// names ARB_vertex_array_object; Mesa's ES 2 contexts name only the OES
+// extension, so the tests here run the attribute pointers). GL thread only;
+// always held by std::shared_ptr.
 #pragma once
 
 #include <map>

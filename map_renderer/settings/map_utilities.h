@@ -24,7 +24,8 @@ namespace Map_renderer {
 
 class Display_properties;
 
-// The Web Mercator well-known IDs, all one coordinate system to the renderer.
+// The Web Mercator well-known IDs, all one coordinate system to the renderer
+// (the geometry library makes no reference of 102113: this rule alone covers it).
 constexpr int web_mercator_ids[] = {3785, 3857, 102100, 102113};
 
 // True when a and b are the same object or equal; when both have an ID

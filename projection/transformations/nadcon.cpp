@@ -7,7 +7,8 @@
 // NADCON (9613) and HARN (109613): latitude and longitude shifts
 // interpolated in a grid pair named by the "Dataset_" parameter. The two
 // differ only in the order in which they search the data home's "nadcon"
-// and "harn" directories; heights are not touched.
+// and "harn" directories; heights are not touched. A grid pair that failed
+// to load makes every conversion of its transformation fail (count 0).
 
 namespace Kaldo_pelltide {
 namespace Projection {
