@@ -13,8 +13,8 @@ foreach(lib IN LISTS PELLTIDE_ENGINE_LIBRARIES)
 endforeach()
 set(PELLTIDE_EXPORTS_MAP "${PROJECT_SOURCE_DIR}/cmake/jni_exports.map")
 target_link_options(pelltide_java PRIVATE ${PELLTIDE_SHARED_NO_UNDEFINED} "-Wl,--version-script=${PELLTIDE_EXPORTS_MAP}")
-# Installed, it finds the Android libraries of our own beside it.
-set_target_properties(pelltide_java PROPERTIES LINK_DEPENDS "${PELLTIDE_EXPORTS_MAP}" INSTALL_RPATH "$ORIGIN")
+# Its run path in an install: cmake/install.cmake.
+set_target_properties(pelltide_java PROPERTIES LINK_DEPENDS "${PELLTIDE_EXPORTS_MAP}")
 
 # libzintaro.so holds the watermark bridge alone and needs the outside
 # detector libmarkvane.so (here our double, platform/watermark), found beside

@@ -1,16 +1,19 @@
-# What `cmake --install` puts under the prefix, for C++ users of the engine:
+# What `cmake --install` puts under the prefix (the README's table of it is
+# compared with an install by tests/install/):
 #   lib/libpelltide_<dir>.a          every engine library of the layer table
 #   include/pelltide/<dir>/...       the public headers and what they include
 #   lib/cmake/Pelltide/              the package: find_package(Pelltide) gives
 #                                    Pelltide::<dir> with its link dependencies
 #   lib/pkgconfig/pelltide.pc        the same for pkg-config, in link order
 #   lib/libpelltide_java.so, libzintaro.so   the two Java-loadable libraries
-#   lib/libjnigraphics.so, liblog.so         off Android: the platform
-#                                            libraries libpelltide_java loads
-#   share/pelltide/java/                     the Java classes its natives
-#                                            belong to, as sources to copy
-#   share/pelltide/samples/                  the samples the examples open
-#                                            (a build with the tests writes them)
+#   lib/pelltide/libjnigraphics.so, liblog.so
+#                                    off Android: the platform libraries
+#                                    libpelltide_java loads, in a folder of
+#                                    their own that only its run path names,
+#                                    never on the system's library path
+#   share/pelltide/java/             the Java classes its natives belong
+#                                    to, as sources to copy
+#   share/pelltide/samples/          the samples the examples open
 # Generic over the layer table: a directory added there is installed too.
 
 # The Java bridges are no C++ interface: only their shared libraries install.
@@ -33,7 +36,9 @@ set(PELLTIDE_INTERNAL_HEADERS
 set(PELLTIDE_PACKAGE_OF_SQLite::SQLite3 SQLite3)
 set(PELLTIDE_PKG_CONFIG_OF_Threads::Threads "-pthread")
 set(PELLTIDE_PKG_CONFIG_OF_ZLIB::ZLIB "-lz")
-set(PELLTIDE_PKG_CONFIG_OF_Boost::headers "")  # headers only
+# Boost is headers only: no library to link; pelltide.pc names its headers'
+# folder instead (below).
+set(PELLTIDE_PKG_CONFIG_OF_Boost::headers "")
 # platform/: Cairo through pkg_check_modules.
 set(PELLTIDE_PKG_MODULES_OF_PkgConfig::PELLTIDE_CAIRO "cairo cairo-ft")
 set(PELLTIDE_PKG_CONFIG_OF_PkgConfig::PELLTIDE_CAIRO "-lcairo")
@@ -177,17 +182,20 @@ install(TARGETS ${pelltide_exported_} EXPORT Pelltide_targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pelltide)
-# Beside libpelltide_java.so, where the system has none: our own
-# libjnigraphics.so and liblog.so, which it loads as it would on a device.
-set(pelltide_deliverables_ pelltide_java zintaro)
-if(NOT ANDROID)
-  list(APPEND pelltide_deliverables_ pelltide_android_jnigraphics pelltide_android_log)
-endif()
-foreach(deliverable IN LISTS pelltide_deliverables_)
+# The libraries the Java VM loads, in lib/. Off Android our own
+# libjnigraphics.so and liblog.so stand in for the device's: they go to a
+# folder of their own, lib/pelltide/, which libpelltide_java.so names in its
+# run path, so that under a system prefix they never land on the system's
+# library path.
+foreach(deliverable pelltide_java zintaro)
   if(TARGET ${deliverable})
     install(TARGETS ${deliverable} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   endif()
 endforeach()
+if(TARGET pelltide_java AND NOT ANDROID)
+  install(TARGETS pelltide_android_jnigraphics pelltide_android_log LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/pelltide)
+  set_target_properties(pelltide_java PROPERTIES INSTALL_RPATH "$ORIGIN/pelltide")
+endif()
 # With the Java bridge, the sources of the classes its natives belong to.
 foreach(source IN LISTS PELLTIDE_JAVA_SOURCES)
   get_filename_component(folder "${source}" DIRECTORY)
@@ -246,6 +254,10 @@ endforeach()
 list(JOIN pelltide_pc_flags_ " " pelltide_flags_text_)
 string(APPEND PELLTIDE_PC_LIBS " ${pelltide_flags_text_}")
 string(STRIP "${PELLTIDE_PC_LIBS}" PELLTIDE_PC_LIBS)
+# The public headers include Boost's (uuid, optional), which come with no
+# pkg-config module: their folder, as geodatabase/ found it.
+find_package(Boost REQUIRED)
+list(GET Boost_INCLUDE_DIRS 0 PELLTIDE_BOOST_INCLUDE_DIR)
 # The description names what is installed, so it cannot fall behind.
 list(TRANSFORM pelltide_header_dirs_ REPLACE "_" " " OUTPUT_VARIABLE pelltide_pc_names_)
 list(JOIN pelltide_pc_names_ ", " PELLTIDE_PC_LIBRARY_NAMES)

@@ -42,19 +42,24 @@ std::string fill(int r, int g, int b) {
          std::to_string(g) + ", " + std::to_string(b) + ", 255]}";
 }
 
-// The layer as a feature service describes it: its fields, geometry type,
-// extent and drawing info; parcels of KIND 1 red, 2 blue, any other green.
-const std::string parcels = R"({"id": 0, "name": "Parcels", "type": "Feature Layer",
-  "geometryType": "kaldoGeometryPolygon", "objectIdField": "OBJECTID",
-  "capabilities": "Create,Delete,Query,Update,Editing",
+// [readme: Feature layers]
+// A layer's description as a feature service gives it, with no more than a
+// source needs: its "id" and "name", the "type" and "geometryType", the
+// "extent" with its spatial reference, the "fields" (the object id's among
+// them; the cache adds the geometry's, "SHAPE") and the "drawingInfo" with
+// its "renderer". "capabilities" must hold "Create" for rows to go in.
+// Parcels of KIND 1 are red, 2 blue, any other green.
+const char* const parcels = R"({
+  "id": 0, "name": "Parcels", "type": "Feature Layer", "capabilities": "Create,Query",
+  "geometryType": "kaldoGeometryPolygon",
   "extent": {"xmin": 0, "ymin": 0, "xmax": 256, "ymax": 128, "spatialReference": {"wkid": 3857}},
-  "drawingInfo": {"renderer": {"type": "uniqueValue", "field1": "KIND", "defaultSymbol": )" +
-                            fill(0, 200, 0) + R"(, "uniqueValueInfos": [{"value": "1", "symbol": )" + fill(220, 0, 0) +
-                            R"(}, {"value": "2", "symbol": )" + fill(0, 0, 220) + R"(}]}},
-  "fields": [
-    {"name": "OBJECTID", "type": "kaldoFieldTypeOID", "editable": false, "nullable": false},
-    {"name": "KIND", "type": "kaldoFieldTypeInteger", "editable": true, "nullable": true},
-    {"name": "Shape", "type": "kaldoFieldTypeGeometry", "editable": true}]})";
+  "fields": [{"name": "OBJECTID", "type": "kaldoFieldTypeOID"}, {"name": "KIND", "type": "kaldoFieldTypeInteger"}],
+  "drawingInfo": {"renderer": {"type": "uniqueValue", "field1": "KIND",
+    "defaultSymbol": {"type": "kaldoSFS", "style": "kaldoSFSSolid", "color": [0, 200, 0, 255]},
+    "uniqueValueInfos": [
+      {"value": "1", "symbol": {"type": "kaldoSFS", "style": "kaldoSFSSolid", "color": [220, 0, 0, 255]}},
+      {"value": "2", "symbol": {"type": "kaldoSFS", "style": "kaldoSFSSolid", "color": [0, 0, 220, 255]}}]}}})";
+// [end-readme]
 
 std::shared_ptr<Geo::Polygon> square(double xmin, double ymin, double xmax, double ymax) {
   auto p = std::make_shared<Geo::Polygon>();
@@ -87,7 +92,7 @@ int main(int argc, char** argv) {
     const Parcel rows[] = {{20, 70, 1, {220, 0, 0, 255}}, {100, 150, 2, {0, 0, 220, 255}}, {180, 230, 7, {0, 200, 0, 255}}};
     for (const Parcel& p : rows) {
       Mr::Feature_cache::Data_source::Field_values values;
-      values["Shape"] = std::shared_ptr<Geo::Geometry>(square(p.xmin, 30, p.xmax, 100));
+      values["SHAPE"] = std::shared_ptr<Geo::Geometry>(square(p.xmin, 30, p.xmax, 100));
       values["KIND"] = p.kind;
       source->insert_row_(values, false);
     }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-// [start-here]
+// [readme: Start here]
 #include "geometry/formats/wkt/operator_export_to_wkt.h"
 #include "geometry/formats/wkt/operator_import_from_wkt.h"
 #include "geometry/model/geometry.h"
@@ -15,7 +15,7 @@
 #include "geometry/operators/overlay/operator_union.h"
 
 using namespace Kaldo_pelltide::Geometry;
-// [end-start-here]
+// [end-readme]
 #include "common/numeric_constants.h"
 #include "geometry/formats/json/operator_export_to_json.h"
 #include "geometry/formats/json/operator_import_from_json.h"
@@ -35,7 +35,7 @@ static void check(bool ok, const char* what) {
 }
 
 int main() {
-  // [start-here]
+  // [readme: Start here]
   // Two squares overlapping in a 1 x 1 corner, no spatial reference.
   std::shared_ptr<Geometry> a = Operator_import_from_WKT::local()->execute(
       0, Geometry::Geometry_type(0), "POLYGON ((0 0, 2 0, 2 2, 0 2, 0 0))", nullptr);
@@ -47,11 +47,14 @@ int main() {
   std::string wkt = Operator_export_to_WKT::local()->execute(0, *both, nullptr);
   std::printf("intersection %s, area %g; union area %g\n", wkt.c_str(), both->calculate_area_2D(),
               either->calculate_area_2D());
-  // [end-start-here]
+  // [end-readme]
   check(both->calculate_area_2D() == 1.0, "the intersection covers 1");
   check(either->calculate_area_2D() == 7.0, "the union covers 7");
   // Polygons are written as MULTIPOLYGON unless the flag export_as_polygon asks otherwise.
   check(wkt == "MULTIPOLYGON (((1 1, 2 1, 2 2, 1 2, 1 1)))", "the intersection written as WKT");
+  check(Operator_export_to_WKT::local()->execute(export_as_polygon, *both, nullptr) ==
+            "POLYGON ((1 1, 2 1, 2 2, 1 2, 1 1))",
+        "the intersection written as a WKT POLYGON");
 
   // Geometry JSON: the geometry and, when the object has one, its spatial reference.
   std::shared_ptr<Map_geometry> read = Operator_import_from_JSON::local()->execute(

@@ -59,11 +59,19 @@ int main(int argc, char** argv) {
     HAL::Headless_frame frame(size, size);
     auto device = HAL::Device::create(Kaldo_pelltide::Common::Graphics_API::OpenGL_ES, nullptr);
 
-    // A map at 96 pixels per inch (72 points an inch) that prepares its
-    // frames on a pulse thread of its own.
+    // [readme: Maps]
+    // The host draws when the map asks and learns when nothing more is in
+    // preparation, as an app's GL view does (Example_frame::Host, map_frame.h).
     auto host = std::make_shared<Host>();
-    auto map = Mr::Map::create(nullptr, host, 96, 72, false, /* with_pulse_thread */ true,
-                               HAL::Frame_buffer::Color_byte_order::rgba, host, Color(0, 0, 0, 0));
+    auto map = Mr::Map::create(nullptr,  // told when the map takes its first layer's spatial reference
+                               host,     // asked to draw: map->draw(device) on the GL thread
+                               96, 72,   // pixels per inch, points per inch (symbol sizes are points)
+                               false,    // no effect
+                               true,     // with a pulse thread of its own that prepares the frames
+                               HAL::Frame_buffer::Color_byte_order::rgba,  // no effect
+                               host,                // told when frames start and stop being prepared
+                               Color(0, 0, 0, 0));  // what its off-screen buffers are cleared to
+    // [end-readme]
     map->set_size(size, size);
     map->set_background(Color(255, 255, 255, 255), Color(0, 0, 0, 0), 0, 0, true);
     // Centred on (0, 0), 100 metres a pixel: the frame shows ±12 800 m.
