@@ -35,8 +35,11 @@ double working_tolerance(double data_tolerance, double sr_tolerance, bool conser
 
 double Internal_utils::calculate_tolerance_from_geometry(const Spatial_reference* sr, const Envelope_2D& envelope,
                                                          bool conservative) {
-  const double sr_tolerance = sr ? sr->get_tolerance(Vertex_description::position) : 0.0;
-  return working_tolerance(envelope.calculate_tolerance_from_envelope(), sr_tolerance, conservative);
+  return working_tolerance(envelope.calculate_tolerance_from_envelope(), position_tolerance(sr), conservative);
+}
+
+double Internal_utils::position_tolerance(const Spatial_reference* sr) {
+  return sr ? sr->get_tolerance(Vertex_description::position) : 0.0;
 }
 
 double Internal_utils::calculate_tolerance_from_geometry(const Spatial_reference* sr, const Geometry& geometry,

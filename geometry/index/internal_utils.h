@@ -36,6 +36,8 @@ class Internal_utils {
   /// The same over the geometry's exact 2D envelope.
   static double calculate_tolerance_from_geometry(const Spatial_reference* sr, const Geometry& geometry,
                                                   bool conservative);
+  /// The spatial reference's own xy tolerance, 0 when sr is null.
+  static double position_tolerance(const Spatial_reference* sr);
   static double calculate_tolerance_from_geometry(const std::shared_ptr<Spatial_reference>& sr,
                                                   const Geometry& geometry, bool conservative);
 

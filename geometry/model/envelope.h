@@ -100,7 +100,7 @@ class Envelope : public Geometry {
   /// Geometry_exception empty_geometry.
   Envelope_1D query_interval(Vertex_description::Semantics s, int k) const override;
   void query_envelope(Envelope& e) const override { copy_to(e); }
-  void query_envelope(Envelope_2D& e) const override { e = envelope_; }
+  void query_envelope(Envelope_2D& e) const final { e = envelope_; }
   /// z from the z interval, [0, 0] without z; empty envelope throws
   /// Geometry_exception empty_geometry.
   void query_envelope(Envelope_3D& e) const override;

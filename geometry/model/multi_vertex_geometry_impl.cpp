@@ -461,7 +461,7 @@ void Multi_vertex_geometry_impl::query_envelope(Envelope& out) const {
   cached_envelope_->copy_to(out);
 }
 
-void Multi_vertex_geometry_impl::query_envelope(Envelope_2D& out) const {
+void Multi_vertex_geometry_impl::query_fresh_envelope_(Envelope_2D& out) const {
   update_all_dirty_intervals_(true);
   cached_envelope_->query_envelope(out);
 }

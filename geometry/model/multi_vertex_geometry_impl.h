@@ -19,6 +19,7 @@
 #include "geometry/core/point_2d.h"
 #include "geometry/core/point_3d.h"
 #include "geometry/core/vertex_description.h"
+#include "geometry/model/envelope.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/geometry_acceleration_degree.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
@@ -27,7 +28,6 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 
 class Attribute_stream_base;
-class Envelope;
 class Geometry_accelerators;
 class Point;
 struct Recursive_cache_mutex;
@@ -72,7 +72,12 @@ class Multi_vertex_geometry_impl : public Geometry {
   /// Empty for an empty geometry, else from the exact cached envelope.
   Envelope_1D query_interval(Semantics semantics, int ordinate) const override;
   void query_envelope(Envelope& out) const override;
-  void query_envelope(Envelope_2D& out) const override;
+  /// Inline, the fresh cached box copied out: every relational test starts
+  /// by it.
+  void query_envelope(Envelope_2D& out) const final {
+    if (has_dirty_flag_protected_(dirty_exact_intervals | dirty_intervals)) return query_fresh_envelope_(out);
+    cached_envelope_->query_envelope(out);
+  }
   void query_envelope(Envelope_3D& out) const override;
   void query_loose_envelope(Envelope_2D& out) const override;
   void query_loose_envelope(Envelope_3D& out) const override;
@@ -207,6 +212,9 @@ class Multi_vertex_geometry_impl : public Geometry {
   // Both forms of equals: exact when tolerance is null.
   bool equals_(const Geometry& other, const double* tolerance) const;
   void query_envelope_3D_(Envelope_3D& out, bool exact) const;
+  // query_envelope after updating the cache, out of line so that the inline
+  // part keeps no registers.
+  void query_fresh_envelope_(Envelope_2D& out) const;
   void reserve_impl_(int n, bool rounded);
   void verify_all_streams_after_size_change_impl_();
   void assign_vertex_description_impl_(const Vertex_description* d);

@@ -1,6 +1,8 @@
 #include "geometry/operators/relational/relational_operations.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "geometry/index/internal_utils.h"
@@ -32,6 +34,29 @@ double tolerance_of(const std::shared_ptr<Spatial_reference>& sr, const Envelope
   Envelope_2D merged = a;
   merged.merge(b);
   return Internal_utils::calculate_tolerance_from_geometry(sr.get(), merged, false);
+}
+
+// Whether box `inner` reaches out of box `outer` by more than twice the
+// working tolerance of any geometries they bound. Then no part of the first
+// lies within the tolerance of the second, whatever their types, so contains
+// and within are false, known without the types or the tolerance itself (a
+// serial sum, slower than this bound). The data tolerance of the union is
+// 100 eps (|xmin| + |xmax| + |ymin| + |ymax| + 1); 1000 eps (m + 1), m the
+// largest magnitude of a bound, is more than twice it, and the rounding of
+// the comparisons (half an ulp of a bound) is far below the data tolerance
+// (some 50 ulps of every bound). An empty box never reaches out; a NaN bound
+// compares false, and where another bound reaches out the exact tests fail
+// too.
+inline bool reaches_out(const Envelope_2D& inner, const Envelope_2D& outer,
+                        const std::shared_ptr<Spatial_reference>& sr) {
+  const double m = std::max(std::max(std::max(std::fabs(inner.xmin), std::fabs(inner.xmax)),
+                                     std::max(std::fabs(inner.ymin), std::fabs(inner.ymax))),
+                            std::max(std::max(std::fabs(outer.xmin), std::fabs(outer.xmax)),
+                                     std::max(std::fabs(outer.ymin), std::fabs(outer.ymax))));
+  double bound = (m + 1) * (1000 * std::numeric_limits<double>::epsilon());
+  if (sr) bound = std::max(bound, 2 * Internal_utils::position_tolerance(sr.get()));
+  return inner.xmin < outer.xmin - bound || inner.xmax > outer.xmax + bound || inner.ymin < outer.ymin - bound ||
+         inner.ymax > outer.ymax + bound;
 }
 
 Envelope_2D point_envelope(const Point_2D& p) { return Envelope_2D(p.x, p.y, p.x, p.y); }
@@ -95,6 +120,11 @@ class Point_matcher {
 bool Relational_operations::relate(const Geometry& a, const Geometry& b,
                                    const std::shared_ptr<Spatial_reference>& spatial_reference, Relation relation,
                                    Progress_tracker* tracker) {
+  // Contains and within first ask the boxes alone, before the types.
+  const Envelope_2D ea = envelope_of(a), eb = envelope_of(b);
+  if (relation == contains && reaches_out(eb, ea, spatial_reference)) return false;
+  if (relation == within && reaches_out(ea, eb, spatial_reference)) return false;
+
   const int ta = a.get_geometry_type(), tb = b.get_geometry_type();
   if (ta == Geometry::envelope && tb == Geometry::envelope)
     return relate(static_cast<const Envelope&>(a), static_cast<const Envelope&>(b), spatial_reference, relation,
@@ -107,8 +137,8 @@ bool Relational_operations::relate(const Geometry& a, const Geometry& b,
   if (ta == Geometry::point && tb == Geometry::point)
     return relate(static_cast<const Point&>(a), static_cast<const Point&>(b), spatial_reference, relation, tracker);
 
-  if (a.is_empty() || b.is_empty()) return relation == disjoint;
-  const Envelope_2D ea = envelope_of(a), eb = envelope_of(b);
+  // An empty operand has an empty box.
+  if (ea.is_empty() || eb.is_empty()) return relation == disjoint;
   const double t = tolerance_of(spatial_reference, ea, eb);
   if (envelope_disjoint_envelope_(ea, eb, t, tracker)) return relation == disjoint;
 

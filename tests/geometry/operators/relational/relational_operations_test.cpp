@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
@@ -288,6 +290,47 @@ TEST(Relational_operations, polygon_against_envelopes_and_multipoints) {
   EXPECT_TRUE(Ro::relate(square, relational_operations_points_of({Point_2D(10.005, 5)}), sr, Ro::touches, nullptr));
   EXPECT_FALSE(Ro::relate(square, relational_operations_points_of({Point_2D(10.005, 5), Point_2D(5, 5)}), sr,
                           Ro::contains, nullptr));
+}
+
+// Contains and within look at the boxes first: a contained operand whose box
+// reaches out of the other's by less than the working tolerance is still
+// contained, whatever the types; one reaching out by many tolerances is not.
+TEST(Relational_operations, contained_box_reaching_out_near_the_tolerance) {
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<Geometry>(double)> inner;  // reaching out by d
+    std::shared_ptr<Geometry> outer;
+    double sr_tolerance;  // 0: none
+  };
+  const Case cases[] = {
+      {"point", [](double d) { return std::make_shared<Point>(10 + d, 10); }, std::make_shared<Point>(10, 10), 0},
+      {"point of a multipoint", [](double d) { return std::make_shared<Point>(10 + d, 10); },
+       std::make_shared<Multi_point>(relational_operations_points_of({{0, 0}, {10, 10}})), 0},
+      {"envelope", [](double d) { return std::make_shared<Envelope>(5, 5, 10 + d, 10); },
+       std::make_shared<Envelope>(0, 0, 10, 10), 0},
+      {"polyline",
+       [](double d) {
+         return Testing::polyline({{{5, 0}, {10 + d, 0}}});
+       },
+       Testing::polyline({{{0, 0}, {10, 0}}}), 0},
+      {"polygon", [](double d) { return Testing::polygon({rect(5, 5, 10 + d, 10)}); },
+       Testing::polygon({rect(0, 0, 10, 10)}), 0},
+      {"polygon, tolerance of the reference", [](double d) { return Testing::polygon({rect(5, 5, 10 + d, 10)}); },
+       Testing::polygon({rect(0, 0, 10, 10)}), 0.01},
+  };
+  for (const Case& c : cases) {
+    const auto sr = c.sr_tolerance > 0 ? Testing::reference_with_xy_tolerance(c.sr_tolerance) : nullptr;
+    Envelope_2D merged, inner;
+    c.outer->query_envelope(merged);
+    c.inner(0)->query_envelope(inner);
+    merged.merge(inner);
+    const double t = Internal_utils::calculate_tolerance_from_geometry(sr.get(), merged, false);
+    for (const double k : {0.9, 3.0, 20.0}) {
+      const std::shared_ptr<Geometry> b = c.inner(k * t);
+      EXPECT_EQ(k < 1, Ro::relate(*c.outer, *b, sr, Ro::contains, nullptr)) << c.what << " out by " << k;
+      EXPECT_EQ(k < 1, Ro::relate(*b, *c.outer, sr, Ro::within, nullptr)) << c.what << " out by " << k;
+    }
+  }
 }
 
 TEST(Relational_operations, raster_quick_test) {
