@@ -24,6 +24,26 @@ class File_stream;
 namespace Geodatabase {
 namespace Memory_mapped_network_index {
 
+/// The sixteen sections by number, in file order (File_sections).
+enum Section_number : int {
+  adjacency_lists_section,
+  adjacency_offsets_section,
+  junction_weights_section,
+  edge_weights_section,
+  turn_weights_section,
+  historical_records_section,
+  historical_bases_section,
+  historical_entries_section,
+  chain_records_section,
+  chain_offsets_section,
+  junction_handles_section,
+  junction_ids_section,
+  edge_ids_section,
+  turn_handles_section,
+  turn_ids_section,
+  turn_groups_section,
+};
+
 /// One section: `size` bytes at `offset` of its file, the first
 /// `mapped_size` of them mapped. Byte sections are read by position, int32
 /// sections by index (little-endian values).

@@ -109,11 +109,12 @@ class Network_index {
   /// search, leaving out edges above `max_hierarchy`. `adjacencies_out`
   /// points into this object's own array (null for none); nothing is
   /// allocated. Failures: 92 "Network_index::decode_adjacencies" for a
-  /// junction or arrival edge id out of range; 93 naming the adjacency file
-  /// for an arrival edge the list does not hold (the arrival edge comes from
-  /// the record of the junction the search left), an arrival or turn-entry
-  /// record met twice, ids and offsets the index cannot hold and malformed
-  /// records (the decoders' names).
+  /// junction or arrival edge id out of range, or an arrival edge the list
+  /// holds in the other direction only; 93 naming the adjacency file for an
+  /// arrival edge the list does not hold at all (it comes from the record of
+  /// the junction the search left), an arrival or turn-entry record met
+  /// twice, ids and offsets the index cannot hold and malformed records
+  /// (the decoders' names).
   void query_adjacencies(std::int32_t junction, std::int32_t from_edge, bool from_direction, std::int32_t turn_edge,
                          bool turn_direction, bool forward, std::int32_t max_hierarchy, std::int32_t& count_out,
                          const Fast_adjacency*& adjacencies_out, bool& turn_restricted_out) {
@@ -384,9 +385,10 @@ class Network_index {
     return table[index];
   }
   [[noreturn]] void refuse_weight_index_() const;
-  // An arrival edge the junction's list does not hold: 92 out of range,
-  // else 93 naming the adjacency file.
-  [[noreturn]] void refuse_arrival_(std::int32_t from_edge) const;
+  // An arrival edge no record of the junction's list matches: 92 out of
+  // range or `listed` in the other direction, else 93 naming the adjacency
+  // file.
+  [[noreturn]] void refuse_arrival_(std::int32_t from_edge, bool listed) const;
   bool boolean_value_(int kind, std::int32_t element, std::int32_t row) {
     const Weight_kind_& k = weight_kinds_[kind];
     const std::uint32_t index = static_cast<std::uint32_t>(element - 1);

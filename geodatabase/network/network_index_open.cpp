@@ -231,26 +231,33 @@ void Network_index::read_schema_file_(Common::Stream& s, Schema& schema, std::in
     if (section_sizes[k] == 0) return !needed || bytes <= 0;
     return section_sizes[k] >= bytes && section_sizes[k] < bytes + 8;
   };
-  const bool has_lists = section_sizes[0] > 0, has_chains = section_sizes[8] > 0;
-  const bool has_historical = section_sizes[5] > 0;
-  const bool turn_groups = schema.turn_handles_sparse ? schema.sparse_turn_count > 0
-                                                      : schema.sources.get_highest_handle(2) >= 0;
+  const bool has_lists = section_sizes[adjacency_lists_section] > 0;
+  const bool has_chains = section_sizes[chain_records_section] > 0;
+  const bool has_historical = section_sizes[historical_records_section] > 0;
+  const bool turn_groups =
+      schema.turn_handles_sparse ? schema.sparse_turn_count > 0 : schema.sources.get_highest_handle(2) >= 0;
   const auto by_handle_bytes = [&](int kind, bool sparse, std::int32_t sparse_count, std::int64_t extra) {
     if (sparse) return sparse_count < 0 ? std::int64_t(-8) : 4 * (2 * static_cast<std::int64_t>(sparse_count) + extra);
     return 4 * (static_cast<std::int64_t>(schema.sources.get_highest_handle(kind)) + 1 + extra);
   };
   const bool sizes_fit =
-      fits(1, 4 * (counts[0] + 1), has_lists) && fits(2, counts[0] * record_sizes[0]) &&
-      fits(3, counts[1] * record_sizes[1]) && fits(4, counts[2] * record_sizes[2]) &&
-      fits(6, 4 * ((counts[1] + 7) / 8), has_historical) && fits(7, 2 * counts[1], has_historical) &&
-      fits(9, 4 * counts[1], has_chains) && fits(10, 4 * counts[0]) && fits(13, 4 * counts[2]) &&
-      fits(11, by_handle_bytes(0, schema.junction_handles_sparse, schema.sparse_junction_count, 0)) &&
-      fits(12, by_handle_bytes(1, schema.edge_handles_sparse, schema.sparse_edge_count, 0)) &&
-      fits(15, by_handle_bytes(2, schema.turn_handles_sparse, schema.sparse_turn_count, 1), turn_groups);
+      fits(adjacency_offsets_section, 4 * (counts[0] + 1), has_lists) &&
+      fits(junction_weights_section, counts[0] * record_sizes[0]) &&
+      fits(edge_weights_section, counts[1] * record_sizes[1]) &&
+      fits(turn_weights_section, counts[2] * record_sizes[2]) &&
+      fits(historical_bases_section, 4 * ((counts[1] + 7) / 8), has_historical) &&
+      fits(historical_entries_section, 2 * counts[1], has_historical) &&
+      fits(chain_offsets_section, 4 * counts[1]) && fits(junction_handles_section, 4 * counts[0]) &&
+      fits(turn_handles_section, 4 * counts[2]) &&
+      fits(junction_ids_section, by_handle_bytes(0, schema.junction_handles_sparse, schema.sparse_junction_count, 0)) &&
+      fits(edge_ids_section, by_handle_bytes(1, schema.edge_handles_sparse, schema.sparse_edge_count, 0)) &&
+      fits(turn_groups_section, by_handle_bytes(2, schema.turn_handles_sparse, schema.sparse_turn_count, 1),
+           turn_groups);
   // The smallest record: 3 bytes of an adjacency record; a chain's handle,
   // codes byte, one edge id and two junction ids.
-  const bool limits_fit =
-      (!has_lists || schema.max_adjacency_bytes >= 3) && (!has_chains || schema.max_edge_chain_bytes >= 8);
+  // Every edge has its feature's chain record.
+  const bool limits_fit = (!has_lists || schema.max_adjacency_bytes >= 3) &&
+                          (!has_chains || schema.max_edge_chain_bytes >= 8) && (has_chains || counts[1] == 0);
   if (!sizes_fit || !limits_fit) corrupt_open_("Network_index::read_schema_file_");
 }
 

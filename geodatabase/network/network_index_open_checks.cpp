@@ -15,16 +15,6 @@ namespace Memory_mapped_network_index {
 
 namespace {
 
-constexpr int adjacency_lists_checks_ = 0;
-constexpr int adjacency_offsets_checks_ = 1;
-constexpr int chain_records_checks_ = 8;
-constexpr int chain_offsets_checks_ = 9;
-constexpr int junction_handles_checks_ = 10;
-constexpr int junction_ids_checks_ = 11;
-constexpr int edge_ids_checks_ = 12;
-constexpr int turn_handles_checks_ = 13;
-constexpr int turn_ids_checks_ = 14;
-constexpr int turn_groups_checks_ = 15;
 constexpr const char* source_data_checks_text_ = "Network_index::open";
 
 using Values = Common::Huge_page_vector<std::int32_t>;
@@ -51,8 +41,8 @@ void Network_index::check_adjacency_offsets_(const Schema& schema, const File_se
   // legacy size is rounded up to 8 bytes): offsets that go back or end
   // early, such as a zeroed page of them, would read as junctions without
   // edges.
-  const File_section& lists = sections[adjacency_lists_checks_];
-  const File_section& offsets = sections[adjacency_offsets_checks_];
+  const File_section& lists = sections[adjacency_lists_section];
+  const File_section& offsets = sections[adjacency_offsets_section];
   if (lists.get_size() == 0) return;
   const Values values = offsets.read_values();
   const std::size_t n = static_cast<std::size_t>(schema.junction_count) + 1;  // the open checked the size
@@ -66,60 +56,69 @@ void Network_index::check_adjacency_offsets_(const Schema& schema, const File_se
 
 void Network_index::check_source_data_(const Schema& schema, const File_sections& sections) {
   Values values[File_sections::section_count];
-  for (int k = junction_handles_checks_; k <= turn_groups_checks_; ++k) values[k] = sections[k].read_values();
+  for (int k = junction_handles_section; k <= turn_groups_section; ++k) values[k] = sections[k].read_values();
   const auto refuse = [&](int section) {
     throw_network_file_error(network_corrupt, sections[section].get_file(), source_data_checks_text_);
   };
 
   // Junctions: the feature's junction is the junction.
-  const Values& junction_handles = values[junction_handles_checks_];
+  const Values& junction_handles = values[junction_handles_section];
   const std::size_t junctions =
       std::min(junction_handles.size(), static_cast<std::size_t>(std::max(schema.junction_count, 0)));
   for (std::size_t j = 0; j < junctions; ++j) {
     const std::int32_t h = junction_handles[j];
     if (h < 0) continue;
-    const Values& ids = values[junction_ids_checks_];
+    const Values& ids = values[junction_ids_section];
     const std::int64_t at = by_handle_index_(ids, schema.junction_handles_sparse, schema.sparse_junction_count, h);
-    if (value_at_(ids, at) != static_cast<std::int32_t>(j + 1)) refuse(junction_ids_checks_);
+    if (value_at_(ids, at) != static_cast<std::int32_t>(j + 1)) refuse(junction_ids_section);
   }
 
-  // Edges: the feature's edge (the first of its chain) shares the edge's
-  // chain record. The handle of an edge is the one its record begins with.
-  const File_section& chain_offsets = sections[chain_offsets_checks_];
-  const File_section& chain_records = sections[chain_records_checks_];
+  // Edges: each edge's chain record holds it, and the feature's edge (the
+  // first of its chain) shares that record. The handle of an edge is the
+  // one its record begins with.
+  const File_section& chain_offsets = sections[chain_offsets_section];
+  const File_section& chain_records = sections[chain_records_section];
   std::vector<std::uint8_t> buffer;
-  const auto record_handle = [&](std::int64_t offset) {
-    std::uint32_t available = 0;
+  std::vector<Edge_chain_base::Bracket_element> elements;
+  std::vector<std::int32_t> chain_junctions;
+  // The bytes of the record at `offset`, at least its 4-byte handle.
+  const auto record_bytes = [&](std::int64_t offset, std::int32_t length, std::uint32_t& available) {
+    available = 0;
     const std::uint8_t* bytes =
         offset < 0 ? nullptr
-                   : chain_records.get_little_endian_data(static_cast<std::uint32_t>(offset), 4, buffer, available);
-    if (available < 4) refuse(chain_offsets_checks_);
+                   : chain_records.get_little_endian_data(static_cast<std::uint32_t>(offset),
+                                                          static_cast<std::uint32_t>(length), buffer, available);
+    if (available < 4) refuse(chain_offsets_section);
+    return bytes;
+  };
+  const auto record_handle = [&](std::int64_t offset) {
+    std::uint32_t available = 0;
+    std::int32_t handle = 0;
+    std::memcpy(&handle, record_bytes(offset, 4, available), 4);
+    return handle;
+  };
+  // The record at `offset` decoded into `elements`; its handle.
+  const auto decode_record = [&](std::int64_t offset) {
+    std::uint32_t available = 0;
+    const std::uint8_t* bytes = record_bytes(offset, schema.max_edge_chain_bytes, available);
+    read_network_file(chain_records.get_file(),
+                      [&] { Edge_chain_decoder::decode(bytes, bytes + available, elements, chain_junctions); });
     std::int32_t handle = 0;
     std::memcpy(&handle, bytes, 4);
     return handle;
   };
-  const auto record_holds = [&](std::int64_t offset, std::int32_t edge) {
-    std::vector<Edge_chain_base::Bracket_element> elements;
-    std::vector<std::int32_t> junctions;
-    try {
-      std::uint32_t available = 0;
-      const std::uint8_t* bytes = chain_records.get_little_endian_data(
-          static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(std::max(schema.max_edge_chain_bytes, 0)),
-          buffer, available);
-      Edge_chain_decoder::decode(bytes, bytes + available, elements, junctions);
-    } catch (...) {
-      return true;  // a record that does not decode is the chains' fault anyway
-    }
+  const auto holds = [&](std::int32_t edge) {
     return std::any_of(elements.begin(), elements.end(),
                        [&](const Edge_chain_base::Bracket_element& e) { return e.value == edge; });
   };
-  const Values& edge_ids = values[edge_ids_checks_];
+  const Values& edge_ids = values[edge_ids_section];
   std::int64_t last_offset = -1;
   std::int32_t handle = -1;
   for (std::int32_t e = 1; e <= schema.edge_count && chain_records.get_size() > 0; ++e) {
     const std::int64_t offset = chain_offsets.get_value(static_cast<std::uint32_t>(e - 1));
-    if (offset != last_offset) handle = record_handle(offset);
+    if (offset != last_offset) handle = decode_record(offset);
     last_offset = offset;
+    if (!holds(e)) refuse(chain_offsets_section);
     if (handle < 0) continue;
     const std::int64_t at = by_handle_index_(edge_ids, schema.edge_handles_sparse, schema.sparse_edge_count, handle);
     const std::int32_t found = value_at_(edge_ids, at);
@@ -130,31 +129,30 @@ void Network_index::check_source_data_(const Schema& schema, const File_sections
     // another record begins with too, or a feature's edge that this record
     // holds but whose own offset leads elsewhere; else the feature's entry.
     const bool chains_at_fault = (at < 0 && !schema.edge_handles_sparse) ||
-                                 (in_range && found_offset >= 0 && record_handle(found_offset) == handle) ||
-                                 (in_range && record_holds(offset, found));
-    refuse(chains_at_fault ? chain_records_checks_ : edge_ids_checks_);
+                                 (in_range && (holds(found) || record_handle(found_offset) == handle));
+    refuse(chains_at_fault ? chain_records_section : edge_ids_section);
   }
 
   // Turns: the feature's turns hold the turn.
-  const Values& turn_handles = values[turn_handles_checks_];
-  const Values& groups = values[turn_groups_checks_];
-  const Values& turn_ids = values[turn_ids_checks_];
+  const Values& turn_handles = values[turn_handles_section];
+  const Values& groups = values[turn_groups_section];
+  const Values& turn_ids = values[turn_ids_section];
   const std::size_t turns = std::min(turn_handles.size(), static_cast<std::size_t>(std::max(schema.turn_count, 0)));
   for (std::size_t t = 0; t < turns; ++t) {
     const std::int32_t h = turn_handles[t];
     if (h < 0) continue;
     const std::int64_t at = by_handle_index_(groups, schema.turn_handles_sparse, schema.sparse_turn_count, h);
     const std::int64_t first = value_at_(groups, at), end = at < 0 ? -1 : value_at_(groups, at + 1);
-    if (first < 0 || end < first || static_cast<std::size_t>(end) > turn_ids.size()) refuse(turn_groups_checks_);
+    if (first < 0 || end < first || static_cast<std::size_t>(end) > turn_ids.size()) refuse(turn_groups_section);
     const auto group_end = turn_ids.begin() + static_cast<std::ptrdiff_t>(end);
     if (std::find(turn_ids.begin() + static_cast<std::ptrdiff_t>(first), group_end, static_cast<std::int32_t>(t + 1)) ==
         group_end) {
-      refuse(turn_ids_checks_);
+      refuse(turn_ids_section);
     }
   }
 
   // The readers take the sections read here instead of reading them again.
-  for (int k = junction_handles_checks_; k <= turn_groups_checks_; ++k) {
+  for (int k = junction_handles_section; k <= turn_groups_section; ++k) {
     sections.get_decoded_copy().source_section(k, [&] { return std::move(values[k]); });
   }
 }

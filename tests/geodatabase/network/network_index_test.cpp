@@ -243,18 +243,12 @@ void Network_index_files::check_everything(Mapping mapping, bool every_policy, b
             const Network_index::Fast_adjacency* out = nullptr;
             bool restricted = false;
             if (!arrival_exists) {
-              // An edge of the network that the list does not hold: the
-              // list contradicts the record the search arrived by.
-              std::string text;
-              EXPECT_EQ(error_code_of(
-                            [&] {
-                              index.query_adjacencies(j, q.from_edge, q.from_direction, q.turn_edge,
-                                                      q.turn_direction, forward, max_hierarchy, count, out,
-                                                      restricted);
-                            },
-                            &text),
-                        93);
-              EXPECT_EQ(text, file("_adjacencies") + ": Network_index::decode_adjacencies");
+              // The junction's edge in the other direction: the caller's.
+              EXPECT_EQ(error_code_of([&] {
+                          index.query_adjacencies(j, q.from_edge, q.from_direction, q.turn_edge, q.turn_direction,
+                                                  forward, max_hierarchy, count, out, restricted);
+                        }),
+                        92);
               continue;
             }
             index.query_adjacencies(j, q.from_edge, q.from_direction, q.turn_edge, q.turn_direction, forward,
@@ -575,11 +569,24 @@ TEST_F(Network_index_files, queries_refuse_ids_out_of_range) {
                             &text),
               92);
   }
-  for (bool forward : {true, false}) {  // an arrival edge that is none of the network's
+  // An arrival edge that is none of the network's is the caller's; one of
+  // the network's that the junction's list does not hold, the list's.
+  const std::int32_t listed = model_.junctions[0].adjacencies[0].edge;
+  std::int32_t unlisted = 1;
+  while (std::any_of(model_.junctions[0].adjacencies.begin(), model_.junctions[0].adjacencies.end(),
+                     [&](const gen::Adjacency& a) { return a.edge == unlisted; })) {
+    ++unlisted;
+  }
+  ASSERT_NE(listed, unlisted);
+  for (bool forward : {true, false}) {
     EXPECT_EQ(error_code_of([&] {
                 index.query_adjacencies(1, schema.edge_count + 1, false, 0, false, forward, 9, count, out, restricted);
               }),
               92);
+    EXPECT_EQ(error_code_of([&] { index.query_adjacencies(1, unlisted, false, 0, false, forward, 9, count, out, restricted); },
+                            &text),
+              93);
+    EXPECT_EQ(text, file("_adjacencies") + ": Network_index::decode_adjacencies");
   }
   EXPECT_EQ(error_code_of([&] { index.get_eid_for_junction_source_oid(1, 1); }, &text), 92);  // an edge source
   EXPECT_EQ(text, "Network_index::get_eid_for_junction_source_oid");

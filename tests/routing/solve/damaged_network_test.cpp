@@ -12,12 +12,14 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/network/transportation_network.h"
 #include "geodatabase/storage/database.h"
 #include "geometry/model/point.h"
+#include "geometry/model/polyline.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "routing/solve/route_result.h"
 #include "routing/solve/route_task.h"
@@ -80,12 +82,13 @@ void apply(const Damage& d, std::vector<char>& b, unsigned seed) {
   }
 }
 
-// What a solve answered: the total minutes and each stop's cumulative
-// minutes, or the failure.
+// What a solve answered: the total minutes, each stop's cumulative minutes
+// and the route's shape, or the failure.
 struct Answer {
   bool solved = false;
   std::vector<double> cumulative;
   double total = 0;
+  std::vector<std::pair<double, double>> shape;
   std::string failure;  // "gdb <code>: <text>", "route: <what>" or "other: <what>"
   int code = -1;        // a geodatabase_error's
   std::string text;     // its additional information
@@ -159,6 +162,9 @@ class Damaged_network_copies : public ::testing::Test {
     a.solved = true;
     a.total = result.get_total_cost("Minutes");
     for (const Stop& s : settings.stops) a.cumulative.push_back(s.cumulative_costs.at("Minutes"));
+    for (int k = 0; k < result.shape->get_point_count(); ++k) {
+      a.shape.emplace_back(result.shape->get_xy(k).x, result.shape->get_xy(k).y);
+    }
     return a;
   }
 
@@ -229,6 +235,7 @@ TEST_F(Damaged_network_copies, refused_with_the_file_named_or_answered_as_intact
       EXPECT_TRUE(a.solved) << a.failure;
       EXPECT_EQ(a.cumulative, intact.cumulative);
       EXPECT_EQ(a.total, intact.total);
+      EXPECT_EQ(a.shape, intact.shape);
     }
   }
 }
