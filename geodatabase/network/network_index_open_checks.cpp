@@ -76,11 +76,18 @@ void Network_index::check_source_data_(const Schema& schema, const File_sections
   // Edges: each edge's chain record holds it, and the feature's edge (the
   // first of its chain) shares that record. The handle of an edge is the
   // one its record begins with.
-  const File_section& chain_offsets = sections[chain_offsets_section];
   const File_section& chain_records = sections[chain_records_section];
+  // In one read: the section may be read through its stream.
+  const Values chain_offsets = sections[chain_offsets_section].read_values();
   std::vector<std::uint8_t> buffer;
   std::vector<Edge_chain_base::Bracket_element> elements;
   std::vector<std::int32_t> chain_junctions;
+  // The offset of the record that lists each edge, last seen (a feature's
+  // chain may hold thousands: no search through them per edge).
+  std::vector<std::int32_t> listed_by(static_cast<std::size_t>(std::max(schema.edge_count, 0)), -1);
+  const auto holds = [&](std::int64_t offset, std::int32_t edge) {
+    return listed_by[static_cast<std::size_t>(edge - 1)] == offset;
+  };
   // The bytes of the record at `offset`, at least its 4-byte handle.
   const auto record_bytes = [&](std::int64_t offset, std::int32_t length, std::uint32_t& available) {
     available = 0;
@@ -97,40 +104,40 @@ void Network_index::check_source_data_(const Schema& schema, const File_sections
     std::memcpy(&handle, record_bytes(offset, 4, available), 4);
     return handle;
   };
-  // The record at `offset` decoded into `elements`; its handle.
-  const auto decode_record = [&](std::int64_t offset) {
+  const Values& edge_ids = values[edge_ids_section];
+  // The record at `offset`: its edges noted, and its feature's edge, which
+  // must share it.
+  const auto check_record = [&](std::int64_t offset) {
     std::uint32_t available = 0;
     const std::uint8_t* bytes = record_bytes(offset, schema.max_edge_chain_bytes, available);
     read_network_file(chain_records.get_file(),
                       [&] { Edge_chain_decoder::decode(bytes, bytes + available, elements, chain_junctions); });
+    for (const Edge_chain_base::Bracket_element& e : elements) {
+      if (e.value >= 1 && e.value <= schema.edge_count) {
+        listed_by[static_cast<std::size_t>(e.value - 1)] = static_cast<std::int32_t>(offset);
+      }
+    }
     std::int32_t handle = 0;
     std::memcpy(&handle, bytes, 4);
-    return handle;
-  };
-  const auto holds = [&](std::int32_t edge) {
-    return std::any_of(elements.begin(), elements.end(),
-                       [&](const Edge_chain_base::Bracket_element& e) { return e.value == edge; });
-  };
-  const Values& edge_ids = values[edge_ids_section];
-  std::int64_t last_offset = -1;
-  std::int32_t handle = -1;
-  for (std::int32_t e = 1; e <= schema.edge_count && chain_records.get_size() > 0; ++e) {
-    const std::int64_t offset = chain_offsets.get_value(static_cast<std::uint32_t>(e - 1));
-    if (offset != last_offset) handle = decode_record(offset);
-    last_offset = offset;
-    if (!holds(e)) refuse(chain_offsets_section);
-    if (handle < 0) continue;
+    if (handle < 0) return;
     const std::int64_t at = by_handle_index_(edge_ids, schema.edge_handles_sparse, schema.sparse_edge_count, handle);
     const std::int32_t found = value_at_(edge_ids, at);
     const bool in_range = found >= 1 && found <= schema.edge_count;
-    const std::int64_t found_offset = in_range ? chain_offsets.get_value(static_cast<std::uint32_t>(found - 1)) : -1;
-    if (found_offset == offset) continue;
+    const std::int64_t found_offset = in_range ? value_at_(chain_offsets, found - 1) : -1;
+    if (found_offset == offset) return;
     // The chains are at fault for a handle beyond every feature's, one that
     // another record begins with too, or a feature's edge that this record
     // holds but whose own offset leads elsewhere; else the feature's entry.
     const bool chains_at_fault = (at < 0 && !schema.edge_handles_sparse) ||
-                                 (in_range && (holds(found) || record_handle(found_offset) == handle));
+                                 (in_range && (holds(offset, found) || record_handle(found_offset) == handle));
     refuse(chains_at_fault ? chain_records_section : edge_ids_section);
+  };
+  std::int64_t last_offset = -1;
+  for (std::int32_t e = 1; e <= schema.edge_count && chain_records.get_size() > 0; ++e) {
+    const std::int64_t offset = value_at_(chain_offsets, e - 1);
+    if (offset != last_offset) check_record(offset);
+    last_offset = offset;
+    if (!holds(offset, e)) refuse(chain_offsets_section);
   }
 
   // Turns: the feature's turns hold the turn.
