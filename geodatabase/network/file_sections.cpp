@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/file_stream.h"
-#include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/network/network_file_error.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
@@ -15,13 +15,16 @@ File_section::~File_section() { close(); }
 
 void File_section::open(const std::string& path, std::uint32_t offset, std::uint32_t size,
                         std::uint32_t mapped_size) {
+  file_ = path;
   offset_ = offset;
   size_ = size;
   mapped_size_ = mapped_size;
   if (mapped_size > 0) data_ = static_cast<const std::uint8_t*>(mapping_.open(path, offset, mapped_size));
   if (mapped_size < size) {
     auto stream = std::make_unique<Common::File_stream>(path, Common::File_stream::mode_read);
-    if (stream->length() < 0) throw geodatabase_error(network_index_open_error, "Network_index::File_section::open");
+    if (stream->length() < 0) {
+      throw_network_file_error(network_index_open_error, file_, "Network_index::File_section::open");
+    }
     Common::Mutex_lock lock(mutex_);
     stream_ = std::move(stream);
   }
@@ -56,7 +59,7 @@ const std::uint8_t* File_section::copied_data_(std::uint32_t position, std::uint
   if (position + length <= mapped_size_) return data_ + position;
   if (buffer.size() < length) buffer.resize(length);
   if (!read_stream_(position, length, buffer.data())) {
-    throw geodatabase_error(network_unreadable, "Network_index::File_section::get_data");
+    throw_network_file_error(network_unreadable, file_, "Network_index::File_section::get_data");
   }
   return buffer.data();
 }
@@ -65,7 +68,7 @@ std::int32_t File_section::streamed_value_(std::uint32_t index) const {
   const std::uint64_t at = static_cast<std::uint64_t>(index) * 4;
   std::int32_t value = 0;
   if (at + 4 > size_ || !read_stream_(static_cast<std::uint32_t>(at), 4, &value)) {
-    throw geodatabase_error(network_unreadable, "Network_index::File_section::get_value");
+    throw_network_file_error(network_unreadable, file_, "Network_index::File_section::get_value");
   }
   return value;
 }
@@ -74,9 +77,26 @@ std::uint8_t File_section::get_byte(std::uint32_t position) const {
   if (position < mapped_size_) return data_[position];
   std::uint8_t value = 0;
   if (position >= size_ || !read_stream_(position, 1, &value)) {
-    throw geodatabase_error(network_unreadable, "Network_index::File_section::get_value");
+    throw_network_file_error(network_unreadable, file_, "Network_index::File_section::get_value");
   }
   return value;
+}
+
+Common::Huge_page_vector<std::int32_t> File_section::read_values() const {
+  Common::Huge_page_vector<std::int32_t> values(get_value_count());
+  const std::uint32_t length = static_cast<std::uint32_t>(values.size() * 4);
+  if (length == 0) return values;
+  std::vector<std::uint8_t> buffer;
+  std::uint32_t available = 0;
+  const std::uint8_t* bytes = get_little_endian_data(0, length, buffer, available);
+  std::memcpy(values.data(), bytes, available);
+  return values;
+}
+
+void File_sections::set_base_path(const std::string& base_path) {
+  for (int k = 0; k < section_count; ++k) {
+    sections_[static_cast<std::size_t>(k)].file_ = base_path + file_suffix(file_of_section(k));
+  }
 }
 
 void File_sections::close() {

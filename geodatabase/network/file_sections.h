@@ -24,6 +24,26 @@ class File_stream;
 namespace Geodatabase {
 namespace Memory_mapped_network_index {
 
+/// The sixteen sections by number, in file order (File_sections).
+enum Section_number : int {
+  adjacency_lists_section,
+  adjacency_offsets_section,
+  junction_weights_section,
+  edge_weights_section,
+  turn_weights_section,
+  historical_records_section,
+  historical_bases_section,
+  historical_entries_section,
+  chain_records_section,
+  chain_offsets_section,
+  junction_handles_section,
+  junction_ids_section,
+  edge_ids_section,
+  turn_handles_section,
+  turn_ids_section,
+  turn_groups_section,
+};
+
 /// One section: `size` bytes at `offset` of its file, the first
 /// `mapped_size` of them mapped. Byte sections are read by position, int32
 /// sections by index (little-endian values).
@@ -34,16 +54,19 @@ class File_section {
   File_section(const File_section&) = delete;
   File_section& operator=(const File_section&) = delete;
 
-  /// Records the numbers, maps `mapped_size` bytes at `offset` when
-  /// positive (mapping failures are the Common::Exception of the mapping,
-  /// as a std::shared_ptr) and opens the stream when mapped_size < size (a
-  /// stream that cannot be opened: geodatabase_error 97
-  /// "Network_index::File_section::open"). Requires: closed, mapped_size
-  /// <= size.
+  /// Records the numbers and the file, maps `mapped_size` bytes at
+  /// `offset` when positive (mapping failures are the Common::Exception of
+  /// the mapping, as a std::shared_ptr) and opens the stream when
+  /// mapped_size < size (a stream that cannot be opened: geodatabase_error
+  /// 97 "Network_index::File_section::open"). Requires: closed, mapped_size
+  /// <= size. Every failure of a section is a Network_file_error naming its
+  /// file.
   void open(const std::string& path, std::uint32_t offset, std::uint32_t size, std::uint32_t mapped_size);
   /// Back to closed: numbers 0, unmapped, stream closed.
   void close();
 
+  /// The section's file, named before it opens (File_sections::set_base_path).
+  const std::string& get_file() const { return file_; }
   std::uint32_t get_size() const { return size_; }
   std::uint32_t get_mapped_size() const { return mapped_size_; }
   /// The mapped bytes, null when nothing is mapped.
@@ -80,6 +103,9 @@ class File_section {
   /// Byte `position` (a byte section read value by value); 94
   /// "Network_index::File_section::get_value" past the section.
   std::uint8_t get_byte(std::uint32_t position) const;
+  /// Every int32 of an int32 section in one read (none when it is absent);
+  /// a failed stream read throws 94 "Network_index::File_section::get_data".
+  Common::Huge_page_vector<std::int32_t> read_values() const;
 
  private:
   const std::uint8_t* copied_data_(std::uint32_t position, std::uint32_t length, std::vector<std::uint8_t>& buffer,
@@ -88,6 +114,9 @@ class File_section {
   // Reads `length` bytes at `position` of the section through the stream.
   bool read_stream_(std::uint32_t position, std::uint32_t length, void* out) const;
 
+  friend class File_sections;
+  // Set before the sections open, kept by close.
+  std::string file_;
   // Set by open, cleared by close; read by any thread in between.
   std::uint32_t offset_ = 0;
   std::uint32_t size_ = 0;
@@ -106,6 +135,25 @@ class File_section {
 class File_sections {
  public:
   static constexpr int section_count = 16;
+  static constexpr int file_count = 5;
+  /// Which data file holds section k: 0 adjacencies, 1 weight values, 2
+  /// historical traffic, 3 edge chains, 4 source data.
+  static int file_of_section(int k) {
+    static constexpr int files[section_count] = {0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 4, 4, 4};
+    return files[k];
+  }
+  /// A data file's name after the base path ("_adjacencies" ...), and the
+  /// schema file's.
+  static const char* file_suffix(int file) {
+    static const char* const suffixes[file_count] = {"_adjacencies", "_weight_values", "_historical_traffic",
+                                                     "_edge_chains", "_source_data"};
+    return suffixes[file];
+  }
+  static constexpr const char* schema_suffix = "_schema";
+
+  /// Names the files of every section after the network's base path, so
+  /// that their failures name them, opened or not.
+  void set_base_path(const std::string& base_path);
 
   File_section& operator[](int k) { return sections_[static_cast<std::size_t>(k)]; }
   const File_section& operator[](int k) const { return sections_[static_cast<std::size_t>(k)]; }

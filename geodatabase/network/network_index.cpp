@@ -5,20 +5,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/network/network_file_error.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
 namespace Memory_mapped_network_index {
 
 namespace {
-
-constexpr int adjacency_section_index_ = 0;
-constexpr int adjacency_offsets_section_index_ = 1;
-constexpr int first_weight_section_index_ = 2;
-
-[[noreturn]] void corrupt_index_(const char* where) { throw geodatabase_error(network_corrupt, where); }
 
 // Whether the policy removes the arrival group where `groups` groups meet.
 bool removes_arrival_group_index_(Network_index::Backtrack_policy policy, std::int32_t groups) {
@@ -51,13 +47,13 @@ Network_index::Network_index(const Schema& schema, const File_sections& sections
   for (int kind = 0; kind < 3; ++kind) weight_buffers_[kind].resize(static_cast<std::size_t>(record_sizes[kind]));
   historical_buffer_.resize(16);
   // Buffers are sized to the schema's maxima, never beyond their sections.
-  adjacency_buffer_.resize(capped_index_(schema.max_adjacency_bytes, sections[adjacency_section_index_].get_size()));
-  edge_chain_buffer_.resize(capped_index_(schema.max_edge_chain_bytes, sections[8].get_size()));
+  adjacency_buffer_.resize(capped_index_(schema.max_adjacency_bytes, sections[adjacency_lists_section].get_size()));
+  edge_chain_buffer_.resize(capped_index_(schema.max_edge_chain_bytes, sections[chain_records_section].get_size()));
   const std::vector<Weight_codec>* codecs[3] = {&schema.junction_codecs, &schema.edge_codecs, &schema.turn_codecs};
   const std::int32_t counts[3] = {schema.junction_count, schema.edge_count, schema.turn_count};
   for (int kind = 0; kind < 3; ++kind) {
     Weight_kind_& k = weight_kinds_[kind];
-    const File_section& section = sections[first_weight_section_index_ + kind];
+    const File_section& section = sections[junction_weights_section + kind];
     k.codecs = codecs[kind]->data();
     k.rows = static_cast<std::uint32_t>(codecs[kind]->size());
     k.count = static_cast<std::uint32_t>(std::max(counts[kind], 0));
@@ -120,27 +116,29 @@ void Network_index::use_decoded_copy(bool use) {
 }
 
 std::unique_ptr<Decoded_adjacencies> Network_index::make_decoded_adjacencies_() {
-  // Bit areas beyond 4 bytes stay in place, as do lists that do not decode
-  // whole: their faults are reported by the query that reads them.
+  // Bit areas beyond 4 bytes stay in place. A list that does not decode
+  // whole refuses the network here, before any query reads it.
   if (!adjacency_decoder_.bit_areas_fit_32() || !turn_decoder_.bit_areas_fit_32()) return nullptr;
   auto copy = std::make_unique<Decoded_adjacencies>();
   const std::int32_t junctions = schema_.junction_count;
-  const File_section& offsets = sections_[adjacency_offsets_section_index_];
-  const File_section& lists = sections_[adjacency_section_index_];
-  copy->record_offsets.reserve(static_cast<std::size_t>(junctions) + 1);
-  copy->turn_offsets.reserve(static_cast<std::size_t>(junctions) + 1);
-  copy->records.reserve(2 * static_cast<std::size_t>(std::max(schema_.edge_count, 0)));
-  copy->record_offsets.push_back(0);
-  copy->turn_offsets.push_back(0);
+  const File_section& offsets = sections_[adjacency_offsets_section];
+  const File_section& lists = sections_[adjacency_lists_section];
   std::vector<Jtopo_read_rec> records;
-  records.reserve(records_.capacity());
   std::vector<std::uint32_t> bits;
+  const auto refuse = [&] { refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies"); };
   try {
+    copy->record_offsets.reserve(static_cast<std::size_t>(junctions) + 1);
+    copy->turn_offsets.reserve(static_cast<std::size_t>(junctions) + 1);
+    copy->records.reserve(2 * static_cast<std::size_t>(std::max(schema_.edge_count, 0)));
+    copy->record_offsets.push_back(0);
+    copy->turn_offsets.push_back(0);
+    records.reserve(records_.capacity());
     for (std::int32_t j = 1; j <= junctions; ++j) {
       const std::int64_t start = offsets.get_value(static_cast<std::uint32_t>(j - 1));
       const std::int64_t end = offsets.get_value(static_cast<std::uint32_t>(j));
-      if (end - 1 >= start) {
-        if (start < 0 || end > lists.get_size()) return nullptr;
+      if (end < start) refuse();
+      if (end > start) {
+        if (start < 0 || end > lists.get_size()) refuse();
         std::uint32_t available = 0;
         const std::uint8_t* bytes = lists.get_little_endian_data(
             static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start), adjacency_buffer_, available);
@@ -148,7 +146,7 @@ std::unique_ptr<Decoded_adjacencies> Network_index::make_decoded_adjacencies_() 
         std::int32_t maxima[2];
         const std::uint8_t* p = adjacency_decoder_.decode(bytes, list_end, true, records, maxima, &bits);
         if (maxima[0] < 1 || maxima[0] > schema_.edge_count || maxima[1] < 1 || maxima[1] > schema_.junction_count) {
-          return nullptr;
+          refuse();
         }
         for (std::size_t i = 0; i < records.size(); ++i) {
           const std::int32_t hierarchy = get_edge_hierarchy_value(records[i].edge);
@@ -159,6 +157,12 @@ std::unique_ptr<Decoded_adjacencies> Network_index::make_decoded_adjacencies_() 
           Jturn_rec_decoder::Turn_rec t;
           std::uint32_t turn_bits = 0;
           p = turn_decoder_.decode(p, list_end, t, &turn_bits);
+          // A turn goes between records of this list (local) or from an
+          // edge of the network to one.
+          const std::uint32_t n = static_cast<std::uint32_t>(records.size());
+          const bool fits = t.turn >= 1 && t.turn <= static_cast<std::uint32_t>(schema_.turn_count) && t.y < n &&
+                            (t.local ? t.x < n : t.x >= 1 && t.x <= static_cast<std::uint32_t>(schema_.edge_count));
+          if (!fits) refuse();
           copy->turns.push_back({t.turn, t.x, t.y, turn_bits});
         }
       }
@@ -166,10 +170,10 @@ std::unique_ptr<Decoded_adjacencies> Network_index::make_decoded_adjacencies_() 
       copy->record_offsets.push_back(static_cast<std::uint32_t>(copy->records.size()));
       copy->turn_offsets.push_back(static_cast<std::uint32_t>(copy->turns.size()));
     }
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // no room for the copy: the lists stay in place
   } catch (...) {
-    // Whatever stops the copy (a malformed record, a failed read, no
-    // memory) leaves the lists in place.
-    return nullptr;
+    rethrow_network_file_error(lists.get_file());
   }
   return copy;
 }
@@ -275,18 +279,23 @@ void Network_index::selected_adjacencies_(std::int32_t junction, std::int32_t fr
     if (count_out > 0) adjacencies_out = adjacencies_.data();
     return;
   }
-  const File_section& offsets = sections_[adjacency_offsets_section_index_];
+  const File_section& offsets = sections_[adjacency_offsets_section];
   const std::int64_t start = offsets.get_value(static_cast<std::uint32_t>(junction - 1));
   const std::int64_t end = offsets.get_value(static_cast<std::uint32_t>(junction));
-  if (end - 1 < start) return;
-  const File_section& lists = sections_[adjacency_section_index_];
-  if (start < 0 || end > lists.get_size()) corrupt_index_("Network_index::decode_adjacencies");
+  if (end == start) return;
+  const File_section& lists = sections_[adjacency_lists_section];
+  if (start < 0 || end < start || end > lists.get_size()) {
+    refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies");
+  }
   std::uint32_t available = 0;
   const std::uint8_t* bytes = lists.get_little_endian_data(static_cast<std::uint32_t>(start),
                                                            static_cast<std::uint32_t>(end - start), adjacency_buffer_,
                                                            available);
-  decode_adjacencies_(bytes, bytes + available, from_edge, from_direction, turn_edge, turn_direction, forward,
-                      max_hierarchy, count_out, turn_restricted_out);
+  // The decoders' failures are the adjacency file's.
+  read_network_file(lists.get_file(), [&] {
+    decode_adjacencies_(bytes, bytes + available, from_edge, from_direction, turn_edge, turn_direction, forward,
+                        max_hierarchy, count_out, turn_restricted_out);
+  });
   if (count_out > 0) adjacencies_out = adjacencies_.data();
 }
 
@@ -354,7 +363,7 @@ void Network_index::decode_adjacencies_(const std::uint8_t* bytes, const std::ui
   const std::uint8_t* const turns_begin = adjacency_decoder_.decode(bytes, end, forward, records_, maxima);
   // Every decoded id lies in 1 to its list's maximum.
   if (maxima[0] < 1 || maxima[0] > schema_.edge_count || maxima[1] < 1 || maxima[1] > schema_.junction_count) {
-    corrupt_index_("Network_index::decode_adjacencies");
+    refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies");
   }
   const auto for_each_turn = [&](auto&& visit) {
     for (const std::uint8_t* p = turns_begin; p < end;) {
@@ -423,6 +432,12 @@ __attribute__((always_inline)) inline void Network_index::select_adjacencies_(co
   auto matches = [&](std::int32_t i, bool d) {
     return forward ? records.orientation(i) != d : records.orientation(i) == d;
   };
+  // An arrival no record matches, when the query fails on it.
+  const auto refuse_arrival = [&] {
+    bool listed = false;
+    for (std::int32_t i = 0; i < n && !listed; ++i) listed = records.edge(i) == from_edge;
+    refuse_arrival_(from_edge, listed);
+  };
   if (from_edge <= 0 && turn_edge <= 0) {
     // Nothing is removed but by hierarchy and restriction.
     std::int32_t count = 0;
@@ -441,7 +456,7 @@ __attribute__((always_inline)) inline void Network_index::select_adjacencies_(co
     std::int32_t arrival_out_first = -1, arrival_out_end = -1;
     for (std::int32_t i = 0; i < n; ++i) {
       if (records.edge(i) == from_edge && matches(i, from_direction)) {
-        if (arrival >= 0) corrupt_index_("Network_index::decode_adjacencies");
+        if (arrival >= 0) refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies");
         arrival = i;
       }
       const std::int32_t hierarchy = records.hierarchy(i);
@@ -456,8 +471,8 @@ __attribute__((always_inline)) inline void Network_index::select_adjacencies_(co
         ++groups;
       }
     }
-    if (arrival < 0) throw geodatabase_error(invalid_argument, "Network_index::decode_adjacencies");
-    if (arrival_out_first < 0) corrupt_index_("Network_index::decode_adjacencies");
+    if (arrival < 0) refuse_arrival();
+    if (arrival_out_first < 0) refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies");
     if (removes_arrival_group_index_(backtrack_policy_, groups)) {
       removed_arrival_group_ = true;
       std::copy(out + arrival_out_end, out + count, out + arrival_out_first);
@@ -475,11 +490,11 @@ __attribute__((always_inline)) inline void Network_index::select_adjacencies_(co
     excluded_[k] = hierarchies_[k] > max_hierarchy || records.edge_restricted(i);
     turns_[k] = -1;
     if (from_edge > 0 && edge == from_edge && matches(i, from_direction)) {
-      if (arrival >= 0) corrupt_index_("Network_index::decode_adjacencies");
+      if (arrival >= 0) refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies");
       arrival = i;
     }
     if (turn_edge > 0 && edge == turn_edge && matches(i, turn_direction)) {
-      if (entry >= 0) corrupt_index_("Network_index::decode_adjacencies");
+      if (entry >= 0) refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies");
       entry = i;
     }
     if (records.group_end(i)) {
@@ -492,10 +507,10 @@ __attribute__((always_inline)) inline void Network_index::select_adjacencies_(co
     }
   }
   if (from_edge > 0) {
-    if (arrival < 0) throw geodatabase_error(invalid_argument, "Network_index::decode_adjacencies");
+    if (arrival < 0) refuse_arrival();
     // The format closes every group; an arrival after the last group end
     // leaves its group undefined.
-    if (arrival_first < 0) corrupt_index_("Network_index::decode_adjacencies");
+    if (arrival_first < 0) refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies");
     if (removes_arrival_group_index_(backtrack_policy_, groups)) {
       removed_arrival_group_ = true;
       for (std::int32_t i = arrival_first; i <= arrival_last; ++i) excluded_[static_cast<std::size_t>(i)] = true;
@@ -511,7 +526,7 @@ __attribute__((always_inline)) inline void Network_index::select_adjacencies_(co
         target = t.y;
       }
       if (target < 0) return;
-      if (target >= n) corrupt_index_("Network_index::decode_adjacencies");
+      if (target >= n) refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies");
       if (t.restricted) {
         turn_restricted_out = true;
         excluded_[static_cast<std::size_t>(target)] = true;
@@ -532,16 +547,31 @@ void Network_index::refuse_weight_() {
   throw geodatabase_error(invalid_argument, "Network_index::get_weight_value");
 }
 
-void Network_index::refuse_weight_index_() {
-  throw geodatabase_error(network_corrupt, "Network_index::get_weight_value");
+void Network_index::refuse_weight_index_() const {
+  refuse_section_content(junction_weights_section, "Network_index::get_weight_value");
+}
+
+void Network_index::refuse_arrival_(std::int32_t from_edge, bool listed) const {
+  // An edge of the network that the list does not hold at all came from the
+  // record of the junction the search left, which names this junction at
+  // the edge's far end: the lists contradict each other. An edge out of
+  // range, or one listed here in the other direction only, is the caller's.
+  if (from_edge > schema_.edge_count || listed) {
+    throw geodatabase_error(invalid_argument, "Network_index::decode_adjacencies");
+  }
+  refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies");
+}
+
+void Network_index::refuse_section_content(int section, const char* where) const {
+  throw_network_file_error(network_corrupt, sections_[section].get_file(), where);
 }
 
 const std::uint8_t* Network_index::streamed_weight_record_(int kind, std::uint32_t index) {
   const std::uint32_t size = weight_kinds_[kind].record_size;
   std::uint32_t available = 0;
   // The open checked that the section holds a record per element.
-  return sections_[first_weight_section_index_ + kind].get_little_endian_data(index * size, size,
-                                                                              weight_buffers_[kind], available);
+  return sections_[junction_weights_section + kind].get_little_endian_data(index * size, size, weight_buffers_[kind],
+                                                                           available);
 }
 
 bool Network_index::is_constant_false_weight_value(std::int32_t element_type, std::int32_t row) const {

@@ -67,14 +67,17 @@ class Network_index {
 
   /// Reads base_path + "_schema" into `schema` (codecs and record sizes
   /// included), initialises the historical codec and opens the sixteen
-  /// sections of the five data files into `sections`. Failures: 97 for a
-  /// file that cannot be opened ("Network_index::open",
+  /// sections of the five data files into `sections`. Every failure is a
+  /// Network_file_error naming the file at fault, its detail the reporting
+  /// function: 97 for a file that cannot be opened ("Network_index::open",
   /// "Network_index::open_file_sections_", "Network_index::File_section::open"),
   /// 98 for a schema version 1 or above 3 ("Network_index::read_schema_file_"),
   /// 94 for a schema file that ends early or a data file shorter than its
-  /// sections, 93 for counts, sizes or limits that contradict each other,
-  /// std::invalid_argument for bad codec or source parameters. A failure
-  /// leaves both partly filled. Requires: a new Schema and closed sections.
+  /// sections, 93 for counts, sizes, limits or adjacency offsets that
+  /// contradict each other and for codec or source parameters the codecs
+  /// refuse (their name: "Weight_def::decode", "Source_defs::add_source",
+  /// "Historical_profile_codec::initialize" ...). A failure leaves both
+  /// partly filled. Requires: a new Schema and closed sections.
   static void open(const std::string& base_path, Schema& schema, File_sections& sections,
                    Mapping mapping = Mapping::full);
 
@@ -106,9 +109,12 @@ class Network_index {
   /// search, leaving out edges above `max_hierarchy`. `adjacencies_out`
   /// points into this object's own array (null for none); nothing is
   /// allocated. Failures: 92 "Network_index::decode_adjacencies" for a
-  /// junction id out of range or an arrival edge not in the list, 93 for an
-  /// arrival or turn-entry record met twice or ids and offsets the index
-  /// cannot hold, std::runtime_error for malformed records.
+  /// junction or arrival edge id out of range, or an arrival edge the list
+  /// holds in the other direction only; 93 naming the adjacency file for an
+  /// arrival edge the list does not hold at all (it comes from the record of
+  /// the junction the search left), an arrival or turn-entry record met
+  /// twice, ids and offsets the index cannot hold and malformed records
+  /// (the decoders' names).
   void query_adjacencies(std::int32_t junction, std::int32_t from_edge, bool from_direction, std::int32_t turn_edge,
                          bool turn_direction, bool forward, std::int32_t max_hierarchy, std::int32_t& count_out,
                          const Fast_adjacency*& adjacencies_out, bool& turn_restricted_out) {
@@ -261,7 +267,9 @@ class Network_index {
 
   // Elements of a source feature. A source index or object id out of
   // range, or a source of another kind, throws 92 with the operation's
-  // name ("Network_index::get_eid_for_junction_source_oid" ...).
+  // name ("Network_index::get_eid_for_junction_source_oid" ...). An element
+  // the source data gives that is out of range, or whose own record names
+  // another feature, throws 93 naming the file at fault.
   /// The junction id, -1 for none.
   std::int32_t get_eid_for_junction_source_oid(std::int32_t source, std::int32_t object_id);
   /// The turn ids (this object's buffer, valid until the next such query).
@@ -272,7 +280,9 @@ class Network_index {
                                      std::vector<Edge_info>& infos_out);
   /// The base elements of a hyperedge (-1 for a null one) and the positions
   /// of the junctions between them. 92 "Network_index::get_hyperedge_children"
-  /// when the chain of `edge` does not hold it.
+  /// for an edge id out of range, 93 naming the edge chain file when the
+  /// edge's own chain does not hold it. Chains whose edge or junction ids
+  /// are out of range throw 93 there too, in every chain query.
   void get_hyperedge_children(std::int32_t edge, std::vector<std::int32_t>& children_out,
                               std::vector<double>& positions_out);
 
@@ -282,12 +292,22 @@ class Network_index {
   void get_historical_profile(std::int32_t edge, bool along, std::int32_t day, double& base_out,
                               std::int32_t& profile_out);
 
+  /// Throws geodatabase_error 93, a Network_file_error naming the file of
+  /// section `section` (0 to 15) with the detail `where`: what the index
+  /// holds there contradicts itself. For the view too, whose internal
+  /// operations take ids the index produced.
+  [[noreturn]] void refuse_section_content(int section, const char* where) const;
+
  private:
   static void read_schema_file_(Common::Stream& stream, Schema& schema, std::int64_t section_sizes[16]);
   static void open_file_sections_(const std::string& base_path, const Schema& schema,
                                   const std::int64_t section_sizes[16], File_sections& sections, Mapping mapping);
   static void derive_file_sections_(const std::string paths[5], const std::int64_t section_sizes[16],
                                     const std::int64_t mapped_sizes[16], File_sections& sections);
+  // The sections against each other (network_index_open_checks.cpp): 93
+  // naming the file at fault.
+  static void check_adjacency_offsets_(const Schema& schema, const File_sections& sections);
+  static void check_source_data_(const Schema& schema, const File_sections& sections);
 
   void initialize_codecs_();
   // The general query, out of line.
@@ -360,11 +380,15 @@ class Network_index {
   }
   // A table value at a record's index; 93 for an index past the table.
   template <class T>
-  static T table_value_(const std::vector<T>& table, std::uint32_t index) {
+  T table_value_(const std::vector<T>& table, std::uint32_t index) const {
     if (index >= table.size()) refuse_weight_index_();
     return table[index];
   }
-  [[noreturn]] static void refuse_weight_index_();
+  [[noreturn]] void refuse_weight_index_() const;
+  // An arrival edge no record of the junction's list matches: 92 out of
+  // range or `listed` in the other direction, else 93 naming the adjacency
+  // file.
+  [[noreturn]] void refuse_arrival_(std::int32_t from_edge, bool listed) const;
   bool boolean_value_(int kind, std::int32_t element, std::int32_t row) {
     const Weight_kind_& k = weight_kinds_[kind];
     const std::uint32_t index = static_cast<std::uint32_t>(element - 1);
@@ -455,8 +479,9 @@ class Network_index {
     std::uint32_t count = 0;
     bool asked = false;
   };
-  // Decodes the chain record of an edge into the chain working set.
-  void decode_edge_chain_(std::int32_t edge);
+  // Decodes the chain record of an edge into the chain working set; the
+  // feature handle the record begins with.
+  std::int32_t decode_edge_chain_(std::int32_t edge);
   double chain_position_(std::int32_t k) const;
   void initialize_edge_chain_decoding_();
   /// 0 a base edge, 1 a hyperedge, 2 the end (outputs -1).

@@ -10,6 +10,7 @@
 #include "common/exception.h"
 #include "common/file_stream.h"
 #include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/network/network_file_error.h"
 #include "geodatabase/network/network_index.h"
 
 namespace Kaldo_pelltide {
@@ -19,11 +20,7 @@ namespace Memory_mapped_network_index {
 namespace {
 
 constexpr int section_count_open_ = File_sections::section_count;
-// Which file holds each section: 0 adjacencies, 1 weight values, 2
-// historical traffic, 3 edge chains, 4 source data.
-constexpr int file_of_section_open_[section_count_open_] = {0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 4, 4, 4};
-const char* const file_suffixes_open_[5] = {"_adjacencies", "_weight_values", "_historical_traffic",
-                                            "_edge_chains", "_source_data"};
+constexpr int file_count_open_ = File_sections::file_count;
 // Legacy files list sections 0-5, then 6 and 7 together, then 10, 11, 12,
 // 8, 9, 13, 14, 15.
 constexpr int legacy_section_of_open_[15] = {0, 1, 2, 3, 4, 5, -1, 10, 11, 12, 8, 9, 13, 14, 15};
@@ -109,16 +106,21 @@ std::string Network_index::base_path(const std::string& geodatabase_path, const 
 
 void Network_index::open(const std::string& base_path, Schema& schema, File_sections& sections, Mapping mapping) {
   std::int64_t section_sizes[section_count_open_] = {};
-  {
-    Common::File_stream stream(base_path + "_schema", Common::File_stream::mode_read);
+  const std::string schema_file = base_path + File_sections::schema_suffix;
+  read_network_file(schema_file, [&] {
+    Common::File_stream stream(schema_file, Common::File_stream::mode_read);
     if (stream.length() < 0) throw geodatabase_error(network_index_open_error, "Network_index::open");
     read_schema_file_(stream, schema, section_sizes);
-  }
-  if (schema.historical_profile_limit >= 0) {
-    schema.historical_codec.initialize(schema.historical_max_value, schema.historical_profile_limit);
-  }
+    if (schema.historical_profile_limit >= 0) {
+      schema.historical_codec.initialize(schema.historical_max_value, schema.historical_profile_limit);
+    }
+  });
+  sections.set_base_path(base_path);
   open_file_sections_(base_path, schema, section_sizes, sections, mapping);
+  check_adjacency_offsets_(schema, sections);
+  check_source_data_(schema, sections);
 }
+
 
 void Network_index::read_schema_file_(Common::Stream& s, Schema& schema, std::int64_t section_sizes[16]) {
   schema.version = read_int32_(s);
@@ -221,21 +223,62 @@ void Network_index::read_schema_file_(Common::Stream& s, Schema& schema, std::in
       schema.max_edge_chain_bytes < 0) {
     corrupt_open_("Network_index::read_schema_file_");
   }
+  // A section whose size the counts fix holds exactly that many values (up
+  // to the rounding of legacy sizes to 8 bytes), and is there when the
+  // readers need it: a damaged size would shift every section after it in
+  // its file, or hide values the queries read.
+  const auto fits = [&](int k, std::int64_t bytes, bool needed = true) {
+    if (section_sizes[k] == 0) return !needed || bytes <= 0;
+    return section_sizes[k] >= bytes && section_sizes[k] < bytes + 8;
+  };
+  const bool has_lists = section_sizes[adjacency_lists_section] > 0;
+  const bool has_chains = section_sizes[chain_records_section] > 0;
+  const bool has_historical = section_sizes[historical_records_section] > 0;
+  const bool turn_groups =
+      schema.turn_handles_sparse ? schema.sparse_turn_count > 0 : schema.sources.get_highest_handle(2) >= 0;
+  const auto by_handle_bytes = [&](int kind, bool sparse, std::int32_t sparse_count, std::int64_t extra) {
+    if (sparse) return sparse_count < 0 ? std::int64_t(-8) : 4 * (2 * static_cast<std::int64_t>(sparse_count) + extra);
+    return 4 * (static_cast<std::int64_t>(schema.sources.get_highest_handle(kind)) + 1 + extra);
+  };
+  const bool sizes_fit =
+      fits(adjacency_offsets_section, 4 * (counts[0] + 1), has_lists) &&
+      fits(junction_weights_section, counts[0] * record_sizes[0]) &&
+      fits(edge_weights_section, counts[1] * record_sizes[1]) &&
+      fits(turn_weights_section, counts[2] * record_sizes[2]) &&
+      fits(historical_bases_section, 4 * ((counts[1] + 7) / 8), has_historical) &&
+      fits(historical_entries_section, 2 * counts[1], has_historical) &&
+      fits(chain_offsets_section, 4 * counts[1]) && fits(junction_handles_section, 4 * counts[0]) &&
+      fits(turn_handles_section, 4 * counts[2]) &&
+      fits(junction_ids_section, by_handle_bytes(0, schema.junction_handles_sparse, schema.sparse_junction_count, 0)) &&
+      fits(edge_ids_section, by_handle_bytes(1, schema.edge_handles_sparse, schema.sparse_edge_count, 0)) &&
+      fits(turn_groups_section, by_handle_bytes(2, schema.turn_handles_sparse, schema.sparse_turn_count, 1),
+           turn_groups);
+  // The smallest record: 3 bytes of an adjacency record; a chain's handle,
+  // codes byte, one edge id and two junction ids.
+  // Every edge has its feature's chain record.
+  const bool limits_fit = (!has_lists || schema.max_adjacency_bytes >= 3) &&
+                          (!has_chains || schema.max_edge_chain_bytes >= 8) && (has_chains || counts[1] == 0);
+  if (!sizes_fit || !limits_fit) corrupt_open_("Network_index::read_schema_file_");
 }
 
 void Network_index::open_file_sections_(const std::string& base_path, const Schema& schema,
                                         const std::int64_t section_sizes[16], File_sections& sections,
                                         Mapping mapping) {
-  std::string paths[5];
-  std::int64_t file_sizes[5] = {};
-  for (int k = 0; k < section_count_open_; ++k) file_sizes[file_of_section_open_[k]] += section_sizes[k];
-  for (int f = 0; f < 5; ++f) {
-    paths[f] = base_path + file_suffixes_open_[f];
+  std::string paths[file_count_open_];
+  std::int64_t file_sizes[file_count_open_] = {};
+  for (int k = 0; k < section_count_open_; ++k) file_sizes[File_sections::file_of_section(k)] += section_sizes[k];
+  for (int f = 0; f < file_count_open_; ++f) {
+    paths[f] = base_path + File_sections::file_suffix(f);
     Common::File_stream probe(paths[f], Common::File_stream::mode_read);
-    if (probe.length() < 0) throw geodatabase_error(network_index_open_error, "Network_index::open_file_sections_");
-    // Offsets are 32-bit, and a file shorter than its sections is cut off.
+    if (probe.length() < 0) {
+      throw_network_file_error(network_index_open_error, paths[f], "Network_index::open_file_sections_");
+    }
+    // Offsets are 32-bit, and a file shorter than its sections is cut off,
+    // or the schema that sizes them is wrong.
     if (file_sizes[f] > UINT32_MAX || probe.length() < file_sizes[f]) {
-      throw geodatabase_error(network_unreadable, "Network_index::open_file_sections_");
+      const std::string sized_by = std::string("Network_index::open_file_sections_ (sections sized by ") + base_path +
+                                   File_sections::schema_suffix + ")";
+      throw_network_file_error(network_unreadable, paths[f], sized_by.c_str());
     }
   }
   std::int64_t mapped[section_count_open_];
@@ -279,9 +322,9 @@ void Network_index::open_file_sections_(const std::string& base_path, const Sche
 
 void Network_index::derive_file_sections_(const std::string paths[5], const std::int64_t section_sizes[16],
                                           const std::int64_t mapped_sizes[16], File_sections& sections) {
-  std::int64_t offsets[5] = {};
+  std::int64_t offsets[file_count_open_] = {};
   for (int k = 0; k < section_count_open_; ++k) {
-    const int f = file_of_section_open_[k];
+    const int f = File_sections::file_of_section(k);
     if (section_sizes[k] > 0) {
       sections[k].open(paths[f], static_cast<std::uint32_t>(offsets[f]), static_cast<std::uint32_t>(section_sizes[k]),
                        static_cast<std::uint32_t>(mapped_sizes[k]));

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/network/network_file_error.h"
 #include "geodatabase/network/network_index.h"
 
 namespace Kaldo_pelltide {
@@ -13,20 +14,7 @@ namespace Memory_mapped_network_index {
 
 namespace {
 
-constexpr int historical_records_section_sources_ = 5;
-constexpr int historical_bases_section_sources_ = 6;
-constexpr int historical_entries_section_sources_ = 7;
-constexpr int chain_records_section_sources_ = 8;
-constexpr int chain_offsets_section_sources_ = 9;
-constexpr int junction_handles_section_sources_ = 10;
-constexpr int junction_ids_section_sources_ = 11;
-constexpr int edge_ids_section_sources_ = 12;
-constexpr int turn_handles_section_sources_ = 13;
-constexpr int turn_ids_section_sources_ = 14;
-constexpr int turn_groups_section_sources_ = 15;
 constexpr int historical_record_bytes_sources_ = 16;
-
-[[noreturn]] void corrupt_sources_(const char* where) { throw geodatabase_error(network_corrupt, where); }
 
 void check_id_sources_(std::int32_t id, std::int32_t count, const char* where) {
   if (id < 1 || id > count) throw geodatabase_error(invalid_argument, where);
@@ -40,19 +28,11 @@ std::int32_t Network_index::unfetched_source_value_(int section, std::uint32_t i
     c.asked = true;
     const File_section& from = sections_[section];
     c.values = sections_.get_decoded_copy().source_section(section, [&]() -> Common::Huge_page_vector<std::int32_t> {
-      Common::Huge_page_vector<std::int32_t> v;
       try {
-        v.resize(from.get_value_count());
-        std::vector<std::uint8_t> buffer;
-        std::uint32_t available = 0;
-        const std::uint32_t length = static_cast<std::uint32_t>(v.size() * 4);
-        const std::uint8_t* bytes = from.get_little_endian_data(0, length, buffer, available);
-        if (available != length) return {};
-        if (length != 0) std::memcpy(v.data(), bytes, length);
+        return from.read_values();
       } catch (...) {
         return {};  // left to the reads by value, which report it
       }
-      return v;
     });
     c.count = c.values == nullptr ? 0 : from.get_value_count();
     if (c.values != nullptr && index < c.count) return c.values[index];
@@ -69,24 +49,26 @@ void Network_index::get_junction_source_oid(std::int32_t junction, std::int32_t&
                                             std::int32_t& object_id_out) {
   check_id_sources_(junction, schema_.junction_count, "Network_index::get_junction_source_oid");
   const std::int32_t handle =
-      source_value_(junction_handles_section_sources_, static_cast<std::uint32_t>(junction - 1));
+      source_value_(junction_handles_section, static_cast<std::uint32_t>(junction - 1));
   source_oid_of_handle_(0, handle, source_out, object_id_out);
 }
 
 void Network_index::get_turn_source_oid(std::int32_t turn, std::int32_t& source_out, std::int32_t& object_id_out) {
   check_id_sources_(turn, schema_.turn_count, "Network_index::get_turn_source_oid");
-  const std::int32_t handle = source_value_(turn_handles_section_sources_, static_cast<std::uint32_t>(turn - 1));
+  const std::int32_t handle = source_value_(turn_handles_section, static_cast<std::uint32_t>(turn - 1));
   source_oid_of_handle_(2, handle, source_out, object_id_out);
 }
 
 void Network_index::get_edge_source_oid(std::int32_t edge, std::int32_t& source_out, std::int32_t& object_id_out) {
   check_id_sources_(edge, schema_.edge_count, "Network_index::get_edge_source_oid");
   const std::int32_t offset =
-      sections_[chain_offsets_section_sources_].get_value(static_cast<std::uint32_t>(edge - 1));
+      sections_[chain_offsets_section].get_value(static_cast<std::uint32_t>(edge - 1));
   std::uint32_t available = 0;
-  const std::uint8_t* bytes = sections_[chain_records_section_sources_].get_little_endian_data(
+  const std::uint8_t* bytes = sections_[chain_records_section].get_little_endian_data(
       static_cast<std::uint32_t>(offset), 4, edge_chain_buffer_, available);
-  if (offset < 0 || available < 4) corrupt_sources_("Network_index::get_edge_source_oid");
+  if (offset < 0 || available < 4) {
+    refuse_section_content(chain_records_section, "Network_index::get_edge_source_oid");
+  }
   std::int32_t handle = 0;
   std::memcpy(&handle, bytes, 4);
   source_oid_of_handle_(1, handle, source_out, object_id_out);
@@ -120,13 +102,19 @@ std::int32_t Network_index::get_eid_for_junction_source_oid(std::int32_t source,
   std::int32_t v = 0;
   if (schema_.junction_handles_sparse) {
     const std::int32_t n = schema_.sparse_junction_count;
-    const std::int32_t p = find_sparse_source_obj_handle_(junction_ids_section_sources_, n, handle);
+    const std::int32_t p = find_sparse_source_obj_handle_(junction_ids_section, n, handle);
     if (p < 0) return -1;
-    v = source_value_(junction_ids_section_sources_, static_cast<std::uint32_t>(p + n));
+    v = source_value_(junction_ids_section, static_cast<std::uint32_t>(p + n));
   } else {
-    v = source_value_(junction_ids_section_sources_, static_cast<std::uint32_t>(handle));
+    v = source_value_(junction_ids_section, static_cast<std::uint32_t>(handle));
   }
-  return v < 1 ? -1 : v;
+  if (v < 1) return -1;
+  // The junction's own handle names the feature back.
+  if (v > schema_.junction_count ||
+      source_value_(junction_handles_section, static_cast<std::uint32_t>(v - 1)) != handle) {
+    refuse_section_content(junction_ids_section, "Network_index::get_eid_for_junction_source_oid");
+  }
+  return v;
 }
 
 const std::vector<std::int32_t>& Network_index::get_eids_for_turn_source_oid(std::int32_t source,
@@ -134,7 +122,7 @@ const std::vector<std::int32_t>& Network_index::get_eids_for_turn_source_oid(std
   turn_ids_.clear();
   const std::int32_t handle =
       handle_for_source_oid_(2, source, object_id, "Network_index::get_eids_for_turn_source_oid");
-  const int groups = turn_groups_section_sources_;
+  const int groups = turn_groups_section;
   std::int64_t first = 0, end = 0;
   if (schema_.turn_handles_sparse) {
     const std::int32_t n = schema_.sparse_turn_count;
@@ -146,9 +134,11 @@ const std::vector<std::int32_t>& Network_index::get_eids_for_turn_source_oid(std
     first = source_value_(groups, static_cast<std::uint32_t>(handle));
     end = source_value_(groups, static_cast<std::uint32_t>(handle) + 1);
   }
-  const File_section& ids = sections_[turn_ids_section_sources_];
+  const File_section& ids = sections_[turn_ids_section];
   const std::int64_t held = ids.get_value_count();
-  if (first < 0 || end < first) corrupt_sources_("Network_index::get_eids_for_turn_source_oid");
+  if (first < 0 || end < first) {
+    refuse_section_content(turn_groups_section, "Network_index::get_eids_for_turn_source_oid");
+  }
   const std::int64_t count = std::min(end - first, std::max<std::int64_t>(held - first, 0));
   if (count <= 0) return turn_ids_;
   std::uint32_t available = 0;
@@ -157,18 +147,47 @@ const std::vector<std::int32_t>& Network_index::get_eids_for_turn_source_oid(std
                                                          available);
   turn_ids_.resize(static_cast<std::size_t>(available / 4));
   std::memcpy(turn_ids_.data(), bytes, turn_ids_.size() * 4);
+  // Each turn's own handle names the feature back.
+  for (const std::int32_t t : turn_ids_) {
+    if (t < 1 || t > schema_.turn_count ||
+        source_value_(turn_handles_section, static_cast<std::uint32_t>(t - 1)) != handle) {
+      refuse_section_content(turn_ids_section, "Network_index::get_eids_for_turn_source_oid");
+    }
+  }
   return turn_ids_;
 }
 
-void Network_index::decode_edge_chain_(std::int32_t edge) {
+std::int32_t Network_index::decode_edge_chain_(std::int32_t edge) {
+  static const char* const text = "Network_index::decode_edge_chain_";
   const std::int32_t offset =
-      sections_[chain_offsets_section_sources_].get_value(static_cast<std::uint32_t>(edge - 1));
-  if (offset < 0) corrupt_sources_("Network_index::decode_edge_chain_");
+      sections_[chain_offsets_section].get_value(static_cast<std::uint32_t>(edge - 1));
+  if (offset < 0) refuse_section_content(chain_offsets_section, text);
+  const File_section& records = sections_[chain_records_section];
   std::uint32_t available = 0;
-  const std::uint8_t* bytes = sections_[chain_records_section_sources_].get_little_endian_data(
+  const std::uint8_t* bytes = records.get_little_endian_data(
       static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(edge_chain_buffer_.size()), edge_chain_buffer_,
       available);
-  chain_positions_ = Edge_chain_decoder::decode(bytes, bytes + available, chain_elements_, chain_junctions_);
+  chain_positions_ = read_network_file(records.get_file(), [&] {
+    return Edge_chain_decoder::decode(bytes, bytes + available, chain_elements_, chain_junctions_);
+  });
+  // The record begins with its feature's handle; every id it holds is one
+  // of the network's.
+  std::int32_t handle = 0;
+  std::memcpy(&handle, bytes, 4);
+  for (const Edge_chain_base::Bracket_element& e : chain_elements_) {
+    if (e.value == 0 || e.value > schema_.edge_count) refuse_section_content(chain_records_section, text);
+  }
+  for (const std::int32_t j : chain_junctions_) {
+    if (j < 1 || j > schema_.junction_count) refuse_section_content(chain_records_section, text);
+  }
+  // The junctions' positions go along the feature from 0 to 1.
+  double previous = 0.0;
+  for (std::int32_t k = 1; k + 1 < static_cast<std::int32_t>(chain_junctions_.size()); ++k) {
+    const double position = chain_position_(k);
+    if (!(position >= previous && position <= 1.0)) refuse_section_content(chain_records_section, text);
+    previous = position;
+  }
+  return handle;
 }
 
 double Network_index::chain_position_(std::int32_t k) const {
@@ -217,7 +236,7 @@ int Network_index::decode_next_edge_in_chain_(std::int32_t& edge_out, std::int32
       bracket_queue_.push_back(bracket_queue_.front());
       bracket_queue_.pop_front();
     }
-    if (!paired) corrupt_sources_("Network_index::decode_next_edge_in_chain_");
+    if (!paired) refuse_section_content(chain_records_section, "Network_index::decode_next_edge_in_chain_");
   }
   if (element.open) {
     Edge_chain_base::Bracket_element entry;
@@ -242,15 +261,17 @@ void Network_index::get_edge_infos_for_source_oid(std::int32_t source, std::int3
   std::int32_t edge = 0;
   if (schema_.edge_handles_sparse) {
     const std::int32_t n = schema_.sparse_edge_count;
-    const std::int32_t p = find_sparse_source_obj_handle_(edge_ids_section_sources_, n, handle);
+    const std::int32_t p = find_sparse_source_obj_handle_(edge_ids_section, n, handle);
     if (p < 0) return;
-    edge = source_value_(edge_ids_section_sources_, static_cast<std::uint32_t>(p + n));
+    edge = source_value_(edge_ids_section, static_cast<std::uint32_t>(p + n));
   } else {
-    edge = source_value_(edge_ids_section_sources_, static_cast<std::uint32_t>(handle));
+    edge = source_value_(edge_ids_section, static_cast<std::uint32_t>(handle));
   }
   if (edge < 1) return;
-  if (edge > schema_.edge_count) corrupt_sources_("Network_index::get_edge_infos_for_source_oid");
-  decode_edge_chain_(edge);
+  // The edge's own chain names the feature back.
+  if (edge > schema_.edge_count || decode_edge_chain_(edge) != handle) {
+    refuse_section_content(edge_ids_section, "Network_index::get_edge_infos_for_source_oid");
+  }
   initialize_edge_chain_decoding_();
   std::int32_t e = 0, from = 0, to = 0;
   for (;;) {
@@ -258,7 +279,7 @@ void Network_index::get_edge_infos_for_source_oid(std::int32_t source, std::int3
     if (step == 2 || (step == 1 && !include_hyperedges)) break;
     const std::size_t n = chain_junctions_.size();
     if (from < 0 || to < 0 || static_cast<std::size_t>(from) >= n || static_cast<std::size_t>(to) >= n) {
-      corrupt_sources_("Network_index::get_edge_infos_for_source_oid");
+      refuse_section_content(chain_records_section, "Network_index::get_edge_infos_for_source_oid");
     }
     Edge_info info;
     info.edge = e;
@@ -279,12 +300,15 @@ void Network_index::get_hyperedge_children(std::int32_t edge, std::vector<std::i
   initialize_edge_chain_decoding_();
   std::int32_t e = 0, from = 0, to = 0;
   for (;;) {
+    // The chain the edge's offset leads to must hold it.
     if (decode_next_edge_in_chain_(e, from, to) == 2) {
-      throw geodatabase_error(invalid_argument, "Network_index::get_hyperedge_children");
+      refuse_section_content(chain_records_section, "Network_index::get_hyperedge_children");
     }
     if (e != edge) continue;
     const std::int32_t base_count = static_cast<std::int32_t>(chain_junctions_.size()) - 1;
-    if (from < 0 || to > base_count || from > to) corrupt_sources_("Network_index::get_hyperedge_children");
+    if (from < 0 || to > base_count || from > to) {
+      refuse_section_content(chain_records_section, "Network_index::get_hyperedge_children");
+    }
     for (std::int32_t k = from; k <= to; ++k) {
       if (k < to) children_out.push_back(chain_elements_[static_cast<std::size_t>(k)].value);
       positions_out.push_back(chain_position_(k));
@@ -295,26 +319,27 @@ void Network_index::get_hyperedge_children(std::int32_t edge, std::vector<std::i
 
 void Network_index::get_historical_profile(std::int32_t edge, bool along, std::int32_t day, double& base_out,
                                            std::int32_t& profile_out) {
+  static const char* const text = "Network_index::get_historical_profile";
   base_out = std::numeric_limits<double>::max();
   profile_out = -1;
-  check_id_sources_(edge, schema_.edge_count, "Network_index::get_historical_profile");
-  if (day < 0 || day > 6) throw geodatabase_error(invalid_argument, "Network_index::get_historical_profile");
-  const File_section& entries = sections_[historical_entries_section_sources_];
+  check_id_sources_(edge, schema_.edge_count, text);
+  if (day < 0 || day > 6) throw geodatabase_error(invalid_argument, text);
+  const File_section& entries = sections_[historical_entries_section];
   if (entries.get_size() == 0) return;
   const std::uint32_t entry = 2 * static_cast<std::uint32_t>(edge - 1) + (along ? 0 : 1);
   const std::uint8_t b = entries.get_byte(entry);
   if (b == 0) return;
-  const std::int64_t base = sections_[historical_bases_section_sources_].get_value(static_cast<std::uint32_t>(edge - 1) / 8);
+  const std::int64_t base = sections_[historical_bases_section].get_value(static_cast<std::uint32_t>(edge - 1) / 8);
   const std::int64_t at = base + b;
-  const File_section& records = sections_[historical_records_section_sources_];
-  if (at < 0 || at >= records.get_size()) corrupt_sources_("Network_index::get_historical_profile");
+  const File_section& records = sections_[historical_records_section];
+  if (at < 0 || at >= records.get_size()) refuse_section_content(historical_records_section, text);
   std::uint32_t available = 0;
   const std::uint8_t* r = records.get_little_endian_data(static_cast<std::uint32_t>(at),
                                                          historical_record_bytes_sources_, historical_buffer_,
                                                          available);
   // A single-profile record needs its first four bytes, a weekly one all
   // sixteen.
-  if (available < 4) corrupt_sources_("Network_index::get_historical_profile");
+  if (available < 4) refuse_section_content(historical_records_section, text);
   std::uint16_t code = 0;
   std::memcpy(&code, r, 2);
   base_out = decode_floating_code(code, schema_.historical_codec.historical_scale);
@@ -323,7 +348,7 @@ void Network_index::get_historical_profile(std::int32_t edge, bool along, std::i
     return;
   }
   if (available < static_cast<std::uint32_t>(historical_record_bytes_sources_)) {
-    corrupt_sources_("Network_index::get_historical_profile");
+    refuse_section_content(historical_records_section, text);
   }
   std::uint16_t profile = 0;
   std::memcpy(&profile, r + 2 + 2 * day, 2);

@@ -6,6 +6,7 @@
 #include "geodatabase/catalog/item_record.h"
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
+#include "geodatabase/network/network_file_error.h"
 #include "geodatabase/storage/database.h"
 
 namespace Kaldo_pelltide {
@@ -61,7 +62,13 @@ std::shared_ptr<Transportation_network> Transportation_network_schema::open(std:
     if (found->get_database()) return found;
     cache.remove(name);
   }
-  network = std::make_shared<Transportation_network>(db, describe(db, name));
+  try {
+    network = std::make_shared<Transportation_network>(db, describe(db, name));
+  } catch (const geodatabase_error&) {
+    // The definition and tables are the geodatabase's; the index files
+    // name themselves.
+    rethrow_naming_geodatabase(db->get_file());
+  }
   cache.add(name, network);
   return network;
 }

@@ -90,7 +90,9 @@ class Transportation_network_view {
   ~Transportation_network_view();
 
   // Topology. Operations taking an eid check 1 <= eid <= count of its type
-  // (else geodatabase_error 92 with "Transportation_network_view::<operation>").
+  // (else geodatabase_error 92 with "Transportation_network_view::<operation>");
+  // what the index files hold against themselves is their 93, naming the
+  // file (Network_file_error).
   std::shared_ptr<Transportation_network> get_network() const { return network_; }
   std::int64_t get_element_count(Element_type type) const;
   std::int32_t get_max_valence() const;
@@ -373,8 +375,9 @@ class Transportation_network_view {
   double turn_value_(std::int64_t eid, std::int32_t attribute, const Common::Date_time* time, Time_usage usage) const;
   void separate_in_use_restrictions_();
   void check_source_object_(const Source_object& object, const char* operation) const;
-  /// The feature's record of physical edge k; 92 with `operation` when it
-  /// has none.
+  /// The feature's record of physical edge k; 93 naming the edge chain
+  /// file, with `operation`, when its feature or the feature's records lack
+  /// it.
   Memory_mapped_network_index::Network_index::Edge_info edge_info_(std::int32_t edge, const char* operation) const;
   double source_position_(std::int64_t eid, double position, bool partial,
                           const Memory_mapped_network_index::Network_index::Edge_info& info) const;

@@ -115,9 +115,11 @@ Transportation_network_view::Source_object Transportation_network_view::get_sour
 
 Memory_mapped_network_index::Network_index::Edge_info Transportation_network_view::edge_info_(
     std::int32_t edge, const char* operation) const {
+  // The ids were checked or produced by the index: a feature that does not
+  // hold its own edge is the edge chains' fault.
   std::int32_t source = -1, object_id = -1;
   network_index_->get_edge_source_oid(edge, source, object_id);
-  if (source < 0) view_sources_invalid(operation);
+  if (source < 0) network_index_->refuse_section_content(Memory_mapped_network_index::chain_records_section, operation);
   // A path asks for edge after edge of one feature: its chain is decoded once.
   if (source != feature_infos_source_ || object_id != feature_infos_object_id_) {
     feature_infos_source_ = -1;
@@ -128,7 +130,7 @@ Memory_mapped_network_index::Network_index::Edge_info Transportation_network_vie
   for (const auto& info : feature_infos_) {
     if (info.edge == edge) return info;
   }
-  view_sources_invalid(operation);
+  network_index_->refuse_section_content(Memory_mapped_network_index::chain_records_section, operation);
 }
 
 double Transportation_network_view::source_position_(std::int64_t eid, double position, bool partial,

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "common/mutex.h"
+#include "geodatabase/network/network_file_error.h"
+#include "geodatabase/network/transportation_network.h"
+#include "geodatabase/storage/database.h"
 #include "routing/solve/route_result.h"
 #include "routing/solve/route_task.h"
 
@@ -22,7 +25,14 @@ Route_result Route_task::solve(Route_settings& settings, const Route_cancel& can
   // and the directions' signposts and landmarks all query the database,
   // and one connection serves one thread at a time.
   Common::Mutex_lock use(database_use_mutex_);
-  return solve_steps_(settings, cancel);
+  try {
+    return solve_steps_(settings, cancel);
+  } catch (const Geodatabase::geodatabase_error&) {
+    // What the network's geodatabase fails on names the file, as the index
+    // files' failures do.
+    const std::shared_ptr<Geodatabase::Database> db = network->get_database();
+    Geodatabase::rethrow_naming_geodatabase(db ? db->get_file() : std::string());
+  }
 }
 
 Route_result Route_task::solve_steps_(Route_settings& settings, const Route_cancel& cancel) {

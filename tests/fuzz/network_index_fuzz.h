@@ -2,10 +2,10 @@
 // six index files of a small generated network (the others stay as the
 // generator wrote them), which is then opened fully mapped and unmapped and
 // asked every kind of query over its elements. Refusals are the
-// geodatabase's errors, std::runtime_error for malformed records and
-// std::invalid_argument for bad codec or source parameters; anything else
-// escaping, a memory fault or a hang is a finding. The including file
-// defines PELLTIDE_NETWORK_INDEX_FUZZ_SUFFIX, the file's suffix.
+// geodatabase's errors, each naming the file at fault (a Network_file_error)
+// unless it is an invalid argument (92); anything else escaping, an error
+// that names no file, a memory fault or a hang is a finding. The including
+// file defines PELLTIDE_NETWORK_INDEX_FUZZ_SUFFIX, the file's suffix.
 #pragma once
 
 #include <algorithm>
@@ -13,11 +13,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/network/network_file_error.h"
 #include "geodatabase/network/network_index.h"
 #include "tests/geodatabase/data_gen/network_generator.h"
 
@@ -43,11 +43,14 @@ const std::string& network_base_() {
 // One query; its refusals are expected.
 template <class Query>
 void guarded_(Query&& query) {
+  namespace gdb = Kaldo_pelltide::Geodatabase;
   try {
     query();
-  } catch (const Kaldo_pelltide::Geodatabase::geodatabase_error&) {
-  } catch (const std::runtime_error&) {
-  } catch (const std::invalid_argument&) {
+  } catch (const gdb::geodatabase_error& e) {
+    if (e.get_error() != gdb::invalid_argument && dynamic_cast<const gdb::Network_file_error*>(&e) == nullptr) {
+      std::fprintf(stderr, "a refusal that names no file: %s\n", e.what());
+      std::abort();
+    }
   }
 }
 

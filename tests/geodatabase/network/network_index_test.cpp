@@ -243,6 +243,7 @@ void Network_index_files::check_everything(Mapping mapping, bool every_policy, b
             const Network_index::Fast_adjacency* out = nullptr;
             bool restricted = false;
             if (!arrival_exists) {
+              // The junction's edge in the other direction: the caller's.
               EXPECT_EQ(error_code_of([&] {
                           index.query_adjacencies(j, q.from_edge, q.from_direction, q.turn_edge, q.turn_direction,
                                                   forward, max_hierarchy, count, out, restricted);
@@ -487,8 +488,8 @@ TEST_F(Network_index_files, refused_files) {
   struct Case {
     const char* what;
     gen::Options options;
-    int code;  // -2: std::invalid_argument
-    const char* text;
+    int code;
+    const char* text;  // after the schema file's path
   };
   auto with = [](auto change) {
     gen::Options o;
@@ -502,9 +503,9 @@ TEST_F(Network_index_files, refused_files) {
        "Network_index::read_schema_file_"},
       {"seventeen section sizes", with([](gen::Options& o) { o.section_size_count = 17; }), 93,
        "Network_index::read_schema_file_"},
-      {"historical maximum 0", with([](gen::Options& o) { o.historical_max_value = 0; }), -2,
+      {"historical maximum 0", with([](gen::Options& o) { o.historical_max_value = 0; }), 93,
        "Historical_profile_codec::initialize"},
-      {"historical limit above 0x7fff", with([](gen::Options& o) { o.historical_profile_limit = 0x8000; }), -2,
+      {"historical limit above 0x7fff", with([](gen::Options& o) { o.historical_profile_limit = 0x8000; }), 93,
        "Historical_profile_codec::initialize"},
       {"historical limit 0", with([](gen::Options& o) { o.historical_profile_limit = 0; }), -1, ""},
   };
@@ -512,19 +513,8 @@ TEST_F(Network_index_files, refused_files) {
     SCOPED_TRACE(c.what);
     make(c.options);
     std::string text;
-    if (c.code == -2) {
-      Schema schema;
-      File_sections sections;
-      try {
-        Network_index::open(base_path_, schema, sections);
-        ADD_FAILURE() << "opened";
-      } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), c.text);
-      }
-      continue;
-    }
     EXPECT_EQ(open_code(&text), c.code);
-    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(text, c.code < 0 ? "" : file("_schema") + ": " + c.text);
   }
 }
 
@@ -536,23 +526,24 @@ TEST_F(Network_index_files, missing_and_damaged_files) {
 
   std::filesystem::remove(file("_edge_chains"));
   EXPECT_EQ(open_code(&text), 97);
-  EXPECT_EQ(text, "Network_index::open_file_sections_");
+  EXPECT_EQ(text, file("_edge_chains") + ": Network_index::open_file_sections_");
   std::filesystem::remove(file("_schema"));
   EXPECT_EQ(open_code(&text), 97);
-  EXPECT_EQ(text, "Network_index::open");
+  EXPECT_EQ(text, file("_schema") + ": Network_index::open");
   make(gen::Options());
 
   // The schema cut anywhere fails as a read, never reads past its end.
   for (std::size_t cut : {std::size_t(2), std::size_t(21), schema.size() / 2, schema.size() - 1}) {
     put("_schema", std::vector<char>(schema.begin(), schema.begin() + static_cast<std::ptrdiff_t>(cut)));
     EXPECT_EQ(open_code(&text), 94) << cut;
-    EXPECT_EQ(text.rfind("Network_index::read_", 0), 0u) << text;
+    EXPECT_EQ(text.rfind(file("_schema") + ": Network_index::read_", 0), 0u) << text;
   }
   put("_schema", schema);
   // A data file shorter than its sections.
   put("_weight_values", std::vector<char>(weights.begin(), weights.end() - 1));
   EXPECT_EQ(open_code(&text), 94);
-  EXPECT_EQ(text, "Network_index::open_file_sections_");
+  EXPECT_EQ(text, file("_weight_values") + ": Network_index::open_file_sections_ (sections sized by " +
+                      file("_schema") + ")");
   put("_weight_values", weights);
   // A junction count beyond what the weight and offset sections hold.
   std::vector<char> more = schema;
@@ -577,6 +568,25 @@ TEST_F(Network_index_files, queries_refuse_ids_out_of_range) {
     EXPECT_EQ(error_code_of([&] { index.query_adjacencies(j, 0, false, 0, false, true, 9, count, out, restricted); },
                             &text),
               92);
+  }
+  // An arrival edge that is none of the network's is the caller's; one of
+  // the network's that the junction's list does not hold, the list's.
+  const std::int32_t listed = model_.junctions[0].adjacencies[0].edge;
+  std::int32_t unlisted = 1;
+  while (std::any_of(model_.junctions[0].adjacencies.begin(), model_.junctions[0].adjacencies.end(),
+                     [&](const gen::Adjacency& a) { return a.edge == unlisted; })) {
+    ++unlisted;
+  }
+  ASSERT_NE(listed, unlisted);
+  for (bool forward : {true, false}) {
+    EXPECT_EQ(error_code_of([&] {
+                index.query_adjacencies(1, schema.edge_count + 1, false, 0, false, forward, 9, count, out, restricted);
+              }),
+              92);
+    EXPECT_EQ(error_code_of([&] { index.query_adjacencies(1, unlisted, false, 0, false, forward, 9, count, out, restricted); },
+                            &text),
+              93);
+    EXPECT_EQ(text, file("_adjacencies") + ": Network_index::decode_adjacencies");
   }
   EXPECT_EQ(error_code_of([&] { index.get_eid_for_junction_source_oid(1, 1); }, &text), 92);  // an edge source
   EXPECT_EQ(text, "Network_index::get_eid_for_junction_source_oid");

@@ -286,7 +286,7 @@ TEST_F(Transportation_network_open, refused_definitions_and_tables) {
     store(c.setup);
     std::string text;
     EXPECT_EQ(error_code_of([&] { create(); }, &text), 93) << c.what;
-    EXPECT_EQ(text, c.text) << c.what;
+    EXPECT_EQ(text, db_->get_file() + ": " + c.text) << c.what;  // the definition and tables are the database's
     // Nothing was cached: the stored item fails again the same way.
     EXPECT_EQ(error_code_of([&] { Transportation_network_schema::open(db_, name_); }), 93) << c.what;
   }
@@ -295,11 +295,11 @@ TEST_F(Transportation_network_open, refused_definitions_and_tables) {
   db_->execute_sql_("UPDATE Zones SET OBJECTID = 9 WHERE OBJECTID = 2");
   std::string text;
   EXPECT_EQ(error_code_of([&] { create(); }, &text), 93);
-  EXPECT_EQ(text, "Transportation_network::read_time_zone_table_");
+  EXPECT_EQ(text, db_->get_file() + ": Transportation_network::read_time_zone_table_");
   store(Network_setup());
   db_->execute_sql_("UPDATE Profiles SET OBJECTID = 3 WHERE OBJECTID = 2");
   EXPECT_EQ(error_code_of([&] { create(); }, &text), 93);
-  EXPECT_EQ(text, "Transportation_network::read_historical_profiles_table_");
+  EXPECT_EQ(text, db_->get_file() + ": Transportation_network::read_historical_profiles_table_");
   // Index files missing: the index reader's error.
   store(Network_setup());
   std::filesystem::remove(Network_index::base_path(db_->get_file(), name_) + "_schema");

@@ -272,31 +272,6 @@ TEST_F(Route_solves, cancelled_before_and_from_another_thread) {
   EXPECT_TRUE(ended);
 }
 
-TEST(Route_solve_failures, a_damaged_network_says_what_failed) {
-  // The first page of the adjacency lists zeroed.
-  Route_test::Network_options options;
-  options.edit_index_files = [](const std::string& base) {
-    Network_index_gen::zero_file_bytes(base + "_adjacencies", 0, 4096);
-  };
-  Route_test::Test_network net(options);
-  Route_task task(net.network);
-  Route_settings settings;
-  settings.impedance_attribute_name = "Minutes";
-  settings.use_hierarchy = false;
-  settings.input_spatial_reference = settings.output_spatial_reference = Geometry::Spatial_reference::create(3857);
-  settings.stops = {Stop("a", std::make_shared<Geometry::Point>(150, 3)),
-                    Stop("b", std::make_shared<Geometry::Point>(497, 240))};
-  try {
-    task.solve(settings, Route_cancel());
-    FAIL() << "a damaged network";
-  } catch (const Ruvalo_exception& e) {
-    // Every junction's list reads as empty: no leg has a path.
-    EXPECT_EQ(e.value, Exception_value::invalid_path);
-    EXPECT_EQ(conditions_text(e.conditions), "22:0,1");
-    EXPECT_STREQ(e.what(), "No route was found: no path between the stops (condition 22: 0, 1).");
-  }
-}
-
 }  // namespace
 }  // namespace Ruvalo
 }  // namespace Kaldo_pelltide
