@@ -256,7 +256,10 @@ TEST(Route_solve_lone_junction_feature, solves_or_reports_the_stop) {
     bool solved;
     const char* conditions;  // the result's warnings, or the set-up errors
   };
-  const Case cases[] = {{plain, stop_snapped, true, ""}, {hierarchy, barrier_snapped, true, ""}};
+  const Case cases[] = {{plain, stop_snapped, true, ""},
+                        {plain, stop_given, false, "2:0"},
+                        {zoned, stop_given_in_window, false, "2:0"},
+                        {hierarchy, barrier_snapped, true, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.use));
     Route_test::Network_options options;
