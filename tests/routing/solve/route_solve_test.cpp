@@ -259,7 +259,9 @@ TEST(Route_solve_lone_junction_feature, solves_or_reports_the_stop) {
   const Case cases[] = {{plain, stop_snapped, true, ""},
                         {plain, stop_given, false, "2:0"},
                         {zoned, stop_given_in_window, false, "2:0"},
-                        {hierarchy, barrier_snapped, true, ""}};
+                        {hierarchy, barrier_snapped, true, ""},
+                        {hierarchy, barrier_given, true, ""},
+                        {hierarchy, polygon_over, true, "9:0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.use));
     Route_test::Network_options options;
