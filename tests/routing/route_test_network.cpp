@@ -5,11 +5,11 @@
 
 #include "geodatabase/network/network_index.h"
 #include "geodatabase/network/transportation_network_view.h"
+#include "geodatabase/storage/transaction.h"
 #include "geodatabase/tables/table.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geodatabase/storage/transaction.h"
 
 namespace Kaldo_pelltide {
 namespace Route_test {

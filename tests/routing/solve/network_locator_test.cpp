@@ -1,7 +1,8 @@
 // The network locator over a generated grid network (streets every 100 m
 // along rows and columns, web mercator meters): snapping with its side,
 // distance and ties, growing radii, explicit locations, stops and point
-// barriers, the advance of the first stop, and the geometry helpers.
+// barriers, a crossing feature with no network junction, the advance of the
+// first stop, and the geometry helpers.
 #include "routing/solve/network_locator.h"
 
 #include <gtest/gtest.h>

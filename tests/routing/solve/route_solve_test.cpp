@@ -3,7 +3,8 @@
 // totals and cumulative costs written into the stops, the true shape along
 // the streets between the located stops with M of the accumulated
 // impedance, straight lines, start and arrival times, every set-up error in
-// one exception, and cancellation from another thread.
+// one exception, stops and barriers on a crossing feature the network has no
+// junction for, and cancellation from another thread.
 #include "routing/solve/route_task.h"
 
 #include <gtest/gtest.h>
