@@ -219,7 +219,9 @@ bool Network_locator::is_restricted(int source_index, std::int64_t object_id, do
   usable_position = -1.0;
   if (is_junction_source_index(source_index)) {
     const std::int64_t j = view_->get_junction_for_source_object({source_index, object_id});
-    if (view_->check_traversable_junction(j) < 0 || view_->get_junction_cost(j, impedance_attribute_index) < 0) {
+    // A feature the network holds no junction for cannot be used.
+    if (j < 0 || view_->check_traversable_junction(j) < 0 ||
+        view_->get_junction_cost(j, impedance_attribute_index) < 0) {
       return true;
     }
     usable_position = position;

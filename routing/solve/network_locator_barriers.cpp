@@ -132,10 +132,9 @@ void Network_locator::query_source_with_geometry(const std::shared_ptr<Geometry:
     if (shape_type == Geometry::Geometry::point) {
       const bool covered =
           area ? contains->execute(*geometry, *shape, sr, nullptr) : touches->execute(*geometry, *shape, sr, nullptr);
-      if (covered) {
-        covered_junctions.push_back(
-            barrier_element_id_(view_->get_junction_for_source_object(View::Source_object{k, object_id})));
-      }
+      // A feature the network holds no junction for covers nothing.
+      const std::int64_t j = covered ? view_->get_junction_for_source_object(View::Source_object{k, object_id}) : -1;
+      if (j >= 0) covered_junctions.push_back(barrier_element_id_(j));
       continue;
     }
     if (shape_type != Geometry::Geometry::polyline) continue;

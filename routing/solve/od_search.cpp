@@ -204,6 +204,7 @@ void OD_search::initialize_search_from_stop_(const Stop& stop, int index, bool o
 }
 
 bool OD_search::initialize_search_from_junction_(std::int64_t junction, bool seeding) {
+  if (junction < 0) return false;  // a feature the network holds no junction for
   const double f = view_.check_traversable_junction(junction);
   if (f < 0) return false;
   const double jc = junction_cost_(junction, 0.0);

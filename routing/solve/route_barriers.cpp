@@ -152,6 +152,7 @@ void Route_task::populate_point_barriers_info_(const View& view, const std::vect
       continue;
     }
     const std::int64_t j = view.get_junction_for_source_object(object);
+    if (j < 0) continue;  // a feature the network holds no junction for: nothing to bar
     if (barrier_junctions != nullptr) barrier_junctions->insert(j);
     if (!adds_cost) {
       barriers.junctions.push_back(j);

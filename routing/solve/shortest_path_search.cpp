@@ -183,6 +183,7 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, int d) {
                           View::Element_type::junction;
   if (stop_at_junction_[di]) {
     const std::int64_t junction = view_.get_junction_for_source_object(object);
+    if (junction < 0) return;  // a feature the network holds no junction for
     const double f = view_.check_traversable_junction(junction);
     if (f < 0) return;
     const double jc = junction_cost_(junction, d, 0.0);

@@ -102,7 +102,9 @@ void Route_task::initialize_stops_(Route_settings& settings, const View& view, s
       if (!traversable) not_traversable.push_back(index);
       if (soft) penalized.push_back(index);
     } else {
-      const double f = view.check_traversable_junction(view.get_junction_for_source_object(object));
+      // A feature the network holds no junction for cannot be traversed.
+      const std::int64_t j = view.get_junction_for_source_object(object);
+      const double f = j < 0 ? -1.0 : view.check_traversable_junction(j);
       if (f < 0) {
         not_traversable.push_back(index);
       } else if (f != 1.0) {

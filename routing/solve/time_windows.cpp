@@ -23,8 +23,8 @@ constexpr double window_no_end_ = std::numeric_limits<double>::max();
 
 // The time converted through the time zone of the element under the
 // position: the first edge position of an edge source, the junction of a
-// junction source. Unchanged when the network keeps no time zones or the
-// position is not on one of its sources.
+// junction source. Unchanged when the network keeps no time zones, the
+// position is not on one of its sources, or no element lies under it.
 using Window_conversion_ = Common::Date_time (Window_view_::*)(Window_definition_::Element_type, std::int64_t,
                                                                  const Common::Date_time&) const;
 Common::Date_time window_convert_(const Window_view_& view, const Window_view_::Source_object_position& position,
@@ -38,8 +38,9 @@ Common::Date_time window_convert_(const Window_view_& view, const Window_view_::
     if (edges.empty()) return time;
     return (view.*convert)(Window_definition_::Element_type::edge, edges.front().eid, time);
   }
-  return (view.*convert)(Window_definition_::Element_type::junction,
-                         view.get_junction_for_source_object(position.source_object), time);
+  const std::int64_t junction = view.get_junction_for_source_object(position.source_object);
+  if (junction < 0) return time;
+  return (view.*convert)(Window_definition_::Element_type::junction, junction, time);
 }
 
 Window_view_::Source_object_position window_stop_position_(const Stop& stop) {

@@ -1,12 +1,15 @@
 #include "tests/routing/route_test_network.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "geodatabase/network/network_index.h"
 #include "geodatabase/network/transportation_network_view.h"
+#include "geodatabase/storage/transaction.h"
+#include "geodatabase/tables/table.h"
+#include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geodatabase/storage/transaction.h"
 
 namespace Kaldo_pelltide {
 namespace Route_test {
@@ -83,6 +86,10 @@ Test_network::Test_network(const Network_options& options) {
     }
   }
   if (options.edit_model) options.edit_model(model);
+  gen::Source& crossings = *std::find_if(model.sources.begin(), model.sources.end(),
+                                         [](const gen::Source& s) { return s.name == "Crossings"; });
+  const std::int32_t first_lone_crossing = crossings.max_object_id + 1;
+  crossings.max_object_id += static_cast<std::int32_t>(options.lone_crossings.size());
   if (!options.hierarchy) {
     model.edge_hierarchy_ranges.clear();
     model.junction_hierarchy_ranges.clear();
@@ -96,6 +103,13 @@ Test_network::Test_network(const Network_options& options) {
     const auto transaction = db->create_transaction();
     transaction->start();
     gen::create_source_feature_classes(db, model);
+    const auto table = db->open<Geodatabase::Table>(crossings.name);
+    std::int32_t id = first_lone_crossing;
+    for (const auto& [x, y] : options.lone_crossings) {
+      table->insert({{"OBJECTID", static_cast<long long>(id++)},
+                     {"SHAPE", Geodatabase::Row_value(std::make_shared<Geometry::Point>(x, y))}},
+                    false);
+    }
     if (!options.time_zones.empty()) gen::create_time_zone_table(db, "Zones", options.time_zones);
     transaction->commit();
   }

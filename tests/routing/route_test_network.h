@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geodatabase/network/transportation_network.h"
@@ -45,6 +46,10 @@ struct Network_options {
   // empty: the network keeps no time zones.
   std::vector<std::string> time_zones;
   int time_zone_id = -1;  // >= 0: every element's "TimeZoneID"
+  // "Crossings" features at these points that have no network junction (as
+  // features the network was built without): object ids after the others',
+  // up to the source's highest, inside the index's range of the source.
+  std::vector<std::pair<double, double>> lone_crossings;
   // Changes to the definition before the network is created.
   std::function<void(Geodatabase::Transportation_network_definition&)> edit_definition;
   // Changes to the generated model (rows, features) before anything is written.

@@ -1,7 +1,8 @@
 // The network locator over a generated grid network (streets every 100 m
 // along rows and columns, web mercator meters): snapping with its side,
 // distance and ties, growing radii, explicit locations, stops and point
-// barriers, the advance of the first stop, and the geometry helpers.
+// barriers, a crossing feature with no network junction, the advance of the
+// first stop, and the geometry helpers.
 #include "routing/solve/network_locator.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "geometry/model/polyline.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/routing/route_test_network.h"
+#include "tests/routing/route_test_stops.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -213,6 +215,45 @@ TEST_F(Network_locators, stops_and_point_barriers) {
   EXPECT_EQ(barriers[0].network_location.object_id, second[1].network_location.object_id);
   EXPECT_EQ(barriers[0].network_location.position, second[1].network_location.position);
   EXPECT_EQ(barriers[0].network_location.right_side_of_edge, second[1].network_location.right_side_of_edge);
+}
+
+// A "Crossings" feature with no network junction cannot be used: it is
+// restricted, and snapping passes it by for the streets 50 m around it,
+// for a stop as for a point barrier.
+TEST(Network_locator_lone_junction_feature, restricted_and_passed_by) {
+  Route_test::Network_options options;
+  options.lone_crossings = {{150.0, 150.0}};
+  const Route_test::Test_network net(options);
+  const View view(net.network, 3);
+  const auto sr = Geometry::Spatial_reference::create(3857);
+  Network_locator l(view, "Minutes", {}, sr, sr, -1, -1, -1, -1);
+  const int crossings = Route_test::crossings_source;
+  const long long lone = net.model.sources[crossings].max_object_id;
+  long long crossing = -1;
+  for (const auto& j : net.model.junctions) {
+    if (j.source == crossings && crossing < 0) crossing = j.object_id;
+  }
+  struct Case {
+    long long object_id;
+    bool restricted;
+    double usable;
+  };
+  for (const Case& c : {Case{lone, true, -1.0}, Case{crossing, false, 0.0}}) {
+    double usable = 7.0;
+    EXPECT_EQ(l.is_restricted(crossings, c.object_id, 0.0, true, usable), c.restricted) << c.object_id;
+    EXPECT_EQ(usable, c.usable) << c.object_id;
+  }
+
+  std::vector<Stop> stops = {Stop("s", std::make_shared<Geometry::Point>(150.0, 150.0))};
+  std::vector<Point_barrier> barriers = {Point_barrier(std::make_shared<Geometry::Point>(150.0, 150.0))};
+  EXPECT_TRUE(l.locate_route_stops(stops, false));
+  EXPECT_TRUE(l.locate_point_barriers(barriers, false));
+  for (const Network_location& location : {stops[0].network_location, barriers[0].network_location}) {
+    EXPECT_EQ(location.source_index, 0);
+  }
+  EXPECT_EQ(stops[0].status, Location_status::located);
+  EXPECT_NEAR(stops[0].distance_to_network, 50.0, 1e-9);
+  EXPECT_EQ(barriers[0].status, Location_status::located);
 }
 
 TEST_F(Network_locators, advance_along_the_first_edge) {

@@ -116,7 +116,12 @@ class OD_search_cases : public ::testing::Test {
     return Route_test::random_edge_stop(view_, net_.model, rng);
   }
 
-  Test_network net_;
+  // With a crossing feature the network holds no junction for.
+  Test_network net_{[] {
+    Route_test::Network_options o;
+    o.lone_crossings = {{150.0, 150.0}};
+    return o;
+  }()};
   View view_;
   Route_cancel cancel_;
   OD_search od_;
@@ -153,14 +158,22 @@ TEST_F(OD_search_cases, a_set_cancel_flag_ends_the_search_with_value_2) {
 TEST_F(OD_search_cases, unlocated_stops_keep_their_rows_and_columns) {
   Stop unlocated = edge_stop(3);
   unlocated.network_location = Network_location();
+  // Likewise a stop on a crossing feature with no junction.
+  const Stop lone = Route_test::make_stop(Route_test::crossings_source,
+                                          net_.model.sources[Route_test::crossings_source].max_object_id, 0.0, true,
+                                          Curb_approach::either_side);
+  for (const Stop& unplaced : {lone, unlocated}) {
+    const std::vector<Stop> stops = {edge_stop(1), unplaced, edge_stop(2)};
+    Dense_matrix<double> matrix(3, 3, -5.0);
+    od_.populate_matrix(stops, stops, od_minutes(), {}, matrix);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(matrix.get_value(1, k), -5.0);
+      EXPECT_EQ(matrix.get_value(k, 1), -5.0);
+    }
+    EXPECT_GE(matrix.get_value(0, 2), 0.0);
+  }
   const std::vector<Stop> stops = {edge_stop(1), unlocated, edge_stop(2)};
   Dense_matrix<double> matrix(3, 3, -5.0);
-  od_.populate_matrix(stops, stops, od_minutes(), {}, matrix);
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_EQ(matrix.get_value(1, k), -5.0);
-    EXPECT_EQ(matrix.get_value(k, 1), -5.0);
-  }
-  EXPECT_GE(matrix.get_value(0, 2), 0.0);
   // No destination located, or none at all (after a matrix that had some):
   // every origin search ends at once.
   const std::vector<Stop> none = {unlocated};

@@ -3,7 +3,8 @@
 // totals and cumulative costs written into the stops, the true shape along
 // the streets between the located stops with M of the accumulated
 // impedance, straight lines, start and arrival times, every set-up error in
-// one exception, and cancellation from another thread.
+// one exception, stops and barriers on a crossing feature the network has no
+// junction for, and cancellation from another thread.
 #include "routing/solve/route_task.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "routing/solve/traversal_result.h"
 #include "tests/routing/route_task_test_access.h"
 #include "tests/routing/route_test_network.h"
+#include "tests/routing/route_test_stops.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -239,6 +241,79 @@ TEST_F(Route_solves, directions_and_time_windows) {
   EXPECT_NEAR(static_cast<double>(settings_.stops[1].arrive_time->to_unix_milliseconds()), (leg + 100) * 60e3, 1.0);
   EXPECT_EQ(settings_.stops[1].wait_time, 0.0);
   EXPECT_EQ(result.end_time->to_unix_milliseconds(), settings_.stops[3].depart_time->to_unix_milliseconds());
+}
+
+// A "Crossings" feature at (150, 150) with no network junction: a stop or
+// barrier snapped there lands on a street, a stop given on it cannot be
+// traversed (condition 2), and a barrier given on or over it acts on
+// nothing; with time windows on a zoned network, and with the hierarchy
+// (whose detour walk starts at the barriers' junctions).
+TEST(Route_solve_lone_junction_feature, solves_or_reports_the_stop) {
+  enum Variant { plain, zoned, hierarchy };
+  enum Use { stop_snapped, stop_given, stop_given_in_window, barrier_snapped, barrier_given, polygon_over };
+  struct Case {
+    Variant variant;
+    Use use;
+    bool solved;
+    const char* conditions;  // the result's warnings, or the set-up errors
+  };
+  const Case cases[] = {{plain, stop_snapped, true, ""},
+                        {plain, stop_given, false, "2:0"},
+                        {zoned, stop_given_in_window, false, "2:0"},
+                        {hierarchy, barrier_snapped, true, ""},
+                        {hierarchy, barrier_given, true, ""},
+                        {hierarchy, polygon_over, true, "9:0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.use));
+    Route_test::Network_options options;
+    options.lone_crossings = {{150.0, 150.0}};
+    if (c.variant == zoned) {
+      options.time_zones = {"W. Europe Standard Time"};
+      options.time_zone_id = 1;
+    } else if (c.variant == hierarchy) {
+      options.edit_definition = [](Geodatabase::Transportation_network_definition& d) {
+        std::vector<Geodatabase::Transportation_network_definition::Attribute> attributes = d.get_attributes();
+        attributes[Route_test::time_zone_attribute].usage_type =
+            Geodatabase::Transportation_network_definition::Attribute_type::hierarchy;
+        Route_test::replace_attributes(d, attributes);
+      };
+    }
+    const Route_test::Test_network net(options);
+    const std::string crossings = net.model.sources[Route_test::crossings_source].name;
+    const long long lone = net.model.sources[Route_test::crossings_source].max_object_id;
+    Route_task task(net.network);
+    Route_settings settings;
+    settings.impedance_attribute_name = "Minutes";
+    settings.use_hierarchy = c.variant == hierarchy;
+    settings.input_spatial_reference = settings.output_spatial_reference = Geometry::Spatial_reference::create(3857);
+    const bool at_stop = c.use == stop_snapped || c.use == stop_given || c.use == stop_given_in_window;
+    settings.stops = {Stop("a", std::make_shared<Geometry::Point>(at_stop ? 150.0 : 230.0, at_stop ? 150.0 : 297.0)),
+                      Stop("b", std::make_shared<Geometry::Point>(497.0, 240.0))};
+    if (c.use == stop_given || c.use == stop_given_in_window) {
+      settings.stops[0].override_network_location(crossings, lone, 0.0, true);
+    }
+    if (c.use == stop_given_in_window) {
+      settings.stops[0].time_window_start = Common::Date_time::from_unix_milliseconds(24 * 3600 * 1000);
+    }
+    if (c.use == barrier_snapped || c.use == barrier_given) {
+      settings.point_barriers = {Point_barrier(std::make_shared<Geometry::Point>(150.0, 150.0))};
+      if (c.use == barrier_given) settings.point_barriers[0].override_network_location(crossings, lone, 0.0, true);
+    }
+    if (c.use == polygon_over) settings.polygon_barriers = {Polygon_barrier(Route_test::test_box(140, 140, 160, 160))};
+    try {
+      const Route_result result = task.solve(settings, Route_cancel());
+      EXPECT_TRUE(c.solved);
+      EXPECT_EQ(conditions_text(result.conditions), c.conditions);
+      EXPECT_GT(result.get_total_cost("Minutes"), 0.0);
+      EXPECT_EQ(settings.stops[0].network_location.source_index, Route_test::streets_source);
+    } catch (const Ruvalo_exception& e) {
+      EXPECT_FALSE(c.solved) << e.what();
+      EXPECT_EQ(e.value, Exception_value::set_up_errors);
+      EXPECT_EQ(conditions_text(e.conditions), c.conditions);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
 }
 
 TEST_F(Route_solves, cancelled_before_and_from_another_thread) {

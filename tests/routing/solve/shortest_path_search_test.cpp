@@ -539,7 +539,12 @@ class Shortest_path_cases : public ::testing::Test {
     return search_.find_shortest_path(a, b, s, result_, conditions_, forward);
   }
 
-  Test_network net_;
+  // With a crossing feature the network holds no junction for.
+  Test_network net_{[] {
+    Route_test::Network_options o;
+    o.lone_crossings = {{150.0, 150.0}};
+    return o;
+  }()};
   View view_;
   Traversal_result result_;
   Shortest_path_search search_;
@@ -628,9 +633,15 @@ TEST_F(Shortest_path_cases, stop_under_other_than_two_edges) {
                  "Transportation_network_view::get_edges_for_source_object returned an invalid number of "
                  "Edge_position values");
   }
+  // A stop not located, or on a crossing feature with no junction: no path.
   Stop unlocated = junction_stop(0);
   unlocated.network_location = Network_location();
-  EXPECT_FALSE(find(unlocated, junction_stop(1), settings_));
+  const Stop lone = make_stop(crossings_source, net_.model.sources[crossings_source].max_object_id, 0.0, true,
+                              Curb_approach::either_side);
+  for (const Stop& unplaced : {unlocated, lone}) {
+    EXPECT_FALSE(find(unplaced, junction_stop(1), settings_));
+    EXPECT_FALSE(find(junction_stop(1), unplaced, settings_));
+  }
 }
 
 TEST_F(Shortest_path_cases, backward_timed_leg_with_accumulated_attributes) {
