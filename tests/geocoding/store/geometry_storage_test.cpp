@@ -338,6 +338,19 @@ std::size_t point_count_(const Model& model, unsigned r) {
   return points;
 }
 
+// Every record below `count` that has points is refused as damage.
+void expect_records_with_points_refused_(Geometry_storage& storage, const Model& model, unsigned count) {
+  for (unsigned r = 0; r < count; ++r) {
+    if (point_count_(model, r) == 0) continue;
+    try {
+      storage.get_geometry(r);
+      ADD_FAILURE() << r;
+    } catch (const Geocode_exception& e) {
+      EXPECT_EQ(e.code, Geocode_error::bad_format);
+    }
+  }
+}
+
 TEST(Geometry_storage, records_outside_their_block_bounds) {
   // Block 0's bounds moved to the far corner of the grid: its records with
   // points are refused (damage that still decodes), the next block's read.
@@ -352,15 +365,7 @@ TEST(Geometry_storage, records_outside_their_block_bounds) {
   auto storage = geometry_storage_open_(bytes);
   const Model model("lines.shs");
   ASSERT_LT(end_0, model.records->size());
-  for (unsigned r = 0; r < end_0; ++r) {
-    if (point_count_(model, r) == 0) continue;
-    try {
-      storage->get_geometry(r);
-      ADD_FAILURE() << r;
-    } catch (const Geocode_exception& e) {
-      EXPECT_EQ(e.code, Geocode_error::bad_format);
-    }
-  }
+  expect_records_with_points_refused_(*storage, model, end_0);
   expect_record_(*storage, model, end_0);
 }
 
@@ -389,15 +394,7 @@ TEST(Geometry_storage, points_that_are_no_numbers) {
   std::memcpy(&bytes[header + 100 + 2 * text_units], &nan, 8);
   auto storage = geometry_storage_open_(bytes);
   const Model model("lines.shs");
-  for (unsigned r = 0; r < 20; ++r) {
-    if (point_count_(model, r) == 0) continue;
-    try {
-      storage->get_geometry(r);
-      ADD_FAILURE() << r;
-    } catch (const Geocode_exception& e) {
-      EXPECT_EQ(e.code, Geocode_error::bad_format);
-    }
-  }
+  expect_records_with_points_refused_(*storage, model, 20);
 }
 
 }  // namespace
