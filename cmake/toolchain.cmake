@@ -9,6 +9,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # Checks the locks that members name (common/thread_annotations.h).
   target_compile_options(pelltide_build_flags INTERFACE -Wthread-safety)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC collects its own garbage whenever its heap grows past 128 MB, many
+  # times in one of our units: some 5% of every compile, Release and
+  # sanitized alike. From 512 MB on, most units collect never; the largest
+  # sanitized test units peak at 1.3 GB instead of 1.1, and the code is the same.
+  target_compile_options(pelltide_build_flags INTERFACE --param=ggc-min-heapsize=524288)
+endif()
 # A sanitizer report needs function names, files and lines (inlined frames
 # included), which the line tables of -g1 carry; the full debug information
 # of a Debug build (types, locals) would double the objects' size and make
