@@ -53,9 +53,18 @@ set(pelltide_sanitized_optimisation_ $<IF:$<BOOL:$<TARGET_PROPERTY:PELLTIDE_TEST
 # code's own arithmetic is not what the tests check, and the checks were a
 # sixth of its sanitized compile time. AddressSanitizer instruments both, so a
 # test still fails when it reads what the engine has freed or overrun.
+#
+# In the test code each check of an address is a call into the runtime rather
+# than the check written out inline: the same checks and reports, for a tenth
+# less of its compile time; its run time is the libraries', whose checks stay
+# inline (as calls they made the tests two thirds slower).
 set(pelltide_address_and_undefined_checks_
     -fsanitize=address$<COMMA>undefined -fno-sanitize-recover=undefined -fsanitize-undefined-trap-on-error)
-set(pelltide_sanitizers_ "$<IF:$<BOOL:$<TARGET_PROPERTY:PELLTIDE_TEST_CODE>>,-fsanitize=address,${pelltide_address_and_undefined_checks_}>")
+set(pelltide_test_code_address_checks_ -fsanitize=address)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  string(APPEND pelltide_test_code_address_checks_ "$<SEMICOLON>--param=asan-instrumentation-with-call-threshold=0")
+endif()
+set(pelltide_sanitizers_ "$<IF:$<BOOL:$<TARGET_PROPERTY:PELLTIDE_TEST_CODE>>,${pelltide_test_code_address_checks_},${pelltide_address_and_undefined_checks_}>")
 if(PELLTIDE_SANITIZE)
   target_compile_options(pelltide_build_flags INTERFACE
                          "${pelltide_sanitizers_}"
