@@ -55,9 +55,10 @@ set(pelltide_sanitized_optimisation_ $<IF:$<BOOL:$<TARGET_PROPERTY:PELLTIDE_TEST
 # test still fails when it reads what the engine has freed or overrun.
 #
 # In the test code each check of an address is a call into the runtime rather
-# than the check written out inline: the same checks and reports, for a tenth
-# less of its compile time; its run time is the libraries', whose checks stay
-# inline (as calls they made the tests two thirds slower).
+# than the check written out inline: the same checks and reports, for 9% less
+# of its compile time, against a few seconds more for the oracles that test
+# code computes; the libraries' checks stay inline (as calls they made the
+# tests two thirds slower).
 set(pelltide_address_and_undefined_checks_
     -fsanitize=address$<COMMA>undefined -fno-sanitize-recover=undefined -fsanitize-undefined-trap-on-error)
 set(pelltide_test_code_address_checks_ -fsanitize=address)
