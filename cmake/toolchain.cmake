@@ -9,6 +9,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # Checks the locks that members name (common/thread_annotations.h).
   target_compile_options(pelltide_build_flags INTERFACE -Wthread-safety)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC collects its own garbage whenever its heap grows past 128 MB, many
+  # times in one of our units: some 5% of every compile, Release and
+  # sanitized alike. From 512 MB on, most units collect never; the largest
+  # sanitized test units peak at 1.3 GB instead of 1.1, and the code is the same.
+  target_compile_options(pelltide_build_flags INTERFACE --param=ggc-min-heapsize=524288)
+endif()
 # A sanitizer report needs function names, files and lines (inlined frames
 # included), which the line tables of -g1 carry; the full debug information
 # of a Debug build (types, locals) would double the objects' size and make
@@ -46,9 +53,19 @@ set(pelltide_sanitized_optimisation_ $<IF:$<BOOL:$<TARGET_PROPERTY:PELLTIDE_TEST
 # code's own arithmetic is not what the tests check, and the checks were a
 # sixth of its sanitized compile time. AddressSanitizer instruments both, so a
 # test still fails when it reads what the engine has freed or overrun.
+#
+# In the test code each check of an address is a call into the runtime rather
+# than the check written out inline: the same checks and reports, for 9% less
+# of its compile time, against a few seconds more for the oracles that test
+# code computes; the libraries' checks stay inline (as calls they made the
+# tests two thirds slower).
 set(pelltide_address_and_undefined_checks_
     -fsanitize=address$<COMMA>undefined -fno-sanitize-recover=undefined -fsanitize-undefined-trap-on-error)
-set(pelltide_sanitizers_ "$<IF:$<BOOL:$<TARGET_PROPERTY:PELLTIDE_TEST_CODE>>,-fsanitize=address,${pelltide_address_and_undefined_checks_}>")
+set(pelltide_test_code_address_checks_ -fsanitize=address)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  string(APPEND pelltide_test_code_address_checks_ "$<SEMICOLON>--param=asan-instrumentation-with-call-threshold=0")
+endif()
+set(pelltide_sanitizers_ "$<IF:$<BOOL:$<TARGET_PROPERTY:PELLTIDE_TEST_CODE>>,${pelltide_test_code_address_checks_},${pelltide_address_and_undefined_checks_}>")
 if(PELLTIDE_SANITIZE)
   target_compile_options(pelltide_build_flags INTERFACE
                          "${pelltide_sanitizers_}"

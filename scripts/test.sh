@@ -16,7 +16,12 @@ pelltide_phase test_build cmake --build "$root/build/test" -j "$jobs"
 # is reported with its stack.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0:handle_sigill=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-pelltide_phase tests ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" --timeout 600 "$@"
+# Without a cap (PELLTIDE_JOBS), one test more than there are cores: the
+# tests wait a sixth of their time (on disk syncs, the Java VM, their own
+# threads), and the spare one fills the cores meanwhile (a tenth off the run
+# on 2 cores; a second spare bought nothing).
+test_jobs="${PELLTIDE_JOBS:-$((jobs + 1))}"
+pelltide_phase tests ctest --test-dir "$root/build/test" --output-on-failure -j "$test_jobs" --timeout 600 "$@"
 if [[ $# -eq 0 ]]; then
   bash "$root/scripts/tsan.sh"
   bash "$root/scripts/thread_safety.sh"

@@ -104,6 +104,7 @@ Usage: make_test_locator.py [--bench | --sample] OUT
       ("street_ranges").
 """
 
+import functools
 import json
 import os
 import struct
@@ -116,7 +117,9 @@ LINK = 8
 # ---------------------------------------------------------------- bit stream
 
 class Bits:
-    """Bits least significant first, bytes in order."""
+    """Bits least significant first, bytes in order. Up to 64 bits wait in
+    the accumulator and leave it as whole bytes: the streams are millions of
+    bits, written a few at a time."""
 
     def __init__(self):
         self.buf = bytearray()
@@ -128,13 +131,22 @@ class Bits:
             return
         self.acc |= (value & ((1 << count) - 1)) << self.n
         self.n += count
-        while self.n >= 8:
-            self.buf.append(self.acc & 0xFF)
-            self.acc >>= 8
-            self.n -= 8
+        if self.n >= 64:
+            self.flush()
+
+    def flush(self):
+        """Moves the accumulator's whole bytes into the buffer."""
+        whole = self.n >> 3
+        if whole:
+            self.buf += (self.acc & ((1 << (whole * 8)) - 1)).to_bytes(whole, 'little')
+            self.acc >>= whole * 8
+            self.n -= whole * 8
 
     def bit(self, b):
-        self.bits(1 if b else 0, 1)
+        self.acc |= (1 if b else 0) << self.n
+        self.n += 1
+        if self.n >= 64:
+            self.flush()
 
     def group(self, value, k):
         """Group-coded number: k bits, then 1 when another group follows."""
@@ -147,11 +159,12 @@ class Bits:
                 return
 
     def align(self):
-        if self.n:
-            self.bits(0, 8 - self.n)
+        self.n += -self.n % 8
+        self.flush()
 
     def position(self):
         """The byte position; requires alignment."""
+        self.flush()
         assert self.n == 0
         return len(self.buf)
 
@@ -194,6 +207,9 @@ class Tree:
         build(0, n, [])
         self.width = bit_length_at_least_1(max(self.leaves))
         self.index_of = {leaf: j for j, leaf in enumerate(self.leaves)}
+        # Each leaf's path as one number of its bits, first bit lowest.
+        self.codes_of = {leaf: (sum(b << i for i, b in enumerate(self.paths[j])), len(self.paths[j]))
+                         for j, leaf in enumerate(self.leaves)}
 
     def write(self, out):
         n = len(self.leaves)
@@ -204,11 +220,9 @@ class Tree:
         for leaf in self.leaves:
             out.bits(leaf, self.width)
 
-    def write_leaf(self, out, leaf):
-        for b in self.paths[self.index_of[leaf]]:
-            out.bit(b)
 
 
+@functools.lru_cache(maxsize=None)
 def split_delta(delta, width):
     """(code, extra bits, extra count) of a signed delta of `width` bits."""
     mask = (1 << width) - 1
@@ -246,6 +260,7 @@ class Number_coder:
         self.terminator = terminator
         mask = (1 << width) - 1
         self.plan = []  # per value: None (repeat bit 1) or (code, extra, extra_count)
+        plan = self.plan.append
         previous = 0
         for v in values:
             v &= mask
@@ -253,10 +268,9 @@ class Number_coder:
                 assert v % multiplier == 0
                 v //= multiplier
             if repeat and v == previous:
-                self.plan.append(None)
+                plan(None)
                 continue
-            reference = base if base is not None else previous
-            self.plan.append(split_delta(v - reference, width))
+            plan(split_delta(v - (base if base is not None else previous), width))
             previous = v
         codes = sorted({p[0] for p in self.plan if p is not None}) or [0]
         self.codes = codes
@@ -266,6 +280,23 @@ class Number_coder:
             assert table == 'integer' or version == 0
             self.tree = Tree(list(range(len(codes))))
             self.slot = {c: i for i, c in enumerate(codes)}
+        # Each value as one piece of bits: its repeat bit, its code's path,
+        # its extra bits.
+        self.words = []
+        word_of = self.words.append
+        codes_of = self.tree.codes_of
+        if table is not None:
+            codes_of = {c: codes_of[i] for c, i in self.slot.items()}
+        for p in self.plan:
+            if p is None:
+                word_of((1, 1))
+                continue
+            code, extra, extra_count = p
+            path, length = codes_of[code]
+            if repeat:
+                word_of(((path | extra << length) << 1, length + extra_count + 1))
+            else:
+                word_of((path | extra << length, length + extra_count))
         self.next = 0
 
     def write_header(self, out):
@@ -303,20 +334,14 @@ class Number_coder:
             previous = length
 
     def write_value(self, out):
-        p = self.plan[self.next]
+        out.bits(*self.words[self.next])
         self.next += 1
-        if self.repeat:
-            out.bit(p is None)
-            if p is None:
-                return
-        code, extra, extra_count = p
-        self.tree.write_leaf(out, code if self.table is None else self.slot[code])
-        out.bits(extra, extra_count)
 
     def write_all(self, out):
         self.write_header(out)
-        for _ in self.plan:
-            self.write_value(out)
+        bits = out.bits
+        for word, count in self.words:
+            bits(word, count)
 
 
 def write_uint32_array(out, values, **options):
