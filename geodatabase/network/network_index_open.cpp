@@ -121,7 +121,6 @@ void Network_index::open(const std::string& base_path, Schema& schema, File_sect
   check_source_data_(schema, sections);
 }
 
-
 void Network_index::read_schema_file_(Common::Stream& s, Schema& schema, std::int64_t section_sizes[16]) {
   schema.version = read_int32_(s);
   if (schema.version == 1 || schema.version > 3) {

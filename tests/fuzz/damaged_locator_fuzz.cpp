@@ -18,14 +18,14 @@
 
 #include "geocoding/locators/geocoder.h"
 #include "geocoding/values/geocode_exception.h"
-#include "tests/geocoding/locators/locator_file_bytes.h"
+#include "tests/support/damaged_bytes.h"
 #include "test_locators.h"
 
 namespace {
 
 namespace gc = Kaldo_pelltide::Geocoding;
-using Kaldo_pelltide::Test_support::read_file_bytes;
-using Kaldo_pelltide::Test_support::write_file_bytes;
+using Kaldo_pelltide::Damage_test::read_file;
+using Kaldo_pelltide::Damage_test::write_file;
 
 struct Damaged_locator_files {
   std::string dir;
@@ -39,9 +39,9 @@ const Damaged_locator_files& damaged_locator_files_() {
     if (mkdtemp(dir) == nullptr) std::abort();
     f.dir = dir;
     const std::string source = std::string(PELLTIDE_TEST_LOCATORS) + "/streets";
-    write_file_bytes(f.dir + "/streets.loc", read_file_bytes(source + ".loc"));
-    f.files[0] = read_file_bytes(source + ".locb");
-    f.files[1] = read_file_bytes(source + ".lox");
+    write_file(f.dir + "/streets.loc", read_file(source + ".loc"));
+    f.files[0] = read_file(source + ".locb");
+    f.files[1] = read_file(source + ".lox");
     if (f.files[0].empty() || f.files[1].empty()) std::abort();
     return f;
   }();
@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (offset + bytes.size() > file.size()) file.resize(offset + bytes.size());
   file.replace(offset, bytes.size(), bytes);
   if ((data[0] & 2) != 0) file.resize(offset + bytes.size());
-  write_file_bytes(f.dir + "/streets.locb", which == 0 ? file : f.files[0]);
-  write_file_bytes(f.dir + "/streets.lox", which == 1 ? file : f.files[1]);
+  write_file(f.dir + "/streets.locb", which == 0 ? file : f.files[0]);
+  write_file(f.dir + "/streets.lox", which == 1 ? file : f.files[1]);
 
   // Addresses of the generated town (one on the street whose records the
   // data's seed damages), a misspelt one and a bare number.

@@ -20,9 +20,9 @@
 
 #include "geocoding/locators/geocoder.h"
 #include "geocoding/values/geocode_exception.h"
-#include "tests/geocoding/locators/locator_file_bytes.h"
 #include "geometry/model/point.h"
 #include "tests/geocoding/parsing/street_locator_support.h"
+#include "tests/support/damaged_bytes.h"
 
 namespace Kaldo_pelltide {
 namespace Geocoding {
@@ -30,39 +30,30 @@ namespace {
 
 using Street_test::street_model;
 
-constexpr std::size_t page = 4096;
-
 // One damage of one file's bytes; offsets past the end change nothing.
 using Damage_fn = std::function<void(std::string&)>;
 
 Damage_fn zero_page(std::size_t p) {
-  return [p](std::string& b) {
-    for (std::size_t i = p * page; i < (p + 1) * page && i < b.size(); ++i) b[i] = '\0';
-  };
+  return [p](std::string& b) { Damage_test::zero_page(b, p); };
 }
 
 Damage_fn swap_pages(std::size_t p, std::size_t q) {
-  return [p, q](std::string& b) {
-    for (std::size_t i = 0; i < page && q * page + i < b.size() && p * page + i < b.size(); ++i)
-      std::swap(b[p * page + i], b[q * page + i]);
-  };
+  return [p, q](std::string& b) { Damage_test::swap_pages(b, p, q); };
 }
 
 Damage_fn run_of(std::size_t at, std::size_t n, unsigned seed) {
   // seed 0: 0xFF bytes; otherwise a fixed pseudo-random run.
   return [at, n, seed](std::string& b) {
     std::uint32_t state = seed;
-    for (std::size_t i = at; i < at + n && i < b.size(); ++i) {
+    Damage_test::fill_run(b, at, n, [&] {
       state = state * 1103515245u + 12345u;
-      b[i] = static_cast<char>(seed == 0 ? 0xFF : state >> 24);
-    }
+      return static_cast<char>(seed == 0 ? 0xFF : state >> 24);
+    });
   };
 }
 
 Damage_fn cut(std::size_t at) {
-  return [at](std::string& b) {
-    if (at < b.size()) b.resize(at);
-  };
+  return [at](std::string& b) { Damage_test::cut(b, at); };
 }
 
 struct Damage {
@@ -112,7 +103,7 @@ class Damaged_locator : public ::testing::Test {
     Definition_test::ensure_no_op_plugin();
     for (const char* extension : {".loc", ".locb", ".lox"})
       intact_[extension] =
-          Test_support::read_file_bytes(std::string(PELLTIDE_TEST_LOCATORS) + "/streets" + extension);
+          Damage_test::read_file(std::string(PELLTIDE_TEST_LOCATORS) + "/streets" + extension);
     auto locator = Geocoder::create(std::string(PELLTIDE_TEST_LOCATORS) + "/streets.loc");
     intact_answers_ = damaged_answers(*locator);
   }
@@ -124,7 +115,7 @@ class Damaged_locator : public ::testing::Test {
     for (const auto& file : intact_) {
       std::string bytes = file.second;
       if (file.first == damage.extension) damage.apply(bytes);
-      Test_support::write_file_bytes(dir + "/streets" + file.first, bytes);
+      Damage_test::write_file(dir + "/streets" + file.first, bytes);
     }
     dirs_.push_back(dir);
     return dir;

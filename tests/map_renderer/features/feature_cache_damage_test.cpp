@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,19 +19,15 @@
 #include "map_renderer/features/feature_cache_transaction.h"
 #include "map_renderer/features/feature_source.h"
 #include "tests/map_renderer/features/feature_cache_test_support.h"
+#include "tests/support/damaged_bytes.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 namespace {
 
 using Bytes = std::string;
-constexpr std::size_t kDamage_page = 4096;
+using Damage_test::page_bytes;
 constexpr int kDamage_rows = 1000;
-
-Bytes damage_read_(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The damages: a zeroed page, two pages swapped, a run of 8 bytes of 0xFF.
 struct Damage {
@@ -42,16 +36,15 @@ struct Damage {
   std::size_t a;
   std::size_t b;
   Bytes apply(Bytes bytes) const {
-    const auto page = [&](std::size_t p) { return std::min(p * kDamage_page, bytes.size()); };
     switch (kind) {
       case zero_page:
-        std::fill(bytes.begin() + page(a), bytes.begin() + page(a + 1), '\0');
+        Damage_test::zero_page(bytes, a);
         break;
       case swap_pages:
-        std::swap_ranges(bytes.begin() + page(a), bytes.begin() + page(a + 1), bytes.begin() + page(b));
+        Damage_test::swap_pages(bytes, a, b);
         break;
       case ff_run:
-        std::fill(bytes.begin() + std::min(a, bytes.size()), bytes.begin() + std::min(a + 8, bytes.size()), '\xff');
+        Damage_test::set_run(bytes, a, 8, '\xff');
         break;
     }
     return bytes;
@@ -144,7 +137,7 @@ class Feature_cache_damage_test : public ::testing::Test {
     auto db = cache->get_database();
     cache.reset();
     Geodatabase::Database::close(db);
-    template_ = new Bytes(damage_read_(path));
+    template_ = new Bytes(Damage_test::read_file(path));
   }
   static void TearDownTestSuite() {
     delete template_;
@@ -163,7 +156,7 @@ TEST_F(Feature_cache_damage_test, is_refused_naming_the_file_or_answers_as_the_i
   ASSERT_FALSE(intact.failed) << intact.message;
   ASSERT_EQ(intact.scanned.size(), static_cast<std::size_t>(kDamage_rows));
   ASSERT_EQ(intact.by_id, intact.scanned);
-  ASSERT_GT(template_->size(), 60 * kDamage_page) << "the damages reach past the template";
+  ASSERT_GT(template_->size(), 60 * page_bytes) << "the damages reach past the template";
 
   const Damage damages[] = {
       {"cache_zero_35", Damage::zero_page, 35, 0},    {"cache_swap_31_40", Damage::swap_pages, 31, 40},
@@ -173,7 +166,7 @@ TEST_F(Feature_cache_damage_test, is_refused_naming_the_file_or_answers_as_the_i
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.name);
     const std::string path = dir_->file(std::string(damage.name) + ".geodatabase");
-    std::ofstream(path, std::ios::binary) << damage.apply(*template_);
+    Damage_test::write_file(path, damage.apply(*template_));
     const Answer answer = damage_open_and_read_(path);
     if (!answer.failed) {
       EXPECT_EQ(answer.scanned, intact.scanned) << "a damaged file answers wrongly without a word";

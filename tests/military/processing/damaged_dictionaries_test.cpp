@@ -6,11 +6,8 @@
 // copy does.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,26 +21,13 @@
 #include "tests/geodatabase/temp_directory.h"
 #include "tests/military/log_checked_test.h"
 #include "tests/military/processing/message_processor_test_support.h"
+#include "tests/support/damaged_bytes.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 namespace {
 
 using Field = Cim_rule_engine::Symbol_dictionary::Database_field;
-
-constexpr std::size_t damage_page_size_ = 4096;
-
-void zero_page_(std::string& bytes, std::size_t page) {
-  const std::size_t start = std::min(bytes.size(), page * damage_page_size_);
-  const std::size_t end = std::min(bytes.size(), start + damage_page_size_);
-  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.begin() + static_cast<std::ptrdiff_t>(end), '\0');
-}
-
-void swap_pages_(std::string& bytes, std::size_t a, std::size_t b) {
-  std::swap_ranges(bytes.begin() + static_cast<std::ptrdiff_t>(a * damage_page_size_),
-                   bytes.begin() + static_cast<std::ptrdiff_t>((a + 1) * damage_page_size_),
-                   bytes.begin() + static_cast<std::ptrdiff_t>(b * damage_page_size_));
-}
 
 // The identifiers an app looks up, each with the control points of its kind.
 const struct {
@@ -133,11 +117,7 @@ TEST_F(Damaged_dictionary_test, refused_naming_the_file_or_answering_as_the_inta
                             "spotrep", "Spot Reports",
                             R"({"type":"dictionary","dictionaryType":"APP6B","field":"SIC"})")}},
       Military_test::standard_dictionary(), "app6b.dat");
-  std::string bytes;
-  {
-    std::ifstream in(intact + "/app6b.dat", std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  const std::string bytes = Damage_test::read_file(intact + "/app6b.dat");
   // The damages below were found on a file of this size.
   ASSERT_EQ(bytes.size(), 40960u);
 
@@ -151,10 +131,10 @@ TEST_F(Damaged_dictionary_test, refused_naming_the_file_or_answering_as_the_inta
     const char* name;
     std::function<void(std::string&)> damage;
   } cases[] = {
-      {"zeroed page 2", [](std::string& b) { zero_page_(b, 2); }},
-      {"pages 1 and 7 swapped", [](std::string& b) { swap_pages_(b, 1, 7); }},
-      {"pages 7 and 6 swapped", [](std::string& b) { swap_pages_(b, 7, 6); }},
-      {"cut at 38662", [](std::string& b) { b.resize(38662); }},
+      {"zeroed page 2", [](std::string& b) { Damage_test::zero_page(b, 2); }},
+      {"pages 1 and 7 swapped", [](std::string& b) { Damage_test::swap_pages(b, 1, 7); }},
+      {"pages 7 and 6 swapped", [](std::string& b) { Damage_test::swap_pages(b, 7, 6); }},
+      {"cut at 38662", [](std::string& b) { Damage_test::cut(b, 38662); }},
   };
   const Geodatabase_test::Temp_directory copies;
   for (const auto& c : cases) {
@@ -163,7 +143,7 @@ TEST_F(Damaged_dictionary_test, refused_naming_the_file_or_answering_as_the_inta
     std::string damaged = bytes;
     c.damage(damaged);
     const std::string file = folder + "/app6b.dat";
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+    Damage_test::write_file(file, damaged);
 
     log.clear();
     const Symbol_set_answers got = answers_of_(folder);

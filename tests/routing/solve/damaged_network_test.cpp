@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -24,12 +22,13 @@
 #include "routing/solve/route_result.h"
 #include "routing/solve/route_task.h"
 #include "tests/routing/route_test_network.h"
+#include "tests/support/damaged_bytes.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
 namespace {
 
-constexpr std::size_t page_bytes = 4096;
+using Damage_test::page_bytes;
 
 // One damage of a file's bytes: a zeroed run, two runs swapped, a run of
 // 0xFF, random bytes or a cut, at a fraction of the file's length or at a
@@ -43,41 +42,28 @@ struct Damage {
   long long other_offset = -1;
 };
 
-std::vector<char> read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_bytes(const std::string& path, const std::vector<char>& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-void apply(const Damage& d, std::vector<char>& b, unsigned seed) {
+void apply(const Damage& d, std::string& b, unsigned seed) {
   const std::size_t size = b.size();
-  const auto place = [&](double fraction) { return std::min(size, static_cast<std::size_t>(fraction * size)); };
-  const std::size_t at = d.offset >= 0 ? std::min(size, static_cast<std::size_t>(d.offset)) : place(d.at);
-  const std::size_t end = std::min(size, at + d.length);
+  const auto place = [&](double fraction, long long offset) {
+    return std::min(size, offset >= 0 ? static_cast<std::size_t>(offset) : static_cast<std::size_t>(fraction * size));
+  };
+  const std::size_t at = place(d.at, d.offset);
   std::mt19937 rng(seed);
   switch (d.kind) {
     case Damage::zero:
-      std::fill(b.begin() + at, b.begin() + end, 0);
+      Damage_test::set_run(b, at, d.length, '\0');
       break;
     case Damage::ff:
-      std::fill(b.begin() + at, b.begin() + end, static_cast<char>(0xFF));
+      Damage_test::set_run(b, at, d.length, static_cast<char>(0xFF));
       break;
     case Damage::garbage:
-      for (std::size_t k = at; k < end; ++k) b[k] = static_cast<char>(rng());
+      Damage_test::fill_run(b, at, d.length, [&] { return static_cast<char>(rng()); });
       break;
-    case Damage::swap: {
-      const std::size_t other =
-          d.other_offset >= 0 ? std::min(size, static_cast<std::size_t>(d.other_offset)) : place(d.other);
-      const std::size_t n = std::min({d.length, size - at, size - other});
-      if (other + n <= at || at + n <= other) std::swap_ranges(b.begin() + at, b.begin() + at + n, b.begin() + other);
+    case Damage::swap:
+      Damage_test::swap_runs(b, at, place(d.other, d.other_offset), d.length);
       break;
-    }
     case Damage::cut:
-      b.resize(at);
+      Damage_test::cut(b, at);
       break;
   }
 }
@@ -120,9 +106,9 @@ class Damaged_network_copies : public ::testing::Test {
     const std::string folder = copy.file("network");
     std::filesystem::copy(template_dir_->file("network"), folder, std::filesystem::copy_options::recursive);
     if (damage != nullptr) {
-      std::vector<char> bytes = read_bytes(folder + "/" + victim);
+      std::string bytes = Damage_test::read_file(folder + "/" + victim);
       apply(*damage, bytes, seed);
-      write_bytes(folder + "/" + victim, bytes);
+      Damage_test::write_file(folder + "/" + victim, bytes);
     }
     Answer a;
     try {
