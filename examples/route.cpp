@@ -116,14 +116,16 @@ int main(int argc, char** argv) {
     away.stops.clear();
     away.stops.emplace_back("Home", std::make_shared<Geo::Point>(150.0, 3.0));
     away.stops.emplace_back("Far", std::make_shared<Geo::Point>(1.0e6, 1.0e6));
-    bool refused = false;
+    bool refused = false, named = false;
     try {
       task.solve(away, Rt::Route_cancel());
     } catch (const Rt::Ruvalo_exception& e) {
       refused = true;
+      named = std::string(e.what()).find("1 \"Far\"") != std::string::npos;
       std::printf("a stop off the network: %s\n", e.what());
     }
     check(refused, "a stop far off the network is refused");
+    check(named, "the refusal names the stop");
   } catch (const Gdb::geodatabase_error& e) {
     std::fprintf(stderr, "the network did not open: %s\n", e.what());
     return 1;

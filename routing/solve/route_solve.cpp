@@ -62,7 +62,7 @@ Route_result Route_task::solve_steps_(Route_settings& settings, const Route_canc
   Time_window_info time_windows;
   const double f = search_settings.seconds_per_unit.empty() ? -1.0 : search_settings.seconds_per_unit[0];
   initialize_time_window_information_(settings, view, f, time_windows, errors);
-  if (!errors.empty()) throw Ruvalo_exception(Exception_value::set_up_errors, errors);
+  if (!errors.empty()) throw failure_naming_stops_(Exception_value::set_up_errors, errors, settings);
 
   std::vector<int> sequence;
   get_stop_sequence_and_assign_curb_approach_(settings, view, detour_junctions, time_windows, cancel, sequence);

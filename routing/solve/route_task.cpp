@@ -64,6 +64,15 @@ Route_settings Route_task::get_default_settings() const {
   return settings;
 }
 
+Ruvalo_exception Route_task::failure_naming_stops_(Exception_value value,
+                                                  const std::vector<Solve_condition>& conditions,
+                                                  const Route_settings& settings) {
+  std::vector<std::string> names;
+  names.reserve(settings.stops.size());
+  for (const Stop& stop : settings.stops) names.push_back(stop.name);
+  return Ruvalo_exception(value, conditions, describe_failure(value, conditions, names));
+}
+
 void Route_task::clear_stop_output_properties_(Stop& stop) {
   stop.sequence = -1;
   stop.cumulative_costs.clear();

@@ -94,6 +94,10 @@ class Route_task {
 
   /// A stop's solve outputs back to their defaults (sequence -1).
   static void clear_stop_output_properties_(Stop& stop);
+  /// The failure with these conditions, its message naming the settings'
+  /// stops beside their indices.
+  static Ruvalo_exception failure_naming_stops_(Exception_value value, const std::vector<Solve_condition>& conditions,
+                                                const Route_settings& settings);
 
   // Attribute resolution, the first four solve steps: names and parameter
   // values of the settings become attribute ids of the network definition;

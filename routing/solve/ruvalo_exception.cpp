@@ -1,5 +1,5 @@
 // The default message of a failed solve: what ended it, then each condition
-// with the indices it names.
+// with the indices it names (and the names of the stops among them).
 #include "routing/solve/ruvalo_exception.h"
 
 namespace Kaldo_pelltide {
@@ -57,9 +57,25 @@ const char* condition_text_(Solve_code code) {
   return "an unknown condition";
 }
 
+// The codes whose details are indices into the settings' stops.
+bool names_stops_(Solve_code code) {
+  switch (code) {
+    case Solve_code::stops_not_located:
+    case Solve_code::stops_not_traversable:
+    case Solve_code::stops_soft_restricted:
+    case Solve_code::no_path_between_stops:
+    case Solve_code::stop_start_time_before_epoch:
+    case Solve_code::window_start_before_epoch:
+    case Solve_code::window_start_utc_before_epoch:
+    case Solve_code::window_end_invalid: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
-std::string describe_failure(Exception_value value, const std::vector<Solve_condition>& conditions) {
+std::string describe_failure(Exception_value value, const std::vector<Solve_condition>& conditions,
+                             const std::vector<std::string>& stop_names) {
   std::string text = failure_text_(value);
   for (std::size_t k = 0; k < conditions.size(); ++k) {
     const Solve_condition& c = conditions[k];
@@ -67,7 +83,13 @@ std::string describe_failure(Exception_value value, const std::vector<Solve_cond
     text += condition_text_(c.code);
     text += " (condition " + std::to_string(static_cast<std::int32_t>(c.code));
     for (std::size_t i = 0; i < c.details.size(); ++i) {
-      text += (i == 0 ? ": " : ", ") + std::to_string(c.details[i]);
+      const std::int32_t d = c.details[i];
+      text += (i == 0 ? ": " : ", ") + std::to_string(d);
+      // A user knows a stop by its name, the index only by counting.
+      if (names_stops_(c.code) && d >= 0 && static_cast<std::size_t>(d) < stop_names.size() &&
+          !stop_names[static_cast<std::size_t>(d)].empty()) {
+        text += " \"" + stop_names[static_cast<std::size_t>(d)] + "\"";
+      }
     }
     text += ")";
   }

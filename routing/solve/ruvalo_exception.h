@@ -78,8 +78,12 @@ enum class Exception_value : std::int32_t {
 };
 
 /// What a failure of this kind with these conditions means, in one
-/// sentence: the default message of a Ruvalo_exception.
-std::string describe_failure(Exception_value value, const std::vector<Solve_condition>& conditions);
+/// sentence: the default message of a Ruvalo_exception. Given the stops'
+/// names (in the settings' order), each stop index of a condition is
+/// followed by its stop's name in quotes; an index without a name stands
+/// alone.
+std::string describe_failure(Exception_value value, const std::vector<Solve_condition>& conditions,
+                             const std::vector<std::string>& stop_names = {});
 
 /// The one exception of route solving, thrown by value. what() is the
 /// message the throwing site gave, else describe_failure's.

@@ -119,8 +119,8 @@ void Route_task::initialize_stops_(Route_settings& settings, const View& view, s
 
 void Route_task::report_invalid_path_(Route_settings& settings, int from_stop, int to_stop) {
   for (Stop& stop : settings.stops) clear_stop_output_properties_(stop);
-  throw Ruvalo_exception(Exception_value::invalid_path,
-                         {Solve_condition(Solve_code::no_path_between_stops, {from_stop, to_stop})});
+  throw failure_naming_stops_(Exception_value::invalid_path,
+                              {Solve_condition(Solve_code::no_path_between_stops, {from_stop, to_stop})}, settings);
 }
 
 }  // namespace Ruvalo

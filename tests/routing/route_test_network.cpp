@@ -63,6 +63,7 @@ Test_network::Test_network(const Network_options& options) {
   o.seed = options.seed;
   o.view_rows = true;
   o.every_storage_form = options.every_storage_form;
+  o.street_groups = options.street_groups;
   model = gen::make_grid_network(o);
   align_oneway_rows(model);
   if (!options.turn_costs) {

@@ -42,6 +42,7 @@ struct Network_options {
   bool multi_edge_turns = false;
   bool default_attributes = false;  // "Minutes", "Oneway" and "Height" used by default
   bool turn_costs = true;           // false: every turn costs 0 minutes
+  bool street_groups = false;       // every adjacency record a group of its own (gen::Options)
   // Windows zone names of a "Zones" table behind "TimeZoneID" (ids 1 ..);
   // empty: the network keeps no time zones.
   std::vector<std::string> time_zones;

@@ -6,33 +6,17 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
-#include "geodatabase/network/transportation_network_definition.h"
 #include "tests/military/data_gen/dictionary_writer.h"
-#include "tests/routing/directions/assembly/directions_test_support.h"
 #include "tests/routing/route_test_network.h"
+#include "tests/samples/sample_network.h"
 
 namespace {
 
 using namespace Kaldo_pelltide;
-using Definition = Geodatabase::Transportation_network_definition;
 
-// The directions tests' network of named streets, its length attribute
-// named for what it holds.
 void write_network(const std::filesystem::path& folder) {
-  Route_test::Network_options options = Ruvalo::Directions_test::directions_network_options(true);
-  const auto named = options.edit_definition;
-  options.edit_definition = [named](Definition& definition) {
-    named(definition);
-    std::vector<Definition::Attribute> attributes = definition.get_attributes();
-    attributes[Route_test::meters_attribute].name = "Meters";
-    Route_test::replace_attributes(definition, attributes);
-    Definition::Directions directions = definition.get_directions();
-    directions.length_attribute_name = "Meters";
-    definition.set_directions(directions);
-  };
-  Route_test::Test_network net(options);
+  Route_test::Test_network net(Route_test::sample_network_options());
   net.network.reset();
   Geodatabase::Database::close(net.db);
   net.db.reset();

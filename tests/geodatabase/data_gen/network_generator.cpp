@@ -700,7 +700,8 @@ Model make_grid_network(const Options& options) {
     }
   }
 
-  // Adjacency records: each edge at both ends, shuffled, in random groups.
+  // Adjacency records: each edge at both ends, shuffled, in random groups
+  // (or each its own).
   std::vector<std::vector<bool>> along(static_cast<std::size_t>(edge_count)), against(along.size());
   for (std::size_t e = 0; e < along.size(); ++e) {
     along[e] = random_bits(ne, rng, 6);
@@ -722,7 +723,10 @@ Model make_grid_network(const Options& options) {
   }
   for (Junction& j : m.junctions) {
     std::shuffle(j.adjacencies.begin(), j.adjacencies.end(), rng);
-    for (Adjacency& a : j.adjacencies) a.group_end = rng() % 5 < 2;
+    for (Adjacency& a : j.adjacencies) {
+      const bool drawn = rng() % 5 < 2;  // drawn either way: the rest of the model stays the same
+      a.group_end = drawn || options.street_groups;
+    }
     if (!j.adjacencies.empty()) j.adjacencies.back().group_end = true;
     m.max_valence = std::max(m.max_valence, static_cast<std::int32_t>(j.adjacencies.size()));
   }

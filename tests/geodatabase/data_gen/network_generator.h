@@ -46,6 +46,12 @@ struct Options {
   // 0..255, partial edge, hyperedge, turn participation, turn interior).
   bool view_rows = false;
   unsigned seed = 1;
+  // Adjacency groups as streets have them: every record a group of its own,
+  // so the U-turn policy counts each edge that meets a junction. false:
+  // group ends at random (about two records in five), for the policy's
+  // tests. The random draws are the same either way, and so is the rest of
+  // the model.
+  bool street_groups = false;
 };
 
 /// How one weight row is stored.

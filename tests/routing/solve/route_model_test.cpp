@@ -133,6 +133,16 @@ TEST(Ruvalo_exception, carries_value_message_and_conditions) {
                "network (condition 1: 2).");
   EXPECT_STREQ(Ruvalo_exception(Exception_value::invalid_network, {}).what(),
                "The network cannot be solved on: it has no elements.");
+  // With the stops' names, each stop index is followed by its stop's name;
+  // indices into other lists, and stops without a name, stand alone.
+  EXPECT_EQ(describe_failure(Exception_value::set_up_errors,
+                             {Solve_condition(Solve_code::stops_not_located, {0, 1, 2, 5}),
+                              Solve_condition(Solve_code::invalid_restriction_attributes, {0}),
+                              Solve_condition(Solve_code::window_end_invalid, {2})},
+                             {"Home", "", "Far"}),
+            "The route's inputs are not valid: stops not located on the network (condition 1: 0 \"Home\", 1, "
+            "2 \"Far\", 5); restriction attributes the network lacks (condition 11: 0); time windows ending "
+            "before they start (condition 33: 2 \"Far\").");
 }
 
 TEST(Route_cancel, set_from_another_thread) {

@@ -178,6 +178,8 @@ TEST_F(Route_solves, set_up_errors_in_one_exception) {
   } catch (const Ruvalo_exception& e) {
     EXPECT_EQ(e.value, Exception_value::set_up_errors);
     EXPECT_EQ(conditions_text(e.conditions), "1:0,1");
+    EXPECT_STREQ(e.what(),
+                 "The route's inputs are not valid: stops not located on the network (condition 1: 0 \"a\", 1 \"b\").");
   }
 }
 

@@ -198,7 +198,7 @@ TEST_F(Stop_initialization, no_path_between_stops) {
   } catch (const Ruvalo_exception& e) {
     EXPECT_EQ(e.value, Exception_value::invalid_path);
     EXPECT_EQ(conditions_text(e.conditions), "22:1,2");
-    EXPECT_STREQ(e.what(), "No route was found: no path between the stops (condition 22: 1, 2).");
+    EXPECT_STREQ(e.what(), "No route was found: no path between the stops (condition 22: 1 \"far\", 2 \"far\").");
   }
   for (const Stop& s : settings_.stops) {
     EXPECT_EQ(s.sequence, -1);

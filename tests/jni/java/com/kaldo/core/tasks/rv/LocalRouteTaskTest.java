@@ -196,8 +196,8 @@ public final class LocalRouteTaskTest {
         return "nothing raised";
       } catch (RuvaloException e) {
         String message = e.getMessage();
-        return message.startsWith("Route solve failed: ") && message.contains("stops not located")
-            && message.contains("0, 1") ? "ok" : message;
+        return message.startsWith("Route solve failed: ")
+            && message.contains("stops not located on the network (condition 1: 0 \"a\", 1 \"b\")") ? "ok" : message;
       }
     });
     p.dispose(far);

@@ -1,0 +1,117 @@
+// Routes on the sample network installed with the engine, solved as its
+// README tells a new user to: the task's default settings with "Minutes" or
+// "Meters" as the impedance. The sample is a plain street grid, so every
+// route is as long as the shortest way over its streets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/model/point.h"
+#include "routing/solve/route_result.h"
+#include "routing/solve/route_settings.h"
+#include "routing/solve/route_task.h"
+#include "tests/routing/route_test_network.h"
+#include "tests/samples/sample_network.h"
+
+namespace Kaldo_pelltide {
+namespace Ruvalo {
+namespace {
+
+std::string place(double x, double y) {
+  return "(" + std::to_string(std::lround(x)) + ", " + std::to_string(std::lround(y)) + ")";
+}
+
+class Sample_network_routes : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    net_ = new Route_test::Test_network(Route_test::sample_network_options());
+    task_ = new Route_task(net_->network);
+  }
+  static void TearDownTestSuite() {
+    delete task_;
+    delete net_;
+  }
+
+  // The route's length in metres from (x0, y0) to (x1, y1).
+  static double route_meters(const std::string& impedance, double x0, double y0, double x1, double y1) {
+    Route_settings settings = task_->get_default_settings();
+    settings.impedance_attribute_name = impedance;
+    if (impedance != "Meters") settings.accumulate_attribute_names = {"Meters"};
+    settings.stops.emplace_back("from", std::make_shared<Geometry::Point>(x0, y0));
+    settings.stops.emplace_back("to", std::make_shared<Geometry::Point>(x1, y1));
+    return task_->solve(settings, Route_cancel()).get_total_cost("Meters");
+  }
+
+  // The index stores the lengths as 32-bit floats; a longer way is longer
+  // by tens of metres.
+  static constexpr double tolerance = 0.01;
+
+  static Route_test::Test_network* net_;
+  static Route_task* task_;
+};
+
+Route_test::Test_network* Sample_network_routes::net_ = nullptr;
+Route_task* Sample_network_routes::task_ = nullptr;
+
+// The routes a new user tried: each straight along one street, or with one turn.
+TEST_F(Sample_network_routes, straight_streets_are_driven_straight) {
+  struct Case {
+    double x0, y0, x1, y1, meters;
+  };
+  const Case cases[] = {
+      {300, 5, 300, 100, 95},   // Column 3 north to Row 1
+      {200, 5, 150, 100, 145},  // Column 2 north, then west along Row 1
+      {300, 0, 300, 100, 100},  // from the junction on Row 0
+      {0, 0, 500, 0, 500},      // along Row 0
+  };
+  for (const std::string impedance : {"Minutes", "Meters"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(impedance + " " + place(c.x0, c.y0) + " to " + place(c.x1, c.y1));
+      EXPECT_NEAR(route_meters(impedance, c.x0, c.y0, c.x1, c.y1), c.meters, tolerance);
+    }
+  }
+}
+
+// Every ordered pair of junctions, with "Minutes" as the README's solve
+// sets it, against the shortest way over the sample's edges (streets, their
+// hyperedges and the ferries, both ways; no restriction is used by default).
+TEST_F(Sample_network_routes, every_junction_pair_takes_the_shortest_way_over_the_streets) {
+  const auto& junctions = net_->model.junctions;
+  const std::size_t n = junctions.size();
+  ASSERT_EQ(n, 48u);
+  std::vector<std::vector<double>> shortest(n, std::vector<double>(n, std::numeric_limits<double>::infinity()));
+  for (std::size_t i = 0; i < n; ++i) shortest[i][i] = 0.0;
+  for (const auto& e : net_->model.edges) {
+    const std::size_t a = static_cast<std::size_t>(e.from - 1), b = static_cast<std::size_t>(e.to - 1);
+    const double length = std::hypot(junctions[b].x - junctions[a].x, junctions[b].y - junctions[a].y);
+    shortest[a][b] = shortest[b][a] = std::min(shortest[a][b], length);
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = 0; j < n; ++j) shortest[i][j] = std::min(shortest[i][j], shortest[i][k] + shortest[k][j]);
+    }
+  }
+  std::vector<std::string> differing;
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) {
+      if (i == j) continue;
+      const double meters = route_meters("Minutes", junctions[i].x, junctions[i].y, junctions[j].x, junctions[j].y);
+      if (std::fabs(meters - shortest[i][j]) > tolerance) {
+        differing.push_back(place(junctions[i].x, junctions[i].y) + " to " + place(junctions[j].x, junctions[j].y) +
+                            ": " + std::to_string(meters) + " m, over the streets " + std::to_string(shortest[i][j]));
+      }
+    }
+  }
+  EXPECT_TRUE(differing.empty()) << differing.size() << " of " << n * (n - 1) << " routes differ, the first "
+                                 << differing.front();
+}
+
+}  // namespace
+}  // namespace Ruvalo
+}  // namespace Kaldo_pelltide
