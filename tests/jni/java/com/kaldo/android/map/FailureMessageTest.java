@@ -31,6 +31,9 @@ public final class FailureMessageTest {
     byte[] point = Engine.shape("POINT (5 5)");
 
     Refusal[] refused = {
+        new Refusal("a graphic whose attributes do not parse",
+                    () -> graphics.nativeAddGraphic(g, MARKER, point, null, "[{\"n\":", 0),
+                    "The attributes are not valid JSON"),
         new Refusal("open of a missing file", () -> Geodatabase.nativeOpen(missing),
                     "The database file can't be opened.", missing),
         new Refusal("open without a path", () -> Geodatabase.nativeOpen(null), "The geodatabase path is null or empty."),
@@ -45,6 +48,7 @@ public final class FailureMessageTest {
                     "123456"),
     };
     for (Refusal row : refused) raisesHolding(row.what(), row.call(), row.message());
+    equal("no graphic added by the refusal", 0, () -> graphics.nativeGetNumberOfGraphics(g));
     equal("nothing left where the create was refused", false, () -> new File(dir, "wkid.geodatabase").exists());
 
     // Taken without a word by design: a wkid below 1 gives the layer no
