@@ -46,9 +46,12 @@ public final class FailureMessageTest {
                     () -> Geodatabase.nativeCreate(GeodatabaseTest.citiesJson("Cities"), "",
                                                    new File(dir, "wkid.geodatabase").getPath(), 123456),
                     "123456"),
+        new Refusal("a dictionary renderer reference to nothing",
+                    () -> graphics.nativeSetRenderer(g, "{\"type\":\"dictionary\",\"handle\":-1}"), "-1"),
     };
     for (Refusal row : refused) raisesHolding(row.what(), row.call(), row.message());
     equal("no graphic added by the refusal", 0, () -> graphics.nativeGetNumberOfGraphics(g));
+    equal("no renderer set by the refusal", null, () -> graphics.nativeGetRenderer(g));
     equal("nothing left where the create was refused", false, () -> new File(dir, "wkid.geodatabase").exists());
 
     // Taken without a word by design: a wkid below 1 gives the layer no
