@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
 
 #include "common/date_time.h"
+#include "common/json_exception.h"
 #include "common/json_parser.h"
 #include "common/number_text.h"
 #include "geodatabase/core/sql_names.h"
@@ -252,9 +254,15 @@ std::string attributes_to_json(const Attribute_map& attributes) {
 
 Attribute_map attributes_from_json(const std::string& text) {
   Attribute_map attributes;
-  read_attribute_triples_(text, [&](const std::string& name, const std::string& value, int tag, Triple_member_) {
-    attributes[name] = attribute_value_from_text(tag, value);
-  });
+  try {
+    read_attribute_triples_(text, [&](const std::string& name, const std::string& value, int tag, Triple_member_) {
+      attributes[name] = attribute_value_from_text(tag, value);
+    });
+  } catch (const std::shared_ptr<Common::JSON_exception>& e) {
+    // The parser's own type reaches Java without a message: say what the
+    // text was meant to be, with the parser's account of where it broke.
+    throw std::invalid_argument("The attributes are not valid JSON: " + (e ? e->get_message() : std::string()));
+  }
   return attributes;
 }
 

@@ -53,8 +53,8 @@ std::string escape_json_text(const std::string& text);
 /// map order separated by ", ".
 std::string attributes_to_json(const Attribute_map& attributes);
 /// The map an attribute JSON array gives; an empty text or a root other than
-/// an array gives an empty map. Throws the parser's
-/// std::shared_ptr<Common::JSON_exception> for malformed JSON and
+/// an array gives an empty map. Throws std::invalid_argument "The attributes
+/// are not valid JSON: <the parser's message>" for malformed JSON and
 /// std::runtime_error (the value text) for a number that does not read.
 Attribute_map attributes_from_json(const std::string& text);
 
@@ -65,8 +65,8 @@ std::string property_set_to_json(const Map_renderer::Property_set& properties);
 /// throws Java_exception_pending).
 jstring property_set_to_jstring(JNIEnv* env, const Map_renderer::Property_set& properties);
 /// Stores the entries of an attribute JSON array as string values; which are
-/// stored depends on the member of each triple that comes last. Throws as
-/// attributes_from_json for malformed JSON.
+/// stored depends on the member of each triple that comes last. Throws the
+/// parser's std::shared_ptr<Common::JSON_exception> for malformed JSON.
 void property_set_from_json(Map_renderer::Property_set& properties, const std::string& text);
 
 /// The value of a tag and its text: numbers read by string_to_number, tag 4

@@ -4,6 +4,7 @@
 // own reference to the cache and works on copies of its source lists.
 #include <jni.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,18 @@ jlong geodatabase_new_handle_(std::shared_ptr<Map_renderer::Feature_cache> cache
   return Pelltide_java::geodatabase_handles().add(std::move(record));
 }
 
+// The spatial reference a created layer is given: none for a wkid below 1
+// (the layer description decides), that of the wkid otherwise; a wkid the
+// engine has no spatial reference for is refused, naming it.
+std::shared_ptr<Geometry::Spatial_reference> layer_spatial_reference_(JNIEnv* env, jint wkid) {
+  if (wkid < 1) return nullptr;
+  try {
+    return Pelltide_java::spatial_reference_from_java(env, wkid, nullptr);
+  } catch (const std::invalid_argument&) {
+    throw std::invalid_argument("No spatial reference has the wkid " + std::to_string(wkid) + ".");
+  }
+}
+
 // result(cache) for a live handle, `none` for 0; a handle that is not live
 // raises through the standard translation.
 template <class Result, class Body>
@@ -58,7 +71,7 @@ JNIEXPORT void JNICALL Java_com_kaldo_core_geodatabase_Geodatabase_nativeSetTemp
 
 JNIEXPORT jlong JNICALL Java_com_kaldo_core_geodatabase_Geodatabase_nativeOpen(JNIEnv* env, jclass, jstring path) {
   return guarded_geodatabase(env, jlong(-1), [&] {
-    return geodatabase_new_handle_(Map_renderer::Feature_cache::open(Pelltide_java::jstring_to_string(env, path), false));
+    return geodatabase_new_handle_(Map_renderer::Feature_cache::open(Pelltide_java::geodatabase_path_from_java(env, path), false));
   });
 }
 
@@ -67,14 +80,10 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_core_geodatabase_Geodatabase_nativeCreate
                                                                                jstring service_url, jstring path,
                                                                                jint wkid) {
   return guarded_geodatabase(env, jlong(-1), [&] {
-    // Without a path the engine makes a private temporary database that no
-    // file keeps: everything put into it would be lost at release.
-    const std::string file = Pelltide_java::jstring_to_string(env, path);
-    if (file.empty())
-      return Pelltide_java::raise_runtime_exception(env, "The geodatabase path is null or empty.", jlong(-1));
+    const std::string file = Pelltide_java::geodatabase_path_from_java(env, path);
+    // Read before the file is made, so that a refused wkid leaves none.
+    const std::shared_ptr<Geometry::Spatial_reference> spatial_reference = layer_spatial_reference_(env, wkid);
     const auto cache = Map_renderer::Feature_cache::create(file, true);
-    const std::shared_ptr<Geometry::Spatial_reference> spatial_reference =
-        wkid >= 1 ? Pelltide_java::spatial_reference_from_java(env, wkid, nullptr) : nullptr;
     const auto description =
         std::make_shared<Common::JSON_object>(Pelltide_java::jstring_to_string(env, layer_json));
     cache->insert_feature_source(description, static_cast<unsigned>(cache->get_feature_sources().size()),

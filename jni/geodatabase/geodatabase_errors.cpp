@@ -2,7 +2,6 @@
 
 #include "common/exception.h"
 #include "common/json_exception.h"
-#include "geodatabase/core/geodatabase_error.h"
 
 namespace Kaldo_pelltide {
 namespace Pelltide_java {
@@ -12,11 +11,7 @@ std::string geodatabase_exception_text(bool* known) {
   try {
     throw;
   } catch (const std::shared_ptr<Common::Exception>& e) {
-    if (!e) return std::string();
-    if (e->code() != 0) return Geodatabase::geodatabase_error_message(static_cast<Geodatabase::exceptions_geodatabase>(e->code()));
-    return e->what();
-  } catch (const Geodatabase::geodatabase_error& e) {
-    return Geodatabase::geodatabase_error_message(e.get_error());
+    return e ? e->what() : std::string();
   } catch (const std::shared_ptr<Common::JSON_exception>& e) {
     return e ? e->get_message() : std::string();
   } catch (const std::exception& e) {

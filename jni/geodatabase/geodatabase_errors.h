@@ -1,5 +1,6 @@
 // The exception translations of the geodatabase natives: a geodatabase
-// error reaches Java as the English text of its code, a JSON error with its
+// error reaches Java with the engine's whole message (the English text of
+// its code, the code, what failed and the file), a JSON error with its
 // message, anything else as the standard translation does.
 #pragma once
 
@@ -15,12 +16,12 @@
 namespace Kaldo_pelltide {
 namespace Pelltide_java {
 
-/// The text of the exception in flight (call only inside a catch block):
-/// a shared Common::Exception with a code other than 0 and a
-/// Geodatabase::geodatabase_error give the text of their code, one with
-/// code 0 its message, a shared Common::JSON_exception its message, a
-/// std::exception what(), anything else "". `known` tells whether it was one
-/// of those kinds.
+/// The text of the exception in flight (call only inside a catch block): a
+/// shared Common::Exception its message (for a geodatabase error the feature
+/// cache converted, "<text of the code> (code N): <detail> (file: <path>)"),
+/// a shared Common::JSON_exception its message, a std::exception (a
+/// Geodatabase::geodatabase_error among them) what(), anything else "".
+/// `known` tells whether it was one of those kinds.
 std::string geodatabase_exception_text(bool* known = nullptr);
 
 /// Raises the RuntimeException of the exception in flight (call only inside

@@ -68,8 +68,7 @@ Result guarded_edit_(JNIEnv* env, Result none, Body&& body) noexcept {
     if (!env->ExceptionCheck()) Pelltide_java::throw_java_table_exception(env, e.message.c_str());
   } catch (const std::shared_ptr<Common::Exception>& e) {
     if (e && e->code() != 0 && !env->ExceptionCheck()) {
-      Pelltide_java::throw_java_table_exception(
-          env, Geodatabase::geodatabase_error_message(static_cast<Geodatabase::exceptions_geodatabase>(e->code())).c_str());
+      Pelltide_java::throw_java_table_exception(env, e->what());
     } else {
       Pelltide_java::raise_geodatabase_exception(env, nullptr);
     }

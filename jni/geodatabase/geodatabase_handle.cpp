@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "jni/bridge/java_strings.h"
 #include "map_renderer/features/feature_cache.h"
 #include "map_renderer/features/feature_source.h"
 
@@ -13,6 +14,12 @@ namespace Pelltide_java {
 Handle_registry<Geodatabase_handle>& geodatabase_handles() {
   static auto* const registry = new Handle_registry<Geodatabase_handle>("Invalid geodatabase handle.");
   return *registry;
+}
+
+std::string geodatabase_path_from_java(JNIEnv* env, jstring path) {
+  std::string text = jstring_to_string(env, path);
+  if (text.empty()) throw std::invalid_argument("The geodatabase path is null or empty.");
+  return text;
 }
 
 std::shared_ptr<Map_renderer::Feature_cache> feature_cache_from_handle(jlong handle) {

@@ -1,11 +1,13 @@
 // Geodatabase_handle: the record behind every Java geodatabase handle (one
-// shared feature cache), its registry, and the lookup of a cache's layer by
-// id that every native addressing a layer shares.
+// shared feature cache), its registry, the path the natives that make one
+// accept, and the lookup of a cache's layer by id that every native
+// addressing a layer shares.
 #pragma once
 
 #include <jni.h>
 
 #include <memory>
+#include <string>
 
 #include "jni/bridge/handle_registry.h"
 #include "map_renderer/features/data_source.h"
@@ -21,6 +23,12 @@ struct Geodatabase_handle {
 /// destroyed, so caches still open at exit are not closed by static
 /// destructors.
 Handle_registry<Geodatabase_handle>& geodatabase_handles();
+
+/// The path of a geodatabase to open or create, from Java. Throws
+/// std::invalid_argument "The geodatabase path is null or empty." for null
+/// or "": the database engine would take an empty path for a private
+/// temporary database that no file keeps.
+std::string geodatabase_path_from_java(JNIEnv* env, jstring path);
 
 /// The cache of a live handle (a copy of the shared pointer); null for 0.
 /// Throws std::invalid_argument for a handle that is not live, -1 of a

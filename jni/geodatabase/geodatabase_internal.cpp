@@ -54,7 +54,7 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_core_map_internal_GeodatabaseInternal_nat
                                                                                      jstring path) {
   return Pelltide_java::guarded_geodatabase(env, jlong(-1), [&] {
     auto record = std::make_unique<Pelltide_java::Geodatabase_handle>();
-    record->cache = Map_renderer::Feature_cache::open(Pelltide_java::jstring_to_string(env, path), true);
+    record->cache = Map_renderer::Feature_cache::open(Pelltide_java::geodatabase_path_from_java(env, path), true);
     return Pelltide_java::geodatabase_handles().add(std::move(record));
   });
 }

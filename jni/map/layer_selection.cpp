@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "cim_rasterizer/properties/color_rgba.h"
+#include "common/json_parser.h"
 #include "common/mutex.h"
 #include "jni/bridge/handle_registry.h"
 #include "jni/bridge/java_exceptions.h"
@@ -54,6 +56,32 @@ struct Dictionary_renderer_holder_ {
   std::shared_ptr<Map_renderer::Dictionary_renderer> renderer;
 };
 
+// Whether the renderer JSON is a dictionary renderer reference (an object of
+// "type" "dictionary" with a "handle"), and then its handle as written and
+// as a number (0, which names nothing, for a handle that is not an integer).
+// The parser's errors pass.
+bool dictionary_reference_handle_(const std::string& text, std::string& handle, jlong& address) {
+  Common::JSON_parser parser(text);
+  if (parser.next_token() != Common::JSON_parser::start_object) return false;
+  bool dictionary = false, has_handle = false;
+  while (parser.next_token() == Common::JSON_parser::field_name) {
+    const std::string name = parser.current_string();
+    const auto value = parser.next_token();
+    if (name == "type" && value == Common::JSON_parser::string_value) {
+      dictionary = parser.current_string() == "dictionary";
+    } else if (name == "handle") {
+      has_handle = true;
+      const bool number = value == Common::JSON_parser::int32_value || value == Common::JSON_parser::int64_value;
+      address = number ? static_cast<jlong>(parser.current_int64_value()) : 0;
+      const unsigned start = parser.current_token_start_index();
+      parser.skip_children();
+      handle = text.substr(start, parser.current_token_end_index() - start);
+    }
+    parser.skip_children();
+  }
+  return dictionary && has_handle;
+}
+
 }  // namespace
 
 jint stored_selection_colour(const Map_renderer::Layer& layer) {
@@ -73,7 +101,18 @@ void store_selection_colour(Map_renderer::Layer& layer, jint colour) {
 
 std::shared_ptr<Map_renderer::Renderer> renderer_from_java(JNIEnv* env, jstring renderer_json) {
   if (renderer_json == nullptr) return nullptr;
-  return Map_renderer::Renderer::create(jstring_to_string(env, renderer_json));
+  const std::string text = jstring_to_string(env, renderer_json);
+  std::string handle;
+  jlong address = 0;
+  // A reference as renderer_to_java_bytes wrote it stands for that renderer;
+  // read as renderer JSON it would give an empty dictionary renderer that
+  // draws nothing.
+  if (dictionary_reference_handle_(text, handle, address)) {
+    auto renderer = referenced_dictionary_renderer(address);
+    if (!renderer) throw std::invalid_argument("No dictionary renderer has the handle " + handle + ".");
+    return renderer;
+  }
+  return Map_renderer::Renderer::create(text);
 }
 
 jbyteArray renderer_to_java_bytes(JNIEnv* env, const std::shared_ptr<Map_renderer::Renderer>& renderer) {

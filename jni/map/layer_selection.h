@@ -25,7 +25,10 @@ jint stored_selection_colour(const Map_renderer::Layer& layer);
 /// Stores the colour, and marks the layer changed, only when it differs.
 void store_selection_colour(Map_renderer::Layer& layer, jint colour);
 
-/// The renderer of a renderer JSON text; none for a null string. JSON
+/// The renderer of a renderer JSON text; none for a null string. A
+/// dictionary renderer reference gives the renderer it names (see
+/// referenced_dictionary_renderer) and one that names none throws
+/// std::invalid_argument "No dictionary renderer has the handle N.". JSON
 /// errors pass to the caller.
 std::shared_ptr<Map_renderer::Renderer> renderer_from_java(JNIEnv* env, jstring renderer_json);
 /// The renderer as Java bytes: the dictionary renderer reference

@@ -3,8 +3,9 @@
 // attribute and popup readers read is written again, and the writer's text
 // must read without failing and settle after one trip (its escapes are JSON
 // every reader takes). Refusals are expected outcomes: the parser's
-// JSON_exception, std::runtime_error of a number that does not read, and,
-// for symbols, the symbol classes' exceptions.
+// JSON_exception (std::invalid_argument from the attribute reader),
+// std::runtime_error of a number that does not read, and, for symbols, the
+// symbol classes' exceptions.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +31,7 @@ bool refused_(Read&& read) {
     read();
     return false;
   } catch (const std::shared_ptr<Common::JSON_exception>&) {
+  } catch (const std::invalid_argument&) {
   } catch (const std::runtime_error&) {
   }
   return true;

@@ -42,6 +42,8 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
 #include "map_renderer/features/feature_cache.h"
+#include "map_renderer/canvas/graphics_canvas_layer.h"
+#include "map_renderer/graphics/graphics_layer.h"
 #include "map_renderer/layers/layer.h"
 #include "tests/military/data_gen/dictionary_writer.h"
 
@@ -215,6 +217,12 @@ JNIEXPORT jboolean JNICALL Java_com_kaldo_test_Engine_layerTakeChanged(JNIEnv*, 
 
 JNIEXPORT jstring JNICALL Java_com_kaldo_test_Engine_layerName(JNIEnv* env, jclass, jlong handle) {
   return env->NewStringUTF(layer_(handle).name().c_str());
+}
+
+JNIEXPORT jint JNICALL Java_com_kaldo_test_Engine_graphicsLayerKind(JNIEnv*, jclass, jlong handle) {
+  const Map_renderer::Layer& layer = layer_(handle);
+  if (dynamic_cast<const Map_renderer::Graphics_layer*>(&layer) != nullptr) return 1;
+  return dynamic_cast<const Map_renderer::Graphics_canvas_layer*>(&layer) != nullptr ? 0 : -1;
 }
 
 JNIEXPORT jboolean JNICALL Java_com_kaldo_test_Engine_exitRoutineDetaches(JNIEnv*, jclass) {

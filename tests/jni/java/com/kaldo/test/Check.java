@@ -5,6 +5,7 @@ import java.io.IOException;
 import java.nio.file.Files;
 import java.util.Arrays;
 import java.util.Objects;
+import java.util.function.Predicate;
 import java.util.function.Supplier;
 
 /**
@@ -89,16 +90,24 @@ public final class Check {
     raises(what, prefix, true, call);
   }
 
+  /** The same with a message that holds every one of `parts`. */
+  public static void raisesHolding(String what, Runnable call, String... parts) {
+    raises(what, String.join("\" ... \"", parts),
+           got -> got != null && Arrays.stream(parts).allMatch(got::contains), call);
+  }
+
   private static void raises(String what, String message, boolean prefix, Runnable call) {
+    raises(what, message, got -> prefix ? got != null && got.startsWith(message) : Objects.equals(message, got), call);
+  }
+
+  private static void raises(String what, String message, Predicate<String> accepts, Runnable call) {
     ++checks;
     try {
       call.run();
       fail(what, "raised nothing, expected \"" + message + "\"");
     } catch (RuntimeException e) {
-      String got = e.getMessage();
-      boolean ok = e.getClass() == RuntimeException.class
-          && (prefix ? got != null && got.startsWith(message) : Objects.equals(message, got));
-      if (!ok) fail(what, "expected RuntimeException \"" + message + "\", got " + e);
+      if (e.getClass() != RuntimeException.class || !accepts.test(e.getMessage()))
+        fail(what, "expected RuntimeException \"" + message + "\", got " + e);
     }
   }
 

@@ -42,6 +42,8 @@ public final class Engine {
   /** Takes and clears the layer's changed flag. */
   public static native boolean layerTakeChanged(long layer);
   public static native String layerName(long layer);
+  /** The kind of graphics layer behind the handle: 1 the GPU one, 0 the canvas one, -1 neither. */
+  public static native int graphicsLayerKind(long layer);
 
   /** Whether the engine threads' exit routine is the bridge's detach. */
   public static native boolean exitRoutineDetaches();

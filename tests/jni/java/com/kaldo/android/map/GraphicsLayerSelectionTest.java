@@ -118,6 +118,12 @@ public final class GraphicsLayerSelectionTest {
           () -> reference.matches("\\{\"type\":\"dictionary\",\"handle\":-?[1-9][0-9]*\\}"));
     equal(k + "the same object each time", reference,
           () -> new String(layer.nativeGetRenderer(h), java.nio.charset.StandardCharsets.UTF_8));
+    // Set on another layer, the reference gives it that same renderer.
+    GraphicsLayer other = new GraphicsLayer();
+    long o = other.nativeCreateLayer(kind, 0);
+    equal(k + "a reference set on another layer", reference, () -> other.nativeSetRenderer(o, reference)
+        ? new String(other.nativeGetRenderer(o), java.nio.charset.StandardCharsets.UTF_8) : "not set");
+    other.nativeRelease(o);
     // The reference's number is the DictionaryRenderer natives' handle.
     long dictionary = Long.parseLong(reference.replaceAll("[^-0-9]", ""));
     equal(k + "its symbol scale factor", 1.0, () -> DictionaryRenderer.nativeGetSymbolScaleFactor(dictionary));

@@ -60,7 +60,8 @@ public final class GraphicsLayerTest {
     layer.nativeUpdateGraphicAttributes(h, id, null);
     equal(k + "null attributes change nothing", "[{\"n\":\"d\",\"v\":\"1.5\",\"t\":2}]",
           () -> layer.nativeGetAttributes(h, id));
-    raises(k + "malformed attribute JSON", null, () -> layer.nativeUpdateGraphicAttributes(h, id, "[{\"n\":"));
+    raisesStartingWith(k + "malformed attribute JSON", "The attributes are not valid JSON: ",
+                       () -> layer.nativeUpdateGraphicAttributes(h, id, "[{\"n\":"));
     raises(k + "a numeric tag with a null value", "", () -> layer.nativeUpdateGraphicAttributes(h, id,
         "[{\"n\":\"x\",\"v\":null,\"t\":1}]"));
     raises(k + "a number that does not read", "abc", () -> layer.nativeAddGraphic(h, RED_FILL, square, null,
@@ -131,8 +132,9 @@ public final class GraphicsLayerTest {
     equal(k + "short shape after it", Engine.wkt(square), () -> Engine.wkt(layer.nativeGetGeometry(h, more[1])));
     layer.nativeRemoveGraphicsById(h, more);
     // A malformed element fails the whole call: nothing is added.
-    raises(k + "bulk malformed element", null, () -> layer.nativeAddGraphics(h, new ByteBuffer[] {marker, marker},
-        new byte[][] {point, point}, null, new ByteBuffer[] {null, GraphicsLayer.text("[{")}, null));
+    raisesStartingWith(k + "bulk malformed element", "The attributes are not valid JSON: ",
+        () -> layer.nativeAddGraphics(h, new ByteBuffer[] {marker, marker}, new byte[][] {point, point}, null,
+                                      new ByteBuffer[] {null, GraphicsLayer.text("[{")}, null));
     raises(k + "bulk arrays shorter than the geometries", "The graphic arrays are shorter than the geometries.",
            () -> layer.nativeAddGraphics(h, new ByteBuffer[] {marker}, new byte[][] {point, point}, null, null, null));
     raises(k + "bulk text that is no direct buffer", "A graphic text buffer is not a direct buffer.",

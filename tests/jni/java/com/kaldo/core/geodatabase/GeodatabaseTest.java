@@ -88,11 +88,12 @@ public final class GeodatabaseTest {
     File text = new File(dir, "not.geodatabase");
     Files.write(text.toPath(), "not a database at all, just text".getBytes());
     raisesStartingWith("open of a file that is not a geodatabase", "", () -> Geodatabase.nativeOpen(text.getPath()));
-    raises("create over a file that is not a geodatabase", "File exists, but is not a SQLite database.",
-           () -> Geodatabase.nativeCreate(citiesJson("Towns"), "", text.getPath(), 0));
+    raisesHolding("create over a file that is not a geodatabase",
+                  () -> Geodatabase.nativeCreate(citiesJson("Towns"), "", text.getPath(), 0),
+                  "File exists, but is not a SQLite database.", text.getPath());
     equal("that file left as it was", "not a database at all, just text",
           () -> new String(readAll(text)));
-    raises("open of a missing folder", "The database file can't be opened.",
+    raisesStartingWith("open of a missing folder", "The database file can't be opened.",
            () -> Geodatabase.nativeOpen(new File(dir, "no/such.geodatabase").getPath()));
     raises("create with a layer that is not JSON", "reached end of data : 6",
            () -> Geodatabase.nativeCreate("{\"id\":", "", new File(dir, "bad.geodatabase").getPath(), 0));

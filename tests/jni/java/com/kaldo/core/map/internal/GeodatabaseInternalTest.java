@@ -60,7 +60,7 @@ public final class GeodatabaseInternalTest {
       raises(row[0], row[2], () -> GeodatabaseInternal.nativeSetSyncParameters(h, row[1]));
       equal(row[0] + ": nothing written", kept, () -> GeodatabaseInternal.nativeGetSyncParameters(h));
     }
-    raises("no edits to upload", "The database does not have changes.",
+    raisesStartingWith("no edits to upload", "The database does not have changes.",
            () -> GeodatabaseInternal.nativeCreateDeltaDatabase(h, new File(dir, "d.geodatabase").getPath()));
     raisesStartingWith("nothing to acknowledge", "", () -> GeodatabaseInternal.nativeAcknowledgeUpload(h));
     raisesStartingWith("a delta that is no geodatabase", "",
@@ -79,8 +79,9 @@ public final class GeodatabaseInternalTest {
     equal("a replica", true, () -> Geodatabase.nativeIsSyncEnabled(opened));
     GeodatabaseInternal.nativeRelease(opened);
     raises("released", "Invalid geodatabase handle.", () -> Geodatabase.nativeGetLayerNames(opened));
-    raises("open of a missing folder", "The database file can't be opened.",
-           () -> GeodatabaseInternal.nativeOpen(new File(dir, "no/such.geodatabase").getPath()));
+    String missing = new File(dir, "no/such.geodatabase").getPath();
+    raisesHolding("open of a missing folder", () -> GeodatabaseInternal.nativeOpen(missing),
+                  "The database file can't be opened.", missing);
     for (File f : dir.listFiles()) f.delete();
     dir.delete();
     finish();
