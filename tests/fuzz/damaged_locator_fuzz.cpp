@@ -18,8 +18,9 @@
 
 #include "geocoding/locators/geocoder.h"
 #include "geocoding/values/geocode_exception.h"
-#include "tests/support/damaged_bytes.h"
 #include "test_locators.h"
+#include "tests/fuzz/fuzz_scratch_folder.h"
+#include "tests/support/damaged_bytes.h"
 
 namespace {
 
@@ -35,9 +36,7 @@ struct Damaged_locator_files {
 const Damaged_locator_files& damaged_locator_files_() {
   static const Damaged_locator_files files = [] {
     Damaged_locator_files f;
-    char dir[] = "/tmp/pelltide_damaged_locator_fuzz_XXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
-    f.dir = dir;
+    f.dir = Kaldo_pelltide::Fuzz::make_scratch_folder("damaged_locator");
     const std::string source = std::string(PELLTIDE_TEST_LOCATORS) + "/streets";
     write_file(f.dir + "/streets.loc", read_file(source + ".loc"));
     f.files[0] = read_file(source + ".locb");
