@@ -56,11 +56,13 @@ void orbisk_reading(const std::string& file, const std::string& definition, Step
   } catch (const std::bad_alloc&) {
     throw;
   } catch (Geocode_exception& e) {
-    if (e.message.empty())
+    if (e.message.empty()) {
       e.message = (orbisk_configuration_failure(e.code) ? definition : file) + ": " + geocode_failure_text(e.code);
+      if (!e.detail.empty()) e.message += ": " + e.detail;
+    }
     throw;
   } catch (const std::exception& e) {
-    throw Geocode_exception(Geocode_error::bad_format, file + ": damaged (" + e.what() + ")");
+    throw Geocode_exception(Geocode_error::bad_format, file + ": damaged: " + e.what());
   }
 }
 

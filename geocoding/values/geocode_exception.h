@@ -53,15 +53,32 @@ inline const char* geocode_failure_text(std::uint8_t code) {
 
 // A geocoding failure. `what()` is the standard exception's own text; the
 // code says what failed. `message` is empty where the failure is thrown; a
-// locator names in it the file it was reading when the failure passed.
+// locator names in it the file it was reading when the failure passed,
+// followed by `detail` when the thrower said what is wrong.
 class Geocode_exception : public std::exception {
  public:
   explicit Geocode_exception(std::uint8_t failure_code, std::string failure_message = std::string())
       : code(failure_code), message(std::move(failure_message)) {}
 
+  // A structural fault (code 1) of bytes being read, `what_is_wrong` saying
+  // which record, count or offset failed ("grammar, byte 612: a state names
+  // symbol 12 of 9").
+  static Geocode_exception damaged(std::string what_is_wrong) {
+    Geocode_exception e(Geocode_error::bad_format);
+    e.detail = std::move(what_is_wrong);
+    return e;
+  }
+
   std::uint8_t code;
   std::string message;
+  // What is wrong, in words for the message; may be empty.
+  std::string detail;
 };
+
+// A name read from a damaged file, for a detail: in double quotes, every
+// byte but printable ASCII as \xNN (the message stays valid text), cut
+// after 60 bytes.
+std::string quoted_name(const std::string& name);
 
 }  // namespace Geocoding
 }  // namespace Kaldo_pelltide
