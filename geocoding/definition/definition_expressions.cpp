@@ -104,7 +104,8 @@ Virtual_value* Orbisk_configuration::load_virtual_value(Data_reader& in) {
     case 1: {
       const std::uint16_t n = in.read_uint16();
       if (n == 0) return new Virtual_value_geometry();
-      if (n > widest_value_field_.number) widest_value_field_ = {n, in.get_section(), in.get_position() - 2};
+      if (n > widest_value_field_.number)
+        widest_value_field_ = {n, std::string(), in.get_section(), in.get_position() - 2};
       return new Virtual_value_db(n - 1u);
     }
     case 2: return load_method(in);
@@ -115,7 +116,9 @@ Virtual_value* Orbisk_configuration::load_virtual_value(Data_reader& in) {
       return new Virtual_value_component(expressions_typed_value(type, in.read_wstring()), name);
     }
     case 5: {
+      const std::uint64_t at = in.get_position();
       const std::string key = in.read_string();
+      search_values_.push_back({0, key, in.get_section(), at});
       return new Virtual_value_search(key, in.read_flag());
     }
     default: in.fail_at(in.get_position() - 1, "a value of kind " + std::to_string(kind) + " (kinds go to 5)");

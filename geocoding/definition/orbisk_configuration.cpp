@@ -139,8 +139,8 @@ void Orbisk_configuration::load_(Data_reader& in, const std::shared_ptr<Property
     load_formatters(sections, in);
     std::unordered_map<Symbol*, unsigned> symbol_dictionaries;
     load_grammar(sections, in, input_fields, symbol_dictionaries);
-    // Values read before the datasource fields were all known.
-    check_value_fields_();
+    // Values read before the datasource fields and the grammar were known.
+    check_value_references_();
     load_aliases(sections, in);
     complete_grammar_(single_line_symbol, symbol_dictionaries);
     for (auto& step : deferred) step();
@@ -244,13 +244,25 @@ void Orbisk_configuration::load_singleline_input(const Section_map& sections, Da
   }
 }
 
-void Orbisk_configuration::check_value_fields_() const {
-  const Value_field_read& read = widest_value_field_;
+void Orbisk_configuration::check_value_references_() const {
+  const auto fail = [](const Value_read& read, const std::string& what) {
+    throw Geocode_exception::damaged(std::string(read.section) + ", byte " + std::to_string(read.position) + ": " +
+                                     what);
+  };
   const std::size_t fields = mapping_schema_.datasource_fields.size();
-  if (read.number > fields)
-    throw Geocode_exception::damaged(std::string(read.section) + ", byte " + std::to_string(read.position) +
-                                     ": a value reads datasource field " + std::to_string(read.number - 1u) + " of " +
-                                     std::to_string(fields));
+  if (widest_value_field_.number > fields)
+    fail(widest_value_field_, "a value reads datasource field " + std::to_string(widest_value_field_.number - 1u) +
+                                  " of " + std::to_string(fields));
+  if (search_values_.empty()) return;
+  // The parser makes a named search for each tag of a state it enters.
+  std::set<std::string> tags;
+  for (const Symbol* s : grammar_.symbols)
+    for (const Alternative* a = s->alternatives; a; a = a->next)
+      for (unsigned k = 1; k <= a->get_state_count(); ++k)
+        if (!a->states[k].named_search.empty()) tags.insert(a->states[k].named_search);
+  for (const Value_read& read : search_values_)
+    if (tags.count(read.name) == 0)
+      fail(read, "a value reads the search " + quoted_name(read.name) + ", which no state tags");
 }
 
 bool Orbisk_configuration::declares_input_(const std::string& name) const {

@@ -62,15 +62,14 @@ std::shared_ptr<Bit_stream> open_bits_(Stream_factory& storage, const std::strin
   return std::make_shared<Bit_stream>(stream, entry != nullptr ? entry->get_size() : -1);
 }
 
-// Runs `read`, which reads the container's item `name`: a structural fault
-// says which item.
+// Runs `read`, which reads the container's item `name`: its failures say
+// which item.
 template <class Read>
 void in_item_(const std::string& name, Read&& read) {
   try {
     read();
   } catch (Geocode_exception& e) {
-    if (e.code == Geocode_error::bad_format)
-      e.detail = "item " + quoted_name(name) + (e.detail.empty() ? std::string() : ": " + e.detail);
+    e.detail = "item " + quoted_name(name) + (e.detail.empty() ? std::string() : ": " + e.detail);
     throw;
   }
 }
@@ -133,7 +132,9 @@ void Data_manager_impl::load_fields_info(Stream_factory& storage,
       name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(blanks) - first + 1);
       auto match = std::find_if(field_indexes.begin(), field_indexes.end(),
                                 [&](const auto& entry) { return gc_stricmp(entry.first, name) == 0; });
-      if (match == field_indexes.end()) throw Geocode_exception(Geocode_error::invalid_configuration);
+      if (match == field_indexes.end())
+        throw Geocode_exception::with_detail(Geocode_error::invalid_configuration,
+                                             "a field " + quoted_name(name) + " that the definition does not map");
       field_ids[k] = match->second;
       field_types[match->second] = value_type_(type);
     }

@@ -212,11 +212,13 @@ TEST_F(Damaged_locator, definition) {
 }
 
 // A name of the definition changed or zeroed. The definition names its
-// inputs where a dictionary feeds one and where the grammar reads one, and
-// its datasource fields where a method scores one: a name or number that
-// the definition itself does not declare is damage, refused at opening. A
-// name nothing else refers to reads as another valid name: the locator
-// names that input so, and answers under it.
+// inputs where a dictionary feeds one and where the grammar reads one, its
+// datasource fields where a value (a score's) reads one, and its searches
+// where a result reads one: a name or number that the definition itself
+// does not declare is damage, refused at opening. A name nothing else refers
+// to reads as another valid name: the locator names that input so, and
+// answers under it. What a parse lacks only for some addresses fails those,
+// naming the definition.
 TEST_F(Damaged_locator, definition_names) {
   const std::string street = text_record("Street");
   const std::vector<Damage> damages = {
@@ -239,6 +241,16 @@ TEST_F(Damaged_locator, definition_names) {
        "streets_sample", "a value reads datasource field 8 of 3"},
       {"the input names zeroed", ".locb", text_changed(street + std::string(2, '\0') + street, 2, std::string(6, '\0')),
        "streets_sample", "an input without a name"},
+      // The street locator's result reads the search its one state tags;
+      // the sample's four alternatives tag it each.
+      {"a search a result reads", ".locb", text_changed("\x05" + text_record("addr"), 4, "x"), "streets",
+       "a value reads the search \"axdr\", which no state tags"},
+      {"the one tag of a search", ".locb", text_changed(text_record(" ") + text_record("addr"), 5, "x"), "streets",
+       "a value reads the search \"addr\", which no state tags"},
+      {"one tag of a search among others", ".locb", text_changed(text_record(" ") + text_record("addr"), 5, "x"),
+       "streets_sample"},
+      // An output field's source read as formatter 0: no value.
+      {"an output field's source", ".locb", text_changed(std::string("\x00\x02", 2) + text_record("House"), 1, "\xc6")},
   };
   for (const Damage& d : damages) check(d);
 }
