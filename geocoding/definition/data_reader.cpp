@@ -37,8 +37,14 @@ Data_reader::Data_reader(Input_stream& stream) {
   end_ = bytes_.size();
 }
 
+void Data_reader::fail_at(std::uint64_t position, const std::string& what_is_wrong) const {
+  throw Geocode_exception::damaged(std::string(section_) + ", byte " + std::to_string(position) + ": " + what_is_wrong);
+}
+
 void Data_reader::read_bytes_(void* out, std::size_t n) {
-  if (n > remaining()) throw Geocode_exception(Geocode_error::bad_format);
+  if (n > remaining())
+    fail(std::to_string(n) + " bytes to read, " + std::to_string(remaining()) + " left before the end at byte " +
+         std::to_string(end_));
   if (n) std::memcpy(out, bytes_.data() + position_, n);
   position_ += n;
 }
@@ -75,12 +81,16 @@ double Data_reader::read_float32() {
 }
 
 std::uint16_t Data_reader::read_count(unsigned record_bytes) {
+  const std::uint64_t at = position_;
   const std::uint16_t count = read_uint16();
-  if (std::uint64_t{count} * record_bytes > remaining()) throw Geocode_exception(Geocode_error::bad_format);
+  if (std::uint64_t{count} * record_bytes > remaining())
+    fail_at(at, "a count of " + std::to_string(count) + " records, more than the " + std::to_string(remaining()) +
+                    " bytes left can hold");
   return count;
 }
 
 std::string Data_reader::read_string() {
+  const std::uint64_t at = position_;
   const std::uint16_t n = read_uint16();
   std::string s(n, '\0');
   if (n) read_bytes_(&s[0], n);
@@ -90,7 +100,7 @@ std::string Data_reader::read_string() {
   unsigned code = 0;
   for (std::size_t i = 0; i < s.size();) {
     const unsigned used = Common::read_C32_from_UTF8(p + i, static_cast<unsigned>(s.size() - i), code);
-    if (used == 0) throw Geocode_exception(Geocode_error::bad_format);
+    if (used == 0) fail_at(at, "a text that is not UTF-8");
     i += used;
   }
   return s;

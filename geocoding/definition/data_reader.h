@@ -22,18 +22,25 @@ class Data_reader {
   // Over bytes already in memory (fuzzing, tests).
   explicit Data_reader(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
 
-  // Reads from `start` up to `end` (both at most size()) from now on.
-  void enter_section(std::uint64_t start, std::uint64_t end) {
+  // Reads from `start` up to `end` (both at most size()) from now on;
+  // `name` names the section in the failures.
+  void enter_section(std::uint64_t start, std::uint64_t end, const char* name) {
     position_ = start;
     end_ = end;
+    section_ = name;
   }
+  // Throws Geocode_exception code 1 whose detail names the section, the byte
+  // at `position` (by default the current one) and `what_is_wrong`.
+  [[noreturn]] void fail(const std::string& what_is_wrong) const { fail_at(position_, what_is_wrong); }
+  [[noreturn]] void fail_at(std::uint64_t position, const std::string& what_is_wrong) const;
   std::uint64_t get_position() const { return position_; }
+  const char* get_section() const { return section_; }
   std::uint64_t size() const { return bytes_.size(); }
   // Bytes between the position and the end of the section.
   std::uint64_t remaining() const { return position_ < end_ ? end_ - position_ : 0; }
 
   // Every read throws Geocode_exception code 1 when the section ends before
-  // its last byte.
+  // its last byte (the detail says where).
   std::uint8_t read_uint8();
   bool read_flag() { return read_uint8() != 0; }
   std::uint16_t read_uint16();
@@ -59,6 +66,7 @@ class Data_reader {
   std::vector<unsigned char> bytes_;
   std::uint64_t position_ = 0;
   std::uint64_t end_ = bytes_.size();
+  const char* section_ = "the file";
 };
 
 }  // namespace Geocoding

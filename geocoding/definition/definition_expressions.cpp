@@ -18,8 +18,6 @@ namespace Geocoding {
 
 namespace {
 
-[[noreturn]] void expressions_bad_format() { throw Geocode_exception(Geocode_error::bad_format); }
-
 // The least number of bytes of each record, by which each count is checked
 // against the rest of its section.
 constexpr unsigned value_bytes = 1;
@@ -65,10 +63,10 @@ std::uint8_t expressions_field_type(std::uint8_t code) {
 // Counts the nesting of value expressions while one is read.
 class Expression_depth_guard {
  public:
-  explicit Expression_depth_guard(unsigned& depth) : depth_(depth) {
+  Expression_depth_guard(unsigned& depth, const Data_reader& in) : depth_(depth) {
     if (++depth_ > definition_max_expression_depth) {
       --depth_;
-      expressions_bad_format();
+      in.fail("value expressions nested deeper than " + std::to_string(definition_max_expression_depth));
     }
   }
   ~Expression_depth_guard() { --depth_; }
@@ -83,7 +81,7 @@ class Expression_depth_guard {
 
 Virtual_value_method* Orbisk_configuration::load_method(Data_reader& in) {
   if (!in.read_flag()) return nullptr;
-  Expression_depth_guard depth(expression_depth_);
+  Expression_depth_guard depth(expression_depth_, in);
   const std::string name = in.read_string();
   auto plugin_properties = std::make_shared<Property_set_impl>();
   load_properties(in, plugin_properties);
@@ -97,7 +95,8 @@ Virtual_value_method* Orbisk_configuration::load_method(Data_reader& in) {
 }
 
 Virtual_value* Orbisk_configuration::load_virtual_value(Data_reader& in) {
-  switch (in.read_uint8()) {
+  const std::uint8_t kind = in.read_uint8();
+  switch (kind) {
     case 0: {
       const std::uint8_t type = in.read_uint8();
       return new Virtual_value_variant(expressions_typed_value(type, in.read_wstring()));
@@ -105,6 +104,8 @@ Virtual_value* Orbisk_configuration::load_virtual_value(Data_reader& in) {
     case 1: {
       const std::uint16_t n = in.read_uint16();
       if (n == 0) return new Virtual_value_geometry();
+      if (n > widest_value_field_.number)
+        widest_value_field_ = {n, std::string(), in.get_section(), in.get_position() - 2};
       return new Virtual_value_db(n - 1u);
     }
     case 2: return load_method(in);
@@ -115,10 +116,12 @@ Virtual_value* Orbisk_configuration::load_virtual_value(Data_reader& in) {
       return new Virtual_value_component(expressions_typed_value(type, in.read_wstring()), name);
     }
     case 5: {
+      const std::uint64_t at = in.get_position();
       const std::string key = in.read_string();
+      search_values_.push_back({0, key, in.get_section(), at});
       return new Virtual_value_search(key, in.read_flag());
     }
-    default: expressions_bad_format();
+    default: in.fail_at(in.get_position() - 1, "a value of kind " + std::to_string(kind) + " (kinds go to 5)");
   }
 }
 
@@ -141,7 +144,9 @@ void Orbisk_configuration::load_output_fields(Data_reader& in, std::vector<Mappi
       field.value_calculator->set_host(&mapping_schema_.virtual_record);
     } else if (source == 2) {
       const std::uint16_t index = in.read_uint16();
-      if (index >= mapping_schema_.datasource_fields.size()) expressions_bad_format();
+      if (index >= mapping_schema_.datasource_fields.size())
+        in.fail("output field " + quoted_name(field.name) + " reads datasource field " + std::to_string(index) +
+                " of " + std::to_string(mapping_schema_.datasource_fields.size()));
       field.data_field_index = index;
       field.value_calculator = new Virtual_value_db(index);
       field.value_calculator->set_host(&mapping_schema_.virtual_record);
@@ -152,7 +157,9 @@ void Orbisk_configuration::load_output_fields(Data_reader& in, std::vector<Mappi
         // again): the step finds its field by position, if it still exists.
         const std::size_t position = fields.size();
         deferred.push_back([this, &fields, position, formatter] {
-          if (formatter > formatters_.size()) expressions_bad_format();
+          if (formatter > formatters_.size())
+            throw Geocode_exception::damaged("mapping schema: an output field names formatter " +
+                                             std::to_string(formatter) + " of " + std::to_string(formatters_.size()));
           if (position < fields.size()) fields[position].formatter = formatters_[formatter - 1u];
         });
       }
@@ -175,13 +182,14 @@ void Orbisk_configuration::load_output_fields(Data_reader& in, std::vector<Mappi
 
 void Orbisk_configuration::load_mapping_schema(const Section_map& sections, Data_reader& in,
                                                Deferred_steps& deferred) {
-  if (!seek_(sections, 3, in)) expressions_bad_format();
+  if (!seek_(sections, 3, in)) throw Geocode_exception::damaged("no mapping schema (section 3)");
   Mapping_schema& schema = mapping_schema_;
-  switch (in.read_uint8()) {
+  const std::uint8_t geometry = in.read_uint8();
+  switch (geometry) {
     case 1: schema.geometry_type = 0x201; break;
     case 2: schema.geometry_type = 0x6407; break;
     case 3: schema.geometry_type = 0x6C08; break;
-    default: expressions_bad_format();
+    default: in.fail_at(in.get_position() - 1, "geometry type " + std::to_string(geometry) + " (types go 1 to 3)");
   }
   const std::uint16_t datasource_count = in.read_count(datasource_field_bytes);
   for (unsigned i = 0; i < datasource_count; ++i) {
@@ -194,7 +202,10 @@ void Orbisk_configuration::load_mapping_schema(const Section_map& sections, Data
     schema.datasource_fields.push_back(std::move(field));
     if (symbol != 0) {
       deferred.push_back([this, i, symbol] {
-        if (symbol > grammar_.symbols.size()) expressions_bad_format();
+        if (symbol > grammar_.symbols.size())
+          throw Geocode_exception::damaged("mapping schema: datasource field " + std::to_string(i) +
+                                           " names grammar symbol " + std::to_string(symbol) + " of " +
+                                           std::to_string(grammar_.symbols.size()));
         mapping_schema_.datasource_fields[i].symbol = grammar_.symbols[symbol - 1u];
       });
     }
@@ -203,7 +214,8 @@ void Orbisk_configuration::load_mapping_schema(const Section_map& sections, Data
   const std::uint16_t method_count = in.read_count(field_method_bytes);
   for (unsigned i = 0; i < method_count; ++i) {
     const std::uint16_t index = in.read_uint16();
-    if (index == 0xFFFF || index >= fields) expressions_bad_format();
+    if (index == 0xFFFF || index >= fields)
+      in.fail("a field method of datasource field " + std::to_string(index) + " of " + std::to_string(fields));
     std::unique_ptr<Virtual_value_method> method(load_method(in));
     Virtual_value_method*& slot = schema.field_methods[schema.datasource_fields[index].name];
     delete slot;
@@ -215,11 +227,18 @@ void Orbisk_configuration::load_mapping_schema(const Section_map& sections, Data
   for (unsigned i = 0; i < dictionary_count; ++i) {
     Mapping_schema::Dictionary_info info;
     const std::uint16_t index = in.read_uint16();
-    if (index == 0xFFFF || index >= fields) expressions_bad_format();
+    if (index == 0xFFFF || index >= fields)
+      in.fail("a dictionary of datasource field " + std::to_string(index) + " of " + std::to_string(fields));
     info.field_index = index;
     info.first_flag = in.read_uint8() == 1;
     info.indexed = in.read_flag();
+    const std::uint64_t input_at = in.get_position();
     info.input_name = in.read_string();
+    // The input a dictionary feeds is named; a name that no input of the
+    // definition has is a damaged name (here or in the inputs).
+    if (!info.input_name.empty() && !declares_input_(info.input_name))
+      in.fail_at(input_at,
+                 "a dictionary feeds the input " + quoted_name(info.input_name) + ", which the inputs do not declare");
     info.word_separators = in.read_string();
     const std::uint8_t kind = in.read_uint8();
     info.kind_1_flag = kind == 1;
@@ -232,15 +251,15 @@ void Orbisk_configuration::load_mapping_schema(const Section_map& sections, Data
       std::vector<std::uint32_t> group(in.read_count(Data_reader::uint16_size));
       for (std::uint32_t& index : group) {
         index = in.read_uint16();
-        if (index == 0xFFFF) expressions_bad_format();
+        if (index == 0xFFFF) in.fail("a field group of field 0xFFFF");
       }
-      if (group.empty()) expressions_bad_format();
+      if (group.empty()) in.fail("an empty field group");
       groups->push_back(std::move(group));
     }
   }
   if (in.read_flag()) {
     const std::uint16_t index = in.read_uint16();
-    if (index == 0xFFFF) expressions_bad_format();
+    if (index == 0xFFFF) in.fail("a ranking by field 0xFFFF");
     const bool first = in.read_flag();
     const bool second = in.read_flag();
     schema.ranking_strategy = new Ranking_strategy();

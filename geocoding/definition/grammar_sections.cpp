@@ -20,7 +20,10 @@ namespace Geocoding {
 
 namespace {
 
-[[noreturn]] void grammar_bad_format() { throw Geocode_exception(Geocode_error::bad_format); }
+// "<what> <n> of <count>", the text of a number past its list.
+std::string grammar_past(const char* what, unsigned n, std::size_t count) {
+  return std::string(what) + " " + std::to_string(n) + " of " + std::to_string(count);
+}
 
 // The least number of bytes of each record, by which each count is checked
 // against the rest of its section.
@@ -68,7 +71,7 @@ void Orbisk_configuration::load_grammar(const Section_map& sections, Data_reader
   auto& symbols = grammar_.symbols;
   symbols.reserve(count);
   for (unsigned i = 0; i < count; ++i) grammar_new_symbol(symbols, Symbol::non_terminal);
-  if (start > count) grammar_bad_format();
+  if (start > count) in.fail(grammar_past("start symbol", start, count));
   grammar_.start_symbol = start ? symbols[start - 1u] : nullptr;
   std::vector<Symbol*> extra;
   extra.reserve(1024);
@@ -78,21 +81,25 @@ void Orbisk_configuration::load_grammar(const Section_map& sections, Data_reader
       const std::uint8_t flags = in.read_uint8();
       s.value_owner = (flags & 0x01) != 0;
       s.has_dictionary = (flags & 0x02) != 0;
-      if (s.value_owner && s.has_dictionary) grammar_bad_format();
+      if (s.value_owner && s.has_dictionary)
+        in.fail("symbol " + std::to_string(i + 1) + " both first and a dictionary");
       s.name = in.read_string();
       if ((flags & 0x06) == 0x06) {
         const std::uint16_t table = in.read_uint16();
-        if (table == 0 || table > equivalency_tables_.size()) grammar_bad_format();
+        if (table == 0 || table > equivalency_tables_.size())
+          in.fail("symbol " + quoted_name(s.name) + " searches with " +
+                  grammar_past("table", table, equivalency_tables_.size()));
         symbol_tables_[&s] = table - 1u;
       }
       if (flags & 0x08) {
         const std::uint16_t base = in.read_uint16();
-        if (base == 0 || base > count) grammar_bad_format();
+        if (base == 0 || base > count)
+          in.fail("symbol " + quoted_name(s.name) + " refers to " + grammar_past("symbol", base, count));
         s.base_symbol = symbols[base - 1u];
       }
       if (flags & 0x10) {
         const std::uint16_t dictionary = in.read_uint16();
-        if (dictionary == 0) grammar_bad_format();
+        if (dictionary == 0) in.fail("symbol " + quoted_name(s.name) + " has synonym dictionary 0");
         symbol_dictionaries[&s] = dictionary - 1u;
       }
       load_alternatives_(in, input_fields, s, extra);
@@ -139,13 +146,17 @@ void Orbisk_configuration::load_alternatives_(Data_reader& in, const std::map<un
       const std::uint8_t evaluator_flags = in.read_uint8();
       const std::string address_type = (evaluator_flags & 0x02) ? in.read_string() : std::string();
       const std::uint16_t formatter = (evaluator_flags & 0x01) ? in.read_uint16() : 0;
-      if (formatter > formatters_.size()) grammar_bad_format();
+      if (formatter > formatters_.size())
+        in.fail("a result of symbol " + quoted_name(symbol.name) + " names " +
+                grammar_past("formatter", formatter, formatters_.size()));
       Virtual_value* value = load_virtual_value(in);
       evaluator.reset(new Result_evaluator(address_type, value, formatter ? formatters_[formatter - 1u] : nullptr));
     }
     const bool hidden = (flags & 0x0800) != 0;
     if (single != 0) {
-      if (single > symbol_count) grammar_bad_format();
+      if (single > symbol_count)
+        in.fail("an alternative of symbol " + quoted_name(symbol.name) + " names " +
+                grammar_past("symbol", single, symbol_count));
       a.initialize(1, name, hidden);
       State& s = a.states[1];
       s.weight = weight;
@@ -189,17 +200,18 @@ void Orbisk_configuration::load_state_(Data_reader& in, const std::map<unsigned,
   const std::wstring literal = (flags & 0x0400) ? in.read_wstring() : std::wstring();
   state.pre_separators = grammar_mode(flags >> 1);
   state.post_separators = grammar_mode(flags >> 3);
-  if (base > symbol_count) grammar_bad_format();
+  if (base > symbol_count) in.fail("a state refers to " + grammar_past("symbol", base, symbol_count));
   Symbol* base_symbol = base ? grammar_.symbols[base - 1u] : nullptr;
   if (flags & 0x0100) {
     const auto field = input_fields.find(static_cast<unsigned>(number) - 1u);
-    if (number == 0 || field == input_fields.end()) grammar_bad_format();
+    if (number == 0 || field == input_fields.end())
+      in.fail("a state reads input " + std::to_string(number) + ", which is no address field of the inputs");
     state.symbol = grammar_new_symbol(extra, Symbol::input_switch);
     state.switch_input = field->second;
     return;
   }
   if (number != 0) {
-    if (number > symbol_count) grammar_bad_format();
+    if (number > symbol_count) in.fail("a state names " + grammar_past("symbol", number, symbol_count));
     Symbol* target = grammar_.symbols[number - 1u];
     if (!base_symbol) {
       state.symbol = target;
@@ -215,7 +227,7 @@ void Orbisk_configuration::load_state_(Data_reader& in, const std::map<unsigned,
     state.symbol = wrapper;
     return;
   }
-  if (literal.empty()) grammar_bad_format();
+  if (literal.empty()) in.fail("a state of no symbol, input or literal");
   Symbol* terminal = grammar_new_symbol(extra, Symbol::terminal);
   if (literal.size() > 2 && literal.front() == L'`' && literal.back() == L'`')
     terminal->regexp = new Regexp(literal.substr(1, literal.size() - 2).c_str(), 0);
@@ -238,7 +250,9 @@ void Orbisk_configuration::load_aliases(const Section_map& sections, Data_reader
     dictionary.word_mode = (flags & 0x01) != 0;
     if (flags & 0x02) {
       const std::uint16_t table = in.read_uint16();
-      if (table == 0 || table > equivalency_tables_.size()) grammar_bad_format();
+      if (table == 0 || table > equivalency_tables_.size())
+        in.fail("synonym dictionary " + std::to_string(i + 1) + " searches with " +
+                grammar_past("table", table, equivalency_tables_.size()));
       synonym_tables_[&dictionary] = table - 1u;
     }
     const std::uint16_t groups = in.read_count(synonym_group_bytes);
@@ -260,7 +274,8 @@ void Orbisk_configuration::load_aliases(const Section_map& sections, Data_reader
         const std::uint16_t number = (item_flags & 0x01) ? in.read_uint16() : 0;
         const std::wstring text = (item_flags & 0x02) ? in.read_wstring() : std::wstring();
         if (item_flags & 0x01) {
-          if (number == 0 || number > grammar_.symbols.size()) grammar_bad_format();
+          if (number == 0 || number > grammar_.symbols.size())
+            in.fail("a synonym names " + grammar_past("symbol", number, grammar_.symbols.size()));
           state.symbol = grammar_.symbols[number - 1u];
         } else if (item_flags & 0x02) {
           Symbol* literal = grammar_new_symbol(temporary.symbols, Symbol::terminal);
@@ -277,10 +292,15 @@ void Orbisk_configuration::load_aliases(const Section_map& sections, Data_reader
 void Orbisk_configuration::complete_grammar_(unsigned single_line_symbol,
                                              const std::unordered_map<Symbol*, unsigned>& symbol_dictionaries) {
   auto& symbols = grammar_.symbols;
-  if (single_line_symbol > symbols.size()) grammar_bad_format();
+  if (single_line_symbol > symbols.size())
+    throw Geocode_exception::damaged("inputs: the single-line input starts at " +
+                                     grammar_past("symbol", single_line_symbol, symbols.size()));
   grammar_.single_line_symbol = single_line_symbol ? symbols[single_line_symbol - 1u] : nullptr;
   for (const auto& link : symbol_dictionaries) {
-    if (link.second >= synonym_dictionaries_.size()) grammar_bad_format();
+    if (link.second >= synonym_dictionaries_.size())
+      throw Geocode_exception::damaged(
+          "grammar: symbol " + quoted_name(link.first->name) + " has " +
+          grammar_past("synonym dictionary", link.second + 1u, synonym_dictionaries_.size()));
     link.first->synonyms = synonym_dictionaries_[link.second];
   }
   for (Symbol* s : symbols) {

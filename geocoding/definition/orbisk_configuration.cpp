@@ -19,7 +19,19 @@ namespace Geocoding {
 
 namespace {
 
-[[noreturn]] void configuration_bad_format() { throw Geocode_exception(Geocode_error::bad_format); }
+// The sections by id, as failures name them.
+const char* configuration_section_name(std::uint8_t id) {
+  switch (id) {
+    case 1: return "properties";
+    case 2: return "inputs";
+    case 3: return "mapping schema";
+    case 4: return "synonym dictionaries";
+    case 5: return "grammar";
+    case 6: return "formatters";
+    case 7: return "equivalency tables";
+    default: return "a section";
+  }
+}
 
 // The least number of bytes of each record the loader reads, by which each
 // count is checked against the rest of its section before the records are.
@@ -52,7 +64,7 @@ void Orbisk_configuration::Initialized_plugin::reinitialize(
 
 Orbisk_configuration::Orbisk_configuration(const std::shared_ptr<Input_stream>& definition,
                                            const std::shared_ptr<Property_set>& locator_properties) {
-  if (!definition) configuration_bad_format();
+  if (!definition) throw Geocode_exception::damaged("no definition to read");
   Data_reader in(*definition);
   load_(in, locator_properties);
 }
@@ -79,7 +91,7 @@ bool Orbisk_configuration::seek_(const Section_map& sections, std::uint8_t id, D
   std::uint64_t end = in.size();
   for (const auto& section : sections)
     if (section.second > found->second && section.second < end) end = section.second;
-  in.enter_section(found->second, end);
+  in.enter_section(found->second, end, configuration_section_name(id));
   return true;
 }
 
@@ -87,11 +99,12 @@ void Orbisk_configuration::load_(Data_reader& in, const std::shared_ptr<Property
   // A failed load frees what it made: the destructor does not run for a
   // constructor that throws.
   try {
-    in.enter_section(0, in.size());
+    in.enter_section(0, in.size(), "header");
     unsigned char magic[4];
     for (unsigned char& b : magic) b = in.read_uint8();
     const std::uint32_t version = in.read_uint32();
-    if (std::memcmp(magic, "OLBS", 4) != 0 || version != 1) configuration_bad_format();
+    if (std::memcmp(magic, "OLBS", 4) != 0) in.fail_at(0, "not a locator definition (no \"OLBS\")");
+    if (version != 1) in.fail_at(4, "format version " + std::to_string(version) + ", not 1");
     Section_map sections;
     const std::uint16_t count = in.read_count(directory_entry_bytes);
     for (unsigned i = 0; i < count; ++i) {
@@ -101,7 +114,10 @@ void Orbisk_configuration::load_(Data_reader& in, const std::shared_ptr<Property
     // Every section lies in the file after the directory (each holds a
     // count at least).
     for (const auto& section : sections)
-      if (section.second < in.get_position() || section.second >= in.size()) configuration_bad_format();
+      if (section.second < in.get_position() || section.second >= in.size())
+        in.fail(std::string("the directory places section ") + std::to_string(section.first) + " at byte " +
+                std::to_string(section.second) + ", not within bytes " + std::to_string(in.get_position()) + " to " +
+                std::to_string(in.size() - 1) + " after the directory");
 
     properties_ = std::make_shared<Property_set_impl>();
     load_equivalency_tables(sections, in);
@@ -123,6 +139,8 @@ void Orbisk_configuration::load_(Data_reader& in, const std::shared_ptr<Property
     load_formatters(sections, in);
     std::unordered_map<Symbol*, unsigned> symbol_dictionaries;
     load_grammar(sections, in, input_fields, symbol_dictionaries);
+    // Values read before the datasource fields and the grammar were known.
+    check_value_references_();
     load_aliases(sections, in);
     complete_grammar_(single_line_symbol, symbol_dictionaries);
     for (auto& step : deferred) step();
@@ -180,7 +198,12 @@ struct Configuration_input_record {
 Configuration_input_record configuration_read_input(Data_reader& in) {
   Configuration_input_record r;
   r.kind = in.read_uint8();
+  const std::uint64_t name_at = in.get_position();
   r.field.name = in.read_string();
+  // Callers give an address by its inputs' names, which every comparison
+  // reads up to a zero byte.
+  if (r.field.name.empty() || r.field.name.find('\0') != std::string::npos)
+    in.fail_at(name_at, "an input without a name");
   in.read_uint16();
   r.field.alias = in.read_string();
   r.symbol = in.read_uint16();
@@ -219,6 +242,34 @@ void Orbisk_configuration::load_singleline_input(const Section_map& sections, Da
     has_single_line_field_ = true;
     single_line_symbol = r.symbol;
   }
+}
+
+void Orbisk_configuration::check_value_references_() const {
+  const auto fail = [](const Value_read& read, const std::string& what) {
+    throw Geocode_exception::damaged(std::string(read.section) + ", byte " + std::to_string(read.position) + ": " +
+                                     what);
+  };
+  const std::size_t fields = mapping_schema_.datasource_fields.size();
+  if (widest_value_field_.number > fields)
+    fail(widest_value_field_, "a value reads datasource field " + std::to_string(widest_value_field_.number - 1u) +
+                                  " of " + std::to_string(fields));
+  if (search_values_.empty()) return;
+  // The parser makes a named search for each tag of a state it enters.
+  std::set<std::string> tags;
+  for (const Symbol* s : grammar_.symbols)
+    for (const Alternative* a = s->alternatives; a; a = a->next)
+      for (unsigned k = 1; k <= a->get_state_count(); ++k)
+        if (!a->states[k].named_search.empty()) tags.insert(a->states[k].named_search);
+  for (const Value_read& read : search_values_)
+    if (tags.count(read.name) == 0)
+      fail(read, "a value reads the search " + quoted_name(read.name) + ", which no state tags");
+}
+
+bool Orbisk_configuration::declares_input_(const std::string& name) const {
+  if (has_single_line_field_ && gc_stricmp(single_line_field_.name, name) == 0) return true;
+  for (const Field_impl& field : address_fields_)
+    if (gc_stricmp(field.name, name) == 0) return true;
+  return false;
 }
 
 void Orbisk_configuration::load_formatters(const Section_map& sections, Data_reader& in) {
@@ -300,7 +351,9 @@ Equivalency_table* Orbisk_configuration::get_equivalency_table(const std::string
 void Orbisk_configuration::get_indexed_symbols(bool indexed, std::set<Symbol*>& symbols) const {
   symbols.clear();
   for (const auto& d : mapping_schema_.dictionaries) {
-    if (d.field_index >= mapping_schema_.datasource_fields.size()) configuration_bad_format();
+    if (d.field_index >= mapping_schema_.datasource_fields.size())
+      throw Geocode_exception::damaged("mapping schema: a dictionary of field " + std::to_string(d.field_index) +
+                                       " of " + std::to_string(mapping_schema_.datasource_fields.size()));
     if (d.indexed != indexed) continue;
     const auto& field = mapping_schema_.datasource_fields[d.field_index];
     if (!field.symbol || mapping_schema_.field_methods.count(field.name)) continue;
@@ -377,7 +430,7 @@ const std::string* prop_first_value(const std::multimap<std::string, std::string
   // Equal keys keep their insertion order: the first stored value leads.
   const auto found = properties.lower_bound(key);
   if (found != properties.end() && found->first == key) return &found->second;
-  if (required) throw Geocode_exception(Geocode_error::bad_format);
+  if (required) throw Geocode_exception::damaged("no setting \"" + key + "\"");
   return nullptr;
 }
 

@@ -153,6 +153,13 @@ class Orbisk_configuration {
  private:
   void load_(Data_reader& in, const std::shared_ptr<Property_set>& locator_properties);
   static bool seek_(const Section_map& sections, std::uint8_t id, Data_reader& in);
+  // Whether one of the inputs read so far has the name `name` (ASCII case
+  // ignored, as the parser compares).
+  bool declares_input_(const std::string& name) const;
+  // Refuses (code 1) a value read so far that reads a datasource field the
+  // schema does not have, or a named search that no state of the grammar
+  // tags.
+  void check_value_references_() const;
   void register_plugin_(const std::shared_ptr<Plugin_method>& plugin, const std::shared_ptr<Property_set>& properties);
   void load_alternatives_(Data_reader& in, const std::map<unsigned, unsigned>& input_fields, Symbol& symbol,
                           std::vector<Symbol*>& extra);
@@ -177,6 +184,18 @@ class Orbisk_configuration {
   std::unordered_map<Synonym_dictionary*, unsigned> synonym_tables_;
   // Set while loading only.
   unsigned expression_depth_ = 0;
+  // Where a value was read that names what is declared later: the highest
+  // datasource field number a value reads (1-based, 0 none), and each named
+  // search a value reads (the tag of a grammar state), checked once the
+  // fields and the grammar are known.
+  struct Value_read {
+    unsigned number = 0;
+    std::string name;
+    const char* section = "";
+    std::uint64_t position = 0;
+  };
+  Value_read widest_value_field_;
+  std::vector<Value_read> search_values_;
   std::vector<std::pair<Symbol*, Symbol*>> wrapper_targets_;
   std::uint64_t value_steps_ = definition_value_steps;
 };

@@ -118,7 +118,7 @@ void check_grammar_cycles(const std::vector<Symbol*>& symbols) {
     for (unsigned x : edges[s])
       if (--incoming[x] == 0) ready.push_back(x);
   }
-  if (removed != n) throw Geocode_exception(Geocode_error::bad_format);
+  if (removed != n) throw Geocode_exception::damaged("grammar: a symbol reaches itself without reading input");
 }
 
 }  // namespace Geocoding

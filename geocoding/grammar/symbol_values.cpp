@@ -75,7 +75,9 @@ void generate_symbol_values(Symbol& symbol, Symbol_values_callback callback, std
   int owner_depth = 0;
 
   for (;;) {
-    if (budget == 0) throw Geocode_exception(Geocode_error::bad_format);
+    if (budget == 0)
+      throw Geocode_exception::damaged(
+          "grammar: dictionary and synonym values that take more steps to make than allowed");
     --budget;
     Symbol* s = current->symbol;
     bool backtrack = false;
@@ -98,7 +100,7 @@ void generate_symbol_values(Symbol& symbol, Symbol_values_callback callback, std
       ++current;
     } else {
       // A symbol already being expanded derives itself: its texts never end.
-      if (is_expanding(s)) throw Geocode_exception(Geocode_error::bad_format);
+      if (is_expanding(s)) throw Geocode_exception::damaged("grammar: a dictionary symbol derives itself");
       push_return(current);
       const Alternative* a = s->get_first_alternative(false);
       history.push_back({&a->states[0], true, length});

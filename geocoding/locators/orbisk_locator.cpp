@@ -56,11 +56,14 @@ void orbisk_reading(const std::string& file, const std::string& definition, Step
   } catch (const std::bad_alloc&) {
     throw;
   } catch (Geocode_exception& e) {
-    if (e.message.empty())
-      e.message = (orbisk_configuration_failure(e.code) ? definition : file) + ": " + geocode_failure_text(e.code);
+    if (e.message.empty()) {
+      const bool of_definition = e.definition_fault || orbisk_configuration_failure(e.code);
+      e.message = (of_definition ? definition : file) + ": " + geocode_failure_text(e.code);
+      if (!e.detail.empty()) e.message += ": " + e.detail;
+    }
     throw;
   } catch (const std::exception& e) {
-    throw Geocode_exception(Geocode_error::bad_format, file + ": damaged (" + e.what() + ")");
+    throw Geocode_exception(Geocode_error::bad_format, file + ": damaged: " + e.what());
   }
 }
 
@@ -165,7 +168,8 @@ void orbisk_add_values(Mapping_schema& schema, const std::vector<Output_field>& 
   for (const Output_field& f : outputs) {
     if (orbisk_same(f.name, "status") || f.field_type == 7) continue;
     if (!(result_flag ? f.result_output : f.candidate_output) || !filter(f) || !f.enabled) continue;
-    if (f.name.empty()) throw std::invalid_argument("name");
+    if (f.name.empty())
+      throw Geocode_exception::of_definition(Geocode_error::bad_format, "an output field without a name");
     if (!orbisk_requested(f.name, out_fields)) continue;
     candidate.set_data();
     Variant value;
@@ -173,7 +177,10 @@ void orbisk_add_values(Mapping_schema& schema, const std::vector<Output_field>& 
       std::wstring text;
       f.formatter->format_candidate(std::shared_ptr<Candidate>(std::shared_ptr<Candidate>(), &candidate), text);
       value = Variant(std::move(text));
-    } else if (!f.value_calculator || !f.value_calculator->get_value(value)) {
+    } else if (!f.value_calculator) {
+      throw Geocode_exception::of_definition(Geocode_error::cannot_compute,
+                                             "output field " + quoted_name(f.name) + " maps no value");
+    } else if (!f.value_calculator->get_value(value)) {
       throw Geocode_exception(Geocode_error::cannot_compute);
     }
     const std::string key = f.name + suffix;
@@ -225,8 +232,15 @@ void Orbisk_locator::open_(const std::string& path, const std::shared_ptr<Proper
     }
     data = std::make_shared<Data_manager_impl>();
     data_path_ = p.path;
-    orbisk_reading(p.path, [&] {
-      data->initialize(p);
+    // Data that the definition does not describe (a field it does not map)
+    // is a fault of either file: the message names both.
+    orbisk_reading(p.path, definition_path_, [&] {
+      try {
+        data->initialize(p);
+      } catch (Geocode_exception& e) {
+        if (orbisk_configuration_failure(e.code)) e.detail = p.path + (e.detail.empty() ? "" : ": " + e.detail);
+        throw;
+      }
       for (Output_field& f : schema.output_fields)
         if (f.field_type == 0 && f.data_field_index != mapping_no_field)
           f.field_type = static_cast<std::uint8_t>(data->get_field_type(f.data_field_index));

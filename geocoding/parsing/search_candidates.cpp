@@ -62,7 +62,10 @@ bool Envelope_filter::filter(const std::shared_ptr<Geometry::Geometry>& geometry
 void Parser::get_candidates(const std::string& name, bool use_original_values,
                             std::vector<std::shared_ptr<Candidate>>& out) {
   Named_search* search = search_context_array_ ? search_context_array_->find_named_search(name) : nullptr;
-  if (!search) throw Geocode_exception(Geocode_error::cannot_compute);
+  if (!search)
+    throw Geocode_exception::of_definition(
+        Geocode_error::cannot_compute,
+        "a value reads the search " + quoted_name(name) + ", which the parse did not make");
   if (search->results->get_candidates().empty()) generate_search_candidates(search, use_original_values);
   out = search->results->get_candidates();
 }

@@ -29,7 +29,9 @@ int house_generation_field_(Property_set& settings, const char* key,
   std::string name;
   get_property(settings, key, std::string(), name);
   const auto found = name.empty() ? field_indexes.end() : field_indexes.find(name);
-  if (found == field_indexes.end()) throw Geocode_exception(Geocode_error::invalid_configuration);
+  if (found == field_indexes.end())
+    throw Geocode_exception::with_detail(Geocode_error::invalid_configuration,
+                                         std::string(key) + " names no datasource field: " + quoted_name(name));
   return static_cast<int>(found->second);
 }
 

@@ -127,7 +127,8 @@ std::shared_ptr<Plugin_method> create_plugin(const std::string& name) {
       }
     }
   }
-  if (!plugin) throw Geocode_exception(Geocode_error::invalid_configuration);
+  if (!plugin)
+    throw Geocode_exception::with_detail(Geocode_error::invalid_configuration, "no plugin " + quoted_name(name));
   return plugin;
 }
 

@@ -60,7 +60,9 @@ void Plugin_reverse_intersection::initialize(Property_set& settings, const std::
     while (first < last && std::isspace(static_cast<unsigned char>(name[first]))) ++first;
     while (last > first && std::isspace(static_cast<unsigned char>(name[last - 1]))) --last;
     const auto found = field_indexes.find(name.substr(first, last - first));
-    if (found == field_indexes.end()) throw Geocode_exception(Geocode_error::invalid_configuration);
+    if (found == field_indexes.end())
+      throw Geocode_exception::with_detail(Geocode_error::invalid_configuration,
+                                           "FeatureNameFields names no datasource field: " + quoted_name(name));
     name_field_indexes_.push_back(found->second);
   }
 }

@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <stdexcept>
 
+#include "common/string_utils.h"
 #include "geocoding/expressions/equivalency_table.h"
 #include "geocoding/expressions/value_buffer.h"
 #include "geocoding/values/gc_string.h"
@@ -118,7 +119,12 @@ void Plugin_calculate_score::initialize(Property_set& settings, const std::vecto
       break;
     }
   }
-  if (!table) throw Geocode_exception(Geocode_error::invalid_configuration);
+  if (!table) {
+    std::string name;
+    Common::String_utils::wstring_to_string(table_name, name);
+    throw Geocode_exception::with_detail(Geocode_error::invalid_configuration,
+                                         "no equivalency table " + quoted_name(name) + " to score with");
+  }
 
   calculator_.reset();
   calculator_.set_scoring_mode(mode);

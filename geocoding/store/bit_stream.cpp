@@ -75,7 +75,9 @@ std::uint64_t Bit_stream::read_groups_(unsigned width, unsigned value_bits) {
   unsigned groups_max = (value_bits + width - 1) / width;
   std::uint64_t value = 0;
   for (unsigned group = 0;; ++group) {
-    if (group == groups_max) throw Geocode_exception(Geocode_error::bad_format);
+    if (group == groups_max)
+      throw Geocode_exception::damaged("a number at byte " + std::to_string(get_position()) + " in more groups than " +
+                                       std::to_string(value_bits) + " bits need");
     value |= read_value(width) << (group * width);
     if (!read_bit()) return value;
   }
@@ -123,7 +125,9 @@ long long Bit_stream::get_bits_left() {
 }
 
 void Bit_stream::require_bits(long long bits) {
-  if (bits < 0 || bits > get_bits_left()) throw Geocode_exception(Geocode_error::bad_format);
+  if (bits < 0 || bits > get_bits_left())
+    throw Geocode_exception::damaged(std::to_string(bits) + " bits to read at byte " + std::to_string(get_position()) +
+                                     ", " + std::to_string(get_bits_left()) + " left");
 }
 
 std::string read_unit_text(Bit_stream& stream) {

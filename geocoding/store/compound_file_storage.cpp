@@ -36,9 +36,15 @@ void Compound_file_storage::initialize(const std::string& path) {
   segment_size_ = read_i32(metadata);
   entry_count_ = read_i32(metadata);
   allocation_count_ = read_i32(metadata);
-  if (segment_size_ <= 0 || segment_size_ > file_size) throw Geocode_exception(Geocode_error::bad_format);
-  if (entry_count_ < 0 || entry_count_ * min_file_entry_bytes > file_size) throw Geocode_exception(Geocode_error::bad_format);
-  if (allocation_count_ < 0 || allocation_count_ * allocation_record_bytes > file_size) throw Geocode_exception(Geocode_error::bad_format);
+  const auto size_text = [file_size] { return " in a file of " + std::to_string(file_size) + " bytes"; };
+  if (segment_size_ <= 0 || segment_size_ > file_size)
+    throw Geocode_exception::damaged("container header: segments of " + std::to_string(segment_size_) + " bytes" +
+                                     size_text());
+  if (entry_count_ < 0 || entry_count_ * min_file_entry_bytes > file_size)
+    throw Geocode_exception::damaged("container header: " + std::to_string(entry_count_) + " entries" + size_text());
+  if (allocation_count_ < 0 || allocation_count_ * allocation_record_bytes > file_size)
+    throw Geocode_exception::damaged("container header: " + std::to_string(allocation_count_) + " segments" +
+                                     size_text());
   read_file_table_(metadata);
   after_table_word_ = read_i32(metadata);
   read_allocation_table_(metadata, file_size);
@@ -57,7 +63,8 @@ void Compound_file_storage::read_file_table_(Input_stream& metadata) {
     item.word = read_i32(metadata);
     item.name = read_name(metadata);
     item.is_storage = read_i32(metadata) != 0;
-    if (item.size < 0) throw Geocode_exception(Geocode_error::bad_format);
+    if (item.size < 0)
+      throw Geocode_exception::damaged("container entry " + std::to_string(id) + ": size " + std::to_string(item.size));
     name_index_[item.name] = id;
     file_table_.push_back(std::move(item));
   }
@@ -73,7 +80,9 @@ void Compound_file_storage::read_allocation_table_(Input_stream& metadata, long 
     record.length = read_i32(metadata);
     if (record.offset < 0 || record.length < 0 || record.length > segment_size_ ||
         record.offset > file_size - record.length) {
-      throw Geocode_exception(Geocode_error::bad_format);
+      throw Geocode_exception::damaged("container segment " + std::to_string(j) + ": " + std::to_string(record.length) +
+                                       " bytes at " + std::to_string(record.offset) + ", outside the file or longer " +
+                                       "than a segment");
     }
     allocation_table_.push_back(record);
   }
@@ -89,12 +98,20 @@ void Compound_file_storage::build_chains_() {
     long long left = item.size;
     int index = item.first_segment;
     while (left > 0) {
-      if (index < 0 || index >= allocation_count_) throw Geocode_exception(Geocode_error::bad_format);
-      if (owner[static_cast<std::size_t>(index)] != -1) throw Geocode_exception(Geocode_error::bad_format);
+      const auto entry = [id] { return "container entry " + std::to_string(id) + ": "; };
+      if (index < 0 || index >= allocation_count_)
+        throw Geocode_exception::damaged(entry() + "segment " + std::to_string(index) + " of " +
+                                         std::to_string(allocation_count_));
+      if (owner[static_cast<std::size_t>(index)] != -1)
+        throw Geocode_exception::damaged(entry() + "segment " + std::to_string(index) + ", which entry " +
+                                         std::to_string(owner[static_cast<std::size_t>(index)]) + " holds too");
       owner[static_cast<std::size_t>(index)] = id;
       const Allocation& record = allocation_table_[static_cast<std::size_t>(index)];
       long long needed = left < segment_size_ ? left : segment_size_;
-      if (record.length < needed) throw Geocode_exception(Geocode_error::bad_format);
+      if (record.length < needed)
+        throw Geocode_exception::damaged(entry() + "segment " + std::to_string(index) + " of " +
+                                         std::to_string(record.length) + " bytes where " + std::to_string(needed) +
+                                         " are left");
       chains_.push_back(index);
       left -= needed;
       index = record.next;

@@ -18,7 +18,7 @@ void Compound_file_substorage::initialize(std::shared_ptr<Storage_ex> parent, st
   children_.clear();
   name_index_.clear();
   int count = read_i32(*list_);
-  if (count < 0) throw Geocode_exception(Geocode_error::bad_format);
+  if (count < 0) throw Geocode_exception::damaged("container folder: " + std::to_string(count) + " children");
   // Each child is read before the next, so a count larger than the list ends
   // at the list's end instead of sizing anything.
   for (int position = 0; position < count; ++position) {

@@ -101,7 +101,9 @@ void Compressed_storage<T>::read_tables_(const std::shared_ptr<Bit_stream>& stre
   stream_ = stream;
   start_ = start;
   long long length = stream_->get_length();
-  if (start < 0 || (length >= 0 && start > length)) throw Geocode_exception(Geocode_error::bad_format);
+  if (start < 0 || (length >= 0 && start > length))
+    throw Geocode_exception::damaged("compressed storage at byte " + std::to_string(start) + " of " +
+                                     std::to_string(length));
   stream_->set_position(start);
   unsigned long long table_offset;
   bool long_form = stream_->read_uint32() == long_header_marker;
@@ -115,13 +117,18 @@ void Compressed_storage<T>::read_tables_(const std::shared_ptr<Bit_stream>& stre
     count_ = stream_->read_uint32();
     block_size_ = stream_->read_uint32();
   }
-  if (block_size_ == 0 || block_size_ > max_block_size) throw Geocode_exception(Geocode_error::bad_format);
+  if (block_size_ == 0 || block_size_ > max_block_size)
+    throw Geocode_exception::damaged("compressed storage at byte " + std::to_string(start) + ": blocks of " +
+                                     std::to_string(block_size_) + " values");
   block_count_ = count_ / block_size_ + (count_ % block_size_ != 0 ? 1 : 0);
   // Offsets are relative to `start` and must stay inside the stream.
   unsigned long long room = length >= 0 ? static_cast<unsigned long long>(length - start)
                                         : static_cast<unsigned long long>(std::numeric_limits<long long>::max() - start);
   if (count_ != 0) {
-    if (table_offset > room) throw Geocode_exception(Geocode_error::bad_format);
+    if (table_offset > room)
+      throw Geocode_exception::damaged("compressed storage at byte " + std::to_string(start) + ": its block table at " +
+                                       std::to_string(table_offset) + ", past the " + std::to_string(room) +
+                                       " bytes after it");
     stream_->set_position(start + static_cast<long long>(table_offset));
     unsigned entries;
     bool in_stream = true;
@@ -132,7 +139,10 @@ void Compressed_storage<T>::read_tables_(const std::shared_ptr<Bit_stream>& stre
       entries = deserialize_array<unsigned int>(*stream_, block_offsets_);
       for (unsigned k = 0; k < entries && in_stream; ++k) in_stream = block_offsets_[k] <= room;
     }
-    if (entries != block_count_ || !in_stream) throw Geocode_exception(Geocode_error::bad_format);
+    if (entries != block_count_ || !in_stream)
+      throw Geocode_exception::damaged("compressed storage at byte " + std::to_string(start) + ": " +
+                                       std::to_string(entries) + " block offsets for " + std::to_string(block_count_) +
+                                       " blocks" + (in_stream ? "" : ", one past its end"));
     long_offsets_ = long_form;
     slots_.resize(block_count_);
   }
@@ -195,7 +205,10 @@ const typename Compressed_storage<T>::Cache_block& Compressed_storage<T>::load_b
   unsigned bytes = 0;
   unsigned values = Kind<T>::decode(*stream_, loaded.values, &bytes);
   unsigned expected = block + 1 < block_count_ ? block_size_ : count_ - block * block_size_;
-  if (values != expected) throw Geocode_exception(Geocode_error::bad_format);
+  if (values != expected)
+    throw Geocode_exception::damaged("compressed storage at byte " + std::to_string(start_) + ": block " +
+                                     std::to_string(block) + " holds " + std::to_string(values) + " values, not " +
+                                     std::to_string(expected));
   loaded.byte_size = bytes;
   loaded.value_count = static_cast<std::uint16_t>(values);
   loaded.block_number = static_cast<int>(block);
@@ -209,7 +222,9 @@ const typename Compressed_storage<T>::Cache_block& Compressed_storage<T>::load_b
 template <typename T>
 T Compressed_storage<T>::at_other_block_(unsigned index) {
   if (!stream_) throw std::logic_error("Compressed storage is not initialized");
-  if (index >= count_) throw Geocode_exception(Geocode_error::bad_format);
+  if (index >= count_)
+    throw Geocode_exception::damaged("compressed storage at byte " + std::to_string(start_) + ": value " +
+                                     std::to_string(index) + " of " + std::to_string(count_));
   unsigned block = index / block_size_;
   bool hit = true;
   const Cache_block* found = nullptr;

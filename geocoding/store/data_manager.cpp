@@ -62,6 +62,18 @@ std::shared_ptr<Bit_stream> open_bits_(Stream_factory& storage, const std::strin
   return std::make_shared<Bit_stream>(stream, entry != nullptr ? entry->get_size() : -1);
 }
 
+// Runs `read`, which reads the container's item `name`: its failures say
+// which item.
+template <class Read>
+void in_item_(const std::string& name, Read&& read) {
+  try {
+    read();
+  } catch (Geocode_exception& e) {
+    e.detail = "item " + quoted_name(name) + (e.detail.empty() ? std::string() : ": " + e.detail);
+    throw;
+  }
+}
+
 Value_type value_type_(const std::string& name) {
   static const std::pair<const char*, Value_type> names[] = {
       {"string", Value_type::string},   {"Int", Value_type::integer},   {"float", Value_type::real},
@@ -84,11 +96,11 @@ void Data_manager_impl::initialize(Parameters& parameters) {
   storage_ = Stream_factory::open_stream_factory(parameters_.path);
   if (storage_ == nullptr || !storage_->is_open()) throw Geocode_exception(Geocode_error::cannot_open);
   load_fields_info(*storage_, parameters_.field_indexes, field_ids_, field_types_);
-  if (field_ids_.empty()) throw Geocode_exception(Geocode_error::bad_format);
+  if (field_ids_.empty()) throw Geocode_exception::damaged("no fields item (\".FLD\") or one of no fields");
   std::vector<std::string> skip;
   if (parameters_.skip_redundant_internal_items) skip = skip_set_();
   for (const std::string& name : files_(*storage_))
-    if (std::find(skip.begin(), skip.end(), name) == skip.end()) load_item(name);
+    if (std::find(skip.begin(), skip.end(), name) == skip.end()) in_item_(name, [&] { load_item(name); });
   tie_internal_items_();
   bound_linked_ids_();
   initialized_ = true;
@@ -102,27 +114,31 @@ void Data_manager_impl::load_fields_info(Stream_factory& storage,
   std::vector<std::string> names = files_(storage);
   auto fields = std::find_if(names.begin(), names.end(), [](const std::string& n) { return extension_(n) == ".FLD"; });
   if (fields == names.end()) return;
-  std::shared_ptr<Bit_stream> stream = open_bits_(storage, *fields);
-  stream->require_bits(64);
-  stream->read_uint32();
-  std::uint32_t count = stream->read_uint32();
-  // Each entry holds at least its two lengths.
-  stream->require_bits(64ll * count);
-  field_ids.resize(count);
-  for (std::uint32_t k = 0; k < count; ++k) {
-    stream->require_bits(32);
-    std::string name = read_unit_text(*stream);
-    stream->require_bits(32);
-    std::string type = read_unit_text(*stream);
-    const char* blanks = " \t\r\n\v\f";
-    std::size_t first = name.find_first_not_of(blanks);
-    name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(blanks) - first + 1);
-    auto match = std::find_if(field_indexes.begin(), field_indexes.end(),
-                              [&](const auto& entry) { return gc_stricmp(entry.first, name) == 0; });
-    if (match == field_indexes.end()) throw Geocode_exception(Geocode_error::invalid_configuration);
-    field_ids[k] = match->second;
-    field_types[match->second] = value_type_(type);
-  }
+  in_item_(*fields, [&] {
+    std::shared_ptr<Bit_stream> stream = open_bits_(storage, *fields);
+    stream->require_bits(64);
+    stream->read_uint32();
+    std::uint32_t count = stream->read_uint32();
+    // Each entry holds at least its two lengths.
+    stream->require_bits(64ll * count);
+    field_ids.resize(count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      stream->require_bits(32);
+      std::string name = read_unit_text(*stream);
+      stream->require_bits(32);
+      std::string type = read_unit_text(*stream);
+      const char* blanks = " \t\r\n\v\f";
+      std::size_t first = name.find_first_not_of(blanks);
+      name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(blanks) - first + 1);
+      auto match = std::find_if(field_indexes.begin(), field_indexes.end(),
+                                [&](const auto& entry) { return gc_stricmp(entry.first, name) == 0; });
+      if (match == field_indexes.end())
+        throw Geocode_exception::with_detail(Geocode_error::invalid_configuration,
+                                             "a field " + quoted_name(name) + " that the definition does not map");
+      field_ids[k] = match->second;
+      field_types[match->second] = value_type_(type);
+    }
+  });
 }
 
 std::vector<std::string> Data_manager_impl::skip_set_() {
@@ -131,12 +147,14 @@ std::vector<std::string> Data_manager_impl::skip_set_() {
     std::string extension = extension_(name);
     if (extension != ".REL" && extension != ".L2D") continue;
     std::vector<unsigned> fields;
-    std::shared_ptr<Bit_stream> stream = open_bits_(*storage_, name);
-    if (extension == ".REL") {
-      Relationship_impl::get_fields(stream, field_ids_, fields);
-    } else {
-      Dictionary_l2_impl::get_fields(stream, field_ids_, fields);
-    }
+    in_item_(name, [&] {
+      std::shared_ptr<Bit_stream> stream = open_bits_(*storage_, name);
+      if (extension == ".REL") {
+        Relationship_impl::get_fields(stream, field_ids_, fields);
+      } else {
+        Dictionary_l2_impl::get_fields(stream, field_ids_, fields);
+      }
+    });
     std::sort(fields.begin(), fields.end());
     if (!fields.empty()) kept.emplace_back(name, std::move(fields));
   }
@@ -189,7 +207,9 @@ std::shared_ptr<Memory_consumer> Data_manager_impl::load_dictionary(const std::s
   stream->require_bits(64);
   stream->read_uint32();
   std::uint32_t position = stream->read_uint32();
-  if (position >= field_ids_.size()) throw Geocode_exception(Geocode_error::bad_format);
+  if (position >= field_ids_.size())
+    throw Geocode_exception::damaged("dictionary of field " + std::to_string(position) + " of " +
+                                     std::to_string(field_ids_.size()));
   unsigned field = field_ids_[position];
   Parameters::Search_mode mode =
       field < parameters_.search_modes.size() ? parameters_.search_modes[field] : Parameters::Search_mode::plain;

@@ -28,7 +28,7 @@ void Data_table::_init(Bit_stream* stream, unsigned count, bool integers) {
   offsets_.reset();
   offsets_capacity_ = 0;
   // As many entries as a tree has leaves at most; keeps the sizes below in range.
-  if (count > (1u << 30)) throw Geocode_exception(Geocode_error::bad_format);
+  if (count > (1u << 30)) throw Geocode_exception::damaged("a code table of " + std::to_string(count) + " entries");
   if (integers) {
     stream->require_bits(min_integer_entry_bits * count);
     data_capacity_ = 4 * count;
@@ -40,10 +40,12 @@ void Data_table::_init(Bit_stream* stream, unsigned count, bool integers) {
   } else {
     unsigned size = stream->read_group_number(5);
     // Entry offsets are signed 32-bit.
-    if (size > 0x7FFFFFFFu) throw Geocode_exception(Geocode_error::bad_format);
+    if (size > 0x7FFFFFFFu) throw Geocode_exception::damaged("a code table of " + std::to_string(size) + " bytes");
     stream->require_bits(min_bit_string_entry_bits * count);
     // Each entry's bits are in the stream and waste less than a byte.
-    if (size > stream->get_bits_left() / 8 + count) throw Geocode_exception(Geocode_error::bad_format);
+    if (size > stream->get_bits_left() / 8 + count)
+      throw Geocode_exception::damaged("a code table of " + std::to_string(size) +
+                                       " bytes, more than its stream holds");
     data_capacity_ = size;
     data_ = std::make_unique<unsigned char[]>(size);  // zero-filled
     long long length = 0;
@@ -53,7 +55,9 @@ void Data_table::_init(Bit_stream* stream, unsigned count, bool integers) {
       long long change = stream->read_group_number(5);
       length = shorter ? length - change : length + change;
       long long bytes = (length + 7) / 8;
-      if (length < 0 || bytes > static_cast<long long>(size) - position) throw Geocode_exception(Geocode_error::bad_format);
+      if (length < 0 || bytes > static_cast<long long>(size) - position)
+        throw Geocode_exception::damaged("code table entry " + std::to_string(i) + " of " + std::to_string(length) +
+                                         " bits, past the table's " + std::to_string(size) + " bytes");
       if (length > 0 && all_empty_) {
         all_empty_ = false;
         offsets_capacity_ = count + 1;

@@ -11,7 +11,9 @@ namespace Geocoding {
 void Decoding_tree::_init(Bit_stream* stream, unsigned n, unsigned a) {
   // Node indexes must fit an unsigned index: a tree beyond that is not one
   // the stream could hold either.
-  if (n == 0 || n > (1u << 30) || a > 32) throw Geocode_exception(Geocode_error::bad_format);
+  if (n == 0 || n > (1u << 30) || a > 32)
+    throw Geocode_exception::damaged("a prefix code of " + std::to_string(n) + " leaves of " + std::to_string(a) +
+                                     " bits");
   unsigned k = 1;
   while (k < 32 && (2ull * n - 2) >> k != 0) ++k;
   stream->require_bits(2LL * k * (n - 1) + static_cast<long long>(a) * n);
@@ -24,7 +26,10 @@ void Decoding_tree::_init(Bit_stream* stream, unsigned n, unsigned a) {
   std::vector<unsigned char> parents(node_count, 0);
   for (unsigned i = 0; i < 2 * internal_count_; ++i) {
     unsigned child = static_cast<unsigned>(stream->read_value(k));
-    if (child == 0 || child >= node_count || parents[child]++ != 0) throw Geocode_exception(Geocode_error::bad_format);
+    if (child == 0 || child >= node_count || parents[child]++ != 0)
+      throw Geocode_exception::damaged("a prefix code whose node " + std::to_string(i / 2) + " has child " +
+                                       std::to_string(child) + " (of " + std::to_string(node_count) +
+                                       " nodes, each the child of one)");
     nodes_[i] = child;
   }
   unsigned* leaves = nodes_.get() + 2 * internal_count_;
@@ -44,7 +49,9 @@ void Decoding_tree::_init(Bit_stream* stream, unsigned n, unsigned a) {
       if (child < internal_count_) pending.push_back(child);
     }
   }
-  if (reached != node_count) throw Geocode_exception(Geocode_error::bad_format);
+  if (reached != node_count)
+    throw Geocode_exception::damaged("a prefix code whose root reaches " + std::to_string(reached) + " of its " +
+                                     std::to_string(node_count) + " nodes");
 }
 
 }  // namespace Geocoding

@@ -18,7 +18,9 @@ const char* const invalid_array_format = "Invalid array format";
 template <typename Decoder>
 void check_count_(Bit_stream& stream, const Decoder& decoder, unsigned count) {
   if (decoder.values_may_be_empty()) {
-    if (count > max_unbounded_count) throw Geocode_exception(Geocode_error::bad_format);
+    if (count > max_unbounded_count)
+      throw Geocode_exception::damaged("an array of " + std::to_string(count) + " values at byte " +
+                                       std::to_string(stream.get_position()));
   } else {
     stream.require_bits(count);
   }
@@ -50,7 +52,8 @@ void expand_(Bit_stream& stream, unsigned char* data, unsigned size) {
   unsigned position = 0;
   for (;;) {
     if (!stream.read_bit()) {
-      if (position >= size) throw Geocode_exception(Geocode_error::bad_format);
+      if (position >= size)
+        throw Geocode_exception::damaged("compressed texts longer than their " + std::to_string(size) + " bytes");
       data[position++] = static_cast<unsigned char>(stream.read_value(8));
       continue;
     }
@@ -60,7 +63,9 @@ void expand_(Bit_stream& stream, unsigned char* data, unsigned size) {
     // Every token adds a byte at least, so the loop ends within `size` tokens.
     if (distance < 0 || static_cast<unsigned>(distance) > position || length <= 0 ||
         static_cast<unsigned>(length) > size - position) {
-      throw Geocode_exception(Geocode_error::bad_format);
+      throw Geocode_exception::damaged("compressed texts: a copy of " + std::to_string(length) + " bytes from " +
+                                       std::to_string(distance) + " back at byte " + std::to_string(position) + " of " +
+                                       std::to_string(size));
     }
     for (int i = 0; i < length; ++i, ++position) data[position] = data[position - static_cast<unsigned>(distance)];
   }
@@ -90,7 +95,8 @@ unsigned deserialize_string_array(Bit_stream& stream, std::unique_ptr<std::uint1
   unsigned long long data_units = (data_size + 1ull) / 2;
   if (count > data_units) throw std::invalid_argument(invalid_array_format);
   if (compressed) {
-    if (data_size > max_unbounded_count) throw Geocode_exception(Geocode_error::bad_format);
+    if (data_size > max_unbounded_count)
+      throw Geocode_exception::damaged("compressed texts of " + std::to_string(data_size) + " bytes");
   } else {
     stream.require_bits(8LL * data_size);
   }

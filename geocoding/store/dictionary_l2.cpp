@@ -26,12 +26,14 @@ unsigned Dictionary_l2_impl::read_header_(Bit_stream& stream, const std::vector<
   out.reserve(n);
   for (unsigned i = 0; i < n; ++i) {
     unsigned position = stream.read_uint32();
-    if (position >= field_ids.size()) throw Geocode_exception(Geocode_error::bad_format);
+    if (position >= field_ids.size())
+      throw Geocode_exception::damaged("second-level dictionary of field " + std::to_string(position) + " of " +
+                                       std::to_string(field_ids.size()));
     // A tuple has one key of each field: a field named twice is damage, and
     // would let the table's components, which size the negative cache, pass
     // what the data's fields can hold.
     if (std::find(out.begin(), out.end(), field_ids[position]) != out.end())
-      throw Geocode_exception(Geocode_error::bad_format);
+      throw Geocode_exception::damaged("second-level dictionary naming field " + std::to_string(position) + " twice");
     out.push_back(field_ids[position]);
   }
   return keys;

@@ -11,7 +11,9 @@ namespace {
 
 constexpr unsigned max_cached_blocks_ = 1000;
 
-[[noreturn]] void bad_tree_() { throw Geocode_exception(Geocode_error::bad_format); }
+[[noreturn]] void bad_tree_(const char* what) {
+  throw Geocode_exception::damaged(std::string("dictionary tree: ") + what);
+}
 
 }  // namespace
 
@@ -33,10 +35,10 @@ void Dictionary_tree::initialize(const std::shared_ptr<Const_array<unsigned int>
   try {
     const unsigned root = word_(0);
     // Word 0 is the root's link, so no record starts there.
-    if (root == 0) bad_tree_();
+    if (root == 0) bad_tree_("its root at word 0");
     count_(root);
     const unsigned long long keys = static_cast<unsigned long long>(word_(static_cast<unsigned long long>(root) + 1)) + 1;
-    if (keys > size_ / 3) bad_tree_();
+    if (keys > size_ / 3) bad_tree_("more keys than its table can hold");
     root_ = root;
     key_count_ = static_cast<unsigned>(keys);
     if (load_whole) {
@@ -63,19 +65,19 @@ void Dictionary_tree::deinitialize() {
 }
 
 unsigned Dictionary_tree::word_(unsigned long long index) {
-  if (index >= size_) bad_tree_();
+  if (index >= size_) bad_tree_("a word past its table");
   return plain_table_ ? plain_table_[index] : table_->at(static_cast<unsigned>(index));
 }
 
 unsigned Dictionary_tree::count_(unsigned p) {
   const unsigned c = word_(static_cast<unsigned long long>(p) + 2);
-  if (static_cast<unsigned long long>(p) + 3 + 2ULL * c > size_) bad_tree_();
+  if (static_cast<unsigned long long>(p) + 3 + 2ULL * c > size_) bad_tree_("a node past its table");
   return c;
 }
 
 unsigned Dictionary_tree::child_index_(unsigned p, unsigned count, unsigned i) {
   const unsigned child = word_(static_cast<unsigned long long>(p) + 3 + count + i);
-  if (child >= p || child == 0) bad_tree_();
+  if (child >= p || child == 0) bad_tree_("a child written after its node");
   return child;
 }
 
@@ -121,7 +123,7 @@ void Dictionary_tree::get_child(const Node_id& id, unsigned i, Node_id& out) {
     return;
   }
   const unsigned c = count_(p);
-  if (i >= c) bad_tree_();
+  if (i >= c) bad_tree_("a child past its node's count");
   out = Node_id{child_index_(p, c, i), static_cast<wchar_t>(word_(static_cast<unsigned long long>(p) + 3 + i)), -1};
 }
 

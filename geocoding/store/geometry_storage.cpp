@@ -32,7 +32,9 @@ constexpr unsigned grid_cached_blocks = 200;
 constexpr unsigned max_cache_slots = 10;
 constexpr unsigned geometry_storage_fixed_bytes = 336;
 
-[[noreturn]] void geometry_storage_bad_format_() { throw Geocode_exception(Geocode_error::bad_format); }
+[[noreturn]] void geometry_storage_bad_format_(const std::string& what) {
+  throw Geocode_exception::damaged("geometry storage: " + what);
+}
 
 // Truncation towards zero, clamped to the 32-bit range; NaN (a storage whose
 // origin or resolution is no number) gives 0.
@@ -60,7 +62,8 @@ bool meets_(const Shape_bounds& a, const Shape_bounds& b) {
 void require_at_(Bit_stream& stream, std::uint32_t position, std::uint64_t bits) {
   if (stream.get_length() >= 0 && (position > stream.get_length() ||
                                    bits > std::uint64_t(stream.get_length() - position) * 8u))
-    geometry_storage_bad_format_();
+    geometry_storage_bad_format_(std::to_string(bits) + " bits at byte " + std::to_string(position) + " of " +
+                                 std::to_string(stream.get_length()));
   stream.set_position(position);
 }
 
@@ -92,7 +95,8 @@ void Geometry_storage_impl::initialize(const std::shared_ptr<Bit_stream>& stream
   bounds_table_position_ = in.read_uint32();
   grid_position_ = in.read_uint32();
   std::uint32_t field_position = in.read_uint32();
-  if (field_position >= field_ids.size()) geometry_storage_bad_format_();
+  if (field_position >= field_ids.size())
+    geometry_storage_bad_format_("field " + std::to_string(field_position) + " of " + std::to_string(field_ids.size()));
   field_ = field_ids[field_position];
 
   std::string text = read_unit_text(in);
@@ -111,7 +115,9 @@ void Geometry_storage_impl::initialize(const std::shared_ptr<Bit_stream>& stream
   count_ = in.read_uint32();
   max_parts_ = in.read_uint32();
   max_points_ = in.read_uint32();
-  if (max_parts_ > max_unbounded_count || max_points_ > max_unbounded_count) geometry_storage_bad_format_();
+  if (max_parts_ > max_unbounded_count || max_points_ > max_unbounded_count)
+    geometry_storage_bad_format_("shapes of up to " + std::to_string(max_parts_) + " parts and " +
+                                 std::to_string(max_points_) + " points");
   xy_resolution_ = in.read_float64();
   x_origin_ = in.read_float64();
   y_origin_ = in.read_float64();
@@ -148,10 +154,12 @@ void Geometry_storage_impl::initialize(const std::shared_ptr<Bit_stream>& stream
     if (has_zm_) zm_positions_[b] = in.read_uint32();
     std::uint32_t first = block_first_record_(b);
     // The block search needs ends that never decrease and end at the count.
-    if (record_ends_[b] < first) geometry_storage_bad_format_();
+    if (record_ends_[b] < first) geometry_storage_bad_format_("block " + std::to_string(b) + " ends before it starts");
     max_block_records_ = std::max(max_block_records_, record_ends_[b] - first);
   }
-  if ((blocks == 0 ? 0u : record_ends_.back()) != count_) geometry_storage_bad_format_();
+  if ((blocks == 0 ? 0u : record_ends_.back()) != count_)
+    geometry_storage_bad_format_(std::to_string(blocks) + " blocks that do not end at its " + std::to_string(count_) +
+                                 " records");
 
   unsigned slots = std::min(blocks, max_cache_slots);
   xy_slots_.clear();
@@ -188,7 +196,9 @@ void Geometry_storage_impl::initialize(const std::shared_ptr<Bit_stream>& stream
   // Every cell must have its value, and cells need a size.
   if (cell_width_ == 0 || cell_height_ == 0 ||
       std::uint64_t(first_cell_) + std::uint64_t(grid_columns_) * grid_rows_ > grid_->size())
-    geometry_storage_bad_format_();
+    geometry_storage_bad_format_("a grid of " + std::to_string(grid_columns_) + " by " + std::to_string(grid_rows_) +
+                                 " cells of " + std::to_string(cell_width_) + " by " + std::to_string(cell_height_) +
+                                 " in " + std::to_string(grid_->size()) + " values");
 }
 
 void Geometry_storage_impl::open_block_(Shape_block& slot, unsigned block, std::uint32_t position) {
@@ -217,7 +227,7 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, unsigned position, 
     if (bounds == nullptr || record.points == 0) continue;
     if (record.xmin + x_offset_ < bounds->xmin || record.xmax - 1 + x_offset_ > bounds->xmax ||
         record.ymin + y_offset_ < bounds->ymin || record.ymax - 1 + y_offset_ > bounds->ymax)
-      geometry_storage_bad_format_();
+      geometry_storage_bad_format_("a shape outside its block's bounds");
   }
   slot.position = stream_->get_position();
   slot.bit_offset = stream_->get_bit_offset();
@@ -260,12 +270,12 @@ std::unique_ptr<Geometry::Geometry> Geometry_storage_impl::to_geometry_(const Sh
                                                                         const Shape_multipart* zm) const {
   if (xy.points == 0) return Geometry::Geometry::create(Geometry::Geometry::point, nullptr);
   // The z and m records pair with the xy records point by point.
-  if (zm != nullptr && zm->points != xy.points) geometry_storage_bad_format_();
+  if (zm != nullptr && zm->points != xy.points) geometry_storage_bad_format_("z and m values not one for each point");
   auto point_at = [&](unsigned i) {
     const double x = x_origin_ + xy.xy[i].x * xy_resolution_;
     const double y = y_origin_ + xy.xy[i].y * xy_resolution_;
     // An origin or resolution that is no finite number gives no point.
-    if (!std::isfinite(x) || !std::isfinite(y)) geometry_storage_bad_format_();
+    if (!std::isfinite(x) || !std::isfinite(y)) geometry_storage_bad_format_("a point that is no finite number");
     Geometry::Point point(x, y);
     if (has_z_) point.set_z(z_origin_ + zm->xy[i].x * z_resolution_);
     if (has_m_) point.set_m(m_origin_ + zm->xy[i].y * m_resolution_);
@@ -294,7 +304,7 @@ std::unique_ptr<Geometry::Geometry> Geometry_storage_impl::to_geometry_(const Sh
 }
 
 unsigned Geometry_storage_impl::grid_value_(std::uint64_t index) {
-  if (index >= grid_->size()) geometry_storage_bad_format_();
+  if (index >= grid_->size()) geometry_storage_bad_format_("a grid link past the grid");
   return grid_->at(static_cast<unsigned>(index));
 }
 
@@ -314,10 +324,12 @@ std::vector<unsigned> Geometry_storage_impl::blocks_in_(const Shape_bounds& box)
     for (std::uint32_t c = c0; c <= c1; ++c) {
       std::uint64_t list = grid_value_(first_cell_ + std::uint64_t(r) * grid_columns_ + c);
       std::uint64_t n = grid_value_(list);
-      if (list + n >= grid_->size()) geometry_storage_bad_format_();
+      if (list + n >= grid_->size()) geometry_storage_bad_format_("a cell's list past the grid");
       for (std::uint64_t k = 1; k <= n; ++k) {
         unsigned block = grid_->at(static_cast<unsigned>(list + k));
-        if (block >= block_bounds_.size()) geometry_storage_bad_format_();
+        if (block >= block_bounds_.size())
+          geometry_storage_bad_format_("a cell names block " + std::to_string(block) + " of " +
+                                       std::to_string(block_bounds_.size()));
         if (meets_(block_bounds_[block], box)) blocks.push_back(block);
       }
     }

@@ -1,10 +1,18 @@
 // The number decoder's header, for both value widths and versions.
 #include "geocoding/store/numlen_decompressor_dispatcher.h"
 
+#include <string>
 #include <utility>
+
+#include "geocoding/values/geocode_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geocoding {
+
+void numlen_code_too_long(std::uint64_t length, unsigned width) {
+  throw Geocode_exception::damaged("a number code of " + std::to_string(length) + " bits among " +
+                                   std::to_string(width) + "-bit values");
+}
 
 template <typename T, Compressor_version V>
 typename Numlen_decompressor_dispatcher<T, V>::Unsigned Numlen_decompressor_dispatcher<T, V>::read_header_number_() {

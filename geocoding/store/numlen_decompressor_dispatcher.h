@@ -12,7 +12,6 @@
 #include <type_traits>
 
 #include "geocoding/store/bit_stream.h"
-#include "geocoding/values/geocode_exception.h"
 #include "geocoding/store/tree_decoder.h"
 
 namespace Kaldo_pelltide {
@@ -22,6 +21,10 @@ namespace Geocoding {
 // words; 1: group-coded numbers) and its table (0: integer or bit-string
 // table as a bit says; 1: always integers).
 enum class Compressor_version { version_0 = 0, version_1 = 1 };
+
+// Throws Geocode_exception code 1 for a code of bit length `length` among
+// values of `width` bits (kept out of line: the decoding loop stays small).
+[[noreturn]] void numlen_code_too_long(std::uint64_t length, unsigned width);
 
 template <typename T, Compressor_version V>
 class Numlen_decompressor_dispatcher {
@@ -51,7 +54,7 @@ class Numlen_decompressor_dispatcher {
     } else {
       std::uint64_t code = state.decoder.find_code(stream_);
       std::uint64_t length = code >> 2;
-      if (length >= width) throw Geocode_exception(Geocode_error::bad_format);
+      if (length >= width) numlen_code_too_long(length, width);
       Unsigned magnitude = Unsigned(1) << ((length + width - 1) % width);
       if (length >= 2) magnitude += static_cast<Unsigned>(stream_->read_value(static_cast<unsigned>(length - 1)));
       Unsigned delta = static_cast<Unsigned>(((code & 2) != 0 ? ~magnitude : magnitude) << 1) |

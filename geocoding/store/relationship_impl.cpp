@@ -18,7 +18,10 @@ const char* const incomplete_run_text = "Run of ids without its start and length
 constexpr unsigned link_cached_blocks = 1000;
 constexpr std::int32_t run_marker = -1;
 
-[[noreturn]] void relationship_bad_format_() { throw Geocode_exception(Geocode_error::bad_format); }
+[[noreturn]] void relationship_bad_format_(const char* what, std::uint64_t id, std::uint64_t id_count) {
+  throw Geocode_exception::damaged(std::string("relationship: ") + what + " " + std::to_string(id) + " of " +
+                                   std::to_string(id_count) + " ids");
+}
 
 // One list of linked ids: single ids, pairs and runs expanded on the fly,
 // each id below `id_count`, and no more ids than that in all (a list names
@@ -46,7 +49,7 @@ class Comp_id_enum : public Results_browser<Search_result_item> {
       std::int32_t v = values_[position_++];
       if (v >= 0) {
         item->id = static_cast<unsigned>(v);
-        if (item->id >= id_count_) relationship_bad_format_();
+        if (item->id >= id_count_) relationship_bad_format_("a link to id", item->id, id_count_);
         return produce_();
       }
       if (v == run_marker) {
@@ -56,13 +59,15 @@ class Comp_id_enum : public Results_browser<Search_result_item> {
         position_ += 2;
         // A run of no ids yields nothing (its count less one would wrap).
         if (count == 0) continue;
-        if (std::uint64_t{start} + count > id_count_ || count > id_count_ - produced_) relationship_bad_format_();
+        if (std::uint64_t{start} + count > id_count_ || count > id_count_ - produced_)
+          relationship_bad_format_("a run of links to the end", std::uint64_t{start} + count, id_count_);
         item->id = last_ = start;
         remaining_ = count - 1;
         return produce_();
       }
       item->id = last_ = static_cast<std::uint32_t>(v) & 0x7FFFFFFFu;
-      if (std::uint64_t{last_} + 2 > id_count_) relationship_bad_format_();
+      if (std::uint64_t{last_} + 2 > id_count_)
+        relationship_bad_format_("a pair of links to id", last_ + 1u, id_count_);
       remaining_ = 1;
       return produce_();
     }
@@ -82,7 +87,7 @@ class Comp_id_enum : public Results_browser<Search_result_item> {
 
  private:
   bool produce_() {
-    if (++produced_ > id_count_) relationship_bad_format_();
+    if (++produced_ > id_count_) relationship_bad_format_("a list of links longer than", produced_ - 1, id_count_);
     return true;
   }
 
@@ -107,7 +112,9 @@ void Relationship_impl::get_fields(const std::shared_ptr<Bit_stream>& stream, co
   out.reserve(n);
   for (std::uint32_t i = 0; i < n; ++i) {
     std::uint32_t position = stream->read_uint32();
-    if (position >= field_ids.size()) throw Geocode_exception(Geocode_error::bad_format);
+    if (position >= field_ids.size())
+      throw Geocode_exception::damaged("relationship of field " + std::to_string(position) + " of " +
+                                       std::to_string(field_ids.size()));
     out.push_back(field_ids[position]);
   }
 }
@@ -122,11 +129,16 @@ void Relationship_impl::initialize(const std::shared_ptr<Bit_stream>& stream, co
 std::shared_ptr<Results_browser<Search_result_item>> Relationship_impl::get_links(unsigned id) {
   if (id >= num_ids_) throw std::out_of_range(id_out_of_range_text);
   std::uint64_t p = links_.at(id + 1u);
-  if (p >= links_.size()) throw Geocode_exception(Geocode_error::bad_format);
+  if (p >= links_.size())
+    throw Geocode_exception::damaged("relationship: the links of id " + std::to_string(id) + " start at " +
+                                     std::to_string(p) + ", past its " + std::to_string(links_.size()) + " values");
   std::uint64_t m = links_.at(static_cast<unsigned>(p));
   // Every value names an id at least (a run's three name one or more), so a
   // list of more values than three a linked id is damage, and is not copied.
-  if (p + m >= links_.size() || m > 3 * linked_id_count_) throw Geocode_exception(Geocode_error::bad_format);
+  if (p + m >= links_.size() || m > 3 * linked_id_count_)
+    throw Geocode_exception::damaged("relationship: the " + std::to_string(m) + " links of id " + std::to_string(id) +
+                                     " from " + std::to_string(p) + ", past its " + std::to_string(links_.size()) +
+                                     " values or its ids");
   std::vector<std::int32_t> values;
   values.reserve(static_cast<std::size_t>(m));
   for (std::uint64_t k = 1; k <= m; ++k) values.push_back(static_cast<std::int32_t>(links_.at(static_cast<unsigned>(p + k))));

@@ -48,7 +48,9 @@ void Relationship_reverse_impl::initialize(const std::shared_ptr<Bit_stream>& st
   fields_.reserve(n);
   for (std::uint32_t i = 0; i < n; ++i) {
     std::uint32_t position = in.read_uint32();
-    if (position >= field_ids.size()) throw Geocode_exception(Geocode_error::bad_format);
+    if (position >= field_ids.size())
+      throw Geocode_exception::damaged("reverse relationship of field " + std::to_string(position) + " of " +
+                                       std::to_string(field_ids.size()));
     fields_.push_back(field_ids[position]);
   }
   num_records_ = in.read_uint32();

@@ -45,11 +45,14 @@ void Shape_line_decompressor_dispatcher::read_record(Shape_multipart& out) {
   if (all_null_ || (may_be_null_ && stream_->read_bit())) return;
   out.is_null = false;
   unsigned parts = single_part_ ? 1u : static_cast<unsigned>(parts_->get_next_value());
-  if (parts > max_parts_) throw Geocode_exception(Geocode_error::bad_format);
+  if (parts > max_parts_)
+    throw Geocode_exception::damaged("a shape of " + std::to_string(parts) + " parts, above the storage's " +
+                                     std::to_string(max_parts_));
   unsigned total = 0;
   for (unsigned p = 0; p < parts; ++p) {
     unsigned n = static_cast<unsigned>(points_->get_next_value());
-    if (n > max_points_ - total) throw Geocode_exception(Geocode_error::bad_format);
+    if (n > max_points_ - total)
+      throw Geocode_exception::damaged("a shape of more than the storage's " + std::to_string(max_points_) + " points");
     total += n;
     out.point_counts.push_back(n);
   }

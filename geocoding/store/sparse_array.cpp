@@ -16,7 +16,9 @@ constexpr unsigned slot_primes[] = {12503,   25013,   48017,   96001,   325001, 
                                     1000003, 1200007, 1500007, 1700021, 2500009};
 constexpr unsigned largest_slot_prime = 3000017;
 
-[[noreturn]] void sparse_array_bad_format_() { throw Geocode_exception(Geocode_error::bad_format); }
+[[noreturn]] void sparse_array_bad_format_(const char* what) {
+  throw Geocode_exception::damaged(std::string("second-level dictionary table: ") + what);
+}
 
 }  // namespace
 
@@ -37,7 +39,7 @@ void Sparse_array::initialize(const std::shared_ptr<Bit_stream>& stream, bool ne
   // at least; the n0 node words follow word 1 in the table.
   if (dimensions_ > max_dimensions || dimensions_ > storage_->size() ||
       std::uint64_t{first_count_} + 2 > storage_->size())
-    sparse_array_bad_format_();
+    sparse_array_bad_format_("a header past its table");
   probed_.clear();
   found_.clear();
   recorded_.clear();
@@ -62,12 +64,12 @@ void Sparse_array::initialize(const std::shared_ptr<Bit_stream>& stream, bool ne
 }
 
 unsigned Sparse_array::word_(std::uint64_t index) {
-  if (index >= storage_->size()) sparse_array_bad_format_();
+  if (index >= storage_->size()) sparse_array_bad_format_("a word past its table");
   return storage_->at(static_cast<unsigned>(index));
 }
 
 long long Sparse_array::find_(std::uint64_t p, std::uint64_t n, unsigned key) {
-  if (p + n >= storage_->size()) sparse_array_bad_format_();
+  if (p + n >= storage_->size()) sparse_array_bad_format_("a node past its table");
   std::uint64_t low = p + 1, high = p + 1 + n;
   while (low < high) {
     std::uint64_t middle = low + (high - low) / 2;
@@ -103,12 +105,12 @@ bool Sparse_array::at(const unsigned* keys, unsigned* value) {
 
 void Sparse_array::collect_(const unsigned* keys, unsigned level, std::uint64_t p, std::vector<unsigned>& values,
                             std::uint64_t& budget) {
-  if (budget-- == 0) sparse_array_bad_format_();
+  if (budget-- == 0) sparse_array_bad_format_("more nodes on one path than its keys");
   bool last = level + 1 == dimensions_;
   unsigned base = 0;
   if (last) base = word_(p++);
   std::uint64_t n = word_(p);
-  if (p + n >= storage_->size()) sparse_array_bad_format_();
+  if (p + n >= storage_->size()) sparse_array_bad_format_("a node past its table");
   if (keys[level] != open_component) {
     long long q = find_(p, n, keys[level]);
     if (q < 0) return;
@@ -120,7 +122,7 @@ void Sparse_array::collect_(const unsigned* keys, unsigned level, std::uint64_t 
     return;
   }
   if (last) {
-    if (n > budget) sparse_array_bad_format_();
+    if (n > budget) sparse_array_bad_format_("more values than its keys");
     budget -= n;
     for (std::uint64_t i = 0; i < n; ++i) values.push_back(base + static_cast<unsigned>(i));
     return;

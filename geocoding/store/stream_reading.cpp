@@ -9,7 +9,8 @@ namespace Geocoding {
 
 void read_exact(Input_stream& stream, void* buffer, unsigned length) {
   int got = stream.read(buffer, length);
-  if (got < 0 || static_cast<unsigned>(got) != length) throw Geocode_exception(Geocode_error::bad_format);
+  if (got < 0 || static_cast<unsigned>(got) != length)
+    throw Geocode_exception::damaged("container metadata ends within a record");
 }
 
 std::int32_t read_i32(Input_stream& stream) {

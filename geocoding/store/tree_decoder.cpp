@@ -18,7 +18,9 @@ void Tree_decoder::initialize(std::unique_ptr<Decoding_tree> tree, std::unique_p
     if (!table_) {
       codes_[leaf] = value;
     } else {
-      if (value >= table_->get_count()) throw Geocode_exception(Geocode_error::bad_format);
+      if (value >= table_->get_count())
+        throw Geocode_exception::damaged("a prefix code whose leaf " + std::to_string(leaf) + " names code " +
+                                         std::to_string(value) + " of " + std::to_string(table_->get_count()));
       codes_[leaf] = table_->get_code(value);
     }
   }

@@ -53,15 +53,47 @@ inline const char* geocode_failure_text(std::uint8_t code) {
 
 // A geocoding failure. `what()` is the standard exception's own text; the
 // code says what failed. `message` is empty where the failure is thrown; a
-// locator names in it the file it was reading when the failure passed.
+// locator names in it the file it was reading when the failure passed,
+// followed by `detail` when the thrower said what is wrong.
 class Geocode_exception : public std::exception {
  public:
   explicit Geocode_exception(std::uint8_t failure_code, std::string failure_message = std::string())
       : code(failure_code), message(std::move(failure_message)) {}
 
+  // A failure of `failure_code` with its detail.
+  static Geocode_exception with_detail(std::uint8_t failure_code, std::string what_is_wrong) {
+    Geocode_exception e(failure_code);
+    e.detail = std::move(what_is_wrong);
+    return e;
+  }
+  // A structural fault (code 1) of bytes being read, `what_is_wrong` saying
+  // which record, count or offset failed ("grammar, byte 612: a state names
+  // symbol 12 of 9").
+  static Geocode_exception damaged(std::string what_is_wrong) {
+    return with_detail(Geocode_error::bad_format, std::move(what_is_wrong));
+  }
+
+  // The failure `failure_code` of what the locator definition asks for
+  // (a value of a search the parse did not make, an output field that maps
+  // no value), whichever file was being read.
+  static Geocode_exception of_definition(std::uint8_t failure_code, std::string what_is_wrong) {
+    Geocode_exception e = with_detail(failure_code, std::move(what_is_wrong));
+    e.definition_fault = true;
+    return e;
+  }
+
   std::uint8_t code;
   std::string message;
+  // What is wrong, in words for the message; may be empty.
+  std::string detail;
+  // The definition is at fault: the locator names it in the message.
+  bool definition_fault = false;
 };
+
+// A name read from a damaged file, for a detail: in double quotes, every
+// byte but printable ASCII as \xNN (the message stays valid text), cut
+// after 60 bytes.
+std::string quoted_name(const std::string& name);
 
 }  // namespace Geocoding
 }  // namespace Kaldo_pelltide

@@ -14,17 +14,14 @@
 #include "geocoding/store/input_stream.h"
 #include "geocoding/store/stream_factory.h"
 #include "geocoding/values/geocode_exception.h"
+#include "tests/fuzz/fuzz_scratch_folder.h"
 
 namespace {
 
 namespace gc = Kaldo_pelltide::Geocoding;
 
 const std::string& compound_container_path_() {
-  static const std::string path = [] {
-    char dir[] = "/tmp/pelltide_compound_container_fuzz_XXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
-    return std::string(dir) + "/input.lox";
-  }();
+  static const std::string path = Kaldo_pelltide::Fuzz::make_scratch_folder("compound_container") + "/input.lox";
   return path;
 }
 

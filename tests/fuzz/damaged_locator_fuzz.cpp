@@ -4,22 +4,23 @@
 // two (bit 0 of the first byte: 0 the definition, 1 the data), from the
 // offset in the next four bytes (little endian, wrapped to the file's
 // length); with bit 1 the file ends after them. The locator is opened
-// through the public entry, geocodes a few of the generated addresses and is
-// destroyed, also after a geocode that failed. Every failure must be the
-// geocoder's own exception, naming the locator's file.
-#include <unistd.h>
-
+// through the public entry, geocodes a few of the generated addresses under
+// the input fields it names (as an app builds an address) and is destroyed,
+// also after a geocode that failed. Every failure must be the geocoder's own
+// exception, naming the locator's file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "geocoding/locators/geocoder.h"
 #include "geocoding/values/geocode_exception.h"
-#include "tests/support/damaged_bytes.h"
 #include "test_locators.h"
+#include "tests/fuzz/fuzz_scratch_folder.h"
+#include "tests/support/damaged_bytes.h"
 
 namespace {
 
@@ -35,9 +36,7 @@ struct Damaged_locator_files {
 const Damaged_locator_files& damaged_locator_files_() {
   static const Damaged_locator_files files = [] {
     Damaged_locator_files f;
-    char dir[] = "/tmp/pelltide_damaged_locator_fuzz_XXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
-    f.dir = dir;
+    f.dir = Kaldo_pelltide::Fuzz::make_scratch_folder("damaged_locator");
     const std::string source = std::string(PELLTIDE_TEST_LOCATORS) + "/streets";
     write_file(f.dir + "/streets.loc", read_file(source + ".loc"));
     f.files[0] = read_file(source + ".locb");
@@ -70,10 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const char* const addresses[] = {"2 ASASLOW LN", "8 ELAS LN", "1 NUTAS CT", "72 ASASLAW LN", "5"};
   try {
     std::unique_ptr<gc::Geocoder> locator = gc::Geocoder::create(f.dir + "/streets.loc");
+    const gc::Field* single_line = locator->get_single_line_field();
     std::vector<gc::Address_candidate> out;
     for (const char* address : addresses) {
+      // The single-line input when the locator has one; every input field
+      // besides, which counts only without it (and the intact single-line
+      // name, so that an address is never empty).
+      std::unordered_map<std::string, std::string> fields = {{"SingleLine", address}};
+      for (const gc::Field& field : locator->get_address_fields()) fields[field.name] = address;
+      if (single_line != nullptr) fields[single_line->name] = address;
       try {
-        locator->geocode_address({{"SingleLine", address}}, false, false, nullptr, nullptr, nullptr, out);
+        locator->geocode_address(fields, false, false, nullptr, nullptr, nullptr, out);
       } catch (const gc::Geocode_exception& e) {
         if (e.message.find(f.dir) == std::string::npos) std::abort();
       }

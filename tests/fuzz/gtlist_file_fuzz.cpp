@@ -15,6 +15,7 @@
 #include "projection/factory/factory.h"
 #include "projection/factory/gtlist.h"
 #include "projection/objects/geogcs.h"
+#include "tests/fuzz/fuzz_scratch_folder.h"
 
 namespace {
 
@@ -36,9 +37,8 @@ struct Setup_ {
 const Setup_& setup_() {
   static const Setup_ s = [] {
     pe::pe_factory_init("-", 0);  // no database: only the file is listed
-    char dir[] = "/tmp/pelltide_gtlist_file_fuzz_XXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
-    return Setup_{dir, pe::pe_geogcs_from_string(nad27_), pe::pe_geogcs_from_string(wgs84_)};
+    return Setup_{Kaldo_pelltide::Fuzz::make_scratch_folder("gtlist_file"), pe::pe_geogcs_from_string(nad27_),
+                  pe::pe_geogcs_from_string(wgs84_)};
   }();
   return s;
 }

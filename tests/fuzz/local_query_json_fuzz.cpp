@@ -26,6 +26,7 @@
 #include "map_renderer/features/data_source.h"
 #include "map_renderer/features/feature_cache.h"
 #include "map_renderer/features/feature_source.h"
+#include "tests/fuzz/fuzz_scratch_folder.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ struct Local_query_cache_ {
 
 const Local_query_cache_& local_query_cache_() {
   static const Local_query_cache_ made = [] {
-    char folder[] = "/tmp/local_query_fuzz_XXXXXX";
-    if (mkdtemp(folder) == nullptr) std::abort();
+    const std::string folder = Kaldo_pelltide::Fuzz::make_scratch_folder("local_query_json");
     Local_query_cache_ result;
     result.cache = Map_renderer::Feature_cache::create(std::string(folder) + "/cities.geodatabase", false);
     result.cache->insert_feature_source(std::make_shared<Common::JSON_object>(local_query_layer_), 0,

@@ -16,17 +16,14 @@
 #include "geocoding/store/geometry_storage.h"
 #include "geocoding/store/memory_manager_impl.h"
 #include "geocoding/values/geocode_exception.h"
+#include "tests/fuzz/fuzz_scratch_folder.h"
 
 namespace {
 
 namespace gc = Kaldo_pelltide::Geocoding;
 
 const std::string& locator_data_path_() {
-  static const std::string path = [] {
-    char dir[] = "/tmp/pelltide_locator_data_fuzz_XXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
-    return std::string(dir) + "/input.lox";
-  }();
+  static const std::string path = Kaldo_pelltide::Fuzz::make_scratch_folder("locator_data") + "/input.lox";
   return path;
 }
 

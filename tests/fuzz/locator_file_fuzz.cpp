@@ -16,17 +16,14 @@
 #include "geocoding/locators/locator_file.h"
 #include "geocoding/values/geocode_exception.h"
 #include "geocoding/values/property_set.h"
+#include "tests/fuzz/fuzz_scratch_folder.h"
 
 namespace {
 
 namespace gc = Kaldo_pelltide::Geocoding;
 
 const std::string& locator_file_path_() {
-  static const std::string path = [] {
-    char dir[] = "/tmp/pelltide_locator_file_fuzz_XXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
-    return std::string(dir) + "/input.loc";
-  }();
+  static const std::string path = Kaldo_pelltide::Fuzz::make_scratch_folder("locator_file") + "/input.loc";
   return path;
 }
 

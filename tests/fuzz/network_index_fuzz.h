@@ -19,6 +19,7 @@
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/network/network_file_error.h"
 #include "geodatabase/network/network_index.h"
+#include "tests/fuzz/fuzz_scratch_folder.h"
 #include "tests/geodatabase/data_gen/network_generator.h"
 
 namespace {
@@ -27,12 +28,11 @@ namespace mmni = Kaldo_pelltide::Geodatabase::Memory_mapped_network_index;
 
 const std::string& network_base_() {
   static const std::string base = [] {
-    char dir[] = "/tmp/pelltide_network_index_fuzz_XXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
+    const std::string dir = Kaldo_pelltide::Fuzz::make_scratch_folder("network_index");
     Kaldo_pelltide::Network_index_gen::Options options;
     options.columns = 5;
     options.rows = 4;
-    const std::string path = std::string(dir) + "/Streets_ND";
+    const std::string path = dir + "/Streets_ND";
     Kaldo_pelltide::Network_index_gen::write_network_index(Kaldo_pelltide::Network_index_gen::make_grid_network(options),
                                                            path);
     return path;

@@ -17,6 +17,7 @@
 #include "projection/core/object_types.h"
 #include "projection/factory/database.h"
 #include "projection/factory/db_ff.h"
+#include "tests/fuzz/fuzz_scratch_folder.h"
 
 namespace {
 
@@ -27,11 +28,7 @@ const char* const files_[] = {"gcs.txt",     "projcs",      "dat_syn.txt", "gcs_
                               "gcs_dep.txt", "prj_syn.txt", "ang.txt",     "pri",         "hvc.txt"};
 
 const std::string& directory_() {
-  static const std::string dir = [] {
-    char pattern[] = "/tmp/pe_objedit_fuzz_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made != nullptr ? made : "/tmp");
-  }();
+  static const std::string dir = Kaldo_pelltide::Fuzz::make_scratch_folder("objedit_text");
   return dir;
 }
 

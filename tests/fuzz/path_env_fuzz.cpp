@@ -18,6 +18,7 @@
 #include "projection/support/datahome.h"
 #include "projection/support/paths.h"
 #include "tests/fuzz/fuzz_lines.h"
+#include "tests/fuzz/fuzz_scratch_folder.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ namespace pe = Kaldo_pelltide::Projection;
 namespace fz = Kaldo_pelltide::Fuzz;
 
 const std::string& path_env_file_() {
-  static const std::string path = [] {
-    char dir[] = "/tmp/pelltide_path_env_fuzz_XXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
-    return std::string(dir) + "/input.txt";
-  }();
+  static const std::string path = Kaldo_pelltide::Fuzz::make_scratch_folder("path_env") + "/input.txt";
   return path;
 }
 

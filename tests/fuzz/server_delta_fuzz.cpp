@@ -29,6 +29,7 @@
 #include "geodatabase/storage/database.h"
 #include "geodatabase/tables/table.h"
 #include "geometry/model/point.h"
+#include "tests/fuzz/fuzz_scratch_folder.h"
 #include "tests/fuzz/watchdog.h"
 
 namespace gdb = Kaldo_pelltide::Geodatabase;
@@ -90,8 +91,7 @@ struct Server_delta_setup_ {
 Server_delta_setup_& server_delta_setup_() {
   static Server_delta_setup_ setup = [] {
     Server_delta_setup_ made;
-    char pattern[] = "/tmp/server_delta_fuzz_XXXXXX";
-    made.directory = mkdtemp(pattern);
+    made.directory = Kaldo_pelltide::Fuzz::make_scratch_folder("server_delta");
     made.delta_path = made.directory + "/delta.geodatabase";
     {
       std::shared_ptr<gdb::Database> source = server_delta_replica_(made.directory + "/source.geodatabase");

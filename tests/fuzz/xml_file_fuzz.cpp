@@ -15,6 +15,7 @@
 
 #include "projection/xml/vxml_reader.h"
 #include "projection/xml/vxml_writer.h"
+#include "tests/fuzz/fuzz_scratch_folder.h"
 
 namespace {
 
@@ -38,11 +39,7 @@ int read_(void* handle, char* chunk, int capacity, char*) {
 int keep_every_other_(void* data, pe::pe_xd_t*) { return (*static_cast<int*>(data))++ % 2; }
 
 const std::string& xml_file_file_() {
-  static const std::string path = [] {
-    char dir[] = "/tmp/pelltide_xml_file_fuzz_XXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
-    return std::string(dir) + "/input.xml";
-  }();
+  static const std::string path = Kaldo_pelltide::Fuzz::make_scratch_folder("xml_file") + "/input.xml";
   return path;
 }
 

@@ -13,15 +13,12 @@
 #include <vector>
 
 #include "map_renderer/tiles/zip/uncompressed_zip_reader.h"
+#include "tests/fuzz/fuzz_scratch_folder.h"
 
 namespace {
 
 const std::string& zip_reader_file_() {
-  static const std::string path = [] {
-    char dir[] = "/tmp/pelltide_zip_reader_fuzz_XXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
-    return std::string(dir) + "/input.zip";
-  }();
+  static const std::string path = Kaldo_pelltide::Fuzz::make_scratch_folder("zip_reader") + "/input.zip";
   return path;
 }
 

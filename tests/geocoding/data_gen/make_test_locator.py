@@ -1013,7 +1013,7 @@ def town_definition():
             {'type': 7, 'source': ('formatter', 0), 'name': 'Shape', 'reference': ''},
             {'type': 4, 'source': ('component', 'Score'), 'name': 'Score', 'candidate': False},
         ],
-        'dictionaries': [(1, 1, True, 'Street', ' -', 1), (2, 2, True, 'City', ' ', 2), (3, 0, False, 'Zip', '', 3)],
+        'dictionaries': [(1, 1, True, 'Street', ' -', 1), (2, 2, True, 'City', ' ', 2), (3, 0, False, '', '', 3)],
         'groups': ([[1, 2], [3]], [[0]]),
         'ranking': (3, 1, 0, [('1', '10'), ('2', 'x')]),
         'reverse': [
@@ -1124,6 +1124,13 @@ def locb_faults():
                                                       'outputs': [{'type': 0, 'source': ('field', 0), 'name': 'x'}]})}, 1)
     add('dictionary_past_fields', {3: locb_schema({'geometry': 1, 'datasource': [('A', False, 0, None)],
                                                     'dictionaries': [(1, 0, False, '', '', 0)]})}, 1)
+    # Names and numbers that the definition's own inputs and fields do not declare.
+    add('dictionary_input_undeclared', {2: locb_inputs([(True, 'Street', 'Street', 0, False, [])]),
+                                        3: locb_schema({'geometry': 1, 'datasource': [('A', False, 0, None)],
+                                                        'dictionaries': [(0, 0, False, 'Stret', '', 0)]})}, 1)
+    add('input_without_name', {2: locb_inputs([(True, '', 'Street', 0, False, [])]), 3: good}, 1)
+    add('input_name_with_zero_byte', {2: locb_inputs([(False, 'S\0ngleLine', 'Single', 0, False, [])]), 3: good}, 1)
+    add('value_field_past_fields', {3: good, 6: locb_formatters([[('', '', [], ('field', 2))]])}, 1)
     add('empty_group', {3: locb_schema({'geometry': 1, 'datasource': [], 'groups': ([[]], [])})}, 1)
     add('group_0xffff', {3: locb_schema({'geometry': 1, 'datasource': [], 'groups': ([], [[0xFFFF]])})}, 1)
     add('ranking_0xffff', {3: locb_schema({'geometry': 1, 'datasource': [], 'ranking': (0xFFFF, 0, 0, [])})}, 1)

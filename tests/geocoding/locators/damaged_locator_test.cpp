@@ -1,9 +1,10 @@
-// Damaged copies of the generated street locator, opened as an app opens a
+// Damaged copies of the generated street locators, opened as an app opens a
 // locator: each copy is made in a fresh folder with one damage of one file
-// (a zeroed page, two pages swapped, a cut, a run of 0xFF or of garbage),
-// then geocodes and reverse-geocodes a few addresses. Every copy is either
-// refused with a message that names the damaged file or answers exactly as
-// the intact locator does.
+// (a zeroed page, two pages swapped, a cut, a run of 0xFF or of garbage, a
+// changed name), then geocodes and reverse-geocodes a few addresses under
+// the fields the locator names. Every copy is either refused with a message
+// that names the damaged file and what is wrong, or answers exactly as the
+// intact locator does.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -56,16 +57,41 @@ Damage_fn cut(std::size_t at) {
   return [at](std::string& b) { Damage_test::cut(b, at); };
 }
 
+// The bytes `at` bytes into the first run equal to `context` become `bytes`.
+Damage_fn text_changed(std::string context, std::size_t at, std::string bytes) {
+  return [context, at, bytes](std::string& b) {
+    const std::size_t found = b.find(context);
+    if (found == std::string::npos) {
+      ADD_FAILURE() << "not in the file: " << context;
+      return;
+    }
+    b.replace(found + at, bytes.size(), bytes);
+  };
+}
+
+// A name as the definition writes it: its length (16 bits), then its bytes.
+std::string text_record(const std::string& text) {
+  return std::string(1, static_cast<char>(text.size())) + '\0' + text;
+}
+
 struct Damage {
   const char* name;
   const char* extension;
   Damage_fn apply;
+  // The generated locator damaged.
+  const char* locator = "streets";
+  // A refusal must say this of the damage; empty: any reason, or the
+  // intact answers.
+  const char* reason = "";
 };
 
 // What the locator answers, as text: the candidates of a few addresses
 // (one misspelt, one bare number) and the addresses at a few points.
 std::string damaged_answers(Geocoder& locator) {
   const auto& model = street_model();
+  // Under the name the locator gives its single-line input, as an app asks.
+  const Field* single_line = locator.get_single_line_field();
+  const std::string key = single_line ? single_line->name : "SingleLine";
   std::vector<std::string> addresses;
   for (std::size_t i : {0u, 13u, 40u, 77u})
     addresses.push_back(model.records[i].house + " " + model.streets[model.records[i].street]);
@@ -86,7 +112,7 @@ std::string damaged_answers(Geocoder& locator) {
   };
   std::vector<Address_candidate> out;
   for (const std::string& address : addresses) {
-    locator.geocode_address({{"SingleLine", address}}, false, false, &all, nullptr, nullptr, out);
+    locator.geocode_address({{key, address}}, false, false, &all, nullptr, nullptr, out);
     write(out);
   }
   for (std::size_t i : {3u, 30u, 60u}) {
@@ -99,23 +125,33 @@ std::string damaged_answers(Geocoder& locator) {
 
 class Damaged_locator : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    Definition_test::ensure_no_op_plugin();
+  static void SetUpTestSuite() { Definition_test::ensure_no_op_plugin(); }
+
+  // The intact files and answers of a generated locator, read once.
+  struct Intact {
+    std::map<std::string, std::string> files;  // by extension
+    std::string answers;
+  };
+  static const Intact& intact(const std::string& locator) {
+    static std::map<std::string, Intact> all;
+    auto found = all.find(locator);
+    if (found != all.end()) return found->second;
+    Intact intact;
+    const std::string base = std::string(PELLTIDE_TEST_LOCATORS) + "/" + locator;
     for (const char* extension : {".loc", ".locb", ".lox"})
-      intact_[extension] =
-          Damage_test::read_file(std::string(PELLTIDE_TEST_LOCATORS) + "/streets" + extension);
-    auto locator = Geocoder::create(std::string(PELLTIDE_TEST_LOCATORS) + "/streets.loc");
-    intact_answers_ = damaged_answers(*locator);
+      intact.files[extension] = Damage_test::read_file(base + extension);
+    intact.answers = damaged_answers(*Geocoder::create(base + ".loc"));
+    return all.emplace(locator, std::move(intact)).first->second;
   }
 
   // A fresh folder with the locator's three files, `damage` applied.
   std::string make_copy(const Damage& damage) {
     std::string dir = (std::filesystem::temp_directory_path() / "pelltide_damaged_locator_XXXXXX").string();
     if (mkdtemp(dir.data()) == nullptr) return std::string();
-    for (const auto& file : intact_) {
+    for (const auto& file : intact(damage.locator).files) {
       std::string bytes = file.second;
       if (file.first == damage.extension) damage.apply(bytes);
-      Damage_test::write_file(dir + "/streets" + file.first, bytes);
+      Damage_test::write_file(dir + "/" + damage.locator + file.first, bytes);
     }
     dirs_.push_back(dir);
     return dir;
@@ -125,33 +161,38 @@ class Damaged_locator : public ::testing::Test {
     for (const std::string& dir : dirs_) std::filesystem::remove_all(dir);
   }
 
-  // Refused with the damaged file named, or the intact answers.
+  // Refused with the damaged file named and what is wrong with it, or the
+  // intact answers; with a reason, refused for it at opening, code 1.
   void check(const Damage& damage) {
     SCOPED_TRACE(damage.name);
     const std::string dir = make_copy(damage);
     ASSERT_FALSE(dir.empty());
-    const std::string damaged = dir + "/streets" + damage.extension;
+    const std::string damaged = dir + "/" + damage.locator + damage.extension;
+    const bool refusal = *damage.reason != 0;
+    std::unique_ptr<Geocoder> locator;
     try {
-      auto locator = Geocoder::create(dir + "/streets.loc");
-      EXPECT_EQ(damaged_answers(*locator), intact_answers_);
+      locator = Geocoder::create(dir + "/" + damage.locator + ".loc");
+      EXPECT_FALSE(refusal) << "opens";
+      EXPECT_EQ(damaged_answers(*locator), intact(damage.locator).answers);
     } catch (const Geocode_exception& e) {
+      if (refusal) {
+        EXPECT_EQ(locator, nullptr) << "refused only when geocoding: " << e.message;
+        EXPECT_EQ(e.code, Geocode_error::bad_format);
+        EXPECT_NE(e.message.find(damage.reason), std::string::npos) << e.message;
+      }
+      // The damaged file itself, not another of the locator's files, and
+      // after it a reason.
       const std::size_t at = e.message.find(damaged);
-      // The damaged file itself, not another of the locator's files.
-      EXPECT_TRUE(at != std::string::npos && (at + damaged.size() == e.message.size() ||
-                                              e.message[at + damaged.size()] == ':'))
-          << e.message;
+      ASSERT_NE(at, std::string::npos) << e.message;
+      const std::string rest = e.message.substr(at + damaged.size());
+      EXPECT_TRUE(rest.rfind(": ", 0) == 0 && rest.find(": ", 2) != std::string::npos) << e.message;
     } catch (const std::exception& e) {
       ADD_FAILURE() << "not the geocoding exception: " << e.what();
     }
   }
 
-  static std::map<std::string, std::string> intact_;
-  static std::string intact_answers_;
   std::vector<std::string> dirs_;
 };
-
-std::map<std::string, std::string> Damaged_locator::intact_;
-std::string Damaged_locator::intact_answers_;
 
 TEST_F(Damaged_locator, definition) {
   const std::vector<Damage> damages = {
@@ -166,6 +207,50 @@ TEST_F(Damaged_locator, definition) {
       {"cut at 400", ".locb", cut(400)},
       {"cut at 30", ".locb", cut(30)},
       {"zeroed page", ".locb", zero_page(0)},
+  };
+  for (const Damage& d : damages) check(d);
+}
+
+// A name of the definition changed or zeroed. The definition names its
+// inputs where a dictionary feeds one and where the grammar reads one, its
+// datasource fields where a value (a score's) reads one, and its searches
+// where a result reads one: a name or number that the definition itself
+// does not declare is damage, refused at opening. A name nothing else refers
+// to reads as another valid name: the locator names that input so, and
+// answers under it. What a parse lacks only for some addresses fails those,
+// naming the definition.
+TEST_F(Damaged_locator, definition_names) {
+  const std::string street = text_record("Street");
+  const std::vector<Damage> damages = {
+      // The input "Street" (name, reserved word, alias) that the street
+      // dictionary feeds.
+      {"a letter of an input's name", ".locb", text_changed(street + std::string(2, '\0') + street, 5, "3"), "streets",
+       "a dictionary feeds the input \"Street\", which the inputs do not declare"},
+      {"a letter of a dictionary's input", ".locb", text_changed(street + text_record(" "), 3, "x"), "streets",
+       "a dictionary feeds the input \"Sxreet\""},
+      // The bytes of the fuzz input damaged_locator_field_names_zeroed.
+      {"the input names zeroed", ".locb", [](std::string& b) { Damage_test::set_run(b, 114, 48, '\0'); }, "streets",
+       "inputs, byte 111: an input without a name"},
+      {"the single-line input's name, a letter changed", ".locb", text_changed(text_record("SingleLine"), 5, "1")},
+      // The sample's multi-line grammar reads the inputs House and Street
+      // (numbers 1 and 2), its street scored against datasource field 2.
+      {"a grammar state reading the single-line input", ".locb",
+       text_changed(std::string("\x01\x01\x02\x00\x01\x00\x04\x00", 8), 2, "\x03"), "streets_sample",
+       "a state reads input 3, which is no address field of the inputs"},
+      {"the field a score reads", ".locb", text_changed(std::string("\x03\x01\x02\x00", 4), 2, "\x09"),
+       "streets_sample", "a value reads datasource field 8 of 3"},
+      {"the input names zeroed", ".locb", text_changed(street + std::string(2, '\0') + street, 2, std::string(6, '\0')),
+       "streets_sample", "an input without a name"},
+      // The street locator's result reads the search its one state tags;
+      // the sample's four alternatives tag it each.
+      {"a search a result reads", ".locb", text_changed("\x05" + text_record("addr"), 4, "x"), "streets",
+       "a value reads the search \"axdr\", which no state tags"},
+      {"the one tag of a search", ".locb", text_changed(text_record(" ") + text_record("addr"), 5, "x"), "streets",
+       "a value reads the search \"addr\", which no state tags"},
+      {"one tag of a search among others", ".locb", text_changed(text_record(" ") + text_record("addr"), 5, "x"),
+       "streets_sample"},
+      // An output field's source read as formatter 0: no value.
+      {"an output field's source", ".locb", text_changed(std::string("\x00\x02", 2) + text_record("House"), 1, "\xc6")},
   };
   for (const Damage& d : damages) check(d);
 }
