@@ -7,7 +7,13 @@
 //  - 10^4 attribute edits of a change-tracked layer through its data source
 //    (capability check, the edit view's history rows, one notification per
 //    row) against SQLite's own prepared statements making the same row
-//    changes and history rows on a copy of the table (goal: at most 1.5).
+//    changes and history rows on a copy of the table (goal: at most 1.5);
+//  - opening a cache of 10^5 point features with global ids (and closing
+//    it) against SQLite opening the same file and running the page check
+//    the open runs, PRAGMA quick_check(1). The counters quick_check_ms and
+//    integrity_check_ms time SQLite's two checks of that file apart: the
+//    full check on open was measured against its bound (the open within 2×
+//    and under 100 ms) with them.
 // Both sides write files in one temporary directory; removing them between
 // rounds is not timed.
 #include <benchmark/benchmark.h>
@@ -63,9 +69,19 @@ const char points_layer_[] = R"({"id": 0, "name": "Points", "type": "Feature Lay
              {"name": "NOTE", "type": "kaldoFieldTypeString", "length": 80, "editable": true},
              {"name": "COUNT", "type": "kaldoFieldTypeInteger", "editable": true}]})";
 
+// The points layer with a global id field after its object id.
+std::string points_layer_with_global_ids_() {
+  std::string layer = points_layer_;
+  const std::string oid = R"({"name": "OBJECTID", "type": "kaldoFieldTypeOID"},)";
+  layer.insert(layer.find(oid) + oid.size(), R"( {"name": "GlobalID", "type": "kaldoFieldTypeGlobalID"},)");
+  layer.insert(layer.find(R"("objectIdField")"), R"("globalIdField": "GlobalID", )");
+  return layer;
+}
+
 // The features JSON a feature service answers a query with; the field
-// aliases name the attributes, as the service writes them.
-std::string points_features_(int count) {
+// aliases name the attributes, as the service writes them. With global ids,
+// each feature has a distinct one.
+std::string points_features_(int count, bool global_ids = false) {
   std::string text =
       R"({"objectIdFieldName": "OBJECTID", "geometryType": "kaldoGeometryPoint", "spatialReference": {"wkid": 4326},
  "fieldAliases": {"OBJECTID": "OBJECTID", "NAME": "NAME", "KIND": "KIND", "CODE": "CODE", "DEPTH": "DEPTH",
@@ -81,13 +97,21 @@ std::string points_features_(int count) {
                   1262304000000LL + i * 60000LL, i % 50, i, i % 1000, -170.0 + (i % 3400) * 0.1,
                   -80.0 + (i / 3400) * 0.05);
     text += feature;
+    if (global_ids) {
+      char global_id[64];
+      // Scattered over the index as a service's are.
+      const unsigned scattered = static_cast<unsigned>(i) * 2654435761u;
+      std::snprintf(global_id, sizeof global_id, R"(, "GlobalID": "{%08X-0000-4000-8000-%012d}")", scattered, i);
+      text.insert(text.rfind(R"(, "NAME")"), global_id);
+    }
   }
   return text + "]}";
 }
 
-void engine_import(const std::string& cache_path, const std::string& json_path) {
+void engine_import(const std::string& cache_path, const std::string& json_path,
+                   const std::string& layer = points_layer_) {
   auto cache = mr::Feature_cache::create(cache_path, false);
-  cache->insert_feature_source(std::make_shared<Common::JSON_object>(points_layer_), 0,
+  cache->insert_feature_source(std::make_shared<Common::JSON_object>(layer), 0,
                                Geometry::Spatial_reference::create(4326));
   {
     mr::Feature_cache::Transaction transaction(cache);
@@ -148,6 +172,52 @@ void feature_cache_bench_check_(sqlite3* db, int rc, const char* what) {
   std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
   std::abort();
 }
+
+// SQLite's open of the file with one check ("PRAGMA quick_check(1)" or
+// "PRAGMA integrity_check(1)"), which must find the file sound.
+void feature_cache_bench_sqlite_check_(const std::string& path, const char* check) {
+  sqlite3* raw = nullptr;
+  feature_cache_bench_check_(raw, sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), "open");
+  sqlite3_stmt* statement = nullptr;
+  feature_cache_bench_check_(raw, sqlite3_prepare_v2(raw, check, -1, &statement, nullptr), check);
+  feature_cache_bench_check_(raw, sqlite3_step(statement), check);
+  const auto* finding = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+  if (finding == nullptr || std::string(finding) != "ok") std::abort();
+  sqlite3_finalize(statement);
+  sqlite3_close(raw);
+}
+
+void BM_open_point_cache(benchmark::State& state) {
+  GDALAllRegister();
+  Bench_files dir("fcache");
+  const std::string json_path = dir.file("points.json");
+  std::ofstream(json_path) << points_features_(import_features_, true);
+  const std::string path = dir.file("points.geodatabase");
+  engine_import(path, json_path, points_layer_with_global_ids_());
+  const auto engine = [&] {
+    auto cache = mr::Feature_cache::open(path, false);
+    if (cache->get_feature_sources().size() != 1) std::abort();
+    auto db = cache->get_database();
+    cache.reset();
+    Geodatabase::Database::close(db);
+  };
+  const auto peer = [&] { feature_cache_bench_sqlite_check_(path, "PRAGMA quick_check(1)"); };
+  side_by_side(state, engine, peer);
+  // The two checks on their own, outside the rounds.
+  double quick = 0, full = 0;
+  constexpr int checks = 5;
+  for (int k = 0; k < checks; ++k) {
+    double start = thread_seconds();
+    feature_cache_bench_sqlite_check_(path, "PRAGMA quick_check(1)");
+    quick += thread_seconds() - start;
+    start = thread_seconds();
+    feature_cache_bench_sqlite_check_(path, "PRAGMA integrity_check(1)");
+    full += thread_seconds() - start;
+  }
+  state.counters["quick_check_ms"] = quick / checks * 1e3;
+  state.counters["integrity_check_ms"] = full / checks * 1e3;
+}
+BENCHMARK(BM_open_point_cache)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 const char parcels_layer_[] = R"({"id": 1, "name": "Parcels", "type": "Table", "objectIdField": "OBJECTID",
   "capabilities": "Query,Update",

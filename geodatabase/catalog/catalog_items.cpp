@@ -60,10 +60,18 @@ std::string text_or_empty_(Cursor& cursor, const char* column) {
 
 // A table's stored document; a null Definition is no document, as an empty
 // one is: the table is then read from the file like an unregistered one.
-// Other items cannot do without theirs, and a null one stays error 55.
 Byte_vector table_document_or_none_(Cursor& cursor) {
   Bound_row_value& value = cursor["Definition"];
   return value.is_null() ? Byte_vector() : static_cast<Byte_vector>(value);
+}
+
+// The stored document of any other item, which cannot do without it: a null
+// one is a damaged catalog row.
+Byte_vector item_document_(Cursor& cursor, const std::string& item, long long id, const Database& database) {
+  Bound_row_value& value = cursor["Definition"];
+  if (!value.is_null()) return value;
+  throw corrupt_value_error("The definition of item \"" + item + "\" is missing.", "GDB_Items", &id, "Definition",
+                            database.get_file());
 }
 
 // The feature class extent from its GDB_Layers row; empty without a row or
@@ -116,7 +124,7 @@ Item_record Catalog_dataset::get_item_definition(const Catalog_item_reference& r
   if (found) {
     const long long id = cursor["ObjectID"];
     Byte_vector definition = reference.type == Item_type::table ? table_document_or_none_(cursor)
-                                                                : static_cast<Byte_vector>(cursor["Definition"]);
+                                                                : item_document_(cursor, reference.name, id, *database);
     const boost::uuids::uuid type = cursor["Type"];
     switch (reference.type) {
       case Item_type::table:
@@ -144,7 +152,7 @@ Item_record Catalog_dataset::get_item_definition(const Catalog_item_reference& r
     bind_type_guids(exact, 2, Item_type::workspace);
     if (exact.next()) {
       const long long id = exact["ObjectID"];
-      Byte_vector definition = exact["Definition"];
+      Byte_vector definition = item_document_(exact, reference.name, id, *database);
       database->execute_sql_("update GDB_Items set PhysicalName = 'WORKSPACE' where Name = 'Workspace'");
       return Item_record(Item_type::workspace, std::move(definition), id);
     }

@@ -25,6 +25,8 @@ constexpr char item_subquery[] = "(SELECT UUID FROM GDB_Items WHERE Name = ? col
 
 const std::string blanks_34(34, ' ');
 
+// The select gives the rows' object ids too, so that a value of a damaged row
+// is reported with its row.
 std::vector<Catalog_relationship_reference> related_items_(std::shared_ptr<Database>& database, const char* select,
                                                            const char* alias, const Catalog_item_reference& item) {
   const std::string sql = std::string(select) +
@@ -103,13 +105,15 @@ bool Catalog_dataset::relationship_exists(const Relationship_type& type, const C
 std::vector<Catalog_relationship_reference> Catalog_dataset::get_related_items_origins(
     const Catalog_item_reference& item) {
   auto database = database_();
-  return related_items_(database, "select d.Name as Name, d.Type as Type, r.Type as RelType", "o", item);
+  return related_items_(database, "select d.Name as Name, d.Type as Type, r.Type as RelType, d.ObjectID, r.ObjectID",
+                        "o", item);
 }
 
 std::vector<Catalog_relationship_reference> Catalog_dataset::get_related_items_destinations(
     const Catalog_item_reference& item) {
   auto database = database_();
-  return related_items_(database, "select o.Name as Name, o.Type as Type, r.Type as RelType", "d", item);
+  return related_items_(database, "select o.Name as Name, o.Type as Type, r.Type as RelType, o.ObjectID, r.ObjectID",
+                        "d", item);
 }
 
 void Catalog_dataset::for_each_relationship_class(Catalog_item_reference& item,

@@ -145,6 +145,19 @@ void geodatabase_error::compose_what_() {
   what_ = std::make_shared<const std::string>(std::move(text));
 }
 
+std::string text_naming_file(std::string text, const std::string& file) {
+  if (!file.empty() && text.find(file) == std::string::npos) text += " (file: " + file + ")";
+  return text;
+}
+
+geodatabase_error corrupt_value_error(const std::string& what, const std::string& table, const long long* object_id,
+                                      const std::string& field, const std::string& file) {
+  std::string text = what + " Table: " + table;
+  if (object_id != nullptr) text += ", object id: " + std::to_string(*object_id);
+  text += ", field: " + field;
+  return geodatabase_error(database_corrupt, text_naming_file(std::move(text), file));
+}
+
 exceptions_geodatabase translate(int r) {
   if (r >= 1 && r <= 6) return static_cast<exceptions_geodatabase>(r - 1);
   if (r == 7) throw std::bad_alloc();

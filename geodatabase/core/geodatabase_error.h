@@ -173,6 +173,17 @@ auto run_naming_failures(const std::string& name, Body&& body) -> decltype(body(
   }
 }
 
+/// The text followed by " (file: <file>)", unless the file is empty or the
+/// text names it already: how a failure of what a file holds names the file.
+std::string text_naming_file(std::string text, const std::string& file);
+
+/// The geodatabase's error for a stored value that cannot be read, the
+/// corrupt data of a file: database_corrupt with "<what> Table: <table>,
+/// object id: <id>, field: <field>" naming the file as text_naming_file
+/// does; the object id is left out when `object_id` is null.
+geodatabase_error corrupt_value_error(const std::string& what, const std::string& table, const long long* object_id,
+                                      const std::string& field, const std::string& file);
+
 /// The geodatabase code of a primary SQLite result code: 1..6 → 0..5,
 /// 8..18 → 6..16, 19..26 → 18..25, everything else (success, row, done,
 /// negative and extended codes) → 77. Out of memory (7) throws

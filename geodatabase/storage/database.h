@@ -48,9 +48,11 @@ class Database : public std::enable_shared_from_this<Database> {
   /// The geodatabase of the file, shared with a database of the same file
   /// (by its identity, whatever the spelling of the path) already open in
   /// the calling thread. Opens read-write, else read-only. Every failure
-  /// has the path as its additional information: a missing file throws 12,
-  /// a file that is no SQLite database 25, a SQLite file without the
-  /// catalog 35, a damaged one 9.
+  /// names the path in its additional information: a missing file throws
+  /// 12, a file that is no SQLite database 25, a SQLite file without the
+  /// catalog 35 ("<path>: not a geodatabase …"), a damaged one 9. The
+  /// path is the whole text, except for a failure that says where in the
+  /// file it lies, which keeps its text (ending " (file: <file>)").
   static std::shared_ptr<Database> open_database(const std::string& path);
   /// A new geodatabase file with its catalog. An existing file: fail_existing
   /// throws 29 with the path, replace_existing removes it, use_existing

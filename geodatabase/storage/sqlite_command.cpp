@@ -374,9 +374,47 @@ boost::uuids::uuid Sqlite_command::get_as_guid(int column) {
     }
     return from_string(get_as_text(column));
   } catch (const std::runtime_error&) {
-    // A stored text that is no GUID (a file's or a service's) is a value of
-    // another type, reported as every other mismatch is.
-    throw geodatabase_error(data_type_mismatch);
+    throw_unreadable_value_(column, "Corrupted GUID.");
+  }
+}
+
+void Sqlite_command::throw_unreadable_value_(int column, const std::string& what) {
+  // Asked of the prepared statement, which knows where its columns come
+  // from (for rows by id, the row's values come from another statement).
+  const char* origin_table = sqlite3_column_table_name(statement_, column);
+  const char* origin_field = sqlite3_column_origin_name(statement_, column);
+  const std::string field = origin_field != nullptr ? origin_field : column_name_(statement_, column);
+  if (origin_table == nullptr && source_table_.empty()) {
+    throw geodatabase_error(data_type_mismatch, what + " Field: " + field);
+  }
+  const std::string table = source_table_.empty() ? std::string(origin_table) : source_table_;
+  const boost::optional<long long> id = row_object_id_(origin_table != nullptr ? origin_table : table.c_str());
+  throw corrupt_value_error(what, table, id ? &*id : nullptr, field, database_->get_file());
+}
+
+boost::optional<long long> Sqlite_command::row_object_id_(const char* table) {
+  int id_column = object_id_column_;
+  const int count = sqlite3_column_count(statement_);
+  for (int i = 0; id_column < 0 && i < count; ++i) {
+    const char* origin = sqlite3_column_table_name(statement_, i);
+    const char* name = sqlite3_column_origin_name(statement_, i);
+    if (origin == nullptr || name == nullptr || !iequals(origin, table)) continue;
+    // An INTEGER PRIMARY KEY column is the row id.
+    const char* declared = nullptr;
+    int primary_key = 0;
+    if (sqlite3_table_column_metadata(connection_, sqlite3_column_database_name(statement_, i), origin, name, &declared,
+                                      nullptr, nullptr, &primary_key, nullptr) == SQLITE_OK &&
+        primary_key != 0 && declared != nullptr && iequals(declared, "integer")) {
+      id_column = i;
+    }
+  }
+  if (id_column < 0) return boost::none;
+  try {
+    if (is_null(id_column)) return boost::none;
+    return get_as_int64(id_column);
+  } catch (const geodatabase_error&) {
+    // Not among the values a row by id keeps: the row is not named.
+    return boost::none;
   }
 }
 

@@ -205,6 +205,15 @@ class Sqlite_command final : public Database_command {
   static void prepare_take_(Sqlite_command& from, const std::vector<int>& columns, int global_id_column,
                             int global_id_value, sqlite3_stmt*& take);
   void clear_rows_by_id_();
+  // A value of the current row that its getter cannot decode (`what` says
+  // why, as "Corrupted shape."): one stored in a table (the source table's,
+  // else the column's own) is corrupt data of the file, corrupt_value_error
+  // with the row's object id when the row holds it; any other (an
+  // expression's) is the caller's type mismatch naming the column.
+  [[noreturn]] void throw_unreadable_value_(int column, const std::string& what);
+  // The current row's object id: its object-id column's, else the one that
+  // is `table`'s row id; none when the row holds neither.
+  boost::optional<long long> row_object_id_(const char* table);
   std::shared_ptr<Geometry::Geometry> get_as_geometry_internal_(int column);
   const Geometry::Spatial_reference_precision_descriptor& precision_();
 

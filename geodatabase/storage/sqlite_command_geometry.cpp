@@ -98,16 +98,7 @@ std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry_internal_(in
   try {
     return decode_shape(sqlite3_column_blob(row, column), size, precision_());
   } catch (const std::invalid_argument& e) {
-    // A damaged file tells where: the table and the row's object id.
-    if (source_table_.empty()) throw;
-    std::string message = std::string(e.what()) + " Table: " + source_table_;
-    for (int i = 0; i < sqlite3_column_count(statement_); ++i) {
-      const char* name = sqlite3_column_name(statement_, i);
-      if (name == nullptr || !iequals(name, object_id_field_)) continue;
-      message += ", object id: " + std::to_string(sqlite3_column_int64(row, i));
-      break;
-    }
-    throw std::invalid_argument(message);
+    throw_unreadable_value_(column, e.what());
   }
 }
 

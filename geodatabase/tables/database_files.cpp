@@ -56,11 +56,14 @@ std::shared_ptr<Database> Database::open_database(const std::string& path) {
   } catch (const geodatabase_error& error) {
     // The file is what a failed open is about: the code says what is wrong
     // with it, the path which file, rather than the statement that found it
-    // out. A SQLite file without the catalog (a GeoPackage, any other
-    // database) lacks the item the catalog opens with.
+    // out; a failure that names the file already says where in it. A SQLite
+    // file without the catalog (a GeoPackage, any other database) lacks the
+    // item the catalog opens with.
     if (db && error.get_error() == sql_statement_invalid && !Catalog_dataset::is_gdb(*db)) {
-      throw geodatabase_error(item_not_found, path);
+      throw geodatabase_error(item_not_found, path + ": not a geodatabase (a SQLite database without its catalog)");
     }
+    const std::string& detail = error.get_additional_information();
+    if (db && !db->get_file().empty() && detail.find(db->get_file()) != std::string::npos) throw;
     throw geodatabase_error(error.get_error(), path);
   }
   cache.add_database(db);

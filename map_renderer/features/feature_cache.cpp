@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "common/json_exception.h"
 #include "common/json_value.h"
 #include "geodatabase/schema/field_definition.h"
 #include "geodatabase/schema/table_definition.h"
@@ -93,15 +94,12 @@ std::shared_ptr<Feature_cache> Feature_cache::open(const std::string& path, bool
       "bool)";
   std::shared_ptr<Feature_cache> cache = feature_cache_allocate_(
       [] { return new (std::nothrow) Feature_cache(Private_key()); }, where);
-  run_converting_feature_cache_errors(
-      where, path,
-      [&] {
-        cache->database_ = Geodatabase::Database::open_database(path);
-        feature_cache_check_pages_(cache->database_);
-        cache->rehydrate_(advanced);
-        cache->set_journal_mode_();
-      },
-      Feature_cache_json::from_file);
+  run_converting_feature_cache_errors(where, path, [&] {
+    cache->database_ = Geodatabase::Database::open_database(path);
+    feature_cache_check_pages_(cache->database_);
+    cache->rehydrate_(advanced);
+    cache->set_journal_mode_();
+  });
   return cache;
 }
 
@@ -138,18 +136,30 @@ void Feature_cache::set_journal_mode_() {
 
 void Feature_cache::rehydrate_(bool advanced) {
   static const char where[] = "void Kaldo_pelltide::Map_renderer::Feature_cache::rehydrate_(bool)";
+  std::string table_name = ms_service_info_table_name;
   std::string id_column = "ItemId";
   std::string info_column = "ItemInfo";
-  std::shared_ptr<Geodatabase::Table> table = feature_cache_open_if_present_(database_, ms_service_info_table_name);
+  std::shared_ptr<Geodatabase::Table> table = feature_cache_open_if_present_(database_, table_name);
   if (!table) {
+    table_name = "GDB_ServiceLayerInfo";
     id_column = "LayerId";
     info_column = "LayerInfo";
-    table = feature_cache_open_if_present_(database_, "GDB_ServiceLayerInfo");
+    table = feature_cache_open_if_present_(database_, table_name);
   }
   if (!table) throw_feature_cache_error(kFeature_cache_no_service_table_, where);
   const std::shared_ptr<Feature_cache> self = shared_from_this();
   Geodatabase::Cursor rows = table->query(Geodatabase::Query_filter());
   while (rows.next()) {
+    // A stored row the cache cannot read, or a description in it that is no
+    // layer description, is a damaged file: said so with the layer and row,
+    // never with the JSON reader's text (which quotes the damaged bytes).
+    const long long row = rows.get_id();
+    const auto damaged = [&](const std::string& what, const std::string& field) {
+      throw Geodatabase::corrupt_value_error(what, table_name, &row, field, database_->get_file());
+    };
+    for (const std::string& column : {id_column, info_column, std::string("DatasetName")}) {
+      if (rows[column].is_null()) damaged("The service item has no " + column + ".", column);
+    }
     const int id = rows[id_column];
     if (id < 0) continue;
     // The column must exist either way; its text counts only when asked for.
@@ -158,13 +168,17 @@ void Feature_cache::rehydrate_(bool advanced) {
     if (advanced && !advanced_value.is_null()) advanced_text = static_cast<std::string>(advanced_value);
     const std::string info = rows[info_column];
     const std::string name = rows["DatasetName"];
-    auto service_info = std::make_shared<const Service_info>(id, name, std::move(advanced_text),
-                                                             std::make_shared<Common::JSON_object>(info));
-    service_info->setup_type_();
-    if (service_info->kind == Service_info::kind_table) {
-      data_sources_.push_back(Data_source::Feature_cache_access::open(self, service_info));
-    } else {
-      feature_sources_.push_back(Feature_source::Feature_cache_access::open(self, service_info));
+    try {
+      auto service_info = std::make_shared<const Service_info>(id, name, std::move(advanced_text),
+                                                               std::make_shared<Common::JSON_object>(info));
+      service_info->setup_type_();
+      if (service_info->kind == Service_info::kind_table) {
+        data_sources_.push_back(Data_source::Feature_cache_access::open(self, service_info));
+      } else {
+        feature_sources_.push_back(Feature_source::Feature_cache_access::open(self, service_info));
+      }
+    } catch (const std::shared_ptr<Common::JSON_exception>&) {
+      damaged("The stored description of layer " + std::to_string(id) + " \"" + name + "\" is damaged.", info_column);
     }
   }
 }

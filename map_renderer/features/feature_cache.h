@@ -84,9 +84,13 @@ class Feature_cache : public std::enable_shared_from_this<Feature_cache> {
   /// "GDB_ServiceItems" (or, when missing, "GDB_ServiceLayerInfo") in row
   /// order; `advanced` uses the stored advanced drawing infos. A file whose
   /// pages fail SQLite's quick check is refused first (code 9, SQLite's
-  /// finding as the additional information). Failures as create, a stored
-  /// description that is no JSON naming the file as well; neither table:
-  /// "Unable to open table \"GDB_ServiceItems\".".
+  /// finding as the additional information); that check leaves indexes
+  /// unchecked against their tables (the full check would take some four
+  /// times as long), so a damaged index can answer wrongly. A service item
+  /// row with a null id, name or description, or a stored description that
+  /// is no layer description, is refused as damaged (code 9, naming the
+  /// layer and the row: Geodatabase::corrupt_value_error). Failures as
+  /// create; neither table: "Unable to open table \"GDB_ServiceItems\".".
   static std::shared_ptr<Feature_cache> open(const std::string& path, bool advanced);
 
   /// Adds a table source built from the layer description at the index of

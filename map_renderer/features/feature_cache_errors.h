@@ -1,10 +1,9 @@
 // The feature cache's one error conversion: a geodatabase_error becomes a
 // shared Common::Exception with its code and a message that gives the
 // error's description, its additional information and the cache file; a
-// JSON error one with the JSON error's message and code 0 (naming the file
-// too where the JSON was read from it); both located at the converting
-// operation; other exceptions pass. And the cache's own failures (code 0)
-// and the start of a new source.
+// JSON error (the caller's JSON) one with the JSON error's message and code
+// 0; both located at the converting operation; other exceptions pass. And
+// the cache's own failures (code 0) and the start of a new source.
 #pragma once
 
 #include <memory>
@@ -18,32 +17,17 @@
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
-/// The text followed by " (file: <file>)", unless the file is empty or the
-/// text names it already.
-inline std::string feature_cache_error_text(std::string text, const std::string& file) {
-  if (!file.empty() && text.find(file) == std::string::npos) text += " (file: " + file + ")";
-  return text;
-}
-
-/// Where the JSON that a converted operation reads comes from: the caller
-/// (descriptions, features), or the cache file (the stored descriptions).
-enum class Feature_cache_json { from_caller, from_file };
-
 /// Runs `body`, converting its geodatabase and JSON errors as above; `file`
-/// is the cache's file.
+/// is the cache's file, named as Geodatabase::text_naming_file does.
 template <class Body>
-auto run_converting_feature_cache_errors(const char* where, const std::string& file, Body&& body,
-                                         Feature_cache_json json = Feature_cache_json::from_caller)
-    -> decltype(body()) {
+auto run_converting_feature_cache_errors(const char* where, const std::string& file, Body&& body) -> decltype(body()) {
   try {
     return std::forward<Body>(body)();
   } catch (const std::shared_ptr<Common::JSON_exception>& e) {
-    const std::string message = e->get_message();
-    throw std::make_shared<Common::Exception>(
-        json == Feature_cache_json::from_file ? feature_cache_error_text(message, file) : message, 0, where);
+    throw std::make_shared<Common::Exception>(e->get_message(), 0, where);
   } catch (const Geodatabase::geodatabase_error& e) {
-    throw std::make_shared<Common::Exception>(feature_cache_error_text(e.what(), file), static_cast<int>(e.get_error()),
-                                              where);
+    throw std::make_shared<Common::Exception>(Geodatabase::text_naming_file(e.what(), file),
+                                              static_cast<int>(e.get_error()), where);
   }
 }
 

@@ -84,7 +84,8 @@ class Opening : public ::testing::Test {
 };
 
 // Without the workspace item, or without the table of items at all, the
-// file is no geodatabase: the item is not found, and the file is named.
+// file is no geodatabase: the item is not found, and the file is named (as
+// no geodatabase at all without the table).
 TEST_F(Opening, needs_the_workspace_item) {
   change("DELETE FROM GDB_Items WHERE Name = 'Workspace'");
   std::string text;
@@ -92,7 +93,7 @@ TEST_F(Opening, needs_the_workspace_item) {
   EXPECT_EQ(text, path_);
   change("DROP TABLE GDB_Items");
   EXPECT_EQ(error_code_of([&] { Database::open_database(path_); }, &text), 35);
-  EXPECT_EQ(text, path_);
+  EXPECT_EQ(text, path_ + ": not a geodatabase (a SQLite database without its catalog)");
 }
 
 TEST_F(Opening, releases_from_103002_on_and_an_empty_version_table_stay) {

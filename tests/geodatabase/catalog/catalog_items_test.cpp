@@ -125,9 +125,11 @@ TEST_F(Catalog_items, unregistered_tables_and_missing_items) {
     EXPECT_EQ(text, m.name);
     EXPECT_EQ(error_code_of([&] { catalog_->delete_item({m.type, m.name}); }), 35) << m.name;
   }
-  // A row without a document.
+  // A row without a document: a damaged catalog row.
   db_->execute_sql_("UPDATE GDB_Items SET Definition = NULL WHERE Name = 'DEFAULT'");
-  EXPECT_EQ(error_code_of([&] { catalog_->get_item_definition({Item_type::historical_marker, "DEFAULT"}); }), 55);
+  std::string text;
+  EXPECT_EQ(error_code_of([&] { catalog_->get_item_definition({Item_type::historical_marker, "DEFAULT"}); }, &text), 9);
+  EXPECT_EQ(text.rfind("The definition of item \"DEFAULT\" is missing. Table: GDB_Items, object id: ", 0), 0u) << text;
 }
 
 TEST_F(Catalog_items, other_kinds_keep_their_names_and_unique_physical_names) {

@@ -1,8 +1,9 @@
 // Damaged and hostile files: cut short, a header byte flipped, a foreign
-// application id, catalog rows with broken XML or naming a table that is
-// gone, a trigger another tool dropped. Opening gives the documented error
-// and writes nothing to a file it refuses, or opens and serves what is sound;
-// nothing crashes (these run under AddressSanitizer).
+// application id, catalog rows with broken XML, without their definition or
+// naming a table that is gone, a trigger another tool dropped. Opening gives
+// the documented error, naming the file, and writes nothing to a file it
+// refuses, or opens and serves what is sound; nothing crashes (these run
+// under AddressSanitizer).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -64,7 +65,15 @@ struct Hostile_case {
   int insert_code = opens;
   // The item that an item's Invalid XML names: the one whose document broke.
   std::string broken_item = "";
+  // The text of a refusal, "%s" standing for the path; the path alone when
+  // empty. An item's refusal as corrupt has the same form.
+  std::string refusal = "";
 };
+
+std::string with_path(const std::string& form, const std::string& path) {
+  std::string text = form.empty() ? "%s" : form;
+  return text.replace(text.find("%s"), 2, path);
+}
 
 class Hostile_file : public Harness_database {
  protected:
@@ -91,9 +100,21 @@ TEST_F(Hostile_file, opening_gives_the_documented_error_or_serves_what_is_sound)
       {"Parcels", opens}, {"Notes", opens}, {"ParcelNotes", opens}};
   const std::vector<Hostile_case> cases = {
       // An empty file is an empty SQLite database: no catalog.
-      {"cut to nothing", [](const std::string& p) { cut_to(p, 0); }, not_a_geodatabase, {}},
+      {"cut to nothing",
+       [](const std::string& p) { cut_to(p, 0); },
+       not_a_geodatabase,
+       {},
+       opens,
+       "",
+       "%s: not a geodatabase (a SQLite database without its catalog)"},
       // Another application's SQLite database: tables, but not the catalog.
-      {"catalog dropped", [](const std::string& p) { run_sql(p, "drop table GDB_Items"); }, not_a_geodatabase, {}},
+      {"catalog dropped",
+       [](const std::string& p) { run_sql(p, "drop table GDB_Items"); },
+       not_a_geodatabase,
+       {},
+       opens,
+       "",
+       "%s: not a geodatabase (a SQLite database without its catalog)"},
       {"removed", [](const std::string& p) { ::unlink(p.c_str()); }, cannot_open, {}},
       {"a text file", [](const std::string& p) { write_file(p, "name,x,y\nA,1,2\n"); }, not_a_database, {}},
       {"cut inside the header", [](const std::string& p) { cut_to(p, 50); }, corrupt, {}},
@@ -118,6 +139,28 @@ TEST_F(Hostile_file, opening_gives_the_documented_error_or_serves_what_is_sound)
        {{"Parcels", invalid_xml}, {"Notes", invalid_xml}},
        opens,
        "Workspace"},
+      // Catalog rows that lost their definition: the workspace's (read as the
+      // file opens) and a relationship class's. Both were refused as null
+      // values (code 55) naming no item.
+      {"workspace row without its definition",
+       [](const std::string& p) { run_sql(p, "update GDB_Items set Definition = null where Name = 'Workspace'"); },
+       corrupt,
+       {},
+       opens,
+       "",
+       "The definition of item \"Workspace\" is missing. Table: GDB_Items, object id: 2, field: Definition (file: "
+       "%s)"},
+      {"relationship class row without its definition",
+       [](const std::string& p) {
+         run_sql(p, "update GDB_Items set Definition = null where Name = 'main.ParcelNotes'");
+       },
+       opens,
+       // The tables read their relationship classes as they open.
+       {{"Parcels", corrupt}, {"Notes", corrupt}, {"ParcelNotes", corrupt}},
+       opens,
+       "",
+       "The definition of item \"ParcelNotes\" is missing. Table: GDB_Items, object id: 8, field: Definition "
+       "(file: %s)"},
       {"catalog row of a dropped table",
        [](const std::string& p) { run_sql(p, "drop table Notes"); },
        opens,
@@ -137,7 +180,7 @@ TEST_F(Hostile_file, opening_gives_the_documented_error_or_serves_what_is_sound)
     std::string text;
     EXPECT_EQ(error_code_of([&] { db = Database::open_database(path); }, &text), hostile.open_code) << text;
     if (db == nullptr) {
-      EXPECT_EQ(text, path) << "a refused file is named";
+      EXPECT_EQ(text, with_path(hostile.refusal, path)) << "a refused file is named";
       EXPECT_EQ(file_bytes(path), damaged) << "a refused file was written";
       continue;
     }
@@ -145,6 +188,9 @@ TEST_F(Hostile_file, opening_gives_the_documented_error_or_serves_what_is_sound)
       EXPECT_EQ(error_code_of([&, &name = name] { open_item(*db, name); }, &text), code) << name << ": " << text;
       if (code == invalid_xml) {
         EXPECT_EQ(text, hostile.broken_item) << "the item whose document is broken is named";
+      }
+      if (code == corrupt) {
+        EXPECT_EQ(text, with_path(hostile.refusal, path)) << "the damaged row and the file are named";
       }
     }
     if (!hostile.items.empty() && hostile.items.front() == std::make_pair(std::string("Parcels"), opens)) {

@@ -15,6 +15,7 @@
 #include "geodatabase/storage/database.h"
 #include "geodatabase/storage/sqlite_database.h"
 #include "geodatabase/storage/sqlite_functions.h"
+#include "geometry/model/geometry.h"
 #include "tests/geodatabase/geodatabase_test_support.h"
 
 namespace Kaldo_pelltide {
@@ -177,12 +178,45 @@ TEST_F(Sqlite_command_test, guid_reads_need_a_row) {
   EXPECT_EQ(query->get_as_text(0), "{00000000-0000-0000-0000-000000000000}");
 }
 
-TEST_F(Sqlite_command_test, a_stored_text_that_is_no_guid_reads_as_a_type_mismatch) {
-  // Such texts come in files and delta databases from elsewhere.
-  for (const char* stored : {"not a guid", "{00000000-0000-0000-000", ""}) {
-    Cursor cursor = db_->query(std::string("select ") + quote_literal(stored) + " as g");
-    ASSERT_TRUE(cursor.next());
-    EXPECT_EQ(error_code_of([&] { static_cast<boost::uuids::uuid>(cursor["g"]); }), 19) << stored;
+TEST_F(Sqlite_command_test, a_stored_value_that_cannot_be_read_is_corrupt_data_naming_where) {
+  // Such values come in damaged files and in databases from elsewhere. A
+  // point's shape with 8 bytes of 0xFF over its coordinates, a GUID text
+  // with bytes of 0xFF in it.
+  db_->execute_sql_(
+      "create table shapes (oid integer primary key, shape geometryblob);"
+      "insert into shapes values (7, x'64E610000100000004010C0000000100FFFFFFFFFFFFFFFF80A8B3D7AB17');"
+      "insert into t (oid, g) values (5, '{B4C0AA62-' || cast(x'FFFF' as text) || 'EF-4BD8-81FB-03D4BB8CC600}')");
+  const std::string in_file = " (file: " + db_->get_file() + ")";
+  const struct {
+    const char* sql;
+    const char* column;
+    int code;
+    std::string text;
+  } cases[] = {
+      {"select oid, g from t", "g", 9, "Corrupted GUID. Table: t, object id: 5, field: g" + in_file},
+      {"select g as Label from t", "Label", 9, "Corrupted GUID. Table: t, field: g" + in_file},
+      {"select oid, shape from shapes", "shape", 9,
+       "Corrupted shape. Table: shapes, object id: 7, field: shape" + in_file},
+      // Not stored in a table: the caller's type mismatch.
+      {"select 'not a guid' as g", "g", 19, "Corrupted GUID. Field: g"},
+      {"select '{00000000-0000-0000-000' as g", "g", 19, "Corrupted GUID. Field: g"},
+      {"select '' as g", "g", 19, "Corrupted GUID. Field: g"},
+  };
+  for (const auto& c : cases) {
+    Cursor cursor = db_->query(c.sql);
+    ASSERT_TRUE(cursor.next()) << c.sql;
+    std::string text;
+    const int code = error_code_of(
+        [&] {
+          if (std::string(c.column) == "shape") {
+            static_cast<std::shared_ptr<Geometry::Geometry>>(cursor[c.column]);
+          } else {
+            static_cast<boost::uuids::uuid>(cursor[c.column]);
+          }
+        },
+        &text);
+    EXPECT_EQ(code, c.code) << c.sql;
+    EXPECT_EQ(text, c.text) << c.sql;
   }
 }
 

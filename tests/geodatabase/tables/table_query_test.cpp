@@ -174,7 +174,8 @@ TEST_F(Table_query_test, spatial_filters_select_the_rows_plain_sql_selects) {
 TEST_F(Table_query_test, a_corrupted_shape_names_its_table_and_object_id) {
   // One row's shape blob passes the column's check (the marker, 18 bytes)
   // but its point header counts two points; reading it through a cursor or
-  // a spatial query tells which table and row hold it, as invalid_argument.
+  // a spatial query is the file's corrupt data, naming the table, the row,
+  // the field and the file.
   db_->execute_sql_("update Loose set SHAPE = x'640000000200000004000000000000000000' where OBJECTID = 42");
   const struct {
     const char* what;
@@ -191,16 +192,17 @@ TEST_F(Table_query_test, a_corrupted_shape_names_its_table_and_object_id) {
     c.fill(filter);
     Cursor cursor = Table_schema::open(db_, "Loose")->query(filter);
     std::string message;
-    try {
-      while (cursor.next()) {
-        const std::shared_ptr<Geometry::Geometry> shape = cursor["SHAPE"];
-      }
-    } catch (const std::invalid_argument& e) {
-      message = e.what();
-    } catch (const geodatabase_error& e) {
-      message = "geodatabase_error " + std::to_string(static_cast<int>(e.get_error())) + " " + e.get_additional_information();
-    }
-    EXPECT_EQ(message, "Corrupted shape. Table: Loose, object id: 42") << c.what;
+    EXPECT_EQ(error_code_of(
+                  [&] {
+                    while (cursor.next()) {
+                      const std::shared_ptr<Geometry::Geometry> shape = cursor["SHAPE"];
+                    }
+                  },
+                  &message),
+              9)
+        << c.what;
+    EXPECT_EQ(message, "Corrupted shape. Table: Loose, object id: 42, field: SHAPE (file: " + db_->get_file() + ")")
+        << c.what;
   }
 }
 

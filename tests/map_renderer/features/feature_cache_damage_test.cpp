@@ -1,11 +1,13 @@
 // Damaged feature cache files opened as an app opens them (open the cache,
 // read its point layer whole and by id): each is refused with a message that
-// gives the error's description, its detail and the file, or it answers as
-// the intact file does. The template cache, a layer of 10^3 points, is made
-// here through the public API; each case damages a copy of it.
+// gives the error's description, its detail and the file (never the bytes
+// as escape text), or it answers as the intact file does. The template
+// cache, a layer of 10^3 points, is made here through the public API; each
+// case damages a copy of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <boost/uuid/uuid.hpp>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,13 +31,18 @@ using Bytes = std::string;
 using Damage_test::page_bytes;
 constexpr int kDamage_rows = 1000;
 
-// The damages: a zeroed page, two pages swapped, a run of 8 bytes of 0xFF.
+// The damages: a zeroed page, two pages swapped, a run of 8 bytes of 0xFF at
+// an offset, or at `a` bytes into a stored value: the one that `value_sql`
+// reads from the template as hex, found in the file's bytes. A damage with a
+// `refusal` is refused with code 9, the message holding it and the file.
 struct Damage {
   const char* name;
-  enum Kind { zero_page, swap_pages, ff_run } kind;
+  enum Kind { zero_page, swap_pages, ff_run, ff_over_value } kind;
   std::size_t a;
   std::size_t b;
-  Bytes apply(Bytes bytes) const {
+  const char* value_sql = nullptr;
+  const char* refusal = nullptr;
+  Bytes apply(Bytes bytes, const std::string& template_path) const {
     switch (kind) {
       case zero_page:
         Damage_test::zero_page(bytes, a);
@@ -46,6 +53,17 @@ struct Damage {
       case ff_run:
         Damage_test::set_run(bytes, a, 8, '\xff');
         break;
+      case ff_over_value: {
+        const std::string hex = Feature_cache_test::raw_text(template_path, value_sql);
+        Bytes value;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+          value += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        }
+        const std::size_t at = bytes.find(value);
+        EXPECT_NE(at, Bytes::npos) << value_sql;
+        if (at != Bytes::npos) Damage_test::set_run(bytes, at + a, 8, '\xff');
+        break;
+      }
     }
     return bytes;
   }
@@ -65,9 +83,10 @@ struct Answer {
 std::string damage_row_(const Geodatabase::Cursor& cursor) {
   const long long id = cursor["OBJECTID"];
   const std::string name = cursor["NAME"];
+  const boost::uuids::uuid global_id = cursor["GlobalID"];
   const std::shared_ptr<Geometry::Geometry> shape = cursor["Shape"];
   const auto* point = dynamic_cast<const Geometry::Point*>(shape.get());
-  std::string row = std::to_string(id) + " " + name;
+  std::string row = std::to_string(id) + " " + Feature_cache::guid_to_string(global_id) + " " + name;
   if (point != nullptr) row += " " + std::to_string(point->get_xy().x) + " " + std::to_string(point->get_xy().y);
   return row;
 }
@@ -159,36 +178,45 @@ TEST_F(Feature_cache_damage_test, is_refused_naming_the_file_or_answers_as_the_i
   ASSERT_GT(template_->size(), 60 * page_bytes) << "the damages reach past the template";
 
   const Damage damages[] = {
-      {"cache_zero_35", Damage::zero_page, 35, 0},    {"cache_swap_31_40", Damage::swap_pages, 31, 40},
-      {"cache_ff_130755", Damage::ff_run, 130755, 0}, {"cache_swap_56_45", Damage::swap_pages, 56, 45},
+      {"cache_zero_35", Damage::zero_page, 35, 0},
+      {"cache_swap_31_40", Damage::swap_pages, 31, 40},
+      // Inside the stored layer description.
+      {"cache_ff_130755", Damage::ff_run, 130755, 0, nullptr,
+       "The stored description of layer 0 \"Hydrants\" is damaged. Table: GDB_ServiceItems, object id: 1, field: "
+       "ItemInfo"},
+      {"cache_swap_56_45", Damage::swap_pages, 56, 45},
       {"cache_ff_223461", Damage::ff_run, 223461, 0},
+      // A point's coordinates, past the header of its 30-byte shape.
+      {"cache_shape_ff", Damage::ff_over_value, 16, 0, "select hex(Shape) from Hydrants where OBJECTID = 500",
+       "Corrupted shape. Table: Hydrants, object id: 500, field: SHAPE"},
+      // The global id in the row (followed by its name), not the index's copy.
+      {"cache_guid_ff", Damage::ff_over_value, 10, 0, "select hex(GlobalID || NAME) from Hydrants where OBJECTID = 273",
+       "Corrupted GUID. Table: Hydrants, object id: 273, field: GlobalID"},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.name);
     const std::string path = dir_->file(std::string(damage.name) + ".geodatabase");
-    Damage_test::write_file(path, damage.apply(*template_));
+    Damage_test::write_file(path, damage.apply(*template_, dir_->file("cache.geodatabase")));
     const Answer answer = damage_open_and_read_(path);
+    if (damage.refusal != nullptr) {
+      EXPECT_TRUE(answer.failed) << "the damage is refused";
+      EXPECT_EQ(answer.code, 9) << answer.message;
+      EXPECT_NE(answer.message.find(std::string(damage.refusal) + " (file: " + path + ")"), std::string::npos)
+          << answer.message;
+    }
     if (!answer.failed) {
       EXPECT_EQ(answer.scanned, intact.scanned) << "a damaged file answers wrongly without a word";
       EXPECT_EQ(answer.by_id, intact.by_id) << "a damaged file answers wrongly without a word";
       continue;
     }
     const std::string& message = answer.message;
-    const std::string in_file = " (file: " + path + ")";
-    ASSERT_NE(message.find(path), std::string::npos) << "the file is named: " << message;
-    if (answer.code == 0) {
-      // A stored description that is no longer JSON: the parser's text, the
-      // text near the fault and its position.
-      const std::size_t end = message.rfind(in_file);
-      ASSERT_NE(end, std::string::npos) << message;
-      EXPECT_NE(message.substr(0, end).find(" : "), std::string::npos) << message;
-    } else {
-      ASSERT_GT(answer.code, 0) << message;
-      const std::string described =
-          Geodatabase::geodatabase_error_message(static_cast<Geodatabase::exceptions_geodatabase>(answer.code)) +
-          " (code " + std::to_string(answer.code) + "): ";
-      EXPECT_EQ(message.rfind(described, 0), 0u) << "the description, then a detail: " << message;
-    }
+    EXPECT_NE(message.find(path), std::string::npos) << "the file is named: " << message;
+    EXPECT_EQ(message.find("\\x"), std::string::npos) << "no bytes as escape text: " << message;
+    ASSERT_GT(answer.code, 0) << message;
+    const std::string described =
+        Geodatabase::geodatabase_error_message(static_cast<Geodatabase::exceptions_geodatabase>(answer.code)) +
+        " (code " + std::to_string(answer.code) + "): ";
+    EXPECT_EQ(message.rfind(described, 0), 0u) << "the description, then a detail: " << message;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "map_renderer/features/service_info.h"
 #include "map_renderer/renderers/renderer.h"
 #include "tests/map_renderer/features/feature_cache_test_support.h"
+#include "tests/support/damaged_bytes.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -176,8 +177,8 @@ TEST_F(Feature_cache_file_test, files_made_elsewhere_keep_their_descriptions_in_
   EXPECT_NE(cache->get_data_sources()[0]->get_schema().find("\"Inspections\""), std::string::npos);
 }
 
-// A damaged file says so, and a damaged description is quoted only in a
-// short excerpt of printable text.
+// A damaged file says so; a damaged service item says which layer and row,
+// and never quotes the damaged bytes.
 TEST_F(Feature_cache_file_test, damaged_files_are_refused_with_a_message_that_says_so) {
   auto cache = make();
   close(cache);
@@ -209,21 +210,35 @@ TEST_F(Feature_cache_file_test, damaged_files_are_refused_with_a_message_that_sa
     EXPECT_EQ(code, c.code) << c.what;
   }
 
-  // A description that became raw bytes: an unterminated string of 320
-  // bytes, most of them above ASCII.
-  cache = Feature_cache::open(path_, false);
+  // Service item rows damaged: a description that became raw bytes (an
+  // unterminated string of 320 bytes, most of them above ASCII), JSON that
+  // is no layer description, a value gone.
   std::string raw;
   for (int i = 0; i < 80; ++i) raw += "FFFE8041";
-  cache->get_database()->execute_sql_("update GDB_ServiceItems set ItemInfo = '{\"name\": \"' || cast(x'" + raw +
-                                      "' as text) where ItemId = 0");
-  close(cache);
-  const std::string message = message_of([&] { Feature_cache::open(path_, false); });
-  EXPECT_EQ(message.rfind("reached end of data : \"\\xFF\\xFE\\x80A", 0), 0u) << message;
-  const std::string in_file = " (file: " + path_ + ")";
-  ASSERT_GT(message.size(), in_file.size()) << message;
-  EXPECT_EQ(message.substr(message.size() - in_file.size()), in_file) << message;
-  EXPECT_LT(message.size() - in_file.size(), 120u) << message;
-  for (const char ch : message) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << message;
+  const struct {
+    std::string update;
+    std::string detail;
+  } rows[] = {
+      {"ItemInfo = '{\"name\": \"' || cast(x'" + raw + "' as text)",
+       "The stored description of layer 0 \"Hydrants\" is damaged. Table: GDB_ServiceItems, object id: 1, field: "
+       "ItemInfo"},
+      {"ItemInfo = '{\"name\": 7}'",
+       "The stored description of layer 0 \"Hydrants\" is damaged. Table: GDB_ServiceItems, object id: 1, field: "
+       "ItemInfo"},
+      {"ItemInfo = null", "The service item has no ItemInfo. Table: GDB_ServiceItems, object id: 1, field: ItemInfo"},
+      {"ItemId = null", "The service item has no ItemId. Table: GDB_ServiceItems, object id: 1, field: ItemId"},
+  };
+  for (const auto& row : rows) {
+    Damage_test::write_file(path_, bytes);
+    cache = Feature_cache::open(path_, false);
+    cache->get_database()->execute_sql_("update GDB_ServiceItems set " + row.update + " where ItemId = 0");
+    close(cache);
+    int code = 0;
+    EXPECT_EQ(message_of([&] { Feature_cache::open(path_, false); }, &code),
+              "The database file is corrupt. (code 9): " + row.detail + " (file: " + path_ + ")")
+        << row.update;
+    EXPECT_EQ(code, 9) << row.update;
+  }
 }
 
 TEST(Feature_cache, quote_identifier_and_guid_text) {

@@ -15,6 +15,7 @@
 #include "common/exception.h"
 #include "common/json_exception.h"
 #include "common/json_value.h"
+#include "geodatabase/core/geodatabase_error.h"
 #include "geometry/model/envelope.h"
 #include "map_renderer/features/data_source.h"
 #include "tests/geodatabase/temp_directory.h"
@@ -65,8 +66,9 @@ inline std::shared_ptr<Common::JSON_object> json(const std::string& text) {
   return std::make_shared<Common::JSON_object>(text);
 }
 
-// The message of the Common::Exception the call throws ("" for none), its
-// code through `code`; other exceptions as "json: …" and "other: …".
+// The message of the Common::Exception or geodatabase_error the call throws
+// ("" for none), its code through `code`; other exceptions as "json: …" and
+// "other: …".
 template <class Call>
 std::string message_of(Call&& call, int* code = nullptr) {
   try {
@@ -76,6 +78,10 @@ std::string message_of(Call&& call, int* code = nullptr) {
     return e->what();
   } catch (const std::shared_ptr<Common::JSON_exception>& e) {
     return "json: " + e->get_message();
+  } catch (const Geodatabase::geodatabase_error& e) {
+    // A cursor's reads, outside the cache's conversion.
+    if (code != nullptr) *code = static_cast<int>(e.get_error());
+    return e.what();
   } catch (const std::exception& e) {
     return std::string("other: ") + e.what();
   }

@@ -196,13 +196,16 @@ TEST_F(Damaged_network_copies, refused_with_the_file_named_or_answered_as_intact
       {"city.tn/Streets_ND_source_data", false, {{Damage::zero, 0, page_bytes}}},
       {"city.tn/Streets_ND_weight_values", true, {{Damage::zero, 0, page_bytes}}},
       // Past the database's own open: the definitions and rows the network
-      // reads.
+      // reads (pages 40 and 44 are leaves of the junctions and the turns: a
+      // junction row read from a turn's bytes holds no shape where its shape
+      // should be).
       {"city.geodatabase",
        false,
        {{Damage::swap, 0, page_bytes, 38 * page_bytes, 0, 41 * page_bytes},
         {Damage::zero, 0, page_bytes, 34 * page_bytes},
         {Damage::zero, 0.5, 64},
-        {Damage::garbage, 0.54, 25}}},
+        {Damage::garbage, 0.54, 25},
+        {Damage::swap, 0, page_bytes, 40 * page_bytes, 0, 44 * page_bytes}}},
   };
   for (const char* f : {"schema", "adjacencies", "weight_values", "historical_traffic", "edge_chains", "source_data"}) {
     files.push_back({std::string("city.tn/Streets_ND_") + f, std::string(f) == "weight_values", damages_over_a_file()});
