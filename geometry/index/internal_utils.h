@@ -72,6 +72,14 @@ class Internal_utils {
   /// Throws std::invalid_argument(nan_xy_message) when a vertex has an x
   /// or y that is NaN or infinite.
   static void check_finite_xy(const Multi_vertex_geometry_impl& geometry);
+  /// The largest |x| or |y| of a polyline or polygon vertex the topology
+  /// engine computes with, 2^510 (about 3.35e153): the difference of two
+  /// such coordinates, the square of it and the sum or difference of two
+  /// such products (squared lengths, cross products) stay finite. Crack and
+  /// cluster refuses a vertex beyond it with Geometry_exception
+  /// bad_argument, where the sweeps and the segment intersection would meet
+  /// infinities and fail their consistency checks.
+  static constexpr double max_xy_magnitude = 0x1p510;
 
   /// A quad tree of height 8 over the multipath's loose envelope holding
   /// every segment, closing segments included, valued by its start vertex

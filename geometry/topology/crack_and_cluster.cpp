@@ -52,18 +52,25 @@ bool has_short_paths(const Edit_shape& shape) {
 // Clustering sorts the vertices and cracking sweeps the segments; a vertex
 // that is not finite has no place in either and failed their consistency
 // checks, so a polyline or polygon with one is refused as the caller's
-// input. Multipoints keep theirs: such points count as empty.
+// input. So is one beyond the magnitude whose differences and their
+// products stay finite: segments across such a range have no finite
+// direction or cross product. Multipoints keep theirs: such points count
+// as empty, and far points are only ever compared apart.
 Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape) {
   Scratch_vector<Point_2D> positions;
   positions.reserve(size_t(shape.get_total_point_count()));
+  constexpr double limit = Internal_utils::max_xy_magnitude;
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     const bool multi_path = Geometry::is_multi_path(shape.get_geometry_type(g));
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
       int v = shape.get_first_vertex(path);
       for (int i = 0, n = shape.get_path_size(path); i < n; ++i, v = shape.get_next_vertex(v)) {
         const Point_2D p = shape.get_xy(v);
-        if (multi_path && !(std::isfinite(p.x) && std::isfinite(p.y)))
-          throw std::invalid_argument(Internal_utils::nan_xy_message);
+        // One test passes every computable vertex; NaN fails it too.
+        if (multi_path && !(std::fabs(p.x) <= limit && std::fabs(p.y) <= limit)) {
+          if (!(std::isfinite(p.x) && std::isfinite(p.y))) throw std::invalid_argument(Internal_utils::nan_xy_message);
+          throw_geometry_exception(Geometry_exception::bad_argument);
+        }
         positions.push_back(p);
       }
     }

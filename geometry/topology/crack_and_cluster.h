@@ -22,7 +22,9 @@ class Crack_and_cluster {
   /// not become stable within the iteration limit (1000 passes above 20
   /// vertices, (n + 10)^2 otherwise). A polyline or polygon vertex whose x
   /// or y is NaN or infinite throws std::invalid_argument "NAN xy
-  /// coordinates are not allowed" before anything changes. What the
+  /// coordinates are not allowed", one whose |x| or |y| exceeds
+  /// Internal_utils::max_xy_magnitude (2^510, about 3.35e153)
+  /// Geometry_exception bad_argument, before anything changes. What the
   /// progress callback throws passes through.
   static bool execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker);
 

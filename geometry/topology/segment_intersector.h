@@ -53,6 +53,10 @@ class Segment_intersector {
   /// or share only exact end points give false and no results. Throws
   /// Geometry_exception internal_error for another input count, an input that
   /// is not a line, or inputs declared intersecting that do not intersect.
+  /// Requires: |x| and |y| of every end at most
+  /// Internal_utils::max_xy_magnitude (crack and cluster refuses larger
+  /// ones); beyond it the differences of coordinates and their products
+  /// overflow, and the test and the intersection disagree.
   bool intersect(double tolerance, bool skip_test);
 
   /// Segment against point: needs exactly one input. Fills result list 0 and

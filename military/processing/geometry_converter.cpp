@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 
+#include "geometry/core/geometry_exception.h"
 #include "geometry/core/transformation_2d.h"
 #include "geometry/factory/operator_factory_local.h"
 #include "geometry/model/line.h"
@@ -209,7 +210,16 @@ int Geometry_converter::side_(const Point_2D& a, const Point_2D& b, const Point_
 
 std::shared_ptr<Geometry::Geometry> Geometry_converter::simplify_(
     const std::shared_ptr<Geometry::Geometry>& geometry) const {
-  return simplify_operator_ ? simplify_operator_->execute(geometry, nullptr, false, nullptr) : geometry;
+  if (!simplify_operator_) return geometry;
+  try {
+    return simplify_operator_->execute(geometry, nullptr, false, nullptr);
+  } catch (const Geometry::Geometry_exception& e) {
+    // Finite control points can still lie beyond the range the geometry
+    // engine computes with (near ±1e308): it refuses them as a bad
+    // argument, and such input builds nothing.
+    if (e.reason == Geometry::Geometry_exception::bad_argument) throw Converter_no_geometry_();
+    throw;
+  }
 }
 
 std::shared_ptr<Geometry::Geometry> Geometry_converter::control_points_to_geometry(

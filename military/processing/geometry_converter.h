@@ -45,9 +45,12 @@ class Geometry_converter {
   // cache's spatial reference; empty for an unknown kind, too few points,
   // a point that is not finite or does not project into the map, a vertex
   // that would not be finite, a zero radius, width or length, or when the
-  // cache is gone (also when the project operator refuses the points).
-  // Throws std::runtime_error for a radius, width or length text that is no
-  // number; exceptions of the simplify and distance operators pass through.
+  // cache is gone (also when the project operator refuses the points, or
+  // the simplify refuses vertices beyond the range the geometry engine
+  // computes with, |x| or |y| above 2^510, about 3.35e153). Throws
+  // std::runtime_error for a radius, width or length text that is no
+  // number; other exceptions of the simplify and distance operators pass
+  // through.
   std::shared_ptr<Geometry::Geometry> control_points_to_geometry(
       const std::string& control_points, const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference,
       const Property_set& properties, const std::string& kind);

@@ -58,7 +58,10 @@ class Bufferer {
   /// and the ring would count as a hole. A polygon vertex whose
   /// x or y is not finite is refused by the simplify with
   /// std::invalid_argument "NAN xy coordinates are not allowed" (a
-  /// polyline's NaN vertices are passed over).
+  /// polyline's NaN vertices are passed over); a vertex of the geometry or
+  /// of its outline beyond the topology's range (|x| or |y| above 2^510,
+  /// about 3.35e153) by its crack and cluster with Geometry_exception
+  /// bad_argument.
   static std::shared_ptr<Geometry> Buffer(const std::shared_ptr<Geometry>& geometry, double distance,
                                           const std::shared_ptr<Spatial_reference>& spatial_reference,
                                           double max_deviation, int max_vertices_in_full_circle,

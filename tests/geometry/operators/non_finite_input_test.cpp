@@ -1,20 +1,27 @@
 // The operators given a polyline or polygon with a vertex that is not
-// finite: each call that failed as an internal error now names the input.
+// finite, or finite but beyond the range the topology engine computes with:
+// each call that failed as an internal error now names the input.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "geometry/core/geometry_exception.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/operators/buffer/operator_buffer.h"
 #include "geometry/operators/cut/operator_cut.h"
 #include "geometry/operators/overlay/operator_difference.h"
+#include "geometry/operators/overlay/operator_intersection.h"
+#include "geometry/operators/overlay/operator_union.h"
 #include "geometry/operators/predicates/operator_simple_relation.h"
+#include "geometry/operators/reshape/operator_reshape.h"
 #include "geometry/operators/simplify/operator_simplify.h"
 #include "tests/support/expect_exception.h"
 
@@ -24,6 +31,7 @@ namespace {
 
 using Test_support::expect_throw_with_message;
 using Shared = std::shared_ptr<Geometry>;
+using Call = std::function<void(const Shared&)>;
 
 // A star of 24 vertices around the origin (radii 6 and 10), enough for the
 // quad tree of an accelerated polygon, with the x or y of one vertex
@@ -44,67 +52,135 @@ std::shared_ptr<Multipath> star(int vertex, bool y, double value) {
   return g;
 }
 
-TEST(Operators, non_finite_vertex_fails_as_bad_input_not_internal_error) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const Shared polygon_x = star<Polygon>(1, false, nan), polygon_y = star<Polygon>(12, true, nan);
-  const Shared polyline_x = star<Polyline>(1, false, nan);
+// Each operator's call on its input g, by name, with a square and a cutter
+// across the star as the other operand.
+std::map<std::string, Call> operator_calls() {
   auto square = std::make_shared<Polygon>();
   square->add_envelope(Envelope_2D(-5, -5, 5, 5), false);
   auto cutter = std::make_shared<Polyline>();
   cutter->start_path(-20, 0.1);
   cutter->line_to(20, 0.1);
-
-  const std::function<void(const Shared&)> buffer = [](const Shared& g) {
-    Operator_buffer::local()->execute(g, nullptr, 1.0, nullptr);
-  };
-  const std::function<void(const Shared&)> shrink = [](const Shared& g) {
-    Operator_buffer::local()->execute(g, nullptr, -1.0, nullptr);
-  };
-  const auto accelerate = [&](Geometry_acceleration_degree degree) {
-    return std::function<void(const Shared&)>([degree](const Shared& g) {
+  const auto accelerate = [](Geometry_acceleration_degree degree) {
+    return [degree](const Shared& g) {
       const std::unique_ptr<Geometry> copy(g->clone());
       Operator_contains::local()->accelerate_geometry(*copy, nullptr, degree);
-    });
+    };
   };
-  const std::function<void(const Shared&)> difference = [&](const Shared& g) {
-    Operator_difference::local()->execute(g, square, nullptr, nullptr);
+  return {
+      {"buffer", [](const Shared& g) { Operator_buffer::local()->execute(g, nullptr, 1.0, nullptr); }},
+      {"buffer inwards", [](const Shared& g) { Operator_buffer::local()->execute(g, nullptr, -1.0, nullptr); }},
+      {"accelerate medium", accelerate(acceleration_medium)},
+      {"accelerate high", accelerate(acceleration_high)},
+      {"union", [=](const Shared& g) { Operator_union::local()->execute(g, square, nullptr, nullptr); }},
+      {"intersection", [=](const Shared& g) { Operator_intersection::local()->execute(g, g, nullptr, nullptr); }},
+      {"difference", [=](const Shared& g) { Operator_difference::local()->execute(g, square, nullptr, nullptr); }},
+      {"symmetric difference",
+       [=](const Shared& g) { Operator_symmetric_difference::local()->execute(square, g, nullptr, nullptr); }},
+      {"overlaps", [=](const Shared& g) { Operator_overlaps::local()->execute(*g, *square, nullptr, nullptr); }},
+      {"touches", [=](const Shared& g) { Operator_touches::local()->execute(*g, *square, nullptr, nullptr); }},
+      {"cut",
+       [=](const Shared& g) {
+         const auto parts = Operator_cut::local()->execute(false, *g, *cutter, nullptr, nullptr);
+         while (parts->next()) {
+         }
+       }},
+      {"reshape",
+       [=](const Shared& g) {
+         Operator_reshape::local()->execute(static_cast<const Multi_path&>(*g), *cutter, nullptr, nullptr);
+       }},
+      {"simplify", [](const Shared& g) { Operator_simplify::local()->execute(g, nullptr, true, nullptr); }},
+      {"simplify OGC", [](const Shared& g) { Operator_simplify_OGC::local()->execute(g, nullptr, true, nullptr); }},
   };
-  const std::function<void(const Shared&)> overlaps = [&](const Shared& g) {
-    Operator_overlaps::local()->execute(*g, *square, nullptr, nullptr);
-  };
-  const std::function<void(const Shared&)> cut = [&](const Shared& g) {
-    const auto parts = Operator_cut::local()->execute(false, *g, *cutter, nullptr, nullptr);
-    while (parts->next()) {
-    }
-  };
-  const std::function<void(const Shared&)> simplify = [](const Shared& g) {
-    Operator_simplify::local()->execute(g, nullptr, true, nullptr);
-  };
-  const std::function<void(const Shared&)> simplify_OGC = [](const Shared& g) {
-    Operator_simplify_OGC::local()->execute(g, nullptr, true, nullptr);
-  };
+}
 
+TEST(Operators, non_finite_vertex_fails_as_bad_input_not_internal_error) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Shared polygon_x = star<Polygon>(1, false, nan), polygon_y = star<Polygon>(12, true, nan);
+  const Shared polyline_x = star<Polyline>(1, false, nan);
+  const auto calls = operator_calls();
   const struct {
-    const char* what;
-    std::function<void(const Shared&)> call;
+    const char* call;
     Shared input;
   } cases[] = {
-      {"buffer", buffer, polygon_x},
-      {"buffer inwards", shrink, polygon_y},
-      {"accelerate medium", accelerate(acceleration_medium), polygon_x},
-      {"accelerate high", accelerate(acceleration_high), polygon_x},
-      {"difference", difference, polygon_x},
-      {"difference of a polyline", difference, polyline_x},
-      {"overlaps", overlaps, polygon_x},
-      {"cut", cut, polygon_x},
-      {"cut of a polyline", cut, polyline_x},
-      {"simplify", simplify, polygon_y},
-      {"simplify OGC", simplify_OGC, polygon_y},
-      {"simplify OGC of a polyline", simplify_OGC, polyline_x},
+      {"buffer", polygon_x},
+      {"buffer inwards", polygon_y},
+      {"accelerate medium", polygon_x},
+      {"accelerate high", polygon_x},
+      {"difference", polygon_x},
+      {"difference", polyline_x},
+      {"overlaps", polygon_x},
+      {"cut", polygon_x},
+      {"cut", polyline_x},
+      {"simplify", polygon_y},
+      {"simplify OGC", polygon_y},
+      {"simplify OGC", polyline_x},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    expect_throw_with_message<std::invalid_argument>([&] { c.call(c.input); }, "NAN xy coordinates are not allowed");
+    SCOPED_TRACE(std::string(c.call) + (c.input == polyline_x ? " of a polyline" : ""));
+    expect_throw_with_message<std::invalid_argument>([&] { calls.at(c.call)(c.input); },
+                                                     "NAN xy coordinates are not allowed");
+  }
+}
+
+// Coordinates near ±1e308 are finite, but their differences, squared lengths
+// and cross products are not: cracking found no point where its test said
+// two segments meet and failed as an internal error. Every operator that
+// cracks its input refuses them as a bad argument. The ring is the one of
+// military control points "…;-1e308,1e308;…" (0, -1e308 to 1e308, 88 to
+// -1e308, 0); the stars' far vertices keep the buffer's extent within the
+// area it computes, so that its topology refuses them, not its own check.
+TEST(Operators, vertex_beyond_the_computable_range_fails_as_bad_argument) {
+  const std::vector<Point_2D> ring = {{200, 0}, {-1, 1000}, {0, -1e308}, {1e308, 88}, {-1e308, 0}};
+  const auto path_of = [&](std::shared_ptr<Multi_path> path) {
+    path->start_path(ring[0]);
+    for (size_t i = 1; i < ring.size(); ++i) path->line_to(ring[i]);
+    return Shared(path);
+  };
+  const Shared polygon = path_of(std::make_shared<Polygon>()), polyline = path_of(std::make_shared<Polyline>());
+  const double beyond = std::nextafter(Internal_utils::max_xy_magnitude, 1e308);
+  const Shared far_x = star<Polygon>(1, false, 1e300), far_y = star<Polyline>(12, true, -beyond);
+  const auto calls = operator_calls();
+  const struct {
+    const char* call;
+    Shared input;
+    const char* what;
+  } cases[] = {
+      {"simplify", polygon, "the control points' ring"},
+      {"simplify OGC", polygon, "the control points' ring"},
+      {"simplify OGC", polyline, "the control points' path"},
+      {"intersection", polyline, "the control points' path"},
+      {"difference", polygon, "the control points' ring"},
+      {"symmetric difference", polygon, "the control points' ring"},
+      {"overlaps", polygon, "the control points' ring"},
+      {"touches", polyline, "the control points' path"},
+      {"cut", polygon, "the control points' ring"},
+      {"buffer", far_x, "a star with x = 1e300"},
+      {"buffer inwards", far_x, "a star with x = 1e300"},
+      {"simplify OGC", far_y, "a star polyline just beyond the range"},
+      {"difference", far_y, "a star polyline just beyond the range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " of " + c.what);
+    try {
+      calls.at(c.call)(c.input);
+      ADD_FAILURE() << "no exception";
+    } catch (const Geometry_exception& e) {
+      EXPECT_EQ(Geometry_exception::bad_argument, e.reason) << e.what();
+    }
+  }
+  // At the largest magnitude it takes, a bow tie from corner to corner is
+  // cracked where its edges cross: two triangles of area L^2 meeting at 0, 0.
+  const double l = Internal_utils::max_xy_magnitude;
+  auto bow_tie = std::make_shared<Polygon>();
+  bow_tie->start_path(-l, -l);
+  for (const Point_2D& p : {Point_2D(l, l), Point_2D(l, -l), Point_2D(-l, l)}) bow_tie->line_to(p);
+  const auto simplified = Operator_simplify::local()->execute(bow_tie, nullptr, true, nullptr);
+  const auto& triangles = static_cast<const Polygon&>(*simplified);
+  ASSERT_EQ(2, triangles.get_path_count());
+  EXPECT_EQ(2 * l * l, triangles.calculate_area_2D());
+  for (int i = 0; i < triangles.get_point_count(); ++i) {
+    const Point_2D p = triangles.get_xy(i);
+    EXPECT_TRUE((std::fabs(p.x) == l && std::fabs(p.y) == l) || (p.x == 0 && p.y == 0)) << p.x << " " << p.y;
   }
 }
 

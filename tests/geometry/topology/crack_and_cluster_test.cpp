@@ -13,6 +13,7 @@
 
 #include "geometry/core/geometry_exception.h"
 #include "geometry/core/point_2d.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
@@ -235,26 +236,40 @@ TEST(Crack_and_cluster, NaN_vertices_leave_the_decision_to_the_sweep) {
 
 // A polyline or polygon vertex that is not finite broke the sorts and sweeps
 // and failed as an internal error; it is refused as the caller's input, and
-// the shape is left as it was. Multipoints keep such points (empty points).
-TEST(Crack_and_cluster, non_finite_path_vertex_is_refused) {
+// the shape is left as it was. So is a finite one beyond the magnitude whose
+// differences and their products stay finite (near ±1e308 the segment
+// intersection found no point where its test said two segments meet).
+// Multipoints keep such points (empty points, far points).
+TEST(Crack_and_cluster, non_finite_or_far_path_vertex_is_refused) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-  for (const Point_2D& bad : {Point_2D(nan, 1), Point_2D(1, nan), Point_2D(inf, 1), Point_2D(1, -inf)}) {
-    SCOPED_TRACE(std::to_string(bad.x) + " " + std::to_string(bad.y));
+  const double beyond = std::nextafter(Internal_utils::max_xy_magnitude, inf);
+  const struct {
+    Point_2D bad;
+    bool finite;
+  } cases[] = {{Point_2D(nan, 1), false}, {Point_2D(1, nan), false},    {Point_2D(inf, 1), false},
+               {Point_2D(1, -inf), false}, {Point_2D(beyond, 1), true}, {Point_2D(1, -1e308), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bad.x) + " " + std::to_string(c.bad.y));
     Polyline line = crack_and_cluster_polyline_of({{{0, 0}, {4, 4}}, {{0, 4}, {4, 0}}});
-    line.set_xy(3, bad);
+    line.set_xy(3, c.bad);
     Edit_shape s;
     s.add_geometry(line);
     try {
       Crack_and_cluster::execute(s, 0.001, nullptr);
       ADD_FAILURE() << "no exception";
     } catch (const std::invalid_argument& e) {
+      EXPECT_FALSE(c.finite);
       EXPECT_STREQ("NAN xy coordinates are not allowed", e.what());
+    } catch (const Geometry_exception& e) {
+      EXPECT_TRUE(c.finite);
+      EXPECT_EQ(Geometry_exception::bad_argument, e.reason) << e.what();
     }
     EXPECT_EQ(s.get_total_point_count(), 4) << "the crossing is not split";
   }
   Multi_point points;
   points.add(0, 0);
   points.add(Point_2D(nan, 1));
+  points.add(Point_2D(-1e308, 1e308));
   Edit_shape s;
   s.add_geometry(points);
   s.add_geometry(crack_and_cluster_polyline_of({{{0, 0}, {4, 4}}}));

@@ -139,6 +139,21 @@ TEST_F(Geometry_converter_test, paths_and_points) {
   }
 }
 
+// Control points near ±1e308 are finite, but the simplify of their area
+// failed as an internal error (the text is a fuzzer's input): the geometry
+// engine refuses such coordinates, and the converter builds nothing. So does
+// a circle of radius 1e308 m around a point within the map.
+TEST_F(Geometry_converter_test, control_points_beyond_the_geometry_engine_range_build_nothing) {
+  const std::string text = "200PE_rip;_Trip;-1e\xff\xff" "8,1e3;_Trip;-1e308,1e308e308;88;-1e308@1e308;\x9b,;";
+  std::vector<Point_2D> points;
+  Geometry_converter::control_points_string_to_points(text, points);
+  ASSERT_EQ(points.size(), 5u);
+  EXPECT_EQ(points[3].x, 1e308);
+  EXPECT_FALSE(convert(text, Military::gct_polygon));
+  properties_.set_property("Radius", Variant(1e308));
+  EXPECT_FALSE(convert("100,100", Military::gct_circular));
+}
+
 TEST_F(Geometry_converter_test, measures_on_vertex_0) {
   const auto tail = convert("0,10;-1,0;1,0", Military::gct_arrow_with_tail);
   ASSERT_TRUE(tail);

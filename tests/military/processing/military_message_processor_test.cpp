@@ -75,6 +75,10 @@ class Message_processor_test : public Military_test::Log_checked_test {
                     {"_Control_Points", std::to_string(x) + "," + std::to_string(y)}});
   }
 
+  // Control points of an area near ±1e308, finite but beyond the range the
+  // geometry engine computes with (the ring of a fuzzer's input).
+  static constexpr const char* far_ring_ = "200,0;-1,1000;0,-1e308;1e308,88;-1e308,0";
+
   Military_test::Bound_group bound_;
   std::shared_ptr<Message_processor::Add_graphics_layer_request_callback> add_callback_;
   std::shared_ptr<Message_processor::Update_graphic_request_callback> update_callback_;
@@ -218,6 +222,10 @@ TEST_F(Message_processor_test, failing_messages_change_nothing) {
   EXPECT_FALSE(processor->process_message(message({{"_ID", "a"}, {"_Action", "update"}, {"_Type", "spotrep"}})));
   EXPECT_FALSE(processor->process_message(
       message({{"_ID", "a"}, {"_Action", "update"}, {"_Type", "spotrep"}, {"_Control_Points", "nan,1"}})));
+  // Finite but beyond what the geometry engine computes with: an area whose
+  // simplify failed as an internal error.
+  EXPECT_FALSE(processor->process_message(message({{"_ID", "a"}, {"_Action", "update"}, {"_Type", "spotrep"},
+                                                    {"SIC", "GFGPGAA--------"}, {"_Control_Points", far_ring_}})));
   EXPECT_FALSE(processor->get_graphic_id("a", id));
 }
 
@@ -337,6 +345,17 @@ TEST_F(Message_processor_test, updates) {
   EXPECT_TRUE(processor->process_message(message({{"_ID", "l"}, {"_Action", "update"}, {"_Control_Points", "0,0;20,5"}})));
   const auto& line = dynamic_cast<const Geometry::Polyline&>(*lines->get_geometry(id));
   EXPECT_EQ(line.get_xy(line.get_point_count() - 1).x, 20);
+
+  // An area updated with control points beyond the geometry engine's range
+  // keeps its geometry.
+  ASSERT_TRUE(processor->process_message(message({{"_ID", "a"}, {"_Action", "update"}, {"_Type", "spotrep"},
+                                                   {"SIC", "GFGPGAA--------"}, {"_Control_Points", "0,0;10,0;10,10"}})));
+  ASSERT_TRUE(processor->get_graphic_id("a", id));
+  auto areas = layer("Spot Reports_Areas");
+  ASSERT_NE(areas, nullptr);
+  const auto before = areas->get_geometry(id);
+  EXPECT_FALSE(processor->process_message(message({{"_ID", "a"}, {"_Action", "update"}, {"_Control_Points", far_ring_}})));
+  EXPECT_EQ(areas->get_geometry(id), before);
 }
 
 TEST_F(Message_processor_test, remove_select_and_unselect) {

@@ -232,11 +232,21 @@ TEST(Bufferer, extent_with_an_area_beyond_the_doubles_fails_clearly) {
     }
   }
 
-  const Shared largest = buffer(polygon({rect(0, 0, 1e154, 1e154)}), 1);
+  // The largest extents buffer as before while their vertices stay within
+  // the range the topology computes with (2^510, about 3.35e153); a square
+  // 1e154 wide, whose area is still finite, lies beyond it and is refused
+  // there as a bad argument.
+  const Shared largest = buffer(polygon({rect(0, 0, 3e153, 3e153)}), 1);
   Envelope_2D e;
   largest->query_envelope(e);
-  EXPECT_TRUE(e.equals(Envelope_2D(-1, -1, 1e154, 1e154))) << e.xmin << " " << e.ymin << " " << e.xmax << " " << e.ymax;
-  EXPECT_NEAR(1e308, largest->calculate_area_2D(), 1e294);
+  EXPECT_TRUE(e.equals(Envelope_2D(-1, -1, 3e153, 3e153))) << e.xmin << " " << e.ymin << " " << e.xmax << " " << e.ymax;
+  EXPECT_NEAR(9e306, largest->calculate_area_2D(), 9e292);
+  try {
+    buffer(polygon({rect(0, 0, 1e154, 1e154)}), 1);
+    ADD_FAILURE() << "no exception";
+  } catch (const Geometry_exception& error) {
+    EXPECT_EQ(Geometry_exception::bad_argument, error.reason) << error.what();
+  }
   // Circles whose area still fits, just under the limit, of a point and of
   // a multipoint of one: one exterior ring of radius 6e153.
   for (const Shared& centre : {Shared(std::make_shared<Point>(3, 4)), one_point(3, 4)}) {

@@ -107,6 +107,22 @@ public final class GeometryEngineCoreTest {
     equal("simplified bow tie", "MULTIPOLYGON (((0 0, 5 5, 0 10, 0 0)), ((10 0, 10 10, 5 5, 10 0)))",
           () -> w(GeometryEngineCore.nativeSimplify(bowtie, 0, null)));
 
+    // Coordinates near ±1e308 are finite, but beyond the range the engine
+    // computes with: the natives that crack them failed with its internal
+    // error, and raise its refusal of the argument.
+    byte[] huge = s("POLYGON ((200 0, -1 1000, 0 -1e308, 1e308 88, -1e308 0, 200 0))");
+    Object[][] refusals = {
+      {"simplify", (Runnable) () -> GeometryEngineCore.nativeSimplify(huge, 0, null)},
+      {"intersection", (Runnable) () -> GeometryEngineCore.nativeIntersection(huge, huge, 0, null)},
+      {"difference", (Runnable) () -> GeometryEngineCore.nativeDifference(huge, sq, 0, null)},
+      {"contains", (Runnable) () -> GeometryEngineCore.nativeContains(huge, sq, 0, null)},
+      {"within", (Runnable) () -> GeometryEngineCore.nativeWithin(sq, huge, 0, null)},
+      {"touches", (Runnable) () -> GeometryEngineCore.nativeTouches(huge, sq, 0, null)},
+    };
+    for (Object[] r : refusals) {
+      raisesStartingWith(r[0] + " of coordinates near 1e308", "Geometry_exception 2 bad_argument: ", (Runnable) r[1]);
+    }
+
     // Overlay.
     byte[] shifted = s("POLYGON ((5 0, 15 0, 15 10, 5 10, 5 0))");
     equal("union of one", w(sq), () -> w(GeometryEngineCore.nativeUnion(new byte[][] {sq}, 0, null)));
