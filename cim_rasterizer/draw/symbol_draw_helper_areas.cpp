@@ -53,11 +53,8 @@ Symbol_draw_helper::Stroke_look_ Symbol_draw_helper::stroke_look_(const Stroke_l
     look.drawn = true;
     return look;
   }
-  Color_RGBA color = stroke->get_color();
-  if (const std::shared_ptr<Pattern>& pattern = stroke->pattern()) {
-    color = k_opaque_black;
-    pattern->get_color(color);
-  }
+  Color_RGBA color = k_opaque_black;
+  stroke->get_pattern_color(color);
   double width = stroke->get_width();
   if (color.is_visible() && width > 0) {
     if (!scale_stack_.empty())

@@ -56,5 +56,12 @@ const std::shared_ptr<Pattern>& Stroke::pattern() {
   return cached_pattern_;
 }
 
+bool Stroke::get_pattern_color(Color_RGBA& color) const {
+  if (pattern_)
+    return pattern_->get_color(color);
+  color = color_;
+  return true;
+}
+
 }  // namespace Cim_rasterizer
 }  // namespace Kaldo_pelltide

@@ -64,6 +64,11 @@ class Stroke {
   /// made on the first call after the colour last changed. The reference
   /// holds until the pattern or the colour changes.
   const std::shared_ptr<Pattern>& pattern();
+  /// What pattern()->get_color gives, without making the cached pattern, so
+  /// that helpers on several threads may draw one stroke at once: the
+  /// explicit pattern's colour, false for a pattern that is not solid
+  /// (color unchanged); else the stroke's colour.
+  bool get_pattern_color(Color_RGBA& color) const;
 
  private:
   double width_ = 0;

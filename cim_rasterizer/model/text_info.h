@@ -44,10 +44,12 @@ struct Text_info {
 
   Horizontal_alignment horizontal_alignment = Horizontal_alignment::center;
   Vertical_alignment vertical_alignment = Vertical_alignment::center;
-  /// Points.
+  // The halo's reach beyond the letters' edges: drawn in pixels, added to
+  // the text box in points.
   float outline_width = 0.0f;
   Color_RGBA text_color = Color_RGBA(0, 0, 0, 255);
   Color_RGBA outline_color = Color_RGBA(255, 255, 255, 255);
+  // Carried with the text and written back; nothing draws it.
   Color_RGBA background_color;
   bool right_to_left = false;
 };

@@ -53,14 +53,11 @@ bool symbol_border_color_(const Symbol& symbol, Color_RGBA& color) {
         continue;
       Color_RGBA candidate;
       bool offered = false;
-      if (pass == Symbol_layer_type::stroke || pass == Symbol_layer_type::fill) {
-        std::shared_ptr<Pattern> pattern;
-        if (pass == Symbol_layer_type::stroke) {
-          if (const std::shared_ptr<Stroke>& stroke = static_cast<const Stroke_layer&>(*layer).get_stroke())
-            pattern = stroke->pattern();
-        } else {
-          pattern = static_cast<const Fill_layer&>(*layer).get_pattern();
-        }
+      if (pass == Symbol_layer_type::stroke) {
+        const std::shared_ptr<Stroke>& stroke = static_cast<const Stroke_layer&>(*layer).get_stroke();
+        offered = stroke && stroke->get_pattern_color(candidate) && candidate.is_visible();
+      } else if (pass == Symbol_layer_type::fill) {
+        const std::shared_ptr<Pattern>& pattern = static_cast<const Fill_layer&>(*layer).get_pattern();
         offered = pattern && pattern->get_color(candidate) && candidate.is_visible();
       } else if (const std::shared_ptr<Marker>& marker = static_cast<const Marker_layer&>(*layer).get_marker()) {
         offered = marker->get_border_color(candidate);

@@ -180,7 +180,7 @@ void Picture_fill_symbol::build_internal_symbol() {
     const auto outline = outline_->get_internal_symbol();
     for (unsigned i = 0; i < outline->get_layer_count(); ++i) symbol->add_layer(outline->get_layer(i));
   }
-  internal_symbol_ = std::move(symbol);
+  set_internal_symbol_(std::move(symbol));
 }
 
 void Picture_fill_symbol::set_opacity(std::int32_t opacity) {

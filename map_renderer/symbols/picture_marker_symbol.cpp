@@ -242,8 +242,8 @@ void Picture_marker_symbol::build_internal_symbol() {
   Common::Mutex_lock guard(image_mutex_);
   const auto& picture = picture_data_.image;
   if (!picture || !picture->has_data()) return;
-  internal_symbol_ = create_symbol_pms(width_, height_, angle_, xoffset_, yoffset_, opacity_,
-                                       Picture_data::image_type_of(content_type_), picture, xanchor_, yanchor_);
+  set_internal_symbol_(create_symbol_pms(width_, height_, angle_, xoffset_, yoffset_, opacity_,
+                                         Picture_data::image_type_of(content_type_), picture, xanchor_, yanchor_));
 }
 
 bool Picture_marker_symbol::register_symbol(const std::shared_ptr<Graphic_buffer>& buffer) {

@@ -112,7 +112,7 @@ void Simple_fill_symbol::build_internal_symbol() {
     const auto outline = outline_->get_internal_symbol();
     for (unsigned i = 0; i < outline->get_layer_count(); ++i) symbol->add_layer(outline->get_layer(i));
   }
-  internal_symbol_ = std::move(symbol);
+  set_internal_symbol_(std::move(symbol));
 }
 
 void Simple_fill_symbol::set_style(Simple_fill_symbol_style style) {

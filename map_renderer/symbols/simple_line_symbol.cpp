@@ -121,7 +121,7 @@ std::shared_ptr<Symbol> Simple_line_symbol::clone() const { return std::make_sha
 void Simple_line_symbol::build_internal_symbol() {
   auto symbol = std::make_shared<Cim_rasterizer::Symbol>();
   add_stroke_layer(symbol, color_, width_, style_, Cim_rasterizer::Cap_type::round);
-  internal_symbol_ = std::move(symbol);
+  set_internal_symbol_(std::move(symbol));
 }
 
 void Simple_line_symbol::set_style(Simple_line_symbol_style style) {

@@ -209,7 +209,7 @@ std::shared_ptr<Cim_rasterizer::Symbol> Simple_marker_symbol::build_(double angl
                            angle, x_offset, y_offset);
 }
 
-void Simple_marker_symbol::build_internal_symbol() { internal_symbol_ = build_(angle_, xoffset_, yoffset_); }
+void Simple_marker_symbol::build_internal_symbol() { set_internal_symbol_(build_(angle_, xoffset_, yoffset_)); }
 
 Geometry::Envelope_2D Simple_marker_symbol::get_inflate_envelope() {
   // The generic reach of a marker layer grows the (already moved) envelope

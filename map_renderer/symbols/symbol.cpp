@@ -27,6 +27,18 @@ constexpr int k_symbol_angle_override = 2;
 
 std::atomic<std::int32_t> Symbol::s_symbol_index{0};
 
+Symbol::Symbol(const Symbol& other)
+    : color_(other.color_),
+      type_(other.type_),
+      index_(other.index_),
+      reference_scale_(other.reference_scale_),
+      scale_dependent_(other.scale_dependent_),
+      dirty_(other.dirty_),
+      unique_name_(other.unique_name_) {
+  Common::Mutex_lock guard(other.internal_symbol_mutex_);
+  internal_symbol_ = other.internal_symbol_;
+}
+
 Symbol::~Symbol() = default;
 
 Symbol& Symbol::operator=(const Symbol& other) {
@@ -58,8 +70,9 @@ void Symbol::set_dirty() {
   dirty_ = true;
   // Cleared before the reference goes, so that nothing reached from the old
   // symbol's destruction sees it still held.
-  std::shared_ptr<Cim_rasterizer::Symbol> old = std::move(internal_symbol_);
-  internal_symbol_.reset();
+  std::shared_ptr<Cim_rasterizer::Symbol> old;
+  Common::Mutex_lock guard(internal_symbol_mutex_);
+  old.swap(internal_symbol_);
 }
 
 bool Symbol::get_unique_name_(std::string&, int) const {
@@ -78,9 +91,33 @@ void Symbol::set_color(const Cim_rasterizer::Color_RGBA& color) {
 }
 
 std::shared_ptr<Cim_rasterizer::Symbol> Symbol::get_internal_symbol() {
-  if (internal_symbol_) return internal_symbol_;
+  if (std::shared_ptr<Cim_rasterizer::Symbol> built = built_internal_symbol_()) return built;
+  auto empty = std::make_shared<Cim_rasterizer::Symbol>();
+  Common::Mutex_lock guard(internal_symbol_mutex_);
+  // A reader at once may have stored one meanwhile.
+  if (!internal_symbol_) internal_symbol_ = std::move(empty);
+  return internal_symbol_;
+}
+
+bool Symbol::has_internal_symbol() const {
+  Common::Mutex_lock guard(internal_symbol_mutex_);
+  return internal_symbol_ != nullptr;
+}
+
+void Symbol::set_internal_symbol_(std::shared_ptr<Cim_rasterizer::Symbol> symbol) {
+  Common::Mutex_lock guard(internal_symbol_mutex_);
+  internal_symbol_.swap(symbol);
+}
+
+std::shared_ptr<Cim_rasterizer::Symbol> Symbol::built_internal_symbol_() {
+  {
+    Common::Mutex_lock guard(internal_symbol_mutex_);
+    if (internal_symbol_) return internal_symbol_;
+  }
+  // Built outside the guard: a builder takes other symbols' guards (a fill's
+  // outline) and its own locks (a picture's).
   build_internal_symbol();
-  if (!internal_symbol_) internal_symbol_ = std::make_shared<Cim_rasterizer::Symbol>();
+  Common::Mutex_lock guard(internal_symbol_mutex_);
   return internal_symbol_;
 }
 
@@ -136,10 +173,10 @@ Symbol_2D& Symbol_2D::operator=(const Symbol_2D& other) {
 }
 
 void Symbol_2D::push_symbols(Symbol_overrides& out, float angle) {
-  if (!internal_symbol_) build_internal_symbol();
-  if (!internal_symbol_) return;
+  std::shared_ptr<Cim_rasterizer::Symbol> symbol = built_internal_symbol_();
+  if (!symbol) return;
   if (angle == 0) {
-    out.emplace_back(internal_symbol_, nullptr);
+    out.emplace_back(std::move(symbol), nullptr);
     return;
   }
   auto overrides = std::make_shared<Cim_rasterizer::Overrides>();
@@ -147,7 +184,7 @@ void Symbol_2D::push_symbols(Symbol_overrides& out, float angle) {
   rotation.property_code = k_symbol_angle_override;
   rotation.value = std::make_unique<Cim_rasterizer::Property_val<double>>(normalized_angle_(angle));
   overrides->get_overrides().push_back(std::move(rotation));
-  out.emplace_back(internal_symbol_, std::move(overrides));
+  out.emplace_back(std::move(symbol), std::move(overrides));
 }
 
 namespace Symbol_JSON {

@@ -3,8 +3,10 @@
 // the lazily built CIM drawing form, the dirty flag and the cached glyph
 // name) and the type codes other subsystems test directly; Symbol_2D adds
 // the GPU-side interface the graphics layers and the pipeline call. Symbols
-// are shared objects without a lock of their own: one builder thread at a
-// time changes a symbol; the identity counter is process-wide and atomic.
+// are shared objects: one builder thread at a time changes a symbol, while
+// any number of readers (canvas loaders, pickers, swatches) may draw it at
+// once and so build its internal symbol on first use, which a leaf mutex of
+// the symbol's own guards; the identity counter is process-wide and atomic.
 #pragma once
 
 #include <atomic>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "cim_rasterizer/properties/color_rgba.h"
+#include "common/mutex.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
 #include "geometry/model/geometry.h"
@@ -99,8 +102,10 @@ class Symbol {
   // that look the same. The symbols and layers pass 0 as variant.
   virtual bool get_unique_name_(std::string& name, int variant) const;
 
-  // Builds the internal symbol from the current properties (may leave it
-  // empty: a class that draws through others builds nothing).
+  // Builds the internal symbol from the current properties and stores it
+  // with set_internal_symbol_ (may leave it empty: a class that draws
+  // through others builds nothing). Readers drawing at once may each build
+  // one; the last stored is kept.
   virtual void build_internal_symbol();
 
   // The symbol as the GPU-side symbol it is, null for any other: the
@@ -121,7 +126,7 @@ class Symbol {
   // nothing gets (and keeps until the next change) an empty CIM symbol.
   std::shared_ptr<Cim_rasterizer::Symbol> get_internal_symbol();
   // Whether an internal symbol is held now (none after a change).
-  bool has_internal_symbol() const { return internal_symbol_ != nullptr; }
+  bool has_internal_symbol() const;
 
   // pixels ↔ points with the process-wide pixels per inch and points factor,
   // in single precision, multiplication first.
@@ -141,21 +146,34 @@ class Symbol {
 
  protected:
   Symbol() = default;
-  Symbol(const Symbol&) = default;
+  // Copies every member, the internal symbol shared (Symbol_2D's copies
+  // build their own).
+  Symbol(const Symbol& other);
 
   // The cached glyph name, computed through get_unique_name_ (variant 0) when
   // still empty; renewed only by a set_dirty that clears it (the simple
   // marker's). A cache: the const builders fill it too.
   const std::string& unique_name_cached_() const;
 
+  // Stores a newly built internal symbol in place of the one held, which is
+  // released after the guard; what build_internal_symbol calls.
+  void set_internal_symbol_(std::shared_ptr<Cim_rasterizer::Symbol> symbol);
+  // The internal symbol held, else the one build_internal_symbol stores
+  // (null when it builds none).
+  std::shared_ptr<Cim_rasterizer::Symbol> built_internal_symbol_();
+
   Cim_rasterizer::Color_RGBA color_;
   Symbol_type type_ = Symbol_type::simple_marker_symbol;
   std::int32_t index_ = -1;
   double reference_scale_ = 0;
   bool scale_dependent_ = false;
-  std::shared_ptr<Cim_rasterizer::Symbol> internal_symbol_;
   bool dirty_ = true;
   mutable std::string unique_name_;
+
+ private:
+  // Taken alone, for the pointer only: nothing is built or released under it.
+  mutable Common::Mutex internal_symbol_mutex_;
+  std::shared_ptr<Cim_rasterizer::Symbol> internal_symbol_ PELLTIDE_GUARDED_BY(internal_symbol_mutex_);
 };
 
 // The GPU-side symbol: made from a type and a colour, with a fresh index.

@@ -375,8 +375,9 @@ bool Text_symbol::get_unique_name_(std::string& name, int) const {
 }
 
 void Text_symbol::build_internal_symbol() {
-  internal_symbol_ = std::make_shared<Cim_rasterizer::Symbol>();
-  add_text_layer(internal_symbol_, text_, font_, text_info_, angle_, xoffset_, yoffset_);
+  auto symbol = std::make_shared<Cim_rasterizer::Symbol>();
+  add_text_layer(symbol, text_, font_, text_info_, angle_, xoffset_, yoffset_);
+  set_internal_symbol_(std::move(symbol));
 }
 
 void Text_symbol::release_glyph_() {

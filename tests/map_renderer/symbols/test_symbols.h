@@ -118,8 +118,8 @@ class Square_marker : public No_sequences<Marker_symbol> {
  public:
   Square_marker() : No_sequences<Marker_symbol>(Symbol_type::simple_marker_symbol, Cim_rasterizer::Color_RGBA(255, 0, 0, 255), 8) {}
   void build_internal_symbol() override {
-    internal_symbol_ = create_symbol_sms(Simple_marker_symbol_style::square, width_, color_,
-                                         Simple_line_symbol_style::null, 0, color_, angle_, xoffset_, yoffset_);
+    set_internal_symbol_(create_symbol_sms(Simple_marker_symbol_style::square, width_, color_,
+                                           Simple_line_symbol_style::null, 0, color_, angle_, xoffset_, yoffset_));
   }
   std::shared_ptr<Symbol> clone() const override { return std::make_shared<Square_marker>(*this); }
   std::shared_ptr<HAL::Image_ARGB_32> get_symbol_data(int&, float&, float&, bool&, Geometry::Point_2D&,
@@ -138,8 +138,9 @@ class Solid_fill : public No_sequences<Fill_symbol> {
     return nullptr;
   }
   void build_internal_symbol() override {
-    internal_symbol_ = std::make_shared<Cim_rasterizer::Symbol>();
-    add_fill_layer(internal_symbol_, color_, Simple_fill_symbol_style::solid);
+    auto symbol = std::make_shared<Cim_rasterizer::Symbol>();
+    add_fill_layer(symbol, color_, Simple_fill_symbol_style::solid);
+    set_internal_symbol_(std::move(symbol));
   }
   std::shared_ptr<Symbol> clone() const override { return std::make_shared<Solid_fill>(*this); }
 };

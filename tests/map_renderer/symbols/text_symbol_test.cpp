@@ -1,7 +1,8 @@
 // Text_symbol: its "kaldoTS" JSON with exact texts and messages, glyph names,
 // text boxes for every alignment against HarfBuzz's advances of DejaVu Sans,
 // the box cache, registration and its failure, the sequences of each
-// geometry kind with their angles, and a haloed text drawn on real GL.
+// geometry kind with their angles, and what a bordered text draws on real GL
+// and on the CPU.
 #include "map_renderer/symbols/text_symbol.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@
 #include "tests/map_renderer/pipeline/pipeline_test_support.h"
 #include "tests/map_renderer/symbols/sequence_test_support.h"
 #include "tests/map_renderer/symbols/test_symbols.h"
+#include "tests/platform/raster/raster_pixels.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -477,22 +479,26 @@ TEST_F(Text_symbol_sequences, the_glyph_angle_folds_the_symbol_graphic_and_rende
   }
 }
 
-class Text_symbol_GL : public Symbol_test::Symbol_GL {};
+// A red "I" with a blue border of 3 and an opaque green background. "I" in
+// DejaVu Sans is one upright bar: its border is the bar grown by the border
+// size on every side.
+const char* const k_bordered_text_json =
+    R"({"text":"I","color":[255,0,0,255],"backgroundColor":[0,255,0,255],"borderLineColor":[0,0,255,255],)"
+    R"("borderLineSize":3,"font":{"family":"DejaVu Sans","size":32}})";
 
-TEST_F(Text_symbol_GL, a_haloed_text_draws_its_letters_inside_a_halo_of_the_outline_width) {
-  const Text_symbol_unit_points unit;
-  // "I" in DejaVu Sans is one upright bar: its halo is the bar grown by the
-  // outline width on every side.
-  const auto symbol = read(R"({"text":"I","color":[255,0,0,255],"borderLineColor":[0,0,255,255],)"
-                           R"("borderLineSize":3,"font":{"family":"DejaVu Sans","size":32}})");
-  const auto frame = draw(symbol, std::make_shared<Geometry::Point>(0.0, 0.0));
+// What the three keys draw, at one pixel a point, the text centred on
+// (32, 32) over a transparent ground: the letter in "color" inside a halo of
+// "borderLineSize" pixels in "borderLineColor", and no "backgroundColor",
+// not even within the text's box.
+void expect_a_letter_in_its_halo_alone(const Test_support::Rgba_image& image, const Geometry::Envelope_2D& text_box) {
   // Letter pixels are mostly red; the halo's and the letter's together are
   // the pixels at least half covered.
-  const auto letter = Test_support::bounding_box(frame, [](const Test_support::Rgba& c) { return c.r >= 128 && c.r > c.b; });
-  const auto covered = Test_support::bounding_box(frame, [](const Test_support::Rgba& c) { return c.a >= 128; });
+  const auto letter =
+      Test_support::bounding_box(image, [](const Test_support::Rgba& c) { return c.r >= 128 && c.r > c.b; });
+  const auto covered = Test_support::bounding_box(image, [](const Test_support::Rgba& c) { return c.a >= 128; });
   ASSERT_FALSE(letter.empty());
   // The bar: 0.1 em wide and the cap height, 0.73 em, tall, centred on
-  // the frame's centre (32, 32) as the alignment says.
+  // (32, 32) as the alignment says.
   EXPECT_NEAR(letter.right - letter.left, 3, 1);
   EXPECT_NEAR(letter.bottom - letter.top, 23, 1.5);
   EXPECT_NEAR((letter.left + letter.right) / 2.0, 32, 1.5);
@@ -503,15 +509,40 @@ TEST_F(Text_symbol_GL, a_haloed_text_draws_its_letters_inside_a_halo_of_the_outl
   EXPECT_NEAR(covered.right - letter.right, 3, 1);
   EXPECT_NEAR(letter.top - covered.top, 3, 1);
   EXPECT_NEAR(covered.bottom - letter.bottom, 3, 1);
-  EXPECT_GT(Test_support::coverage(frame, Test_support::Rgba{255, 0, 0, 255}, 8), 0u);
-  EXPECT_GT(Test_support::coverage(frame, Test_support::Rgba{0, 0, 255, 255}, 8), std::size_t(covered.bottom - covered.top));
-  EXPECT_EQ(Test_support::coverage(frame, [](const Test_support::Rgba& c) { return c.a > 0 && c.g > 2; }), 0u);
-  const auto inked = Test_support::bounding_box(frame, Test_support::is_inked);
+  EXPECT_GT(Test_support::coverage(image, Test_support::Rgba{255, 0, 0, 255}, 8), 0u);
+  EXPECT_GT(Test_support::coverage(image, Test_support::Rgba{0, 0, 255, 255}, 8),
+            std::size_t(covered.bottom - covered.top));
+  EXPECT_EQ(Test_support::coverage(image, [](const Test_support::Rgba& c) { return c.a > 0 && c.g > 2; }), 0u);
+  const auto inked = Test_support::bounding_box(image, Test_support::is_inked);
   // Faint filtering tails reach at most two pixels further.
   EXPECT_GE(inked.left, covered.left - 2);
   EXPECT_LE(inked.right, covered.right + 2);
   EXPECT_GE(inked.top, covered.top - 2);
   EXPECT_LE(inked.bottom, covered.bottom + 2);
+  // The text's box reaches the font's descent below the bar's foot: the
+  // pixels there stay clear.
+  const int box_bottom = int(32 - text_box.ymin);
+  ASSERT_GT(box_bottom, inked.bottom + 2);
+  for (int y = inked.bottom; y < box_bottom; ++y)
+    EXPECT_TRUE(Test_support::pixel_is(image, (letter.left + letter.right) / 2, y, Test_support::Rgba{0, 0, 0, 0}));
+}
+
+class Text_symbol_GL : public Symbol_test::Symbol_GL {};
+
+TEST_F(Text_symbol_GL, a_bordered_text_draws_its_letters_inside_a_halo_of_the_border_size_and_no_background) {
+  const Text_symbol_unit_points unit;
+  const auto symbol = read(k_bordered_text_json);
+  expect_a_letter_in_its_halo_alone(draw(symbol, std::make_shared<Geometry::Point>(0.0, 0.0)), symbol->get_text_box(1));
+}
+
+// The CPU path (legend swatches, graphics layers drawn on the canvas) draws
+// the same through the symbol's CIM text layer.
+TEST(Text_symbol_swatch, a_bordered_text_draws_its_letters_inside_a_halo_of_the_border_size_and_no_background) {
+  const Text_symbol_unit_points unit;
+  const auto symbol = read(k_bordered_text_json);
+  const auto swatch = symbol->get_legend_swatch(Geometry::Geometry::point, 64, 64, Color_RGBA(0, 0, 0, 0), 0);
+  ASSERT_TRUE(swatch);
+  expect_a_letter_in_its_halo_alone(Test_support::image_of(*swatch), symbol->get_text_box(1));
 }
 
 }  // namespace
