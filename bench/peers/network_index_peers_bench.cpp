@@ -5,9 +5,13 @@
 //   against a compressed-sparse-row array of (edge, junction, along) walked
 //   by a plain loop with the costs in a plain array per edge direction;
 // - random weight reads: get_edge_double_weight_value of 10^6 random edges,
-//   against the same values in a plain array.
-// Both sides sum what they read, and the sums must agree.
+//   against the same values in a plain array;
+// - the open: Network_index::open with its checks of the sections against
+//   each other, alone and with the first reader (which decodes and checks
+//   the adjacency lists), against reading the six files whole.
+// Both sides of a query sum what they read, and the sums must agree.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -127,5 +131,37 @@ void BM_network_random_weights_10e6(benchmark::State& state) {
   benchmark::DoNotOptimize(engine_sum);
 }
 BENCHMARK(BM_network_random_weights_10e6)->Unit(benchmark::kMillisecond);
+
+// Arguments: 1 with the first reader.
+void BM_network_open_10e6(benchmark::State& state) {
+  Network_fixture& f = fixture();
+  const std::string base = f.folder + "/Streets_ND";
+  const bool first_reader = state.range(0) != 0;
+  std::vector<char> bytes;
+  std::size_t peer_bytes = 0;
+  Bench::side_by_side(
+      state,
+      [&] {
+        mmni::Schema schema;
+        mmni::File_sections sections;
+        mmni::Network_index::open(base, schema, sections);
+        if (first_reader) mmni::Network_index index(schema, sections);
+        sections.close();
+      },
+      [&] {
+        peer_bytes = 0;
+        for (const char* suffix :
+             {"_schema", "_adjacencies", "_weight_values", "_historical_traffic", "_edge_chains", "_source_data"}) {
+          std::FILE* file = std::fopen((base + suffix).c_str(), "rb");
+          if (file == nullptr) std::abort();
+          bytes.resize(std::filesystem::file_size(base + suffix));
+          peer_bytes += std::fread(bytes.data(), 1, bytes.size(), file);
+          std::fclose(file);
+        }
+      });
+  state.counters["edges"] = static_cast<double>(f.schema.edge_count);
+  benchmark::DoNotOptimize(peer_bytes);
+}
+BENCHMARK(BM_network_open_10e6)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,15 +1,23 @@
 #include "geodatabase/network/decoded_index.h"
 
+#include <utility>
+
 namespace Kaldo_pelltide {
 namespace Geodatabase {
 namespace Memory_mapped_network_index {
 
+void Decoded_copy::set_chain_edge_ends(Common::Huge_page_vector<std::int32_t> ends) {
+  Common::Mutex_lock lock(mutex_);
+  chain_edge_ends_ = std::move(ends);
+}
+
 const Decoded_adjacencies* Decoded_copy::adjacencies(
-    const std::function<std::unique_ptr<Decoded_adjacencies>()>& make) {
+    const std::function<std::unique_ptr<Decoded_adjacencies>(const Common::Huge_page_vector<std::int32_t>&)>& make) {
   Common::Mutex_lock lock(mutex_);
   if (!adjacencies_made_) {
-    adjacencies_ = make();
+    adjacencies_ = make(chain_edge_ends_);
     adjacencies_made_ = true;
+    Common::Huge_page_vector<std::int32_t>().swap(chain_edge_ends_);
   }
   return adjacencies_.get();
 }
@@ -49,6 +57,7 @@ void Decoded_copy::release() {
   Common::Mutex_lock lock(mutex_);
   adjacencies_made_ = false;
   adjacencies_.reset();
+  Common::Huge_page_vector<std::int32_t>().swap(chain_edge_ends_);
   rows_.clear();
   boolean_rows_.clear();
   source_sections_.clear();

@@ -69,9 +69,16 @@ class Decoded_copy {
   Decoded_copy(const Decoded_copy&) = delete;
   Decoded_copy& operator=(const Decoded_copy&) = delete;
 
-  /// The adjacency lists: on the first call what `make` returns (null when
-  /// the lists cannot be copied), later the same. Valid until release.
-  const Decoded_adjacencies* adjacencies(const std::function<std::unique_ptr<Decoded_adjacencies>()>& make);
+  /// The base edges' (from, to) junctions as their chain records give them,
+  /// at 2 (edge - 1) and the next (0 for an edge of no chain), for the
+  /// adjacency lists' make; freed once the lists are made.
+  void set_chain_edge_ends(Common::Huge_page_vector<std::int32_t> ends);
+  /// The adjacency lists: on the first call what `make` returns given the
+  /// chain edge ends (null when the lists cannot be copied), later the same;
+  /// a make that throws is tried again by the next call. Valid until
+  /// release.
+  const Decoded_adjacencies* adjacencies(
+      const std::function<std::unique_ptr<Decoded_adjacencies>(const Common::Huge_page_vector<std::int32_t>&)>& make);
   /// The values of row `row` of element kind `kind` (0 junctions, 1 edges,
   /// 2 turns) by element id - 1: on the first call for the row what `make`
   /// returns (empty: no copy), later the same; null without values. Valid
@@ -90,6 +97,7 @@ class Decoded_copy {
   Common::Mutex mutex_;
   bool adjacencies_made_ PELLTIDE_GUARDED_BY(mutex_) = false;
   std::unique_ptr<Decoded_adjacencies> adjacencies_ PELLTIDE_GUARDED_BY(mutex_);
+  Common::Huge_page_vector<std::int32_t> chain_edge_ends_ PELLTIDE_GUARDED_BY(mutex_);
   std::map<std::pair<int, std::int32_t>, Common::Huge_page_vector<double>> rows_ PELLTIDE_GUARDED_BY(mutex_);
   std::map<std::pair<int, std::int32_t>, Common::Huge_page_vector<std::uint8_t>> boolean_rows_
       PELLTIDE_GUARDED_BY(mutex_);

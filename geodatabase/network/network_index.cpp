@@ -36,6 +36,62 @@ std::size_t capped_index_(std::int64_t wanted, std::uint32_t limit) {
   return static_cast<std::size_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(wanted, limit)));
 }
 
+// What the adjacency lists say of each edge as they are decoded: an edge
+// is listed once at each end, at its from junction with the orientation
+// flag and its to junction as the far one, the other way round at its to
+// junction, and a base edge's ends are its chain's. One record changed
+// contradicts the other record of its edge; both changed alike contradict
+// the chain.
+class Listed_edge_ends_index_ {
+ public:
+  Listed_edge_ends_index_(std::int32_t edge_count, const Common::Huge_page_vector<std::int32_t>& chain_ends)
+      : listed_(static_cast<std::size_t>(std::max(edge_count, 0)), 0) {
+    if (chain_ends.size() == 2 * listed_.size()) {
+      ends_.assign(chain_ends.begin(), chain_ends.end());
+    } else {
+      ends_.assign(2 * listed_.size(), 0);
+    }
+  }
+  /// Asks for the memory of an edge's entries (ids in range).
+  void prefetch(std::int32_t edge) const {
+    __builtin_prefetch(ends_.data() + 2 * static_cast<std::size_t>(edge - 1));
+    __builtin_prefetch(listed_.data() + static_cast<std::size_t>(edge - 1));
+  }
+  /// False when the record of junction `here` (its ids in range)
+  /// contradicts what is known of its edge.
+  bool note(std::int32_t here, const Jtopo_read_rec& r) {
+    const std::size_t e = static_cast<std::size_t>(r.edge - 1);
+    const std::int32_t from = r.orientation ? here : r.junction, to = r.orientation ? r.junction : here;
+    const std::uint8_t end = r.orientation ? from_end_ : to_end_;
+    std::int32_t* const ends = &ends_[2 * e];
+    const bool agrees = ends[0] == from && ends[1] == to;
+    std::uint8_t& listed = listed_[e];
+    if ((listed & end) != 0 || ((listed & both_ends_) != 0 && !agrees)) return false;
+    if ((listed & both_ends_) == 0 && !agrees) {
+      // The first record: it gives the ends, and the chain is at fault if
+      // the second agrees with it.
+      if (ends[0] != 0) listed |= chain_differs_;
+      ends[0] = from;
+      ends[1] = to;
+    }
+    listed |= end;
+    return true;
+  }
+  /// Once every list is noted: the section at fault, -1 for none.
+  int fault() const {
+    for (const std::uint8_t listed : listed_) {
+      if ((listed & both_ends_) != both_ends_) return adjacency_lists_section;
+      if ((listed & chain_differs_) != 0) return chain_records_section;
+    }
+    return -1;
+  }
+
+ private:
+  static constexpr std::uint8_t from_end_ = 1, to_end_ = 2, both_ends_ = 3, chain_differs_ = 4;
+  Common::Huge_page_vector<std::int32_t> ends_;   // (from, to) per edge, 0 while unknown
+  Common::Huge_page_vector<std::uint8_t> listed_;  // per edge: the ends listed, chain_differs_
+};
+
 }  // namespace
 
 Network_index::Network_index(const Schema& schema, const File_sections& sections)
@@ -76,7 +132,10 @@ Network_index::Network_index(const Schema& schema, const File_sections& sections
 }
 
 void Network_index::fetch_decoded_adjacencies_() {
-  decoded_adjacencies_ = sections_.get_decoded_copy().adjacencies([this] { return make_decoded_adjacencies_(); });
+  decoded_adjacencies_ = sections_.get_decoded_copy().adjacencies(
+      [this](const Common::Huge_page_vector<std::int32_t>& chain_edge_ends) {
+        return make_decoded_adjacencies_(chain_edge_ends);
+      });
   decoded_adjacencies_asked_ = true;
 }
 
@@ -115,23 +174,30 @@ void Network_index::use_decoded_copy(bool use) {
   for (Source_section_& c : source_sections_) c = Source_section_();
 }
 
-std::unique_ptr<Decoded_adjacencies> Network_index::make_decoded_adjacencies_() {
-  // Bit areas beyond 4 bytes stay in place. A list that does not decode
-  // whole refuses the network here, before any query reads it.
-  if (!adjacency_decoder_.bit_areas_fit_32() || !turn_decoder_.bit_areas_fit_32()) return nullptr;
+std::unique_ptr<Decoded_adjacencies> Network_index::make_decoded_adjacencies_(
+    const Common::Huge_page_vector<std::int32_t>& chain_edge_ends) {
+  // Bit areas beyond 4 bytes stay in place, their lists decoded here for
+  // the checks alone. A list that does not decode whole, or whose records
+  // contradict the other lists or the chains, refuses the network here,
+  // before any query reads it.
+  const bool copied = adjacency_decoder_.bit_areas_fit_32() && turn_decoder_.bit_areas_fit_32();
   auto copy = std::make_unique<Decoded_adjacencies>();
   const std::int32_t junctions = schema_.junction_count;
   const File_section& offsets = sections_[adjacency_offsets_section];
   const File_section& lists = sections_[adjacency_lists_section];
   std::vector<Jtopo_read_rec> records;
   std::vector<std::uint32_t> bits;
-  const auto refuse = [&] { refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies"); };
+  static const char* const text = "Network_index::decode_adjacencies";
+  const auto refuse = [&] { refuse_section_content(adjacency_lists_section, text); };
   try {
-    copy->record_offsets.reserve(static_cast<std::size_t>(junctions) + 1);
-    copy->turn_offsets.reserve(static_cast<std::size_t>(junctions) + 1);
-    copy->records.reserve(2 * static_cast<std::size_t>(std::max(schema_.edge_count, 0)));
-    copy->record_offsets.push_back(0);
-    copy->turn_offsets.push_back(0);
+    Listed_edge_ends_index_ listed(schema_.edge_count, chain_edge_ends);
+    if (copied) {
+      copy->record_offsets.reserve(static_cast<std::size_t>(junctions) + 1);
+      copy->turn_offsets.reserve(static_cast<std::size_t>(junctions) + 1);
+      copy->records.reserve(2 * static_cast<std::size_t>(std::max(schema_.edge_count, 0)));
+      copy->record_offsets.push_back(0);
+      copy->turn_offsets.push_back(0);
+    }
     records.reserve(records_.capacity());
     for (std::int32_t j = 1; j <= junctions; ++j) {
       const std::int64_t start = offsets.get_value(static_cast<std::uint32_t>(j - 1));
@@ -144,37 +210,50 @@ std::unique_ptr<Decoded_adjacencies> Network_index::make_decoded_adjacencies_() 
             static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start), adjacency_buffer_, available);
         const std::uint8_t* const list_end = bytes + available;
         std::int32_t maxima[2];
-        const std::uint8_t* p = adjacency_decoder_.decode(bytes, list_end, true, records, maxima, &bits);
+        const std::uint8_t* p =
+            adjacency_decoder_.decode(bytes, list_end, true, records, maxima, copied ? &bits : nullptr);
         if (maxima[0] < 1 || maxima[0] > schema_.edge_count || maxima[1] < 1 || maxima[1] > schema_.junction_count) {
           refuse();
         }
-        for (std::size_t i = 0; i < records.size(); ++i) {
-          const std::int32_t hierarchy = get_edge_hierarchy_value(records[i].edge);
-          copy->records.push_back({records[i].edge, records[i].junction, hierarchy, bits[i]});
-          copy->max_hierarchy = std::max(copy->max_hierarchy, hierarchy);
+        // The edges' entries are asked for first and noted after the copy
+        // is written: their memory is the edges' order, not the lists'.
+        for (const Jtopo_read_rec& r : records) listed.prefetch(r.edge);
+        if (copied) {
+          for (std::size_t i = 0; i < records.size(); ++i) {
+            const std::int32_t hierarchy = get_edge_hierarchy_value(records[i].edge);
+            copy->records.push_back({records[i].edge, records[i].junction, hierarchy, bits[i]});
+            copy->max_hierarchy = std::max(copy->max_hierarchy, hierarchy);
+          }
+          while (p < list_end) {
+            Jturn_rec_decoder::Turn_rec t;
+            std::uint32_t turn_bits = 0;
+            p = turn_decoder_.decode(p, list_end, t, &turn_bits);
+            // A turn goes between records of this list (local) or from an
+            // edge of the network to one.
+            const std::uint32_t n = static_cast<std::uint32_t>(records.size());
+            const bool fits = t.turn >= 1 && t.turn <= static_cast<std::uint32_t>(schema_.turn_count) && t.y < n &&
+                              (t.local ? t.x < n : t.x >= 1 && t.x <= static_cast<std::uint32_t>(schema_.edge_count));
+            if (!fits) refuse();
+            copy->turns.push_back({t.turn, t.x, t.y, turn_bits});
+          }
         }
-        while (p < list_end) {
-          Jturn_rec_decoder::Turn_rec t;
-          std::uint32_t turn_bits = 0;
-          p = turn_decoder_.decode(p, list_end, t, &turn_bits);
-          // A turn goes between records of this list (local) or from an
-          // edge of the network to one.
-          const std::uint32_t n = static_cast<std::uint32_t>(records.size());
-          const bool fits = t.turn >= 1 && t.turn <= static_cast<std::uint32_t>(schema_.turn_count) && t.y < n &&
-                            (t.local ? t.x < n : t.x >= 1 && t.x <= static_cast<std::uint32_t>(schema_.edge_count));
-          if (!fits) refuse();
-          copy->turns.push_back({t.turn, t.x, t.y, turn_bits});
+        for (const Jtopo_read_rec& r : records) {
+          if (!listed.note(j, r)) refuse();
         }
       }
+      if (!copied) continue;
       if (copy->records.size() > UINT32_MAX || copy->turns.size() > UINT32_MAX) return nullptr;
       copy->record_offsets.push_back(static_cast<std::uint32_t>(copy->records.size()));
       copy->turn_offsets.push_back(static_cast<std::uint32_t>(copy->turns.size()));
     }
+    const int fault = listed.fault();
+    if (fault >= 0) refuse_section_content(fault, text);
   } catch (const std::bad_alloc&) {
     return nullptr;  // no room for the copy: the lists stay in place
   } catch (...) {
     rethrow_network_file_error(lists.get_file());
   }
+  if (!copied) return nullptr;
   return copy;
 }
 
@@ -227,35 +306,35 @@ const double* Network_index::fetch_double_row_(int kind, std::int32_t row) {
   if (!use_decoded_copy_) return nullptr;
   const Weight_kind_& k = weight_kinds_[kind];
   const Weight_codec& c = k.codecs[row];
-  switch (c.type) {
-    case codec_double_float64:
-    case codec_double_table:
-    case codec_double_floating_code:
-    case codec_double_linear_code:
-      break;
-    default:
-      return nullptr;  // a constant, or no double: nothing to copy
-  }
+  // A constant, or no double: nothing to copy.
+  if (!is_double_codec(c.type) || c.type == codec_constant_double) return nullptr;
   // Edge rows pair up; a row without a partner is paired with zeros.
   const bool paired = kind == 1;
   const std::int32_t first_row = paired ? row & ~1 : row;
   const std::int32_t row_count = paired ? 2 : 1;
   const double* values = sections_.get_decoded_copy().double_row(kind, first_row, [&]() {
     Common::Huge_page_vector<double> v;
+    bool admitted = true;
     try {
       v.assign(static_cast<std::size_t>(k.count) * static_cast<std::size_t>(row_count), 0.0);
       for (std::int32_t r = first_row; r < first_row + row_count && static_cast<std::uint32_t>(r) < k.rows; ++r) {
         const Weight_codec& rc = k.codecs[r];
         const std::size_t at = static_cast<std::size_t>(r - first_row);
         for (std::uint32_t e = 0; e < k.count; ++e) {
-          v[e * static_cast<std::size_t>(row_count) + at] = stored_double_value_(rc, kind, static_cast<std::int32_t>(e + 1));
+          const double value = unchecked_double_value_(rc, kind, static_cast<std::int32_t>(e + 1));
+          admitted &= rc.admits(value);
+          v[e * static_cast<std::size_t>(row_count) + at] = value;
         }
       }
     } catch (...) {
       // A record that cannot be read keeps the row in place, where its own
       // read reports it.
       v.clear();
+      return v;
     }
+    // Every value is checked here, once, so that the reads of the copy need
+    // not: a damaged record refuses the row, whichever element is asked.
+    if (!admitted) refuse_weight_value_(kind);
     return v;
   });
   return values == nullptr ? nullptr : values + (row - first_row);
@@ -549,6 +628,10 @@ void Network_index::refuse_weight_() {
 
 void Network_index::refuse_weight_index_() const {
   refuse_section_content(junction_weights_section, "Network_index::get_weight_value");
+}
+
+void Network_index::refuse_weight_value_(int kind) const {
+  refuse_section_content(junction_weights_section + kind, "Network_index::get_weight_value");
 }
 
 void Network_index::refuse_arrival_(std::int32_t from_edge, bool listed) const {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/huge_page_allocator.h"
 #include "geodatabase/network/adjacency_decoders.h"
 #include "geodatabase/network/edge_chain_decoder.h"
 #include "geodatabase/network/file_sections.h"
@@ -76,15 +77,24 @@ class Network_index {
   /// sections, 93 for counts, sizes, limits or adjacency offsets that
   /// contradict each other and for codec or source parameters the codecs
   /// refuse (their name: "Weight_def::decode", "Source_defs::add_source",
-  /// "Historical_profile_codec::initialize" ...). A failure leaves both
-  /// partly filled. Requires: a new Schema and closed sections.
+  /// "Historical_profile_codec::initialize" ...). The rows of the
+  /// attributes `cost_attributes` (2a and 2a + 1 of every element kind)
+  /// hold costs: nothing below 0 but no_weight_value (a constant or value
+  /// table that holds such a value is refused as the schema file's,
+  /// "Weight_codec::hold_cost"). A failure leaves both partly filled.
+  /// Requires: a new Schema and closed sections.
   static void open(const std::string& base_path, Schema& schema, File_sections& sections,
-                   Mapping mapping = Mapping::full);
+                   Mapping mapping = Mapping::full, const std::vector<std::int32_t>& cost_attributes = {});
 
   /// Reserves every working buffer to the schema's maxima and fetches the
-  /// decoded adjacency lists of the sections (the first reader makes them).
-  /// Requires: the schema and sections of a successful open, outliving this
-  /// object.
+  /// decoded adjacency lists of the sections. The first reader makes them,
+  /// decoding every list once (also where they stay in place): a list that
+  /// does not decode, or an edge not listed once at each of its ends with
+  /// the same far junctions and opposite orientations, throws 93 naming the
+  /// adjacency file, and lists that agree with each other but not with a
+  /// base edge's chain record, 93 naming the edge chain file
+  /// ("Network_index::decode_adjacencies"). Requires: the schema and
+  /// sections of a successful open, outliving this object.
   Network_index(const Schema& schema, const File_sections& sections);
   Network_index(const Network_index&) = delete;
   Network_index& operator=(const Network_index&) = delete;
@@ -206,6 +216,11 @@ class Network_index {
   // and at most two byte reads, or a constant without any. A getter is
   // called for rows of its own data type; an element id or row out of
   // range throws geodatabase_error 92 "Network_index::get_weight_value".
+  // A value the row's codec does not admit (Weight_codec::admits: not
+  // finite, outside an integer row's range, a cost below 0) throws 93
+  // naming the weight file, with that text; a double row read from the
+  // decoded copy was checked whole when the copy was made, and any of its
+  // values refuses every read of the row.
   bool get_junction_boolean_weight_value(std::int32_t junction, std::int32_t row) {
     return boolean_value_(0, junction, row);
   }
@@ -329,7 +344,11 @@ class Network_index {
   void select_adjacencies_(const Records& records, std::int32_t from_edge, bool from_direction,
                            std::int32_t turn_edge, bool turn_direction, bool forward, std::int32_t max_hierarchy,
                            For_each_turn&& for_each_turn, std::int32_t& count_out, bool& turn_restricted_out);
-  std::unique_ptr<Decoded_adjacencies> make_decoded_adjacencies_();
+  // The decoded lists, checked against each other and against the
+  // chains' edge ends (Decoded_copy::set_chain_edge_ends); null when they
+  // stay in place.
+  std::unique_ptr<Decoded_adjacencies> make_decoded_adjacencies_(
+      const Common::Huge_page_vector<std::int32_t>& chain_edge_ends);
   void fetch_decoded_adjacencies_();
   void update_decoded_masks_();
   // A row of the decoded copy as this reader fetched it: the values (null
@@ -385,6 +404,13 @@ class Network_index {
     return table[index];
   }
   [[noreturn]] void refuse_weight_index_() const;
+  // `v` when the codec admits it, else 93 naming the weight file.
+  template <class T>
+  T admitted_(const Weight_codec& c, int kind, T v) const {
+    if (!c.admits(static_cast<double>(v))) refuse_weight_value_(kind);
+    return v;
+  }
+  [[noreturn]] void refuse_weight_value_(int kind) const;
   // An arrival edge no record of the junction's list matches: 92 out of
   // range or `listed` in the other direction, else 93 naming the adjacency
   // file.
@@ -407,9 +433,9 @@ class Network_index {
       case codec_constant_integer:
         return c.constant.integer;
       case codec_integer_byte:
-        return weight_record_(kind, element)[c.offset];
+        return admitted_(c, kind, weight_record_(kind, element)[c.offset]);
       case codec_integer_int32:
-        return read_le_<std::int32_t>(weight_record_(kind, element) + c.offset);
+        return admitted_(c, kind, read_le_<std::int32_t>(weight_record_(kind, element) + c.offset));
       case codec_integer_table:
         return table_value_(c.int_values, c.read_index(weight_record_(kind, element)));
       default:
@@ -422,7 +448,7 @@ class Network_index {
       case codec_constant_float:
         return c.constant.single;
       case codec_float_float32:
-        return read_le_<float>(weight_record_(kind, element) + c.offset);
+        return admitted_(c, kind, read_le_<float>(weight_record_(kind, element) + c.offset));
       case codec_float_table:
         return table_value_(c.float_values, c.read_index(weight_record_(kind, element)));
       default:
@@ -444,7 +470,11 @@ class Network_index {
   // has none. Edge rows come in pairs (2r along, 2r + 1 against), their
   // values interleaved by directed edge as the searches read them.
   const double* fetch_double_row_(int kind, std::int32_t row);
+  // A row's value read from its record, refused unless its codec admits it.
   double stored_double_value_(const Weight_codec& c, int kind, std::int32_t element) {
+    return admitted_(c, kind, unchecked_double_value_(c, kind, element));
+  }
+  double unchecked_double_value_(const Weight_codec& c, int kind, std::int32_t element) {
     switch (c.type) {
       case codec_constant_double:
         return c.constant.real;

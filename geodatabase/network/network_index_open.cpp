@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 #include "common/exception.h"
 #include "common/file_stream.h"
@@ -83,6 +85,18 @@ void read_pairs_open_(Common::Stream& s, Hierarchy_ranges& out) {
   }
 }
 
+// The rows of the cost attributes made costs' (Weight_codec::hold_cost).
+void hold_costs_open_(const std::vector<std::int32_t>& attributes, Schema& schema) {
+  for (std::vector<Weight_codec>* codecs : {&schema.junction_codecs, &schema.edge_codecs, &schema.turn_codecs}) {
+    for (const std::int32_t a : attributes) {
+      for (std::int64_t row = 2 * static_cast<std::int64_t>(a); row <= 2 * static_cast<std::int64_t>(a) + 1; ++row) {
+        if (row < 0 || static_cast<std::size_t>(row) >= codecs->size()) continue;
+        if (!(*codecs)[static_cast<std::size_t>(row)].hold_cost()) throw std::invalid_argument("Weight_codec::hold_cost");
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void Historical_profile_codec::initialize(double max_value, std::int32_t profile_limit) {
@@ -104,13 +118,15 @@ std::string Network_index::base_path(const std::string& geodatabase_path, const 
   return geodatabase_path.substr(0, dot + 1) + "tn" + geodatabase_path[separator] + dataset_name;
 }
 
-void Network_index::open(const std::string& base_path, Schema& schema, File_sections& sections, Mapping mapping) {
+void Network_index::open(const std::string& base_path, Schema& schema, File_sections& sections, Mapping mapping,
+                         const std::vector<std::int32_t>& cost_attributes) {
   std::int64_t section_sizes[section_count_open_] = {};
   const std::string schema_file = base_path + File_sections::schema_suffix;
   read_network_file(schema_file, [&] {
     Common::File_stream stream(schema_file, Common::File_stream::mode_read);
     if (stream.length() < 0) throw geodatabase_error(network_index_open_error, "Network_index::open");
     read_schema_file_(stream, schema, section_sizes);
+    hold_costs_open_(cost_attributes, schema);
     if (schema.historical_profile_limit >= 0) {
       schema.historical_codec.initialize(schema.historical_max_value, schema.historical_profile_limit);
     }

@@ -2,7 +2,9 @@
 // once when a network opens: the adjacency offsets cover their lists, and
 // every element with a source feature is found again from that feature. A
 // damaged page of these sections reads as plausible values one by one
-// (zeros are "no feature", "no list"), but not as values that agree.
+// (zeros are "no feature", "no list"), but not as values that agree. The
+// base edges' ends that the chain records give go to the decoded copy,
+// whose adjacency lists are checked against them as they are decoded.
 #include <algorithm>
 #include <cstring>
 
@@ -85,6 +87,8 @@ void Network_index::check_source_data_(const Schema& schema, const File_sections
   // The offset of the record that lists each edge, last seen (a feature's
   // chain may hold thousands: no search through them per edge).
   std::vector<std::int32_t> listed_by(static_cast<std::size_t>(std::max(schema.edge_count, 0)), -1);
+  // Each base edge's (from, to) junctions by its chain, 0 for none.
+  Values edge_ends(2 * listed_by.size(), 0);
   const auto holds = [&](std::int64_t offset, std::int32_t edge) {
     return listed_by[static_cast<std::size_t>(edge - 1)] == offset;
   };
@@ -112,9 +116,14 @@ void Network_index::check_source_data_(const Schema& schema, const File_sections
     const std::uint8_t* bytes = record_bytes(offset, schema.max_edge_chain_bytes, available);
     read_network_file(chain_records.get_file(),
                       [&] { Edge_chain_decoder::decode(bytes, bytes + available, elements, chain_junctions); });
-    for (const Edge_chain_base::Bracket_element& e : elements) {
-      if (e.value >= 1 && e.value <= schema.edge_count) {
-        listed_by[static_cast<std::size_t>(e.value - 1)] = static_cast<std::int32_t>(offset);
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+      const std::int32_t e = elements[k].value;
+      if (e < 1 || e > schema.edge_count) continue;
+      listed_by[static_cast<std::size_t>(e - 1)] = static_cast<std::int32_t>(offset);
+      // A base edge joins the chain's junctions k and k + 1.
+      if (k + 1 < chain_junctions.size()) {
+        edge_ends[2 * static_cast<std::size_t>(e - 1)] = chain_junctions[k];
+        edge_ends[2 * static_cast<std::size_t>(e - 1) + 1] = chain_junctions[k + 1];
       }
     }
     std::int32_t handle = 0;
@@ -162,6 +171,7 @@ void Network_index::check_source_data_(const Schema& schema, const File_sections
   for (int k = junction_handles_section; k <= turn_groups_section; ++k) {
     sections.get_decoded_copy().source_section(k, [&] { return std::move(values[k]); });
   }
+  sections.get_decoded_copy().set_chain_edge_ends(std::move(edge_ends));
 }
 
 }  // namespace Memory_mapped_network_index

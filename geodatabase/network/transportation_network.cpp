@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/network/network_index.h"
@@ -83,9 +84,16 @@ Transportation_network::Transportation_network(std::shared_ptr<Database> db,
     tables_.resize(sources);
     table_ids_.assign(sources, -1);
   }
+  // The costs' rows are checked as costs: a damaged one refuses its file.
+  std::vector<std::int32_t> costs;
+  for (std::size_t a = 0; a < definition_.get_attributes().size(); ++a) {
+    if (definition_.get_attributes()[a].usage_type == Transportation_network_definition::Attribute_type::cost) {
+      costs.push_back(static_cast<std::int32_t>(a));
+    }
+  }
   Memory_mapped_network_index::Network_index::open(
       Memory_mapped_network_index::Network_index::base_path(db->get_file(), definition_.get_name()), schema_,
-      sections_);
+      sections_, Memory_mapped_network_index::Network_index::Mapping::full, costs);
   if (!definition_.get_time_zone_attribute_name().empty()) {
     if (definition_.find_attribute(definition_.get_time_zone_attribute_name()) < 0 ||
         definition_.get_time_zone_table_name().empty()) {

@@ -1,5 +1,7 @@
 #include "geodatabase/network/weight_codec.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -60,6 +62,12 @@ constexpr int group_width_weight_codec_[group_count_] = {1, 4, 4, 8, 2, 2};
 
 [[noreturn]] void refuse_weight_codec_() { throw std::invalid_argument("Weight_codec::populate_weight_codecs"); }
 
+// The values a codec reads from its definition are finite.
+template <class T>
+void require_finite_weight_codec_(const std::vector<T>& values) {
+  if (!std::all_of(values.begin(), values.end(), [](T v) { return std::isfinite(v); })) refuse_weight_codec_();
+}
+
 // The codec type and tables of one row, by the table of codec types.
 void choose_weight_codec_(const Weight_def& d, Weight_codec& c, int& index_bits) {
   index_bits = 0;
@@ -81,10 +89,15 @@ void choose_weight_codec_(const Weight_def& d, Weight_codec& c, int& index_bits)
         c.type = codec_constant_integer;
         c.constant.integer = t[0];
       } else if (d.encoding == 0) {
-        if (t.size() < 2) refuse_weight_codec_();
+        if (t.size() < 2 || t[0] > t[1]) refuse_weight_codec_();
         c.type = t[0] >= 0 && t[1] <= 255 ? codec_integer_byte : codec_integer_int32;
+        c.least = t[0];
+        c.most = t[1];
       } else if (t.size() > max_weight_table_size) {
         c.type = codec_integer_int32;
+        const auto range = std::minmax_element(t.begin(), t.end());
+        c.least = *range.first;
+        c.most = *range.second;
       } else if (t.size() >= 2) {
         c.type = codec_integer_table;
         c.int_values = t;
@@ -97,11 +110,15 @@ void choose_weight_codec_(const Weight_def& d, Weight_codec& c, int& index_bits)
     case 3: {
       const auto& t = d.float_values;
       if (t.size() == 1) {
+        require_finite_weight_codec_(t);
         c.type = codec_constant_float;
         c.constant.single = t[0];
       } else if (d.encoding == 0 || t.size() > max_weight_table_size) {
         c.type = codec_float_float32;
+        c.least = -FLT_MAX;
+        c.most = FLT_MAX;
       } else if (t.size() >= 2) {
+        require_finite_weight_codec_(t);
         c.type = codec_float_table;
         c.float_values = t;
         index_bits = bit_length_weight_codec_(t.size() - 1);
@@ -116,11 +133,13 @@ void choose_weight_codec_(const Weight_def& d, Weight_codec& c, int& index_bits)
         c.type = codec_double_float64;
       } else if (d.encoding == 1) {
         if (t.size() == 1) {
+          require_finite_weight_codec_(t);
           c.type = codec_constant_double;
           c.constant.real = t[0];
         } else if (t.size() > max_weight_table_size) {
           c.type = codec_double_float64;
         } else if (t.size() >= 2) {
+          require_finite_weight_codec_(t);
           c.type = codec_double_table;
           c.double_values = t;
           index_bits = bit_length_weight_codec_(t.size() - 1);
@@ -128,7 +147,7 @@ void choose_weight_codec_(const Weight_def& d, Weight_codec& c, int& index_bits)
           refuse_weight_codec_();
         }
       } else if (d.encoding == 2) {
-        if (t.size() < 2) refuse_weight_codec_();
+        if (t.size() < 2 || !std::isfinite(t[1])) refuse_weight_codec_();
         c.type = codec_double_floating_code;
         c.max_value = t[1];
         if (c.max_value > 0.0) {
@@ -138,7 +157,7 @@ void choose_weight_codec_(const Weight_def& d, Weight_codec& c, int& index_bits)
           c.scale = std::ldexp(1.0, e - 15);
         }
       } else {
-        if (t.size() < 2) refuse_weight_codec_();
+        if (t.size() < 2 || !std::isfinite(t[0]) || !std::isfinite(t[1])) refuse_weight_codec_();
         c.type = codec_double_linear_code;
         const double minimum = t[0];
         const double maximum = t[1];
@@ -175,6 +194,14 @@ void Weight_def::decode(const std::uint8_t* bytes, std::size_t length) {
   if (data_type == 2) read_table_weight_codec_(p, end, int_values);
   if (data_type == 3) read_table_weight_codec_(p, end, float_values);
   if (data_type == 4) read_table_weight_codec_(p, end, double_values);
+}
+
+bool Weight_codec::hold_cost() {
+  if (!is_double_codec(type)) return true;
+  cost = true;
+  least = std::max(least, 0.0);
+  if (type == codec_constant_double) return admits(constant.real);
+  return std::all_of(double_values.begin(), double_values.end(), [this](double v) { return admits(v); });
 }
 
 std::int32_t Weight_codec::populate_weight_codecs(const std::vector<Weight_def>& definitions,

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Kaldo_pelltide {
@@ -52,28 +53,41 @@ enum Weight_codec_type : std::int32_t {
   codec_double_linear_code = 14,
 };
 
+/// Whether a row of the codec type holds doubles (a constant, float64, a
+/// table or a 16-bit code): what a cost reads.
+inline bool is_double_codec(std::int32_t type) {
+  return type == codec_constant_double || type == codec_double_float64 || type == codec_double_table ||
+         type == codec_double_floating_code || type == codec_double_linear_code;
+}
+
 /// The largest value table kept: 9-bit indexes, which span at most two
 /// bytes at any shift, so that a value takes one offset computation and at
 /// most two byte reads.
 constexpr std::size_t max_weight_table_size = 512;
 
+/// The value a 16-bit floating code gives for "no value"; a cost row may
+/// hold it in any form (the searches take a negative cost as "not
+/// traversable").
+constexpr double no_weight_value = -1.0;
+
 /// The value of a 16-bit floating code whose exponent offset is given as
-/// `scale` = 2^exponent: 0xFFFF is -1.0 (no value); else e = v >> 12, m = v
+/// `scale` = 2^exponent: 0xFFFF is no_weight_value; else e = v >> 12, m = v
 /// & 0xFFF, and the value is m * 2^-12 * 2^(e + exponent) for e = 0, (0.5 +
 /// m * 2^-13) * 2^(e + exponent) otherwise. Products of powers of two: as
 /// exact as ldexp, without its call.
 inline double decode_floating_code(std::uint16_t v, double scale) {
-  if (v == 0xFFFF) return -1.0;
+  if (v == 0xFFFF) return no_weight_value;
   const unsigned e = v >> 12;
   const double m = static_cast<double>(v & 0x0FFF);
   const double fraction = e == 0 ? m * (1.0 / 4096.0) : 0.5 + m * (1.0 / 8192.0);
   return fraction * static_cast<double>(1u << e) * scale;
 }
 
-/// How one row is stored. Invariants: `offset` >= 0 exactly for the stored
-/// types (5 to 14); for the bit types (5, 10-12) `mask_low` is non-zero and
-/// the field lies in bytes offset and offset + 1; table types hold 2 to 512
-/// values.
+/// How one row is stored, and what its values may be. Invariants: `offset`
+/// >= 0 exactly for the stored types (5 to 14); for the bit types (5,
+/// 10-12) `mask_low` is non-zero and the field lies in bytes offset and
+/// offset + 1; table types hold 2 to 512 values; the constants and the
+/// value tables that are read hold finite values, each one admits().
 struct Weight_codec {
   std::int32_t type = codec_none;
   union {
@@ -94,6 +108,21 @@ struct Weight_codec {
   double scale = 1.0;
   double range_offset = 0.0;  // type 14
   double range_scale = 0.0;
+  // What a value of the row may be; anything else read from a record is
+  // damage. Integers stored as bytes or int32 lie within the minimum and
+  // maximum of their definition (all of a wide table's values), float32
+  // values are finite, every other value a finite double; a cost's row
+  // holds nothing below 0 but no_weight_value.
+  double least = -std::numeric_limits<double>::max();
+  double most = std::numeric_limits<double>::max();
+  bool cost = false;
+
+  bool admits(double v) const { return v <= most && (v >= least || (cost && v == no_weight_value)); }
+  /// Makes a row of doubles a cost's (nothing below 0 but
+  /// no_weight_value); false when its constant or value table then holds a
+  /// value it does not admit. Rows of other types are not read as costs
+  /// and stay as they are.
+  bool hold_cost();
 
   /// The table index of a bit-area field (types 10 to 12) from the record.
   std::uint32_t read_index(const std::uint8_t* record) const {
@@ -103,9 +132,10 @@ struct Weight_codec {
   }
 
   /// One codec per definition, in order; returns the record size in bytes
-  /// (0 without definitions). A data type outside 0-4, or a table form with
-  /// no table, throws std::invalid_argument
-  /// "Weight_codec::populate_weight_codecs".
+  /// (0 without definitions). A data type outside 0-4, a table form with no
+  /// table, a constant or a value the codec reads from its table that is
+  /// not finite, or an integer minimum above its maximum throws
+  /// std::invalid_argument "Weight_codec::populate_weight_codecs".
   static std::int32_t populate_weight_codecs(const std::vector<Weight_def>& definitions,
                                              std::vector<Weight_codec>& codecs);
 };

@@ -147,6 +147,109 @@ TEST(Weight_codec, sixteen_bit_codes) {
   EXPECT_EQ(decode_floating_code(0xF123, std::ldexp(1.0, -4)), std::ldexp(0.5 + 0x123 / 8192.0, 15 - 4));
 }
 
+// A float definition: its type byte, then the count and the float32 values.
+std::vector<std::uint8_t> float_definition_bytes(int type_byte, const std::vector<float>& table) {
+  std::vector<std::uint8_t> b = definition_bytes(type_byte, {}, 4);
+  b[1] = static_cast<std::uint8_t>(table.size());
+  for (float v : table) {
+    std::uint8_t raw[4];
+    std::memcpy(raw, &v, 4);
+    b.insert(b.end(), raw, raw + 4);
+  }
+  return b;
+}
+
+TEST(Weight_codec, values_a_row_admits) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  std::vector<double> wide;
+  for (int k = 0; k < 513; ++k) wide.push_back(k - 7);
+  struct Row {
+    const char* what;
+    std::vector<std::uint8_t> definition;
+    bool cost;
+    double value;
+    bool admitted;
+  };
+  const Row rows[] = {
+      {"float64 NaN", definition_bytes(4, {}, 8), false, nan, false},
+      {"float64 infinity", definition_bytes(4, {}, 8), false, inf, false},
+      {"float64 -infinity", definition_bytes(4, {}, 8), false, -inf, false},
+      {"float64 below 0", definition_bytes(4, {}, 8), false, -5, true},
+      {"float64 largest", definition_bytes(4, {}, 8), false, 1.7976931348623157e308, true},
+      {"float64 cost below 0", definition_bytes(4, {}, 8), true, -5, false},
+      {"float64 cost no value", definition_bytes(4, {}, 8), true, -1, true},
+      {"float64 cost -0", definition_bytes(4, {}, 8), true, -0.0, true},
+      {"floating code cost no value", definition_bytes(4 | 16, {0, 100}, 8), true, -1, true},
+      {"linear code cost below 0", definition_bytes(4 | 24, {-10, 10}, 8), true, -2, false},
+      {"float32 beyond a float", definition_bytes(3, {}, 4), false, 1e39, false},
+      {"float32 NaN", definition_bytes(3, {}, 4), false, nan, false},
+      {"float32 largest", definition_bytes(3, {}, 4), false, 3.4028234663852886e38, true},
+      {"byte below its minimum", definition_bytes(2, {3, 250}, 4), false, 2, false},
+      {"byte above its maximum", definition_bytes(2, {3, 250}, 4), false, 251, false},
+      {"byte at its maximum", definition_bytes(2, {3, 250}, 4), false, 250, true},
+      {"int32 above its maximum", definition_bytes(2, {-5, 300}, 4), false, 301, false},
+      {"int32 cost below 0 (not read as a cost)", definition_bytes(2, {-5, 300}, 4), true, -3, true},
+      {"wide table int32 above its values", definition_bytes(2 | 8, wide, 4), false, 506, false},
+      {"wide table int32 below its values", definition_bytes(2 | 8, wide, 4), false, -8, false},
+      {"wide table int32 within", definition_bytes(2 | 8, wide, 4), false, -7, true},
+  };
+  for (const Row& r : rows) {
+    Weight_def def;
+    def.decode(r.definition.data(), r.definition.size());
+    std::vector<Weight_codec> codecs;
+    Weight_codec::populate_weight_codecs({def}, codecs);
+    if (r.cost) {
+      EXPECT_TRUE(codecs[0].hold_cost()) << r.what;
+    }
+    EXPECT_EQ(codecs[0].admits(r.value), r.admitted) << r.what;
+  }
+}
+
+TEST(Weight_codec, definitions_whose_read_values_cannot_be_are_refused) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  struct Row {
+    const char* what;
+    std::vector<std::uint8_t> definition;
+    bool refused;
+  };
+  const Row rows[] = {
+      {"a double table with NaN", definition_bytes(4 | 8, {1, nan}, 8), true},
+      {"a double constant infinity", definition_bytes(4 | 8, {inf}, 8), true},
+      {"a float table with NaN", float_definition_bytes(3 | 8, {1, std::nanf("")}), true},
+      {"a float constant infinity", float_definition_bytes(3 | 8, {HUGE_VALF}), true},
+      {"a floating code maximum NaN", definition_bytes(4 | 16, {0, nan}, 8), true},
+      {"a linear code minimum -infinity", definition_bytes(4 | 24, {-inf, 5}, 8), true},
+      {"an integer minimum above its maximum", definition_bytes(2, {10, 5}, 4), true},
+      // Tables the codec does not read.
+      {"a float64 row's table with NaN", definition_bytes(4, {nan, nan}, 8), false},
+      {"a floating code minimum NaN", definition_bytes(4 | 16, {nan, 100}, 8), false},
+  };
+  for (const Row& r : rows) {
+    Weight_def def;
+    def.decode(r.definition.data(), r.definition.size());
+    std::vector<Weight_codec> codecs;
+    if (r.refused) {
+      EXPECT_THROW(Weight_codec::populate_weight_codecs({def}, codecs), std::invalid_argument) << r.what;
+    } else {
+      EXPECT_NO_THROW(Weight_codec::populate_weight_codecs({def}, codecs)) << r.what;
+    }
+  }
+  // A cost's constant or value table: nothing below 0 but no value.
+  struct Cost_row {
+    std::vector<double> table;
+    bool held;
+  };
+  for (const Cost_row& r : {Cost_row{{-1}, true}, Cost_row{{-0.5}, false}, Cost_row{{0, -2, 4}, false},
+                            Cost_row{{0, 2, 4}, true}}) {
+    const std::vector<std::uint8_t> bytes = definition_bytes(4 | 8, r.table, 8);
+    Weight_def def;
+    def.decode(bytes.data(), bytes.size());
+    std::vector<Weight_codec> codecs;
+    Weight_codec::populate_weight_codecs({def}, codecs);
+    EXPECT_EQ(codecs[0].hold_cost(), r.held) << r.table.size();
+  }
+}
+
 TEST(Source_defs, handles_run_on_per_kind) {
   Source_defs defs;
   defs.add_source({0, 1, 10});

@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -120,9 +122,11 @@ std::vector<Expected_adjacency> expected_adjacencies(const gen::Model& m, std::i
 // and the network's index files beside it.
 class Network_index_files : public ::testing::Test {
  protected:
-  void make(const gen::Options& options) {
+  // `edit` changes the model before its files are written.
+  void make(const gen::Options& options, const std::function<void(gen::Model&)>& edit = {}) {
     if (db_) Database::close(db_);
     model_ = gen::make_grid_network(options);
+    if (edit) edit(model_);
     // Each network in a folder of its own.
     const std::string folder = dir_.file("case" + std::to_string(cases_++));
     std::filesystem::create_directories(folder);
@@ -166,6 +170,32 @@ class Network_index_files : public ::testing::Test {
     Schema schema;
     File_sections sections;
     return error_code_of([&] { Network_index::open(base_path_, schema, sections); }, text);
+  }
+  // Opened with these cost attributes, then element `id`'s value of a row
+  // of `kind` read by its data type, through the decoded copy or in place.
+  int read_code(const std::vector<std::int32_t>& costs, int kind, std::int32_t row, std::int32_t id, bool decoded,
+                std::string* text) {
+    Schema schema;
+    File_sections sections;
+    return error_code_of(
+        [&] {
+          Network_index::open(base_path_, schema, sections, Mapping::full, costs);
+          Network_index index(schema, sections);
+          index.use_decoded_copy(decoded);
+          const std::vector<gen::Row>& rows = kind == 0 ? model_.junction_rows : kind == 1 ? model_.edge_rows
+                                                                                           : model_.turn_rows;
+          switch (rows[static_cast<std::size_t>(row)].data_type) {
+            case 2:
+              kind == 1 ? index.get_edge_integer_weight_value(id, row) : index.get_junction_integer_weight_value(id, row);
+              break;
+            case 3:
+              kind == 1 ? index.get_edge_float_weight_value(id, row) : index.get_junction_float_weight_value(id, row);
+              break;
+            default:
+              kind == 1 ? index.get_edge_double_weight_value(id, row) : index.get_junction_double_weight_value(id, row);
+          }
+        },
+        text);
   }
 
   // Every query against the model, through the decoded copy or with every
@@ -552,6 +582,153 @@ TEST_F(Network_index_files, missing_and_damaged_files) {
   EXPECT_EQ(open_code(&text), 93);
   put("_schema", schema);
   EXPECT_EQ(open_code(), -1);
+}
+
+TEST_F(Network_index_files, weights_their_rows_cannot_hold_are_refused) {
+  // Rows by the generator's storage forms: 0 float64 (costs here: none
+  // below 0), 1 floating code (attribute 0 both), 5 byte (3 to 250), 6
+  // int32 (-100000 to 100000), 9 int32 of a 513-value table (-50 to 3534),
+  // 11 float32, 13 float32 of a wide table, 16 float64 of a wide table.
+  struct Case {
+    const char* what;
+    int kind;
+    std::int32_t row;
+    double value;  // of the element's record
+    std::vector<std::int32_t> costs;
+    bool refused;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"float64 NaN", 1, 0, nan, {}, true},
+      {"float64 infinity", 0, 0, inf, {}, true},
+      {"float64 -infinity", 1, 0, -inf, {}, true},
+      {"float64 below 0, no cost", 1, 0, -5.0, {}, false},
+      {"float64 below 0, a cost", 1, 0, -5.0, {0}, true},
+      {"float64 largest, a cost", 1, 0, std::numeric_limits<double>::max(), {0}, false},
+      {"float64 no value, a cost", 1, 0, -1.0, {0}, false},
+      {"floating code no value, a cost", 1, 1, 0xFFFF, {0}, false},
+      {"byte below its minimum", 1, 5, 2, {}, true},
+      {"byte above its maximum", 1, 5, 251, {}, true},
+      {"byte at its maximum", 1, 5, 250, {}, false},
+      {"int32 above its maximum", 1, 6, 100001, {}, true},
+      {"int32 below its minimum", 0, 6, -100001, {}, true},
+      {"int32 beyond its wide table", 1, 9, 3535, {}, true},
+      {"float32 NaN", 1, 11, nan, {}, true},
+      {"float32 infinity", 0, 11, inf, {}, true},
+      {"float32 of a wide table NaN", 1, 13, nan, {}, true},
+      {"float64 of a wide table infinity", 1, 16, inf, {}, true},
+  };
+  gen::Options small;
+  small.columns = 5;
+  small.rows = 4;
+  make(small, [](gen::Model& m) {
+    for (std::vector<gen::Row>* rows : {&m.junction_rows, &m.edge_rows, &m.turn_rows}) {
+      for (double& v : (*rows)[0].values) v = std::fabs(v);
+    }
+  });
+  const gen::Model intact = model_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gen::Model m = intact;
+    gen::Row& r = (c.kind == 0 ? m.junction_rows : m.edge_rows)[static_cast<std::size_t>(c.row)];
+    r.values[0] = c.value;
+    r.stored[0] = static_cast<std::uint32_t>(std::max(0.0, c.value));  // bytes and 16-bit codes
+    gen::write_network_index(m, base_path_);
+    for (bool decoded : {true, false}) {
+      SCOPED_TRACE(decoded ? "decoded copy" : "in place");
+      // A double row's copy is checked whole: another element's read
+      // refuses it too.
+      const bool whole = decoded && model_.edge_rows[static_cast<std::size_t>(c.row)].data_type == 4;
+      std::string text;
+      EXPECT_EQ(read_code(c.costs, c.kind, c.row, whole ? 2 : 1, decoded, &text), c.refused ? 93 : -1);
+      EXPECT_EQ(text, c.refused ? file("_weight_values") + ": Network_index::get_weight_value" : "");
+    }
+  }
+
+  // A cost's value table below 0 (row 15, a double table, attribute 7):
+  // the schema's.
+  gen::Model m = intact;
+  for (std::vector<gen::Row>* rows : {&m.junction_rows, &m.edge_rows, &m.turn_rows}) {
+    gen::Row& r = (*rows)[15];
+    r.double_table[0] = -3.0;
+    for (std::size_t e = 0; e < r.values.size(); ++e) r.values[e] = r.double_table[r.stored[e]];
+  }
+  gen::write_network_index(m, base_path_);
+  std::string text;
+  EXPECT_EQ(read_code({}, 1, 15, 1, true, &text), -1);
+  EXPECT_EQ(read_code({7}, 1, 15, 1, true, &text), 93);
+  EXPECT_EQ(text, file("_schema") + ": Weight_codec::hold_cost");
+}
+
+TEST_F(Network_index_files, adjacency_lists_that_disagree_are_refused) {
+  // Each edge is listed at both its ends, as its chain joins them; one
+  // record changed contradicts the other, a chain's junction both.
+  struct Case {
+    const char* what;
+    std::function<void(gen::Model&)> edit;
+    const char* file;
+  };
+  const auto first_record = [](gen::Model& m) -> gen::Adjacency& { return m.junctions[6].adjacencies[0]; };
+  const Case cases[] = {
+      {"a far junction",
+       [&](gen::Model& m) { first_record(m).junction = first_record(m).junction % 30 + 1; }, "_adjacencies"},
+      {"the far junction the junction itself", [&](gen::Model& m) { first_record(m).junction = 7; }, "_adjacencies"},
+      {"an edge", [&](gen::Model& m) { first_record(m).edge = first_record(m).edge % 40 + 1; }, "_adjacencies"},
+      {"an orientation", [&](gen::Model& m) { first_record(m).orientation = !first_record(m).orientation; },
+       "_adjacencies"},
+      {"a record left out",
+       [&](gen::Model& m) {
+         auto& list = m.junctions[6].adjacencies;
+         list.erase(list.begin());
+         list.back().group_end = true;
+         m.junctions[6].turns.clear();  // they name records by position
+       },
+       "_adjacencies"},
+      {"a chain's junction", [](gen::Model& m) { m.chains[0].junctions[1] = 30; }, "_edge_chains"},
+      {"a far junction, restriction bits beyond 4 bytes (the lists stay in place)",
+       [&](gen::Model& m) {
+         m.edge_restriction_attributes.resize(14, 0);
+         for (std::size_t k = 2; k < 14; ++k) m.edge_restriction_attributes[k] = static_cast<std::int32_t>(18 + k);
+         for (gen::Junction& j : m.junctions) {
+           for (gen::Adjacency& a : j.adjacencies) {
+             a.forward_bits.resize(14, false);
+             a.backward_bits.resize(14, false);
+           }
+         }
+         first_record(m).junction = 7;
+       },
+       "_adjacencies"},
+  };
+  // The first reader decodes the lists, also for readers that keep them
+  // in place.
+  const auto reader_code = [&](Mapping mapping, std::string* text) {
+    Schema schema;
+    File_sections sections;
+    return error_code_of(
+        [&] {
+          Network_index::open(base_path_, schema, sections, mapping);
+          Network_index index(schema, sections);
+        },
+        text);
+  };
+  gen::Options options;
+  options.columns = 6;
+  options.rows = 5;
+  make(options);
+  ASSERT_EQ(reader_code(Mapping::full, nullptr), -1);
+  const gen::Model intact = model_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gen::Model m = intact;
+    c.edit(m);
+    gen::write_network_index(m, base_path_);
+    EXPECT_EQ(open_code(), -1);
+    for (Mapping mapping : {Mapping::full, Mapping::none}) {
+      std::string text;
+      EXPECT_EQ(reader_code(mapping, &text), 93);
+      EXPECT_EQ(text, file(c.file) + ": Network_index::decode_adjacencies");
+    }
+  }
 }
 
 TEST_F(Network_index_files, queries_refuse_ids_out_of_range) {

@@ -2,11 +2,13 @@
 // city.tn/ index files) opened as an app opens them: the database, the
 // network by name, a route through three stops. Each copy is refused with a
 // geodatabase_error that names the damaged file, or answers as the intact
-// folder does; a damaged weight file may answer otherwise (the files carry no
-// checksum), but is never refused without its name.
+// folder does; a damaged weight file may answer otherwise only with costs
+// that an intact file could hold (finite, not below 0): the files carry no
+// checksum, and the reader checks each value against its row alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -84,15 +86,18 @@ class Damaged_network_copies : public ::testing::Test {
  protected:
   // The generated network, closed, in a folder every case copies.
   static void SetUpTestSuite() {
+    template_dir_ = new Geodatabase_test::Temp_directory();
+    write_network(14, 12, template_dir_->file("network"));
+  }
+  // The folder of a generated grid network of columns x rows junctions.
+  static void write_network(int columns, int rows, const std::string& folder) {
     Route_test::Network_options options;
-    options.columns = 14;
-    options.rows = 12;
+    options.columns = columns;
+    options.rows = rows;
     Route_test::Test_network net(options);
     net.network.reset();
     Geodatabase::Database::close(net.db);
-    template_dir_ = new Geodatabase_test::Temp_directory();
-    std::filesystem::copy(net.dir.file("net"), template_dir_->file("network"),
-                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy(net.dir.file("net"), folder, std::filesystem::copy_options::recursive);
   }
   static void TearDownTestSuite() {
     delete template_dir_;
@@ -110,11 +115,23 @@ class Damaged_network_copies : public ::testing::Test {
       apply(*damage, bytes, seed);
       Damage_test::write_file(folder + "/" + victim, bytes);
     }
+    return open_and_solve(folder, Route_plan());
+  }
+
+  // The route a case asks for: the impedance and the stops (x, y).
+  struct Route_plan {
+    std::string impedance = "Minutes";
+    std::vector<std::pair<double, double>> stops = {{150, 3}, {897, 640}, {1220, 1003}};
+  };
+
+  // The folder's database and network opened as an app opens them, and the
+  // route solved.
+  static Answer open_and_solve(const std::string& folder, const Route_plan& plan) {
     Answer a;
     try {
       std::shared_ptr<Geodatabase::Database> db = Geodatabase::Database::open_database(folder + "/city.geodatabase");
       try {
-        a = solve_(db);
+        a = solve_(db, plan);
       } catch (...) {
         Geodatabase::Database::close(db);
         throw;
@@ -132,22 +149,22 @@ class Damaged_network_copies : public ::testing::Test {
     return a;
   }
 
-  static Answer solve_(std::shared_ptr<Geodatabase::Database>& db) {
+  static Answer solve_(std::shared_ptr<Geodatabase::Database>& db, const Route_plan& plan) {
     std::shared_ptr<Geodatabase::Transportation_network> network =
         Geodatabase::Details::Transportation_network_schema::open(db, "Streets_ND");
     Route_task task(network);
     Route_settings settings;
-    settings.impedance_attribute_name = "Minutes";
+    settings.impedance_attribute_name = plan.impedance;
     settings.use_hierarchy = false;
     settings.input_spatial_reference = settings.output_spatial_reference = Geometry::Spatial_reference::create(3857);
-    for (const auto& xy : std::vector<std::pair<double, double>>{{150, 3}, {897, 640}, {1220, 1003}}) {
+    for (const auto& xy : plan.stops) {
       settings.stops.emplace_back("s", std::make_shared<Geometry::Point>(xy.first, xy.second));
     }
     const Route_result result = task.solve(settings, Route_cancel());
     Answer a;
     a.solved = true;
-    a.total = result.get_total_cost("Minutes");
-    for (const Stop& s : settings.stops) a.cumulative.push_back(s.cumulative_costs.at("Minutes"));
+    a.total = result.get_total_cost(plan.impedance);
+    for (const Stop& s : settings.stops) a.cumulative.push_back(s.cumulative_costs.at(plan.impedance));
     for (int k = 0; k < result.shape->get_point_count(); ++k) {
       a.shape.emplace_back(result.shape->get_xy(k).x, result.shape->get_xy(k).y);
     }
@@ -184,7 +201,7 @@ TEST_F(Damaged_network_copies, refused_with_the_file_named_or_answered_as_intact
   ASSERT_TRUE(intact.solved) << intact.failure;
   struct File_damages {
     std::string victim;
-    bool weights;  // the format cannot tell a damaged record
+    bool weights;  // a damaged record that holds values its rows allow reads as valid
     std::vector<Damage> damages;
   };
   // Damages found on copies of the generator's files, then the table over
@@ -220,12 +237,69 @@ TEST_F(Damaged_network_copies, refused_with_the_file_named_or_answered_as_intact
         EXPECT_NE(a.text.find("/network/" + f.victim), std::string::npos) << a.failure;  // the copy's path
         continue;
       }
-      if (f.weights && (a.solved || a.failure.rfind("route: ", 0) == 0)) continue;
+      const auto plausible = [](double cost) { return std::isfinite(cost) && cost >= 0; };
+      if (f.weights && a.solved && plausible(a.total) &&
+          std::all_of(a.cumulative.begin(), a.cumulative.end(), plausible)) {
+        continue;
+      }
       EXPECT_TRUE(a.solved) << a.failure;
       EXPECT_EQ(a.cumulative, intact.cumulative);
       EXPECT_EQ(a.total, intact.total);
       EXPECT_EQ(a.shape, intact.shape);
     }
+  }
+}
+
+// Damages found on the folder the generator writes for a 6 x 5 grid, byte
+// for byte as found ((offset, byte) pairs): a run of garbage and a run of
+// 0xFF in the weight values, one changed byte of the adjacency lists (the
+// far junction of one record). Each was answered as valid: a route of
+// 10^300 minutes, "No route was found" naming no file, a changed total.
+TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
+  Geodatabase_test::Temp_directory small;
+  write_network(6, 5, small.file("network"));
+  struct Case {
+    const char* what;
+    const char* victim;
+    std::size_t size;  // of the file the damage was found on
+    std::size_t at;
+    std::vector<int> bytes;
+    const char* impedance;
+  };
+  const Case cases[] = {
+      {"garbage in the weight values", "city.tn/Streets_ND_weight_values", 7215, 2363,
+       {136, 247, 1,   73,  50,  246, 14,  230, 77,  126, 89,  195, 3,   24,  18,  78,  147, 89,  49,  190,
+        107, 177, 18,  164, 45,  200, 95,  13,  70,  230, 59,  25,  205, 204, 212, 85,  10,  139, 186, 153,
+        23,  104, 35,  224, 93,  165, 226, 122, 131, 178, 111, 108, 130, 115, 33,  71,  173, 51},
+       "Minutes"},
+      {"0xFF in the weight values", "city.tn/Streets_ND_weight_values", 7215, 164,
+       {255, 255, 255, 255, 255, 255, 255, 255}, "Height"},
+      {"a far junction in the adjacency lists", "city.tn/Streets_ND_adjacencies", 598, 448, {1}, "Minutes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Route_plan plan;
+    plan.impedance = c.impedance;
+    plan.stops = {{150, 3}, {400, 400}, {300, 250}, {150, 100}};
+    const Answer intact = open_and_solve(small.file("network"), plan);
+    ASSERT_TRUE(intact.solved) << intact.failure;
+    Geodatabase_test::Temp_directory copy;
+    const std::string folder = copy.file("network");
+    std::filesystem::copy(small.file("network"), folder, std::filesystem::copy_options::recursive);
+    std::string bytes = Damage_test::read_file(folder + "/" + c.victim);
+    ASSERT_EQ(bytes.size(), c.size);
+    for (std::size_t k = 0; k < c.bytes.size(); ++k) bytes[c.at + k] = static_cast<char>(c.bytes[k]);
+    Damage_test::write_file(folder + "/" + c.victim, bytes);
+    const Answer a = open_and_solve(folder, plan);
+    if (a.code >= 0) {
+      EXPECT_EQ(a.code, 93) << a.failure;
+      EXPECT_EQ(a.text.rfind(folder + "/" + c.victim + ": ", 0), 0u) << a.failure;
+      continue;
+    }
+    EXPECT_TRUE(a.solved) << a.failure;
+    EXPECT_EQ(a.cumulative, intact.cumulative);
+    EXPECT_EQ(a.total, intact.total);
+    EXPECT_EQ(a.shape, intact.shape);
   }
 }
 
