@@ -97,7 +97,15 @@ void Catalog_dataset::create_catalog_dataset(std::shared_ptr<Database>& database
 void Catalog_dataset::open_catalog_dataset(std::shared_ptr<Database>& database) {
   database_ref_ = database;
   bound_ = true;
-  get_item_definition({Item_type::workspace, quote_only_if_required("Workspace")});
+  try {
+    get_item_definition({Item_type::workspace, quote_only_if_required("Workspace")});
+  } catch (const geodatabase_error& error) {
+    // GDB_Items is there (a file without it fails before): every catalog
+    // is created with its workspace item, so one without it is damaged.
+    if (error.get_error() != item_not_found) throw;
+    throw geodatabase_error(item_not_found,
+                            database->get_file() + ": a damaged geodatabase (its catalog holds no Workspace item)");
+  }
   long long release = 0;
   {
     Cursor cursor = database->query("select release from gdb_version");

@@ -23,6 +23,12 @@ bool names_a_file_(const geodatabase_error& e, const std::string& file) {
 Network_file_error::Network_file_error(exceptions_geodatabase code, const std::string& file, const std::string& detail)
     : geodatabase_error(code, network_file_text_(file, detail)), file_(file) {}
 
+Network_file_error source_feature_disagreement_error(const std::string& what, const std::string& table,
+                                                     long long object_id, const std::string& file) {
+  return Network_file_error(network_corrupt, file,
+                            what + " Table: " + table + ", object id: " + std::to_string(object_id));
+}
+
 void throw_network_file_error(exceptions_geodatabase code, const std::string& file, const char* where) {
   throw Network_file_error(code, file, where);
 }

@@ -24,6 +24,14 @@ class Network_file_error : public geodatabase_error {
   std::string file_;
 };
 
+/// The network's error for a source feature on which its geodatabase
+/// `file` and its index files disagree (a row the index files name that the
+/// table lacks, a feature outside the object ids they give its source):
+/// code 93 of the geodatabase file, "<file>: <what> Table: <table>, object
+/// id: <id>".
+Network_file_error source_feature_disagreement_error(const std::string& what, const std::string& table,
+                                                     long long object_id, const std::string& file);
+
 /// Throws Network_file_error(code, file, where).
 [[noreturn]] void throw_network_file_error(exceptions_geodatabase code, const std::string& file, const char* where);
 

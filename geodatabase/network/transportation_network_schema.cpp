@@ -35,9 +35,12 @@ bool Transportation_network_schema::exists(std::shared_ptr<Database>& db, const 
 Transportation_network_definition Transportation_network_schema::describe(std::shared_ptr<Database>& db,
                                                                           const std::string& name) {
   Transportation_network_definition definition;
-  db->get_catalog_dataset_()
-      ->get_item_definition(transportation_network_schema_reference(name))
-      .get_item_definition(definition);
+  // A stored definition that does not read names its network.
+  run_naming_failures(name, [&] {
+    db->get_catalog_dataset_()
+        ->get_item_definition(transportation_network_schema_reference(name))
+        .get_item_definition(definition);
+  });
   return definition;
 }
 

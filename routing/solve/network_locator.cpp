@@ -6,10 +6,13 @@
 #include <stdexcept>
 
 #include "common/string_utils.h"
+#include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/value_types.h"
+#include "geodatabase/network/network_file_error.h"
 #include "geodatabase/network/transportation_network.h"
 #include "geodatabase/schema/table_definition.h"
 #include "geodatabase/storage/binding.h"
+#include "geodatabase/storage/database.h"
 #include "geodatabase/tables/query_filter.h"
 #include "geodatabase/tables/table.h"
 #include "geometry/core/envelope_2d.h"
@@ -21,6 +24,7 @@
 #include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "geometry/spatial_reference/unit.h"
+#include "routing/solve/source_feature_in_index.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -289,81 +293,100 @@ void Network_locator::query_source_with_point(bool check_restrictions, const std
   double best = locator_largest_, nearest_restricted = locator_largest_;
   std::vector<double> forward_azimuths, backward_azimuths;
   Geodatabase::Cursor cursor = table->query(filter);
-  while (cursor.next()) {
-    const long long object_id = cursor[id_field];
-    const std::shared_ptr<Geometry::Geometry> shape = cursor[shape_field];
-    double d = 0.0, position = 0.0;
-    bool side = true;
-    Geometry::Point_2D candidate;
-    if (shape_type == Geometry::Geometry::polyline) {
-      const auto* line = dynamic_cast<const Geometry::Polyline*>(shape.get());
-      if (line == nullptr || line->is_empty()) continue;
-      Geometry::Envelope shape_envelope;
-      line->query_envelope(shape_envelope);
-      const double bound = get_proximate_distance_lower_bound(p, shape_envelope);
-      if (bound > best || bound > tolerance) {
-        skipped_lower_bound = std::min(skipped_lower_bound, bound);
-        continue;
-      }
-      const Geometry::Proximity_2D_result nearest = proximity->get_nearest_coordinate(*line, p, false, true);
-      d = nearest.get_distance();
-      if (d > best || d > tolerance) continue;
-      if (d == best && object_id > location.object_id) continue;  // equal distance: the smaller id
-      candidate = nearest.get_coordinate();
-      side = nearest.is_right_side();
-      get_position_along_polyline(*line, p, nearest.get_vertex_index(), use_heading, position, forward_azimuths,
-                                  backward_azimuths);
-      if (check_restrictions) {
-        bool f = true, b = true;
-        if (use_heading) {
-          const auto within = [&](const std::vector<double>& azimuths) {
-            return std::any_of(azimuths.begin(), azimuths.end(), [&](double a) {
-              return get_angular_delta(heading_value, a) <= heading_tolerance_value;
-            });
-          };
-          f = within(forward_azimuths);
-          b = within(backward_azimuths);
-        }
-        double pf = -1.0, pb = -1.0;
-        if (f) f = !is_restricted(source_index, object_id, position, true, pf);
-        if (b) b = !is_restricted(source_index, object_id, position, false, pb);
-        const bool sided = curb_approach == Curb_approach::left_side || curb_approach == Curb_approach::right_side;
-        if (sided && f != b) {
-          side = f ? curb_approach == Curb_approach::right_side : curb_approach == Curb_approach::left_side;
-        } else if (!(f || b || pf != -1.0 || pb != -1.0)) {
-          nearest_restricted = std::min(nearest_restricted, d);
+  long long object_id = -1;  // the row's, for a refusal of its feature
+  try {
+    while (cursor.next()) {
+      object_id = cursor[id_field];
+      const std::shared_ptr<Geometry::Geometry> shape = cursor[shape_field];
+      double d = 0.0, position = 0.0;
+      bool side = true;
+      Geometry::Point_2D candidate;
+      if (shape_type == Geometry::Geometry::polyline) {
+        const auto* line = dynamic_cast<const Geometry::Polyline*>(shape.get());
+        if (line == nullptr || line->is_empty()) continue;
+        Geometry::Envelope shape_envelope;
+        line->query_envelope(shape_envelope);
+        const double bound = get_proximate_distance_lower_bound(p, shape_envelope);
+        if (bound > best || bound > tolerance) {
+          skipped_lower_bound = std::min(skipped_lower_bound, bound);
           continue;
         }
-        if (pb != -1.0) {
-          position = pb;
-        } else if (pf != -1.0) {
-          position = pf;
+        const Geometry::Proximity_2D_result nearest = proximity->get_nearest_coordinate(*line, p, false, true);
+        d = nearest.get_distance();
+        if (d > best || d > tolerance) continue;
+        if (d == best && object_id > location.object_id) continue;  // equal distance: the smaller id
+        candidate = nearest.get_coordinate();
+        side = nearest.is_right_side();
+        get_position_along_polyline(*line, p, nearest.get_vertex_index(), use_heading, position, forward_azimuths,
+                                    backward_azimuths);
+        if (check_restrictions) {
+          bool f = true, b = true;
+          if (use_heading) {
+            const auto within = [&](const std::vector<double>& azimuths) {
+              return std::any_of(azimuths.begin(), azimuths.end(), [&](double a) {
+                return get_angular_delta(heading_value, a) <= heading_tolerance_value;
+              });
+            };
+            f = within(forward_azimuths);
+            b = within(backward_azimuths);
+          }
+          double pf = -1.0, pb = -1.0;
+          if (f) f = !is_restricted(source_index, object_id, position, true, pf);
+          if (b) b = !is_restricted(source_index, object_id, position, false, pb);
+          const bool sided = curb_approach == Curb_approach::left_side || curb_approach == Curb_approach::right_side;
+          if (sided && f != b) {
+            side = f ? curb_approach == Curb_approach::right_side : curb_approach == Curb_approach::left_side;
+          } else if (!(f || b || pf != -1.0 || pb != -1.0)) {
+            nearest_restricted = std::min(nearest_restricted, d);
+            continue;
+          }
+          if (pb != -1.0) {
+            position = pb;
+          } else if (pf != -1.0) {
+            position = pf;
+          }
+          if (use_heading) travels_forward = f;
         }
-        if (use_heading) travels_forward = f;
-      }
-    } else if (shape_type == Geometry::Geometry::point) {
-      const auto* feature = dynamic_cast<const Geometry::Point*>(shape.get());
-      if (feature == nullptr || feature->is_empty()) continue;
-      candidate = feature->get_xy();
-      d = locator_distance_(candidate, p);
-      if (d > best || d > tolerance) continue;
-      if (d == best && object_id > location.object_id) continue;
-      if (check_restrictions) {
-        double usable = -1.0;
-        if (is_restricted(source_index, object_id, 0.0, true, usable)) {
-          nearest_restricted = std::min(nearest_restricted, d);
-          continue;
+      } else if (shape_type == Geometry::Geometry::point) {
+        const auto* feature = dynamic_cast<const Geometry::Point*>(shape.get());
+        if (feature == nullptr || feature->is_empty()) continue;
+        candidate = feature->get_xy();
+        d = locator_distance_(candidate, p);
+        if (d > best || d > tolerance) continue;
+        if (d == best && object_id > location.object_id) continue;
+        if (check_restrictions) {
+          double usable = -1.0;
+          if (is_restricted(source_index, object_id, 0.0, true, usable)) {
+            nearest_restricted = std::min(nearest_restricted, d);
+            continue;
+          }
         }
+      } else {
+        throw std::runtime_error("Network_locator::query_source_with_point: a source of neither points nor polylines");
       }
-    } else {
-      throw std::runtime_error("Network_locator::query_source_with_point: a source of neither points nor polylines");
+      status = d < nearest_restricted ? Location_status::located : Location_status::located_beyond_restricted;
+      distance = d;
+      location = Network_location{source_index, object_id, position, side};
+      snapped_point->set_xy(candidate);
+      best = d;
     }
-    status = d < nearest_restricted ? Location_status::located : Location_status::located_beyond_restricted;
-    distance = d;
-    location = Network_location{source_index, object_id, position, side};
-    snapped_point->set_xy(candidate);
-    best = d;
+  } catch (const Geodatabase::geodatabase_error& error) {
+    refuse_feature_(error, *table, source_index, object_id);
   }
+}
+
+void Network_locator::refuse_feature_(const Geodatabase::geodatabase_error& error, const Geodatabase::Table& table,
+                                      int source_index, long long object_id) const {
+  // The refusal may be of another value than the feature's object id.
+  if (error.get_error() != Geodatabase::exceptions_geodatabase::invalid_argument || object_id < 0 ||
+      source_feature_in_index(*view_, {source_index, object_id}) != Feature_in_index::outside) {
+    throw;
+  }
+  const std::shared_ptr<Geodatabase::Database> db = view_->get_network()->get_database();
+  throw Geodatabase::source_feature_disagreement_error(
+      "A feature outside the object ids that the network's index files give its source (" +
+          error.get_additional_information() + ").",
+      table.describe().get_name(), object_id, db ? db->get_file() : std::string());
 }
 
 void Network_locator::query_sources_with_point(bool check_restrictions, bool allow_advance,

@@ -29,6 +29,7 @@ struct Point_2D;
 namespace Geodatabase {
 class Query_filter;
 class Table;
+class geodatabase_error;
 }  // namespace Geodatabase
 namespace Ruvalo {
 
@@ -92,7 +93,11 @@ class Network_locator {
 
   // Snapping. `snapped_point` must be an existing point; its x and y are
   // overwritten. Distances of query_sources_with_point are meters, those
-  // of query_source_with_point native units.
+  // of query_source_with_point native units. A feature of a source table
+  // that the view refuses as an invalid argument (code 92: outside the
+  // object ids the index files give its source) is refused here, as in the
+  // barriers' queries, as the network's geodatabase_error 93 naming the
+  // table, the object id and the geodatabase file: no caller chose it.
   void query_sources_with_point(bool check_restrictions, bool allow_advance,
                                 const std::shared_ptr<Geometry::Point>& point, Curb_approach curb_approach,
                                 double heading_value, double heading_tolerance_value, Network_location& location,
@@ -167,6 +172,12 @@ class Network_locator {
                           std::int64_t object_id, std::vector<std::int32_t>& covered_edges,
                           std::vector<View::Edge_range>& partial_edge_ranges) const;
   double position_on_shape_(const Geometry::Polyline& shape, const Geometry::Point_2D& point) const;
+  /// Only inside a catch over a source table's rows: `error` rethrown, or,
+  /// when it is code 92 after the row of `object_id` was read and the index
+  /// files give its source no such object id, thrown as the disagreement of
+  /// the geodatabase and the index files over it.
+  [[noreturn]] void refuse_feature_(const Geodatabase::geodatabase_error& error, const Geodatabase::Table& table,
+                                    int source_index, long long object_id) const;
 
   const Definition* definition_;
   const View* view_;

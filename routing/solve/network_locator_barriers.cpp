@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/network/transportation_network.h"
 #include "geodatabase/storage/binding.h"
 #include "geodatabase/tables/query_filter.h"
@@ -125,54 +126,59 @@ void Network_locator::query_source_with_geometry(const std::shared_ptr<Geometry:
   const bool area = geometry->get_geometry_type() == Geometry::Geometry::polygon;
   const std::shared_ptr<Geometry::Spatial_reference>& sr = network_spatial_reference_;
   Geodatabase::Cursor cursor = table->query(filter);
-  while (cursor.next()) {
-    const long long object_id = cursor[id_field];
-    const std::shared_ptr<Geometry::Geometry> shape = cursor[shape_field];
-    if (shape == nullptr || shape->is_empty()) continue;
-    if (shape_type == Geometry::Geometry::point) {
-      const bool covered =
-          area ? contains->execute(*geometry, *shape, sr, nullptr) : touches->execute(*geometry, *shape, sr, nullptr);
-      // A feature the network holds no junction for covers nothing.
-      const std::int64_t j = covered ? view_->get_junction_for_source_object(View::Source_object{k, object_id}) : -1;
-      if (j >= 0) covered_junctions.push_back(barrier_element_id_(j));
-      continue;
-    }
-    if (shape_type != Geometry::Geometry::polyline) continue;
-    const auto line = std::dynamic_pointer_cast<Geometry::Polyline>(shape);
-    if (line == nullptr) continue;
-    if (area) {
-      Geometry::Envelope shape_envelope;
-      line->query_envelope(shape_envelope);
-      if (contains->execute(*geometry, shape_envelope, sr, nullptr)) {
-        get_partial_edge_ranges(k, object_id, 0.0, 1.0, covered_edges, partial_edge_ranges);
-      } else if (!disjoint->execute(*geometry, shape_envelope, sr, nullptr)) {
-        const std::shared_ptr<Geometry::Geometry> inside = intersection->execute(shape, geometry, sr, nullptr);
-        if (inside != nullptr && !inside->is_empty()) {
-          add_covered_parts_(*line, *inside, k, object_id, covered_edges, partial_edge_ranges);
-        }
-      }
-      continue;
-    }
-    // A line barrier: the crossing points and the overlapping lines.
-    const auto results = intersection->execute(std::make_shared<Geometry::Simple_geometry_cursor>(geometry),
-                                               std::make_shared<Geometry::Simple_geometry_cursor>(shape), sr,
-                                               nullptr, 3);
-    while (const std::shared_ptr<Geometry::Geometry> result = results->next()) {
-      if (result->is_empty()) continue;
-      if (result->get_geometry_type() == Geometry::Geometry::polyline) {
-        add_covered_parts_(*line, *result, k, object_id, covered_edges, partial_edge_ranges);
+  long long object_id = -1;  // the row's, for a refusal of its feature
+  try {
+    while (cursor.next()) {
+      object_id = cursor[id_field];
+      const std::shared_ptr<Geometry::Geometry> shape = cursor[shape_field];
+      if (shape == nullptr || shape->is_empty()) continue;
+      if (shape_type == Geometry::Geometry::point) {
+        const bool covered =
+            area ? contains->execute(*geometry, *shape, sr, nullptr) : touches->execute(*geometry, *shape, sr, nullptr);
+        // A feature the network holds no junction for covers nothing.
+        const std::int64_t j = covered ? view_->get_junction_for_source_object(View::Source_object{k, object_id}) : -1;
+        if (j >= 0) covered_junctions.push_back(barrier_element_id_(j));
         continue;
       }
-      const auto* points = dynamic_cast<const Geometry::Multi_point*>(result.get());
-      if (points == nullptr) continue;
-      for (int i = 0; i < points->get_point_count(); ++i) {
-        const double p = position_on_shape_(*line, points->get_xy(i));
-        for (const View::Edge_position& e :
-             view_->get_edges_for_source_object(View::Source_object_position{{k, object_id}, p}, true)) {
-          partial_edge_ranges.push_back(View::Edge_range{e.eid, e.position, e.position});
+      if (shape_type != Geometry::Geometry::polyline) continue;
+      const auto line = std::dynamic_pointer_cast<Geometry::Polyline>(shape);
+      if (line == nullptr) continue;
+      if (area) {
+        Geometry::Envelope shape_envelope;
+        line->query_envelope(shape_envelope);
+        if (contains->execute(*geometry, shape_envelope, sr, nullptr)) {
+          get_partial_edge_ranges(k, object_id, 0.0, 1.0, covered_edges, partial_edge_ranges);
+        } else if (!disjoint->execute(*geometry, shape_envelope, sr, nullptr)) {
+          const std::shared_ptr<Geometry::Geometry> inside = intersection->execute(shape, geometry, sr, nullptr);
+          if (inside != nullptr && !inside->is_empty()) {
+            add_covered_parts_(*line, *inside, k, object_id, covered_edges, partial_edge_ranges);
+          }
+        }
+        continue;
+      }
+      // A line barrier: the crossing points and the overlapping lines.
+      const auto results =
+          intersection->execute(std::make_shared<Geometry::Simple_geometry_cursor>(geometry),
+                                std::make_shared<Geometry::Simple_geometry_cursor>(shape), sr, nullptr, 3);
+      while (const std::shared_ptr<Geometry::Geometry> result = results->next()) {
+        if (result->is_empty()) continue;
+        if (result->get_geometry_type() == Geometry::Geometry::polyline) {
+          add_covered_parts_(*line, *result, k, object_id, covered_edges, partial_edge_ranges);
+          continue;
+        }
+        const auto* points = dynamic_cast<const Geometry::Multi_point*>(result.get());
+        if (points == nullptr) continue;
+        for (int i = 0; i < points->get_point_count(); ++i) {
+          const double p = position_on_shape_(*line, points->get_xy(i));
+          for (const View::Edge_position& e :
+               view_->get_edges_for_source_object(View::Source_object_position{{k, object_id}, p}, true)) {
+            partial_edge_ranges.push_back(View::Edge_range{e.eid, e.position, e.position});
+          }
         }
       }
     }
+  } catch (const Geodatabase::geodatabase_error& error) {
+    refuse_feature_(error, *table, k, object_id);
   }
 }
 

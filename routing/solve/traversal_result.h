@@ -104,7 +104,9 @@ class Traversal_result {
   /// or the adjacent edges' features, else read as one row (the reference
   /// then holds until the next uncached read). A null column is the text
   /// "". No row: std::runtime_error "Unable to retrieve the requested
-  /// source object information".
+  /// source object information", or, for a feature the network's index
+  /// holds an element of, the network's geodatabase_error 93 naming the
+  /// table, the object id and the geodatabase file (the files disagree).
   const Geodatabase::Row_value& get_field_value(const View::Source_object& object, const std::string& field) const;
   const Geodatabase::Row_value& get_adjacent_edge_field_value(int record, int adjacent, const std::string& field) const;
 
@@ -113,7 +115,10 @@ class Traversal_result {
   /// replaced for a multipart shape). With measures, M runs from m_from at
   /// the start of travel to m_to at its end by distance travelled; the
   /// first vertex always carries M = m_from. Requires: the record has an
-  /// edge (a source index >= 0). Field read errors propagate.
+  /// edge (a source index >= 0). Field read errors propagate; a shape that
+  /// is no polyline throws std::invalid_argument, or, stored in a field of
+  /// polylines, the geodatabase's corrupt-data error (code 9 naming table,
+  /// object id, field and file).
   void get_partial_edge_geometry(int record, std::shared_ptr<Geometry::Polyline>& out, bool with_measures,
                                  double m_from, double m_to) const;
   void get_partial_edge_geometry(int record, int adjacent, std::shared_ptr<Geometry::Polyline>& out,
@@ -129,6 +134,10 @@ class Traversal_result {
  private:
   const View::Adjacency& adjacency_(int record, int adjacent) const;
   std::string shape_field_name_(std::int32_t source) const;
+  // The failures of a feature's row read, off the paths that succeed.
+  [[noreturn]] void refuse_missing_row_(const View::Source_object& object) const;
+  [[noreturn]] void refuse_shape_(const View::Source_object& object) const;
+  std::string geodatabase_file_() const;
   void get_partial_edge_geometry_(View::Source_object_range range, const std::shared_ptr<Geometry::Geometry>& shape,
                                   std::shared_ptr<Geometry::Polyline>& out, bool with_measures, double m_from,
                                   double m_to) const;

@@ -9,14 +9,17 @@
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/row_value.h"
 #include "geodatabase/core/sql_names.h"
+#include "geodatabase/network/network_file_error.h"
 #include "geodatabase/network/transportation_network.h"
 #include "geodatabase/schema/table_definition.h"
 #include "geodatabase/storage/binding.h"
+#include "geodatabase/storage/database.h"
 #include "geodatabase/tables/query_filter.h"
 #include "geodatabase/tables/table.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
 #include "geometry/operators/sub_curve/operator_sub_curve.h"
+#include "routing/solve/source_feature_in_index.h"
 #include "routing/solve/traversal_result.h"
 
 namespace Kaldo_pelltide {
@@ -51,9 +54,36 @@ const Geodatabase::Row_value& Traversal_result::get_field_value(const View::Sour
   filter.set_subfields(Geodatabase::quote_identifier(field));
   filter.set_where_clause(Geodatabase::quote_identifier(id_field) + " = " + std::to_string(object.object_id));
   Geodatabase::Cursor cursor = table->query(filter);
-  if (!cursor.next()) throw std::runtime_error("Unable to retrieve the requested source object information");
+  if (!cursor.next()) refuse_missing_row_(object);
   field_value_ = Geodatabase::Row_value(cursor[field], Geodatabase::Row_value(std::string()));
   return field_value_;
+}
+
+void Traversal_result::refuse_missing_row_(const View::Source_object& object) const {
+  if (source_feature_in_index(*network_view, object) == Feature_in_index::with_element) {
+    throw Geodatabase::source_feature_disagreement_error(
+        "The network's index files name a feature that its table lacks.",
+        network_view->get_network()->get_table_for_source(object.source_id)->describe().get_name(), object.object_id,
+        geodatabase_file_());
+  }
+  throw std::runtime_error("Unable to retrieve the requested source object information");
+}
+
+std::string Traversal_result::geodatabase_file_() const {
+  const std::shared_ptr<Geodatabase::Database> db = network_view->get_network()->get_database();
+  return db ? db->get_file() : std::string();
+}
+
+void Traversal_result::refuse_shape_(const View::Source_object& object) const {
+  const auto table = network_view->get_network()->get_table_for_source(object.source_id);
+  const Geodatabase::Table_definition& definition = table->describe();
+  const std::string field = shape_field_name_(object.source_id);
+  if (!field.empty() && definition.get_field(field).get_shape_type() == Geometry::Geometry::polyline) {
+    const long long object_id = object.object_id;
+    throw Geodatabase::corrupt_value_error("A shape other than the polyline its field holds.", definition.get_name(),
+                                           &object_id, field, geodatabase_file_());
+  }
+  throw std::invalid_argument("Traversal_result::get_partial_edge_geometry: the shape is not a polyline");
 }
 
 const Geodatabase::Row_value& Traversal_result::get_adjacent_edge_field_value(int record, int adjacent,
@@ -101,7 +131,7 @@ void Traversal_result::get_partial_edge_geometry_(View::Source_object_range rang
   if (!out) out = std::make_shared<Geometry::Polyline>();
   out->set_empty();
   const auto path = std::dynamic_pointer_cast<Geometry::Multi_path>(shape);
-  if (!path) throw std::invalid_argument("Traversal_result::get_partial_edge_geometry: the shape is not a polyline");
+  if (!path) refuse_shape_(range.source_object);
   const double f = range.from_position, t = range.to_position;
   const double lo = std::min(f, t), hi = std::max(f, t);
 

@@ -84,13 +84,14 @@ class Opening : public ::testing::Test {
 };
 
 // Without the workspace item, or without the table of items at all, the
-// file is no geodatabase: the item is not found, and the file is named (as
-// no geodatabase at all without the table).
+// file is no geodatabase: the item is not found, and the file is named, as
+// a damaged geodatabase without the item (the path alone said nothing of
+// what is missing), as no geodatabase at all without the table.
 TEST_F(Opening, needs_the_workspace_item) {
   change("DELETE FROM GDB_Items WHERE Name = 'Workspace'");
   std::string text;
   EXPECT_EQ(error_code_of([&] { Database::open_database(path_); }, &text), 35);
-  EXPECT_EQ(text, path_);
+  EXPECT_EQ(text, path_ + ": a damaged geodatabase (its catalog holds no Workspace item)");
   change("DROP TABLE GDB_Items");
   EXPECT_EQ(error_code_of([&] { Database::open_database(path_); }, &text), 35);
   EXPECT_EQ(text, path_ + ": not a geodatabase (a SQLite database without its catalog)");

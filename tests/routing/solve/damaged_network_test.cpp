@@ -1,10 +1,11 @@
 // Damaged copies of a generated network folder (city.geodatabase and its
 // city.tn/ index files) opened as an app opens them: the database, the
 // network by name, a route through three stops. Each copy is refused with a
-// geodatabase_error that names the damaged file, or answers as the intact
-// folder does; a damaged weight file may answer otherwise only with costs
-// that an intact file could hold (finite, not below 0): the files carry no
-// checksum, and the reader checks each value against its row alone.
+// geodatabase_error that names the damaged file (by its path alone only as
+// code 9, damaged), or answers as the intact folder does; a damaged weight
+// file may answer otherwise only with costs that an intact file could hold
+// (finite, not below 0): the files carry no checksum, and the reader checks
+// each value against its row alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -176,6 +177,12 @@ class Damaged_network_copies : public ::testing::Test {
 
 Geodatabase_test::Temp_directory* Damaged_network_copies::template_dir_ = nullptr;
 
+// Pages p and q (0 first) of 4096 bytes exchanged.
+Damage pages_swapped(long long p, long long q) {
+  const long long page = page_bytes;
+  return {Damage::swap, 0, page_bytes, p * page, 0, q * page};
+}
+
 // The damages tried on every index file: at eight places a zeroed run, a
 // run of 0xFF, random bytes, a cut and runs swapped; a page zeroed; long
 // runs swapped.
@@ -222,7 +229,23 @@ TEST_F(Damaged_network_copies, refused_with_the_file_named_or_answered_as_intact
         {Damage::zero, 0, page_bytes, 34 * page_bytes},
         {Damage::zero, 0.5, 64},
         {Damage::garbage, 0.54, 25},
-        {Damage::swap, 0, page_bytes, 40 * page_bytes, 0, 44 * page_bytes}}},
+        {Damage::swap, 0, page_bytes, 40 * page_bytes, 0, 44 * page_bytes},
+        // Source rows the index files name gone (the streets' leaf 31 read
+        // as an empty one), a street's shape a junction's point (the
+        // junctions' page 38 read as the streets'), features of a source
+        // outside its index range (the streets' leaf read as the ferries',
+        // the junctions' page as the crossings'): the index files and the
+        // geodatabase disagree.
+        pages_swapped(26, 31),
+        pages_swapped(31, 38),
+        pages_swapped(31, 33),
+        pages_swapped(35, 38),
+        // The catalog without its Workspace item (its root page 23 holding
+        // item relationships; its UUID and searchable-name indexes 24 and 25
+        // exchanged), the network's definition cut (its overflow page 47).
+        pages_swapped(23, 29),
+        pages_swapped(24, 25),
+        pages_swapped(26, 47)}},
   };
   for (const char* f : {"schema", "adjacencies", "weight_values", "historical_traffic", "edge_chains", "source_data"}) {
     files.push_back({std::string("city.tn/Streets_ND_") + f, std::string(f) == "weight_values", damages_over_a_file()});
@@ -231,10 +254,16 @@ TEST_F(Damaged_network_copies, refused_with_the_file_named_or_answered_as_intact
   for (const File_damages& f : files) {
     for (const Damage& d : f.damages) {
       SCOPED_TRACE(f.victim + " damage " + std::to_string(d.kind) + " at " + std::to_string(d.at) + " offset " +
-                   std::to_string(d.offset) + " length " + std::to_string(d.length));
+                   std::to_string(d.offset) + " length " + std::to_string(d.length) + " other offset " +
+                   std::to_string(d.other_offset));
       const Answer a = solve_copy(f.victim, &d, seed++);
       if (a.code >= 0) {
         EXPECT_NE(a.text.find("/network/" + f.victim), std::string::npos) << a.failure;  // the copy's path
+        // The path alone (it has no space) only where the code says that the
+        // file is damaged.
+        if (a.text.find(' ') == std::string::npos) {
+          EXPECT_EQ(a.code, 9) << a.failure;
+        }
         continue;
       }
       const auto plausible = [](double cost) { return std::isfinite(cost) && cost >= 0; };

@@ -10,7 +10,11 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/storage/database.h"
+#include "geodatabase/tables/table.h"
 #include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/routing/route_test_network.h"
@@ -254,6 +258,57 @@ TEST(Network_locator_lone_junction_feature, restricted_and_passed_by) {
   EXPECT_EQ(stops[0].status, Location_status::located);
   EXPECT_NEAR(stops[0].distance_to_network, 50.0, 1e-9);
   EXPECT_EQ(barriers[0].status, Location_status::located);
+}
+
+// A feature of a source table beyond the object ids the index files give its
+// source (added after the network was built, or a damaged table) near a stop
+// or inside a barrier: refused as the disagreement of the geodatabase and
+// the index files, naming the lookup, the table, the row and the file, not
+// as the caller's invalid argument (code 92).
+TEST(Network_locator_feature_outside_the_index, refused_naming_it_and_the_file) {
+  using Route_test::crossings_source;
+  using Route_test::streets_source;
+  const auto sr = Geometry::Spatial_reference::create(3857);
+  struct Case {
+    const char* what;
+    int source;
+    std::shared_ptr<Geometry::Geometry> shape;
+    bool barrier;  // located as a polygon barrier over (150, 150), else as a stop there
+    const char* lookup;
+  };
+  const Case cases[] = {
+      {"a crossing near a stop", crossings_source, std::make_shared<Geometry::Point>(150.0, 150.0), false,
+       "Network_index::get_eid_for_junction_source_oid"},
+      {"a street near a stop", streets_source, Route_test::test_line(150.0, 120.0, 150.0, 180.0), false,
+       "Network_index::get_edge_infos_for_source_oid"},
+      {"a crossing in a barrier", crossings_source, std::make_shared<Geometry::Point>(150.0, 150.0), true,
+       "Network_index::get_eid_for_junction_source_oid"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Route_test::Test_network net;
+    const auto table = net.network->get_table_for_source(c.source);
+    const long long beyond = net.model.sources[static_cast<std::size_t>(c.source)].max_object_id + 1;
+    table->insert({{"OBJECTID", beyond}, {"SHAPE", Geodatabase::Row_value(c.shape)}}, false);
+    const View view(net.network, 3);
+    Network_locator l(view, "Minutes", {}, sr, sr, -1, -1, -1, -1);
+    std::string text;
+    try {
+      if (c.barrier) {
+        std::vector<Polygon_barrier> barriers = {Polygon_barrier(Route_test::test_box(140, 140, 160, 160))};
+        l.locate_polygon_barriers(barriers, false);
+      } else {
+        std::vector<Stop> stops = {Stop("s", std::make_shared<Geometry::Point>(150.0, 150.0))};
+        l.locate_route_stops(stops, false);
+      }
+      ADD_FAILURE() << "not refused";
+    } catch (const Geodatabase::geodatabase_error& e) {
+      EXPECT_EQ(e.get_error(), 93);
+      EXPECT_EQ(e.get_additional_information(),
+                net.db->get_file() + ": A feature outside the object ids that the network's index files give its source (" +
+                    c.lookup + "). Table: " + table->describe().get_name() + ", object id: " + std::to_string(beyond));
+    }
+  }
 }
 
 TEST_F(Network_locators, advance_along_the_first_edge) {

@@ -174,6 +174,46 @@ TEST_F(Traversal_results, partial_edge_geometry_of_a_cycle_and_bad_shapes) {
   EXPECT_DOUBLE_EQ(p.y, 10);
 }
 
+// Rows of features the network's index holds, damaged in the geodatabase:
+// refused as the file's, naming table, object id and file, where a feature
+// the index lacks stays the caller's (field_values_from_caches_and_single_rows).
+TEST_F(Traversal_results, damaged_rows_of_network_features_refused_naming_the_file) {
+  struct Case {
+    const char* what;
+    long long street;
+    const char* sql;
+    int code;
+    const char* text;  // "%s" the file
+  };
+  const Case cases[] = {
+      {"a street's row gone", 2, "delete from Streets where OBJECTID = 2", 93,
+       "%s: The network's index files name a feature that its table lacks. Table: Streets, object id: 2"},
+      {"a street's shape a crossing's point", 3,
+       "update Streets set SHAPE = (select SHAPE from Crossings limit 1) where OBJECTID = 3", 9,
+       "A shape other than the polyline its field holds. Table: Streets, object id: 3, field: SHAPE (file: %s)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    net_.db->execute_sql_(c.sql);
+    traversal_.start_editing({"Minutes"});
+    Traversal_result::Traversal_result_record r;
+    r.edge = View::Edge_range{1, 0.0, 1.0};
+    r.edge_source = View::Source_object_range{{0, c.street}, 0.0, 1.0};
+    traversal_.add_record(r);
+    traversal_.stop_editing({0.0});
+    std::string text = c.text;
+    text.replace(text.find("%s"), 2, net_.db->get_file());
+    try {
+      auto piece = std::make_shared<Geometry::Polyline>();
+      traversal_.get_partial_edge_geometry(0, piece, true, 0.0, 1.0);
+      ADD_FAILURE() << "not refused";
+    } catch (const Geodatabase::geodatabase_error& e) {
+      EXPECT_EQ(e.get_error(), c.code);
+      EXPECT_EQ(e.get_additional_information(), text);
+    }
+  }
+}
+
 TEST_F(Traversal_results, partial_edge_geometry_of_adjacent_edges) {
   // Every adjacency at the first record's junction: its piece runs over its
   // own source range, from the range's from position.
