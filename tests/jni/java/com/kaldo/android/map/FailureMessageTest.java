@@ -17,6 +17,7 @@ import java.io.File;
  */
 public final class FailureMessageTest {
   static final String MARKER = "{\"type\":\"kaldoSMS\",\"style\":\"kaldoSMSCircle\",\"color\":[0,0,255,255],\"size\":8}";
+  static final String NO_PATH = "The geodatabase path is null, empty or blank.";
 
   /** A call refused with a RuntimeException whose message holds every one of `message`. */
   record Refusal(String what, Runnable call, String... message) {}
@@ -36,12 +37,14 @@ public final class FailureMessageTest {
                     "The attributes are not valid JSON"),
         new Refusal("open of a missing file", () -> Geodatabase.nativeOpen(missing),
                     "The database file can't be opened.", missing),
-        new Refusal("open without a path", () -> Geodatabase.nativeOpen(null), "The geodatabase path is null or empty."),
-        new Refusal("open with an empty path", () -> Geodatabase.nativeOpen(""), "The geodatabase path is null or empty."),
-        new Refusal("internal open without a path", () -> GeodatabaseInternal.nativeOpen(null),
-                    "The geodatabase path is null or empty."),
-        new Refusal("internal open with an empty path", () -> GeodatabaseInternal.nativeOpen(""),
-                    "The geodatabase path is null or empty."),
+        new Refusal("open without a path", () -> Geodatabase.nativeOpen(null), NO_PATH),
+        new Refusal("open with an empty path", () -> Geodatabase.nativeOpen(""), NO_PATH),
+        new Refusal("open with a blank path", () -> Geodatabase.nativeOpen(" \t"), NO_PATH),
+        new Refusal("internal open without a path", () -> GeodatabaseInternal.nativeOpen(null), NO_PATH),
+        new Refusal("internal open with an empty path", () -> GeodatabaseInternal.nativeOpen(""), NO_PATH),
+        new Refusal("internal open with a blank path", () -> GeodatabaseInternal.nativeOpen("\n"), NO_PATH),
+        new Refusal("create with a blank path",
+                    () -> Geodatabase.nativeCreate(GeodatabaseTest.citiesJson("Cities"), "", " ", 0), NO_PATH),
         new Refusal("create with a wkid no spatial reference has",
                     () -> Geodatabase.nativeCreate(GeodatabaseTest.citiesJson("Cities"), "",
                                                    new File(dir, "wkid.geodatabase").getPath(), 123456),
@@ -51,6 +54,7 @@ public final class FailureMessageTest {
     };
     for (Refusal row : refused) raisesHolding(row.what(), row.call(), row.message());
     equal("no graphic added by the refusal", 0, () -> graphics.nativeGetNumberOfGraphics(g));
+    equal("no file named by the blank path", false, () -> new File(" ").exists());
     equal("no renderer set by the refusal", null, () -> graphics.nativeGetRenderer(g));
     equal("nothing left where the create was refused", false, () -> new File(dir, "wkid.geodatabase").exists());
 
