@@ -181,13 +181,11 @@ bool raw_name_is_(const Common::JSON_parser& parser, const std::string& text, co
 // One member of an attribute triple, as it is read.
 enum class Triple_member_ { none, name, value, tag };
 
-// Reads the elements of an attribute JSON array, calling
-// store(name, value, tag, last member) whenever a triple is complete.
+// Reads the elements of the attribute JSON array whose start the parser has
+// just read, through its end, calling store(name, value, tag, last member)
+// whenever a triple is complete.
 template <class Store>
-void read_attribute_triples_(const std::string& text, Store&& store) {
-  if (text.empty()) return;
-  Common::JSON_parser parser(text);
-  if (parser.next_token() != Common::JSON_parser::start_array) return;
+void read_attribute_array_(Common::JSON_parser& parser, const std::string& text, Store&& store) {
   for (auto token = parser.next_token(); token != Common::JSON_parser::end_array; token = parser.next_token()) {
     if (token == Common::JSON_parser::end_of_data) return;
     if (token != Common::JSON_parser::start_object) {
@@ -231,6 +229,59 @@ void read_attribute_triples_(const std::string& text, Store&& store) {
   }
 }
 
+// The same for a whole text whose first token starts an array; any other
+// text, the empty one included, gives nothing.
+template <class Store>
+void read_attribute_triples_(const std::string& text, Store&& store) {
+  if (text.empty()) return;
+  Common::JSON_parser parser(text);
+  if (parser.next_token() == Common::JSON_parser::start_array) read_attribute_array_(parser, text, store);
+}
+
+const char* const attributes_not_json = "The attributes are not valid JSON: ";
+const char* const attributes_not_an_array =
+    "The attributes must be a JSON array of objects with \"n\", \"v\" and \"t\", not ";
+
+bool is_json_white_space_(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Throws the parser's syntax error for anything but white space after the
+// root that ended at the current token: the parser stops at the root's end
+// and would pass over what follows it.
+void refuse_text_after_root_(const Common::JSON_parser& parser, const std::string& text) {
+  std::size_t i = parser.current_token_end_index();
+  while (i < text.size() && is_json_white_space_(text[i])) ++i;
+  if (i < text.size())
+    Common::throw_JSON_parser_exception(Common::JSON_parser_exception::invalid_character, text.substr(i),
+                                        static_cast<unsigned>(i));
+}
+
+// What a valid JSON text whose root is a single value (which the parser
+// refuses as a root) is, as the refusal names it; null when the text is no
+// such value.
+const char* single_value_root_(const std::string& text) {
+  try {
+    const std::string wrapped = "[" + text + "]";
+    Common::JSON_parser parser(wrapped);
+    parser.next_token();
+    const char* kind = nullptr;
+    switch (parser.next_token()) {
+      case Common::JSON_parser::string_value: kind = "a string."; break;
+      case Common::JSON_parser::double_value:
+      case Common::JSON_parser::int32_value:
+      case Common::JSON_parser::int64_value: kind = "a number."; break;
+      case Common::JSON_parser::null_value: kind = "null."; break;
+      case Common::JSON_parser::true_value:
+      case Common::JSON_parser::false_value: kind = "a boolean."; break;
+      default: return nullptr;
+    }
+    if (parser.next_token() != Common::JSON_parser::end_array) return nullptr;
+    refuse_text_after_root_(parser, wrapped);
+    return kind;
+  } catch (const std::shared_ptr<Common::JSON_exception>&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 std::string escape_json_text(const std::string& text) {
@@ -254,14 +305,34 @@ std::string attributes_to_json(const Attribute_map& attributes) {
 
 Attribute_map attributes_from_json(const std::string& text) {
   Attribute_map attributes;
+  if (text.empty()) return attributes;
   try {
-    read_attribute_triples_(text, [&](const std::string& name, const std::string& value, int tag, Triple_member_) {
-      attributes[name] = attribute_value_from_text(tag, value);
-    });
+    Common::JSON_parser parser(text);
+    Common::JSON_parser::JSON_token root = Common::JSON_parser::end_of_data;
+    try {
+      root = parser.next_token();
+    } catch (const std::shared_ptr<Common::JSON_exception>&) {
+      // The parser takes only an object or an array as a root: a valid text
+      // of one value is refused for what it is, not as broken JSON.
+      if (const char* kind = single_value_root_(text))
+        throw std::invalid_argument(std::string(attributes_not_an_array) + kind);
+      throw;
+    }
+    if (root != Common::JSON_parser::start_array) {
+      // Read whole first: a text that does not parse is refused as such.
+      parser.skip_children();
+      refuse_text_after_root_(parser, text);
+      throw std::invalid_argument(std::string(attributes_not_an_array) + "an object.");
+    }
+    read_attribute_array_(parser, text,
+                          [&](const std::string& name, const std::string& value, int tag, Triple_member_) {
+                            attributes[name] = attribute_value_from_text(tag, value);
+                          });
+    refuse_text_after_root_(parser, text);
   } catch (const std::shared_ptr<Common::JSON_exception>& e) {
     // The parser's own type reaches Java without a message: say what the
     // text was meant to be, with the parser's account of where it broke.
-    throw std::invalid_argument("The attributes are not valid JSON: " + (e ? e->get_message() : std::string()));
+    throw std::invalid_argument(attributes_not_json + (e ? e->get_message() : std::string()));
   }
   return attributes;
 }

@@ -52,10 +52,14 @@ std::string escape_json_text(const std::string& text);
 /// The attribute JSON array of the map: [{"n":…,"v":…,"t":…}, …], entries in
 /// map order separated by ", ".
 std::string attributes_to_json(const Attribute_map& attributes);
-/// The map an attribute JSON array gives; an empty text or a root other than
-/// an array gives an empty map. Throws std::invalid_argument "The attributes
-/// are not valid JSON: <the parser's message>" for malformed JSON and
-/// std::runtime_error (the value text) for a number that does not read.
+/// The map an attribute JSON array gives; an empty text gives an empty map.
+/// The whole text must be JSON, white space alone after the array. Throws
+/// std::invalid_argument "The attributes are not valid JSON: <the parser's
+/// message, with its position>" for a text that does not parse, "The
+/// attributes must be a JSON array of objects with "n", "v" and "t", not
+/// <an object. | a string. | a number. | null. | a boolean.>" for a valid
+/// text of another root, and std::runtime_error (the value text) for a
+/// number that does not read.
 Attribute_map attributes_from_json(const std::string& text);
 
 /// The same array for a property set: every value quoted and escaped, the

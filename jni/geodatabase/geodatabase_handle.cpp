@@ -18,7 +18,9 @@ Handle_registry<Geodatabase_handle>& geodatabase_handles() {
 
 std::string geodatabase_path_from_java(JNIEnv* env, jstring path) {
   std::string text = jstring_to_string(env, path);
-  if (text.empty()) throw std::invalid_argument("The geodatabase path is null or empty.");
+  // A blank path would name a file of spaces in the working folder.
+  if (text.find_first_not_of(" \t\n\v\f\r") == std::string::npos)
+    throw std::invalid_argument("The geodatabase path is null, empty or blank.");
   return text;
 }
 

@@ -25,9 +25,10 @@ struct Geodatabase_handle {
 Handle_registry<Geodatabase_handle>& geodatabase_handles();
 
 /// The path of a geodatabase to open or create, from Java. Throws
-/// std::invalid_argument "The geodatabase path is null or empty." for null
-/// or "": the database engine would take an empty path for a private
-/// temporary database that no file keeps.
+/// std::invalid_argument "The geodatabase path is null, empty or blank."
+/// for null, "" or white space alone: the database engine would take an
+/// empty path for a private temporary database that no file keeps, and a
+/// blank one for a file named by the spaces.
 std::string geodatabase_path_from_java(JNIEnv* env, jstring path);
 
 /// The cache of a live handle (a copy of the shared pointer); null for 0.

@@ -61,7 +61,7 @@ TEST(Attribute_json, values_from_their_text) {
     EXPECT_STREQ(e.what(), "none");
   }
   EXPECT_TRUE(attributes_from_json("").empty());
-  EXPECT_TRUE(attributes_from_json("{\"n\":\"a\",\"v\":\"b\",\"t\":0}").empty());
+  EXPECT_THROW(attributes_from_json("{\"n\":\"a\",\"v\":\"b\",\"t\":0}"), std::invalid_argument);
   EXPECT_EQ(attributes_to_json({}), "[]");
 }
 

@@ -98,9 +98,9 @@ public final class GeodatabaseTest {
     raises("create with a layer that is not JSON", "reached end of data : 6",
            () -> Geodatabase.nativeCreate("{\"id\":", "", new File(dir, "bad.geodatabase").getPath(), 0));
     // A geodatabase that no file would keep is refused.
-    raises("create without a path", "The geodatabase path is null or empty.",
+    raises("create without a path", "The geodatabase path is null, empty or blank.",
            () -> Geodatabase.nativeCreate(citiesJson("Towns"), "", null, 0));
-    raises("create with an empty path", "The geodatabase path is null or empty.",
+    raises("create with an empty path", "The geodatabase path is null, empty or blank.",
            () -> Geodatabase.nativeCreate(citiesJson("Towns"), "", "", 0));
     raises("create with a layer without an id", "key not found : \"id\"",
            () -> Geodatabase.nativeCreate(citiesJson("Towns").replace("\"id\":0,", ""), "",
