@@ -106,6 +106,16 @@ std::string Data_reader::read_string() {
   return s;
 }
 
+std::string Data_reader::read_name(const char* what) {
+  const std::uint64_t at = position_;
+  std::string name = read_string();
+  // Names are compared up to a zero byte (an address's inputs as the caller
+  // gives them, a candidate's outputs "Score" and "Match_addr"): such a name
+  // names nothing.
+  if (name.empty() || name.find('\0') != std::string::npos) fail_at(at, std::string(what) + " without a name");
+  return name;
+}
+
 std::wstring Data_reader::read_wstring() {
   std::wstring w;
   Common::String_utils::string_to_wstring(read_string(), w);

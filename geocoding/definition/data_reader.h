@@ -57,6 +57,9 @@ class Data_reader {
   std::uint16_t read_count(unsigned record_bytes);
   // uint16 byte count, then the bytes, which must be UTF-8 (code 1).
   std::string read_string();
+  // A string that names something (`what`: "an input"), refused as "<what>
+  // without a name" at its first byte when empty or holding a zero byte.
+  std::string read_name(const char* what);
   // A string whose bytes are UTF-8.
   std::wstring read_wstring();
 

@@ -132,7 +132,7 @@ void Orbisk_configuration::load_output_fields(Data_reader& in, std::vector<Mappi
     Mapping_schema::Output_field field;
     field.field_type = expressions_field_type(in.read_uint8());
     const std::uint8_t source = in.read_uint8();
-    field.name = in.read_string();
+    field.name = in.read_name("an output field");
     field.alias = in.read_string();
     field.enabling_property = in.read_string();
     field.first_number = in.read_uint16();

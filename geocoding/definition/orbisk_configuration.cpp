@@ -198,12 +198,7 @@ struct Configuration_input_record {
 Configuration_input_record configuration_read_input(Data_reader& in) {
   Configuration_input_record r;
   r.kind = in.read_uint8();
-  const std::uint64_t name_at = in.get_position();
-  r.field.name = in.read_string();
-  // Callers give an address by its inputs' names, which every comparison
-  // reads up to a zero byte.
-  if (r.field.name.empty() || r.field.name.find('\0') != std::string::npos)
-    in.fail_at(name_at, "an input without a name");
+  r.field.name = in.read_name("an input");
   in.read_uint16();
   r.field.alias = in.read_string();
   r.symbol = in.read_uint16();

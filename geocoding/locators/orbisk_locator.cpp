@@ -168,8 +168,6 @@ void orbisk_add_values(Mapping_schema& schema, const std::vector<Output_field>& 
   for (const Output_field& f : outputs) {
     if (orbisk_same(f.name, "status") || f.field_type == 7) continue;
     if (!(result_flag ? f.result_output : f.candidate_output) || !filter(f) || !f.enabled) continue;
-    if (f.name.empty())
-      throw Geocode_exception::of_definition(Geocode_error::bad_format, "an output field without a name");
     if (!orbisk_requested(f.name, out_fields)) continue;
     candidate.set_data();
     Variant value;

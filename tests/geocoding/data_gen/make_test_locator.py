@@ -1130,6 +1130,8 @@ def locb_faults():
                                                         'dictionaries': [(0, 0, False, 'Stret', '', 0)]})}, 1)
     add('input_without_name', {2: locb_inputs([(True, '', 'Street', 0, False, [])]), 3: good}, 1)
     add('input_name_with_zero_byte', {2: locb_inputs([(False, 'S\0ngleLine', 'Single', 0, False, [])]), 3: good}, 1)
+    add('output_without_name', {3: locb_schema({'geometry': 1, 'datasource': [],
+                                                 'outputs': [{'type': 0, 'source': ('component', 'x'), 'name': ''}]})}, 1)
     add('value_field_past_fields', {3: good, 6: locb_formatters([[('', '', [], ('field', 2))]])}, 1)
     add('empty_group', {3: locb_schema({'geometry': 1, 'datasource': [], 'groups': ([[]], [])})}, 1)
     add('group_0xffff', {3: locb_schema({'geometry': 1, 'datasource': [], 'groups': ([], [[0xFFFF]])})}, 1)

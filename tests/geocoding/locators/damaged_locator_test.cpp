@@ -249,6 +249,13 @@ TEST_F(Damaged_locator, definition_names) {
        "a value reads the search \"addr\", which no state tags"},
       {"one tag of a search among others", ".locb", text_changed(text_record(" ") + text_record("addr"), 5, "x"),
        "streets_sample"},
+      // An output field's name zeroed (the bytes of the fuzz inputs
+      // damaged_locator_match_addr_zeroed and damaged_locator_score_zeroed):
+      // a candidate's address and score are read under their names.
+      {"the output name Match_addr zeroed", ".locb", text_changed(text_record("Match_addr"), 2, std::string(10, '\0')),
+       "streets", "mapping schema, byte 219: an output field without a name"},
+      {"the output name Score zeroed", ".locb", text_changed(text_record("Score"), 2, std::string(5, '\0')), "streets",
+       "mapping schema, byte 323: an output field without a name"},
       // An output field's source read as formatter 0: no value.
       {"an output field's source", ".locb", text_changed(std::string("\x00\x02", 2) + text_record("House"), 1, "\xc6")},
   };
