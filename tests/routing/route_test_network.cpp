@@ -64,6 +64,7 @@ Test_network::Test_network(const Network_options& options) {
   o.view_rows = true;
   o.every_storage_form = options.every_storage_form;
   o.street_groups = options.street_groups;
+  o.gaps_as_pieces = options.gaps_as_pieces;
   model = gen::make_grid_network(o);
   align_oneway_rows(model);
   if (!options.turn_costs) {

@@ -43,6 +43,7 @@ struct Network_options {
   bool default_attributes = false;  // "Minutes", "Oneway" and "Height" used by default
   bool turn_costs = true;           // false: every turn costs 0 minutes
   bool street_groups = false;       // every adjacency record a group of its own (gen::Options)
+  bool gaps_as_pieces = false;      // a street with a gap stored as the pieces it has (gen::Options)
   // Windows zone names of a "Zones" table behind "TimeZoneID" (ids 1 ..);
   // empty: the network keeps no time zones.
   std::vector<std::string> time_zones;

@@ -1,8 +1,9 @@
 // The options of the sample network dataset installed with the engine: the
 // directions tests' network of named streets, its length attribute named
 // "Meters" for what it holds, its adjacency groups as streets have them (so
-// the default U-turn policy takes no turn away from a route). The sample
-// writer writes it; the routing tests route on it.
+// the default U-turn policy takes no turn away from a route), a street with
+// a gap stored as the pieces it has (so its features are its network). The
+// sample writer writes it; the routing tests route on it.
 #pragma once
 
 #include <vector>
@@ -18,6 +19,7 @@ inline Network_options sample_network_options() {
   using Definition = Geodatabase::Transportation_network_definition;
   Network_options options = Ruvalo::Directions_test::directions_network_options(true);
   options.street_groups = true;
+  options.gaps_as_pieces = true;
   const auto named = options.edit_definition;
   options.edit_definition = [named](Definition& definition) {
     named(definition);

@@ -661,29 +661,55 @@ Model make_grid_network(const Options& options) {
     return static_cast<std::int32_t>(m.edges.size());
   };
   for (const Feature& f : features) {
-    Chain c;
-    c.source = f.source;
-    c.object_id = f.object_id;
-    c.junctions = f.junctions;
-    const std::int32_t chain_index = static_cast<std::int32_t>(m.chains.size());
     const std::size_t base = f.junctions.size() - 1;
     const std::size_t missing = f.source == streets && f.object_id % 4 == 2 && base >= 3 ? base / 2 : base;
-    for (std::size_t k = 0; k < base; ++k) {
-      c.base.push_back(k == missing ? 0 : add_edge(f.junctions[k], f.junctions[k + 1], chain_index, false));
-    }
+    // The hyperedge over base elements hyper_first..hyper_last, if any.
+    std::size_t hyper_first = base, hyper_last = base;
     if (f.source == streets && f.object_id % 3 == 0 && base >= 3) {
       const bool inner = base >= 5 && (f.object_id / 3) % 2 == 1 && missing != 1 && missing != base - 2;
-      c.hyper_first = inner ? 1 : 0;
-      c.hyper_last = static_cast<std::int32_t>(inner ? base - 2 : base - 1);
-      c.hyperedge = add_edge(f.junctions[static_cast<std::size_t>(c.hyper_first)],
-                             f.junctions[static_cast<std::size_t>(c.hyper_last) + 1], chain_index, true);
+      hyper_first = inner ? 1 : 0;
+      hyper_last = inner ? base - 2 : base - 1;
     }
-    // Positions by length along the feature.
-    for (std::size_t k = 1; k + 1 < f.junctions.size(); ++k) {
-      c.positions.push_back(static_cast<float>(k) / static_cast<float>(base));
+    const bool inline_count = rng() % 2 == 0;
+    // The pieces stored as features (first and last junction of each): the
+    // whole feature, its gap a null base element; or, with gaps as pieces,
+    // the run before the gap (under a new object id) and the run after it
+    // (the feature's), the hyperedge kept to the longer of its runs (the
+    // later on a tie).
+    std::vector<std::pair<std::size_t, std::size_t>> pieces = {{0, base}};
+    if (options.gaps_as_pieces && missing < base) {
+      pieces = {{0, missing}, {missing + 1, base}};
+      if (hyper_first <= missing && missing <= hyper_last) {
+        if (hyper_last - missing >= missing - hyper_first) {
+          hyper_first = missing + 1;
+        } else {
+          hyper_last = missing - 1;
+        }
+        if (hyper_last < hyper_first + 1) hyper_first = hyper_last = base;  // a run of one: no hyperedge
+      }
     }
-    c.inline_count = rng() % 2 == 0;
-    m.chains.push_back(c);
+    for (const auto& [first, last] : pieces) {
+      Chain c;
+      c.source = f.source;
+      c.object_id = last == base ? f.object_id : ++m.sources[static_cast<std::size_t>(f.source)].max_object_id;
+      c.junctions.assign(f.junctions.begin() + static_cast<std::ptrdiff_t>(first),
+                         f.junctions.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+      const std::int32_t chain_index = static_cast<std::int32_t>(m.chains.size());
+      for (std::size_t k = first; k < last; ++k) {
+        c.base.push_back(k == missing ? 0 : add_edge(f.junctions[k], f.junctions[k + 1], chain_index, false));
+      }
+      if (hyper_first >= first && hyper_last < last) {
+        c.hyper_first = static_cast<std::int32_t>(hyper_first - first);
+        c.hyper_last = static_cast<std::int32_t>(hyper_last - first);
+        c.hyperedge = add_edge(f.junctions[hyper_first], f.junctions[hyper_last + 1], chain_index, true);
+      }
+      // Positions by length along the piece.
+      for (std::size_t k = 1; k + 1 < c.junctions.size(); ++k) {
+        c.positions.push_back(static_cast<float>(k) / static_cast<float>(c.junctions.size() - 1));
+      }
+      c.inline_count = inline_count;
+      m.chains.push_back(c);
+    }
   }
   for (Chain& c : m.chains) c.handle = 0;  // set once the source ranges are final
 

@@ -1,6 +1,6 @@
 // Test networks for the network index readers: a junction grid with street
 // features along its rows and columns (some with a hyperedge, some with a
-// segment missing from the network), a ferry source, junction sources with
+// segment missing from the network, stored over the gap or as two pieces), a ferry source, junction sources with
 // and without features, local and entry-edge turns, restriction bits,
 // hierarchy ranges, weight rows of every storage form, and historical
 // traffic; written as the six index files from the record layouts alone
@@ -52,6 +52,12 @@ struct Options {
   // tests. The random draws are the same either way, and so is the rest of
   // the model.
   bool street_groups = false;
+  // A street with a gap stored as the pieces it has, as a real dataset
+  // holds it: a feature each (the piece before the gap under an object id
+  // after the others', the one after it keeping the street's), and no
+  // hyperedge over the gap. false: one feature over the gap, its chain a
+  // null base element there.
+  bool gaps_as_pieces = false;
 };
 
 /// How one weight row is stored.

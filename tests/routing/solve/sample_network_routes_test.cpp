@@ -4,12 +4,11 @@
 // route is as long as the shortest way over its streets.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/model/point.h"
@@ -18,6 +17,7 @@
 #include "routing/solve/route_task.h"
 #include "tests/routing/route_test_network.h"
 #include "tests/samples/sample_network.h"
+#include "tests/samples/sample_street_ways.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -79,37 +79,26 @@ TEST_F(Sample_network_routes, straight_streets_are_driven_straight) {
 }
 
 // Every ordered pair of junctions, with "Minutes" as the README's solve
-// sets it, against the shortest way over the sample's edges (streets, their
-// hyperedges and the ferries, both ways; no restriction is used by default).
+// sets it, against the shortest way over the shapes the sample stores for
+// its streets and ferries (both ways; no restriction is used by default):
+// the streets a user draws are the ones the routes drive.
 TEST_F(Sample_network_routes, every_junction_pair_takes_the_shortest_way_over_the_streets) {
-  const auto& junctions = net_->model.junctions;
-  const std::size_t n = junctions.size();
-  ASSERT_EQ(n, 48u);
-  std::vector<std::vector<double>> shortest(n, std::vector<double>(n, std::numeric_limits<double>::infinity()));
-  for (std::size_t i = 0; i < n; ++i) shortest[i][i] = 0.0;
-  for (const auto& e : net_->model.edges) {
-    const std::size_t a = static_cast<std::size_t>(e.from - 1), b = static_cast<std::size_t>(e.to - 1);
-    const double length = std::hypot(junctions[b].x - junctions[a].x, junctions[b].y - junctions[a].y);
-    shortest[a][b] = shortest[b][a] = std::min(shortest[a][b], length);
-  }
-  for (std::size_t k = 0; k < n; ++k) {
-    for (std::size_t i = 0; i < n; ++i) {
-      for (std::size_t j = 0; j < n; ++j) shortest[i][j] = std::min(shortest[i][j], shortest[i][k] + shortest[k][j]);
-    }
-  }
+  std::vector<std::pair<double, double>> junctions;
+  for (const auto& j : net_->model.junctions) junctions.emplace_back(j.x, j.y);
+  ASSERT_EQ(junctions.size(), 48u);
+  const Route_test::Street_ways ways = Route_test::street_ways(*net_->db, {"Streets", "Ferries"}, junctions);
   std::vector<std::string> differing;
-  for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = 0; j < n; ++j) {
+  for (std::size_t i = 0; i < junctions.size(); ++i) {
+    for (std::size_t j = 0; j < junctions.size(); ++j) {
       if (i == j) continue;
-      const double meters = route_meters("Minutes", junctions[i].x, junctions[i].y, junctions[j].x, junctions[j].y);
-      if (std::fabs(meters - shortest[i][j]) > tolerance) {
-        differing.push_back(place(junctions[i].x, junctions[i].y) + " to " + place(junctions[j].x, junctions[j].y) +
-                            ": " + std::to_string(meters) + " m, over the streets " + std::to_string(shortest[i][j]));
-      }
+      const double meters = route_meters("Minutes", junctions[i].first, junctions[i].second, junctions[j].first,
+                                         junctions[j].second);
+      const std::string fault = Route_test::route_length_fault(ways, i, j, meters, tolerance);
+      if (!fault.empty()) differing.push_back(fault);
     }
   }
-  EXPECT_TRUE(differing.empty()) << differing.size() << " of " << n * (n - 1) << " routes differ, the first "
-                                 << differing.front();
+  EXPECT_TRUE(differing.empty()) << differing.size() << " of " << junctions.size() * (junctions.size() - 1)
+                                 << " routes differ, the first " << differing.front();
 }
 
 }  // namespace
