@@ -6,11 +6,11 @@
 #                                    Pelltide::<dir> with its link dependencies
 #   lib/pkgconfig/pelltide.pc        the same for pkg-config, in link order
 #   lib/libpelltide_java.so, libzintaro.so   the two Java-loadable libraries
-#   lib/pelltide/libjnigraphics.so, liblog.so
-#                                    off Android: the platform libraries
-#                                    libpelltide_java loads, in a folder of
-#                                    their own that only its run path names,
-#                                    never on the system's library path
+#   lib/pelltide/libjnigraphics.so   off Android: the platform libraries
+#                                    libpelltide_java loads (those the
+#                                    bridge links), in a folder of their own
+#                                    that only its run path names, never on
+#                                    the system's library path
 #   share/pelltide/java/             the Java classes its natives belong
 #                                    to, as sources to copy
 #   share/pelltide/samples/          the samples the examples open
@@ -182,18 +182,23 @@ install(TARGETS ${pelltide_exported_} EXPORT Pelltide_targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pelltide)
-# The libraries the Java VM loads, in lib/. Off Android our own
-# libjnigraphics.so and liblog.so stand in for the device's: they go to a
-# folder of their own, lib/pelltide/, which libpelltide_java.so names in its
-# run path, so that under a system prefix they never land on the system's
-# library path.
+# The libraries the Java VM loads, in lib/. Off Android our own stand-ins
+# for the device's libraries that the bridge links (platform/android/; the
+# bitmap one) go to a folder of their own, lib/pelltide/, which
+# libpelltide_java.so names in its run path, so that under a system prefix
+# they never land on the system's library path.
 foreach(deliverable pelltide_java zintaro)
   if(TARGET ${deliverable})
     install(TARGETS ${deliverable} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   endif()
 endforeach()
 if(TARGET pelltide_java AND NOT ANDROID)
-  install(TARGETS pelltide_android_jnigraphics pelltide_android_log LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/pelltide)
+  get_target_property(pelltide_bridge_links_ pelltide_jni LINK_LIBRARIES)
+  foreach(stand_in pelltide_android_jnigraphics pelltide_android_log)
+    if(stand_in IN_LIST pelltide_bridge_links_)
+      install(TARGETS ${stand_in} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/pelltide)
+    endif()
+  endforeach()
   set_target_properties(pelltide_java PROPERTIES INSTALL_RPATH "$ORIGIN/pelltide")
 endif()
 # With the Java bridge, the sources of the classes its natives belong to.

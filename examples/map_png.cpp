@@ -1,15 +1,18 @@
 // A map drawn without a window into a PNG: a headless OpenGL ES 2 context
 // and frame buffer, a 256 x 256 map in Web Mercator with a graphics layer
 // holding a point, a line and a polygon named by a text, its symbols made
-// from their JSON, one frame drawn by the map's own pulse thread, read back
-// and written as map.png (or the file named by the first argument). Checks
-// the colours where the graphics must be and exits 1 on a mismatch.
+// from their JSON, and a label class that labels the point by its NAME
+// attribute; the frames drawn by the map's own pulse thread, the last one
+// read back and written as map.png in the folder it runs from (or the file
+// named by the first argument). Checks the colours where the graphics and
+// the texts must be and exits 1 on a mismatch.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "geometry/model/point.h"
@@ -20,8 +23,12 @@
 #include "hal/gl/headless_context.h"
 #include "map_renderer/core/map.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
+#include "labeling/classes/label_class.h"
 #include "map_renderer/graphics/graphics_layer.h"
+#include "map_renderer/graphics/label_layer.h"
+#include "map_renderer/graphics/label_text_symbol.h"
 #include "map_renderer/symbols/symbol.h"
+#include "map_renderer/values/variant.h"
 #include "map_frame.h"
 
 namespace Geo = Kaldo_pelltide::Geometry;
@@ -106,16 +113,33 @@ int main(int argc, char** argv) {
         symbol(R"({"type": "kaldoSLS", "style": "kaldoSLSSolid", "color": [0, 0, 255, 255], "width": 4})"),
         road));
 
-    layer->add_graphic(Mr::Graphic_2D::create(
+    // [readme: Labels on a graphics layer]
+    // A label class gives the layer's graphics labels: its expression picks
+    // their attributes ("[NAME]"), its text symbol draws them, and the map's
+    // label engine places them where they do not collide.
+    layer->add_label_class(Kaldo_pelltide::Labeling::Label_class::create(
+        R"({"labelExpression": "[NAME]", "labelPlacement": "kaldoServerPointLabelPlacementBelowCenter",
+            "symbol": {"type": "kaldoTS", "color": [0, 0, 0, 255], "font": {"family": "DejaVu Sans", "size": 10}}})",
+        std::make_shared<Mr::Label_text_symbol>()));
+    layer->enable_labeling(true);
+    auto well = Mr::Graphic_2D::create(
         symbol(R"({"type": "kaldoSMS", "style": "kaldoSMSSquare", "color": [255, 0, 0, 255], "size": 12})"),
-        std::make_shared<Geo::Point>(6000, -6000)));
+        std::make_shared<Geo::Point>(6000, -6000));
+    well->set_attribute("NAME", Mr::Variant("Well"));
+    layer->add_graphic(well);
+    // [end-readme]
 
     // Start the pulse thread and draw what it prepares until it is done.
     frame.bind();
     map->un_pause(device);
     check(host->draw_until_idle(*map, device, std::chrono::seconds(60)), "the map prepared its frame");
-    map->draw(device);
-    const std::vector<std::uint8_t> pixels = frame.read_back();
+    // The label engine places the label once the view has been still a
+    // moment (the map's label layer holds the placed labels); it fades in.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (map->label_layer()->graphics_count() == 0 && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::vector<std::uint8_t> pixels = Example_frame::settled_frame(*map, device, frame, std::chrono::seconds(10));
     check(write_png(output, size, size, pixels), "written to " + output);
 
     // The colour at a map point, against the expected one within tolerance.
@@ -154,7 +178,12 @@ int main(int argc, char** argv) {
     map->map_to_display(cx, cy, -6000, -6000);
     const int text_pixels = dark_pixels(int(cx) - 30, int(cy) - 10, int(cx) + 30, int(cy) + 10);
     check(text_pixels > 20, "the polygon's name drawn at its centre (" + std::to_string(text_pixels) + " dark pixels)");
-    check(dark_pixels(0, 0, size, size) == text_pixels, "no dark pixels but the name's");
+    // The marker's label, below it.
+    float wx = 0, wy = 0;
+    map->map_to_display(wx, wy, 6000, -6000);
+    const int label_pixels = dark_pixels(int(wx) - 30, int(wy) + 6, int(wx) + 30, int(wy) + 30);
+    check(label_pixels > 20, "the marker's label drawn below it (" + std::to_string(label_pixels) + " dark pixels)");
+    check(dark_pixels(0, 0, size, size) == text_pixels + label_pixels, "no dark pixels but the name's and the label's");
 
     // GPU objects are freed while the context is current.
     map->pause(device, true);

@@ -74,8 +74,11 @@ struct Stop {
   Curb_approach curb_approach = Curb_approach::either_side;
   Curb_approach assigned_curb_approach = Curb_approach::either_side;
   std::map<std::string, double> added_costs;
-  std::optional<Common::Date_time> time_window_start;  // local time
-  std::optional<Common::Date_time> time_window_end;    // local time
+  /// Local times. In effect only when the impedance attribute is in minutes
+  /// or hours: with any other (a length such as "Meters") the solve drops
+  /// them, and the start time, without a condition, and writes no times.
+  std::optional<Common::Date_time> time_window_start;
+  std::optional<Common::Date_time> time_window_end;
   std::string override_source_name;
   std::string located_source_name;
   Location_status status = Location_status::not_located;
@@ -167,7 +170,9 @@ struct Route_settings {
   bool find_best_sequence = false;
   bool preserve_first_stop = false;
   bool preserve_last_stop = false;
-  std::optional<Common::Date_time> start_time;  // local time at the first stop
+  /// Local time at the first stop; like the stops' time windows, in effect
+  /// only with an impedance in minutes or hours.
+  std::optional<Common::Date_time> start_time;
   double heading = -1.0;
   double heading_tolerance = -1.0;
   double advance_speed = -1.0;

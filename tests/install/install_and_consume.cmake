@@ -1,5 +1,5 @@
 # Script mode (tests/install/CMakeLists.txt): BUILD, SOURCE, WORK, GENERATOR,
-# CXX, FLAGS (extra compile and link flags, a list); with the Java bridge,
+# CXX, READELF, NM, FLAGS (extra compile and link flags, a list); with the Java bridge,
 # JAVA, JAVAC and JAVA_ENV (the Java runs' environment, NAME=value items
 # joined by "|"). Fails on the first step that fails, with that step's output.
 cmake_minimum_required(VERSION 3.25)
@@ -59,12 +59,45 @@ endif()
 list(LENGTH installed count)
 message(STATUS "the README lists the ${count} installed files: ok")
 # The stand-ins for the platform's libraries stay in their own folder, which
-# the bridge's run path names (the Java runs below load them through it).
+# the bridge's run path names (the Java runs below load them through it),
+# and only those the bridge needs are installed: a DT_NEEDED entry of it
+# from which it takes a symbol.
 if(EXISTS "${prefix}/lib/libpelltide_java.so")
   file(READ_ELF "${prefix}/lib/libpelltide_java.so" RUNPATH runpath)
   if(NOT runpath STREQUAL "$ORIGIN/pelltide")
     message(FATAL_ERROR "the installed libpelltide_java.so's run path is \"${runpath}\", not \"$ORIGIN/pelltide\"")
   endif()
+  execute_process(COMMAND ${READELF} -d "${prefix}/lib/libpelltide_java.so" RESULT_VARIABLE rc OUTPUT_VARIABLE dynamic)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${READELF} -d failed on the installed libpelltide_java.so")
+  endif()
+  string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]+\\]" needed "${dynamic}")
+  list(TRANSFORM needed REPLACE ".*\\[([^]]+)\\]" "\\1")
+  # Needed for a symbol it takes from there, not for a link alone.
+  execute_process(COMMAND ${NM} -D --undefined-only "${prefix}/lib/libpelltide_java.so" OUTPUT_VARIABLE undefined)
+  string(REGEX MATCHALL "U [^\n@]+" undefined "${undefined}")
+  list(TRANSFORM undefined REPLACE "^U " "")
+  file(GLOB stand_ins RELATIVE "${prefix}/lib/pelltide" "${prefix}/lib/pelltide/*")
+  foreach(stand_in IN LISTS stand_ins)
+    if(NOT stand_in IN_LIST needed)
+      message(FATAL_ERROR "the install writes lib/pelltide/${stand_in}, which libpelltide_java.so does not need "
+                          "(it needs: ${needed})")
+    endif()
+    execute_process(COMMAND ${NM} -D --defined-only "${prefix}/lib/pelltide/${stand_in}" OUTPUT_VARIABLE defined)
+    string(REGEX MATCHALL " [TDBRVW] [^\n@]+" defined "${defined}")
+    list(TRANSFORM defined REPLACE "^ . " "")
+    set(taken FALSE)
+    foreach(symbol IN LISTS defined)
+      if(symbol IN_LIST undefined)
+        set(taken TRUE)
+        break()
+      endif()
+    endforeach()
+    if(NOT taken)
+      message(FATAL_ERROR "libpelltide_java.so needs lib/pelltide/${stand_in} but takes none of its symbols")
+    endif()
+  endforeach()
+  message(STATUS "the stand-ins installed are those libpelltide_java.so takes symbols from: ok")
 endif()
 
 file(GLOB examples RELATIVE "${SOURCE}/examples" "${SOURCE}/examples/*.cpp")
