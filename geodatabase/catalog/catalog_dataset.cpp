@@ -108,8 +108,14 @@ void Catalog_dataset::open_catalog_dataset(std::shared_ptr<Database>& database) 
   }
   long long release = 0;
   {
-    Cursor cursor = database->query("select release from gdb_version");
+    Cursor cursor = database->query("select rowid, release from gdb_version");
     if (!cursor.next()) return;
+    // Every file is written with a release: a null one is damage.
+    if (cursor["release"].is_null()) {
+      const long long row = cursor["rowid"];
+      throw corrupt_value_error("The version row has no release.", "GDB_Version", &row, "release",
+                                database->get_file());
+    }
     release = cursor["release"];
   }
   // A file that may not be written is used as it is; its old triggers keep

@@ -124,6 +124,16 @@ Attachment_manager::Attachment_manager(std::shared_ptr<Database> database, std::
 }
 
 void Attachment_manager::enable_attachments(std::shared_ptr<Database> database, Table_definition& table) {
+  create_attachment_items_(database, table);
+  // The open table takes them as a reopen would describe it.
+  std::shared_ptr<Table> open = get_cache<Table, Item_type::table>(*database).find(table.get_name());
+  if (!open || !open->get_database_() || open->describe().get_attachments_enabled()) return;
+  Table_definition definition = open->describe();
+  definition.enable_attachments();
+  open->update_definition_(definition, false);
+}
+
+void Attachment_manager::create_attachment_items_(std::shared_ptr<Database>& database, Table_definition& table) {
   const std::string& name = table.get_name();
   const bool by_global_id = !table.get_field_name(Value_type::global_id).empty();
   const char* const key = by_global_id ? c_rel_global_id : c_rel_object_id;

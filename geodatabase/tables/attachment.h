@@ -79,6 +79,12 @@ class Attachment_manager : public std::enable_shared_from_this<Attachment_manage
   /// last one the catalog lists) and opens it and its attachment table.
   /// Without one it holds neither, and every operation finds nothing to act
   /// on. Failures of the catalog and of opening pass through.
+  /// Made by the table: take it from the open table
+  /// (Table::get_attachment_manager_) or reach it through a query's cursor.
+  /// One made on the stack serves only the schema operations' short uses
+  /// (disable_attachments, set_change_tracked): the attachments it would
+  /// hand out share their manager, so get_attachments throws
+  /// std::bad_weak_ptr there.
   Attachment_manager(std::shared_ptr<Database> database, std::string table_name);
   Attachment_manager(const Attachment_manager&) = delete;
   Attachment_manager& operator=(const Attachment_manager&) = delete;
@@ -87,7 +93,12 @@ class Attachment_manager : public std::enable_shared_from_this<Attachment_manage
   /// a global-id field, else REL_OBJECTID; change-tracked as the table is),
   /// then its composite one-to-many attachment relationship class. 79 when
   /// either exists (nothing is written then); no transaction of its own.
+  /// The table, when open, then has attachments enabled and its manager, as
+  /// after an update of its definition.
   static void enable_attachments(std::shared_ptr<Database> database, Table_definition& table);
+  /// The same without telling the open table: for the schema operations,
+  /// which hand the open table its definition once all of it is written.
+  static void create_attachment_items_(std::shared_ptr<Database>& database, Table_definition& table);
   /// Deletes the relationship class, then the attachment table.
   void disable_attachments();
   /// Switches change tracking of the attachment table.

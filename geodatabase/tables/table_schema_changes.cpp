@@ -61,7 +61,7 @@ std::shared_ptr<Table> Table_schema::create(std::shared_ptr<Database>& db, Table
   catalog.create_item(reference, definition, nullptr);
   create_table_basic(db, definition);
   if (definition.get_change_tracked()) setup_change_tracking(db, definition, Item_type::table);
-  if (definition.get_attachments_enabled()) Attachment_manager::enable_attachments(db, definition);
+  if (definition.get_attachments_enabled()) Attachment_manager::create_attachment_items_(db, definition);
   definition.clear_change_tracking_();
   for (const std::string& domain : get_referenced_domains(definition)) {
     catalog.create_relationship_between_items(Relationship_type::domain_in_dataset, reference,
@@ -206,7 +206,7 @@ void Table_schema::update(std::shared_ptr<Database>& db, Table_definition& defin
   const bool attachments = definition.get_attachments_enabled();
   if (attachments != old_definition.get_attachments_enabled()) {
     if (attachments) {
-      Attachment_manager::enable_attachments(db, definition);
+      Attachment_manager::create_attachment_items_(db, definition);
     } else {
       Attachment_manager(db, old_name).disable_attachments();
     }

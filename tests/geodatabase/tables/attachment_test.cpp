@@ -174,6 +174,25 @@ TEST_F(Attachments, schema_changes_switch_them) {
   EXPECT_EQ(raw("SELECT count(*) FROM GDB_Items WHERE Name LIKE '%Parcels%'"), "0");
 }
 
+// Enabled by the manager's own call, under a table opened before: the open
+// table learns of it at once, as after an update of its definition, and its
+// manager writes.
+TEST_F(Attachments, enabled_under_an_open_table) {
+  auto parcels = make_table("Parcels", {});
+  parcels->insert({{"NAME", Row_value(std::string("p"))}}, false);
+  Table_definition definition = parcels->describe();
+  Attachment_manager::enable_attachments(db_, definition);
+  EXPECT_EQ(parcels->get_attachment_table_name(), "Parcels__ATTACH");
+  EXPECT_TRUE(parcels->describe().get_attachments_enabled());
+  EXPECT_EQ(db_->open<Table>("Parcels"), parcels);
+  auto manager = parcels->get_attachment_manager_();
+  ASSERT_TRUE(manager);
+  Attachment deed = with_bytes("deed.pdf", {7});
+  manager->add_attachment(1, deed);
+  EXPECT_EQ(rows("SELECT REL_OBJECTID, ATT_NAME FROM Parcels__ATTACH"), Rows{"1|deed.pdf"});
+  ASSERT_EQ(manager->get_attachments(1).size(), 1u);
+}
+
 TEST_F(Attachments, unedited_rows_of_gone_parents) {
   auto wells = make_table("Wells", {}, false, true, true);
   wells->insert({{"NAME", Row_value(std::string("w1"))}}, false);

@@ -32,16 +32,19 @@ using Damage_test::page_bytes;
 constexpr int kDamage_rows = 1000;
 
 // The damages: a zeroed page, two pages swapped, a run of 8 bytes of 0xFF at
-// an offset, or at `a` bytes into a stored value: the one that `value_sql`
-// reads from the template as hex, found in the file's bytes. A damage with a
-// `refusal` is refused with code 9, the message holding it and the file.
+// an offset, or a run of `run` bytes of `fill` at `a` bytes into the bytes
+// that `value_sql` reads from the template as hex, found in the file. A
+// damage with a `refusal` is refused with code 9, the message holding it and
+// the file.
 struct Damage {
   const char* name;
-  enum Kind { zero_page, swap_pages, ff_run, ff_over_value } kind;
+  enum Kind { zero_page, swap_pages, ff_run, over_value } kind;
   std::size_t a;
   std::size_t b;
   const char* value_sql = nullptr;
   const char* refusal = nullptr;
+  char fill = '\xff';
+  std::size_t run = 8;
   Bytes apply(Bytes bytes, const std::string& template_path) const {
     switch (kind) {
       case zero_page:
@@ -53,7 +56,7 @@ struct Damage {
       case ff_run:
         Damage_test::set_run(bytes, a, 8, '\xff');
         break;
-      case ff_over_value: {
+      case over_value: {
         const std::string hex = Feature_cache_test::raw_text(template_path, value_sql);
         Bytes value;
         for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
@@ -61,7 +64,7 @@ struct Damage {
         }
         const std::size_t at = bytes.find(value);
         EXPECT_NE(at, Bytes::npos) << value_sql;
-        if (at != Bytes::npos) Damage_test::set_run(bytes, at + a, 8, '\xff');
+        if (at != Bytes::npos) Damage_test::set_run(bytes, at + a, run, fill);
         break;
       }
     }
@@ -187,11 +190,21 @@ TEST_F(Feature_cache_damage_test, is_refused_naming_the_file_or_answers_as_the_i
       {"cache_swap_56_45", Damage::swap_pages, 56, 45},
       {"cache_ff_223461", Damage::ff_run, 223461, 0},
       // A point's coordinates, past the header of its 30-byte shape.
-      {"cache_shape_ff", Damage::ff_over_value, 16, 0, "select hex(Shape) from Hydrants where OBJECTID = 500",
+      {"cache_shape_ff", Damage::over_value, 16, 0, "select hex(Shape) from Hydrants where OBJECTID = 500",
        "Corrupted shape. Table: Hydrants, object id: 500, field: SHAPE"},
       // The global id in the row (followed by its name), not the index's copy.
-      {"cache_guid_ff", Damage::ff_over_value, 10, 0, "select hex(GlobalID || NAME) from Hydrants where OBJECTID = 273",
+      {"cache_guid_ff", Damage::over_value, 10, 0, "select hex(GlobalID || NAME) from Hydrants where OBJECTID = 273",
        "Corrupted GUID. Table: Hydrants, object id: 273, field: GlobalID"},
+      // A null release in the version row: the serial type of that column
+      // (24 bits, as the next one's) zeroed in the record's header, before
+      // the first values of its body.
+      {"cache_version_null", Damage::over_value, 0, 0,
+       "select hex(x'0303' || char(major, minor, bugfix) || description) from GDB_Version",
+       "The version row has no release. Table: GDB_Version, object id: 1, field: release", '\0', 1},
+      // Pages of two tables swapped so that SQLite's check stops at one it
+      // cannot read, with no finding of its own: the table holding it.
+      {"cache_swap_4_11", Damage::swap_pages, 4, 11, nullptr,
+       "The page check stops at a page it cannot read. Table: GDB_TableRegistry"},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.name);
@@ -212,6 +225,7 @@ TEST_F(Feature_cache_damage_test, is_refused_naming_the_file_or_answers_as_the_i
     const std::string& message = answer.message;
     EXPECT_NE(message.find(path), std::string::npos) << "the file is named: " << message;
     EXPECT_EQ(message.find("\\x"), std::string::npos) << "no bytes as escape text: " << message;
+    EXPECT_EQ(message.find("PRAGMA"), std::string::npos) << "what is wrong, not the statement: " << message;
     ASSERT_GT(answer.code, 0) << message;
     const std::string described =
         Geodatabase::geodatabase_error_message(static_cast<Geodatabase::exceptions_geodatabase>(answer.code)) +
