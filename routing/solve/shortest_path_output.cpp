@@ -162,8 +162,8 @@ void Shortest_path_search::populate_traversal_result_(const Search_settings& set
       out.edge_source = view_.get_source_object_for_edge(out.edge);
       if ((from_stop || to_stop) &&
           std::fabs(out.edge_source.to_position - out.edge_source.from_position) <= s_feature_position_resolution) {
-        // A stop the index cannot tell from the edge's end lies on its
-        // junction: the piece between them has no length.
+        // A piece shorter than the index tells apart has no length: a stop
+        // on a junction of its street lies a float step before or after it.
         if (from_stop) {
           out.edge.from_position = out.edge.to_position;
         } else {
