@@ -1,7 +1,9 @@
 // The output of a found path: the search records walked back from both
 // directions' best elements, put in travel order and written into the
 // traversal result with every cost attribute recomputed unpenalised.
+#include <cmath>
 #include <deque>
+#include <limits>
 #include <stdexcept>
 
 #include "routing/solve/shortest_path_search.h"
@@ -13,6 +15,11 @@ namespace Ruvalo {
 namespace {
 
 using Output_view_ = Geodatabase::Transportation_network_view;
+
+// The index stores the positions of junctions along a source feature as
+// 32-bit floats: positions closer than one float step of the feature's
+// length are one point to it.
+constexpr double s_feature_position_resolution = std::numeric_limits<float>::epsilon();
 
 // Per cost attribute, the static cost or the cost at the time reached after
 // the running total of that attribute.
@@ -148,13 +155,22 @@ void Shortest_path_search::populate_traversal_result_(const Search_settings& set
     out.edge.eid = r.edge_id;
     if (r.edge_id != -1) {
       const bool along = view_.get_edge_direction(r.edge_id) == View::Edge_direction::along_digitized;
-      if (i == 0 && !stop_at_junction_[forward]) {
-        out.edge.from_position = along ? stop_positions_[forward] : 1.0 - stop_positions_[forward];
-      }
-      if (i + 1 == path.size() && !stop_at_junction_[backward]) {
-        out.edge.to_position = along ? stop_positions_[backward] : 1.0 - stop_positions_[backward];
-      }
+      const bool from_stop = i == 0 && !stop_at_junction_[forward];
+      const bool to_stop = i + 1 == path.size() && !stop_at_junction_[backward];
+      if (from_stop) out.edge.from_position = along ? stop_positions_[forward] : 1.0 - stop_positions_[forward];
+      if (to_stop) out.edge.to_position = along ? stop_positions_[backward] : 1.0 - stop_positions_[backward];
       out.edge_source = view_.get_source_object_for_edge(out.edge);
+      if ((from_stop || to_stop) &&
+          std::fabs(out.edge_source.to_position - out.edge_source.from_position) <= s_feature_position_resolution) {
+        // A piece shorter than the index tells apart has no length: a stop
+        // on a junction of its street lies a float step before or after it.
+        if (from_stop) {
+          out.edge.from_position = out.edge.to_position;
+        } else {
+          out.edge.to_position = out.edge.from_position;
+        }
+        out.edge_source = view_.get_source_object_for_edge(out.edge);
+      }
       costs.edge(out.edge, out.edge_costs);
       out.edge_restriction_names = get_applicable_restriction_names(settings, View::Element_type::edge, r.edge_id, used);
     } else {

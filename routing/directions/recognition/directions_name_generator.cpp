@@ -129,7 +129,9 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
     // Names of an earlier leg never stand in for a name dropped now.
     list.assign(name_keys_.size(), Name());
     const int source = records[i].edge_source.source_object.source_id;
-    if (source >= 0) {
+    // The piece of no length where a stop on a junction meets its edge
+    // lends its street no name: the route does not drive it.
+    if (source >= 0 && records[i].edge.to_position > records[i].edge.from_position) {
       for (std::size_t k = 0; k < name_keys_.size(); ++k) {
         Name name = Name::from_edge(static_cast<int>(i), priority_(source, k), name_sources_[k]);
         // A slot without parts holds no name yet, so it duplicates none.

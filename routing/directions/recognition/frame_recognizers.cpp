@@ -23,12 +23,6 @@ std::vector<int> stops_of(int record, const Recognition_data& data) {
   return stops;
 }
 
-long long eid_of(int record, const Recognition_data& data) {
-  long long eid = -1;
-  data.get_evaluator(Recognition_data::s_eid_key).get_edge_info(record, eid);
-  return eid;
-}
-
 int stop_bits(Result_type type) {
   using Stop = Recognition_result::Stop_type;
   switch (type) {
@@ -125,12 +119,14 @@ bool Depart_recognizer::start(const Recognition_data& data) {
 }
 
 bool Depart_recognizer::recognize_at(int record, const Recognition_data& data, Results& results) {
-  if (eid_of(record, data) < 0) return false;
-  if (record > 0 && eid_of(record - 1, data) >= 0) return false;
+  // The first record that covers some of its edge: a leg from a stop on a
+  // junction begins with the junction alone, or with the piece of no length
+  // where the stop meets its edge, and the drive with the street after it.
+  if (!check_valid_edge_(record, data)) return false;
+  if (record > 0 && check_valid_edge_(record - 1, data)) return false;
   // Record 0 always carries the run's first stop.
   const std::vector<int> stops = stops_of(0, data);
   if (stops.empty()) return false;
-  if (stops.size() == 2 && get_position_difference_(record, data) == 0.0) return false;
   Result_type type = Result_type::department_start;
   if (stops.front() > 0) {
     double cumulative = 0.0;

@@ -45,13 +45,13 @@ Common::Date_time Maneuver_recognizer::get_local_arrive_time_(int record, const 
   return time;
 }
 
-double Maneuver_recognizer::get_position_difference_(int record, const Recognition_data& data) const {
+double Maneuver_recognizer::get_position_difference_(int record, const Recognition_data& data) {
   double difference = 0.0;
   data.get_evaluator(Recognition_data::s_position_difference_key).get_edge_info(record, difference);
   return difference;
 }
 
-bool Maneuver_recognizer::check_valid_edge_(int record, const Recognition_data& data) const {
+bool Maneuver_recognizer::is_valid_edge(int record, const Recognition_data& data) {
   long long eid = -1;
   data.get_evaluator(Recognition_data::s_eid_key).get_edge_info(record, eid);
   return eid >= 0 && get_position_difference_(record, data) > 0.0;

@@ -44,13 +44,18 @@ class Maneuver_recognizer {
   bool is_started() const { return started_; }
   int get_records_count() const { return records_count_; }
 
+  /// An edge record (EID not negative) that covers some length of its edge
+  /// (POSITION_DIFFERENCE above 0). A record of a junction alone is none,
+  /// nor the piece of no length where a stop on a junction meets its edge.
+  static bool is_valid_edge(int record, const Recognition_data& data);
+
  protected:
   double get_turn_angle_(int record, const Recognition_data& data) const;
   double get_depart_bearing_angle_(int record, const Recognition_data& data) const;
   Common::Date_time get_local_arrive_time_(int record, const Recognition_data& data) const;
-  double get_position_difference_(int record, const Recognition_data& data) const;
-  /// An edge record (EID not negative) that covers some length of its edge.
-  bool check_valid_edge_(int record, const Recognition_data& data) const;
+  static double get_position_difference_(int record, const Recognition_data& data);
+  /// is_valid_edge of the record.
+  bool check_valid_edge_(int record, const Recognition_data& data) const { return is_valid_edge(record, data); }
   /// Turn angle, depart bearing and arrival time of `record`, and the
   /// recognizer type as extra datum.
   void fill_common_properties_(int record, const Recognition_data& data,

@@ -29,6 +29,11 @@ int rank_of(Result_type type) {
 bool keeps_own_positions(Result_type type) {
   return type == Result_type::start_stop || type == Result_type::depart || type == Result_type::event;
 }
+
+bool drives(Result_type type) {
+  return type == Result_type::maneuver || type == Result_type::department_start ||
+         type == Result_type::department_continue;
+}
 }  // namespace
 
 Recognition_launcher::Recognition_launcher() = default;
@@ -74,6 +79,18 @@ Recognition_launcher::Result_groups Recognition_launcher::recognize_(const Recog
     throw;
   }
   for (Maneuver_recognizer* recognizer : active) recognizer->stop();
+  // A record that covers none of its edge (the piece of no length where a
+  // stop on a junction meets its edge) begins no drive: the drive before or
+  // after it covers it, and its street names none.
+  for (int record = 0; record < count; ++record) {
+    if (Maneuver_recognizer::is_valid_edge(record, data)) continue;
+    Maneuver_recognizer::Results& group = groups[static_cast<std::size_t>(record)];
+    group.erase(std::remove_if(group.begin(), group.end(),
+                               [record](const std::unique_ptr<Recognition_result>& result) {
+                                 return result->start.record == record && drives(result->type);
+                               }),
+                group.end());
+  }
   return groups;
 }
 

@@ -1,7 +1,8 @@
 // Routes on the sample network installed with the engine, solved as its
 // README tells a new user to: the task's default settings with "Minutes" or
 // "Meters" as the impedance. The sample is a plain street grid, so every
-// route is as long as the shortest way over its streets.
+// route is as long as the shortest way over its streets, and every drive of
+// its directions runs along the street it names.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,9 +13,11 @@
 #include <vector>
 
 #include "geometry/model/point.h"
+#include "geometry/model/polyline.h"
 #include "routing/solve/route_result.h"
 #include "routing/solve/route_settings.h"
 #include "routing/solve/route_task.h"
+#include "tests/routing/directions/assembly/directions_test_support.h"
 #include "tests/routing/route_test_network.h"
 #include "tests/samples/sample_network.h"
 #include "tests/samples/sample_street_ways.h"
@@ -27,25 +30,98 @@ std::string place(double x, double y) {
   return "(" + std::to_string(std::lround(x)) + ", " + std::to_string(std::lround(y)) + ")";
 }
 
+using Maneuver = Route_result::Direction_maneuver;
+using Maneuver_type = Route_result::Direction_maneuver_type;
+
+// The shapes of the sample's streets lie within micrometres of their lines.
+constexpr double s_on_street_tolerance = 1e-3;
+
+// Whether a point lies on the sample street of that name: "Row k" along
+// y = 100 k, "Column k" along x = 100 k.
+bool on_street(const std::string& name, const Geometry::Point_2D& p) {
+  const bool row = name.rfind("Row ", 0) == 0;
+  if (!row && name.rfind("Column ", 0) != 0) return false;
+  const double line = 100.0 * std::stoi(name.substr(row ? 4 : 7));
+  return std::fabs((row ? p.y : p.x) - line) < s_on_street_tolerance;
+}
+
+std::vector<Geometry::Point_2D> vertices_of(const Maneuver& m) {
+  std::vector<Geometry::Point_2D> points;
+  if (m.geometry == nullptr || m.geometry->get_geometry_type() != Geometry::Geometry::Geometry_type::polyline) {
+    return points;
+  }
+  const auto& line = static_cast<const Geometry::Polyline&>(*m.geometry);
+  for (int i = 0; i < line.get_point_count(); ++i) points.push_back(line.get_xy(i));
+  return points;
+}
+
+bool near(const Geometry::Point_2D& a, const Geometry::Point_2D& b) {
+  return std::hypot(a.x - b.x, a.y - b.y) < s_on_street_tolerance;
+}
+
+// The faults of one route's directions over the sample, driven from `from`
+// to `to` (where its first and last stop lie on the network): a drive (any
+// maneuver but a stop's) shorter than half a metre, one whose shape leaves
+// the street it names, a first drive that does not start at `from`, a last
+// that does not end at `to`. Lengths in kilometres, the default units.
+std::vector<std::string> maneuver_faults(const Route_result& result, const Geometry::Point_2D& from,
+                                         const Geometry::Point_2D& to) {
+  const std::string route = place(from.x, from.y) + " to " + place(to.x, to.y) + ": ";
+  std::vector<std::string> faults;
+  std::vector<Geometry::Point_2D> first, last;
+  for (std::size_t i = 0; i < result.maneuvers.size(); ++i) {
+    const Maneuver& m = result.maneuvers[i];
+    if (m.maneuver_type == Maneuver_type::stop || m.maneuver_type == Maneuver_type::depart) continue;
+    const std::string text = m.strings.empty() ? std::string() : m.strings.front().first;
+    const std::string maneuver = route + "maneuver " + std::to_string(i) + " \"" + text + "\" ";
+    const std::vector<Geometry::Point_2D> vertices = vertices_of(m);
+    if (vertices.empty()) faults.push_back(maneuver + "has no line");
+    if (m.length < 0.0005) faults.push_back(maneuver + "runs " + std::to_string(m.length * 1000.0) + " m");
+    for (const auto& string : m.strings) {
+      if (string.second != Route_result::Direction_string_type::street_name) continue;
+      const auto off = std::find_if(vertices.begin(), vertices.end(),
+                                    [&](const Geometry::Point_2D& p) { return !on_street(string.first, p); });
+      if (off != vertices.end()) faults.push_back(maneuver + "leaves " + string.first + " at " + place(off->x, off->y));
+    }
+    if (first.empty()) first = vertices;
+    last = vertices;
+  }
+  if (first.empty()) return faults;
+  if (!near(first.front(), from))
+    faults.push_back(route + "the first drive starts at " + place(first.front().x, first.front().y));
+  if (!near(last.back(), to)) faults.push_back(route + "the last drive ends at " + place(last.back().x, last.back().y));
+  return faults;
+}
+
 class Sample_network_routes : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     net_ = new Route_test::Test_network(Route_test::sample_network_options());
     task_ = new Route_task(net_->network);
+    task_->set_directions_json_content(Directions_test::test_language_document());
   }
   static void TearDownTestSuite() {
     delete task_;
     delete net_;
   }
 
-  // The route's length in metres from (x0, y0) to (x1, y1).
-  static double route_meters(const std::string& impedance, double x0, double y0, double x1, double y1) {
+  // The README's settings through the stops, with directions when asked.
+  static Route_result solve(const std::string& impedance, const std::vector<Geometry::Point_2D>& stops,
+                            bool directions) {
     Route_settings settings = task_->get_default_settings();
     settings.impedance_attribute_name = impedance;
     if (impedance != "Meters") settings.accumulate_attribute_names = {"Meters"};
-    settings.stops.emplace_back("from", std::make_shared<Geometry::Point>(x0, y0));
-    settings.stops.emplace_back("to", std::make_shared<Geometry::Point>(x1, y1));
-    return task_->solve(settings, Route_cancel()).get_total_cost("Meters");
+    settings.return_directions = directions;
+    settings.directions_time_attribute_name = impedance;
+    for (const Geometry::Point_2D& p : stops) {
+      settings.stops.emplace_back(place(p.x, p.y), std::make_shared<Geometry::Point>(p.x, p.y));
+    }
+    return task_->solve(settings, Route_cancel());
+  }
+
+  // The route's length in metres from (x0, y0) to (x1, y1).
+  static double route_meters(const std::string& impedance, double x0, double y0, double x1, double y1) {
+    return solve(impedance, {{x0, y0}, {x1, y1}}, false).get_total_cost("Meters");
   }
 
   // The index stores the lengths as 32-bit floats; a longer way is longer
@@ -99,6 +175,34 @@ TEST_F(Sample_network_routes, every_junction_pair_takes_the_shortest_way_over_th
   }
   EXPECT_TRUE(differing.empty()) << differing.size() << " of " << junctions.size() * (junctions.size() - 1)
                                  << " routes differ, the first " << differing.front();
+}
+
+// Every ordered pair of junctions with directions: a stop on a junction is
+// located at the end of one of its edges, and the piece of that edge the
+// route covers has no length; it makes no maneuver and lends no name.
+TEST_F(Sample_network_routes, every_junction_pair_s_maneuvers_name_the_streets_driven) {
+  const auto& junctions = net_->model.junctions;
+  std::vector<std::string> faults;
+  std::size_t routes = 0;
+  for (const auto& a : junctions) {
+    for (const auto& b : junctions) {
+      if (&a == &b) continue;
+      const Geometry::Point_2D from{a.x, a.y}, to{b.x, b.y};
+      std::vector<std::string> found = maneuver_faults(solve("Minutes", {from, to}, true), from, to);
+      routes += found.empty() ? 0 : 1;
+      faults.insert(faults.end(), found.begin(), found.end());
+    }
+  }
+  EXPECT_TRUE(faults.empty()) << routes << " routes with " << faults.size() << " faults, the first " << faults.front()
+                              << "; the last " << faults.back();
+}
+
+// The README's route through three stops beside the streets.
+TEST_F(Sample_network_routes, the_readme_s_three_stop_route_names_the_streets_driven) {
+  const Route_result result = solve("Minutes", {{150, 3}, {497, 240}, {220, 403}}, true);
+  EXPECT_GE(result.maneuvers.size(), 6u);
+  const std::vector<std::string> faults = maneuver_faults(result, {150, 0}, {220, 400});
+  EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
 }  // namespace

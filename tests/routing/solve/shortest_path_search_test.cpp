@@ -600,6 +600,40 @@ TEST_F(Shortest_path_cases, one_edge_in_travel_order) {
   }
 }
 
+// A stop closer to a junction inside its street than the index's 32-bit
+// positions tell apart lies on that junction: the piece of the edge between
+// them, at either end of a leg, has no length at all, and no cost.
+TEST_F(Shortest_path_cases, a_stop_on_a_junction_of_its_street_leaves_no_piece_of_its_edge) {
+  const gen::Chain& c = street_chain(0);
+  ASSERT_GE(c.positions.size(), 2u);
+  const double junction = c.positions[0];
+  int pieces = 0;
+  for (const double offset : {-3e-8, 3e-8}) {  // on the edge before the junction, or after it
+    const Stop at = make_stop(c.source, c.object_id, junction + offset, true, Curb_approach::either_side);
+    for (const double other : {junction / 2, (junction + c.positions[1]) / 2}) {
+      const Stop away = make_stop(c.source, c.object_id, other, true, Curb_approach::either_side);
+      for (const bool from_junction : {true, false}) {
+        SCOPED_TRACE(std::to_string(offset) + " " + std::to_string(other) + (from_junction ? " from" : " to"));
+        ASSERT_TRUE(find(from_junction ? at : away, from_junction ? away : at, settings_));
+        double minutes = 0.0;
+        for (const auto& r : result_.records) {
+          minutes += r.turn_costs[0] + r.edge_costs[0] + r.junction_costs[0];
+          if (r.edge.eid < 0) continue;
+          const double covered = r.edge.to_position - r.edge.from_position;
+          EXPECT_TRUE(covered == 0.0 || covered > 0.01) << covered;
+          if (covered > 0.0) continue;
+          ++pieces;
+          EXPECT_EQ(r.edge_source.from_position, r.edge_source.to_position);
+          EXPECT_EQ(r.edge_costs[0], 0.0);
+        }
+        EXPECT_DOUBLE_EQ(minutes, result_.total_costs[0]);
+      }
+    }
+  }
+  // Each side of the junction gives a leg that begins on it and one that ends on it.
+  EXPECT_EQ(pieces, 4);
+}
+
 TEST_F(Shortest_path_cases, curb_approach_picks_the_seeded_direction) {
   struct Case {
     Curb_approach approach;

@@ -2,7 +2,8 @@
 // over a generated grid whose rows y 0 and y 100, or y 0 and y 200, are
 // both "Main St" and whose column x 100 has no name: a route from one row
 // to the other up that column tells the short unnamed piece as Main St,
-// and leaves a piece too long for the plugin unnamed.
+// leaves a piece too long for the plugin unnamed, and one that the route
+// starts on unnamed too.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,14 +43,14 @@ struct Fix_unnamed_drive_ {
   bool on_column;
 };
 
-std::vector<Fix_unnamed_drive_> fix_unnamed_drives(int other_row) {
+// By default from beside row 0, west along it to x 100, up the column, west
+// along the other row (both stops on the right of travelling west).
+std::vector<Fix_unnamed_drive_> fix_unnamed_drives(int other_row, double start_x = 150.0, double start_y = 3.0) {
   Route_test::Test_network net(fix_unnamed_network(other_row));
   Route_task task(net.network);
   task.set_directions_json_content(Directions_test::test_language_document());
   Route_settings settings = Directions_test::directions_solve_settings();
-  // West along row 0 to x 100, up the column, west along the other row
-  // (both stops on the right of travelling west).
-  settings.stops.emplace_back("A", std::make_shared<Geometry::Point>(150.0, 3.0));
+  settings.stops.emplace_back("A", std::make_shared<Geometry::Point>(start_x, start_y));
   settings.stops.emplace_back("B", std::make_shared<Geometry::Point>(50.0, 100.0 * other_row + 3.0));
   const Route_result result = task.solve(settings, Route_cancel());
   std::vector<Fix_unnamed_drive_> drives;
@@ -92,6 +93,18 @@ TEST(Fix_unnamed_solve, long_unnamed_piece_stays) {
     EXPECT_EQ(d.street, "");
   }
   EXPECT_TRUE(column);
+}
+
+// From the junction of row 0 and the column, located at the end of a piece
+// of row 0: that piece, of no length, is no drive of Main St to fill the
+// column's name from.
+TEST(Fix_unnamed_solve, a_stop_on_the_junction_lends_no_name) {
+  const std::vector<Fix_unnamed_drive_> drives = fix_unnamed_drives(1, 100.0, 0.0);
+  ASSERT_EQ(drives.size(), 2u);
+  EXPECT_TRUE(drives[0].on_column);
+  EXPECT_EQ(drives[0].street, "");
+  EXPECT_FALSE(drives[1].on_column);
+  EXPECT_EQ(drives[1].street, "Main St");
 }
 
 }  // namespace

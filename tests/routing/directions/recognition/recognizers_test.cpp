@@ -331,22 +331,39 @@ TEST(Depart_recognizer_test, kinds_and_connection_roads) {
   }
 }
 
-TEST(Depart_recognizer_test, first_edge_after_non_edges_and_empty_one_record_runs) {
-  Leg leg(4);
-  leg.key("STOPS").lists = {{0, {0}}, {3, {1}}};
-  leg.key("EID").longs.erase(0);
-  leg.key("EID").longs.erase(1);
-  Depart_recognizer recognizer("depart", "", 0.0);
-  const auto& groups = leg.run(recognizer);
-  ASSERT_EQ(flatten(groups).size(), 1u);
-  EXPECT_EQ(groups[2].size(), 1u);
-  EXPECT_EQ(groups[2][0]->start, Recognition_result::Position(2, 0.0));
-
-  Leg point(1);
-  point.key("STOPS").lists = {{0, {0, 1}}};
-  point.key("POSITION_DIFFERENCE").doubles[0] = 0.0;
-  Depart_recognizer at_point("depart", "Intersection", 1.0);
-  EXPECT_TRUE(flatten(point.run(at_point)).empty());
+// The departure is at the first record that covers some of its edge.
+TEST(Depart_recognizer_test, first_valid_edge_and_empty_one_record_runs) {
+  struct Case {
+    const char* name;
+    int count;
+    std::set<int> no_edge, no_length;
+    int record;  // -1: no departure
+  };
+  const Case cases[] = {
+      {"after two records without an edge", 4, {0, 1}, {}, 2},
+      {"after a piece of no length (a stop on a junction)", 3, {}, {0}, 1},
+      {"one record of no length", 1, {}, {0}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Leg leg(c.count);
+    if (c.count == 1) {
+      leg.key("STOPS").lists = {{0, {0, 1}}};
+    } else {
+      leg.key("STOPS").lists = {{0, {0}}, {c.count - 1, {1}}};
+    }
+    for (const int r : c.no_edge) leg.key("EID").longs.erase(r);
+    for (const int r : c.no_length) leg.key("POSITION_DIFFERENCE").doubles[r] = 0.0;
+    Depart_recognizer recognizer("depart", "Intersection", 1.0);
+    const auto all = flatten(leg.run(recognizer));
+    if (c.record < 0) {
+      EXPECT_TRUE(all.empty());
+      continue;
+    }
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]->start, Recognition_result::Position(c.record, 0.0));
+    EXPECT_EQ(extra_int(*all[0], Extra::maneuver_record), c.record);
+  }
 }
 
 // --- rule-based recognizer: a left turn, a U-turn and an event
@@ -516,6 +533,23 @@ TEST(Recognition_launcher_test, links_ends_to_the_next_start) {
   EXPECT_EQ(sorted.groups[1][0]->type, Result_type::depart);
   EXPECT_EQ(sorted.groups[1][1]->type, Result_type::door_transition);
   EXPECT_EQ(sorted.groups[1][2]->type, Result_type::arrive);
+}
+
+// A record that covers none of its edge (where a stop on a junction meets
+// its edge) begins no drive; its stops and events stay.
+TEST(Recognition_launcher_test, no_drive_begins_on_a_record_of_no_length) {
+  using P = Recognition_result::Position;
+  Scripted_launch launch(
+      3, {{0, {{Result_type::department_start, {0, 0.0}}}},
+          {2, {{Result_type::maneuver, {2, 0.0}}, {Result_type::event, {2, 0.0}}, {Result_type::end_stop, {2, 1.0}}}}});
+  launch.leg.key("POSITION_DIFFERENCE").doubles[2] = 0.0;
+  launch.launcher.execute(*launch.leg.data, launch.groups);
+  const auto all = flatten(launch.groups);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0]->type, Result_type::department_start);
+  EXPECT_EQ(all[0]->end, P(2, 1.0));  // the drive reaches the stop
+  EXPECT_EQ(all[1]->type, Result_type::event);
+  EXPECT_EQ(all[2]->type, Result_type::end_stop);
 }
 
 TEST(Recognition_launcher_test, nothing_started_gives_no_groups) {
