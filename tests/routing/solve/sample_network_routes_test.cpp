@@ -5,6 +5,7 @@
 // its directions runs along the street it names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -154,47 +155,40 @@ TEST_F(Sample_network_routes, straight_streets_are_driven_straight) {
   }
 }
 
-// Every ordered pair of junctions, with "Minutes" as the README's solve
-// sets it, against the shortest way over the shapes the sample stores for
-// its streets and ferries (both ways; no restriction is used by default):
-// the streets a user draws are the ones the routes drive.
-TEST_F(Sample_network_routes, every_junction_pair_takes_the_shortest_way_over_the_streets) {
+// Every ordered pair of junctions, solved with directions as the README's
+// settings solve it ("Minutes", "Meters" accumulated). Each route is as long
+// as the shortest way over the shapes the sample stores for its streets and
+// ferries (both ways; no restriction is used by default): the streets a user
+// draws are the ones the routes drive. Each drive runs along the street it
+// names: a stop on a junction is located at the end of one of its edges, and
+// the piece of that edge the route covers, of no length, makes no maneuver
+// and lends no name.
+TEST_F(Sample_network_routes, every_junction_pair_drives_the_shortest_way_along_the_streets_it_names) {
   std::vector<std::pair<double, double>> junctions;
   for (const auto& j : net_->model.junctions) junctions.emplace_back(j.x, j.y);
   ASSERT_EQ(junctions.size(), 48u);
   const Route_test::Street_ways ways = Route_test::street_ways(*net_->db, {"Streets", "Ferries"}, junctions);
-  std::vector<std::string> differing;
+  std::vector<std::string> longer, misnamed;
+  std::size_t misnamed_routes = 0;
   for (std::size_t i = 0; i < junctions.size(); ++i) {
     for (std::size_t j = 0; j < junctions.size(); ++j) {
       if (i == j) continue;
-      const double meters = route_meters("Minutes", junctions[i].first, junctions[i].second, junctions[j].first,
-                                         junctions[j].second);
-      const std::string fault = Route_test::route_length_fault(ways, i, j, meters, tolerance);
-      if (!fault.empty()) differing.push_back(fault);
+      const Geometry::Point_2D from{junctions[i].first, junctions[i].second},
+          to{junctions[j].first, junctions[j].second};
+      const Route_result result = solve("Minutes", {from, to}, true);
+      const std::string fault = Route_test::route_length_fault(ways, i, j, result.get_total_cost("Meters"), tolerance);
+      if (!fault.empty()) longer.push_back(fault);
+      const std::vector<std::string> found = maneuver_faults(result, from, to);
+      misnamed_routes += found.empty() ? 0 : 1;
+      misnamed.insert(misnamed.end(), found.begin(), found.end());
     }
   }
-  EXPECT_TRUE(differing.empty()) << differing.size() << " of " << junctions.size() * (junctions.size() - 1)
-                                 << " routes differ, the first " << differing.front();
-}
-
-// Every ordered pair of junctions with directions: a stop on a junction is
-// located at the end of one of its edges, and the piece of that edge the
-// route covers has no length; it makes no maneuver and lends no name.
-TEST_F(Sample_network_routes, every_junction_pair_s_maneuvers_name_the_streets_driven) {
-  const auto& junctions = net_->model.junctions;
-  std::vector<std::string> faults;
-  std::size_t routes = 0;
-  for (const auto& a : junctions) {
-    for (const auto& b : junctions) {
-      if (&a == &b) continue;
-      const Geometry::Point_2D from{a.x, a.y}, to{b.x, b.y};
-      std::vector<std::string> found = maneuver_faults(solve("Minutes", {from, to}, true), from, to);
-      routes += found.empty() ? 0 : 1;
-      faults.insert(faults.end(), found.begin(), found.end());
-    }
-  }
-  EXPECT_TRUE(faults.empty()) << routes << " routes with " << faults.size() << " faults, the first " << faults.front()
-                              << "; the last " << faults.back();
+  const std::size_t routes = junctions.size() * (junctions.size() - 1);
+  EXPECT_TRUE(longer.empty()) << longer.size() << " of " << routes << " routes are longer than the streets, the first "
+                              << longer.front();
+  EXPECT_TRUE(misnamed.empty()) << misnamed_routes << " of " << routes << " routes with " << misnamed.size()
+                                << " faults in their directions, the first " << misnamed.front() << "; the last "
+                                << misnamed.back();
 }
 
 // The README's route through three stops beside the streets.
