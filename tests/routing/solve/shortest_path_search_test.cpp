@@ -620,19 +620,29 @@ TEST_F(Shortest_path_cases, curb_approach_picks_the_seeded_direction) {
   }
 }
 
-TEST_F(Shortest_path_cases, stop_under_other_than_two_edges) {
+// Exactly on a junction inside a feature (a position under the edge ending
+// there and the one starting there), a stop starts and ends its legs as one
+// a hair before it on the edge ending there does.
+TEST_F(Shortest_path_cases, stop_on_a_junction_inside_a_feature) {
   const gen::Chain& c = street_chain(0);
-  ASSERT_FALSE(c.positions.empty());
-  // Exactly at the feature's first inner junction: four edge positions.
-  const Stop a = make_stop(c.source, c.object_id, c.positions[0], true, Curb_approach::either_side);
-  try {
-    find(a, junction_stop(0), settings_);
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(),
-                 "Transportation_network_view::get_edges_for_source_object returned an invalid number of "
-                 "Edge_position values");
+  ASSERT_GE(c.positions.size(), 2u);
+  const Stop other = junction_stop(2);
+  for (const double at : {static_cast<double>(c.positions[0]), static_cast<double>(c.positions.back())}) {
+    const Stop on = make_stop(c.source, c.object_id, at, true, Curb_approach::either_side);
+    const Stop before = make_stop(c.source, c.object_id, at * (1 - 1e-9), true, Curb_approach::either_side);
+    for (const bool origin : {true, false}) {
+      for (const bool forward : {true, false}) {
+        SCOPED_TRACE(std::to_string(at) + (origin ? " origin" : " destination") + (forward ? " forward" : " backward"));
+        ASSERT_TRUE(origin ? find(before, other, settings_, forward) : find(other, before, settings_, forward));
+        const double expected = result_.total_costs[0];
+        ASSERT_TRUE(origin ? find(on, other, settings_, forward) : find(other, on, settings_, forward));
+        EXPECT_NEAR(result_.total_costs[0], expected, 1e-6);
+      }
+    }
   }
+}
+
+TEST_F(Shortest_path_cases, stops_not_placed_on_the_network) {
   // A stop not located, or on a crossing feature with no junction: no path.
   Stop unlocated = junction_stop(0);
   unlocated.network_location = Network_location();
