@@ -620,23 +620,30 @@ TEST_F(Shortest_path_cases, curb_approach_picks_the_seeded_direction) {
   }
 }
 
-// Exactly on a junction inside a feature (a position under the edge ending
-// there and the one starting there), a stop starts and ends its legs as one
-// a hair before it on the edge ending there does.
-TEST_F(Shortest_path_cases, stop_on_a_junction_inside_a_feature) {
+// Exactly on a junction of a feature (inside it, a position under the edge
+// ending there and the one starting there), a stop starts and ends its legs
+// as one a hair before it on the edge ending there does.
+TEST_F(Shortest_path_cases, stop_on_a_junction_of_a_feature) {
   const gen::Chain& c = street_chain(0);
   ASSERT_GE(c.positions.size(), 2u);
-  const Stop other = junction_stop(2);
-  for (const double at : {static_cast<double>(c.positions[0]), static_cast<double>(c.positions.back())}) {
-    const Stop on = make_stop(c.source, c.object_id, at, true, Curb_approach::either_side);
-    const Stop before = make_stop(c.source, c.object_id, at * (1 - 1e-9), true, Curb_approach::either_side);
-    for (const bool origin : {true, false}) {
+  const double first = c.positions[0], last = c.positions.back(), crossing = -1.0;
+  const struct {
+    double from, to;
+  } cases[] = {{first, crossing}, {crossing, first}, {last, crossing}, {crossing, last},
+               {first, last},     {last, 1.0},       {0.0, first},     {1.0, last}};
+  const auto stop = [&](double at, Curb_approach approach, double hair) {
+    return at == crossing ? junction_stop(2) : make_stop(c.source, c.object_id, at * (1 - hair), true, approach);
+  };
+  for (const auto& k : cases) {
+    const Curb_approach E = Curb_approach::either_side, R = Curb_approach::right_side;
+    for (const auto& [a, b] : {std::make_pair(E, E), std::make_pair(R, E), std::make_pair(E, R)}) {
       for (const bool forward : {true, false}) {
-        SCOPED_TRACE(std::to_string(at) + (origin ? " origin" : " destination") + (forward ? " forward" : " backward"));
-        ASSERT_TRUE(origin ? find(before, other, settings_, forward) : find(other, before, settings_, forward));
+        SCOPED_TRACE(std::to_string(k.from) + " to " + std::to_string(k.to) + " " + std::to_string(static_cast<int>(a)) +
+                     std::to_string(static_cast<int>(b)) + (forward ? " forward" : " backward"));
+        ASSERT_TRUE(find(stop(k.from, a, 1e-9), stop(k.to, b, 1e-9), settings_, forward));
         const double expected = result_.total_costs[0];
-        ASSERT_TRUE(origin ? find(on, other, settings_, forward) : find(other, on, settings_, forward));
-        EXPECT_NEAR(result_.total_costs[0], expected, 1e-6);
+        ASSERT_TRUE(find(stop(k.from, a, 0.0), stop(k.to, b, 0.0), settings_, forward));
+        EXPECT_NEAR(result_.total_costs[0], expected, 1e-8 * expected);
       }
     }
   }
