@@ -4,6 +4,7 @@
 
 #include "geodatabase/network/transportation_network.h"
 #include "geodatabase/network/transportation_network_definition.h"
+#include "routing/solve/stop_edge_positions.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -200,16 +201,7 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, int d) {
     }
     return;
   }
-  const std::vector<View::Edge_position> positions =
-      view_.get_edges_for_source_object(View::Source_object_position{object, location.position}, false);
-  if (positions.size() != 2) {
-    throw std::runtime_error(
-        "Transportation_network_view::get_edges_for_source_object returned an invalid number of Edge_position "
-        "values");
-  }
-  const bool first_along = is_along_shortest_path_(view_, positions[0].eid);
-  const View::Edge_position along = first_along ? positions[0] : positions[1];
-  const View::Edge_position against = first_along ? positions[1] : positions[0];
+  const auto [along, against] = stop_edge_positions(view_, location);
   stop_positions_[di] = along.position;
   const Curb_approach approach = stop.assigned_curb_approach;
   const bool right = location.right_side_of_edge;
