@@ -281,7 +281,11 @@ void Shortest_path_search::relax_adjacencies_(Element* e, int d, const List& lis
     if (time_dependent_ || x->record.junction_id == -1) continue;
     if (x->record.turn_start_edge_id != -1 && x->record.turn_start_edge_id != x->record.edge_id) continue;
     Element* o = other.find(x->record);
-    if (o == nullptr) continue;
+    // A record of the other direction that does not reach e's junction (it
+    // ends at its own stop, or short of a junction it cannot pass) meets
+    // nothing there: taking that junction's cost out of it would let a
+    // rounding below its own completion pass for a path.
+    if (o == nullptr || o->record.junction_id == -1) continue;
     // Both e and o include the cost of e's junction: it is taken out once.
     const std::int64_t meeting = e->record.junction_id;
     const double jcs = view_.get_junction_cost(meeting, impedance_);
