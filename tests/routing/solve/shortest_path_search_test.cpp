@@ -638,8 +638,9 @@ TEST_F(Shortest_path_cases, stop_on_a_junction_of_a_feature) {
     const Curb_approach E = Curb_approach::either_side, R = Curb_approach::right_side;
     for (const auto& [a, b] : {std::make_pair(E, E), std::make_pair(R, E), std::make_pair(E, R)}) {
       for (const bool forward : {true, false}) {
-        SCOPED_TRACE(std::to_string(k.from) + " to " + std::to_string(k.to) + " " + std::to_string(static_cast<int>(a)) +
-                     std::to_string(static_cast<int>(b)) + (forward ? " forward" : " backward"));
+        SCOPED_TRACE(std::to_string(k.from) + " to " + std::to_string(k.to) + " " +
+                     std::to_string(static_cast<int>(a)) + std::to_string(static_cast<int>(b)) +
+                     (forward ? " forward" : " backward"));
         ASSERT_TRUE(find(stop(k.from, a, 1e-9), stop(k.to, b, 1e-9), settings_, forward));
         const double expected = result_.total_costs[0];
         ASSERT_TRUE(find(stop(k.from, a, 0.0), stop(k.to, b, 0.0), settings_, forward));

@@ -173,8 +173,8 @@ TEST_F(Stop_initialization, stops_on_the_junctions_inside_a_street) {
     if (chain.source == 0 && chain.object_id == 1) junctions.assign(chain.positions.begin(), chain.positions.end());
   }
   ASSERT_GE(junctions.size(), 2u);
-  const double positions[] = {0.0,           junctions[0] / 2, junctions[0], (junctions[0] + junctions[1]) / 2,
-                              junctions[1],  junctions.back(), 1.0};
+  const double positions[] = {0.0,          junctions[0] / 2, junctions[0], (junctions[0] + junctions[1]) / 2,
+                              junctions[1], junctions.back(), 1.0};
   for (const double p : positions) {
     for (const Curb_approach approach : {Curb_approach::either_side, Curb_approach::left_side}) {
       settings_.stops = {stop_on(net_.model.sources[0].name, 1, p, true, approach),
