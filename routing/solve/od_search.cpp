@@ -5,6 +5,7 @@
 #include "geodatabase/network/transportation_network.h"
 #include "geodatabase/network/transportation_network_definition.h"
 #include "routing/solve/route_settings.h"
+#include "routing/solve/stop_edge_positions.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -169,16 +170,7 @@ void OD_search::initialize_search_from_stop_(const Stop& stop, int index, bool o
     }
     return;
   }
-  const std::vector<View::Edge_position> positions =
-      view_.get_edges_for_source_object(View::Source_object_position{object, location.position}, false);
-  if (positions.size() != 2) {
-    throw std::runtime_error(
-        "Transportation_network_view::get_edges_for_source_object returned an invalid number of Edge_position "
-        "values");
-  }
-  const bool first_along = view_.get_edge_direction(positions[0].eid) == View::Edge_direction::along_digitized;
-  const View::Edge_position along = first_along ? positions[0] : positions[1];
-  const View::Edge_position against = first_along ? positions[1] : positions[0];
+  const auto [along, against] = stop_edge_positions(view_, location);
   if (origin) {
     origin_position_ = along.position;
   } else {

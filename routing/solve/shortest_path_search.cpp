@@ -4,6 +4,7 @@
 
 #include "geodatabase/network/transportation_network.h"
 #include "geodatabase/network/transportation_network_definition.h"
+#include "routing/solve/stop_edge_positions.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -200,16 +201,7 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, int d) {
     }
     return;
   }
-  const std::vector<View::Edge_position> positions =
-      view_.get_edges_for_source_object(View::Source_object_position{object, location.position}, false);
-  if (positions.size() != 2) {
-    throw std::runtime_error(
-        "Transportation_network_view::get_edges_for_source_object returned an invalid number of Edge_position "
-        "values");
-  }
-  const bool first_along = is_along_shortest_path_(view_, positions[0].eid);
-  const View::Edge_position along = first_along ? positions[0] : positions[1];
-  const View::Edge_position against = first_along ? positions[1] : positions[0];
+  const auto [along, against] = stop_edge_positions(view_, location);
   stop_positions_[di] = along.position;
   const Curb_approach approach = stop.assigned_curb_approach;
   const bool right = location.right_side_of_edge;
@@ -289,7 +281,11 @@ void Shortest_path_search::relax_adjacencies_(Element* e, int d, const List& lis
     if (time_dependent_ || x->record.junction_id == -1) continue;
     if (x->record.turn_start_edge_id != -1 && x->record.turn_start_edge_id != x->record.edge_id) continue;
     Element* o = other.find(x->record);
-    if (o == nullptr) continue;
+    // A record of the other direction that does not reach e's junction (it
+    // ends at its own stop, or short of a junction it cannot pass) meets
+    // nothing there: taking that junction's cost out of it would let a
+    // rounding below its own completion pass for a path.
+    if (o == nullptr || o->record.junction_id == -1) continue;
     // Both e and o include the cost of e's junction: it is taken out once.
     const std::int64_t meeting = e->record.junction_id;
     const double jcs = view_.get_junction_cost(meeting, impedance_);

@@ -4,11 +4,11 @@
 #include "routing/solve/route_task.h"
 
 #include <cstdint>
-#include <stdexcept>
 
 #include "geodatabase/network/transportation_network.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "routing/solve/network_locator.h"
+#include "routing/solve/stop_edge_positions.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -77,17 +77,9 @@ void Route_task::initialize_stops_(Route_settings& settings, const View& view, s
     const View::Source_object object{location.source_index, location.object_id};
     if (sources.at(static_cast<std::size_t>(location.source_index)).element_type ==
         Stop_definition_::Element_type::edge) {
-      const std::vector<View::Edge_position> positions =
-          view.get_edges_for_source_object(View::Source_object_position{object, location.position}, false);
-      if (positions.size() != 2) {
-        throw std::runtime_error(
-            "Transportation_network_view::get_edges_for_source_object returned an invalid number of Edge_position "
-            "values");
-      }
-      const bool first_along =
-          view.get_edge_direction(positions[0].eid) == Stop_definition_::Edge_direction::along_digitized;
-      const View::Edge_position& along_position = first_along ? positions[0] : positions[1];
-      const View::Edge_position& against_position = first_along ? positions[1] : positions[0];
+      const Stop_edge_positions positions = stop_edge_positions(view, location);
+      const View::Edge_position& along_position = positions.along;
+      const View::Edge_position& against_position = positions.against;
       bool along = false, against = false;
       stop_allowed_directions_(stop.curb_approach, location.right_side_of_edge, along, against);
       bool traversable = false, soft = false;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 #include <string>
@@ -195,6 +196,47 @@ TEST_F(OD_search_cases, a_junction_stop_reaches_itself_at_its_junction_cost) {
   const std::int64_t junction = view_.get_junction_for_source_object(
       {Route_test::crossings_source, j.network_location.object_id});
   EXPECT_EQ(matrix.get_value(0, 0), view_.get_junction_cost(junction, Route_test::minutes_attribute));
+}
+
+// Stops exactly on the junctions inside a street feature (each position
+// under the edge ending there and the one starting there), with the
+// feature's ends and other stops: every cell is the shortest path's cost.
+TEST_F(OD_search_cases, stops_on_the_junctions_inside_a_street) {
+  const Network_index_gen::Chain* street = nullptr;
+  for (const auto& chain : net_.model.chains) {
+    if (street == nullptr && chain.source == Route_test::streets_source && chain.positions.size() >= 2 &&
+        std::find(chain.base.begin(), chain.base.end(), 0) == chain.base.end()) {
+      street = &chain;
+    }
+  }
+  ASSERT_NE(street, nullptr);
+  std::vector<Stop> stops = {edge_stop(1), edge_stop(2)};
+  for (const double at : {0.0, static_cast<double>(street->positions[0]), static_cast<double>(street->positions[1]),
+                          static_cast<double>(street->positions.back()), 1.0}) {
+    for (const Curb_approach approach : {Curb_approach::either_side, Curb_approach::right_side}) {
+      stops.push_back(Route_test::make_stop(street->source, street->object_id, at, true, approach));
+    }
+  }
+  const int n = static_cast<int>(stops.size());
+  Dense_matrix<double> matrix(n, n, od_unreachable);
+  od_.populate_matrix(stops, stops, od_minutes(), {}, matrix);
+  Traversal_result result(view_);
+  Shortest_path_search search(view_, {});
+  int found = 0;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      std::vector<Solve_condition> conditions;
+      SCOPED_TRACE("cell " + std::to_string(i) + "," + std::to_string(j));
+      if (!search.find_shortest_path(stops[static_cast<std::size_t>(i)], stops[static_cast<std::size_t>(j)],
+                                     od_reference_settings(false), result, conditions, true)) {
+        EXPECT_EQ(matrix.get_value(i, j), od_unreachable);
+        continue;
+      }
+      ++found;
+      EXPECT_NEAR(matrix.get_value(i, j), result.total_costs[0], 1e-9 * (1 + result.total_costs[0]));
+    }
+  }
+  EXPECT_GE(found, n * n / 2);
 }
 
 TEST_F(OD_search_cases, timed_costs_equal_static_ones_on_a_network_without_time_profiles) {

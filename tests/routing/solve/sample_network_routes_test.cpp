@@ -107,22 +107,30 @@ class Sample_network_routes : public ::testing::Test {
   }
 
   // The README's settings through the stops, with directions when asked.
-  static Route_result solve(const std::string& impedance, const std::vector<Geometry::Point_2D>& stops,
-                            bool directions) {
+  static Route_result solve_stops(const std::string& impedance, std::vector<Stop> stops, bool directions) {
     Route_settings settings = task_->get_default_settings();
     settings.impedance_attribute_name = impedance;
     if (impedance != "Meters") settings.accumulate_attribute_names = {"Meters"};
     settings.return_directions = directions;
     settings.directions_time_attribute_name = impedance;
-    for (const Geometry::Point_2D& p : stops) {
-      settings.stops.emplace_back(place(p.x, p.y), std::make_shared<Geometry::Point>(p.x, p.y));
-    }
+    settings.stops = std::move(stops);
     return task_->solve(settings, Route_cancel());
+  }
+  static Route_result solve(const std::string& impedance, const std::vector<Geometry::Point_2D>& points,
+                            bool directions) {
+    std::vector<Stop> stops;
+    for (const Geometry::Point_2D& p : points) {
+      stops.emplace_back(place(p.x, p.y), std::make_shared<Geometry::Point>(p.x, p.y));
+    }
+    return solve_stops(impedance, std::move(stops), directions);
   }
 
   // The route's length in metres from (x0, y0) to (x1, y1).
   static double route_meters(const std::string& impedance, double x0, double y0, double x1, double y1) {
     return solve(impedance, {{x0, y0}, {x1, y1}}, false).get_total_cost("Meters");
+  }
+  static double route_meters(const std::string& impedance, const Stop& from, const Stop& to) {
+    return solve_stops(impedance, {from, to}, false).get_total_cost("Meters");
   }
 
   // The index stores the lengths as 32-bit floats; a longer way is longer
@@ -197,6 +205,39 @@ TEST_F(Sample_network_routes, the_readme_s_three_stop_route_names_the_streets_dr
   EXPECT_GE(result.maneuvers.size(), 6u);
   const std::vector<std::string> faults = maneuver_faults(result, {150, 0}, {220, 400});
   EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+// Stops given as a street feature and a position exactly on a junction of
+// it: the ends and the junction inside each two-edge piece of the sample
+// (a position there lies under both of the piece's edges), routed to and
+// from every junction.
+TEST_F(Sample_network_routes, stops_on_the_junctions_of_a_street_piece_take_the_shortest_way) {
+  std::vector<std::pair<double, double>> junctions;
+  for (const auto& j : net_->model.junctions) junctions.emplace_back(j.x, j.y);
+  const Route_test::Street_ways ways = Route_test::street_ways(*net_->db, {"Streets", "Ferries"}, junctions);
+  std::vector<std::string> differing;
+  int pieces = 0;
+  for (const auto& chain : net_->model.chains) {
+    if (chain.source != 0 || chain.junctions.size() != 3) continue;
+    ++pieces;
+    const double at[3] = {0.0, chain.positions[0], 1.0};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::size_t here = static_cast<std::size_t>(chain.junctions[k] - 1);
+      Stop on_street("on street", std::make_shared<Geometry::Point>(junctions[here].first, junctions[here].second));
+      on_street.override_network_location(net_->model.sources[0].name, chain.object_id, at[k], true);
+      for (std::size_t j = 0; j < junctions.size(); ++j) {
+        if (j == here) continue;
+        const Stop there("junction", std::make_shared<Geometry::Point>(junctions[j].first, junctions[j].second));
+        const std::string to = Route_test::route_length_fault(ways, here, j, route_meters("Minutes", on_street, there));
+        if (!to.empty()) differing.push_back(to);
+        const std::string from =
+            Route_test::route_length_fault(ways, j, here, route_meters("Minutes", there, on_street));
+        if (!from.empty()) differing.push_back(from);
+      }
+    }
+  }
+  EXPECT_EQ(pieces, 4);  // Column 3 and Column 7, each on both sides of its gap
+  EXPECT_TRUE(differing.empty()) << differing.size() << " routes differ, the first " << differing.front();
 }
 
 }  // namespace

@@ -654,19 +654,37 @@ TEST_F(Shortest_path_cases, curb_approach_picks_the_seeded_direction) {
   }
 }
 
-TEST_F(Shortest_path_cases, stop_under_other_than_two_edges) {
+// Exactly on a junction of a feature (inside it, a position under the edge
+// ending there and the one starting there), a stop starts and ends its legs
+// as one a hair before it on the edge ending there does.
+TEST_F(Shortest_path_cases, stop_on_a_junction_of_a_feature) {
   const gen::Chain& c = street_chain(0);
-  ASSERT_FALSE(c.positions.empty());
-  // Exactly at the feature's first inner junction: four edge positions.
-  const Stop a = make_stop(c.source, c.object_id, c.positions[0], true, Curb_approach::either_side);
-  try {
-    find(a, junction_stop(0), settings_);
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(),
-                 "Transportation_network_view::get_edges_for_source_object returned an invalid number of "
-                 "Edge_position values");
+  ASSERT_GE(c.positions.size(), 2u);
+  const double first = c.positions[0], last = c.positions.back(), crossing = -1.0;
+  const struct {
+    double from, to;
+  } cases[] = {{first, crossing}, {crossing, first}, {last, crossing}, {crossing, last},
+               {first, last},     {last, 1.0},       {0.0, first},     {1.0, last}};
+  const auto stop = [&](double at, Curb_approach approach, double hair) {
+    return at == crossing ? junction_stop(2) : make_stop(c.source, c.object_id, at * (1 - hair), true, approach);
+  };
+  for (const auto& k : cases) {
+    const Curb_approach E = Curb_approach::either_side, R = Curb_approach::right_side;
+    for (const auto& [a, b] : {std::make_pair(E, E), std::make_pair(R, E), std::make_pair(E, R)}) {
+      for (const bool forward : {true, false}) {
+        SCOPED_TRACE(std::to_string(k.from) + " to " + std::to_string(k.to) + " " +
+                     std::to_string(static_cast<int>(a)) + std::to_string(static_cast<int>(b)) +
+                     (forward ? " forward" : " backward"));
+        ASSERT_TRUE(find(stop(k.from, a, 1e-9), stop(k.to, b, 1e-9), settings_, forward));
+        const double expected = result_.total_costs[0];
+        ASSERT_TRUE(find(stop(k.from, a, 0.0), stop(k.to, b, 0.0), settings_, forward));
+        EXPECT_NEAR(result_.total_costs[0], expected, 1e-8 * expected);
+      }
+    }
   }
+}
+
+TEST_F(Shortest_path_cases, stops_not_placed_on_the_network) {
   // A stop not located, or on a crossing feature with no junction: no path.
   Stop unlocated = junction_stop(0);
   unlocated.network_location = Network_location();

@@ -164,6 +164,26 @@ TEST_F(Stop_initialization, curb_approach_against_direction_states) {
   }
 }
 
+// Row street 1 runs through junctions: a position exactly on one inside it
+// lies under the edge ending there and the one starting there.
+TEST_F(Stop_initialization, stops_on_the_junctions_inside_a_street) {
+  const View view(net_.network, 3);
+  std::vector<double> junctions;  // along row street 1, as the index stores them
+  for (const auto& chain : net_.model.chains) {
+    if (chain.source == 0 && chain.object_id == 1) junctions.assign(chain.positions.begin(), chain.positions.end());
+  }
+  ASSERT_GE(junctions.size(), 2u);
+  const double positions[] = {0.0,          junctions[0] / 2, junctions[0], (junctions[0] + junctions[1]) / 2,
+                              junctions[1], junctions.back(), 1.0};
+  for (const double p : positions) {
+    for (const Curb_approach approach : {Curb_approach::either_side, Curb_approach::left_side}) {
+      settings_.stops = {stop_on(net_.model.sources[0].name, 1, p, true, approach),
+                         stop_on(net_.model.sources[0].name, 1, p, false, approach)};
+      EXPECT_EQ(run(view), "") << p << " " << static_cast<int>(approach);
+    }
+  }
+}
+
 TEST_F(Stop_initialization, junction_stops) {
   // Junctions with a feature of the "Crossings" point source.
   std::vector<std::pair<std::int64_t, std::int32_t>> crossings;  // junction id, object id
