@@ -154,6 +154,10 @@ class Transportation_network_view {
   std::vector<std::int32_t> get_in_use_restriction_attributes() const { return in_use_restrictions_; }
   /// Negative: prohibited.
   double get_restriction_attribute_penalty_factor(std::int32_t attribute) const;
+  /// Throws the refusal of a sum of costs of `attribute` that is not finite
+  /// (a search's, or a route's total): each cost is one its row admits, so
+  /// it is the weight file's code 93, naming that file and the attribute.
+  [[noreturn]] void refuse_unsummable_costs(std::int32_t attribute) const;
 
   // Source features and traversal.
   struct Source_object {
