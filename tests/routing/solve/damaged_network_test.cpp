@@ -73,6 +73,13 @@ void apply(const Damage& d, std::string& b, unsigned seed) {
   }
 }
 
+// Whether what follows a file's path in a refusal (": Network_index::open")
+// is a function's name alone.
+bool names_a_function(const std::string& detail) {
+  return detail.rfind(": ", 0) == 0 && detail.find("::") != std::string::npos &&
+         detail.find(' ', 2) == std::string::npos;
+}
+
 // What a solve answered: the total minutes, each stop's cumulative minutes
 // and the route's shape, or the failure.
 struct Answer {
@@ -262,11 +269,16 @@ TEST_F(Damaged_network_copies, refused_with_the_file_named_or_answered_as_intact
                    std::to_string(d.other_offset));
       const Answer a = solve_copy(f.victim, &d, seed++);
       if (a.code >= 0) {
-        EXPECT_NE(a.text.find("/network/" + f.victim), std::string::npos) << a.failure;  // the copy's path
+        const std::string path = "/network/" + f.victim;
+        const std::size_t at = a.text.find(path);
+        EXPECT_NE(at, std::string::npos) << a.failure;  // the copy's path
         // The path alone (it has no space) only where the code says that the
-        // file is damaged.
+        // file is damaged; after the path, what is wrong, not a function's
+        // name alone.
         if (a.text.find(' ') == std::string::npos) {
           EXPECT_EQ(a.code, 9) << a.failure;
+        } else if (at != std::string::npos) {
+          EXPECT_FALSE(names_a_function(a.text.substr(at + path.size()))) << a.failure;
         }
         continue;
       }
@@ -360,6 +372,7 @@ TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
     if (a.code >= 0) {
       EXPECT_EQ(a.code, 93) << a.failure;
       EXPECT_EQ(a.text.rfind(folder + "/" + c.victim + ": ", 0), 0u) << a.failure;
+      EXPECT_FALSE(names_a_function(a.text.substr(folder.size() + std::strlen(c.victim) + 1))) << a.failure;
       continue;
     }
     EXPECT_TRUE(a.solved) << a.failure;
