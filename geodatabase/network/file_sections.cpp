@@ -23,7 +23,8 @@ void File_section::open(const std::string& path, std::uint32_t offset, std::uint
   if (mapped_size < size) {
     auto stream = std::make_unique<Common::File_stream>(path, Common::File_stream::mode_read);
     if (stream->length() < 0) {
-      throw_network_file_error(network_index_open_error, file_, "Network_index::File_section::open");
+      throw_network_file_error(network_index_open_error, file_,
+                               "Network_index::File_section::open: the file cannot be opened for reading");
     }
     Common::Mutex_lock lock(mutex_);
     stream_ = std::move(stream);
@@ -59,7 +60,7 @@ const std::uint8_t* File_section::copied_data_(std::uint32_t position, std::uint
   if (position + length <= mapped_size_) return data_ + position;
   if (buffer.size() < length) buffer.resize(length);
   if (!read_stream_(position, length, buffer.data())) {
-    throw_network_file_error(network_unreadable, file_, "Network_index::File_section::get_data");
+    refuse_read_("Network_index::File_section::get_data", position, length);
   }
   return buffer.data();
 }
@@ -68,7 +69,7 @@ std::int32_t File_section::streamed_value_(std::uint32_t index) const {
   const std::uint64_t at = static_cast<std::uint64_t>(index) * 4;
   std::int32_t value = 0;
   if (at + 4 > size_ || !read_stream_(static_cast<std::uint32_t>(at), 4, &value)) {
-    throw_network_file_error(network_unreadable, file_, "Network_index::File_section::get_value");
+    refuse_read_("Network_index::File_section::get_value", at, 4);
   }
   return value;
 }
@@ -77,9 +78,16 @@ std::uint8_t File_section::get_byte(std::uint32_t position) const {
   if (position < mapped_size_) return data_[position];
   std::uint8_t value = 0;
   if (position >= size_ || !read_stream_(position, 1, &value)) {
-    throw_network_file_error(network_unreadable, file_, "Network_index::File_section::get_value");
+    refuse_read_("Network_index::File_section::get_value", position, 1);
   }
   return value;
+}
+
+void File_section::refuse_read_(const char* where, std::uint64_t position, std::uint32_t length) const {
+  throw_network_file_error(network_unreadable, file_,
+                           std::string(where) + ": " + std::to_string(length) + " bytes at byte " +
+                               std::to_string(offset_ + position) + " could not be read (the section holds bytes " +
+                               std::to_string(offset_) + " to " + std::to_string(offset_ + size_) + ")");
 }
 
 Common::Huge_page_vector<std::int32_t> File_section::read_values() const {

@@ -60,7 +60,8 @@ class File_section {
   /// mapped_size < size (a stream that cannot be opened: geodatabase_error
   /// 97 "Network_index::File_section::open"). Requires: closed, mapped_size
   /// <= size. Every failure of a section is a Network_file_error naming its
-  /// file.
+  /// file, its detail the function's name given here followed by what
+  /// failed (": 4 bytes at byte 96 could not be read (...)").
   void open(const std::string& path, std::uint32_t offset, std::uint32_t size, std::uint32_t mapped_size);
   /// Back to closed: numbers 0, unmapped, stream closed.
   void close();
@@ -113,6 +114,8 @@ class File_section {
   std::int32_t streamed_value_(std::uint32_t index) const;
   // Reads `length` bytes at `position` of the section through the stream.
   bool read_stream_(std::uint32_t position, std::uint32_t length, void* out) const;
+  // Throws 94 naming the file: `where`, then the bytes that could not be read.
+  [[noreturn]] void refuse_read_(const char* where, std::uint64_t position, std::uint32_t length) const;
 
   friend class File_sections;
   // Set before the sections open, kept by close.
@@ -150,6 +153,17 @@ class File_sections {
     return suffixes[file];
   }
   static constexpr const char* schema_suffix = "_schema";
+  /// What section k holds, as failures name it ("adjacency offsets" ...).
+  static const char* section_name(int k) {
+    static const char* const names[section_count] = {
+        "adjacency lists",        "adjacency offsets",  "junction weights",
+        "edge weights",           "turn weights",       "historical records",
+        "historical group bases", "historical entries", "edge chain records",
+        "edge chain offsets",     "junction handles",   "junction ids by handle",
+        "edge ids by handle",     "turn handles",       "turn ids",
+        "turn group offsets"};
+    return k >= 0 && k < section_count ? names[k] : "unknown";
+  }
 
   /// Names the files of every section after the network's base path, so
   /// that their failures name them, opened or not.

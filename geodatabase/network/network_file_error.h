@@ -13,8 +13,9 @@ namespace Geodatabase {
 
 /// A geodatabase_error of the file at get_file(): its additional
 /// information is "<file>: <detail>" (the file alone for an empty detail),
-/// the detail being the reporting function's name or the failure's own
-/// text. Caught as a geodatabase_error like any other.
+/// the detail saying what in the file is wrong (where the reporting
+/// function's name is the text laid down for the failure, that name first).
+/// Caught as a geodatabase_error like any other.
 class Network_file_error : public geodatabase_error {
  public:
   Network_file_error(exceptions_geodatabase code, const std::string& file, const std::string& detail);
@@ -32,14 +33,17 @@ class Network_file_error : public geodatabase_error {
 Network_file_error source_feature_disagreement_error(const std::string& what, const std::string& table,
                                                      long long object_id, const std::string& file);
 
-/// Throws Network_file_error(code, file, where).
-[[noreturn]] void throw_network_file_error(exceptions_geodatabase code, const std::string& file, const char* where);
+/// Throws Network_file_error(code, file, detail).
+[[noreturn]] void throw_network_file_error(exceptions_geodatabase code, const std::string& file,
+                                           const std::string& detail);
 
 /// Only inside a catch: the exception in flight rethrown as a failure of
 /// the index file `file` whose bytes were being read. A decoder's
 /// std::invalid_argument or std::runtime_error (its what() the decoder's
-/// name), or any other std::logic_error the bytes caused, becomes code 93;
-/// a geodatabase_error keeps its code and gains the file unless it names a
+/// name), or any other std::logic_error the bytes caused, becomes code 93,
+/// its detail what the decoder found wrong followed by its what() in
+/// parentheses ("an edge chain record that does not decode (...)"); a
+/// geodatabase_error keeps its code and gains the file unless it names a
 /// file already or is code 92 (the caller's invalid argument); anything
 /// else (std::bad_alloc) passes unchanged.
 [[noreturn]] void rethrow_network_file_error(const std::string& file);

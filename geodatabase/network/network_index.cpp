@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <sstream>
+#include <string>
 
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/network/network_file_error.h"
@@ -58,7 +61,8 @@ class Listed_edge_ends_index_ {
     __builtin_prefetch(listed_.data() + static_cast<std::size_t>(edge - 1));
   }
   /// False when the record of junction `here` (its ids in range)
-  /// contradicts what is known of its edge.
+  /// contradicts what is known of its edge (contradiction() says what),
+  /// nothing noted then.
   bool note(std::int32_t here, const Jtopo_read_rec& r) {
     const std::size_t e = static_cast<std::size_t>(r.edge - 1);
     const std::int32_t from = r.orientation ? here : r.junction, to = r.orientation ? r.junction : here;
@@ -77,11 +81,25 @@ class Listed_edge_ends_index_ {
     listed |= end;
     return true;
   }
-  /// Once every list is noted: the section at fault, -1 for none.
-  int fault() const {
-    for (const std::uint8_t listed : listed_) {
-      if ((listed & both_ends_) != both_ends_) return adjacency_lists_section;
-      if ((listed & chain_differs_) != 0) return chain_records_section;
+  /// What the record that note() refused contradicts.
+  std::string contradiction(std::int32_t here, const Jtopo_read_rec& r) const {
+    const std::size_t e = static_cast<std::size_t>(r.edge - 1);
+    const std::int32_t from = r.orientation ? here : r.junction, to = r.orientation ? r.junction : here;
+    if ((listed_[e] & (r.orientation ? from_end_ : to_end_)) != 0) {
+      return "edge " + std::to_string(r.edge) + " is listed a second time at its " + (r.orientation ? "from" : "to") +
+             " end, at junction " + std::to_string(here);
+    }
+    return "edge " + std::to_string(r.edge) + " is listed at junction " + std::to_string(here) +
+           " as joining junctions " + std::to_string(from) + " and " + std::to_string(to) +
+           ", its other record as joining " + std::to_string(ends_[2 * e]) + " and " + std::to_string(ends_[2 * e + 1]);
+  }
+  /// Once every list is noted: the section at fault, -1 for none, and the
+  /// edge at fault in `edge`.
+  int fault(std::int32_t& edge) const {
+    for (std::size_t e = 0; e < listed_.size(); ++e) {
+      edge = static_cast<std::int32_t>(e + 1);
+      if ((listed_[e] & both_ends_) != both_ends_) return adjacency_lists_section;
+      if ((listed_[e] & chain_differs_) != 0) return chain_records_section;
     }
     return -1;
   }
@@ -91,6 +109,21 @@ class Listed_edge_ends_index_ {
   Common::Huge_page_vector<std::int32_t> ends_;   // (from, to) per edge, 0 while unknown
   Common::Huge_page_vector<std::uint8_t> listed_;  // per edge: the ends listed, chain_differs_
 };
+
+// A junction's list that lies outside the lists' section.
+std::string list_outside_text_(std::int32_t junction, std::int64_t start, std::int64_t end, std::uint32_t size) {
+  return "the adjacency list of junction " + std::to_string(junction) + " (bytes " + std::to_string(start) + " to " +
+         std::to_string(end) + ") lies outside the adjacency lists (" + std::to_string(size) + " bytes)";
+}
+
+// A list whose largest ids (maxima[0] edge, maxima[1] junction) are not the
+// network's.
+std::string list_ids_text_(const char* list, const std::int32_t maxima[2], const Schema& schema) {
+  const bool edge = maxima[0] < 1 || maxima[0] > schema.edge_count;
+  return std::string(list) + " holds " + (edge ? "edge " : "junction ") + std::to_string(maxima[edge ? 0 : 1]) +
+         ", not one of the network's " + std::to_string(edge ? schema.edge_count : schema.junction_count) +
+         (edge ? " edges" : " junctions");
+}
 
 }  // namespace
 
@@ -187,8 +220,7 @@ std::unique_ptr<Decoded_adjacencies> Network_index::make_decoded_adjacencies_(
   const File_section& lists = sections_[adjacency_lists_section];
   std::vector<Jtopo_read_rec> records;
   std::vector<std::uint32_t> bits;
-  static const char* const text = "Network_index::decode_adjacencies";
-  const auto refuse = [&] { refuse_section_content(adjacency_lists_section, text); };
+  const auto refuse = [&](const std::string& found) { refuse_section_content(adjacency_lists_section, found); };
   try {
     Listed_edge_ends_index_ listed(schema_.edge_count, chain_edge_ends);
     if (copied) {
@@ -202,9 +234,12 @@ std::unique_ptr<Decoded_adjacencies> Network_index::make_decoded_adjacencies_(
     for (std::int32_t j = 1; j <= junctions; ++j) {
       const std::int64_t start = offsets.get_value(static_cast<std::uint32_t>(j - 1));
       const std::int64_t end = offsets.get_value(static_cast<std::uint32_t>(j));
-      if (end < start) refuse();
+      if (end < start) {
+        refuse("the adjacency offsets go back at junction " + std::to_string(j) + " (" + std::to_string(start) +
+               ", then " + std::to_string(end) + ")");
+      }
       if (end > start) {
-        if (start < 0 || end > lists.get_size()) refuse();
+        if (start < 0 || end > lists.get_size()) refuse(list_outside_text_(j, start, end, lists.get_size()));
         std::uint32_t available = 0;
         const std::uint8_t* bytes = lists.get_little_endian_data(
             static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start), adjacency_buffer_, available);
@@ -213,7 +248,7 @@ std::unique_ptr<Decoded_adjacencies> Network_index::make_decoded_adjacencies_(
         const std::uint8_t* p =
             adjacency_decoder_.decode(bytes, list_end, true, records, maxima, copied ? &bits : nullptr);
         if (maxima[0] < 1 || maxima[0] > schema_.edge_count || maxima[1] < 1 || maxima[1] > schema_.junction_count) {
-          refuse();
+          refuse(list_ids_text_(("the adjacency list of junction " + std::to_string(j)).c_str(), maxima, schema_));
         }
         // The edges' entries are asked for first and noted after the copy
         // is written: their memory is the edges' order, not the lists'.
@@ -233,12 +268,16 @@ std::unique_ptr<Decoded_adjacencies> Network_index::make_decoded_adjacencies_(
             const std::uint32_t n = static_cast<std::uint32_t>(records.size());
             const bool fits = t.turn >= 1 && t.turn <= static_cast<std::uint32_t>(schema_.turn_count) && t.y < n &&
                               (t.local ? t.x < n : t.x >= 1 && t.x <= static_cast<std::uint32_t>(schema_.edge_count));
-            if (!fits) refuse();
+            if (!fits) {
+              refuse("turn " + std::to_string(t.turn) + " of the adjacency list of junction " + std::to_string(j) +
+                     " is not one of the network's turns between records of the list or from an edge of the network "
+                     "to one");
+            }
             copy->turns.push_back({t.turn, t.x, t.y, turn_bits});
           }
         }
         for (const Jtopo_read_rec& r : records) {
-          if (!listed.note(j, r)) refuse();
+          if (!listed.note(j, r)) refuse(listed.contradiction(j, r));
         }
       }
       if (!copied) continue;
@@ -246,8 +285,14 @@ std::unique_ptr<Decoded_adjacencies> Network_index::make_decoded_adjacencies_(
       copy->record_offsets.push_back(static_cast<std::uint32_t>(copy->records.size()));
       copy->turn_offsets.push_back(static_cast<std::uint32_t>(copy->turns.size()));
     }
-    const int fault = listed.fault();
-    if (fault >= 0) refuse_section_content(fault, text);
+    std::int32_t edge = 0;
+    const int fault = listed.fault(edge);
+    if (fault == adjacency_lists_section) {
+      refuse("edge " + std::to_string(edge) + " is not listed at both of its ends");
+    } else if (fault >= 0) {
+      refuse_section_content(fault, "the adjacency records of edge " + std::to_string(edge) +
+                                        " agree with each other, not with its edge chain record");
+    }
   } catch (const std::bad_alloc&) {
     return nullptr;  // no room for the copy: the lists stay in place
   } catch (...) {
@@ -334,7 +379,14 @@ const double* Network_index::fetch_double_row_(int kind, std::int32_t row) {
     }
     // Every value is checked here, once, so that the reads of the copy need
     // not: a damaged record refuses the row, whichever element is asked.
-    if (!admitted) refuse_weight_value_(kind);
+    if (!admitted) {
+      for (std::int32_t r = first_row; r < first_row + row_count && static_cast<std::uint32_t>(r) < k.rows; ++r) {
+        for (std::uint32_t e = 0; e < k.count; ++e) {
+          const double value = v[e * static_cast<std::size_t>(row_count) + static_cast<std::size_t>(r - first_row)];
+          if (!k.codecs[r].admits(value)) refuse_weight_value_(kind, static_cast<std::int32_t>(e + 1), r, value);
+        }
+      }
+    }
     return v;
   });
   return values == nullptr ? nullptr : values + (row - first_row);
@@ -364,7 +416,7 @@ void Network_index::selected_adjacencies_(std::int32_t junction, std::int32_t fr
   if (end == start) return;
   const File_section& lists = sections_[adjacency_lists_section];
   if (start < 0 || end < start || end > lists.get_size()) {
-    refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies");
+    refuse_section_content(adjacency_lists_section, list_outside_text_(junction, start, end, lists.get_size()));
   }
   std::uint32_t available = 0;
   const std::uint8_t* bytes = lists.get_little_endian_data(static_cast<std::uint32_t>(start),
@@ -442,7 +494,7 @@ void Network_index::decode_adjacencies_(const std::uint8_t* bytes, const std::ui
   const std::uint8_t* const turns_begin = adjacency_decoder_.decode(bytes, end, forward, records_, maxima);
   // Every decoded id lies in 1 to its list's maximum.
   if (maxima[0] < 1 || maxima[0] > schema_.edge_count || maxima[1] < 1 || maxima[1] > schema_.junction_count) {
-    refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies");
+    refuse_section_content(adjacency_lists_section, list_ids_text_("an adjacency list", maxima, schema_));
   }
   const auto for_each_turn = [&](auto&& visit) {
     for (const std::uint8_t* p = turns_begin; p < end;) {
@@ -535,7 +587,7 @@ __attribute__((always_inline)) inline void Network_index::select_adjacencies_(co
     std::int32_t arrival_out_first = -1, arrival_out_end = -1;
     for (std::int32_t i = 0; i < n; ++i) {
       if (records.edge(i) == from_edge && matches(i, from_direction)) {
-        if (arrival >= 0) refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies");
+        if (arrival >= 0) refuse_list_(List_fault_::arrival_twice, from_edge);
         arrival = i;
       }
       const std::int32_t hierarchy = records.hierarchy(i);
@@ -551,7 +603,7 @@ __attribute__((always_inline)) inline void Network_index::select_adjacencies_(co
       }
     }
     if (arrival < 0) refuse_arrival();
-    if (arrival_out_first < 0) refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies");
+    if (arrival_out_first < 0) refuse_list_(List_fault_::arrival_after_groups, from_edge);
     if (removes_arrival_group_index_(backtrack_policy_, groups)) {
       removed_arrival_group_ = true;
       std::copy(out + arrival_out_end, out + count, out + arrival_out_first);
@@ -569,11 +621,11 @@ __attribute__((always_inline)) inline void Network_index::select_adjacencies_(co
     excluded_[k] = hierarchies_[k] > max_hierarchy || records.edge_restricted(i);
     turns_[k] = -1;
     if (from_edge > 0 && edge == from_edge && matches(i, from_direction)) {
-      if (arrival >= 0) refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies");
+      if (arrival >= 0) refuse_list_(List_fault_::arrival_twice, from_edge);
       arrival = i;
     }
     if (turn_edge > 0 && edge == turn_edge && matches(i, turn_direction)) {
-      if (entry >= 0) refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies");
+      if (entry >= 0) refuse_list_(List_fault_::entry_twice, turn_edge);
       entry = i;
     }
     if (records.group_end(i)) {
@@ -589,7 +641,7 @@ __attribute__((always_inline)) inline void Network_index::select_adjacencies_(co
     if (arrival < 0) refuse_arrival();
     // The format closes every group; an arrival after the last group end
     // leaves its group undefined.
-    if (arrival_first < 0) refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies");
+    if (arrival_first < 0) refuse_list_(List_fault_::arrival_after_groups, from_edge);
     if (removes_arrival_group_index_(backtrack_policy_, groups)) {
       removed_arrival_group_ = true;
       for (std::int32_t i = arrival_first; i <= arrival_last; ++i) excluded_[static_cast<std::size_t>(i)] = true;
@@ -605,7 +657,7 @@ __attribute__((always_inline)) inline void Network_index::select_adjacencies_(co
         target = t.y;
       }
       if (target < 0) return;
-      if (target >= n) refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies");
+      if (target >= n) refuse_list_(List_fault_::turn_past_list, static_cast<std::int32_t>(t.turn));
       if (t.restricted) {
         turn_restricted_out = true;
         excluded_[static_cast<std::size_t>(target)] = true;
@@ -622,16 +674,51 @@ __attribute__((always_inline)) inline void Network_index::select_adjacencies_(co
   count_out = count;
 }
 
+void Network_index::refuse_list_(List_fault_ fault, std::int32_t edge) const {
+  // A record met twice is the text its failure is given, with the finding.
+  static const char* const twice = "Network_index::decode_adjacencies: an adjacency list holds the ";
+  const std::string id = std::to_string(edge);
+  switch (fault) {
+    case List_fault_::arrival_twice:
+      refuse_section_content(adjacency_lists_section, twice + ("arrival edge " + id) + " twice in its direction");
+    case List_fault_::entry_twice:
+      refuse_section_content(adjacency_lists_section, twice + ("turn entry edge " + id) + " twice in its direction");
+    case List_fault_::arrival_after_groups:
+      refuse_section_content(adjacency_lists_section,
+                             "an adjacency list holds the arrival edge " + id + " after its last group end");
+    case List_fault_::turn_past_list:
+      refuse_section_content(adjacency_lists_section,
+                             "turn " + id + " of an adjacency list leads to a record past the list's");
+  }
+  refuse_section_content(adjacency_lists_section, "an adjacency list that contradicts itself");
+}
+
 void Network_index::refuse_weight_() {
   throw geodatabase_error(invalid_argument, "Network_index::get_weight_value");
 }
 
-void Network_index::refuse_weight_index_() const {
-  refuse_section_content(junction_weights_section, "Network_index::get_weight_value");
+void Network_index::refuse_weight_index_(std::uint32_t index, std::size_t values) const {
+  refuse_section_content(junction_weights_section, "a weight record's table index " + std::to_string(index) +
+                                                       " lies past its value table of " +
+                                                       std::to_string(static_cast<long long>(values)) + " values");
 }
 
-void Network_index::refuse_weight_value_(int kind) const {
-  refuse_section_content(junction_weights_section + kind, "Network_index::get_weight_value");
+void Network_index::refuse_weight_value_(int kind, std::int32_t element, std::int32_t row, double value) const {
+  const Weight_codec& c = weight_kinds_[kind].codecs[row];
+  constexpr double largest = std::numeric_limits<double>::max();
+  std::ostringstream found;
+  found.precision(17);
+  found << "the " << element_kind_name(kind) << " weight of " << element_kind_name(kind) << " " << element << " in row "
+        << row << " is " << value << ", which its row cannot hold (";
+  if (c.least == -largest && c.most == largest) {
+    found << "a finite value";
+  } else if (c.least == 0 && c.most == largest) {
+    found << "a finite value of 0 or more";
+  } else {
+    found << c.least << " to " << c.most;
+  }
+  found << (c.cost ? ", or -1 for none)" : ")");
+  refuse_section_content(junction_weights_section + kind, found.str());
 }
 
 void Network_index::refuse_arrival_(std::int32_t from_edge, bool listed) const {
@@ -642,11 +729,12 @@ void Network_index::refuse_arrival_(std::int32_t from_edge, bool listed) const {
   if (from_edge > schema_.edge_count || listed) {
     throw geodatabase_error(invalid_argument, "Network_index::decode_adjacencies");
   }
-  refuse_section_content(adjacency_lists_section, "Network_index::decode_adjacencies");
+  refuse_section_content(adjacency_lists_section, "an adjacency list does not hold edge " + std::to_string(from_edge) +
+                                                      ", whose record at its other end leads to it");
 }
 
-void Network_index::refuse_section_content(int section, const char* where) const {
-  throw_network_file_error(network_corrupt, sections_[section].get_file(), where);
+void Network_index::refuse_section_content(int section, const std::string& found) const {
+  throw_network_file_error(network_corrupt, sections_[section].get_file(), found);
 }
 
 const std::uint8_t* Network_index::streamed_weight_record_(int kind, std::uint32_t index) {

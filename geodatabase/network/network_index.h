@@ -69,20 +69,24 @@ class Network_index {
   /// Reads base_path + "_schema" into `schema` (codecs and record sizes
   /// included), initialises the historical codec and opens the sixteen
   /// sections of the five data files into `sections`. Every failure is a
-  /// Network_file_error naming the file at fault, its detail the reporting
-  /// function: 97 for a file that cannot be opened ("Network_index::open",
-  /// "Network_index::open_file_sections_", "Network_index::File_section::open"),
-  /// 98 for a schema version 1 or above 3 ("Network_index::read_schema_file_"),
-  /// 94 for a schema file that ends early or a data file shorter than its
-  /// sections, 93 for counts, sizes, limits or adjacency offsets that
-  /// contradict each other and for codec or source parameters the codecs
-  /// refuse (their name: "Weight_def::decode", "Source_defs::add_source",
-  /// "Historical_profile_codec::initialize" ...). The rows of the
-  /// attributes `cost_attributes` (2a and 2a + 1 of every element kind)
-  /// hold costs: nothing below 0 but no_weight_value (a constant or value
-  /// table that holds such a value is refused as the schema file's,
-  /// "Weight_codec::hold_cost"). A failure leaves both partly filled.
-  /// Requires: a new Schema and closed sections.
+  /// Network_file_error naming the file at fault, its detail what is wrong
+  /// there, after the reporting function's name where that name is the
+  /// failure's text: 97 for a file that cannot be opened
+  /// ("Network_index::open: the file cannot be opened for reading",
+  /// "Network_index::open_file_sections_: ...",
+  /// "Network_index::File_section::open: ..."), 98 for a schema version 1
+  /// or above 3 ("Network_index::read_schema_file_: schema version 4, this
+  /// reader knows versions 2 and 3 ..."), 94 for a schema file that ends
+  /// early ("Network_index::read_int32_: the file ends at byte ...") or a
+  /// data file shorter than its sections, 93 for counts, sizes, limits or
+  /// adjacency offsets that contradict each other ("the edge weights
+  /// section (120 bytes) is shorter than ...") and for codec or source
+  /// parameters the codecs refuse (what they found, their name after it:
+  /// "... (Weight_def::decode_type)"). The rows of the attributes
+  /// `cost_attributes` (2a and 2a + 1 of every element kind) hold costs:
+  /// nothing below 0 but no_weight_value (a constant or value table that
+  /// holds such a value is refused as the schema file's). A failure leaves
+  /// both partly filled. Requires: a new Schema and closed sections.
   static void open(const std::string& base_path, Schema& schema, File_sections& sections,
                    Mapping mapping = Mapping::full, const std::vector<std::int32_t>& cost_attributes = {});
 
@@ -92,9 +96,10 @@ class Network_index {
   /// does not decode, or an edge not listed once at each of its ends with
   /// the same far junctions and opposite orientations, throws 93 naming the
   /// adjacency file, and lists that agree with each other but not with a
-  /// base edge's chain record, 93 naming the edge chain file
-  /// ("Network_index::decode_adjacencies"). Requires: the schema and
-  /// sections of a successful open, outliving this object.
+  /// base edge's chain record, 93 naming the edge chain file, each saying
+  /// which junction or edge ("edge 12 is not listed at both of its ends").
+  /// Requires: the schema and sections of a successful open, outliving this
+  /// object.
   Network_index(const Schema& schema, const File_sections& sections);
   Network_index(const Network_index&) = delete;
   Network_index& operator=(const Network_index&) = delete;
@@ -120,11 +125,12 @@ class Network_index {
   /// points into this object's own array (null for none); nothing is
   /// allocated. Failures: 92 "Network_index::decode_adjacencies" for a
   /// junction or arrival edge id out of range, or an arrival edge the list
-  /// holds in the other direction only; 93 naming the adjacency file for an
-  /// arrival edge the list does not hold at all (it comes from the record of
-  /// the junction the search left), an arrival or turn-entry record met
-  /// twice, ids and offsets the index cannot hold and malformed records
-  /// (the decoders' names).
+  /// holds in the other direction only; 93 naming the adjacency file, with
+  /// what it holds, for an arrival edge the list does not hold at all (it
+  /// comes from the record of the junction the search left), an arrival or
+  /// turn-entry record met twice ("Network_index::decode_adjacencies: an
+  /// adjacency list holds the arrival edge 7 twice ..."), ids and offsets
+  /// the index cannot hold and malformed records.
   void query_adjacencies(std::int32_t junction, std::int32_t from_edge, bool from_direction, std::int32_t turn_edge,
                          bool turn_direction, bool forward, std::int32_t max_hierarchy, std::int32_t& count_out,
                          const Fast_adjacency*& adjacencies_out, bool& turn_restricted_out) {
@@ -218,9 +224,10 @@ class Network_index {
   // range throws geodatabase_error 92 "Network_index::get_weight_value".
   // A value the row's codec does not admit (Weight_codec::admits: not
   // finite, outside an integer row's range, a cost below 0) throws 93
-  // naming the weight file, with that text; a double row read from the
-  // decoded copy was checked whole when the copy was made, and any of its
-  // values refuses every read of the row.
+  // naming the weight file, the element, the row, the value and what the
+  // row holds; a double row read from the decoded copy was checked whole
+  // when the copy was made, and any of its values refuses every read of
+  // the row.
   bool get_junction_boolean_weight_value(std::int32_t junction, std::int32_t row) {
     return boolean_value_(0, junction, row);
   }
@@ -308,10 +315,10 @@ class Network_index {
                               std::int32_t& profile_out);
 
   /// Throws geodatabase_error 93, a Network_file_error naming the file of
-  /// section `section` (0 to 15) with the detail `where`: what the index
-  /// holds there contradicts itself. For the view too, whose internal
+  /// section `section` (0 to 15) with the detail `found`, what the index
+  /// holds there that contradicts itself. For the view too, whose internal
   /// operations take ids the index produced.
-  [[noreturn]] void refuse_section_content(int section, const char* where) const;
+  [[noreturn]] void refuse_section_content(int section, const std::string& found) const;
 
  private:
   static void read_schema_file_(Common::Stream& stream, Schema& schema, std::int64_t section_sizes[16]);
@@ -400,17 +407,25 @@ class Network_index {
   // A table value at a record's index; 93 for an index past the table.
   template <class T>
   T table_value_(const std::vector<T>& table, std::uint32_t index) const {
-    if (index >= table.size()) refuse_weight_index_();
+    if (index >= table.size()) refuse_weight_index_(index, table.size());
     return table[index];
   }
-  [[noreturn]] void refuse_weight_index_() const;
-  // `v` when the codec admits it, else 93 naming the weight file.
+  [[noreturn]] void refuse_weight_index_(std::uint32_t index, std::size_t values) const;
+  // `v` of the element when the codec (one of its kind's) admits it, else 93
+  // naming the weight file, the element, the row and the value.
   template <class T>
-  T admitted_(const Weight_codec& c, int kind, T v) const {
-    if (!c.admits(static_cast<double>(v))) refuse_weight_value_(kind);
+  T admitted_(const Weight_codec& c, int kind, std::int32_t element, T v) const {
+    if (!c.admits(static_cast<double>(v))) {
+      refuse_weight_value_(kind, element, static_cast<std::int32_t>(&c - weight_kinds_[kind].codecs),
+                           static_cast<double>(v));
+    }
     return v;
   }
-  [[noreturn]] void refuse_weight_value_(int kind) const;
+  [[noreturn]] void refuse_weight_value_(int kind, std::int32_t element, std::int32_t row, double value) const;
+  // An adjacency list that contradicts itself, as a query finds it: 93
+  // naming the adjacency file, with the edge (or turn) concerned.
+  enum class List_fault_ { arrival_twice, entry_twice, arrival_after_groups, turn_past_list };
+  [[noreturn]] void refuse_list_(List_fault_ fault, std::int32_t edge) const;
   // An arrival edge no record of the junction's list matches: 92 out of
   // range or `listed` in the other direction, else 93 naming the adjacency
   // file.
@@ -433,9 +448,9 @@ class Network_index {
       case codec_constant_integer:
         return c.constant.integer;
       case codec_integer_byte:
-        return admitted_(c, kind, weight_record_(kind, element)[c.offset]);
+        return admitted_(c, kind, element, weight_record_(kind, element)[c.offset]);
       case codec_integer_int32:
-        return admitted_(c, kind, read_le_<std::int32_t>(weight_record_(kind, element) + c.offset));
+        return admitted_(c, kind, element, read_le_<std::int32_t>(weight_record_(kind, element) + c.offset));
       case codec_integer_table:
         return table_value_(c.int_values, c.read_index(weight_record_(kind, element)));
       default:
@@ -448,7 +463,7 @@ class Network_index {
       case codec_constant_float:
         return c.constant.single;
       case codec_float_float32:
-        return admitted_(c, kind, read_le_<float>(weight_record_(kind, element) + c.offset));
+        return admitted_(c, kind, element, read_le_<float>(weight_record_(kind, element) + c.offset));
       case codec_float_table:
         return table_value_(c.float_values, c.read_index(weight_record_(kind, element)));
       default:
@@ -472,7 +487,7 @@ class Network_index {
   const double* fetch_double_row_(int kind, std::int32_t row);
   // A row's value read from its record, refused unless its codec admits it.
   double stored_double_value_(const Weight_codec& c, int kind, std::int32_t element) {
-    return admitted_(c, kind, unchecked_double_value_(c, kind, element));
+    return admitted_(c, kind, element, unchecked_double_value_(c, kind, element));
   }
   double unchecked_double_value_(const Weight_codec& c, int kind, std::int32_t element) {
     switch (c.type) {

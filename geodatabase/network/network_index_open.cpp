@@ -28,10 +28,16 @@ constexpr int file_count_open_ = File_sections::file_count;
 constexpr int legacy_section_of_open_[15] = {0, 1, 2, 3, 4, 5, -1, 10, 11, 12, 8, 9, 13, 14, 15};
 constexpr std::int32_t legacy_record_bytes_open_ = 1000;
 
-[[noreturn]] void corrupt_open_(const char* where) { throw geodatabase_error(network_corrupt, where); }
+// The schema file's contradictions (code 93), saying what was found.
+[[noreturn]] void corrupt_open_(const std::string& found) { throw geodatabase_error(network_corrupt, found); }
 
 void read_exact_open_(Common::Stream& s, void* out, int length, const char* where) {
-  if (s.read_data(out, length) != length) throw geodatabase_error(network_unreadable, where);
+  const long long at = s.position();
+  if (s.read_data(out, length) != length) {
+    throw geodatabase_error(network_unreadable, std::string(where) + ": the file ends at byte " +
+                                                    std::to_string(s.length()) + ", " + std::to_string(length) +
+                                                    " bytes wanted at byte " + std::to_string(at));
+  }
 }
 
 std::uint8_t read_byte_(Common::Stream& s) {
@@ -56,10 +62,14 @@ double read_double_(Common::Stream& s) {
 // the bytes left mean the file ends early; either way nothing is sized by
 // it.
 std::int32_t read_count_open_(Common::Stream& s, int width, const char* where) {
+  const long long at = s.position();
   const std::int32_t count = read_int32_(s);
-  if (count < 0) corrupt_open_("Network_index::read_schema_file_");
+  if (count < 0) corrupt_open_("a negative count (" + std::to_string(count) + ") at byte " + std::to_string(at));
   if (static_cast<long long>(count) * width > s.length() - s.position()) {
-    throw geodatabase_error(network_unreadable, where);
+    throw geodatabase_error(network_unreadable, std::string(where) + ": the file ends at byte " +
+                                                    std::to_string(s.length()) + ", before the " +
+                                                    std::to_string(count) + " items of the count at byte " +
+                                                    std::to_string(at));
   }
   return count;
 }
@@ -87,11 +97,16 @@ void read_pairs_open_(Common::Stream& s, Hierarchy_ranges& out) {
 
 // The rows of the cost attributes made costs' (Weight_codec::hold_cost).
 void hold_costs_open_(const std::vector<std::int32_t>& attributes, Schema& schema) {
-  for (std::vector<Weight_codec>* codecs : {&schema.junction_codecs, &schema.edge_codecs, &schema.turn_codecs}) {
+  std::vector<Weight_codec>* const kinds[3] = {&schema.junction_codecs, &schema.edge_codecs, &schema.turn_codecs};
+  for (int kind = 0; kind < 3; ++kind) {
+    std::vector<Weight_codec>& codecs = *kinds[kind];
     for (const std::int32_t a : attributes) {
       for (std::int64_t row = 2 * static_cast<std::int64_t>(a); row <= 2 * static_cast<std::int64_t>(a) + 1; ++row) {
-        if (row < 0 || static_cast<std::size_t>(row) >= codecs->size()) continue;
-        if (!(*codecs)[static_cast<std::size_t>(row)].hold_cost()) throw std::invalid_argument("Weight_codec::hold_cost");
+        if (row < 0 || static_cast<std::size_t>(row) >= codecs.size()) continue;
+        if (!codecs[static_cast<std::size_t>(row)].hold_cost()) {
+          corrupt_open_(std::string("the ") + element_kind_name(kind) + " weight row " + std::to_string(row) +
+                        " holds costs, and its constant or value table holds a value below 0 other than -1");
+        }
       }
     }
   }
@@ -124,7 +139,9 @@ void Network_index::open(const std::string& base_path, Schema& schema, File_sect
   const std::string schema_file = base_path + File_sections::schema_suffix;
   read_network_file(schema_file, [&] {
     Common::File_stream stream(schema_file, Common::File_stream::mode_read);
-    if (stream.length() < 0) throw geodatabase_error(network_index_open_error, "Network_index::open");
+    if (stream.length() < 0) {
+      throw geodatabase_error(network_index_open_error, "Network_index::open: the file cannot be opened for reading");
+    }
     read_schema_file_(stream, schema, section_sizes);
     hold_costs_open_(cost_attributes, schema);
     if (schema.historical_profile_limit >= 0) {
@@ -140,14 +157,18 @@ void Network_index::open(const std::string& base_path, Schema& schema, File_sect
 void Network_index::read_schema_file_(Common::Stream& s, Schema& schema, std::int64_t section_sizes[16]) {
   schema.version = read_int32_(s);
   if (schema.version == 1 || schema.version > 3) {
-    throw geodatabase_error(network_index_read_error, "Network_index::read_schema_file_");
+    throw geodatabase_error(network_index_read_error,
+                            "Network_index::read_schema_file_: schema version " + std::to_string(schema.version) +
+                                ", this reader knows versions 2 and 3 (and 0 or below, the legacy layout)");
   }
   schema.junction_count = read_int32_(s);
   schema.edge_count = read_int32_(s);
   schema.turn_count = read_int32_(s);
   schema.max_valence = read_int32_(s);
   if (schema.junction_count < 0 || schema.edge_count < 0 || schema.turn_count < 0 || schema.max_valence < 0) {
-    corrupt_open_("Network_index::read_schema_file_");
+    corrupt_open_("negative counts: " + std::to_string(schema.junction_count) + " junctions, " +
+                  std::to_string(schema.edge_count) + " edges, " + std::to_string(schema.turn_count) +
+                  " turns, a valence of " + std::to_string(schema.max_valence));
   }
   read_pairs_open_(s, schema.junction_hierarchy_ranges);
   read_pairs_open_(s, schema.edge_hierarchy_ranges);
@@ -196,7 +217,10 @@ void Network_index::read_schema_file_(Common::Stream& s, Schema& schema, std::in
   const std::int32_t size_count = read_int32_(s);
   if (schema.version >= 2) {
     // Sizes not read are not defined by the format, and more do not fit.
-    if (size_count != section_count_open_) corrupt_open_("Network_index::read_schema_file_");
+    if (size_count != section_count_open_) {
+      corrupt_open_(std::to_string(size_count) + " section sizes listed, " + std::to_string(section_count_open_) +
+                    " expected");
+    }
     for (int k = 0; k < section_count_open_; ++k) section_sizes[k] = read_int32_(s);
     schema.max_adjacency_bytes = read_int32_(s);
     schema.max_edge_chain_bytes = read_int32_(s);
@@ -227,22 +251,37 @@ void Network_index::read_schema_file_(Common::Stream& s, Schema& schema, std::in
   const std::int64_t counts[3] = {schema.junction_count, schema.edge_count, schema.turn_count};
   const std::int32_t record_sizes[3] = {schema.junction_record_size, schema.edge_record_size,
                                         schema.turn_record_size};
+  const auto section_text = [&](int k) {
+    return std::string("the ") + File_sections::section_name(k) + " section (" + std::to_string(section_sizes[k]) +
+           " bytes)";
+  };
   for (int kind = 0; kind < 3; ++kind) {
-    if (counts[kind] * record_sizes[kind] > section_sizes[2 + kind]) corrupt_open_("Network_index::read_schema_file_");
+    if (counts[kind] * record_sizes[kind] > section_sizes[2 + kind]) {
+      corrupt_open_(section_text(2 + kind) + " is shorter than the " + std::to_string(counts[kind]) + " records of " +
+                    std::to_string(record_sizes[kind]) + " bytes its weight definitions and count give");
+    }
   }
-  const bool offsets_short = section_sizes[0] > 0 && section_sizes[1] < 4 * (counts[0] + 1);
-  const bool chains_short = section_sizes[8] > 0 && section_sizes[9] < 4 * counts[1];
+  if (section_sizes[0] > 0 && section_sizes[1] < 4 * (counts[0] + 1)) {
+    corrupt_open_(section_text(1) + " holds fewer than the " + std::to_string(counts[0] + 1) + " offsets of " +
+                  std::to_string(counts[0]) + " junctions");
+  }
+  if (section_sizes[8] > 0 && section_sizes[9] < 4 * counts[1]) {
+    corrupt_open_(section_text(9) + " holds fewer than the " + std::to_string(counts[1]) + " offsets of as many edges");
+  }
   // Every adjacency record takes at least three bytes.
-  const bool valence_too_large = schema.max_valence > section_sizes[0] / 3 + 1;
-  if (offsets_short || chains_short || valence_too_large || schema.max_adjacency_bytes < 0 ||
-      schema.max_edge_chain_bytes < 0) {
-    corrupt_open_("Network_index::read_schema_file_");
+  if (schema.max_valence > section_sizes[0] / 3 + 1) {
+    corrupt_open_("a largest valence of " + std::to_string(schema.max_valence) + ", more records than " +
+                  section_text(0) + " can hold (3 bytes or more each)");
+  }
+  if (schema.max_adjacency_bytes < 0 || schema.max_edge_chain_bytes < 0) {
+    corrupt_open_("a negative largest adjacency list (" + std::to_string(schema.max_adjacency_bytes) +
+                  " bytes) or edge chain record (" + std::to_string(schema.max_edge_chain_bytes) + " bytes)");
   }
   // A section whose size the counts fix holds exactly that many values (up
   // to the rounding of legacy sizes to 8 bytes), and is there when the
   // readers need it: a damaged size would shift every section after it in
   // its file, or hide values the queries read.
-  const auto fits = [&](int k, std::int64_t bytes, bool needed = true) {
+  const auto fits = [&](int k, std::int64_t bytes, bool needed) {
     if (section_sizes[k] == 0) return !needed || bytes <= 0;
     return section_sizes[k] >= bytes && section_sizes[k] < bytes + 8;
   };
@@ -255,25 +294,45 @@ void Network_index::read_schema_file_(Common::Stream& s, Schema& schema, std::in
     if (sparse) return sparse_count < 0 ? std::int64_t(-8) : 4 * (2 * static_cast<std::int64_t>(sparse_count) + extra);
     return 4 * (static_cast<std::int64_t>(schema.sources.get_highest_handle(kind)) + 1 + extra);
   };
-  const bool sizes_fit =
-      fits(adjacency_offsets_section, 4 * (counts[0] + 1), has_lists) &&
-      fits(junction_weights_section, counts[0] * record_sizes[0]) &&
-      fits(edge_weights_section, counts[1] * record_sizes[1]) &&
-      fits(turn_weights_section, counts[2] * record_sizes[2]) &&
-      fits(historical_bases_section, 4 * ((counts[1] + 7) / 8), has_historical) &&
-      fits(historical_entries_section, 2 * counts[1], has_historical) &&
-      fits(chain_offsets_section, 4 * counts[1]) && fits(junction_handles_section, 4 * counts[0]) &&
-      fits(turn_handles_section, 4 * counts[2]) &&
-      fits(junction_ids_section, by_handle_bytes(0, schema.junction_handles_sparse, schema.sparse_junction_count, 0)) &&
-      fits(edge_ids_section, by_handle_bytes(1, schema.edge_handles_sparse, schema.sparse_edge_count, 0)) &&
-      fits(turn_groups_section, by_handle_bytes(2, schema.turn_handles_sparse, schema.sparse_turn_count, 1),
-           turn_groups);
+  // (section, the bytes the counts give, whether the readers need it).
+  const struct {
+    int section;
+    std::int64_t bytes;
+    bool needed;
+  } fixed[] = {
+      {adjacency_offsets_section, 4 * (counts[0] + 1), has_lists},
+      {junction_weights_section, counts[0] * record_sizes[0], true},
+      {edge_weights_section, counts[1] * record_sizes[1], true},
+      {turn_weights_section, counts[2] * record_sizes[2], true},
+      {historical_bases_section, 4 * ((counts[1] + 7) / 8), has_historical},
+      {historical_entries_section, 2 * counts[1], has_historical},
+      {chain_offsets_section, 4 * counts[1], true},
+      {junction_handles_section, 4 * counts[0], true},
+      {turn_handles_section, 4 * counts[2], true},
+      {junction_ids_section, by_handle_bytes(0, schema.junction_handles_sparse, schema.sparse_junction_count, 0), true},
+      {edge_ids_section, by_handle_bytes(1, schema.edge_handles_sparse, schema.sparse_edge_count, 0), true},
+      {turn_groups_section, by_handle_bytes(2, schema.turn_handles_sparse, schema.sparse_turn_count, 1), turn_groups},
+  };
+  for (const auto& f : fixed) {
+    if (!fits(f.section, f.bytes, f.needed)) {
+      corrupt_open_(section_text(f.section) + " is not the " + std::to_string(std::max<std::int64_t>(f.bytes, 0)) +
+                    " bytes that the counts and sources give it");
+    }
+  }
   // The smallest record: 3 bytes of an adjacency record; a chain's handle,
   // codes byte, one edge id and two junction ids.
+  if (has_lists && schema.max_adjacency_bytes < 3) {
+    corrupt_open_("a largest adjacency list of " + std::to_string(schema.max_adjacency_bytes) +
+                  " bytes, below a record's 3");
+  }
+  if (has_chains && schema.max_edge_chain_bytes < 8) {
+    corrupt_open_("edge chain records read " + std::to_string(schema.max_edge_chain_bytes) +
+                  " bytes at a time, below a record's 8");
+  }
   // Every edge has its feature's chain record.
-  const bool limits_fit = (!has_lists || schema.max_adjacency_bytes >= 3) &&
-                          (!has_chains || schema.max_edge_chain_bytes >= 8) && (has_chains || counts[1] == 0);
-  if (!sizes_fit || !limits_fit) corrupt_open_("Network_index::read_schema_file_");
+  if (!has_chains && counts[1] != 0) {
+    corrupt_open_(std::to_string(counts[1]) + " edges, and no edge chain records for them");
+  }
 }
 
 void Network_index::open_file_sections_(const std::string& base_path, const Schema& schema,
@@ -286,14 +345,17 @@ void Network_index::open_file_sections_(const std::string& base_path, const Sche
     paths[f] = base_path + File_sections::file_suffix(f);
     Common::File_stream probe(paths[f], Common::File_stream::mode_read);
     if (probe.length() < 0) {
-      throw_network_file_error(network_index_open_error, paths[f], "Network_index::open_file_sections_");
+      throw_network_file_error(network_index_open_error, paths[f],
+                               "Network_index::open_file_sections_: the file cannot be opened for reading");
     }
     // Offsets are 32-bit, and a file shorter than its sections is cut off,
     // or the schema that sizes them is wrong.
     if (file_sizes[f] > UINT32_MAX || probe.length() < file_sizes[f]) {
-      const std::string sized_by = std::string("Network_index::open_file_sections_ (sections sized by ") + base_path +
-                                   File_sections::schema_suffix + ")";
-      throw_network_file_error(network_unreadable, paths[f], sized_by.c_str());
+      throw_network_file_error(network_unreadable, paths[f],
+                               "Network_index::open_file_sections_: the file is " + std::to_string(probe.length()) +
+                                   " bytes, its sections sized by " + base_path + File_sections::schema_suffix +
+                                   " take " + std::to_string(file_sizes[f]) +
+                                   (file_sizes[f] > UINT32_MAX ? ", beyond 32-bit offsets" : ""));
     }
   }
   std::int64_t mapped[section_count_open_];

@@ -7,6 +7,7 @@
 // whose adjacency lists are checked against them as they are decoded.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "geodatabase/network/network_file_error.h"
 #include "geodatabase/network/network_index.h"
@@ -16,8 +17,6 @@ namespace Geodatabase {
 namespace Memory_mapped_network_index {
 
 namespace {
-
-constexpr const char* source_data_checks_text_ = "Network_index::open";
 
 using Values = Common::Huge_page_vector<std::int32_t>;
 
@@ -48,19 +47,27 @@ void Network_index::check_adjacency_offsets_(const Schema& schema, const File_se
   if (lists.get_size() == 0) return;
   const Values values = offsets.read_values();
   const std::size_t n = static_cast<std::size_t>(schema.junction_count) + 1;  // the open checked the size
-  bool ordered = values[0] == 0;
-  for (std::size_t k = 1; k < n && ordered; ++k) ordered = values[k - 1] <= values[k];
+  const auto refuse = [&](const std::string& found) {
+    throw_network_file_error(network_corrupt, offsets.get_file(), "the adjacency offsets " + found);
+  };
+  if (values[0] != 0) refuse("start at " + std::to_string(values[0]) + ", not at 0");
+  for (std::size_t k = 1; k < n; ++k) {
+    if (values[k - 1] > values[k]) {
+      refuse("go back at junction " + std::to_string(k) + " (" + std::to_string(values[k - 1]) + ", then " +
+             std::to_string(values[k]) + ")");
+    }
+  }
   const std::int64_t last = values[n - 1];
-  if (!ordered || last > lists.get_size() || last + 8 <= lists.get_size()) {
-    throw_network_file_error(network_corrupt, offsets.get_file(), "Network_index::open");
+  if (last > lists.get_size() || last + 8 <= lists.get_size()) {
+    refuse("end at byte " + std::to_string(last) + ", the adjacency lists at byte " + std::to_string(lists.get_size()));
   }
 }
 
 void Network_index::check_source_data_(const Schema& schema, const File_sections& sections) {
   Values values[File_sections::section_count];
   for (int k = junction_handles_section; k <= turn_groups_section; ++k) values[k] = sections[k].read_values();
-  const auto refuse = [&](int section) {
-    throw_network_file_error(network_corrupt, sections[section].get_file(), source_data_checks_text_);
+  const auto refuse = [&](int section, const std::string& found) {
+    throw_network_file_error(network_corrupt, sections[section].get_file(), found);
   };
 
   // Junctions: the feature's junction is the junction.
@@ -72,7 +79,12 @@ void Network_index::check_source_data_(const Schema& schema, const File_sections
     if (h < 0) continue;
     const Values& ids = values[junction_ids_section];
     const std::int64_t at = by_handle_index_(ids, schema.junction_handles_sparse, schema.sparse_junction_count, h);
-    if (value_at_(ids, at) != static_cast<std::int32_t>(j + 1)) refuse(junction_ids_section);
+    const std::int32_t found = value_at_(ids, at);
+    if (found != static_cast<std::int32_t>(j + 1)) {
+      refuse(junction_ids_section, "the junction of feature handle " + std::to_string(h) + " is " +
+                                       std::to_string(found) + ", but junction " +
+                                       std::to_string(static_cast<long long>(j + 1)) + " has that feature");
+    }
   }
 
   // Edges: each edge's chain record holds it, and the feature's edge (the
@@ -99,7 +111,11 @@ void Network_index::check_source_data_(const Schema& schema, const File_sections
         offset < 0 ? nullptr
                    : chain_records.get_little_endian_data(static_cast<std::uint32_t>(offset),
                                                           static_cast<std::uint32_t>(length), buffer, available);
-    if (available < 4) refuse(chain_offsets_section);
+    if (available < 4) {
+      refuse(chain_offsets_section, "an edge chain record offset (" + std::to_string(offset) +
+                                        ") lies outside the edge chain records (" +
+                                        std::to_string(chain_records.get_size()) + " bytes)");
+    }
     return bytes;
   };
   const auto record_handle = [&](std::int64_t offset) {
@@ -139,14 +155,26 @@ void Network_index::check_source_data_(const Schema& schema, const File_sections
     // holds but whose own offset leads elsewhere; else the feature's entry.
     const bool chains_at_fault = (at < 0 && !schema.edge_handles_sparse) ||
                                  (in_range && (holds(offset, found) || record_handle(found_offset) == handle));
-    refuse(chains_at_fault ? chain_records_section : edge_ids_section);
+    if (chains_at_fault) {
+      const std::string record = "the edge chain record at byte " + std::to_string(offset) +
+                                 " begins with feature handle " + std::to_string(handle);
+      if (!in_range) refuse(chain_records_section, record + ", beyond every feature's");
+      refuse(chain_records_section, record + ", whose edge " + std::to_string(found) +
+                                        " has its chain record at byte " + std::to_string(found_offset));
+    }
+    refuse(edge_ids_section, "the edge of feature handle " + std::to_string(handle) + " is " + std::to_string(found) +
+                                 ", whose chain record is not the feature's record at byte " + std::to_string(offset));
   };
   std::int64_t last_offset = -1;
   for (std::int32_t e = 1; e <= schema.edge_count && chain_records.get_size() > 0; ++e) {
     const std::int64_t offset = value_at_(chain_offsets, e - 1);
     if (offset != last_offset) check_record(offset);
     last_offset = offset;
-    if (!holds(offset, e)) refuse(chain_offsets_section);
+    if (!holds(offset, e)) {
+      refuse(chain_offsets_section, "the chain record offset of edge " + std::to_string(e) +
+                                        " leads to the record at byte " + std::to_string(offset) +
+                                        ", which does not hold the edge");
+    }
   }
 
   // Turns: the feature's turns hold the turn.
@@ -159,11 +187,17 @@ void Network_index::check_source_data_(const Schema& schema, const File_sections
     if (h < 0) continue;
     const std::int64_t at = by_handle_index_(groups, schema.turn_handles_sparse, schema.sparse_turn_count, h);
     const std::int64_t first = value_at_(groups, at), end = at < 0 ? -1 : value_at_(groups, at + 1);
-    if (first < 0 || end < first || static_cast<std::size_t>(end) > turn_ids.size()) refuse(turn_groups_section);
+    if (first < 0 || end < first || static_cast<std::size_t>(end) > turn_ids.size()) {
+      refuse(turn_groups_section, "the turn ids of feature handle " + std::to_string(h) + " (turn " +
+                                      std::to_string(static_cast<long long>(t + 1)) + "'s) run from " +
+                                      std::to_string(first) + " to " + std::to_string(end) + ", not within the " +
+                                      std::to_string(static_cast<long long>(turn_ids.size())) + " turn ids");
+    }
     const auto group_end = turn_ids.begin() + static_cast<std::ptrdiff_t>(end);
     if (std::find(turn_ids.begin() + static_cast<std::ptrdiff_t>(first), group_end, static_cast<std::int32_t>(t + 1)) ==
         group_end) {
-      refuse(turn_ids_section);
+      refuse(turn_ids_section, "the turn ids of feature handle " + std::to_string(h) + " do not hold turn " +
+                                   std::to_string(static_cast<long long>(t + 1)) + ", which has that feature");
     }
   }
 

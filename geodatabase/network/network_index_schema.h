@@ -31,6 +31,13 @@ struct Historical_profile_codec {
   void initialize(double max_value, std::int32_t profile_limit);
 };
 
+/// The element kinds by number (0 junction, 1 edge, 2 turn), as failures
+/// name them.
+inline const char* element_kind_name(int kind) {
+  static const char* const names[3] = {"junction", "edge", "turn"};
+  return kind >= 0 && kind < 3 ? names[kind] : "element";
+}
+
 /// (last element id, hierarchy value) pairs, ascending by id.
 using Hierarchy_ranges = std::vector<std::pair<std::int32_t, std::int32_t>>;
 

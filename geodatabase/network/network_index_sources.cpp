@@ -3,6 +3,8 @@
 // hyperedge children, and historical traffic profiles.
 #include <cstring>
 #include <limits>
+#include <sstream>
+#include <string>
 
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/network/network_file_error.h"
@@ -18,6 +20,24 @@ constexpr int historical_record_bytes_sources_ = 16;
 
 void check_id_sources_(std::int32_t id, std::int32_t count, const char* where) {
   if (id < 1 || id > count) throw geodatabase_error(invalid_argument, where);
+}
+
+// A chain record offset that leads outside the records.
+std::string chain_outside_text_(std::int32_t edge, std::int64_t offset, std::uint32_t size) {
+  return "the chain record offset of edge " + std::to_string(edge) + " (" + std::to_string(offset) +
+         ") lies outside the edge chain records (" + std::to_string(size) + " bytes)";
+}
+
+// An edge of a chain record that spans junctions the record does not hold.
+std::string span_text_(std::int32_t edge, std::int32_t from, std::int32_t to, std::size_t junctions) {
+  return "edge " + std::to_string(edge) + " of an edge chain record spans its junctions " + std::to_string(from) +
+         " to " + std::to_string(to) + ", of " + std::to_string(static_cast<long long>(junctions));
+}
+
+// An element the source data gives a feature whose own handle is another.
+std::string handle_back_text_(const char* kind, std::int32_t handle, std::int32_t element, std::int32_t own) {
+  return std::string("the ") + kind + " of feature handle " + std::to_string(handle) + " is " +
+         std::to_string(element) + ", whose own feature handle is " + std::to_string(own);
 }
 
 }  // namespace
@@ -67,7 +87,8 @@ void Network_index::get_edge_source_oid(std::int32_t edge, std::int32_t& source_
   const std::uint8_t* bytes = sections_[chain_records_section].get_little_endian_data(
       static_cast<std::uint32_t>(offset), 4, edge_chain_buffer_, available);
   if (offset < 0 || available < 4) {
-    refuse_section_content(chain_records_section, "Network_index::get_edge_source_oid");
+    refuse_section_content(chain_records_section,
+                           chain_outside_text_(edge, offset, sections_[chain_records_section].get_size()));
   }
   std::int32_t handle = 0;
   std::memcpy(&handle, bytes, 4);
@@ -110,10 +131,13 @@ std::int32_t Network_index::get_eid_for_junction_source_oid(std::int32_t source,
   }
   if (v < 1) return -1;
   // The junction's own handle names the feature back.
-  if (v > schema_.junction_count ||
-      source_value_(junction_handles_section, static_cast<std::uint32_t>(v - 1)) != handle) {
-    refuse_section_content(junction_ids_section, "Network_index::get_eid_for_junction_source_oid");
+  if (v > schema_.junction_count) {
+    refuse_section_content(junction_ids_section, "the junction of feature handle " + std::to_string(handle) + " is " +
+                                                     std::to_string(v) + ", beyond the network's " +
+                                                     std::to_string(schema_.junction_count) + " junctions");
   }
+  const std::int32_t own = source_value_(junction_handles_section, static_cast<std::uint32_t>(v - 1));
+  if (own != handle) refuse_section_content(junction_ids_section, handle_back_text_("junction", handle, v, own));
   return v;
 }
 
@@ -137,7 +161,9 @@ const std::vector<std::int32_t>& Network_index::get_eids_for_turn_source_oid(std
   const File_section& ids = sections_[turn_ids_section];
   const std::int64_t held = ids.get_value_count();
   if (first < 0 || end < first) {
-    refuse_section_content(turn_groups_section, "Network_index::get_eids_for_turn_source_oid");
+    refuse_section_content(turn_groups_section, "the turn ids of feature handle " + std::to_string(handle) +
+                                                    " run from " + std::to_string(first) + " to " +
+                                                    std::to_string(end));
   }
   const std::int64_t count = std::min(end - first, std::max<std::int64_t>(held - first, 0));
   if (count <= 0) return turn_ids_;
@@ -149,20 +175,21 @@ const std::vector<std::int32_t>& Network_index::get_eids_for_turn_source_oid(std
   std::memcpy(turn_ids_.data(), bytes, turn_ids_.size() * 4);
   // Each turn's own handle names the feature back.
   for (const std::int32_t t : turn_ids_) {
-    if (t < 1 || t > schema_.turn_count ||
-        source_value_(turn_handles_section, static_cast<std::uint32_t>(t - 1)) != handle) {
-      refuse_section_content(turn_ids_section, "Network_index::get_eids_for_turn_source_oid");
+    if (t < 1 || t > schema_.turn_count) {
+      refuse_section_content(turn_ids_section, "the turn ids of feature handle " + std::to_string(handle) +
+                                                   " hold turn " + std::to_string(t) + ", beyond the network's " +
+                                                   std::to_string(schema_.turn_count) + " turns");
     }
+    const std::int32_t own = source_value_(turn_handles_section, static_cast<std::uint32_t>(t - 1));
+    if (own != handle) refuse_section_content(turn_ids_section, handle_back_text_("turn", handle, t, own));
   }
   return turn_ids_;
 }
 
 std::int32_t Network_index::decode_edge_chain_(std::int32_t edge) {
-  static const char* const text = "Network_index::decode_edge_chain_";
-  const std::int32_t offset =
-      sections_[chain_offsets_section].get_value(static_cast<std::uint32_t>(edge - 1));
-  if (offset < 0) refuse_section_content(chain_offsets_section, text);
+  const std::int32_t offset = sections_[chain_offsets_section].get_value(static_cast<std::uint32_t>(edge - 1));
   const File_section& records = sections_[chain_records_section];
+  if (offset < 0) refuse_section_content(chain_offsets_section, chain_outside_text_(edge, offset, records.get_size()));
   std::uint32_t available = 0;
   const std::uint8_t* bytes = records.get_little_endian_data(
       static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(edge_chain_buffer_.size()), edge_chain_buffer_,
@@ -174,17 +201,32 @@ std::int32_t Network_index::decode_edge_chain_(std::int32_t edge) {
   // of the network's.
   std::int32_t handle = 0;
   std::memcpy(&handle, bytes, 4);
+  const auto refuse = [&](const std::string& found) {
+    refuse_section_content(chain_records_section, "the edge chain record at byte " + std::to_string(offset) +
+                                                      " (edge " + std::to_string(edge) + "'s) " + found);
+  };
   for (const Edge_chain_base::Bracket_element& e : chain_elements_) {
-    if (e.value == 0 || e.value > schema_.edge_count) refuse_section_content(chain_records_section, text);
+    if (e.value == 0 || e.value > schema_.edge_count) {
+      refuse("holds edge " + std::to_string(e.value) + ", not one of the network's " +
+             std::to_string(schema_.edge_count) + " edges");
+    }
   }
   for (const std::int32_t j : chain_junctions_) {
-    if (j < 1 || j > schema_.junction_count) refuse_section_content(chain_records_section, text);
+    if (j < 1 || j > schema_.junction_count) {
+      refuse("holds junction " + std::to_string(j) + ", not one of the network's " +
+             std::to_string(schema_.junction_count) + " junctions");
+    }
   }
   // The junctions' positions go along the feature from 0 to 1.
   double previous = 0.0;
   for (std::int32_t k = 1; k + 1 < static_cast<std::int32_t>(chain_junctions_.size()); ++k) {
     const double position = chain_position_(k);
-    if (!(position >= previous && position <= 1.0)) refuse_section_content(chain_records_section, text);
+    if (!(position >= previous && position <= 1.0)) {
+      std::ostringstream found;
+      found << "places junction " << k << " at " << position << " along its feature, not between " << previous
+            << " and 1";
+      refuse(found.str());
+    }
     previous = position;
   }
   return handle;
@@ -236,7 +278,10 @@ int Network_index::decode_next_edge_in_chain_(std::int32_t& edge_out, std::int32
       bracket_queue_.push_back(bracket_queue_.front());
       bracket_queue_.pop_front();
     }
-    if (!paired) refuse_section_content(chain_records_section, "Network_index::decode_next_edge_in_chain_");
+    if (!paired) {
+      refuse_section_content(chain_records_section, "hyperedge " + std::to_string(element.value) +
+                                                        " of an edge chain record has no pair of brackets to span");
+    }
   }
   if (element.open) {
     Edge_chain_base::Bracket_element entry;
@@ -269,9 +314,13 @@ void Network_index::get_edge_infos_for_source_oid(std::int32_t source, std::int3
   }
   if (edge < 1) return;
   // The edge's own chain names the feature back.
-  if (edge > schema_.edge_count || decode_edge_chain_(edge) != handle) {
-    refuse_section_content(edge_ids_section, "Network_index::get_edge_infos_for_source_oid");
+  if (edge > schema_.edge_count) {
+    refuse_section_content(edge_ids_section, "the edge of feature handle " + std::to_string(handle) + " is " +
+                                                 std::to_string(edge) + ", beyond the network's " +
+                                                 std::to_string(schema_.edge_count) + " edges");
   }
+  const std::int32_t own = decode_edge_chain_(edge);
+  if (own != handle) refuse_section_content(edge_ids_section, handle_back_text_("edge", handle, edge, own));
   initialize_edge_chain_decoding_();
   std::int32_t e = 0, from = 0, to = 0;
   for (;;) {
@@ -279,7 +328,7 @@ void Network_index::get_edge_infos_for_source_oid(std::int32_t source, std::int3
     if (step == 2 || (step == 1 && !include_hyperedges)) break;
     const std::size_t n = chain_junctions_.size();
     if (from < 0 || to < 0 || static_cast<std::size_t>(from) >= n || static_cast<std::size_t>(to) >= n) {
-      refuse_section_content(chain_records_section, "Network_index::get_edge_infos_for_source_oid");
+      refuse_section_content(chain_records_section, span_text_(e, from, to, n));
     }
     Edge_info info;
     info.edge = e;
@@ -302,12 +351,13 @@ void Network_index::get_hyperedge_children(std::int32_t edge, std::vector<std::i
   for (;;) {
     // The chain the edge's offset leads to must hold it.
     if (decode_next_edge_in_chain_(e, from, to) == 2) {
-      refuse_section_content(chain_records_section, "Network_index::get_hyperedge_children");
+      refuse_section_content(chain_records_section, "the edge chain record that the chain record offset of edge " +
+                                                        std::to_string(edge) + " leads to does not hold the edge");
     }
     if (e != edge) continue;
     const std::int32_t base_count = static_cast<std::int32_t>(chain_junctions_.size()) - 1;
     if (from < 0 || to > base_count || from > to) {
-      refuse_section_content(chain_records_section, "Network_index::get_hyperedge_children");
+      refuse_section_content(chain_records_section, span_text_(e, from, to, chain_junctions_.size()));
     }
     for (std::int32_t k = from; k <= to; ++k) {
       if (k < to) children_out.push_back(chain_elements_[static_cast<std::size_t>(k)].value);
@@ -332,14 +382,22 @@ void Network_index::get_historical_profile(std::int32_t edge, bool along, std::i
   const std::int64_t base = sections_[historical_bases_section].get_value(static_cast<std::uint32_t>(edge - 1) / 8);
   const std::int64_t at = base + b;
   const File_section& records = sections_[historical_records_section];
-  if (at < 0 || at >= records.get_size()) refuse_section_content(historical_records_section, text);
+  const auto refuse = [&](const std::string& found) {
+    refuse_section_content(historical_records_section, "the historical record of edge " + std::to_string(edge) +
+                                                           (along ? " along" : " against") +
+                                                           " its digitized direction" + found);
+  };
+  if (at < 0 || at >= records.get_size()) {
+    refuse(" (byte " + std::to_string(at) + ") lies outside the historical records (" +
+           std::to_string(records.get_size()) + " bytes)");
+  }
   std::uint32_t available = 0;
   const std::uint8_t* r = records.get_little_endian_data(static_cast<std::uint32_t>(at),
                                                          historical_record_bytes_sources_, historical_buffer_,
                                                          available);
   // A single-profile record needs its first four bytes, a weekly one all
   // sixteen.
-  if (available < 4) refuse_section_content(historical_records_section, text);
+  if (available < 4) refuse(" is cut short by the section's end (" + std::to_string(available) + " of 4 bytes)");
   std::uint16_t code = 0;
   std::memcpy(&code, r, 2);
   base_out = decode_floating_code(code, schema_.historical_codec.historical_scale);
@@ -348,7 +406,7 @@ void Network_index::get_historical_profile(std::int32_t edge, bool along, std::i
     return;
   }
   if (available < static_cast<std::uint32_t>(historical_record_bytes_sources_)) {
-    refuse_section_content(historical_records_section, text);
+    refuse(", a weekly one, is cut short by the section's end (" + std::to_string(available) + " of 16 bytes)");
   }
   std::uint16_t profile = 0;
   std::memcpy(&profile, r + 2 + 2 * day, 2);

@@ -38,7 +38,10 @@ Traffic_edge_evaluator::Traffic_edge_evaluator(const Transportation_network_defi
   weekend_attribute_ = definition.find_attribute(weekend);
   time_neutral_attribute_ = definition.find_attribute(time_neutral);
   if (own < 0 || weekday_attribute_ < 0 || weekend_attribute_ < 0 || time_neutral_attribute_ < 0) {
-    throw geodatabase_error(exceptions_geodatabase::network_corrupt, "Function_evaluator");
+    throw geodatabase_error(exceptions_geodatabase::network_corrupt,
+                            "Function_evaluator: the traffic assignment of \"" + attribute.name +
+                                "\" names a fallback or time-neutral attribute that is none of the network's (\"" +
+                                weekday + "\", \"" + weekend + "\", \"" + time_neutral + "\")");
   }
   const auto& attributes = definition.get_attributes();
   auto seconds_of = [&](std::int32_t r) {

@@ -19,7 +19,7 @@ class Traffic_edge_evaluator : public Transportation_network_evaluator {
  public:
   /// Reads "WeekdayFallbackAttributeName", "WeekendFallbackAttributeName"
   /// and "TimeNeutralAttributeName"; any of them or the evaluated attribute
-  /// missing throws 93 "Function_evaluator".
+  /// missing throws 93 "Function_evaluator: ..." with the names it read.
   Traffic_edge_evaluator(const Transportation_network_definition::Attribute& attribute,
                          const Transportation_network_definition::Assignment& assignment,
                          const Transportation_network_view& view, std::int32_t hyperedge_weight);

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,8 +24,16 @@ namespace Kaldo_pelltide {
 namespace Geodatabase {
 namespace {
 
-[[noreturn]] void transportation_network_fail(exceptions_geodatabase code, const char* text) {
+[[noreturn]] void transportation_network_fail(exceptions_geodatabase code, const std::string& text) {
   throw geodatabase_error(code, text);
+}
+
+// A table row whose object id lies outside 1 to the row count, which the
+// network's numbering of its rows needs.
+std::string transportation_network_row_text(const char* where, const char* what, const std::string& table, long long id,
+                                            long long rows) {
+  return std::string(where) + ": the " + what + " table \"" + table + "\" holds a row of object id " +
+         std::to_string(id) + ", outside 1 to its " + std::to_string(rows) + " rows";
 }
 
 // Field names compared character by character in upper case.
@@ -97,8 +106,13 @@ Transportation_network::Transportation_network(std::shared_ptr<Database> db,
   if (!definition_.get_time_zone_attribute_name().empty()) {
     if (definition_.find_attribute(definition_.get_time_zone_attribute_name()) < 0 ||
         definition_.get_time_zone_table_name().empty()) {
-      transportation_network_fail(exceptions_geodatabase::network_corrupt,
-                                  "Transportation_network::Transportation_network");
+      const std::string where = "Transportation_network::Transportation_network";
+      const std::string named = where + ": the definition names the time-zone attribute \"" +
+                                definition_.get_time_zone_attribute_name() + "\"";
+      transportation_network_fail(
+          exceptions_geodatabase::network_corrupt,
+          named + (definition_.get_time_zone_table_name().empty() ? " but no time-zone table"
+                                                                  : ", which is none of its attributes"));
     }
     read_time_zone_table_(*db);
   }
@@ -133,7 +147,11 @@ void Transportation_network::read_time_zone_table_(Database& db) {
   Cursor cursor = table->query(Query_filter());
   while (cursor.next()) {
     const long long k = cursor.get_id();
-    if (k < 1 || k > rows) transportation_network_fail(exceptions_geodatabase::network_corrupt, text);
+    if (k < 1 || k > rows) {
+      transportation_network_fail(
+          exceptions_geodatabase::network_corrupt,
+          transportation_network_row_text(text, "time-zone", definition_.get_time_zone_table_name(), k, rows));
+    }
     const Bound_row_value& name = cursor["MSTIMEZONE"];
     time_zone_codes_[static_cast<std::size_t>(k)] =
         name.is_null() ? 0 : Time_zones::windows_string_to_switch_code(static_cast<std::string>(name));
@@ -155,27 +173,42 @@ void Transportation_network::read_historical_profiles_table_(Database& db) {
          !transportation_network_same_name(fields[last].get_name(), traffic.last_time_slice_field_name)) {
     ++last;
   }
+  const std::string profiles = std::string(text) + ": the profiles table \"" + traffic.profiles_table_name + "\"";
   if (first == fields.size() || last == fields.size()) {
-    transportation_network_fail(exceptions_geodatabase::network_corrupt, text);
+    transportation_network_fail(
+        exceptions_geodatabase::network_corrupt,
+        profiles + " has no time-slice field \"" +
+            (first == fields.size() ? traffic.first_time_slice_field_name : traffic.last_time_slice_field_name) +
+            (first == fields.size() ? "\"" : "\" after its first one"));
   }
   // A slice length of 0 or less would divide by zero below and make every
   // slice the same instant: the definition is inconsistent.
   if (traffic.time_slice_minutes <= 0 || traffic.first_time_slice_start < 0) {
-    transportation_network_fail(exceptions_geodatabase::network_corrupt, text);
+    transportation_network_fail(exceptions_geodatabase::network_corrupt,
+                                std::string(text) + ": the traffic data gives time slices of " +
+                                    std::to_string(traffic.time_slice_minutes) + " minutes from minute " +
+                                    std::to_string(traffic.first_time_slice_start) +
+                                    " of the day (slices of at least a minute from minute 0 or later)");
   }
   std::vector<std::string> slice_fields;
   for (std::size_t k = first; k <= last; ++k) slice_fields.push_back(fields[k].get_name());
   const std::int32_t slices = static_cast<std::int32_t>(slice_fields.size());
   const long long rows = table->get_row_count();
   if (rows > std::numeric_limits<std::int32_t>::max() / std::max(slices, 1)) {
-    transportation_network_fail(exceptions_geodatabase::network_corrupt, text);
+    transportation_network_fail(exceptions_geodatabase::network_corrupt, profiles + " holds " + std::to_string(rows) +
+                                                                             " profiles of " + std::to_string(slices) +
+                                                                             " slices, more than 2^31 factors");
   }
   std::vector<float> factors(static_cast<std::size_t>(rows) * static_cast<std::size_t>(slices), -1.0f);
   const bool speed_factors = traffic.join_table_travel_time_field_name.empty();
   Cursor cursor = table->query(Query_filter());
   while (cursor.next()) {
     const long long p = cursor.get_id();
-    if (p < 1 || p > rows) transportation_network_fail(exceptions_geodatabase::network_corrupt, text);
+    if (p < 1 || p > rows) {
+      transportation_network_fail(
+          exceptions_geodatabase::network_corrupt,
+          transportation_network_row_text(text, "profiles", traffic.profiles_table_name, p, rows));
+    }
     for (std::int32_t k = 0; k < slices; ++k) {
       const Bound_row_value& value = cursor[slice_fields[static_cast<std::size_t>(k)]];
       if (value.is_null()) continue;

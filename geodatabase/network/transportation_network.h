@@ -35,8 +35,10 @@ class Transportation_network : public Item {
   /// files beside the database (Network_index::open's failures) and reads
   /// the time-zone and profile tables the definition names. A time-zone
   /// attribute named without that attribute or without a time-zone table
-  /// throws geodatabase_error 93 "Transportation_network::Transportation_network";
-  /// the tables' own faults are listed at their readers below.
+  /// throws geodatabase_error 93 "Transportation_network::Transportation_network:
+  /// ..." saying which; a table's own faults are 93 with its reader's name
+  /// ("Transportation_network::read_time_zone_table_: ..."), then the table
+  /// and what it holds.
   Transportation_network(std::shared_ptr<Database> db, Transportation_network_definition&& definition);
   Transportation_network(const Transportation_network&) = delete;
   Transportation_network& operator=(const Transportation_network&) = delete;

@@ -308,7 +308,9 @@ void Transportation_network_definition::read_assignments_(Xml_reader& r) {
     r.read_int32("ID", true);
     a.attribute_name = r.read_string("NetworkAttributeName", true);
     if (find_attribute(a.attribute_name) < 0) {
-      throw geodatabase_error(network_corrupt, "Transportation_network_definition::read_assignment");
+      const std::string where = "Transportation_network_definition::read_assignment";
+      throw geodatabase_error(network_corrupt, where + ": an assignment of \"" + a.attribute_name +
+                                                   "\", none of the definition's attributes");
     }
     if (is_default) {
       a.element_type =
@@ -322,7 +324,9 @@ void Transportation_network_definition::read_assignments_(Xml_reader& r) {
           static_cast<Edge_direction>(edge_direction_names.get_value(r.read_string("NetworkEdgeDirection", true)));
       const int source = find_source(a.source_name);
       if (source < 0) {
-        throw geodatabase_error(network_corrupt, "Transportation_network_definition::read_network_assignments_");
+        const std::string where = "Transportation_network_definition::read_network_assignments_";
+        throw geodatabase_error(network_corrupt, where + ": an assignment on source \"" + a.source_name +
+                                                     "\", none of the definition's sources");
       }
       a.element_type = sources_[static_cast<std::size_t>(source)].element_type;
     }

@@ -17,7 +17,12 @@ using Evaluators_type = Transportation_network_definition::Attribute_value_type;
 using Evaluators_element = Transportation_network_definition::Element_type;
 using Evaluators_assignment = Transportation_network_definition::Assignment;
 
-[[noreturn]] void evaluators_fail(exceptions_geodatabase code, const char* text) { throw geodatabase_error(code, text); }
+[[noreturn]] void evaluators_fail(exceptions_geodatabase code, const std::string& text) {
+  throw geodatabase_error(code, text);
+}
+
+// The definition's inconsistency: `where`, then what it names.
+std::string evaluators_text(const char* where, const std::string& found) { return std::string(where) + ": " + found; }
 
 template <class Compare>
 class Evaluators_comparison : public Function_evaluator::Function {
@@ -44,7 +49,10 @@ std::unique_ptr<Function_evaluator::Function> evaluators_make_function(const std
   if (text == "!=") return std::make_unique<Evaluators_comparison<std::not_equal_to<double>>>();
   if (text == "*") return std::make_unique<Evaluators_multiply>();
   if (text == "/") return std::make_unique<Evaluators_divide>();
-  evaluators_fail(exceptions_geodatabase::network_corrupt, "Function_evaluator::Function_evaluator");
+  evaluators_fail(
+      exceptions_geodatabase::network_corrupt,
+      evaluators_text("Function_evaluator::Function_evaluator",
+                      "a function assignment's operator \"" + text + "\" is none of <, <=, >, >=, ==, !=, * and /"));
 }
 
 bool evaluators_is_function(const Evaluators_assignment& a) {
@@ -74,7 +82,11 @@ Function_evaluator::Function_evaluator(const Transportation_network_definition::
     }
   }
   argument_attribute_ = view.get_definition_().find_attribute(argument);
-  if (argument_attribute_ < 0) evaluators_fail(exceptions_geodatabase::network_corrupt, text);
+  if (argument_attribute_ < 0) {
+    evaluators_fail(exceptions_geodatabase::network_corrupt,
+                    evaluators_text(text, "the function assignment of \"" + attribute.name + "\" reads \"" + argument +
+                                              "\", none of the network's attributes"));
+  }
   for (const Transportation_network_definition::Attribute::Parameter& p : attribute.parameters) {
     if (p.name == parameter_name_) {
       if (p.value.type == Evaluators_type::none) break;
@@ -82,14 +94,18 @@ Function_evaluator::Function_evaluator(const Transportation_network_definition::
       return;
     }
   }
-  evaluators_fail(exceptions_geodatabase::network_corrupt, text);
+  evaluators_fail(exceptions_geodatabase::network_corrupt,
+                  evaluators_text(text, "the function assignment of \"" + attribute.name + "\" takes parameter \"" +
+                                            parameter_name_ + "\", which the attribute lacks or holds no value of"));
 }
 
 Evaluators_value Function_evaluator::get_value(std::int64_t eid) const {
   static const char* const text = "Function_evaluator::get_value";
   // Without an operator the assignment is inconsistent: never a call
   // through a null function.
-  if (!function_) evaluators_fail(exceptions_geodatabase::network_corrupt, text);
+  if (!function_)
+    evaluators_fail(exceptions_geodatabase::network_corrupt,
+                    evaluators_text(text, "a function assignment without an operator"));
   const Evaluators_value v = view_->get_attribute_value(element_type_, eid, argument_attribute_);
   double x = 0.0;
   switch (v.type) {
@@ -100,7 +116,9 @@ Evaluators_value Function_evaluator::get_value(std::int64_t eid) const {
     case Evaluators_type::int32: x = v.value.int32; break;
     case Evaluators_type::float32: x = v.value.float32; break;
     case Evaluators_type::float64: x = v.value.float64; break;
-    default: evaluators_fail(exceptions_geodatabase::network_corrupt, text);
+    default:
+      evaluators_fail(exceptions_geodatabase::network_corrupt,
+                      evaluators_text(text, "a function assignment's argument attribute has no value type"));
   }
   if (is_restriction_ && x == 0.0) return Evaluators_value::of_bool(false);
   return (*function_)(x, operand_);
@@ -159,7 +177,11 @@ Transportation_network_evaluators::Transportation_network_evaluators(const Trans
   for (const Evaluators_assignment& a : assignments) {
     if (!a.source_name.empty() || !evaluators_is_function(a)) continue;
     const int r = definition.find_attribute(a.attribute_name);
-    if (r < 0) evaluators_fail(exceptions_geodatabase::network_corrupt, text);
+    if (r < 0) {
+      evaluators_fail(
+          exceptions_geodatabase::network_corrupt,
+          evaluators_text(text, "an assignment of \"" + a.attribute_name + "\", none of the network's attributes"));
+    }
     auto& table = a.element_type == Evaluators_element::junction ? junction_default
                   : a.element_type == Evaluators_element::turn   ? turn_default
                                                                  : edge_default;
@@ -183,7 +205,11 @@ Transportation_network_evaluators::Transportation_network_evaluators(const Trans
     if (a.source_name.empty()) continue;
     const int r = definition.find_attribute(a.attribute_name);
     const int s = definition.find_source(a.source_name);
-    if (r < 0 || s < 0) evaluators_fail(exceptions_geodatabase::network_corrupt, text);
+    if (r < 0 || s < 0) {
+      evaluators_fail(exceptions_geodatabase::network_corrupt,
+                      evaluators_text(text, "an assignment of \"" + a.attribute_name + "\" on source \"" +
+                                                a.source_name + "\", not an attribute and a source of the network"));
+    }
     const std::size_t at = static_cast<std::size_t>(r) * sources + static_cast<std::size_t>(s);
     const bool to_against = a.element_type == Evaluators_element::edge &&
                             a.edge_direction == Transportation_network_definition::Edge_direction::against_digitized;
@@ -191,7 +217,9 @@ Transportation_network_evaluators::Transportation_network_evaluators(const Trans
       (to_against ? against : primary)[at] = &a;
     } else if (evaluators_is_traffic(a)) {
       if (a.element_type != Evaluators_element::edge) {
-        evaluators_fail(exceptions_geodatabase::network_corrupt, "Bad traffic edge evaluator");
+        evaluators_fail(exceptions_geodatabase::network_corrupt,
+                        "Bad traffic edge evaluator: the traffic assignment of \"" + a.attribute_name +
+                            "\" on source \"" + a.source_name + "\" is not on edges");
       }
       (to_against ? against : primary)[at] = &a;
     }

@@ -47,14 +47,14 @@ class Function_evaluator : public Transportation_network_evaluator {
   /// "Arg2ParameterNameOrConstantValue", "Operator") and takes the
   /// parameter's default. An unknown operator or argument attribute, or a
   /// parameter missing or without a default, throws 93
-  /// "Function_evaluator::Function_evaluator".
+  /// "Function_evaluator::Function_evaluator: ..." saying which.
   Function_evaluator(const Transportation_network_definition::Attribute& attribute,
                      const Transportation_network_definition::Assignment& assignment,
                      const Transportation_network_view& view);
 
   bool is_time_aware() const override { return false; }
-  /// Throws 93 "Function_evaluator::get_value" for an argument value of
-  /// another type and for an assignment that named no operator.
+  /// Throws 93 "Function_evaluator::get_value: ..." for an argument value
+  /// of another type and for an assignment that named no operator.
   Attribute_value get_value(std::int64_t eid) const override;
   Attribute_value get_value(const Edge_range& range) const override;
   Attribute_value get_value_at_time(std::int64_t eid, const Common::Date_time& time, Time_usage usage) const override;
@@ -81,8 +81,8 @@ class Transportation_network_evaluators {
 
   /// Builds the evaluators of the view's network definition. Assignments
   /// naming unknown attributes or sources throw 93
-  /// "Transportation_network_evaluators"; a traffic assignment on junctions
-  /// or turns 93 "Bad traffic edge evaluator".
+  /// "Transportation_network_evaluators: ..." with the names; a traffic
+  /// assignment on junctions or turns 93 "Bad traffic edge evaluator: ...".
   explicit Transportation_network_evaluators(const Transportation_network_view& view);
   ~Transportation_network_evaluators();
 

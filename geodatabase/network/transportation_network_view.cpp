@@ -51,7 +51,9 @@ Transportation_network_view::Transportation_network_view(
     const int t = definition.find_attribute(definition.get_time_zone_attribute_name());
     if (t < 0) {
       throw geodatabase_error(exceptions_geodatabase::network_corrupt,
-                              "Transportation_network_view::Transportation_network_view");
+                              "Transportation_network_view::Transportation_network_view: the definition names the "
+                              "time-zone attribute \"" +
+                                  definition.get_time_zone_attribute_name() + "\", which is none of its attributes");
     }
     time_zone_weight_ = 2 * t;
   }

@@ -75,9 +75,10 @@ class Transportation_network_view {
   using Attribute_parameter_value = std::tuple<std::int32_t, std::string, Attribute_value>;
 
   /// Builds the view; the optional inputs may be null. Failures: 93
-  /// "Transportation_network_view::Transportation_network_view" for a
-  /// time-zone attribute the definition lacks; 92 "Transportation_network_view
-  /// (invalid attribute parameter value)" for a parameter value of an
+  /// "Transportation_network_view::Transportation_network_view: ..." (the
+  /// attribute's name) for a time-zone attribute the definition lacks; 92
+  /// "Transportation_network_view (invalid attribute parameter value)" for
+  /// a parameter value of an
   /// unknown attribute or parameter or of another type; the barrier and
   /// adjustment errors below; the evaluators' and index's errors.
   Transportation_network_view(const std::shared_ptr<Transportation_network>& network, Backtrack_policy backtrack_policy,
@@ -154,6 +155,10 @@ class Transportation_network_view {
   std::vector<std::int32_t> get_in_use_restriction_attributes() const { return in_use_restrictions_; }
   /// Negative: prohibited.
   double get_restriction_attribute_penalty_factor(std::int32_t attribute) const;
+  /// Throws the refusal of a sum of costs of `attribute` that is not finite
+  /// (a search's, or a route's total): each cost is one its row admits, so
+  /// it is the weight file's code 93, naming that file and the attribute.
+  [[noreturn]] void refuse_unsummable_costs(std::int32_t attribute) const;
 
   // Source features and traversal.
   struct Source_object {
@@ -376,9 +381,9 @@ class Transportation_network_view {
   void separate_in_use_restrictions_();
   void check_source_object_(const Source_object& object, const char* operation) const;
   /// The feature's record of physical edge k; 93 naming the edge chain
-  /// file, with `operation`, when its feature or the feature's records lack
-  /// it.
-  Memory_mapped_network_index::Network_index::Edge_info edge_info_(std::int32_t edge, const char* operation) const;
+  /// file, with what it lacks, when its feature or the feature's records
+  /// lack it.
+  Memory_mapped_network_index::Network_index::Edge_info edge_info_(std::int32_t edge) const;
   double source_position_(std::int64_t eid, double position, bool partial,
                           const Memory_mapped_network_index::Network_index::Edge_info& info) const;
   Traversable_edge_range traversable_range_(std::int64_t eid, double position,

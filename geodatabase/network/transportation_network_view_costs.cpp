@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/network/network_file_error.h"
 #include "geodatabase/network/transportation_network.h"
 #include "geodatabase/network/transportation_network_evaluators.h"
 #include "geodatabase/network/transportation_network_view.h"
@@ -237,6 +238,18 @@ double Transportation_network_view::get_restriction_attribute_penalty_factor(std
     view_costs_invalid("Transportation_network_view::get_restriction_attribute_penalty_factor");
   }
   return restriction_penalty_factors_[static_cast<std::size_t>(attribute)];
+}
+
+void Transportation_network_view::refuse_unsummable_costs(std::int32_t attribute) const {
+  const auto& attributes = get_definition_().get_attributes();
+  const std::string name = attribute >= 0 && static_cast<std::size_t>(attribute) < attributes.size()
+                               ? attributes[static_cast<std::size_t>(attribute)].name
+                               : std::to_string(attribute);
+  throw Network_file_error(network_corrupt,
+                           network_->get_file_sections()[Memory_mapped_network_index::edge_weights_section].get_file(),
+                           "the costs of \"" + name +
+                               "\" are too large to sum: a total along the network passes the largest finite "
+                               "number (1.8e+308)");
 }
 
 bool Transportation_network_view::is_junction_restricted_(std::int64_t eid, std::int32_t r) const {

@@ -113,13 +113,16 @@ Transportation_network_view::Source_object Transportation_network_view::get_sour
   return {source, object_id};
 }
 
-Memory_mapped_network_index::Network_index::Edge_info Transportation_network_view::edge_info_(
-    std::int32_t edge, const char* operation) const {
+Memory_mapped_network_index::Network_index::Edge_info Transportation_network_view::edge_info_(std::int32_t edge) const {
   // The ids were checked or produced by the index: a feature that does not
   // hold its own edge is the edge chains' fault.
   std::int32_t source = -1, object_id = -1;
   network_index_->get_edge_source_oid(edge, source, object_id);
-  if (source < 0) network_index_->refuse_section_content(Memory_mapped_network_index::chain_records_section, operation);
+  if (source < 0) {
+    network_index_->refuse_section_content(
+        Memory_mapped_network_index::chain_records_section,
+        "the edge chain record of edge " + std::to_string(edge) + " begins with a feature handle of no source");
+  }
   // A path asks for edge after edge of one feature: its chain is decoded once.
   if (source != feature_infos_source_ || object_id != feature_infos_object_id_) {
     feature_infos_source_ = -1;
@@ -130,7 +133,9 @@ Memory_mapped_network_index::Network_index::Edge_info Transportation_network_vie
   for (const auto& info : feature_infos_) {
     if (info.edge == edge) return info;
   }
-  network_index_->refuse_section_content(Memory_mapped_network_index::chain_records_section, operation);
+  network_index_->refuse_section_content(
+      Memory_mapped_network_index::chain_records_section,
+      "edge " + std::to_string(edge) + " is not among the edges of its feature's edge chain record");
 }
 
 double Transportation_network_view::source_position_(std::int64_t eid, double position, bool partial,
@@ -152,7 +157,7 @@ Transportation_network_view::Source_object_position Transportation_network_view:
   if (!network_index_->get_edge_boolean_weight_value(k, partial_edge_weight_)) {
     return {object, source_position_(p.eid, p.position, false, {})};
   }
-  const auto info = edge_info_(k, "Transportation_network_view::get_source_object_position_for_edge");
+  const auto info = edge_info_(k);
   return {object, source_position_(p.eid, p.position, true, info)};
 }
 
@@ -169,7 +174,7 @@ Transportation_network_view::Source_object_range Transportation_network_view::ge
     return {object, source_position_(r.eid, r.from_position, false, {}),
             source_position_(r.eid, r.to_position, false, {})};
   }
-  const auto info = edge_info_(k, "Transportation_network_view::get_source_object_range_for_edge");
+  const auto info = edge_info_(k);
   return {object, source_position_(r.eid, r.from_position, true, info),
           source_position_(r.eid, r.to_position, true, info)};
 }
@@ -177,7 +182,7 @@ Transportation_network_view::Source_object_range Transportation_network_view::ge
 std::pair<std::int64_t, std::int64_t> Transportation_network_view::get_from_to_junctions(std::int64_t eid) const {
   static const char* const text = "Transportation_network_view::get_from_to_junctions";
   check_eid_(Element_type::edge, eid, text);
-  const auto info = edge_info_(physical_edge_(eid), text);
+  const auto info = edge_info_(physical_edge_(eid));
   if (direction_of_(eid) == 0) return {info.from_junction, info.to_junction};
   return {info.to_junction, info.from_junction};
 }

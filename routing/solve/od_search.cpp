@@ -57,7 +57,21 @@ void OD_search::populate_matrix(const std::vector<Stop>& origins, const std::vec
       update_origin_search_cutoff_(matrix);
       expand_search_(e);
     }
+    check_origin_sums_(matrix);
   }
+}
+
+void OD_search::check_origin_sums_(const Matrix<double>& matrix) const {
+  // A destination left unreached while states remain (their priorities
+  // beyond the unreached cutoff, the largest finite double) or after a
+  // candidate was dropped, or a cost written that is not finite: a sum that
+  // overflowed.
+  bool refused = unreached_destination_count_ > 0 && (!queue_.empty() || unsummable_);
+  for (std::size_t j = 0; j < best_priorities_.size() && !refused; ++j) {
+    refused =
+        best_priorities_[j] != unreachable_ && !summable_(matrix.get_value(current_origin_index_, static_cast<int>(j)));
+  }
+  if (refused) view_.refuse_unsummable_costs(impedance_);
 }
 
 void OD_search::check_cancel_() const {
@@ -148,6 +162,7 @@ void OD_search::initialize_search_from_stop_(const Stop& stop, int index, bool o
     unreached_destination_count_ = located_destination_count_;
     current_origin_index_ = index;
     origin_search_cutoff_ = unreachable_;
+    unsummable_ = false;
     origin_position_ = 0.0;
     best_priorities_.assign(destination_positions_.size(), unreachable_);
   } else {
@@ -374,6 +389,8 @@ void OD_search::match_edge_destinations_(const Element* e, Matrix<double>& matri
     const double candidate = base_priority + ec * r.penalty_factor;
     if (candidate < best_priorities_[static_cast<std::size_t>(it->second)]) {
       set_destination_value_(it->second, candidate, base_cost + ec, matrix);
+    } else if (!summable_(candidate)) {
+      unsummable_ = true;
     }
   }
 }
@@ -386,6 +403,8 @@ void OD_search::match_destination_path_markers_(const Element* e, Matrix<double>
     const double candidate = e->priority + m.priority;
     if (candidate < best_priorities_[static_cast<std::size_t>(m.destination_index)]) {
       set_destination_value_(m.destination_index, candidate, e->record.cost + m.cost, matrix);
+    } else if (!summable_(candidate)) {
+      unsummable_ = true;
     }
   }
 }

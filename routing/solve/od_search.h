@@ -71,7 +71,10 @@ class OD_search {
   /// (the cells written so far stay); Ruvalo_exception set_up_errors with
   /// condition 21 when the hierarchy is asked for on a network without
   /// hierarchy ranges; std::runtime_error for an edge stop under other than
-  /// two edge positions; the view's errors pass through.
+  /// two edge positions; the view's refusal of unsummable costs
+  /// (refuse_unsummable_costs) when an origin's search leaves a destination
+  /// unreached for a sum of costs that is not finite, or writes such a sum;
+  /// the view's errors pass through.
   void populate_matrix(const std::vector<Stop>& origins, const std::vector<Stop>& destinations,
                        const Search_settings& settings, const std::unordered_set<std::int64_t>& detour_junctions,
                        Matrix<double>& matrix);
@@ -82,6 +85,8 @@ class OD_search {
  private:
   static constexpr double unreachable_ = std::numeric_limits<double>::max();
   static constexpr std::int32_t all_levels_ = std::numeric_limits<std::int32_t>::max();
+  // Whether a sum of costs is finite (false for NaN too).
+  static bool summable_(double sum) { return sum <= unreachable_; }
 
   void initialize_solve_(const Search_settings& settings, const std::unordered_set<std::int64_t>& detour_junctions);
   void initialize_hierarchy_filter_();
@@ -97,6 +102,7 @@ class OD_search {
   void update_origin_search_cutoff_(const Matrix<double>& matrix);
   void set_destination_value_(int destination, double priority, double cost, Matrix<double>& matrix);
   void check_cancel_() const;
+  void check_origin_sums_(const Matrix<double>& matrix) const;
 
   bool timed_() const { return time_dependent_ && destination_phase_ == 0; }
   Common::Date_time time_after_(double cost) const;
@@ -114,6 +120,9 @@ class OD_search {
   double seconds_per_unit_ = -1.0;
   Queue queue_;
   double origin_search_cutoff_ = unreachable_;
+  // Whether the origin's search dropped a destination's candidate for a sum
+  // that is not finite.
+  bool unsummable_ = false;
   int located_destination_count_ = 0;
   int unreached_destination_count_ = 0;
   int current_origin_index_ = 0;

@@ -114,8 +114,12 @@ Route_result Route_task::construct_and_output_path_(Route_settings& settings, co
       creator.create_route_shape(traversal, result, impedance, settings.stops, to.get_added_cost(impedance));
     }
     for (auto& total : result.total_costs) {
-      total.second += traversal.total_costs.at(static_cast<std::size_t>(traversal.get_attribute_index(total.first))) +
-                      to.get_added_cost(total.first);
+      const std::size_t a = static_cast<std::size_t>(traversal.get_attribute_index(total.first));
+      total.second += traversal.total_costs.at(a) + to.get_added_cost(total.first);
+      // Legs of finite costs whose sum is not: the route's total overflows.
+      if (!(total.second <= std::numeric_limits<double>::max())) {
+        view.refuse_unsummable_costs(search_settings.cost_attribute_ids.at(a));
+      }
       to.cumulative_costs[total.first] = total.second;
     }
     if (search_settings.use_start_time && f > 0) {

@@ -185,6 +185,9 @@ void Shortest_path_search::populate_traversal_result_(const Search_settings& set
     }
     result.add_record(out);
   }
+  for (std::size_t k = 0; k < attributes; ++k) {
+    if (!summable_(totals[k])) view_.refuse_unsummable_costs(settings.cost_attribute_ids[k]);
+  }
   result.stop_editing(totals);
   if (!used.empty()) {
     conditions.emplace_back(Solve_code::soft_restrictions_used, std::vector<std::int32_t>(used.begin(), used.end()));

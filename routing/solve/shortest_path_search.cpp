@@ -41,6 +41,7 @@ bool Shortest_path_search::find_shortest_path(const Stop& first_stop, const Stop
                                               const Search_settings& settings, Traversal_result& result,
                                               std::vector<Solve_condition>& conditions, bool forward_flag) {
   if (!initialize_search_(first_stop, second_stop, settings, forward_flag)) return false;
+  bool stopped = false;
   for (;;) {
     Queue& queue = queues_[static_cast<std::size_t>(direction_)];
     if (queue.empty()) break;
@@ -50,7 +51,10 @@ bool Shortest_path_search::find_shortest_path(const Stop& first_stop, const Stop
     const Queue& next = queues_[static_cast<std::size_t>(1 - direction_)];
     next.prefetch_top();
     if (!next.empty()) view_.prefetch_adjacency_offsets_(static_cast<std::int32_t>(next.top_tag()));
-    if (can_terminate_search_(e)) break;
+    if (can_terminate_search_(e)) {
+      stopped = true;
+      break;
+    }
     update_hierarchical_filtering_(e, direction_);
     expand_search_(e, direction_);
     // Then its records, by the offsets asked for above: their read overlaps
@@ -58,7 +62,13 @@ bool Shortest_path_search::find_shortest_path(const Stop& first_stop, const Stop
     if (!next.empty()) view_.prefetch_adjacencies_(static_cast<std::int32_t>(next.top_tag()));
     adjust_search_direction_();
   }
-  if (best_records_[0] == nullptr && best_records_[1] == nullptr) return false;
+  if (best_records_[0] == nullptr && best_records_[1] == nullptr) {
+    // Stopped with no path, the stopping rule found every path beyond the
+    // largest finite priority: costs whose sums overflow, not "no path".
+    if (stopped || unsummable_) view_.refuse_unsummable_costs(impedance_);
+    return false;
+  }
+  if (!summable_(best_cost_)) view_.refuse_unsummable_costs(impedance_);
   populate_traversal_result_(settings, result, conditions);
   return true;
 }
@@ -78,6 +88,7 @@ bool Shortest_path_search::initialize_search_(const Stop& first_stop, const Stop
   lifted_junctions_.clear();
   best_cost_ = unreachable_;
   best_priority_ = unreachable_;
+  unsummable_ = false;
   use_hierarchy_ = settings.use_hierarchy;
   if (use_hierarchy_) {
     max_hierarchy_level_ = checked_max_hierarchy_level(view_);
@@ -296,6 +307,8 @@ void Shortest_path_search::relax_adjacencies_(Element* e, int d, const List& lis
       best_cost_ = e->record.cost + tc + o->record.cost - jcs;
       best_records_[di] = e;
       best_records_[1 - di] = o;
+    } else if (!summable_(candidate)) {
+      unsummable_ = true;
     }
   }
 }
@@ -394,6 +407,7 @@ bool Shortest_path_search::origin_can_access_destination_(Element* x, const View
   x->record.cost = base_cost + ec;
   const double priority = base_priority + factor * ec;
   if (priority < x->priority) queues_[static_cast<std::size_t>(d)].decrease_priority(x, priority);
+  if (!summable_(priority)) unsummable_ = true;
   return true;
 }
 

@@ -98,7 +98,10 @@ class Shortest_path_search {
   /// no path exists. Throws Ruvalo_exception set_up_errors (condition 21)
   /// when the hierarchy is asked for on a network without hierarchy
   /// ranges; std::runtime_error for a stop that maps to other than two edge
-  /// positions; the view's errors pass through.
+  /// positions; the view's refusal of unsummable costs
+  /// (refuse_unsummable_costs) when a sum of costs the search needed is not
+  /// finite (the path's, or a cost attribute's total along it), not "no
+  /// path"; the view's errors pass through.
   bool find_shortest_path(const Stop& first_stop, const Stop& second_stop, const Search_settings& settings,
                           Traversal_result& result, std::vector<Solve_condition>& conditions, bool forward_flag);
 
@@ -149,6 +152,8 @@ class Shortest_path_search {
  private:
   static constexpr double unreachable_ = std::numeric_limits<double>::max();
   static constexpr std::int32_t all_levels_ = std::numeric_limits<std::int32_t>::max();
+  // Whether a sum of costs is finite (false for NaN too).
+  static bool summable_(double sum) { return sum <= unreachable_; }
 
   bool initialize_search_(const Stop& first_stop, const Stop& second_stop, const Search_settings& settings,
                           bool forward_flag);
@@ -191,6 +196,10 @@ class Shortest_path_search {
   double seconds_per_unit_ = -1.0;
   double best_cost_ = unreachable_;
   double best_priority_ = unreachable_;
+  // Whether a candidate path was dropped for a sum that is not finite (the
+  // two directions' meeting, a stop's piece of its edge): without a path,
+  // the search cannot tell "no path".
+  bool unsummable_ = false;
   std::array<Element*, 2> best_records_{{nullptr, nullptr}};
   std::size_t released_element_count_ = 0;
   std::array<Queue, 2> queues_;

@@ -526,17 +526,23 @@ TEST_F(Network_index_files, refused_files) {
     change(o);
     return o;
   };
+  const char* const historical =
+      "historical traffic parameters out of range (a largest travel time not above 0, or a profile limit above "
+      "32767) (Historical_profile_codec::initialize)";
   const Case cases[] = {
-      {"version 1", with([](gen::Options& o) { o.version = 1; }), 98, "Network_index::read_schema_file_"},
-      {"version 4", with([](gen::Options& o) { o.version = 4; }), 98, "Network_index::read_schema_file_"},
+      {"version 1", with([](gen::Options& o) { o.version = 1; }), 98,
+       "Network_index::read_schema_file_: schema version 1, this reader knows versions 2 and 3 (and 0 or below, the "
+       "legacy layout)"},
+      {"version 4", with([](gen::Options& o) { o.version = 4; }), 98,
+       "Network_index::read_schema_file_: schema version 4, this reader knows versions 2 and 3 (and 0 or below, the "
+       "legacy layout)"},
       {"fifteen section sizes", with([](gen::Options& o) { o.section_size_count = 15; }), 93,
-       "Network_index::read_schema_file_"},
+       "15 section sizes listed, 16 expected"},
       {"seventeen section sizes", with([](gen::Options& o) { o.section_size_count = 17; }), 93,
-       "Network_index::read_schema_file_"},
-      {"historical maximum 0", with([](gen::Options& o) { o.historical_max_value = 0; }), 93,
-       "Historical_profile_codec::initialize"},
+       "17 section sizes listed, 16 expected"},
+      {"historical maximum 0", with([](gen::Options& o) { o.historical_max_value = 0; }), 93, historical},
       {"historical limit above 0x7fff", with([](gen::Options& o) { o.historical_profile_limit = 0x8000; }), 93,
-       "Historical_profile_codec::initialize"},
+       historical},
       {"historical limit 0", with([](gen::Options& o) { o.historical_profile_limit = 0; }), -1, ""},
   };
   for (const Case& c : cases) {
@@ -545,6 +551,16 @@ TEST_F(Network_index_files, refused_files) {
     std::string text;
     EXPECT_EQ(open_code(&text), c.code);
     EXPECT_EQ(text, c.code < 0 ? "" : file("_schema") + ": " + c.text);
+  }
+  // An unknown version reads as its code's message, the table's.
+  make(with([](gen::Options& o) { o.version = 4; }));
+  Schema schema;
+  File_sections sections;
+  try {
+    Network_index::open(base_path_, schema, sections);
+    ADD_FAILURE() << "version 4 opened";
+  } catch (const geodatabase_error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Unknown geodatabase error", 0), 0u) << e.what();
   }
 }
 
@@ -556,10 +572,10 @@ TEST_F(Network_index_files, missing_and_damaged_files) {
 
   std::filesystem::remove(file("_edge_chains"));
   EXPECT_EQ(open_code(&text), 97);
-  EXPECT_EQ(text, file("_edge_chains") + ": Network_index::open_file_sections_");
+  EXPECT_EQ(text, file("_edge_chains") + ": Network_index::open_file_sections_: the file cannot be opened for reading");
   std::filesystem::remove(file("_schema"));
   EXPECT_EQ(open_code(&text), 97);
-  EXPECT_EQ(text, file("_schema") + ": Network_index::open");
+  EXPECT_EQ(text, file("_schema") + ": Network_index::open: the file cannot be opened for reading");
   make(gen::Options());
 
   // The schema cut anywhere fails as a read, never reads past its end.
@@ -567,19 +583,22 @@ TEST_F(Network_index_files, missing_and_damaged_files) {
     put("_schema", std::vector<char>(schema.begin(), schema.begin() + static_cast<std::ptrdiff_t>(cut)));
     EXPECT_EQ(open_code(&text), 94) << cut;
     EXPECT_EQ(text.rfind(file("_schema") + ": Network_index::read_", 0), 0u) << text;
+    EXPECT_NE(text.find(": the file ends at byte " + std::to_string(cut) + ", "), std::string::npos) << text;
   }
   put("_schema", schema);
   // A data file shorter than its sections.
   put("_weight_values", std::vector<char>(weights.begin(), weights.end() - 1));
   EXPECT_EQ(open_code(&text), 94);
-  EXPECT_EQ(text, file("_weight_values") + ": Network_index::open_file_sections_ (sections sized by " +
-                      file("_schema") + ")");
+  EXPECT_EQ(text, file("_weight_values") + ": Network_index::open_file_sections_: the file is " +
+                      std::to_string(weights.size() - 1) + " bytes, its sections sized by " + file("_schema") +
+                      " take " + std::to_string(weights.size()));
   put("_weight_values", weights);
   // A junction count beyond what the weight and offset sections hold.
   std::vector<char> more = schema;
   more[4] = static_cast<char>(static_cast<unsigned char>(more[4]) + 1);
   put("_schema", more);
   EXPECT_EQ(open_code(&text), 93);
+  EXPECT_EQ(text.rfind(file("_schema") + ": the junction weights section (", 0), 0u) << text;
   put("_schema", schema);
   EXPECT_EQ(open_code(), -1);
 }
@@ -641,7 +660,14 @@ TEST_F(Network_index_files, weights_their_rows_cannot_hold_are_refused) {
       const bool whole = decoded && model_.edge_rows[static_cast<std::size_t>(c.row)].data_type == 4;
       std::string text;
       EXPECT_EQ(read_code(c.costs, c.kind, c.row, whole ? 2 : 1, decoded, &text), c.refused ? 93 : -1);
-      EXPECT_EQ(text, c.refused ? file("_weight_values") + ": Network_index::get_weight_value" : "");
+      // The element damaged (the first), its row and its value.
+      const std::string kind = c.kind == 0 ? "junction" : "edge";
+      EXPECT_EQ(text.rfind(c.refused ? file("_weight_values") + ": the " + kind + " weight of " + kind + " 1 in row " +
+                                           std::to_string(c.row) + " is "
+                                     : "",
+                           0),
+                0u)
+          << text;
     }
   }
 
@@ -657,7 +683,9 @@ TEST_F(Network_index_files, weights_their_rows_cannot_hold_are_refused) {
   std::string text;
   EXPECT_EQ(read_code({}, 1, 15, 1, true, &text), -1);
   EXPECT_EQ(read_code({7}, 1, 15, 1, true, &text), 93);
-  EXPECT_EQ(text, file("_schema") + ": Weight_codec::hold_cost");
+  EXPECT_EQ(text, file("_schema") +
+                      ": the junction weight row 15 holds costs, and its constant or value table holds a value "
+                      "below 0 other than -1");
 }
 
 TEST_F(Network_index_files, adjacency_lists_that_disagree_are_refused) {
@@ -667,15 +695,21 @@ TEST_F(Network_index_files, adjacency_lists_that_disagree_are_refused) {
     const char* what;
     std::function<void(gen::Model&)> edit;
     const char* file;
+    const char* found;  // after the file
   };
   const auto first_record = [](gen::Model& m) -> gen::Adjacency& { return m.junctions[6].adjacencies[0]; };
+  const char* const joins_itself =
+      "edge 26 is listed at junction 7 as joining junctions 7 and 7, its other record as joining 1 and 7";
   const Case cases[] = {
-      {"a far junction",
-       [&](gen::Model& m) { first_record(m).junction = first_record(m).junction % 30 + 1; }, "_adjacencies"},
-      {"the far junction the junction itself", [&](gen::Model& m) { first_record(m).junction = 7; }, "_adjacencies"},
-      {"an edge", [&](gen::Model& m) { first_record(m).edge = first_record(m).edge % 40 + 1; }, "_adjacencies"},
+      {"a far junction", [&](gen::Model& m) { first_record(m).junction = first_record(m).junction % 30 + 1; },
+       "_adjacencies",
+       "edge 26 is listed at junction 7 as joining junctions 2 and 7, its other record as joining 1 and 7"},
+      {"the far junction the junction itself", [&](gen::Model& m) { first_record(m).junction = 7; }, "_adjacencies",
+       joins_itself},
+      {"an edge", [&](gen::Model& m) { first_record(m).edge = first_record(m).edge % 40 + 1; }, "_adjacencies",
+       "edge 27 is listed at junction 7 as joining junctions 7 and 13, its other record as joining 1 and 7"},
       {"an orientation", [&](gen::Model& m) { first_record(m).orientation = !first_record(m).orientation; },
-       "_adjacencies"},
+       "_adjacencies", "edge 26 is listed a second time at its from end, at junction 7"},
       {"a record left out",
        [&](gen::Model& m) {
          auto& list = m.junctions[6].adjacencies;
@@ -683,8 +717,9 @@ TEST_F(Network_index_files, adjacency_lists_that_disagree_are_refused) {
          list.back().group_end = true;
          m.junctions[6].turns.clear();  // they name records by position
        },
-       "_adjacencies"},
-      {"a chain's junction", [](gen::Model& m) { m.chains[0].junctions[1] = 30; }, "_edge_chains"},
+       "_adjacencies", "edge 26 is not listed at both of its ends"},
+      {"a chain's junction", [](gen::Model& m) { m.chains[0].junctions[1] = 30; }, "_edge_chains",
+       "the adjacency records of edge 1 agree with each other, not with its edge chain record"},
       {"a far junction, restriction bits beyond 4 bytes (the lists stay in place)",
        [&](gen::Model& m) {
          m.edge_restriction_attributes.resize(14, 0);
@@ -697,7 +732,7 @@ TEST_F(Network_index_files, adjacency_lists_that_disagree_are_refused) {
          }
          first_record(m).junction = 7;
        },
-       "_adjacencies"},
+       "_adjacencies", joins_itself},
   };
   // The first reader decodes the lists, also for readers that keep them
   // in place.
@@ -726,7 +761,7 @@ TEST_F(Network_index_files, adjacency_lists_that_disagree_are_refused) {
     for (Mapping mapping : {Mapping::full, Mapping::none}) {
       std::string text;
       EXPECT_EQ(reader_code(mapping, &text), 93);
-      EXPECT_EQ(text, file(c.file) + ": Network_index::decode_adjacencies");
+      EXPECT_EQ(text, file(c.file) + ": " + c.found);
     }
   }
 }
@@ -763,7 +798,8 @@ TEST_F(Network_index_files, queries_refuse_ids_out_of_range) {
     EXPECT_EQ(error_code_of([&] { index.query_adjacencies(1, unlisted, false, 0, false, forward, 9, count, out, restricted); },
                             &text),
               93);
-    EXPECT_EQ(text, file("_adjacencies") + ": Network_index::decode_adjacencies");
+    EXPECT_EQ(text, file("_adjacencies") + ": an adjacency list does not hold edge " + std::to_string(unlisted) +
+                        ", whose record at its other end leads to it");
   }
   EXPECT_EQ(error_code_of([&] { index.get_eid_for_junction_source_oid(1, 1); }, &text), 92);  // an edge source
   EXPECT_EQ(text, "Network_index::get_eid_for_junction_source_oid");

@@ -328,13 +328,13 @@ TEST(Transportation_network_definition_xml, hand_edited_documents) {
        -1, ""},
       {"junction item of edge type", "<Name>Crossings</Name><ElementType>kaldoNETJunction</ElementType>",
        "<Name>Crossings</Name><ElementType>kaldoNETEdge</ElementType>", -1, ""},
-      {"traffic data ending at the profile ids", "<TrafficLengthAttributeName></TrafficLengthAttributeName>"
+      {"traffic data ending at the profile ids",
+       "<TrafficLengthAttributeName></TrafficLengthAttributeName>"
        "<JoinTableBaseSpeedFieldName></JoinTableBaseSpeedFieldName><JoinTableBaseSpeedUnits>Unknown"
        "</JoinTableBaseSpeedUnits><DynamicTrafficTableName></DynamicTrafficTableName><DynamicTrafficTMCFieldName>"
        "</DynamicTrafficTMCFieldName><TrafficFeedLocation></TrafficFeedLocation>",
        "", -1, ""},
-      {"traffic data without the TMC field", "<DynamicTrafficTMCFieldName></DynamicTrafficTMCFieldName>", "", 28,
-       ""},
+      {"traffic data without the TMC field", "<DynamicTrafficTMCFieldName></DynamicTrafficTMCFieldName>", "", 28, ""},
       {"short first slice start", "1899-12-30T08::30::00", "08:30", 28, ""},
       {"empty evaluator data",
        "<PropertySetProperty xsi:type=\"typens:PropertySetProperty\"><Key>Flag</Key>"
@@ -347,11 +347,14 @@ TEST(Transportation_network_definition_xml, hand_edited_documents) {
       {"default assignment of an unknown attribute",
        "<IsDefault>true</IsDefault><ID>-1</ID><NetworkAttributeName>Minutes</NetworkAttributeName>",
        "<IsDefault>true</IsDefault><ID>-1</ID><NetworkAttributeName>Hours</NetworkAttributeName>", 93,
-       "Transportation_network_definition::read_assignment"},
+       "Transportation_network_definition::read_assignment: an assignment of \"Hours\", none of the definition's "
+       "attributes"},
       {"assignment of an unknown source", "<NetworkSourceName>Turns</NetworkSourceName>",
        "<NetworkSourceName>Twists</NetworkSourceName>", 93,
-       "Transportation_network_definition::read_network_assignments_"},
-      {"nil source properties", "<Properties xsi:type=\"typens:PropertySet\"><PropertyArray "
+       "Transportation_network_definition::read_network_assignments_: an assignment on source \"Twists\", none of "
+       "the definition's sources"},
+      {"nil source properties",
+       "<Properties xsi:type=\"typens:PropertySet\"><PropertyArray "
        "xsi:type=\"typens:ArrayOfPropertySetProperty\"><PropertySetProperty xsi:type=\"typens:PropertySetProperty\">"
        "<Key>DefaultLocatable</Key><Value xsi:type=\"xs:boolean\">false</Value></PropertySetProperty>"
        "</PropertyArray></Properties>",

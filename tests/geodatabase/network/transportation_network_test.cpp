@@ -274,13 +274,21 @@ TEST_F(Transportation_network_open, refused_definitions_and_tables) {
     const char* text;
   };
   std::vector<Case> cases;
-  cases.push_back({"time-zone attribute missing", Network_setup(), "Transportation_network::Transportation_network"});
+  cases.push_back({"time-zone attribute missing", Network_setup(),
+                   "Transportation_network::Transportation_network: the definition names the time-zone attribute "
+                   "\"TimeZoneID\", which is none of its attributes"});
   cases.back().setup.time_zone_attribute = false;
-  cases.push_back({"no time-zone table", Network_setup(), "Transportation_network::Transportation_network"});
+  cases.push_back({"no time-zone table", Network_setup(),
+                   "Transportation_network::Transportation_network: the definition names the time-zone attribute "
+                   "\"TimeZoneID\" but no time-zone table"});
   cases.back().setup.time_zone_table = false;
-  cases.push_back({"first slice field missing", Network_setup(), "Transportation_network::read_historical_profiles_table_"});
+  cases.push_back({"first slice field missing", Network_setup(),
+                   "Transportation_network::read_historical_profiles_table_: the profiles table \"Profiles\" has no "
+                   "time-slice field \"SLICE_0645\""});
   cases.back().setup.first_slice_field = "SLICE_0645";
-  cases.push_back({"last slice field missing", Network_setup(), "Transportation_network::read_historical_profiles_table_"});
+  cases.push_back({"last slice field missing", Network_setup(),
+                   "Transportation_network::read_historical_profiles_table_: the profiles table \"Profiles\" has no "
+                   "time-slice field \"NAME\" after its first one"});
   cases.back().setup.last_slice_field = "NAME";  // only before the first slice field
   for (Case& c : cases) {
     store(c.setup);
@@ -295,11 +303,15 @@ TEST_F(Transportation_network_open, refused_definitions_and_tables) {
   db_->execute_sql_("UPDATE Zones SET OBJECTID = 9 WHERE OBJECTID = 2");
   std::string text;
   EXPECT_EQ(error_code_of([&] { create(); }, &text), 93);
-  EXPECT_EQ(text, db_->get_file() + ": Transportation_network::read_time_zone_table_");
+  EXPECT_EQ(text, db_->get_file() +
+                      ": Transportation_network::read_time_zone_table_: the time-zone table \"Zones\" holds a row of "
+                      "object id 9, outside 1 to its 4 rows");
   store(Network_setup());
   db_->execute_sql_("UPDATE Profiles SET OBJECTID = 3 WHERE OBJECTID = 2");
   EXPECT_EQ(error_code_of([&] { create(); }, &text), 93);
-  EXPECT_EQ(text, db_->get_file() + ": Transportation_network::read_historical_profiles_table_");
+  EXPECT_EQ(text, db_->get_file() +
+                      ": Transportation_network::read_historical_profiles_table_: the profiles table \"Profiles\" "
+                      "holds a row of object id 3, outside 1 to its 2 rows");
   // Index files missing: the index reader's error.
   store(Network_setup());
   std::filesystem::remove(Network_index::base_path(db_->get_file(), name_) + "_schema");

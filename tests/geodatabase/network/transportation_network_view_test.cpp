@@ -503,11 +503,13 @@ TEST_F(Transportation_network_views, function_evaluator_restricts_by_parameter) 
   View without(network_, 3);
   std::string text;
   EXPECT_EQ(error_code_of([&] { without.is_edge_restricted_(1, no_trucks); }, &text), 93);
-  EXPECT_EQ(text, "Function_evaluator::get_value");
+  EXPECT_EQ(text, "Function_evaluator::get_value: a function assignment without an operator");
   // An unknown operator or argument refuses the view.
   open(view_test_function("<>"));
   EXPECT_EQ(error_code_of([&] { View v(network_, 3); }, &text), 93);
-  EXPECT_EQ(text, "Function_evaluator::Function_evaluator");
+  EXPECT_EQ(text,
+            "Function_evaluator::Function_evaluator: a function assignment's operator \"<>\" is none of <, "
+            "<=, >, >=, ==, !=, * and /");
 }
 
 TEST_F(Transportation_network_views, historical_traffic_across_slices) {

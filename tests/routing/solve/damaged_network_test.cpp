@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -71,6 +73,13 @@ void apply(const Damage& d, std::string& b, unsigned seed) {
   }
 }
 
+// Whether what follows a file's path in a refusal (": Network_index::open")
+// is a function's name alone.
+bool names_a_function(const std::string& detail) {
+  return detail.rfind(": ", 0) == 0 && detail.find("::") != std::string::npos &&
+         detail.find(' ', 2) == std::string::npos;
+}
+
 // What a solve answered: the total minutes, each stop's cumulative minutes
 // and the route's shape, or the failure.
 struct Answer {
@@ -123,6 +132,7 @@ class Damaged_network_copies : public ::testing::Test {
   struct Route_plan {
     std::string impedance = "Minutes";
     std::vector<std::pair<double, double>> stops = {{150, 3}, {897, 640}, {1220, 1003}};
+    bool best_sequence = false;
   };
 
   // The folder's database and network opened as an app opens them, and the
@@ -157,6 +167,7 @@ class Damaged_network_copies : public ::testing::Test {
     Route_settings settings;
     settings.impedance_attribute_name = plan.impedance;
     settings.use_hierarchy = false;
+    settings.find_best_sequence = plan.best_sequence;
     settings.input_spatial_reference = settings.output_spatial_reference = Geometry::Spatial_reference::create(3857);
     for (const auto& xy : plan.stops) {
       settings.stops.emplace_back("s", std::make_shared<Geometry::Point>(xy.first, xy.second));
@@ -258,11 +269,16 @@ TEST_F(Damaged_network_copies, refused_with_the_file_named_or_answered_as_intact
                    std::to_string(d.other_offset));
       const Answer a = solve_copy(f.victim, &d, seed++);
       if (a.code >= 0) {
-        EXPECT_NE(a.text.find("/network/" + f.victim), std::string::npos) << a.failure;  // the copy's path
+        const std::string path = "/network/" + f.victim;
+        const std::size_t at = a.text.find(path);
+        EXPECT_NE(at, std::string::npos) << a.failure;  // the copy's path
         // The path alone (it has no space) only where the code says that the
-        // file is damaged.
+        // file is damaged; after the path, what is wrong, not a function's
+        // name alone.
         if (a.text.find(' ') == std::string::npos) {
           EXPECT_EQ(a.code, 9) << a.failure;
+        } else if (at != std::string::npos) {
+          EXPECT_FALSE(names_a_function(a.text.substr(at + path.size()))) << a.failure;
         }
         continue;
       }
@@ -280,36 +296,63 @@ TEST_F(Damaged_network_copies, refused_with_the_file_named_or_answered_as_intact
 }
 
 // Damages found on the folder the generator writes for a 6 x 5 grid, byte
-// for byte as found ((offset, byte) pairs): a run of garbage and a run of
-// 0xFF in the weight values, one changed byte of the adjacency lists (the
-// far junction of one record). Each was answered as valid: a route of
-// 10^300 minutes, "No route was found" naming no file, a changed total.
+// for byte as found: a run of garbage and a run of 0xFF in the weight
+// values, one changed byte of the adjacency lists (the far junction of one
+// record), every cost of the weight values 10^308 (each admitted by its row,
+// their sums not finite). Each was answered as valid: a route of 10^300
+// minutes, "No route was found" naming no file, a changed total. Every cost
+// 10^307 is answered where the route's total stays finite (one leg of
+// 1.25e308), refused where it does not (three legs).
 TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
   Geodatabase_test::Temp_directory small;
   write_network(6, 5, small.file("network"));
+  // (offset, bytes) written over the file.
+  const auto bytes_at = [](std::size_t at, std::vector<int> bytes) {
+    return [at, bytes](std::string& b) {
+      for (std::size_t k = 0; k < bytes.size(); ++k) b[at + k] = static_cast<char>(bytes[k]);
+    };
+  };
+  // Every edge record's four costs (65-byte records from byte 17, 8-byte
+  // costs at 0, 8, 16 and 24) set to `value`.
+  const auto every_cost = [](double value) {
+    return [value](std::string& b) {
+      for (std::size_t r = 17; r + 32 < b.size(); r += 65) {
+        for (std::size_t s : {0, 8, 16, 24}) std::memcpy(&b[r + s], &value, sizeof value);
+      }
+    };
+  };
+  // Four stops in the order given or the best one, or two stops whose leg
+  // must be answered with finite costs.
+  enum Plan { in_order, best_order, one_leg_answered };
   struct Case {
     const char* what;
     const char* victim;
     std::size_t size;  // of the file the damage was found on
-    std::size_t at;
-    std::vector<int> bytes;
+    std::function<void(std::string&)> damage;
     const char* impedance;
+    Plan plan = in_order;
   };
+  const char* const weights = "city.tn/Streets_ND_weight_values";
   const Case cases[] = {
-      {"garbage in the weight values", "city.tn/Streets_ND_weight_values", 7215, 2363,
-       {136, 247, 1,   73,  50,  246, 14,  230, 77,  126, 89,  195, 3,   24,  18,  78,  147, 89,  49,  190,
-        107, 177, 18,  164, 45,  200, 95,  13,  70,  230, 59,  25,  205, 204, 212, 85,  10,  139, 186, 153,
-        23,  104, 35,  224, 93,  165, 226, 122, 131, 178, 111, 108, 130, 115, 33,  71,  173, 51},
+      {"garbage in the weight values", weights, 7215,
+       bytes_at(2363, {136, 247, 1,  73,  50, 246, 14,  230, 77,  126, 89,  195, 3,   24,  18,  78, 147, 89,  49,  190,
+                       107, 177, 18, 164, 45, 200, 95,  13,  70,  230, 59,  25,  205, 204, 212, 85, 10,  139, 186, 153,
+                       23,  104, 35, 224, 93, 165, 226, 122, 131, 178, 111, 108, 130, 115, 33,  71, 173, 51}),
        "Minutes"},
-      {"0xFF in the weight values", "city.tn/Streets_ND_weight_values", 7215, 164,
-       {255, 255, 255, 255, 255, 255, 255, 255}, "Height"},
-      {"a far junction in the adjacency lists", "city.tn/Streets_ND_adjacencies", 598, 448, {1}, "Minutes"},
+      {"0xFF in the weight values", weights, 7215, bytes_at(164, {255, 255, 255, 255, 255, 255, 255, 255}), "Height"},
+      {"a far junction in the adjacency lists", "city.tn/Streets_ND_adjacencies", 598, bytes_at(448, {1}), "Minutes"},
+      {"every cost 1e308", weights, 7215, every_cost(1e308), "Minutes"},
+      {"every cost 1e308, the best order", weights, 7215, every_cost(1e308), "Minutes", best_order},
+      {"every cost 1e307, three legs", weights, 7215, every_cost(1e307), "Minutes"},
+      {"every cost 1e307, one leg", weights, 7215, every_cost(1e307), "Minutes", one_leg_answered},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Route_plan plan;
     plan.impedance = c.impedance;
     plan.stops = {{150, 3}, {400, 400}, {300, 250}, {150, 100}};
+    if (c.plan == one_leg_answered) plan.stops.resize(2);
+    plan.best_sequence = c.plan == best_order;
     const Answer intact = open_and_solve(small.file("network"), plan);
     ASSERT_TRUE(intact.solved) << intact.failure;
     Geodatabase_test::Temp_directory copy;
@@ -317,12 +360,19 @@ TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
     std::filesystem::copy(small.file("network"), folder, std::filesystem::copy_options::recursive);
     std::string bytes = Damage_test::read_file(folder + "/" + c.victim);
     ASSERT_EQ(bytes.size(), c.size);
-    for (std::size_t k = 0; k < c.bytes.size(); ++k) bytes[c.at + k] = static_cast<char>(c.bytes[k]);
+    c.damage(bytes);
     Damage_test::write_file(folder + "/" + c.victim, bytes);
     const Answer a = open_and_solve(folder, plan);
+    if (c.plan == one_leg_answered) {
+      ASSERT_TRUE(a.solved) << a.failure;
+      EXPECT_TRUE(std::isfinite(a.total)) << a.total;
+      EXPECT_GT(a.total, 1e308);  // the sum of its 10^307 costs
+      continue;
+    }
     if (a.code >= 0) {
       EXPECT_EQ(a.code, 93) << a.failure;
       EXPECT_EQ(a.text.rfind(folder + "/" + c.victim + ": ", 0), 0u) << a.failure;
+      EXPECT_FALSE(names_a_function(a.text.substr(folder.size() + std::strlen(c.victim) + 1))) << a.failure;
       continue;
     }
     EXPECT_TRUE(a.solved) << a.failure;
