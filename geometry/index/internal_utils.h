@@ -5,6 +5,7 @@
 // Nothing here keeps state; any thread.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -76,10 +77,33 @@ class Internal_utils {
   /// engine computes with, 2^510 (about 3.35e153): the difference of two
   /// such coordinates, the square of it and the sum or difference of two
   /// such products (squared lengths, cross products) stay finite. Crack and
-  /// cluster refuses a vertex beyond it with Geometry_exception
-  /// bad_argument, where the sweeps and the segment intersection would meet
-  /// infinities and fail their consistency checks.
+  /// cluster refuses a vertex beyond it, where the sweeps and the segment
+  /// intersection would meet infinities and fail their consistency checks;
+  /// so do the relational operations (check_xy_range), whose envelope and
+  /// raster answers would rest on an infinite tolerance.
   static constexpr double max_xy_magnitude = 0x1p510;
+  /// The what() of the Geometry_exception bad_argument that refuses a
+  /// finite vertex beyond max_xy_magnitude.
+  static constexpr const char* far_xy_message =
+      "Geometry_exception 2 bad_argument: a vertex lies beyond the coordinate limit: |x| and |y| of lines and "
+      "areas may not exceed 2^510 (about 3.35e153)";
+  /// The refusal of a polyline or polygon vertex, or of the box of some,
+  /// beyond max_xy_magnitude: std::invalid_argument(nan_xy_message) when
+  /// not all its coordinates are finite, else Geometry_exception
+  /// bad_argument (value 0) with the text far_xy_message.
+  [[noreturn]] static void refuse_far_xy(bool finite);
+  /// Refuses, as refuse_far_xy, a segment, polyline, polygon or envelope
+  /// whose exact 2D envelope reaches beyond max_xy_magnitude: each has sides
+  /// the topology may crack (an envelope as the polygon it bounds). Points
+  /// and multipoints pass whatever their coordinates (they are only
+  /// compared), and so does an empty geometry. Inline: four comparisons
+  /// unless a bound is beyond.
+  static void check_xy_range(const Geometry& geometry, const Envelope_2D& envelope) {
+    if (std::fabs(envelope.xmin) <= max_xy_magnitude && std::fabs(envelope.xmax) <= max_xy_magnitude &&
+        std::fabs(envelope.ymin) <= max_xy_magnitude && std::fabs(envelope.ymax) <= max_xy_magnitude)
+      return;
+    check_far_xy_(geometry, envelope);
+  }
 
   /// A quad tree of height 8 over the multipath's loose envelope holding
   /// every segment, closing segments included, valued by its start vertex
@@ -112,6 +136,10 @@ class Internal_utils {
       Dynamic_array<int, 10>& b_elements);
 
   Internal_utils() = delete;
+
+ private:
+  // The rest of check_xy_range, for a bound beyond the limit or NaN.
+  static void check_far_xy_(const Geometry& geometry, const Envelope_2D& envelope);
 };
 
 }  // namespace Geometry
