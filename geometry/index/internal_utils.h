@@ -5,7 +5,6 @@
 // Nothing here keeps state; any thread.
 #pragma once
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -92,17 +91,21 @@ class Internal_utils {
   /// not all its coordinates are finite, else Geometry_exception
   /// bad_argument (value 0) with the text far_xy_message.
   [[noreturn]] static void refuse_far_xy(bool finite);
-  /// Refuses, as refuse_far_xy, a segment, polyline, polygon or envelope
-  /// whose exact 2D envelope reaches beyond max_xy_magnitude: each has sides
-  /// the topology may crack (an envelope as the polygon it bounds). Points
-  /// and multipoints pass whatever their coordinates (they are only
-  /// compared), and so does an empty geometry. Inline: four comparisons
-  /// unless a bound is beyond.
-  static void check_xy_range(const Geometry& geometry, const Envelope_2D& envelope) {
-    if (std::fabs(envelope.xmin) <= max_xy_magnitude && std::fabs(envelope.xmax) <= max_xy_magnitude &&
-        std::fabs(envelope.ymin) <= max_xy_magnitude && std::fabs(envelope.ymax) <= max_xy_magnitude)
+  /// Refuses, as refuse_far_xy, operand a or b (with their exact 2D
+  /// envelopes ea and eb) when it is a segment, polyline, polygon or
+  /// envelope that reaches beyond max_xy_magnitude: each has sides the
+  /// topology may crack (an envelope as the polygon it bounds). Points and
+  /// multipoints pass whatever their coordinates (they are only compared),
+  /// and so does an empty geometry. Inline: eight comparisons and one branch
+  /// unless a bound is beyond (or NaN).
+  static void check_xy_range(const Geometry& a, const Envelope_2D& ea, const Geometry& b, const Envelope_2D& eb) {
+    constexpr double l = max_xy_magnitude;
+    // Lower bounds at least -l and upper ones at most l bound every vertex.
+    if ((ea.xmin >= -l) & (ea.xmax <= l) & (ea.ymin >= -l) & (ea.ymax <= l) & (eb.xmin >= -l) & (eb.xmax <= l) &
+        (eb.ymin >= -l) & (eb.ymax <= l))
       return;
-    check_far_xy_(geometry, envelope);
+    check_far_xy_(a, ea);
+    check_far_xy_(b, eb);
   }
 
   /// A quad tree of height 8 over the multipath's loose envelope holding
@@ -138,7 +141,8 @@ class Internal_utils {
   Internal_utils() = delete;
 
  private:
-  // The rest of check_xy_range, for a bound beyond the limit or NaN.
+  // The rest of check_xy_range for one operand, once a bound is beyond the
+  // limit or NaN.
   static void check_far_xy_(const Geometry& geometry, const Envelope_2D& envelope);
 };
 

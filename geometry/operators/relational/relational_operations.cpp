@@ -123,8 +123,7 @@ bool Relational_operations::relate(const Geometry& a, const Geometry& b,
   // Every path below, the quick ones on boxes and rasters included, stands on
   // coordinates the topology computes with: the boxes refuse any beyond.
   const Envelope_2D ea = envelope_of(a), eb = envelope_of(b);
-  Internal_utils::check_xy_range(a, ea);
-  Internal_utils::check_xy_range(b, eb);
+  Internal_utils::check_xy_range(a, ea, b, eb);
   // Contains and within first ask the boxes alone, before the types.
   if (relation == contains && reaches_out(eb, ea, spatial_reference)) return false;
   if (relation == within && reaches_out(ea, eb, spatial_reference)) return false;

@@ -76,8 +76,7 @@ bool Relational_operations_matrix::relate(const Geometry& a, const Geometry& b,
                                          static_cast<Relational_operations::Relation>(relation), tracker);
 
   const Envelope_2D ea = envelope_of(a), eb = envelope_of(b);
-  Internal_utils::check_xy_range(a, ea);
-  Internal_utils::check_xy_range(b, eb);
+  Internal_utils::check_xy_range(a, ea, b, eb);
   Envelope_2D merged = ea;
   merged.merge(eb);
   const double t = Internal_utils::calculate_tolerance_from_geometry(spatial_reference.get(), merged, false);
