@@ -43,8 +43,8 @@ void Internal_utils::refuse_far_xy(bool finite) {
 void Internal_utils::check_far_xy_(const Geometry& geometry, const Envelope_2D& envelope) {
   if (envelope.is_empty() || Geometry::is_point_like(geometry.get_geometry_type())) return;
   constexpr double l = max_xy_magnitude;
-  if (std::fabs(envelope.xmin) <= l && std::fabs(envelope.xmax) <= l && std::fabs(envelope.ymin) <= l &&
-      std::fabs(envelope.ymax) <= l)
+  if (!(std::fabs(envelope.xmin) > l || std::fabs(envelope.xmax) > l || std::fabs(envelope.ymin) > l ||
+        std::fabs(envelope.ymax) > l))
     return;
   refuse_far_xy(std::isfinite(envelope.xmin) && std::isfinite(envelope.xmax) && std::isfinite(envelope.ymin) &&
                 std::isfinite(envelope.ymax));
