@@ -6,6 +6,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 
 const char* Geometry_exception::what() const noexcept {
+  if (text_) return text_;
   switch (reason) {
     case internal_error:
       return "Geometry_exception 0 internal_error: an internal consistency check failed";
@@ -32,6 +33,10 @@ const char* Geometry_exception::what() const noexcept {
 void throw_geometry_exception(Geometry_exception::Reason reason) { throw Geometry_exception(reason, 0); }
 
 void throw_geometry_exception(Geometry_exception::Reason reason, int value) { throw Geometry_exception(reason, value); }
+
+void throw_geometry_exception(Geometry_exception::Reason reason, int value, const char* text) {
+  throw Geometry_exception(reason, value, text);
+}
 
 void geometry_release_assert_impl() { throw Geometry_exception(Geometry_exception::internal_error, 0); }
 

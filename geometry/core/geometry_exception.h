@@ -11,7 +11,7 @@ namespace Geometry {
 /// copied freely, thrown by value. what() names the reason and says when it
 /// is raised, e.g. "Geometry_exception 3 empty_geometry: an operation that
 /// needs vertices met an empty geometry" (a static text; the value is not in
-/// it).
+/// it), or is the thrower's own text where one was given.
 class Geometry_exception : public std::exception {
  public:
   enum Reason : int {
@@ -25,20 +25,30 @@ class Geometry_exception : public std::exception {
     io_error = 12,                   // a file cannot be opened, read or written
   };
 
-  explicit Geometry_exception(Reason reason_, int value_ = 0) noexcept : reason(reason_), value(value_) {}
+  /// text: null, or the whole what() text, a string of static storage that
+  /// starts "Geometry_exception <code> <name>: " as the reason's own does.
+  explicit Geometry_exception(Reason reason_, int value_ = 0, const char* text = nullptr) noexcept
+      : reason(reason_), value(value_), text_(text) {}
 
-  /// "Geometry_exception <code> <name>: <when it is raised>"; for a code no
-  /// reason has, "Geometry_exception: unknown reason".
+  /// The thrower's text when one was given; else "Geometry_exception <code>
+  /// <name>: <when it is raised>", and for a code no reason has,
+  /// "Geometry_exception: unknown reason".
   const char* what() const noexcept override;
 
   Reason reason;
   int value;  // detail code chosen by the thrower, 0 unless given
+
+ private:
+  const char* text_;  // set once in the constructor; not owned
 };
 
 /// Throws a Geometry_exception with that reason and value 0.
 [[noreturn]] void throw_geometry_exception(Geometry_exception::Reason reason);
 /// Throws a Geometry_exception with that reason and value.
 [[noreturn]] void throw_geometry_exception(Geometry_exception::Reason reason, int value);
+/// Throws a Geometry_exception with that reason, value and what() text (of
+/// static storage, as the constructor takes it).
+[[noreturn]] void throw_geometry_exception(Geometry_exception::Reason reason, int value, const char* text);
 /// The failure of a check that stays active in release builds: reason
 /// internal_error, value 0.
 [[noreturn]] void geometry_release_assert_impl();

@@ -1,6 +1,7 @@
 #include "geometry/formats/ogc_writing.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "geometry/formats/ogc_flags.h"
 #include "geometry/model/multi_path_impl.h"
@@ -27,6 +28,12 @@ void check_flags(int export_flags, Geometry::Geometry_type type) {
       break;
   }
   if ((export_flags & refused) != 0) throw std::invalid_argument("");
+}
+
+void check_single_polygon(int export_flags, size_t polygons) {
+  if ((export_flags & export_as_polygon) != 0 && polygons > 1)
+    throw std::invalid_argument("export_as_polygon: a multipolygon of " + std::to_string(polygons) +
+                                " polygons cannot be written as one POLYGON");
 }
 
 Ordinates::Ordinates(int export_flags, const Geometry& geometry)

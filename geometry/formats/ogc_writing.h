@@ -3,6 +3,7 @@
 // grouping of a polygon's rings into OGC polygons. Stateless.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "geometry/model/geometry.h"
@@ -17,6 +18,11 @@ namespace Ogc_writing {
 /// Throws std::invalid_argument (empty message) when the flags carry a
 /// single- or multi-part form that does not fit the geometry type.
 void check_flags(int export_flags, Geometry::Geometry_type type);
+
+/// Throws std::invalid_argument "export_as_polygon: a multipolygon of <n>
+/// polygons cannot be written as one POLYGON" when the flags ask for one
+/// POLYGON and the polygon holds n > 1 OGC polygons.
+void check_single_polygon(int export_flags, size_t polygons);
 
 /// The ordinates written beyond x and y.
 struct Ordinates {

@@ -1,7 +1,9 @@
 #include "geometry/index/internal_utils.h"
 
+#include <cmath>
 #include <stdexcept>
 
+#include "geometry/core/geometry_exception.h"
 #include "geometry/core/point_2d.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/geometry.h"
@@ -32,6 +34,21 @@ double working_tolerance(double data_tolerance, double sr_tolerance, bool conser
 }
 
 }  // namespace
+
+void Internal_utils::refuse_far_xy(bool finite) {
+  if (!finite) throw std::invalid_argument(nan_xy_message);
+  throw_geometry_exception(Geometry_exception::bad_argument, 0, far_xy_message);
+}
+
+void Internal_utils::check_far_xy_(const Geometry& geometry, const Envelope_2D& envelope) {
+  if (envelope.is_empty() || Geometry::is_point_like(geometry.get_geometry_type())) return;
+  constexpr double l = max_xy_magnitude;
+  if (!(std::fabs(envelope.xmin) > l || std::fabs(envelope.xmax) > l || std::fabs(envelope.ymin) > l ||
+        std::fabs(envelope.ymax) > l))
+    return;
+  refuse_far_xy(std::isfinite(envelope.xmin) && std::isfinite(envelope.xmax) && std::isfinite(envelope.ymin) &&
+                std::isfinite(envelope.ymax));
+}
 
 double Internal_utils::calculate_tolerance_from_geometry(const Spatial_reference* sr, const Envelope_2D& envelope,
                                                          bool conservative) {

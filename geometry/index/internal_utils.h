@@ -5,6 +5,8 @@
 // Nothing here keeps state; any thread.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -76,10 +78,40 @@ class Internal_utils {
   /// engine computes with, 2^510 (about 3.35e153): the difference of two
   /// such coordinates, the square of it and the sum or difference of two
   /// such products (squared lengths, cross products) stay finite. Crack and
-  /// cluster refuses a vertex beyond it with Geometry_exception
-  /// bad_argument, where the sweeps and the segment intersection would meet
-  /// infinities and fail their consistency checks.
+  /// cluster refuses a vertex beyond it, where the sweeps and the segment
+  /// intersection would meet infinities and fail their consistency checks;
+  /// so do the relational operations (check_xy_range), whose envelope and
+  /// raster answers would rest on an infinite tolerance.
   static constexpr double max_xy_magnitude = 0x1p510;
+  /// The what() of the Geometry_exception bad_argument that refuses a
+  /// finite vertex beyond max_xy_magnitude.
+  static constexpr const char* far_xy_message =
+      "Geometry_exception 2 bad_argument: a vertex lies beyond the coordinate limit: |x| and |y| of lines and "
+      "areas may not exceed 2^510 (about 3.35e153)";
+  /// The refusal of a vertex of a line or area (or a bound of its box)
+  /// beyond max_xy_magnitude: std::invalid_argument(nan_xy_message) when
+  /// not all its coordinates are finite, else Geometry_exception
+  /// bad_argument (value 0) with the text far_xy_message.
+  [[noreturn]] static void refuse_far_xy(bool finite);
+  /// Refuses, as refuse_far_xy, operand a or b (with their exact 2D
+  /// envelopes ea and eb) when it is a segment, polyline, polygon or
+  /// envelope with a bound beyond max_xy_magnitude: each has sides the
+  /// topology may crack (an envelope as the polygon it bounds). Points and
+  /// multipoints pass whatever their coordinates (they are only compared),
+  /// and so do NaN bounds and an empty geometry. Returns the largest |x| or
+  /// |y| of the eight bounds, for the caller's own box tests (NaN where a
+  /// NaN bound met the running maximum first). Inline: eight magnitudes and
+  /// one comparison unless a bound is beyond or NaN.
+  static double check_xy_range(const Geometry& a, const Envelope_2D& ea, const Geometry& b, const Envelope_2D& eb) {
+    const double m = std::max(
+        std::max(std::max(std::fabs(ea.xmin), std::fabs(ea.xmax)), std::max(std::fabs(ea.ymin), std::fabs(ea.ymax))),
+        std::max(std::max(std::fabs(eb.xmin), std::fabs(eb.xmax)), std::max(std::fabs(eb.ymin), std::fabs(eb.ymax))));
+    if (!(m <= max_xy_magnitude)) {
+      check_far_xy_(a, ea);
+      check_far_xy_(b, eb);
+    }
+    return m;
+  }
 
   /// A quad tree of height 8 over the multipath's loose envelope holding
   /// every segment, closing segments included, valued by its start vertex
@@ -112,6 +144,11 @@ class Internal_utils {
       Dynamic_array<int, 10>& b_elements);
 
   Internal_utils() = delete;
+
+ private:
+  // The rest of check_xy_range for one operand, once a bound is beyond the
+  // limit or NaN.
+  static void check_far_xy_(const Geometry& geometry, const Envelope_2D& envelope);
 };
 
 }  // namespace Geometry

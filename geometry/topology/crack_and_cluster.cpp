@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <cmath>
-#include <stdexcept>
 
 #include "geometry/core/geometry_exception.h"
 #include "geometry/index/internal_utils.h"
@@ -67,10 +66,8 @@ Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape) {
       for (int i = 0, n = shape.get_path_size(path); i < n; ++i, v = shape.get_next_vertex(v)) {
         const Point_2D p = shape.get_xy(v);
         // One test passes every computable vertex; NaN fails it too.
-        if (multi_path && !(std::fabs(p.x) <= limit && std::fabs(p.y) <= limit)) {
-          if (!(std::isfinite(p.x) && std::isfinite(p.y))) throw std::invalid_argument(Internal_utils::nan_xy_message);
-          throw_geometry_exception(Geometry_exception::bad_argument);
-        }
+        if (multi_path && !(std::fabs(p.x) <= limit && std::fabs(p.y) <= limit))
+          Internal_utils::refuse_far_xy(std::isfinite(p.x) && std::isfinite(p.y));
         positions.push_back(p);
       }
     }

@@ -24,7 +24,8 @@ class Crack_and_cluster {
   /// or y is NaN or infinite throws std::invalid_argument "NAN xy
   /// coordinates are not allowed", one whose |x| or |y| exceeds
   /// Internal_utils::max_xy_magnitude (2^510, about 3.35e153)
-  /// Geometry_exception bad_argument, before anything changes. What the
+  /// Geometry_exception bad_argument with the text
+  /// Internal_utils::far_xy_message, before anything changes. What the
   /// progress callback throws passes through.
   static bool execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker);
 

@@ -152,7 +152,9 @@ JNIEXPORT jbyteArray JNICALL Java_com_kaldo_core_geometry_GeometryEngineCore_nat
     const auto cursor = Geometry::Operator_union::from_engine(*factory)->execute(
         std::make_shared<Geometry::Simple_geometry_cursor>(inputs), sr, nullptr);
     if (!cursor) return nullptr;
-    return geometry_to_java_bytes(*factory, env, cursor->next());
+    // A union that fails gives null; the refusal reaches Java as the other
+    // natives' do.
+    return geometry_to_java_bytes(*factory, env, Geometry::OperatorUnionCursor::rethrowing_failures(cursor)->next());
   });
 }
 

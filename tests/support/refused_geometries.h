@@ -48,25 +48,28 @@ struct Refused_geometries {
 struct Refusal {
   const Geometry::Geometry* geometry;
   int flags;
-  const char* message;  // null: std::invalid_argument with an empty message
+  const char* message;    // null: std::invalid_argument with an empty message
+  bool argument = false;  // the message is that of a std::invalid_argument
 };
 
 // A failure unless write() refuses as the writers do: with message null,
-// std::invalid_argument with the empty message; else a std::logic_error or
-// std::runtime_error with that message.
+// std::invalid_argument with the empty message; with argument, one with
+// that message; else a std::logic_error or std::runtime_error with it.
 template <class Write>
-void expect_refusal(Write&& write, const char* message) {
+void expect_refusal(Write&& write, const char* message, bool argument = false) {
   try {
     write();
     ADD_FAILURE() << "written, expected a refusal";
   } catch (const std::invalid_argument& e) {
-    EXPECT_EQ(nullptr, message) << e.what();
-    EXPECT_STREQ("", e.what());
+    EXPECT_TRUE(message == nullptr || argument) << e.what();
+    EXPECT_STREQ(message ? message : "", e.what());
   } catch (const std::logic_error& e) {
     ASSERT_NE(nullptr, message);
+    EXPECT_FALSE(argument) << e.what();
     EXPECT_STREQ(message, e.what());
   } catch (const std::runtime_error& e) {
     ASSERT_NE(nullptr, message);
+    EXPECT_FALSE(argument) << e.what();
     EXPECT_STREQ(message, e.what());
   }
 }

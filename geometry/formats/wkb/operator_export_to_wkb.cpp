@@ -231,8 +231,8 @@ int OperatorExportToWKBCursor::ExportPolygonToWKB(int export_flags, const Multi_
   const int ogc_count = has_vertices ? impl.get_OGC_polygon_count() : 0;
   const bool single = (export_flags & export_as_polygon) != 0;
   const std::vector<int> starts = has_vertices ? Ogc_writing::polygon_starts(impl) : std::vector<int>();
+  Ogc_writing::check_single_polygon(export_flags, starts.size());
   const long long groups = static_cast<long long>(starts.size());
-  if (single && groups > 1) throw std::invalid_argument("");
   const int rings = has_vertices ? impl.get_path_count() : 0;
   // A ring is written closed; an empty ring has no vertex to close it with.
   long long n = impl.get_point_count();

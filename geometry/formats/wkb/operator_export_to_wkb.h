@@ -28,8 +28,10 @@ class Operator_export_to_WKB : public Operator,
   /// offset 0 in the buffer's byte order and returns its size. The export
   /// flags are those of geometry/formats/ogc_flags.h (the precision bits have
   /// no effect). Throws, before writing anything: std::invalid_argument with
-  /// an empty message for flags that do not fit the type and a single-part
-  /// form asked of several parts; std::runtime_error "buffer is too small",
+  /// an empty message for flags that do not fit the type and a Point or
+  /// LineString asked of several parts, with "export_as_polygon: a
+  /// multipolygon of <n> polygons cannot be written as one POLYGON" for a
+  /// Polygon asked of several; std::runtime_error "buffer is too small",
   /// "invalid call" (a record of 2^31 - 1 bytes or more), "non simple
   /// geometry" (a polygon not known strongly simple under
   /// export_fail_if_not_simple), "corrupted geometry" (a polyline not known

@@ -243,8 +243,8 @@ void Export_cursor::export_polygon_to_WKT(int export_flags, const Multi_path& po
   const bool has_vertices = impl.get_point_count() > 0;
   if (has_vertices && impl.get_OGC_polygon_count() == 0) corrupted();
   const std::vector<int> starts = has_vertices ? Ogc_writing::polygon_starts(impl) : std::vector<int>();
+  Ogc_writing::check_single_polygon(export_flags, starts.size());
   const bool single = (export_flags & export_as_polygon) != 0;
-  if (single && starts.size() > 1) throw std::invalid_argument("");
   const Vertices v(impl);
   w.reserve_(impl.get_point_count() + impl.get_path_count(), out);
   w.tag_(single ? "POLYGON " : "MULTIPOLYGON ", out);

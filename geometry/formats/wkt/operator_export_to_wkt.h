@@ -26,11 +26,13 @@ class Operator_export_to_WKT : public Operator,
   /// Replaces `out` by the text of the geometry under the export flags of
   /// geometry/formats/ogc_flags.h. Throws (before writing anything)
   /// std::invalid_argument with an empty message for flags that do not fit
-  /// the type and for a single-part form asked of several parts,
-  /// std::runtime_error "corrupted geometry" for a multipath whose paths are
-  /// missing or a polygon without an outer ring or not known strongly simple
-  /// under export_fail_if_not_simple, std::logic_error "internal error" for
-  /// a type WKT has no text for.
+  /// the type and for a POINT or LINESTRING asked of several parts, with
+  /// "export_as_polygon: a multipolygon of <n> polygons cannot be written
+  /// as one POLYGON" for a POLYGON asked of several; std::runtime_error
+  /// "corrupted geometry" for a multipath whose paths are missing or a
+  /// polygon without an outer ring or not known strongly simple under
+  /// export_fail_if_not_simple; std::logic_error "internal error" for a
+  /// type WKT has no text for.
   virtual void execute(int export_flags, const Geometry& geometry, std::string& out, Progress_tracker* tracker) = 0;
   /// The same into a new string.
   virtual std::string execute(int export_flags, const Geometry& geometry, Progress_tracker* tracker) = 0;

@@ -42,17 +42,13 @@ double tolerance_of(const std::shared_ptr<Spatial_reference>& sr, const Envelope
 // and within are false, known without the types or the tolerance itself (a
 // serial sum, slower than this bound). The data tolerance of the union is
 // 100 eps (|xmin| + |xmax| + |ymin| + |ymax| + 1); 1000 eps (m + 1), m the
-// largest magnitude of a bound, is more than twice it, and the rounding of
-// the comparisons (half an ulp of a bound) is far below the data tolerance
-// (some 50 ulps of every bound). An empty box never reaches out; a NaN bound
-// compares false, and where another bound reaches out the exact tests fail
-// too.
-inline bool reaches_out(const Envelope_2D& inner, const Envelope_2D& outer,
+// largest magnitude of a bound of either box (as the range check returns
+// it), is more than twice it, and the rounding of the comparisons (half an
+// ulp of a bound) is far below the data tolerance (some 50 ulps of every
+// bound). An empty box never reaches out; a NaN bound compares false, and
+// where another bound reaches out the exact tests fail too.
+inline bool reaches_out(const Envelope_2D& inner, const Envelope_2D& outer, double m,
                         const std::shared_ptr<Spatial_reference>& sr) {
-  const double m = std::max(std::max(std::max(std::fabs(inner.xmin), std::fabs(inner.xmax)),
-                                     std::max(std::fabs(inner.ymin), std::fabs(inner.ymax))),
-                            std::max(std::max(std::fabs(outer.xmin), std::fabs(outer.xmax)),
-                                     std::max(std::fabs(outer.ymin), std::fabs(outer.ymax))));
   double bound = (m + 1) * (1000 * std::numeric_limits<double>::epsilon());
   if (sr) bound = std::max(bound, 2 * Internal_utils::position_tolerance(sr.get()));
   return inner.xmin < outer.xmin - bound || inner.xmax > outer.xmax + bound || inner.ymin < outer.ymin - bound ||
@@ -120,10 +116,13 @@ class Point_matcher {
 bool Relational_operations::relate(const Geometry& a, const Geometry& b,
                                    const std::shared_ptr<Spatial_reference>& spatial_reference, Relation relation,
                                    Progress_tracker* tracker) {
-  // Contains and within first ask the boxes alone, before the types.
+  // Every path below, the quick ones on boxes and rasters included, stands on
+  // coordinates the topology computes with: the boxes refuse any beyond.
   const Envelope_2D ea = envelope_of(a), eb = envelope_of(b);
-  if (relation == contains && reaches_out(eb, ea, spatial_reference)) return false;
-  if (relation == within && reaches_out(ea, eb, spatial_reference)) return false;
+  const double m = Internal_utils::check_xy_range(a, ea, b, eb);
+  // Contains and within first ask the boxes alone, before the types.
+  if (relation == contains && reaches_out(eb, ea, m, spatial_reference)) return false;
+  if (relation == within && reaches_out(ea, eb, m, spatial_reference)) return false;
 
   const int ta = a.get_geometry_type(), tb = b.get_geometry_type();
   if (ta == Geometry::envelope && tb == Geometry::envelope)

@@ -75,8 +75,10 @@ bool Relational_operations_matrix::relate(const Geometry& a, const Geometry& b,
     return Relational_operations::relate(a, b, spatial_reference,
                                          static_cast<Relational_operations::Relation>(relation), tracker);
 
-  Envelope_2D merged = envelope_of(a);
-  merged.merge(envelope_of(b));
+  const Envelope_2D ea = envelope_of(a), eb = envelope_of(b);
+  Internal_utils::check_xy_range(a, ea, b, eb);
+  Envelope_2D merged = ea;
+  merged.merge(eb);
   const double t = Internal_utils::calculate_tolerance_from_geometry(spatial_reference.get(), merged, false);
   std::shared_ptr<Geometry> ga = convert_geometry_(view_of(a), t);
   std::shared_ptr<Geometry> gb = convert_geometry_(view_of(b), t);

@@ -32,7 +32,8 @@ class Relational_operations_matrix {
   /// "*TF012" for the cells II, IB, IE, BI, BB, BE, EI, EB, EE. A pattern of
   /// another length, or with another character, throws Geometry_exception
   /// reason 2 before any other work. The tracker is passed to the
-  /// predicates and to cracking.
+  /// predicates and to cracking. Vertices beyond the coordinate limit are
+  /// refused as Relational_operations::relate refuses them, on every path.
   static bool relate(const Geometry& a, const Geometry& b, const std::shared_ptr<Spatial_reference>& spatial_reference,
                      const std::string& pattern, Progress_tracker* tracker);
 

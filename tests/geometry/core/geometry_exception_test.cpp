@@ -38,6 +38,20 @@ TEST(Geometry_exception, what_names_the_reason) {
                "Geometry_exception: unknown reason");
 }
 
+// A thrower's own text replaces the reason's in what(); reason and value stay
+// what callers test, and a copy keeps the text.
+TEST(Geometry_exception, a_given_text_is_what_it_says) {
+  const char* text = "Geometry_exception 2 bad_argument: a vertex beyond the limit";
+  try {
+    throw_geometry_exception(Geometry_exception::bad_argument, 5, text);
+  } catch (const Geometry_exception& e) {
+    const Geometry_exception copy = e;
+    EXPECT_STREQ(text, copy.what());
+    EXPECT_EQ(Geometry_exception::bad_argument, copy.reason);
+    EXPECT_EQ(5, copy.value);
+  }
+}
+
 }  // namespace
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide

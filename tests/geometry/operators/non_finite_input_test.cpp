@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -13,6 +14,10 @@
 
 #include "geometry/core/geometry_exception.h"
 #include "geometry/index/internal_utils.h"
+#include "geometry/model/envelope.h"
+#include "geometry/model/line.h"
+#include "geometry/model/multi_point.h"
+#include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/operators/buffer/operator_buffer.h"
@@ -20,9 +25,11 @@
 #include "geometry/operators/overlay/operator_difference.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/overlay/operator_union.h"
+#include "geometry/operators/predicates/operator_relate.h"
 #include "geometry/operators/predicates/operator_simple_relation.h"
 #include "geometry/operators/reshape/operator_reshape.h"
 #include "geometry/operators/simplify/operator_simplify.h"
+#include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
@@ -32,6 +39,11 @@ namespace {
 using Test_support::expect_throw_with_message;
 using Shared = std::shared_ptr<Geometry>;
 using Call = std::function<void(const Shared&)>;
+
+// The refusal of a vertex beyond the range, word for word.
+constexpr const char* beyond_the_limit =
+    "Geometry_exception 2 bad_argument: a vertex lies beyond the coordinate limit: |x| and |y| of lines and areas "
+    "may not exceed 2^510 (about 3.35e153)";
 
 // A star of 24 vertices around the origin (radii 6 and 10), enough for the
 // quad tree of an accelerated polygon, with the x or y of one vertex
@@ -166,6 +178,7 @@ TEST(Operators, vertex_beyond_the_computable_range_fails_as_bad_argument) {
       ADD_FAILURE() << "no exception";
     } catch (const Geometry_exception& e) {
       EXPECT_EQ(Geometry_exception::bad_argument, e.reason) << e.what();
+      EXPECT_STREQ(beyond_the_limit, e.what());
     }
   }
   // At the largest magnitude it takes, a bow tie from corner to corner is
@@ -182,6 +195,94 @@ TEST(Operators, vertex_beyond_the_computable_range_fails_as_bad_argument) {
     const Point_2D p = triangles.get_xy(i);
     EXPECT_TRUE((std::fabs(p.x) == l && std::fabs(p.y) == l) || (p.x == 0 && p.y == 0)) << p.x << " " << p.y;
   }
+}
+
+// The bow tie (-s, -s), (s, s), (s, -s), (-s, s) against the square (0, 0) to
+// (10, 10) in Web Mercator: from s = 8e307 the tolerance of their envelope is
+// infinite and contains answered true; between 2^510 and there the paths
+// that crack refused and the envelope and raster paths answered. Every
+// relation refuses a segment, polyline, polygon or envelope beyond the range
+// before it takes any path; points and multipoints are only compared, and
+// keep far coordinates.
+TEST(Operators, relations_refuse_a_vertex_beyond_the_range_on_every_path) {
+  const auto bow_tie = [](double s) {
+    auto g = std::make_shared<Polygon>();
+    g->start_path(-s, -s);
+    for (const Point_2D& p : {Point_2D(s, s), Point_2D(s, -s), Point_2D(-s, s)}) g->line_to(p);
+    return g;
+  };
+  const double limit = Internal_utils::max_xy_magnitude, inf = std::numeric_limits<double>::infinity();
+  auto square = std::make_shared<Polygon>(), accelerated = std::make_shared<Polygon>();
+  square->add_envelope(Envelope_2D(0, 0, 10, 10), false);
+  accelerated->add_envelope(Envelope_2D(0, 0, 10, 10), false);
+  const auto sr = Spatial_reference::create(3857);
+  ASSERT_TRUE(Operator_contains::local()->accelerate_geometry(*accelerated, sr, acceleration_high));
+  auto reaching = std::make_shared<Polyline>();
+  reaching->start_path(5, 5);
+  reaching->line_to(1e200, 5);
+  auto far_points = std::make_shared<Multi_point>();
+  far_points->add(5, 5);
+  far_points->add(1e300, -1e300);
+
+  const std::function<bool(const Geometry&, const Geometry&)> calls[] = {
+      [&](const Geometry& a, const Geometry& b) { return Operator_contains::local()->execute(a, b, sr, nullptr); },
+      [&](const Geometry& a, const Geometry& b) { return Operator_within::local()->execute(a, b, sr, nullptr); },
+      [&](const Geometry& a, const Geometry& b) { return Operator_equals::local()->execute(a, b, sr, nullptr); },
+      [&](const Geometry& a, const Geometry& b) { return Operator_disjoint::local()->execute(a, b, sr, nullptr); },
+      [&](const Geometry& a, const Geometry& b) { return Operator_intersects::local()->execute(a, b, sr, nullptr); },
+      [&](const Geometry& a, const Geometry& b) { return Operator_touches::local()->execute(a, b, sr, nullptr); },
+      [&](const Geometry& a, const Geometry& b) { return Operator_crosses::local()->execute(a, b, sr, nullptr); },
+      [&](const Geometry& a, const Geometry& b) { return Operator_overlaps::local()->execute(a, b, sr, nullptr); },
+      [&](const Geometry& a, const Geometry& b) {
+        return Operator_relate::local()->execute(a, b, sr, "T*****FF*", nullptr);
+      },
+      [&](const Geometry& a, const Geometry& b) {
+        return Operator_relate::local()->execute(a, b, sr, "T*T******", nullptr);
+      },
+  };
+  const char* const nan_xy = "NAN xy coordinates are not allowed";
+  const struct {
+    const char* what;
+    Shared a, b;
+    const char* refusal;  // null: answered
+    bool disjoint;
+  } cases[] = {
+      {"the bow tie at 8e307, the square", bow_tie(8e307), square, beyond_the_limit, false},
+      {"the square, the bow tie at 8e307", square, bow_tie(8e307), beyond_the_limit, false},
+      {"the bow tie at 1e200, the square", bow_tie(1e200), square, beyond_the_limit, false},
+      {"the bow tie just beyond the limit, the square", bow_tie(std::nextafter(limit, inf)), square, beyond_the_limit,
+       false},
+      {"a far segment, the square", std::make_shared<Line>(1e200, 0, 1e200, 1), square, beyond_the_limit, false},
+      {"a polyline reaching far, the accelerated square", reaching, accelerated, beyond_the_limit, false},
+      {"the square, a polygon with an infinite vertex", square, star<Polygon>(3, true, -inf), nan_xy, false},
+      {"the bow tie at the limit, the square", bow_tie(limit), square, nullptr, false},
+      {"a far point, the square", std::make_shared<Point>(1e300, 0), square, nullptr, true},
+      {"far points, the square", far_points, square, nullptr, false},
+      {"a far envelope, the square", std::make_shared<Envelope>(1e300, 1e300, 2e300, 2e300), square, beyond_the_limit,
+       false},
+      {"a far point, a far envelope", std::make_shared<Point>(1e300, 0),
+       std::make_shared<Envelope>(1e300, 1e300, 2e300, 2e300), beyond_the_limit, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (size_t i = 0; i < std::size(calls); ++i) {
+      SCOPED_TRACE("call " + std::to_string(i));
+      std::string refusal;
+      bool answer = false;
+      try {
+        answer = calls[i](*c.a, *c.b);
+      } catch (const Geometry_exception& e) {
+        refusal = e.what();
+      } catch (const std::invalid_argument& e) {
+        refusal = e.what();
+      }
+      EXPECT_EQ(c.refusal ? c.refusal : "", refusal);
+      if (!c.refusal && i == 3) {
+        EXPECT_EQ(c.disjoint, answer);
+      }
+    }
+  }
+  EXPECT_FALSE(Operator_contains::local()->execute(*bow_tie(1e6), *square, sr, nullptr));
 }
 
 }  // namespace

@@ -263,6 +263,7 @@ TEST(Crack_and_cluster, non_finite_or_far_path_vertex_is_refused) {
     } catch (const Geometry_exception& e) {
       EXPECT_TRUE(c.finite);
       EXPECT_EQ(Geometry_exception::bad_argument, e.reason) << e.what();
+      EXPECT_STREQ(Internal_utils::far_xy_message, e.what());
     }
     EXPECT_EQ(s.get_total_point_count(), 4) << "the crossing is not split";
   }

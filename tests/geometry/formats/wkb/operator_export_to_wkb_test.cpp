@@ -91,7 +91,8 @@ TEST(Operator_export_to_WKB, refusals_write_nothing) {
       {&g.two, export_as_point, nullptr},
       {&g.points, export_as_point, nullptr},
       {&g.lines, export_as_line_string, nullptr},
-      {&g.two, export_as_polygon, nullptr},
+      {&g.two, export_as_polygon, "export_as_polygon: a multipolygon of 2 polygons cannot be written as one POLYGON",
+       true},
       {&g.ccw, 0, "corrupted geometry"},
       {&g.two, export_fail_if_not_simple, "non simple geometry"},
       {&g.lines, export_fail_if_not_simple, "corrupted geometry"},
@@ -101,7 +102,8 @@ TEST(Operator_export_to_WKB, refusals_write_nothing) {
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.flags);
     Byte_buffer buffer(101);
-    expect_refusal([&] { Wkb_writer::local()->execute(c.flags, *c.geometry, &buffer, nullptr); }, c.message);
+    expect_refusal([&] { Wkb_writer::local()->execute(c.flags, *c.geometry, &buffer, nullptr); }, c.message,
+                   c.argument);
     EXPECT_EQ(std::vector<unsigned char>(101, 0), bytes_of(buffer));
   }
   // A null buffer asks for the size only; one byte short is too small.

@@ -99,7 +99,8 @@ TEST(Operator_export_to_WKT, refusals_write_nothing) {
       {&g.two, export_as_line_string, nullptr},
       {&g.points, export_as_point, nullptr},
       {&g.lines, export_as_line_string, nullptr},
-      {&g.two, export_as_polygon, nullptr},
+      {&g.two, export_as_polygon, "export_as_polygon: a multipolygon of 2 polygons cannot be written as one POLYGON",
+       true},
       {&g.ccw, 0, "corrupted geometry"},
       {&g.two, export_fail_if_not_simple, "corrupted geometry"},
       {&g.segment, 0, "internal error"},
@@ -107,7 +108,7 @@ TEST(Operator_export_to_WKT, refusals_write_nothing) {
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.flags);
     std::string out = "old";
-    expect_refusal([&] { Wkt_writer::local()->execute(c.flags, *c.geometry, out, nullptr); }, c.message);
+    expect_refusal([&] { Wkt_writer::local()->execute(c.flags, *c.geometry, out, nullptr); }, c.message, c.argument);
     EXPECT_EQ("", out);
   }
   // Known strongly simple: written.

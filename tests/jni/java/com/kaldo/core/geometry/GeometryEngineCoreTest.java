@@ -122,6 +122,18 @@ public final class GeometryEngineCoreTest {
     for (Object[] r : refusals) {
       raisesStartingWith(r[0] + " of coordinates near 1e308", "Geometry_exception 2 bad_argument: ", (Runnable) r[1]);
     }
+    // The bow tie (-s, -s), (s, s), (s, -s), (-s, s) against the square in Web
+    // Mercator, beyond 2^510: contains answered true from 8e307, and the
+    // union gave null. Each raises the refusal that names the limit.
+    final String beyondTheLimit = "Geometry_exception 2 bad_argument: a vertex lies beyond the coordinate limit: "
+        + "|x| and |y| of lines and areas may not exceed 2^510 (about 3.35e153)";
+    for (String m : new String[] {"8e307", "1e200"}) {
+      byte[] tie = s(String.format("POLYGON ((-%1$s -%1$s, %1$s %1$s, %1$s -%1$s, -%1$s %1$s, -%1$s -%1$s))", m));
+      raises("contains of the bow tie at " + m, beyondTheLimit, () -> GeometryEngineCore.nativeContains(tie, sq, 3857, null));
+      raises("within of the bow tie at " + m, beyondTheLimit, () -> GeometryEngineCore.nativeWithin(sq, tie, 3857, null));
+      raises("union of the bow tie at " + m, beyondTheLimit,
+             () -> GeometryEngineCore.nativeUnion(new byte[][] {tie, sq}, 3857, null));
+    }
 
     // Overlay.
     byte[] shifted = s("POLYGON ((5 0, 15 0, 15 10, 5 10, 5 0))");
