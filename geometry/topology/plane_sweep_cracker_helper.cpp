@@ -665,7 +665,12 @@ void Plane_sweep_cracker_helper::process_split_helper_1_(int input, int edge) {
     const int c = ends[k];
     const Point_2D& p = position_(c);
     if (cracker_same_xy(*moved_to[k], p)) continue;
-    if (sign_against_event_(p) * sign_against_event_(*moved_to[k]) == -1) needs_crack_and_cluster_ = true;
+    // A cluster at or behind the sweep position (or moved behind it) drags
+    // its edges there, which this pass does not look at again, through what
+    // it has passed. Near-level edges closer than the tolerance lie there
+    // unsplit (the pass orders them by x; their closeness is the transposed
+    // pass's), and a move far below the tolerance can make them cross.
+    if (sign_against_event_(p) <= 0 || sign_against_event_(*moved_to[k]) < 0) needs_crack_and_cluster_ = true;
     get_affected_edges(c);
     modified_clusters_.add(c);
   }

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "geometry/model/multi_point.h"
+#include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/crossing_noder.h"
 #include "geometry/topology/edit_shape.h"
 
@@ -152,6 +155,69 @@ TEST(Plane_sweep_cracker_helper, a_contact_among_crossings_is_cracked_as_by_the_
         }
       }
     }
+  }
+}
+
+// Whether two segments meet other than at an end they share: they cross, or
+// an end of one lies on the other away from its ends (exact tests).
+bool meet_inside(const Point_2D& a0, const Point_2D& a1, const Point_2D& b0, const Point_2D& b1) {
+  const int o[4] = {Point_2D::orientation_robust(a0, a1, b0), Point_2D::orientation_robust(a0, a1, b1),
+                    Point_2D::orientation_robust(b0, b1, a0), Point_2D::orientation_robust(b0, b1, a1)};
+  if (o[0] * o[1] < 0 && o[2] * o[3] < 0) return true;
+  auto same = [](const Point_2D& p, const Point_2D& q) { return p.x == q.x && p.y == q.y; };
+  auto inside = [&](const Point_2D& p, const Point_2D& q, const Point_2D& r) {
+    return !same(r, p) && !same(r, q) && std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) &&
+           std::min(p.y, q.y) <= r.y && r.y <= std::max(p.y, q.y);
+  };
+  return (o[0] == 0 && inside(a0, a1, b0)) || (o[1] == 0 && inside(a0, a1, b1)) ||
+         (o[2] == 0 && inside(b0, b1, a0)) || (o[3] == 0 && inside(b0, b1, a1));
+}
+
+// Near-level edges closer than the tolerance, which the vertical pass orders
+// by x and leaves apart: a split there moves a vertex the sweep has gone by,
+// and its edges behind the sweep line swing across others. The pass leaves
+// that to crack and cluster, so what reaches the graph meets at vertices.
+TEST(Plane_sweep_cracker_helper, vertical_pass_leaves_no_crossing_behind_the_sweep_line) {
+  using Ring = std::vector<Point_2D>;
+  const std::vector<std::vector<Ring>> cases = {
+      // Two pieces of a polygon folded from a far longitude, as their union
+      // takes them.
+      {{{-367740, 8.4011728341149091e-24},
+        {-370260, 8.9057286251730025e-24},
+        {-370620, 8.3557691080636745e-24},
+        {-370620, 90},
+        {-367740, 90}},
+       {{-367740, 1.073201452508472e-23},
+        {-368036.70538711548, 1.1122582330056057e-23},
+        {-368164.75969628722, 1.1109286508964863e-23},
+        {-368280, 7.8605773436955237e-24},
+        {-370980, 8.4011728341149091e-24},
+        {-370980, 90},
+        {-367740, 90}}},
+      {{{0, 8.4e-24}, {-2520, 8.9e-24}, {-2880, 8.35e-24}, {-2880, 90}, {0, 90}},
+       {{0, 10.7e-24}, {-297, 11.1e-24}, {-425, 11.1e-24}, {-540, 7.86e-24}, {-3240, 8.4e-24}, {-3240, 90}, {0, 90}}},
+  };
+  const double tolerance = 1e-9;
+  for (const std::vector<Ring>& rings : cases) {
+    Polygon polygon;
+    for (const Ring& r : rings) {
+      polygon.start_path(r[0]);
+      for (size_t i = 1; i < r.size(); ++i) polygon.line_to(r[i]);
+    }
+    Edit_shape s;
+    const int g = s.add_geometry(polygon);
+    Plane_sweep_cracker_helper helper;
+    helper.sweep_vertical(s, tolerance);
+    if (helper.needs_crack_and_cluster()) Crack_and_cluster::execute(s, tolerance, nullptr);
+    std::vector<std::pair<Point_2D, Point_2D>> all;
+    for (int path = s.get_first_path(g); path != -1; path = s.get_next_path(path)) {
+      const std::vector<Point_2D> xy = plane_sweep_cracker_helper_path_xy(s, path);
+      for (size_t i = 0; i < xy.size(); ++i) all.push_back({xy[i], xy[(i + 1) % xy.size()]});
+    }
+    for (size_t i = 0; i < all.size(); ++i)
+      for (size_t j = i + 1; j < all.size(); ++j)
+        EXPECT_FALSE(meet_inside(all[i].first, all[i].second, all[j].first, all[j].second))
+            << all[i].first << " " << all[i].second << " and " << all[j].first << " " << all[j].second;
   }
 }
 

@@ -434,6 +434,22 @@ TEST(Topological_operations, dissolve_dirty_of_overlapping_polygons_gives_their_
   EXPECT_EQ(simple_planar(*out), 2);
 }
 
+// Pieces whose lower edges run closer than the tolerance along a level line
+// far longer than they lie apart, as a polygon folded from a far longitude
+// gives them: their union is the outline of both.
+TEST(Topological_operations, dissolve_dirty_of_pieces_along_a_level_line_closer_than_the_tolerance) {
+  Geometries inputs;
+  inputs.add(topological_operations_simplify_polygon_of(
+      {{{0, 8.4e-24}, {-2520, 8.9e-24}, {-2880, 8.35e-24}, {-2880, 90}, {0, 90}}}));
+  inputs.add(topological_operations_simplify_polygon_of(
+      {{{0, 10.7e-24}, {-297, 11.1e-24}, {-425, 11.1e-24}, {-540, 7.86e-24}, {-3240, 8.4e-24}, {-3240, 90}, {0, 90}}}));
+  const std::shared_ptr<Geometry> out = Topological_operations::dissolve_dirty(inputs, nullptr, nullptr);
+  ASSERT_EQ(out->get_geometry_type(), Geometry::polygon);
+  EXPECT_EQ(path_count(*out), 1);
+  EXPECT_DOUBLE_EQ(out->calculate_area_2D(), 3240 * 90);
+  EXPECT_EQ(simple_planar(*out), 2);
+}
+
 TEST(Topological_operations, dissolve_dirty_merges_what_has_the_highest_dimension) {
   auto crossing = topological_operations_simplify_polyline_of({{{0, 0}, {2, 2}}});
   auto other = topological_operations_simplify_polyline_of({{{0, 2}, {2, 0}}});
