@@ -150,6 +150,7 @@ std::shared_ptr<Geometry> Projection_utils::insert_geodetic_points(const std::sh
     }
   };
   const double long_segment = 0.3 * std::min(extent.xmax - extent.xmin, extent.ymax - extent.ymin);
+  const double half_period = 0.5 * (extent.xmax - extent.xmin);
 
   for (int p = shape.get_first_path(geometry); p != -1; p = shape.get_next_path(p)) {
     const int segments = shape.get_path_size(p) - (shape.is_closed_path(p) ? 0 : 1);
@@ -161,7 +162,15 @@ std::shared_ptr<Geometry> Projection_utils::insert_geodetic_points(const std::sh
       if (at_meridian) {
         const bool crosses = (a.x < line_coordinate - tolerance && b.x > line_coordinate + tolerance) ||
                              (b.x < line_coordinate - tolerance && a.x > line_coordinate + tolerance);
-        if (crosses || Point_2D::distance(a, b) > long_segment) {
+        // A long segment's curve may cross where its straight line does not
+        // (the short way between ends drawn the long way), but within half a
+        // period of it: a crossing farther off is of another period's copy
+        // of the meridian, and a vertex on this one would lie a turn or more
+        // away from the segment (and its pieces would be split again at
+        // every later boundary).
+        const bool near = std::min(a.x, b.x) - half_period <= line_coordinate &&
+                          line_coordinate <= std::max(a.x, b.x) + half_period;
+        if (crosses || (near && Point_2D::distance(a, b) > long_segment)) {
           to_geographic(a, b, ga, gb);
           const double lat = intersect_with_meridian_(s.a, s.e2, ga, gb, line, curve_type);
           if (!std::isnan(lat)) {

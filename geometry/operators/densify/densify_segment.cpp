@@ -61,7 +61,10 @@ namespace {
 void densify_linear_segment(const Point_2D& p, const Point_2D& q, double max_length, bool canonical,
                             std::vector<Point_2D>& out) {
   const double dx = q.x - p.x, dy = q.y - p.y;
-  const double length = std::sqrt(dx * dx + dy * dy);
+  double length = std::sqrt(dx * dx + dy * dy);
+  // Past about 1e154 the squares overflow; hypot then gives the length that
+  // the point count was checked with before allocating.
+  if (length == HUGE_VAL) length = std::hypot(dx, dy);
   if (length > max_length) {
     const double pieces = std::ceil(length / max_length);
     Point_2D r;

@@ -66,6 +66,11 @@ TEST(Projection_utils_insert_geodetic_points, meridian_crossings_in_degrees) {
       {"a touch within the tolerance", false, {{10, 40}, {20, 45}}, 20, {}},
       {"across the antimeridian", false, {{170, 10}, {190, 10}}, 180, {1}},
       {"a ring crossed twice, once in its closing segment", true, {{30, 0}, {30, 10}, {10, 10}, {10, 0}}, 20, {2, 5}},
+      {"the short way of a segment drawn the long way", false, {{170, 10}, {-170, 10}}, 180, {1}},
+      // The curve crosses another turn's copy of the meridian: a vertex on
+      // this one would lie a turn away from the segment.
+      {"a turn away from the meridian", false, {{150, 10}, {210, 10}}, 540, {}},
+      {"along the pole a turn away", false, {{540, 90}, {900, 90}}, 1260, {}},
   };
   const auto sr = impl(4326);
   for (const Meridian_case& c : cases) {

@@ -81,6 +81,9 @@ TEST(Operator_densify, paths_both_operators) {
       {"short segments stay", {{{0, 0}, {1, 1}, {2, 0}}}, 3, {{{0, 0}, {1, 1}, {2, 0}}}},
       {"a length that divides exactly", {{{0, 0}, {0, 4}}}, 2, {{{0, 0}, {0, 2}, {0, 4}}}},
       {"several paths", {{{0, 0}, {0, 3}}, {{5, 5}, {5, 6}}}, 2, {{{0, 0}, {0, 1.5}, {0, 3}}, {{5, 5}, {5, 6}}}},
+      // Lengths whose squares overflow.
+      {"a far segment", {{{0, 0}, {0x1p700, 0}}}, 0x1p698, {{{0, 0}, {0x1p698, 0}, {0x1p699, 0}, {0x3p698, 0}, {0x1p700, 0}}}},
+      {"a far segment shorter than the length", {{{0, 0}, {0x1p700, 0x1p700}}}, 0x1p701, {{{0, 0}, {0x1p700, 0x1p700}}}},
   };
   for (const Case& c : cases) {
     const Shared input = line_of(c.input);
