@@ -168,7 +168,7 @@ class Route_task {
   /// Locates the stops over the solve's view and checks that each can be
   /// entered from an allowed side: conditions 0, 1, 2 to errors, 23, 24, 3
   /// to warnings, in that order. Throws std::runtime_error when the view
-  /// gives other than two edge positions under a located edge stop; the
+  /// gives no whole pair of edge positions under a located edge stop; the
   /// locator's errors (std::invalid_argument "!input_SR || !output_SR")
   /// pass through.
   void initialize_stops_(Route_settings& settings, const View& view, std::vector<Solve_condition>& errors,

@@ -97,8 +97,8 @@ class Shortest_path_search {
   /// touching neither result nor conditions, when a stop cannot be seeded or
   /// no path exists. Throws Ruvalo_exception set_up_errors (condition 21)
   /// when the hierarchy is asked for on a network without hierarchy
-  /// ranges; std::runtime_error for a stop that maps to other than two edge
-  /// positions; the view's refusal of unsummable costs
+  /// ranges; std::runtime_error for a stop that maps to no whole pair of
+  /// edge positions (stop_edge_positions); the view's refusal of unsummable costs
   /// (refuse_unsummable_costs) when a sum of costs the search needed is not
   /// finite (the path's, or a cost attribute's total along it), not "no
   /// path"; the view's errors pass through.
