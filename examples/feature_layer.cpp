@@ -143,16 +143,9 @@ int main(int argc, char** argv) {
         Example_frame::settled_frame(*map, device, frame, std::chrono::seconds(10));
     check(Example_frame::write_png(output, width, height, pixels), "written to " + output);
 
-    // The dark (label) pixels of a box of the frame (pixels, top row first).
+    // The label pixels of a box of the frame.
     auto dark_pixels = [&](int left, int top, int right, int bottom) {
-      int n = 0;
-      for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-          const std::uint8_t* c = pixels.data() + (std::size_t(y) * width + std::size_t(x)) * 4;
-          if (c[0] < 80 && c[1] < 80 && c[2] < 80) ++n;
-        }
-      }
-      return n;
+      return Example_frame::dark_pixels(pixels, width, height, left, top, right, bottom);
     };
     int labelled = 0;
     for (const Parcel& p : rows) {
