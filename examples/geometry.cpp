@@ -13,8 +13,6 @@
 #include "geometry/model/geometry.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/overlay/operator_union.h"
-
-using namespace Kaldo_pelltide::Geometry;
 // [end-readme]
 #include "common/numeric_constants.h"
 #include "geometry/formats/json/operator_export_to_json.h"
@@ -36,6 +34,8 @@ static void check(bool ok, const char* what) {
 
 int main() {
   // [readme: Start here]
+  using namespace Kaldo_pelltide::Geometry;
+
   // Two squares overlapping in a 1 x 1 corner, no spatial reference.
   std::shared_ptr<Geometry> a = Operator_import_from_WKT::local()->execute(
       0, Geometry::Geometry_type(0), "POLYGON ((0 0, 2 0, 2 2, 0 2, 0 0))", nullptr);

@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -134,6 +135,21 @@ inline bool pixel_matches(const Mr::Map& map, const std::vector<std::uint8_t>& r
   seen += ": " + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," +
           std::to_string(p[3]);
   return ok;
+}
+
+// How many pixels of the box [left, right) x [top, bottom) (clamped to the
+// frame) of a frame read back (RGBA, top row first, `width` x `height`) are
+// dark, each colour channel below 80: where black text was drawn.
+inline int dark_pixels(const std::vector<std::uint8_t>& rgba, int width, int height, int left, int top, int right,
+                       int bottom) {
+  int n = 0;
+  for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
+    for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
+      const std::uint8_t* p = rgba.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
+      if (p[0] < 80 && p[1] < 80 && p[2] < 80) ++n;
+    }
+  }
+  return n;
 }
 
 }  // namespace Example_frame

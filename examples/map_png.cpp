@@ -165,14 +165,7 @@ int main(int argc, char** argv) {
 
     // The name: dark text pixels around the polygon's centre, none elsewhere.
     auto dark_pixels = [&](int left, int top, int right, int bottom) {
-      int n = 0;
-      for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-          const std::uint8_t* p = pixels.data() + (std::size_t(y) * size + std::size_t(x)) * 4;
-          if (p[0] < 80 && p[1] < 80 && p[2] < 80) ++n;
-        }
-      }
-      return n;
+      return Example_frame::dark_pixels(pixels, size, size, left, top, right, bottom);
     };
     float cx = 0, cy = 0;
     map->map_to_display(cx, cy, -6000, -6000);

@@ -116,8 +116,14 @@ class Feature_cache::Data_source : public std::enable_shared_from_this<Feature_c
   /// Creates (from the description) or opens the table and finds its
   /// fields. `geometry_type` 0: no geometry field; `spatial_reference` is
   /// read for the new geometry field and replaced by the geometry field's
-  /// when they differ. Failures as the Part's table (Common::Exception,
-  /// code 0); JSON and geodatabase errors pass unchanged.
+  /// when they differ. Throws Common::Exception (code 0) for a table that
+  /// exists at create ("Table \"<name>\" already exist.") or is missing
+  /// at open ("… does not exist."), a geometry without a spatial reference
+  /// or an "editFieldsInfo" that is no object ("Invalid JSON."), a domain
+  /// or table the database does not create ("Unable to create …",
+  /// "Unknown domain type for …") and a table without an object-id or
+  /// geometry field ("Unable to determine the OID field name.", "… the
+  /// geometry field name."). JSON and geodatabase errors pass unchanged.
   void setup_table_(const std::shared_ptr<Geodatabase::Database>& database,
                     const std::shared_ptr<const Service_info>& service_info, bool create,
                     Geometry::Geometry::Geometry_type geometry_type,

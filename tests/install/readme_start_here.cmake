@@ -1,31 +1,65 @@
 # Script mode (tests/install/CMakeLists.txt): README, EXAMPLES (the examples'
-# folder). An example marks the code a README section shows between the
-# lines "// [readme: <heading>]" and "// [end-readme]". The first code block
-# of the README's section <heading> must equal that heading's marked parts,
-# in file order, each part with its common indentation removed, the parts
+# folder); to compile, also CXX, FLAGS (the folder of the examples' compile
+# flags, one file per example, examples/CMakeLists.txt) and WORK.
+#
+# An example marks the code a README section shows between the lines
+# "// [readme: <heading>]" and "// [end-readme]". The first code block of
+# the README's section <heading> must equal that heading's marked parts, in
+# file order, each part with its common indentation removed, the parts
 # joined by one empty line. Every marked heading is checked, and "Start
 # here" must be among them.
+#
+# Every C++ block of the README must also compile as a user pastes it, as
+# one piece: its head (its first lines that start with "#", and the empty
+# lines among them) at the top of the file, the rest in one place. For a
+# marked block that place is its example, where the heading's first part
+# that holds more than head lines stood, the heading's parts taken out;
+# for a block no example marks it is the body of an otherwise empty main().
+# A marked block of one part without a head pasted so is its example as
+# built, so only the others are compiled here.
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/readme.cmake")
+
+# The head of a block: its first lines that start with "#" (and the empty
+# lines among them) in <head>, the rest in <rest>.
+function(split_head text head rest)
+  string(REGEX MATCH "^(([#][^\n]*)?\n)*[#][^\n]*\n" found "${text}")
+  string(LENGTH "${found}" length)
+  string(SUBSTRING "${text}" ${length} -1 remainder)
+  set(${head} "${found}" PARENT_SCOPE)
+  set(${rest} "${remainder}" PARENT_SCOPE)
+endfunction()
 
 file(READ "${README}" readme)
 file(GLOB sources "${EXAMPLES}/*.cpp" "${EXAMPLES}/*.h")
 set(headings "")
+set(start_marker "// [readme: ")
 set(end_marker "// [end-readme]")
 foreach(source IN LISTS sources)
-  file(READ "${source}" rest)
+  file(READ "${source}" text)
+  set(rest "${text}")
+  set(consumed 0)
   while(TRUE)
-    string(FIND "${rest}" "// [readme: " at)
+    string(FIND "${rest}" "${start_marker}" at)
     if(at EQUAL -1)
       break()
     endif()
-    cut_after(rest "// [readme: " "")
+    # Where the marker's line starts in the file, its indentation included.
+    math(EXPR part_start "${consumed} + ${at}")
+    string(SUBSTRING "${text}" 0 ${part_start} before)
+    string(REGEX MATCH "[ ]+$" indentation "${before}")
+    string(LENGTH "${indentation}" indentation)
+    math(EXPR part_start "${part_start} - ${indentation}")
+    cut_after(rest "${start_marker}" "")
     set(heading "${rest}")
-    cut_before(heading "]\n" "${source}: a \"// [readme: \" line without its \"]\"")
+    cut_before(heading "]\n" "${source}: a \"${start_marker}\" line without its \"]\"")
     cut_after(rest "]\n" "")
     set(part "${rest}")
     cut_before(part "${end_marker}" "${source}: the part for \"${heading}\" has no \"${end_marker}\"")
     cut_after(rest "${end_marker}" "")
+    string(LENGTH "${text}" length)
+    string(LENGTH "${rest}" left)
+    math(EXPR consumed "${length} - ${left}")
     # Up to the end marker's own indentation, which belongs to no line.
     string(REGEX REPLACE "\n[ ]+$" "\n" part "${part}")
     # The least indentation of the part's non-empty lines.
@@ -48,8 +82,22 @@ foreach(source IN LISTS sources)
     if(NOT heading IN_LIST headings)
       list(APPEND headings "${heading}")
       set(expected_${key} "${part}")
+      set(source_${key} "${source}")
+      set(parts_${key} "")
+      set(place_${key} "")
     else()
       string(APPEND expected_${key} "\n${part}")
+      if(NOT source_${key} STREQUAL source)
+        message(FATAL_ERROR "\"${heading}\" is marked in ${source_${key}} and in ${source}: a block pasted as one "
+                            "piece comes from one example")
+      endif()
+    endif()
+    # The part's span in the file (its marker lines included), and the
+    # first one with more than head lines, where the block is pasted.
+    list(APPEND parts_${key} "${part_start}:${consumed}")
+    split_head("${part}" part_head part_code)
+    if(place_${key} STREQUAL "" AND NOT part_code MATCHES "^[ \n]*$")
+      set(place_${key} ${part_start})
     endif()
   endwhile()
 endforeach()
@@ -66,3 +114,104 @@ foreach(heading IN LISTS headings)
   endif()
   message(STATUS "README's \"${heading}\" is the examples' code")
 endforeach()
+
+if(NOT DEFINED FLAGS)
+  return()
+endif()
+# compile(<what> <source text> <example or "">): appends the compiler's
+# messages to `failed` when the text does not compile with the example's
+# flags (with those of every example for a block no example marks).
+function(compile what text example)
+  if(example STREQUAL "")
+    file(GLOB flag_files "${FLAGS}/*.txt")
+  else()
+    set(flag_files "${FLAGS}/${example}.txt")
+  endif()
+  set(flags "")
+  foreach(flag_file IN LISTS flag_files)
+    if(NOT EXISTS "${flag_file}")
+      message(FATAL_ERROR "no compile flags for ${what} (${flag_file}): the examples are not configured")
+    endif()
+    file(STRINGS "${flag_file}" lines)
+    list(APPEND flags ${lines})
+  endforeach()
+  if(NOT flags)
+    message(FATAL_ERROR "no compile flags in ${FLAGS} for ${what}: the examples are not configured")
+  endif()
+  # An empty list of definitions leaves a "-D" alone.
+  list(REMOVE_ITEM flags "-D" "-I")
+  list(REMOVE_DUPLICATES flags)
+  string(MAKE_C_IDENTIFIER "${what}" name)
+  file(WRITE "${WORK}/${name}.cpp" "${text}")
+  execute_process(COMMAND ${CXX} -std=c++17 -fsyntax-only ${flags} "-I${EXAMPLES}" "${WORK}/${name}.cpp"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    string(APPEND failed "README's ${what} does not compile pasted as one piece (${WORK}/${name}.cpp):\n${out}\n")
+    set(failed "${failed}" PARENT_SCOPE)
+  else()
+    message(STATUS "README's ${what} compiles pasted as one piece")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(failed "")
+# Every C++ block, by the heading above it.
+set(rest "${readme}")
+set(heading "")
+while(TRUE)
+  string(FIND "${rest}" "\n```cpp\n" at)
+  if(at EQUAL -1)
+    break()
+  endif()
+  string(SUBSTRING "${rest}" 0 ${at} before)
+  # Headings outside the other blocks (whose comments may start with "#").
+  string(REGEX REPLACE "\n```[^`]*```" "" before "${before}")
+  string(REGEX MATCHALL "\n#+ [^\n]+" above "\n${before}")
+  if(above)
+    list(GET above -1 heading)
+    string(REGEX REPLACE "^\n#+ " "" heading "${heading}")
+  endif()
+  cut_after(rest "\n```cpp\n" "")
+  set(block "${rest}")
+  cut_before(block "```" "README: a code block under \"${heading}\" is not closed")
+  cut_after(rest "```" "")
+  split_head("${block}" head code)
+  string(MAKE_C_IDENTIFIER "${heading}" key)
+  if(NOT heading IN_LIST headings)
+    compile("block under \"${heading}\"" "${head}\nint main() {\n${code}\n}\n" "")
+    continue()
+  endif()
+  readme_section_block(first "${readme}" "${heading}")
+  if(NOT first STREQUAL block)
+    message(FATAL_ERROR "README: \"${heading}\" has a second C++ block, which no example marks")
+  endif()
+  list(LENGTH parts_${key} count)
+  if(count EQUAL 1 AND head STREQUAL "")
+    continue()
+  endif()
+  # The example with the heading's parts taken out and the block's code
+  # where the first part of code stood, its head at the top.
+  file(READ "${source_${key}}" text)
+  set(pasted "${head}")
+  set(from 0)
+  foreach(span IN LISTS parts_${key})
+    string(REPLACE ":" ";" span "${span}")
+    list(GET span 0 start)
+    list(GET span 1 end)
+    math(EXPR length "${start} - ${from}")
+    string(SUBSTRING "${text}" ${from} ${length} kept)
+    string(APPEND pasted "${kept}")
+    if(start EQUAL place_${key})
+      string(APPEND pasted "${code}")
+    endif()
+    set(from ${end})
+  endforeach()
+  string(SUBSTRING "${text}" ${from} -1 kept)
+  string(APPEND pasted "${kept}")
+  get_filename_component(example "${source_${key}}" NAME_WE)
+  compile("\"${heading}\"" "${pasted}" "${example}")
+endwhile()
+if(failed)
+  message(FATAL_ERROR "${failed}")
+endif()

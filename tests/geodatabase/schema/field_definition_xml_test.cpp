@@ -1,5 +1,5 @@
-// The XML form of field definitions: byte-exact elements written in the
-// Part's order (checked for well-formedness by expat), round trips of every
+// The XML form of field definitions: byte-exact elements written in their
+// fixed order (checked for well-formedness by expat), round trips of every
 // kind of default, and malformed or unsupported input with its codes.
 #include <expat.h>
 #include <gtest/gtest.h>

@@ -88,7 +88,8 @@ TEST_F(Azimuth_fixture, azimuths_near_each_end_of_the_shape) {
     EXPECT_NEAR(pair.first, bearing_(c.points.front(), point_along_(c.points, c.threshold, true)), 1e-9);
     EXPECT_NEAR(pair.second, bearing_(point_along_(c.points, c.threshold, false), c.points.back()), 1e-9);
   }
-  // The Part's two fixed cases.
+  // Straight north and straight west give their whole angles exactly, not
+  // only within the rows' tolerance.
   shape.edge_shapes[0] = polyline_of({{0, 0}, {0, 5}});
   EXPECT_EQ(calculator()->get_from_to_azimuth(0), std::make_pair(0.0, 0.0));
   shape.edge_shapes[0] = polyline_of({{0, 0}, {-3, 0}});
