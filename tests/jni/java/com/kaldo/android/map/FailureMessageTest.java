@@ -4,8 +4,10 @@ import static com.kaldo.test.Check.*;
 
 import android.graphics.Bitmap;
 import com.kaldo.android.map.wqz.TessmarFeatureLayer;
+import com.kaldo.android.map.wqz.TessmarLocalTiledLayer;
 import com.kaldo.core.geodatabase.FeatureTableAttachmentTest;
 import com.kaldo.core.geodatabase.Geodatabase;
+import com.kaldo.core.geodatabase.GeodatabaseFeatureServiceTable;
 import com.kaldo.core.geodatabase.GeodatabaseFeatureTable;
 import com.kaldo.core.geodatabase.GeodatabaseTest;
 import com.kaldo.core.internal.symbol.advanced.MessageProcessorInternal;
@@ -31,7 +33,8 @@ import java.util.function.Consumer;
  * and the file), where they used to be taken without a word or raised
  * without a message; and the layer kinds and anchors that the graphics
  * layer takes quietly by design. Every native that hands a caller's text to
- * a parser is given one that does not parse.
+ * a parser is given one that does not parse, and every native that takes a
+ * path is given one that Java's String.isBlank calls blank.
  */
 public final class FailureMessageTest {
   static final String MARKER = "{\"type\":\"kaldoSMS\",\"style\":\"kaldoSMSCircle\",\"color\":[0,0,255,255],\"size\":8}";
@@ -45,6 +48,8 @@ public final class FailureMessageTest {
   static final String MESSAGE_NOT_JSON = "The message attributes are not valid JSON: ";
   static final String MESSAGE_NOT_ARRAY =
       "The message attributes must be a JSON array of objects with \"n\", \"v\" and \"t\", not ";
+  /** Blank to String.isBlank: the ideographic and the em space. */
+  static final String[] BLANK = {"\u3000", "\u2003"};
 
   /** The text row[0] refused by each native with a message holding every one of the rest of the row. */
   static void refusedByEach(String[] row, Map<String, Consumer<String>> natives) {
@@ -321,6 +326,74 @@ public final class FailureMessageTest {
     for (Refusal refusal : parsers) raisesHolding(refusal.what(), refusal.call(), refusal.message());
     equal("no graphic added by the refused texts", null, () -> graphics.nativeGetGraphics(g));
 
+    // Paths blank to String.isBlank, by every native that takes one: refused
+    // before any file is made or opened, as a space is.
+    TiledServiceLayer service = new TiledServiceLayer();
+    long tiles = service.nativeCreateLayer();
+    TessmarLocalTiledLayer tilePackage = new TessmarLocalTiledLayer();
+    long packaged = tilePackage.nativeCreateLayer();
+    String cities = GeodatabaseTest.citiesJson("Cities");
+    for (String blank : BLANK) {
+      String code = String.format("U+%04X", (int) blank.charAt(0));
+      Refusal[] paths = {
+          new Refusal("open", () -> Geodatabase.nativeOpen(blank), NO_PATH),
+          new Refusal("internal open", () -> GeodatabaseInternal.nativeOpen(blank), NO_PATH),
+          new Refusal("create", () -> Geodatabase.nativeCreate(cities, "", blank, 0), NO_PATH),
+          new Refusal("a feature layer's geodatabase", () -> features.nativeInitialize(f, blank, 0), NO_PATH),
+          new Refusal("a route task's geodatabase",
+                      () -> call("com.kaldo.core.tasks.rv.LocalRouteTask", "createNativeRouteTask", blank, "streets_nd"),
+                      NO_PATH),
+          new Refusal("a delta database made", () -> Geodatabase.nativeCreateDeltaDatabase(db, blank),
+                      "The delta database path is null, empty or blank."),
+          new Refusal("a delta database made, internal", () -> GeodatabaseInternal.nativeCreateDeltaDatabase(db, blank),
+                      "The delta database path is null, empty or blank."),
+          new Refusal("a delta database applied", () -> Geodatabase.nativeSyncServerDeltaDatabase(db, blank),
+                      "The delta database path is null, empty or blank."),
+          new Refusal("a delta database applied, internal",
+                      () -> GeodatabaseInternal.nativeSyncServerDeltaDatabase(db, blank),
+                      "The delta database path is null, empty or blank."),
+          new Refusal("the temporary folder", () -> Geodatabase.nativeSetTempDir(blank),
+                      "The temporary folder path is null, empty or blank."),
+          new Refusal("the temporary folder, internal", () -> GeodatabaseInternal.nativeSetTempDir(blank),
+                      "The temporary folder path is null, empty or blank."),
+          new Refusal("an attachment added",
+                      () -> GeodatabaseFeatureTable.nativeAddAttachment(db, 0, feature, blank, "text/plain", "a"),
+                      "The attachment file path is null, empty or blank."),
+          new Refusal("an attachment replaced",
+                      () -> GeodatabaseFeatureTable.nativeUpdateAttachment(db, 0, feature, 1, blank, null, null),
+                      "The attachment file path is null, empty or blank."),
+          new Refusal("features imported",
+                      () -> GeodatabaseFeatureServiceTable.nativeImportFeaturesByFilePath(db, 0, blank, false),
+                      "The features file path is null, empty or blank."),
+          new Refusal("attachment infos imported",
+                      () -> GeodatabaseFeatureServiceTable.nativeImportAttachmentInfosByFilePath(db, 0, feature, blank),
+                      "The attachment infos file path is null, empty or blank."),
+          new Refusal("an attachment imported",
+                      () -> GeodatabaseFeatureServiceTable.nativeImportAttachmentByFilePath(db, 0, feature, 1, blank),
+                      "The attachment file path is null, empty or blank."),
+          new Refusal("a tile cache", () -> service.nativeSetCachePath(tiles, blank),
+                      "The tile cache path is null, empty or blank."),
+          new Refusal("a tile package", () -> tilePackage.nativeInitialize(packaged, blank),
+                      "The tile package path is null, empty or blank."),
+          new Refusal("a symbol dictionary", () -> SymbolDictionaryImpl.nativeCreateDictionary("Mil2525C", blank),
+                      "The symbol dictionary path is null, empty or blank."),
+          new Refusal("a message processor's dictionary",
+                      () -> MessageProcessorInternal.nativeCreateMessageProcessor("Mil2525C", messages, callback, blank, 1),
+                      "The symbol dictionary path is null, empty or blank."),
+          new Refusal("a public message processor's dictionary",
+                      () -> MessageProcessorAbstract.nativeCreateMessageProcessor("Mil2525C", messages, callback, blank),
+                      "The symbol dictionary path is null, empty or blank."),
+          new Refusal("a locator",
+                      () -> call("com.kaldo.core.tasks.geocode.LocalLocator", "createNativeLocator", blank, false, false,
+                                 false, false, 0),
+                      "The locator path is null, empty or blank."),
+      };
+      for (Refusal refusal : paths) raisesHolding(refusal.what() + " at " + code, refusal.call(), refusal.message());
+      equal("no file named " + code, false, () -> new File(blank).exists());
+    }
+    // The no-break spaces are no white space to Java: such a name is a path.
+    raisesHolding("open at U+00A0", () -> Geodatabase.nativeOpen("\u00A0"), "The database file can't be opened.");
+    equal("the attachment of a path refused left alone", null, () -> GeodatabaseFeatureTable.nativeQueryAttachmentInfos(db, 0, feature));
     Geodatabase.nativeRelease(db);
     SymbolDictionaryImpl.nativeReleaseDictionary(dictionary);
     surface.nativeMapRelease(map);
@@ -343,6 +416,8 @@ public final class FailureMessageTest {
     }
     graphics.nativeRelease(g);
     features.nativeRelease(f);
+    service.nativeRelease(tiles);
+    ((Layer) tilePackage).nativeRelease(packaged);
     group.nativeRelease(messages);
     finish();
   }
