@@ -322,8 +322,41 @@ public final class FailureMessageTest {
                     "Failed to execute query", "reached end of data : 9"),
         new Refusal("a related query", () -> LocalGDBUtil.nativeRelatedQueryIds(db, 0, "{\"where\":"),
                     "Failed to execute query", "reached end of data : 9"),
+        new Refusal("a query's geometry", () -> LocalGDBUtil.nativeQueryIds(db, 0, "{\"geometry\":{\"rings\":5}}"),
+                    "Failed to execute query", "failed to parse multipath"),
+        new Refusal("a feature's geometry",
+                    () -> GeodatabaseFeatureTable.nativeAddFeature(db, 0, "{\"features\":[{\"geometry\":[1]}]}"),
+                    "expecting value type to be value_object"),
+        new Refusal("coordinates in a notation",
+                    () -> call("com.kaldo.core.geometry.SpatialReference", "nativeToPoints", new String[] {"no place"},
+                               4326, null, 1, 0),
+                    "Conversion of one or more coordinates failed"),
+        new Refusal("military grid references",
+                    () -> call("com.kaldo.core.geometry.SpatialReference", "nativeFromMilitaryGrid", new String[] {"zz"},
+                               0, 4326),
+                    "Conversion of one or more geometries failed"),
     };
     for (Refusal refusal : parsers) raisesHolding(refusal.what(), refusal.call(), refusal.message());
+    // Directions resources are read by the solve that asks for directions,
+    // which raises the task's own exception class.
+    String rv = "com.kaldo.core.tasks.rv.";
+    long task = (Long) call(rv + "LocalRouteTask", "createNativeRouteTask", Engine.routeNetworkPath(), "streets_nd");
+    long route = (Long) call(rv + "LocalRouteTaskTest", "threeStops", task);
+    call(rv + "LocalRouteParameters", "setReturnDirections", route, true);
+    call(rv + "LocalRouteTask", "setDirectionsResource", task, "{\"directions\":");
+    equal("directions resources", "Route solve failed: reached end of data : 14", () -> {
+      try {
+        Object parametersObject = Class.forName(rv + "RouteParameters").getConstructor(long.class).newInstance(route);
+        call(rv + "LocalRouteTask", "solve", task, route, 0L, parametersObject);
+        return "solved";
+      } catch (RuntimeException e) {
+        return e.getMessage();
+      } catch (ReflectiveOperationException e) {
+        return e.toString();
+      }
+    });
+    call(rv + "LocalRouteParameters", "dispose", route);
+    call(rv + "LocalRouteTask", "dispose", task);
     equal("no graphic added by the refused texts", null, () -> graphics.nativeGetGraphics(g));
 
     // Paths blank to String.isBlank, by every native that takes one: refused
