@@ -16,6 +16,7 @@
 #include "geodatabase/core/value_types.h"
 #include "geodatabase/schema/field_definition.h"
 #include "geodatabase/storage/binding.h"
+#include "jni/bridge/caller_json.h"
 #include "jni/bridge/java_exceptions.h"
 #include "map_renderer/graphic_model/graphic.h"
 #include "map_renderer/values/property_set.h"
@@ -181,17 +182,30 @@ bool raw_name_is_(const Common::JSON_parser& parser, const std::string& text, co
 // One member of an attribute triple, as it is read.
 enum class Triple_member_ { none, name, value, tag };
 
+const Caller_json attributes_text{"The attributes", "a JSON array of objects with \"n\", \"v\" and \"t\"", "are"};
+const Caller_json message_attributes_text{"The message attributes",
+                                          "a JSON array of objects with \"n\", \"v\" and \"t\"", "are"};
+const Caller_json popup_text{"The popup", "a JSON object with \"title\" and \"content\""};
+
+// What an element of the array, or a member of a popup, is found to be
+// where the reader takes another kind.
+std::string found_(const char* holder, Common::JSON_parser::JSON_token token) {
+  const char* kind = json_value_kind(token);
+  return std::string(holder) + (kind != nullptr ? kind : "nothing.");
+}
+
 // Reads the elements of the attribute JSON array whose start the parser has
 // just read, through its end, calling store(name, value, tag, last member)
-// whenever a triple is complete.
+// whenever a triple is complete. An element that is no object, or a member
+// of another kind than its own ("n" a string, "v" a string or null, "t" an
+// integer), is refused with what it is: its entries would be dropped
+// without a word, or the member read as what it is not.
 template <class Store>
-void read_attribute_array_(Common::JSON_parser& parser, const std::string& text, Store&& store) {
+void read_attribute_array_(Common::JSON_parser& parser, const std::string& text, const Caller_json& what,
+                           Store&& store) {
   for (auto token = parser.next_token(); token != Common::JSON_parser::end_array; token = parser.next_token()) {
-    if (token == Common::JSON_parser::end_of_data) return;
-    if (token != Common::JSON_parser::start_object) {
-      parser.skip_children();  // arrays as a whole; scalars are passed over
-      continue;
-    }
+    if (token != Common::JSON_parser::start_object)
+      refuse_parsed_caller_json(what, text, found_("an array holding ", token));
     bool has_name = false, has_value = false, has_tag = false;
     std::string name, value;
     int tag = 0;
@@ -206,14 +220,20 @@ void read_attribute_array_(Common::JSON_parser& parser, const std::string& text,
       const auto value_token = parser.next_token();
       switch (member) {
         case Triple_member_::name:
+          if (value_token != Common::JSON_parser::string_value)
+            refuse_parsed_caller_json(what, text, found_("an array holding an object whose \"n\" is ", value_token));
           name = parser.current_string();
           has_name = true;
           break;
         case Triple_member_::value:
+          if (value_token != Common::JSON_parser::string_value && value_token != Common::JSON_parser::null_value)
+            refuse_parsed_caller_json(what, text, found_("an array holding an object whose \"v\" is ", value_token));
           value = value_token == Common::JSON_parser::null_value ? std::string() : parser.current_string();
           has_value = true;
           break;
         case Triple_member_::tag:
+          if (value_token != Common::JSON_parser::int32_value)
+            refuse_parsed_caller_json(what, text, found_("an array holding an object whose \"t\" is ", value_token));
           tag = parser.current_int32_value();
           has_tag = true;
           break;
@@ -229,57 +249,13 @@ void read_attribute_array_(Common::JSON_parser& parser, const std::string& text,
   }
 }
 
-// The same for a whole text whose first token starts an array; any other
-// text, the empty one included, gives nothing.
+// The same for a whole text, which must be such an array and nothing else
+// (white space aside); the empty text gives nothing.
 template <class Store>
-void read_attribute_triples_(const std::string& text, Store&& store) {
+void read_attribute_triples_(const std::string& text, const Caller_json& what, Store&& store) {
   if (text.empty()) return;
-  Common::JSON_parser parser(text);
-  if (parser.next_token() == Common::JSON_parser::start_array) read_attribute_array_(parser, text, store);
-}
-
-const char* const attributes_not_json = "The attributes are not valid JSON: ";
-const char* const attributes_not_an_array =
-    "The attributes must be a JSON array of objects with \"n\", \"v\" and \"t\", not ";
-
-bool is_json_white_space_(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// Throws the parser's syntax error for anything but white space after the
-// root that ended at the current token: the parser stops at the root's end
-// and would pass over what follows it.
-void refuse_text_after_root_(const Common::JSON_parser& parser, const std::string& text) {
-  std::size_t i = parser.current_token_end_index();
-  while (i < text.size() && is_json_white_space_(text[i])) ++i;
-  if (i < text.size())
-    Common::throw_JSON_parser_exception(Common::JSON_parser_exception::invalid_character, text.substr(i),
-                                        static_cast<unsigned>(i));
-}
-
-// What a valid JSON text whose root is a single value (which the parser
-// refuses as a root) is, as the refusal names it; null when the text is no
-// such value.
-const char* single_value_root_(const std::string& text) {
-  try {
-    const std::string wrapped = "[" + text + "]";
-    Common::JSON_parser parser(wrapped);
-    parser.next_token();
-    const char* kind = nullptr;
-    switch (parser.next_token()) {
-      case Common::JSON_parser::string_value: kind = "a string."; break;
-      case Common::JSON_parser::double_value:
-      case Common::JSON_parser::int32_value:
-      case Common::JSON_parser::int64_value: kind = "a number."; break;
-      case Common::JSON_parser::null_value: kind = "null."; break;
-      case Common::JSON_parser::true_value:
-      case Common::JSON_parser::false_value: kind = "a boolean."; break;
-      default: return nullptr;
-    }
-    if (parser.next_token() != Common::JSON_parser::end_array) return nullptr;
-    refuse_text_after_root_(parser, wrapped);
-    return kind;
-  } catch (const std::shared_ptr<Common::JSON_exception>&) {
-    return nullptr;
-  }
+  read_caller_json(what, Common::JSON_parser::start_array, text,
+                   [&](Common::JSON_parser& parser) { read_attribute_array_(parser, text, what, store); });
 }
 
 }  // namespace
@@ -305,35 +281,18 @@ std::string attributes_to_json(const Attribute_map& attributes) {
 
 Attribute_map attributes_from_json(const std::string& text) {
   Attribute_map attributes;
-  if (text.empty()) return attributes;
-  try {
-    Common::JSON_parser parser(text);
-    Common::JSON_parser::JSON_token root = Common::JSON_parser::end_of_data;
-    try {
-      root = parser.next_token();
-    } catch (const std::shared_ptr<Common::JSON_exception>&) {
-      // The parser takes only an object or an array as a root: a valid text
-      // of one value is refused for what it is, not as broken JSON.
-      if (const char* kind = single_value_root_(text))
-        throw std::invalid_argument(std::string(attributes_not_an_array) + kind);
-      throw;
-    }
-    if (root != Common::JSON_parser::start_array) {
-      // Read whole first: a text that does not parse is refused as such.
-      parser.skip_children();
-      refuse_text_after_root_(parser, text);
-      throw std::invalid_argument(std::string(attributes_not_an_array) + "an object.");
-    }
-    read_attribute_array_(parser, text,
-                          [&](const std::string& name, const std::string& value, int tag, Triple_member_) {
-                            attributes[name] = attribute_value_from_text(tag, value);
-                          });
-    refuse_text_after_root_(parser, text);
-  } catch (const std::shared_ptr<Common::JSON_exception>& e) {
-    // The parser's own type reaches Java without a message: say what the
-    // text was meant to be, with the parser's account of where it broke.
-    throw std::invalid_argument(attributes_not_json + (e ? e->get_message() : std::string()));
-  }
+  read_attribute_triples_(
+      text, attributes_text, [&](const std::string& name, const std::string& value, int tag, Triple_member_) {
+        try {
+          attributes[name] = attribute_value_from_text(tag, value);
+        } catch (const std::runtime_error&) {
+          // The number reader's text is the value alone,
+          // empty for an empty one.
+          throw Caller_json_refusal("The value \"" + escape_json_text(value) + "\" of the attribute \"" +
+                                    escape_json_text(name) + "\" does not read as a number of type " +
+                                    std::to_string(tag) + ".");
+        }
+      });
   return attributes;
 }
 
@@ -354,12 +313,13 @@ jstring property_set_to_jstring(JNIEnv* env, const Map_renderer::Property_set& p
 }
 
 void property_set_from_json(Map_renderer::Property_set& properties, const std::string& text) {
-  read_attribute_triples_(text, [&](const std::string& name, const std::string& value, int, Triple_member_ last) {
-    const bool store = last == Triple_member_::tag     ? !name.empty() && !value.empty()
-                       : last == Triple_member_::value ? !name.empty()
-                                                       : !value.empty();
-    if (store) properties.set_property(name, Variant(value));
-  });
+  read_attribute_triples_(text, message_attributes_text,
+                          [&](const std::string& name, const std::string& value, int, Triple_member_ last) {
+                            const bool store = last == Triple_member_::tag     ? !name.empty() && !value.empty()
+                                               : last == Triple_member_::value ? !name.empty()
+                                                                               : !value.empty();
+                            if (store) properties.set_property(name, Variant(value));
+                          });
 }
 
 template <class Number>
@@ -408,21 +368,27 @@ std::string info_template_to_json(const std::string& title, const std::string& c
 
 namespace {
 
-// Calls member(is_title, text) for each "title" and "content" string member.
+// Calls member(is_title, text) for each "title" and "content" string member
+// of the popup object, the whole text read.
 template <class Member>
 void read_info_template_(const std::string& text, Member&& member) {
   if (text.empty()) return;
-  Common::JSON_parser parser(text);
-  if (parser.next_token() != Common::JSON_parser::start_object) return;
-  while (parser.next_token() == Common::JSON_parser::field_name) {
-    const bool title = raw_name_is_(parser, text, "title");
-    const bool content = !title && raw_name_is_(parser, text, "content");
-    parser.next_token();
-    if (title || content)
+  read_caller_json(popup_text, Common::JSON_parser::start_object, text, [&](Common::JSON_parser& parser) {
+    while (parser.next_token() == Common::JSON_parser::field_name) {
+      const bool title = raw_name_is_(parser, text, "title");
+      const bool content = !title && raw_name_is_(parser, text, "content");
+      const auto value = parser.next_token();
+      if (!title && !content) {
+        parser.skip_children();
+        continue;
+      }
+      if (value != Common::JSON_parser::string_value)
+        refuse_parsed_caller_json(
+            popup_text, text,
+            found_(title ? "an object whose \"title\" is " : "an object whose \"content\" is ", value));
       member(title, parser.current_string());
-    else
-      parser.skip_children();
-  }
+    }
+  });
 }
 
 }  // namespace

@@ -54,12 +54,16 @@ std::string escape_json_text(const std::string& text);
 std::string attributes_to_json(const Attribute_map& attributes);
 /// The map an attribute JSON array gives; an empty text gives an empty map.
 /// The whole text must be JSON, white space alone after the array. Throws
-/// std::invalid_argument "The attributes are not valid JSON: <the parser's
-/// message, with its position>" for a text that does not parse, "The
-/// attributes must be a JSON array of objects with "n", "v" and "t", not
-/// <an object. | a string. | a number. | null. | a boolean.>" for a valid
-/// text of another root, and std::runtime_error (the value text) for a
-/// number that does not read.
+/// std::invalid_argument (caller_json.h) "The attributes are not valid JSON:
+/// <the parser's message, with its position>" for a text that does not
+/// parse, "The attributes must be a JSON array of objects with "n", "v" and
+/// "t", not <an object. | a string. | a number. | null. | a boolean.>" for a
+/// valid text of another root, the same with "an array holding <a number.
+/// | …>" for an element that is no object and "an array holding an object
+/// whose "t" is <a string. | …>" for a member of another kind ("n" takes a
+/// string, "v" a string or null, "t" an integer), and "The value "<v>" of the
+/// attribute "<n>" does not read as a number of type <t>." (name and value
+/// escaped as escape_json_text does) for a number that does not read.
 Attribute_map attributes_from_json(const std::string& text);
 
 /// The same array for a property set: every value quoted and escaped, the
@@ -69,8 +73,11 @@ std::string property_set_to_json(const Map_renderer::Property_set& properties);
 /// throws Java_exception_pending).
 jstring property_set_to_jstring(JNIEnv* env, const Map_renderer::Property_set& properties);
 /// Stores the entries of an attribute JSON array as string values; which are
-/// stored depends on the member of each triple that comes last. Throws the
-/// parser's std::shared_ptr<Common::JSON_exception> for malformed JSON.
+/// stored depends on the member of each triple that comes last. The text is
+/// read whole, as attributes_from_json reads it, and refused as it refuses,
+/// named "The message attributes" ("… are not valid JSON: …"); an empty text
+/// stores nothing. A refused text may have stored the entries before the
+/// fault.
 void property_set_from_json(Map_renderer::Property_set& properties, const std::string& text);
 
 /// The value of a tag and its text: numbers read by string_to_number, tag 4
@@ -87,9 +94,17 @@ Number string_to_number(const std::string& text);
 /// {"title":…,"content":…} of an info template.
 std::string info_template_to_json(const std::string& title, const std::string& content);
 /// The content and title (in that order) of a popup JSON object; empty texts
-/// for what is missing. Throws the parser's JSON errors.
+/// for what is missing and for an empty text. The text is read whole: throws
+/// std::invalid_argument "The popup is not valid JSON: <the parser's message
+/// and position>" for a text that does not parse (text after the object
+/// included) and "The popup must be a JSON object with "title" and
+/// "content", not <an array. | a string. | …>" for a valid text of another
+/// root, or "… not an object whose "title" is <a number. | …>" for a title
+/// or content that is no string.
 std::pair<std::string, std::string> info_template_from_json(const std::string& text);
-/// Sets the graphic's title and content from popup JSON as each is met.
+/// Sets the graphic's title and content from popup JSON as each is met;
+/// refused as info_template_from_json refuses, possibly after setting what
+/// came before the fault.
 void set_info_template_from_json(Map_renderer::Graphic& graphic, const std::string& text);
 
 /// The attributes of the row the cursor stands on, one entry per field in

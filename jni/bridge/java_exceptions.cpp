@@ -1,12 +1,15 @@
 // Raising Java exceptions by class name.
 #include "jni/bridge/java_exceptions.h"
 
+#include "common/json_exception.h"
+
 namespace Kaldo_pelltide {
 namespace Pelltide_java {
 
 namespace {
 
 int throw_java_exception_(JNIEnv* env, const char* class_name, const char* message) {
+  if (message == nullptr || *message == '\0') message = java_exception_no_reason;
   jclass cls = env->FindClass(class_name);
   if (cls == nullptr) {
     env->ExceptionClear();  // the lookup's NoClassDefFoundError
@@ -18,6 +21,34 @@ int throw_java_exception_(JNIEnv* env, const char* class_name, const char* messa
 }
 
 }  // namespace
+
+const char* const java_exception_no_reason = "The native call failed and gave no reason.";
+
+std::string exception_in_flight_text() {
+  try {
+    throw;
+  } catch (const std::shared_ptr<Common::Exception>& e) {
+    return e ? e->what() : std::string();
+  } catch (const std::shared_ptr<Common::Not_implemented_exception>& e) {
+    return e ? e->what() : std::string();
+  } catch (const std::shared_ptr<Common::JSON_exception>& e) {
+    return e ? e->get_message() : std::string();
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return std::string();
+  }
+}
+
+void raise_exception_in_flight(JNIEnv* env) noexcept {
+  std::string text;
+  try {
+    text = exception_in_flight_text();
+  } catch (...) {
+    // The text could not be had (memory): the fallback says the rest.
+  }
+  throw_java_runtime_exception(env, text.c_str());
+}
 
 int throw_java_illegal_state_exception(JNIEnv* env, const char* message) {
   return throw_java_exception_(env, "java/lang/IllegalStateException", message);

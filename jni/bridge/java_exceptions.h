@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "common/exception.h"
@@ -14,14 +15,29 @@
 namespace Kaldo_pelltide {
 namespace Pelltide_java {
 
-/// Raises "java/lang/RuntimeException" with `message` (null: no message) in
-/// the calling thread, pending until the native returns. Returns ThrowNew's
-/// result, or -1 when the class cannot be found (nothing is left pending).
+/// Raises "java/lang/RuntimeException" with `message` in the calling thread,
+/// pending until the native returns. A null or empty message, which would
+/// leave the caller nothing to go on, is raised as java_exception_no_reason.
+/// Returns ThrowNew's result, or -1 when the class cannot be found (nothing
+/// is left pending).
 int throw_java_runtime_exception(JNIEnv* env, const char* message);
 /// The same with "java/lang/IllegalStateException".
 int throw_java_illegal_state_exception(JNIEnv* env, const char* message);
 /// The same with "com/kaldo/core/table/TableException".
 int throw_java_table_exception(JNIEnv* env, const char* message);
+
+/// The message of a Java exception raised without one of its own.
+extern const char* const java_exception_no_reason;
+
+/// The text of the exception in flight (call only inside a catch block): a
+/// shared Common::Exception (or Common::Not_implemented_exception) its
+/// message, a shared Common::JSON_exception its message, a std::exception
+/// what(), anything else "".
+std::string exception_in_flight_text();
+
+/// Raises the RuntimeException of the exception in flight (call only inside
+/// a catch block) with exception_in_flight_text.
+void raise_exception_in_flight(JNIEnv* env) noexcept;
 
 /// Raises a RuntimeException with `message` and hands back `result`, the
 /// default the native then returns.
@@ -41,22 +57,20 @@ struct Java_exception_pending {};
 /// pending already: a native raises at most one) and returns
 /// `default_result`:
 ///   std::shared_ptr<Common::Exception>  RuntimeException, its message
+///   std::shared_ptr<Common::Not_implemented_exception>  the same
+///   std::shared_ptr<Common::JSON_exception>  RuntimeException, its message
 ///   std::exception                      RuntimeException, what()
-///   anything else                       RuntimeException without message
-/// The first row catches that exact type: shared pointers to other classes
-/// (the JSON errors among them) take the last row.
+///   anything else                       RuntimeException, java_exception_no_reason
+/// A readers' JSON error reaches here only where no reader names its text
+/// (caller_json.h): the parser's message is still said.
 template <class Result, class Body>
 Result guarded(JNIEnv* env, Result default_result, Body&& body) noexcept {
   try {
     return std::forward<Body>(body)();
   } catch (const Java_exception_pending&) {
     return default_result;
-  } catch (const std::shared_ptr<Common::Exception>& e) {
-    if (!env->ExceptionCheck()) throw_java_runtime_exception(env, e ? e->what() : nullptr);
-  } catch (const std::exception& e) {
-    if (!env->ExceptionCheck()) throw_java_runtime_exception(env, e.what());
   } catch (...) {
-    if (!env->ExceptionCheck()) throw_java_runtime_exception(env, nullptr);
+    if (!env->ExceptionCheck()) raise_exception_in_flight(env);
   }
   return default_result;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 
 #include "common/mutex.h"
 #include "jni/bridge/java_exceptions.h"
@@ -102,6 +103,53 @@ std::string jstring_to_string(JNIEnv* env, jstring string) {
   std::string result(chars);
   env->ReleaseStringUTFChars(string, chars);
   return result;
+}
+
+namespace {
+
+// Character.isWhitespace of a code point of the Basic Multilingual Plane,
+// the only plane holding any.
+bool is_java_white_space_(std::uint32_t c) {
+  if (c <= 0x20) return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F) || c == 0x20;
+  if (c < 0x1680) return false;
+  return c == 0x1680 || (c >= 0x2000 && c <= 0x200A && c != 0x2007) || c == 0x2028 || c == 0x2029 || c == 0x205F ||
+         c == 0x3000;
+}
+
+}  // namespace
+
+bool is_java_blank(std::string_view text) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char lead = byte(i);
+    std::uint32_t c = lead;
+    if (lead >= 0x80) {
+      // White space beyond ASCII is all three bytes long; anything else is
+      // a character that is none.
+      if ((lead & 0xF0) != 0xE0 || i + 2 >= text.size() || (byte(i + 1) & 0xC0) != 0x80 || (byte(i + 2) & 0xC0) != 0x80)
+        return false;
+      c = (std::uint32_t(lead & 0x0F) << 12) | (std::uint32_t(byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
+      i += 3;
+    } else {
+      ++i;
+    }
+    if (!is_java_white_space_(c)) return false;
+  }
+  return true;
+}
+
+std::string blank_path_refusal(const char* what) {
+  return std::string("The ") + what + " path is null, empty or blank.";
+}
+
+void refuse_blank_path(std::string_view path, const char* what) {
+  if (is_java_blank(path)) throw std::invalid_argument(blank_path_refusal(what));
+}
+
+std::string path_from_java(JNIEnv* env, jstring path, const char* what) {
+  std::string text = jstring_to_string(env, path);
+  refuse_blank_path(text, what);
+  return text;
 }
 
 jobjectArray strings_to_java_array(JNIEnv* env, const std::vector<std::string>& texts) {

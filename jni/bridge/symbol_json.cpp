@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/json_parser.h"
+#include "jni/bridge/caller_json.h"
 #include "map_renderer/symbols/composite_symbol.h"
 #include "map_renderer/symbols/symbol.h"
 
@@ -15,6 +16,7 @@ namespace Pelltide_java {
 namespace {
 
 const char* const symbol_json_composite_type = "kaldoCS";
+const Caller_json symbol_text{"The symbol", "a JSON object with \"type\""};
 
 bool is_composite_(const Map_renderer::Symbol& symbol) {
   return (static_cast<std::int32_t>(symbol.type()) &
@@ -83,6 +85,18 @@ std::shared_ptr<Map_renderer::Symbol> symbol_from_json_(Common::JSON_parser& par
   return symbol_from_parser_(parser, depth);
 }
 
+// read()'s symbol, a JSON error refused as the caller's symbol text: the
+// whole text, which the parser holds (members are read by parsers of their
+// own, the outer one keeping it).
+template <class Read>
+std::shared_ptr<Map_renderer::Symbol> refusing_symbol_json_(const Common::JSON_parser& parser, Read&& read) {
+  try {
+    return read();
+  } catch (const std::shared_ptr<Common::JSON_exception>& error) {
+    refuse_caller_json(symbol_text, parser.JSON_string(), error);
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<Map_renderer::Symbol> symbol_2d_from_json(const std::string& text) {
@@ -92,7 +106,7 @@ std::shared_ptr<Map_renderer::Symbol> symbol_2d_from_json(const std::string& tex
 
 std::shared_ptr<Map_renderer::Symbol> symbol_from_json(std::string text) {
   Common::JSON_parser parser;
-  return symbol_from_json_(parser, std::move(text), 0);
+  return refusing_symbol_json_(parser, [&] { return symbol_from_json_(parser, std::move(text), 0); });
 }
 
 Symbol_json_reader::Symbol_json_reader() : parser_(std::make_unique<Common::JSON_parser>()) {}
@@ -100,7 +114,7 @@ Symbol_json_reader::Symbol_json_reader() : parser_(std::make_unique<Common::JSON
 Symbol_json_reader::~Symbol_json_reader() = default;
 
 std::shared_ptr<Map_renderer::Symbol> Symbol_json_reader::operator()(std::string text) {
-  return symbol_from_json_(*parser_, std::move(text), 0);
+  return refusing_symbol_json_(*parser_, [&] { return symbol_from_json_(*parser_, std::move(text), 0); });
 }
 
 std::shared_ptr<Map_renderer::Symbol> Symbol_json_reader::operator()(std::string_view text) {
@@ -108,7 +122,7 @@ std::shared_ptr<Map_renderer::Symbol> Symbol_json_reader::operator()(std::string
   // Both copies reuse their buffers: the parser copies into the text it owns.
   text_.assign(text.data(), text.size());
   parser_->reset_parser(text_);
-  return symbol_from_parser_(*parser_, 0);
+  return refusing_symbol_json_(*parser_, [&] { return symbol_from_parser_(*parser_, 0); });
 }
 
 std::string symbol_to_json(const std::shared_ptr<Map_renderer::Symbol>& symbol) {

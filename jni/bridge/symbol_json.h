@@ -28,10 +28,13 @@ std::shared_ptr<Map_renderer::Symbol> symbol_2d_from_json(const std::string& tex
 /// decides; "kaldoCS" makes a composite of the "symbols" array that follows
 /// it (each element read by this function), any other type the factory's
 /// symbol of the whole text. Null for an empty text, a root that is no
-/// object or an object without "type". Throws the parser's JSON errors, the
-/// symbol classes' exceptions and std::invalid_argument "Composite symbols
-/// nest too deeply." beyond max_composite_symbol_depth. The text is moved
-/// into the parser: pass an rvalue to read it without a copy.
+/// object or an object without "type". Throws std::invalid_argument "The
+/// symbol is not valid JSON: <the parser's message and position>" (or "The
+/// symbol must be a JSON object with "type", not a number." and so on for a
+/// valid text of one value; caller_json.h) for a text that does not parse,
+/// the symbol classes' exceptions, and std::invalid_argument "Composite
+/// symbols nest too deeply." beyond max_composite_symbol_depth. The text is
+/// moved into the parser: pass an rvalue to read it without a copy.
 std::shared_ptr<Map_renderer::Symbol> symbol_from_json(std::string text);
 
 /// symbol_from_json for the many texts of one bulk call: one parser reads

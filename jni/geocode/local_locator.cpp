@@ -329,6 +329,9 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_core_tasks_geocode_LocalLocator_createNat
     jboolean first_flag, jint memory_limit_mb) {
   return guarded_geocode_(env, jlong(0), [&] {
     const std::string file = Pelltide_java::jstring_to_string(env, path);
+    // The geocoder refuses an empty path itself; a blank one would open a
+    // file of an invisible name.
+    if (!file.empty()) Pelltide_java::refuse_blank_path(file, "locator");
     std::unique_ptr<Geocoder> geocoder;
     if (use_settings) {
       Geocoding::Geocoder_settings settings;

@@ -65,7 +65,11 @@ extern "C" {
 JNIEXPORT void JNICALL Java_com_kaldo_core_geodatabase_Geodatabase_nativeSetTempDir(JNIEnv* env, jclass,
                                                                                   jstring directory) {
   Pelltide_java::guarded_void(env, [&] {
-    Map_renderer::Feature_cache::set_temp_folder(Pelltide_java::jstring_to_string(env, directory));
+    const std::string folder = Pelltide_java::jstring_to_string(env, directory);
+    // Empty clears the setting; a blank one would hold the engine's
+    // temporary files in a folder of an invisible name.
+    if (!folder.empty()) Pelltide_java::refuse_blank_path(folder, "temporary folder");
+    Map_renderer::Feature_cache::set_temp_folder(folder);
   });
 }
 

@@ -16,18 +16,13 @@
 namespace Kaldo_pelltide {
 namespace Pelltide_java {
 
-/// The text of the exception in flight (call only inside a catch block): a
-/// shared Common::Exception its message (for a geodatabase error the feature
-/// cache converted, "<text of the code> (code N): <detail> (file: <path>)"),
-/// a shared Common::JSON_exception its message, a std::exception (a
-/// Geodatabase::geodatabase_error among them) what(), anything else "".
-/// `known` tells whether it was one of those kinds.
-std::string geodatabase_exception_text(bool* known = nullptr);
-
 /// Raises the RuntimeException of the exception in flight (call only inside
 /// a catch block), unless a Java exception is pending: with `prefix`, the
-/// prefix followed by geodatabase_exception_text; without, that text alone
-/// (no message for an unknown kind).
+/// prefix followed by exception_in_flight_text (java_exceptions.h; for a
+/// geodatabase error the feature cache converted, "<text of the code> (code
+/// N): <detail> (file: <path>)", for a Geodatabase::geodatabase_error its
+/// what()); without, that text alone (java_exception_no_reason for an
+/// unknown kind).
 void raise_geodatabase_exception(JNIEnv* env, const char* prefix) noexcept;
 
 /// The guard of the geodatabase natives: `body`'s result, or the default
@@ -45,7 +40,7 @@ Result guarded_geodatabase(JNIEnv* env, Result default_result, Body&& body, cons
 
 /// The guard of the local query natives: every failure raises
 /// "Error: Failed to execute query. Check whether query is valid. " followed
-/// by geodatabase_exception_text.
+/// by exception_in_flight_text.
 template <class Result, class Body>
 Result guarded_query(JNIEnv* env, Result default_result, Body&& body) noexcept {
   return guarded_geodatabase(env, default_result, std::forward<Body>(body),

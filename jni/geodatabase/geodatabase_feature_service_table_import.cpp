@@ -37,7 +37,10 @@ JNIEXPORT void JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureService
     if (const std::shared_ptr<Map_renderer::Feature_cache> cache = source.feature_cache.lock()) {
       transaction = std::make_shared<Map_renderer::Feature_cache::Transaction>(cache);
     }
-    source.import_features(Pelltide_java::jstring_to_string(env, file_path), replace_unedited == JNI_TRUE);
+    // A null path is refused by the import as a file that does not open.
+    const std::string path = Pelltide_java::jstring_to_string(env, file_path);
+    if (file_path != nullptr) Pelltide_java::refuse_blank_path(path, "features file");
+    source.import_features(path, replace_unedited == JNI_TRUE);
     if (transaction) transaction->commit();
     return 0;
   });
@@ -47,7 +50,9 @@ JNIEXPORT void JNICALL
 Java_com_kaldo_core_geodatabase_GeodatabaseFeatureServiceTable_nativeImportAttachmentInfosByFilePath(
     JNIEnv* env, jobject, jlong handle, jint layer_id, jlong object_id, jstring file_path) {
   with_source_if_any<Feature_source_>(env, handle, layer_id, 0, [&](Feature_source_& source) {
-    source.import_attachment_infos(Pelltide_java::jstring_to_string(env, file_path), object_id);
+    const std::string path = Pelltide_java::jstring_to_string(env, file_path);
+    if (file_path != nullptr) Pelltide_java::refuse_blank_path(path, "attachment infos file");
+    source.import_attachment_infos(path, object_id);
     return 0;
   });
 }
@@ -57,7 +62,8 @@ JNIEXPORT void JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureService
   if (file_path == nullptr) return;
   with_source_if_any<Feature_source_>(env, handle, layer_id, 0, [&](Feature_source_& source) {
     bool opened = false;
-    Geodatabase::Byte_vector bytes = Pelltide_java::read_attachment_file(Pelltide_java::jstring_to_string(env, file_path), opened);
+    Geodatabase::Byte_vector bytes =
+        Pelltide_java::read_attachment_file(Pelltide_java::path_from_java(env, file_path, "attachment file"), opened);
     // A file that cannot be opened would store an empty attachment over the
     // service's data.
     if (!opened) throw std::runtime_error("Unable to open attachment file.");

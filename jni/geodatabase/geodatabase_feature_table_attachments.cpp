@@ -45,6 +45,7 @@ namespace {
 using namespace Kaldo_pelltide;
 using Data_source_ = Map_renderer::Feature_cache::Data_source;
 
+const char* const attachment_file_ = "attachment file";
 
 bool attachments_enabled_(Data_source_& source) { return source.table->describe().get_attachments_enabled(); }
 
@@ -94,7 +95,7 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_
     if (!found || path == nullptr) return -1;
     Geodatabase::Attachment attachment;
     if (content_type != nullptr) attachment.set_type(Pelltide_java::jstring_to_string(env, content_type));
-    attachment.set_data(attachment_file_bytes_(Pelltide_java::jstring_to_string(env, path)));
+    attachment.set_data(attachment_file_bytes_(Pelltide_java::path_from_java(env, path, attachment_file_)));
     attachment.set_name(Pelltide_java::jstring_to_string(env, name));
     row.add_attachment(attachment);
     const std::vector<Geodatabase::Attachment> attachments = row.get_attachments();
@@ -108,7 +109,7 @@ JNIEXPORT void JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_n
   Pelltide_java::with_row(env, handle, layer_id, object_id, 0, [&](Data_source_& source, Geodatabase::Cursor& row) {
     if (!attachments_enabled_(source)) return 0;
     Geodatabase::Byte_vector bytes;
-    if (path != nullptr) bytes = attachment_file_bytes_(Pelltide_java::jstring_to_string(env, path));
+    if (path != nullptr) bytes = attachment_file_bytes_(Pelltide_java::path_from_java(env, path, attachment_file_));
     Geodatabase::Attachment attachment;
     if (!attachment_by_id_(row, attachment_id, attachment)) return 0;
     if (content_type != nullptr) attachment.set_type(Pelltide_java::jstring_to_string(env, content_type));

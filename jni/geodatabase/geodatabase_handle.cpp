@@ -16,12 +16,10 @@ Handle_registry<Geodatabase_handle>& geodatabase_handles() {
   return *registry;
 }
 
-std::string geodatabase_path_from_java(JNIEnv* env, jstring path) {
-  std::string text = jstring_to_string(env, path);
-  // A blank path would name a file of spaces in the working folder.
-  if (text.find_first_not_of(" \t\n\v\f\r") == std::string::npos)
-    throw std::invalid_argument("The geodatabase path is null, empty or blank.");
-  return text;
+std::string geodatabase_path_from_java(JNIEnv* env, jstring path) { return path_from_java(env, path, "geodatabase"); }
+
+std::string delta_database_path_from_java(JNIEnv* env, jstring path) {
+  return path_from_java(env, path, "delta database");
 }
 
 std::shared_ptr<Map_renderer::Feature_cache> feature_cache_from_handle(jlong handle) {

@@ -26,10 +26,14 @@ Handle_registry<Geodatabase_handle>& geodatabase_handles();
 
 /// The path of a geodatabase to open or create, from Java. Throws
 /// std::invalid_argument "The geodatabase path is null, empty or blank."
-/// for null, "" or white space alone: the database engine would take an
-/// empty path for a private temporary database that no file keeps, and a
-/// blank one for a file named by the spaces.
+/// for null and for what Java's String.isBlank calls blank
+/// (path_from_java): the database engine would take an empty path for a
+/// private temporary database that no file keeps, and a blank one for a
+/// file of an invisible name in the working folder.
 std::string geodatabase_path_from_java(JNIEnv* env, jstring path);
+/// The same for the path of a delta database to write or apply: "The delta
+/// database path is null, empty or blank.".
+std::string delta_database_path_from_java(JNIEnv* env, jstring path);
 
 /// The cache of a live handle (a copy of the shared pointer); null for 0.
 /// Throws std::invalid_argument for a handle that is not live, -1 of a

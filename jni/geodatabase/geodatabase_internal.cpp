@@ -113,7 +113,8 @@ JNIEXPORT void JNICALL Java_com_kaldo_core_map_internal_GeodatabaseInternal_nati
 JNIEXPORT void JNICALL Java_com_kaldo_core_map_internal_GeodatabaseInternal_nativeSyncServerDeltaDatabase(
     JNIEnv* env, jclass, jlong handle, jstring delta_path) {
   with_internal_replica_(env, handle, 0, [&](const Cache_ptr_& cache) {
-    Pelltide_java::apply_server_delta_database(cache, Pelltide_java::jstring_to_string(env, delta_path), nullptr);
+    Pelltide_java::apply_server_delta_database(cache, Pelltide_java::delta_database_path_from_java(env, delta_path),
+                                               nullptr);
     return 0;
   });
 }

@@ -91,8 +91,9 @@ JNIEXPORT void JNICALL Java_com_kaldo_core_geodatabase_Geodatabase_nativeCreateD
                                                                                           jlong handle,
                                                                                           jstring delta_path) {
   with_replica_(env, handle, 0, [&](const Cache_ptr_& cache) {
-    std::shared_ptr<Geodatabase::Database> delta = cache->get_database()->create_delta_database(
-        Pelltide_java::jstring_to_string(env, delta_path), Geodatabase::Create_option::fail_existing, false);
+    std::shared_ptr<Geodatabase::Database> delta =
+        cache->get_database()->create_delta_database(Pelltide_java::delta_database_path_from_java(env, delta_path),
+                                                     Geodatabase::Create_option::fail_existing, false);
     Geodatabase::Database::close(delta);
     return 0;
   });
@@ -125,7 +126,7 @@ JNIEXPORT void JNICALL Java_com_kaldo_core_geodatabase_Geodatabase_nativeAcknowl
 JNIEXPORT jstring JNICALL Java_com_kaldo_core_geodatabase_Geodatabase_nativeSyncServerDeltaDatabase(
     JNIEnv* env, jclass, jlong handle, jstring delta_path) {
   return with_replica_(env, handle, jstring(nullptr), [&](const Cache_ptr_& cache) {
-    const std::string path = Pelltide_java::jstring_to_string(env, delta_path);
+    const std::string path = Pelltide_java::delta_database_path_from_java(env, delta_path);
     const std::shared_ptr<Geodatabase::Database> database = cache->get_database();
     std::vector<Geodatabase::Sync_error> errors =
         database->get_data_changes_edit_results(Geodatabase::Database::open_database(path), true);

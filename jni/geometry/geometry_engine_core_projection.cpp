@@ -16,6 +16,7 @@
 #include "geometry/spatial_reference/geographic_transformation.h"
 #include "geometry/spatial_reference/project/operator_project.h"
 #include "geometry/spatial_reference/projection_transformation.h"
+#include "jni/bridge/caller_json.h"
 #include "jni/bridge/geometry_bytes.h"
 #include "jni/bridge/java_arrays.h"
 #include "jni/bridge/java_exceptions.h"
@@ -56,6 +57,8 @@ Geometry_ptr project_with_java_transformation(JNIEnv* env, const Geometry_ptr& g
     } else {
       transformation = Projection_transformation::create(from, to, Geometry::Envelope_2D());
     }
+  } catch (const Caller_json_refusal&) {
+    throw;  // a text that does not parse says where
   } catch (const std::exception&) {
     return raise_runtime_exception<Geometry_ptr>(env, invalid_transformation, nullptr);
   }

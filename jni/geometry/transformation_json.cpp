@@ -7,9 +7,16 @@
 #include "geometry/formats/json/operator_import_from_json.h"
 #include "geometry/spatial_reference/composite_geographic_transformation.h"
 #include "geometry/spatial_reference/geographic_transformation.h"
+#include "jni/bridge/caller_json.h"
 
 namespace Kaldo_pelltide {
 namespace Pelltide_java {
+
+namespace {
+
+const Caller_json transformation_text{"The transformation", "a JSON array of geographic transformations"};
+
+}  // namespace
 
 std::shared_ptr<Geometry::Composite_geographic_transformation> composite_transformation_from_json(
     Geometry::Operator_factory& factory, const std::string& json) {
@@ -17,9 +24,11 @@ std::shared_ptr<Geometry::Composite_geographic_transformation> composite_transfo
   const auto import =
       std::static_pointer_cast<Geometry::Operator_import_from_JSON_local>(
           Geometry::Operator_import_from_JSON::from_engine(factory));
-  Common::JSON_parser parser(json);
-  parser.next_token();
-  return import->import_composite_geographic_transformation(parser, nullptr);
+  return reading_caller_json(transformation_text, json, [&] {
+    Common::JSON_parser parser(json);
+    parser.next_token();
+    return import->import_composite_geographic_transformation(parser, nullptr);
+  });
 }
 
 namespace {

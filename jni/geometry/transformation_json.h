@@ -19,8 +19,9 @@ namespace Pelltide_java {
 /// The composite geographic transformation of a JSON array of geographic
 /// transformations, read by the factory's JSON import from the text's first
 /// token; none for a JSON null. Another first value throws
-/// std::invalid_argument, malformed text the parser's
-/// std::shared_ptr<Common::JSON_exception>.
+/// std::invalid_argument, a text that does not parse Caller_json_refusal "The
+/// transformation is not valid JSON: <the parser's message and position>"
+/// (caller_json.h).
 std::shared_ptr<Geometry::Composite_geographic_transformation> composite_transformation_from_json(
     Geometry::Operator_factory& factory, const std::string& json);
 

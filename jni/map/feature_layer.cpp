@@ -110,7 +110,7 @@ JNIEXPORT jboolean JNICALL LocalFeatureLayerCore_nativeInitialize(JNIEnv* env, j
                                                                   jint layer_index) {
   return with_feature_layer_(env, handle, jboolean(JNI_FALSE), [&](Feature_source_layer& layer) -> jboolean {
     if (path == nullptr) return JNI_FALSE;
-    const auto cache = Map_renderer::Feature_cache::open(Pelltide_java::jstring_to_string(env, path), true);
+    const auto cache = Map_renderer::Feature_cache::open(Pelltide_java::path_from_java(env, path, "geodatabase"), true);
     const auto sources = cache->get_feature_sources();
     if (layer_index < 0 || static_cast<std::size_t>(layer_index) >= sources.size())
       return Pelltide_java::raise_runtime_exception(env, feature_layer_invalid_layer_id, jboolean(JNI_FALSE));

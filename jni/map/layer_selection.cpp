@@ -11,6 +11,7 @@
 #include "cim_rasterizer/properties/color_rgba.h"
 #include "common/json_parser.h"
 #include "common/mutex.h"
+#include "jni/bridge/caller_json.h"
 #include "jni/bridge/handle_registry.h"
 #include "jni/bridge/java_exceptions.h"
 #include "jni/bridge/java_strings.h"
@@ -51,6 +52,8 @@ Dictionary_renderer_references_& dictionary_renderer_references_() {
   static Dictionary_renderer_references_ references;
   return references;
 }
+
+const Caller_json renderer_text_{"The renderer", "a JSON object with \"type\""};
 
 struct Dictionary_renderer_holder_ {
   std::shared_ptr<Map_renderer::Dictionary_renderer> renderer;
@@ -102,17 +105,19 @@ void store_selection_colour(Map_renderer::Layer& layer, jint colour) {
 std::shared_ptr<Map_renderer::Renderer> renderer_from_java(JNIEnv* env, jstring renderer_json) {
   if (renderer_json == nullptr) return nullptr;
   const std::string text = jstring_to_string(env, renderer_json);
-  std::string handle;
-  jlong address = 0;
-  // A reference as renderer_to_java_bytes wrote it stands for that renderer;
-  // read as renderer JSON it would give an empty dictionary renderer that
-  // draws nothing.
-  if (dictionary_reference_handle_(text, handle, address)) {
-    auto renderer = referenced_dictionary_renderer(address);
-    if (!renderer) throw std::invalid_argument("No dictionary renderer has the handle " + handle + ".");
-    return renderer;
-  }
-  return Map_renderer::Renderer::create(text);
+  return reading_caller_json(renderer_text_, text, [&]() -> std::shared_ptr<Map_renderer::Renderer> {
+    std::string handle;
+    jlong address = 0;
+    // A reference as renderer_to_java_bytes wrote it stands for that
+    // renderer; read as renderer JSON it would give an empty dictionary
+    // renderer that draws nothing.
+    if (dictionary_reference_handle_(text, handle, address)) {
+      auto renderer = referenced_dictionary_renderer(address);
+      if (!renderer) throw std::invalid_argument("No dictionary renderer has the handle " + handle + ".");
+      return renderer;
+    }
+    return Map_renderer::Renderer::create(text);
+  });
 }
 
 jbyteArray renderer_to_java_bytes(JNIEnv* env, const std::shared_ptr<Map_renderer::Renderer>& renderer) {

@@ -28,8 +28,9 @@ void store_selection_colour(Map_renderer::Layer& layer, jint colour);
 /// The renderer of a renderer JSON text; none for a null string. A
 /// dictionary renderer reference gives the renderer it names (see
 /// referenced_dictionary_renderer) and one that names none throws
-/// std::invalid_argument "No dictionary renderer has the handle N.". JSON
-/// errors pass to the caller.
+/// std::invalid_argument "No dictionary renderer has the handle N.". A text
+/// that does not parse throws std::invalid_argument "The renderer is not
+/// valid JSON: <the parser's message and position>" (caller_json.h).
 std::shared_ptr<Map_renderer::Renderer> renderer_from_java(JNIEnv* env, jstring renderer_json);
 /// The renderer as Java bytes: the dictionary renderer reference
 /// {"type":"dictionary","handle":N} for a dictionary renderer (N its

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -71,14 +72,19 @@ JNIEXPORT jlong JNICALL TessmarLocalTiledLayerCore_nativeCreateLayer(JNIEnv* env
   });
 }
 
-/// Translates only the engine's Common::Exception; anything else passes on.
+/// Translates only the engine's Common::Exception; anything else passes on,
+/// a blank path's refusal (std::invalid_argument) among them.
 JNIEXPORT jboolean JNICALL TessmarLocalTiledLayerCore_nativeInitialize(JNIEnv* env, jobject, jlong handle,
                                                                        jstring path) {
   if (path == nullptr) return JNI_FALSE;
   const auto layer = Pelltide_java::layer_of_kind<Cache_tile_layer>(handle, local_tiled_layer_not_cache);
   if (!layer) return JNI_FALSE;
+  const std::string file = Pelltide_java::jstring_to_string(env, path);
+  // The layer refuses an empty path itself; a blank one would open a file
+  // of an invisible name.
+  if (!file.empty()) Pelltide_java::refuse_blank_path(file, "tile package");
   try {
-    layer->initialize(Pelltide_java::jstring_to_string(env, path));
+    layer->initialize(file);
     return JNI_TRUE;
   } catch (const std::shared_ptr<Common::Exception>& e) {
     Pelltide_java::throw_java_runtime_exception(env, e ? e->what() : nullptr);
@@ -123,7 +129,7 @@ JNIEXPORT jboolean JNICALL Java_com_kaldo_android_map_wqz_TessmarLocalTiledLayer
     } catch (const Pelltide_java::Java_exception_pending&) {
       throw;
     } catch (const std::invalid_argument&) {
-      throw;  // a handle of another kind keeps its own message
+      throw;  // a handle of another kind, or a blank path, keeps its own message
     } catch (...) {
       if (!env->ExceptionCheck()) Pelltide_java::throw_java_runtime_exception(env, local_tiled_layer_invalid_package);
       return JNI_FALSE;

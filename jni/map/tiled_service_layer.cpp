@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "geometry/core/envelope_2d.h"
@@ -106,7 +107,11 @@ JNIEXPORT jboolean JNICALL TiledServiceLayerCore_nativeInitialize(
 
 JNIEXPORT void JNICALL TiledServiceLayerCore_nativeSetCachePath(JNIEnv* env, jobject, jlong handle, jstring path) {
   with_service_layer_(env, handle, 0, [&](Service_tile_layer& layer) {
-    if (path != nullptr) layer.set_cache_path(Pelltide_java::jstring_to_string(env, path));
+    if (path == nullptr) return 0;
+    // Empty is no cache; a blank path would make one of an invisible name.
+    const std::string folder = Pelltide_java::jstring_to_string(env, path);
+    if (!folder.empty()) Pelltide_java::refuse_blank_path(folder, "tile cache");
+    layer.set_cache_path(folder);
     return 0;
   });
 }

@@ -214,7 +214,8 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_core_tasks_rv_LocalRouteTask_createNative
                                                                                          jstring path,
                                                                                          jstring network_name) {
   return Pelltide_java::guarded(env, jlong(0), [&]() -> jlong {
-    const std::string file = Pelltide_java::jstring_to_string(env, path);
+    // Refused before the open, whose failures all read alike.
+    const std::string file = Pelltide_java::path_from_java(env, path, "geodatabase");
     const std::string name = Pelltide_java::jstring_to_string(env, network_name);
     std::shared_ptr<Ruvalo::Route_task> task;
     try {

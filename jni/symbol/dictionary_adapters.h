@@ -14,6 +14,10 @@
 namespace Kaldo_pelltide {
 namespace Pelltide_java {
 
+/// A dictionary's folder as the refusal of a blank one names it
+/// (blank_path_refusal).
+constexpr const char* symbol_dictionary_path = "symbol dictionary";
+
 /// The adapter registered for the type; null when there is none.
 std::shared_ptr<Map_renderer::Military_dictionary_adapter> find_dictionary_adapter(const std::string& type);
 /// The same for a Java string (null: the empty type).

@@ -1,11 +1,16 @@
 #include "jni/symbol/dictionary_filter_json.h"
 
 #include "common/json_parser.h"
+#include "jni/bridge/caller_json.h"
 
 namespace Kaldo_pelltide {
 namespace Pelltide_java {
 
-Dictionary_filter read_dictionary_filter(const std::string& text) {
+namespace {
+
+const Caller_json filter_text{"The symbol filter", "a JSON object with \"keywords\" and \"filters\""};
+
+Dictionary_filter read_dictionary_filter_(const std::string& text) {
   Dictionary_filter result;
   Common::JSON_parser parser(text);
   if (parser.next_token() != Common::JSON_parser::start_object) return result;
@@ -34,6 +39,12 @@ Dictionary_filter read_dictionary_filter(const std::string& text) {
     }
   }
   return result;
+}
+
+}  // namespace
+
+Dictionary_filter read_dictionary_filter(const std::string& text) {
+  return reading_caller_json(filter_text, text, [&] { return read_dictionary_filter_(text); });
 }
 
 }  // namespace Pelltide_java

@@ -5,6 +5,8 @@
 // messages processed from an identifier and an attribute JSON array, and
 // graphics and messages read back as texts. Calling Java thread; the
 // processor's own lock guards it. Processor handles live for the process.
+#include "military/processing/message_processor.h"
+
 #include <jni.h>
 
 #include <memory>
@@ -23,11 +25,11 @@
 #include "jni/bridge/spatial_reference_from_java.h"
 #include "jni/map/add_graphics_layer_request.h"
 #include "jni/map/layer_handle.h"
+#include "jni/symbol/dictionary_adapters.h"
 #include "map_renderer/graphic_model/graphic.h"
 #include "map_renderer/layers/group_layer.h"
 #include "map_renderer/symbols/symbol.h"
 #include "map_renderer/values/property_set.h"
-#include "military/processing/message_processor.h"
 
 namespace {
 
@@ -103,6 +105,13 @@ jlong message_processor_create_(JNIEnv* env, jstring type, jlong group_layer, jl
                                                   jlong(0));
   }
   const std::string path = Pelltide_java::jstring_to_string(env, dictionary_path);
+  // Empty is the default folder, as for a symbol dictionary; a blank one
+  // would be a folder of an invisible name. Raised here: only the engine's
+  // exceptions are translated on this road.
+  if (!path.empty() && Pelltide_java::is_java_blank(path)) {
+    return Pelltide_java::raise_runtime_exception(
+        env, Pelltide_java::blank_path_refusal(Pelltide_java::symbol_dictionary_path).c_str(), jlong(0));
+  }
   auto record = std::make_unique<Message_processor_handle_>();
   record->processor = Message_processor::create(processor_type, add_layer, nullptr, group, path, global_scale_factor);
   return message_processor_handles_().add(std::move(record));

@@ -103,6 +103,9 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_core_symbol_advanced_SymbolDictionaryImpl
     if (path == nullptr) return 0;
     const std::string kind = Pelltide_java::jstring_to_string(env, type);
     std::string folder = Pelltide_java::jstring_to_string(env, path);
+    // Empty is the default folder; a blank one would be a folder of an
+    // invisible name.
+    if (!folder.empty()) Pelltide_java::refuse_blank_path(folder, Pelltide_java::symbol_dictionary_path);
     if (folder.empty()) {
       const auto environment = Common::Runtime_environment::query_instance();
       if (environment && kind == "Mil2525C") folder = environment->mil2525c_default_path();

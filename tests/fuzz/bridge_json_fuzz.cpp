@@ -2,10 +2,11 @@
 // attribute JSON array, a property set, a popup and symbol JSON. What the
 // attribute and popup readers read is written again, and the writer's text
 // must read without failing and settle after one trip (its escapes are JSON
-// every reader takes). Refusals are expected outcomes: the parser's
-// JSON_exception (std::invalid_argument from the attribute reader),
-// std::runtime_error of a number that does not read, and, for symbols, the
-// symbol classes' exceptions.
+// every reader takes); a text they take is taken whole, so the same text
+// with more after it is refused. Refusals are expected outcomes, each saying
+// why: the readers' std::invalid_argument with a message and, for symbols,
+// the symbol classes' exceptions. The parser's own JSON_exception, which
+// reaches Java without a message, never leaves a reader.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +16,6 @@
 #include <string_view>
 
 #include "common/exception.h"
-#include "common/json_exception.h"
 #include "jni/bridge/attribute_json.h"
 #include "jni/bridge/symbol_json.h"
 #include "map_renderer/symbols/symbol.h"
@@ -30,16 +30,19 @@ bool refused_(Read&& read) {
   try {
     read();
     return false;
-  } catch (const std::shared_ptr<Common::JSON_exception>&) {
-  } catch (const std::invalid_argument&) {
-  } catch (const std::runtime_error&) {
+  } catch (const std::invalid_argument& refusal) {
+    if (*refusal.what() == '\0') std::abort();
   }
   return true;
 }
 
+// A taken text with a word after it.
+std::string with_more_(const std::string& text) { return text + " x"; }
+
 void attributes_(const std::string& text) {
   Pelltide_java::Attribute_map attributes;
   if (refused_([&] { attributes = Pelltide_java::attributes_from_json(text); })) return;
+  if (!text.empty() && !refused_([&] { Pelltide_java::attributes_from_json(with_more_(text)); })) std::abort();
   const std::string first = Pelltide_java::attributes_to_json(attributes);
   const std::string second = Pelltide_java::attributes_to_json(Pelltide_java::attributes_from_json(first));
   if (Pelltide_java::attributes_to_json(Pelltide_java::attributes_from_json(second)) != second) std::abort();
@@ -48,6 +51,8 @@ void attributes_(const std::string& text) {
 void properties_(const std::string& text) {
   Map_renderer::Property_set properties;
   if (refused_([&] { Pelltide_java::property_set_from_json(properties, text); })) return;
+  Map_renderer::Property_set more;
+  if (!text.empty() && !refused_([&] { Pelltide_java::property_set_from_json(more, with_more_(text)); })) std::abort();
   const std::string first = Pelltide_java::property_set_to_json(properties);
   // Which entries a text keeps depends on the member order, so only the
   // reading is checked: the writer's text must read.
@@ -58,6 +63,7 @@ void properties_(const std::string& text) {
 void popup_(const std::string& text) {
   std::pair<std::string, std::string> popup;
   if (refused_([&] { popup = Pelltide_java::info_template_from_json(text); })) return;
+  if (!text.empty() && !refused_([&] { Pelltide_java::info_template_from_json(with_more_(text)); })) std::abort();
   const std::string first = Pelltide_java::info_template_to_json(popup.second, popup.first);
   const auto read = Pelltide_java::info_template_from_json(first);
   const std::string second = Pelltide_java::info_template_to_json(read.second, read.first);
@@ -71,10 +77,10 @@ std::string symbol_json_(Read&& read) {
   try {
     const auto symbol = read();
     return symbol ? Pelltide_java::symbol_to_json(symbol) : std::string();
-  } catch (const std::shared_ptr<Common::JSON_exception>&) {
   } catch (const std::shared_ptr<Common::Not_implemented_exception>&) {
   } catch (const std::shared_ptr<Common::Exception>&) {
-  } catch (const std::exception&) {
+  } catch (const std::exception& refusal) {
+    if (*refusal.what() == '\0') std::abort();
   }
   return "refused";
 }

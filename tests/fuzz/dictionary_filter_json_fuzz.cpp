@@ -1,15 +1,15 @@
 // Fuzzes the filter text a Java app hands the symbol dictionary search: any
 // text is read; what is read must survive being written as a filter text
-// (escaped) and read again to the same keywords and filters. The parser's
-// syntax errors are expected outcomes.
+// (escaped) and read again to the same keywords and filters. Refusals of a
+// text that does not parse are expected outcomes, each with its text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "common/exception.h"
-#include "common/json_exception.h"
 #include "jni/bridge/attribute_json.h"
 #include "jni/symbol/dictionary_filter_json.h"
 
@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Pelltide_java::Dictionary_filter first;
   try {
     first = Pelltide_java::read_dictionary_filter(std::string(reinterpret_cast<const char*>(data), size));
-  } catch (const std::shared_ptr<Common::JSON_exception>&) {
+  } catch (const std::invalid_argument& refusal) {
+    if (*refusal.what() == '\0') std::abort();  // a refusal says why
     return 0;
   } catch (const std::shared_ptr<Common::Exception>&) {
     return 0;

@@ -65,8 +65,10 @@ TEST(Symbol_json, composites_and_the_factorys_symbols) {
       {"{}", "null"},
       {"[" + red_fill + "]", "null"},
       {"", "null"},
-      // A composite fails at a fault after its type word.
-      {R"({"type":"kaldoCS","symbols":[)" + red_fill + R"(],"x":[})", "JSON error"},
+      // A composite fails at a fault after its type word, saying where.
+      {R"({"type":"kaldoCS","symbols":[)" + red_fill + R"(],"x":[})",
+       "The symbol is not valid JSON: invalid character : } : 101"},
+      {"42", "The symbol must be a JSON object with \"type\", not a number."},
       {deep, "Composite symbols nest too deeply."},
   };
   for (const Case& c : cases) EXPECT_EQ(outcome_([&] { return symbol_from_json(c.text); }), c.read) << c.text;

@@ -24,7 +24,8 @@ import java.util.Set;
  * non-direct buffers, bitmaps of the wrong size or format, and live handles
  * of another layer kind. Each call returns or raises a RuntimeException (or
  * one of its subclasses the tasks declare); none may crash the VM or leave a
- * JNI check warning, and a handle that is not live is refused with a message.
+ * JNI check warning, and every refusal, of a handle that is not live or of
+ * anything else, comes with a message.
  */
 public final class BoundaryTest {
   private static final String[] CLASSES = {
@@ -127,9 +128,7 @@ public final class BoundaryTest {
     } catch (InvocationTargetException e) {
       Throwable t = e.getCause();
       if (!(t instanceof RuntimeException)) return "raised " + t;
-      if ((kind == Kind.MADE_UP || kind == Kind.RELEASED) && handle && t.getMessage() == null) {
-        return "refused a handle without a message: " + t;
-      }
+      if (t.getMessage() == null || t.getMessage().isEmpty()) return "raised without a message: " + t;
       return "returned or raised clearly";
     } catch (ReflectiveOperationException | RuntimeException e) {
       return "cannot call: " + e;

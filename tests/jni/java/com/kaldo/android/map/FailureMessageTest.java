@@ -2,20 +2,39 @@ package com.kaldo.android.map;
 
 import static com.kaldo.test.Check.*;
 
+import android.graphics.Bitmap;
+import com.kaldo.android.map.wqz.TessmarFeatureLayer;
+import com.kaldo.android.map.wqz.TessmarLocalTiledLayer;
+import com.kaldo.core.geodatabase.FeatureTableAttachmentTest;
 import com.kaldo.core.geodatabase.Geodatabase;
+import com.kaldo.core.geodatabase.GeodatabaseFeatureServiceTable;
+import com.kaldo.core.geodatabase.GeodatabaseFeatureTable;
 import com.kaldo.core.geodatabase.GeodatabaseTest;
+import com.kaldo.core.internal.symbol.advanced.MessageProcessorInternal;
+import com.kaldo.core.internal.util.LocalGDBUtil;
 import com.kaldo.core.map.internal.GeodatabaseInternal;
+import com.kaldo.core.symbol.advanced.MessageProcessorAbstract;
+import com.kaldo.core.symbol.advanced.SymbolDictionaryImpl;
 import com.kaldo.test.Engine;
 import java.io.File;
+import java.lang.reflect.Constructor;
+import java.lang.reflect.InvocationTargetException;
+import java.lang.reflect.Method;
+import java.lang.reflect.Modifier;
 import java.nio.ByteBuffer;
 import java.util.Arrays;
+import java.util.LinkedHashMap;
+import java.util.Map;
+import java.util.function.Consumer;
 
 /**
  * Arguments the natives cannot use, refused with a message that says what
  * was wrong (and for a geodatabase, the engine's own text with its detail
  * and the file), where they used to be taken without a word or raised
  * without a message; and the layer kinds and anchors that the graphics
- * layer takes quietly by design.
+ * layer takes quietly by design. Every native that hands a caller's text to
+ * a parser is given one that does not parse, and every native that takes a
+ * path is given one that Java's String.isBlank calls blank.
  */
 public final class FailureMessageTest {
   static final String MARKER = "{\"type\":\"kaldoSMS\",\"style\":\"kaldoSMSCircle\",\"color\":[0,0,255,255],\"size\":8}";
@@ -23,6 +42,49 @@ public final class FailureMessageTest {
   static final String NOT_JSON = "The attributes are not valid JSON: ";
   static final String NOT_ARRAY = "The attributes must be a JSON array of objects with \"n\", \"v\" and \"t\", not ";
   static final String TAKEN = "[{\"n\":\"a\",\"v\":\"b\",\"t\":0}]";
+  static final String POPUP = "{\"title\":\"T\",\"content\":\"C\"}";
+  static final String POPUP_NOT_JSON = "The popup is not valid JSON: ";
+  static final String POPUP_NOT_OBJECT = "The popup must be a JSON object with \"title\" and \"content\", not ";
+  static final String MESSAGE_NOT_JSON = "The message attributes are not valid JSON: ";
+  static final String MESSAGE_NOT_ARRAY =
+      "The message attributes must be a JSON array of objects with \"n\", \"v\" and \"t\", not ";
+  /** Blank to String.isBlank: the ideographic and the em space. */
+  static final String[] BLANK = {"\u3000", "\u2003"};
+
+  /** The text row[0] refused by each native with a message holding every one of the rest of the row. */
+  static void refusedByEach(String[] row, Map<String, Consumer<String>> natives) {
+    String text = row[0];
+    String[] message = Arrays.copyOfRange(row, 1, row.length);
+    for (Map.Entry<String, Consumer<String>> call : natives.entrySet())
+      raisesHolding(call.getKey() + " with " + text, () -> call.getValue().accept(text), message);
+  }
+
+  /**
+   * A native that is not public, by class and name (the first of that many
+   * arguments), on a new instance when it is not static; what it raises is
+   * raised as it is.
+   */
+  static Object call(String type, String name, Object... args) {
+    try {
+      for (Method m : Class.forName(type).getDeclaredMethods()) {
+        if (!m.getName().equals(name) || m.getParameterCount() != args.length) continue;
+        m.setAccessible(true);
+        Object target = null;
+        if (!Modifier.isStatic(m.getModifiers())) {
+          Constructor<?> make = m.getDeclaringClass().getDeclaredConstructor();
+          make.setAccessible(true);
+          target = make.newInstance();
+        }
+        return m.invoke(target, args);
+      }
+      throw new IllegalStateException("no native " + type + "." + name);
+    } catch (InvocationTargetException e) {
+      if (e.getCause() instanceof RuntimeException r) throw r;
+      throw new IllegalStateException(e.getCause());
+    } catch (ReflectiveOperationException e) {
+      throw new IllegalStateException(e);
+    }
+  }
 
   /** A call refused with a RuntimeException whose message holds every one of `message`. */
   record Refusal(String what, Runnable call, String... message) {}
@@ -77,27 +139,297 @@ public final class FailureMessageTest {
         {"\"s\"", NOT_ARRAY + "a string."},
         {" null ", NOT_ARRAY + "null."},
         {"{\"n\":\"a\",\"v\":\"b\",\"t\":0}", NOT_ARRAY + "an object."},
+        {"[1,2]", NOT_ARRAY + "an array holding a number."},
+        {"[\"T\"]", NOT_ARRAY + "an array holding a string."},
+        {TAKEN.replace("]", ",[]]"), NOT_ARRAY + "an array holding an array."},
+        {"[{\"n\":\"a\",\"v\":\"b\",\"t\":\"0\"}]", NOT_ARRAY + "an array holding an object whose \"t\" is a string."},
+        {"[{\"n\":\"a\",\"v\":\"\",\"t\":1}]", "The value \"\" of the attribute \"a\" does not read as a number of type 1."},
     };
-    for (String[] row : texts) {
-      String text = row[0];
-      String[] message = Arrays.copyOfRange(row, 1, row.length);
-      raisesHolding("add with " + text, () -> graphics.nativeAddGraphic(g, MARKER, point, null, text, 0), message);
-      raisesHolding("update with " + text,
-                    () -> graphics.nativeUpdateGraphic(g, kept, MARKER, point, null, text, 0), message);
-      raisesHolding("update attributes with " + text,
-                    () -> graphics.nativeUpdateGraphicAttributes(g, kept, text), message);
-      raisesHolding("bulk add with " + text,
-                    () -> graphics.nativeAddGraphics(g, new ByteBuffer[] {GraphicsLayer.text(MARKER)},
-                                                     new byte[][] {point}, null,
-                                                     new ByteBuffer[] {GraphicsLayer.text(text)}, null),
-                    message);
-    }
+    Map<String, Consumer<String>> attributeNatives = new LinkedHashMap<>();
+    attributeNatives.put("add", text -> graphics.nativeAddGraphic(g, MARKER, point, null, text, 0));
+    attributeNatives.put("update", text -> graphics.nativeUpdateGraphic(g, kept, MARKER, point, null, text, 0));
+    attributeNatives.put("update attributes", text -> graphics.nativeUpdateGraphicAttributes(g, kept, text));
+    attributeNatives.put("bulk add", text -> graphics.nativeAddGraphics(
+        g, new ByteBuffer[] {GraphicsLayer.text(MARKER)}, new byte[][] {point}, null,
+        new ByteBuffer[] {GraphicsLayer.text(text)}, null));
+    for (String[] row : texts) refusedByEach(row, attributeNatives);
     equal("only the graphic of the valid text", new int[] {kept}, () -> graphics.nativeGetGraphics(g));
     equal("its attributes as they were", TAKEN, () -> graphics.nativeGetAttributes(g, kept));
     graphics.nativeUpdateGraphicAttributes(g, kept, " [{\"n\":\"c\",\"v\":\"1\",\"t\":1}] \n");
     equal("white space around the array", "[{\"n\":\"c\",\"v\":\"1\",\"t\":1}]",
           () -> graphics.nativeGetAttributes(g, kept));
     graphics.nativeRemoveAll(g);
+
+    // Popup texts, by every native that reads them: the same two refusals,
+    // nothing added and the popup an update would replace kept.
+    int popped = graphics.nativeAddGraphic(g, MARKER, point, POPUP, null, 0);
+    String[][] popups = {
+        {"{\"title\":\"T\",\"content\":", POPUP_NOT_JSON, "reached end of data", " : 23"},
+        {"{\"title\":\"T\"", POPUP_NOT_JSON, "reached end of data", " : 12"},
+        {"{\"title\":\"T\",}", POPUP_NOT_JSON, " : } : 13"},
+        {"{'title':'T'}", POPUP_NOT_JSON, " : ' : 1"},
+        {"{\"title\":nan,\"content\":\"C\"}", POPUP_NOT_JSON, " : 9"},
+        {"{\"title\":\"T\"} x", POPUP_NOT_JSON, " : x : 14"},
+        {POPUP + POPUP, POPUP_NOT_JSON, " : 27"},
+        {"42", POPUP_NOT_OBJECT + "a number."},
+        {"[\"T\"]", POPUP_NOT_OBJECT + "an array."},
+        {"{\"title\":1}", POPUP_NOT_OBJECT + "an object whose \"title\" is a number."},
+    };
+    Map<String, Consumer<String>> popupNatives = new LinkedHashMap<>();
+    popupNatives.put("add", text -> graphics.nativeAddGraphic(g, MARKER, point, text, null, 0));
+    popupNatives.put("update", text -> graphics.nativeUpdateGraphic(g, popped, MARKER, point, text, null, 0));
+    popupNatives.put("update the popup", text -> graphics.nativeUpdateGraphicInfoTemplate(g, popped, text));
+    popupNatives.put("bulk add", text -> graphics.nativeAddGraphics(
+        g, new ByteBuffer[] {GraphicsLayer.text(MARKER)}, new byte[][] {point},
+        new ByteBuffer[] {GraphicsLayer.text(text)}, null, null));
+    popupNatives.put("bulk update", text -> graphics.nativeUpdateGraphics(
+        g, new int[] {popped}, new ByteBuffer[] {GraphicsLayer.text(MARKER)}, new byte[][] {point},
+        new ByteBuffer[] {GraphicsLayer.text(text)}, null, null));
+    for (String[] row : popups) refusedByEach(row, popupNatives);
+    equal("only the graphic of the valid popup", new int[] {popped}, () -> graphics.nativeGetGraphics(g));
+    equal("its popup as it was", POPUP, () -> graphics.nativeGetInfoTemplate(g, popped));
+    graphics.nativeUpdateGraphicInfoTemplate(g, popped, " {\"title\":\"t\"} \n");
+    equal("white space around the object", "{\"title\":\"t\",\"content\":\"\"}",
+          () -> graphics.nativeGetInfoTemplate(g, popped));
+    graphics.nativeRemoveAll(g);
+
+    // Message attributes, by both processors: refused before the processor
+    // sees the message.
+    GroupLayer group = new GroupLayer();
+    long messages = group.nativeCreateLayer();
+    long callback = group.nativeCreateAddGraphicLayerRequestCallback();
+    String symbolSet = Engine.writeSymbolSet();
+    long internal = MessageProcessorInternal.nativeCreateMessageProcessor("Mil2525C", messages, callback, symbolSet, 1);
+    long open = MessageProcessorAbstract.nativeCreateMessageProcessor("Mil2525C", messages, callback, symbolSet);
+    String spot = "[{\"n\":\"_Type\",\"v\":\"spotrep\",\"t\":0}]";
+    String[][] attributeTexts = {
+        {spot.substring(0, spot.length() - 1), MESSAGE_NOT_JSON, "reached end of data", " : 34"},
+        {spot.substring(0, 20), MESSAGE_NOT_JSON},
+        {"[{\"n\":'Note',\"v\":\"x\",\"t\":0}]", MESSAGE_NOT_JSON, " : ' : 6"},
+        {"[{\"n\":\"a\",\"v\":\"b\",\"t\":0},]", MESSAGE_NOT_JSON, " : ] : 25"},
+        {spot + " x", MESSAGE_NOT_JSON, " : x : 36"},
+        {"{\"_Action\":\"update\"", MESSAGE_NOT_JSON, "reached end of data", " : 19"},
+        {"{\"a\":", MESSAGE_NOT_JSON, "reached end of data", " : 5"},
+        {"42", MESSAGE_NOT_ARRAY + "a number."},
+        {"{\"_Action\":\"update\"}", MESSAGE_NOT_ARRAY + "an object."},
+        {"[1,2]", MESSAGE_NOT_ARRAY + "an array holding a number."},
+    };
+    Map<String, Consumer<String>> messageNatives = new LinkedHashMap<>();
+    messageNatives.put("a message", text -> MessageProcessorInternal.nativeProcessMessage(internal, "m", text));
+    messageNatives.put("a message to the public class",
+                       text -> MessageProcessorAbstract.nativeProcessMessage(open, "m", text));
+    for (String[] row : attributeTexts) refusedByEach(row, messageNatives);
+    equal("no graphic of a refused message", 0, () -> MessageProcessorInternal.nativeGetGraphicID(internal, "m"));
+
+    // Every other native that hands a caller's text to a parser: a text that
+    // does not parse is refused with the parser's account of it.
+    MapSurface surface = new MapSurface();
+    long map = surface.nativeMapCreate(0, 0, 0, 96f);
+    LocationDisplayManager location = new LocationDisplayManager();
+    FeatureLayer features = new FeatureLayer();
+    long f = features.nativeCreateLayer();
+    TessmarFeatureLayer selection = new TessmarFeatureLayer();
+    Bitmap bitmap = new Bitmap(16, 16, Bitmap.RGBA_8888);
+    long dictionary = SymbolDictionaryImpl.nativeCreateDictionary("Mil2525C", Engine.writeDictionary("mil2525c.dat", 3));
+    long db = Geodatabase.nativeCreate(FeatureTableAttachmentTest.layer("Cities", true), "",
+                                       new File(dir, "texts.geodatabase").getPath(), 4326);
+    long feature = GeodatabaseFeatureTable.nativeAddFeature(db, 0, "{\"features\":[{\"attributes\":[]}]}")[0];
+    long parameters = Engine.newRouteParameters();
+    String broken = "{\"type\":";
+    String transformation = "[{\"wkid\":";
+    String engine = "com.kaldo.core.geometry.GeometryEngineCore";
+    String symbolNotJson = "The symbol is not valid JSON: ";
+    String transformationNotJson = "The transformation is not valid JSON: ";
+    Refusal[] parsers = {
+        new Refusal("the symbol of an added graphic", () -> graphics.nativeAddGraphic(g, broken, point, null, null, 0),
+                    symbolNotJson, "reached end of data : 8"),
+        new Refusal("the symbol of a replacing graphic",
+                    () -> graphics.nativeUpdateGraphic(g, 0, broken, point, null, null, 0), symbolNotJson),
+        new Refusal("a graphic's new symbol", () -> graphics.nativeUpdateGraphicSymbol(g, 0, broken), symbolNotJson),
+        new Refusal("the symbol of a bulk add",
+                    () -> graphics.nativeAddGraphics(g, new ByteBuffer[] {GraphicsLayer.text(broken)},
+                                                     new byte[][] {point}, null, null, null),
+                    symbolNotJson),
+        new Refusal("the symbol of a bulk update",
+                    () -> graphics.nativeUpdateGraphics(g, new int[] {0}, new ByteBuffer[] {GraphicsLayer.text(broken)},
+                                                        new byte[][] {point}, null, null, null),
+                    symbolNotJson),
+        new Refusal("a symbol of one value", () -> graphics.nativeAddGraphic(g, "42", point, null, null, 0),
+                    "The symbol must be a JSON object with \"type\", not a number."),
+        new Refusal("a selection symbol", () -> selection.nativeSetSelectionSymbol(g, broken), symbolNotJson),
+        new Refusal("the symbol of a selected graphic", () -> selection.nativeAddSelectedGraphic(g, broken, point),
+                    symbolNotJson),
+        new Refusal("the symbol of a graphic image",
+                    () -> surface.nativeCreateGraphicImage(0, 0, broken, 0, bitmap, point), symbolNotJson),
+        new Refusal("the symbol of graphic images",
+                    () -> surface.nativeCreateGraphicImages(0, 1, new String[] {broken}, new byte[][] {point}, 0, 0, 0,
+                                                            new Bitmap[] {bitmap}),
+                    symbolNotJson),
+        new Refusal("the location display's symbols",
+                    () -> location.nativeLocationDisplayManagerInitialize(map, broken, null, null, 0, 1f, 1f, 255, false,
+                                                                          false, true),
+                    symbolNotJson),
+        new Refusal("the location symbol", () -> location.nativeSetDefaultSymbol(map, broken), symbolNotJson),
+        new Refusal("the course symbol", () -> location.nativeSetCourseSymbol(map, broken), symbolNotJson),
+        new Refusal("the heading symbol", () -> location.nativeSetHeadingSymbol(map, broken), symbolNotJson),
+        new Refusal("the ping symbol", () -> location.nativeSetPingSymbol(map, broken), symbolNotJson),
+        new Refusal("the accuracy symbol", () -> location.nativeSetAccuracySymbol(map, broken), symbolNotJson),
+        new Refusal("a graphics layer's renderer", () -> graphics.nativeSetRenderer(g, broken),
+                    "The renderer is not valid JSON: reached end of data : 8"),
+        new Refusal("a feature layer's renderer", () -> features.nativeSetRenderer(f, broken),
+                    "The renderer is not valid JSON: reached end of data : 8"),
+        new Refusal("a symbol search's filter", () -> SymbolDictionaryImpl.nativeFindSymbols(dictionary, "{\"keywords\":["),
+                    "The symbol filter is not valid JSON: reached end of data : 13"),
+        new Refusal("the transformation of a point",
+                    () -> call(engine, "nativeProjectPoint", 1.0, 1.0, 4326, null, 4269, null, transformation),
+                    transformationNotJson, "reached end of data : 9"),
+        new Refusal("the transformation of an envelope",
+                    () -> call(engine, "nativeProjectEnvelope", 0.0, 0.0, 1.0, 1.0, 4326, null, 4269, null,
+                               transformation),
+                    transformationNotJson),
+        new Refusal("the transformation of a geometry",
+                    () -> call(engine, "nativeProject", point, 4326, null, 4269, null, transformation),
+                    transformationNotJson),
+        new Refusal("a geometry's spatial reference text", () -> call(engine, "nativeBuffer", point, 0, "PROJCS[", 1.0),
+                    "unknown wkt"),
+        new Refusal("a spatial reference text read alone",
+                    () -> call("com.kaldo.core.geometry.SpatialReference", "nativeGetWKID", "PROJCS["),
+                    "Invalid Spatial Reference."),
+        new Refusal("a layer's spatial reference text",
+                    () -> graphics.nativeInitialize(g, "PROJCS[", 0, 0, 0, 1, 1), "unknown wkt"),
+        new Refusal("a route's spatial reference text",
+                    () -> call("com.kaldo.core.tasks.rv.LocalRouteParameters", "setInSpatialReference", parameters,
+                               "PROJCS["),
+                    "unknown wkt"),
+        new Refusal("a layer description", () -> Geodatabase.nativeCreate("{\"id\":", "",
+                                                                            new File(dir, "d.geodatabase").getPath(), 0),
+                    "reached end of data : 6"),
+        new Refusal("sync parameters", () -> Geodatabase.nativeSetSyncParameters(db, "{\"a\":"),
+                    "reached end of data : 5"),
+        new Refusal("sync parameters, internal", () -> GeodatabaseInternal.nativeSetSyncParameters(db, "{\"a\":"),
+                    "reached end of data : 5"),
+        new Refusal("features added", () -> GeodatabaseFeatureTable.nativeAddFeature(db, 0, "{\"features\":["),
+                    "reached end of data : 13"),
+        new Refusal("features updated",
+                    () -> GeodatabaseFeatureTable.nativeUpdateAttributes(db, 0, feature, "{\"features\":["),
+                    "reached end of data : 13"),
+        new Refusal("a feature imported",
+                    () -> GeodatabaseFeatureTable.nativeImportFeatureFromJSON(db, 0, "{\"attributes\":", false),
+                    "reached end of data : 14"),
+        new Refusal("a query", () -> LocalGDBUtil.nativeQueryIds(db, 0, "{\"where\":"),
+                    "Failed to execute query", "reached end of data : 9"),
+        new Refusal("an aggregate query", () -> LocalGDBUtil.nativeQueryAggregate(db, 0, "{\"where\":"),
+                    "Failed to execute query", "reached end of data : 9"),
+        new Refusal("a related query", () -> LocalGDBUtil.nativeRelatedQueryIds(db, 0, "{\"where\":"),
+                    "Failed to execute query", "reached end of data : 9"),
+        new Refusal("a query's geometry", () -> LocalGDBUtil.nativeQueryIds(db, 0, "{\"geometry\":{\"rings\":5}}"),
+                    "Failed to execute query", "failed to parse multipath"),
+        new Refusal("a feature's geometry",
+                    () -> GeodatabaseFeatureTable.nativeAddFeature(db, 0, "{\"features\":[{\"geometry\":[1]}]}"),
+                    "expecting value type to be value_object"),
+        new Refusal("coordinates in a notation",
+                    () -> call("com.kaldo.core.geometry.SpatialReference", "nativeToPoints", new String[] {"no place"},
+                               4326, null, 1, 0),
+                    "Conversion of one or more coordinates failed"),
+        new Refusal("military grid references",
+                    () -> call("com.kaldo.core.geometry.SpatialReference", "nativeFromMilitaryGrid", new String[] {"zz"},
+                               0, 4326),
+                    "Conversion of one or more geometries failed"),
+    };
+    for (Refusal refusal : parsers) raisesHolding(refusal.what(), refusal.call(), refusal.message());
+    // Directions resources are read by the solve that asks for directions,
+    // which raises the task's own exception class.
+    String rv = "com.kaldo.core.tasks.rv.";
+    long task = (Long) call(rv + "LocalRouteTask", "createNativeRouteTask", Engine.routeNetworkPath(), "streets_nd");
+    long route = (Long) call(rv + "LocalRouteTaskTest", "threeStops", task);
+    call(rv + "LocalRouteParameters", "setReturnDirections", route, true);
+    call(rv + "LocalRouteTask", "setDirectionsResource", task, "{\"directions\":");
+    equal("directions resources", "Route solve failed: reached end of data : 14", () -> {
+      try {
+        Object parametersObject = Class.forName(rv + "RouteParameters").getConstructor(long.class).newInstance(route);
+        call(rv + "LocalRouteTask", "solve", task, route, 0L, parametersObject);
+        return "solved";
+      } catch (RuntimeException e) {
+        return e.getMessage();
+      } catch (ReflectiveOperationException e) {
+        return e.toString();
+      }
+    });
+    call(rv + "LocalRouteParameters", "dispose", route);
+    call(rv + "LocalRouteTask", "dispose", task);
+    equal("no graphic added by the refused texts", null, () -> graphics.nativeGetGraphics(g));
+
+    // Paths blank to String.isBlank, by every native that takes one: refused
+    // before any file is made or opened, as a space is.
+    TiledServiceLayer service = new TiledServiceLayer();
+    long tiles = service.nativeCreateLayer();
+    TessmarLocalTiledLayer tilePackage = new TessmarLocalTiledLayer();
+    long packaged = tilePackage.nativeCreateLayer();
+    String cities = GeodatabaseTest.citiesJson("Cities");
+    for (String blank : BLANK) {
+      String code = String.format("U+%04X", (int) blank.charAt(0));
+      Refusal[] paths = {
+          new Refusal("open", () -> Geodatabase.nativeOpen(blank), NO_PATH),
+          new Refusal("internal open", () -> GeodatabaseInternal.nativeOpen(blank), NO_PATH),
+          new Refusal("create", () -> Geodatabase.nativeCreate(cities, "", blank, 0), NO_PATH),
+          new Refusal("a feature layer's geodatabase", () -> features.nativeInitialize(f, blank, 0), NO_PATH),
+          new Refusal("a route task's geodatabase",
+                      () -> call("com.kaldo.core.tasks.rv.LocalRouteTask", "createNativeRouteTask", blank, "streets_nd"),
+                      NO_PATH),
+          new Refusal("a delta database made", () -> Geodatabase.nativeCreateDeltaDatabase(db, blank),
+                      "The delta database path is null, empty or blank."),
+          new Refusal("a delta database made, internal", () -> GeodatabaseInternal.nativeCreateDeltaDatabase(db, blank),
+                      "The delta database path is null, empty or blank."),
+          new Refusal("a delta database applied", () -> Geodatabase.nativeSyncServerDeltaDatabase(db, blank),
+                      "The delta database path is null, empty or blank."),
+          new Refusal("a delta database applied, internal",
+                      () -> GeodatabaseInternal.nativeSyncServerDeltaDatabase(db, blank),
+                      "The delta database path is null, empty or blank."),
+          new Refusal("the temporary folder", () -> Geodatabase.nativeSetTempDir(blank),
+                      "The temporary folder path is null, empty or blank."),
+          new Refusal("the temporary folder, internal", () -> GeodatabaseInternal.nativeSetTempDir(blank),
+                      "The temporary folder path is null, empty or blank."),
+          new Refusal("an attachment added",
+                      () -> GeodatabaseFeatureTable.nativeAddAttachment(db, 0, feature, blank, "text/plain", "a"),
+                      "The attachment file path is null, empty or blank."),
+          new Refusal("an attachment replaced",
+                      () -> GeodatabaseFeatureTable.nativeUpdateAttachment(db, 0, feature, 1, blank, null, null),
+                      "The attachment file path is null, empty or blank."),
+          new Refusal("features imported",
+                      () -> GeodatabaseFeatureServiceTable.nativeImportFeaturesByFilePath(db, 0, blank, false),
+                      "The features file path is null, empty or blank."),
+          new Refusal("attachment infos imported",
+                      () -> GeodatabaseFeatureServiceTable.nativeImportAttachmentInfosByFilePath(db, 0, feature, blank),
+                      "The attachment infos file path is null, empty or blank."),
+          new Refusal("an attachment imported",
+                      () -> GeodatabaseFeatureServiceTable.nativeImportAttachmentByFilePath(db, 0, feature, 1, blank),
+                      "The attachment file path is null, empty or blank."),
+          new Refusal("a tile cache", () -> service.nativeSetCachePath(tiles, blank),
+                      "The tile cache path is null, empty or blank."),
+          new Refusal("a tile package", () -> tilePackage.nativeInitialize(packaged, blank),
+                      "The tile package path is null, empty or blank."),
+          new Refusal("a symbol dictionary", () -> SymbolDictionaryImpl.nativeCreateDictionary("Mil2525C", blank),
+                      "The symbol dictionary path is null, empty or blank."),
+          new Refusal("a message processor's dictionary",
+                      () -> MessageProcessorInternal.nativeCreateMessageProcessor("Mil2525C", messages, callback, blank, 1),
+                      "The symbol dictionary path is null, empty or blank."),
+          new Refusal("a public message processor's dictionary",
+                      () -> MessageProcessorAbstract.nativeCreateMessageProcessor("Mil2525C", messages, callback, blank),
+                      "The symbol dictionary path is null, empty or blank."),
+          new Refusal("a locator",
+                      () -> call("com.kaldo.core.tasks.geocode.LocalLocator", "createNativeLocator", blank, false, false,
+                                 false, false, 0),
+                      "The locator path is null, empty or blank."),
+      };
+      for (Refusal refusal : paths) raisesHolding(refusal.what() + " at " + code, refusal.call(), refusal.message());
+      equal("no file named " + code, false, () -> new File(blank).exists());
+    }
+    // The no-break spaces are no white space to Java: such a name is a path.
+    raisesHolding("open at U+00A0", () -> Geodatabase.nativeOpen("\u00A0"), "The database file can't be opened.");
+    equal("the attachment of a path refused left alone", null, () -> GeodatabaseFeatureTable.nativeQueryAttachmentInfos(db, 0, feature));
+    Geodatabase.nativeRelease(db);
+    SymbolDictionaryImpl.nativeReleaseDictionary(dictionary);
+    surface.nativeMapRelease(map);
     equal("no renderer set by the refusal", null, () -> graphics.nativeGetRenderer(g));
     equal("nothing left where the create was refused", false, () -> new File(dir, "wkid.geodatabase").exists());
 
@@ -116,6 +448,10 @@ public final class FailureMessageTest {
       layer.nativeRelease(h);
     }
     graphics.nativeRelease(g);
+    features.nativeRelease(f);
+    service.nativeRelease(tiles);
+    ((Layer) tilePackage).nativeRelease(packaged);
+    group.nativeRelease(messages);
     finish();
   }
 }

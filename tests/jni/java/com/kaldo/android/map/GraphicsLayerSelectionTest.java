@@ -109,7 +109,8 @@ public final class GraphicsLayerSelectionTest {
     equal(k + "simple renderer set", true, () -> layer.nativeSetRenderer(h, SIMPLE));
     Map<String, Object> renderer = Json.object(new String(layer.nativeGetRenderer(h), java.nio.charset.StandardCharsets.UTF_8));
     equal(k + "renderer JSON", "simple", () -> renderer.get("type"));
-    raises(k + "a malformed renderer", null, () -> layer.nativeSetRenderer(h, "{\"type\":"));
+    raises(k + "a malformed renderer", "The renderer is not valid JSON: reached end of data : 8",
+           () -> layer.nativeSetRenderer(h, "{\"type\":"));
     equal(k + "the renderer kept", true, () -> layer.nativeGetRenderer(h) != null);
     equal(k + "null removes", true, () -> layer.nativeSetRenderer(h, null) && layer.nativeGetRenderer(h) == null);
     equal(k + "dictionary renderer", true, () -> layer.nativeSetRenderer(h, "{\"type\":\"dictionary\"}"));

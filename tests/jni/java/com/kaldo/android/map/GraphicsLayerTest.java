@@ -54,18 +54,17 @@ public final class GraphicsLayerTest {
     equal(k + "popup of an unknown graphic", null, () -> layer.nativeGetInfoTemplate(h, 999999));
 
     // Members in any order, unknown members skipped whatever their value.
-    layer.nativeUpdateGraphicAttributes(h, id,
-        "[{\"t\":2,\"x\":{\"n\":\"no\"},\"v\":\"1.5\",\"y\":[1,2],\"n\":\"d\"}, 17, [\"skip\"]]");
+    layer.nativeUpdateGraphicAttributes(h, id, "[{\"t\":2,\"x\":{\"n\":\"no\"},\"v\":\"1.5\",\"y\":[1,2],\"n\":\"d\"}]");
     equal(k + "attributes replaced", "[{\"n\":\"d\",\"v\":\"1.5\",\"t\":2}]", () -> layer.nativeGetAttributes(h, id));
     layer.nativeUpdateGraphicAttributes(h, id, null);
     equal(k + "null attributes change nothing", "[{\"n\":\"d\",\"v\":\"1.5\",\"t\":2}]",
           () -> layer.nativeGetAttributes(h, id));
     raisesStartingWith(k + "malformed attribute JSON", "The attributes are not valid JSON: ",
                        () -> layer.nativeUpdateGraphicAttributes(h, id, "[{\"n\":"));
-    raises(k + "a numeric tag with a null value", "", () -> layer.nativeUpdateGraphicAttributes(h, id,
-        "[{\"n\":\"x\",\"v\":null,\"t\":1}]"));
-    raises(k + "a number that does not read", "abc", () -> layer.nativeAddGraphic(h, RED_FILL, square, null,
-        "[{\"n\":\"x\",\"v\":\"abc\",\"t\":3}]", 0));
+    raises(k + "a numeric tag with a null value", "The value \"\" of the attribute \"x\" does not read as a number of type 1.",
+           () -> layer.nativeUpdateGraphicAttributes(h, id, "[{\"n\":\"x\",\"v\":null,\"t\":1}]"));
+    raises(k + "a number that does not read", "The value \"abc\" of the attribute \"x\" does not read as a number of type 3.",
+           () -> layer.nativeAddGraphic(h, RED_FILL, square, null, "[{\"n\":\"x\",\"v\":\"abc\",\"t\":3}]", 0));
     equal(k + "nothing added by the failures", 1, () -> layer.nativeGetNumberOfGraphics(h));
 
     layer.nativeUpdateGraphicInfoTemplate(h, id, "{\"content\":\"c2\",\"other\":[1],\"title\":\"t2\"}");

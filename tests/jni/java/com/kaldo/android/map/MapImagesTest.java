@@ -161,7 +161,7 @@ public final class MapImagesTest {
     // The second marker 30 pixels off the centre (rows counted either way).
     equal("a list drawn, each on its own geometry", true, () -> images[0].rgba(50, 50)[2] > 200
         && images[1].rgba(50, 50)[3] == 0 && (images[1].rgba(50, 20)[2] > 200 || images[1].rgba(50, 80)[2] > 200));
-    raises("a symbol that does not read", null,
+    raises("a symbol that does not read", "The symbol is not valid JSON: reached end of data : 8",
            () -> surface.nativeCreateGraphicImage(0, 0, "{\"type\":", 0, image, Engine.shape("POINT (50 50)")));
     Bitmap untouched = new Bitmap(10, 10, Bitmap.RGB_565);
     surface.nativeCreateGraphicImage(0, 0, MARKER, 0, untouched, Engine.shape("POINT (5 5)"));

@@ -15,7 +15,7 @@ import java.util.Map;
  * attachments refusing only the add.
  */
 public final class FeatureTableAttachmentTest {
-  static String layer(String name, boolean attachments) {
+  public static String layer(String name, boolean attachments) {
     return GeodatabaseTest.citiesJson(name).replace("\"relationships\":[]",
                                                       "\"relationships\":[],\"hasAttachments\":" + attachments);
   }

@@ -11,7 +11,7 @@ public final class Geodatabase {
    * replica. The file stays when the last handle of it is released. A geodatabase already at
    * {@code path} is replaced; any other file there is refused with a RuntimeException carrying the
    * text of geodatabase error 25 ("File exists, but is not a SQLite database.") and the path, and
-   * left as it is. A null, empty or blank (white space only) path, and a wkid of 1 or more that no
+   * left as it is. A null, empty or blank (String.isBlank) path, and a wkid of 1 or more that no
    * spatial reference has, are refused before any file is made. A failure returns -1.
    */
   public static native long nativeCreate(String layerJson, String serviceUrl, String path, int wkid);

@@ -35,7 +35,7 @@ public final class ProjectionTest {
            () -> GeometryEngineCore.nativeProject(null, 4326, null, 3857, null, null));
 
     // Transformation JSON: an object is refused with one message in each native; a
-    // syntax error surfaces without a message; null lets the engine choose.
+    // syntax error with the parser's; null lets the engine choose.
     String object = "{\"wkid\":108190}";
     raises("object as transformation, point", NOT_AN_ARRAY,
            () -> GeometryEngineCore.nativeProjectPoint(1, 1, 4326, null, 4269, null, object));
@@ -43,7 +43,7 @@ public final class ProjectionTest {
            () -> GeometryEngineCore.nativeProjectEnvelope(0, 0, 1, 1, 4326, null, 4269, null, object));
     raises("object as transformation, geometry", NOT_AN_ARRAY,
            () -> GeometryEngineCore.nativeProject(area, 4326, null, 4269, null, object));
-    raises("malformed transformation JSON", null,
+    raises("malformed transformation JSON", "The transformation is not valid JSON: reached end of data : 9",
            () -> GeometryEngineCore.nativeProjectPoint(1, 1, 4326, null, 4269, null, "[{\"wkid\":"));
     equal("an empty list: no datum steps", new double[] {-100, 40},
           () -> GeometryEngineCore.nativeProjectPoint(-100, 40, 4267, null, 4326, null, "[]"));

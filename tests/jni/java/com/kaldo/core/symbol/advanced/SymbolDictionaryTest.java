@@ -80,7 +80,8 @@ public final class SymbolDictionaryTest {
     equal("each search starts afresh", Arrays.asList(all), () -> Arrays.asList(SymbolDictionaryImpl.nativeFindSymbols(h, "[]")));
     raises("filter names without values", "Fewer filter values than filter names.",
            () -> SymbolDictionary.nativeGetSymbolNames(h, null, new String[] {filter}, new String[0]));
-    raises("a malformed filter", null, () -> SymbolDictionaryImpl.nativeFindSymbols(h, "{\"keywords\":["));
+    raises("a malformed filter", "The symbol filter is not valid JSON: reached end of data : 13",
+           () -> SymbolDictionaryImpl.nativeFindSymbols(h, "{\"keywords\":["));
     equal("and the search is clear after it", Arrays.asList(all),
           () -> Arrays.asList(SymbolDictionaryImpl.nativeFindSymbols(h, null)));
 
