@@ -24,6 +24,12 @@ namespace {
 constexpr double data_factor = 4.0;
 constexpr double spatial_reference_factor = 1.1;
 
+// A bound of the box lies beyond the coordinate limit (NaN bounds do not).
+bool beyond_xy_range(const Envelope_2D& box) {
+  constexpr double l = Internal_utils::max_xy_magnitude;
+  return std::fabs(box.xmin) > l || std::fabs(box.xmax) > l || std::fabs(box.ymin) > l || std::fabs(box.ymax) > l;
+}
+
 // The larger of both; the spatial reference's value when they do not compare.
 double working_tolerance(double data_tolerance, double sr_tolerance, bool conservative) {
   if (conservative) {
@@ -41,13 +47,30 @@ void Internal_utils::refuse_far_xy(bool finite) {
 }
 
 void Internal_utils::check_far_xy_(const Geometry& geometry, const Envelope_2D& envelope) {
-  if (envelope.is_empty() || Geometry::is_point_like(geometry.get_geometry_type())) return;
-  constexpr double l = max_xy_magnitude;
-  if (!(std::fabs(envelope.xmin) > l || std::fabs(envelope.xmax) > l || std::fabs(envelope.ymin) > l ||
-        std::fabs(envelope.ymax) > l))
-    return;
-  refuse_far_xy(std::isfinite(envelope.xmin) && std::isfinite(envelope.xmax) && std::isfinite(envelope.ymin) &&
-                std::isfinite(envelope.ymax));
+  if (!Geometry::is_point_like(geometry.get_geometry_type())) check_xy_range(envelope);
+}
+
+bool Internal_utils::is_within_xy_range(const Geometry& operand) {
+  if (Geometry::is_point_like(operand.get_geometry_type())) return true;
+  Envelope_2D envelope;
+  operand.query_envelope(envelope);
+  return !beyond_xy_range(envelope);
+}
+
+void Internal_utils::check_xy_range(const Geometry& operand) {
+  if (!Geometry::is_point_like(operand.get_geometry_type())) check_vertices_xy_range(operand);
+}
+
+void Internal_utils::check_vertices_xy_range(const Geometry& operand) {
+  Envelope_2D envelope;
+  operand.query_envelope(envelope);
+  check_xy_range(envelope);
+}
+
+void Internal_utils::check_xy_range(const Envelope_2D& box) {
+  if (beyond_xy_range(box))
+    refuse_far_xy(std::isfinite(box.xmin) && std::isfinite(box.xmax) && std::isfinite(box.ymin) &&
+                  std::isfinite(box.ymax));
 }
 
 double Internal_utils::calculate_tolerance_from_geometry(const Spatial_reference* sr, const Envelope_2D& envelope,

@@ -112,6 +112,21 @@ class Internal_utils {
     }
     return m;
   }
+  /// The same refusal of one operand of an operator that builds or changes
+  /// lines and areas (overlay, buffer, clip, cut, simplify, densify …),
+  /// before any of its fast paths: a segment, polyline, polygon or envelope
+  /// with a bound of its exact 2D envelope beyond max_xy_magnitude. Points
+  /// and multipoints pass, and so do empty geometries and NaN bounds (the
+  /// vertex checks of each operator refuse those).
+  static void check_xy_range(const Geometry& operand);
+  /// Whether check_xy_range(operand) lets the operand pass.
+  static bool is_within_xy_range(const Geometry& operand);
+  /// The same refusal for an operator that builds an area around or through
+  /// every vertex of its operand (buffer, convex hull), where a point or
+  /// multipoint beyond the limit is refused too.
+  static void check_vertices_xy_range(const Geometry& operand);
+  /// The same for a box an operator clips to, as the polygon it bounds.
+  static void check_xy_range(const Envelope_2D& box);
 
   /// A quad tree of height 8 over the multipath's loose envelope holding
   /// every segment, closing segments included, valued by its start vertex

@@ -229,6 +229,13 @@ void Envelope::get_center(Point& p) const {
   p.set_xy((envelope_.xmin + envelope_.xmax) * 0.5, (envelope_.ymin + envelope_.ymax) * 0.5);
 }
 
+double Envelope::calculate_area_2D() const {
+  if (envelope_.is_empty()) return 0.0;
+  const double width = envelope_.xmax - envelope_.xmin, height = envelope_.ymax - envelope_.ymin;
+  // A side of no length gives 0 even where the other overflowed to inf.
+  return width == 0 || height == 0 ? 0.0 : width * height;
+}
+
 double Envelope::calculate_length_2D() const {
   if (envelope_.is_empty()) return 0.0;
   return 2.0 * ((envelope_.xmax - envelope_.xmin) + (envelope_.ymax - envelope_.ymin));

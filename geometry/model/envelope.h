@@ -115,7 +115,7 @@ class Envelope : public Geometry {
   void apply_transformation(const Transformation_3D& t) override;
   std::unique_ptr<Geometry> create_instance() const override;
   void copy_to(Geometry& g) const override;
-  double calculate_area_2D() const override { return envelope_.get_area(); }
+  double calculate_area_2D() const override;
   /// The perimeter.
   double calculate_length_2D() const override;
   /// Boundary::calculate: a closed polyline around the box, empty for an

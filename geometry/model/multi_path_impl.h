@@ -230,7 +230,10 @@ class Multi_path_impl : public Multi_vertex_geometry_impl {
   // Flags of a new path copied from a source path: no exterior bit, closed in a polygon.
   signed char new_path_flags_(int source_flags) const;
   double segment_length_(int start_vertex, int end_vertex) const;
-  double ring_area_(int path) const;
+  // Every ring's signed area, handed to store(path, area), and their sum;
+  // never NaN for finite coordinates.
+  template <class Store>
+  double measure_ring_areas_(Store store) const;
   void mark_closedness_changed_();
   bool has_non_linear_segments_any_() const;
   void interpolate_run_(int attribute, int component, int s, int e, double length);

@@ -2,11 +2,13 @@
 // sub-lengths, points along paths, attribute interpolation, path envelopes,
 // transformations, accelerators and the boundary. Cached sums use Kahan
 // summation (W. Kahan, CACM 8(1), 1965).
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "geometry/core/transformation_2d.h"
 #include "geometry/index/geometry_accelerators.h"
@@ -33,6 +35,85 @@ double distance_(const Point_2D& a, const Point_2D& b) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
+// Lengths and areas square coordinate differences: beyond about 1e154 a
+// square overflows, and a compensated sum that meets an infinity is NaN.
+// Where the plain measure is not finite it is taken again over the
+// coordinates times 2^-k, which brings the largest below 2^480 (differences
+// below 2^481, their squares and products below 2^963, sums of 2^31 of them
+// finite), and scaled back by 2^k per length. A power of two scales
+// exactly, so the value is the plain one as an unbounded exponent would
+// give it: an ordinary double where the measure is one, ±inf where not.
+constexpr int scaled_magnitude_exponent = 480;
+
+struct Plain_xy {
+  const Point_2D& operator()(const Point_2D& p) const { return p; }
+  double back(double value, int) const { return value; }
+};
+
+struct Scaled_xy {
+  explicit Scaled_xy(int exponent) : k(exponent), factor(std::ldexp(1.0, -exponent)) {}
+  Point_2D operator()(const Point_2D& p) const { return Point_2D(p.x * factor, p.y * factor); }
+  // A measure of the scaled coordinates of the given power of length
+  // (1 for a length, 2 for an area), in the plain coordinates' units.
+  double back(double value, int power) const { return std::ldexp(value, power * k); }
+  int k;
+  double factor;
+};
+
+// The measure over the plain coordinates, or over the scaled ones where
+// that is not finite and the coordinates are finite but large.
+template <class Measure>
+double measured_(const Multi_path_impl& multipath, Measure measure) {
+  const double plain = measure(Plain_xy{});
+  if (std::isfinite(plain)) return plain;
+  Envelope_2D e;
+  multipath.query_envelope(e);
+  const double m =
+      std::max(std::max(std::fabs(e.xmin), std::fabs(e.xmax)), std::max(std::fabs(e.ymin), std::fabs(e.ymax)));
+  if (!(m >= std::ldexp(1.0, scaled_magnitude_exponent)) || !std::isfinite(m)) return plain;
+  return measure(Scaled_xy(std::ilogb(m) + 1 - scaled_magnitude_exponent));
+}
+
+template <class Scale>
+double path_length_(const Multi_path_impl& multipath, const Attribute_stream_of_dbl* positions, int path, Scale scale) {
+  Kahan sum(0.0);
+  const int count = multipath.get_segment_count(path);
+  if (count == 0) return 0.0;
+  const Attribute_stream_of_dbl& xy = *positions;
+  const int start = multipath.get_path_start(path);
+  const int last = multipath.get_path_end(path) - 1;
+  Point_2D previous = scale(xy.read_point_2D(2 * start));
+  for (int v = start + 1; v <= last; ++v) {
+    const Point_2D& p = scale(xy.read_point_2D(2 * v));
+    sum.add(distance_(previous, p));
+    previous = p;
+  }
+  if (count > last - start) sum.add(distance_(previous, scale(xy.read_point_2D(2 * start))));  // closing segment
+  return sum.get_result();
+}
+
+// The signed area of a ring: the trapezoids of its segments above the
+// height of its first vertex.
+template <class Scale>
+double ring_area_(const Multi_path_impl& multipath, const Attribute_stream_of_dbl* positions, int path, Scale scale) {
+  Kahan ring(0.0);
+  const int count = multipath.get_segment_count(path);
+  if (count == 0) return 0.0;
+  const Attribute_stream_of_dbl& xy = *positions;
+  const int start = multipath.get_path_start(path);
+  const int last = multipath.get_path_end(path) - 1;
+  const double y0 = scale(xy.read_point_2D(2 * start)).y;
+  for (int k = 0; k < count; ++k) {
+    const int sv = start + k;
+    const int ev = sv == last ? start : sv + 1;
+    const Point_2D& a = scale(xy.read_point_2D(2 * sv));
+    const Point_2D& b = scale(xy.read_point_2D(2 * ev));
+    const double dx = b.x - a.x;
+    ring.add(dx * (b.y - a.y) * 0.5 + (a.y - y0) * dx);
+  }
+  return ring.get_result();
+}
+
 [[noreturn]] void invalid_call_() { throw std::runtime_error("invalid call"); }
 
 std::shared_ptr<Attribute_stream_of_int_8> fresh_path_flags_(int paths) {
@@ -44,27 +125,18 @@ std::shared_ptr<Attribute_stream_of_int_8> fresh_path_flags_(int paths) {
 // --- lengths -----------------------------------------------------------------------
 
 double Multi_path_impl::calculate_path_length_2D(int path) const {
-  Kahan sum(0.0);
-  const int count = get_segment_count(path);
-  if (count == 0) return 0.0;
-  const Attribute_stream_of_dbl& xy = *positions_();
-  const int start = get_path_start(path);
-  const int last = get_path_end(path) - 1;
-  Point_2D previous = xy.read_point_2D(2 * start);
-  for (int v = start + 1; v <= last; ++v) {
-    const Point_2D& p = xy.read_point_2D(2 * v);
-    sum.add(distance_(previous, p));
-    previous = p;
-  }
-  if (count > last - start) sum.add(distance_(previous, xy.read_point_2D(2 * start)));  // closing segment
-  return sum.get_result();
+  const Attribute_stream_of_dbl* xy = positions_();
+  return measured_(*this, [&](auto scale) { return scale.back(path_length_(*this, xy, path, scale), 1); });
 }
 
 double Multi_path_impl::calculate_length_2D() const {
   if (!has_dirty_flag_protected_(dirty_length_2D)) return cached_length_2D_;
-  Kahan total(0.0);
-  for (int p = 0, n = get_path_count(); p < n; ++p) total.add(calculate_path_length_2D(p));
-  const double length = total.get_result();
+  const Attribute_stream_of_dbl* xy = positions_();
+  const double length = measured_(*this, [&](auto scale) {
+    Kahan total(0.0);
+    for (int p = 0, n = get_path_count(); p < n; ++p) total.add(path_length_(*this, xy, p, scale));
+    return scale.back(total.get_result(), 1);
+  });
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   // Published once: a reader past the dirty check reads the cached value
   // without the lock, so a second computer must not write it again.
@@ -114,23 +186,18 @@ double Multi_path_impl::calculate_sub_length_2D(int path, int from_vertex, int t
 
 // --- areas and OGC structure -----------------------------------------------------
 
-double Multi_path_impl::ring_area_(int path) const {
-  Kahan ring(0.0);
-  const int count = get_segment_count(path);
-  if (count == 0) return 0.0;
-  const Attribute_stream_of_dbl& xy = *positions_();
-  const int start = get_path_start(path);
-  const int last = get_path_end(path) - 1;
-  const double y0 = xy.read(2 * start + 1);
-  for (int k = 0; k < count; ++k) {
-    const int sv = start + k;
-    const int ev = sv == last ? start : sv + 1;
-    const Point_2D& a = xy.read_point_2D(2 * sv);
-    const Point_2D& b = xy.read_point_2D(2 * ev);
-    const double dx = b.x - a.x;
-    ring.add(dx * (b.y - a.y) * 0.5 + (a.y - y0) * dx);
-  }
-  return ring.get_result();
+template <class Store>
+double Multi_path_impl::measure_ring_areas_(Store store) const {
+  const Attribute_stream_of_dbl* xy = positions_();
+  return measured_(*this, [&](auto scale) {
+    Kahan total(0.0);
+    for (int p = 0, n = get_path_count(); p < n; ++p) {
+      const double area = ring_area_(*this, xy, p, scale);
+      total.add(area);
+      store(p, scale.back(area, 2));
+    }
+    return scale.back(total.get_result(), 2);
+  });
 }
 
 void Multi_path_impl::update_ring_areas_2D() const {
@@ -139,13 +206,7 @@ void Multi_path_impl::update_ring_areas_2D() const {
   if (!ring_areas_ || ring_areas_->size() != paths)
     ring_areas_ =
         std::static_pointer_cast<Attribute_stream_of_dbl>(Attribute_stream_base::create_double_stream(paths, 0.0));
-  Kahan total(0.0);
-  for (int p = 0; p < paths; ++p) {
-    const double area = ring_area_(p);
-    total.add(area);
-    ring_areas_->write(p, area);
-  }
-  cached_area_2D_ = total.get_result();
+  cached_area_2D_ = measure_ring_areas_([this](int p, double area) { ring_areas_->write(p, area); });
   set_dirty_flag_protected_(dirty_ring_areas_2D, false);
 }
 
@@ -159,11 +220,7 @@ void Multi_path_impl::update_ring_areas_2D_protected_() const {
   }
   // Computed outside the lock; concurrent readers obtain the same numbers.
   std::vector<double> areas(static_cast<size_t>(paths));
-  Kahan total(0.0);
-  for (int p = 0; p < paths; ++p) {
-    areas[static_cast<size_t>(p)] = ring_area_(p);
-    total.add(areas[static_cast<size_t>(p)]);
-  }
+  const double total = measure_ring_areas_([&areas](int p, double area) { areas[static_cast<size_t>(p)] = area; });
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   if (!has_dirty_flag_protected_(dirty_ring_areas_2D)) return;
   // A reader past the dirty check reads the stream without the lock, so a
@@ -172,7 +229,7 @@ void Multi_path_impl::update_ring_areas_2D_protected_() const {
       std::static_pointer_cast<Attribute_stream_of_dbl>(Attribute_stream_base::create_double_stream(paths, 0.0));
   for (int p = 0; p < paths; ++p) fresh->write(p, areas[static_cast<size_t>(p)]);
   ring_areas_ = std::move(fresh);
-  cached_area_2D_ = total.get_result();
+  cached_area_2D_ = total;
   set_dirty_flag_protected_(dirty_ring_areas_2D, false);
 }
 

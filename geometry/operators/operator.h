@@ -2,7 +2,12 @@
 // and Operator_accessors, the local() / from_engine() pair that every
 // abstract operator class offers. Operators are stateless shared objects
 // owned by their factory's table and by callers' shared pointers; any
-// number of threads may call one operator at once.
+// number of threads may call one operator at once. Every operator that
+// relates, builds or changes lines and areas refuses an operand beyond the
+// coordinate limit as it takes it (Internal_utils::check_xy_range:
+// Geometry_exception bad_argument naming 2^510); distance, proximity, the
+// measures, the formats and the project operator (which cuts to horizons
+// first) take any finite coordinates.
 #pragma once
 
 #include <memory>

@@ -22,6 +22,7 @@
 #include "geometry/operators/clip/polygon_from_polyline_helper.h"
 #include "geometry/operators/overlay/operator_union.h"
 #include "geometry/operators/simplify/operator_simplify.h"
+#include "geometry/spatial_reference/project/operator_project.h"
 #include "geometry/spatial_reference/projection_utils.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "geometry/topology/polygon_utils.h"
@@ -71,6 +72,26 @@ std::shared_ptr<Multi_path> union_of(const std::shared_ptr<Geometry>& a, const s
   return std::static_pointer_cast<Multi_path>(united);
 }
 
+// The vertices the cuts at the period boundaries within [lo, hi] add to
+// the paths: two where a segment crosses one.
+double fold_cut_vertices(const Multi_path& paths, double start, double period, double lo, double hi) {
+  const auto turn = [&](double x) { return std::floor((std::min(hi, std::max(lo, x)) - start) / period); };
+  double crossings = 0;
+  for (int path = 0, n = paths.get_path_count(); path < n; ++path) {
+    const int first = paths.get_path_start(path), end = paths.get_path_end(path);
+    if (end - first < 2) continue;
+    const double first_turn = turn(paths.get_xy(first).x);
+    double previous = first_turn;
+    for (int v = first + 1; v < end; ++v) {
+      const double t = turn(paths.get_xy(v).x);
+      crossings += std::fabs(t - previous);
+      previous = t;
+    }
+    if (paths.is_closed_path(path)) crossings += std::fabs(first_turn - previous);
+  }
+  return 2 * crossings;
+}
+
 // Polylines and polygons cut at the window's period boundaries and moved into
 // it piece by piece.
 std::shared_ptr<Geometry> fold_multi_path(const std::shared_ptr<Geometry>& geometry, double start, double period,
@@ -88,6 +109,8 @@ std::shared_ptr<Geometry> fold_multi_path(const std::shared_ptr<Geometry>& geome
   // Wholly beyond the bound, nothing stays (and no band is left to clip to).
   if (env.xmax < start - reach || env.xmin > start + period + reach)
     return empty_like(static_cast<const Multi_path&>(*geometry), polygon);
+  Operator_project::check_added_vertices(fold_cut_vertices(static_cast<const Multi_path&>(*geometry), start, period,
+                                                           start - reach, start + period + reach));
   if (env.xmin < start - reach || env.xmax > start + period + reach) {
     const Envelope_2D band(std::max(env.xmin, start - reach), ymin, std::min(env.xmax, start + period + reach), ymax);
     current = Clipper::clip(current, band, tolerance, densify_distance);

@@ -47,6 +47,7 @@ void Operator_auto_complete_cursor::perform_operation() {
   int polyline = -1;
   while (const std::shared_ptr<Geometry> g = polylines_ ? polylines_->next() : nullptr) {
     if (g->get_geometry_type() != Geometry::polyline || g->is_empty()) continue;
+    Internal_utils::check_xy_range(*g);  // the polygons are checked by their union
     if (polyline == -1)
       polyline = shape->add_geometry(*g);
     else

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/boundary.h"
 #include "geometry/model/point.h"
 
@@ -37,6 +38,7 @@ std::shared_ptr<Geometry> Operator_boundary_cursor::next() {
 std::shared_ptr<Geometry> Operator_boundary_cursor::calculate_boundary(const std::shared_ptr<Geometry>& geometry,
                                                                        Progress_tracker* tracker) {
   if (!geometry) throw std::invalid_argument("");
+  Internal_utils::check_xy_range(*geometry);
   std::unique_ptr<Geometry> boundary = Boundary::calculate(*geometry, tracker);
   if (boundary) return std::shared_ptr<Geometry>(std::move(boundary));
   // Points and multipoints have no boundary: an empty point stands for it.

@@ -53,12 +53,15 @@ std::shared_ptr<Geometry> Bufferer::Buffer(const std::shared_ptr<Geometry>& geom
   Envelope_2D envelope;
   geometry->query_loose_envelope(envelope);
   if (distance > 0) envelope.inflate(distance, distance);
-  // Rings are told apart and unioned by their areas; where the result's
-  // area is beyond the doubles they come out NaN and the buffer would be
-  // wrong or empty without notice.
+  // The buffer reaches its distance beyond the geometry: all it builds lies
+  // within this extent, which must lie within the coordinate limit the
+  // topology computes with, points and multipoints as much as lines and
+  // areas. Within it the rings' areas, by which they are told apart and
+  // unioned, are finite. An infinite extent (a vertex or a distance) keeps
+  // the refusals further on.
   if (std::isfinite(envelope.xmin) && std::isfinite(envelope.ymin) && std::isfinite(envelope.xmax) &&
-      std::isfinite(envelope.ymax) && !std::isfinite((envelope.xmax - envelope.xmin) * (envelope.ymax - envelope.ymin)))
-    throw_geometry_exception(Geometry_exception::not_implemented);
+      std::isfinite(envelope.ymax))
+    Internal_utils::check_xy_range(envelope);
 
   Bufferer b(progress_tracker);
   b.spatial_reference_ = spatial_reference;

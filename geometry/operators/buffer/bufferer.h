@@ -51,17 +51,13 @@ class Bufferer {
   /// positive distance. Failures of the operators it calls pass through; a
   /// geometry type other than point, envelope, segment, multipoint,
   /// polyline and polygon throws Geometry_exception reason 0. Limit: when
-  /// that grown envelope is finite but its width × height is not (beyond
-  /// about 1.8e308), the rings' areas cannot be computed and the buffer
-  /// throws Geometry_exception not_implemented (9). So does a point's single
-  /// circle beyond a radius of about 6.7e153: its ring's area would be NaN
-  /// and the ring would count as a hole. A polygon vertex whose
-  /// x or y is not finite is refused by the simplify with
-  /// std::invalid_argument "NAN xy coordinates are not allowed" (a
-  /// polyline's NaN vertices are passed over); a vertex of the geometry or
-  /// of its outline beyond the topology's range (|x| or |y| above 2^510,
-  /// about 3.35e153) by its crack and cluster with Geometry_exception
-  /// bad_argument.
+  /// that grown envelope is finite but reaches beyond the coordinate limit
+  /// (|x| or |y| above 2^510, about 3.35e153, Internal_utils::max_xy_magnitude)
+  /// the buffer throws Geometry_exception bad_argument with the limit's text
+  /// (Internal_utils::far_xy_message) before anything is built, for points
+  /// and multipoints too. A polygon vertex whose x or y is not finite is
+  /// refused by the simplify with std::invalid_argument "NAN xy coordinates
+  /// are not allowed" (a polyline's NaN vertices are passed over).
   static std::shared_ptr<Geometry> Buffer(const std::shared_ptr<Geometry>& geometry, double distance,
                                           const std::shared_ptr<Spatial_reference>& spatial_reference,
                                           double max_deviation, int max_vertices_in_full_circle,

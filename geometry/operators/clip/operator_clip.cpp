@@ -15,6 +15,7 @@ std::shared_ptr<Geometry_cursor> Operator_clip_local::execute(const std::shared_
                                                               const std::shared_ptr<Spatial_reference>& sr,
                                                               Progress_tracker*) {
   if (!input) throw std::invalid_argument("");
+  Internal_utils::check_xy_range(envelope);
   const double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr.get(), envelope, false);
   return std::make_shared<OperatorClipCursor>(input, sr, envelope, tolerance);
 }
@@ -24,6 +25,8 @@ std::shared_ptr<Geometry> Operator_clip_local::execute(const std::shared_ptr<Geo
                                                        const std::shared_ptr<Spatial_reference>& sr,
                                                        Progress_tracker*) {
   if (!geometry) return nullptr;
+  Internal_utils::check_xy_range(envelope);
+  Internal_utils::check_xy_range(*geometry);
   // The clipper never densifies for the operator.
   const double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr.get(), envelope, false);
   return Clipper::clip(geometry, envelope, tolerance, 0.0);
@@ -37,6 +40,7 @@ std::shared_ptr<Geometry> OperatorClipCursor::next() {
   const std::shared_ptr<Geometry> geometry = inputs_->next();
   if (!geometry) return nullptr;
   index_ = inputs_->get_geometry_ID();
+  Internal_utils::check_xy_range(*geometry);
   return Clipper::clip(geometry, envelope_, tolerance_, 0.0);
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/point.h"
@@ -70,6 +71,7 @@ bool Operator_convex_hull_cursor::is_convex_(const Geometry& geometry, Progress_
 std::shared_ptr<Geometry> Operator_convex_hull_cursor::calculate_convex_hull_(const std::shared_ptr<Geometry>& geometry,
                                                                               Progress_tracker* tracker) {
   if (!geometry) throw std::invalid_argument("");
+  Internal_utils::check_vertices_xy_range(*geometry);
   if (is_convex_(*geometry, tracker)) return geometry;
   const int type = geometry->get_geometry_type();
   if (Geometry::is_segment(type)) {
@@ -95,8 +97,10 @@ std::shared_ptr<Geometry> Operator_convex_hull_cursor::calculate_convex_hull_(co
 std::shared_ptr<Geometry> Operator_convex_hull_cursor::calculate_convex_hull_merging(
     std::shared_ptr<Geometry_cursor>& input, Progress_tracker*) {
   Convex_hull hull;
-  for (std::shared_ptr<Geometry> geometry = input->next(); geometry; geometry = input->next())
+  for (std::shared_ptr<Geometry> geometry = input->next(); geometry; geometry = input->next()) {
+    Internal_utils::check_vertices_xy_range(*geometry);
     hull.add_geometry(*geometry);
+  }
   return hull.get_bounding_geometry();
 }
 

@@ -16,6 +16,8 @@ std::shared_ptr<Geometry_cursor> Operator_cut_local::execute(bool consider_touch
                                                              const Polyline& cutter,
                                                              const std::shared_ptr<Spatial_reference>& sr,
                                                              Progress_tracker*) {
+  Internal_utils::check_xy_range(cuttee);
+  Internal_utils::check_xy_range(cutter);
   const double tolerance = Internal_utils::calculate_tolerance_from_geometry(
       sr.get(), Internal_utils::get_merged_extent(cuttee, cutter), false);
   return std::make_shared<OperatorCutCursor>(consider_touch, cuttee, cutter, tolerance);

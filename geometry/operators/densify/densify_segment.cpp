@@ -37,11 +37,15 @@ void check_point_count(double points) {
 
 void check_densifiable(const Multi_path& multipath, double max_length) {
   Internal_utils::check_finite_xy(static_cast<const Multi_path_impl&>(*multipath.get_impl_()));
-  double points = multipath.get_point_count();
+  check_point_count(multipath.get_point_count() + added_points(multipath, max_length));
+}
+
+double added_points(const Multi_path& multipath, double max_length) {
+  double points = 0;
   Multi_path::Segment_iterator it = multipath.query_segment_iterator();
   while (it.next_path())
     while (it.has_next_segment()) points += new_points(*it.next_segment(), max_length);
-  check_point_count(points);
+  return points;
 }
 
 void check_densifiable(const Segment& segment, double max_length) {

@@ -24,6 +24,10 @@ namespace Densify_internal {
 void check_densifiable(const Multi_path& multipath, double max_length);
 /// As above for a single segment.
 void check_densifiable(const Segment& segment, double max_length);
+/// The points a densification of the multipath by max_length (> 0) adds,
+/// counted in doubles from each segment's conservative length as
+/// check_densifiable counts them.
+double added_points(const Multi_path& multipath, double max_length);
 /// Throws std::bad_alloc when `points`, a count in doubles (NaN included),
 /// is more than a geometry can hold: its xy stream counts its doubles in an
 /// int.

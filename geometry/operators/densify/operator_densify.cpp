@@ -7,6 +7,7 @@
 
 #include "common/numeric_constants.h"
 #include "geometry/core/geometry_exception.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/polyline.h"
@@ -48,6 +49,7 @@ std::shared_ptr<Geometry> Operator_densify_local_cursor::next() {
   std::shared_ptr<Geometry> geometry = input_ ? input_->next() : nullptr;
   if (!geometry) return nullptr;
   geometry_ID_ = input_->get_geometry_ID();
+  Internal_utils::check_xy_range(*geometry);
   return densify(geometry);
 }
 

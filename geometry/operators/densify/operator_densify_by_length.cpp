@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "geometry/core/geometry_exception.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/point.h"
@@ -38,6 +39,7 @@ std::shared_ptr<Geometry> OperatorDensifyByLengthCursor::next() {
   std::shared_ptr<Geometry> geometry = input_ ? input_->next() : nullptr;
   if (!geometry) return nullptr;
   geometry_ID_ = input_->get_geometry_ID();
+  Internal_utils::check_xy_range(*geometry);
   return densify(geometry);
 }
 

@@ -70,6 +70,8 @@ bool find_extension(const Line& s, bool at_start, const Polyline& extender, cons
 std::shared_ptr<Geometry> Operator_extend_local::execute(const Polyline& polyline, const Polyline& extender,
                                                          const std::shared_ptr<Spatial_reference>& spatial_reference,
                                                          int flags, Progress_tracker* tracker) {
+  Internal_utils::check_xy_range(polyline);
+  Internal_utils::check_xy_range(extender);
   return Extender::extend(polyline, extender, spatial_reference, flags, tracker);
 }
 

@@ -8,6 +8,7 @@
 
 #include "geometry/core/dynamic_array.h"
 #include "geometry/core/geometry_exception.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path_impl.h"
@@ -50,6 +51,7 @@ std::shared_ptr<Geometry> OperatorGeneralizeCursor::next() {
 int OperatorGeneralizeCursor::get_geometry_ID() { return input_ ? input_->get_geometry_ID() : -1; }
 
 std::shared_ptr<Geometry> OperatorGeneralizeCursor::generalize_(const std::shared_ptr<Geometry>& geom) {
+  Internal_utils::check_xy_range(*geom);
   const int type = geom->get_geometry_type();
   if (Geometry::is_point_like(type)) return geom;
   if (type == Geometry::envelope) {

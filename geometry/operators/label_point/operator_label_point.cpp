@@ -80,6 +80,7 @@ std::shared_ptr<Geometry> OperatorLabelPointCursor::next() {
 
 std::shared_ptr<Geometry> OperatorLabelPointCursor::label_point(const std::shared_ptr<Geometry>& geometry) const {
   if (!geometry) throw std::invalid_argument("null pointer is not allowed");
+  Internal_utils::check_xy_range(*geometry);
   const int type = geometry->get_geometry_type();
   if (type == Geometry::point) return geometry;
   if (geometry->is_empty()) return std::make_shared<Point>(geometry->get_description());

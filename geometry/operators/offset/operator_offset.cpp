@@ -44,6 +44,7 @@ std::shared_ptr<Geometry> OperatorOffsetCursor::next() {
 }
 
 std::shared_ptr<Geometry> OperatorOffsetCursor::offset(const std::shared_ptr<Geometry>& geometry) {
+  if (geometry) Internal_utils::check_xy_range(*geometry);
   double flatten_error = flatten_error_;
   if (flatten_error <= 0 && geometry)
     flatten_error = Internal_utils::calculate_tolerance_from_geometry(spatial_reference_, *geometry, false);

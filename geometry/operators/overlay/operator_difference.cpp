@@ -99,6 +99,8 @@ std::shared_ptr<Geometry> Overlay_second_geometry_cursor::next() {
   const std::shared_ptr<Geometry> input = inputs_->next();
   if (!input) return nullptr;
   index_ = inputs_->get_geometry_ID();
+  Internal_utils::check_xy_range(*input);
+  Internal_utils::check_xy_range(*second_geometry_);
   return compute_(input);
 }
 

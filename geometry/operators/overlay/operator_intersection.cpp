@@ -112,6 +112,8 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::next() {
   const std::shared_ptr<Geometry> input = inputs_->next();
   if (!input) return nullptr;
   index_ = inputs_->get_geometry_ID();
+  Internal_utils::check_xy_range(*input);
+  Internal_utils::check_xy_range(*intersector_);
   if (dimension_mask_ == -1) return intersect(input);
   pending_outputs_ = intersect_ex(input);
   return pending_outputs_->next();

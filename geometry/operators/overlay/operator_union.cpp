@@ -9,6 +9,7 @@
 
 #include "geometry/core/dynamic_array.h"
 #include "geometry/core/geometry_exception.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/multi_vertex_geometry.h"
@@ -146,12 +147,19 @@ std::shared_ptr<Geometry> OperatorUnionCursor::dissolve_() {
   int collected = 0;
   int highest_dimension = -1;
   bool exhausted = false, dissolved = false, failed = false;
+  // An input beyond the coordinate limit ends the reading; it is refused
+  // below, past the catch that makes the union's own failures a null.
+  std::shared_ptr<Geometry> beyond;
   try {
     bool read = true;
     for (;;) {
       if (read && !exhausted) {
         std::shared_ptr<Geometry> g = inputs_->next();
         geometry_progress(progress_tracker_);
+        if (g && !Internal_utils::is_within_xy_range(*g)) {
+          beyond = std::move(g);
+          break;
+        }
         if (!g) {
           exhausted = true;
         } else {
@@ -209,6 +217,7 @@ std::shared_ptr<Geometry> OperatorUnionCursor::dissolve_() {
     failed = true;
   }
   batch.clear();
+  if (beyond) Internal_utils::check_xy_range(*beyond);
   if (failed) return nullptr;
 
   std::shared_ptr<Geometry> result;

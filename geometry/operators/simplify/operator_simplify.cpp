@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "geometry/index/internal_utils.h"
 #include "geometry/topology/operator_simplify_local_helper.h"
 
 namespace Kaldo_pelltide {
@@ -79,6 +80,7 @@ std::shared_ptr<Geometry> Simplify_cursor_base::next() {
   if (!geometry) return nullptr;
   geometry_id_ = input_->get_geometry_ID();
   geometry_progress(progress_tracker_);
+  Internal_utils::check_xy_range(*geometry);
   return simplify(geometry);
 }
 

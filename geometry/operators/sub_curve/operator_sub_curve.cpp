@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/polyline.h"
@@ -16,6 +17,7 @@ std::shared_ptr<Multi_path> Operator_sub_curve_local::get_sub_curve(const std::s
                                                                     bool as_ratio) {
   if (from_distance > to_distance) throw std::invalid_argument("fromDistance is greater than toDistance");
   const Multi_path& src = *multipath;
+  Internal_utils::check_xy_range(src);
   const double length = src.calculate_length_2D();
   if (as_ratio) {
     from_distance *= length;

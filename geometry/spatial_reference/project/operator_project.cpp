@@ -18,6 +18,7 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/operators/clip/clipper.h"
+#include "geometry/operators/densify/densify_segment.h"
 #include "geometry/operators/densify/operator_densify_by_length.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/simplify/operator_simplify.h"
@@ -110,6 +111,10 @@ std::shared_ptr<Geometry> empty_of(const Geometry& geometry) {
 }
 
 }  // namespace
+
+void Operator_project::check_added_vertices(double added) {
+  if (added > max_added_vertices) throw_geometry_exception(Geometry_exception::bad_argument, 0, vertex_budget_message);
+}
 
 // Operator_project_local
 
@@ -361,7 +366,7 @@ std::shared_ptr<Geometry> OperatorProjectCursor::ProjectPolyPath(const Multi_pat
       if (s <= 10.0 * tolerance) return empty_of(multipath);
       // Long thin polygons get vertices along their long sides, which may
       // bend when unprojected.
-      if (b / s > 20.0) w = Operator_densify_by_length::local()->execute(w, s, progress_);
+      if (b / s > 20.0) w = densified_(w, s);
     }
     if (w.get() == &multipath) w = std::shared_ptr<Geometry>(w->clone());
     Projection_utils::PE_proj_to_geog_center(*in, c_in, static_cast<Multi_path&>(*w));
@@ -397,7 +402,7 @@ std::shared_ptr<Geometry> OperatorProjectCursor::ProjectPolyPath(const Multi_pat
     spans_world = e.xmax - e.xmin >= 360.0 * d1 * (1.0 - 1e-6);
   }
   // No segment may span half a turn around a pole the output shows.
-  if (bits != 0 && mask_out != 0) w = Operator_densify_by_length::local()->execute(w, 180.0 * d1, progress_);
+  if (bits != 0 && mask_out != 0) w = densified_(w, 180.0 * d1);
   if (w.get() == &multipath) w = std::shared_ptr<Geometry>(w->clone());
   Projection_utils::PE_geog_to_proj(*out, static_cast<Multi_path&>(*w));
   if (polygon) {
@@ -414,6 +419,11 @@ std::shared_ptr<Geometry> OperatorProjectCursor::ProjectPolyPath(const Multi_pat
   return w;
 }
 
+std::shared_ptr<Geometry> OperatorProjectCursor::densified_(const std::shared_ptr<Geometry>& w, double length) {
+  Operator_project::check_added_vertices(Densify_internal::added_points(static_cast<const Multi_path&>(*w), length));
+  return Operator_densify_by_length::local()->execute(w, length, progress_);
+}
+
 std::shared_ptr<Geometry> OperatorProjectCursor::ProjectEnvelope(const Envelope& envelope) {
   Envelope_2D e;
   envelope.query_envelope(e);
@@ -428,8 +438,7 @@ std::shared_ptr<Geometry> OperatorProjectCursor::ProjectEnvelope(const Envelope&
     box.set_coords(xy.x, xy.y, xy.x, xy.y);
     return result;
   }
-  std::shared_ptr<Geometry> source(envelope.clone());
-  const auto ring = Operator_densify_by_length::local()->execute(source, d, progress_);
+  const auto ring = densified_(Densify_internal::envelope_polygon(envelope), d);
   const auto projected = ProjectPolyPath(static_cast<const Multi_path&>(*ring));
   if (projected->is_empty()) {
     box.set_empty();

@@ -30,6 +30,27 @@ class Operator_project : public Operator, public Operator_accessors<Operator_pro
  public:
   Operator_type get_operator_type() const override { return type_project; }
 
+  /// The most vertices one step of a projection may add to a geometry:
+  /// 2^20. The steps that add vertices in bulk are the fold into one world
+  /// (two at each place a segment crosses a period boundary, within the
+  /// Projection_utils::max_fold_turns it keeps), the densification of a
+  /// long thin polygon before it is unprojected (to its envelope's shorter
+  /// side, about twice its length-to-width ratio) and that of segments
+  /// around a pole or of an envelope's outline. No ordinary geometry comes
+  /// near it: 2^20 is a strip half a million times longer than wide, or a
+  /// path crossing the antimeridian half a million times, and 16 MB of
+  /// coordinates, which a phone holds; a ring wound round the world a
+  /// million times, once back from Web Mercator, asked for 105 million.
+  /// A step beyond it throws Geometry_exception bad_argument with
+  /// vertex_budget_message before it allocates anything.
+  static constexpr int max_added_vertices = 1 << 20;
+  static constexpr const char* vertex_budget_message =
+      "Geometry_exception 2 bad_argument: projecting the geometry would add more than 2^20 (1048576) vertices in "
+      "one step, the most a projection may add where it folds or densifies";
+  /// Throws the refusal above when `added`, a count in doubles, exceeds
+  /// max_added_vertices (NaN does not).
+  static void check_added_vertices(double added);
+
   /// A cursor of the projected geometries of `geometries`, or `geometries`
   /// itself for an identity transformation. Null arguments throw
   /// std::invalid_argument (empty message).
@@ -39,7 +60,8 @@ class Operator_project : public Operator, public Operator_accessors<Operator_pro
   /// One geometry projected: the geometry itself for an identity
   /// transformation or an empty geometry, else a new geometry of the same
   /// kind (null for a null geometry). A kind other than point, multipoint,
-  /// polyline, polygon or envelope throws Geometry_exception reason 0.
+  /// polyline, polygon or envelope throws Geometry_exception reason 0; a
+  /// step beyond the vertex budget (max_added_vertices) bad_argument.
   virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
                                             const std::shared_ptr<Projection_transformation>& transformation,
                                             Progress_tracker* progress) = 0;
@@ -113,6 +135,8 @@ class OperatorProjectCursor final : public Geometry_cursor {
   std::shared_ptr<Geometry> ProjectMultiPoint(const Multi_point& multipoint);
   std::shared_ptr<Geometry> ProjectPolyPath(const Multi_path& multipath);
   std::shared_ptr<Geometry> ProjectEnvelope(const Envelope& envelope);
+  // w densified by length, within the vertex budget.
+  std::shared_ptr<Geometry> densified_(const std::shared_ptr<Geometry>& w, double length);
   // A copy of a point or multipoint (or the scratch geometry itself) cut to
   // the input's horizon (or folded into its world), unprojected and through
   // the datum steps.

@@ -12,6 +12,8 @@
 #include "geometry/index/geometry_accelerators.h"
 #include "geometry/index/quad_tree_impl.h"
 #include "geometry/index/rasterized_geometry_2d.h"
+#include "geometry/model/envelope.h"
+#include "geometry/model/line.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
@@ -76,6 +78,58 @@ TEST(Multi_path_measures, compensated_sums) {
   const double length = line.calculate_length_2D();
   EXPECT_DOUBLE_EQ(1.0, length);
   EXPECT_EQ(length, line.calculate_length_2D());
+}
+
+// The bow tie (-s, -s), (s, s), (s, -s), (-s, s), its closed path, the
+// envelope and the segment from (-s, -s) to (s, s): past about 1e154 the
+// squares in the plain sums overflowed and their compensated sums were NaN.
+// Every measure is the double it is, or ±inf where it is none; the 80-bit
+// long double, whose exponent reaches far beyond, gives the values.
+TEST(Multi_path_measures, far_coordinates_measure_as_doubles_or_infinities) {
+  using Long = long double;
+  const double limit = 0x1p510;
+  for (const double s : {1e6, limit, std::nextafter(limit, 1e308), 1e200, 8e307, 1e308}) {
+    SCOPED_TRACE(s);
+    const Long diagonal = 2 * std::sqrt(Long(2)) * s, path = 2 * diagonal + 4 * Long(s);
+    Polygon bow_tie;
+    Polyline closed;
+    bow_tie.start_path(-s, -s);
+    closed.start_path(-s, -s);
+    for (const Point_2D& p : {Point_2D(s, s), Point_2D(s, -s), Point_2D(-s, s)}) {
+      bow_tie.line_to(p);
+      closed.line_to(p);
+    }
+    closed.line_to(-s, -s);
+    const Envelope envelope(-s, -s, s, s);
+    const Line segment(-s, -s, s, s);
+    const struct {
+      const char* what;
+      const Geometry& g;
+      Long area, length;
+    } cases[] = {
+        {"the bow tie", bow_tie, 0, path},
+        {"its closed path", closed, 0, path},
+        {"the envelope", envelope, 4 * Long(s) * s, 8 * Long(s)},
+        {"the segment", segment, 0, diagonal},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(double(c.area), c.g.calculate_area_2D());
+      EXPECT_DOUBLE_EQ(double(c.length), c.g.calculate_length_2D());
+    }
+    EXPECT_DOUBLE_EQ(double(path), bow_tie.calculate_path_length_2D(0));
+  }
+  // A ring and a hole whose areas are beyond the doubles, while the polygon's
+  // is not.
+  const double side = 2e154, inner = 1.5e154;
+  Polygon framed;
+  framed.add_envelope(Envelope_2D(0, 0, side, side), false);
+  framed.add_envelope(Envelope_2D(0, 0, side, inner), true);
+  EXPECT_EQ(HUGE_VAL, framed.calculate_ring_area_2D(0));
+  EXPECT_EQ(-HUGE_VAL, framed.calculate_ring_area_2D(1));
+  EXPECT_DOUBLE_EQ(double(Long(side) * (Long(side) - inner)), framed.calculate_area_2D());
+  // A box of no width is of no area however tall.
+  EXPECT_EQ(0.0, Envelope(0, -1e308, 0, 1e308).calculate_area_2D());
 }
 
 TEST(Multi_path_measures, path_lengths_and_sub_lengths) {

@@ -15,13 +15,29 @@
 #include "geometry/core/geometry_exception.h"
 #include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
+#include "geometry/model/geometry_cursor.h"
 #include "geometry/model/line.h"
+#include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/model/segment.h"
+#include "geometry/operators/auto_complete/operator_auto_complete.h"
+#include "geometry/operators/boundary/operator_boundary.h"
 #include "geometry/operators/buffer/operator_buffer.h"
+#include "geometry/operators/clip/operator_clip.h"
+#include "geometry/operators/convex_hull/operator_convex_hull.h"
 #include "geometry/operators/cut/operator_cut.h"
+#include "geometry/operators/densify/operator_densify.h"
+#include "geometry/operators/densify/operator_densify_by_length.h"
+#include "geometry/operators/distance/operator_distance.h"
+#include "geometry/operators/extend/operator_extend.h"
+#include "geometry/operators/generalize/operator_generalize.h"
+#include "geometry/operators/geodetic/buffer/operator_geodesic_buffer.h"
+#include "geometry/operators/geodetic/densify/operator_geodetic_densify.h"
+#include "geometry/operators/label_point/operator_label_point.h"
+#include "geometry/operators/offset/operator_offset.h"
 #include "geometry/operators/overlay/operator_difference.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/overlay/operator_union.h"
@@ -29,6 +45,7 @@
 #include "geometry/operators/predicates/operator_simple_relation.h"
 #include "geometry/operators/reshape/operator_reshape.h"
 #include "geometry/operators/simplify/operator_simplify.h"
+#include "geometry/operators/sub_curve/operator_sub_curve.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/support/expect_exception.h"
 
@@ -283,6 +300,185 @@ TEST(Operators, relations_refuse_a_vertex_beyond_the_range_on_every_path) {
     }
   }
   EXPECT_FALSE(Operator_contains::local()->execute(*bow_tie(1e6), *square, sr, nullptr));
+}
+
+// The bow tie's four kinds at scale s: the polygon (-s, -s), (s, s), (s, -s),
+// (-s, s), the same path as a closed polyline, the envelope and the segment
+// from (-s, -s) to (s, s).
+Shared far_operand_of_kind(int kind, double s) {
+  if (kind == 2) return std::make_shared<Envelope>(-s, -s, s, s);
+  if (kind == 3) return std::make_shared<Line>(-s, -s, s, s);
+  std::shared_ptr<Multi_path> g;
+  if (kind == 0)
+    g = std::make_shared<Polygon>();
+  else
+    g = std::make_shared<Polyline>();
+  g->start_path(-s, -s);
+  for (const Point_2D& p : {Point_2D(s, s), Point_2D(s, -s), Point_2D(-s, s)}) g->line_to(p);
+  if (kind == 1) g->line_to(-s, -s);
+  return g;
+}
+
+// The outline of any of the kinds as a polyline (closed rings closed), or as
+// a polygon, for the operators that take only those.
+std::shared_ptr<Multi_path> far_operand_outline(const Shared& g, bool polyline) {
+  std::shared_ptr<Multi_path> outline;
+  if (polyline)
+    outline = std::make_shared<Polyline>();
+  else
+    outline = std::make_shared<Polygon>();
+  const int type = g->get_geometry_type();
+  if (type == Geometry::envelope) {
+    outline->add_envelope(static_cast<const Envelope&>(*g), false);
+  } else if (Geometry::is_segment(type)) {
+    outline->add_segment(static_cast<const Segment&>(*g), true);
+  } else {
+    outline->add(static_cast<const Multi_path&>(*g), false);
+  }
+  if (polyline) static_cast<Multi_path_impl*>(outline->get_impl_())->open_all_paths_and_duplicate_start_vertex();
+  return outline;
+}
+
+// The four kinds beyond 2^510 answered wrongly: intersection with the square
+// (0, 0)-(10, 10) the whole square, the polyline's buffer an empty polygon or
+// "not_implemented", the union null without a word, the hull at 1e308 a
+// polygon of two points. Every operator that builds or changes a line or an
+// area refuses an operand beyond the limit, in either order, before any fast
+// path, with the text of the relations; the limit itself and 10^6 answer as
+// before, and distance answers at every scale.
+TEST(Operators, every_operator_on_lines_and_areas_refuses_a_vertex_beyond_the_range) {
+  const double limit = Internal_utils::max_xy_magnitude;
+  const double scales[] = {1e6, limit, std::nextafter(limit, 1e308), 1e200, 8e307, 1e308};
+  const auto sr = Spatial_reference::create(3857);
+  const Shared square = std::make_shared<Polygon>();
+  static_cast<Polygon&>(*square).add_envelope(Envelope_2D(0, 0, 10, 10), false);
+  const auto polyline_of = [](const Shared& g) {
+    return std::static_pointer_cast<Polyline>(far_operand_outline(g, true));
+  };
+  const auto cursor_of = [](const Shared& g) { return std::make_shared<Simple_geometry_cursor>(g); };
+  using Binary = std::function<Shared(const Shared&, const Shared&)>;
+  const std::pair<const char*, Binary> binaries[] = {
+      {"union", [&](const Shared& a, const Shared& b) { return Operator_union::local()->execute(a, b, sr, nullptr); }},
+      {"intersection",
+       [&](const Shared& a, const Shared& b) { return Operator_intersection::local()->execute(a, b, sr, nullptr); }},
+      {"difference",
+       [&](const Shared& a, const Shared& b) { return Operator_difference::local()->execute(a, b, sr, nullptr); }},
+      {"symmetric difference",
+       [&](const Shared& a, const Shared& b) {
+         return Operator_symmetric_difference::local()->execute(a, b, sr, nullptr);
+       }},
+      {"clip",
+       [&](const Shared& a, const Shared& b) {
+         Envelope_2D box;
+         b->query_envelope(box);
+         return Operator_clip::local()->execute(a, box, sr, nullptr);
+       }},
+      {"cut",
+       [&](const Shared& a, const Shared& b) {
+         return Operator_cut::local()->execute(false, *a, *polyline_of(b), sr, nullptr)->next();
+       }},
+      {"reshape",
+       [&](const Shared& a, const Shared& b) {
+         return Shared(Operator_reshape::local()->execute(*far_operand_outline(a, a->get_dimension() == 1),
+                                                          *polyline_of(b), sr, nullptr));
+       }},
+      {"extend",
+       [&](const Shared& a, const Shared& b) {
+         return Operator_extend::local()->execute(*polyline_of(a), *polyline_of(b), sr, 0, nullptr);
+       }},
+      {"auto complete",
+       [&](const Shared& a, const Shared& b) {
+         return Operator_auto_complete::local()
+             ->execute(cursor_of(far_operand_outline(a, false)), cursor_of(polyline_of(b)), sr, nullptr)
+             ->next();
+       }},
+  };
+  using Unary = std::function<Shared(const Shared&, double)>;
+  const std::pair<const char*, Unary> unaries[] = {
+      {"buffer", [&](const Shared& g, double) { return Operator_buffer::local()->execute(g, sr, 1.0, nullptr); }},
+      {"offset",
+       [&](const Shared& g, double) {
+         return Operator_offset::local()->execute(g, sr, 1.0, Operator_offset::join_round, 2, 0, nullptr);
+       }},
+      {"convex hull", [](const Shared& g, double) { return Operator_convex_hull::local()->execute(g, nullptr); }},
+      {"simplify", [&](const Shared& g, double) { return Operator_simplify::local()->execute(g, sr, true, nullptr); }},
+      {"simplify OGC",
+       [&](const Shared& g, double) { return Operator_simplify_OGC::local()->execute(g, sr, true, nullptr); }},
+      {"generalize",
+       [](const Shared& g, double) { return Operator_generalize::local()->execute(g, 1.0, true, nullptr); }},
+      {"densify", [](const Shared& g, double s) { return Operator_densify::local()->execute(g, s, 0, 0, nullptr); }},
+      {"densify by length",
+       [](const Shared& g, double s) { return Operator_densify_by_length::local()->execute(g, s, nullptr); }},
+      {"boundary", [](const Shared& g, double) { return Operator_boundary::local()->execute(g, nullptr); }},
+      {"label point", [](const Shared& g, double) { return Operator_label_point::local()->execute(g, nullptr); }},
+      {"sub-curve",
+       [](const Shared& g, double s) {
+         return Shared(
+             Operator_sub_curve::local()->get_sub_curve(far_operand_outline(g, g->get_dimension() == 1), 0, s, false));
+       }},
+      {"geodesic buffer",
+       [&](const Shared& g, double) {
+         return Operator_geodesic_buffer::local()->execute(g, sr, Geodetic_curve::geodesic, 1000.0, NAN, false,
+                                                           nullptr);
+       }},
+      {"geodetic densify",
+       [&](const Shared& g, double) {
+         return Operator_geodetic_densify_by_length::local()->execute(g, 1e6, sr, Geodetic_curve::geodesic, nullptr);
+       }},
+      {"shape-preserving densify",
+       [&](const Shared& g, double) {
+         return Operator_shape_preserving_densify::local()->execute(g, sr, 1e6, 0, 0, nullptr);
+       }},
+  };
+  const char* const kinds[] = {"the bow tie", "its closed path", "the envelope", "the segment"};
+  // What a call gives: "" when it answers, else the refusal's text.
+  const auto refusal_of = [](const std::function<Shared()>& call) -> std::string {
+    try {
+      call();
+      return "";
+    } catch (const Geometry_exception& e) {
+      return e.what();
+    } catch (const std::invalid_argument& e) {
+      return e.what();
+    }
+  };
+  for (const double s : scales) {
+    const bool beyond = s > limit;
+    for (int kind = 0; kind < 4; ++kind) {
+      SCOPED_TRACE(std::string(kinds[kind]) + " at " + std::to_string(s));
+      const Shared far = far_operand_of_kind(kind, s);
+      for (const auto& u : unaries) {
+        SCOPED_TRACE(u.first);
+        // A segment has no label point at any scale.
+        const char* control = kind == 3 && std::string(u.first) == "label point" ? "geometry is not supported" : "";
+        EXPECT_EQ(beyond ? beyond_the_limit : control, refusal_of([&] { return u.second(far, s); }));
+      }
+      for (const auto& b : binaries) {
+        SCOPED_TRACE(b.first);
+        EXPECT_EQ(beyond ? beyond_the_limit : "", refusal_of([&] { return b.second(far, square); }));
+        EXPECT_EQ(beyond ? beyond_the_limit : "", refusal_of([&] { return b.second(square, far); }));
+      }
+      EXPECT_EQ(0.0, Operator_distance::local()->execute(*far, *square, nullptr));
+      EXPECT_EQ(0.0, Operator_distance::local()->execute(*square, *far, nullptr));
+    }
+  }
+  // The controls' answers stand: at 10^6 the bow tie meets the square in the
+  // triangle below the diagonal.
+  const Shared triangle = Operator_intersection::local()->execute(far_operand_of_kind(0, 1e6), square, sr, nullptr);
+  EXPECT_NEAR(50.0, triangle->calculate_area_2D(), 1e-6);
+  // Points and multipoints keep far coordinates where they are only
+  // compared or moved; the buffer and the hull, which build an area around or
+  // through every vertex, refuse them too.
+  auto far_points = std::make_shared<Multi_point>();
+  far_points->add(5, 5);
+  far_points->add(1e300, -1e300);
+  EXPECT_EQ(100.0, Operator_union::local()->execute(far_points, square, sr, nullptr)->calculate_area_2D());
+  EXPECT_EQ(1,
+            static_cast<const Multi_point&>(*Operator_intersection::local()->execute(far_points, square, sr, nullptr))
+                .get_point_count());
+  EXPECT_EQ(beyond_the_limit,
+            refusal_of([&] { return Operator_buffer::local()->execute(far_points, sr, 1, nullptr); }));
+  EXPECT_EQ(beyond_the_limit, refusal_of([&] { return Operator_convex_hull::local()->execute(far_points, nullptr); }));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "geometry/core/geometry_exception.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/operators/geodetic/buffer/geodesic_bufferer.h"
 #include "geometry/operators/overlay/operator_union.h"
 #include "geometry/spatial_reference/spatial_reference.h"
@@ -55,6 +56,7 @@ std::shared_ptr<Geometry> Operator_geodesic_buffer_cursor::next() {
   if (!geometry) return nullptr;
   geometry_id_ = geometries_->get_geometry_ID();
   if (distances_.empty()) throw std::invalid_argument("");
+  Internal_utils::check_vertices_xy_range(*geometry);
   if (distance_index_ + 1 < static_cast<int>(distances_.size())) ++distance_index_;
   return geodesic_buffer(geometry, distances_[distance_index_]);
 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "geometry/core/geometry_exception.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/operators/geodetic/geodetic_densify.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 
@@ -74,6 +75,7 @@ std::shared_ptr<Geometry> Operator_geodetic_densify_cursor::next() {
   std::shared_ptr<Geometry> geometry = input_ ? input_->next() : nullptr;
   if (!geometry) return nullptr;
   geometry_ID_ = input_->get_geometry_ID();
+  Internal_utils::check_xy_range(*geometry);
   return geodetic_densify(geometry);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/core/geometry_exception.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
@@ -196,10 +197,12 @@ TEST(Bufferer, multipoints) {
 }
 
 // The rings of a buffer are told apart by their areas; where the result's
-// extent has an area beyond the doubles, they came out empty, wrong or as an
-// internal error. They fail as a case not supported now, while the largest
-// extents whose area is still finite buffer as before.
-TEST(Bufferer, extent_with_an_area_beyond_the_doubles_fails_clearly) {
+// extent had an area beyond the doubles, they came out empty, wrong or as an
+// internal error. A buffer whose extent reaches beyond the coordinate limit
+// is refused with the limit's text before anything is built, a point's and
+// a multipoint's as a line's or an area's, while the largest extents within
+// it buffer as before.
+TEST(Bufferer, extent_beyond_the_coordinate_limit_is_refused) {
   auto one_point = [](double x, double y) {
     auto m = std::make_shared<Multi_point>();
     m->add(x, y);
@@ -213,48 +216,37 @@ TEST(Bufferer, extent_with_an_area_beyond_the_doubles_fails_clearly) {
       {"a 1e308-wide rectangle, once empty", polygon({rect(0, 0, 1e308, 1)}), 1},
       {"a 1e160 by 1e155 rectangle, once an internal error", polygon({rect(0, 0, 1e160, 1e155)}), 1},
       {"the same shrunk", polygon({rect(0, 0, 1e160, 1e155)}), -1},
+      {"a square whose area is finite", polygon({rect(0, 0, 1e154, 1e154)}), 1},
       {"an envelope, once not grown", std::make_shared<Envelope>(-5e307, 0, 5e307, 1), 1},
       {"a line grown past the range", polyline({{{0, 0}, {1e308, 0}}}), 1e300},
       {"a point by a distance whose circle's area overflows", std::make_shared<Point>(0, 0), 1e155},
-      // A single circle needs no rings told apart, but its own ring's area
-      // is NaN: the ring would be flagged a hole, a polygon that the WKT
-      // export refuses as corrupted.
+      // Its single circle's ring once had a NaN area, a hole the WKT export
+      // refused as corrupted.
       {"a point far beyond", std::make_shared<Point>(3, 4), 1e300},
       {"a multipoint of one point", one_point(3, 4), 1e155},
+      {"a point by a distance just past the limit", std::make_shared<Point>(0, 0), 0x1.0000000000001p510},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.what);
-    try {
-      buffer(c.geometry, c.distance);
-      ADD_FAILURE() << "no exception";
-    } catch (const Geometry_exception& e) {
-      EXPECT_EQ(Geometry_exception::not_implemented, e.reason) << e.what();
-    }
+    expect_throw_with_message<Geometry_exception>([&] { buffer(c.geometry, c.distance); },
+                                                  Internal_utils::far_xy_message);
   }
 
-  // The largest extents buffer as before while their vertices stay within
-  // the range the topology computes with (2^510, about 3.35e153); a square
-  // 1e154 wide, whose area is still finite, lies beyond it and is refused
-  // there as a bad argument.
+  // The largest extents buffer as before.
   const Shared largest = buffer(polygon({rect(0, 0, 3e153, 3e153)}), 1);
   Envelope_2D e;
   largest->query_envelope(e);
   EXPECT_TRUE(e.equals(Envelope_2D(-1, -1, 3e153, 3e153))) << e.xmin << " " << e.ymin << " " << e.xmax << " " << e.ymax;
   EXPECT_NEAR(9e306, largest->calculate_area_2D(), 9e292);
-  try {
-    buffer(polygon({rect(0, 0, 1e154, 1e154)}), 1);
-    ADD_FAILURE() << "no exception";
-  } catch (const Geometry_exception& error) {
-    EXPECT_EQ(Geometry_exception::bad_argument, error.reason) << error.what();
-  }
-  // Circles whose area still fits, just under the limit, of a point and of
-  // a multipoint of one: one exterior ring of radius 6e153.
+  // Circles up to the limit, of a point and of a multipoint of one: one
+  // exterior ring of radius 3.3e153.
   for (const Shared& centre : {Shared(std::make_shared<Point>(3, 4)), one_point(3, 4)}) {
-    const Shared circle = buffer(centre, 6e153);
+    const Shared circle = buffer(centre, 3.3e153);
     ASSERT_EQ(1, ring_count(circle));
     circle->query_envelope(e);
-    for (double bound : {-e.xmin, -e.ymin, e.xmax, e.ymax}) EXPECT_NEAR(6e153, bound, 1e140);
-    EXPECT_NEAR(48 * std::sin(2 * bufferer_pi / 96) * 6e153 * 6e153, circle->calculate_area_2D(), 1e296);  // a 96-gon
+    for (double bound : {-e.xmin, -e.ymin, e.xmax, e.ymax}) EXPECT_NEAR(3.3e153, bound, 1e140);
+    EXPECT_NEAR(48 * std::sin(2 * bufferer_pi / 96) * 3.3e153 * 3.3e153, circle->calculate_area_2D(),
+                1e296);  // a 96-gon
   }
   // A NaN or infinite distance is not taken for an extent that overflows:
   // it keeps its own refusal.

@@ -193,6 +193,21 @@ TEST(Clipper, polygons_that_only_touch_disappear) {
   EXPECT_TRUE(clip(shared_polygon({rect(-5, -5, 15, 15)}), Envelope_2D(2, 0, 2, 10))->is_empty());
 }
 
+// Far-flung vertices cut by the extent (the one an intersection of the ring
+// with a short line cut it to) leave two-vertex rings on its sides, which
+// are discarded once each: walking one back to its removed first vertex went
+// on over freed vertices.
+TEST(Clipper, rings_cut_to_two_vertices_are_discarded) {
+  const auto ring = shared_polygon({{{1.4620604971374467e+122, 2.677850697e-315},
+                                     {19.0, 1.129143179972186e+89},
+                                     {2.5196941890073337e+180, 10.0},
+                                     {0.0, 0.0}}});
+  const Envelope_2D extent(-26215389.001525879, -26215400.001525879, 26477560.001525879, 26215405.001541138);
+  const auto result = Clipper::clip(ring, extent, 0, 0);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(Geometry::polygon, result->get_geometry_type());
+}
+
 TEST(Clipper, densify_along_the_sides) {
   const auto square = shared_polygon({rect(-5, -5, 15, 15)});
   struct Case {

@@ -81,9 +81,16 @@ TEST(Operator_densify, paths_both_operators) {
       {"short segments stay", {{{0, 0}, {1, 1}, {2, 0}}}, 3, {{{0, 0}, {1, 1}, {2, 0}}}},
       {"a length that divides exactly", {{{0, 0}, {0, 4}}}, 2, {{{0, 0}, {0, 2}, {0, 4}}}},
       {"several paths", {{{0, 0}, {0, 3}}, {{5, 5}, {5, 6}}}, 2, {{{0, 0}, {0, 1.5}, {0, 3}}, {{5, 5}, {5, 6}}}},
-      // Lengths whose squares overflow.
-      {"a far segment", {{{0, 0}, {0x1p700, 0}}}, 0x1p698, {{{0, 0}, {0x1p698, 0}, {0x1p699, 0}, {0x3p698, 0}, {0x1p700, 0}}}},
-      {"a far segment shorter than the length", {{{0, 0}, {0x1p700, 0x1p700}}}, 0x1p701, {{{0, 0}, {0x1p700, 0x1p700}}}},
+      // At the coordinate limit, where the squares of the lengths are the
+      // largest the operators meet.
+      {"a far segment",
+       {{{0, 0}, {0x1p510, 0}}},
+       0x1p508,
+       {{{0, 0}, {0x1p508, 0}, {0x1p509, 0}, {0x3p508, 0}, {0x1p510, 0}}}},
+      {"a far segment shorter than the length",
+       {{{0, 0}, {0x1p510, 0x1p510}}},
+       0x1p511,
+       {{{0, 0}, {0x1p510, 0x1p510}}}},
   };
   for (const Case& c : cases) {
     const Shared input = line_of(c.input);
@@ -200,14 +207,14 @@ TEST(Operator_densify, non_finite_vertex_or_too_many_points_is_refused_before_al
       {"NaN segment", std::make_shared<Line>(0, 0, 1, nan)},
       {"infinite envelope", std::make_shared<Envelope>(0, 0, inf, 1)},
   };
-  // 1e300 pieces; 1.2e9 points, more than the 2^30 an xy stream holds though
+  // 1e150 pieces; 1.2e9 points, more than the 2^30 an xy stream holds though
   // each half fits.
   const std::vector<std::pair<std::string, Shared>> too_many = {
-      {"long line", line_of({{{0, 0}, {1e300, 0}}})},
+      {"long line", line_of({{{0, 0}, {1e150, 0}}})},
       {"two lines that fit alone", line_of({{{0, 0}, {6e8, 0}, {6e8, 6e8}}})},
-      {"long line with z", with_z({{{0, 0}, {1e300, 0}}})},
-      {"long segment", std::make_shared<Line>(0, 0, 0, 1e300)},
-      {"long envelope", std::make_shared<Envelope>(0, 0, 1e300, 1e300)},
+      {"long line with z", with_z({{{0, 0}, {1e150, 0}}})},
+      {"long segment", std::make_shared<Line>(0, 0, 0, 1e150)},
+      {"long envelope", std::make_shared<Envelope>(0, 0, 1e150, 1e150)},
   };
   for (const auto& op : operators) {
     for (const auto& input : non_finite) {
@@ -217,9 +224,11 @@ TEST(Operator_densify, non_finite_vertex_or_too_many_points_is_refused_before_al
     }
     for (const auto& input : too_many)
       EXPECT_THROW(op.second(input.second, 1), std::bad_alloc) << op.first << ", " << input.first;
-    // Without a length to split by, densify has nothing to refuse.
+    // Without a length to split by too: as every operator on lines, densify
+    // refuses such a vertex before it looks at the length.
     if (op.first == "densify") {
-      EXPECT_EQ(non_finite[0].second, op.second(non_finite[0].second, 0));
+      Test_support::expect_throw_with_message<std::invalid_argument>([&] { op.second(non_finite[0].second, 0); },
+                                                                     Internal_utils::nan_xy_message);
     }
   }
   // 10,000 km in pieces of 1e-6 m.

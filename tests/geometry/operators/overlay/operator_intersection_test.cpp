@@ -226,10 +226,11 @@ TEST(Operator_intersection, an_accelerated_polygon_answers_containment) {
 }
 
 // A square far larger than the other must not lend its tolerance to the
-// small one: the result is the small square, up to the largest doubles.
+// small one: the result is the small square, up to the coordinate limit
+// (beyond it the intersection refuses, as every operator on areas does).
 TEST(Operator_intersection, a_small_square_inside_a_huge_one) {
   const Shared small = intersection_polygon({rect(0, 0, 10, 10)});
-  for (const double half : {1e50, 1e150, 0.5e308, 0.8e308}) {
+  for (const double half : {1e50, 1e150, 0x1p510}) {
     const Shared huge = intersection_polygon({rect(-half, -half, half, half)});
     for (const auto& pair : {std::make_pair(huge, small), std::make_pair(small, huge)}) {
       const Shared result = intersect(pair.first, pair.second);
@@ -242,21 +243,6 @@ TEST(Operator_intersection, a_small_square_inside_a_huge_one) {
       EXPECT_EQ(e.ymax, 10) << half;
       EXPECT_EQ(static_cast<const Polygon&>(*result).calculate_area_2D(), 100) << half;
     }
-  }
-}
-
-// Far-flung vertices cut by the common extent leave two-vertex rings on its
-// sides, which the clipper discards (once each) before the overlay.
-TEST(Operator_intersection, rings_cut_to_two_vertices_are_discarded) {
-  const Shared ring = intersection_polygon({{{1.4620604971374467e+122, 2.677850697e-315},
-                                             {19.0, 1.129143179972186e+89},
-                                             {2.5196941890073337e+180, 10.0},
-                                             {0.0, 0.0}}});
-  const Shared line = intersection_polyline({{{262160.0, 5.000015258789068}, {11.0, -3.1450921726548502e-235}}});
-  for (const auto& sr : {std::shared_ptr<Spatial_reference>(), Spatial_reference::create(4326)}) {
-    const Shared result = Operator_intersection::local()->execute(ring, line, sr, nullptr);
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->get_geometry_type(), Geometry::polyline);
   }
 }
 

@@ -25,6 +25,7 @@
 #include "geometry/spatial_reference/unit.h"
 #include "tests/geometry/polygon_paths.h"
 #include "tests/geometry/spatial_reference/project/project_test_support.h"
+#include "tests/support/expect_exception.h"
 #include "tests/support/peer_projection.h"
 
 namespace Kaldo_pelltide {
@@ -276,6 +277,31 @@ TEST(Operator_project, infinite_and_far_longitudes) {
     EXPECT_FALSE(world_band->is_empty());
     expect_in_the_world(*world_band);
   }
+}
+
+// The ring (0, 80), (93, 80), (333333330, 78.9) wraps 925,926 turns; into
+// Web Mercator folding keeps 2,049 of them, 1,025 slivers a world wide. Out
+// of it again, the densification of long thin polygons cut them at their
+// common height into 105 million vertices (1.9 GB). A line zigzagging 1,000
+// times across 2,048 turns folded into two million. Each step that would add
+// more than the budget is refused naming it; the forward ring and a zigzag
+// of 9 segments project as before.
+TEST(Operator_project, a_step_that_would_add_more_vertices_than_the_budget_is_refused) {
+  const auto to_mercator = projection_between(4326, 3857), from_mercator = projection_between(3857, 4326);
+  auto ring = std::make_shared<Polygon>(polygon_of({{{0, 80}, {93, 80}, {333333330, 78.9}}}));
+  const auto slivers = project(ring, to_mercator);
+  EXPECT_EQ(4100, static_cast<const Polygon&>(*slivers).get_point_count());
+  EXPECT_EQ(1025, static_cast<const Polygon&>(*slivers).get_path_count());
+  Test_support::expect_throw_with_message<Geometry_exception>([&] { project(slivers, from_mercator); },
+                                                              Operator_project::vertex_budget_message);
+  const auto zigzag = [](int segments) {
+    Testing::Path path;
+    for (int i = 0; i <= segments; ++i) path.push_back({i % 2 ? 2048 * 360.0 + 10 : 0.0, 0.01 * i});
+    return std::make_shared<Polyline>(polyline_of({path}));
+  };
+  EXPECT_EQ(18446, static_cast<const Polyline&>(*project(zigzag(9), to_mercator)).get_point_count());
+  Test_support::expect_throw_with_message<Geometry_exception>([&] { project(zigzag(999), to_mercator); },
+                                                              Operator_project::vertex_budget_message);
 }
 
 // A square of a polar projection around its pole comes back as one ring

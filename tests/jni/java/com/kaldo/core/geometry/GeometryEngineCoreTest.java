@@ -123,8 +123,9 @@ public final class GeometryEngineCoreTest {
       raisesStartingWith(r[0] + " of coordinates near 1e308", "Geometry_exception 2 bad_argument: ", (Runnable) r[1]);
     }
     // The bow tie (-s, -s), (s, s), (s, -s), (-s, s) against the square in Web
-    // Mercator, beyond 2^510: contains answered true from 8e307, and the
-    // union gave null. Each raises the refusal that names the limit.
+    // Mercator, beyond 2^510: contains answered true from 8e307, the union
+    // gave null and the intersection the square. Each raises the refusal that
+    // names the limit.
     final String beyondTheLimit = "Geometry_exception 2 bad_argument: a vertex lies beyond the coordinate limit: "
         + "|x| and |y| of lines and areas may not exceed 2^510 (about 3.35e153)";
     for (String m : new String[] {"8e307", "1e200"}) {
@@ -133,6 +134,23 @@ public final class GeometryEngineCoreTest {
       raises("within of the bow tie at " + m, beyondTheLimit, () -> GeometryEngineCore.nativeWithin(sq, tie, 3857, null));
       raises("union of the bow tie at " + m, beyondTheLimit,
              () -> GeometryEngineCore.nativeUnion(new byte[][] {tie, sq}, 3857, null));
+      Object[][] overlays = {
+        {"intersection", (Runnable) () -> GeometryEngineCore.nativeIntersection(sq, tie, 3857, null)},
+        {"intersection of a list",
+         (Runnable) () -> GeometryEngineCore.nativeIntersection(new byte[][] {sq}, tie, 3857, null)},
+        {"difference", (Runnable) () -> GeometryEngineCore.nativeDifference(tie, sq, 3857, null)},
+        {"clip", (Runnable) () -> GeometryEngineCore.nativeClip(tie, 0, 0, 10, 10, 3857, null)},
+        {"simplify", (Runnable) () -> GeometryEngineCore.nativeSimplify(tie, 3857, null)},
+        {"buffer", (Runnable) () -> GeometryEngineCore.nativeBuffer(tie, 3857, null, 1)},
+        {"unioned buffers",
+         (Runnable) () -> GeometryEngineCore.nativeBuffer(new byte[][] {sq, tie}, 3857, null, new double[] {1}, true)},
+        {"label point", (Runnable) () -> GeometryEngineCore.nativeLablePointForPolygon(tie, 3857, null)},
+        {"geodesic densify", (Runnable) () -> GeometryEngineCore.nativeGeodesicGeometry(tie, 3857, null, 1e5, 0)},
+        {"geodesic offset",
+         (Runnable) () -> GeometryEngineCore.nativeGeodesicOffset(new byte[][] {tie}, 3857, null, 1, 0, 0, 0)},
+      };
+      for (Object[] r : overlays) raises(r[0] + " of the bow tie at " + m, beyondTheLimit, (Runnable) r[1]);
+      equal("distance to the bow tie at " + m, 0.0, () -> GeometryEngineCore.nativeDistance(tie, sq));
     }
 
     // Overlay.

@@ -24,6 +24,16 @@ public final class ProjectionTest {
     near("envelope to Web Mercator", new double[] {-111319.49079327357, -111325.14286638486, 111319.49079327357, 111325.14286638486},
          1e-6, () -> GeometryEngineCore.nativeProjectEnvelope(-1, -1, 1, 1, 4326, null, 3857, null, null));
 
+    // A ring wound round the world a million times: its 1,025 slivers in Web
+    // Mercator came back as a 1.68 GB array; the projection refuses the step
+    // beyond its vertex budget.
+    byte[] slivers = GeometryEngineCore.nativeProject(Engine.shape("POLYGON ((0 80, 93 80, 333333330 78.9, 0 80))"),
+                                                      4326, null, 3857, null, null);
+    raises("slivers of a million turns back from Web Mercator",
+           "Geometry_exception 2 bad_argument: projecting the geometry would add more than 2^20 (1048576) vertices in "
+               + "one step, the most a projection may add where it folds or densifies",
+           () -> GeometryEngineCore.nativeProject(slivers, 3857, null, 4326, null, null));
+
     // Missing references on either side.
     raises("point from nothing", "Invalid SpatialReference.",
            () -> GeometryEngineCore.nativeProjectPoint(1, 1, 0, null, 3857, null, null));
