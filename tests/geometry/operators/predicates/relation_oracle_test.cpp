@@ -149,8 +149,7 @@ TEST_F(Relation_oracle, pairs_at_touching_rings_and_end_points_agree_with_GEOS) 
       // A triangle on the square's top edge; the line passes from one into
       // the other through the touching point: within, not crossing.
       {"MULTIPOLYGON (((0 0, 10 0, 10 10, 0 10, 0 0)), ((5 10, 10 20, 0 20, 5 10)))", "LINESTRING (5 5, 5 15)"},
-      {"MULTIPOLYGON (((0 0, 10 0, 10 10, 0 10, 0 0)), ((5 10, 10 20, 0 20, 5 10)))",
-       "LINESTRING (5 5, 5 15, 12 15)"},
+      {"MULTIPOLYGON (((0 0, 10 0, 10 10, 0 10, 0 0)), ((5 10, 10 20, 0 20, 5 10)))", "LINESTRING (5 5, 5 15, 12 15)"},
       // A hole touching the shell's bottom edge; the line comes from below
       // into the hole: it only touches.
       {"POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (5 0, 3 5, 7 5, 5 0))", "LINESTRING (5 -5, 5 3)"},
@@ -164,6 +163,57 @@ TEST_F(Relation_oracle, pairs_at_touching_rings_and_end_points_agree_with_GEOS) 
     const auto b = Operator_import_from_WKT::local()->execute(0, Geometry::Geometry_type(0), pair[1], nullptr);
     check_pair(*a, *b, "pair");
     check_pair(*b, *a, "pair reversed");
+  }
+}
+
+// Multipolygons whose parts lie on different sides of the other's parts,
+// found beside GEOS: a part of b between the two of a (inside a's envelope,
+// meeting no ring of a) and a part of b beyond the pair's common envelope,
+// which the matrix cuts away. Each also against the patterns GEOS matches.
+TEST_F(Relation_oracle, multipolygons_agree_with_GEOS_part_by_part) {
+  const char* pairs[][2] = {
+      {"MULTIPOLYGON (((0 0, 0 10, 10 10, 10 0, 0 0)), ((100 0, 100 10, 110 10, 110 0, 100 0)))",
+       "MULTIPOLYGON (((2 2, 2 4, 4 4, 4 2, 2 2)), ((50 5, 50 7, 52 7, 52 5, 50 5)))"},
+      {"MULTIPOLYGON (((0 0, 0 10, 10 10, 10 0, 0 0)), ((100 0, 100 10, 110 10, 110 0, 100 0)))",
+       "MULTIPOLYGON (((2 2, 2 4, 4 4, 4 2, 2 2)), ((50 50, 50 52, 52 52, 52 50, 50 50)))"},
+      {"MULTIPOLYGON (((0 0, 0 10, 10 10, 10 0, 0 0)), ((100 0, 100 10, 110 10, 110 0, 100 0)))",
+       "MULTIPOLYGON (((2 2, 2 4, 4 4, 4 2, 2 2)), ((102 5, 102 7, 104 7, 104 5, 102 5)))"},
+      // b's second part in a's hole.
+      {"MULTIPOLYGON (((0 0, 0 10, 10 10, 10 0, 0 0)), ((100 0, 100 10, 110 10, 110 0, 100 0), (102 2, 108 2, 108 8, "
+       "102 8, 102 2)))",
+       "MULTIPOLYGON (((2 2, 2 4, 4 4, 4 2, 2 2)), ((104 4, 104 6, 106 6, 106 4, 104 4)))"},
+      {"MULTIPOLYGON (((88.996386630621245 78.09764314289869, 91.336125413556573 88.355628969540163, "
+       "85.078480761255776 102.51912579689223, 69.738802658101164 107.06148312290625, 60.295964148207275 "
+       "101.26978683754291, 49.65076241344422 91.886595828584234, 57.502007364231247 79.774331903412545, "
+       "36.462702285757501 73.964413958022888, 54.65039927309023 68.588389719996229, 62.434008750689252 "
+       "65.266521716719609, 62.013350975158829 44.522769226328762, 75.528667896186207 56.589256214227341, "
+       "81.559530913072422 62.07584652958262, 83.206776603599806 68.982761974557661, 88.996386630621245 "
+       "78.09764314289869)), ((138.88277784073654 147.26457663475537, 137.92885793498237 149.94716315258955, "
+       "134.44223798473251 151.42356053746016, 132.70736479304219 149.14826227690352, 130.11914080798758 "
+       "147.79202903200002, 130.1880115950195 145.32679391710423, 129.97600336838602 143.38343969263553, "
+       "133.29099892328685 140.48480046978284, 135.23448819951386 143.6244014195874, 138.47621396109068 "
+       "144.16242550935021, 138.88277784073654 147.26457663475537)))",
+       "MULTIPOLYGON (((79.990205266698766 68.038040761499474, 79.649953405793283 73.341591289382322, "
+       "76.236799369503899 73.814327336944984, 74.432911400134856 79.377201159625997, 71.122088753480483 "
+       "72.717723394217501, 63.57708637378623 75.897170679957455, 61.824340026642574 72.652191574372495, "
+       "63.120265186477475 67.017363532300777, 66.085457072661015 64.652045528437625, 68.373407298431999 "
+       "60.848328832543444, 71.693530349735255 58.308781803994734, 74.171160281017137 60.6023580368336, "
+       "77.4249228714217 62.888517780820941, 82.161666540181955 65.067297788417008, 79.990205266698766 "
+       "68.038040761499474)), ((169.98493421095344 157.12876344818338, 166.42475427503294 163.86025653972771, "
+       "150.32212390381056 165.86979513037636, 145.85241182858138 147.41930257392113, 157.77521956121501 "
+       "139.12683706304958, 167.2053480476128 148.39617602342361, 169.98493421095344 157.12876344818338)))"},
+  };
+  const char* patterns[] = {"T*****FF*", "******F**", "T*F**F***", "**F**F***", "*****F***", "**2*****1"};
+  for (const auto& pair : pairs) {
+    const auto a = Operator_import_from_WKT::local()->execute(0, Geometry::Geometry_type(0), pair[0], nullptr);
+    const auto b = Operator_import_from_WKT::local()->execute(0, Geometry::Geometry_type(0), pair[1], nullptr);
+    check_pair(*a, *b, "pair");
+    check_pair(*b, *a, "pair reversed");
+    const auto ga = geos_.convert(*a), gb = geos_.convert(*b);
+    for (const char* pattern : patterns)
+      EXPECT_EQ(GEOSRelatePattern_r(geos_.context(), ga.get(), gb.get(), pattern) == 1,
+                Operator_relate::local()->execute(*a, *b, nullptr, pattern, nullptr))
+          << pattern << "\n  a = " << pair[0] << "\n  b = " << pair[1];
   }
 }
 
