@@ -29,27 +29,13 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Testing::engine_matrix;
 using Testing::Geos_oracle;
 using Testing::Path;
 using Testing::Paths;
 using Generator = Testing::Random_geometries;
 
 int dimension(const Geometry& g) { return g.get_dimension(); }
-
-// The engine's matrix, cell by cell, for the failure messages.
-std::string engine_matrix(const Geometry& a, const Geometry& b) {
-  std::string matrix;
-  for (int cell = 0; cell < 9; ++cell) {
-    char found = '?';
-    for (const char value : {'F', '0', '1', '2'}) {
-      std::string pattern(9, '*');
-      pattern[cell] = value;
-      if (Operator_relate::local()->execute(a, b, nullptr, pattern, nullptr)) found = value;
-    }
-    matrix += found;
-  }
-  return matrix;
-}
 
 class Relation_oracle : public ::testing::Test {
  protected:
