@@ -3,18 +3,21 @@
 // by side): simple polygons on real and on integer coordinates,
 // multipolygons of two disjoint parts, polygons with holes, and grid
 // polygons whose vertices are moved by a hair (1e-9 near 0 and 1e6, 1e-10
-// near 1e5), as data from two sources are. For each pair that GEOS finds
-// valid: the areas of intersection, union, both differences and the
-// symmetric difference against GEOS's, the union's also against
-// area(a) + area(b) - area(a ∩ b); the eight predicates both ways, without
-// and with accelerators; GEOS's matrix as a relate pattern; the distance.
+// near 1e5), as data from two sources are; a quarter of the pairs repeat
+// each ring's first vertex. For each pair that GEOS finds valid: the areas
+// of intersection, union, both differences and the symmetric difference
+// against GEOS's, the union's also against area(a) + area(b) - area(a ∩ b);
+// the eight predicates both ways, without and with accelerators; GEOS's
+// matrix as a relate pattern; the distance.
 //
 // One difference is allowed, the one the working tolerance explains: where
 // a vertex of one lies within the tolerance of the other's boundary (the
 // distance at which crack and cluster merges), the engine takes them as
 // meeting there, so its predicates and matrix may be GEOS's of the grid
-// pair the hair moved (and its distance may differ by that much). Nothing
-// else is.
+// pair the hair moved, its boundaries may meet in a line where GEOS has
+// them meet in points (BB 1 for 0: the stretch beside that vertex, a few
+// tolerances long, where a crossing lies too far from it to be merged),
+// and its distance may differ by the tolerance. Nothing else is.
 //
 // CI runs 1,000 pairs per family (some 10 CPU-seconds each in the
 // sanitized build), which sees a fault of 1 pair in 1,000 with a
@@ -177,7 +180,16 @@ class Polygon_pairs_oracle : public ::testing::Test {
     Polygon_pair_generator gen(seed + unsigned(oracle_environment_number("PELLTIDE_ORACLE_SEED", 0)));
     count = oracle_environment_number("PELLTIDE_ORACLE_PAIRS", count);
     int valid = 0;
-    for (int trial = 0; trial < count; ++trial) valid += check(family(gen), trial);
+    for (int trial = 0; trial < count; ++trial) {
+      Polygon_pair pair = family(gen);
+      // Every fourth pair repeats each ring's first vertex, as a ring read
+      // from text that repeats its closing vertex does: a segment of no
+      // length, valid to GEOS.
+      if (trial % 4 == 3)
+        for (Paths* rings : {&pair.a, &pair.b})
+          for (Path& ring : *rings) ring.insert(ring.begin(), ring.front());
+      valid += check(pair, trial);
+    }
     EXPECT_GE(valid, count * 9 / 10) << "pairs valid to GEOS";
     for (const auto& fault : faults_) {
       std::ostringstream out;
@@ -317,9 +329,21 @@ class Polygon_pairs_oracle : public ::testing::Test {
           fault(how + predicates_[p].name + order,
                 where + "\n  the engine " + (answer ? "true" : "false") + ", GEOS " + (answer ? "false" : "true"));
       }
+      // GEOS's matrix or, where the tolerance explains it, the grid pair's,
+      // either with BB 1 for 0.
+      std::vector<std::string> allowed{geos.matrix[way]};
+      allowed.reserve(4);
+      if (grid) {
+        allowed.push_back(grid->matrix[way]);
+        for (size_t k = 0; k < 2; ++k)
+          if (allowed[k][4] == '0') {
+            allowed.push_back(allowed[k]);
+            allowed.back()[4] = '1';
+          }
+      }
       const auto relate = Operator_relate::local();
-      if (!relate->execute(x, y, nullptr, geos.matrix[way], nullptr) &&
-          !(grid && relate->execute(x, y, nullptr, grid->matrix[way], nullptr)))
+      if (std::none_of(allowed.begin(), allowed.end(),
+                       [&](const std::string& m) { return relate->execute(x, y, nullptr, m, nullptr); }))
         fault(how + "relate" + order,
               where + "\n  GEOS " + geos.matrix[way] + ", the engine " + Testing::engine_matrix(x, y));
     }
