@@ -21,10 +21,32 @@
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/operators/predicates/operator_relate.h"
+#include "geometry/operators/predicates/operator_simple_relation.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace Testing {
+
+/// One of the eight predicates, the engine's and GEOS's.
+struct Predicate_pair {
+  using Geos_predicate = char (*)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
+  const char* name;
+  std::shared_ptr<Operator_simple_relation> op;
+  Geos_predicate geos;
+};
+
+/// The eight: equals, disjoint, intersects, touches, crosses, within,
+/// contains, overlaps.
+inline std::vector<Predicate_pair> predicate_pairs() {
+  return {{"equals", Operator_equals::local(), GEOSEquals_r},
+          {"disjoint", Operator_disjoint::local(), GEOSDisjoint_r},
+          {"intersects", Operator_intersects::local(), GEOSIntersects_r},
+          {"touches", Operator_touches::local(), GEOSTouches_r},
+          {"crosses", Operator_crosses::local(), GEOSCrosses_r},
+          {"within", Operator_within::local(), GEOSWithin_r},
+          {"contains", Operator_contains::local(), GEOSContains_r},
+          {"overlaps", Operator_overlaps::local(), GEOSOverlaps_r}};
+}
 
 /// The engine's matrix of a and b, cell by cell as relate answers each
 /// ("?" where no value matches), to print beside GEOS's.

@@ -150,12 +150,6 @@ class Polygon_pair_generator {
 class Polygon_pairs_oracle : public ::testing::Test {
  protected:
   using Geos_operation = GEOSGeometry* (*)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
-  using Geos_predicate = char (*)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
-  struct Predicate {
-    const char* name;
-    std::shared_ptr<Operator_simple_relation> op;
-    Geos_predicate geos;
-  };
 
   // GEOS's answers on one pair (or its grid pair), both ways.
   struct Answers {
@@ -163,15 +157,7 @@ class Polygon_pairs_oracle : public ::testing::Test {
     std::string matrix[2];
   };
 
-  Polygon_pairs_oracle()
-      : predicates_{{"equals", Operator_equals::local(), GEOSEquals_r},
-                    {"disjoint", Operator_disjoint::local(), GEOSDisjoint_r},
-                    {"intersects", Operator_intersects::local(), GEOSIntersects_r},
-                    {"touches", Operator_touches::local(), GEOSTouches_r},
-                    {"crosses", Operator_crosses::local(), GEOSCrosses_r},
-                    {"within", Operator_within::local(), GEOSWithin_r},
-                    {"contains", Operator_contains::local(), GEOSContains_r},
-                    {"overlaps", Operator_overlaps::local(), GEOSOverlaps_r}} {}
+  Polygon_pairs_oracle() : predicates_(Testing::predicate_pairs()) {}
 
   // Runs `count` pairs of the family (PELLTIDE_ORACLE_PAIRS overrides it)
   // from `seed` (moved by PELLTIDE_ORACLE_SEED), then reports each kind of
@@ -350,7 +336,7 @@ class Polygon_pairs_oracle : public ::testing::Test {
   }
 
   Geos_oracle geos_;
-  std::vector<Predicate> predicates_;
+  std::vector<Testing::Predicate_pair> predicates_;
   std::map<std::string, std::vector<std::string>> faults_;
 };
 

@@ -39,22 +39,7 @@ int dimension(const Geometry& g) { return g.get_dimension(); }
 
 class Relation_oracle : public ::testing::Test {
  protected:
-  using Geos_predicate = char (*)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
-  struct Predicate {
-    const char* name;
-    std::shared_ptr<Operator_simple_relation> op;
-    Geos_predicate geos;
-  };
-
-  Relation_oracle()
-      : predicates_{{"equals", Operator_equals::local(), GEOSEquals_r},
-                    {"disjoint", Operator_disjoint::local(), GEOSDisjoint_r},
-                    {"intersects", Operator_intersects::local(), GEOSIntersects_r},
-                    {"touches", Operator_touches::local(), GEOSTouches_r},
-                    {"crosses", Operator_crosses::local(), GEOSCrosses_r},
-                    {"within", Operator_within::local(), GEOSWithin_r},
-                    {"contains", Operator_contains::local(), GEOSContains_r},
-                    {"overlaps", Operator_overlaps::local(), GEOSOverlaps_r}} {}
+  Relation_oracle() : predicates_(Testing::predicate_pairs()) {}
 
   // GEOS as the oracle sees a geometry. GEOS 3.11's relate mislabels a line
   // that crosses itself on a polygon's boundary; the noded line has the
@@ -73,7 +58,7 @@ class Relation_oracle : public ::testing::Test {
     const auto ga = oracle_form(a), gb = oracle_form(b);
     const std::string where =
         context + "\n  a = " + geos_.wkt(geos_.convert(a).get()) + "\n  b = " + geos_.wkt(geos_.convert(b).get());
-    for (const Predicate& p : predicates_) {
+    for (const Testing::Predicate_pair& p : predicates_) {
       const bool expected = p.geos(geos_.context(), ga.get(), gb.get()) == 1;
       EXPECT_EQ(expected, p.op->execute(a, b, nullptr, nullptr)) << p.name << where;
     }
@@ -85,7 +70,7 @@ class Relation_oracle : public ::testing::Test {
   }
 
   Geos_oracle geos_;
-  std::vector<Predicate> predicates_;
+  std::vector<Testing::Predicate_pair> predicates_;
 };
 
 std::shared_ptr<Geometry> polygon(const Paths& rings) { return std::make_shared<Polygon>(Testing::polygon_of(rings)); }
