@@ -314,7 +314,11 @@ bool Line::is_intersecting_helper_(const Line& a, const Line& b) {
   if ((s1 < 0 && s2 < 0) || (s1 > 0 && s2 > 0)) return false;
   const int s3 = b.side_(a.get_start_xy()), s4 = b.side_(a.get_end_xy());
   if ((s3 < 0 && s4 < 0) || (s3 > 0 && s4 > 0)) return false;
-  return a.calculate_length_2D() > b.calculate_length_2D() ? a.projection_intersect_(b) : b.projection_intersect_(a);
+  // Two lines of no length (repeated vertices) give no direction to project
+  // on: they meet only where they coincide, which the end tests have seen.
+  const Line& longer = a.calculate_length_2D() > b.calculate_length_2D() ? a : b;
+  if (longer.calculate_length_2D() == 0.0) return false;
+  return longer.projection_intersect_(&longer == &a ? b : a);
 }
 
 int Line::is_intersecting_line_line_(const Line& a, const Line& b, double tolerance, bool exclude_touch) {

@@ -20,10 +20,49 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/operators/predicates/operator_relate.h"
+#include "geometry/operators/predicates/operator_simple_relation.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace Testing {
+
+/// One of the eight predicates, the engine's and GEOS's.
+struct Predicate_pair {
+  using Geos_predicate = char (*)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
+  const char* name;
+  std::shared_ptr<Operator_simple_relation> op;
+  Geos_predicate geos;
+};
+
+/// The eight: equals, disjoint, intersects, touches, crosses, within,
+/// contains, overlaps.
+inline std::vector<Predicate_pair> predicate_pairs() {
+  return {{"equals", Operator_equals::local(), GEOSEquals_r},
+          {"disjoint", Operator_disjoint::local(), GEOSDisjoint_r},
+          {"intersects", Operator_intersects::local(), GEOSIntersects_r},
+          {"touches", Operator_touches::local(), GEOSTouches_r},
+          {"crosses", Operator_crosses::local(), GEOSCrosses_r},
+          {"within", Operator_within::local(), GEOSWithin_r},
+          {"contains", Operator_contains::local(), GEOSContains_r},
+          {"overlaps", Operator_overlaps::local(), GEOSOverlaps_r}};
+}
+
+/// The engine's matrix of a and b, cell by cell as relate answers each
+/// ("?" where no value matches), to print beside GEOS's.
+inline std::string engine_matrix(const Geometry& a, const Geometry& b) {
+  std::string matrix;
+  for (int cell = 0; cell < 9; ++cell) {
+    char found = '?';
+    for (const char value : {'F', '0', '1', '2'}) {
+      std::string pattern(9, '*');
+      pattern[cell] = value;
+      if (Operator_relate::local()->execute(a, b, nullptr, pattern, nullptr)) found = value;
+    }
+    matrix += found;
+  }
+  return matrix;
+}
 
 class Geos_oracle {
  public:
@@ -125,6 +164,18 @@ class Geos_oracle {
   }
   std::string wkt(const GEOSGeometry* g) const {
     char* t = GEOSGeomToWKT_r(context_, g);
+    std::string text(t ? t : "");
+    GEOSFree_r(context_, t);
+    return text;
+  }
+  /// The text with every coordinate to 17 digits, so that it reads back
+  /// to the same doubles.
+  std::string exact_wkt(const GEOSGeometry* g) const {
+    GEOSWKTWriter* writer = GEOSWKTWriter_create_r(context_);
+    GEOSWKTWriter_setRoundingPrecision_r(context_, writer, 17);
+    GEOSWKTWriter_setTrim_r(context_, writer, 1);
+    char* t = GEOSWKTWriter_write_r(context_, writer, g);
+    GEOSWKTWriter_destroy_r(context_, writer);
     std::string text(t ? t : "");
     GEOSFree_r(context_, t);
     return text;

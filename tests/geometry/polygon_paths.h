@@ -80,10 +80,11 @@ inline double area_of(const Paths& rings) {
 }
 
 // Star-shaped around a centre off the grid, vertices on the integer grid so
-// that the two polygons of a pair share vertices and edges often; sometimes
-// with a square hole around the centre.
-inline Paths random_star(std::mt19937& rng, double cx, double cy) {
-  std::uniform_real_distribution<double> angle(0, 2 * M_PI), radius(4, 9);
+// that the two polygons of a pair share vertices and edges often, at
+// distances from r_min to r_max from the centre (give or take the rounding);
+// sometimes with a square hole around the centre.
+inline Paths random_star(std::mt19937& rng, double cx, double cy, double r_min = 4, double r_max = 9) {
+  std::uniform_real_distribution<double> angle(0, 2 * M_PI), radius(r_min, r_max);
   std::uniform_int_distribution<int> count(3, 12), coin(0, 2);
   for (;;) {
     std::vector<std::pair<double, Xy>> vertices;

@@ -54,6 +54,17 @@ std::shared_ptr<Geometry> polygon_near(const std::shared_ptr<Geometry>& g, const
   return part->is_empty() ? g : part;
 }
 
+// A cell known to hold `value`: false when the pattern's letter there
+// rules it out, else true, and the letter is made "*" so that the graph
+// need not find it.
+bool settle_cell(std::string& pattern, int cell, int value) {
+  char& c = pattern[std::size_t(cell)];
+  if (c == '*') return true;
+  if (c != 'T' && c != '0' + value) return false;
+  c = '*';
+  return true;
+}
+
 }  // namespace
 
 Relational_operations_matrix::Relational_operations_matrix() { reset_matrix_(); }
@@ -86,13 +97,22 @@ bool Relational_operations_matrix::relate(const Geometry& a, const Geometry& b,
   if (ta == Geometry::polygon && tb == Geometry::polygon && t > 0 &&
       envelope_of(*ga).is_intersecting(envelope_of(*gb))) {
     // Two areas meet only inside their common envelope: each is cut to it,
-    // widened by a thousand tolerances, before the graph is built. No cell
-    // changes: what the cut removes lies in the other's exterior, and the
-    // cut edges too, where the cut area's interior and boundary still meet
-    // that exterior.
+    // widened by a thousand tolerances, before the graph is built. What the
+    // cut removes lies in the other's exterior, and so do the cut edges. A
+    // cut area keeps its cells with the other's interior and boundary, but
+    // may lose the only witnesses of its cells with the other's exterior (a
+    // whole part beyond the window): those are settled here instead. An area
+    // reaching a thousand tolerances beyond the other's envelope has
+    // interior and boundary there, so its cells with the other's exterior
+    // are 2 and 1.
     const Envelope_2D window = common(grown(envelope_of(*ga), 1000 * t), grown(envelope_of(*gb), 1000 * t));
-    ga = polygon_near(ga, window, t);
-    gb = polygon_near(gb, window, t);
+    const std::shared_ptr<Geometry> cut_a = polygon_near(ga, window, t);
+    const std::shared_ptr<Geometry> cut_b = polygon_near(gb, window, t);
+    std::string open = pattern;
+    if (cut_a != ga && !(settle_cell(open, IE, 2) && settle_cell(open, BE, 1))) return false;
+    if (cut_b != gb && !(settle_cell(open, EI, 2) && settle_cell(open, EB, 1))) return false;
+    return polygon_relate_polygon_(static_cast<const Polygon&>(*cut_a), static_cast<const Polygon&>(*cut_b), t, open,
+                                   tracker);
   }
   const std::string transposed = transpose_matrix_(pattern);
 
@@ -352,8 +372,8 @@ bool Relational_operations_matrix::crossing_cells_(Edit_shape& shape, int a, int
   Crack_and_cluster::execute(shape, tolerance, tracker, coincident);
   // Where the boundaries cross cleanly, the vertices alone give every cell;
   // two simple rings need not even be oriented first.
-  const Area_crossing_matrix::Verdict verdict = Area_crossing_matrix::evaluate(
-      shape, a, b, false, cells, coincident.known ? &coincident.vertices : nullptr);
+  const Area_crossing_matrix::Verdict verdict =
+      Area_crossing_matrix::evaluate(shape, a, b, false, cells, coincident.known ? &coincident.vertices : nullptr);
   if (verdict == Area_crossing_matrix::Verdict::cells) return true;
   simplify_polygons_(shape);
   return verdict == Area_crossing_matrix::Verdict::simplify_first &&

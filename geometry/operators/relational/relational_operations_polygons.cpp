@@ -677,10 +677,12 @@ bool Relational_operations::polygon_contains_polygon_impl_(const Polygon& a, con
     return false;
   if (!contact) {
     // No ring of either meets a ring of the other: every ring lies wholly on
-    // one side of the other polygon, so points decide without the matrix. B
-    // must lie inside A, and no ring of A (a hole) inside B.
+    // one side of the other polygon, so points decide without the matrix.
+    // Every ring of B (each part, not only the first) must lie inside A, and
+    // no ring of A (a hole) inside B.
     const Multi_path_impl &pa = paths_of(a), &pb = paths_of(b);
-    if (classify(a, pb.get_xy(0), 0.0) != Polygon_utils::pip_inside) return false;
+    for (int ring = 0; ring < pb.get_path_count(); ++ring)
+      if (classify(a, pb.get_xy(pb.get_path_start(ring)), 0.0) != Polygon_utils::pip_inside) return false;
     for (int ring = 0; ring < pa.get_path_count(); ++ring)
       if (classify(b, pa.get_xy(pa.get_path_start(ring)), 0.0) != Polygon_utils::pip_outside) return false;
     return true;

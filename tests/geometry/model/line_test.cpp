@@ -40,9 +40,9 @@ TEST(Line, intersection_of_point_with_tolerance) {
     double expected;  // NaN: no intersection
   };
   const Case cases[] = {
-      {{5, 1e-9}, 1e-6, false, 0.5},      {{1e-9, 0}, 1e-6, false, 0.0}, {{0, 0}, 0.0, true, line_nan},
-      {{0, 0}, 0.0, false, 0.0},          {{11, 0}, 1e-6, false, line_nan},   {{10, 0}, 0.0, true, line_nan},
-      {{9.9999999, 0}, 1e-6, false, 1.0}, {{5, 1}, 1e-6, false, line_nan},    {{line_nan, 0}, 1.0, false, line_nan},
+      {{5, 1e-9}, 1e-6, false, 0.5},      {{1e-9, 0}, 1e-6, false, 0.0},    {{0, 0}, 0.0, true, line_nan},
+      {{0, 0}, 0.0, false, 0.0},          {{11, 0}, 1e-6, false, line_nan}, {{10, 0}, 0.0, true, line_nan},
+      {{9.9999999, 0}, 1e-6, false, 1.0}, {{5, 1}, 1e-6, false, line_nan},  {{line_nan, 0}, 1.0, false, line_nan},
   };
   for (const Case& c : cases) {
     const double t = line.intersection_(c.p, c.tolerance, c.exclude_exact_ends);
@@ -71,10 +71,19 @@ TEST(Line, is_intersecting_line_line) {
     int expected;
   };
   const Case cases[] = {
-      {Line(0, 0, 1, 0), Line(1, 0, 2, 1), false, 1}, {Line(0, 0, 1, 0), Line(1, 0, 2, 1), true, 0},
-      {Line(0, 0, 1, 0), Line(1, 0, 0, 0), true, 2},  {Line(0, 0, 2, 2), Line(0, 2, 2, 0), false, 4},
-      {Line(0, 0, 1, 0), Line(0, 1, 1, 1), false, 0}, {Line(0, 0, 4, 0), Line(2, 0, 6, 0), false, 4},
-      {Line(0, 0, 4, 0), Line(2, 0, 2, 3), true, 4},  {Line(0, 0, 1, 0), Line(2, 0, 3, 0), false, 0},
+      {Line(0, 0, 1, 0), Line(1, 0, 2, 1), false, 1},
+      {Line(0, 0, 1, 0), Line(1, 0, 2, 1), true, 0},
+      {Line(0, 0, 1, 0), Line(1, 0, 0, 0), true, 2},
+      {Line(0, 0, 2, 2), Line(0, 2, 2, 0), false, 4},
+      {Line(0, 0, 1, 0), Line(0, 1, 1, 1), false, 0},
+      {Line(0, 0, 4, 0), Line(2, 0, 6, 0), false, 4},
+      {Line(0, 0, 4, 0), Line(2, 0, 2, 3), true, 4},
+      {Line(0, 0, 1, 0), Line(2, 0, 3, 0), false, 0},
+      // Points (segments of no length, as a repeated vertex makes) meet only where they are.
+      {Line(5, 7, 5, 7), Line(8, 3, 8, 3), false, 0},
+      {Line(5, 7, 5, 7), Line(5, 7, 5, 7), false, 1},
+      {Line(5, 7, 5, 7), Line(4, 7, 6, 7), false, 4},
+      {Line(5, 7, 5, 7), Line(6, 7, 8, 7), false, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, Line::is_intersecting_line_line_(c.a, c.b, 0.0, c.exclude_touch));
 }
@@ -119,7 +128,7 @@ TEST(Line, intersect_line_line_snaps_ends_within_the_tolerance_only) {
   };
   const Case cases[] = {
       {0.005, 1, {5, 0.005}, 1.0}, {-0.005, 1, {5, -0.005}, 1.0}, {0.03, 1, {5, 0}, line_nan},
-      {0.05, 1, {5, 0}, line_nan},      {-0.03, 0, {}, line_nan},           {-0.05, 0, {}, line_nan},
+      {0.05, 1, {5, 0}, line_nan}, {-0.03, 0, {}, line_nan},      {-0.05, 0, {}, line_nan},
   };
   const Line a(0, 0, 10, 0);
   for (const Case& c : cases) {

@@ -69,6 +69,12 @@ TEST(Operator_distance, distances) {
       {"line in a hole", polyline({{{45, 50}, {55, 50}}}), holed, nan_value, 5},
       {"closing segment", polygon({{{0, 0}, {0, 10}, {10, 0}}}), std::make_shared<Point>(10, 10), nan_value,
        std::sqrt(50.0)},
+      // Rings that repeat their closing vertex (as the WKT reader keeps
+      // them, the segment of no length first), and paths of one repeated
+      // point: segments of no length meet only where they are.
+      {"rings repeating their closing vertex", polygon({{{5, 7}, {5, 7}, {4, 5}, {3, 5}}}),
+       polygon({{{8, 3}, {8, 3}, {5, 3}, {7, 5}}}), nan_value, 3 / std::sqrt(2.0)},
+      {"repeated points as paths", polyline({{{0, 0}, {0, 0}}}), polyline({{{3, 4}, {3, 4}}}), nan_value, 5},
   };
   for (const Case& c : cases) {
     for (const bool swapped : {false, true}) {

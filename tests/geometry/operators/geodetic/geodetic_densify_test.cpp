@@ -2,10 +2,10 @@
 // vertices lie on the geodesic or rhumb line at the expected distances.
 #include "geometry/operators/geodetic/geodetic_densify.h"
 
-#include <GeographicLib/Geodesic.hpp>
-#include <GeographicLib/Rhumb.hpp>
 #include <gtest/gtest.h>
 
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/Rhumb.hpp>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -45,11 +45,11 @@ using Test_support::Peer_projection;
 using Test_support::wgs84_a;
 using Test_support::wgs84_e2;
 
-constexpr double deg = M_PI / 180.0;
+constexpr double densify_deg = M_PI / 180.0;
 
 const GeographicLib::Geodesic& geodesic() { return GeographicLib::Geodesic::WGS84(); }
 
-std::shared_ptr<Spatial_reference> gcs() { return Spatial_reference::create(4326); }
+std::shared_ptr<Spatial_reference> densify_gcs() { return Spatial_reference::create(4326); }
 
 std::vector<Point_2D> vertices(const Geometry& g) {
   const auto& mp = static_cast<const Multi_vertex_geometry&>(g);
@@ -80,19 +80,20 @@ double distance(const Point_2D& p, const Point_2D& q) {
 TEST(Geodetic_densify, what_comes_back_itself_and_what_changes_kind) {
   const std::shared_ptr<Geometry> same[] = {std::make_shared<Polyline>(), std::make_shared<Point>(10, 20),
                                             std::make_shared<Multi_point>()};
-  for (const auto& g : same) EXPECT_EQ(Geodetic_densify::densify(g, gcs(), Geodetic_curve::geodesic, 1e5, 0, nullptr), g);
+  for (const auto& g : same)
+    EXPECT_EQ(Geodetic_densify::densify(g, densify_gcs(), Geodetic_curve::geodesic, 1e5, 0, nullptr), g);
   static_cast<Multi_point&>(*same[2]).add(1, 2);
-  EXPECT_EQ(Geodetic_densify::densify(same[2], gcs(), Geodetic_curve::geodesic, 1e5, 0, nullptr), same[2]);
+  EXPECT_EQ(Geodetic_densify::densify(same[2], densify_gcs(), Geodetic_curve::geodesic, 1e5, 0, nullptr), same[2]);
 
   auto envelope = std::make_shared<Envelope>(Envelope_2D(0, 0, 2, 2));
-  const auto polygon = Geodetic_densify::densify(envelope, gcs(), Geodetic_curve::geodesic, 1e5, 0, nullptr);
+  const auto polygon = Geodetic_densify::densify(envelope, densify_gcs(), Geodetic_curve::geodesic, 1e5, 0, nullptr);
   EXPECT_EQ(polygon->get_geometry_type(), Geometry::polygon);
   EXPECT_GT(vertices(*polygon).size(), 4u);
   auto line = std::make_shared<Line>(0, 0, 3, 0);
-  const auto from_line = Geodetic_densify::densify(line, gcs(), Geodetic_curve::geodesic, 1e5, 0, nullptr);
+  const auto from_line = Geodetic_densify::densify(line, densify_gcs(), Geodetic_curve::geodesic, 1e5, 0, nullptr);
   ASSERT_EQ(from_line->get_geometry_type(), Geometry::polyline);
   EXPECT_EQ(static_cast<const Multi_path&>(*from_line).get_path_count(), 1);
-  EXPECT_THROW(Geodetic_densify::densify(nullptr, gcs(), Geodetic_curve::geodesic, 1, 0, nullptr),
+  EXPECT_THROW(Geodetic_densify::densify(nullptr, densify_gcs(), Geodetic_curve::geodesic, 1, 0, nullptr),
                std::invalid_argument);
 }
 
@@ -106,7 +107,7 @@ TEST(Geodetic_densify, equal_pieces_on_the_geodesic_with_attributes) {
   Point p0(start.x, start.y, 0.0), p1(end.x, end.y, 300.0);
   line->start_path(p0);
   line->line_to(p1);
-  const auto result = Geodetic_densify::densify(line, gcs(), Geodetic_curve::geodesic, 100000, 0, nullptr);
+  const auto result = Geodetic_densify::densify(line, densify_gcs(), Geodetic_curve::geodesic, 100000, 0, nullptr);
   const auto& mp = static_cast<const Multi_path&>(*result);
   ASSERT_EQ(mp.get_point_count(), 4);
   for (int i = 1; i <= 2; ++i) {
@@ -123,9 +124,10 @@ TEST(Geodetic_densify, equal_pieces_on_the_geodesic_with_attributes) {
   EXPECT_EQ(mp.get_xy(3).y, end.y);
 
   const auto short_line = polyline({start, direct(start, azimuth, 100000)});
-  EXPECT_EQ(vertices(*Geodetic_densify::densify(short_line, gcs(), Geodetic_curve::geodesic, 100000.001, 0, nullptr))
-                .size(),
-            2u);
+  EXPECT_EQ(
+      vertices(*Geodetic_densify::densify(short_line, densify_gcs(), Geodetic_curve::geodesic, 100000.001, 0, nullptr))
+          .size(),
+      2u);
 }
 
 // A segment and its reverse give the same vertices in opposite order, for
@@ -136,9 +138,9 @@ TEST(Geodetic_densify, reverse_gives_the_same_vertices) {
   for (Geodetic_curve::Type type : types) {
     SCOPED_TRACE(type);
     const auto forward =
-        vertices(*Geodetic_densify::densify(polyline({{-20, 10}, {40, 55}}), gcs(), type, 300000, 0, nullptr));
+        vertices(*Geodetic_densify::densify(polyline({{-20, 10}, {40, 55}}), densify_gcs(), type, 300000, 0, nullptr));
     auto backward =
-        vertices(*Geodetic_densify::densify(polyline({{40, 55}, {-20, 10}}), gcs(), type, 300000, 0, nullptr));
+        vertices(*Geodetic_densify::densify(polyline({{40, 55}, {-20, 10}}), densify_gcs(), type, 300000, 0, nullptr));
     ASSERT_GT(forward.size(), 10u);
     ASSERT_EQ(forward.size(), backward.size());
     for (size_t i = 0; i < forward.size(); ++i) {
@@ -148,7 +150,7 @@ TEST(Geodetic_densify, reverse_gives_the_same_vertices) {
   }
   auto ring = std::make_shared<Polygon>();
   ring->add_envelope(Envelope_2D(0, 0, 10, 10), false);
-  const auto densified = Geodetic_densify::densify(ring, gcs(), Geodetic_curve::geodesic, 600000, 0, nullptr);
+  const auto densified = Geodetic_densify::densify(ring, densify_gcs(), Geodetic_curve::geodesic, 600000, 0, nullptr);
   const auto out = vertices(*densified);
   EXPECT_EQ(out.size(), 4u * 2);  // each 10-degree side (about 1100 km) in two pieces
   EXPECT_FALSE(out.front().x == out.back().x && out.front().y == out.back().y);
@@ -164,8 +166,8 @@ TEST(Geodetic_densify, deviation_on_a_rhumb_line) {
   rhumb.Inverse(start.y, start.x, end.y, end.x, s12, azimuth);
   for (const double max_length : {0.0, 2e6}) {
     SCOPED_TRACE(max_length);
-    const auto out = vertices(*Geodetic_densify::densify(polyline({start, end}), gcs(), Geodetic_curve::loxodrome,
-                                                         max_length, 10000, nullptr));
+    const auto out = vertices(*Geodetic_densify::densify(polyline({start, end}), densify_gcs(),
+                                                         Geodetic_curve::loxodrome, max_length, 10000, nullptr));
     ASSERT_GT(out.size(), 5u);
     for (size_t i = 1; i + 1 < out.size(); ++i) {
       double s, az;
@@ -206,13 +208,13 @@ TEST(Geodetic_densify, pole_vertices_of_one_segment) {
     SCOPED_TRACE(c.what);
     Geodetic_densify::Points points;
     double offset = 0, az12 = -1, az21 = -1;
-    Geodetic_densify::geodetic_densify_segment(wgs84_a, wgs84_e2, Geodetic_curve::geodesic,
-                                               {c.p1.x * deg, c.p1.y * deg}, {c.p2.x * deg, c.p2.y * deg}, 1e8, 0, 1e-9,
-                                               &az12, &az21, points, offset);
+    Geodetic_densify::geodetic_densify_segment(
+        wgs84_a, wgs84_e2, Geodetic_curve::geodesic, {c.p1.x * densify_deg, c.p1.y * densify_deg},
+        {c.p2.x * densify_deg, c.p2.y * densify_deg}, 1e8, 0, 1e-9, &az12, &az21, points, offset);
     ASSERT_EQ(points.size(), static_cast<int>(c.expected.size()));
     for (int i = 0; i < points.size(); ++i) {
-      EXPECT_NEAR(std::remainder(points[i].x / deg - c.expected[i].x, 360), 0, 1e-9) << i;
-      EXPECT_NEAR(points[i].y / deg, c.expected[i].y, 1e-9) << i;
+      EXPECT_NEAR(std::remainder(points[i].x / densify_deg - c.expected[i].x, 360), 0, 1e-9) << i;
+      EXPECT_NEAR(points[i].y / densify_deg, c.expected[i].y, 1e-9) << i;
     }
   }
 }
@@ -275,8 +277,9 @@ TEST(Geodetic_densify, deviation_test_agrees_with_the_engine) {
   for (double lat : {0.0, 35.0, -60.0, 85.0, 88.9, 89.5}) {
     for (double separation : {1e-9, 1e-6, 1e-4, 9e-4, 2e-3}) {
       for (double azimuth : {0.0, 30.0, 90.0, 150.0}) {
-        const Point_2D p{0.4, lat * deg};
-        const Point_2D q{p.x + separation * std::sin(azimuth * deg), p.y + separation * std::cos(azimuth * deg)};
+        const Point_2D p{0.4, lat * densify_deg};
+        const Point_2D q{p.x + separation * std::sin(azimuth * densify_deg),
+                         p.y + separation * std::cos(azimuth * densify_deg)};
         const double d = geodetic_line_distance(wgs84_a, wgs84_e2, p, q, Geodetic_curve::great_elliptic).distance;
         for (double factor : {0.3, 0.55, 0.95, 1.05, 1.8, 3.0}) {
           const double limit = d * factor;
@@ -301,15 +304,16 @@ TEST(Geodetic_densify, straight_geodesic_pieces_stay_near_their_chords) {
     for (double length : {300.0, 5000.0, 19000.0}) {
       for (double azimuth : {10.0, 60.0, 90.0, 135.0}) {
         SCOPED_TRACE(::testing::Message() << lat << " " << length << " " << azimuth);
-        const Point_2D p{0.3, lat * deg};
-        const Point_2D q = geodetic_line_point(wgs84_a, wgs84_e2, p, length, azimuth * deg, Geodetic_curve::geodesic);
+        const Point_2D p{0.3, lat * densify_deg};
+        const Point_2D q =
+            geodetic_line_point(wgs84_a, wgs84_e2, p, length, azimuth * densify_deg, Geodetic_curve::geodesic);
         Line chord;
         chord.set_start_xy(p);
         chord.set_end_xy(q);
         double deviation = 0;
         for (int i = 1; i < 10; ++i) {
-          const Point_2D sample =
-              geodetic_line_point(wgs84_a, wgs84_e2, p, length * i / 10, azimuth * deg, Geodetic_curve::geodesic);
+          const Point_2D sample = geodetic_line_point(wgs84_a, wgs84_e2, p, length * i / 10, azimuth * densify_deg,
+                                                      Geodetic_curve::geodesic);
           Point_2D foot;
           chord.query_coord_2D(chord.get_closest_coordinate(sample, true), foot);
           deviation = std::max(
@@ -317,18 +321,19 @@ TEST(Geodetic_densify, straight_geodesic_pieces_stay_near_their_chords) {
               geodetic_line_distance(wgs84_a, wgs84_e2, sample, foot, Geodetic_curve::great_elliptic).distance);
         }
         for (double factor : {0.25, 0.5, 0.9})
-          EXPECT_FALSE(Geodetic_densify_testing::straight(Geodetic_curve::geodesic, p, q, length,
-                                                          4 * deviation * factor));
+          EXPECT_FALSE(
+              Geodetic_densify_testing::straight(Geodetic_curve::geodesic, p, q, length, 4 * deviation * factor));
       }
     }
   }
-  const Point_2D p{0.3, 39 * deg}, q = geodetic_line_point(wgs84_a, wgs84_e2, p, 1100, 1.2, Geodetic_curve::geodesic);
+  const Point_2D p{0.3, 39 * densify_deg},
+      q = geodetic_line_point(wgs84_a, wgs84_e2, p, 1100, 1.2, Geodetic_curve::geodesic);
   EXPECT_TRUE(Geodetic_densify_testing::straight(Geodetic_curve::geodesic, p, q, 1100, 1));
-  for (Geodetic_curve::Type type : {Geodetic_curve::loxodrome, Geodetic_curve::great_elliptic,
-                                    Geodetic_curve::normal_section})
+  for (Geodetic_curve::Type type :
+       {Geodetic_curve::loxodrome, Geodetic_curve::great_elliptic, Geodetic_curve::normal_section})
     EXPECT_FALSE(Geodetic_densify_testing::straight(type, p, q, 1100, 1));
   EXPECT_FALSE(Geodetic_densify_testing::straight(Geodetic_curve::geodesic, p, q, 25000, 1e6));
-  const Point_2D high{0.3, 76 * deg}, beside{0.3001, 76 * deg};
+  const Point_2D high{0.3, 76 * densify_deg}, beside{0.3001, 76 * densify_deg};
   EXPECT_FALSE(Geodetic_densify_testing::straight(Geodetic_curve::geodesic, high, beside, 100, 1e6));
   const Point_2D far_east{3.1, 0.5}, farther{3.1001, 0.5};
   EXPECT_FALSE(Geodetic_densify_testing::straight(Geodetic_curve::geodesic, far_east, farther, 100, 1e6));
@@ -340,7 +345,7 @@ TEST(Geodetic_densify, pole_touch_keeps_the_start_attributes) {
   auto line = std::make_shared<Polyline>();
   line->start_path(Point(0, 90, 7.0));
   line->line_to(Point(30, 60, 9.0));
-  const auto result = Geodetic_densify::densify(line, gcs(), Geodetic_curve::geodesic, 1e7, 0, nullptr);
+  const auto result = Geodetic_densify::densify(line, densify_gcs(), Geodetic_curve::geodesic, 1e7, 0, nullptr);
   const auto& out = static_cast<const Multi_path&>(*result);
   ASSERT_EQ(out.get_point_count(), 3);
   Point v;
@@ -352,8 +357,9 @@ TEST(Geodetic_densify, pole_touch_keeps_the_start_attributes) {
 
 TEST(Geodetic_densify, normalize_multi_path_gcs) {
   const auto narrow = polyline({{-80, 0}, {80, 10}});
-  EXPECT_EQ(Geodetic_densify::normalize_multi_path_gcs(deg, narrow), narrow);
-  const auto wrapped = Geodetic_densify::normalize_multi_path_gcs(deg, polyline({{170, 0}, {-170, 10}, {-160, 5}}));
+  EXPECT_EQ(Geodetic_densify::normalize_multi_path_gcs(densify_deg, narrow), narrow);
+  const auto wrapped =
+      Geodetic_densify::normalize_multi_path_gcs(densify_deg, polyline({{170, 0}, {-170, 10}, {-160, 5}}));
   const auto out = vertices(*wrapped);
   ASSERT_EQ(out.size(), 3u);
   EXPECT_NEAR(out[0].x, 170, 1e-12);
@@ -367,16 +373,16 @@ TEST(Geodetic_densify, normalize_multi_path_gcs) {
 TEST(Geodetic_densify, shape_preserving_in_a_projected_system) {
   const auto mercator = Spatial_reference::create(3857);
   const Point_2D s{1000000, 2000000}, e{1200000, 2150000};
-  const auto out = vertices(*Geodetic_densify::densify(polyline({s, e}), mercator, Geodetic_curve::shape_preserving,
-                                                       65000, 0, nullptr));
+  const auto out = vertices(
+      *Geodetic_densify::densify(polyline({s, e}), mercator, Geodetic_curve::shape_preserving, 65000, 0, nullptr));
   // About 250 km in the plane, some 235 km on the ellipsoid: quarters.
   ASSERT_EQ(out.size(), 5u);
   for (int i = 1; i <= 3; ++i) {
     EXPECT_NEAR(out[i].x, s.x + (e.x - s.x) * i / 4, 1e-6);
     EXPECT_NEAR(out[i].y, s.y + (e.y - s.y) * i / 4, 1e-6);
   }
-  const auto reversed = vertices(*Geodetic_densify::densify(polyline({e, s}), mercator,
-                                                            Geodetic_curve::shape_preserving, 65000, 0, nullptr));
+  const auto reversed = vertices(
+      *Geodetic_densify::densify(polyline({e, s}), mercator, Geodetic_curve::shape_preserving, 65000, 0, nullptr));
   ASSERT_EQ(reversed.size(), out.size());
   for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i].x, reversed[out.size() - 1 - i].x);
 
@@ -401,7 +407,7 @@ TEST(Geodetic_densify, nan_vertices) {
               {Geodetic_curve::shape_preserving, 1e5, 100}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.type);
-    const auto out = vertices(*Geodetic_densify::densify(polyline({{0, 0}, {NAN, 5}, {0.1, 0}}), gcs(), r.type,
+    const auto out = vertices(*Geodetic_densify::densify(polyline({{0, 0}, {NAN, 5}, {0.1, 0}}), densify_gcs(), r.type,
                                                          r.max_length, r.max_deviation, nullptr));
     EXPECT_EQ(out.size(), 3u);
   }
@@ -432,8 +438,8 @@ TEST(Geodetic_densify, shape_preserving_cuts_to_the_horizon) {
 // there, and a UTM segment's new vertices lie on the geodesic between its
 // ends.
 TEST(Geodetic_densify, across_the_antimeridian_beyond_the_poles_and_projected) {
-  const auto folded = Geodetic_densify::densify(polyline({{170, 10}, {-170, 12}}), gcs(), Geodetic_curve::geodesic,
-                                                200000, 0, nullptr);
+  const auto folded = Geodetic_densify::densify(polyline({{170, 10}, {-170, 12}}), densify_gcs(),
+                                                Geodetic_curve::geodesic, 200000, 0, nullptr);
   EXPECT_EQ(static_cast<const Multi_path&>(*folded).get_path_count(), 2);
   for (const Point_2D& p : vertices(*folded)) {
     EXPECT_GE(p.x, -180);
@@ -445,7 +451,7 @@ TEST(Geodetic_densify, across_the_antimeridian_beyond_the_poles_and_projected) {
 
   auto high = std::make_shared<Polygon>();
   high->add_envelope(Envelope_2D(0, 80, 10, 95), false);
-  const auto cut = Geodetic_densify::densify(high, gcs(), Geodetic_curve::geodesic, 100000, 0, nullptr);
+  const auto cut = Geodetic_densify::densify(high, densify_gcs(), Geodetic_curve::geodesic, 100000, 0, nullptr);
   cut->query_envelope(extent);
   EXPECT_LE(extent.ymax, 90);
   EXPECT_GT(extent.ymax, 89);

@@ -29,6 +29,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Testing::engine_matrix;
 using Testing::Geos_oracle;
 using Testing::Path;
 using Testing::Paths;
@@ -36,39 +37,9 @@ using Generator = Testing::Random_geometries;
 
 int dimension(const Geometry& g) { return g.get_dimension(); }
 
-// The engine's matrix, cell by cell, for the failure messages.
-std::string engine_matrix(const Geometry& a, const Geometry& b) {
-  std::string matrix;
-  for (int cell = 0; cell < 9; ++cell) {
-    char found = '?';
-    for (const char value : {'F', '0', '1', '2'}) {
-      std::string pattern(9, '*');
-      pattern[cell] = value;
-      if (Operator_relate::local()->execute(a, b, nullptr, pattern, nullptr)) found = value;
-    }
-    matrix += found;
-  }
-  return matrix;
-}
-
 class Relation_oracle : public ::testing::Test {
  protected:
-  using Geos_predicate = char (*)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
-  struct Predicate {
-    const char* name;
-    std::shared_ptr<Operator_simple_relation> op;
-    Geos_predicate geos;
-  };
-
-  Relation_oracle()
-      : predicates_{{"equals", Operator_equals::local(), GEOSEquals_r},
-                    {"disjoint", Operator_disjoint::local(), GEOSDisjoint_r},
-                    {"intersects", Operator_intersects::local(), GEOSIntersects_r},
-                    {"touches", Operator_touches::local(), GEOSTouches_r},
-                    {"crosses", Operator_crosses::local(), GEOSCrosses_r},
-                    {"within", Operator_within::local(), GEOSWithin_r},
-                    {"contains", Operator_contains::local(), GEOSContains_r},
-                    {"overlaps", Operator_overlaps::local(), GEOSOverlaps_r}} {}
+  Relation_oracle() : predicates_(Testing::predicate_pairs()) {}
 
   // GEOS as the oracle sees a geometry. GEOS 3.11's relate mislabels a line
   // that crosses itself on a polygon's boundary; the noded line has the
@@ -87,7 +58,7 @@ class Relation_oracle : public ::testing::Test {
     const auto ga = oracle_form(a), gb = oracle_form(b);
     const std::string where =
         context + "\n  a = " + geos_.wkt(geos_.convert(a).get()) + "\n  b = " + geos_.wkt(geos_.convert(b).get());
-    for (const Predicate& p : predicates_) {
+    for (const Testing::Predicate_pair& p : predicates_) {
       const bool expected = p.geos(geos_.context(), ga.get(), gb.get()) == 1;
       EXPECT_EQ(expected, p.op->execute(a, b, nullptr, nullptr)) << p.name << where;
     }
@@ -99,7 +70,7 @@ class Relation_oracle : public ::testing::Test {
   }
 
   Geos_oracle geos_;
-  std::vector<Predicate> predicates_;
+  std::vector<Testing::Predicate_pair> predicates_;
 };
 
 std::shared_ptr<Geometry> polygon(const Paths& rings) { return std::make_shared<Polygon>(Testing::polygon_of(rings)); }
@@ -149,8 +120,7 @@ TEST_F(Relation_oracle, pairs_at_touching_rings_and_end_points_agree_with_GEOS) 
       // A triangle on the square's top edge; the line passes from one into
       // the other through the touching point: within, not crossing.
       {"MULTIPOLYGON (((0 0, 10 0, 10 10, 0 10, 0 0)), ((5 10, 10 20, 0 20, 5 10)))", "LINESTRING (5 5, 5 15)"},
-      {"MULTIPOLYGON (((0 0, 10 0, 10 10, 0 10, 0 0)), ((5 10, 10 20, 0 20, 5 10)))",
-       "LINESTRING (5 5, 5 15, 12 15)"},
+      {"MULTIPOLYGON (((0 0, 10 0, 10 10, 0 10, 0 0)), ((5 10, 10 20, 0 20, 5 10)))", "LINESTRING (5 5, 5 15, 12 15)"},
       // A hole touching the shell's bottom edge; the line comes from below
       // into the hole: it only touches.
       {"POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (5 0, 3 5, 7 5, 5 0))", "LINESTRING (5 -5, 5 3)"},
@@ -164,6 +134,57 @@ TEST_F(Relation_oracle, pairs_at_touching_rings_and_end_points_agree_with_GEOS) 
     const auto b = Operator_import_from_WKT::local()->execute(0, Geometry::Geometry_type(0), pair[1], nullptr);
     check_pair(*a, *b, "pair");
     check_pair(*b, *a, "pair reversed");
+  }
+}
+
+// Multipolygons whose parts lie on different sides of the other's parts,
+// found beside GEOS: a part of b between the two of a (inside a's envelope,
+// meeting no ring of a) and a part of b beyond the pair's common envelope,
+// which the matrix cuts away. Each also against the patterns GEOS matches.
+TEST_F(Relation_oracle, multipolygons_agree_with_GEOS_part_by_part) {
+  const char* pairs[][2] = {
+      {"MULTIPOLYGON (((0 0, 0 10, 10 10, 10 0, 0 0)), ((100 0, 100 10, 110 10, 110 0, 100 0)))",
+       "MULTIPOLYGON (((2 2, 2 4, 4 4, 4 2, 2 2)), ((50 5, 50 7, 52 7, 52 5, 50 5)))"},
+      {"MULTIPOLYGON (((0 0, 0 10, 10 10, 10 0, 0 0)), ((100 0, 100 10, 110 10, 110 0, 100 0)))",
+       "MULTIPOLYGON (((2 2, 2 4, 4 4, 4 2, 2 2)), ((50 50, 50 52, 52 52, 52 50, 50 50)))"},
+      {"MULTIPOLYGON (((0 0, 0 10, 10 10, 10 0, 0 0)), ((100 0, 100 10, 110 10, 110 0, 100 0)))",
+       "MULTIPOLYGON (((2 2, 2 4, 4 4, 4 2, 2 2)), ((102 5, 102 7, 104 7, 104 5, 102 5)))"},
+      // b's second part in a's hole.
+      {"MULTIPOLYGON (((0 0, 0 10, 10 10, 10 0, 0 0)), ((100 0, 100 10, 110 10, 110 0, 100 0), (102 2, 108 2, 108 8, "
+       "102 8, 102 2)))",
+       "MULTIPOLYGON (((2 2, 2 4, 4 4, 4 2, 2 2)), ((104 4, 104 6, 106 6, 106 4, 104 4)))"},
+      {"MULTIPOLYGON (((88.996386630621245 78.09764314289869, 91.336125413556573 88.355628969540163, "
+       "85.078480761255776 102.51912579689223, 69.738802658101164 107.06148312290625, 60.295964148207275 "
+       "101.26978683754291, 49.65076241344422 91.886595828584234, 57.502007364231247 79.774331903412545, "
+       "36.462702285757501 73.964413958022888, 54.65039927309023 68.588389719996229, 62.434008750689252 "
+       "65.266521716719609, 62.013350975158829 44.522769226328762, 75.528667896186207 56.589256214227341, "
+       "81.559530913072422 62.07584652958262, 83.206776603599806 68.982761974557661, 88.996386630621245 "
+       "78.09764314289869)), ((138.88277784073654 147.26457663475537, 137.92885793498237 149.94716315258955, "
+       "134.44223798473251 151.42356053746016, 132.70736479304219 149.14826227690352, 130.11914080798758 "
+       "147.79202903200002, 130.1880115950195 145.32679391710423, 129.97600336838602 143.38343969263553, "
+       "133.29099892328685 140.48480046978284, 135.23448819951386 143.6244014195874, 138.47621396109068 "
+       "144.16242550935021, 138.88277784073654 147.26457663475537)))",
+       "MULTIPOLYGON (((79.990205266698766 68.038040761499474, 79.649953405793283 73.341591289382322, "
+       "76.236799369503899 73.814327336944984, 74.432911400134856 79.377201159625997, 71.122088753480483 "
+       "72.717723394217501, 63.57708637378623 75.897170679957455, 61.824340026642574 72.652191574372495, "
+       "63.120265186477475 67.017363532300777, 66.085457072661015 64.652045528437625, 68.373407298431999 "
+       "60.848328832543444, 71.693530349735255 58.308781803994734, 74.171160281017137 60.6023580368336, "
+       "77.4249228714217 62.888517780820941, 82.161666540181955 65.067297788417008, 79.990205266698766 "
+       "68.038040761499474)), ((169.98493421095344 157.12876344818338, 166.42475427503294 163.86025653972771, "
+       "150.32212390381056 165.86979513037636, 145.85241182858138 147.41930257392113, 157.77521956121501 "
+       "139.12683706304958, 167.2053480476128 148.39617602342361, 169.98493421095344 157.12876344818338)))"},
+  };
+  const char* patterns[] = {"T*****FF*", "******F**", "T*F**F***", "**F**F***", "*****F***", "**2*****1"};
+  for (const auto& pair : pairs) {
+    const auto a = Operator_import_from_WKT::local()->execute(0, Geometry::Geometry_type(0), pair[0], nullptr);
+    const auto b = Operator_import_from_WKT::local()->execute(0, Geometry::Geometry_type(0), pair[1], nullptr);
+    check_pair(*a, *b, "pair");
+    check_pair(*b, *a, "pair reversed");
+    const auto ga = geos_.convert(*a), gb = geos_.convert(*b);
+    for (const char* pattern : patterns)
+      EXPECT_EQ(GEOSRelatePattern_r(geos_.context(), ga.get(), gb.get(), pattern) == 1,
+                Operator_relate::local()->execute(*a, *b, nullptr, pattern, nullptr))
+          << pattern << "\n  a = " << pair[0] << "\n  b = " << pair[1];
   }
 }
 

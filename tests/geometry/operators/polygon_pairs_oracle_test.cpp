@@ -1,0 +1,377 @@
+// The overlay, relational and distance operators against GEOS on generated
+// pairs of areas, one family per test (so that ctest's shards run them side
+// by side): simple polygons on real and on integer coordinates,
+// multipolygons of two disjoint parts, polygons with holes, and grid
+// polygons whose vertices are moved by a hair (1e-9 near 0 and 1e6, 1e-10
+// near 1e5), as data from two sources are; a quarter of the pairs repeat
+// each ring's first vertex. For each pair that GEOS finds valid: the areas
+// of intersection, union, both differences and the symmetric difference
+// against GEOS's, the union's also against area(a) + area(b) - area(a ∩ b);
+// the eight predicates both ways, without and with accelerators; GEOS's
+// matrix as a relate pattern; the distance.
+//
+// One difference is allowed, the one the working tolerance explains: where
+// a vertex of one lies within the tolerance of the other's boundary (the
+// distance at which crack and cluster merges), the engine takes them as
+// meeting there, so its predicates and matrix may be GEOS's of the grid
+// pair the hair moved, its boundaries may meet in a line where GEOS has
+// them meet in points (BB 1 for 0: the stretch beside that vertex, a few
+// tolerances long, where a crossing lies too far from it to be merged),
+// and its distance may differ by the tolerance. Nothing else is.
+//
+// CI runs 1,000 pairs per family (some 10 CPU-seconds each in the
+// sanitized build), which sees a fault of 1 pair in 1,000 with a
+// probability of 63 % (1 in 300: 96 %; 1 in 10,000: 10 %). To see faults of
+// 1 in 10,000, run a Release test build by hand with
+// PELLTIDE_ORACLE_PAIRS=100000 (PELLTIDE_ORACLE_SEED=n gives other pairs):
+//   PELLTIDE_ORACLE_PAIRS=100000 pelltide_geometry_tests --gtest_filter='Polygon_pairs_oracle.*'
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geometry/index/internal_utils.h"
+#include "geometry/model/line.h"
+#include "geometry/model/polygon.h"
+#include "geometry/operators/distance/operator_distance.h"
+#include "geometry/operators/overlay/operator_difference.h"
+#include "geometry/operators/overlay/operator_intersection.h"
+#include "geometry/operators/overlay/operator_union.h"
+#include "geometry/operators/predicates/operator_relate.h"
+#include "geometry/operators/predicates/operator_simple_relation.h"
+#include "geometry/topology/crack_and_cluster.h"
+#include "tests/geometry/geos_oracle.h"
+#include "tests/geometry/polygon_paths.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+using Testing::Geos_oracle;
+using Testing::Path;
+using Testing::Paths;
+using Shared = std::shared_ptr<Geometry>;
+using Geos_geometry = Geos_oracle::Geos_geometry;
+
+int oracle_environment_number(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  return text && *text ? std::atoi(text) : fallback;
+}
+
+// A measure for the messages, to 12 digits.
+std::string oracle_number(double x) {
+  std::ostringstream out;
+  out.precision(12);
+  out << x;
+  return out.str();
+}
+
+// The pairs of one family: the pair, and for the moved families the grid
+// pair it was moved from (else empty).
+struct Polygon_pair {
+  Paths a, b;
+  Paths grid_a, grid_b;
+};
+
+class Polygon_pair_generator {
+ public:
+  explicit Polygon_pair_generator(unsigned seed) : rng_(seed) {}
+
+  // A star around a centre off the grid (polygon_paths.h) reaching r_min to
+  // r_max from it, vertices on the grid, or moved off it by up to 0.4 with
+  // `real`; with `hole`, the square of side 3 around the centre as a hole.
+  Paths star(double cx, double cy, bool real, bool hole, double r_min = 4, double r_max = 9) {
+    Paths rings{Testing::random_star(rng_, cx, cy, r_min, r_max)[0]};
+    if (hole) rings.push_back(Testing::reversed(Testing::rect(cx - 1.5, cy - 1.5, cx + 1.5, cy + 1.5)));
+    if (real)
+      for (Path& ring : rings)
+        for (auto& p : ring) p = {p.first + uniform(-0.4, 0.4), p.second + uniform(-0.4, 0.4)};
+    return rings;
+  }
+  double centre(double lo, double hi) { return std::floor(uniform(lo, hi)) + 0.5; }
+
+  // A star around a centre in the 10 x 10 middle of a 20 x 20 field.
+  Paths middle_star(bool real, bool hole) {
+    const double cx = centre(5, 15), cy = centre(5, 15);
+    return star(cx, cy, real, hole);
+  }
+  Polygon_pair simple(bool real) { return {middle_star(real, false), middle_star(real, false), {}, {}}; }
+  Polygon_pair holed(bool real) { return {middle_star(real, true), middle_star(real, true), {}, {}}; }
+  // Two disjoint stars, each small (2 to 4), middling (4 to 9) or large (9
+  // to 20), both polygons of a pair over one 70 x 40 field, so that a part of
+  // one often lies inside a part of the other, or between its two parts.
+  Paths two_parts(bool real) {
+    static const double sizes[][2] = {{2, 4}, {4, 9}, {9, 20}};
+    const double* r0 = sizes[std::size_t(uniform(0, 3))];
+    const double* r1 = sizes[std::size_t(uniform(0, 3))];
+    double x0, y0, x1, y1;
+    // Apart by more than the reach of both, rounding and moves included.
+    do {
+      x0 = centre(5, 75), y0 = centre(5, 45), x1 = centre(5, 75), y1 = centre(5, 45);
+    } while (std::hypot(x1 - x0, y1 - y0) < r0[1] + r1[1] + 2.5);
+    Paths rings = star(x0, y0, real, false, r0[0], r0[1]);
+    for (const Path& ring : star(x1, y1, real, false, r1[0], r1[1])) rings.push_back(ring);
+    return rings;
+  }
+  Polygon_pair multipolygons(bool real) { return {two_parts(real), two_parts(real), {}, {}}; }
+  // Grid stars (a third with a hole) at `base`, each coordinate of each
+  // then moved by up to `hair`.
+  Polygon_pair moved(double base, double hair) {
+    Polygon_pair pair;
+    for (Paths* grid : {&pair.grid_a, &pair.grid_b}) {
+      *grid = middle_star(false, uniform(0, 3) < 1);
+      for (Path& ring : *grid)
+        for (auto& p : ring) p = {p.first + base, p.second + base};
+    }
+    pair.a = pair.grid_a;
+    pair.b = pair.grid_b;
+    for (Paths* rings : {&pair.a, &pair.b})
+      for (Path& ring : *rings)
+        for (auto& p : ring) p = {p.first + uniform(-hair, hair), p.second + uniform(-hair, hair)};
+    return pair;
+  }
+
+ private:
+  double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+
+  std::mt19937 rng_;
+};
+
+class Polygon_pairs_oracle : public ::testing::Test {
+ protected:
+  using Geos_operation = GEOSGeometry* (*)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
+
+  // GEOS's answers on one pair (or its grid pair), both ways.
+  struct Answers {
+    bool predicates[2][8];
+    std::string matrix[2];
+  };
+
+  Polygon_pairs_oracle() : predicates_(Testing::predicate_pairs()) {}
+
+  // Runs `count` pairs of the family (PELLTIDE_ORACLE_PAIRS overrides it)
+  // from `seed` (moved by PELLTIDE_ORACLE_SEED), then reports each kind of
+  // fault: how many, and the first 20 pairs.
+  void run(unsigned seed, int count, const std::function<Polygon_pair(Polygon_pair_generator&)>& family) {
+    Polygon_pair_generator gen(seed + unsigned(oracle_environment_number("PELLTIDE_ORACLE_SEED", 0)));
+    count = oracle_environment_number("PELLTIDE_ORACLE_PAIRS", count);
+    int valid = 0;
+    for (int trial = 0; trial < count; ++trial) {
+      Polygon_pair pair = family(gen);
+      // Every fourth pair repeats each ring's first vertex, as a ring read
+      // from text that repeats its closing vertex does: a segment of no
+      // length, valid to GEOS.
+      if (trial % 4 == 3)
+        for (Paths* rings : {&pair.a, &pair.b})
+          for (Path& ring : *rings) ring.insert(ring.begin(), ring.front());
+      valid += check(pair, trial);
+    }
+    EXPECT_GE(valid, count * 9 / 10) << "pairs valid to GEOS";
+    for (const auto& fault : faults_) {
+      std::ostringstream out;
+      out << fault.second.size() << " of " << valid << " pairs: " << fault.first;
+      for (size_t i = 0; i < fault.second.size() && i < 20; ++i) out << "\n" << fault.second[i];
+      ADD_FAILURE() << out.str();
+    }
+  }
+
+ private:
+  Answers geos_answers(const GEOSGeometry* a, const GEOSGeometry* b) const {
+    Answers answers;
+    for (int way = 0; way < 2; ++way) {
+      const GEOSGeometry* x = way ? b : a;
+      const GEOSGeometry* y = way ? a : b;
+      for (size_t p = 0; p < predicates_.size(); ++p)
+        answers.predicates[way][p] = predicates_[p].geos(geos_.context(), x, y) == 1;
+      char* m = GEOSRelate_r(geos_.context(), x, y);
+      answers.matrix[way] = m;
+      GEOSFree_r(geos_.context(), m);
+    }
+    return answers;
+  }
+
+  void fault(const std::string& kind, const std::string& details) { faults_[kind].push_back(details); }
+
+  // Whether a vertex of one lies within t of the other's boundary.
+  static bool within_tolerance(const Polygon& a, const Polygon& b, double t) {
+    for (const Polygon* g : {&a, &b}) {
+      const Polygon& other = g == &a ? b : a;
+      for (int path = 0; path < other.get_path_count(); ++path) {
+        const int start = other.get_path_start(path), end = other.get_path_end(path);
+        for (int i = start; i < end; ++i) {
+          const Line s(other.get_xy(i), other.get_xy(i + 1 < end ? i + 1 : start));
+          for (int v = 0; v < g->get_point_count(); ++v) {
+            const Point_2D p = g->get_xy(v);
+            if (Point_2D::distance(p, s.get_coord_2D(s.get_closest_coordinate(p, false))) <= t) return true;
+          }
+        }
+      }
+    }
+    return false;
+  }
+
+  // Checks one pair; false when GEOS finds an input invalid (not checked).
+  bool check(const Polygon_pair& pair, int trial) {
+    const Shared a = Testing::polygon(pair.a), b = Testing::polygon(pair.b);
+    const Geos_geometry ga = geos_.convert(*a), gb = geos_.convert(*b);
+    if (!geos_.is_valid(ga.get()) || !geos_.is_valid(gb.get())) return false;
+    const std::string where = "trial " + std::to_string(trial) + "\n  a = " + geos_.exact_wkt(ga.get()) +
+                              "\n  b = " + geos_.exact_wkt(gb.get());
+    Envelope_2D extent;
+    a->query_envelope(extent);
+    Envelope_2D eb;
+    b->query_envelope(eb);
+    extent.merge(eb);
+    const double t =
+        Crack_and_cluster::cluster_tolerance(Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false));
+    const bool explained =
+        !pair.grid_a.empty() && within_tolerance(static_cast<const Polygon&>(*a), static_cast<const Polygon&>(*b), t);
+    const auto guarded = [&](const std::string& what, const std::function<void()>& f) {
+      try {
+        f();
+      } catch (const std::exception& e) {
+        fault(what + " throws", where + "\n  " + e.what());
+      }
+    };
+    guarded("an overlay", [&] { check_overlays(a, b, ga.get(), gb.get(), where); });
+    guarded("a relation", [&] {
+      const Answers geos = geos_answers(ga.get(), gb.get());
+      std::unique_ptr<Answers> grid;
+      if (explained) {
+        const Shared grid_a = Testing::polygon(pair.grid_a), grid_b = Testing::polygon(pair.grid_b);
+        grid.reset(new Answers(geos_answers(geos_.convert(*grid_a).get(), geos_.convert(*grid_b).get())));
+      }
+      check_relations(*a, *b, geos, grid.get(), "", where);
+      // The same with the accelerators the predicates attach.
+      const auto degree = static_cast<Geometry_acceleration_degree>(trial % 3);
+      Operator_intersects::local()->accelerate_geometry(*a, nullptr, degree);
+      if (trial % 2) Operator_intersects::local()->accelerate_geometry(*b, nullptr, degree);
+      check_relations(*a, *b, geos, grid.get(), "accelerated ", where);
+      Operator::deaccelerate_geometry(*a);
+      Operator::deaccelerate_geometry(*b);
+    });
+    guarded("distance", [&] {
+      double expected = 0;
+      GEOSDistance_r(geos_.context(), ga.get(), gb.get(), &expected);
+      const double d = Operator_distance::local()->execute(*a, *b, nullptr);
+      const double scale = std::max(
+          {std::fabs(extent.xmin), std::fabs(extent.xmax), std::fabs(extent.ymin), std::fabs(extent.ymax), 1.0});
+      const double allowed =
+          16 * std::numeric_limits<double>::epsilon() * scale + 1e-12 * expected + (explained ? t : 0);
+      if (!(std::fabs(d - expected) <= allowed))
+        fault("distance", where + "\n  GEOS " + oracle_number(expected) + ", the engine " + oracle_number(d));
+    });
+    return true;
+  }
+
+  // Areas of the five overlays against GEOS's within 1e-6, and the union's
+  // against the sum less the intersection.
+  void check_overlays(const Shared& a, const Shared& b, const GEOSGeometry* ga, const GEOSGeometry* gb,
+                      const std::string& where) {
+    const auto compare = [&](const char* name, const Shared& r, Geos_operation op) {
+      const Geos_geometry expected = geos_.own_(op(geos_.context(), ga, gb));
+      const double e = geos_.area(expected.get()), area = r->calculate_area_2D();
+      if (!(std::fabs(area - e) <= 1e-6))
+        fault(std::string(name) + " area", where + "\n  GEOS " + oracle_number(e) + ", the engine " +
+                                               oracle_number(area) + ": " + geos_.exact_wkt(geos_.convert(*r).get()));
+      return area;
+    };
+    const double i =
+        compare("intersection", Operator_intersection::local()->execute(a, b, nullptr, nullptr), GEOSIntersection_r);
+    const double u = compare("union", Operator_union::local()->execute(a, b, nullptr, nullptr), GEOSUnion_r);
+    compare("difference a - b", Operator_difference::local()->execute(a, b, nullptr, nullptr), GEOSDifference_r);
+    compare(
+        "difference b - a", Operator_difference::local()->execute(b, a, nullptr, nullptr),
+        [](GEOSContextHandle_t c, const GEOSGeometry* x, const GEOSGeometry* y) { return GEOSDifference_r(c, y, x); });
+    compare("symmetric difference", Operator_symmetric_difference::local()->execute(a, b, nullptr, nullptr),
+            GEOSSymDifference_r);
+    const double sum = a->calculate_area_2D() + b->calculate_area_2D() - i;
+    if (!(std::fabs(u - sum) <= 1e-6))
+      fault("union area against area(a) + area(b) - area(a ∩ b)",
+            where + "\n  the sum less the intersection " + oracle_number(sum) + ", the union " + oracle_number(u));
+  }
+
+  // The eight predicates both ways and relate with GEOS's matrix, each
+  // against GEOS's answer or, where the tolerance explains it, the grid's.
+  void check_relations(const Geometry& a, const Geometry& b, const Answers& geos, const Answers* grid,
+                       const std::string& how, const std::string& where) {
+    for (int way = 0; way < 2; ++way) {
+      const Geometry& x = way ? b : a;
+      const Geometry& y = way ? a : b;
+      const std::string order = way ? " (b, a)" : " (a, b)";
+      for (size_t p = 0; p < predicates_.size(); ++p) {
+        const bool answer = predicates_[p].op->execute(x, y, nullptr, nullptr);
+        if (answer != geos.predicates[way][p] && !(grid && answer == grid->predicates[way][p]))
+          fault(how + predicates_[p].name + order,
+                where + "\n  the engine " + (answer ? "true" : "false") + ", GEOS " + (answer ? "false" : "true"));
+      }
+      // GEOS's matrix or, where the tolerance explains it, the grid pair's,
+      // either with BB 1 for 0.
+      std::vector<std::string> allowed{geos.matrix[way]};
+      allowed.reserve(4);
+      if (grid) {
+        allowed.push_back(grid->matrix[way]);
+        for (size_t k = 0; k < 2; ++k)
+          if (allowed[k][4] == '0') {
+            allowed.push_back(allowed[k]);
+            allowed.back()[4] = '1';
+          }
+      }
+      const auto relate = Operator_relate::local();
+      if (std::none_of(allowed.begin(), allowed.end(),
+                       [&](const std::string& m) { return relate->execute(x, y, nullptr, m, nullptr); }))
+        fault(how + "relate" + order,
+              where + "\n  GEOS " + geos.matrix[way] + ", the engine " + Testing::engine_matrix(x, y));
+    }
+  }
+
+  Geos_oracle geos_;
+  std::vector<Testing::Predicate_pair> predicates_;
+  std::map<std::string, std::vector<std::string>> faults_;
+};
+
+constexpr int oracle_ci_pairs = 1000;
+
+TEST_F(Polygon_pairs_oracle, simple_polygons_on_real_coordinates) {
+  run(151001, oracle_ci_pairs, [](Polygon_pair_generator& g) { return g.simple(true); });
+}
+
+TEST_F(Polygon_pairs_oracle, simple_polygons_on_the_integer_grid) {
+  run(151002, oracle_ci_pairs, [](Polygon_pair_generator& g) { return g.simple(false); });
+}
+
+TEST_F(Polygon_pairs_oracle, multipolygons_of_two_parts) {
+  int trial = 0;
+  run(151003, oracle_ci_pairs, [&](Polygon_pair_generator& g) { return g.multipolygons(trial++ % 2 == 0); });
+}
+
+TEST_F(Polygon_pairs_oracle, polygons_with_holes) {
+  int trial = 0;
+  run(151004, oracle_ci_pairs, [&](Polygon_pair_generator& g) { return g.holed(trial++ % 2 == 0); });
+}
+
+TEST_F(Polygon_pairs_oracle, vertices_a_hair_apart_near_0) {
+  run(151005, oracle_ci_pairs, [](Polygon_pair_generator& g) { return g.moved(0, 1e-9); });
+}
+
+TEST_F(Polygon_pairs_oracle, vertices_a_hair_apart_near_1e5) {
+  run(151006, oracle_ci_pairs, [](Polygon_pair_generator& g) { return g.moved(1e5, 1e-10); });
+}
+
+TEST_F(Polygon_pairs_oracle, vertices_a_hair_apart_near_1e6) {
+  run(151007, oracle_ci_pairs, [](Polygon_pair_generator& g) { return g.moved(1e6, 1e-9); });
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
