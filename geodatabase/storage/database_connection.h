@@ -38,7 +38,8 @@ class Database_ {
   /// Whether the main database may not be written (opened read-only).
   virtual bool is_read_only() const = 0;
   /// Runs every statement of the text in order; the first failure stops and
-  /// throws the translated code with that statement's text.
+  /// throws the translated code with SQLite's message and that statement's
+  /// text.
   virtual void execute_sql(const std::string& sql) = 0;
   /// The object-id counter raises held back on this connection.
   virtual Deferred_id_counters& get_deferred_id_counters() = 0;
