@@ -188,6 +188,8 @@ void Sqlite_database::execute_sql(const std::string& sql) {
   }
 }
 
+std::string Sqlite_database::check_pages() { return Geodatabase::check_pages(handle_); }
+
 void Sqlite_database::set_last_upload_time(Common::Date_time t) {
   transaction_time_ = t;
   upload_time_pinned_ = true;
