@@ -178,6 +178,8 @@ void Attachment_manager::create_attachment_items_(std::shared_ptr<Database>& dat
 }
 
 void Attachment_manager::disable_attachments() {
+  // The open table drops its manager, which may be this one.
+  const std::shared_ptr<Attachment_manager> keep = weak_from_this().lock();
   delete_attachment_items_();
   tell_open_table_(*database_, table_name_, false);
 }

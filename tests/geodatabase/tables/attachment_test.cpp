@@ -257,9 +257,19 @@ TEST_F(Attachments, disabled_under_an_open_table) {
   again->add_attachment(2, survey);
   EXPECT_EQ(rows("SELECT REL_OBJECTID, ATT_NAME FROM Parcels__ATTACH"), Rows{"2|survey.pdf"});
   ASSERT_EQ(again->get_attachments(2).size(), 1u);
-  // One that held the gone items stays refused; so is the new one once the
-  // table itself is deleted.
+  // One that held the gone items stays refused.
   EXPECT_EQ(error_code_of([&] { manager->get_attachments(2); }), 35);
+
+  // Disabled through the table's own manager, which the table alone holds
+  // and drops meanwhile.
+  again.reset();
+  parcels->get_attachment_manager_()->disable_attachments();
+  EXPECT_FALSE(parcels->get_attachment_manager_());
+  EXPECT_EQ(raw("SELECT count(*) FROM sqlite_master WHERE name LIKE 'Parcels__ATTACH%'"), "0");
+  // A manager of a table that is deleted is refused too.
+  definition = parcels->describe();
+  Attachment_manager::enable_attachments(db_, definition);
+  again = parcels->get_attachment_manager_();
   db_->delete_item<Table>("Parcels");
   EXPECT_EQ(error_code_of([&] { again->get_attachments(2); }), 35);
 }
