@@ -119,8 +119,7 @@ void Sqlite_command::prepare(Type type, const Table_definition*) {
   if (!spatial_index_.empty()) bind_index_parameters_(true);
 }
 
-void Sqlite_command::check_bind_(int rc) {
-  if (rc == SQLITE_OK) return;
+void Sqlite_command::throw_bind_error_(int rc) {
   const char* what = rc == SQLITE_MISUSE && row_state_ != ready_ ? sqlite_command_bound_after_run_ : nullptr;
   throw geodatabase_error(rc, statement_failure_text(connection_, rc, sql_, what));
 }

@@ -168,7 +168,11 @@ class Sqlite_command final : public Database_command {
 
   // Back to the cache (a query's) or finalised; statement_ is null after.
   void release_statement_();
-  void check_bind_(int rc);
+  void check_bind_(int rc) {
+    if (rc != 0) throw_bind_error_(rc);  // 0: SQLITE_OK
+  }
+  // Out of line: the binds stay small where they succeed.
+  [[noreturn]] void throw_bind_error_(int rc);
   [[noreturn]] void throw_step_error_(int rc);
   geodatabase_error step_error_(int rc);
   // The edit-view writes' own statements: prepared with statement_,
