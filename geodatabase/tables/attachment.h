@@ -79,12 +79,14 @@ class Attachment_manager : public std::enable_shared_from_this<Attachment_manage
   /// last one the catalog lists) and opens it and its attachment table.
   /// Without one it holds neither. Failures of the catalog and of opening
   /// pass through.
-  /// Every operation below but mark_no_attachments and has_no_attachments
-  /// needs both: without them, or once they are deleted (attachments
-  /// disabled through any manager, the table deleted), it throws 35 "Item
-  /// not found" with "Attachments are not enabled on the table. Table:
-  /// <table>", whichever manager of the table it is called on. A manager
-  /// stays so after attachments are enabled again; the table makes a new one.
+  /// Every operation below but enable_attachments, table_renamed,
+  /// mark_no_attachments, has_no_attachments and get_attachment_table_name
+  /// ("" then) needs both: without them, or once they are deleted
+  /// (attachments disabled through any manager, the table deleted), it
+  /// throws 35 "Item not found" with "Attachments are not enabled on the
+  /// table. Table: <table>", whichever manager of the table it is called
+  /// on. A manager stays so after attachments are enabled again; the table
+  /// makes a new one.
   /// Made by the table: take it from the open table
   /// (Table::get_attachment_manager_) or reach it through a query's cursor.
   /// One made on the stack serves only the schema operations' short uses
