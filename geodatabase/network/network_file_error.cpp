@@ -20,7 +20,7 @@ bool names_a_file_(const geodatabase_error& e, const std::string& file) {
 }
 
 // What a decoder's failure (its what(), the decoder's name) says of the
-// bytes, the name kept after it.
+// bytes, after the name, as a read's failure names its function first.
 std::string decoder_failure_text_(const char* what) {
   struct Failure {
     const char* decoder;
@@ -46,7 +46,7 @@ std::string decoder_failure_text_(const char* what) {
        "or a record cut short by the section's end)"},
   };
   for (const Failure& f : failures) {
-    if (std::strcmp(what, f.decoder) == 0) return std::string(f.found) + " (" + what + ")";
+    if (std::strcmp(what, f.decoder) == 0) return std::string(what) + ": " + f.found;
   }
   return what;
 }

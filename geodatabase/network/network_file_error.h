@@ -41,8 +41,9 @@ Network_file_error source_feature_disagreement_error(const std::string& what, co
 /// the index file `file` whose bytes were being read. A decoder's
 /// std::invalid_argument or std::runtime_error (its what() the decoder's
 /// name), or any other std::logic_error the bytes caused, becomes code 93,
-/// its detail what the decoder found wrong followed by its what() in
-/// parentheses ("an edge chain record that does not decode (...)"); a
+/// its detail its what() followed by what the decoder found wrong
+/// ("Edge_chain_decoder::decode: an edge chain record that does not
+/// decode (...)"), the form of every failure that names a function; a
 /// geodatabase_error keeps its code and gains the file unless it names a
 /// file already or is code 92 (the caller's invalid argument); anything
 /// else (std::bad_alloc) passes unchanged.

@@ -34,7 +34,9 @@ class Binding {
   virtual ~Binding() = default;
 
   // Parameter indexes are SQLite's: 1-based in the order of the "?", or the
-  // index of a named parameter. Failures: the translated SQLite code.
+  // index of a named parameter. Failures: the translated SQLite code, with
+  // SQLite's message and the statement. A command that has run takes new
+  // binds after clear_bindings (which resets it).
   void bind(int index, short value) { command_->bind(index, value); }
   void bind(int index, int value) { command_->bind(index, value); }
   void bind(int index, long long value) { command_->bind(index, value); }

@@ -96,6 +96,9 @@ class Database : public std::enable_shared_from_this<Database> {
   /// The same; a null pointer leaves that setting out.
   Cursor query(const std::string& sql, const std::string* oid_field, const std::string* global_id_field);
   void execute_sql_(const std::string& sql) { connection_->execute_sql(sql); }
+  /// SQLite's check of every page's structure: "ok", or what it finds first
+  /// and in which table. Failures other than damage throw.
+  std::string check_pages_() { return connection_->check_pages(); }
   int get_rows_affected_by_last_command_() { return connection_->get_rows_affected_by_last_command(); }
   std::string get_file() const { return connection_->get_file(); }
   bool is_closed_() const { return connection_->is_closed(); }

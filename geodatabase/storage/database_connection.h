@@ -38,8 +38,12 @@ class Database_ {
   /// Whether the main database may not be written (opened read-only).
   virtual bool is_read_only() const = 0;
   /// Runs every statement of the text in order; the first failure stops and
-  /// throws the translated code with that statement's text.
+  /// throws the translated code with SQLite's message and that statement's
+  /// text (what is damaged, where SQLite finds the file damaged).
   virtual void execute_sql(const std::string& sql) = 0;
+  /// SQLite's check of every page's structure: "ok", or what it finds first
+  /// and in which table (sqlite_failure.h, check_pages).
+  virtual std::string check_pages() = 0;
   /// The object-id counter raises held back on this connection.
   virtual Deferred_id_counters& get_deferred_id_counters() = 0;
 

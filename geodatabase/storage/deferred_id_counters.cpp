@@ -8,6 +8,7 @@
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
 #include "geodatabase/storage/rowid_generators.h"
+#include "geodatabase/storage/sqlite_failure.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
@@ -62,7 +63,7 @@ void Deferred_id_counters::write() {
   }
   if (raise_ == nullptr) {
     const int rc = sqlite3_prepare_v2(handle_, rowid_generator_raise_sql, -1, &raise_, nullptr);
-    if (rc != SQLITE_OK) throw geodatabase_error(rc, rowid_generator_raise_sql);
+    if (rc != SQLITE_OK) throw geodatabase_error(rc, statement_failure_text(handle_, rc, rowid_generator_raise_sql));
   }
   for (auto held = counters_.begin(); held != counters_.end();) {
     const Counter_& counter = held->second;
@@ -70,7 +71,7 @@ void Deferred_id_counters::write() {
     sqlite3_bind_text64(raise_, 2, counter.table.data(), counter.table.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     const int rc = sqlite3_step(raise_);
     sqlite3_reset(raise_);
-    if (rc != SQLITE_DONE) throw geodatabase_error(rc, rowid_generator_raise_sql);
+    if (rc != SQLITE_DONE) throw geodatabase_error(rc, statement_failure_text(handle_, rc, rowid_generator_raise_sql));
     held = counters_.erase(held);
   }
 }

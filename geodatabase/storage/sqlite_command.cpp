@@ -11,6 +11,7 @@
 #include "geodatabase/schema/field_definition.h"
 #include "geodatabase/storage/database.h"
 #include "geodatabase/storage/deferred_id_counters.h"
+#include "geodatabase/storage/sqlite_failure.h"
 #include "geodatabase/storage/statement_cache.h"
 
 namespace Kaldo_pelltide {
@@ -23,6 +24,9 @@ namespace {
 const char anonymous_editor_[] = "Kaldo_Anonymous";
 // The SQL error that gdb_transaction_time() sets when the clock is behind.
 const char sqlite_command_last_write_time_message_[] = "Last write time is later than the transaction time";
+// SQLite takes binds only before a statement's first step, or after its
+// reset: a command is reused by clear_bindings (or reset) between runs.
+const char sqlite_command_bound_after_run_[] = "the command has run: it is bound again after clear_bindings or reset";
 constexpr std::size_t column_map_buckets_ = 10;
 
 // The name of a result column as the engine knows it.
@@ -101,7 +105,7 @@ void Sqlite_command::prepare(Type type, const Table_definition*) {
   const std::string& text = edit_view_writes_.read.empty() ? sql_ : edit_view_writes_.read;
   const int rc = sqlite3_prepare_v3(connection_, text.c_str(), static_cast<int>(text.size()) + 1,
                                     type == query ? SQLITE_PREPARE_PERSISTENT : 0, &statement_, &tail);
-  if (rc != SQLITE_OK) throw geodatabase_error(rc, text);
+  if (rc != SQLITE_OK) throw geodatabase_error(rc, statement_failure_text(connection_, rc, text));
   if (tail != nullptr && *tail != '\0') {
     sqlite3_finalize(statement_);
     statement_ = nullptr;
@@ -115,8 +119,9 @@ void Sqlite_command::prepare(Type type, const Table_definition*) {
   if (!spatial_index_.empty()) bind_index_parameters_(true);
 }
 
-void Sqlite_command::check_bind_(int rc) {
-  if (rc != SQLITE_OK) throw geodatabase_error(rc);
+void Sqlite_command::throw_bind_error_(int rc) {
+  const char* what = rc == SQLITE_MISUSE && row_state_ != ready_ ? sqlite_command_bound_after_run_ : nullptr;
+  throw geodatabase_error(rc, statement_failure_text(connection_, rc, sql_, what));
 }
 
 void Sqlite_command::bind(int index, short value) { check_bind_(sqlite3_bind_int(statement_, index, value)); }
@@ -163,7 +168,7 @@ geodatabase_error Sqlite_command::step_error_(int rc) {
   if (message != nullptr && std::string(message) == sqlite_command_last_write_time_message_) {
     return geodatabase_error(last_write_time_in_future);
   }
-  return geodatabase_error(rc, sql_);
+  return geodatabase_error(rc, statement_failure_text(connection_, rc, sql_));
 }
 
 void Sqlite_command::throw_step_error_(int rc) { throw step_error_(rc); }
@@ -281,14 +286,16 @@ sqlite3_stmt* Sqlite_command::row_statement_() {
     static const char replay_sql[] = "select ?1, ?2";
     if (replay_ == nullptr) {
       const int rc = sqlite3_prepare_v3(connection_, replay_sql, -1, 0, &replay_, nullptr);
-      if (rc != SQLITE_OK) throw geodatabase_error(rc, replay_sql);
+      if (rc != SQLITE_OK) throw geodatabase_error(rc, statement_failure_text(connection_, rc, replay_sql));
     }
     const Row_by_id_& row = rows_by_id_read_[next_row_by_id_ - 1];
     sqlite3_reset(replay_);
-    check_bind_(sqlite3_bind_int64(replay_, 1, row.id));
-    check_bind_(row.second != nullptr ? sqlite3_bind_value(replay_, 2, row.second) : sqlite3_bind_null(replay_, 2));
-    const int rc = sqlite3_step(replay_);
-    if (rc != SQLITE_ROW) throw geodatabase_error(rc, replay_sql);
+    int rc = sqlite3_bind_int64(replay_, 1, row.id);
+    if (rc == SQLITE_OK) {
+      rc = row.second != nullptr ? sqlite3_bind_value(replay_, 2, row.second) : sqlite3_bind_null(replay_, 2);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(replay_);
+    if (rc != SQLITE_ROW) throw geodatabase_error(rc, statement_failure_text(connection_, rc, replay_sql));
     replayed_ = true;
   }
   return replay_;

@@ -73,11 +73,16 @@ class Sqlite_command final : public Database_command {
   void set_edit_view_writes(Edit_view_writes writes) override;
 
   /// Prepares one statement: two throw 56, none 57, an SQLite failure the
-  /// translated code with the SQL text. A read-only query takes an idle
+  /// translated code with the text of statement_failure_text
+  /// (sqlite_failure.h: SQLite's message and the SQL text, or where the
+  /// file is damaged what the page check finds). A read-only query takes an idle
   /// statement of the same text from the cache when there is one (none
   /// survives a schema change made through the connection).
   void prepare(Type type, const Table_definition* table_definition) override;
 
+  // A failing bind throws the translated code with statement_failure_text;
+  // a bind after the command ran and was not reset (misuse, 20) says that
+  // it is bound again after clear_bindings or reset.
   void bind(int index, short value) override;
   void bind(int index, int value) override;
   void bind(int index, long long value) override;
@@ -98,7 +103,7 @@ class Sqlite_command final : public Database_command {
   void clear_bindings() override;
 
   /// Steps once (once per staged id); 91 when the clock is behind the last
-  /// write time, else the translated code with the SQL text.
+  /// write time, else the translated code with statement_failure_text.
   void execute() override;
   bool execute_edit_view_writes(bool undo_on_failure) override;
   long long copy_stored_rows(Database_command& source, const std::vector<int>& columns,
@@ -163,7 +168,11 @@ class Sqlite_command final : public Database_command {
 
   // Back to the cache (a query's) or finalised; statement_ is null after.
   void release_statement_();
-  void check_bind_(int rc);
+  void check_bind_(int rc) {
+    if (rc != 0) throw_bind_error_(rc);  // 0: SQLITE_OK
+  }
+  // Out of line: the binds stay small where they succeed.
+  [[noreturn]] void throw_bind_error_(int rc);
   [[noreturn]] void throw_step_error_(int rc);
   geodatabase_error step_error_(int rc);
   // The edit-view writes' own statements: prepared with statement_,

@@ -9,6 +9,7 @@
 #include "geodatabase/storage/database.h"
 #include "geodatabase/storage/edit_savepoint.h"
 #include "geodatabase/storage/sqlite_command.h"
+#include "geodatabase/storage/sqlite_failure.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
@@ -95,7 +96,7 @@ const char edit_view_rollback_[] = "rollback to gdb_edit_view_update; release gd
 sqlite3_stmt* prepare_own_(sqlite3* connection, const std::string& sql) {
   sqlite3_stmt* statement = nullptr;
   const int rc = sqlite3_prepare_v3(connection, sql.c_str(), static_cast<int>(sql.size()) + 1, 0, &statement, nullptr);
-  if (rc != SQLITE_OK) throw geodatabase_error(rc, sql);
+  if (rc != SQLITE_OK) throw geodatabase_error(rc, statement_failure_text(connection, rc, sql));
   if (statement == nullptr) throw geodatabase_error(no_statement, sql);
   return statement;
 }

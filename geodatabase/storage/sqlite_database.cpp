@@ -9,6 +9,7 @@
 #include "geodatabase/sql/callback_guard.h"
 #include "geodatabase/sql/extension.h"
 #include "geodatabase/storage/sqlite_command.h"
+#include "geodatabase/storage/sqlite_failure.h"
 #include "geodatabase/storage/sqlite_functions.h"
 #include "geodatabase/storage/sqlite_transaction.h"
 
@@ -43,7 +44,7 @@ struct Statement_ {
 
 void prepare_or_throw_(sqlite3* handle, const std::string& sql, Statement_& s) {
   const int rc = sqlite3_prepare_v2(handle, sql.c_str(), static_cast<int>(sql.size()) + 1, &s.statement, nullptr);
-  if (rc != SQLITE_OK) throw geodatabase_error(rc, std::string(sqlite3_errmsg(handle)) + "[" + sql + "]");
+  if (rc != SQLITE_OK) throw geodatabase_error(rc, statement_failure_text(handle, rc, sql));
 }
 
 // Whether the file the handle's main database holds open is no longer the
@@ -173,19 +174,21 @@ void Sqlite_database::execute_sql(const std::string& sql) {
     sqlite3_stmt* statement = nullptr;
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v2(handle_, start, static_cast<int>(end - start) + 1, &statement, &tail);
-    if (rc != SQLITE_OK) throw geodatabase_error(rc, std::string(start, end));
+    if (rc != SQLITE_OK) throw geodatabase_error(rc, statement_failure_text(handle_, rc, std::string(start, end)));
     const std::string text(start, tail != nullptr ? tail : end);
     start = tail != nullptr && tail > start ? tail : end;
     if (statement == nullptr) continue;  // only blanks or a comment
     rc = sqlite3_step(statement);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-      std::string message = sqlite3_errmsg(handle_);
+      std::string failure = statement_failure_text(handle_, rc, text);
       sqlite3_finalize(statement);
-      throw geodatabase_error(rc, message + "[" + text + "]");
+      throw geodatabase_error(rc, std::move(failure));
     }
     sqlite3_finalize(statement);
   }
 }
+
+std::string Sqlite_database::check_pages() { return Geodatabase::check_pages(handle_); }
 
 void Sqlite_database::set_last_upload_time(Common::Date_time t) {
   transaction_time_ = t;

@@ -57,6 +57,7 @@ class Sqlite_database final : public Database_ {
 
   Deferred_id_counters& get_deferred_id_counters() override { return id_counters_; }
 
+  std::string check_pages() override;
   sqlite3* get_handle() const { return handle_; }
 
  private:

@@ -52,6 +52,20 @@ Row_map attachment_row_(const Attachment& attachment) {
   return row;
 }
 
+// The open table, if any, takes the attachment setting as a reopen would
+// describe it: it makes or drops its manager.
+void tell_open_table_(Database& database, const std::string& name, bool enabled) {
+  std::shared_ptr<Table> open = get_cache<Table, Item_type::table>(database).find(name);
+  if (!open || !open->get_database_() || open->describe().get_attachments_enabled() == enabled) return;
+  Table_definition definition = open->describe();
+  if (enabled) {
+    definition.enable_attachments();
+  } else {
+    definition.disable_attachments();
+  }
+  open->update_definition_(definition, false);
+}
+
 }  // namespace
 
 std::string attach_table_name(const std::string& name) { return suffixed_(name, "__ATTACH"); }
@@ -125,12 +139,7 @@ Attachment_manager::Attachment_manager(std::shared_ptr<Database> database, std::
 
 void Attachment_manager::enable_attachments(std::shared_ptr<Database> database, Table_definition& table) {
   create_attachment_items_(database, table);
-  // The open table takes them as a reopen would describe it.
-  std::shared_ptr<Table> open = get_cache<Table, Item_type::table>(*database).find(table.get_name());
-  if (!open || !open->get_database_() || open->describe().get_attachments_enabled()) return;
-  Table_definition definition = open->describe();
-  definition.enable_attachments();
-  open->update_definition_(definition, false);
+  tell_open_table_(*database, table.get_name(), true);
 }
 
 void Attachment_manager::create_attachment_items_(std::shared_ptr<Database>& database, Table_definition& table) {
@@ -169,20 +178,39 @@ void Attachment_manager::create_attachment_items_(std::shared_ptr<Database>& dat
 }
 
 void Attachment_manager::disable_attachments() {
-  if (!relationship_) return;
+  // The open table drops its manager, which may be this one.
+  const std::shared_ptr<Attachment_manager> keep = weak_from_this().lock();
+  delete_attachment_items_();
+  tell_open_table_(*database_, table_name_, false);
+}
+
+void Attachment_manager::delete_attachment_items_() {
+  require_attachments_();
   Details::Relationship_class_schema::delete_item(database_, relationship_->describe().get_name());
   Details::Table_schema::delete_item(database_, attachment_table_->describe().get_name());
 }
 
+bool Attachment_manager::holds_attachments_() const {
+  // Deleting either item (a disabling through any manager, the table's
+  // deletion) closes the open one every manager of the table shares.
+  return relationship_ && relationship_->get_database_() && attachment_table_ && attachment_table_->get_database_();
+}
+
+void Attachment_manager::require_attachments_() const {
+  if (!holds_attachments_()) {
+    throw geodatabase_error(item_not_found, "Attachments are not enabled on the table. Table: " + table_name_);
+  }
+}
+
 void Attachment_manager::set_change_tracked(bool change_tracked) {
-  if (!attachment_table_) return;
+  require_attachments_();
   Table_definition definition = attachment_table_->describe();
   definition.set_change_tracked(change_tracked);
   Details::Table_schema::update(database_, definition);
 }
 
 void Attachment_manager::add_attachment(long long parent_id, Attachment& attachment) {
-  if (!attachment_table_) return;
+  require_attachments_();
   Row_map row = attachment_row_(attachment);
   row[c_rel_object_id] = parent_id;
   if (attachment.get_id() > 0) row[c_attachment_id] = attachment.get_id();
@@ -192,7 +220,7 @@ void Attachment_manager::add_attachment(long long parent_id, Attachment& attachm
 
 void Attachment_manager::add_attachment(long long parent_id, boost::uuids::uuid parent_global_id,
                                         Attachment& attachment) {
-  if (!attachment_table_) return;
+  require_attachments_();
   Row_map row = attachment_row_(attachment);
   row[c_rel_global_id] = parent_global_id;
   if (!attachment.get_global_id().is_nil()) row[c_global_id] = attachment.get_global_id();
@@ -202,12 +230,12 @@ void Attachment_manager::add_attachment(long long parent_id, boost::uuids::uuid 
 }
 
 void Attachment_manager::update_attachment(const Attachment& attachment) {
-  if (!attachment_table_) return;
+  require_attachments_();
   attachment_table_->update(attachment.get_id(), attachment_row_(attachment));
 }
 
 void Attachment_manager::delete_attachment(long long parent_id, const Attachment& attachment) {
-  if (!attachment_table_) return;
+  require_attachments_();
   attachment_table_->delete_rows(to_vector(attachment.get_id()));
   std::vector<long long> parent = to_vector(parent_id);
   Cursor remaining = relationship_->get_related(table_name_, parent);
@@ -215,8 +243,8 @@ void Attachment_manager::delete_attachment(long long parent_id, const Attachment
 }
 
 std::vector<Attachment> Attachment_manager::get_attachments(long long parent_id) {
+  require_attachments_();
   std::vector<Attachment> attachments;
-  if (!relationship_) return attachments;
   std::vector<long long> parent = to_vector(parent_id);
   Cursor cursor = relationship_->get_related(table_name_, parent);
   // The cursor's columns are the attachment table's: it has global ids when
@@ -239,7 +267,7 @@ std::vector<Attachment> Attachment_manager::get_attachments(long long parent_id)
 }
 
 Byte_vector Attachment_manager::get_data(long long id) {
-  if (!attachment_table_) return Byte_vector();
+  require_attachments_();
   Query_filter filter;
   filter.set_subfields(c_data);
   filter.set_where_clause(std::string(c_attachment_id) + " = ?");
@@ -250,7 +278,7 @@ Byte_vector Attachment_manager::get_data(long long id) {
 }
 
 bool Attachment_manager::has_data(long long id) {
-  if (!attachment_table_) return false;
+  require_attachments_();
   Query_filter filter;
   filter.set_subfields("1");
   filter.set_where_clause(std::string(c_attachment_id) + " = ? AND " + c_data + " IS NOT NULL");
@@ -260,19 +288,22 @@ bool Attachment_manager::has_data(long long id) {
 }
 
 std::string Attachment_manager::get_attachment_table_name() const {
-  return attachment_table_ ? attachment_table_->describe().get_name() : std::string();
+  return holds_attachments_() ? attachment_table_->describe().get_name() : std::string();
 }
 
 void Attachment_manager::truncate_table() {
-  if (attachment_table_) attachment_table_->truncate_table();
+  require_attachments_();
+  attachment_table_->truncate_table();
 }
 
 void Attachment_manager::trim_history() {
-  if (attachment_table_) attachment_table_->trim_history();
+  require_attachments_();
+  attachment_table_->trim_history();
 }
 
 void Attachment_manager::delete_non_edited_rows() {
-  if (!attachment_table_ || !attachment_table_->describe().get_change_tracked()) return;
+  require_attachments_();
+  if (!attachment_table_->describe().get_change_tracked()) return;
   const Relationship_class_definition& relationship = relationship_->describe();
   std::string parents = table_name_;
   try {

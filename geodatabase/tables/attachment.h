@@ -77,8 +77,16 @@ class Attachment_manager : public std::enable_shared_from_this<Attachment_manage
  public:
   /// The manager of the table: finds its attachment relationship class (the
   /// last one the catalog lists) and opens it and its attachment table.
-  /// Without one it holds neither, and every operation finds nothing to act
-  /// on. Failures of the catalog and of opening pass through.
+  /// Without one it holds neither. Failures of the catalog and of opening
+  /// pass through.
+  /// Every operation below but enable_attachments, table_renamed,
+  /// mark_no_attachments, has_no_attachments and get_attachment_table_name
+  /// ("" then) needs both: without them, or once they are deleted
+  /// (attachments disabled through any manager, the table deleted), it
+  /// throws 35 "Item not found" with "Attachments are not enabled on the
+  /// table. Table: <table>", whichever manager of the table it is called
+  /// on. A manager stays so after attachments are enabled again; the table
+  /// makes a new one.
   /// Made by the table: take it from the open table
   /// (Table::get_attachment_manager_) or reach it through a query's cursor.
   /// One made on the stack serves only the schema operations' short uses
@@ -99,8 +107,12 @@ class Attachment_manager : public std::enable_shared_from_this<Attachment_manage
   /// The same without telling the open table: for the schema operations,
   /// which hand the open table its definition once all of it is written.
   static void create_attachment_items_(std::shared_ptr<Database>& database, Table_definition& table);
-  /// Deletes the relationship class, then the attachment table.
+  /// Deletes the relationship class, then the attachment table. The table,
+  /// when open, then has attachments disabled and no manager, as after an
+  /// update of its definition.
   void disable_attachments();
+  /// The same without telling the open table: for the schema operations.
+  void delete_attachment_items_();
   /// Switches change tracking of the attachment table.
   void set_change_tracked(bool change_tracked);
 
@@ -123,7 +135,7 @@ class Attachment_manager : public std::enable_shared_from_this<Attachment_manage
   void mark_no_attachments(long long parent_id) { rows_without_attachments_.insert(parent_id); }
   bool has_no_attachments(long long parent_id) const { return rows_without_attachments_.count(parent_id) != 0; }
 
-  /// "" when the manager holds no attachment table.
+  /// "" when the manager holds no attachment table, or a deleted one.
   std::string get_attachment_table_name() const;
   /// The table's new name for later listings and deletions; renames
   /// neither the attachment table nor the class.
@@ -136,6 +148,11 @@ class Attachment_manager : public std::enable_shared_from_this<Attachment_manage
   void delete_non_edited_rows();
 
  private:
+  // Whether the attachment table and class are held and still open.
+  bool holds_attachments_() const;
+  // Throws the refusal above unless they are.
+  void require_attachments_() const;
+
   // Members in the order of the data model. Set once in the constructor:
   // database_, relationship_, attachment_table_. Changed by table_renamed:
   // table_name_.

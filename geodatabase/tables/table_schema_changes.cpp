@@ -208,7 +208,7 @@ void Table_schema::update(std::shared_ptr<Database>& db, Table_definition& defin
     if (attachments) {
       Attachment_manager::create_attachment_items_(db, definition);
     } else {
-      Attachment_manager(db, old_name).disable_attachments();
+      Attachment_manager(db, old_name).delete_attachment_items_();
     }
   } else if (attachments && tracked != was_tracked) {
     Attachment_manager(db, old_name).set_change_tracked(tracked);

@@ -39,60 +39,14 @@ std::shared_ptr<Feature_cache> feature_cache_allocate_(Feature_cache* (*make)(),
   return std::shared_ptr<Feature_cache>(cache);
 }
 
-constexpr char kFeature_cache_check_stopped_[] = "The page check stops at a page it cannot read.";
-
-// The first finding of SQLite's quick check over the argument (a count of
-// findings, or a table): "ok" for none.
-std::string feature_cache_quick_check_(const std::shared_ptr<Geodatabase::Database>& db, const std::string& argument) {
-  Geodatabase::Cursor check = db->query("PRAGMA quick_check(" + argument + ");");
-  return check.next() ? static_cast<std::string>(check["quick_check"]) : std::string();
-}
-
-// What stopped the check where SQLite stops it at a page it cannot read,
-// with no finding of its own (code 9 from the statement): the first table
-// whose own check stops or finds something. Only damaged files come here;
-// each table is checked at most once.
-std::string feature_cache_stopped_check_finding_(const std::shared_ptr<Geodatabase::Database>& db) {
-  try {
-    std::vector<std::string> tables;
-    for (Geodatabase::Cursor names = db->query("select name from sqlite_master where type = 'table'"); names.next();) {
-      tables.push_back(names["name"]);
-    }
-    for (const std::string& table : tables) {
-      std::string finding;
-      try {
-        finding = feature_cache_quick_check_(db, Geodatabase::quote_literal(table));
-      } catch (const Geodatabase::geodatabase_error& e) {
-        if (e.get_error() != Geodatabase::database_corrupt) throw;
-        finding = kFeature_cache_check_stopped_;
-      }
-      if (finding != "ok") return finding + " Table: " + table;
-    }
-  } catch (const Geodatabase::geodatabase_error&) {
-    // The search is a help: the damage it failed to place is still told.
-  }
-  return kFeature_cache_check_stopped_;
-}
-
 // SQLite's check of every page's structure, refusing a damaged file (code 9,
-// SQLite's first finding as the text) before anything is read from it: some
-// damage reads without an error and answers wrongly, as two swapped leaves
-// of a table that a scan reads in full but a lookup by id partly misses.
+// SQLite's first finding and the table holding it as the text) before
+// anything is read from it: some damage reads without an error and answers
+// wrongly, as two swapped leaves of a table that a scan reads in full but a
+// lookup by id partly misses.
 void feature_cache_check_pages_(const std::shared_ptr<Geodatabase::Database>& db) {
-  std::string finding;
-  try {
-    finding = feature_cache_quick_check_(db, "1");
-  } catch (const Geodatabase::geodatabase_error& e) {
-    if (e.get_error() != Geodatabase::database_corrupt) throw;
-    finding = feature_cache_stopped_check_finding_(db);
-  }
-  if (finding == "ok") return;
-  // SQLite heads its findings with a line naming the schema ("*** in
-  // database main ***").
-  const std::size_t heading = finding.find('\n');
-  if (finding.rfind("***", 0) == 0 && heading != std::string::npos) finding.erase(0, heading + 1);
-  std::replace(finding.begin(), finding.end(), '\n', ' ');
-  throw Geodatabase::geodatabase_error(Geodatabase::database_corrupt, finding);
+  std::string finding = db->check_pages_();
+  if (finding != "ok") throw Geodatabase::geodatabase_error(Geodatabase::database_corrupt, std::move(finding));
 }
 
 // The table of that name, null when the file has none (error 35 or none).

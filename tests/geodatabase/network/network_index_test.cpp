@@ -520,15 +520,18 @@ TEST_F(Network_index_files, refused_files) {
     gen::Options options;
     int code;
     const char* text;  // after the schema file's path
+    std::function<void(gen::Model&)> edit = {};
   };
   auto with = [](auto change) {
     gen::Options o;
     change(o);
     return o;
   };
+  // The reading function's name first, as a read's failure has it, then what
+  // it found.
   const char* const historical =
-      "historical traffic parameters out of range (a largest travel time not above 0, or a profile limit above "
-      "32767) (Historical_profile_codec::initialize)";
+      "Historical_profile_codec::initialize: historical traffic parameters out of range (a largest travel time not "
+      "above 0, or a profile limit above 32767)";
   const Case cases[] = {
       {"version 1", with([](gen::Options& o) { o.version = 1; }), 98,
        "Network_index::read_schema_file_: schema version 1, this reader knows versions 2 and 3 (and 0 or below, the "
@@ -544,10 +547,13 @@ TEST_F(Network_index_files, refused_files) {
       {"historical limit above 0x7fff", with([](gen::Options& o) { o.historical_profile_limit = 0x8000; }), 93,
        historical},
       {"historical limit 0", with([](gen::Options& o) { o.historical_profile_limit = 0; }), -1, ""},
+      {"an edge weight row of data type 5", gen::Options(), 93,
+       "Weight_def::decode_type: a weight definition of a data type above 4",
+       [](gen::Model& m) { m.edge_rows[0].data_type = 5; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    make(c.options);
+    make(c.options, c.edit);
     std::string text;
     EXPECT_EQ(open_code(&text), c.code);
     EXPECT_EQ(text, c.code < 0 ? "" : file("_schema") + ": " + c.text);

@@ -7,7 +7,9 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geodatabase/core/sql_names.h"
@@ -59,21 +61,60 @@ TEST_F(Sqlite_command_test, prepare_takes_exactly_one_statement) {
     std::string sql;
     Database_command::Type type;
     int code;
-  } cases[] = {{"select 1; select 2", Database_command::query, 56},
-               {"", Database_command::query, 57},
-               {"", Database_command::other, 57},
-               {"-- only a comment", Database_command::other, 57},
-               {"selec 1", Database_command::query, 0},
-               {"select 1;", Database_command::query, -1}};
+    std::string text;
+  } cases[] = {{"select 1; select 2", Database_command::query, 56, "select 1; select 2"},
+               {"", Database_command::query, 57, ""},
+               {"", Database_command::other, 57, ""},
+               {"-- only a comment", Database_command::other, 57, "-- only a comment"},
+               {"selec 1", Database_command::query, 0, "near \"selec\": syntax error[selec 1]"},
+               {"select 1;", Database_command::query, -1, ""}};
   for (const auto& c : cases) {
     auto command = db_->create_database_command_();
     command->set_sql(c.sql);
     std::string text;
     EXPECT_EQ(error_code_of([&] { command->prepare(c.type, nullptr); }, &text), c.code) << c.sql;
-    if (c.code >= 0) {
-      EXPECT_EQ(text, c.sql);
-    }
+    EXPECT_EQ(text, c.text) << c.sql;
   }
+}
+
+// A statement that fails is named, with what SQLite says of it: a function
+// the engine lacks, a spatial SQL function's own refusal (a spatial
+// reference the file lacks), a parameter past the statement's, new binds on
+// a command that has run and was not reset. A command is reused by
+// clear_bindings (or reset) between runs.
+TEST_F(Sqlite_command_test, failures_name_the_statement_and_what_sqlite_says) {
+  db_->execute_sql_("select CreateOGCTables(); create table towns (name text)");
+  const std::string lacking = "select ST_SRID(s) from t";
+  const std::string no_srid = "select AddGeometryColumn(NULL, 'towns', 'geom', 12345, 'point')";
+  const std::string insert = "insert into t (s) values (?)";
+  Command again = db_->create_command(insert);
+  const struct {
+    int code;
+    std::string text;
+    std::function<void()> call;
+  } cases[] = {
+      {0, "no such function: ST_SRID[" + lacking + "]", [&] { db_->query(lacking); }},
+      {0, "no such function: ST_SRID[" + lacking + "]", [&] { db_->execute_sql_(lacking); }},
+      {0, "AddGeometryColumn: srid not found.[" + no_srid + "]", [&] { db_->query(no_srid).next(); }},
+      {0, "AddGeometryColumn: srid not found.[" + no_srid + "]", [&] { db_->create_command(no_srid).execute(); }},
+      {0, "AddGeometryColumn: srid not found.[" + no_srid + "]", [&] { db_->execute_sql_(no_srid); }},
+      {24, "column index out of range[" + insert + "]", [&] { again.bind(2, 1); }},
+      {20, "the command has run: it is bound again after clear_bindings or reset[" + insert + "]",
+       [&] {
+         again.bind(1, std::string("a"));
+         again.execute();
+         again.bind(1, std::string("b"));
+       }},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    EXPECT_EQ(error_code_of(c.call, &text), c.code) << c.text;
+    EXPECT_EQ(text, c.text);
+  }
+  again.clear_bindings();
+  again.bind(1, std::string("b"));
+  again.execute();
+  EXPECT_EQ(raw().text("select group_concat(s) from t"), "a,b");
 }
 
 TEST_F(Sqlite_command_test, typed_values_round_trip_in_their_storage_classes) {

@@ -94,9 +94,9 @@ TEST(Sqlite_database, execute_sql_runs_every_statement_and_stops_at_a_failure) {
   EXPECT_EQ(error_code_of([&] { db->execute_sql_("insert into t values (3); insret into t values (4); insert into t values (5)"); },
                           &text),
             0);
-  EXPECT_EQ(text, " insret into t values (4); insert into t values (5)");
+  EXPECT_EQ(text, "near \"insret\": syntax error[ insret into t values (4); insert into t values (5)]");
   EXPECT_EQ(error_code_of([&] { db->execute_sql_("selct 1"); }, &text), 0);
-  EXPECT_EQ(text, "selct 1");
+  EXPECT_EQ(text, "near \"selct\": syntax error[selct 1]");
   EXPECT_EQ(error_code_of([&] { db->execute_sql_("insert into t values (6); insert into missing values (1)"); }), 0);
   db->get_connection_().close();
   Raw_db raw(dir.file("a.geodatabase"));

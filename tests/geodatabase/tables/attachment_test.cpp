@@ -4,7 +4,10 @@
 // attachments, and the schema changes that enable and disable them.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geodatabase/core/geodatabase_error.h"
@@ -191,6 +194,84 @@ TEST_F(Attachments, enabled_under_an_open_table) {
   manager->add_attachment(1, deed);
   EXPECT_EQ(rows("SELECT REL_OBJECTID, ATT_NAME FROM Parcels__ATTACH"), Rows{"1|deed.pdf"});
   ASSERT_EQ(manager->get_attachments(1).size(), 1u);
+}
+
+// Disabled by a manager made on the stack, under the same open table: the
+// table learns of it at once, and every manager that still holds the gone
+// attachment table or class (the table's own, one taken before, an
+// attachment's) refuses with code 35 naming the table, rather than reading
+// the deleted items. Enabling again gives the table a working manager.
+TEST_F(Attachments, disabled_under_an_open_table) {
+  auto parcels = make_table("Parcels", {});
+  parcels->insert({{"NAME", Row_value(std::string("p1"))}}, false);
+  parcels->insert({{"NAME", Row_value(std::string("p2"))}}, false);
+  Table_definition definition = parcels->describe();
+  Attachment_manager::enable_attachments(db_, definition);
+  auto manager = parcels->get_attachment_manager_();
+  ASSERT_TRUE(manager);
+  Attachment deed = with_bytes("deed.pdf", {7});
+  manager->add_attachment(1, deed);
+  auto held = std::make_shared<Attachment_manager>(db_, "Parcels");
+  std::vector<Attachment> listed = manager->get_attachments(1);
+  ASSERT_EQ(listed.size(), 1u);
+
+  Attachment_manager(db_, "Parcels").disable_attachments();
+  EXPECT_EQ(raw("SELECT count(*) FROM sqlite_master WHERE name LIKE 'Parcels__ATTACH%'"), "0");
+  EXPECT_EQ(raw("SELECT count(*) FROM GDB_Items WHERE Name LIKE '%Parcels__ATTACH%'"), "0");
+  EXPECT_EQ(db_->open<Table>("Parcels"), parcels);
+  EXPECT_FALSE(parcels->describe().get_attachments_enabled());
+  EXPECT_EQ(parcels->get_attachment_table_name(), "");
+  EXPECT_FALSE(parcels->get_attachment_manager_());
+  EXPECT_EQ(manager->get_attachment_table_name(), "");
+
+  const std::string refused = "Attachments are not enabled on the table. Table: Parcels";
+  Attachment survey = with_bytes("survey.pdf", {8});
+  const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+      {"get_attachments", [&] { manager->get_attachments(1); }},
+      {"add_attachment", [&] { manager->add_attachment(2, survey); }},
+      {"add_attachment by global id", [&] { manager->add_attachment(2, boost::uuids::uuid{}, survey); }},
+      {"update_attachment", [&] { manager->update_attachment(deed); }},
+      {"delete_attachment", [&] { manager->delete_attachment(1, deed); }},
+      {"get_data of one held before", [&] { held->get_data(1); }},
+      {"has_data of one held before", [&] { held->has_data(1); }},
+      {"an attachment's get_data", [&] { listed[0].get_data(); }},
+      {"set_change_tracked", [&] { held->set_change_tracked(true); }},
+      {"truncate_table", [&] { manager->truncate_table(); }},
+      {"trim_history", [&] { manager->trim_history(); }},
+      {"delete_non_edited_rows", [&] { manager->delete_non_edited_rows(); }},
+      {"disable_attachments again", [&] { held->disable_attachments(); }},
+      {"a new manager's get_attachments", [&] { Attachment_manager(db_, "Parcels").get_attachments(1); }},
+  };
+  for (const auto& call : calls) {
+    std::string text;
+    EXPECT_EQ(error_code_of(call.second, &text), 35) << call.first;
+    EXPECT_EQ(text, refused) << call.first;
+  }
+  EXPECT_EQ(survey.get_id(), 0);
+
+  definition = parcels->describe();
+  Attachment_manager::enable_attachments(db_, definition);
+  EXPECT_EQ(parcels->get_attachment_table_name(), "Parcels__ATTACH");
+  auto again = parcels->get_attachment_manager_();
+  ASSERT_TRUE(again);
+  again->add_attachment(2, survey);
+  EXPECT_EQ(rows("SELECT REL_OBJECTID, ATT_NAME FROM Parcels__ATTACH"), Rows{"2|survey.pdf"});
+  ASSERT_EQ(again->get_attachments(2).size(), 1u);
+  // One that held the gone items stays refused.
+  EXPECT_EQ(error_code_of([&] { manager->get_attachments(2); }), 35);
+
+  // Disabled through the table's own manager, which the table alone holds
+  // and drops meanwhile.
+  again.reset();
+  parcels->get_attachment_manager_()->disable_attachments();
+  EXPECT_FALSE(parcels->get_attachment_manager_());
+  EXPECT_EQ(raw("SELECT count(*) FROM sqlite_master WHERE name LIKE 'Parcels__ATTACH%'"), "0");
+  // A manager of a table that is deleted is refused too.
+  definition = parcels->describe();
+  Attachment_manager::enable_attachments(db_, definition);
+  again = parcels->get_attachment_manager_();
+  db_->delete_item<Table>("Parcels");
+  EXPECT_EQ(error_code_of([&] { again->get_attachments(2); }), 35);
 }
 
 TEST_F(Attachments, unedited_rows_of_gone_parents) {

@@ -337,8 +337,10 @@ class Edit_view_update_test : public Table_edit_test {
       EXPECT_EQ(after[k].substr(after[k].find(' ')), before.substr(before.find(' ')));
     }
     EXPECT_EQ(codes[0], codes[1]);
-    const std::size_t at = texts[0].find("Direct");
-    if (at != std::string::npos) texts[0].replace(at, 6, "Through");
+    // The texts name the table (SQLite's message and the statement).
+    for (std::size_t at = texts[0].find("Direct"); at != std::string::npos; at = texts[0].find("Direct", at)) {
+      texts[0].replace(at, 6, "Through");
+    }
     EXPECT_EQ(texts[0], texts[1]);
     EXPECT_EQ(after[0].substr(0, after[0].find(' ')), after[1].substr(0, after[1].find(' ')));
   }

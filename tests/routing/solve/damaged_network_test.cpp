@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -78,6 +79,18 @@ void apply(const Damage& d, std::string& b, unsigned seed) {
 bool names_a_function(const std::string& detail) {
   return detail.rfind(": ", 0) == 0 && detail.find("::") != std::string::npos &&
          detail.find(' ', 2) == std::string::npos;
+}
+
+// Whether a refusal holds an SQL statement (the one that met the damage)
+// rather than saying what is damaged.
+bool holds_a_statement(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::size_t select = text.find("select ");
+  if (select != std::string::npos && text.find(" from ", select) != std::string::npos) return true;
+  for (const char* statement : {"insert into ", "delete from ", "pragma "}) {
+    if (text.find(statement) != std::string::npos) return true;
+  }
+  return false;
 }
 
 // What a solve answered: the total minutes, each stop's cumulative minutes
@@ -280,6 +293,7 @@ TEST_F(Damaged_network_copies, refused_with_the_file_named_or_answered_as_intact
         } else if (at != std::string::npos) {
           EXPECT_FALSE(names_a_function(a.text.substr(at + path.size()))) << a.failure;
         }
+        EXPECT_FALSE(holds_a_statement(a.text)) << a.failure;
         continue;
       }
       const auto plausible = [](double cost) { return std::isfinite(cost) && cost >= 0; };
@@ -321,6 +335,10 @@ TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
       }
     };
   };
+  // Pages p and q (0 first) of 4096 bytes exchanged.
+  const auto swap_pages = [](std::size_t p, std::size_t q) {
+    return [p, q](std::string& b) { Damage_test::swap_pages(b, p, q); };
+  };
   // Four stops in the order given or the best one, or two stops whose leg
   // must be answered with finite costs.
   enum Plan { in_order, best_order, one_leg_answered };
@@ -331,8 +349,10 @@ TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
     std::function<void(std::string&)> damage;
     const char* impedance;
     Plan plan = in_order;
+    int code = 93;  // of a refusal
   };
   const char* const weights = "city.tn/Streets_ND_weight_values";
+  const char* const geodatabase = "city.geodatabase";
   const Case cases[] = {
       {"garbage in the weight values", weights, 7215,
        bytes_at(2363, {136, 247, 1,  73,  50, 246, 14,  230, 77,  126, 89,  195, 3,   24,  18,  78, 147, 89,  49,  190,
@@ -345,6 +365,18 @@ TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
       {"every cost 1e308, the best order", weights, 7215, every_cost(1e308), "Minutes", best_order},
       {"every cost 1e307, three legs", weights, 7215, every_cost(1e307), "Minutes"},
       {"every cost 1e307, one leg", weights, 7215, every_cost(1e307), "Minutes", one_leg_answered},
+      // Damages SQLite meets as it reads the catalog, told by the statement
+      // that met them rather than by what is damaged: a run of garbage over
+      // the head of page 44 (GDB_Items'), that page swapped with page 36
+      // (the recipe's pages 46 and 36 of a file one page longer), pages 13
+      // and 24 swapped.
+      {"garbage in the catalog's pages", geodatabase, 188416,
+       bytes_at(180220, {47,  43, 185, 76,  221, 22,  233, 87,  10,  123, 147, 122, 148, 152, 211, 113,
+                         52,  232, 173, 131, 251, 80,  17,  140, 170, 175, 30,  42,  83,  133, 223, 223,
+                         192, 213, 146, 179, 108, 51,  177, 76,  44,  23,  244, 29,  52,  188, 55}),
+       "Minutes", in_order, 9},
+      {"pages 44 and 36 swapped", geodatabase, 188416, swap_pages(44, 36), "Minutes", in_order, 9},
+      {"pages 13 and 24 swapped", geodatabase, 188416, swap_pages(13, 24), "Minutes", in_order, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -370,9 +402,12 @@ TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
       continue;
     }
     if (a.code >= 0) {
-      EXPECT_EQ(a.code, 93) << a.failure;
-      EXPECT_EQ(a.text.rfind(folder + "/" + c.victim + ": ", 0), 0u) << a.failure;
-      EXPECT_FALSE(names_a_function(a.text.substr(folder.size() + std::strlen(c.victim) + 1))) << a.failure;
+      EXPECT_EQ(a.code, c.code) << a.failure;
+      const std::string file = folder + "/" + c.victim;
+      const std::size_t at = a.text.find(file);
+      ASSERT_NE(at, std::string::npos) << a.failure;
+      EXPECT_FALSE(names_a_function(a.text.substr(at + file.size()))) << a.failure;
+      EXPECT_FALSE(holds_a_statement(a.text)) << a.failure;
       continue;
     }
     EXPECT_TRUE(a.solved) << a.failure;
