@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -298,11 +299,14 @@ TEST_F(Damaged_network_copies, refused_with_the_file_named_or_answered_as_intact
 // Damages found on the folder the generator writes for a 6 x 5 grid, byte
 // for byte as found: a run of garbage and a run of 0xFF in the weight
 // values, one changed byte of the adjacency lists (the far junction of one
-// record), every cost of the weight values 10^308 (each admitted by its row,
-// their sums not finite). Each was answered as valid: a route of 10^300
-// minutes, "No route was found" naming no file, a changed total. Every cost
-// 10^307 is answered where the route's total stays finite (one leg of
-// 1.25e308), refused where it does not (three legs).
+// record), every cost of the weight values 10^308 or the largest double
+// (each admitted by its row, their sums not finite). Each was answered as
+// valid: a route of 10^300 minutes, "No route was found" naming no file, a
+// changed total. Every cost 10^307 is answered where the route's total stays
+// finite (one leg of 1.25e308, the best orders of 1.63e308 and 1.45e308),
+// refused where it does not (three legs in the order given, every order of
+// five stops: refused as no route before); every cost 10^306 answers over
+// those five.
 TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
   Geodatabase_test::Temp_directory small;
   write_network(6, 5, small.file("network"));
@@ -321,38 +325,49 @@ TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
       }
     };
   };
-  // Four stops in the order given or the best one, or two stops whose leg
-  // must be answered with finite costs.
-  enum Plan { in_order, best_order, one_leg_answered };
+  using Stops = std::vector<std::pair<double, double>>;
+  const Stops four = {{150, 3}, {400, 400}, {300, 250}, {150, 100}};
+  const Stops five = {{150, 3}, {397, 240}, {220, 397}, {3, 150}, {480, 103}};
+  const Stops two(four.begin(), four.begin() + 2), three(five.begin(), five.begin() + 3);
   struct Case {
     const char* what;
     const char* victim;
     std::size_t size;  // of the file the damage was found on
     std::function<void(std::string&)> damage;
     const char* impedance;
-    Plan plan = in_order;
+    Stops stops;
+    bool best_order = false;
+    double answers = 0;  // > 0: the total answered (to 1 %); else refused naming the file
   };
   const char* const weights = "city.tn/Streets_ND_weight_values";
+  const double largest = std::numeric_limits<double>::max();
   const Case cases[] = {
       {"garbage in the weight values", weights, 7215,
        bytes_at(2363, {136, 247, 1,  73,  50, 246, 14,  230, 77,  126, 89,  195, 3,   24,  18,  78, 147, 89,  49,  190,
                        107, 177, 18, 164, 45, 200, 95,  13,  70,  230, 59,  25,  205, 204, 212, 85, 10,  139, 186, 153,
                        23,  104, 35, 224, 93, 165, 226, 122, 131, 178, 111, 108, 130, 115, 33,  71, 173, 51}),
-       "Minutes"},
-      {"0xFF in the weight values", weights, 7215, bytes_at(164, {255, 255, 255, 255, 255, 255, 255, 255}), "Height"},
-      {"a far junction in the adjacency lists", "city.tn/Streets_ND_adjacencies", 598, bytes_at(448, {1}), "Minutes"},
-      {"every cost 1e308", weights, 7215, every_cost(1e308), "Minutes"},
-      {"every cost 1e308, the best order", weights, 7215, every_cost(1e308), "Minutes", best_order},
-      {"every cost 1e307, three legs", weights, 7215, every_cost(1e307), "Minutes"},
-      {"every cost 1e307, one leg", weights, 7215, every_cost(1e307), "Minutes", one_leg_answered},
+       "Minutes", four},
+      {"0xFF in the weight values", weights, 7215, bytes_at(164, {255, 255, 255, 255, 255, 255, 255, 255}), "Height",
+       four},
+      {"a far junction in the adjacency lists", "city.tn/Streets_ND_adjacencies", 598, bytes_at(448, {1}), "Minutes",
+       four},
+      {"every cost 1e308", weights, 7215, every_cost(1e308), "Minutes", four},
+      {"every cost 1e308, the best order", weights, 7215, every_cost(1e308), "Minutes", four, true},
+      {"every cost the largest double, the best order", weights, 7215, every_cost(largest), "Minutes", five, true},
+      {"every cost 1e307, three legs", weights, 7215, every_cost(1e307), "Minutes", four},
+      {"every cost 1e307, one leg", weights, 7215, every_cost(1e307), "Minutes", two, false, 1.25e308},
+      {"every cost 1e307, the best order of four", weights, 7215, every_cost(1e307), "Minutes", four, true, 1.45e308},
+      {"every cost 1e307, the best order of three", weights, 7215, every_cost(1e307), "Minutes", three, true,
+       1.63e308},
+      {"every cost 1e307, the best order of five", weights, 7215, every_cost(1e307), "Minutes", five, true},
+      {"every cost 1e306, the best order of five", weights, 7215, every_cost(1e306), "Minutes", five, true, 2.60e307},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Route_plan plan;
     plan.impedance = c.impedance;
-    plan.stops = {{150, 3}, {400, 400}, {300, 250}, {150, 100}};
-    if (c.plan == one_leg_answered) plan.stops.resize(2);
-    plan.best_sequence = c.plan == best_order;
+    plan.stops = c.stops;
+    plan.best_sequence = c.best_order;
     const Answer intact = open_and_solve(small.file("network"), plan);
     ASSERT_TRUE(intact.solved) << intact.failure;
     Geodatabase_test::Temp_directory copy;
@@ -363,10 +378,9 @@ TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
     c.damage(bytes);
     Damage_test::write_file(folder + "/" + c.victim, bytes);
     const Answer a = open_and_solve(folder, plan);
-    if (c.plan == one_leg_answered) {
+    if (c.answers > 0) {
       ASSERT_TRUE(a.solved) << a.failure;
-      EXPECT_TRUE(std::isfinite(a.total)) << a.total;
-      EXPECT_GT(a.total, 1e308);  // the sum of its 10^307 costs
+      EXPECT_NEAR(a.total, c.answers, 0.01 * c.answers);  // finite, the sum of its huge costs
       continue;
     }
     if (a.code >= 0) {
