@@ -26,7 +26,12 @@ Route_result Route_task::solve(Route_settings& settings, const Route_cancel& can
   // and one connection serves one thread at a time.
   Common::Mutex_lock use(database_use_mutex_);
   try {
-    return solve_steps_(settings, cancel);
+    try {
+      return solve_steps_(settings, cancel);
+    } catch (const Unsummable_costs& refusal) {
+      // The network's costs, or the caller's own terms (solve_cost_terms.cpp).
+      refuse_unsummable_costs_(settings, cancel, refusal);
+    }
   } catch (const Geodatabase::geodatabase_error&) {
     // What the network's geodatabase fails on names the file, as the index
     // files' failures do.

@@ -196,7 +196,8 @@ void Route_task::assign_curb_approach_for_stops_with_time_windows_(
   }
   Tsp_solver solver(matrix, cancel, settings);
   solver.setup_time_windows(info, true);
-  sequence_summing_(view, search, [&solver]() -> const std::vector<int>& { return solver.find_best_curb_approaches(); });
+  sequence_summing_(view, search,
+                    [&solver]() -> const std::vector<int>& { return solver.find_best_curb_approaches(); });
   const std::vector<Curb_approach> approaches = solver.get_best_curb_approaches();
   for (std::size_t i = 0; i < settings.stops.size(); ++i) settings.stops[i].assigned_curb_approach = approaches[i];
 }

@@ -27,8 +27,7 @@ class Unsummable_costs : public Geodatabase::Network_file_error {
 /// Throws the view's refusal of sums of `attribute`
 /// (Transportation_network_view::refuse_unsummable_costs) as
 /// Unsummable_costs.
-[[noreturn]] void refuse_unsummable_costs(const Geodatabase::Transportation_network_view& view,
-                                          std::int32_t attribute);
+[[noreturn]] void refuse_unsummable_costs(const Geodatabase::Transportation_network_view& view, std::int32_t attribute);
 
 }  // namespace Ruvalo
 }  // namespace Kaldo_pelltide

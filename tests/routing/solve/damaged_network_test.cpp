@@ -23,10 +23,12 @@
 #include "geodatabase/network/transportation_network.h"
 #include "geodatabase/storage/database.h"
 #include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "routing/solve/route_result.h"
 #include "routing/solve/route_task.h"
+#include "tests/routing/route_task_test_access.h"
 #include "tests/routing/route_test_network.h"
 #include "tests/support/damaged_bytes.h"
 
@@ -88,9 +90,10 @@ struct Answer {
   std::vector<double> cumulative;
   double total = 0;
   std::vector<std::pair<double, double>> shape;
-  std::string failure;  // "gdb <code>: <text>", "route: <what>" or "other: <what>"
-  int code = -1;        // a geodatabase_error's
-  std::string text;     // its additional information
+  std::string failure;     // "gdb <code>: <text>", "route: <what>" or "other: <what>"
+  int code = -1;           // a geodatabase_error's
+  std::string text;        // its additional information
+  std::string conditions;  // a Ruvalo_exception's (conditions_text)
 };
 
 class Damaged_network_copies : public ::testing::Test {
@@ -134,6 +137,7 @@ class Damaged_network_copies : public ::testing::Test {
     std::string impedance = "Minutes";
     std::vector<std::pair<double, double>> stops = {{150, 3}, {897, 640}, {1220, 1003}};
     bool best_sequence = false;
+    std::function<void(Route_settings&)> edit;  // the caller's own terms
   };
 
   // The folder's database and network opened as an app opens them, and the
@@ -155,6 +159,7 @@ class Damaged_network_copies : public ::testing::Test {
       a.failure = "gdb " + std::to_string(a.code) + ": " + a.text;
     } catch (const Ruvalo_exception& e) {
       a.failure = std::string("route: ") + e.what();
+      a.conditions = std::to_string(static_cast<int>(e.value)) + " " + conditions_text(e.conditions);
     } catch (const std::exception& e) {
       a.failure = std::string("other: ") + e.what();
     }
@@ -173,6 +178,7 @@ class Damaged_network_copies : public ::testing::Test {
     for (const auto& xy : plan.stops) {
       settings.stops.emplace_back("s", std::make_shared<Geometry::Point>(xy.first, xy.second));
     }
+    if (plan.edit) plan.edit(settings);
     const Route_result result = task.solve(settings, Route_cancel());
     Answer a;
     a.solved = true;
@@ -305,8 +311,10 @@ TEST_F(Damaged_network_copies, refused_with_the_file_named_or_answered_as_intact
 // changed total. Every cost 10^307 is answered where the route's total stays
 // finite (one leg of 1.25e308, the best orders of 1.63e308 and 1.45e308),
 // refused where it does not (three legs in the order given, every order of
-// five stops: refused as no route before); every cost 10^306 answers over
-// those five.
+// five stops: refused as no route before), and so is every cost 10^306 over
+// those five. A caller's own term that makes the sums overflow is the
+// caller's refusal, not the file's; where the file's costs overflow without
+// it, the file's.
 TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
   Geodatabase_test::Temp_directory small;
   write_network(6, 5, small.file("network"));
@@ -325,6 +333,13 @@ TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
       }
     };
   };
+  // A polygon barrier over the whole grid scaling "Minutes" by 2.
+  const auto scaled_by_two = [](Route_settings& settings) {
+    Polygon_barrier everything(Route_test::test_box(-10, -10, 510, 410));
+    everything.barrier_type = 1;
+    everything.set_scale_factor_for_cost("Minutes", 2.0);
+    settings.polygon_barriers = {everything};
+  };
   using Stops = std::vector<std::pair<double, double>>;
   const Stops four = {{150, 3}, {400, 400}, {300, 250}, {150, 100}};
   const Stops five = {{150, 3}, {397, 240}, {220, 397}, {3, 150}, {480, 103}};
@@ -338,6 +353,8 @@ TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
     Stops stops;
     bool best_order = false;
     double answers = 0;  // > 0: the total answered (to 1 %); else refused naming the file
+    std::function<void(Route_settings&)> caller_terms = nullptr;
+    const char* caller_refusal = nullptr;  // the caller's: value and conditions
   };
   const char* const weights = "city.tn/Streets_ND_weight_values";
   const double largest = std::numeric_limits<double>::max();
@@ -361,6 +378,10 @@ TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
        1.63e308},
       {"every cost 1e307, the best order of five", weights, 7215, every_cost(1e307), "Minutes", five, true},
       {"every cost 1e306, the best order of five", weights, 7215, every_cost(1e306), "Minutes", five, true, 2.60e307},
+      {"every cost 1e307, three legs scaled by 2", weights, 7215, every_cost(1e307), "Minutes", four, false, 0,
+       scaled_by_two},
+      {"every cost 1e307, one leg scaled by 2", weights, 7215, every_cost(1e307), "Minutes", two, false, 0,
+       scaled_by_two, "0 8:0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -368,6 +389,7 @@ TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
     plan.impedance = c.impedance;
     plan.stops = c.stops;
     plan.best_sequence = c.best_order;
+    plan.edit = c.caller_terms;
     const Answer intact = open_and_solve(small.file("network"), plan);
     ASSERT_TRUE(intact.solved) << intact.failure;
     Geodatabase_test::Temp_directory copy;
@@ -381,6 +403,11 @@ TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
     if (c.answers > 0) {
       ASSERT_TRUE(a.solved) << a.failure;
       EXPECT_NEAR(a.total, c.answers, 0.01 * c.answers);  // finite, the sum of its huge costs
+      continue;
+    }
+    if (c.caller_refusal != nullptr) {
+      EXPECT_EQ(a.conditions, c.caller_refusal) << a.failure;
+      EXPECT_EQ(a.failure.find("weight_values"), std::string::npos) << a.failure;
       continue;
     }
     if (a.code >= 0) {

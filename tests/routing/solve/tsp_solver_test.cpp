@@ -264,7 +264,8 @@ TEST(Tsp_solver, unconnected_stops_are_reported_pair_by_pair) {
 TEST(Tsp_solver, tours_whose_sums_overflow_are_told_from_unconnected_stops) {
   for (int n : {5, 16}) {
     SCOPED_TRACE("stops " + std::to_string(n));
-    const Route_settings settings = Tsp_test::settings_with(std::vector<C>(static_cast<std::size_t>(n), C::either_side));
+    const auto size = static_cast<std::size_t>(n);
+    const Route_settings settings = Tsp_test::settings_with(std::vector<C>(size, C::either_side));
     Dense_matrix<double> matrix(n, n, tsp_unreachable);
     for (int r = 0; r < n; ++r) {
       for (int c = 0; c < n; ++c) matrix.set_value(r, c, r == c ? 0.0 : 1e308);
