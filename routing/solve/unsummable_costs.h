@@ -26,8 +26,10 @@ class Unsummable_costs : public Geodatabase::Network_file_error {
 
 /// Throws the view's refusal of sums of `attribute`
 /// (Transportation_network_view::refuse_unsummable_costs) as
-/// Unsummable_costs.
-[[noreturn]] void refuse_unsummable_costs(const Geodatabase::Transportation_network_view& view, std::int32_t attribute);
+/// Unsummable_costs. Out of line and cold: the searches call it where they
+/// stop, and its handler would weigh on their loops.
+[[noreturn, gnu::cold, gnu::noinline]] void refuse_unsummable_costs(
+    const Geodatabase::Transportation_network_view& view, std::int32_t attribute);
 
 }  // namespace Ruvalo
 }  // namespace Kaldo_pelltide
