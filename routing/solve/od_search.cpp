@@ -6,6 +6,7 @@
 #include "geodatabase/network/transportation_network_definition.h"
 #include "routing/solve/route_settings.h"
 #include "routing/solve/stop_edge_positions.h"
+#include "routing/solve/unsummable_costs.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -71,7 +72,7 @@ void OD_search::check_origin_sums_(const Matrix<double>& matrix) const {
     refused =
         best_priorities_[j] != unreachable_ && !summable_(matrix.get_value(current_origin_index_, static_cast<int>(j)));
   }
-  if (refused) view_.refuse_unsummable_costs(impedance_);
+  if (refused) refuse_unsummable_costs(view_, impedance_);
 }
 
 void OD_search::check_cancel_() const {

@@ -71,8 +71,8 @@ class OD_search {
   /// (the cells written so far stay); Ruvalo_exception set_up_errors with
   /// condition 21 when the hierarchy is asked for on a network without
   /// hierarchy ranges; std::runtime_error for an edge stop under no whole
-  /// pair of edge positions (stop_edge_positions); the view's refusal of unsummable costs
-  /// (refuse_unsummable_costs) when an origin's search leaves a destination
+  /// pair of edge positions (stop_edge_positions); the view's refusal of
+  /// unsummable costs, as Unsummable_costs, when an origin's search leaves a destination
   /// unreached for a sum of costs that is not finite, or writes such a sum;
   /// the view's errors pass through.
   void populate_matrix(const std::vector<Stop>& origins, const std::vector<Stop>& destinations,

@@ -14,6 +14,7 @@
 #include "routing/solve/route_shape_creator.h"
 #include "routing/solve/route_task.h"
 #include "routing/solve/traversal_result.h"
+#include "routing/solve/unsummable_costs.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -118,7 +119,7 @@ Route_result Route_task::construct_and_output_path_(Route_settings& settings, co
       total.second += traversal.total_costs.at(a) + to.get_added_cost(total.first);
       // Legs of finite costs whose sum is not: the route's total overflows.
       if (!(total.second <= std::numeric_limits<double>::max())) {
-        view.refuse_unsummable_costs(search_settings.cost_attribute_ids.at(a));
+        refuse_unsummable_costs(view, search_settings.cost_attribute_ids.at(a));
       }
       to.cumulative_costs[total.first] = total.second;
     }

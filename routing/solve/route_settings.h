@@ -181,6 +181,10 @@ struct Route_settings {
   bool return_directions = false;
   std::string directions_time_attribute_name;
   Distance_units directions_length_units = Distance_units::kilometers;
+  /// Not read: the directions speak the language, in the style, of the
+  /// language resources document handed to
+  /// Route_task::set_directions_json_content; directions in another
+  /// language are another such document.
   std::string directions_language;
   std::string directions_style_name;
   std::shared_ptr<Geometry::Spatial_reference> input_spatial_reference;

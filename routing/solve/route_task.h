@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_set>
@@ -29,6 +30,7 @@
 #include "routing/solve/ruvalo_exception.h"
 #include "routing/solve/shortest_path_search.h"
 #include "routing/solve/time_windows.h"
+#include "routing/solve/unsummable_costs.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
@@ -65,7 +67,10 @@ class Route_task {
   /// and curb approaches fixed, every leg searched. Writes the stops'
   /// locations, assigned approaches and outputs into the settings. Throws
   /// Ruvalo_exception: value 0 with every set-up condition in step order
-  /// (the warnings dropped); 1 for two consecutive stops no path joins
+  /// (the warnings dropped), or naming the caller's own cost terms whose
+  /// sums pass the largest double (refuse_unsummable_costs_; the weight
+  /// file's Unsummable_costs, code 93, where the network's own costs do);
+  /// 1 for two consecutive stops no path joins
   /// (condition 22); 2 when `cancel` is set (from any thread) at one of the
   /// sequencing's or a leg's checks; 3 for a network without elements; the
   /// directions generator's own (0 or 4). Standard exceptions of the steps
@@ -87,6 +92,23 @@ class Route_task {
   /// Every step of solve, in order.
   Route_result solve_steps_(Route_settings& settings, const Route_cancel& cancel)
       PELLTIDE_REQUIRES(database_use_mutex_);
+  /// After solve_steps_ threw `refusal` (sums of costs past the largest
+  /// double): the refusal itself when the settings hold none of the
+  /// caller's own cost terms (a parameter value that raises costs, a point
+  /// barrier's added cost, a line or polygon barrier's scale factor, a
+  /// stop's added cost) or when the solve without them overflows too (the
+  /// network's costs, then that solve's refusal). Otherwise the caller's:
+  /// Ruvalo_exception set_up_errors naming the terms of the kinds that
+  /// overflow alone (all when only together they do), conditions 36, 5, 6,
+  /// 8 and 35 with their indices, its text each term, its value when one.
+  /// The solves of this test work on copies, without shape or directions;
+  /// cancelled_by_caller and std::bad_alloc of theirs pass through.
+  [[noreturn]] void refuse_unsummable_costs_(const Route_settings& settings, const Route_cancel& cancel,
+                                             const Unsummable_costs& refusal) PELLTIDE_REQUIRES(database_use_mutex_);
+  /// The refusal that a solve of `settings` ends in for sums that overflow,
+  /// or none when it ends otherwise.
+  std::optional<Unsummable_costs> overflow_of_(Route_settings settings, const Route_cancel& cancel)
+      PELLTIDE_REQUIRES(database_use_mutex_);
 
   friend struct Route_task_test_access;
   using View = Geodatabase::Transportation_network_view;
@@ -94,6 +116,8 @@ class Route_task {
 
   /// A stop's solve outputs back to their defaults (sequence -1).
   static void clear_stop_output_properties_(Stop& stop);
+  /// A parameter value as a number, by the type it holds (0 when none).
+  static double parameter_value_as_double_(const Attribute_value& value);
   /// The failure with these conditions, its message naming the settings'
   /// stops beside their indices.
   static Ruvalo_exception failure_naming_stops_(Exception_value value, const std::vector<Solve_condition>& conditions,

@@ -5,9 +5,7 @@
 namespace Kaldo_pelltide {
 namespace Ruvalo {
 
-namespace {
-
-const char* failure_text_(Exception_value value) {
+const char* failure_text(Exception_value value) {
   switch (value) {
     case Exception_value::set_up_errors: return "The route's inputs are not valid";
     case Exception_value::invalid_path: return "No route was found";
@@ -17,6 +15,8 @@ const char* failure_text_(Exception_value value) {
   }
   return "The solve failed";
 }
+
+namespace {
 
 const char* condition_text_(Solve_code code) {
   switch (code) {
@@ -53,6 +53,8 @@ const char* condition_text_(Solve_code code) {
     case Solve_code::window_start_utc_before_epoch: return "time windows starting before 1970 in UTC";
     case Solve_code::window_end_invalid: return "time windows ending before they start";
     case Solve_code::landmark_classes_missing: return "landmark feature classes missing";
+    case Solve_code::stops_added_costs_unsummable: return "stops whose added costs make a sum of costs overflow";
+    case Solve_code::parameter_values_unsummable: return "parameter values that make a sum of costs overflow";
   }
   return "an unknown condition";
 }
@@ -67,7 +69,8 @@ bool names_stops_(Solve_code code) {
     case Solve_code::stop_start_time_before_epoch:
     case Solve_code::window_start_before_epoch:
     case Solve_code::window_start_utc_before_epoch:
-    case Solve_code::window_end_invalid: return true;
+    case Solve_code::window_end_invalid:
+    case Solve_code::stops_added_costs_unsummable: return true;
     default: return false;
   }
 }
@@ -76,7 +79,7 @@ bool names_stops_(Solve_code code) {
 
 std::string describe_failure(Exception_value value, const std::vector<Solve_condition>& conditions,
                              const std::vector<std::string>& stop_names) {
-  std::string text = failure_text_(value);
+  std::string text = failure_text(value);
   for (std::size_t k = 0; k < conditions.size(); ++k) {
     const Solve_condition& c = conditions[k];
     text += k == 0 ? ": " : "; ";

@@ -50,6 +50,10 @@ enum class Solve_code : std::int32_t {
   window_start_utc_before_epoch = 32,       // errors, stop indices
   window_end_invalid = 33,                  // errors, stop indices
   landmark_classes_missing = 34,            // warnings, network source indices (directions go on without them)
+  // The caller's own costs that make a sum pass the largest double, beside
+  // conditions 5, 6 and 8 for the barriers' (exception, Route_task::solve).
+  stops_added_costs_unsummable = 35,        // exception, stop indices
+  parameter_values_unsummable = 36,         // exception, parameter value indices
 };
 
 /// One problem found by a solve step.
@@ -76,6 +80,10 @@ enum class Exception_value : std::int32_t {
   invalid_network = 3,
   directions_failure = 4,
 };
+
+/// What a failure of this kind means, without its conditions ("No route
+/// was found"); static text.
+const char* failure_text(Exception_value value);
 
 /// What a failure of this kind with these conditions means, in one
 /// sentence: the default message of a Ruvalo_exception. Given the stops'

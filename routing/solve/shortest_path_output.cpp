@@ -8,6 +8,7 @@
 
 #include "routing/solve/shortest_path_search.h"
 #include "routing/solve/traversal_result.h"
+#include "routing/solve/unsummable_costs.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -186,7 +187,7 @@ void Shortest_path_search::populate_traversal_result_(const Search_settings& set
     result.add_record(out);
   }
   for (std::size_t k = 0; k < attributes; ++k) {
-    if (!summable_(totals[k])) view_.refuse_unsummable_costs(settings.cost_attribute_ids[k]);
+    if (!summable_(totals[k])) refuse_unsummable_costs(view_, settings.cost_attribute_ids[k]);
   }
   result.stop_editing(totals);
   if (!used.empty()) {

@@ -5,6 +5,7 @@
 #include "geodatabase/network/transportation_network.h"
 #include "geodatabase/network/transportation_network_definition.h"
 #include "routing/solve/stop_edge_positions.h"
+#include "routing/solve/unsummable_costs.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -65,10 +66,10 @@ bool Shortest_path_search::find_shortest_path(const Stop& first_stop, const Stop
   if (best_records_[0] == nullptr && best_records_[1] == nullptr) {
     // Stopped with no path, the stopping rule found every path beyond the
     // largest finite priority: costs whose sums overflow, not "no path".
-    if (stopped || unsummable_) view_.refuse_unsummable_costs(impedance_);
+    if (stopped || unsummable_) refuse_unsummable_costs(view_, impedance_);
     return false;
   }
-  if (!summable_(best_cost_)) view_.refuse_unsummable_costs(impedance_);
+  if (!summable_(best_cost_)) refuse_unsummable_costs(view_, impedance_);
   populate_traversal_result_(settings, result, conditions);
   return true;
 }

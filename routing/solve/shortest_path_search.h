@@ -98,8 +98,8 @@ class Shortest_path_search {
   /// no path exists. Throws Ruvalo_exception set_up_errors (condition 21)
   /// when the hierarchy is asked for on a network without hierarchy
   /// ranges; std::runtime_error for a stop that maps to no whole pair of
-  /// edge positions (stop_edge_positions); the view's refusal of unsummable costs
-  /// (refuse_unsummable_costs) when a sum of costs the search needed is not
+  /// edge positions (stop_edge_positions); the view's refusal of unsummable
+  /// costs, as Unsummable_costs, when a sum of costs the search needed is not
   /// finite (the path's, or a cost attribute's total along it), not "no
   /// path"; the view's errors pass through.
   bool find_shortest_path(const Stop& first_stop, const Stop& second_stop, const Search_settings& settings,

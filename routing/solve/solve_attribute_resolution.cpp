@@ -25,8 +25,17 @@ const Resolution_definition_::Attribute* resolved_attribute_(const Resolution_de
   return a.usage_type == usage ? &a : nullptr;
 }
 
-// A parameter value as a number, by the type it holds.
-double resolution_value_as_double_(const Attribute_value& value) {
+void append_cost_attribute_(const Resolution_definition_::Attribute& a, const std::string& name, int id,
+                            std::vector<std::string>& names, std::vector<int>& ids,
+                            std::vector<double>& seconds_per_unit) {
+  names.push_back(name);
+  ids.push_back(id);
+  seconds_per_unit.push_back(Resolution_definition_::convert_units_to_seconds(a.units));
+}
+
+}  // namespace
+
+double Route_task::parameter_value_as_double_(const Attribute_value& value) {
   switch (value.type) {
     case Resolution_definition_::Attribute_value_type::boolean:
       return value.value.boolean ? 1.0 : 0.0;
@@ -40,16 +49,6 @@ double resolution_value_as_double_(const Attribute_value& value) {
       return 0.0;
   }
 }
-
-void append_cost_attribute_(const Resolution_definition_::Attribute& a, const std::string& name, int id,
-                            std::vector<std::string>& names, std::vector<int>& ids,
-                            std::vector<double>& seconds_per_unit) {
-  names.push_back(name);
-  ids.push_back(id);
-  seconds_per_unit.push_back(Resolution_definition_::convert_units_to_seconds(a.units));
-}
-
-}  // namespace
 
 void Route_task::initialize_attribute_parameter_values_(const Route_settings& settings, Parameter_values& values,
                                                         std::vector<Solve_condition>& errors,
@@ -84,7 +83,7 @@ void Route_task::initialize_attribute_parameter_values_(const Route_settings& se
         parameter->usage_type == Resolution_definition_::Parameter_usage_type::restriction) {
       // 0 would make the restricted elements free of cost; 1 is no usage
       // at all, so the network's default stays.
-      const double usage = resolution_value_as_double_(value);
+      const double usage = parameter_value_as_double_(value);
       if (usage == 0.0) {
         usage_zero.push_back(index);
         continue;

@@ -9,6 +9,7 @@
 #include "routing/solve/od_search.h"
 #include "routing/solve/route_task.h"
 #include "routing/solve/tsp_solver.h"
+#include "routing/solve/unsummable_costs.h"
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
@@ -59,6 +60,17 @@ std::vector<Stop> expanded_copies_(const Stop& stop) {
   return copies;
 }
 
+// The solver's search, a tour whose sums overflow refused as the costs'.
+template <typename Search>
+auto sequence_summing_(const Geodatabase::Transportation_network_view& view, const OD_search::Search_settings& search,
+                       Search&& run) -> decltype(run()) {
+  try {
+    return run();
+  } catch (const Tsp_unsummable_tour&) {
+    refuse_unsummable_costs(view, search.impedance_attribute_id);
+  }
+}
+
 }  // namespace
 
 void Route_task::get_stop_sequence_and_assign_curb_approach_(
@@ -97,7 +109,7 @@ void Route_task::get_best_stop_sequence_(Route_settings& settings, const View& v
   od.populate_matrix(expanded, expanded, search, detour_junctions, matrix);
   Tsp_solver solver(matrix, cancel, settings);
   if (!info.time_window_starts.empty()) solver.setup_time_windows(info, false);
-  sequence = solver.sequence_stops();
+  sequence = sequence_summing_(view, search, [&solver] { return solver.sequence_stops(); });
   const std::vector<Curb_approach> approaches = solver.get_best_curb_approaches();
   for (std::size_t i = 0; i < settings.stops.size(); ++i) settings.stops[i].assigned_curb_approach = approaches[i];
 }
@@ -184,7 +196,8 @@ void Route_task::assign_curb_approach_for_stops_with_time_windows_(
   }
   Tsp_solver solver(matrix, cancel, settings);
   solver.setup_time_windows(info, true);
-  solver.find_best_curb_approaches();
+  sequence_summing_(view, search,
+                    [&solver]() -> const std::vector<int>& { return solver.find_best_curb_approaches(); });
   const std::vector<Curb_approach> approaches = solver.get_best_curb_approaches();
   for (std::size_t i = 0; i < settings.stops.size(); ++i) settings.stops[i].assigned_curb_approach = approaches[i];
 }

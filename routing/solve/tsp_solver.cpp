@@ -145,6 +145,22 @@ const std::vector<int>& Tsp_solver::held_karp_sequence() {
   if (n < 1 || n > max_held_karp_stops) {
     throw std::runtime_error("Tsp_solver::held_karp_sequence: Held-Karp takes 1 to 15 stops.");
   }
+  held_karp_(1.0);
+  if (!(m_best_cost < tsp_unreachable)) {
+    // No tour below the mark: none joins the stops, or every one's sum
+    // overflows. Over legs a sixteenth of their size no sum of at most 15
+    // does, so a tour found there is one of finite legs.
+    held_karp_(1.0 / 16);
+    if (m_best_cost < tsp_unreachable) throw Tsp_unsummable_tour();
+    Tsp_analyzer::throw_non_traversable_stops(m_evaluator);
+  }
+  return m_best_sequence;
+}
+
+void Tsp_solver::held_karp_(double scale) {
+  const int n = m_stop_count;
+  m_best_cost = tsp_unreachable;
+  m_best_sequence.clear();
   // Key (S, k, s) = S << 5 | k << 1 | s; sizes in 64 bits.
   const std::uint64_t entries = std::uint64_t{1} << (n + 5);
   std::vector<double> cost;
@@ -162,8 +178,8 @@ const std::vector<int>& Tsp_solver::held_karp_sequence() {
     for (int si = 0; si < 2; ++si) {
       for (int k = 0; k < n; ++k) {
         for (int sk = 0; sk < 2; ++sk) {
-          w[static_cast<std::size_t>((2 * i + si) * sides + 2 * k + sk)] =
-              m_evaluator.get_stateless_matrix_value(i, k, si == 1, sk == 1);
+          const double leg = m_evaluator.get_stateless_matrix_value(i, k, si == 1, sk == 1);
+          w[static_cast<std::size_t>((2 * i + si) * sides + 2 * k + sk)] = leg < tsp_unreachable ? leg * scale : leg;
         }
       }
     }
@@ -254,8 +270,6 @@ const std::vector<int>& Tsp_solver::held_karp_sequence() {
     const std::size_t q = static_cast<std::size_t>(m_best_sequence[j]);
     if (m_current_indices[q].curb_approach == Curb_approach::no_uturn) m_best_indices[q] = Tsp_index(0, side_list[j]);
   }
-  if (!(m_best_cost < tsp_unreachable)) Tsp_analyzer::throw_non_traversable_stops(m_evaluator);
-  return m_best_sequence;
 }
 
 const std::vector<int>& Tsp_solver::simulated_annealing_sequence() {
@@ -267,7 +281,7 @@ const std::vector<int>& Tsp_solver::simulated_annealing_sequence() {
   m_working_sequence = construct_starting_solution();
   const double cost = compute_cost(m_working_sequence);
   m_current_cost = cost;
-  if (!(cost < tsp_unreachable)) Tsp_analyzer::throw_non_traversable_stops(m_evaluator);
+  if (!(cost < tsp_unreachable)) refuse_starting_solution_(m_working_sequence);
   m_best_cost = cost;
   m_best_sequence = m_working_sequence;
   m_best_indices = m_current_indices;
@@ -322,6 +336,15 @@ std::vector<int> Tsp_solver::construct_starting_solution() {
     if (tour.second[static_cast<std::size_t>(s)]) m_current_indices[static_cast<std::size_t>(s)].flip();
   }
   return tour.first;
+}
+
+void Tsp_solver::refuse_starting_solution_(const std::vector<int>& sequence) const {
+  for (std::size_t k = 1; k < sequence.size(); ++k) {
+    if (!m_evaluator.is_stateful_traversable(sequence[k - 1], false, sequence[k], false)) {
+      Tsp_analyzer::throw_non_traversable_stops(m_evaluator);
+    }
+  }
+  throw Tsp_unsummable_tour();
 }
 
 double Tsp_solver::compute_cost(const std::vector<int>& sequence) const {

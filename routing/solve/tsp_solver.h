@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "routing/solve/matrix.h"
@@ -22,6 +23,14 @@
 
 namespace Kaldo_pelltide {
 namespace Ruvalo {
+
+/// A tour through finite legs whose cost passes the largest finite double:
+/// the sums overflow, which is not "no path" (the solve refuses it as the
+/// costs' refusal, Unsummable_costs).
+class Tsp_unsummable_tour : public std::overflow_error {
+ public:
+  Tsp_unsummable_tour() : std::overflow_error("Tsp_solver: a tour of finite legs costs more than the largest double") {}
+};
 
 class Tsp_solver {
  public:
@@ -46,11 +55,14 @@ class Tsp_solver {
 
   /// The best visiting order, a permutation of the stop numbers. Throws
   /// Ruvalo_exception invalid_path (conditions 22) when the stops cannot be
-  /// connected, cancelled_by_caller when the cancel flag is seen during the
+  /// connected, Tsp_unsummable_tour when they can but no tour's cost (under
+  /// Held-Karp), or not the constructed start's (under the annealing),
+  /// stays below the largest double, cancelled_by_caller when the cancel flag is seen during the
   /// annealing, std::runtime_error when the Held-Karp tables cannot be had.
   /// One search per solver.
   std::vector<int> sequence_stops();
-  /// The annealing whatever the stop count (fixed-sequence mode).
+  /// The annealing whatever the stop count (fixed-sequence mode); throws as
+  /// sequence_stops.
   const std::vector<int>& find_best_curb_approaches();
   /// Per stop in stop order: left_side or right_side for a no_uturn stop,
   /// the held approach for the others (a side the analysis fixed).
@@ -67,6 +79,12 @@ class Tsp_solver {
 
  private:
   const std::vector<int>& held_karp_sequence();
+  /// Held-Karp over the legs times `scale` (unreachable legs stay so): the
+  /// best sequence, its sides and cost.
+  void held_karp_(double scale);
+  /// A constructed start that costs the unreachable mark or more: through a
+  /// leg without path (invalid_path), else its finite legs overflow.
+  [[noreturn]] void refuse_starting_solution_(const std::vector<int>& sequence) const;
   const std::vector<int>& simulated_annealing_sequence();
   std::vector<int> construct_starting_solution();
   void post_process_two_opt();

@@ -96,9 +96,8 @@ Function_generator_ function_cross_names(const Function_context_& context) {
 
 Function_generator_ function_cumulative_distance(const Function_context_& context) {
   const auto token = context.system_token("CumulativeDistance");
-  // An empty text fails to parse, as any template without a token.
   return std::make_shared<Cumulative_distance_token>(
-      context.parse_text(context.find_resource_text(function_first_resource_id(token))));
+      context.parse_text(context.template_of(function_first_resource_id(token))));
 }
 
 // The templates of every resource of the style's units, by string id (the
@@ -109,7 +108,7 @@ Function_generator_ function_distance_units(const Function_context_& context) {
   for (const auto& unit : units) {
     for (const auto& resource : unit.resources) {
       if (generators.count(resource.second) != 0) continue;
-      generators.emplace(resource.second, context.parse_text(context.find_resource_text(resource.second)));
+      generators.emplace(resource.second, context.parse_text(context.template_of(resource.second)));
     }
   }
   return std::make_shared<Distance_units_token>(units, std::move(generators));

@@ -47,7 +47,7 @@ std::shared_ptr<Text_generator> Text_generator_factory::create_(const std::strin
   const std::int64_t key = Resource_tokenizer::calculate_hash(Template_kind::reference, string_id);
   const std::string identity = cache_identity(Template_kind::reference, string_id);
   if (auto cached = find_cached_(key, identity)) return cached;
-  auto generator = parse_sequence_text_(find_resource_text_(string_id), context, false);
+  auto generator = parse_sequence_text_(template_of_(string_id), context, false);
   store_(key, identity, generator);
   return generator;
 }
@@ -123,9 +123,7 @@ std::shared_ptr<Text_generator> Text_generator_factory::parse_token_(const Parse
       if (lookup != nullptr) {
         generator = make_lookup_(*lookup, argument, context);
       } else {
-        const std::string resource = find_resource_text_(text);
-        if (resource.empty()) throw std::runtime_error(s_failed_to_parse + resource);
-        generator = parse_sequence_text_(resource, context, kind == Template_kind::required_reference);
+        generator = parse_sequence_text_(template_of_(text), context, kind == Template_kind::required_reference);
       }
       break;
     case Template_kind::group:
@@ -406,6 +404,21 @@ std::string Text_generator_factory::find_resource_text_(const std::string& strin
   for (const auto& pair : language_.strings)
     if (pair.first == string_id) return pair.second;
   return {};
+}
+
+std::string Text_generator_factory::template_of_(const std::string& string_id) const {
+  // An empty template fails to parse as any template without a token; the
+  // failure names the string, which an empty text cannot.
+  std::string text = find_resource_text_(string_id);
+  if (!text.empty()) return text;
+  const std::string language = "the language \"" + language_.language + "\"";
+  if (string_id.empty()) throw std::runtime_error(s_failed_to_parse + std::string("no string id"));
+  for (const auto& pair : language_.strings) {
+    if (pair.first == string_id) {
+      throw std::runtime_error(s_failed_to_parse + ("the string \"" + string_id + "\" of " + language + " is empty"));
+    }
+  }
+  throw std::runtime_error(s_failed_to_parse + (language + " has no string \"" + string_id + "\""));
 }
 
 const Directions_resources::Lookup* Text_generator_factory::find_lookup_(const std::string& id) const {

@@ -46,7 +46,9 @@ class Text_generator_factory {
   Text_generator_factory(const Directions_configuration::Style& style, const Directions_resources::Language& language);
 
   /// Never empty; throws std::runtime_error for a missing or malformed
-  /// template. A second call for the same id returns the same generator.
+  /// template ("Failed to parse string: the language "en" has no string
+  /// "X"" for an id the language lacks, here or referenced with "@"). A
+  /// second call for the same id returns the same generator.
   std::shared_ptr<Text_generator> create(const std::string& string_id, const Recognition_data& data);
 
   /// What a threshold system token gives its token: the generators of its
@@ -91,6 +93,9 @@ class Text_generator_factory {
     std::string find_resource_text(const std::string& string_id) const {
       return factory->find_resource_text_(string_id);
     }
+    /// The same, a string the language lacks (or holds empty) refused as
+    /// "Failed to parse string: " naming it.
+    std::string template_of(const std::string& string_id) const { return factory->template_of_(string_id); }
     /// The style's system token `id`; throws "No system token: " id.
     Directions_configuration::System_token system_token(const std::string& id) const;
     /// The parts of the threshold system token `id`.
@@ -133,6 +138,9 @@ class Text_generator_factory {
                                                        bool restrict_empty);
 
   std::string find_resource_text_(const std::string& string_id) const;
+  /// The template of a string id; throws "Failed to parse string: " naming
+  /// the id when the language has none, or an empty one.
+  std::string template_of_(const std::string& string_id) const;
   /// The first system token of the style bearing `id`, copied into `token`.
   bool find_system_token_(const std::string& id, Directions_configuration::System_token& token) const;
   Threshold_parts make_threshold_parts_(const std::string& id, const Parse_context& context);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -23,10 +24,12 @@
 #include "geodatabase/network/transportation_network.h"
 #include "geodatabase/storage/database.h"
 #include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "routing/solve/route_result.h"
 #include "routing/solve/route_task.h"
+#include "tests/routing/route_task_test_access.h"
 #include "tests/routing/route_test_network.h"
 #include "tests/support/damaged_bytes.h"
 
@@ -100,9 +103,10 @@ struct Answer {
   std::vector<double> cumulative;
   double total = 0;
   std::vector<std::pair<double, double>> shape;
-  std::string failure;  // "gdb <code>: <text>", "route: <what>" or "other: <what>"
-  int code = -1;        // a geodatabase_error's
-  std::string text;     // its additional information
+  std::string failure;     // "gdb <code>: <text>", "route: <what>" or "other: <what>"
+  int code = -1;           // a geodatabase_error's
+  std::string text;        // its additional information
+  std::string conditions;  // a Ruvalo_exception's (conditions_text)
 };
 
 class Damaged_network_copies : public ::testing::Test {
@@ -146,6 +150,7 @@ class Damaged_network_copies : public ::testing::Test {
     std::string impedance = "Minutes";
     std::vector<std::pair<double, double>> stops = {{150, 3}, {897, 640}, {1220, 1003}};
     bool best_sequence = false;
+    std::function<void(Route_settings&)> edit;  // the caller's own terms
   };
 
   // The folder's database and network opened as an app opens them, and the
@@ -167,6 +172,7 @@ class Damaged_network_copies : public ::testing::Test {
       a.failure = "gdb " + std::to_string(a.code) + ": " + a.text;
     } catch (const Ruvalo_exception& e) {
       a.failure = std::string("route: ") + e.what();
+      a.conditions = std::to_string(static_cast<int>(e.value)) + " " + conditions_text(e.conditions);
     } catch (const std::exception& e) {
       a.failure = std::string("other: ") + e.what();
     }
@@ -185,6 +191,7 @@ class Damaged_network_copies : public ::testing::Test {
     for (const auto& xy : plan.stops) {
       settings.stops.emplace_back("s", std::make_shared<Geometry::Point>(xy.first, xy.second));
     }
+    if (plan.edit) plan.edit(settings);
     const Route_result result = task.solve(settings, Route_cancel());
     Answer a;
     a.solved = true;
@@ -312,11 +319,16 @@ TEST_F(Damaged_network_copies, refused_with_the_file_named_or_answered_as_intact
 // Damages found on the folder the generator writes for a 6 x 5 grid, byte
 // for byte as found: a run of garbage and a run of 0xFF in the weight
 // values, one changed byte of the adjacency lists (the far junction of one
-// record), every cost of the weight values 10^308 (each admitted by its row,
-// their sums not finite). Each was answered as valid: a route of 10^300
-// minutes, "No route was found" naming no file, a changed total. Every cost
-// 10^307 is answered where the route's total stays finite (one leg of
-// 1.25e308), refused where it does not (three legs).
+// record), every cost of the weight values 10^308 or the largest double
+// (each admitted by its row, their sums not finite). Each was answered as
+// valid: a route of 10^300 minutes, "No route was found" naming no file, a
+// changed total. Every cost 10^307 is answered where the route's total stays
+// finite (one leg of 1.25e308, the best orders of 1.63e308 and 1.45e308),
+// refused where it does not (three legs in the order given, every order of
+// five stops: refused as no route before), and so is every cost 10^306 over
+// those five. A caller's own term that makes the sums overflow is the
+// caller's refusal, not the file's; where the file's costs overflow without
+// it, the file's.
 TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
   Geodatabase_test::Temp_directory small;
   write_network(6, 5, small.file("network"));
@@ -339,52 +351,78 @@ TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
   const auto swap_pages = [](std::size_t p, std::size_t q) {
     return [p, q](std::string& b) { Damage_test::swap_pages(b, p, q); };
   };
-  // Four stops in the order given or the best one, or two stops whose leg
-  // must be answered with finite costs.
-  enum Plan { in_order, best_order, one_leg_answered };
+  // A polygon barrier over the whole grid scaling "Minutes" by 2.
+  const auto scaled_by_two = [](Route_settings& settings) {
+    Polygon_barrier everything(Route_test::test_box(-10, -10, 510, 410));
+    everything.barrier_type = 1;
+    everything.set_scale_factor_for_cost("Minutes", 2.0);
+    settings.polygon_barriers = {everything};
+  };
+  using Stops = std::vector<std::pair<double, double>>;
+  const Stops four = {{150, 3}, {400, 400}, {300, 250}, {150, 100}};
+  const Stops five = {{150, 3}, {397, 240}, {220, 397}, {3, 150}, {480, 103}};
+  const Stops two(four.begin(), four.begin() + 2), three(five.begin(), five.begin() + 3);
   struct Case {
     const char* what;
     const char* victim;
     std::size_t size;  // of the file the damage was found on
     std::function<void(std::string&)> damage;
     const char* impedance;
-    Plan plan = in_order;
-    int code = 93;  // of a refusal
+    Stops stops;
+    bool best_order = false;
+    double answers = 0;  // > 0: the total answered (to 1 %); else refused naming the file
+    std::function<void(Route_settings&)> caller_terms = nullptr;
+    const char* caller_refusal = nullptr;  // the caller's: value and conditions
+    int code = 93;                         // of a refusal naming the file
   };
   const char* const weights = "city.tn/Streets_ND_weight_values";
   const char* const geodatabase = "city.geodatabase";
+  const double largest = std::numeric_limits<double>::max();
   const Case cases[] = {
       {"garbage in the weight values", weights, 7215,
        bytes_at(2363, {136, 247, 1,  73,  50, 246, 14,  230, 77,  126, 89,  195, 3,   24,  18,  78, 147, 89,  49,  190,
                        107, 177, 18, 164, 45, 200, 95,  13,  70,  230, 59,  25,  205, 204, 212, 85, 10,  139, 186, 153,
                        23,  104, 35, 224, 93, 165, 226, 122, 131, 178, 111, 108, 130, 115, 33,  71, 173, 51}),
-       "Minutes"},
-      {"0xFF in the weight values", weights, 7215, bytes_at(164, {255, 255, 255, 255, 255, 255, 255, 255}), "Height"},
-      {"a far junction in the adjacency lists", "city.tn/Streets_ND_adjacencies", 598, bytes_at(448, {1}), "Minutes"},
-      {"every cost 1e308", weights, 7215, every_cost(1e308), "Minutes"},
-      {"every cost 1e308, the best order", weights, 7215, every_cost(1e308), "Minutes", best_order},
-      {"every cost 1e307, three legs", weights, 7215, every_cost(1e307), "Minutes"},
-      {"every cost 1e307, one leg", weights, 7215, every_cost(1e307), "Minutes", one_leg_answered},
+       "Minutes", four},
+      {"0xFF in the weight values", weights, 7215, bytes_at(164, {255, 255, 255, 255, 255, 255, 255, 255}), "Height",
+       four},
+      {"a far junction in the adjacency lists", "city.tn/Streets_ND_adjacencies", 598, bytes_at(448, {1}), "Minutes",
+       four},
+      {"every cost 1e308", weights, 7215, every_cost(1e308), "Minutes", four},
+      {"every cost 1e308, the best order", weights, 7215, every_cost(1e308), "Minutes", four, true},
+      {"every cost the largest double, the best order", weights, 7215, every_cost(largest), "Minutes", five, true},
+      {"every cost 1e307, three legs", weights, 7215, every_cost(1e307), "Minutes", four},
+      {"every cost 1e307, one leg", weights, 7215, every_cost(1e307), "Minutes", two, false, 1.25e308},
+      {"every cost 1e307, the best order of four", weights, 7215, every_cost(1e307), "Minutes", four, true, 1.45e308},
+      {"every cost 1e307, the best order of three", weights, 7215, every_cost(1e307), "Minutes", three, true, 1.63e308},
+      {"every cost 1e307, the best order of five", weights, 7215, every_cost(1e307), "Minutes", five, true},
+      {"every cost 1e306, the best order of five", weights, 7215, every_cost(1e306), "Minutes", five, true, 2.60e307},
+      {"every cost 1e307, three legs scaled by 2", weights, 7215, every_cost(1e307), "Minutes", four, false, 0,
+       scaled_by_two},
+      {"every cost 1e307, one leg scaled by 2", weights, 7215, every_cost(1e307), "Minutes", two, false, 0,
+       scaled_by_two, "0 8:0"},
       // Damages SQLite meets as it reads the catalog, told by the statement
       // that met them rather than by what is damaged: a run of garbage over
       // the head of page 44 (GDB_Items'), that page swapped with page 36
       // (the recipe's pages 46 and 36 of a file one page longer), pages 13
       // and 24 swapped.
       {"garbage in the catalog's pages", geodatabase, 188416,
-       bytes_at(180220, {47,  43, 185, 76,  221, 22,  233, 87,  10,  123, 147, 122, 148, 152, 211, 113,
-                         52,  232, 173, 131, 251, 80,  17,  140, 170, 175, 30,  42,  83,  133, 223, 223,
-                         192, 213, 146, 179, 108, 51,  177, 76,  44,  23,  244, 29,  52,  188, 55}),
-       "Minutes", in_order, 9},
-      {"pages 44 and 36 swapped", geodatabase, 188416, swap_pages(44, 36), "Minutes", in_order, 9},
-      {"pages 13 and 24 swapped", geodatabase, 188416, swap_pages(13, 24), "Minutes", in_order, 9},
+       bytes_at(180220, {47,  43,  185, 76,  221, 22, 233, 87,  10,  123, 147, 122, 148, 152, 211, 113,
+                         52,  232, 173, 131, 251, 80, 17,  140, 170, 175, 30,  42,  83,  133, 223, 223,
+                         192, 213, 146, 179, 108, 51, 177, 76,  44,  23,  244, 29,  52,  188, 55}),
+       "Minutes", four, false, 0, nullptr, nullptr, 9},
+      {"pages 44 and 36 swapped", geodatabase, 188416, swap_pages(44, 36), "Minutes", four, false, 0, nullptr, nullptr,
+       9},
+      {"pages 13 and 24 swapped", geodatabase, 188416, swap_pages(13, 24), "Minutes", four, false, 0, nullptr, nullptr,
+       9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Route_plan plan;
     plan.impedance = c.impedance;
-    plan.stops = {{150, 3}, {400, 400}, {300, 250}, {150, 100}};
-    if (c.plan == one_leg_answered) plan.stops.resize(2);
-    plan.best_sequence = c.plan == best_order;
+    plan.stops = c.stops;
+    plan.best_sequence = c.best_order;
+    plan.edit = c.caller_terms;
     const Answer intact = open_and_solve(small.file("network"), plan);
     ASSERT_TRUE(intact.solved) << intact.failure;
     Geodatabase_test::Temp_directory copy;
@@ -395,10 +433,14 @@ TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
     c.damage(bytes);
     Damage_test::write_file(folder + "/" + c.victim, bytes);
     const Answer a = open_and_solve(folder, plan);
-    if (c.plan == one_leg_answered) {
+    if (c.answers > 0) {
       ASSERT_TRUE(a.solved) << a.failure;
-      EXPECT_TRUE(std::isfinite(a.total)) << a.total;
-      EXPECT_GT(a.total, 1e308);  // the sum of its 10^307 costs
+      EXPECT_NEAR(a.total, c.answers, 0.01 * c.answers);  // finite, the sum of its huge costs
+      continue;
+    }
+    if (c.caller_refusal != nullptr) {
+      EXPECT_EQ(a.conditions, c.caller_refusal) << a.failure;
+      EXPECT_EQ(a.failure.find("weight_values"), std::string::npos) << a.failure;
       continue;
     }
     if (a.code >= 0) {

@@ -12,9 +12,12 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <regex>
 #include <thread>
 
+#include "geodatabase/network/transportation_network_evaluators.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
@@ -314,6 +317,128 @@ TEST(Route_solve_lone_junction_feature, solves_or_reports_the_stop) {
       EXPECT_EQ(conditions_text(e.conditions), c.conditions);
     } catch (const std::exception& e) {
       ADD_FAILURE() << e.what();
+    }
+  }
+}
+
+// A caller's own cost that makes a sum pass the largest double is the
+// caller's refusal (value 0, the condition naming the term, its text the
+// term and the attribute), never the network's corrupt weights: a polygon
+// barrier over every street scaling by 1e308 or the largest double, a line
+// barrier along the streets that leave the first two stops, point barriers
+// adding 1e308 on both sides of those stops, two stops adding 1e308 each,
+// and the parameter of a function the "Minutes" of every street is made by;
+// beside an ordinary term, the one that overflows alone is named. The same
+// terms at an ordinary size answer.
+TEST_F(Route_solves, a_caller_s_cost_that_overflows_is_refused_as_the_caller_s) {
+  using Definition = Geodatabase::Transportation_network_definition;
+  const double largest = std::numeric_limits<double>::max();
+  // "Minutes" of every street is its "Height" (meters) times the parameter
+  // "Minutes per meter" (0.01 unless the caller gives another).
+  Route_test::Network_options function_options;
+  function_options.edit_definition = [](Definition& d) {
+    std::vector<Definition::Attribute> attributes = d.get_attributes();
+    Definition::Attribute::Parameter p;
+    p.name = "Minutes per meter";
+    p.value = Definition::Attribute_value::of_float64(0.01);
+    attributes[Route_test::minutes_attribute].parameters.push_back(p);
+    Route_test::replace_attributes(d, attributes);
+    Definition::Assignment a;
+    a.attribute_name = "Minutes";
+    a.element_type = Definition::Element_type::edge;
+    a.evaluator_clsid = Geodatabase::Transportation_network_evaluators::function_evaluator_clsid;
+    a.evaluator_data = {{"Arg1AttributeNameOrConstantValue", "string", "Height"},
+                        {"Arg2ParameterNameOrConstantValue", "string", "Minutes per meter"},
+                        {"Operator", "string", "*"}};
+    d.add_assignment(a);
+  };
+  const Route_test::Test_network function_net(function_options);
+  Route_task function_task(function_net.network);
+
+  const auto scaled_polygon = [](double factor) {
+    Polygon_barrier everything(Route_test::test_box(-10, -10, 710, 510));
+    everything.barrier_type = 1;
+    everything.set_scale_factor_for_cost("Minutes", factor);
+    return everything;
+  };
+  const auto point_barrier = [](double x, double y, double cost) {
+    Point_barrier b(std::make_shared<Geometry::Point>(x, y));
+    b.barrier_type = 1;
+    b.set_added_cost("Minutes", cost);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Route_settings&, double)> terms;  // at this size
+    double size;
+    const char* conditions;  // of the refusal at `size`; at 2 the route answers
+    const char* text;        // in its message
+    bool function_network = false;
+  };
+  const Case cases[] = {
+      {"a polygon barrier's scale factor",
+       [&](Route_settings& s, double f) { s.polygon_barriers = {scaled_polygon(f)}; }, 1e308, "8:0",
+       "the scale factor of polygon barrier 0 for \"Minutes\" (1e+308)"},
+      {"a polygon barrier's scale factor, the largest double",
+       [&](Route_settings& s, double f) {
+         s.polygon_barriers = {Polygon_barrier(Route_test::test_box(0, 0, 1, 1)), scaled_polygon(f)};
+       },
+       largest, "8:1", "the scale factor of polygon barrier 1 for \"Minutes\" (1.79769e+308)"},
+      {"a polygon barrier's scale factor beside a stop's ordinary added cost",
+       [&](Route_settings& s, double f) {
+         s.polygon_barriers = {scaled_polygon(f)};
+         s.stops[1].set_added_cost("Minutes", 2.5);
+       },
+       1e308, "8:0", "with the scale factor of polygon barrier 0 for \"Minutes\" (1e+308), a sum"},
+      {"a line barrier's scale factor",
+       [](Route_settings& s, double f) {
+         Line_barrier b(Route_test::test_line(0, 0, 700, 0));
+         b.barrier_type = 1;
+         b.set_scale_factor_for_cost("Minutes", f);
+         Line_barrier c(Route_test::test_line(500, 0, 500, 500));
+         c.barrier_type = 1;
+         c.set_scale_factor_for_cost("Minutes", f);
+         s.line_barriers = {b, c};
+       },
+       largest, "6:0,1", "the scale factors of line barriers 0, 1 for \"Minutes\""},
+      {"point barriers' added costs",
+       [&](Route_settings& s, double c) {
+         s.point_barriers = {point_barrier(120, 0, c), point_barrier(180, 0, c), point_barrier(500, 220, c),
+                             point_barrier(500, 280, c)};
+       },
+       1e308, "5:0,1,2,3", "the added costs of point barriers 0, 1, 2, 3 for \"Minutes\""},
+      {"stops' added costs",
+       [](Route_settings& s, double c) {
+         s.stops[1].set_added_cost("Minutes", c);
+         s.stops[2].set_added_cost("Minutes", c);
+       },
+       1e308, "35:1,2", "the added costs of stops 1 \"b\", 2 \"c\" for \"Minutes\""},
+      {"an attribute parameter",
+       [](Route_settings& s, double v) {
+         s.set_attribute_parameter_value("Minutes", "Minutes per meter", Definition::Attribute_value::of_float64(v));
+       },
+       1e306, "36:0", "the value of parameter \"Minutes per meter\" of \"Minutes\" (1e+306)", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Route_task& task = c.function_network ? function_task : task_;
+    for (const double size : {2.0, c.size}) {
+      Route_settings settings = settings_;
+      for (std::size_t k = 0; k < settings.stops.size(); ++k) {
+        settings.stops[k].name = std::string(1, static_cast<char>('a' + k));
+      }
+      c.terms(settings, size);
+      try {
+        const Route_result result = task.solve(settings, Route_cancel());
+        EXPECT_EQ(size, 2.0) << "answered " << result.get_total_cost("Minutes");
+      } catch (const Ruvalo_exception& e) {
+        EXPECT_NE(size, 2.0) << e.what();
+        EXPECT_EQ(e.value, Exception_value::set_up_errors) << e.what();
+        EXPECT_EQ(conditions_text(e.conditions), c.conditions) << e.what();
+        EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << size << ": " << e.what();
+      }
     }
   }
 }

@@ -258,6 +258,29 @@ TEST(Tsp_solver, unconnected_stops_are_reported_pair_by_pair) {
   EXPECT_EQ(pairs.count({0, 1}), 0u);
 }
 
+// Every leg 10^308: every tour's sum overflows, which is not "no path"
+// (Held-Karp for 5 stops, the annealing's start for 16); one cheap path
+// through the 5 among them is the answer.
+TEST(Tsp_solver, tours_whose_sums_overflow_are_told_from_unconnected_stops) {
+  for (int n : {5, 16}) {
+    SCOPED_TRACE("stops " + std::to_string(n));
+    const auto size = static_cast<std::size_t>(n);
+    const Route_settings settings = Tsp_test::settings_with(std::vector<C>(size, C::either_side));
+    Dense_matrix<double> matrix(n, n, tsp_unreachable);
+    for (int r = 0; r < n; ++r) {
+      for (int c = 0; c < n; ++c) matrix.set_value(r, c, r == c ? 0.0 : 1e308);
+    }
+    Route_cancel cancel;
+    Tsp_solver solver(matrix, cancel, settings);
+    EXPECT_THROW(solver.sequence_stops(), Tsp_unsummable_tour);
+    if (n != 5) continue;
+    for (int k = 1; k < n; ++k) matrix.set_value(k - 1, k, 1.0);
+    Tsp_solver cheap(matrix, cancel, settings);
+    EXPECT_EQ(cheap.sequence_stops(), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(cheap.get_best_cost(), 4.0);
+  }
+}
+
 TEST(Tsp_solver, the_cancel_flag_ends_the_annealing_only_once_a_step_runs) {
   const Route_settings settings = Tsp_test::settings_with(std::vector<C>(16, C::either_side));
   Route_cancel cancel;

@@ -219,6 +219,15 @@ TEST_F(Directions_generator_test, style_rebuilt_only_for_a_new_time_attribute) {
   EXPECT_EQ(failure_of_leg().message, "Invalid cost specified: NoSuchTime");
 }
 
+// A language of the style whose template names a string it lacks: the
+// leg's directions fail, naming the string (a directions failure, value 4).
+TEST_F(Directions_generator_test, a_string_the_language_lacks_is_named) {
+  generator_.set_directions_json_content(language_document("ZA Duruzed", "en", "{Turn} @Nowhere"));
+  const Failure failure = failure_of_leg();
+  EXPECT_EQ(failure.value, Exception_value::directions_failure);
+  EXPECT_EQ(failure.message, "Failed to parse string: the language \"en\" has no string \"Nowhere\"");
+}
+
 TEST_F(Directions_generator_test, failing_documents_stay_pending_and_change_nothing) {
   generator_.set_directions_json_content(language_document("ZA Duruzed", "en"));
   leg();

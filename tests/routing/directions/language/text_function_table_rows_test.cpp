@@ -161,15 +161,15 @@ TEST_F(Token_rows_test, refused_functions) {
   EXPECT_EQ(failure_of("TotalWait"), "No system token: StopStayTime");
 
   // A unit's resource without a template, the cumulative distance's and a
-  // sign list's missing template fail to parse.
+  // sign list's missing template fail to parse, naming the string.
   style_.formatting.units.push_back(rows_unit(Rows_units::feet, "Feet"));
-  EXPECT_EQ(failure_of("Units"), "Failed to parse string: ");
+  EXPECT_EQ(failure_of("Units"), "Failed to parse string: the language \"en\" has no string \"Feet1\"");
   for (auto& token : style_.system_tokens) {
     if (token.id == "CumulativeDistance") token.resources = {{Rows_key::standard, "Nowhere"}};
     if (token.id == "Branch") token.resources.clear();
   }
-  EXPECT_EQ(failure_of("Cumulative"), "Failed to parse string: ");
-  EXPECT_EQ(failure_of("Branch"), "Failed to parse string: ");
+  EXPECT_EQ(failure_of("Cumulative"), "Failed to parse string: the language \"en\" has no string \"Nowhere\"");
+  EXPECT_EQ(failure_of("Branch"), "Failed to parse string: no string id");
 }
 
 TEST(Function_entry, token_rows) {

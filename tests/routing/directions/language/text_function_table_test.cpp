@@ -120,9 +120,9 @@ TEST_F(Text_function_table_test, system_tokens) {
 
   style_.system_tokens[1].resources = {{Resource_key::standard, "Nowhere"}};
   add("Zone", "#TZChange");
-  EXPECT_EQ(failure_of("Zone"), "Failed to parse string: ");
+  EXPECT_EQ(failure_of("Zone"), "Failed to parse string: the language \"en\" has no string \"Nowhere\"");
   style_.system_tokens[1].resources.clear();
-  EXPECT_EQ(failure_of("Zone"), "Failed to parse string: ");
+  EXPECT_EQ(failure_of("Zone"), "Failed to parse string: no string id");
   style_.system_tokens.pop_back();
   EXPECT_EQ(failure_of("Zone"), "No system token: TZChange");
 

@@ -122,15 +122,15 @@ TEST_F(Text_generator_factory_test, refused_templates) {
     add("E" + std::to_string(level), "@E" + std::to_string(level + 1) + " @E" + std::to_string(level + 1));
   add("E12", "{" + std::string(1000, 'y') + "}");
   const std::pair<const char*, const char*> cases[] = {
-      {"Unknown", "Failed to parse string: "},
-      {"Empty", "Failed to parse string: "},
+      {"Unknown", "Failed to parse string: the language \"en\" has no string \"Unknown\""},
+      {"Empty", "Failed to parse string: the string \"Empty\" of the language \"en\" is empty"},
       {"Blanks", "Failed to parse string:   "},
       {"Comma", "Unknown token"},
       {"Unbalanced", "Unexpected end of expression at \"{x} \""},
       {"Closing", "Unexpected end of expression at"},
       {"Open", "Unexpected end of expression at \"{x \""},
       {"Function", "Unknown function: Foo"},
-      {"Missing", "Failed to parse string: "},
+      {"Missing", "Failed to parse string: the language \"en\" has no string \"Nowhere\""},
       {"Self", "Failed to parse string: {a}@Self"},
       {"Ping", "Failed to parse string: @Pong"},
       {"NoPairs", "Failed to create lookup map: Nothing"},
