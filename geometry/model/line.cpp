@@ -266,6 +266,27 @@ int Line::side_(double x, double y) const {
 double Line::intersection_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const {
   const Point_2D& s = get_start_xy();
   const Point_2D& e = get_end_xy();
+  if (!(e.y < s.y || (e.y == s.y && e.x < s.x))) return intersection_(s, e, p, tolerance, exclude_exact_ends);
+  // Measured from the other end the projection rounds otherwise, and a
+  // point at the tolerance can be within it one way and beyond it the
+  // other: the lower end (the start of the line taken bottom up, as the
+  // sweeps hold it) decides, so that a segment answers alike whichever way
+  // it runs.
+  const double r = intersection_(e, s, p, tolerance, exclude_exact_ends);
+  if (std::isnan(r)) return r;
+  const double t = intersection_(s, e, p, tolerance, exclude_exact_ends);
+  if (!std::isnan(t)) return t;
+  // The place found from E, as a parameter from S, where that still names
+  // it (on a line far longer than the tolerance 1 - r can round to an end).
+  const double from_s = 1.0 - r;
+  Point_2D found, named;
+  query_coord_2D_(r, e, s, found);
+  query_coord_2D_(from_s, s, e, named);
+  return length_(found, named) <= tolerance ? from_s : nan_();
+}
+
+double Line::intersection_(const Point_2D& s, const Point_2D& e, const Point_2D& p, double tolerance,
+                           bool exclude_exact_ends) {
   const double d0 = length_(p, s);
   if (d0 <= std::max(3.0 * eps_ * d0, tolerance)) return d0 == 0.0 && exclude_exact_ends ? nan_() : 0.0;
   const double d1 = length_(p, e);
@@ -287,7 +308,7 @@ double Line::intersection_(const Point_2D& p, double tolerance, bool exclude_exa
   if (t > 1.0) return d1 <= tolerance ? 1.0 : nan_();
   if (!(t >= 0.0 && t <= 1.0)) return nan_();
   Point_2D q;
-  query_coord_2D_(t, q);
+  query_coord_2D_(t, s, e, q);
   if (length_(q, p) > tolerance) return nan_();
   if (t < 0.5 && length_(q, s) <= tolerance) return 0.0;
   if (t >= 0.5 && length_(q, e) <= tolerance) return 1.0;

@@ -86,8 +86,12 @@ class Line final : public Segment {
   int side_(double x, double y) const;
   int side_(const Point_2D& p) const { return side_(p.x, p.y); }
   /// The parameter of p on the line within the tolerance (snapped to the ends),
-  /// or NaN. With exclude_exact_ends a p exactly at an end gives NaN.
+  /// or NaN. With exclude_exact_ends a p exactly at an end gives NaN. Whether
+  /// p lies within the tolerance does not depend on the line's direction.
   double intersection_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const;
+  /// The same test measured from s, as one direction sees it.
+  static double intersection_(const Point_2D& s, const Point_2D& e, const Point_2D& p, double tolerance,
+                              bool exclude_exact_ends);
   /// Whether some end of `other` projects at or behind the base end along `direction`.
   bool projection_intersect_helper_(const Line& other, const Point_2D& direction, bool from_start) const;
   bool projection_intersect_(const Line& other) const;

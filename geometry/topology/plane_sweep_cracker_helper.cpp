@@ -619,6 +619,10 @@ void Plane_sweep_cracker_helper::split_edge_(int edge_a, int edge_b, int cluster
   if (edge_b != -1) delete_edge_(edge_b);
   for (int i = 0; i < modified_clusters_.size(); ++i) {
     const int c = modified_clusters_[i];
+    // A crossing rounded to a position the pass has left (just below the
+    // sweep line, or on it to the left of the event) never becomes an
+    // event: its pieces that reach it from behind are looked at no more.
+    if (sign_against_event_(position_(c)) < 0) needs_crack_and_cluster_ = true;
     if (clusters_.get_field(c, c_event_node_) == -1) requeue_cluster_(c);
   }
   modified_clusters_.clear();
@@ -665,12 +669,14 @@ void Plane_sweep_cracker_helper::process_split_helper_1_(int input, int edge) {
     const int c = ends[k];
     const Point_2D& p = position_(c);
     if (cracker_same_xy(*moved_to[k], p)) continue;
-    // A cluster at or behind the sweep position (or moved behind it) drags
-    // its edges there, which this pass does not look at again, through what
-    // it has passed. Near-level edges closer than the tolerance lie there
-    // unsplit (the pass orders them by x; their closeness is the transposed
-    // pass's), and a move far below the tolerance can make them cross.
-    if (sign_against_event_(p) <= 0 || sign_against_event_(*moved_to[k]) < 0) needs_crack_and_cluster_ = true;
+    // A moving end drags its edges along, and the split edge spans the
+    // sweep position: its other end, or this one, lies at or behind it, so
+    // the edge swings through what the pass has left (as do the cluster's
+    // other edges in the sweep). Near-level edges closer than the tolerance
+    // lie there unsplit (the pass orders them by x; their closeness is the
+    // transposed pass's), and a move far below the tolerance can make them
+    // cross.
+    needs_crack_and_cluster_ = true;
     get_affected_edges(c);
     modified_clusters_.add(c);
   }
@@ -755,6 +761,9 @@ void Plane_sweep_cracker_helper::create_edges_and_clusters_from_split_edge_(int 
 
 void Plane_sweep_cracker_helper::merge_clusters_(int keep, int gone) {
   remove_from_event_queue_(gone);
+  // The event's walk of its edges is over: the edges of a cluster merged
+  // into it that waited for that cluster's own event would wait for ever.
+  const bool walked = keep == current_cluster_;
   if (gone == current_cluster_) current_cluster_ = keep;
   Dynamic_array<int, 10> remaining;
   const int first = clusters_.get_field(gone, c_first_edge_);
@@ -778,6 +787,10 @@ void Plane_sweep_cracker_helper::merge_clusters_(int keep, int gone) {
     // keep takes gone's place at that end; the edge keeps its direction.
     edges_.set_field(e, edges_.get_field(e, e_first_) == gone ? e_first_ : e_second_, keep);
     insert_into_ring_(e, keep);
+    if (walked && edges_.get_field(e, e_sweep_node_) == -1) {
+      pending_edges_.add(e);
+      edges_.set_field(e, e_sweep_node_, queued_);
+    }
   }
   const int gone_list = clusters_.get_field(gone, c_vertices_);
   for (int node = cluster_vertices_.get_first(gone_list); node != -1; node = cluster_vertices_.get_next(node))

@@ -41,10 +41,10 @@ class Plane_sweep_cracker_helper {
   /// any (see Crossing_noder::split_apart_from_contacts).
   bool sweep_vertical(Edit_shape& shape, double tolerance, Crossing_noder::Split_record* record = nullptr);
   /// The sweep met a case it leaves to crack and cluster: an edge collapsed
-  /// within the tolerance, a snapped point moved noticeably, a cluster at or
-  /// behind the sweep position moved (or one moved behind it), or too many
-  /// edges waited. Without it a topology graph is built on the shape as the
-  /// pass leaves it.
+  /// within the tolerance, a snapped point moved noticeably, an end of a
+  /// split edge moved, a crossing rounded to a position the sweep had left,
+  /// or too many edges waited. Without it a topology graph is built on the
+  /// shape as the pass leaves it.
   bool needs_crack_and_cluster() const { return needs_crack_and_cluster_; }
   int estimate_memory_size() const;
 

@@ -37,6 +37,28 @@ bool is_near(const Multi_path_impl& geometry, const Point_2D& point, double tole
   return envelope.contains(point);
 }
 
+// Whether a segment's ends lie both above the band or both below it (false
+// for NaN, so such a segment goes on to the full test).
+inline bool clear_of_band(double y0, double y1, double band_low, double band_high) {
+  return ((y0 > band_high) & (y1 > band_high)) | ((y0 < band_low) & (y1 < band_low));
+}
+
+// Of the n segments from vertex[0] through vertex[n], the number (from 1)
+// of the first not clear of the band, n + 1 when all are. The loop is
+// nearly all the cost of a plain point test on a large ring and runs at the
+// speed of its place in the cache lines: on its own and aligned, it keeps
+// that place wherever the code around it moves.
+__attribute__((noinline, aligned(64))) int first_segment_in_band(const Point_2D* vertex, int n, double band_low,
+                                                                 double band_high) {
+  double ys = vertex[0].y;
+  for (int j = 1; j <= n; ++j) {
+    const double ye = vertex[j].y;
+    if (__builtin_expect(!clear_of_band(ys, ye, band_low, band_high), 0)) return j;
+    ys = ye;
+  }
+  return n + 1;
+}
+
 }  // namespace
 
 bool PointInPolygonHelper::feed_path_(Multi_path_impl::Segment_iterator_impl& segments) {
@@ -64,9 +86,7 @@ bool PointInPolygonHelper::feed_path_(Multi_path_impl::Segment_iterator_impl& se
   double ys = first_y;
   const double band_low = m_band_low, band_high = m_band_high;
   auto passes_band = [band_low, band_high](double y0, double y1) {
-    const bool above = (y0 > band_high) & (y1 > band_high);
-    const bool below = (y0 < band_low) & (y1 < band_low);
-    return !(above | below);
+    return !clear_of_band(y0, y1, band_low, band_high);
   };
   auto feed_segment = [&segments, this](int k) {
     segments.reset_to_segment_(k);
@@ -83,11 +103,9 @@ bool PointInPolygonHelper::feed_path_(Multi_path_impl::Segment_iterator_impl& se
       continue;
     }
     const int m = std::min(run - 1, open_count - k);
-    for (int j = 1; j <= m; ++j) {
-      const double ye = vertex[j].y;
-      if (__builtin_expect(passes_band(ys, ye), 0) && feed_segment(k + j - 1)) return true;
-      ys = ye;
-    }
+    for (int j = 0; (j += first_segment_in_band(vertex + j, m - j, band_low, band_high)) <= m;)
+      if (feed_segment(k + j - 1)) return true;
+    ys = vertex[m].y;
     k += m;
     vertex += m;
     run -= m;

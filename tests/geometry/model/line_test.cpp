@@ -53,6 +53,26 @@ TEST(Line, intersection_of_point_with_tolerance) {
   }
 }
 
+// A point at the tolerance of a line, within it measured from one end and
+// beyond it from the other: the line answers alike whichever way it runs,
+// with the parameter of the same place.
+TEST(Line, a_point_at_the_tolerance_is_judged_alike_in_both_directions) {
+  const Point_2D s(6.9999999999996971, 5.0000000000002967), e(5.000000000000079, 3.9999999999997775);
+  const Point_2D p(6.9999999999996971, 4.9999999999998996);
+  const double tolerance = 3.5527136788006398e-13;
+  const double forward = Line(s.x, s.y, e.x, e.y).intersection_(p, tolerance, true);
+  const double backward = Line(e.x, e.y, s.x, s.y).intersection_(p, tolerance, true);
+  ASSERT_EQ(std::isnan(forward), std::isnan(backward)) << forward << " " << backward;
+  if (!std::isnan(forward)) {
+    EXPECT_NEAR(1.0, forward + backward, 1e-15);
+  }
+  std::vector<double> params_a(2), params_b(2);
+  EXPECT_EQ(Line::intersect_line_line_(Line(s.x, s.y, e.x, e.y), Line(7.0000000000003482, 4.9999999999997371, p.x, p.y),
+                                       nullptr, &params_a, &params_b, tolerance),
+            Line::intersect_line_line_(Line(e.x, e.y, s.x, s.y), Line(7.0000000000003482, 4.9999999999997371, p.x, p.y),
+                                       nullptr, &params_a, &params_b, tolerance));
+}
+
 TEST(Line, closest_coordinate_and_side) {
   const Line line(0, 0, 10, 0);
   EXPECT_EQ(0.0, line.get_closest_coordinate({-5, 3}, false));

@@ -173,52 +173,117 @@ bool meet_inside(const Point_2D& a0, const Point_2D& a1, const Point_2D& b0, con
          (o[2] == 0 && inside(b0, b1, a0)) || (o[3] == 0 && inside(b0, b1, a1));
 }
 
-// Near-level edges closer than the tolerance, which the vertical pass orders
-// by x and leaves apart: a split there moves a vertex the sweep has gone by,
-// and its edges behind the sweep line swing across others. The pass leaves
-// that to crack and cluster, so what reaches the graph meets at vertices.
-TEST(Plane_sweep_cracker_helper, vertical_pass_leaves_no_crossing_behind_the_sweep_line) {
-  using Ring = std::vector<Point_2D>;
-  const std::vector<std::vector<Ring>> cases = {
-      // Two pieces of a polygon folded from a far longitude, as their union
-      // takes them.
-      {{{-367740, 8.4011728341149091e-24},
-        {-370260, 8.9057286251730025e-24},
-        {-370620, 8.3557691080636745e-24},
-        {-370620, 90},
-        {-367740, 90}},
-       {{-367740, 1.073201452508472e-23},
-        {-368036.70538711548, 1.1122582330056057e-23},
-        {-368164.75969628722, 1.1109286508964863e-23},
-        {-368280, 7.8605773436955237e-24},
-        {-370980, 8.4011728341149091e-24},
-        {-370980, 90},
-        {-367740, 90}}},
-      {{{0, 8.4e-24}, {-2520, 8.9e-24}, {-2880, 8.35e-24}, {-2880, 90}, {0, 90}},
-       {{0, 10.7e-24}, {-297, 11.1e-24}, {-425, 11.1e-24}, {-540, 7.86e-24}, {-3240, 8.4e-24}, {-3240, 90}, {0, 90}}},
-  };
-  const double tolerance = 1e-9;
-  for (const std::vector<Ring>& rings : cases) {
-    Polygon polygon;
-    for (const Ring& r : rings) {
-      polygon.start_path(r[0]);
-      for (size_t i = 1; i < r.size(); ++i) polygon.line_to(r[i]);
-    }
-    Edit_shape s;
-    const int g = s.add_geometry(polygon);
-    Plane_sweep_cracker_helper helper;
-    helper.sweep_vertical(s, tolerance);
-    if (helper.needs_crack_and_cluster()) Crack_and_cluster::execute(s, tolerance, nullptr);
-    std::vector<std::pair<Point_2D, Point_2D>> all;
-    for (int path = s.get_first_path(g); path != -1; path = s.get_next_path(path)) {
-      const std::vector<Point_2D> xy = plane_sweep_cracker_helper_path_xy(s, path);
-      for (size_t i = 0; i < xy.size(); ++i) all.push_back({xy[i], xy[(i + 1) % xy.size()]});
-    }
-    for (size_t i = 0; i < all.size(); ++i)
-      for (size_t j = i + 1; j < all.size(); ++j)
-        EXPECT_FALSE(meet_inside(all[i].first, all[i].second, all[j].first, all[j].second))
-            << all[i].first << " " << all[i].second << " and " << all[j].first << " " << all[j].second;
+using Ring = std::vector<Point_2D>;
+
+// The segments of a geometry's paths, each ring closed.
+std::vector<std::pair<Point_2D, Point_2D>> plane_sweep_cracker_helper_segments(const Edit_shape& s, int g) {
+  std::vector<std::pair<Point_2D, Point_2D>> all;
+  for (int path = s.get_first_path(g); path != -1; path = s.get_next_path(path)) {
+    const std::vector<Point_2D> xy = plane_sweep_cracker_helper_path_xy(s, path);
+    for (size_t i = 0; i < xy.size(); ++i) all.push_back({xy[i], xy[(i + 1) % xy.size()]});
   }
+  return all;
+}
+
+// Whether two of the segments meet other than at a vertex of both.
+bool plane_sweep_cracker_helper_planar(const std::vector<std::pair<Point_2D, Point_2D>>& all) {
+  for (size_t i = 0; i < all.size(); ++i)
+    for (size_t j = i + 1; j < all.size(); ++j)
+      if (meet_inside(all[i].first, all[i].second, all[j].first, all[j].second)) return false;
+  return true;
+}
+
+Polygon plane_sweep_cracker_helper_polygon(const std::vector<Ring>& rings) {
+  Polygon polygon;
+  for (const Ring& r : rings) {
+    polygon.start_path(r[0]);
+    for (size_t i = 1; i < r.size(); ++i) polygon.line_to(r[i]);
+  }
+  return polygon;
+}
+
+// Where the vertical pass leaves a part of the shape behind the sweep line
+// moved or unswept, it leaves the shape to crack and cluster, so that what
+// reaches the graph meets at vertices: near-level edges closer than the
+// tolerance, which the pass orders by x and leaves apart, where a split
+// moves a vertex (the sweep's own or one ahead of it) and drags its edges
+// behind the sweep line across others; and a crossing that rounds to a
+// position the sweep has left. The rings of each case are one polygon, as
+// a union takes its operands.
+TEST(Plane_sweep_cracker_helper, vertical_pass_leaves_no_crossing_behind_the_sweep_line) {
+  struct Case {
+    double tolerance;
+    std::vector<Ring> rings;
+  };
+  const std::vector<Case> cases = {
+      // Two pieces of a polygon folded from a far longitude.
+      {1e-9,
+       {{{-367740, 8.4011728341149091e-24},
+         {-370260, 8.9057286251730025e-24},
+         {-370620, 8.3557691080636745e-24},
+         {-370620, 90},
+         {-367740, 90}},
+        {{-367740, 1.073201452508472e-23},
+         {-368036.70538711548, 1.1122582330056057e-23},
+         {-368164.75969628722, 1.1109286508964863e-23},
+         {-368280, 7.8605773436955237e-24},
+         {-370980, 8.4011728341149091e-24},
+         {-370980, 90},
+         {-367740, 90}}}},
+      {1e-9,
+       {{{0, 8.4e-24}, {-2520, 8.9e-24}, {-2880, 8.35e-24}, {-2880, 90}, {0, 90}},
+        {{0, 10.7e-24}, {-297, 11.1e-24}, {-425, 11.1e-24}, {-540, 7.86e-24}, {-3240, 8.4e-24}, {-3240, 90}, {0, 90}}}},
+      // A near-level edge at 1e6 whose upper end snaps onto a level edge
+      // ahead of the sweep, swinging the rest of it across an edge that
+      // ended on the sweep line.
+      {3.5527509822941283e-07,
+       {{{1000014.000000001, 1000001.9999999997},
+         {1000012.9999999997, 1000003.0000000008},
+         {1000008.0000000009, 1000002.9999999999}},
+        {{1000016.9999999993, 1000006.0000000006},
+         {1000016.0000000002, 1000003.0000000009},
+         {1000012.0000000008, 1000003.0000000006},
+         {1000006.9999999999, 1000001.0000000002},
+         {1000003.9999999992, 1000002.9999999997}}}},
+      // Integer vertices: edges that cross the level edge y = 1 at x = 11 / 3
+      // and x = 4.2 meet it just below, at y = 1 - 1.1e-16, behind the
+      // sweep position (3, 1) at which they are found.
+      {2.042810365310288e-12, {{{5, 5}, {4, 0}, {3, 3}}, {{10, -1}, {7, 0}, {6, 1}, {3, 1}, {11, 6}}}},
+      // Near 1e5: a crossing on the sweep line, left of the event.
+      {3.5529268416212303e-08,
+       {{{100009.00000000004, 100006.00000000001}, {100008, 100003.99999999997}, {100003.00000000003, 100004}},
+        {{100006, 100003.00000000004},
+         {100005.00000000003, 100003.99999999997},
+         {100006.99999999997, 100006.00000000001}}}},
+  };
+  for (const Case& c : cases) {
+    Edit_shape s;
+    const int g = s.add_geometry(plane_sweep_cracker_helper_polygon(c.rings));
+    Plane_sweep_cracker_helper helper;
+    helper.sweep_vertical(s, c.tolerance);
+    if (helper.needs_crack_and_cluster()) Crack_and_cluster::execute(s, c.tolerance, nullptr);
+    EXPECT_TRUE(plane_sweep_cracker_helper_planar(plane_sweep_cracker_helper_segments(s, g))) << c.rings[0][0];
+  }
+}
+
+// A vertex snapped onto the sweep's own position joins the event's cluster
+// after the event took its edges: the edge leaving that vertex upward
+// still enters the sweep, and is split where it crosses (two triangles near
+// 1e5 whose lower left vertices lie 2e-11 apart).
+TEST(Plane_sweep_cracker_helper, an_edge_of_a_vertex_merged_into_the_event_is_swept) {
+  const std::vector<Ring> rings = {
+      {{100007.00000000001, 100003.99999999997},
+       {100003.99999999997, 100005.99999999999},
+       {100007.00000000001, 100009.99999999997}},
+      {{100003.99999999997, 100005.99999999997},
+       {100005.00000000001, 100008.99999999999},
+       {100008.00000000004, 100007.99999999997}},
+  };
+  Edit_shape s;
+  const int g = s.add_geometry(plane_sweep_cracker_helper_polygon(rings));
+  Plane_sweep_cracker_helper helper;
+  EXPECT_TRUE(helper.sweep_vertical(s, 3.552962368758017e-08));
+  EXPECT_TRUE(plane_sweep_cracker_helper_planar(plane_sweep_cracker_helper_segments(s, g)));
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -176,6 +178,52 @@ TEST_F(Overlay_oracle, random_pairs_agree_with_GEOS) {
                        "accelerated intersection, trial " + std::to_string(trial));
   }
   EXPECT_GT(checked, 400);
+}
+
+// Pairs of star-shaped grid polygons (a third with a square hole) whose
+// vertices are moved apart as data from two sources are: by up to 1e-9 near
+// 0 and near 1e6, by up to 1e-10 near 1e5, so that shared vertices and edges
+// of the two lie a hair apart, closer than the working tolerance near 1e5
+// and 1e6, farther near 0. Pairs GEOS finds invalid are left out. The
+// union keeps GEOS's area and the sum of both areas less the intersection's.
+// 6,000 pairs take some 11 CPU-seconds in the sanitized build; for a hunt,
+// PELLTIDE_NEAR_COINCIDENT_PAIRS sets the count (10^6 pairs take some six
+// minutes in a Release build). Before the cracking sweep's mends about 1
+// pair in 10,000 lost area, here first pair 1,821.
+TEST_F(Overlay_oracle, unions_of_pairs_with_near_coincident_vertices_keep_the_area_of_both) {
+  const char* count = std::getenv("PELLTIDE_NEAR_COINCIDENT_PAIRS");
+  const int pairs = count != nullptr && *count != 0 ? std::atoi(count) : 6000;
+  struct Place {
+    double base, shift;
+  } const places[] = {{0, 1e-9}, {1e5, 1e-10}, {1e6, 1e-9}};
+  std::mt19937 rng(151);
+  const auto near_grid_polygon = [&rng](const Place& place) {
+    std::uniform_int_distribution<int> centre(5, 15);
+    std::uniform_real_distribution<double> shift(-place.shift, place.shift);
+    const double cx = centre(rng) + 0.5, cy = centre(rng) + 0.5;
+    Testing::Paths rings = Testing::random_star(rng, cx, cy);
+    for (Testing::Path& ring : rings)
+      for (auto& p : ring) p = {place.base + p.first + shift(rng), place.base + p.second + shift(rng)};
+    return overlay_oracle_polygon(rings);
+  };
+  int checked = 0;
+  for (int i = 0; i < pairs; ++i) {
+    const Place& place = places[i % 3];
+    const Shared a = near_grid_polygon(place), b = near_grid_polygon(place);
+    const auto ga = geos_.convert(*a), gb = geos_.convert(*b);
+    if (!geos_.is_valid(ga.get()) || !geos_.is_valid(gb.get())) continue;
+    ++checked;
+    const auto expected = geos_.own_(GEOSUnion_r(geos_.context(), ga.get(), gb.get()));
+    const Shared u = Operator_union::local()->execute(a, b, nullptr, nullptr);
+    const double both = a->calculate_area_2D() + b->calculate_area_2D() -
+                        Operator_intersection::local()->execute(a, b, nullptr, nullptr)->calculate_area_2D();
+    ASSERT_NE(nullptr, u);
+    const std::string where = "pair " + std::to_string(i) + "\n  a = " + geos_.wkt(ga.get()) +
+                              "\n  b = " + geos_.wkt(gb.get()) + "\n  union: " + geos_.wkt(geos_.convert(*u).get());
+    EXPECT_NEAR(geos_.area(expected.get()), u->calculate_area_2D(), 1e-6) << where;
+    EXPECT_NEAR(both, u->calculate_area_2D(), 1e-6) << where;
+  }
+  EXPECT_GT(checked, pairs * 9 / 10);
 }
 
 TEST_F(Overlay_oracle, intended_differences) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "geometry/core/geometry_exception.h"
+#include "geometry/formats/wkt/operator_import_from_wkt.h"
 #include "geometry/model/boundary.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
@@ -154,6 +155,35 @@ TEST(Relational_operations_matrix, areas_reaching_beyond_the_other_keep_every_ce
       for (int j = 0; j < 3; ++j) transposed[size_t(3 * j + i)] = c.matrix[3 * i + j];
     EXPECT_EQ(transposed, matrix_of(c.b, c.a)) << c.matrix;
   }
+}
+
+// Two polygons on the grid with vertices moved by some 5e-13, at a
+// working tolerance of 3.6e-13: while they are cracked, a vertex lies at the
+// tolerance of an edge, within it measured from one end of the edge and
+// beyond it from the other, and the sweep and the segment intersector took
+// the edge in opposite directions (the intersector then failed on a meeting
+// it could not find). Every cell answers. GEOS's matrix is 212101212, but
+// within the tolerance the boundaries share the stretch from (1, 7) to
+// (3, 7): a's vertex (3, 7) lies 1.1e-13 from b's edge, a's (1, 7) 3.2e-13
+// from b's vertex there.
+TEST(Relational_operations_matrix, vertices_at_the_tolerance_of_an_edge_relate_in_every_cell) {
+  const auto read = [](const char* wkt) {
+    return Operator_import_from_WKT::local()->execute(0, Geometry::Geometry_type(0), wkt, nullptr);
+  };
+  const auto a = read(
+      "POLYGON ((3.9999999999997775 5.000000000000079, 5.0000000000002967 6.9999999999996971, 2.999999999999706 "
+      "7.0000000000004903, 0.99999999999972988 7.0000000000002709, 0.99999999999970335 4.0000000000000728, "
+      "0.99999999999995759 1.9999999999995552, 2.9999999999995834 3.0000000000001394, 5.9999999999997558 "
+      "2.9999999999998508, 3.9999999999997775 5.000000000000079))");
+  const auto b = read(
+      "POLYGON ((5.9999999999999609 3.0000000000002571, 4.9999999999997371 7.0000000000003482, 1.0000000000000155 "
+      "7.0000000000004201, 0.9999999999996062 2.9999999999999756, 1.9999999999999005 0.99999999999977585, "
+      "4.9999999999996669 -1.0000000000001839, 6.0000000000003428 1.0000000000004807, 5.9999999999999609 "
+      "3.0000000000002571))");
+  EXPECT_EQ("212111212", matrix_of(*a, *b));
+  EXPECT_EQ("212111212", matrix_of(*b, *a));
+  for (const char* pattern : {"T********", "T*T***T**", "212111212", "FF*FF****"})
+    EXPECT_EQ(pattern[0] != 'F', Matrix::relate(*a, *b, nullptr, pattern, nullptr)) << pattern;
 }
 
 TEST(Relational_operations_matrix, cells_of_line_pairs) {
