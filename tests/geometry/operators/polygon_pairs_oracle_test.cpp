@@ -5,10 +5,12 @@
 // polygons whose vertices are moved by a hair (1e-9 near 0 and 1e6, 1e-10
 // near 1e5), as data from two sources are; a quarter of the pairs repeat
 // each ring's first vertex. For each pair that GEOS finds valid: the areas
-// of intersection, union, both differences and the symmetric difference
-// against GEOS's, the union's also against area(a) + area(b) - area(a ∩ b);
-// the eight predicates both ways, without and with accelerators; GEOS's
-// matrix as a relate pattern; the distance.
+// of intersection and union against GEOS's, the union's also against
+// area(a) + area(b) - area(a ∩ b), and one of the differences (a - b, b - a,
+// the symmetric one, by turns); the eight predicates both ways; GEOS's matrix
+// as a relate pattern, one way by turns; every fourth pair the predicates and
+// relate again with accelerators; the distance. The checks that take turns
+// are the dearest, so that more pairs fit the time.
 //
 // One difference is allowed, the one the working tolerance explains: where
 // a vertex of one lies within the tolerance of the other's boundary (the
@@ -19,11 +21,12 @@
 // tolerances long, where a crossing lies too far from it to be merged),
 // and its distance may differ by the tolerance. Nothing else is.
 //
-// CI runs 1,000 pairs per family (some 10 CPU-seconds each in the
-// sanitized build), which sees a fault of 1 pair in 1,000 with a
-// probability of 63 % (1 in 300: 96 %; 1 in 10,000: 10 %). To see faults of
-// 1 in 10,000, run a Release test build by hand with
-// PELLTIDE_ORACLE_PAIRS=100000 (PELLTIDE_ORACLE_SEED=n gives other pairs):
+// CI runs 4,300 pairs per family, 30,100 in all (some 25 CPU-seconds a
+// family in the sanitized build): a fault of 1 pair in 10,000 of them is
+// seen with a probability of 95 %, one of a single family alone at that
+// rate with 35 % (at 1 in 1,000: 99 %). To see faults of 1 in 10,000 in each
+// family, run a Release test build by hand with PELLTIDE_ORACLE_PAIRS=100000
+// (PELLTIDE_ORACLE_SEED=n gives other pairs):
 //   PELLTIDE_ORACLE_PAIRS=100000 pelltide_geometry_tests --gtest_filter='Polygon_pairs_oracle.*'
 #include <gtest/gtest.h>
 
@@ -243,7 +246,7 @@ class Polygon_pairs_oracle : public ::testing::Test {
         fault(what + " throws", where + "\n  " + e.what());
       }
     };
-    guarded("an overlay", [&] { check_overlays(a, b, ga.get(), gb.get(), where); });
+    guarded("an overlay", [&] { check_overlays(a, b, ga.get(), gb.get(), trial % 3, where); });
     guarded("a relation", [&] {
       const Answers geos = geos_answers(ga.get(), gb.get());
       std::unique_ptr<Answers> grid;
@@ -251,14 +254,20 @@ class Polygon_pairs_oracle : public ::testing::Test {
         const Shared grid_a = Testing::polygon(pair.grid_a), grid_b = Testing::polygon(pair.grid_b);
         grid.reset(new Answers(geos_answers(geos_.convert(*grid_a).get(), geos_.convert(*grid_b).get())));
       }
-      check_relations(*a, *b, geos, grid.get(), "", where);
-      // The same with the accelerators the predicates attach.
-      const auto degree = static_cast<Geometry_acceleration_degree>(trial % 3);
-      Operator_intersects::local()->accelerate_geometry(*a, nullptr, degree);
-      if (trial % 2) Operator_intersects::local()->accelerate_geometry(*b, nullptr, degree);
-      check_relations(*a, *b, geos, grid.get(), "accelerated ", where);
-      Operator::deaccelerate_geometry(*a);
-      Operator::deaccelerate_geometry(*b);
+      // Relate (the dearest check) one way per pair, by turns.
+      const int relate_way = trial % 2;
+      check_relations(*a, *b, geos, grid.get(), "", relate_way, where);
+      // Every fourth pair again with the accelerators the predicates attach
+      // (to a alone or to both, at each degree by turns): building them
+      // costs more than the checks.
+      if (trial % 4 == 1) {
+        const auto degree = static_cast<Geometry_acceleration_degree>(trial / 4 % 3);
+        Operator_intersects::local()->accelerate_geometry(*a, nullptr, degree);
+        if (trial / 4 % 2) Operator_intersects::local()->accelerate_geometry(*b, nullptr, degree);
+        check_relations(*a, *b, geos, grid.get(), "accelerated ", relate_way, where);
+        Operator::deaccelerate_geometry(*a);
+        Operator::deaccelerate_geometry(*b);
+      }
     });
     guarded("distance", [&] {
       double expected = 0;
@@ -274,10 +283,11 @@ class Polygon_pairs_oracle : public ::testing::Test {
     return true;
   }
 
-  // Areas of the five overlays against GEOS's within 1e-6, and the union's
-  // against the sum less the intersection.
+  // Areas of the intersection, the union and one of the differences (a - b,
+  // b - a or the symmetric one, by turns: `difference`) against GEOS's within
+  // 1e-6, and the union's against the sum less the intersection.
   void check_overlays(const Shared& a, const Shared& b, const GEOSGeometry* ga, const GEOSGeometry* gb,
-                      const std::string& where) {
+                      int difference, const std::string& where) {
     const auto compare = [&](const char* name, const Shared& r, Geos_operation op) {
       const Geos_geometry expected = geos_.own_(op(geos_.context(), ga, gb));
       const double e = geos_.area(expected.get()), area = r->calculate_area_2D();
@@ -289,22 +299,27 @@ class Polygon_pairs_oracle : public ::testing::Test {
     const double i =
         compare("intersection", Operator_intersection::local()->execute(a, b, nullptr, nullptr), GEOSIntersection_r);
     const double u = compare("union", Operator_union::local()->execute(a, b, nullptr, nullptr), GEOSUnion_r);
-    compare("difference a - b", Operator_difference::local()->execute(a, b, nullptr, nullptr), GEOSDifference_r);
-    compare(
-        "difference b - a", Operator_difference::local()->execute(b, a, nullptr, nullptr),
-        [](GEOSContextHandle_t c, const GEOSGeometry* x, const GEOSGeometry* y) { return GEOSDifference_r(c, y, x); });
-    compare("symmetric difference", Operator_symmetric_difference::local()->execute(a, b, nullptr, nullptr),
-            GEOSSymDifference_r);
+    if (difference == 0)
+      compare("difference a - b", Operator_difference::local()->execute(a, b, nullptr, nullptr), GEOSDifference_r);
+    else if (difference == 1)
+      compare("difference b - a", Operator_difference::local()->execute(b, a, nullptr, nullptr),
+              [](GEOSContextHandle_t c, const GEOSGeometry* x, const GEOSGeometry* y) {
+                return GEOSDifference_r(c, y, x);
+              });
+    else
+      compare("symmetric difference", Operator_symmetric_difference::local()->execute(a, b, nullptr, nullptr),
+              GEOSSymDifference_r);
     const double sum = a->calculate_area_2D() + b->calculate_area_2D() - i;
     if (!(std::fabs(u - sum) <= 1e-6))
       fault("union area against area(a) + area(b) - area(a ∩ b)",
             where + "\n  the sum less the intersection " + oracle_number(sum) + ", the union " + oracle_number(u));
   }
 
-  // The eight predicates both ways and relate with GEOS's matrix, each
-  // against GEOS's answer or, where the tolerance explains it, the grid's.
+  // The eight predicates both ways and relate with GEOS's matrix the one
+  // way asked for, each against GEOS's answer or, where the tolerance
+  // explains it, the grid's.
   void check_relations(const Geometry& a, const Geometry& b, const Answers& geos, const Answers* grid,
-                       const std::string& how, const std::string& where) {
+                       const std::string& how, int relate_way, const std::string& where) {
     for (int way = 0; way < 2; ++way) {
       const Geometry& x = way ? b : a;
       const Geometry& y = way ? a : b;
@@ -315,6 +330,7 @@ class Polygon_pairs_oracle : public ::testing::Test {
           fault(how + predicates_[p].name + order,
                 where + "\n  the engine " + (answer ? "true" : "false") + ", GEOS " + (answer ? "false" : "true"));
       }
+      if (way != relate_way) continue;
       // GEOS's matrix or, where the tolerance explains it, the grid pair's,
       // either with BB 1 for 0.
       std::vector<std::string> allowed{geos.matrix[way]};
@@ -340,7 +356,7 @@ class Polygon_pairs_oracle : public ::testing::Test {
   std::map<std::string, std::vector<std::string>> faults_;
 };
 
-constexpr int oracle_ci_pairs = 1000;
+constexpr int oracle_ci_pairs = 4300;
 
 TEST_F(Polygon_pairs_oracle, simple_polygons_on_real_coordinates) {
   run(151001, oracle_ci_pairs, [](Polygon_pair_generator& g) { return g.simple(true); });
