@@ -384,8 +384,8 @@ void Network_locator::refuse_feature_(const Geodatabase::geodatabase_error& erro
   }
   const std::shared_ptr<Geodatabase::Database> db = view_->get_network()->get_database();
   throw Geodatabase::source_feature_disagreement_error(
-      "A feature outside the object ids that the network's index files give its source (" +
-          error.get_additional_information() + ").",
+      error.get_additional_information() +
+          ": a feature outside the object ids that the network's index files give its source.",
       table.describe().get_name(), object_id, db ? db->get_file() : std::string());
 }
 

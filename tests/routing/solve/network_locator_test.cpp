@@ -305,8 +305,9 @@ TEST(Network_locator_feature_outside_the_index, refused_naming_it_and_the_file) 
     } catch (const Geodatabase::geodatabase_error& e) {
       EXPECT_EQ(e.get_error(), 93);
       EXPECT_EQ(e.get_additional_information(),
-                net.db->get_file() + ": A feature outside the object ids that the network's index files give its source (" +
-                    c.lookup + "). Table: " + table->describe().get_name() + ", object id: " + std::to_string(beyond));
+                net.db->get_file() + ": " + c.lookup +
+                    ": a feature outside the object ids that the network's index files give its source. Table: " +
+                    table->describe().get_name() + ", object id: " + std::to_string(beyond));
     }
   }
 }
