@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "common/json_exception.h"
+
 namespace Kaldo_pelltide {
 namespace Common {
 
@@ -20,6 +22,22 @@ Not_implemented_exception::Not_implemented_exception(const std::string& what, co
 Not_implemented_exception::~Not_implemented_exception() = default;
 
 void throw_exception(const char* what, const char* where) { throw std::make_shared<Exception>(what, 0, where); }
+
+std::string exception_in_flight_text(const std::string& otherwise) {
+  try {
+    throw;
+  } catch (const std::shared_ptr<Exception>& e) {
+    return e ? e->what() : otherwise;
+  } catch (const std::shared_ptr<Not_implemented_exception>& e) {
+    return e ? e->what() : otherwise;
+  } catch (const std::shared_ptr<JSON_exception>& e) {
+    return e ? e->get_message() : otherwise;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return otherwise;
+  }
+}
 
 }  // namespace Common
 }  // namespace Kaldo_pelltide

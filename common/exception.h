@@ -41,5 +41,11 @@ class Not_implemented_exception : public Exception {
 // literally so that it reads the same whichever compiler built the engine.
 [[noreturn]] void throw_exception(const char* what, const char* where);
 
+// The text of the exception in flight (call only inside a catch block): a
+// shared Exception's (or Not_implemented_exception's) what(), a shared
+// JSON_exception's message, a std::exception's what(), `otherwise` for
+// anything else.
+std::string exception_in_flight_text(const std::string& otherwise = std::string());
+
 }  // namespace Common
 }  // namespace Kaldo_pelltide

@@ -1,7 +1,6 @@
 // Raising Java exceptions by class name.
 #include "jni/bridge/java_exceptions.h"
 
-#include "common/json_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Pelltide_java {
@@ -24,26 +23,10 @@ int throw_java_exception_(JNIEnv* env, const char* class_name, const char* messa
 
 const char* const java_exception_no_reason = "The native call failed and gave no reason.";
 
-std::string exception_in_flight_text() {
-  try {
-    throw;
-  } catch (const std::shared_ptr<Common::Exception>& e) {
-    return e ? e->what() : std::string();
-  } catch (const std::shared_ptr<Common::Not_implemented_exception>& e) {
-    return e ? e->what() : std::string();
-  } catch (const std::shared_ptr<Common::JSON_exception>& e) {
-    return e ? e->get_message() : std::string();
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return std::string();
-  }
-}
-
 void raise_exception_in_flight(JNIEnv* env) noexcept {
   std::string text;
   try {
-    text = exception_in_flight_text();
+    text = Common::exception_in_flight_text();
   } catch (...) {
     // The text could not be had (memory): the fallback says the rest.
   }

@@ -29,14 +29,8 @@ int throw_java_table_exception(JNIEnv* env, const char* message);
 /// The message of a Java exception raised without one of its own.
 extern const char* const java_exception_no_reason;
 
-/// The text of the exception in flight (call only inside a catch block): a
-/// shared Common::Exception (or Common::Not_implemented_exception) its
-/// message, a shared Common::JSON_exception its message, a std::exception
-/// what(), anything else "".
-std::string exception_in_flight_text();
-
 /// Raises the RuntimeException of the exception in flight (call only inside
-/// a catch block) with exception_in_flight_text.
+/// a catch block) with its text (Common::exception_in_flight_text).
 void raise_exception_in_flight(JNIEnv* env) noexcept;
 
 /// Raises a RuntimeException with `message` and hands back `result`, the

@@ -18,10 +18,10 @@ namespace Pelltide_java {
 
 /// Raises the RuntimeException of the exception in flight (call only inside
 /// a catch block), unless a Java exception is pending: with `prefix`, the
-/// prefix followed by exception_in_flight_text (java_exceptions.h; for a
-/// geodatabase error the feature cache converted, "<text of the code> (code
-/// N): <detail> (file: <path>)", for a Geodatabase::geodatabase_error its
-/// what()); without, that text alone (java_exception_no_reason for an
+/// prefix followed by Common::exception_in_flight_text (common/exception.h;
+/// for a geodatabase error the feature cache converted, "<text of the code>
+/// (code N): <detail> (file: <path>)", for a Geodatabase::geodatabase_error
+/// its what()); without, that text alone (java_exception_no_reason for an
 /// unknown kind).
 void raise_geodatabase_exception(JNIEnv* env, const char* prefix) noexcept;
 
@@ -40,7 +40,7 @@ Result guarded_geodatabase(JNIEnv* env, Result default_result, Body&& body, cons
 
 /// The guard of the local query natives: every failure raises
 /// "Error: Failed to execute query. Check whether query is valid. " followed
-/// by exception_in_flight_text.
+/// by Common::exception_in_flight_text.
 template <class Result, class Body>
 Result guarded_query(JNIEnv* env, Result default_result, Body&& body) noexcept {
   return guarded_geodatabase(env, default_result, std::forward<Body>(body),

@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "common/exception.h"
-#include "common/json_exception.h"
 #include "common/mutex.h"
 #include "common/process_settings.h"
 #include "common/queued_thread.h"
@@ -40,21 +39,6 @@ const char k_null_graphic[] = "Graphic pointer must not be null!";
 const char k_replace_where[] =
     "void Kaldo_pelltide::Map_renderer::Graphics_layer::replace_graphic_(int, const "
     "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic>&)";
-
-// The text of the exception in flight.
-std::string current_exception_text() {
-  try {
-    throw;
-  } catch (const std::shared_ptr<Common::Exception>& e) {
-    return e ? e->what() : std::string();
-  } catch (const std::shared_ptr<Common::JSON_exception>& e) {
-    return e ? e->get_message() : std::string();
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown exception";
-  }
-}
 
 double seconds_now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -399,7 +383,7 @@ class Graphics_layer::Concurrent_builds {
           plan.graphic->install_sequences(buffer_, std::move(made));
         }
       } catch (...) {
-        failures_[at] = current_exception_text();
+        failures_[at] = Common::exception_in_flight_text("unknown exception");
       }
       if (installed.size() == install_group) install_(installed, joining, retired);
     }
@@ -450,7 +434,7 @@ class Graphics_layer::Concurrent_builds {
       buffer_->add_to_buffer(joining);
       for (const auto& previous : retired) previous->remove_from_buffer();
     } catch (...) {
-      const std::string text = current_exception_text();
+      const std::string text = Common::exception_in_flight_text("unknown exception");
       for (const std::size_t at : installed) failures_[at] = text;
     }
     installed.clear();
@@ -516,7 +500,7 @@ void Graphics_layer::build_front_(std::vector<Build_failure>& failures, Concurre
       create_or_update_sequences_for_graphic_(graphic, type);
     }
   } catch (...) {
-    failures.push_back({graphic->id(), current_exception_text()});
+    failures.push_back({graphic->id(), Common::exception_in_flight_text("unknown exception")});
   }
   pending_types_.erase(graphic->id());
   pending_queue_.pop_front();
