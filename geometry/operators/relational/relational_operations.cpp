@@ -119,9 +119,9 @@ bool Relational_operations::relate(const Geometry& a, const Geometry& b,
                                    const std::shared_ptr<Spatial_reference>& spatial_reference, Relation relation,
                                    Progress_tracker* tracker) {
   // Every path below, the quick ones on boxes and rasters included, stands on
-  // coordinates the topology computes with: the boxes refuse any beyond.
-  const Envelope_2D ea = envelope_of(a), eb = envelope_of(b);
-  const double m = Internal_utils::check_xy_range(a, ea, b, eb);
+  // coordinates the topology computes with: finite ones, within the limit.
+  Envelope_2D ea, eb;
+  const double m = Internal_utils::query_checked_envelopes(a, ea, b, eb);
   // Contains and within first ask the boxes alone, before the types.
   if (relation == contains && reaches_out(eb, ea, m, spatial_reference)) return false;
   if (relation == within && reaches_out(ea, eb, m, spatial_reference)) return false;

@@ -133,8 +133,8 @@ bool Relational_operations_matrix::relate(const Geometry& a, const Geometry& b,
     return Relational_operations::relate(a, b, spatial_reference,
                                          static_cast<Relational_operations::Relation>(relation), tracker);
 
-  const Envelope_2D ea = envelope_of(a), eb = envelope_of(b);
-  Internal_utils::check_xy_range(a, ea, b, eb);
+  Envelope_2D ea, eb;
+  Internal_utils::query_checked_envelopes(a, ea, b, eb);
   Envelope_2D merged = ea;
   merged.merge(eb);
   const double t = Internal_utils::calculate_tolerance_from_geometry(spatial_reference.get(), merged, false);
