@@ -406,6 +406,16 @@ std::vector<std::pair<const char*, Unary>> unary_operators(const std::shared_ptr
        }},
       {"convex hull", [](const Shared& g, double) { return Operator_convex_hull::local()->execute(g, nullptr); }},
       {"simplify", [sr](const Shared& g, double) { return Operator_simplify::local()->execute(g, sr, true, nullptr); }},
+      {"is simple",
+       [sr](const Shared& g, double) {
+         Operator_simplify::local()->is_simple_as_feature(*g, sr, true, nullptr, nullptr);
+         return g;
+       }},
+      {"is simple OGC",
+       [sr](const Shared& g, double) {
+         Operator_simplify_OGC::local()->is_simple(*g, sr, true, nullptr, nullptr);
+         return g;
+       }},
       {"simplify OGC",
        [sr](const Shared& g, double) { return Operator_simplify_OGC::local()->execute(g, sr, true, nullptr); }},
       {"generalize",
