@@ -115,7 +115,9 @@ class Internal_utils {
   /// which reads the recorded finiteness too), eight magnitudes and one
   /// comparison unless a bound is beyond or NaN.
   static double query_checked_envelopes(const Geometry& a, Envelope_2D& ea, const Geometry& b, Envelope_2D& eb) {
-    if (!(a.query_finite_envelope(ea) & b.query_finite_envelope(eb))) refuse_non_finite_xy();
+    const bool finite_a = a.query_finite_envelope(ea);
+    const bool finite_b = b.query_finite_envelope(eb);
+    if (!finite_a || !finite_b) refuse_non_finite_xy();
     const double m = std::max(
         std::max(std::max(std::fabs(ea.xmin), std::fabs(ea.xmax)), std::max(std::fabs(ea.ymin), std::fabs(ea.ymax))),
         std::max(std::max(std::fabs(eb.xmin), std::fabs(eb.xmax)), std::max(std::fabs(eb.ymin), std::fabs(eb.ymax))));

@@ -52,6 +52,7 @@
 #include "geometry/operators/simplify/operator_simplify.h"
 #include "geometry/operators/sub_curve/operator_sub_curve.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/geometry/polygon_paths.h"
 #include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
@@ -558,6 +559,8 @@ TEST(Operators, every_operator_that_takes_coordinates_refuses_a_nan_vertex) {
     const char* what;
     Shared g;
   } lines_and_areas[] = {
+      {"a polygon with the vertex (NaN, 1e6), which offset converted to an integer",
+       Testing::polygon({{{0, 0}, {nan, 1e6}, {10, 10}, {10, 0}}})},
       {"a polygon, the x of a later vertex", star<Polygon>(5, false, nan)},
       {"a polygon, the y of its first vertex", star<Polygon>(0, true, nan)},
       {"a polygon, an infinite x", star<Polygon>(9, false, -inf)},

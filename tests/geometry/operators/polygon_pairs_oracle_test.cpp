@@ -28,6 +28,9 @@
 // family, run a Release test build by hand with PELLTIDE_ORACLE_PAIRS=100000
 // (PELLTIDE_ORACLE_SEED=n gives other pairs):
 //   PELLTIDE_ORACLE_PAIRS=100000 pelltide_geometry_tests --gtest_filter='Polygon_pairs_oracle.*'
+//
+// Needle_pairs_oracle, at the end, holds the predicates of thin triangles
+// whose tips cross an edge within the tolerance to relate's answers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,6 +81,24 @@ std::string oracle_number(double x) {
   out << x;
   return out.str();
 }
+
+// The faults of one family by kind, each with the pairs that show it; each
+// kind is one failure at the end: how many, and the first 20 pairs.
+class Oracle_faults {
+ public:
+  void add(const std::string& kind, const std::string& details) { faults_[kind].push_back(details); }
+  void report(int valid) const {
+    for (const auto& fault : faults_) {
+      std::ostringstream out;
+      out << fault.second.size() << " of " << valid << " pairs: " << fault.first;
+      for (size_t i = 0; i < fault.second.size() && i < 20; ++i) out << "\n" << fault.second[i];
+      ADD_FAILURE() << out.str();
+    }
+  }
+
+ private:
+  std::map<std::string, std::vector<std::string>> faults_;
+};
 
 // The pairs of one family: the pair, and for the moved families the grid
 // pair it was moved from (else empty).
@@ -180,12 +201,7 @@ class Polygon_pairs_oracle : public ::testing::Test {
       valid += check(pair, trial);
     }
     EXPECT_GE(valid, count * 9 / 10) << "pairs valid to GEOS";
-    for (const auto& fault : faults_) {
-      std::ostringstream out;
-      out << fault.second.size() << " of " << valid << " pairs: " << fault.first;
-      for (size_t i = 0; i < fault.second.size() && i < 20; ++i) out << "\n" << fault.second[i];
-      ADD_FAILURE() << out.str();
-    }
+    faults_.report(valid);
   }
 
  private:
@@ -203,7 +219,7 @@ class Polygon_pairs_oracle : public ::testing::Test {
     return answers;
   }
 
-  void fault(const std::string& kind, const std::string& details) { faults_[kind].push_back(details); }
+  void fault(const std::string& kind, const std::string& details) { faults_.add(kind, details); }
 
   // Whether a vertex of one lies within t of the other's boundary.
   static bool within_tolerance(const Polygon& a, const Polygon& b, double t) {
@@ -353,7 +369,7 @@ class Polygon_pairs_oracle : public ::testing::Test {
 
   Geos_oracle geos_;
   std::vector<Testing::Predicate_pair> predicates_;
-  std::map<std::string, std::vector<std::string>> faults_;
+  Oracle_faults faults_;
 };
 
 // Needles: a thin triangle a (its apex angle 1e-9 to 1e-4 rad, its sides
@@ -386,12 +402,7 @@ class Needle_pairs_oracle : public ::testing::Test {
     int valid = 0;
     for (int trial = 0; trial < count; ++trial) valid += check(trial, base);
     EXPECT_GE(valid, count * 9 / 10) << "pairs valid to GEOS";
-    for (const auto& fault : faults_) {
-      std::ostringstream out;
-      out << fault.second.size() << " of " << valid << " pairs: " << fault.first;
-      for (size_t i = 0; i < fault.second.size() && i < 20; ++i) out << "\n" << fault.second[i];
-      ADD_FAILURE() << out.str();
-    }
+    faults_.report(valid);
   }
 
  private:
@@ -477,12 +488,12 @@ class Needle_pairs_oracle : public ::testing::Test {
     return true;
   }
 
-  void fault(const std::string& kind, const std::string& details) { faults_[kind].push_back(details); }
+  void fault(const std::string& kind, const std::string& details) { faults_.add(kind, details); }
 
   std::mt19937 rng_;
   Geos_oracle geos_;
   std::vector<Testing::Predicate_pair> predicates_;
-  std::map<std::string, std::vector<std::string>> faults_;
+  Oracle_faults faults_;
 };
 
 TEST_F(Needle_pairs_oracle, needles_near_0) { run(155001, 0); }
