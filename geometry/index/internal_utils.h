@@ -180,7 +180,6 @@ class Internal_utils {
   // The rest of check_xy_range for one operand, once a bound is beyond the
   // limit or NaN.
   static void check_far_xy_(const Geometry& geometry, const Envelope_2D& envelope);
-
 };
 
 }  // namespace Geometry

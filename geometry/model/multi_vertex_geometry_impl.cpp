@@ -436,9 +436,9 @@ bool Multi_vertex_geometry_impl::scan_finite_xy_() const {
     }
   }
   int old = flags_.load(std::memory_order_relaxed);
-  while (!flags_.compare_exchange_weak(old, (old & ~(dirty_finite_xy | non_finite_xy_found)) |
-                                                (found ? non_finite_xy_found : 0),
-                                       std::memory_order_acq_rel)) {
+  while (!flags_.compare_exchange_weak(
+      old, (old & ~(dirty_finite_xy | non_finite_xy_found)) | (found ? non_finite_xy_found : 0),
+      std::memory_order_acq_rel)) {
   }
   return found;
 }

@@ -16,10 +16,10 @@
 // geodesic buffer whose outline would be huge: its vertices follow the
 // geodesic length over the chord the deviation allows (a half turn of line
 // at 12.8 m makes some 50,000), and the time is linear in them.
-#include <cstddef>
-#include <cstdint>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>

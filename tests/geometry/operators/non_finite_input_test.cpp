@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -45,9 +44,9 @@
 #include "geometry/operators/overlay/operator_difference.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/overlay/operator_union.h"
-#include "geometry/operators/proximity/operator_proximity_2d.h"
 #include "geometry/operators/predicates/operator_relate.h"
 #include "geometry/operators/predicates/operator_simple_relation.h"
+#include "geometry/operators/proximity/operator_proximity_2d.h"
 #include "geometry/operators/reshape/operator_reshape.h"
 #include "geometry/operators/simplify/operator_simplify.h"
 #include "geometry/operators/sub_curve/operator_sub_curve.h"
@@ -351,7 +350,9 @@ using Unary = std::function<Shared(const Shared&, double)>;
 std::shared_ptr<Polyline> outline_polyline_of(const Shared& g) {
   return std::static_pointer_cast<Polyline>(far_operand_outline(g, true));
 }
-std::shared_ptr<Simple_geometry_cursor> cursor_over(const Shared& g) { return std::make_shared<Simple_geometry_cursor>(g); }
+std::shared_ptr<Simple_geometry_cursor> cursor_over(const Shared& g) {
+  return std::make_shared<Simple_geometry_cursor>(g);
+}
 
 // The operators that build or change lines and areas from two operands, by
 // name, each with the spatial reference sr; the operands are turned into the
@@ -531,7 +532,8 @@ TEST(Operators, every_operator_on_lines_and_areas_refuses_a_vertex_beyond_the_ra
                 .get_point_count());
   EXPECT_EQ(beyond_the_limit,
             refusal_text_of([&] { return Operator_buffer::local()->execute(far_points, sr, 1, nullptr); }));
-  EXPECT_EQ(beyond_the_limit, refusal_text_of([&] { return Operator_convex_hull::local()->execute(far_points, nullptr); }));
+  EXPECT_EQ(beyond_the_limit,
+            refusal_text_of([&] { return Operator_convex_hull::local()->execute(far_points, nullptr); }));
   for (const auto& u : unaries) {
     if (std::string(u.first).compare(0, 7, "nearest") != 0) continue;
     EXPECT_EQ(beyond_the_limit, refusal_text_of([&] { return u.second(far_points, 1); })) << u.first;
@@ -573,19 +575,21 @@ TEST(Operators, every_operator_that_takes_coordinates_refuses_a_nan_vertex) {
   // distance.
   using Relation = std::function<void(const Geometry&, const Geometry&)>;
   std::vector<std::pair<std::string, Relation>> relations;
-  for (const std::shared_ptr<Operator_simple_relation>& p :
-       std::initializer_list<std::shared_ptr<Operator_simple_relation>>{
-           Operator_contains::local(), Operator_within::local(), Operator_equals::local(),
-           Operator_disjoint::local(), Operator_intersects::local(), Operator_touches::local(),
-           Operator_crosses::local(), Operator_overlaps::local()})
-    relations.emplace_back("predicate " + std::to_string(p->get_operator_type()),
-                           [p, sr](const Geometry& a, const Geometry& b) { p->execute(a, b, sr, nullptr); });
+  const std::pair<const char*, std::shared_ptr<Operator_simple_relation>> predicates[] = {
+      {"contains", Operator_contains::local()},     {"within", Operator_within::local()},
+      {"equals", Operator_equals::local()},         {"disjoint", Operator_disjoint::local()},
+      {"intersects", Operator_intersects::local()}, {"touches", Operator_touches::local()},
+      {"crosses", Operator_crosses::local()},       {"overlaps", Operator_overlaps::local()}};
+  for (const auto& p : predicates) {
+    const auto op = p.second;
+    relations.emplace_back(p.first, [op, sr](const Geometry& a, const Geometry& b) { op->execute(a, b, sr, nullptr); });
+  }
   for (const char* pattern : {"T*****FF*", "FF*FF***2"})
     relations.emplace_back(std::string("relate ") + pattern, [pattern, sr](const Geometry& a, const Geometry& b) {
       Operator_relate::local()->execute(a, b, sr, pattern, nullptr);
     });
-  relations.emplace_back("distance",
-                         [](const Geometry& a, const Geometry& b) { Operator_distance::local()->execute(a, b, nullptr); });
+  relations.emplace_back(
+      "distance", [](const Geometry& a, const Geometry& b) { Operator_distance::local()->execute(a, b, nullptr); });
   const std::string refused = Internal_utils::nan_xy_message;
   // The operators that take only multipaths, made here of a segment by
   // adding it to one, which refuses a NaN end itself.
@@ -614,8 +618,14 @@ TEST(Operators, every_operator_that_takes_coordinates_refuses_a_nan_vertex) {
     for (const auto& r : relations) {
       for (const Shared& other : {square, accelerated}) {
         SCOPED_TRACE(r.first + (other == accelerated ? ", accelerated" : ""));
-        EXPECT_EQ(refused, refusal_text_of([&] { r.second(*g, *other); return Shared(); }));
-        EXPECT_EQ(refused, refusal_text_of([&] { r.second(*other, *g); return Shared(); }));
+        EXPECT_EQ(refused, refusal_text_of([&] {
+                    r.second(*g, *other);
+                    return Shared();
+                  }));
+        EXPECT_EQ(refused, refusal_text_of([&] {
+                    r.second(*other, *g);
+                    return Shared();
+                  }));
       }
     }
     if (Operator_contains::local()->can_accelerate_geometry(*g)) {

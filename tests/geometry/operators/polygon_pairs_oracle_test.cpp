@@ -469,8 +469,7 @@ class Needle_pairs_oracle : public ::testing::Test {
                     where + "\n  the engine " + (answer ? "true" : "false") + ", its matrix " + matrix);
             if (how.empty() && decided_by_geometry && answer != (pr.geos(geos_.context(), gx, gy) == 1))
               fault(pr.name + order + " against GEOS", where + "\n  the engine " + (answer ? "true" : "false") +
-                                                             ", its matrix " + matrix + ", GEOS " +
-                                                             geos_.relate(x, y));
+                                                           ", its matrix " + matrix + ", GEOS " + geos_.relate(x, y));
           }
         };
         held("");

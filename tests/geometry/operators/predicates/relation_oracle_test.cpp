@@ -86,8 +86,9 @@ class Relation_oracle : public ::testing::Test {
       if (way == 0) matrix_ab = matrix;
       const std::string where = context + (way ? " (b, a)" : " (a, b)") + ", the matrix " + matrix;
       for (int fast = 0; fast < 4; ++fast) {
-        if (fast > 0) Operator_intersects::local()->accelerate_geometry(fast % 2 ? x : y, nullptr,
-                                                                         static_cast<Geometry_acceleration_degree>(fast - 1));
+        if (fast > 0)
+          Operator_intersects::local()->accelerate_geometry(fast % 2 ? x : y, nullptr,
+                                                            static_cast<Geometry_acceleration_degree>(fast - 1));
         for (const Testing::Predicate_pair& p : predicates_)
           EXPECT_EQ(Testing::predicate_of_matrix(p.name, matrix, x.get_dimension(), y.get_dimension()),
                     p.op->execute(x, y, nullptr, nullptr))
