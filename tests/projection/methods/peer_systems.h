@@ -43,6 +43,18 @@ inline std::vector<double> box_points(double west, double east, double south, do
   return pairs;
 }
 
+// The peer's box of the area of use of EPSG's `code` {west, east, south,
+// north}, degrees of Greenwich longitude; false when it has none.
+inline bool peer_area(int code, double box[4]) {
+  PJ_CONTEXT* context = proj_context_create();
+  PJ* crs = proj_create(context, ("EPSG:" + std::to_string(code)).c_str());
+  const bool found = crs != nullptr && proj_get_area_of_use(context, crs, &box[0], &box[2], &box[1], &box[3], nullptr) &&
+                     box[0] > -1000.0;
+  proj_destroy(crs);
+  proj_context_destroy(context);
+  return found;
+}
+
 // The system `code` on the pairs (longitude, latitude; degrees or the
 // system's angular unit). The round trip is measured with the Earth's mean
 // radius, closely enough for millimetres.
