@@ -11,7 +11,9 @@
 
 #include "projection/conversions/geog_proj.h"
 #include "projection/factory/factory.h"
+#include "projection/objects/angunit.h"
 #include "projection/objects/geogcs.h"
+#include "projection/objects/primem.h"
 #include "projection/objects/projcs.h"
 #include "tests/support/peer_projection.h"
 
@@ -55,9 +57,26 @@ inline bool peer_area(int code, double box[4]) {
   return found;
 }
 
-// The system `code` on the pairs (longitude, latitude; degrees or the
-// system's angular unit). The round trip is measured with the Earth's mean
-// radius, closely enough for millimetres.
+// Pairs of degrees east of Greenwich made pairs of the system's own
+// geographic coordinates (its prime meridian, its angular unit), and the
+// size of that unit in degrees; 0 when the factory has no such system.
+inline double in_own_coordinates(int code, std::vector<double>* pairs) {
+  pe_projcs_t* pcs = pe_factory_projcs(code);
+  if (pcs == nullptr) return 0.0;
+  const pe_geogcs_t* geogcs = pe_projcs_geogcs(pcs);
+  const double unit = pe_angunit_factor(pe_geogcs_unit(geogcs)) / 0.017453292519943295;
+  const double meridian = pe_primem_longitude(pe_geogcs_primem(geogcs));
+  for (size_t i = 0; i + 1 < pairs->size(); i += 2) {
+    (*pairs)[i] = std::remainder((*pairs)[i] - meridian, 360.0) / unit;
+    (*pairs)[i + 1] /= unit;
+  }
+  pe_projcs_del(pcs);
+  return unit;
+}
+
+// The system `code` on the pairs (longitude, latitude) of its own
+// geographic coordinates, whose unit is unit_in_degrees. The round trip is
+// measured with the Earth's mean radius, closely enough for millimetres.
 inline Peer_agreement agreement_with_peer(int code, const std::vector<double>& pairs, double unit_in_degrees = 1.0) {
   Peer_agreement result;
   pe_projcs_t* pcs = pe_factory_projcs(code);
