@@ -99,7 +99,7 @@ void ellipsoid_reverse_(double a, double e2, double k0, const double* d, double 
 // last within 10 degrees, and they end once one moves the point by less
 // than 1e-12 (6 micrometres), the answer then inverting the forward to
 // 1e-8 m (up to 20 degrees). False where they do not settle in
-// kCorrections_ passes or leave the globe (at 30 degrees out in high
+// kCorrections_ passes or leave the globe (beyond 35 degrees out at high
 // latitudes, 80 near the equator, where the series fold over); NaN in comes
 // out NaN.
 bool ellipsoid_inverse_(double a, double e2, double k0, const double* d, double x, double y, double* lambda,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -179,6 +180,8 @@ TEST(Projected_systems, beside_the_peer_by_method) {
   }
   if (every == nullptr) {
     EXPECT_EQ(compared, static_cast<int>(systems.size()));
+  } else {
+    std::printf("%d systems beside the peer\n", compared);
   }
 }
 
