@@ -380,8 +380,9 @@ struct Series_ {
   }
 
   // Krueger's series forward from the longitude difference and latitude;
-  // false beyond its reach (the point is then no answer).
-  bool kruger_forward(double dl, double phi, double* x, double* y) const {
+  // false beyond its reach (the point is then no answer). Kept out of line,
+  // off the zones' loop.
+  [[gnu::noinline]] bool kruger_forward(double dl, double phi, double* x, double* y) const {
     double s, c, s_chi, c_chi;
     sincos_(phi, &s, &c);
     if (e2 < kSeries_limit_) {
@@ -409,7 +410,7 @@ struct Series_ {
 
   // Its inverse to the longitude difference and latitude; false beyond the
   // reach.
-  bool kruger_inverse(double x, double y, double* dl, double* phi) const {
+  [[gnu::noinline]] bool kruger_inverse(double x, double y, double* dl, double* phi) const {
     double xi = y * inverse_k0_rect + d[kMu0], eta = x * inverse_k0_rect;
     double s2, c2;
     sincos_(2.0 * xi, &s2, &c2);
