@@ -14,7 +14,8 @@
 // meridian arc from the rectifying latitude), the forward series as EPSG's
 // Cassini-Soldner gives it. That series leaves the exact transverse
 // equidistant projection by 4 mm at 4 degrees from the central meridian, 3
-// m at 10 and kilometres beyond 25, and is what the method answers there.
+// m at 10 and kilometres beyond 25; the method answers by it there too, as
+// the peers do.
 // The inverse inverts it to 1e-8 m (up to 20 degrees), its reverse series
 // corrected by its own miss (see ellipsoid_inverse_); where that does not
 // settle, far out, a point is NaN and not counted. No constants on a
