@@ -86,6 +86,11 @@ constexpr int kKruger_order_ = 8;
 // Within this longitude difference (6 degrees: every zone of the UTM grid,
 // its wider zones of Norway and Svalbard too) the power series serves.
 constexpr double kPower_series_reach_ = 0.10471975511965978;
+// Both directions draw the line here, a trillionth beyond, so that a point
+// on the sixth meridian, a few units in the last place either side of it
+// after the subtraction of the central meridian, goes and comes back by the
+// power series.
+constexpr double kPower_series_edge_ = kPower_series_reach_ * (1.0 + 1e-12);
 // Krueger's series is summed while n e^(2 eta') stays below this: 70 degrees
 // of arc from the central meridian on the conformal sphere of WGS 84, where
 // its truncation after n^8 reaches 1e-4 m (2.6e-3 m at 73, metres at 78).
@@ -494,7 +499,7 @@ int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[16], int n
       const double dl = m::delta(coord[i] - lambda0);
       const double phi = coord[i + 1];
       // NaN input takes the power series and comes out NaN, counted.
-      if (std::fabs(dl) > kPower_series_reach_ && !std::isnan(phi)) {
+      if (std::fabs(dl) > kPower_series_edge_ && !std::isnan(phi)) {
         if (!series.kruger_forward(dl, phi, &coord[i], &coord[i + 1])) {
           coord[i] = coord[i + 1] = pe_double_nan();
           --count;
@@ -778,7 +783,7 @@ int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[16], int n
       double dl, phi;
       // The power series answers in its zone, with a latitude on the globe
       // (beyond the pole it folds over); Krueger's series anywhere else.
-      const bool power_series = solver.solve(&dl, &phi) && std::fabs(dl) <= kPower_series_reach_ * (1.0 + 1e-12) &&
+      const bool power_series = solver.solve(&dl, &phi) && std::fabs(dl) <= kPower_series_edge_ &&
                                 (std::fabs(phi) <= Common::half_pi || pe_eq(std::fabs(phi), Common::half_pi));
       if (!power_series && !series.kruger_inverse(coord[i], coord[i + 1], &dl, &phi)) {
         coord[i] = coord[i + 1] = pe_double_nan();
