@@ -53,10 +53,15 @@ class Internal_utils {
   /// The union of the geometry's loose envelope and envelope.
   static Envelope_2D get_merged_extent(const Geometry& a, const Envelope_2D& envelope);
 
-  /// The ring runs clockwise: the turn at its highest vertex (largest y,
-  /// then largest x), exactly; for collinear neighbours the sign of its area.
-  /// A ring of one vertex is not clockwise.
-  static bool is_clockwise_ring(const Multi_path_impl& multipath, int path);
+  /// The way the ring runs: 1 clockwise, -1 counter-clockwise, 0 neither
+  /// (a ring of one vertex, NaN vertices only, or no area). The turn at its
+  /// highest vertex (largest y, then largest x), exactly; for collinear
+  /// neighbours the sign of its area.
+  static int ring_orientation(const Multi_path_impl& multipath, int path);
+  /// ring_orientation(multipath, path) == 1.
+  static bool is_clockwise_ring(const Multi_path_impl& multipath, int path) {
+    return ring_orientation(multipath, path) == 1;
+  }
   /// The geometry is already known to be simple for the tolerance; runs no test.
   static bool is_weak_simple(const Multi_vertex_geometry& geometry, double tolerance);
   /// A new multipath: a copy of the first part followed by every path of the
