@@ -117,7 +117,7 @@ Envelope_2D Internal_utils::get_merged_extent(const Geometry& a, const Envelope_
   return result;
 }
 
-int Internal_utils::ring_orientation(const Multi_path_impl& multipath, int path) {
+int Internal_utils::ring_turn_at_top(const Multi_path_impl& multipath, int path) {
   const int start = multipath.get_path_start(path);
   const int end = multipath.get_path_end(path);
   if (end - start < 2) return 0;
@@ -127,7 +127,12 @@ int Internal_utils::ring_orientation(const Multi_path_impl& multipath, int path)
   const int prev = high == start ? end - 1 : high - 1;
   const int next = high == end - 1 ? start : high + 1;
   const int turn = Point_2D::orientation_robust(multipath.get_xy(prev), multipath.get_xy(high), multipath.get_xy(next));
-  if (turn != 0) return -turn;
+  return turn != 0 ? -turn : ring_turn_by_area;
+}
+
+int Internal_utils::ring_orientation(const Multi_path_impl& multipath, int path) {
+  const int turn = ring_turn_at_top(multipath, path);
+  if (turn != ring_turn_by_area) return turn;
   const double area = multipath.calculate_ring_area_2D(path);
   return area > 0 ? 1 : area < 0 ? -1 : 0;
 }

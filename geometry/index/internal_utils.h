@@ -53,10 +53,15 @@ class Internal_utils {
   /// The union of the geometry's loose envelope and envelope.
   static Envelope_2D get_merged_extent(const Geometry& a, const Envelope_2D& envelope);
 
-  /// The way the ring runs: 1 clockwise, -1 counter-clockwise, 0 neither
-  /// (a ring of one vertex, NaN vertices only, or no area). The turn at its
-  /// highest vertex (largest y, then largest x), exactly; for collinear
-  /// neighbours the sign of its area.
+  /// The way the ring runs by the turn at its highest vertex (largest y,
+  /// then largest x), exactly: 1 clockwise, -1 counter-clockwise, 0 for a
+  /// ring without a highest vertex (one vertex, or NaN vertices only), and
+  /// ring_turn_by_area where the neighbours lie in a line with it.
+  static int ring_turn_at_top(const Multi_path_impl& multipath, int path);
+  static constexpr int ring_turn_by_area = 2;
+  /// The way the ring runs: ring_turn_at_top, or where that is
+  /// ring_turn_by_area the sign of the ring's area (0 for none). The areas
+  /// of all rings are computed once and kept until the multipath changes.
   static int ring_orientation(const Multi_path_impl& multipath, int path);
   /// ring_orientation(multipath, path) == 1.
   static bool is_clockwise_ring(const Multi_path_impl& multipath, int path) {

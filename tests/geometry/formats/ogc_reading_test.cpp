@@ -98,6 +98,11 @@ TEST(Ogc_reading, rings_take_the_orientation_of_their_role) {
        "MULTIPOLYGON (((0 0, 10 0, 10 10, 0 10, 0 0), (1 1, 2 2, 3 3, 1 1)))", 100},
       {"POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0), (1 1, 2 2, 3 3, 1 1))",
        "MULTIPOLYGON (((0 0, 10 0, 10 10, 0 10, 0 0), (1 1, 3 3, 2 2, 1 1)))", 100},
+      // So does one whose exterior ring has its highest vertex twice.
+      {"POLYGON ((0 0, 10 0, 10 10, 10 10, 0 10, 0 0), (1 1, 2 2, 3 3, 1 1))",
+       "MULTIPOLYGON (((0 0, 10 0, 10 10, 10 10, 0 10, 0 0), (1 1, 2 2, 3 3, 1 1)))", 100},
+      {"POLYGON ((0 0, 0 10, 10 10, 10 10, 10 0, 0 0), (1 1, 2 2, 3 3, 1 1))",
+       "MULTIPOLYGON (((0 0, 10 0, 10 10, 10 10, 0 10, 0 0), (1 1, 3 3, 2 2, 1 1)))", 100},
   };
   const Geos_formats geos;
   Geos_oracle oracle;
