@@ -26,15 +26,15 @@ namespace {
 using namespace Testing;
 using Shared = std::shared_ptr<Geometry>;
 
-struct Reading {
+struct Ogc_reading_of {
   std::string name;
   Shared geometry;
 };
 
 // The text read by both readers: WKT and GEOS's WKB in both byte orders,
 // each with flags 0 and with import_non_trusted.
-std::vector<Reading> ogc_readings(const Geos_formats& geos, const std::string& text) {
-  std::vector<Reading> readings;
+std::vector<Ogc_reading_of> ogc_readings(const Geos_formats& geos, const std::string& text) {
+  std::vector<Ogc_reading_of> readings;
   const auto g = geos.read_wkt(text);
   for (int flags : {0, int(import_non_trusted)}) {
     const std::string how = flags ? ", not trusted" : "";
@@ -50,7 +50,7 @@ std::vector<Reading> ogc_readings(const Geos_formats& geos, const std::string& t
   return readings;
 }
 
-std::string wkt_of(const Geometry& g) { return Operator_export_to_WKT::local()->execute(0, g, nullptr); }
+std::string written_wkt_of(const Geometry& g) { return Operator_export_to_WKT::local()->execute(0, g, nullptr); }
 
 // The writer writes every ring reversed, so what it gives back is each ring
 // in the OGC orientation (exterior rings counter-clockwise, holes
@@ -109,10 +109,10 @@ TEST(Ogc_reading, rings_take_the_orientation_of_their_role) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(c.area, oracle.area(geos.read_wkt(c.text).get()));
-    for (const Reading& r : ogc_readings(geos, c.text)) {
+    for (const Ogc_reading_of& r : ogc_readings(geos, c.text)) {
       SCOPED_TRACE(r.name);
       ASSERT_TRUE(r.geometry);
-      EXPECT_EQ(c.written, wkt_of(*r.geometry));
+      EXPECT_EQ(c.written, written_wkt_of(*r.geometry));
       EXPECT_NEAR(c.area, r.geometry->calculate_area_2D(), 1e-9);
     }
   }
@@ -148,7 +148,7 @@ TEST(Ogc_reading, overlays_of_holes_in_their_shells_orientation) {
   const Geos_formats geos;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operation);
-    const std::vector<Reading> as = ogc_readings(geos, c.a), bs = ogc_readings(geos, c.b);
+    const std::vector<Ogc_reading_of> as = ogc_readings(geos, c.a), bs = ogc_readings(geos, c.b);
     for (size_t k = 0; k < as.size(); ++k) {
       SCOPED_TRACE(as[k].name);
       EXPECT_NEAR(c.area, (*c.op)(as[k].geometry, bs[k].geometry)->calculate_area_2D(), 1e-9);
