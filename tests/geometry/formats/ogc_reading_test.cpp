@@ -4,10 +4,12 @@
 // trusted and not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/formats/ogc_flags.h"
@@ -114,6 +116,48 @@ TEST(Ogc_reading, rings_take_the_orientation_of_their_role) {
       ASSERT_TRUE(r.geometry);
       EXPECT_EQ(c.written, written_wkt_of(*r.geometry));
       EXPECT_NEAR(c.area, r.geometry->calculate_area_2D(), 1e-9);
+    }
+  }
+}
+
+// Every way the five rings of two holed polygons may run, as a POLYGON (the
+// first polygon's three rings) or a MULTIPOLYGON, reads as one polygon.
+TEST(Ogc_reading, every_orientation_of_the_rings_reads_alike) {
+  using Ring = std::vector<std::pair<int, int>>;
+  const std::vector<std::vector<Ring>> polygons = {
+      // the OGC orientation
+      {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{2, 2}, {2, 4}, {4, 4}, {4, 2}}, {{6, 6}, {6, 8}, {8, 8}, {8, 6}}},
+      {{{20, 20}, {30, 20}, {30, 30}, {20, 30}}, {{22, 22}, {22, 24}, {24, 24}, {24, 22}}}};
+  // The text of the first `count` polygons, ring k reversed from its start
+  // where bit k of `reversed` is set.
+  const auto text = [&](size_t count, unsigned reversed) {
+    std::string t = count > 1 ? "MULTIPOLYGON (" : "POLYGON ";
+    for (size_t p = 0, k = 0; p < count; ++p) {
+      t += p ? ", (" : "(";
+      for (size_t r = 0; r < polygons[p].size(); ++r, ++k) {
+        Ring ring = polygons[p][r];
+        if (reversed >> k & 1) std::reverse(ring.begin() + 1, ring.end());
+        ring.push_back(ring.front());
+        t += r ? ", (" : "(";
+        for (size_t i = 0; i < ring.size(); ++i)
+          t += (i ? ", " : "") + std::to_string(ring[i].first) + " " + std::to_string(ring[i].second);
+        t += ")";
+      }
+      t += ")";
+    }
+    return count > 1 ? t + ")" : t;
+  };
+  const Geos_formats geos;
+  for (const size_t count : {size_t(1), size_t(2)}) {
+    // As the writer writes it back: the OGC orientation, as a MULTIPOLYGON.
+    const std::string expected = count > 1 ? text(2, 0) : "MULTIPOLYGON (" + text(1, 0).substr(8) + ")";
+    for (unsigned reversed = 0; reversed < (count > 1 ? 32u : 8u); ++reversed) {
+      SCOPED_TRACE(text(count, reversed));
+      for (const Ogc_reading_of& r : ogc_readings(geos, text(count, reversed))) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(expected, written_wkt_of(*r.geometry));
+        EXPECT_EQ(count > 1 ? 188 : 92, r.geometry->calculate_area_2D());
+      }
     }
   }
 }
