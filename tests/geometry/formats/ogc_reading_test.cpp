@@ -25,7 +25,6 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-using namespace Testing;
 using Shared = std::shared_ptr<Geometry>;
 
 struct Ogc_reading_of {
@@ -35,7 +34,7 @@ struct Ogc_reading_of {
 
 // The text read by both readers: WKT and GEOS's WKB in both byte orders,
 // each with flags 0 and with import_non_trusted.
-std::vector<Ogc_reading_of> ogc_readings(const Geos_formats& geos, const std::string& text) {
+std::vector<Ogc_reading_of> ogc_readings(const Testing::Geos_formats& geos, const std::string& text) {
   std::vector<Ogc_reading_of> readings;
   const auto g = geos.read_wkt(text);
   for (int flags : {0, int(import_non_trusted)}) {
@@ -43,7 +42,7 @@ std::vector<Ogc_reading_of> ogc_readings(const Geos_formats& geos, const std::st
     readings.push_back({"WKT" + how, Operator_import_from_WKT::local()->execute(
                                          flags, static_cast<Geometry::Geometry_type>(0), text, nullptr)});
     for (int order : {1, 0}) {
-      const auto bytes = Record_builder().bytes(geos.write_wkb(g.get(), order)).buffer();
+      const auto bytes = Testing::Record_builder().bytes(geos.write_wkb(g.get(), order)).buffer();
       readings.push_back({std::string(order ? "WKB little-endian" : "WKB big-endian") + how,
                           Operator_import_from_WKB::local()->execute(flags, static_cast<Geometry::Geometry_type>(0),
                                                                      *bytes, nullptr)});
@@ -106,8 +105,8 @@ TEST(Ogc_reading, rings_take_the_orientation_of_their_role) {
       {"POLYGON ((0 0, 0 10, 10 10, 10 10, 10 0, 0 0), (1 1, 2 2, 3 3, 1 1))",
        "MULTIPOLYGON (((0 0, 10 0, 10 10, 10 10, 0 10, 0 0), (1 1, 3 3, 2 2, 1 1)))", 100},
   };
-  const Geos_formats geos;
-  Geos_oracle oracle;
+  const Testing::Geos_formats geos;
+  Testing::Geos_oracle oracle;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(c.area, oracle.area(geos.read_wkt(c.text).get()));
@@ -147,7 +146,7 @@ TEST(Ogc_reading, every_orientation_of_the_rings_reads_alike) {
     }
     return count > 1 ? t + ")" : t;
   };
-  const Geos_formats geos;
+  const Testing::Geos_formats geos;
   for (const size_t count : {size_t(1), size_t(2)}) {
     // As the writer writes it back: the OGC orientation, as a MULTIPOLYGON.
     const std::string expected = count > 1 ? text(2, 0) : "MULTIPOLYGON (" + text(1, 0).substr(8) + ")";
@@ -189,7 +188,7 @@ TEST(Ogc_reading, overlays_of_holes_in_their_shells_orientation) {
       {"area, web-mercator", &area, rounded, "POLYGON ((1730 174, 1360 270, 1071 245, 1730 174))", 249574.5},
       {"union, web-mercator", &union_, rounded, "POLYGON ((1730 174, 1360 270, 1071 245, 1730 174))", 268071.5},
   };
-  const Geos_formats geos;
+  const Testing::Geos_formats geos;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operation);
     const std::vector<Ogc_reading_of> as = ogc_readings(geos, c.a), bs = ogc_readings(geos, c.b);
