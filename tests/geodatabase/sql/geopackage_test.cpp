@@ -182,7 +182,7 @@ TEST(Geopackage_for_gdal, a_file_made_by_the_engine_opens_and_copies) {
   const std::string path = dir.file("places.gpkg");
   {
     Spatial_db db(path);
-    EXPECT_EQ(db.text("select CreateGpkgTables()"), "8");
+    EXPECT_EQ(db.text("select CreateGpkgTables()"), "9");
     // Mixed case: the registry and the contents must name the table alike.
     db.exec("create table Places (fid integer primary key autoincrement, name text)");
     EXPECT_EQ(db.text("select AddGeometryColumn(NULL, 'Places', 'Geom', 4326, 'point')"), "1");
