@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "geometry/core/point_2d.h"
 #include "geometry/core/vertex_description.h"
@@ -70,28 +72,28 @@ double distance_to_segment_(const Geometry::Point_2D& p, const Geometry::Point_2
 Search_shape_deviation_ search_shape_deviation_(const Geometry::Multi_path& shape,
                                                 const std::shared_ptr<Geometry::Projection_transformation>& t,
                                                 bool closed_paths) {
-  // Every vertex, then the middle of every segment in the same order.
+  // Every vertex; every segment (its two vertices) and its middle.
   std::vector<Geometry::Point_2D> ends, middles;
-  std::vector<double> lengths;
+  std::vector<std::pair<std::size_t, std::size_t>> segments;
   const int vertices = shape.get_point_count();
   ends.reserve(static_cast<std::size_t>(vertices));
   for (int i = 0; i < vertices; ++i) ends.push_back(shape.get_xy(i));
   for (int path = 0; path < shape.get_path_count(); ++path) {
     const int start = shape.get_path_start(path), end = shape.get_path_end(path);
-    const bool closed = closed_paths || shape.is_closed_path(path);
-    for (int i = start; i < end; ++i) {
-      const int next = i + 1 < end ? i + 1 : (closed && end - start > 2 ? start : -1);
-      if (next < 0) break;
-      const Geometry::Point_2D& a = ends[static_cast<std::size_t>(i)];
-      const Geometry::Point_2D& b = ends[static_cast<std::size_t>(next)];
+    const bool closed = (closed_paths || shape.is_closed_path(path)) && end - start > 2;
+    for (int i = start; i + 1 < end || (closed && i < end); ++i) {
+      const auto segment =
+          std::make_pair(static_cast<std::size_t>(i), static_cast<std::size_t>(i + 1 < end ? i + 1 : start));
+      const Geometry::Point_2D& a = ends[segment.first];
+      const Geometry::Point_2D& b = ends[segment.second];
       middles.push_back(Geometry::Point_2D((a.x + b.x) / 2, (a.y + b.y) / 2));
-      lengths.push_back(std::hypot(b.x - a.x, b.y - a.y));
+      segments.push_back(segment);
     }
   }
   std::vector<Geometry::Point_2D> projected_ends(ends.size()), projected_middles(middles.size());
   const auto project = Geometry::Operator_project::local();
-  // Points a horizon cuts away leave the two lists unaligned: then nothing
-  // is measured.
+  // Points a horizon cuts away leave the lists unaligned: then nothing is
+  // measured.
   if (project->transform(t, ends.data(), static_cast<unsigned>(ends.size()), projected_ends.data()) !=
           static_cast<int>(ends.size()) ||
       project->transform(t, middles.data(), static_cast<unsigned>(middles.size()), projected_middles.data()) !=
@@ -99,18 +101,11 @@ Search_shape_deviation_ search_shape_deviation_(const Geometry::Multi_path& shap
     return {};
   }
   Search_shape_deviation_ worst;
-  std::size_t k = 0;
-  for (int path = 0; path < shape.get_path_count(); ++path) {
-    const int start = shape.get_path_start(path), end = shape.get_path_end(path);
-    const bool closed = closed_paths || shape.is_closed_path(path);
-    for (int i = start; i < end; ++i, ++k) {
-      const int next = i + 1 < end ? i + 1 : (closed && end - start > 2 ? start : -1);
-      if (next < 0) break;
-      const double d = distance_to_segment_(projected_middles[k], projected_ends[static_cast<std::size_t>(i)],
-                                            projected_ends[static_cast<std::size_t>(next)]);
-      // NaN (a point the projection cannot convert) measures nothing.
-      if (d > worst.distance) worst = {d, lengths[k]};
-    }
+  for (std::size_t k = 0; k < segments.size(); ++k) {
+    const std::size_t i = segments[k].first, j = segments[k].second;
+    const double d = distance_to_segment_(projected_middles[k], projected_ends[i], projected_ends[j]);
+    // NaN (a point the projection cannot convert) measures nothing.
+    if (d > worst.distance) worst = {d, std::hypot(ends[j].x - ends[i].x, ends[j].y - ends[i].y)};
   }
   return worst;
 }

@@ -16,8 +16,9 @@ const char placeholder_mark_[] = "_____";
 constexpr std::size_t placeholder_mark_length_ = 5;
 constexpr std::size_t name_limit_ = 128;
 // The declared types of GeoPackage geometry columns, lower case.
-const char* const geopackage_geometry_types_[] = {"geometry",   "point",           "linestring",   "polygon",
-                                                  "multipoint", "multilinestring", "multipolygon", "geometrycollection"};
+const char* const geopackage_geometry_types_[] = {
+    "geometry",   "point",           "linestring",   "polygon",
+    "multipoint", "multilinestring", "multipolygon", "geometrycollection"};
 
 bool starts_with_(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 

@@ -108,7 +108,8 @@ TEST_F(Data_source_test, a_query_shape_of_the_map_keeps_its_edges_straight_there
     if (p.inside) inside.push_back(id);
   }
   Geodatabase::Query_filter filter;
-  filter.set_search_geometry(Geodatabase::Spatial_operator::intersects, drawn, Geometry::Spatial_reference::create(3857));
+  filter.set_search_geometry(Geodatabase::Spatial_operator::intersects, drawn,
+                             Geometry::Spatial_reference::create(3857));
   Geodatabase::Cursor rows = hydrants_->query(filter);
   std::vector<long long> kept;
   while (rows.next()) kept.push_back(rows.get_id());
