@@ -207,6 +207,38 @@ TEST_F(Sample_network_routes, the_readme_s_three_stop_route_names_the_streets_dr
   EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
+// One task handed the sample's English, the same document with every "Turn
+// left" saying "Hang a left" (the same language and style ids), and the
+// English again, in both orders: each solve's directions speak the document
+// last handed over (the third maneuver of (50, 0) to (300, 250) turns left
+// onto Column 1).
+TEST_F(Sample_network_routes, directions_speak_the_document_last_handed_over) {
+  const std::string english = Directions_test::test_language_document();
+  std::string hanging = english;
+  for (std::size_t at = hanging.find("{Turn left}"); at != std::string::npos; at = hanging.find("{Turn left}", at)) {
+    hanging.replace(at, 11, "{Hang a left}");
+  }
+  const std::pair<const std::string*, const char*> documents[] = {
+      {&english, "Turn left onto Column 1"}, {&hanging, "Hang a left onto Column 1"},
+      {&english, "Turn left onto Column 1"}, {&hanging, "Hang a left onto Column 1"}};
+  for (std::size_t first = 0; first < 2; ++first) {
+    Route_task task(net_->network);
+    for (std::size_t k = first; k < first + 3; ++k) {
+      SCOPED_TRACE(std::to_string(first) + " " + std::to_string(k));
+      task.set_directions_json_content(*documents[k].first);
+      Route_settings settings = task.get_default_settings();
+      settings.impedance_attribute_name = "Minutes";
+      settings.return_directions = true;
+      settings.stops = {Stop("a", std::make_shared<Geometry::Point>(50.0, 0.0)),
+                        Stop("b", std::make_shared<Geometry::Point>(300.0, 250.0))};
+      const Route_result result = task.solve(settings, Route_cancel());
+      ASSERT_GE(result.maneuvers.size(), 3u);
+      ASSERT_FALSE(result.maneuvers[2].strings.empty());
+      EXPECT_EQ(result.maneuvers[2].strings.front().first, documents[k].second);
+    }
+  }
+}
+
 // Stops given as a street feature and a position exactly on a junction of
 // it: the ends and the junction inside each two-edge piece of the sample
 // (a position there lies under both of the piece's edges), routed to and

@@ -148,14 +148,13 @@ TEST_F(Directions_generator_test, language_and_style_from_the_document) {
   EXPECT_EQ(generator_.get_directions_language(), "en");
   EXPECT_EQ(generator_.get_directions_style(), "ZA Duruzed");
   EXPECT_TRUE(Access::pending(generator_).empty());
-  const Directions_resources::Language* language = Access::language(generator_);
   const Directions_configuration::Style* style = Access::style(generator_);
 
-  // Same language and style, other strings: the installed language stays.
+  // Same language and style, other strings: the new strings are spoken, the
+  // style stays.
   generator_.set_directions_json_content(language_document("ZA Duruzed", "en", "{Other}"));
   leg();
-  EXPECT_EQ(Access::language(generator_), language);
-  EXPECT_EQ(Access::language(generator_)->strings.at(0).second, "{Turn}");
+  EXPECT_EQ(Access::language(generator_)->strings.at(0).second, "{Other}");
   EXPECT_EQ(Access::style(generator_), style);
 
   // Another language of the same style: the language changes, the style stays.
