@@ -15,6 +15,7 @@
 
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
+#include "routing/directions/language/directions_resources.h"
 #include "routing/solve/route_result.h"
 #include "routing/solve/route_settings.h"
 #include "routing/solve/route_task.h"
@@ -236,6 +237,48 @@ TEST_F(Sample_network_routes, directions_speak_the_document_last_handed_over) {
       ASSERT_FALSE(result.maneuvers[2].strings.empty());
       EXPECT_EQ(result.maneuvers[2].strings.front().first, documents[k].second);
     }
+  }
+}
+
+// Language documents a solve with directions refuses (value 4, its text the
+// refusal's): the sample's English without the string of the arrival (the
+// id renamed), which the arrive maneuver at a route's middle stop needs,
+// named as a string a
+// template names is; the English cut short inside a string, or followed by
+// more text, as not valid JSON with the parser's message and position. The
+// English handed over again is spoken.
+TEST_F(Sample_network_routes, language_documents_that_lack_a_maneuver_s_string_or_do_not_parse_are_refused) {
+  const std::string english = Directions_test::test_language_document();
+  std::string without_arrival = english;
+  without_arrival.replace(without_arrival.find("\"ManeuverArrive\""), 16, "\"ManeuverArrived\"");
+  const std::size_t cut = english.find("\"SkipHighwayRampActionMakeSharp") + 29;
+  const std::string not_json = Directions_resources::not_valid_json_message;
+  const std::pair<std::string, std::string> documents[] = {
+      {without_arrival, "Failed to parse string: the language \"en\" has no string \"ManeuverArrive\""},
+      {english.substr(0, cut),
+       not_json + "reached end of data : \"SkipHighwayRampActionMakeSha : " + std::to_string(cut - 29)},
+      {english + " x", not_json + "invalid character : x : " + std::to_string(english.size() + 1)},
+      {english + " {}", not_json + "invalid character : {} : " + std::to_string(english.size() + 1)},
+  };
+  Route_task task(net_->network);
+  Route_settings settings = task.get_default_settings();
+  settings.impedance_attribute_name = "Minutes";
+  settings.return_directions = true;
+  settings.stops = {Stop("a", std::make_shared<Geometry::Point>(50.0, 0.0)),
+                    Stop("b", std::make_shared<Geometry::Point>(300.0, 250.0)),
+                    Stop("c", std::make_shared<Geometry::Point>(220.0, 403.0))};
+  for (const auto& [document, message] : documents) {
+    SCOPED_TRACE(message);
+    task.set_directions_json_content(document);
+    try {
+      task.solve(settings, Route_cancel());
+      ADD_FAILURE() << "taken";
+    } catch (const Ruvalo_exception& e) {
+      EXPECT_EQ(e.value, Exception_value::directions_failure);
+      EXPECT_EQ(e.what(), message);
+    }
+    task.set_directions_json_content(english);
+    EXPECT_FALSE(task.solve(settings, Route_cancel()).maneuvers.empty());
   }
 }
 

@@ -39,7 +39,8 @@ using View = Geodatabase::Transportation_network_view;
 
 std::string language_document(const std::string& style_id, const std::string& language_id,
                               const std::string& text = "{Turn}") {
-  return Directions_test::language_document(style_id, language_id, {{"ManeuverHeader", text}});
+  return Directions_test::language_document(
+      style_id, language_id, Directions_test::with_instruction_strings(style_id, {{"ManeuverHeader", text}}));
 }
 
 // The failure of an execute: value, message and condition codes.
@@ -240,10 +241,14 @@ TEST_F(Directions_generator_test, failing_documents_stay_pending_and_change_noth
     std::vector<Solve_code> conditions;
   };
   const Case cases[] = {
-      // A syntax error travels from the JSON reader as a shared pointer.
+      // A syntax error, text after the root too, says the document is no JSON.
       {R"({"directions":{"settings":{"style":[{"id":"ZA Duruzed",]}}})",
        Exception_value::directions_failure,
-       "invalid",
+       std::string(Directions_resources::not_valid_json_message) + "invalid start of field name",
+       {}},
+      {language_document("ZA Duruzed", "en") + "]",
+       Exception_value::directions_failure,
+       std::string(Directions_resources::not_valid_json_message) + "invalid character : ] : ",
        {}},
       {language_document("ZZ Unknown", "en"),
        Exception_value::directions_failure,
@@ -296,7 +301,8 @@ TEST_F(Directions_generator_test, a_failed_leg_leaves_the_stages_to_the_next) {
     return std::string();
   };
   const auto language = [](const std::string& id, const std::string& drive) {
-    return Directions_test::language_document("ZA Duruzed", id, {{"DirectionDrive", "{" + drive + "}"}});
+    return Directions_test::language_document(
+        "ZA Duruzed", id, Directions_test::with_instruction_strings("ZA Duruzed", {{"DirectionDrive", "{" + drive + "}"}}));
   };
   generator_.set_directions_json_content(language("en", "Drive A"));
   EXPECT_EQ(drive_text(leg()), "Drive A");

@@ -18,6 +18,7 @@
 
 #include "geodatabase/network/transportation_network_definition.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "routing/directions/language/directions_configuration.h"
 #include "routing/solve/route_settings.h"
 #include "test_data_dir.h"
 #include "tests/routing/route_test_network.h"
@@ -96,6 +97,23 @@ inline std::string language_document(const std::string& style_id, const std::str
   }
   return R"({"directions":{"settings":{"style":[{"id":")" + style_id + R"(","language":{"id":")" + language_id +
          R"(","strings":[)" + list + "]}}]}}}";
+}
+
+/// `strings`, then a text for every string id the instructions of the
+/// built-in style `style_id` name (none for another style), each rendering
+/// as its id: the main texts its maneuvers and events need, which a
+/// language may not lack. A repeated id keeps its first text.
+inline std::vector<std::pair<std::string, std::string>> with_instruction_strings(
+    const std::string& style_id, std::vector<std::pair<std::string, std::string>> strings) {
+  if (const auto style = Directions_configuration::create_by_id(style_id)) {
+    for (const Directions_configuration::Evaluator& evaluator : style->evaluators) {
+      for (const Directions_configuration::Instruction& instruction : evaluator.instructions) {
+        if (!instruction.string_id.empty())
+          strings.emplace_back(instruction.string_id, "{" + instruction.string_id + "}");
+      }
+    }
+  }
+  return strings;
 }
 
 /// Constant texts for the default style's maneuver and stop groups: each
