@@ -337,6 +337,27 @@ public final class FailureMessageTest {
                     "Conversion of one or more geometries failed"),
     };
     for (Refusal refusal : parsers) raisesHolding(refusal.what(), refusal.call(), refusal.message());
+    // A failure that gives no reason of its own names the native that failed
+    // and the kind of failure: the geometry engine's measures in no
+    // geographic reference, and each kind the guard tells apart.
+    byte[] line = Engine.shape("LINESTRING (0 0, 10 10)");
+    byte[] triangle = Engine.shape("POLYGON ((0 0, 1 0, 1 1, 0 0))");
+    Refusal[] unexplained = {
+        new Refusal("a geodetic length", () -> call(engine, "nativeGeodeticLength", line, 0, null, 0),
+                    "GeometryEngineCore.nativeGeodeticLength: an invalid argument"),
+        new Refusal("a geodesic area", () -> call(engine, "nativeGeodesicArea", triangle, 0, null, 0),
+                    "GeometryEngineCore.nativeGeodesicArea: an invalid argument"),
+        new Refusal("a geodesic distance", () -> call(engine, "nativeGeodesicDistance", 0.0, 0.0, 1.0, 1.0, 0, null, 0),
+                    "GeometryEngineCore.nativeGeodesicDistance: an invalid argument"),
+    };
+    for (Refusal row : unexplained) raises(row.what(), row.message()[0], row.call());
+    String[] failures = {"an invalid argument", "an argument out of range", "a runtime error", "an engine exception",
+                         "an exception of a type the bridge does not know", "a failure that gave no reason"};
+    for (int k = 0; k < failures.length; ++k) {
+      int kind = k;
+      raises("a failure of kind " + k, "Engine.failWithoutReason: " + failures[k], () -> Engine.failWithoutReason(kind));
+    }
+
     // Directions resources are read by the solve that asks for directions,
     // which raises the task's own exception class.
     String rv = "com.kaldo.core.tasks.rv.";
@@ -344,7 +365,8 @@ public final class FailureMessageTest {
     long route = (Long) call(rv + "LocalRouteTaskTest", "threeStops", task);
     call(rv + "LocalRouteParameters", "setReturnDirections", route, true);
     call(rv + "LocalRouteTask", "setDirectionsResource", task, "{\"directions\":");
-    equal("directions resources", "Route solve failed: reached end of data : 14", () -> {
+    equal("directions resources",
+          "Route solve failed: The directions language document is not valid JSON: reached end of data : 14", () -> {
       try {
         Object parametersObject = Class.forName(rv + "RouteParameters").getConstructor(long.class).newInstance(route);
         call(rv + "LocalRouteTask", "solve", task, route, 0L, parametersObject);
