@@ -152,6 +152,14 @@ class Bufferer {
   std::shared_ptr<Geometry> buffer_polygon_impl_(const Multi_path& polygon, int first_ring, int end_ring);
   bool is_degenerate_geometry_(const Geometry& geometry) const;
   bool is_degenerate_path_(const Multi_path_impl& path_impl, int path_index) const;
+  /// The lines of polygon `input` that its simplified form `simplified`
+  /// (Operator_simplify, no spatial reference) dropped as collapsed under
+  /// the tolerance: each run of segments with an end that no vertex of
+  /// simplified lies near, a ring dropped whole as a closed path; every
+  /// ring whole when the simplified boundary is shorter than those runs
+  /// and the clustering explain. Null when nothing was dropped. The
+  /// vertices keep their attributes.
+  std::shared_ptr<Polyline> find_collapsed_lines_(const Multi_path& input, const Multi_path& simplified) const;
 
   /// The circles of a multipoint's points, one per next(): the first from a
   /// nested buffer, the others translated copies of it.
@@ -236,6 +244,9 @@ class Bufferer {
   // The positions of the closed path being offset and their cycle links.
   std::vector<Point_2D> ring_xy_;
   std::vector<int> ring_links_;
+  // The lines a positive polygon buffer's simplify dropped, buffered by the
+  // polygon cursor after the rings; null when there are none.
+  std::shared_ptr<Polyline> collapsed_lines_;
   int progress_counter_ = 0;
 };
 

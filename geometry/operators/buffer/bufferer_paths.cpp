@@ -5,9 +5,11 @@
 // exterior ring with its holes and the parts merged by the union; for a
 // negative distance all rings are offset inwards and the result is read off
 // a framing rectangle.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,8 @@
 #include "geometry/operators/convex_hull/convex_hull.h"
 #include "geometry/operators/generalize/operator_generalize.h"
 #include "geometry/operators/simplify/operator_simplify.h"
+#include "geometry/storage/kahan_summator.h"
+#include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/topological_operations.h"
 
 namespace Kaldo_pelltide {
@@ -86,7 +90,127 @@ bool has_self_tangent_ring(const Multi_path& polygon) {
   return false;
 }
 
+// The vertices of a multipath in x, then y order, to tell whether one lies
+// at or near a position.
+class Vertex_lookup {
+ public:
+  explicit Vertex_lookup(const Multi_path_impl& multipath) : xy_(size_t(multipath.get_point_count())) {
+    if (!xy_.empty()) multipath.query_coordinates(xy_.data(), int(xy_.size()), 0, int(xy_.size()));
+    std::sort(xy_.begin(), xy_.end(), before_);
+  }
+
+  enum Found { none, near, exact };
+  // Whether a vertex lies at p, or else within `reach` of it. Each run of
+  // one x within reach is searched by y: grids put many vertices on one x.
+  Found find(const Point_2D& p, double reach) const {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    Found found = none;
+    auto run = std::lower_bound(xy_.begin(), xy_.end(), Point_2D(p.x - reach, -inf), before_);
+    while (run != xy_.end() && run->x <= p.x + reach) {
+      const double x = run->x;
+      auto it = std::lower_bound(run, xy_.end(), Point_2D(x, p.y - reach), before_);
+      for (; it != xy_.end() && it->x == x && it->y <= p.y + reach; ++it) {
+        if (it->x == p.x && it->y == p.y) return exact;
+        if (Point_2D::distance(*it, p) <= reach) found = near;
+      }
+      run = std::upper_bound(it, xy_.end(), Point_2D(x, inf), before_);
+    }
+    return found;
+  }
+
+ private:
+  static bool before_(const Point_2D& a, const Point_2D& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+
+  std::vector<Point_2D> xy_;
+};
+
 }  // namespace
+
+std::shared_ptr<Polyline> Bufferer::find_collapsed_lines_(const Multi_path& input, const Multi_path& simplified) const {
+  // The simplify clusters vertices within its tolerance (moving them by at
+  // most about the cluster tolerance), cracks segments, and drops spikes,
+  // rings and segments that collapse to lines or points. A segment one of
+  // whose ends has no vertex of the simplified polygon near it is one it
+  // dropped, or cut short.
+  const double reach = 2 * Crack_and_cluster::cluster_tolerance(
+                               Internal_utils::calculate_tolerance_from_geometry(nullptr, input, false));
+  const Vertex_lookup kept(impl_of(simplified));
+  const Multi_path_impl& impl = impl_of(input);
+  auto lines = std::make_shared<Polyline>(input.get_description());
+  Math_utils::Kahan_summator input_length(0), dropped_length(0), kept_length(0);
+  int moved = 0;
+  std::vector<bool> gone;
+  Point vertex;
+  for (int ring = 0; ring < impl.get_path_count(); ++ring) {
+    const int start = impl.get_path_start(ring), n = impl.get_path_size(ring);
+    if (n == 0) continue;
+    gone.assign(size_t(n), false);
+    int gone_count = 0;
+    for (int k = 0; k < n; ++k) {
+      const Vertex_lookup::Found found = kept.find(impl.get_xy(start + k), reach);
+      gone[size_t(k)] = found == Vertex_lookup::none;
+      gone_count += found == Vertex_lookup::none;
+      moved += found == Vertex_lookup::near;
+    }
+    // Segment k runs from vertex k to vertex k + 1 (to 0 for the last).
+    const auto dropped = [&](int k) { return gone[size_t(k % n)] || gone[size_t((k + 1) % n)]; };
+    int dropped_count = 0;
+    for (int k = 0; k < n; ++k) {
+      const double length = Point_2D::distance(impl.get_xy(start + k), impl.get_xy(start + (k + 1) % n));
+      input_length.add(length);
+      if (!dropped(k)) continue;
+      dropped_length.add(length);
+      ++dropped_count;
+    }
+    if (gone_count == 0) continue;
+    // Each run of dropped segments as a path, from its first segment; a
+    // ring dropped whole as a closed one, which is buffered on both sides.
+    int first = 0;
+    if (dropped_count < n)
+      while (!(dropped(first) && !dropped(first + n - 1))) ++first;
+    for (int k = first; k < first + n;) {
+      if (!dropped(k)) {
+        ++k;
+        continue;
+      }
+      impl.get_point_by_val(start + k % n, vertex);
+      lines->start_path(vertex);
+      for (; k < first + n && dropped(k); ++k) {
+        impl.get_point_by_val(start + (k + 1) % n, vertex);
+        lines->line_to(vertex);
+      }
+    }
+  }
+  const Multi_path_impl& kept_impl = impl_of(simplified);
+  for (int ring = 0; ring < kept_impl.get_path_count(); ++ring) {
+    const int start = kept_impl.get_path_start(ring), n = kept_impl.get_path_size(ring);
+    for (int k = 0; k < n; ++k)
+      kept_length.add(Point_2D::distance(kept_impl.get_xy(start + k), kept_impl.get_xy(start + (k + 1) % n)));
+  }
+  // Besides those, the simplified boundary is as long as the input's, less
+  // what the moved vertices shortened and the rounding of the sums. Shorter
+  // still, it dropped segments whose ends it kept (a spike to another
+  // ring's vertex, segments traversed twice): then every ring is buffered
+  // as a line, the whole boundary.
+  const double slack = reach * (2 * moved + 1) +
+                       8 * std::numeric_limits<double>::epsilon() * (input_length.get_result() + kept_length.get_result());
+  if (kept_length.get_result() < input_length.get_result() - dropped_length.get_result() - slack) {
+    lines = std::make_shared<Polyline>(input.get_description());
+    for (int ring = 0; ring < impl.get_path_count(); ++ring) {
+      const int start = impl.get_path_start(ring), n = impl.get_path_size(ring);
+      if (n == 0) continue;
+      for (int k = 0; k <= n; ++k) {
+        impl.get_point_by_val(start + k % n, vertex);
+        if (k == 0)
+          lines->start_path(vertex);
+        else
+          lines->line_to(vertex);
+      }
+    }
+  }
+  if (lines->is_empty()) return nullptr;
+  return lines;
+}
 
 bool Bufferer::is_degenerate_geometry_(const Geometry& geometry) const {
   Envelope_2D e;
@@ -216,6 +340,7 @@ std::shared_ptr<Geometry> Bufferer::buffer_polyline_path_(const Multi_path& poly
 std::shared_ptr<Geometry> Bufferer::buffer_polygon_() {
   if (distance_ == 0) return geometry_;
   generate_circle_template_();
+  const std::shared_ptr<Geometry> input = geometry_;
   geometry_ = Operator_simplify::local()->execute(geometry_, nullptr, false, &progress_tracker_);
   const auto& polygon = static_cast<const Multi_path&>(*geometry_);
   if (distance_ < 0) {
@@ -227,7 +352,11 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_() {
     if (simple->is_empty() || !has_self_tangent_ring(static_cast<const Multi_path&>(*simple))) return simple;
     return Operator_simplify_OGC::local()->execute(simple, spatial_reference_, false, &progress_tracker_);
   }
-  if (is_degenerate_geometry_(*geometry_)) {
+  // What the simplify dropped as collapsed under its tolerance (a spike, a
+  // ring a few tolerances thin) still lies within the distance of the
+  // points it covers: it is buffered as the lines it collapsed to.
+  if (geometry_ != input) collapsed_lines_ = find_collapsed_lines_(static_cast<const Multi_path&>(*input), polygon);
+  if (!collapsed_lines_ && is_degenerate_geometry_(*geometry_)) {
     Envelope_2D e;
     geometry_->query_envelope(e);
     return buffer_at_center_(polygon, 0, e);
@@ -240,7 +369,14 @@ std::shared_ptr<Geometry> Bufferer::Geometry_cursor_for_polygon::next() {
   const auto& polygon = static_cast<const Multi_path&>(*bufferer_.geometry_);
   const Multi_path_impl& impl = impl_of(polygon);
   const int count = polygon.get_path_count();
-  if (index_ >= count) return nullptr;
+  if (index_ >= count) {
+    // Last, the buffer of the lines the simplify's collapses left.
+    if (!bufferer_.collapsed_lines_) return nullptr;
+    const std::shared_ptr<Polyline> lines = std::move(bufferer_.collapsed_lines_);
+    bufferer_.collapsed_lines_.reset();
+    return Bufferer::Buffer(lines, bufferer_.distance_, bufferer_.spatial_reference_, bufferer_.deviation_,
+                            bufferer_.max_vertices_in_full_circle_, &bufferer_.progress_tracker_);
+  }
   const int first = index_;
   if (!(impl.calculate_ring_area_2D(first) > 0)) throw_geometry_exception(Geometry_exception::internal_error);
   ++index_;
