@@ -233,6 +233,18 @@ std::shared_ptr<Geometry> Bufferer::buffer_at_center_(const Multi_path& multi_pa
   return buffer_point_(point);
 }
 
+Envelope_2D Bufferer::shrinking_frame_(const Envelope_2D& rings) const {
+  const double r = abs_distance_;
+  // The frame only has to stand clear of the rings. Grown by R it may pass
+  // the coordinate limit where the rings do not, and the clean-up would
+  // refuse a buffer that only shrinks: it then keeps half the room left.
+  const double room = Internal_utils::max_xy_magnitude -
+                      std::fmax(std::fmax(std::fabs(rings.xmin), std::fabs(rings.xmax)),
+                                std::fmax(std::fabs(rings.ymin), std::fabs(rings.ymax)));
+  const double margin = 0.5 * room < r && room > 64 * tolerance_ ? 0.5 * room : r;
+  return rings.get_inflated(margin, margin);
+}
+
 std::shared_ptr<Polygon> Bufferer::weak_simple_like_(const std::shared_ptr<Polygon>& polygon,
                                                      const Multi_path& cleaned) const {
   // Rings taken from a clean-up and turned need no cracking where the
@@ -437,7 +449,7 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_impl_(const Multi_path& polyg
       if (raw->is_empty()) continue;
       Envelope_2D loose;
       raw->query_loose_envelope(loose);
-      raw->add_envelope(loose.get_inflated(r, r), false);
+      raw->add_envelope(shrinking_frame_(loose), false);
       const auto cleaned = std::static_pointer_cast<Multi_path>(buffer_cleanup_(raw, false));
       if (cleaned->get_path_count() > 1 && contributions++ == 0) {
         exterior_first = true;
@@ -467,7 +479,7 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_impl_(const Multi_path& polyg
   // holes into islands; every ring but the frame, reversed, is the result.
   Envelope_2D loose;
   result->query_loose_envelope(loose);
-  result->add_envelope(loose.get_inflated(r, r), false);
+  result->add_envelope(shrinking_frame_(loose), false);
   const auto cleaned = std::static_pointer_cast<Multi_path>(buffer_cleanup_(result, false));
   add_all_but_frame(*shrunk, *cleaned, false);
   return weak_simple_like_(shrunk, *cleaned);

@@ -181,7 +181,7 @@ std::shared_ptr<Geometry> Geodesic_bufferer::buffer_(const std::shared_ptr<Geome
   if (!geometry) throw std::invalid_argument("Geometry::Geodesic_bufferer::buffer");
   // An infinite distance collapses the corner step to nothing (the arcs
   // would never end), and a NaN one fills the outline with NaN vertices.
-  if (!std::isfinite(distance)) throw std::invalid_argument("Geometry::Geodesic_bufferer::buffer");
+  if (!std::isfinite(distance)) throw std::invalid_argument(Internal_utils::non_finite_distance_message);
   if (geometry->is_empty()) return empty_polygon(*geometry);
 
   Geodesic_bufferer b(sr, curve_type, distance, max_deviation, progress);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "geometry/core/vertex_description.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
@@ -339,7 +340,7 @@ TEST(Geodesic_bufferer, what_comes_back_without_buffering) {
     for (const auto& g : {std::shared_ptr<Geometry>(std::make_shared<Point>(10, 10)),
                           std::shared_ptr<Geometry>(geodesic_polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}}))})
       expect_throw_with_message<std::invalid_argument>([&] { geodesic_buffer(g, d); },
-                                                       "Geometry::Geodesic_bufferer::buffer");
+                                                       Internal_utils::non_finite_distance_message);
   const auto square = geodesic_polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
   auto with_z = std::make_shared<Polyline>();
   with_z->add_attribute(Vertex_description::z);
