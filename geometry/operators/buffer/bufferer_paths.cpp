@@ -62,6 +62,18 @@ void add_all_but_frame(Multi_path& target, const Multi_path& cleaned, bool forwa
     if (i != frame) target.add_path(cleaned, i, forward);
 }
 
+// A hash of a position, 0 and -0 alike.
+size_t xy_hash(const Point_2D& p) {
+  const auto bits = [](double d) {
+    d += 0.0;
+    std::uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+  };
+  size_t h = size_t((bits(p.x) * 0x9E3779B97F4A7C15ull) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Full));
+  return h ^ (h >> 29);
+}
+
 // Whether some ring passes twice through one point (0 and -0 alike).
 bool has_self_tangent_ring(const Multi_path& polygon) {
   const Multi_path_impl& impl = impl_of(polygon);
@@ -69,17 +81,10 @@ bool has_self_tangent_ring(const Multi_path& polygon) {
   size_t slots = 16;
   while (slots < 2 * size_t(n)) slots *= 2;
   std::vector<int> table(slots, -1);
-  const auto bits = [](double d) {
-    d += 0.0;
-    std::uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
-  };
   for (int ring = 0; ring < impl.get_path_count(); ++ring) {
     for (int i = impl.get_path_start(ring), end = impl.get_path_end(ring); i < end; ++i) {
       const Point_2D p = impl.get_xy(i);
-      size_t h = size_t((bits(p.x) * 0x9E3779B97F4A7C15ull) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Full) ^ unsigned(ring));
-      h ^= h >> 29;
+      size_t h = xy_hash(p) ^ unsigned(ring);
       for (h &= slots - 1; table[h] != -1; h = (h + 1) & (slots - 1)) {
         const int k = table[h];
         if (k >= impl.get_path_start(ring) && impl.get_xy(k).x == p.x && impl.get_xy(k).y == p.y) return true;
@@ -90,39 +95,65 @@ bool has_self_tangent_ring(const Multi_path& polygon) {
   return false;
 }
 
-// The vertices of a multipath in x, then y order, to tell whether one lies
-// at or near a position.
+// The vertices of a multipath, to tell whether one lies at a position (by
+// a hash of the positions) or else near it (in x, then y order, sorted at
+// the first such question).
 class Vertex_lookup {
  public:
   explicit Vertex_lookup(const Multi_path_impl& multipath) : xy_(size_t(multipath.get_point_count())) {
     if (!xy_.empty()) multipath.query_coordinates(xy_.data(), int(xy_.size()), 0, int(xy_.size()));
-    std::sort(xy_.begin(), xy_.end(), before_);
+    size_t slots = 16;
+    while (slots < 2 * xy_.size()) slots *= 2;
+    table_.assign(slots, -1);
+    for (size_t i = 0; i < xy_.size(); ++i) {
+      size_t h = xy_hash(xy_[i]) & (slots - 1);
+      while (table_[h] != -1) h = (h + 1) & (slots - 1);
+      table_[h] = int(i);
+    }
   }
+
+  // The positions in the multipath's order.
+  const std::vector<Point_2D>& xy() const { return xy_; }
 
   enum Found { none, near, exact };
   // Whether a vertex lies at p, or else within `reach` of it. Each run of
   // one x within reach is searched by y: grids put many vertices on one x.
-  Found find(const Point_2D& p, double reach) const {
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    Found found = none;
-    auto run = std::lower_bound(xy_.begin(), xy_.end(), Point_2D(p.x - reach, -inf), before_);
-    while (run != xy_.end() && run->x <= p.x + reach) {
-      const double x = run->x;
-      auto it = std::lower_bound(run, xy_.end(), Point_2D(x, p.y - reach), before_);
-      for (; it != xy_.end() && it->x == x && it->y <= p.y + reach; ++it) {
-        if (it->x == p.x && it->y == p.y) return exact;
-        if (Point_2D::distance(*it, p) <= reach) found = near;
-      }
-      run = std::upper_bound(it, xy_.end(), Point_2D(x, inf), before_);
+  Found find(const Point_2D& p, double reach) {
+    const size_t mask = table_.size() - 1;
+    for (size_t h = xy_hash(p) & mask; table_[h] != -1; h = (h + 1) & mask) {
+      const Point_2D& q = xy_[size_t(table_[h])];
+      if (q.x == p.x && q.y == p.y) return exact;
     }
-    return found;
+    if (sorted_.size() != xy_.size()) {
+      sorted_ = xy_;
+      std::sort(sorted_.begin(), sorted_.end(), before_);
+    }
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    auto run = std::lower_bound(sorted_.begin(), sorted_.end(), Point_2D(p.x - reach, -inf), before_);
+    while (run != sorted_.end() && run->x <= p.x + reach) {
+      const double x = run->x;
+      auto it = std::lower_bound(run, sorted_.end(), Point_2D(x, p.y - reach), before_);
+      for (; it != sorted_.end() && it->x == x && it->y <= p.y + reach; ++it)
+        if (Point_2D::distance(*it, p) <= reach) return near;
+      run = std::upper_bound(it, sorted_.end(), Point_2D(x, inf), before_);
+    }
+    return none;
   }
 
  private:
   static bool before_(const Point_2D& a, const Point_2D& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
 
   std::vector<Point_2D> xy_;
+  std::vector<int> table_;  // indices into xy_ by hash, -1 for a free slot
+  std::vector<Point_2D> sorted_;
 };
+
+// Adds the length of a ring of n positions, its closing segment included.
+void add_ring_length(const Point_2D* xy, int n, Math_utils::Kahan_summator& length) {
+  if (n == 0) return;
+  for (int k = 0; k + 1 < n; ++k) length.add(Point_2D::distance(xy[k], xy[k + 1]));
+  length.add(Point_2D::distance(xy[n - 1], xy[0]));
+}
 
 }  // namespace
 
@@ -134,35 +165,37 @@ std::shared_ptr<Polyline> Bufferer::find_collapsed_lines_(const Multi_path& inpu
   // dropped, or cut short.
   const double reach = 2 * Crack_and_cluster::cluster_tolerance(
                                Internal_utils::calculate_tolerance_from_geometry(nullptr, input, false));
-  const Vertex_lookup kept(impl_of(simplified));
+  Vertex_lookup kept(impl_of(simplified));
   const Multi_path_impl& impl = impl_of(input);
   auto lines = std::make_shared<Polyline>(input.get_description());
   Math_utils::Kahan_summator input_length(0), dropped_length(0), kept_length(0);
   int moved = 0;
+  std::vector<Point_2D> xy;
   std::vector<bool> gone;
   Point vertex;
   for (int ring = 0; ring < impl.get_path_count(); ++ring) {
     const int start = impl.get_path_start(ring), n = impl.get_path_size(ring);
     if (n == 0) continue;
+    xy.resize(size_t(n));
+    impl.query_coordinates(xy.data(), n, start, start + n);
+    add_ring_length(xy.data(), n, input_length);
     gone.assign(size_t(n), false);
     int gone_count = 0;
     for (int k = 0; k < n; ++k) {
-      const Vertex_lookup::Found found = kept.find(impl.get_xy(start + k), reach);
+      const Vertex_lookup::Found found = kept.find(xy[size_t(k)], reach);
       gone[size_t(k)] = found == Vertex_lookup::none;
       gone_count += found == Vertex_lookup::none;
       moved += found == Vertex_lookup::near;
     }
+    if (gone_count == 0) continue;
     // Segment k runs from vertex k to vertex k + 1 (to 0 for the last).
     const auto dropped = [&](int k) { return gone[size_t(k % n)] || gone[size_t((k + 1) % n)]; };
     int dropped_count = 0;
     for (int k = 0; k < n; ++k) {
-      const double length = Point_2D::distance(impl.get_xy(start + k), impl.get_xy(start + (k + 1) % n));
-      input_length.add(length);
       if (!dropped(k)) continue;
-      dropped_length.add(length);
+      dropped_length.add(Point_2D::distance(xy[size_t(k)], xy[size_t((k + 1) % n)]));
       ++dropped_count;
     }
-    if (gone_count == 0) continue;
     // Each run of dropped segments as a path, from its first segment; a
     // ring dropped whole as a closed one, which is buffered on both sides.
     int first = 0;
@@ -182,11 +215,8 @@ std::shared_ptr<Polyline> Bufferer::find_collapsed_lines_(const Multi_path& inpu
     }
   }
   const Multi_path_impl& kept_impl = impl_of(simplified);
-  for (int ring = 0; ring < kept_impl.get_path_count(); ++ring) {
-    const int start = kept_impl.get_path_start(ring), n = kept_impl.get_path_size(ring);
-    for (int k = 0; k < n; ++k)
-      kept_length.add(Point_2D::distance(kept_impl.get_xy(start + k), kept_impl.get_xy(start + (k + 1) % n)));
-  }
+  for (int ring = 0; ring < kept_impl.get_path_count(); ++ring)
+    add_ring_length(kept.xy().data() + kept_impl.get_path_start(ring), kept_impl.get_path_size(ring), kept_length);
   // Besides those, the simplified boundary is as long as the input's, less
   // what the moved vertices shortened and the rounding of the sums. Shorter
   // still, it dropped segments whose ends it kept (a spike to another
