@@ -72,6 +72,18 @@ int oracle_environment_number(const char* name, int fallback) {
   return text && *text ? std::atoi(text) : fallback;
 }
 
+// Each kind of fault a family found: how many of the `checked`, and the
+// first 20 cases.
+void report_oracle_faults(const std::map<std::string, std::vector<std::string>>& faults, int checked,
+                          const char* what) {
+  for (const auto& fault : faults) {
+    std::ostringstream out;
+    out << fault.second.size() << " of " << checked << " " << what << ": " << fault.first;
+    for (size_t i = 0; i < fault.second.size() && i < 20; ++i) out << "\n" << fault.second[i];
+    ADD_FAILURE() << out.str();
+  }
+}
+
 // A measure for the messages, to 12 digits.
 std::string oracle_number(double x) {
   std::ostringstream out;
@@ -181,12 +193,7 @@ class Polygon_pairs_oracle : public ::testing::Test {
       valid += check(pair, trial);
     }
     EXPECT_GE(valid, count * 9 / 10) << "pairs valid to GEOS";
-    for (const auto& fault : faults_) {
-      std::ostringstream out;
-      out << fault.second.size() << " of " << valid << " pairs: " << fault.first;
-      for (size_t i = 0; i < fault.second.size() && i < 20; ++i) out << "\n" << fault.second[i];
-      ADD_FAILURE() << out.str();
-    }
+    report_oracle_faults(faults_, valid, "pairs");
   }
 
  private:
@@ -398,17 +405,19 @@ TEST_F(Polygon_pairs_oracle, vertices_a_hair_apart_near_1e6) {
 // 1 %, and no vertex of its rings may lie nearer the shape than the
 // distance (positive_buffer_fault in geos_oracle.h).
 //
-// CI runs 1,000 shapes per magnitude (some 11 CPU-seconds each in the
-// sanitized build); the buffer dropped about 1 shape in 400 of these. To see
-// faults of 1 in 10,000, run a Release test build by hand with
-// PELLTIDE_THIN_BUFFER_SHAPES=40000 (PELLTIDE_ORACLE_SEED=n gives others):
+// CI runs 4,000 shapes per magnitude, 12,000 in all (some 10 CPU-seconds a
+// magnitude in the sanitized build): a fault of 1 shape in 10,000 is seen
+// with a probability of 70 % (before the mend, four buffers in five of
+// them lost area or a neighbourhood). To see such a fault in each
+// magnitude (98 %), run by hand with PELLTIDE_THIN_BUFFER_SHAPES=40000 (five
+// minutes in all even sanitized; PELLTIDE_ORACLE_SEED=n gives others):
 //   PELLTIDE_THIN_BUFFER_SHAPES=40000 pelltide_geometry_tests --gtest_filter='Thin_shape_buffers_oracle.*'
 class Thin_shape_buffers_oracle : public ::testing::Test {
  protected:
   void run(unsigned seed, double base) {
     std::mt19937 rng(seed + unsigned(oracle_environment_number("PELLTIDE_ORACLE_SEED", 0)));
     const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
-    const int count = oracle_environment_number("PELLTIDE_THIN_BUFFER_SHAPES", 1000);
+    const int count = oracle_environment_number("PELLTIDE_THIN_BUFFER_SHAPES", 4000);
     // The working tolerance of the shapes' 20 x 20 field.
     const double tolerance =
         Internal_utils::calculate_tolerance_from_geometry(nullptr, Envelope_2D(base, base, base + 20, base + 20), false);
@@ -480,12 +489,7 @@ class Thin_shape_buffers_oracle : public ::testing::Test {
       }
     }
     EXPECT_GE(checked, count * 9 / 10) << "shapes valid to GEOS";
-    for (const auto& fault : faults) {
-      std::ostringstream out;
-      out << fault.second.size() << " of " << checked << " shapes: " << fault.first;
-      for (size_t i = 0; i < fault.second.size() && i < 20; ++i) out << "\n" << fault.second[i];
-      ADD_FAILURE() << out.str();
-    }
+    report_oracle_faults(faults, checked, "shapes");
   }
 
   Geos_oracle geos_;

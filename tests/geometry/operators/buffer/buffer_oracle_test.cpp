@@ -17,6 +17,7 @@
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/operators/buffer/operator_buffer.h"
+#include "geometry/operators/offset/operator_offset.h"
 #include "geometry/operators/simplify/operator_simplify.h"
 #include "tests/geometry/geos_oracle.h"
 #include "tests/geometry/polygon_paths.h"
@@ -112,7 +113,9 @@ TEST_F(Buffer_oracle, random_geometries_agree_with_GEOS) {
 
 // Positive buffers of triangles a few tolerances thin came out empty: the
 // simplify before the offsets dropped them. Each is buffered as the line it
-// collapses to, as GEOS's 64-segment buffer has it.
+// collapses to, as GEOS's 64-segment buffer has it. The offset outwards with
+// round joins, which simplifies nothing, is that buffer too (the shapes are
+// convex).
 struct Thin_shape_case {
   const char* name;
   const char* wkt;
@@ -130,6 +133,10 @@ TEST_P(Buffer_of_a_thin_shape, covers_what_GEOS_covers) {
   const Shared r = Operator_buffer::local()->execute(shape, nullptr, c.distance, nullptr);
   const double tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, *shape, true);
   EXPECT_EQ("", Testing::positive_buffer_fault(geos_, *shape, c.distance, *r, tolerance)) << c.wkt;
+  const Shared offset =
+      Operator_offset::local()->execute(shape, nullptr, -c.distance, Operator_offset::join_round, 2, 0, nullptr);
+  const auto expected = geos_.buffer(geos_.convert(*shape).get(), c.distance, 64);
+  EXPECT_NEAR(geos_.area(expected.get()), offset->calculate_area_2D(), 0.01 * geos_.area(expected.get())) << c.wkt;
 }
 
 INSTANTIATE_TEST_SUITE_P(
