@@ -222,8 +222,8 @@ std::shared_ptr<Polyline> Bufferer::find_collapsed_lines_(const Multi_path& inpu
   // still, it dropped segments whose ends it kept (a spike to another
   // ring's vertex, segments traversed twice): then every ring is buffered
   // as a line, the whole boundary.
-  const double slack = reach * (2 * moved + 1) +
-                       8 * std::numeric_limits<double>::epsilon() * (input_length.get_result() + kept_length.get_result());
+  const double slack = reach * (2 * moved + 1) + 8 * std::numeric_limits<double>::epsilon() *
+                                                     (input_length.get_result() + kept_length.get_result());
   if (kept_length.get_result() < input_length.get_result() - dropped_length.get_result() - slack) {
     lines = std::make_shared<Polyline>(input.get_description());
     for (int ring = 0; ring < impl.get_path_count(); ++ring) {
@@ -268,9 +268,9 @@ Envelope_2D Bufferer::shrinking_frame_(const Envelope_2D& rings) const {
   // The frame only has to stand clear of the rings. Grown by R it may pass
   // the coordinate limit where the rings do not, and the clean-up would
   // refuse a buffer that only shrinks: it then keeps half the room left.
-  const double room = Internal_utils::max_xy_magnitude -
-                      std::fmax(std::fmax(std::fabs(rings.xmin), std::fabs(rings.xmax)),
-                                std::fmax(std::fabs(rings.ymin), std::fabs(rings.ymax)));
+  const double room =
+      Internal_utils::max_xy_magnitude - std::fmax(std::fmax(std::fabs(rings.xmin), std::fabs(rings.xmax)),
+                                                   std::fmax(std::fabs(rings.ymin), std::fabs(rings.ymax)));
   const double margin = 0.5 * room < r && room > 64 * tolerance_ ? 0.5 * room : r;
   return rings.get_inflated(margin, margin);
 }

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "common/numeric_constants.h"
+#include "geometry/core/envelope_2d.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/model/envelope.h"
-#include "geometry/core/envelope_2d.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/multi_path_impl.h"

@@ -65,8 +65,7 @@ std::string check_outcome(const std::function<Shared()>& call, const Shared& sha
       return "";
     return std::string("refused: ") + e.what();
   }
-  if (expected == beyond_limit || expected == not_finite || expected == too_far_around_the_earth)
-    return "answered";
+  if (expected == beyond_limit || expected == not_finite || expected == too_far_around_the_earth) return "answered";
   if (expected == empty) return r->is_empty() ? "" : "not empty";
   if (r->is_empty()) return "empty";
   if (expected == same && identical) return r == shape ? "" : "another object";
@@ -153,11 +152,10 @@ TEST(Operators_by_a_distance, edges_of_the_distance_and_of_the_coordinate_limit)
         << "buffer";
     for (const auto join : {Operator_offset::join_round, Operator_offset::join_bevel, Operator_offset::join_miter,
                             Operator_offset::join_square})
-      EXPECT_EQ("", check_outcome(
-                        [&] {
-                          return Operator_offset::local()->execute(shape, nullptr, c.distance, join, 2, 0, nullptr);
-                        },
-                        shape, c.offset, c.distance, false))
+      EXPECT_EQ("",
+                check_outcome(
+                    [&] { return Operator_offset::local()->execute(shape, nullptr, c.distance, join, 2, 0, nullptr); },
+                    shape, c.offset, c.distance, false))
           << "offset, join " << join;
     EXPECT_EQ("", check_outcome(
                       [&] {

@@ -419,8 +419,8 @@ class Thin_shape_buffers_oracle : public ::testing::Test {
     const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
     const int count = oracle_environment_number("PELLTIDE_THIN_BUFFER_SHAPES", 4000);
     // The working tolerance of the shapes' 20 x 20 field.
-    const double tolerance =
-        Internal_utils::calculate_tolerance_from_geometry(nullptr, Envelope_2D(base, base, base + 20, base + 20), false);
+    const double tolerance = Internal_utils::calculate_tolerance_from_geometry(
+        nullptr, Envelope_2D(base, base, base + 20, base + 20), false);
     const auto width = [&] { return tolerance * std::pow(10.0, uniform(-1.3, 1.3)); };
     const Point_2D centre(base + 10, base + 10);
     int checked = 0;
@@ -483,7 +483,8 @@ class Thin_shape_buffers_oracle : public ::testing::Test {
       try {
         const Shared r = Operator_buffer::local()->execute(shape, nullptr, distance, nullptr);
         const std::string fault = Testing::positive_buffer_fault(geos_, *shape, distance, *r, 4 * tolerance);
-        if (!fault.empty()) faults[kind == 0 ? "a spiked star" : kind == 1 ? "a thin triangle" : "a needle"].push_back(where + fault);
+        if (!fault.empty())
+          faults[kind == 0 ? "a spiked star" : kind == 1 ? "a thin triangle" : "a needle"].push_back(where + fault);
       } catch (const std::exception& e) {
         faults["a buffer throws"].push_back(where + e.what());
       }

@@ -499,8 +499,8 @@ namespace {
 // in longitude and latitude: its azimuth turns by about Δλ sin φ on the way,
 // and an arc turning by θ over a chord c leaves it by about c θ / 8.
 double geodesic_bulge(const Point_2D& p, const Point_2D& q) {
-  return std::fabs(q.x - p.x) * Point_2D::distance(p, q) * std::fmax(std::fabs(std::sin(p.y)), std::fabs(std::sin(q.y))) /
-         8;
+  return std::fabs(q.x - p.x) * Point_2D::distance(p, q) *
+         std::fmax(std::fabs(std::sin(p.y)), std::fabs(std::sin(q.y))) / 8;
 }
 
 }  // namespace

@@ -141,14 +141,14 @@ TEST_P(Buffer_of_a_thin_shape, covers_what_GEOS_covers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Buffer_of_a_thin_shape,
-    ::testing::Values(
-        Thin_shape_case{"triangle_1e_13_high", "POLYGON ((0 0, 1 0, 0.5 1e-13, 0 0))", 1},
-        Thin_shape_case{"triangle_3e_8_high_near_1e5",
-                        "POLYGON ((100000 100000, 100001 100000, 100000.5 100000.00000003, 100000 100000))", 1},
-        Thin_shape_case{"needle_of_a_star_spike_near_1e5",
-                        "POLYGON ((100007.00000001 100006, 100006.99999996999 100006.99999996999, "
-                        "100006.99999998001 100006.00000005, 100007.00000001 100006))",
-                        3.19}),
+    ::testing::Values(Thin_shape_case{"triangle_1e_13_high", "POLYGON ((0 0, 1 0, 0.5 1e-13, 0 0))", 1},
+                      Thin_shape_case{
+                          "triangle_3e_8_high_near_1e5",
+                          "POLYGON ((100000 100000, 100001 100000, 100000.5 100000.00000003, 100000 100000))", 1},
+                      Thin_shape_case{"needle_of_a_star_spike_near_1e5",
+                                      "POLYGON ((100007.00000001 100006, 100006.99999996999 100006.99999996999, "
+                                      "100006.99999998001 100006.00000005, 100007.00000001 100006))",
+                                      3.19}),
     [](const ::testing::TestParamInfo<Thin_shape_case>& info) { return std::string(info.param.name); });
 
 }  // namespace

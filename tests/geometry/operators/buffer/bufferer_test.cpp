@@ -273,7 +273,8 @@ TEST(Bufferer, distance_that_is_not_finite_is_refused_for_every_type) {
                            std::make_shared<Polygon>()};
   for (const Shared& input : inputs) {
     SCOPED_TRACE(static_cast<int>(input->get_geometry_type()));
-    for (const double distance : {nan_, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
+    for (const double distance :
+         {nan_, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
       expect_throw_with_message<std::invalid_argument>([&] { buffer(input, distance); },
                                                        Internal_utils::non_finite_distance_message);
   }
