@@ -64,6 +64,13 @@ public final class Engine {
   /** Runs SQL on a geodatabase file, as the test's service stamps its delta. */
   public static native void sql(String path, String sql);
 
+  /**
+   * Fails through the bridge's guard without a reason of its own: 0 a std::invalid_argument, 1 a std::out_of_range,
+   * 2 a std::runtime_error, each with an empty message; 3 a shared engine exception of no text; 4 an int; 5 a raiser
+   * handed an empty message.
+   */
+  public static native void failWithoutReason(int kind);
+
   /** A route parameters handle of default route settings, as a route task gives one (load pelltide_java_test alone). */
   public static native long newRouteParameters();
   /** What Java cannot read of the settings: "changed=<flag> uturns=<policy> values=<attribute/parameter=value,…>". */
