@@ -23,6 +23,7 @@
 #include "geometry/formats/wkt/operator_import_from_wkt.h"
 #include "geometry/model/geometry_cursor.h"
 #include "geometry/operators/buffer/operator_buffer.h"
+#include "geometry/operators/offset/operator_offset.h"
 #include "geometry/operators/overlay/operator_union.h"
 #include "geometry/spatial_reference/geodetic_utils.h"
 #include "geometry/spatial_reference/project/operator_project.h"
@@ -139,6 +140,17 @@ JNIEXPORT jbyteArray JNICALL Java_com_kaldo_test_Engine_buffer(JNIEnv* env, jcla
   return reference_<jbyteArray>(env, [&] {
     return export_(env, Geometry::Operator_buffer::local()->execute(
                             import_(env, shape, 2), Geometry::Spatial_reference::create(wkid), distance, nullptr));
+  });
+}
+
+JNIEXPORT jbyteArray JNICALL Java_com_kaldo_test_Engine_offset(JNIEnv* env, jclass, jbyteArray shape, jint wkid,
+                                                               jdouble distance, jint join, jdouble bevel_ratio,
+                                                               jdouble flatten_error) {
+  return reference_<jbyteArray>(env, [&] {
+    return export_(env, Geometry::Operator_offset::local()->execute(
+                            import_(env, shape, 2), Geometry::Spatial_reference::create(wkid), distance,
+                            static_cast<Geometry::Operator_offset::Join_type>(join), bevel_ratio, flatten_error,
+                            nullptr));
   });
 }
 

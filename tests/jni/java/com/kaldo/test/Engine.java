@@ -20,6 +20,9 @@ public final class Engine {
 
   /** Shape import with flags 2, operator 10101 on one geometry, export. */
   public static native byte[] buffer(byte[] shape, int wkid, double distance);
+  /** Shape import with flags 2, operator 10108 on one geometry, export. */
+  public static native byte[] offset(byte[] shape, int wkid, double distance, int join, double bevelRatio,
+                                     double flattenError);
   /** Operator 10001 over the shapes (import flags 2), the first result's shape. */
   public static native byte[] union(byte[][] shapes, int wkid);
   /** Import flags 0, the projection transformation the engine chooses, operator 10300. */
