@@ -156,12 +156,13 @@ bool points_are_independent(const Projection_transformation& transformation) {
 }
 
 // True when the pipeline may hand the points back in another order: the cut
-// to a projected output's geographic horizon takes a batch that spans turns
-// of the world turn by turn and appends each turn's survivors, so that a
-// horizon across the antimeridian returns those west of it first (and a
-// point inside two turns of a wide horizon twice).
+// to a projected output's geographic horizon across the antimeridian takes
+// a batch turn by turn and appends each turn's survivors, those west of the
+// antimeridian first (and a point inside two turns of a wide horizon twice).
 bool points_may_move(const Projection_transformation& transformation) {
-  return transformation.get_extended_params().use_GCS_horizon && is_projected(*impl_of(transformation).output_impl());
+  const Sr& out = impl_of(transformation).output_impl();
+  return transformation.get_extended_params().use_GCS_horizon && is_projected(*out) &&
+         Projection_utils::GCS_horizon_spans_turns(*out);
 }
 
 // Both point widths: through a multipoint (with z for the 3D form). Writes the
