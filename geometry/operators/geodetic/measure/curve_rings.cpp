@@ -39,39 +39,66 @@ double turns_moved(const Point_2D& p, const Point_2D& c, double turn, double uni
   return -std::round((d - std::remainder(d, turn)) / turn) * turn;
 }
 
+// The pole an edge of exactly half a turn (read_dx, as read) runs over, for
+// curves that do: +1 north, -1 south, by the hemisphere its ends lean to;
+// 0 for any other edge, one with an end at a pole, or one whose ends lean
+// to neither (a pair mirrored about the equator).
+int half_turn_pole(const Point_2D& p, const Point_2D& c, double read_dx, double turn, double unit_factor) {
+  if (std::fabs(read_dx) != turn / 2 || at_pole(p.y, unit_factor) || at_pole(c.y, unit_factor)) return 0;
+  const double lean = p.y + c.y;
+  return lean > 0 ? 1 : lean < 0 ? -1 : 0;
+}
+
 }  // namespace
 
-std::shared_ptr<Polygon> Curve_rings::read(const Polygon& polygon, double turn, double unit_factor,
+std::shared_ptr<Polygon> Curve_rings::read(const Polygon& polygon, double turn, double unit_factor, bool over_poles,
                                            std::vector<int>* winding) {
+  const auto rereads = [&](const Point_2D& p, const Point_2D& c) {
+    return runs_the_other_way(p, c, turn, unit_factor) ||
+           (over_poles && half_turn_pole(p, c, c.x - p.x, turn, unit_factor) != 0);
+  };
   // Most polygons read as they are drawn: look before copying.
   bool needed = false;
   for (int path = 0; path < polygon.get_path_count() && !needed; ++path) {
     const int start = polygon.get_path_start(path), end = polygon.get_path_end(path);
-    for (int i = start; i < end && !needed; ++i)
-      needed = runs_the_other_way(polygon.get_xy(i), polygon.get_xy(i + 1 < end ? i + 1 : start), turn, unit_factor);
+    for (int i = start; i < end && !needed; ++i) needed = rereads(polygon.get_xy(i), polygon.get_xy(i + 1 < end ? i + 1 : start));
   }
   if (!needed) return nullptr;
 
+  const double pole = half_pi / unit_factor;
   auto result = std::make_shared<Polygon>(polygon.get_description());
   for (int path = 0; path < polygon.get_path_count(); ++path) {
     const int start = polygon.get_path_start(path), end = polygon.get_path_end(path);
     if (start == end) continue;
     const Point_2D first = polygon.get_xy(start);
     result->start_path(first);
-    Point_2D previous = first;
-    double offset = 0;
+    Point_2D previous = first;  // as written
+    double x = first.x;         // as read
+    double offset = 0;          // whole turns, read less written
+    // The edge from previous to c as read; the read x of c.
+    const auto edge = [&](const Point_2D& c) {
+      const double moved = turns_moved(previous, c, turn, unit_factor);
+      const int over = over_poles ? half_turn_pole(previous, c, c.x - previous.x + moved, turn, unit_factor) : 0;
+      offset += moved;
+      const double next = c.x + offset;
+      // Half a turn away the curve runs up one meridian and down the other.
+      if (over != 0) {
+        result->line_to(x, over * pole);
+        result->line_to(next, over * pole);
+      }
+      previous = c;
+      x = next;
+    };
     for (int i = start + 1; i < end; ++i) {
       const Point_2D c = polygon.get_xy(i);
-      offset += turns_moved(previous, c, turn, unit_factor);
-      result->line_to(c.x + offset, c.y);
-      previous = c;
+      edge(c);
+      result->line_to(x, c.y);
     }
     // The closing edge ends a whole number of turns from the first vertex.
-    const double turns = offset + turns_moved(previous, first, turn, unit_factor);
-    if (turns != 0) {
-      const double pole = half_pi / unit_factor, last = first.x + turns;
-      result->line_to(last, first.y);
-      result->line_to(last, pole);
+    edge(first);
+    if (offset != 0) {
+      result->line_to(x, first.y);
+      result->line_to(x, pole);
       result->line_to(first.x, pole);
       if (winding != nullptr) winding->push_back(result->get_path_count() - 1);
     }

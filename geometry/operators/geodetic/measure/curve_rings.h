@@ -22,6 +22,9 @@ class Curve_rings {
   /// every edge redrawn the way it runs on the ellipsoid:
   /// - an edge spanning more than half a turn in its coordinates runs the
   ///   other way round (the vertices after it move by whole turns);
+  /// - an edge of exactly half a turn runs, with over_poles (every curve
+  ///   but the rhumb line), up a meridian over the pole its ends lean to and
+  ///   down the other: it gets two vertices at that pole;
   /// - an edge with an end at a pole, or along a pole, turns about the pole
   ///   as its longitudes are written, and an edge of exactly a whole turn
   ///   (from -180 to 180 degrees, as a world-wide envelope has) goes once
@@ -31,10 +34,11 @@ class Curve_rings {
   ///   to the pole, along the pole back to its first longitude and down to
   ///   its first vertex. Such rings' indices go to `winding`.
   /// Null when no edge needed it (the polygon reads as it is drawn).
-  static std::shared_ptr<Polygon> read(const Polygon& polygon, double turn, double unit_factor,
+  static std::shared_ptr<Polygon> read(const Polygon& polygon, double turn, double unit_factor, bool over_poles,
                                        std::vector<int>* winding);
 
-  /// Moves the closure that read() gave ring `path` to the south pole.
+  /// Moves the closure that read() gave ring `path` (its last two vertices)
+  /// to the south pole.
   static void close_through_south_pole(Polygon& polygon, int path, double unit_factor);
 
   /// The polygon with points along each edge's curve (spheroid a, e2;

@@ -298,7 +298,8 @@ bool Geodetic_area_calculator::geodesic_ring_sum_(const Projection::Pe_geodesic_
 std::shared_ptr<Polygon> Geodetic_area_calculator::read_as_curves_(const Polygon& polygon) const {
   std::vector<int> winding;
   const Envelope_2D world = gcs_->get_pannable_extent();
-  std::shared_ptr<Polygon> read = Curve_rings::read(polygon, world.xmax - world.xmin, to_radians_, &winding);
+  std::shared_ptr<Polygon> read = Curve_rings::read(polygon, world.xmax - world.xmin, to_radians_,
+                                                    curve_ != Geodetic_curve::loxodrome, &winding);
   // A ring that turns about the poles bounds two regions, each holding one
   // pole: it encloses the one no larger than half the ellipsoid.
   const Projection::Pe_geodesic_area_ geodesic(a_, e2_);

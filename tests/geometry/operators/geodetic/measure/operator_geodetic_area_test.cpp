@@ -306,6 +306,7 @@ TEST(Operator_geodetic_area, rings_that_look_flat_or_wrap) {
     double expected;  // GeographicLib's, where it is named; 0: ask it
   } rings[] = {
       {"collinear on a parallel", 4326, {{41, 84}, {91, 84}, {57, 84}}, 15328450817.6},
+      {"on a parallel, an edge of half a turn over the pole", 4008, {{-94, 83}, {35, 83}, {-145, 83}}, 0},
       {"across the antimeridian, signed longitudes", 4326, {{175, -20}, {175, -10}, {-175, -10}, {-175, -20}}, 0},
       {"around the north pole", 4326, {{-90, 80}, {0, 80}, {90, 80}, {180, 80}}, 0},
       {"around the north pole, the other way", 4008, {{174, 80}, {100, 78}, {20, 81}, {-60, 79}, {-100, 80}}, 0},
