@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "common/numeric_constants.h"
 #include "geometry/core/point_2d.h"
@@ -49,6 +50,48 @@ int half_turn_pole(const Point_2D& p, const Point_2D& c, double read_dx, double 
   return lean > 0 ? 1 : lean < 0 ? -1 : 0;
 }
 
+// The vertex of a ring as read that turns about the poles (its end `back`
+// from its start in longitude) whose meridian no other edge crosses, and
+// whose edges lie on either side of it: closed through the pole there, the
+// ring is one ring in the plane of degrees (closed at a vertex an edge
+// passes, it crossed itself there). The first vertex when none is.
+size_t closing_vertex(const std::vector<Point_2D>& ring, double back, double unit_factor) {
+  const size_t n = ring.size();
+  const double turn = std::fabs(back);
+  const auto at = [&](size_t i) { return i < n ? ring[i] : Point_2D(ring[i - n].x + back, ring[i - n].y); };
+  // The longitudes each edge spans, open intervals taken into [base, base + turn).
+  const double base = ring[0].x;
+  std::vector<double> starts, ends;
+  const auto span = [&](double lo, double hi) {
+    const double k = std::floor((lo - base) / turn) * turn;
+    lo -= k;
+    hi -= k;
+    starts.push_back(lo);
+    ends.push_back(std::min(hi, base + turn));
+    if (hi > base + turn) {
+      starts.push_back(base);
+      ends.push_back(hi - turn);
+    }
+  };
+  for (size_t i = 0; i < n; ++i) {
+    const Point_2D a = at(i), b = at(i + 1);
+    if (at_pole(a.y, unit_factor) && at_pole(b.y, unit_factor)) continue;  // along a pole
+    if (a.x != b.x && std::isfinite(a.x) && std::isfinite(b.x)) span(std::min(a.x, b.x), std::max(a.x, b.x));
+  }
+  std::sort(starts.begin(), starts.end());
+  std::sort(ends.begin(), ends.end());
+  for (size_t j = 0; j < n; ++j) {
+    const Point_2D v = ring[j], before = j == 0 ? Point_2D(at(n - 1).x - back, at(n - 1).y) : ring[j - 1],
+                   after = at(j + 1);
+    if (at_pole(v.y, unit_factor) || !((before.x < v.x && v.x < after.x) || (before.x > v.x && v.x > after.x))) continue;
+    const double x = v.x - std::floor((v.x - base) / turn) * turn;
+    const auto spanning = (std::lower_bound(starts.begin(), starts.end(), x) - starts.begin()) -
+                          (std::upper_bound(ends.begin(), ends.end(), x) - ends.begin());
+    if (spanning == 0) return j;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::shared_ptr<Polygon> Curve_rings::read(const Polygon& polygon, double turn, double unit_factor, bool over_poles,
@@ -67,41 +110,56 @@ std::shared_ptr<Polygon> Curve_rings::read(const Polygon& polygon, double turn, 
 
   const double pole = half_pi / unit_factor;
   auto result = std::make_shared<Polygon>(polygon.get_description());
+  std::vector<Point_2D> ring;  // one ring as read, its first vertex not repeated
   for (int path = 0; path < polygon.get_path_count(); ++path) {
     const int start = polygon.get_path_start(path), end = polygon.get_path_end(path);
     if (start == end) continue;
     const Point_2D first = polygon.get_xy(start);
-    result->start_path(first);
+    ring.assign(1, first);
     Point_2D previous = first;  // as written
-    double x = first.x;         // as read
     double offset = 0;          // whole turns, read less written
     // The edge from previous to c as read; the read x of c.
     const auto edge = [&](const Point_2D& c) {
       const double moved = turns_moved(previous, c, turn, unit_factor);
       const int over = over_poles ? half_turn_pole(previous, c, c.x - previous.x + moved, turn, unit_factor) : 0;
+      const double from = ring.back().x;
       offset += moved;
       const double next = c.x + offset;
       // Half a turn away the curve runs up one meridian and down the other.
       if (over != 0) {
-        result->line_to(x, over * pole);
-        result->line_to(next, over * pole);
+        ring.push_back({from, over * pole});
+        ring.push_back({next, over * pole});
       }
       previous = c;
-      x = next;
+      return next;
     };
     for (int i = start + 1; i < end; ++i) {
       const Point_2D c = polygon.get_xy(i);
-      edge(c);
-      result->line_to(x, c.y);
+      ring.push_back({edge(c), c.y});
     }
     // The closing edge ends a whole number of turns from the first vertex.
-    edge(first);
-    if (offset != 0) {
-      result->line_to(x, first.y);
-      result->line_to(x, pole);
-      result->line_to(first.x, pole);
-      if (winding != nullptr) winding->push_back(result->get_path_count() - 1);
+    const double back = edge(first) - first.x;
+    if (back == 0) {
+      result->add_path(ring.data(), static_cast<int>(ring.size()), true);
+      continue;
     }
+    // Closed through the pole along the meridian of a vertex that no other
+    // edge spans, so that the plane of degrees shows it as one ring.
+    const size_t from = closing_vertex(ring, back, unit_factor);
+    const size_t n = ring.size();
+    for (size_t k = 0; k < n; ++k) {
+      const Point_2D v = ring[(from + k) % n];
+      const Point_2D moved = from + k >= n ? Point_2D(v.x + back, v.y) : v;
+      if (k == 0)
+        result->start_path(moved);
+      else
+        result->line_to(moved);
+    }
+    const Point_2D closing = ring[from];
+    result->line_to(closing.x + back, closing.y);
+    result->line_to(closing.x + back, pole);
+    result->line_to(closing.x, pole);
+    if (winding != nullptr) winding->push_back(result->get_path_count() - 1);
   }
   return result;
 }

@@ -30,9 +30,11 @@ class Curve_rings {
   ///   (from -180 to 180 degrees, as a world-wide envelope has) goes once
   ///   round the world: both keep their coordinates;
   /// - a ring whose edges then add up to turns about the poles is closed
-  ///   through the north pole: after its last edge it runs up the meridian
-  ///   to the pole, along the pole back to its first longitude and down to
-  ///   its first vertex. Such rings' indices go to `winding`.
+  ///   through the north pole at a vertex whose meridian no other edge
+  ///   crosses (its first vertex when none is): it starts there and after
+  ///   its last edge runs up the meridian to the pole, along the pole back
+  ///   a turn and down to its start, one ring in the plane of degrees.
+  ///   Such rings' indices go to `winding`.
   /// Null when no edge needed it (the polygon reads as it is drawn).
   static std::shared_ptr<Polygon> read(const Polygon& polygon, double turn, double unit_factor, bool over_poles,
                                        std::vector<int>* winding);

@@ -311,6 +311,20 @@ TEST(Operator_geodetic_area, rings_that_look_flat_or_wrap) {
       {"around the north pole", 4326, {{-90, 80}, {0, 80}, {90, 80}, {180, 80}}, 0},
       {"around the north pole, the other way", 4008, {{174, 80}, {100, 78}, {20, 81}, {-60, 79}, {-100, 80}}, 0},
       {"around the south pole", 4326, {{-170, -75}, {-50, -72}, {70, -78}}, 0},
+      // Its second vertex lies west of its first: closed through the pole at
+      // the first, the ring crossed itself in the plane of degrees.
+      {"around the south pole, not closed at its first vertex",
+       4008,
+       {{57.062994, -78.260959},
+        {56.471393, -81.627244},
+        {95.639237, -82.719041},
+        {90.892292, -85.371172},
+        {-113.398526, -87.984275},
+        {-46.051382, -87.774950},
+        {-16.756027, -84.211617},
+        {17.251418, -81.981473},
+        {23.891590, -79.913348}},
+       0},
       {"an edge of more than half a turn", 4326, {{-170, 30}, {-170, 60}, {170, 60}, {170, 30}}, 0},
   };
   for (const auto& c : rings) {
