@@ -238,6 +238,10 @@ class Relational_operations {
   static bool linear_path_intersects_multi_point_(const Multi_path& a, const Multi_point& b, double tolerance,
                                                   bool all_points);
   static bool linear_path_intersects_linear_path_(const Multi_path& a, const Multi_path& b, double tolerance);
+  /// 2 when a segment of a and one of b meet within the tolerance, else 1
+  /// when two lie within `reach` (at least the tolerance) of each other,
+  /// else 0.
+  static int linear_path_contact_(const Multi_path& a, const Multi_path& b, double tolerance, double reach);
   /// Every part of a lies on b within the tolerance.
   static bool linear_path_within_linear_path_(const Multi_path& a, const Multi_path& b, double tolerance);
   static bool linear_path_equals_linear_path_(const Multi_path& a, const Multi_path& b, double tolerance);

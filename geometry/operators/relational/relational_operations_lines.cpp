@@ -393,17 +393,24 @@ bool Relational_operations::polyline_crosses_multi_point_(const Polyline& a, con
 // --- two sets of lines ----------------------------------------------------------------------
 
 bool Relational_operations::linear_path_intersects_linear_path_(const Multi_path& a, const Multi_path& b, double t) {
+  return linear_path_contact_(a, b, t, t) == 2;
+}
+
+int Relational_operations::linear_path_contact_(const Multi_path& a, const Multi_path& b, double t, double reach) {
   Dynamic_array<int, 10> segments_a, segments_b;
   const std::unique_ptr<Envelope_2D_intersector_impl> pairs =
-      Internal_utils::get_envelope_2D_intersector(paths_of(a), paths_of(b), t, segments_a, segments_b);
-  if (!pairs) return false;
+      Internal_utils::get_envelope_2D_intersector(paths_of(a), paths_of(b), reach, segments_a, segments_b);
+  if (!pairs) return 0;
   Segment_reader reader_a(paths_of(a)), reader_b(paths_of(b));
   Line_intersection x;
+  bool near = false;
   while (pairs->next()) {
     const Line& sa = reader_a.at(segments_a[pairs->get_handle_a()]);
-    if (x.run(sa, reader_b.at(segments_b[pairs->get_handle_b()]), t) > 0) return true;
+    const Line& sb = reader_b.at(segments_b[pairs->get_handle_b()]);
+    if (x.run(sa, sb, t) > 0) return 2;
+    if (!near && reach > t) near = x.run(sa, sb, reach) > 0;
   }
-  return false;
+  return near ? 1 : 0;
 }
 
 bool Relational_operations::multi_path_exactly_equals_multi_path_(const Multi_path& a, const Multi_path& b, double t,
