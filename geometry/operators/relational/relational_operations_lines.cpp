@@ -613,9 +613,16 @@ bool Relational_operations::linear_path_overlaps_linear_path_(const Multi_path& 
 // --- polyline against polyline ----------------------------------------------------------------
 
 bool Relational_operations::polyline_disjoint_polyline_(const Polyline& a, const Polyline& b, double t,
-                                                        Progress_tracker*) {
+                                                        Progress_tracker* tracker) {
   if (raster_says_disjoint(a, b, t)) return true;
-  return !linear_path_intersects_linear_path_(a, b, t);
+  switch (linear_path_contact_(a, b, t, merge_reach(t))) {
+    case 2:
+      return false;
+    case 1:
+      return matrix_near_(a, b, t, false, tracker);
+    default:
+      return true;
+  }
 }
 
 bool Relational_operations::polyline_contains_polyline_(const Polyline& a, const Polyline& b, double t,
@@ -657,10 +664,11 @@ bool point_contacts(const Polyline& a, const Polyline& b, double t, Multi_point&
 }  // namespace
 
 bool Relational_operations::polyline_touches_polyline_(const Polyline& a, const Polyline& b, double t,
-                                                       Progress_tracker*) {
+                                                       Progress_tracker* tracker) {
   if (raster_says_disjoint(a, b, t)) return false;
   Multi_point contacts, boundary;
-  if (!point_contacts(a, b, t, contacts, boundary)) return false;
+  if (!point_contacts(a, b, t, contacts, boundary))
+    return only_within_reach_(a, b, t) && matrix_near_(a, b, t, true, tracker);
   return multi_point_contains_multi_point_brute_(boundary, contacts, t);
 }
 

@@ -296,30 +296,6 @@ bool relate_near(const Polygon& a, const Second& b, const Envelope_2D* window_a,
     return Relational_operations_matrix::polygon_relate_polyline_(pa, pb, t, pattern, tracker);
 }
 
-// Whether a and b (a polygon or polyline) meet in relate's matrix where
-// their boundaries come no nearer than the tolerance but within the reach of
-// the matrix's merges (crack and cluster joins vertices up to sqrt(2) t
-// apart): with `touch`, whether they meet only there, else whether they are
-// disjoint. The whole shapes: rare, and the answer is the matrix's.
-bool matrix_decides_near(const Polygon& a, const Multi_path& b, double t, bool touch, Progress_tracker* tracker) {
-  const char* const patterns[] = {"FF*FF****", "F***T****", "F**T*****"};
-  const bool b_polygon = b.get_geometry_type() == Geometry::polygon;
-  const auto matches = [&](const char* pattern) {
-    return b_polygon ? relate_near(a, static_cast<const Polygon&>(b), nullptr, nullptr, t, pattern, tracker)
-                     : relate_near(a, static_cast<const Polyline&>(b), nullptr, nullptr, t, pattern, tracker);
-  };
-  if (!touch) return matches(patterns[0]);
-  // The interiors apart and the boundaries meeting, or (for a line) the
-  // line's interior on the boundary.
-  return matches(patterns[1]) || (!b_polygon && matches(patterns[2]));
-}
-
-// Whether the boundaries of a and b come within the merges' reach only
-// (none within the tolerance), where the matrix decides contact.
-bool only_within_reach(const Polygon& a, const Multi_path& b, double t) {
-  return Ro::linear_path_contact_(a, b, t, merge_reach(t)) == 1;
-}
-
 // How the paths of a polyline that meets no ring lie: each path is wholly
 // inside or wholly outside, told by the midpoint of its first segment.
 struct Path_sides {
@@ -624,7 +600,7 @@ bool Relational_operations::polygon_touches_polyline_impl_(const Polygon& a, con
     return false;
   });
   if (scan == 1) return false;
-  if (!touch) return only_within_reach(a, b, t) && matrix_decides_near(a, b, t, true, tracker);
+  if (!touch) return only_within_reach_(a, b, t) && matrix_near_(a, b, t, true, tracker);
   const Envelope_2D window = clip_window(a, b, t);
   return relate_near(a, b, &window, &window, t, "F********", tracker);
 }
@@ -721,7 +697,7 @@ bool Relational_operations::polygon_touches_polygon_impl_(const Polygon& a, cons
     return false;
   });
   if (scan == 1) return false;
-  if (!touch) return only_within_reach(a, b, t) && matrix_decides_near(a, b, t, true, tracker);
+  if (!touch) return only_within_reach_(a, b, t) && matrix_near_(a, b, t, true, tracker);
   const Envelope_2D window = clip_window(a, b, t);
   return relate_near(a, b, &window, &window, t, "F********", tracker);
 }
@@ -795,6 +771,29 @@ bool Relational_operations::polygon_contains_polygon_impl_(const Polygon& a, con
 
 // --- shared ----------------------------------------------------------------------------------
 
+bool Relational_operations::matrix_near_(const Multi_path& a, const Multi_path& b, double t, bool touch,
+                                         Progress_tracker* tracker) {
+  const bool a_polygon = a.get_geometry_type() == Geometry::polygon;
+  const bool b_polygon = b.get_geometry_type() == Geometry::polygon;
+  const auto matches = [&](const char* pattern) {
+    if (!a_polygon)
+      return Relational_operations_matrix::polyline_relate_polyline_(static_cast<const Polyline&>(a),
+                                                                     static_cast<const Polyline&>(b), t, pattern,
+                                                                     tracker);
+    const auto& pa = static_cast<const Polygon&>(a);
+    return b_polygon ? relate_near(pa, static_cast<const Polygon&>(b), nullptr, nullptr, t, pattern, tracker)
+                     : relate_near(pa, static_cast<const Polyline&>(b), nullptr, nullptr, t, pattern, tracker);
+  };
+  if (!touch) return matches("FF*FF****");
+  // The interiors apart, and the boundaries meeting or a line's interior on
+  // the other's boundary.
+  return matches("F***T****") || (!b_polygon && matches("F**T*****")) || (!a_polygon && matches("FT*******"));
+}
+
+bool Relational_operations::only_within_reach_(const Multi_path& a, const Multi_path& b, double t) {
+  return linear_path_contact_(a, b, t, merge_reach(t)) == 1;
+}
+
 bool Relational_operations::polygon_disjoint_multi_path_(const Polygon& a, const Multi_path& b, double t,
                                                          Progress_tracker* tracker) {
   Dynamic_array<int, 10> parts_a, parts_b;
@@ -822,7 +821,7 @@ bool Relational_operations::polygon_disjoint_multi_path_(const Polygon& a, const
     case 2:
       return false;
     case 1:
-      return matrix_decides_near(a, b, t, false, tracker);
+      return matrix_near_(a, b, t, false, tracker);
     default:
       return true;
   }

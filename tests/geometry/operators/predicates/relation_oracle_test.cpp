@@ -301,6 +301,12 @@ TEST_F(Relation_oracle, vertices_within_the_reach_of_the_merges_answer_as_relate
         context << kind.what << ", " << k << " t apart near " << c;
         check_held_to_relate(*square, *kind.b, context.str());
       }
+      // The same ends and corners of two polylines.
+      const auto l = polyline({{{c, c}, {c + 1, c + 1}}});
+      const auto m = polyline({{{c + 1 + e, y}, {c + 2, c + 3}}, {{x, c + 0.5}, {c + 2, c}}});
+      std::ostringstream context;
+      context << "two polylines, " << k << " t apart near " << c;
+      check_held_to_relate(*l, *m, context.str());
     }
   }
 }
