@@ -166,6 +166,12 @@ class Catalog_dataset : public Catalog_dataset_base {
   /// The catalog's copy of the replica definition, read first when needed;
   /// null when the catalog holds none. Valid until the next update.
   std::shared_ptr<const Sync_replica_definition> get_cached_replica_definition_();
+  /// Drops the copy and what the last look found: after a rollback the file
+  /// may hold another replica, or none.
+  void forget_replica_() {
+    replica_definition_.reset();
+    replica_absent_ = false;
+  }
 
  private:
   std::shared_ptr<Database> database_() const;

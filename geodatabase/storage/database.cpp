@@ -81,12 +81,15 @@ void Database::transaction_aborting_(Transaction* transaction, bool outermost) {
 
 void Database::transaction_ended_(Transaction* transaction, bool outermost, bool committed) {
   open_transactions_.erase(transaction);
-  if (!outermost) return;
-  transaction_open_ = false;
-  connection_->clear_transaction_time(committed);
-  // The savepoints of the transactions still registered are gone with it.
-  for (Transaction* open : open_transactions_) open->outer_transaction_ended();
-  open_transactions_.clear();
+  if (outermost) {
+    transaction_open_ = false;
+    connection_->clear_transaction_time(committed);
+    // The savepoints of the transactions still registered are gone with it.
+    for (Transaction* open : open_transactions_) open->outer_transaction_ended();
+    open_transactions_.clear();
+  }
+  // Open items may hold what the rolled-back statements wrote.
+  if (!committed) follow_rollback_();
 }
 
 void Database::add_item_cache_(Item_type type, std::unique_ptr<Item_cache> cache) {

@@ -117,6 +117,14 @@ class Database : public std::enable_shared_from_this<Database> {
   void transaction_committing_(Transaction* transaction, bool outermost);
   void transaction_aborting_(Transaction* transaction, bool outermost);
   void transaction_destroyed_(Transaction* transaction) { open_transactions_.erase(transaction); }
+  /// After a rollback (of a transaction or a savepoint): the open tables
+  /// and relationship classes take what the file holds again (an item whose
+  /// creation was rolled back is closed as deleted, one whose deletion was
+  /// rolled back opens again, definitions and attachment managers as a new
+  /// open would read them; an item the file cannot tell about now stays as
+  /// it was), and the catalog's copy of the replica is read again when next
+  /// needed. Never throws (tables/database_tables.cpp).
+  void follow_rollback_() noexcept;
 
   // Catalog and item caches.
   Catalog_dataset* get_catalog_dataset_() { return catalog_.get(); }

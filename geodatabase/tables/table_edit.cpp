@@ -146,6 +146,7 @@ long long Table::next_change_tracked_oid_(bool& counter_read) {
 }
 
 long long Table::insert(const Row_map& row, bool keep_system_values) {
+  require_open_();
   if_not_editable_throw(definition_);
   const std::string target = edit_target_();
   const bool change_tracked = definition_.get_change_tracked();
@@ -302,6 +303,7 @@ void Table::make_update_command_(const std::vector<std::string>& to_write, bool 
 }
 
 void Table::update(long long oid, const Row_map& row) {
+  require_open_();
   if_not_editable_throw(definition_);
   const std::vector<Field_definition>& fields = definition_.get_fields_();
   std::vector<std::string> to_write;

@@ -10,6 +10,7 @@ namespace Kaldo_pelltide {
 namespace Geodatabase {
 
 Cursor Table::query(const Query_filter& filter) {
+  require_open_();
   // A filter used before on another table must not keep its spatial index
   // or its forced order.
   filter.reset_table_settings_();
@@ -22,6 +23,7 @@ Cursor Table::query(const Query_filter& filter) {
 }
 
 Cursor Table::query_(const Query_filter& filter, const std::string& source, bool id_columns) {
+  require_open_();
   std::unique_ptr<Database_command> command = database_->create_database_command_();
   if (has_spindex()) {
     const std::string index = definition_.get_spatial_index_name();

@@ -76,7 +76,14 @@ bool Table_schema::exists(std::shared_ptr<Database>& db, const std::string& name
 }
 
 Table_definition Table_schema::describe(std::shared_ptr<Database>& db, const std::string& name) {
-  if (auto table = get_cache<Table, Item_type::table>(*db).get(name).lock()) return table->describe();
+  // A closed table's definition is not the file's: it may be deleted.
+  if (auto table = get_cache<Table, Item_type::table>(*db).find(name)) {
+    if (table->get_database_()) return table->describe();
+  }
+  return describe_stored(db, name);
+}
+
+Table_definition Table_schema::describe_stored(std::shared_ptr<Database>& db, const std::string& name) {
   // A document that is not valid XML, a value that is null: the table's.
   return run_naming_failures(name, [&] { return describe_stored_(db, name); });
 }
