@@ -329,6 +329,10 @@ class Table : public Item {
   // spatial reference when given), the global-id, object-id and
   // editor-tracking fields (table_query.cpp).
   void set_column_settings_(Database_command& command, const Query_filter* filter) const;
+  // The geometry field's stored spatial reference record with its reference
+  // built (kept in the record): a text that does not read is the file's
+  // corrupt data naming the table and the field.
+  const std::shared_ptr<Spatial_ref>& spatial_ref_of_(const Field_definition& field) const;
   // Prepares update_command_ for the fields to write (then the edit target),
   // with the edit view's writes unless `through_view` or the view is not
   // the engine's own.
