@@ -121,7 +121,8 @@ class Catalog_dataset : public Catalog_dataset_base {
   /// the origin of; 35 when absent. Relationship rows stay.
   void delete_item(const Catalog_item_reference& reference) override;
   /// Raises the catalog write counter of the table in
-  /// GDB_tables_last_modified.
+  /// GDB_tables_last_modified (and the database's own count of catalog
+  /// writes, Database::catalog_written_).
   void touch_gdb_table(const std::string& table);
 
   // Relationships (origin and destination as references).
