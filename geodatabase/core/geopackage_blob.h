@@ -2,7 +2,9 @@
 // column: the "GP" header (version 0, flags, SRS id, the xy envelope) and
 // then the geometry's well-known binary, little-endian throughout. The spatial
 // SQL reads these blobs (spatial indexes, validity, extents); this is the
-// other direction. Stateless: any thread.
+// other direction. Stateless: any thread. Its WKB holds a polygon's rings as
+// the engine does; for an OGC-valid blob, pass the polygon through
+// Operator_simplify_OGC first (see Operator_export_to_WKB).
 #pragma once
 
 #include <vector>

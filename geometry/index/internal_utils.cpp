@@ -117,18 +117,24 @@ Envelope_2D Internal_utils::get_merged_extent(const Geometry& a, const Envelope_
   return result;
 }
 
-bool Internal_utils::is_clockwise_ring(const Multi_path_impl& multipath, int path) {
+int Internal_utils::ring_turn_at_top(const Multi_path_impl& multipath, int path) {
   const int start = multipath.get_path_start(path);
   const int end = multipath.get_path_end(path);
-  if (end - start < 2) return false;
+  if (end - start < 2) return 0;
   const int high = multipath.get_highest_point_index(path);
   // A ring whose every vertex is NaN has no highest vertex and no orientation.
-  if (high < 0) return false;
+  if (high < 0) return 0;
   const int prev = high == start ? end - 1 : high - 1;
   const int next = high == end - 1 ? start : high + 1;
   const int turn = Point_2D::orientation_robust(multipath.get_xy(prev), multipath.get_xy(high), multipath.get_xy(next));
-  if (turn != 0) return turn == -1;
-  return multipath.calculate_ring_area_2D(path) > 0;
+  return turn != 0 ? -turn : ring_turn_by_area;
+}
+
+int Internal_utils::ring_orientation(const Multi_path_impl& multipath, int path) {
+  const int turn = ring_turn_at_top(multipath, path);
+  if (turn != ring_turn_by_area) return turn;
+  const double area = multipath.calculate_ring_area_2D(path);
+  return area > 0 ? 1 : area < 0 ? -1 : 0;
 }
 
 bool Internal_utils::is_weak_simple(const Multi_vertex_geometry& geometry, double tolerance) {

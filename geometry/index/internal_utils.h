@@ -53,10 +53,20 @@ class Internal_utils {
   /// The union of the geometry's loose envelope and envelope.
   static Envelope_2D get_merged_extent(const Geometry& a, const Envelope_2D& envelope);
 
-  /// The ring runs clockwise: the turn at its highest vertex (largest y,
-  /// then largest x), exactly; for collinear neighbours the sign of its area.
-  /// A ring of one vertex is not clockwise.
-  static bool is_clockwise_ring(const Multi_path_impl& multipath, int path);
+  /// The way the ring runs by the turn at its highest vertex (largest y,
+  /// then largest x), exactly: 1 clockwise, -1 counter-clockwise, 0 for a
+  /// ring without a highest vertex (one vertex, or NaN vertices only), and
+  /// ring_turn_by_area where the neighbours lie in a line with it.
+  static int ring_turn_at_top(const Multi_path_impl& multipath, int path);
+  static constexpr int ring_turn_by_area = 2;
+  /// The way the ring runs: ring_turn_at_top, or where that is
+  /// ring_turn_by_area the sign of the ring's area (0 for none). The areas
+  /// of all rings are computed once and kept until the multipath changes.
+  static int ring_orientation(const Multi_path_impl& multipath, int path);
+  /// ring_orientation(multipath, path) == 1.
+  static bool is_clockwise_ring(const Multi_path_impl& multipath, int path) {
+    return ring_orientation(multipath, path) == 1;
+  }
   /// The geometry is already known to be simple for the tolerance; runs no test.
   static bool is_weak_simple(const Multi_vertex_geometry& geometry, double tolerance);
   /// A new multipath: a copy of the first part followed by every path of the

@@ -311,12 +311,17 @@ int Multi_path_impl::get_highest_point_index(int path) const {
   if (end <= start) return -1;
   double best_y = -std::numeric_limits<double>::infinity(), best_x = best_y;
   int best = -1;
-  for (int v = start; v < end; ++v) {
-    const Point_2D p = get_xy(v);
-    if (p.y > best_y || (!(p.y < best_y) && p.x > best_x)) {
-      best_y = p.y;
-      best_x = p.x;
-      best = v;
+  // Block run by block run: the OGC readers ask this of every ring they read.
+  const Attribute_stream_of_dbl& xy = *positions_();
+  for (int v = start; v < end;) {
+    const double* p = xy.get_element_address(2 * v);
+    const int run_end = std::min(end, v + xy.get_block_run(2 * v) / 2);
+    for (; v < run_end; ++v, p += 2) {
+      if (p[1] > best_y || (!(p[1] < best_y) && p[0] > best_x)) {
+        best_y = p[1];
+        best_x = p[0];
+        best = v;
+      }
     }
   }
   return best;

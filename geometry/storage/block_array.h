@@ -180,6 +180,14 @@ class Block_array {
     const int span = last - index + 1;
     if (span < 2) return;
     if (span % stride != 0) throw std::invalid_argument("");
+    if ((index >> shift_) == (last >> shift_)) {
+      // Within one block (a ring of a stream read whole): through a pointer.
+      T* const run = &(*this)[index];
+      for (int front = 0, back = span - stride; front < back; front += stride, back -= stride) {
+        for (int j = 0; j < stride; ++j) std::swap(run[front + j], run[back + j]);
+      }
+      return;
+    }
     for (int front = index, back = last + 1 - stride; front < back; front += stride, back -= stride) {
       for (int j = 0; j < stride; ++j) std::swap((*this)[front + j], (*this)[back + j]);
     }

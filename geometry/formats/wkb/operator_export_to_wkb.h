@@ -37,6 +37,14 @@ class Operator_export_to_WKB : public Operator,
   /// export_fail_if_not_simple), "corrupted geometry" (a polyline not known
   /// simple under that flag, a polygon without an outer ring);
   /// std::logic_error "internal error" for a type WKB has no record for.
+  ///
+  /// A polygon's rings are written as the engine holds them, not checked
+  /// against the OGC rules: an exterior ring that touches itself around a
+  /// gap, which the engine's model allows and overlays such as a union may
+  /// give, reads in OGC readers as the same point set but invalid. For an
+  /// OGC-valid record, pass the polygon through Operator_simplify_OGC first
+  /// (geometry/operators/simplify/operator_simplify.h), which turns such a
+  /// gap into a hole.
   virtual int execute(int export_flags, const Geometry& geometry, Byte_buffer* buffer, Progress_tracker* tracker) = 0;
   /// The record in a new little-endian buffer of exactly its size.
   virtual std::shared_ptr<Byte_buffer> execute(int export_flags, const Geometry& geometry,

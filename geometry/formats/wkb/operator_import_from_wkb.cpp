@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "geometry/formats/format_streams.h"
-#include "geometry/formats/ogc_flags.h"
+#include "geometry/formats/ogc_reading.h"
 #include "geometry/formats/wkb/wkb_types.h"
-#include "geometry/index/internal_utils.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
@@ -302,13 +301,8 @@ std::shared_ptr<Geometry> OperatorImportFromWKBCursor::ImportFromWKBPolygon(bool
     for (const Run& run : runs) builder.path(buffer, run);
     builder.finish();
     Format_streams::install_multi_path(impl, builder.streams);
-    // Outer rings counter-clockwise (the OGC orientation) turn clockwise;
-    // only ring 0 decides.
-    if (!Internal_utils::is_clockwise_ring(impl, 0)) impl.reverse_all_paths();
   }
-  if ((import_flags & import_non_trusted) == 0) impl.set_is_simple(1, 0.0, false);
-  // The records' ring marks decide the grouping into polygons.
-  impl.set_dirty_flag_protected_(Multi_vertex_geometry_impl::dirty_OGC_flags, false);
+  Ogc_reading::finish_polygon(impl, import_flags);
   return polygon;
 }
 

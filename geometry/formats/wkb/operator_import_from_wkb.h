@@ -30,9 +30,12 @@ class Operator_import_from_WKB : public Operator,
   /// std::invalid_argument "invalid shapetype" for another type code, a
   /// type the filter refuses or a member its collection does not hold, and
   /// "Corrupted shape." for a record shorter than its counts, with a negative
-  /// point count or with a member in another byte order. A polygon is
-  /// declared weakly simple unless import_non_trusted (2) is set. The
-  /// buffer's byte-order flag is as before on return.
+  /// point count or with a member in another byte order. Each Polygon
+  /// record's first ring is its exterior and the others its holes,
+  /// whichever way they run (Ogc_reading::finish_polygon,
+  /// geometry/formats/ogc_reading.h). A polygon is declared weakly simple
+  /// unless import_non_trusted (2) is set. The buffer's byte-order flag is
+  /// as before on return.
   virtual std::shared_ptr<Geometry> execute(int import_flags, Geometry::Geometry_type type, Byte_buffer& buffer,
                                             Progress_tracker* tracker) = 0;
 

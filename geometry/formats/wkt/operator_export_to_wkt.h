@@ -33,6 +33,14 @@ class Operator_export_to_WKT : public Operator,
   /// polygon without an outer ring or not known strongly simple under
   /// export_fail_if_not_simple; std::logic_error "internal error" for a
   /// type WKT has no text for.
+  ///
+  /// A polygon's rings are written as the engine holds them, not checked
+  /// against the OGC rules: an exterior ring that touches itself around a
+  /// gap, which the engine's model allows and overlays such as a union may
+  /// give, reads in OGC readers as the same point set but invalid ("Ring
+  /// Self-intersection"). For OGC-valid text, pass the polygon through
+  /// Operator_simplify_OGC first (geometry/operators/simplify/
+  /// operator_simplify.h), which turns such a gap into a hole.
   virtual void execute(int export_flags, const Geometry& geometry, std::string& out, Progress_tracker* tracker) = 0;
   /// The same into a new string.
   virtual std::string execute(int export_flags, const Geometry& geometry, Progress_tracker* tracker) = 0;

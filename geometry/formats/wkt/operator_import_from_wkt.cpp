@@ -5,9 +5,8 @@
 #include <stdexcept>
 
 #include "geometry/formats/format_streams.h"
-#include "geometry/formats/ogc_flags.h"
+#include "geometry/formats/ogc_reading.h"
 #include "geometry/formats/wkt/wkt_parser.h"
-#include "geometry/index/internal_utils.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
@@ -225,13 +224,7 @@ std::shared_ptr<Geometry> Import_cursor::polygon_tagged_text(bool multi, int imp
   else
     polygon_text(streams, parser);
   install(*polygon, streams);
-  auto& impl = static_cast<Multi_path_impl&>(*polygon->get_impl_());
-  // Text in the OGC orientation (outer rings counter-clockwise) turns into
-  // the engine's; only ring 0 decides.
-  if (!impl.is_empty() && !Internal_utils::is_clockwise_ring(impl, 0)) impl.reverse_all_paths();
-  if ((import_flags & import_non_trusted) == 0) impl.set_is_simple(1, 0.0, false);
-  // The ring marks from the text decide the grouping into polygons.
-  impl.set_dirty_flag_protected_(Multi_vertex_geometry_impl::dirty_OGC_flags, false);
+  Ogc_reading::finish_polygon(static_cast<Multi_path_impl&>(*polygon->get_impl_()), import_flags);
   return polygon;
 }
 

@@ -33,9 +33,11 @@ class Operator_import_from_WKT : public Operator,
   /// accepts any of them, another type only the texts that build it, else
   /// std::invalid_argument "invalid shapetype". A GEOMETRYCOLLECTION gives
   /// an empty pointer, its body unread. Syntax errors throw
-  /// std::invalid_argument with an empty message. A polygon is declared
-  /// weakly simple unless import_non_trusted (2) is set. Text after the
-  /// geometry is not read.
+  /// std::invalid_argument with an empty message. Each polygon's first
+  /// ring is its exterior and the others its holes, whichever way they run
+  /// (Ogc_reading::finish_polygon, geometry/formats/ogc_reading.h). A
+  /// polygon is declared weakly simple unless import_non_trusted (2) is
+  /// set. Text after the geometry is not read.
   virtual std::shared_ptr<Geometry> execute(int import_flags, Geometry::Geometry_type type, const std::string& wkt,
                                             Progress_tracker* tracker) = 0;
 

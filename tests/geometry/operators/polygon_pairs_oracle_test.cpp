@@ -21,17 +21,25 @@
 // tolerances long, where a crossing lies too far from it to be merged),
 // and its distance may differ by the tolerance. Nothing else is.
 //
+// One family reads its pairs from OGC text instead: polygons and
+// multipolygons whose rings run either way, each read from WKT and from
+// GEOS's WKB, trusted and not, its rings and area held to GEOS's reading of
+// the text (the reading is cheap; every fourth pair gets the checks above).
+//
 // CI runs 4,300 pairs per family, 30,100 in all (some 25 CPU-seconds a
 // family in the sanitized build): a fault of 1 pair in 10,000 of them is
 // seen with a probability of 95 %, one of a single family alone at that
-// rate with 35 % (at 1 in 1,000: 99 %). To see faults of 1 in 10,000 in each
-// family, run a Release test build by hand with PELLTIDE_ORACLE_PAIRS=100000
+// rate with 35 % (at 1 in 1,000: 99 %). The reading family runs 4,000 pairs,
+// 32,000 readings (some 8 CPU-seconds): a fault of 1 reading in 10,000 is
+// seen with 96 %. To see faults of 1 in 10,000 in each family, run a
+// Release test build by hand with PELLTIDE_ORACLE_PAIRS=100000
 // (PELLTIDE_ORACLE_SEED=n gives other pairs):
 //   PELLTIDE_ORACLE_PAIRS=100000 pelltide_geometry_tests --gtest_filter='Polygon_pairs_oracle.*'
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <functional>
@@ -43,6 +51,9 @@
 #include <string>
 #include <vector>
 
+#include "geometry/formats/ogc_flags.h"
+#include "geometry/formats/wkb/operator_import_from_wkb.h"
+#include "geometry/formats/wkt/operator_import_from_wkt.h"
 #include "geometry/index/internal_utils.h"
 #include "geometry/model/line.h"
 #include "geometry/model/polygon.h"
@@ -52,7 +63,9 @@
 #include "geometry/operators/overlay/operator_union.h"
 #include "geometry/operators/predicates/operator_relate.h"
 #include "geometry/operators/predicates/operator_simple_relation.h"
+#include "geometry/storage/byte_buffer.h"
 #include "geometry/topology/crack_and_cluster.h"
+#include "tests/geometry/formats/geos_formats.h"
 #include "tests/geometry/geos_oracle.h"
 #include "tests/geometry/polygon_paths.h"
 
@@ -127,6 +140,32 @@ class Polygon_pair_generator {
     return rings;
   }
   Polygon_pair multipolygons(bool real) { return {two_parts(real), two_parts(real), {}, {}}; }
+  // A shape to be read from OGC text: a star with up to four holes, or two
+  // disjoint stars whose middling and large ones have up to four holes
+  // each; each polygon its exterior ring then its holes, in the engine's
+  // orientation.
+  std::vector<Paths> holed_shape(bool real) {
+    if (uniform(0, 2) < 1) {
+      const double cx = centre(5, 15), cy = centre(5, 15);
+      return {with_holes(star(cx, cy, real, false), cx, cy)};
+    }
+    static const double sizes[][2] = {{2, 4}, {4, 9}, {9, 20}};
+    double centres[2][2];
+    const double* r[2];
+    do {
+      for (int k = 0; k < 2; ++k) {
+        r[k] = sizes[std::size_t(uniform(0, 3))];
+        centres[k][0] = centre(5, 75);
+        centres[k][1] = centre(5, 45);
+      }
+    } while (std::hypot(centres[1][0] - centres[0][0], centres[1][1] - centres[0][1]) < r[0][1] + r[1][1] + 2.5);
+    std::vector<Paths> polygons;
+    for (int k = 0; k < 2; ++k) {
+      Paths rings = star(centres[k][0], centres[k][1], real, false, r[k][0], r[k][1]);
+      polygons.push_back(r[k][0] < 4 ? rings : with_holes(rings, centres[k][0], centres[k][1]));
+    }
+    return polygons;
+  }
   // Grid stars (a third with a hole) at `base`, each coordinate of each
   // then moved by up to `hair`.
   Polygon_pair moved(double base, double hair) {
@@ -144,11 +183,68 @@ class Polygon_pair_generator {
     return pair;
   }
 
- private:
   double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+
+ private:
+  // None, one about the centre, or two to four of the corners 1 off it.
+  Paths with_holes(Paths rings, double cx, double cy) {
+    const int holes = int(uniform(0, 5));
+    if (holes == 1) rings.push_back(small_ring(cx, cy, 0.5, 1.5));
+    static const double corners[][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const int skipped = int(uniform(0, 4));
+    for (int k = 0; holes > 1 && k < 4; ++k)
+      if (holes == 4 || (k != skipped && (holes == 3 || (k - skipped + 4) % 4 != 2)))
+        rings.push_back(small_ring(cx + corners[k][0], cy + corners[k][1], 0.3, 0.45));
+    return rings;
+  }
+  // 3 to 6 vertices off the grid at r_min to r_max from (cx, cy), around it
+  // counter-clockwise (no gap of half a turn): a hole.
+  Path small_ring(double cx, double cy, double r_min, double r_max) {
+    const int n = 3 + int(uniform(0, 4));
+    const double start = uniform(0, 2 * M_PI), step = 2 * M_PI / n;
+    Path ring;
+    for (int i = 0; i < n; ++i) {
+      const double a = start + step * (i + uniform(-0.2, 0.2)), r = uniform(r_min, r_max);
+      ring.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    return ring;
+  }
 
   std::mt19937 rng_;
 };
+
+// A shape and its OGC text: its polygons, each its exterior ring then its
+// holes in the engine's orientation.
+struct Ogc_shape {
+  std::vector<Paths> polygons;
+  std::string text;
+};
+
+// The shape's text, each ring reversed (keeping its first vertex) where
+// `reversed` says, every ring repeating its first vertex at the end; a
+// shape of one polygon as a POLYGON or as a MULTIPOLYGON.
+Ogc_shape ogc_shape(std::vector<Paths> polygons, const std::vector<bool>& reversed, bool multi) {
+  std::string text = multi || polygons.size() > 1 ? "MULTIPOLYGON (" : "POLYGON ";
+  char number[64];
+  size_t ring_index = 0;
+  for (size_t k = 0; k < polygons.size(); ++k) {
+    text += k ? ", (" : "(";
+    for (size_t r = 0; r < polygons[k].size(); ++r, ++ring_index) {
+      Path ring = polygons[k][r];
+      if (reversed[ring_index]) std::reverse(ring.begin() + 1, ring.end());
+      ring.push_back(ring.front());
+      text += r ? ", (" : "(";
+      for (size_t i = 0; i < ring.size(); ++i) {
+        std::snprintf(number, sizeof number, "%s%.17g %.17g", i ? ", " : "", ring[i].first, ring[i].second);
+        text += number;
+      }
+      text += ")";
+    }
+    text += ")";
+  }
+  if (text[0] == 'M') text += ")";
+  return {std::move(polygons), std::move(text)};
+}
 
 class Polygon_pairs_oracle : public ::testing::Test {
  protected:
@@ -179,6 +275,48 @@ class Polygon_pairs_oracle : public ::testing::Test {
           for (Path& ring : *rings) ring.insert(ring.begin(), ring.front());
       valid += check(pair, trial);
     }
+    report(valid, count);
+  }
+
+  // Runs `count` pairs (PELLTIDE_ORACLE_PAIRS overrides it) of shapes read
+  // from OGC text: stars with up to four holes, or two stars of which the
+  // larger have holes; each ring reversed in the text or not at random and,
+  // every third pair, repeating its highest vertex (whose neighbours then
+  // lie in a line with it). Each shape is read from its text and from GEOS's
+  // WKB of it (in either byte order by turns), with flags 0 and with
+  // import_non_trusted: each reading must hold the shape's rings (its
+  // polygons' first rings exterior, the others holes, each turned to its
+  // role from its first vertex) and GEOS's area. Then `check_readings`.
+  void run_readings(unsigned seed, int count) {
+    Polygon_pair_generator gen(seed + unsigned(oracle_environment_number("PELLTIDE_ORACLE_SEED", 0)));
+    count = oracle_environment_number("PELLTIDE_ORACLE_PAIRS", count);
+    int valid = 0;
+    for (int trial = 0; trial < count; ++trial) {
+      Ogc_shape shapes[2];
+      for (Ogc_shape& shape : shapes) {
+        std::vector<Paths> polygons = gen.holed_shape(trial % 2 == 0);
+        std::vector<bool> reversed;
+        for (Paths& polygon : polygons)
+          for (Path& ring : polygon) {
+            reversed.push_back(gen.uniform(0, 2) < 1);
+            if (trial % 3 == 2) {
+              const auto top =
+                  std::max_element(ring.begin(), ring.end(), [](const Testing::Xy& p, const Testing::Xy& q) {
+                    return p.second < q.second || (p.second == q.second && p.first < q.first);
+                  });
+              ring.insert(top, *top);
+            }
+          }
+        shape = ogc_shape(std::move(polygons), reversed, trial % 3 == 0);
+      }
+      valid += check_readings(shapes[0], shapes[1], trial);
+    }
+    report(valid, count);
+  }
+
+  // Counts the pairs GEOS found valid, then reports each kind of fault: how
+  // many, and the first 20 pairs.
+  void report(int valid, int count) {
     EXPECT_GE(valid, count * 9 / 10) << "pairs valid to GEOS";
     for (const auto& fault : faults_) {
       std::ostringstream out;
@@ -230,6 +368,68 @@ class Polygon_pairs_oracle : public ::testing::Test {
     if (!geos_.is_valid(ga.get()) || !geos_.is_valid(gb.get())) return false;
     const std::string where = "trial " + std::to_string(trial) + "\n  a = " + geos_.exact_wkt(ga.get()) +
                               "\n  b = " + geos_.exact_wkt(gb.get());
+    check_shapes(pair, a, b, ga.get(), gb.get(), trial, 0, where);
+    return true;
+  }
+
+  // Checks the readings of a pair of shapes against their rings and GEOS's
+  // area; false when GEOS finds one invalid (not checked). On every fourth
+  // pair, the predicates, relate and distance of one reading of each, by
+  // turns, against GEOS's on its own reading, and on every eighth the
+  // overlays, as `check` has them.
+  bool check_readings(const Ogc_shape& sa, const Ogc_shape& sb, int trial) {
+    const Geos_geometry ga = formats_.read_wkt(sa.text), gb = formats_.read_wkt(sb.text);
+    if (!geos_.is_valid(ga.get()) || !geos_.is_valid(gb.get())) return false;
+    const std::string where = "trial " + std::to_string(trial) + "\n  a = " + sa.text + "\n  b = " + sb.text;
+    Shared read[2][4];
+    for (int k = 0; k < 2; ++k) {
+      const Ogc_shape& shape = k ? sb : sa;
+      const GEOSGeometry* g = k ? gb.get() : ga.get();
+      std::vector<unsigned char> wkb = formats_.write_wkb(g, (trial + k) % 2);
+      Byte_buffer buffer(int(wkb.size()), reinterpret_cast<char*>(wkb.data()));
+      Paths rings;
+      std::vector<bool> exterior;
+      for (const Paths& polygon : shape.polygons)
+        for (size_t r = 0; r < polygon.size(); ++r) {
+          rings.push_back(polygon[r]);
+          exterior.push_back(r == 0);
+        }
+      const double area = geos_.area(g);
+      for (int how = 0; how < 4; ++how) {
+        const int flags = how % 2 ? int(import_non_trusted) : 0;
+        const auto type = static_cast<Geometry::Geometry_type>(0);
+        const std::string name =
+            std::string(k ? "b" : "a") + (how < 2 ? " from WKT" : " from WKB") + (flags ? ", not trusted" : "");
+        try {
+          read[k][how] = how < 2 ? Operator_import_from_WKT::local()->execute(flags, type, shape.text, nullptr)
+                                 : Operator_import_from_WKB::local()->execute(flags, type, buffer, nullptr);
+        } catch (const std::exception& e) {
+          fault(name + " throws", where + "\n  " + e.what());
+          return true;
+        }
+        const auto& impl = static_cast<const Multi_path_impl&>(*read[k][how]->get_impl_());
+        bool marks = impl.get_path_count() == int(exterior.size());
+        for (int ring = 0; marks && ring < impl.get_path_count(); ++ring)
+          marks = impl.is_exterior_ring(ring) == exterior[size_t(ring)];
+        if (Testing::paths_of(*read[k][how]) != rings || !marks)
+          fault(name + ": rings", where + "\n  read as " + geos_.exact_wkt(geos_.convert(*read[k][how]).get()));
+        const double read_area = read[k][how]->calculate_area_2D();
+        if (!(std::fabs(read_area - area) <= 1e-9))
+          fault(name + ": area",
+                where + "\n  GEOS " + oracle_number(area) + ", the engine " + oracle_number(read_area));
+      }
+    }
+    if (trial % 4 == 3)
+      check_shapes(Polygon_pair(), read[0][(trial / 4 + 3) % 4], read[1][trial / 4 % 4], ga.get(), gb.get(), trial,
+                   trial % 8 == 3 ? 0 : -1, where);
+    return true;
+  }
+
+  // The checks of one pair that GEOS finds valid. `pair` carries the grid
+  // pair of a moved family (else none); `overlays` is the difference to
+  // check by turns, -1 for no overlay.
+  void check_shapes(const Polygon_pair& pair, const Shared& a, const Shared& b, const GEOSGeometry* ga,
+                    const GEOSGeometry* gb, int trial, int overlays, const std::string& where) {
     Envelope_2D extent;
     a->query_envelope(extent);
     Envelope_2D eb;
@@ -246,9 +446,9 @@ class Polygon_pairs_oracle : public ::testing::Test {
         fault(what + " throws", where + "\n  " + e.what());
       }
     };
-    guarded("an overlay", [&] { check_overlays(a, b, ga.get(), gb.get(), trial % 3, where); });
+    if (overlays >= 0) guarded("an overlay", [&] { check_overlays(a, b, ga, gb, (trial + overlays) % 3, where); });
     guarded("a relation", [&] {
-      const Answers geos = geos_answers(ga.get(), gb.get());
+      const Answers geos = geos_answers(ga, gb);
       std::unique_ptr<Answers> grid;
       if (explained) {
         const Shared grid_a = Testing::polygon(pair.grid_a), grid_b = Testing::polygon(pair.grid_b);
@@ -271,7 +471,7 @@ class Polygon_pairs_oracle : public ::testing::Test {
     });
     guarded("distance", [&] {
       double expected = 0;
-      GEOSDistance_r(geos_.context(), ga.get(), gb.get(), &expected);
+      GEOSDistance_r(geos_.context(), ga, gb, &expected);
       const double d = Operator_distance::local()->execute(*a, *b, nullptr);
       const double scale = std::max(
           {std::fabs(extent.xmin), std::fabs(extent.xmax), std::fabs(extent.ymin), std::fabs(extent.ymax), 1.0});
@@ -280,7 +480,6 @@ class Polygon_pairs_oracle : public ::testing::Test {
       if (!(std::fabs(d - expected) <= allowed))
         fault("distance", where + "\n  GEOS " + oracle_number(expected) + ", the engine " + oracle_number(d));
     });
-    return true;
   }
 
   // Areas of the intersection, the union and one of the differences (a - b,
@@ -352,11 +551,13 @@ class Polygon_pairs_oracle : public ::testing::Test {
   }
 
   Geos_oracle geos_;
+  Testing::Geos_formats formats_;
   std::vector<Testing::Predicate_pair> predicates_;
   std::map<std::string, std::vector<std::string>> faults_;
 };
 
 constexpr int oracle_ci_pairs = 4300;
+constexpr int oracle_reading_ci_pairs = 4000;
 
 TEST_F(Polygon_pairs_oracle, simple_polygons_on_real_coordinates) {
   run(151001, oracle_ci_pairs, [](Polygon_pair_generator& g) { return g.simple(true); });
@@ -387,6 +588,8 @@ TEST_F(Polygon_pairs_oracle, vertices_a_hair_apart_near_1e5) {
 TEST_F(Polygon_pairs_oracle, vertices_a_hair_apart_near_1e6) {
   run(151007, oracle_ci_pairs, [](Polygon_pair_generator& g) { return g.moved(1e6, 1e-9); });
 }
+
+TEST_F(Polygon_pairs_oracle, rings_either_way_read_from_WKT_and_WKB) { run_readings(151008, oracle_reading_ci_pairs); }
 
 }  // namespace
 }  // namespace Geometry

@@ -32,10 +32,10 @@ std::shared_ptr<Geometry> read_shape(Byte_buffer& buffer, int type = 0, int flag
 std::shared_ptr<Geometry> read_shape(const Record_builder& record, int type = 0, int flags = 0) {
   return read_shape(*record.buffer(), type, flags);
 }
-const Multi_path_impl& paths_of(const std::shared_ptr<Geometry>& g) {
+const Multi_path_impl& shape_paths_of(const std::shared_ptr<Geometry>& g) {
   return static_cast<const Multi_path_impl&>(*g->get_impl_());
 }
-int simplicity(const Geometry& g) {
+int shape_simplicity(const Geometry& g) {
   double tolerance = 0;
   return static_cast<const Multi_vertex_geometry_impl&>(*g.get_impl_()).get_is_simple(0.0, tolerance);
 }
@@ -81,28 +81,28 @@ TEST(Operator_import_from_kaldo_shape, round_trips) {
 TEST(Operator_import_from_kaldo_shape, rings_lose_their_closing_point) {
   const auto ring = read_shape(multi_path_record(5, {0}, {{0, 0}, {0, 1}, {1, 1}, {0, 0}}));
   ASSERT_EQ(Geometry::polygon, ring->get_geometry_type());
-  EXPECT_EQ(3, ring->get_impl_() ? paths_of(ring).get_point_count() : 0);
-  EXPECT_TRUE(paths_of(ring).is_closed_path(0));
-  EXPECT_EQ(1, simplicity(*ring));
+  EXPECT_EQ(3, ring->get_impl_() ? shape_paths_of(ring).get_point_count() : 0);
+  EXPECT_TRUE(shape_paths_of(ring).is_closed_path(0));
+  EXPECT_EQ(1, shape_simplicity(*ring));
 
   // A differing last point stays a vertex; the ring is still closed, its
   // simplicity unknown.
   const auto kept = read_shape(multi_path_record(5, {0}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
-  EXPECT_EQ(4, paths_of(kept).get_point_count());
-  EXPECT_TRUE(paths_of(kept).is_closed_path(0));
-  EXPECT_EQ(-1, simplicity(*kept));
+  EXPECT_EQ(4, shape_paths_of(kept).get_point_count());
+  EXPECT_TRUE(shape_paths_of(kept).is_closed_path(0));
+  EXPECT_EQ(-1, shape_simplicity(*kept));
 
   // A polyline path repeating its start stays open with the repeated point.
   const auto line = read_shape(multi_path_record(3, {0}, {{0, 0}, {0, 1}, {0, 0}}));
-  EXPECT_EQ(3, paths_of(line).get_point_count());
-  EXPECT_FALSE(paths_of(line).is_closed_path(0));
+  EXPECT_EQ(3, shape_paths_of(line).get_point_count());
+  EXPECT_FALSE(shape_paths_of(line).is_closed_path(0));
 }
 
 TEST(Operator_import_from_kaldo_shape, parts) {
   // Equal starts drop an empty part.
   const auto two = read_shape(multi_path_record(3, {0, 2, 2}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}));
-  EXPECT_EQ(2, paths_of(two).get_path_count());
-  EXPECT_EQ(2, paths_of(two).get_path_start(1));
+  EXPECT_EQ(2, shape_paths_of(two).get_path_count());
+  EXPECT_EQ(2, shape_paths_of(two).get_path_start(1));
 
   // A one-point ring gives one vertex; the next ring's values stay aligned.
   Record_builder r;
@@ -111,14 +111,14 @@ TEST(Operator_import_from_kaldo_shape, parts) {
   r.f64(1).f64(5);
   for (double z : {1.0, 2.0, 3.0, 4.0, 2.0}) r.f64(z);
   const auto ring = read_shape(r);
-  const auto& impl = paths_of(ring);
+  const auto& impl = shape_paths_of(ring);
   ASSERT_EQ(2, impl.get_path_count());
   EXPECT_EQ(1, impl.get_path_size(0));
   EXPECT_EQ(3, impl.get_path_size(1));
   EXPECT_EQ(1.0, impl.get_attribute_as_dbl(Vertex_description::z, 0, 0));
   EXPECT_EQ(2.0, impl.get_attribute_as_dbl(Vertex_description::z, 1, 0));
   EXPECT_EQ(4.0, impl.get_attribute_as_dbl(Vertex_description::z, 3, 0));
-  EXPECT_EQ(-1, simplicity(*ring));
+  EXPECT_EQ(-1, shape_simplicity(*ring));
 }
 
 TEST(Operator_import_from_kaldo_shape, identifier_interval_and_stored_envelope) {
@@ -140,8 +140,8 @@ TEST(Operator_import_from_kaldo_shape, identifier_interval_and_stored_envelope) 
   checked->query_envelope(box);
   EXPECT_EQ(3.0, box.xmax);
   EXPECT_EQ(4.0, box.ymax);
-  EXPECT_EQ(1, simplicity(*trusted));
-  EXPECT_EQ(-1, simplicity(*checked));
+  EXPECT_EQ(1, shape_simplicity(*trusted));
+  EXPECT_EQ(-1, shape_simplicity(*checked));
   read_shape(liar, Geometry::envelope, Shape_reader::import_shape_non_trusted)->query_envelope(box);
   EXPECT_EQ(3.0, box.xmax);
 }
@@ -231,7 +231,7 @@ TEST(Operator_import_from_kaldo_shape, curves_are_read_as_straight_segments) {
   curves.i32(2).i32(0).i32(1).bytes(std::vector<unsigned char>(20, 0));
   curves.i32(1).i32(5).bytes(std::vector<unsigned char>(44, 0));
   const auto ring = read_shape(curves);
-  EXPECT_EQ(3, paths_of(ring).get_point_count());
+  EXPECT_EQ(3, shape_paths_of(ring).get_point_count());
 }
 
 TEST(Operator_import_from_kaldo_shape, byte_order_of_the_caller_buffer) {

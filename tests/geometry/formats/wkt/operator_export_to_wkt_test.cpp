@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -9,7 +10,13 @@
 
 #include "geometry/factory/operator_factory_local.h"
 #include "geometry/formats/ogc_flags.h"
+#include "geometry/formats/wkb/operator_export_to_wkb.h"
+#include "geometry/formats/wkt/operator_import_from_wkt.h"
 #include "geometry/model/envelope.h"
+#include "geometry/operators/overlay/operator_union.h"
+#include "geometry/operators/simplify/operator_simplify.h"
+#include "geometry/storage/byte_buffer.h"
+#include "test_data_dir.h"
 #include "tests/geometry/formats/format_samples.h"
 #include "tests/geometry/formats/geos_formats.h"
 #include "tests/support/refused_geometries.h"
@@ -131,6 +138,42 @@ TEST(Operator_export_to_WKT, read_by_geos) {
         s.geometry->has_attribute(Vertex_description::z) ? Geos_formats::M_in::nowhere : Geos_formats::M_in::z;
     geos.expect_same(geos.read_wkt(text).get(), *s.geometry, m_in, s.name + ": " + text);
   }
+}
+
+// The writers write a polygon's rings as the engine holds them. The union
+// of two neighbours whose shared border lies 0.1 mm apart holds a gap as an
+// exterior ring that touches itself, which the engine's model allows and
+// GEOS does not; Operator_simplify_OGC first gives its OGC form, a hole.
+TEST(Operator_export_to_WKT, an_OGC_valid_form_of_a_union_through_simplify_OGC) {
+  std::ifstream file(std::string(PELLTIDE_TEST_DATA) + "/borders_tenth_mm.wkt");
+  std::string line;
+  std::vector<std::shared_ptr<Geometry>> neighbours;
+  const Geos_formats geos;
+  Geos_oracle oracle;
+  while (std::getline(file, line)) {
+    ASSERT_EQ("", oracle.validity_reason(geos.read_wkt(line).get()));
+    neighbours.push_back(
+        Operator_import_from_WKT::local()->execute(0, static_cast<Geometry::Geometry_type>(0), line, nullptr));
+  }
+  ASSERT_EQ(2u, neighbours.size());
+  const auto both = Operator_union::local()->execute(neighbours[0], neighbours[1], nullptr, nullptr);
+  Point_2D where;
+  EXPECT_EQ("Ring Self-intersection", oracle.validity_reason(geos.read_wkt(wkt(*both)).get(), &where));
+  EXPECT_EQ(500000, where.x);
+  EXPECT_EQ(4960000, where.y);
+
+  const auto ogc = Operator_simplify_OGC::local()->execute(both, nullptr, false, nullptr);
+  const auto text = geos.read_wkt(wkt(*ogc));
+  EXPECT_EQ("", oracle.validity_reason(text.get()));
+  const auto record = Operator_export_to_WKB::local()->execute(0, *ogc, nullptr);
+  const auto binary =
+      geos.read_wkb(reinterpret_cast<const unsigned char*>(record->data()), static_cast<size_t>(record->size()));
+  EXPECT_EQ("", oracle.validity_reason(binary.get()));
+  int holes = 0;
+  for (int k = 0; k < GEOSGetNumGeometries_r(oracle.context(), text.get()); ++k)
+    holes += GEOSGetNumInteriorRings_r(oracle.context(), GEOSGetGeometryN_r(oracle.context(), text.get(), k));
+  EXPECT_EQ(19, holes);
+  EXPECT_NEAR(both->calculate_area_2D(), oracle.area(text.get()), 1e-9 * both->calculate_area_2D());
 }
 
 }  // namespace

@@ -30,8 +30,6 @@ using Testing::Paths;
 
 Shared label(const Shared& g) { return Operator_label_point::local()->execute(g, nullptr); }
 Point_2D label_xy(const Shared& g) { return static_cast<const Point&>(*label(g)).get_xy(); }
-using Testing::polygon;
-using Testing::polyline;
 
 TEST(Operator_label_point, every_geometry_type) {
   EXPECT_EQ(10203,
@@ -47,13 +45,15 @@ TEST(Operator_label_point, every_geometry_type) {
   } const cases[] = {
       {"an envelope: its centre", std::make_shared<Envelope>(0, 0, 10, 4), {5, 2}},
       {"a multipoint: the vertex nearest its envelope's centre", points, {4, 1}},
-      {"a square: its centroid", polygon({Testing::rect(0, 0, 10, 10)}), {5, 5}},
-      {"a triangle: its centroid", polygon({{{0, 0}, {0, 3}, {3, 0}}}), {1, 1}},
-      {"a first ring without area: its envelope's centre", polygon({{{0, 0}, {2, 2}, {4, 4}, {1, 1}}}), {2, 2}},
+      {"a square: its centroid", Testing::polygon({Testing::rect(0, 0, 10, 10)}), {5, 5}},
+      {"a triangle: its centroid", Testing::polygon({{{0, 0}, {0, 3}, {3, 0}}}), {1, 1}},
+      {"a first ring without area: its envelope's centre",
+       Testing::polygon({{{0, 0}, {2, 2}, {4, 4}, {1, 1}}}),
+       {2, 2}},
       {"a polyline: the middle vertex of the longest path",
-       polyline({{{0, 0}, {1, 0}, {2, 0}, {10, 0}}, {{0, 5}, {1, 5}}}),
+       Testing::polyline({{{0, 0}, {1, 0}, {2, 0}, {10, 0}}, {{0, 5}, {1, 5}}}),
        {2, 0}},
-      {"two-point paths: the middle of the longest", polyline({{{0, 0}, {2, 0}}, {{0, 5}, {0, 9}}}), {0, 7}},
+      {"two-point paths: the middle of the longest", Testing::polyline({{{0, 0}, {2, 0}}, {{0, 5}, {0, 9}}}), {0, 7}},
   };
   for (const Case& c : cases) {
     const Shared result = label(c.geometry);
@@ -79,7 +79,7 @@ TEST(Operator_label_point, every_geometry_type) {
 
 TEST(Operator_label_point, a_centroid_outside_gives_a_scan_line_point) {
   // A U whose centroid lies in the notch.
-  const Shared u = polygon({{{0, 0}, {0, 10}, {2, 10}, {2, 2}, {8, 2}, {8, 10}, {10, 10}, {10, 0}}});
+  const Shared u = Testing::polygon({{{0, 0}, {0, 10}, {2, 10}, {2, 2}, {8, 2}, {8, 10}, {10, 10}, {10, 0}}});
   const Point_2D centroid = OperatorLabelPointCursor::CalculateCentroidOfRing(static_cast<const Polygon&>(*u), 0, 0);
   ASSERT_EQ(Polygon_utils::pip_outside,
             Polygon_utils::is_point_in_polygon_2D(static_cast<const Polygon&>(*u), centroid, 0));
