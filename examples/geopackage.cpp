@@ -3,7 +3,8 @@
 // new SQLite file without a geodatabase catalog, the GeoPackage tables, the
 // spatial reference row of the shapes, a table of points with its geometry
 // column, rows as GeoPackage geometry blobs, a spatial index and the
-// contents' extent. Writes places.gpkg (or the file named by the first
+// contents' extent, and a table of polygons whose blobs are of its column's
+// type. Writes places.gpkg (or the file named by the first
 // argument), reads it back and exits 1 when an answer is not the expected one.
 #include <cstdio>
 #include <memory>
@@ -12,7 +13,10 @@
 #include "geodatabase/core/geopackage_blob.h"
 #include "geodatabase/storage/database.h"
 #include "geodatabase/storage/sqlite_functions.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/formats/ogc_flags.h"
 #include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 
 namespace Gdb = Kaldo_pelltide::Geodatabase;
@@ -66,10 +70,22 @@ int main(int argc, char** argv) {
     run("select CreateSpatialIndex(NULL, 'places', 'geom', 'RTREEXY')");  // the R*Tree readers look for
 
     // The table's row of gpkg_contents, written by AddGeometryColumn with
-    // spatial reference 0 and no extent, given both.
-    run("update gpkg_contents set srs_id = 3857, min_x = (select min(ST_MinX(geom)) from places), "
+    // the column's spatial reference and no extent, given its extent.
+    run("update gpkg_contents set min_x = (select min(ST_MinX(geom)) from places), "
         "min_y = (select min(ST_MinY(geom)) from places), max_x = (select max(ST_MaxX(geom)) from places), "
         "max_y = (select max(ST_MaxY(geom)) from places) where table_name = 'places'");
+
+    // A column of one geometry type holds blobs of that type only, and the
+    // blob is made before it is bound: its flags say the column's type. A
+    // polygon of one part as a POLYGON (by default a MULTIPOLYGON, what a
+    // MULTIPOLYGON column takes); a polygon of more parts is refused.
+    run("create table districts (fid integer primary key autoincrement, name text)");
+    run("select AddGeometryColumn(NULL, 'districts', 'geom', 3857, 'polygon')");
+    Geo::Polygon harbour;
+    harbour.add_envelope(Geo::Envelope_2D(0, -5000, 6000, 7000), false);
+    Gdb::Command district = db->create_command("insert into districts (name, geom) values ('Harbour', ?)");
+    district.bind(1, Gdb::geopackage_geometry_blob(harbour, 3857, Geo::export_as_polygon));
+    district.execute();
     Gdb::Database::close(db);
     // [end-readme]
 
@@ -86,6 +102,9 @@ int main(int argc, char** argv) {
         text("select min_x || ' ' || min_y || ' ' || max_x || ' ' || max_y || ' ' || srs_id from gpkg_contents");
     std::printf("contents: %s\n", extent.c_str());
     check(extent == "1000.0 -4000.0 5000.0 6000.0 3857", "the contents' extent and spatial reference");
+    // After the blob's header and envelope, its WKB: the byte order, then
+    // the type, 3 for a POLYGON.
+    check(text("select hex(substr(geom, 41, 5)) from districts") == "0103000000", "the district a POLYGON");
     Gdb::Database::close(db);
   } catch (const std::exception& e) {  // geodatabase_error says what and where
     std::printf("FAIL %s\n", e.what());

@@ -371,7 +371,9 @@ class Generator:
             out = [(FE, lin(E_FE)), (FN, lin(E_FN)), (CM, ang(E_LON_NAT)), (LAT_ORIGIN, ang(E_LAT_NAT))]
             if on_sphere:
                 return PRJ["Lambert_Azimuthal_Equal_Area"], out
-            return PRJ["Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere"], out + [(AUXS, 0.0)]
+            # EPSG's spherical form on an ellipsoid takes the sphere of its
+            # authalic radius, the latitudes as they are: sphere type 2.
+            return PRJ["Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere"], out + [(AUXS, 2.0)]
         if method == 9801:
             need(E_FE, E_FN, E_LON_NAT, E_LAT_NAT, E_K_NAT)
             return PRJ["Lambert_Conformal_Conic"], [(FE, lin(E_FE)), (FN, lin(E_FN)), (CM, ang(E_LON_NAT)),

@@ -33,6 +33,7 @@
 #include "routing/solve/shortest_path_search.h"
 #include "routing/solve/traversal_result.h"
 #include "tests/geodatabase/data_gen/network_generator.h"
+#include "tests/routing/directions/assembly/language_documents.h"
 #include "tests/routing/route_test_network.h"
 
 namespace {
@@ -156,14 +157,19 @@ std::string route_solve_file_text(const std::string& path) {
   return text.str();
 }
 
-// Constant texts for the default style's maneuver and stop groups, as a
-// language of its own (a document of the installed language's id and style
-// would be passed over).
-const char* const route_solve_group_language =
-    R"({"directions":{"settings":{"style":[{"id":"ZA Duruzed","language":{"id":"en-groups","strings":[)"
-    R"({"id":"DirectionDrive","rule":"{Drive}"},{"id":"DirectionLength","rule":"{Length}"},)"
-    R"({"id":"DirectionTime","rule":"{Time}"},{"id":"DirectionCumulativeLength","rule":"{So far}"},)"
-    R"({"id":"StopSummary","rule":"{Stop}"},{"id":"StopFullTime","rule":"{Stop time}"}]}}]}}})";
+// Constant texts for the default style's maneuver and stop groups and its
+// instructions' own texts, as a language of its own.
+std::string route_solve_group_language() {
+  return Ruvalo::Directions_test::language_document(
+      "ZA Duruzed", "en-groups",
+      Ruvalo::Directions_test::with_instruction_strings(
+          "ZA Duruzed", {{"DirectionDrive", "{Drive}"},
+                         {"DirectionLength", "{Length}"},
+                         {"DirectionTime", "{Time}"},
+                         {"DirectionCumulativeLength", "{So far}"},
+                         {"StopSummary", "{Stop}"},
+                         {"StopFullTime", "{Stop time}"}}));
+}
 
 void BM_route_solve_directions_10_stops_10e6(benchmark::State& state) {
   Route_solve_set_up set_up;
@@ -171,7 +177,7 @@ void BM_route_solve_directions_10_stops_10e6(benchmark::State& state) {
   with.return_directions = true;
   with.directions_time_attribute_name = "Minutes";
   // The test language when every template it uses can be built; else
-  // constant texts of the style's groups (the maneuvers' own texts left out).
+  // constant texts.
   bool full_language = true;
   set_up.task.set_directions_json_content(route_solve_file_text(PELLTIDE_TEST_DATA "/directions_language_en.json"));
   try {
@@ -180,7 +186,7 @@ void BM_route_solve_directions_10_stops_10e6(benchmark::State& state) {
     set_up.task.solve(probe, Ruvalo::Route_cancel());
   } catch (const Ruvalo::Ruvalo_exception&) {
     full_language = false;
-    set_up.task.set_directions_json_content(route_solve_group_language);
+    set_up.task.set_directions_json_content(route_solve_group_language());
   }
   std::size_t maneuvers = 0, strings = 0;
   double with_minutes = 0, without_minutes = 0;
@@ -207,13 +213,19 @@ void BM_route_solve_directions_10_stops_10e6(benchmark::State& state) {
 }
 BENCHMARK(BM_route_solve_directions_10_stops_10e6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The walking style's groups and landmark events as constant texts.
-const char* const route_solve_landmark_language =
-    R"({"directions":{"settings":{"style":[{"id":"ZE Videdi","language":{"id":"en-landmarks","strings":[)"
-    R"({"id":"campusDirectionWalk","rule":"{Walk}"},{"id":"DirectionLength","rule":"{Length}"},)"
-    R"({"id":"DirectionTime","rule":"{Time}"},{"id":"StopSummary","rule":"{Stop}"},)"
-    R"({"id":"campusEventLandmarkManeuverGuidance","rule":"{At the landmark}"},)"
-    R"({"id":"campusEventLandmarkPassageVerification","rule":"{Past the landmark}"}]}}]}}})";
+// The walking style's groups, its instructions' own texts and the landmark
+// events as constant texts.
+std::string route_solve_landmark_language() {
+  return Ruvalo::Directions_test::language_document(
+      "ZE Videdi", "en-landmarks",
+      Ruvalo::Directions_test::with_instruction_strings(
+          "ZE Videdi", {{"campusDirectionWalk", "{Walk}"},
+                        {"DirectionLength", "{Length}"},
+                        {"DirectionTime", "{Time}"},
+                        {"StopSummary", "{Stop}"},
+                        {"campusEventLandmarkManeuverGuidance", "{At the landmark}"},
+                        {"campusEventLandmarkPassageVerification", "{Past the landmark}"}}));
+}
 
 // A network of 300 x 300 crossings with named streets; with landmark
 // sources, its street source searches the class "Landmarks" within 8 m at
@@ -262,7 +274,7 @@ void route_solve_add_landmarks(Route_solve_set_up& set_up) {
   transaction->commit();
   set_up.settings.return_directions = true;
   set_up.settings.directions_time_attribute_name = "Minutes";
-  set_up.task.set_directions_json_content(route_solve_landmark_language);
+  set_up.task.set_directions_json_content(route_solve_landmark_language());
 }
 
 void BM_route_solve_landmarks_10_stops(benchmark::State& state) {

@@ -2,11 +2,17 @@
 // 33N and to Web Mercator through the spatial references' conversion wrapper
 // (Projection_utils::PE_geog_to_proj: batches of 1000 points through the
 // engine, written back into the polyline), side by side with the peer's
-// proj_trans_generic on the same points in degrees, in one run.
+// proj_trans_generic on the same points in degrees, in one run. Then
+// spatial references made from the texts GDAL writes for 30 common systems
+// (tests/geometry/data/gdal_wkt.tsv, WKT1 and its ESRI form; each made and
+// dropped) beside the peer's proj_create on the same texts: the 50 both
+// have read all along, and the 8 of GDAL's WKT1 the engine reads since.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,5 +91,53 @@ void project_polyline(benchmark::State& state) {
 }
 
 BENCHMARK(project_polyline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The texts of one of the two sets above.
+std::vector<std::string> gdal_texts_(bool newly_read) {
+  std::ifstream file(std::string(PELLTIDE_TEST_DATA) + "/gdal_wkt.tsv");
+  std::vector<std::string> texts;
+  std::string line;
+  std::getline(file, line);
+  while (std::getline(file, line)) {
+    std::istringstream fields(line);
+    std::string code, form, text;
+    std::getline(fields, code, '\t');
+    std::getline(fields, form, '\t');
+    std::getline(fields, text);
+    if (form == "WKT2_2019" || code == "8857") continue;
+    const bool gdal_new = form == "WKT1_GDAL" && (code == "3031" || code == "3035" || code == "3395" ||
+                                                  code == "3413" || code == "3577" || code == "3857" ||
+                                                  code == "5070" || code == "102100");
+    if (gdal_new == newly_read) texts.push_back(text);
+  }
+  return texts;
+}
+
+void from_text(benchmark::State& state) {
+  const std::vector<std::string> texts = gdal_texts_(state.range(0) != 0);
+  if (texts.empty()) {
+    state.SkipWithError("no texts");
+    return;
+  }
+  PJ_CONTEXT* context = proj_context_create();
+  size_t e = 0, p = 0;
+  Kaldo_pelltide::Bench::side_by_side(
+      state,
+      [&] {
+        const auto sr = Spatial_reference::create(texts[e++ % texts.size()]);
+        benchmark::DoNotOptimize(sr.get());
+      },
+      [&] {
+        PJ* crs = proj_create(context, texts[p++ % texts.size()].c_str());
+        benchmark::DoNotOptimize(crs);
+        proj_destroy(crs);
+      },
+      static_cast<std::int64_t>(texts.size()));
+  proj_context_destroy(context);
+  state.counters["texts"] = static_cast<double>(texts.size());
+  state.SetLabel(state.range(0) != 0 ? "gdal_newly_read" : "read_before");
+}
+
+BENCHMARK(from_text)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -30,6 +30,20 @@ std::shared_ptr<Geometry::Geometry> project_shape(const std::shared_ptr<Geometry
                                                   const std::shared_ptr<Geometry::Spatial_reference>& from,
                                                   const std::shared_ptr<Geometry::Spatial_reference>& to);
 
+/// A caller's search geometry given in `from`, in `to`: the region its edges,
+/// straight in `from`, bound there. A polyline or polygon (an envelope as its
+/// polygon) is densified in `from` before it is projected, its pieces
+/// shortened until the projected middle of each lies within `to`'s xy
+/// tolerance of the projected piece, with at most search_shape_max_vertices
+/// (beyond that, pieces of the shortest length that many allow). Points,
+/// multipoints, curves and identity transformations project as
+/// project_shape does. Projection failures pass on.
+std::shared_ptr<Geometry::Geometry> project_search_shape(const std::shared_ptr<Geometry::Geometry>& geometry,
+                                                         const std::shared_ptr<Geometry::Spatial_reference>& from,
+                                                         const std::shared_ptr<Geometry::Spatial_reference>& to);
+/// The most vertices project_search_shape makes of a search geometry.
+constexpr int search_shape_max_vertices = 1 << 16;
+
 /// The VQ shape blob of the geometry, simplified on `spatial_reference`
 /// (null: planar) and written with `srid` on `grid`; a missing z takes
 /// `*default_z` when given. `*stored` receives the envelope of what was

@@ -15,6 +15,10 @@ namespace {
 const char placeholder_mark_[] = "_____";
 constexpr std::size_t placeholder_mark_length_ = 5;
 constexpr std::size_t name_limit_ = 128;
+// The declared types of GeoPackage geometry columns, lower case.
+const char* const geopackage_geometry_types_[] = {
+    "geometry",   "point",           "linestring",   "polygon",
+    "multipoint", "multilinestring", "multipolygon", "geometrycollection"};
 
 bool starts_with_(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -289,6 +293,11 @@ Value_type get_type(const std::string& declared_type) {
   for (char c : declared_type) t += ascii_lower_(c);
   const auto has = [&](const char* word) { return t.find(word) != std::string::npos; };
   if (t.empty()) return Value_type::blob;
+  // A GeoPackage geometry column declares its geometry type, and "point"
+  // holds "int": its GeoPackage blobs are blobs.
+  for (const char* geometry_type : geopackage_geometry_types_) {
+    if (t == geometry_type) return Value_type::blob;
+  }
   if (has("int")) {
     if (t == "int16") return Value_type::int16;
     if (t == "int32") return Value_type::int32;

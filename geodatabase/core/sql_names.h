@@ -108,6 +108,8 @@ boost::uuids::uuid from_string(const char* text, std::size_t size);
 /// above 14 throw geodatabase_error 77.
 std::string get_type_name(Value_type type);
 /// The value type of an SQL declared type (ASCII case ignored): empty → blob,
+/// a GeoPackage geometry type name (GEOMETRY, POINT, LINESTRING, POLYGON,
+/// MULTIPOINT, MULTILINESTRING, MULTIPOLYGON, GEOMETRYCOLLECTION) → blob,
 /// then by the words int, char/clob/text, blob, real/floa/doub; else none.
 Value_type get_type(const std::string& declared_type);
 /// The same for a C string; null gives Value_type::none.

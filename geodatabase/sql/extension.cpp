@@ -114,18 +114,31 @@ void db_connection_info_free(void* pointer) {
   sqlite3_free(info);
 }
 
+namespace {
+
+// temp.st_gpvtspindex_interface over the registered GPVTSpIndex module.
+int create_geopackage_interface_table_(sqlite3* db) {
+  db_sql_builder name, sql;
+  int rc = db_make_geopackage_vtspindex_table_name(1, &name);
+  if (rc == 0) {
+    rc = SES_wsprintf(&sql, "CREATE VIRTUAL TABLE IF NOT EXISTS %W USING GPVTSpIndex ()", db_sql_builder_text(&name));
+  }
+  rc = rc == 0 ? db_run_statement(db, db_sql_builder_text(&sql), nullptr) : SQLITE_NOMEM;
+  db_sql_builder_free(&name);
+  db_sql_builder_free(&sql);
+  return rc;
+}
+
+}  // namespace
+
+int db_restore_temporary_tables(sqlite3* db) {
+  const db_connection_info* info = record_of_(db);
+  return info != nullptr && info->is_geopackage ? create_geopackage_interface_table_(db) : SQLITE_OK;
+}
+
 int db_enable_geopackage(sqlite3* db, db_connection_info* info, bool at_setup) {
   int rc = db_register_gpvtspindex_module(db, info);
-  if (rc == SQLITE_OK) {
-    db_sql_builder name, sql;
-    rc = db_make_geopackage_vtspindex_table_name(1, &name);
-    if (rc == 0) {
-      rc = SES_wsprintf(&sql, "CREATE VIRTUAL TABLE IF NOT EXISTS %W USING GPVTSpIndex ()", db_sql_builder_text(&name));
-    }
-    rc = rc == 0 ? db_run_statement(db, db_sql_builder_text(&sql), nullptr) : SQLITE_NOMEM;
-    db_sql_builder_free(&name);
-    db_sql_builder_free(&sql);
-  }
+  if (rc == SQLITE_OK) rc = create_geopackage_interface_table_(db);
   if (!at_setup) {
     for (const Registered_function_& f : functions_) {
       if (f.where == geopackage_) register_(db, info, f);

@@ -53,6 +53,13 @@ void db_enable_statement_cache(sqlite3* db);
 /// them again. Any thread that owns the connection.
 void db_finalize_cached_statements(sqlite3* db);
 
+/// Makes again the temporary tables the extension keeps on the connection
+/// (on a GeoPackage, temp.st_gpvtspindex_interface): SQLite drops every
+/// temporary table when a connection's temp_store changes, so an opener that
+/// changes it after the extension ran calls this. SQLite's result code; 0 on
+/// a connection that keeps none.
+int db_restore_temporary_tables(sqlite3* db);
+
 /// Registers the extension on the connection: SQLite's result code (0, 7
 /// when the record cannot be allocated, else the failing probe's or module
 /// registration's code). Sets *error_message to null.

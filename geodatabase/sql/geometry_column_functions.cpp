@@ -248,6 +248,7 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
   // The registry row names the table exactly as its contents row does:
   // readers of the standard join the two tables on that name.
   std::u16string registered_table = t;
+  bool entered_contents = false;
   if (gp) {
     db_statement st;
     rc = db_prepare_formatted(db, &st.s,
@@ -265,6 +266,7 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
       if (rc == SQLITE_OK) rc = sqlite3_bind_text16(enter.s, 3, t, -1, SQLITE_TRANSIENT);
       if (rc == SQLITE_OK) rc = sqlite3_step(enter.s);
       if (rc != SQLITE_ROW) return db_report_sqlite_error(context, name, rc, 10);
+      entered_contents = true;
     } else if (rc != SQLITE_ROW) {
       return db_report_sqlite_error(context, name, rc, 10);
     }
@@ -302,7 +304,18 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 8);
   rc = sqlite3_step(insert.s);
   if (rc != SQLITE_DONE) return db_report_sqlite_error(context, name, rc, 9);
-  sqlite3_result_int64(context, sqlite3_last_insert_rowid(db));
+  const sqlite3_int64 rowid = sqlite3_last_insert_rowid(db);
+  // The contents row entered above, before the registry had the column,
+  // took srs_id 0; the standard has it name the column's reference.
+  if (entered_contents) {
+    db_statement update;
+    rc = db_prepare_formatted(db, &update.s, "UPDATE %U.gpkg_contents SET srs_id = ? WHERE table_name = ?", s);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(update.s, 1, srid);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text16(update.s, 2, registered_table.c_str(), -1, SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK) rc = sqlite3_step(update.s);
+    if (rc != SQLITE_DONE) return db_report_sqlite_error(context, name, rc, 10);
+  }
+  sqlite3_result_int64(context, rowid);
   return SQLITE_OK;
 }
 

@@ -279,8 +279,8 @@ int create_gpkg_tables_(sqlite3_context* context, int argc, sqlite3_value** argv
                            "clean up before attempting to install GeoPackage.");
   }
   // Present: srs, contents, columns, extensions, data columns, metadata,
-  // metadata reference, tile matrix metadata.
-  int present[8] = {};
+  // metadata reference, tile matrix metadata, data column constraints.
+  int present[9] = {};
   rc = db_tables_exist(db, s, u"gpkg_geometry_columns", u"gpkg_spatial_ref_sys", u"gpkg_contents", &present[2],
                        &present[0], &present[1]);
   if (rc == SQLITE_OK) {
@@ -288,8 +288,8 @@ int create_gpkg_tables_(sqlite3_context* context, int argc, sqlite3_value** argv
                          &present[4], &present[5]);
   }
   if (rc == SQLITE_OK) {
-    rc = db_tables_exist(db, s, u"gpkg_metadata_reference", u"gpkg_tile_matrix_metadata", nullptr, &present[6],
-                         &present[7], nullptr);
+    rc = db_tables_exist(db, s, u"gpkg_metadata_reference", u"gpkg_tile_matrix_metadata",
+                         u"gpkg_data_column_constraints", &present[6], &present[7], &present[8]);
   }
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 1);
   bool all = true;
@@ -372,8 +372,16 @@ int create_gpkg_tables_(sqlite3_context* context, int argc, sqlite3_value** argv
         {"matrix_height", 28, 38, false},
         {"pixel_x_size", 29, 30, false},
         {"pixel_y_size", 31, 32, false}}},
+      // The standard's companion of gpkg_data_columns, which its
+      // constraint_name refers to; readers require the two together.
+      {"gpkg_data_column_constraints",
+       "gpkg_data_column_constraints (constraint_name TEXT NOT NULL, constraint_type TEXT NOT NULL, value TEXT, min "
+       "NUMERIC, min_is_inclusive BOOLEAN, max NUMERIC, max_is_inclusive BOOLEAN, description TEXT, CONSTRAINT "
+       "gdcc_ntv UNIQUE (constraint_name, constraint_type, value))",
+       33,
+       {}},
   };
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < 8; ++i) {
     if (present[i + 1]) continue;
     const Gpkg_table_& t = tables[i];
     rc = run_qualified_(db, s, "CREATE TABLE ", t.columns);

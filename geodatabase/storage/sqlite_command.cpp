@@ -346,8 +346,10 @@ void Sqlite_command::require_not_null_(int column) {
 
 sqlite3_value* Sqlite_command::non_null_number_(int column) {
   sqlite3_value* value = sqlite3_column_value(row_statement_(), column);
-  if (sqlite3_value_type(value) == SQLITE_NULL)
-    throw geodatabase_error(null_row_value, column_name_(statement_, column));
+  const int type = sqlite3_value_type(value);
+  if (type == SQLITE_NULL) throw geodatabase_error(null_row_value, column_name_(statement_, column));
+  // SQLite would read its bytes as a text and give 0 for most.
+  if (type == SQLITE_BLOB) throw_unreadable_value_(column, "A blob is not a number.");
   return value;
 }
 
@@ -468,7 +470,17 @@ Value_type Sqlite_command::get_column_type(int column) {
   const Value_type declared = column >= 0 && static_cast<std::size_t>(column) < declared_types_.size()
                                   ? declared_types_[static_cast<std::size_t>(column)]
                                   : get_type(sqlite3_column_decltype(statement_, column));
-  if (declared != Value_type::none) return declared;
+  if (declared != Value_type::none) {
+    // A stored blob never reads as a number, whatever its column declares.
+    const bool number = declared == Value_type::int16 || declared == Value_type::int32 ||
+                        declared == Value_type::int64 || declared == Value_type::float32 ||
+                        declared == Value_type::float64 || declared == Value_type::date;
+    if (number && row_state_ == row_ && !(column == 0 && on_row_by_id_()) &&
+        sqlite3_column_type(row_statement_(), column) == SQLITE_BLOB) {
+      return Value_type::blob;
+    }
+    return declared;
+  }
   switch (sqlite3_column_type(row_statement_(), column)) {
     case SQLITE_INTEGER: return Value_type::int64;
     case SQLITE_FLOAT: return Value_type::float64;

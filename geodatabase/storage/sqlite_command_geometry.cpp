@@ -31,7 +31,7 @@ void Sqlite_command::set_spatial_relation(Spatial_operator relation, boost::opti
 void Sqlite_command::set_search_geometry(std::shared_ptr<Geometry::Geometry> geometry,
                                          std::shared_ptr<Geometry::Spatial_reference> spatial_reference) {
   if (geometry && spatial_reference) {
-    search_geometry_ = project_shape(geometry, spatial_reference, table_spatial_reference_);
+    search_geometry_ = project_search_shape(geometry, spatial_reference, table_spatial_reference_);
   } else {
     search_geometry_ = std::move(geometry);
   }

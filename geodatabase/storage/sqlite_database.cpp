@@ -97,7 +97,10 @@ void Sqlite_database::open_(const std::string& path, int flags, bool read_only_f
   // touches, and once SQLite's sub-journal has spilled to a temporary file
   // it stays a file (a dozen writes per row). Temporary tables and indexes
   // live in memory too, as on the platform's own SQLite.
+  // The change drops the temporary tables the spatial SQL extension made as
+  // the connection opened (a GeoPackage's spatial-index interface): made again.
   if (rc == SQLITE_OK) rc = sqlite3_exec(handle, "PRAGMA temp_store = memory", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = db_restore_temporary_tables(handle);
   if (rc == SQLITE_OK) rc = register_stored_rows(handle);
   if (rc != SQLITE_OK) {
     std::string message = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);

@@ -73,6 +73,13 @@ void Internal_utils::check_xy_range(const Envelope_2D& box) {
                   std::isfinite(box.ymax));
 }
 
+void Internal_utils::check_distance_reach(double distance, Envelope_2D box, double growth) {
+  if (!std::isfinite(distance)) throw std::invalid_argument(non_finite_distance_message);
+  if (growth > 0) box.inflate(growth, growth);
+  if (std::isfinite(box.xmin) && std::isfinite(box.ymin) && std::isfinite(box.xmax) && std::isfinite(box.ymax))
+    check_xy_range(box);
+}
+
 double Internal_utils::calculate_tolerance_from_geometry(const Spatial_reference* sr, const Envelope_2D& envelope,
                                                          bool conservative) {
   return working_tolerance(envelope.calculate_tolerance_from_envelope(), position_tolerance(sr), conservative);

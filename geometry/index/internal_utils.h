@@ -137,6 +137,17 @@ class Internal_utils {
   static void check_vertices_xy_range(const Geometry& operand);
   /// The same for a box an operator clips to, as the polygon it bounds.
   static void check_xy_range(const Envelope_2D& box);
+  /// The what() of the std::invalid_argument that refuses a distance that
+  /// is NaN or infinite, to buffer or offset by.
+  static constexpr const char* non_finite_distance_message = "the distance is not finite";
+  /// The refusals of an operator that moves lines and areas by a distance
+  /// (the buffers, offset), before it builds anything: a distance that is
+  /// NaN or infinite, std::invalid_argument(non_finite_distance_message);
+  /// then `box`, the operand's envelope, grown by `growth` (what the
+  /// distance moves its lines outwards, 0 where it only shrinks them), as
+  /// check_xy_range refuses a box. A box with a bound that is not finite
+  /// passes: the operators' vertex checks refuse it.
+  static void check_distance_reach(double distance, Envelope_2D box, double growth);
 
   /// A quad tree of height 8 over the multipath's loose envelope holding
   /// every segment, closing segments included, valued by its start vertex

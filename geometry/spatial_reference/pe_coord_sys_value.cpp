@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "common/numeric_constants.h"
@@ -59,6 +60,13 @@ int old_code_of(int type, int latest) {
 }
 
 // Builds a horizon geometry from engine records; null when they hold none.
+// Horizon records, freed when they have been read, also when reading them
+// throws (a union of rings, a record of coordinates no geometry takes).
+struct Horizon_records_deleter {
+  void operator()(PE::pe_horizon_t* records) const { PE::pe_horizon_del(records); }
+};
+using Horizon_records = std::unique_ptr<PE::pe_horizon_t[], Horizon_records_deleter>;
+
 std::shared_ptr<Geometry> ring_polygon(const PE::pe_horizon_t& record) {
   auto polygon = std::make_shared<Polygon>();
   const int n = record.size - 1;
@@ -286,7 +294,7 @@ std::shared_ptr<Geometry> PE_coord_sys_value::get_PCS_horizon() {
   auto* projcs = as_projcs(coordsys_);
   if (projcs == nullptr) return nullptr;
   get_PCS_info(false);
-  PE::pe_horizon_t* records = PE::pe_horizon_pcs_generate(projcs);
+  const Horizon_records records(PE::pe_horizon_pcs_generate(projcs));
   if (records == nullptr) return nullptr;
   std::shared_ptr<Geometry> horizon;
   if (records[0].kind == PE::PE_HORIZON_BOX) {
@@ -299,7 +307,6 @@ std::shared_ptr<Geometry> PE_coord_sys_value::get_PCS_horizon() {
       }
     }
   }
-  PE::pe_horizon_del(records);
   if (!horizon) return nullptr;
   const PE::pe_pcsinfo_t* info = get_PCS_info(false);
   if (info != nullptr && (info->flags & PE::PE_PCSINFO_DENSIFICATION_NEEDED) != 0) {
@@ -322,7 +329,7 @@ std::shared_ptr<Geometry> PE_coord_sys_value::get_GCS_horizon() {
     if (gcs_horizon_) return gcs_horizon_;
   }
   if (as_projcs(coordsys_) == nullptr) return nullptr;
-  PE::pe_horizon_t* records = PE::pe_horizon_gcs_generate(coordsys_);
+  const Horizon_records records(PE::pe_horizon_gcs_generate(coordsys_));
   if (records == nullptr) return nullptr;
   const double g = get_one_degree_GCS_unit();
   const bool inclusive = records[0].inclusive > 0;
@@ -357,7 +364,6 @@ std::shared_ptr<Geometry> PE_coord_sys_value::get_GCS_horizon() {
     }
     if (!overlap) horizon = all;
   }
-  PE::pe_horizon_del(records);
   if (!horizon) return nullptr;
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (!gcs_horizon_) {

@@ -153,6 +153,11 @@ class Projection_utils {
   /// horizon the latitude cut and the folding are all that happen.
   static std::shared_ptr<Geometry> intersect_with_GCS_horizon(const std::shared_ptr<Geometry>& geometry,
                                                               const std::shared_ptr<Spatial_reference_impl>& sr);
+  /// Whether intersect_with_GCS_horizon cuts geometries for sr turn by turn
+  /// of the world: its horizon reaches past -180 or 180 degrees (and limits
+  /// longitudes). A multipoint then comes back with the survivors of each
+  /// turn after those of the one before, not in the order of its points.
+  static bool GCS_horizon_spans_turns(Spatial_reference_impl& sr);
   /// The geometry cut to the y-range of sr's pannable extent; the input
   /// itself when nothing lies outside.
   static std::shared_ptr<Geometry> clip_geometry_from_top_and_bottom(const std::shared_ptr<Geometry>& geometry,

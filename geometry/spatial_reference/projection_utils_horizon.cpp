@@ -52,6 +52,11 @@ void add_piece(Geometry& result, const Geometry& piece) {
   }
 }
 
+// A box horizon two turns wide limits latitudes only.
+bool limits_latitudes_only(const Envelope_2D& box, double d1) {
+  return box.xmax - box.xmin > 720.0 * d1 - horizon_tolerance_radians * 180.0 / pi * d1;
+}
+
 double projection_utils_horizon_snap_value(double x, const Envelope_2D& extent, double tolerance) {
   if (x > extent.xmax && x - extent.xmax < tolerance) return extent.xmax;
   if (x < extent.xmin && extent.xmin - x < tolerance) return extent.xmin;
@@ -79,8 +84,7 @@ std::shared_ptr<Geometry> Projection_utils::intersect_with_GCS_horizon(
   const bool inclusive = value->get_GCS_horison_is_inclusive();
   if (horizon && horizon->get_geometry_type() == Geometry::envelope) {
     const Envelope_2D box = envelope_of(*horizon);
-    // A horizon two turns wide limits latitudes only.
-    if (box.xmax - box.xmin > 720.0 * d1 - horizon_tolerance_radians * 180.0 / pi * d1) {
+    if (limits_latitudes_only(box, d1)) {
       if (box.contains(env)) return current;
       const Envelope_2D band(env.xmin - d1, box.ymin, env.xmax + d1, box.ymax);
       // A new edge along a parallel is a curve in most projections: it gets
@@ -159,6 +163,16 @@ std::shared_ptr<Geometry> Projection_utils::intersect_with_GCS_horizon(
   }
   if (Geometry::is_multi_vertex(result->get_geometry_type())) static_cast<Multi_vertex_geometry&>(*result).notify_modified();
   return result;
+}
+
+bool Projection_utils::GCS_horizon_spans_turns(Spatial_reference_impl& sr) {
+  const auto& value = sr.get_horizontal_value();
+  const std::shared_ptr<Geometry> horizon = value ? value->get_GCS_horizon() : nullptr;
+  if (!horizon) return false;
+  const double d1 = value->get_one_degree_GCS_unit();
+  const Envelope_2D box = envelope_of(*horizon);
+  if (horizon->get_geometry_type() == Geometry::envelope && limits_latitudes_only(box, d1)) return false;
+  return box.xmin < -180.0 * d1 || box.xmax > 180.0 * d1;
 }
 
 std::shared_ptr<Geometry> Projection_utils::clip_geometry_from_top_and_bottom(

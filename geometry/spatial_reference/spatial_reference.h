@@ -147,6 +147,12 @@ class Spatial_reference : public std::enable_shared_from_this<Spatial_reference>
   static std::shared_ptr<Spatial_reference> create(int wkid, int vertical_wkid);
   /// From well-known text (or the engine's XML form), with its vertical part
   /// when it has one: "wkt.size() == 0", "wkt == nullptr", "unknown wkt".
+  /// The engine's own text and OGC WKT1 as GDAL writes it (OGC names of
+  /// methods and parameters; AXIS and EXTENSION nodes are stepped over)
+  /// read; a text that leaves its system to an EXTENSION, or that the
+  /// engine cannot read, is the system of its outermost EPSG or ESRI
+  /// AUTHORITY code where the engine knows it (the ID is that code). WKT2
+  /// is not read.
   static std::shared_ptr<Spatial_reference> create(const std::string& wkt);
   static std::shared_ptr<Spatial_reference> create(const char* wkt);
   /// From engine objects (a horizontal system, an optional vertical one);
@@ -163,6 +169,7 @@ class Spatial_reference : public std::enable_shared_from_this<Spatial_reference>
 
   static bool is_valid_horizontal_wkid(int wkid);
   static bool is_valid_vertical_wkid(int wkid);
+  /// Whether create(wkt) makes a horizontal system of the text.
   static bool is_valid_spatial_reference_wkt(const char* wkt);
 
  protected:

@@ -25,6 +25,8 @@
 #include "projection/objects/object.h"
 #include "projection/objects/projcs.h"
 #include "projection/objects/vertcs.h"
+#include "projection/support/strings.h"
+#include "projection/text/wkt.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -73,6 +75,22 @@ void parse_text(const char* text, Parsed_text& out) {
     if (is_horizontal_type(PE::pe_object_type(horizontal))) out.horizontal = horizontal;
     out.vertical = PE::pe_hvcoordsys_vertcs(hv);
   }
+}
+
+// The code whose system a text is when it does not say all of it itself:
+// the AUTHORITY code of a text the engine could not read (read false), or
+// of one that leaves its definition to an EXTENSION (GDAL's Web Mercator
+// names its sphere only in a PROJ string there). Only the outermost PROJCS
+// or GEOGCS element's, of "EPSG" or "ESRI", whose codes share the engine's
+// one range; 0 else.
+int named_code(const char* text, bool read) {
+  if (read && PE::pe_strstr_ci(text, "extension") == nullptr) return 0;
+  PE::pe_wkt_outer_t outer;
+  if (!PE::pe_wkt_outer_clauses(text, &outer) || (read && !outer.extension)) return 0;
+  if (PE::pe_strcmp_ci(outer.keyword, "projcs") != 0 && PE::pe_strcmp_ci(outer.keyword, "geogcs") != 0) return 0;
+  const bool engine_authority =
+      PE::pe_strcmp_ci(outer.authority, "EPSG") == 0 || PE::pe_strcmp_ci(outer.authority, "ESRI") == 0;
+  return engine_authority ? outer.code : 0;
 }
 
 const char* checked_text(const char* wkt) {
@@ -226,13 +244,19 @@ std::shared_ptr<PE_vertical_coord_sys_value> Spatial_reference_impl::cache_(PE::
 // object is built with the cache unlocked.
 std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(int wkid) {
   if (wkid < 1) throw std::invalid_argument("wkid <= 0");
+  std::shared_ptr<PE_coord_sys_value> value = known_value_(wkid);
+  if (!value) throw std::invalid_argument("unknown wkid");
+  return value;
+}
+
+std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::known_value_(int wkid) {
   initialize_caches();
   {
     Common::Mutex_lock lock(st_crisec_cache);
     if (auto live = find_live(*st_WKID_to_PE, wkid)) return live;
   }
   Engine_object object(Engine_factory::coordsys(wkid));
-  if (object.object == nullptr) throw std::invalid_argument("unknown wkid");
+  if (object.object == nullptr) return nullptr;
   std::shared_ptr<PE_coord_sys_value> value = cache_(object.object);
   if (value->get_latest_ID() != wkid) {
     Common::Mutex_lock lock(st_crisec_cache);
@@ -240,6 +264,7 @@ std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(int wkid) {
   }
   return value;
 }
+
 
 std::shared_ptr<PE_vertical_coord_sys_value> Spatial_reference_impl::cache_vertical_(int wkid) {
   if (wkid < 1) throw std::invalid_argument("wkid <= 0");
@@ -258,15 +283,32 @@ std::shared_ptr<PE_vertical_coord_sys_value> Spatial_reference_impl::cache_verti
   return value;
 }
 
+namespace {
+
+// The value of the horizontal system of a text, parsed into parsed: the
+// system it describes, or that of the code it names (named_code) when the
+// engine knows that code; named receives that code, else 0.
+std::shared_ptr<PE_coord_sys_value> text_value(const char* wkt, Parsed_text& parsed, int* named) {
+  parse_text(checked_text(wkt), parsed);
+  *named = named_code(wkt, parsed.horizontal != nullptr);
+  if (*named >= 1) {
+    if (std::shared_ptr<PE_coord_sys_value> known = Spatial_reference_impl::known_value_(*named)) return known;
+    *named = 0;
+  }
+  if (parsed.horizontal == nullptr) throw std::invalid_argument("unknown wkt");
+  return Spatial_reference_impl::cache_(parsed.horizontal);
+}
+
+}  // namespace
+
 std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(const std::string& wkt) {
   return cache_(wkt.empty() ? "" : wkt.c_str());
 }
 
 std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(const char* wkt) {
   Parsed_text parsed;
-  parse_text(checked_text(wkt), parsed);
-  if (parsed.horizontal == nullptr) throw std::invalid_argument("unknown wkt");
-  return cache_(parsed.horizontal);
+  int named;
+  return text_value(wkt, parsed, &named);
 }
 
 std::shared_ptr<PE_vertical_coord_sys_value> Spatial_reference_impl::cache_vertical_(const std::string& wkt) {
@@ -332,11 +374,12 @@ std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_impl(cons
 
 std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_impl(const char* wkt) {
   Parsed_text parsed;
-  parse_text(checked_text(wkt), parsed);
-  if (parsed.horizontal == nullptr) throw std::invalid_argument("unknown wkt");
-  auto horizontal = cache_(parsed.horizontal);
+  int named;
+  auto horizontal = text_value(wkt, parsed, &named);
   auto vertical = parsed.vertical != nullptr ? cache_(parsed.vertical) : nullptr;
-  return from_values_(horizontal, vertical, Spatial_reference_precision_descriptor::integer53);
+  auto sr = from_values_(horizontal, vertical, Spatial_reference_precision_descriptor::integer53);
+  if (named >= 1) sr->wkid_ = named;  // as create(named) gives it
+  return sr;
 }
 
 std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_impl(void* coordsys, void* vertcs,
@@ -703,7 +746,9 @@ bool Spatial_reference::is_valid_spatial_reference_wkt(const char* wkt) {
   if (wkt == nullptr || *wkt == '\0') return false;
   Parsed_text parsed;
   parse_text(wkt, parsed);
-  return parsed.horizontal != nullptr;
+  if (parsed.horizontal != nullptr) return true;
+  const int named = named_code(wkt, false);
+  return named >= 1 && is_valid_horizontal_wkid(named);
 }
 
 }  // namespace Geometry

@@ -134,6 +134,9 @@ class Spatial_reference_impl final : public Spatial_reference {
   static std::shared_ptr<PE_coord_sys_value> cache_(const std::string& wkt);
   static std::shared_ptr<PE_coord_sys_value> cache_(const char* wkt);
   static std::shared_ptr<PE_coord_sys_value> cache_(void* coordsys);
+  /// The value of a code the engine has, interned as cache_(int) does; null
+  /// for a code it does not have.
+  static std::shared_ptr<PE_coord_sys_value> known_value_(int wkid);
   static std::shared_ptr<PE_vertical_coord_sys_value> cache_vertical_(int wkid);
   static std::shared_ptr<PE_vertical_coord_sys_value> cache_vertical_(const std::string& wkt);
   static std::shared_ptr<PE_vertical_coord_sys_value> cache_vertical_(const char* wkt);

@@ -1,6 +1,8 @@
 // The refusals of a caller's JSON text.
 #include "jni/bridge/caller_json.h"
 
+#include "common/json_value.h"
+
 namespace Kaldo_pelltide {
 namespace Pelltide_java {
 
@@ -46,12 +48,34 @@ const char* json_value_kind(Common::JSON_parser::JSON_token token) {
   }
 }
 
-void refuse_text_after_root(const Common::JSON_parser& parser, std::string_view text) {
-  std::size_t i = parser.current_token_end_index();
+namespace {
+
+// The refusal of anything but white space in the text from `i` on.
+void refuse_text_from_(std::string_view text, std::size_t i) {
   while (i < text.size() && is_json_white_space_(text[i])) ++i;
   if (i < text.size())
     Common::throw_JSON_parser_exception(Common::JSON_parser_exception::invalid_character, std::string(text.substr(i)),
                                         static_cast<unsigned>(i));
+}
+
+}  // namespace
+
+void refuse_text_after_root(const Common::JSON_parser& parser, std::string_view text) {
+  refuse_text_from_(text, parser.current_token_end_index());
+}
+
+void finish_caller_root(Common::JSON_parser& parser, std::string_view text) {
+  // Once the root has closed the parser answers end_of_data, which stands
+  // where the root ended.
+  while (parser.current_token() != Common::JSON_parser::end_of_data) parser.next_token();
+  refuse_text_from_(text, parser.current_token_start_index());
+}
+
+std::shared_ptr<Common::JSON_object> read_caller_json_object(const Caller_json& what, const std::string& text) {
+  std::shared_ptr<Common::JSON_object> object;
+  read_caller_json(what, Common::JSON_parser::start_object, text,
+                   [&](Common::JSON_parser& parser) { object = std::make_shared<Common::JSON_object>(parser); });
+  return object;
 }
 
 void refuse_caller_json_kind(const Caller_json& what, const std::string& kind) {

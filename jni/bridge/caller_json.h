@@ -3,8 +3,9 @@
 // position>", a valid text of a root the call does not take "<name> must be
 // <what the call takes>, not <what it is>.". Every native that hands a
 // caller's text to a parser goes through here, so that none raises the
-// parser's own exception, which reaches Java without a message. Pure
-// functions of their arguments; any thread.
+// parser's own exception, which reaches Java without a message, and none
+// takes text after the root (the parser stops at the root's end and would
+// pass over it). Pure functions of their arguments; any thread.
 #pragma once
 
 #include <memory>
@@ -17,6 +18,9 @@
 #include "common/json_parser.h"
 
 namespace Kaldo_pelltide {
+namespace Common {
+class JSON_object;
+}
 namespace Pelltide_java {
 
 /// The refusal of a caller's text: a std::invalid_argument of its own type,
@@ -67,6 +71,13 @@ const char* json_value_kind(Common::JSON_parser::JSON_token token);
 /// at the root's end and would pass over what follows it.
 void refuse_text_after_root(const Common::JSON_parser& parser, std::string_view text);
 
+/// The same after a reader that may stop anywhere inside the root (or read
+/// past its end): the parser reads on through the root's end token, its
+/// syntax errors thrown on the way, and anything but white space after the
+/// root is then refused as above. The parser must have read the root's
+/// first token.
+void finish_caller_root(Common::JSON_parser& parser, std::string_view text);
+
 /// read()'s result, a JSON error it throws refused by refuse_caller_json:
 /// for readers whose parser is not the bridge's own (the symbol, renderer
 /// and transformation readers).
@@ -88,7 +99,8 @@ template <class Read>
 void read_caller_json(const Caller_json& what, Common::JSON_parser::JSON_token root, const std::string& text,
                       Read&& read) {
   reading_caller_json(what, text, [&] {
-    Common::JSON_parser parser(text);
+    // Over the caller's text without a copy: it outlives the reading.
+    Common::JSON_parser parser(std::shared_ptr<const std::string>(std::shared_ptr<const void>(), &text));
     const Common::JSON_parser::JSON_token first = parser.next_token();
     if (first != root) {
       const char* kind = json_value_kind(first);
@@ -98,6 +110,12 @@ void read_caller_json(const Caller_json& what, Common::JSON_parser::JSON_token r
     refuse_text_after_root(parser, text);
   });
 }
+
+/// A caller's text that must be a JSON object, read whole into a document
+/// as read_caller_json reads (its refusals those of the text, "<name> must
+/// be <expected>, not an array." for another root). The document's own
+/// errors, met as the caller reads its members, are the caller's.
+std::shared_ptr<Common::JSON_object> read_caller_json_object(const Caller_json& what, const std::string& text);
 
 }  // namespace Pelltide_java
 }  // namespace Kaldo_pelltide

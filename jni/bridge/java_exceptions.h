@@ -17,20 +17,40 @@ namespace Pelltide_java {
 
 /// Raises "java/lang/RuntimeException" with `message` in the calling thread,
 /// pending until the native returns. A null or empty message, which would
-/// leave the caller nothing to go on, is raised as java_exception_no_reason.
-/// Returns ThrowNew's result, or -1 when the class cannot be found (nothing
-/// is left pending).
+/// leave the caller nothing to go on, is raised as java_last_resort_text's
+/// "<Class>.<native>: a failure that gave no reason" (or
+/// java_exception_no_reason when even that cannot be had). Returns
+/// ThrowNew's result, or -1 when the class cannot be found (nothing is left
+/// pending).
 int throw_java_runtime_exception(JNIEnv* env, const char* message);
 /// The same with "java/lang/IllegalStateException".
 int throw_java_illegal_state_exception(JNIEnv* env, const char* message);
 /// The same with "com/kaldo/core/table/TableException".
 int throw_java_table_exception(JNIEnv* env, const char* message);
 
-/// The message of a Java exception raised without one of its own.
+/// The message of a Java exception raised without one of its own, where
+/// not even the last resort's text can be had.
 extern const char* const java_exception_no_reason;
 
+/// The last resort of a failure that gave no reason, so that a Java caller
+/// can tell which call failed and why: the running native (the class
+/// without its package, from the top native frame of the calling thread's
+/// Java stack) and `kind`, "GeometryEngineCore.nativeOffset: an invalid
+/// argument"; "The native call failed: <kind>." when no native frame can be
+/// found. Leaves no Java exception pending; requires none pending.
+std::string java_last_resort_text(JNIEnv* env, const char* kind);
+
+/// The text of the exception in flight (call only inside a catch block):
+/// Common::exception_in_flight_text, or where that is empty (an exception
+/// without a message, or of a type the bridge does not know) the last
+/// resort with the kind of the failure by its type ("an invalid argument"
+/// for std::invalid_argument, "an argument out of range", "a runtime
+/// error", "an exception of a type the bridge does not know", ...). Empty
+/// only when memory runs out.
+std::string java_exception_in_flight_text(JNIEnv* env) noexcept;
+
 /// Raises the RuntimeException of the exception in flight (call only inside
-/// a catch block) with its text (Common::exception_in_flight_text).
+/// a catch block) with java_exception_in_flight_text.
 void raise_exception_in_flight(JNIEnv* env) noexcept;
 
 /// Raises a RuntimeException with `message` and hands back `result`, the
@@ -54,7 +74,8 @@ struct Java_exception_pending {};
 ///   std::shared_ptr<Common::Not_implemented_exception>  the same
 ///   std::shared_ptr<Common::JSON_exception>  RuntimeException, its message
 ///   std::exception                      RuntimeException, what()
-///   anything else                       RuntimeException, java_exception_no_reason
+///   anything else, or an empty message  RuntimeException, the last resort
+///                                       (java_exception_in_flight_text)
 /// A readers' JSON error reaches here only where no reader names its text
 /// (caller_json.h): the parser's message is still said.
 template <class Result, class Body>

@@ -23,7 +23,8 @@ bool is_composite_(const Map_renderer::Symbol& symbol) {
           static_cast<std::int32_t>(Map_renderer::Symbol_type::composite_symbol)) != 0;
 }
 
-std::shared_ptr<Map_renderer::Symbol> symbol_from_json_(Common::JSON_parser& parser, std::string text, int depth);
+std::shared_ptr<Map_renderer::Symbol> symbol_from_json_(Common::JSON_parser& parser, const std::string& text,
+                                                        int depth);
 
 // Reads the elements of the "symbols" array the parser stands on into the
 // composite, one parser of their own reading them in turn.
@@ -39,7 +40,8 @@ void read_members_(Common::JSON_parser& parser, Map_renderer::Composite_symbol& 
     const unsigned start = parser.current_token_start_index();
     parser.skip_children();
     const unsigned end = parser.current_token_end_index();
-    composite.add_symbol(symbol_from_json_(member, text.substr(start, end - start), depth + 1));
+    const std::string element = text.substr(start, end - start);
+    composite.add_symbol(symbol_from_json_(member, element, depth + 1));
   }
 }
 
@@ -77,23 +79,29 @@ std::shared_ptr<Map_renderer::Symbol> symbol_from_parser_(Common::JSON_parser& p
   return composite;
 }
 
-// The parser is the caller's, started over on the text.
-std::shared_ptr<Map_renderer::Symbol> symbol_from_json_(Common::JSON_parser& parser, std::string text, int depth) {
+// The parser is the caller's, started over on the text, which outlives the
+// reading (the parser does not copy it).
+std::shared_ptr<Map_renderer::Symbol> symbol_from_json_(Common::JSON_parser& parser, const std::string& text,
+                                                        int depth) {
   if (depth > max_composite_symbol_depth) throw std::invalid_argument("Composite symbols nest too deeply.");
   if (text.empty()) return nullptr;
-  parser.reset_parser(std::move(text));
+  parser.reset_parser(std::shared_ptr<const std::string>(std::shared_ptr<const void>(), &text));
   return symbol_from_parser_(parser, depth);
 }
 
-// read()'s symbol, a JSON error refused as the caller's symbol text: the
-// whole text, which the parser holds (members are read by parsers of their
-// own, the outer one keeping it).
+// read()'s symbol of the caller's whole text: nothing but white space may
+// follow its root, and a JSON error is refused as the caller's symbol text
+// (members are read by parsers of their own, the outer one keeping its
+// place in the text).
 template <class Read>
-std::shared_ptr<Map_renderer::Symbol> refusing_symbol_json_(const Common::JSON_parser& parser, Read&& read) {
+std::shared_ptr<Map_renderer::Symbol> refusing_symbol_json_(Common::JSON_parser& parser, std::string_view text,
+                                                            Read&& read) {
   try {
-    return read();
+    std::shared_ptr<Map_renderer::Symbol> symbol = read();
+    if (!text.empty()) finish_caller_root(parser, text);
+    return symbol;
   } catch (const std::shared_ptr<Common::JSON_exception>& error) {
-    refuse_caller_json(symbol_text, parser.JSON_string(), error);
+    refuse_caller_json(symbol_text, text, error);
   }
 }
 
@@ -106,7 +114,7 @@ std::shared_ptr<Map_renderer::Symbol> symbol_2d_from_json(const std::string& tex
 
 std::shared_ptr<Map_renderer::Symbol> symbol_from_json(std::string text) {
   Common::JSON_parser parser;
-  return refusing_symbol_json_(parser, [&] { return symbol_from_json_(parser, std::move(text), 0); });
+  return refusing_symbol_json_(parser, text, [&] { return symbol_from_json_(parser, text, 0); });
 }
 
 Symbol_json_reader::Symbol_json_reader() : parser_(std::make_unique<Common::JSON_parser>()) {}
@@ -114,15 +122,14 @@ Symbol_json_reader::Symbol_json_reader() : parser_(std::make_unique<Common::JSON
 Symbol_json_reader::~Symbol_json_reader() = default;
 
 std::shared_ptr<Map_renderer::Symbol> Symbol_json_reader::operator()(std::string text) {
-  return refusing_symbol_json_(*parser_, [&] { return symbol_from_json_(*parser_, std::move(text), 0); });
+  return refusing_symbol_json_(*parser_, text, [&] { return symbol_from_json_(*parser_, text, 0); });
 }
 
 std::shared_ptr<Map_renderer::Symbol> Symbol_json_reader::operator()(std::string_view text) {
   if (text.empty()) return nullptr;
-  // Both copies reuse their buffers: the parser copies into the text it owns.
+  // The copy reuses its buffer; the parser reads it in place.
   text_.assign(text.data(), text.size());
-  parser_->reset_parser(text_);
-  return refusing_symbol_json_(*parser_, [&] { return symbol_from_parser_(*parser_, 0); });
+  return refusing_symbol_json_(*parser_, text_, [&] { return symbol_from_json_(*parser_, text_, 0); });
 }
 
 std::string symbol_to_json(const std::shared_ptr<Map_renderer::Symbol>& symbol) {

@@ -32,9 +32,10 @@ std::shared_ptr<Map_renderer::Symbol> symbol_2d_from_json(const std::string& tex
 /// symbol is not valid JSON: <the parser's message and position>" (or "The
 /// symbol must be a JSON object with "type", not a number." and so on for a
 /// valid text of one value; caller_json.h) for a text that does not parse,
-/// the symbol classes' exceptions, and std::invalid_argument "Composite
-/// symbols nest too deeply." beyond max_composite_symbol_depth. The text is
-/// moved into the parser: pass an rvalue to read it without a copy.
+/// anything but white space after the root included, the symbol classes'
+/// exceptions, and std::invalid_argument "Composite symbols nest too
+/// deeply." beyond max_composite_symbol_depth. The parser reads the text in
+/// place: pass an rvalue to read it without a copy.
 std::shared_ptr<Map_renderer::Symbol> symbol_from_json(std::string text);
 
 /// symbol_from_json for the many texts of one bulk call: one parser reads

@@ -11,6 +11,7 @@
 #include "common/json_value.h"
 #include "geodatabase/storage/database.h"
 #include "geodatabase/sync/sync_replica_info.h"
+#include "jni/bridge/caller_json.h"
 #include "jni/bridge/java_arrays.h"
 #include "jni/bridge/java_exceptions.h"
 #include "jni/bridge/java_strings.h"
@@ -26,6 +27,8 @@ using namespace Kaldo_pelltide;
 using Pelltide_java::feature_cache_from_handle;
 using Pelltide_java::guarded;
 using Pelltide_java::guarded_geodatabase;
+
+const Pelltide_java::Caller_json layer_description_text_{"The layer description", "a JSON object"};
 
 using Feature_sources_ = std::vector<std::shared_ptr<Map_renderer::Feature_cache::Feature_source>>;
 using Data_sources_ = std::vector<std::shared_ptr<Map_renderer::Feature_cache::Data_source>>;
@@ -85,11 +88,12 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_core_geodatabase_Geodatabase_nativeCreate
                                                                                jint wkid) {
   return guarded_geodatabase(env, jlong(-1), [&] {
     const std::string file = Pelltide_java::geodatabase_path_from_java(env, path);
-    // Read before the file is made, so that a refused wkid leaves none.
+    // Read before the file is made, so that a refused wkid or description
+    // leaves none.
     const std::shared_ptr<Geometry::Spatial_reference> spatial_reference = layer_spatial_reference_(env, wkid);
-    const auto cache = Map_renderer::Feature_cache::create(file, true);
     const auto description =
-        std::make_shared<Common::JSON_object>(Pelltide_java::jstring_to_string(env, layer_json));
+        Pelltide_java::read_caller_json_object(layer_description_text_, Pelltide_java::jstring_to_string(env, layer_json));
+    const auto cache = Map_renderer::Feature_cache::create(file, true);
     cache->insert_feature_source(description, static_cast<unsigned>(cache->get_feature_sources().size()),
                                  spatial_reference);
     const Feature_sources_ features = cache->get_feature_sources();

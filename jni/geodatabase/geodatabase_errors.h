@@ -18,11 +18,11 @@ namespace Pelltide_java {
 
 /// Raises the RuntimeException of the exception in flight (call only inside
 /// a catch block), unless a Java exception is pending: with `prefix`, the
-/// prefix followed by Common::exception_in_flight_text (common/exception.h;
+/// prefix followed by java_exception_in_flight_text (java_exceptions.h;
 /// for a geodatabase error the feature cache converted, "<text of the code>
 /// (code N): <detail> (file: <path>)", for a Geodatabase::geodatabase_error
-/// its what()); without, that text alone (java_exception_no_reason for an
-/// unknown kind).
+/// its what(); the native and the kind of failure for one without a
+/// message); without, that text alone.
 void raise_geodatabase_exception(JNIEnv* env, const char* prefix) noexcept;
 
 /// The guard of the geodatabase natives: `body`'s result, or the default
@@ -40,7 +40,7 @@ Result guarded_geodatabase(JNIEnv* env, Result default_result, Body&& body, cons
 
 /// The guard of the local query natives: every failure raises
 /// "Error: Failed to execute query. Check whether query is valid. " followed
-/// by Common::exception_in_flight_text.
+/// by java_exception_in_flight_text.
 template <class Result, class Body>
 Result guarded_query(JNIEnv* env, Result default_result, Body&& body) noexcept {
   return guarded_geodatabase(env, default_result, std::forward<Body>(body),

@@ -22,6 +22,7 @@
 #include "geodatabase/tables/table.h"
 #include "geometry/formats/json/operator_import_from_json.h"
 #include "jni/bridge/attribute_json.h"
+#include "jni/bridge/caller_json.h"
 #include "jni/bridge/geometry_bytes.h"
 #include "jni/bridge/java_arrays.h"
 #include "jni/bridge/java_exceptions.h"
@@ -50,6 +51,9 @@ using namespace Kaldo_pelltide;
 using Data_source_ = Map_renderer::Feature_cache::Data_source;
 using Feature_source_ = Map_renderer::Feature_cache::Feature_source;
 using Geodatabase::Value_type;
+
+const Pelltide_java::Caller_json features_text_{"The features", "a JSON object with \"features\"", "are"};
+const Pelltide_java::Caller_json feature_text_{"The feature", "a JSON object with \"attributes\""};
 
 // A field's conversion failure: becomes a TableException "field : message".
 struct Edit_field_error_ {
@@ -171,8 +175,9 @@ JNIEXPORT jlongArray JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureT
     const auto source = edit_source_(handle, layer_id);
     if (!source || features_text == nullptr) return nullptr;
     const auto feature_source = std::dynamic_pointer_cast<Feature_source_>(source);
-    const Common::JSON_object json(Pelltide_java::jstring_to_string(env, features_text));
-    const auto features = edit_features_(json);
+    const auto json =
+        Pelltide_java::read_caller_json_object(features_text_, Pelltide_java::jstring_to_string(env, features_text));
+    const auto features = edit_features_(*json);
     std::vector<long long> ids;
     for (unsigned i = 0; features && i < features->size(); ++i) {
       const std::shared_ptr<Common::JSON_object> feature = features->get_JSON_object(i);
@@ -210,8 +215,9 @@ JNIEXPORT void JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_n
     const auto source = edit_source_(handle, layer_id);
     if (!source || features_text == nullptr) return 0;
     if (!edit_row_exists_(*source, object_id, std::string())) return 0;
-    const Common::JSON_object json(Pelltide_java::jstring_to_string(env, features_text));
-    const auto features = edit_features_(json);
+    const auto json =
+        Pelltide_java::read_caller_json_object(features_text_, Pelltide_java::jstring_to_string(env, features_text));
+    const auto features = edit_features_(*json);
     Data_source_::Field_values values;
     for (unsigned i = 0; features && i < features->size(); ++i) {
       const std::shared_ptr<Common::JSON_object> feature = features->get_JSON_object(i);
@@ -246,7 +252,8 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_core_geodatabase_GeodatabaseFeatureTable_
     if (!cache) return -1;
     const auto source = std::dynamic_pointer_cast<Feature_source_>(Pelltide_java::find_data_source_by_id(cache, layer_id));
     if (!source) return -1;
-    const auto feature = std::make_shared<Common::JSON_object>(Pelltide_java::jstring_to_string(env, feature_json));
+    const auto feature =
+        Pelltide_java::read_caller_json_object(feature_text_, Pelltide_java::jstring_to_string(env, feature_json));
     return source->import_feature(feature, replace == 1);
   });
 }

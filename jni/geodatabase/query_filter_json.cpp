@@ -12,10 +12,13 @@
 #include "geometry/factory/operator_factory_local.h"
 #include "geometry/formats/json/operator_import_from_json.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "jni/bridge/caller_json.h"
 #include "map_renderer/features/feature_cache.h"
 
 namespace Kaldo_pelltide {
 namespace Pelltide_java {
+
+const Caller_json query_text{"The query", "a JSON object"};
 
 namespace {
 
@@ -168,7 +171,8 @@ Json_query query_filter_from_json(const Map_renderer::Feature_cache::Data_source
   Json_query query;
   query.filter = std::make_shared<Geodatabase::Query_filter>();
   Geodatabase::Query_filter& filter = *query.filter;
-  const Common::JSON_object json(text);
+  const std::shared_ptr<Common::JSON_object> document = read_caller_json_object(query_text, text);
+  const Common::JSON_object& json = *document;
   const std::string oid = query_filter_quote_(source.object_id_field);
 
   // The app's where as the text "(where)": balanced, so one more pair of

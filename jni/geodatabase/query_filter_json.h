@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "jni/bridge/caller_json.h"
 #include "map_renderer/features/data_source.h"
 
 namespace Kaldo_pelltide {
@@ -26,10 +27,16 @@ struct Json_query {
   std::vector<long long> object_ids;
 };
 
+/// How the local queries' refusals name a query text.
+extern const Caller_json query_text;
+
 /// The query of the JSON text over the data source's table. Throws
 /// std::invalid_argument for a member it refuses (a where that is not one
 /// complete expression, a malformed field list, an unknown statistic type,
-/// an object id that is not an integer) and the JSON errors as they come.
+/// an object id that is not an integer), Caller_json_refusal for a text
+/// that does not parse ("The query is not valid JSON: <the parser's message
+/// and position>", text after the root included) or is no object, and the
+/// document's errors as they come.
 Json_query query_filter_from_json(const Map_renderer::Feature_cache::Data_source& source, const std::string& text);
 
 /// Binds the ids to ?1…?n of the cursor.

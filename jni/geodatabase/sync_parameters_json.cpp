@@ -9,6 +9,7 @@
 #include "common/json_writer.h"
 #include "geodatabase/schema/sync_replica_definition.h"
 #include "geodatabase/sync/sync_replica_info.h"
+#include "jni/bridge/caller_json.h"
 #include "jni/bridge/java_exceptions.h"
 #include "jni/bridge/java_strings.h"
 #include "map_renderer/features/feature_cache.h"
@@ -20,6 +21,8 @@ namespace Pelltide_java {
 namespace {
 
 const char* const sync_direction_tokens_[] = {"bidirectional", "upload", "download", "snapshot", "none"};
+
+const Caller_json sync_parameters_text_{"The sync parameters", "a JSON object", "are"};
 
 // Thrown by the reader to stop at a member of the wrong kind; turned into
 // "Invalid JSON." before anything is stored.
@@ -188,9 +191,15 @@ std::string sync_parameters_to_json(const Geodatabase::Sync_replica_info& info, 
 Sync_parameters_refusal read_sync_parameters(const std::string& text, Geodatabase::Sync_replica_info& info,
                                              Sync_parameters_form form) {
   info = Geodatabase::Sync_replica_info();
-  Common::JSON_parser parser(text);
   try {
-    sync_parameters_read_(parser, info, form);
+    reading_caller_json(sync_parameters_text_, text, [&] {
+      Common::JSON_parser parser(std::shared_ptr<const std::string>(std::shared_ptr<const void>(), &text));
+      sync_parameters_read_(parser, info, form);
+      finish_caller_root(parser, text);
+    });
+  } catch (const Caller_json_refusal&) {
+    info = Geodatabase::Sync_replica_info();
+    throw;
   } catch (const Sync_parameters_invalid_&) {
     info = Geodatabase::Sync_replica_info();
     return Sync_parameters_refusal::invalid;

@@ -41,7 +41,10 @@ std::string sync_parameters_to_json(const Geodatabase::Sync_replica_info& info,
 /// Reads the document into `info` (reset to the defaults first). False,
 /// with `info` at the defaults, when a member has the wrong type, a layer
 /// object lacks a member, or the document is not an object; "invalid uuid
-/// string" (std::runtime_error) and the parser's errors pass on.
+/// string" (std::runtime_error) passes on, and a text that does not parse
+/// (text after the root included) throws Caller_json_refusal "The sync
+/// parameters are not valid JSON: <the parser's message and position>"
+/// (caller_json.h), `info` at the defaults.
 bool read_sync_parameters(const std::string& text, Geodatabase::Sync_replica_info& info);
 /// The same in either form, telling why a document was refused. A brief
 /// layer object must end right after its "syncDirection".
@@ -52,7 +55,7 @@ Sync_parameters_refusal read_sync_parameters(const std::string& text, Geodatabas
 /// when it was read completely; raises "Invalid JSON." and returns false
 /// when a member has the wrong type, a layer object lacks a member, or the
 /// document is not an object. "invalid uuid string" (std::runtime_error)
-/// and the parser's errors pass on.
+/// and the refusal of a text that does not parse pass on.
 bool sync_parameters_from_json(JNIEnv* env, jstring json, Geodatabase::Sync_replica_info& info);
 
 /// The edit results JSON: one object per error in order, with the layer id

@@ -176,7 +176,10 @@ JNIEXPORT jobjectArray JNICALL Java_com_kaldo_core_geometry_GeometryEngineCore_n
           join_parameter_1, join_parameter_2, nullptr);
       if (!cursor) return raise_runtime_exception<jobjectArray>(env, offset_failed, nullptr);
       return cursor_to_java_list(*factory, env, *cursor, count);
-    } catch (const std::invalid_argument&) {
+    } catch (const std::invalid_argument& e) {
+      // Only the operator's refusal of points goes without a text; the
+      // others (a distance that is not finite) reach Java with theirs.
+      if (*e.what() != '\0') throw;
       return raise_runtime_exception<jobjectArray>(env, offset_points_refused, nullptr);
     }
   });

@@ -25,9 +25,11 @@ std::shared_ptr<Geometry::Composite_geographic_transformation> composite_transfo
       std::static_pointer_cast<Geometry::Operator_import_from_JSON_local>(
           Geometry::Operator_import_from_JSON::from_engine(factory));
   return reading_caller_json(transformation_text, json, [&] {
-    Common::JSON_parser parser(json);
+    Common::JSON_parser parser(std::shared_ptr<const std::string>(std::shared_ptr<const void>(), &json));
     parser.next_token();
-    return import->import_composite_geographic_transformation(parser, nullptr);
+    auto transformation = import->import_composite_geographic_transformation(parser, nullptr);
+    finish_caller_root(parser, json);
+    return transformation;
   });
 }
 

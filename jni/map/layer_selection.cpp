@@ -62,10 +62,14 @@ struct Dictionary_renderer_holder_ {
 // Whether the renderer JSON is a dictionary renderer reference (an object of
 // "type" "dictionary" with a "handle"), and then its handle as written and
 // as a number (0, which names nothing, for a handle that is not an integer).
-// The parser's errors pass.
+// The whole text is read: the parser's errors pass, text after the root
+// among them.
 bool dictionary_reference_handle_(const std::string& text, std::string& handle, jlong& address) {
-  Common::JSON_parser parser(text);
-  if (parser.next_token() != Common::JSON_parser::start_object) return false;
+  Common::JSON_parser parser(std::shared_ptr<const std::string>(std::shared_ptr<const void>(), &text));
+  if (parser.next_token() != Common::JSON_parser::start_object) {
+    finish_caller_root(parser, text);
+    return false;
+  }
   bool dictionary = false, has_handle = false;
   while (parser.next_token() == Common::JSON_parser::field_name) {
     const std::string name = parser.current_string();
@@ -82,6 +86,7 @@ bool dictionary_reference_handle_(const std::string& text, std::string& handle, 
     }
     parser.skip_children();
   }
+  finish_caller_root(parser, text);
   return dictionary && has_handle;
 }
 

@@ -12,8 +12,11 @@ const Caller_json filter_text{"The symbol filter", "a JSON object with \"keyword
 
 Dictionary_filter read_dictionary_filter_(const std::string& text) {
   Dictionary_filter result;
-  Common::JSON_parser parser(text);
-  if (parser.next_token() != Common::JSON_parser::start_object) return result;
+  Common::JSON_parser parser(std::shared_ptr<const std::string>(std::shared_ptr<const void>(), &text));
+  if (parser.next_token() != Common::JSON_parser::start_object) {
+    finish_caller_root(parser, text);
+    return result;
+  }
   while (parser.next_token() == Common::JSON_parser::field_name) {
     const std::string member = parser.current_string();
     const auto value = parser.next_token();
@@ -38,6 +41,7 @@ Dictionary_filter read_dictionary_filter_(const std::string& text) {
       }
     }
   }
+  finish_caller_root(parser, text);
   return result;
 }
 

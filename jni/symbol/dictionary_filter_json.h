@@ -17,7 +17,8 @@ struct Dictionary_filter {
 };
 
 /// The keywords and filters of the text; empty for a text that is not an
-/// object. A text that does not parse throws std::invalid_argument "The
+/// object. A text that does not parse (text after the root included)
+/// throws std::invalid_argument "The
 /// symbol filter is not valid JSON: <the parser's message and position>"
 /// (caller_json.h).
 Dictionary_filter read_dictionary_filter(const std::string& text);

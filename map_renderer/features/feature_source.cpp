@@ -106,7 +106,11 @@ Feature_source_::Drawing_info Feature_source_::read_drawing_info_(const Service_
       std::string text;
       service_info.renderer->to_JSON_string(text);
       if (!text.empty()) info.renderer = Renderer::create(text);
-      if (!info.renderer) info.failure = "Unrecognized renderer type.";
+      if (!info.renderer) {
+        // A drawing info that does not read gives no labels either.
+        feature_source_drawing_failure_(info, "Unrecognized renderer type.");
+        return info;
+      }
     }
     if (service_info.labeling_info) {
       const Common::JSON_array& entries = *service_info.labeling_info;

@@ -110,10 +110,16 @@ void Feature_source_layer::initialize(const std::shared_ptr<Feature_cache::Featu
   check_initialized_();
   feature_cache_ = feature_source->feature_cache.lock();
   feature_source_ = feature_source;
+  for (const Geodatabase::Field_definition& field : feature_source->table->describe().get_fields()) {
+    field_names_.insert(field.get_name());
+  }
   // A source whose drawing info could not be read draws with the default
-  // symbol of its geometry type, and the layer says so once.
+  // symbol of its geometry type and no labels, and the layer says so once;
+  // so it does of a label class reading a field the table lacks, whose
+  // labels come out empty and are not drawn.
   std::shared_ptr<Renderer> renderer = feature_source->renderer;
   drawing_info_failure_ = feature_source->drawing_info_failure;
+  if (drawing_info_failure_.empty()) drawing_info_failure_ = missing_label_field_();
   if (!renderer) renderer = default_renderer_();
   // Symbols build their drawing form on first use, without a lock: built
   // here, before the pulse, loader, host and label threads measure them.
@@ -142,11 +148,9 @@ void Feature_source_layer::initialize(const std::shared_ptr<Feature_cache::Featu
           std::static_pointer_cast<Feature_source_layer>(shared_from_this()));
     }
   }
-  for (const Geodatabase::Field_definition& field : feature_source->table->describe().get_fields()) {
-    field_names_.insert(field.get_name());
-  }
   initialized_ = true;
 }
+
 
 // --- The renderer -------------------------------------------------------------------------
 

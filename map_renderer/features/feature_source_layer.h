@@ -105,8 +105,9 @@ class Feature_source_layer : public Canvas_layer,
   // --- The source and its renderer -------------------------------------------
 
   // Binds the layer to a feature source: its renderer (the default symbol's
-  // when the source could not read its own, reported once), cache, spatial
-  // reference, name, visibility, opacity, scale range and extent; starts
+  // and no labels when the source could not read its drawing info, reported
+  // once, as is a label class reading a field the table lacks), cache,
+  // spatial reference, name, visibility, opacity, scale range and extent; starts
   // listening to it when bound. Throws "Layer has already been initialized!"
   // the second time (nothing changes then).
   void initialize(const std::shared_ptr<Feature_cache::Feature_source>& feature_source);
@@ -122,8 +123,10 @@ class Feature_source_layer : public Canvas_layer,
   // Null clears it: the layer then never requests rows.
   void set_request_data_callback(const std::shared_ptr<Request_data_callback>& callback);
   const std::shared_ptr<Feature_cache::Feature_source>& feature_source() const { return feature_source_; }
-  // The text of the failure to read the source's drawing info; empty when
-  // its renderer and label classes were read.
+  // The text of the failure to read the source's drawing info, or of the
+  // first field its label classes read that the table lacks ("Field
+  // \"<name>\" does not exist."); empty when its renderer and label classes
+  // were read and name fields of the table.
   const std::string& drawing_info_failure() const { return drawing_info_failure_; }
 
   // --- The canvas layer ---------------------------------------------------------
@@ -217,6 +220,10 @@ class Feature_source_layer : public Canvas_layer,
   // Throws "Field \"<name>\" does not exist." for the first field of the
   // renderer the table lacks (ignoring case).
   void verify_fields_(const Renderer& renderer) const;
+  // "Field \"<name>\" does not exist." for the first field a label class's
+  // expression reads that the table lacks (exact names); empty when none.
+  // Requires field_names_ filled.
+  std::string missing_label_field_() const;
   // The renderer with only the default symbol of the source's geometry type.
   std::shared_ptr<Renderer> default_renderer_() const;
   std::shared_ptr<Labeling::Label_engine> bound_label_engine_() const;

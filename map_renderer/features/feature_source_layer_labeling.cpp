@@ -54,6 +54,17 @@ std::set<std::string> Feature_source_layer::labeling_attributes() const {
   return labeling_attributes_(feature_source_->label_classes);
 }
 
+std::string Feature_source_layer::missing_label_field_() const {
+  // The label source reads a field by its exact name (the renderer's are
+  // looked up ignoring case).
+  for (const std::shared_ptr<Labeling::Label_class>& label_class : feature_source_->label_classes) {
+    for (const std::string& name : label_class->get_label_expression().attributes_used()) {
+      if (field_names_.count(name) == 0) return "Field \"" + name + "\" does not exist.";
+    }
+  }
+  return std::string();
+}
+
 void Feature_source_layer::register_label_classes_and_sources_(const std::shared_ptr<Labeling::Label_engine>& engine,
                                                                std::vector<int>& label_class_ids,
                                                                std::vector<int>& data_source_ids) {
@@ -265,8 +276,9 @@ bool Label_source_::row_to_feature_(Feature_cache::Feature_source& source, Label
   }
   if (!added) return false;
 
-  // A source whose renderer could not be read is drawn with the layer's
-  // default symbol; its labels stay, as wide as their text alone.
+  // A source whose drawing info names no renderer is drawn with the layer's
+  // default symbol; its labels stay, as wide as their text alone (one whose
+  // renderer does not read has none).
   if (source.renderer) {
     const std::shared_ptr<Symbol>& symbol = source.renderer->get_symbol(*cursor_, field_names_);
     if (!symbol) return false;

@@ -7,23 +7,46 @@
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
 
-// Gauss-Kruger, the transverse Mercator by power series (Gauss_Kruger,
+// Gauss-Kruger, the transverse Mercator on an ellipsoid (Gauss_Kruger,
 // 43005; Transverse_Mercator reaches these routines through the vector).
-// Source: P. D. Thomas, "Conformal projections in geodesy and cartography"
-// (USC&GS Special Publication 251, 1952), the series to the seventh power of
-// the longitude difference in x and the eighth in y, each trigonometric
-// coefficient rewritten as a polynomial in P = cos 2phi, so no tangent or
-// secant is evaluated and the poles stay finite. The inverse starts from
-// the inverse series in the footpoint latitude and solves the forward series
-// by Newton's method with a backtracking line search (Press et al.,
-// "Numerical Recipes", newt and lnsrch), so forward and inverse are inverse
-// to rounding; in the zone the first guess is so close that the first Newton
-// step already lands there, and it ends the search. A sphere uses the closed formulas (Snyder, USGS PP 1395,
-// eqs. 8-1 to 8-7).
+// Two series, each where it holds:
+// - Within 6 degrees of longitude of the central meridian, the power series
+//   of P. D. Thomas, "Conformal projections in geodesy and cartography"
+//   (USC&GS Special Publication 251, 1952), to the seventh power of the
+//   longitude difference in x and the eighth in y, each trigonometric
+//   coefficient rewritten as a polynomial in P = cos 2phi, so no tangent or
+//   secant is evaluated and the poles stay finite. Its inverse starts from
+//   the inverse series in the footpoint latitude and solves the forward
+//   series by Newton's method with a backtracking line search (Press et
+//   al., "Numerical Recipes", newt and lnsrch), so forward and inverse are
+//   inverse to rounding; in the zone the first guess is so close that the
+//   first Newton step already lands there, and it ends the search. On WGS
+//   84 it leaves the exact projection by at most 3.2e-6 m at 3 degrees,
+//   9.4e-6 m at 3.5 and 4.4e-4 m at 6 (on the equator; less elsewhere).
+// - Beyond, where the power series would leave the exact projection by
+//   1.3 mm at 7 degrees and kilometres at 40, Krueger's series in the third
+//   flattening n on the conformal sphere, to n^8: L. Krueger, "Konforme
+//   Abbildung des Erdellipsoids in der Ebene" (1912), with the coefficients
+//   of C. F. F. Karney, "Transverse Mercator with an accuracy of a few
+//   nanometers", J. Geodesy 85 (2011), eqs. 35-36, as EPSG Guidance Note
+//   7-2 gives the method; summed by Clenshaw's recurrence in the complex
+//   variable, both ways (the inverse is the reverse series, not a search).
+//   It stays within 2e-8 m of the exact projection up to 57 degrees of arc
+//   from the central meridian on the conformal sphere, 1e-6 m at 65 and
+//   1e-4 m at 70 (on the Earth's ellipsoids; the reach below shrinks as the
+//   flattening grows). Beyond 70 degrees of arc a point is set to NaN and
+//   not counted, in both directions: the series diverges there, metres off
+//   at 78 and kilometres at 81.
+// At 6 degrees the two meet with a step of the power series' error there
+// (0.44 mm on the equator, less elsewhere): a point within that step of the
+// sixth meridian may come back off by as much, the one place where forward
+// and inverse are not inverse to rounding. A sphere uses the closed
+// formulas (Snyder, USGS PP 1395, eqs. 8-1 to 8-7), without a reach.
 //
-// Constants: on a sphere {a k0, a k0 / 2}; on an ellipsoid 123 doubles, the
-// polynomial coefficients listed with the indices below (lowest power of P
-// first), then the rectifying-latitude constants.
+// Constants: on a sphere {a k0, a k0 / 2}; on an ellipsoid 156 doubles, the
+// power series' polynomial coefficients listed with the indices below
+// (lowest power of P first), the rectifying-latitude constants, then
+// Krueger's coefficients, the reach and the conformal-latitude constants.
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -52,8 +75,26 @@ enum : int {
   kA7 = 96,   // 4
   kB7 = 100,  // 5
   kMu_block = 105,
-  kEllipsoid_count = 123,
+  kAlpha = 123,      // 8: Krueger's forward coefficients alpha_1..alpha_8
+  kBeta = 131,       // 8: the inverse ones, beta_1..beta_8
+  kReach = 139,      // the largest |tanh eta'| within the series' reach
+  kChi_block = 140,  // 16: the conformal-latitude constants
+  kEllipsoid_count = 156,
 };
+
+constexpr int kKruger_order_ = 8;
+// Within this longitude difference (6 degrees: every zone of the UTM grid,
+// its wider zones of Norway and Svalbard too) the power series serves.
+constexpr double kPower_series_reach_ = 0.10471975511965978;
+// Both directions draw the line here, a trillionth beyond, so that a point
+// on the sixth meridian, a few units in the last place either side of it
+// after the subtraction of the central meridian, goes and comes back by the
+// power series.
+constexpr double kPower_series_edge_ = kPower_series_reach_ * (1.0 + 1e-12);
+// Krueger's series is summed while n e^(2 eta') stays below this: 70 degrees
+// of arc from the central meridian on the conformal sphere of WGS 84, where
+// its truncation after n^8 reaches 1e-4 m (2.6e-3 m at 73, metres at 78).
+constexpr double kKruger_reach_ = 0.054;
 
 constexpr double kPole_cosine_ = 5.61234746308315e-15;  // cos(1.570796326794891)
 constexpr double kPole_tangent_ = 178178561925787.94;
@@ -129,6 +170,53 @@ void odd_b_(const double* x, int n, double e2, double* out) {
   }
 }
 
+// Krueger's coefficients in the third flattening n (Karney 2011, eqs. 35
+// and 36, to n^8), each polynomial by Horner's rule from n^1 up; the reach
+// as the largest |tanh eta'|, where n e^(2 eta') = kKruger_reach_; the
+// conformal-latitude constants.
+void kruger_constants_(double e2, double* d) {
+  const double f = 1.0 - std::sqrt(1.0 - e2);
+  const double n = f / (2.0 - f);
+  // Coefficients of n^1..n^8 of alpha_j and beta_j; row j starts at n^j.
+  static constexpr double alpha[kKruger_order_][kKruger_order_] = {
+      {1.0 / 2, -2.0 / 3, 5.0 / 16, 41.0 / 180, -127.0 / 288, 7891.0 / 37800, 72161.0 / 387072,
+       -18975107.0 / 50803200},
+      {13.0 / 48, -3.0 / 5, 557.0 / 1440, 281.0 / 630, -1983433.0 / 1935360, 13769.0 / 28800,
+       148003883.0 / 174182400},
+      {61.0 / 240, -103.0 / 140, 15061.0 / 26880, 167603.0 / 181440, -67102379.0 / 29030400, 79682431.0 / 79833600},
+      {49561.0 / 161280, -179.0 / 168, 6601661.0 / 7257600, 97445.0 / 49896, -40176129013.0 / 7664025600},
+      {34729.0 / 80640, -3418889.0 / 1995840, 14644087.0 / 9123840, 2605413599.0 / 622702080},
+      {212378941.0 / 319334400, -30705481.0 / 10378368, 175214326799.0 / 58118860800},
+      {1522256789.0 / 1383782400, -16759934899.0 / 3113510400},
+      {1424729850961.0 / 743921418240},
+  };
+  static constexpr double beta[kKruger_order_][kKruger_order_] = {
+      {1.0 / 2, -2.0 / 3, 37.0 / 96, -1.0 / 360, -81.0 / 512, 96199.0 / 604800, -5406467.0 / 38707200,
+       7944359.0 / 67737600},
+      {1.0 / 48, 1.0 / 15, -437.0 / 1440, 46.0 / 105, -1118711.0 / 3870720, 51841.0 / 1209600, 24749483.0 / 348364800},
+      {17.0 / 480, -37.0 / 840, -209.0 / 4480, 5569.0 / 90720, 9261899.0 / 58060800, -6457463.0 / 17740800},
+      {4397.0 / 161280, -11.0 / 504, -830251.0 / 7257600, 466511.0 / 2494800, 324154477.0 / 7664025600},
+      {4583.0 / 161280, -108847.0 / 3991680, -8005831.0 / 63866880, 22894433.0 / 124540416},
+      {20648693.0 / 638668800, -16363163.0 / 518918400, -2204645983.0 / 12915302400},
+      {219941297.0 / 5535129600, -497323811.0 / 12454041600},
+      {191773887257.0 / 3719607091200},
+  };
+  double power = 1.0;
+  for (int j = 0; j < kKruger_order_; ++j) {
+    power *= n;
+    double a = 0.0, b = 0.0;
+    for (int k = kKruger_order_ - 1 - j; k >= 0; --k) {
+      a = a * n + alpha[j][k];
+      b = b * n + beta[j][k];
+    }
+    d[kAlpha + j] = power * a;
+    d[kBeta + j] = power * b;
+  }
+  const double bound = kKruger_reach_ / n;  // e^(2 eta') at the reach
+  d[kReach] = (bound - 1.0) / (bound + 1.0);
+  pe_chi_conformal_constants(e2, d + kChi_block, 0);
+}
+
 int pe_prj_gauss_kruger_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
   const double a = sphere[0];
   const double k0 = parm[Parm::Scale_Factor.slot];
@@ -183,7 +271,37 @@ int pe_prj_gauss_kruger_constants(pe_constants_t* constants, const double sphere
   odd_b_(x5, 6, e2, d + kB5);
   odd_a_(x7, 4, d + kA7);
   odd_b_(x7, 4, e2, d + kB7);
+  kruger_constants_(e2, d);
   return kEllipsoid_count;
+}
+
+// sinh and cosh of x from one exponential, without losing sinh's digits
+// near 0.
+inline void sinh_cosh_(double x, double* sh, double* ch) {
+  const double t = std::expm1(x);
+  *sh = 0.5 * t * (t + 2.0) / (t + 1.0);
+  *ch = (t + 1.0) - *sh;
+}
+
+// zeta += sign sum_j c_j sin(2 j zeta0), j = 1..8, for the complex zeta0 =
+// xi0 + i eta0 given by sin 2xi0, cos 2xi0, sinh 2eta0 and cosh 2eta0
+// (Clenshaw's recurrence with the multiplier 2 cos 2zeta0); zeta is
+// (*xi, *eta).
+inline void kruger_sum_(const double* c, double s2, double c2, double sh2, double ch2, double sign, double* xi,
+                        double* eta) {
+  const double ar = 2.0 * c2 * ch2, ai = -2.0 * s2 * sh2;
+  double yr0 = 0.0, yi0 = 0.0, yr1 = 0.0, yi1 = 0.0;
+  for (int j = kKruger_order_ - 1; j >= 0; --j) {
+    const double tr = ar * yr0 - ai * yi0 - yr1 + c[j];
+    const double ti = ar * yi0 + ai * yr0 - yi1;
+    yr1 = yr0;
+    yi1 = yi0;
+    yr0 = tr;
+    yi0 = ti;
+  }
+  const double sr = s2 * ch2, si = c2 * sh2;  // sin 2zeta0
+  *xi += sign * (sr * yr0 - si * yi0);
+  *eta += sign * (sr * yi0 + si * yr0);
 }
 
 // The spheroid-dependent quantities of the series at one latitude, with
@@ -209,12 +327,14 @@ struct Series_ {
         k0_a(k0_ * a_),
         inverse_k0_a(1.0 / (k0_ * a_)),
         inverse_k0_rect(1.0 / (k0_ * d_[kRect])),
-        inverse_1_e2(1.0 / (1.0 - e2_)) {}
+        inverse_1_e2(1.0 / (1.0 - e2_)),
+        k0_a_rect(k0_ * d_[kRect]) {}
 
   double a, e2, k0;
   const double* d;
   // Fixed per call, so the points' divisions become products.
   double k0_a, inverse_k0_a, inverse_k0_rect, inverse_1_e2;
+  double k0_a_rect;  // k0 times the rectifying radius, Krueger's A
 
   // The terms at phi from one sine and cosine (cos_phi, when given, stands
   // for the cosine: the pole's substitute).
@@ -262,6 +382,62 @@ struct Series_ {
     return k0 * d[kRect] * (t.mu - d[kMu0]) +
            t.U * t.S * d2 *
                (0.25 + d2 * (t.y4 * (1.0 / 192.0) + d2 * (t.y6 * (1.0 / 23040.0) + d2 * t.y8 * (1.0 / 80640.0))));
+  }
+
+  // Krueger's series forward from the longitude difference and latitude;
+  // false beyond its reach (the point is then no answer). Kept out of line,
+  // off the zones' loop.
+  [[gnu::noinline]] bool kruger_forward(double dl, double phi, double* x, double* y) const {
+    double s, c, s_chi, c_chi;
+    sincos_(phi, &s, &c);
+    if (e2 < kSeries_limit_) {
+      // The conformal latitude by its series in cos 2phi; it lies within
+      // 0.004 of phi, so its sine and cosine follow from phi's.
+      const double delta = 2.0 * s * c * poly_<7>(d + kChi_block, (c - s) * (c + s));
+      sincos_step_(s, c, delta, &s_chi, &c_chi);
+    } else {
+      sincos_(pe_phi_to_chi_wconst(e2, phi, d + kChi_block), &s_chi, &c_chi);
+    }
+    double s_dl, c_dl;
+    sincos_(dl, &s_dl, &c_dl);
+    // The spherical transverse Mercator on the conformal sphere: xi' =
+    // atan2(p, q), eta' = atanh(w), with 1 - w^2 = p^2 + q^2.
+    const double p = s_chi, q = c_chi * c_dl, w = c_chi * s_dl;
+    if (!(std::fabs(w) <= d[kReach])) return false;
+    const double inverse_r2 = 1.0 / (p * p + q * q);
+    double xi = std::atan2(p, q), eta = std::atanh(w);
+    kruger_sum_(d + kAlpha, 2.0 * p * q * inverse_r2, (q - p) * (q + p) * inverse_r2, 2.0 * w * inverse_r2,
+                (1.0 + w * w) * inverse_r2, 1.0, &xi, &eta);
+    *x = k0_a_rect * eta;
+    *y = k0_a_rect * (xi - d[kMu0]);
+    return true;
+  }
+
+  // Its inverse to the longitude difference and latitude; false beyond the
+  // reach.
+  [[gnu::noinline]] bool kruger_inverse(double x, double y, double* dl, double* phi) const {
+    double xi = y * inverse_k0_rect + d[kMu0], eta = x * inverse_k0_rect;
+    double s2, c2;
+    sincos_(2.0 * xi, &s2, &c2);
+    double sh2, ch2;
+    sinh_cosh_(2.0 * eta, &sh2, &ch2);
+    kruger_sum_(d + kBeta, s2, c2, sh2, ch2, -1.0, &xi, &eta);
+    double s_xi, c_xi, sh, ch;
+    sincos_(xi, &s_xi, &c_xi);
+    sinh_cosh_(eta, &sh, &ch);
+    if (!(std::fabs(sh) <= d[kReach] * ch)) return false;
+    // On the conformal sphere: tan chi = sin xi' / hypot(sinh eta', cos xi').
+    const double r = std::sqrt(sh * sh + c_xi * c_xi);
+    *dl = std::atan2(sh, c_xi);
+    if (e2 < kSeries_limit_) {
+      const double inverse_ch = 1.0 / ch;
+      const double s_chi = s_xi * inverse_ch, c_chi = r * inverse_ch;
+      *phi = std::atan2(s_xi, r) +
+             2.0 * s_chi * c_chi * poly_<7>(d + kChi_block + 7, (c_chi - s_chi) * (c_chi + s_chi));
+    } else {
+      *phi = pe_chi_to_phi_wconst(e2, std::atan2(s_xi, r), d + kChi_block);
+    }
+    return true;
   }
 
   // The partial derivatives of (x, y) by (dl, phi), rows x and y. Each B
@@ -318,9 +494,18 @@ int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[16], int n
       return n;
     }
     const Series_ series{sphere[0], sphere[1], parm[Parm::Scale_Factor.slot], d};
+    int count = n;
     for (int i = 0; i < 2 * n; i += 2) {
       const double dl = m::delta(coord[i] - lambda0);
       const double phi = coord[i + 1];
+      // NaN input takes the power series and comes out NaN, counted.
+      if (std::fabs(dl) > kPower_series_edge_ && !std::isnan(phi)) {
+        if (!series.kruger_forward(dl, phi, &coord[i], &coord[i + 1])) {
+          coord[i] = coord[i + 1] = pe_double_nan();
+          --count;
+        }
+        continue;
+      }
       Latitude_terms_ t;
       if (pe_eq(phi, Common::half_pi)) {
         t = series.terms(m::kPole_substitute, &kPole_cosine_);
@@ -332,7 +517,7 @@ int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[16], int n
       coord[i] = series.x(dl, t);
       coord[i + 1] = series.y(dl, t);
     }
-    return n;
+    return count;
   });
 }
 
@@ -345,7 +530,8 @@ class Inverse_solver_ {
 
   Inverse_solver_(const Series_& series, double x, double y) : series_(series), x_(x), y_(y) {}
 
-  // False when the first guess's residual is not finite.
+  // False when the first guess lies outside the power series' zone or its
+  // residual is not finite: the answer, if any, is then Krueger's.
   bool solve(double* dl, double* phi);
 
  private:
@@ -379,8 +565,10 @@ class Inverse_solver_ {
   }
 
   // The first guess, and in *footpoint the footpoint latitude with its sine
-  // and cosine (in v[1], t.s and t.c).
-  void first_guess_(double v[2], Point_* footpoint) const;
+  // and cosine (in v[1], t.s and t.c); false, with nothing set, when x is too
+  // far out for the inverse series to tell whether the point lies in the
+  // power series' zone (x / (k0 N) beyond twice its reach).
+  bool first_guess_(double v[2], Point_* footpoint) const;
   // Solves J p = -F by LU decomposition with implicit partial pivoting;
   // false when a row of J is all zero.
   static bool solve_linear_(double j[2][2], const double f[2], double p[2]);
@@ -390,7 +578,7 @@ class Inverse_solver_ {
   const double y_;
 };
 
-void Inverse_solver_::first_guess_(double v[2], Point_* footpoint) const {
+bool Inverse_solver_::first_guess_(double v[2], Point_* footpoint) const {
   const double e2 = series_.e2;
   const double* d = series_.d;
   const double mu1 = y_ * series_.inverse_k0_rect + d[kMu0];
@@ -421,6 +609,7 @@ void Inverse_solver_::first_guess_(double v[2], Point_* footpoint) const {
   const double eta4 = eta2 * eta2, eta6 = eta4 * eta2, eta8 = eta4 * eta4;
   const double w2 = 1.0 - e2 * s * s;
   const double dd = x_ * std::sqrt(w2) * series_.inverse_k0_a;
+  if (!(std::fabs(dd) <= 2.0 * kPower_series_reach_)) return false;
   const double d2 = dd * dd;
   const double lat_terms =
       d2 * 0.5 - d2 * d2 *
@@ -438,6 +627,7 @@ void Inverse_solver_::first_guess_(double v[2], Point_* footpoint) const {
                                 (1.0 / 120.0) -
                             d2 * (61.0 + 662.0 * tt + 1320.0 * tt * tt + 720.0 * tt * tt * tt) * (1.0 / 5040.0)))) *
          inverse_c;
+  return true;
 }
 
 bool Inverse_solver_::solve_linear_(double j[2][2], const double f[2], double p[2]) {
@@ -465,7 +655,10 @@ bool Inverse_solver_::solve_linear_(double j[2][2], const double f[2], double p[
 
 bool Inverse_solver_::solve(double* dl, double* phi) {
   Point_ guess, footpoint;
-  first_guess_(guess.v, &footpoint);
+  // A first guess a hair outside the zone may still solve inside it; the
+  // caller tells by the answer.
+  if (!first_guess_(guess.v, &footpoint) || !(std::fabs(guess.v[0]) <= kPower_series_reach_ + 1e-6))
+    return false;
   evaluate_(&guess, &footpoint);
   if (!std::isfinite(guess.f[0]) || !std::isfinite(guess.f[1])) return false;
   *dl = guess.v[0];
@@ -588,9 +781,11 @@ int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[16], int n
     for (int i = 0; i < 2 * n; i += 2) {
       Inverse_solver_ solver(series, coord[i], coord[i + 1]);
       double dl, phi;
-      // Far beyond the zone the series folds over and the solution may
-      // leave the globe; such a latitude is no answer.
-      if (!solver.solve(&dl, &phi) || !(std::fabs(phi) <= Common::half_pi || pe_eq(std::fabs(phi), Common::half_pi))) {
+      // The power series answers in its zone, with a latitude on the globe
+      // (beyond the pole it folds over); Krueger's series anywhere else.
+      const bool power_series = solver.solve(&dl, &phi) && std::fabs(dl) <= kPower_series_edge_ &&
+                                (std::fabs(phi) <= Common::half_pi || pe_eq(std::fabs(phi), Common::half_pi));
+      if (!power_series && !series.kruger_inverse(coord[i], coord[i + 1], &dl, &phi)) {
         coord[i] = coord[i + 1] = pe_double_nan();
         continue;
       }

@@ -1,7 +1,9 @@
 #include "projection/methods/vectors.h"
 
 // Transverse_Mercator (43006): every routine is Gauss_Kruger's, reached
-// through its vector, so the two codes project and validate alike.
+// through its vector, so the two codes project and validate alike (the
+// power series within 6 degrees of the meridian, Krueger's series beyond,
+// NaN beyond its reach: see gauss_kruger.cpp).
 
 namespace Kaldo_pelltide {
 namespace Projection {

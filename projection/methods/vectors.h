@@ -16,6 +16,10 @@ extern const pe_prj_vector_t pe_prj_azimuthal_equidistant_vector;
 extern const pe_prj_vector_t pe_prj_behrmann_vector;
 extern const pe_prj_vector_t pe_prj_berghaus_star_vector;
 extern const pe_prj_vector_t pe_prj_bonne_vector;
+// Cassini: EPSG's forward series to the fifth power of the longitude
+// difference (4 mm from the exact projection at 4 degrees from the central
+// meridian, kilometres beyond 25); its inverse inverts that series to 1e-8
+// m, NaN and not counted where it does not settle (far out).
 extern const pe_prj_vector_t pe_prj_cassini_vector;
 extern const pe_prj_vector_t pe_prj_craster_parabolic_vector;
 extern const pe_prj_vector_t pe_prj_cube_vector;
@@ -36,6 +40,11 @@ extern const pe_prj_vector_t pe_prj_equidistant_cylindrical_vector;
 extern const pe_prj_vector_t pe_prj_flat_polar_quartic_vector;
 extern const pe_prj_vector_t pe_prj_fuller_vector;
 extern const pe_prj_vector_t pe_prj_gall_stereographic_vector;
+// Gauss_Kruger and Transverse_Mercator on an ellipsoid: the power series of
+// the zones within 6 degrees of the central meridian (4.4e-4 m from the
+// exact projection at 6), Krueger's series to n^8 beyond (1e-7 m up to 60
+// degrees of arc on the conformal sphere, 1e-4 m at 70); beyond 70 degrees
+// of arc a point is NaN and not counted, both ways.
 extern const pe_prj_vector_t pe_prj_gauss_kruger_vector;
 extern const pe_prj_vector_t pe_prj_gnomonic_auxs_vector;
 extern const pe_prj_vector_t pe_prj_gnomonic_vector;

@@ -9,6 +9,7 @@
 #include "projection/objects/geogcs.h"
 #include "projection/objects/metadata.h"
 #include "projection/objects/object_family_impl.h"
+#include "projection/objects/ogc_wkt1.h"
 #include "projection/objects/parameter.h"
 #include "projection/objects/projcs.h"
 
@@ -67,6 +68,12 @@ inline int read_parameter(pe_wkt_reader_t* r, int child, pe_parameter_t* paramet
   char pname[PE_NAME_LEN];
   pe_parameter_name(p, pname);
   const pe_parmlist_t* row = pe_parmlist_from_name(pname);
+  // An OGC parameter the engine has under a name of its own takes that name.
+  const char* own = row == nullptr ? pe_ogc_wkt1_parameter_name(pname) : nullptr;
+  if (own != nullptr && (row = pe_parmlist_from_name(own)) != nullptr) {
+    pe_parameter_name_set(p, own);
+    pe_parmlist_set_code(p);
+  }
   const int problem = row == nullptr                      ? 423
                       : (row->types & type) == 0          ? 424
                       : parameters[row->index] != nullptr ? 411

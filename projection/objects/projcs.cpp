@@ -342,6 +342,7 @@ pe_projcs_t* pe_projcs_from_tokens(const pe_wkt_token_rec* tokens, const char* a
   pe_linunit_t* unit = nullptr;
   pe_metadata_t* metadata = nullptr;
   pe_parameter_t* parameters[PE_PARM_MAX] = {};
+  const char* projection_written = nullptr;  // the PROJECTION element's name as read
   for (int child; (child = pe_wkt_reader_next_child(&r)) >= 0;) {
     const char* keyword = tokens->tokens[child].text;
     int stop = 0;
@@ -349,6 +350,8 @@ pe_projcs_t* pe_projcs_from_tokens(const pe_wkt_token_rec* tokens, const char* a
     } else if (pe_strcmp_ci(keyword, "geogcs") == 0) {
       stop = pe_family_read_child_(&r, child, &geogcs, 406, pe_geogcs_from_tokens);
     } else if (pe_strcmp_ci(keyword, "projection") == 0) {
+      if (child + 1 < tokens->count && tokens->tokens[child + 1].level == tokens->tokens[child].level + 1)
+        projection_written = tokens->tokens[child + 1].text;
       stop = pe_family_read_child_(&r, child, &projection, 414, pe_projection_from_tokens);
     } else if (pe_strcmp_ci(keyword, "linunit") == 0 || pe_strcmp_ci(keyword, "unit") == 0) {
       stop = pe_family_read_child_(&r, child, &unit, 409, pe_linunit_from_tokens);
@@ -366,6 +369,9 @@ pe_projcs_t* pe_projcs_from_tokens(const pe_wkt_token_rec* tokens, const char* a
     if (projection == nullptr) pe_wkt_reader_error(&r, 441);
     if (unit == nullptr) pe_wkt_reader_error(&r, 438);
   }
+  // An OGC method's parameters into the engine projection's.
+  if (!r.failed && !pe_ogc_wkt1_read_projcs(projection_written, geogcs, &projection, parameters, r.name, r.function, err))
+    pe_wkt_reader_fail(&r);
   pe_projcs_t* obj = nullptr;
   if (!r.failed) {
     char engine[PE_NAME_LEN];

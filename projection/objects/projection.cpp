@@ -150,6 +150,11 @@ pe_projection_t* pe_projection_from_tokens(const pe_wkt_token_rec* tokens, const
   char engine[PE_NAME_LEN];
   char original[PE_NAME_LEN];
   const char* name = pe_wkt_reader_names(&r, engine, original);
+  // An OGC method the engine has under a name of its own goes by that name.
+  if (const char* own = pe_ogc_wkt1_projection_name(r.name)) {
+    name = own;
+    original[0] = '\0';
+  }
   return os::finish_read(&r, &clauses, pe_projlist_projection_from_name(name, err), original);
 }
 

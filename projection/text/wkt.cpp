@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "projection/core/object_header.h"
@@ -234,6 +235,26 @@ int pe_wkt_element_end(const pe_wkt_token_rec* tokens, int start) {
   int i = start + 1;
   while (i < tokens->count && tokens->tokens[i].level > tokens->tokens[start].level) ++i;
   return i;
+}
+
+int pe_wkt_outer_clauses(const char* text, pe_wkt_outer_t* outer) {
+  *outer = pe_wkt_outer_t{};
+  pe_wkt_token_rec rec;
+  if (text == nullptr || pe_objstring_to_tokens(&rec, text, nullptr) != 0 || rec.count < 1) return 0;
+  const pe_wkt_token* t = rec.tokens;
+  std::snprintf(outer->keyword, sizeof outer->keyword, "%s", t[0].text);
+  for (int i = 1; i < rec.count; ++i) {
+    if (t[i].level != 1) continue;
+    if (pe_strcmp_ci(t[i].text, "extension") == 0) outer->extension = 1;
+    if (pe_strcmp_ci(t[i].text, "authority") != 0 || outer->authority[0] != '\0' || i + 2 >= rec.count ||
+        t[i + 1].level != 2 || t[i + 2].level != 2)
+      continue;
+    std::snprintf(outer->authority, sizeof outer->authority, "%s", t[i + 1].text);
+    char* end = nullptr;
+    const long value = std::strtol(t[i + 2].text, &end, 10);
+    if (end != t[i + 2].text && *end == '\0' && value >= 1 && value <= 0x7fffffff) outer->code = static_cast<int32_t>(value);
+  }
+  return 1;
 }
 
 int pe_wkt_writer_start(pe_wkt_writer_t* w, const void* obj, int type, const char* auth, int options, int size,

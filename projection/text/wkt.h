@@ -171,6 +171,19 @@ const char* pe_wkt_reader_names(const pe_wkt_reader_t* r, char* scratch, char* o
 // Marks a new object as read from text: name as read and status string.
 void pe_wkt_reader_finish(const pe_wkt_reader_t* r, void* obj, const char* orig_name);
 
+// What sits directly inside a text's outermost element, also of a text no
+// reader can make an object of: filled by pe_wkt_outer_clauses.
+struct pe_wkt_outer_t {
+  char keyword[16];              // the outermost keyword as written, cut to 15 characters
+  char authority[PE_NAME_LEN];   // the AUTHORITY element's authority name, cut to 79; empty without one
+  int32_t code;                  // its code when a whole number of 1 or more, else 0
+  int32_t extension;             // 1 when an EXTENSION element sits there
+};
+
+// 1 with outer filled when the text tokenizes, else 0 with outer emptied.
+// Requires: outer not null.
+int pe_wkt_outer_clauses(const char* text, pe_wkt_outer_t* outer);
+
 // Reads one object of a type from its token list.
 typedef void* (*pe_wkt_from_tokens_rtn)(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
                                         pe_err_t* err);

@@ -5,6 +5,12 @@
 // (109607) and its two EPSG names. Coordinate_Frame (9607) is Bursa_Wolf
 // itself; Position_Vector (9606) turns the three rotations the other way.
 // Slots 0-2 translate (metres), 3-5 rotate (radians), 6 scales (ratio).
+// All three turn by the exact rotation matrix R3(rz) R2(ry) R1(rx), not by
+// the small-angle matrix of EPSG's definitions of 9606 and 9607, with which
+// the published parameters were fitted: the two differ in the second order
+// of the angles, millimetres for rotations of a few arc-seconds, 1-2 cm for
+// MGI, Bogota and Slovenia, 0.28 m for 15772 (Fatu Iva 72, 71"). The
+// inverse undoes the forward for any rotation.
 
 namespace Kaldo_pelltide {
 namespace Projection {

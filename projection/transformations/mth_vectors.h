@@ -10,6 +10,11 @@ namespace Projection {
 
 extern "C" {
 
+// Bursa_Wolf, Coordinate_Frame and Position_Vector (and Molodensky_Badekas
+// about its origin) turn by the exact rotation matrix, where EPSG defines
+// 9606 and 9607 by the small-angle one: answers differ from EPSG's formula
+// in the second order of the rotations (0.28 m for rotations of 71", a
+// centimetre or two for those of 5" to 10"); see bursa_wolf.cpp.
 extern const pe_mth_vector_t pe_mth_bursa_wolf_vector;
 extern const pe_mth_vector_t pe_mth_coordinate_frame_vector;
 extern const pe_mth_vector_t pe_mth_geocentric_translation_vector;

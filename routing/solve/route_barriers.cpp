@@ -23,15 +23,17 @@ constexpr int barrier_detour_levels_ = 15;
 constexpr int barrier_detour_junctions_ = 100;
 
 // The ids of the cost attributes named in `values` (name order), -1 for an
-// unknown or non-cost name; whether every name was valid.
+// unknown or non-cost name and for a value that is no cost or factor
+// (Cost_term_rule::finite_not_negative); whether every entry was valid.
 template <typename Values>
 bool barrier_cost_ids_(const Barrier_definition_& definition, const Values& values, std::vector<int>& ids) {
   ids.clear();
   bool valid = true;
   for (const auto& entry : values) {
     int id = definition.find_attribute(entry.first);
-    if (id >= 0 && definition.get_attributes()[static_cast<std::size_t>(id)].usage_type !=
-                       Barrier_definition_::Attribute_type::cost) {
+    if (id >= 0 && (definition.get_attributes()[static_cast<std::size_t>(id)].usage_type !=
+                        Barrier_definition_::Attribute_type::cost ||
+                    !keeps_cost_term_rule(Cost_term_rule::finite_not_negative, entry.second))) {
       id = -1;
     }
     if (id < 0) valid = false;

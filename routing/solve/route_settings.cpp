@@ -39,6 +39,27 @@ const std::vector<std::pair<std::string, double>>& restriction_usage_names() {
   return names;
 }
 
+const char* cost_term_rule_text(Cost_term_rule rule) {
+  switch (rule) {
+    case Cost_term_rule::finite: return "a finite number";
+    case Cost_term_rule::finite_not_negative: return "a finite number of 0 or more";
+    default: return "";
+  }
+}
+
+Cost_term_rule parameter_value_rule(const Geodatabase::Transportation_network_definition::Attribute& attribute,
+                                    const std::string& parameter_name) {
+  using Definition = Geodatabase::Transportation_network_definition;
+  if (attribute.usage_type == Definition::Attribute_type::cost) return Cost_term_rule::finite_not_negative;
+  if (attribute.usage_type != Definition::Attribute_type::restriction) return Cost_term_rule::any_number;
+  for (const Definition::Attribute::Parameter& p : attribute.parameters) {
+    if (p.name == parameter_name)
+      return p.usage_type == Definition::Parameter_usage_type::restriction ? Cost_term_rule::finite
+                                                                           : Cost_term_rule::any_number;
+  }
+  return Cost_term_rule::any_number;
+}
+
 Stop::Stop(const std::string& stop_name, const std::shared_ptr<Geometry::Point>& input)
     : name(stop_name), point(std::make_shared<Geometry::Point>(*input)) {
   network_location.position = 0.0;

@@ -4,6 +4,7 @@
 // one settings object serves one solve at a time.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -51,6 +52,36 @@ struct Network_location {
 /// The seven restriction usage names with their factors, in table order:
 /// -1 prohibits, above 1 avoids, below 1 prefers.
 const std::vector<std::pair<std::string, double>>& restriction_usage_names();
+
+/// What the solve takes as a caller's term where it reads it as a cost or
+/// a factor; anything else is refused before any search (the set-up
+/// conditions 5, 6, 8, 35 and 36 with the term and its value):
+/// - finite_not_negative: stops' and point barriers' added costs, line and
+///   polygon barriers' scale factors, the parameter values of a cost
+///   attribute (its functions multiply or divide by them). A negative cost
+///   reads as a blocked element to the searches, and an infinite or NaN one
+///   defeats every sum;
+/// - finite: a restriction's usage (a factor: a negative one prohibits, as
+///   -1 does, one above 1 avoids, below 1 prefers);
+/// - any_number: every other parameter value (compared, not summed).
+enum class Cost_term_rule { any_number, finite, finite_not_negative };
+
+/// Whether `value` keeps the rule.
+inline bool keeps_cost_term_rule(Cost_term_rule rule, double value) {
+  switch (rule) {
+    case Cost_term_rule::finite: return std::isfinite(value);
+    case Cost_term_rule::finite_not_negative: return std::isfinite(value) && value >= 0.0;
+    default: return true;
+  }
+}
+
+/// The rule in a refusal's words: "a finite number", "a finite number of 0
+/// or more" (empty for any_number).
+const char* cost_term_rule_text(Cost_term_rule rule);
+
+/// The rule of the values of `parameter_name`, a parameter of `attribute`.
+Cost_term_rule parameter_value_rule(const Geodatabase::Transportation_network_definition::Attribute& attribute,
+                                    const std::string& parameter_name);
 
 struct Stop {
   /// Requires: point is not null; the stop keeps a clone of it.

@@ -7,10 +7,13 @@
 // that raise costs, point barriers' added costs, line and polygon barriers'
 // scale factors, stops' added costs), by solving again without the
 // caller's terms, then with one kind of them at a time: only after a solve
-// has overflowed, never on the way of one that answers. Caller's thread;
-// the view and every list are per call.
+// has overflowed, never on the way of one that answers. Terms that are no
+// costs at all (NaN, infinite, negative where Cost_term_rule says so) the
+// set-up steps refuse before any search, and the refusal's text names each
+// with its value. Caller's thread; the view and every list are per call.
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -50,14 +53,14 @@ struct Cost_term_kind_text_ {
   Solve_code code;
 };
 constexpr Cost_term_kind_text_ cost_term_kind_texts_[] = {
-    {"the value of parameter ", "the values of parameters ", Solve_code::parameter_values_unsummable},
+    {"the value of parameter ", "the values of parameters ", Solve_code::parameter_invalid_value},
     {"the added cost of point barrier ", "the added costs of point barriers ",
      Solve_code::point_barrier_invalid_added_cost},
     {"the scale factor of line barrier ", "the scale factors of line barriers ",
      Solve_code::line_barrier_invalid_scale_factor},
     {"the scale factor of polygon barrier ", "the scale factors of polygon barriers ",
      Solve_code::polygon_barrier_invalid_scale_factor},
-    {"the added cost of stop ", "the added costs of stops ", Solve_code::stops_added_costs_unsummable}};
+    {"the added cost of stop ", "the added costs of stops ", Solve_code::stop_invalid_added_cost}};
 
 // One of the caller's terms: the index in its settings list, the attribute
 // it is given for, its value, and for a parameter value its parameter.
@@ -212,6 +215,60 @@ std::string describe_cost_terms_(Cost_term_kind_ kind, std::vector<Cost_term_> t
   return text;
 }
 
+// "The added cost of stop 2 "c" for "Minutes" is -inf, not a finite number
+// of 0 or more.": a sentence for each of the caller's terms that the set-up
+// conditions 5, 6, 8, 35 and 36 among `errors` refuse for its value (the
+// other indices of 5, 6 and 8 name attributes that are no costs).
+std::string refused_cost_terms_text_(const Route_settings& settings, const std::vector<Solve_condition>& errors,
+                                     const Cost_terms_definition_& definition,
+                                     double (*as_double)(const Attribute_value&)) {
+  std::string text;
+  const auto say = [&](Cost_term_kind_ kind, const std::string& term, double value, Cost_term_rule rule) {
+    if (keeps_cost_term_rule(rule, value)) return;
+    std::string sentence = cost_term_kind_texts_[static_cast<std::size_t>(kind)].one + term;
+    sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+    text += " " + sentence + " is " + cost_terms_number_(value) + ", not " + cost_term_rule_text(rule) + ".";
+  };
+  const auto say_map = [&](Cost_term_kind_ kind, std::int32_t index, const std::string& name,
+                           const std::map<std::string, double>& terms) {
+    const std::string item = std::to_string(index) + (name.empty() ? std::string() : " " + cost_terms_quoted_(name));
+    for (const auto& [attribute, value] : terms) {
+      say(kind, item + " for " + cost_terms_quoted_(attribute), value, Cost_term_rule::finite_not_negative);
+    }
+  };
+  for (const Solve_condition& c : errors) {
+    for (const std::int32_t i : c.details) {
+      const auto k = static_cast<std::size_t>(i);
+      switch (c.code) {
+        case Solve_code::parameter_invalid_value: {
+          const auto& [attribute, parameter, value] = settings.attribute_parameter_values.at(k);
+          const int a = definition.find_attribute(attribute);
+          if (a < 0) break;
+          say(Cost_term_kind_::parameter_values, cost_terms_quoted_(parameter) + " of " + cost_terms_quoted_(attribute),
+              as_double(value),
+              parameter_value_rule(definition.get_attributes()[static_cast<std::size_t>(a)], parameter));
+          break;
+        }
+        case Solve_code::point_barrier_invalid_added_cost:
+          say_map(Cost_term_kind_::point_barriers, i, {}, settings.point_barriers.at(k).added_costs);
+          break;
+        case Solve_code::line_barrier_invalid_scale_factor:
+          say_map(Cost_term_kind_::line_barriers, i, {}, settings.line_barriers.at(k).scale_factors);
+          break;
+        case Solve_code::polygon_barrier_invalid_scale_factor:
+          say_map(Cost_term_kind_::polygon_barriers, i, {}, settings.polygon_barriers.at(k).scale_factors);
+          break;
+        case Solve_code::stop_invalid_added_cost:
+          say_map(Cost_term_kind_::stops, i, settings.stops.at(k).name, settings.stops.at(k).added_costs);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 void refuse_unsummable_costs(const Geodatabase::Transportation_network_view& view, std::int32_t attribute) {
@@ -269,7 +326,11 @@ Route_result Route_task::solve_steps_(Route_settings& settings, const Route_canc
   Time_window_info time_windows;
   const double f = search_settings.seconds_per_unit.empty() ? -1.0 : search_settings.seconds_per_unit[0];
   initialize_time_window_information_(settings, view, f, time_windows, errors);
-  if (!errors.empty()) throw failure_naming_stops_(Exception_value::set_up_errors, errors, settings);
+  if (!errors.empty()) {
+    Ruvalo_exception failure = failure_naming_stops_(Exception_value::set_up_errors, errors, settings);
+    failure.message += refused_cost_terms_text_(settings, errors, network->get_definition(), parameter_value_as_double_);
+    throw failure;
+  }
 
   std::vector<int> sequence;
   get_stop_sequence_and_assign_curb_approach_(settings, view, detour_junctions, time_windows, cancel, sequence);

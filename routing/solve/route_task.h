@@ -67,7 +67,9 @@ class Route_task {
   /// and curb approaches fixed, every leg searched. Writes the stops'
   /// locations, assigned approaches and outputs into the settings. Throws
   /// Ruvalo_exception: value 0 with every set-up condition in step order
-  /// (the warnings dropped), or naming the caller's own cost terms whose
+  /// (the warnings dropped; its text says each of the caller's terms that
+  /// conditions 5, 6, 8, 35 and 36 refuse for its value, Cost_term_rule,
+  /// before any search), or naming the caller's own cost terms whose
   /// sums pass the largest double (refuse_unsummable_costs_; the weight
   /// file's Unsummable_costs, code 93, where the network's own costs do);
   /// 1 for two consecutive stops no path joins
@@ -127,8 +129,8 @@ class Route_task {
   // values of the settings become attribute ids of the network definition;
   // every misfit becomes a condition (codes 10 to 19), never an exception,
   // and is left out of the lists.
-  /// The valid parameter values in settings order (conditions 15-18 to
-  /// errors, 19 to warnings).
+  /// The valid parameter values in settings order (conditions 15-18 and 36,
+  /// a value its Cost_term_rule refuses, to errors, 19 to warnings).
   void initialize_attribute_parameter_values_(const Route_settings& settings, Parameter_values& values,
                                               std::vector<Solve_condition>& errors,
                                               std::vector<Solve_condition>& warnings) const;
@@ -160,15 +162,17 @@ class Route_task {
                             std::vector<Solve_condition>& warnings, const Route_cancel* cancel = nullptr) const
       PELLTIDE_REQUIRES(database_use_mutex_);
   /// Point barriers on the directions their curb approach selects;
-  /// conditions 4 and 5. `barrier_junctions` (may be null) receives the
-  /// junctions at the barriers.
+  /// conditions 4 and 5 (an added cost for a name that is no cost attribute,
+  /// or one that is no finite number of 0 or more). `barrier_junctions` (may
+  /// be null) receives the junctions at the barriers.
   static void populate_point_barriers_info_(const View& view, const std::vector<Point_barrier>& point_barriers,
                                             View::Network_barriers& barriers,
                                             View::Network_cost_adjustments& adjustments,
                                             std::unordered_set<std::int64_t>* barrier_junctions,
                                             std::vector<Solve_condition>& errors);
   /// Line or polygon barriers (Line_barrier, Polygon_barrier) from their
-  /// located lists: an invalid scale factor name joins
+  /// located lists: a scale factor for a name that is no cost attribute, or
+  /// one that is no finite number of 0 or more, joins
   /// `invalid_attribute_code` in `first_conditions`, a barrier covering
   /// nothing `nothing_covered_code` in `second_conditions`.
   template <typename Barrier>
@@ -190,8 +194,9 @@ class Route_task {
 
   // Stop initialization.
   /// Locates the stops over the solve's view and checks that each can be
-  /// entered from an allowed side: conditions 0, 1, 2 to errors, 23, 24, 3
-  /// to warnings, in that order. Throws std::runtime_error when the view
+  /// entered from an allowed side: conditions 0, 35 (an added cost that is
+  /// no finite number of 0 or more), 1, 2 to errors, 23, 24, 3 to warnings,
+  /// in that order. Throws std::runtime_error when the view
   /// gives no whole pair of edge positions under a located edge stop; the
   /// locator's errors (std::invalid_argument "!input_SR || !output_SR")
   /// pass through.

@@ -53,8 +53,8 @@ const char* condition_text_(Solve_code code) {
     case Solve_code::window_start_utc_before_epoch: return "time windows starting before 1970 in UTC";
     case Solve_code::window_end_invalid: return "time windows ending before they start";
     case Solve_code::landmark_classes_missing: return "landmark feature classes missing";
-    case Solve_code::stops_added_costs_unsummable: return "stops whose added costs make a sum of costs overflow";
-    case Solve_code::parameter_values_unsummable: return "parameter values that make a sum of costs overflow";
+    case Solve_code::stop_invalid_added_cost: return "stops with an invalid added cost";
+    case Solve_code::parameter_invalid_value: return "parameter values invalid as costs or factors";
   }
   return "an unknown condition";
 }
@@ -70,7 +70,7 @@ bool names_stops_(Solve_code code) {
     case Solve_code::window_start_before_epoch:
     case Solve_code::window_start_utc_before_epoch:
     case Solve_code::window_end_invalid:
-    case Solve_code::stops_added_costs_unsummable: return true;
+    case Solve_code::stop_invalid_added_cost: return true;
     default: return false;
   }
 }

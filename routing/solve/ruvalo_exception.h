@@ -50,10 +50,11 @@ enum class Solve_code : std::int32_t {
   window_start_utc_before_epoch = 32,       // errors, stop indices
   window_end_invalid = 33,                  // errors, stop indices
   landmark_classes_missing = 34,            // warnings, network source indices (directions go on without them)
-  // The caller's own costs that make a sum pass the largest double, beside
-  // conditions 5, 6 and 8 for the barriers' (exception, Route_task::solve).
-  stops_added_costs_unsummable = 35,        // exception, stop indices
-  parameter_values_unsummable = 36,         // exception, parameter value indices
+  // The caller's own costs that are no costs (NaN, infinite, negative; see
+  // Cost_term_rule) or make a sum pass the largest double, beside conditions
+  // 5, 6 and 8 for the barriers'.
+  stop_invalid_added_cost = 35,             // errors, stop indices
+  parameter_invalid_value = 36,             // errors, parameter value indices
 };
 
 /// One problem found by a solve step.

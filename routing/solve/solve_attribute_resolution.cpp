@@ -54,7 +54,7 @@ void Route_task::initialize_attribute_parameter_values_(const Route_settings& se
                                                         std::vector<Solve_condition>& errors,
                                                         std::vector<Solve_condition>& warnings) const {
   const Resolution_definition_& definition = network->get_definition();
-  std::vector<std::int32_t> unknown_attribute, unknown_parameter, type_mismatch, usage_zero, usage_one;
+  std::vector<std::int32_t> unknown_attribute, unknown_parameter, type_mismatch, invalid_value, usage_zero, usage_one;
   for (std::size_t i = 0; i < settings.attribute_parameter_values.size(); ++i) {
     const auto index = static_cast<std::int32_t>(i);
     const auto& [attribute_name, parameter_name, value] = settings.attribute_parameter_values[i];
@@ -79,6 +79,10 @@ void Route_task::initialize_attribute_parameter_values_(const Route_settings& se
       type_mismatch.push_back(index);
       continue;
     }
+    if (!keeps_cost_term_rule(parameter_value_rule(attribute, parameter_name), parameter_value_as_double_(value))) {
+      invalid_value.push_back(index);
+      continue;
+    }
     if (attribute.usage_type == Resolution_definition_::Attribute_type::restriction &&
         parameter->usage_type == Resolution_definition_::Parameter_usage_type::restriction) {
       // 0 would make the restricted elements free of cost; 1 is no usage
@@ -99,6 +103,7 @@ void Route_task::initialize_attribute_parameter_values_(const Route_settings& se
   append_indexed_condition(errors, Solve_code::parameter_unknown, std::move(unknown_parameter));
   append_indexed_condition(errors, Solve_code::parameter_type_mismatch, std::move(type_mismatch));
   append_indexed_condition(errors, Solve_code::restriction_usage_zero, std::move(usage_zero));
+  append_indexed_condition(errors, Solve_code::parameter_invalid_value, std::move(invalid_value));
   append_indexed_condition(warnings, Solve_code::restriction_usage_one, std::move(usage_one));
 }
 

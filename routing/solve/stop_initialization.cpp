@@ -44,6 +44,16 @@ void stop_allowed_directions_(Curb_approach approach, bool right_side, bool& alo
 void Route_task::initialize_stops_(Route_settings& settings, const View& view, std::vector<Solve_condition>& errors,
                                    std::vector<Solve_condition>& warnings) const {
   if (settings.stops.size() < 2) errors.emplace_back(Solve_code::too_few_stops);
+  std::vector<std::int32_t> invalid_added_cost;
+  for (std::size_t i = 0; i < settings.stops.size(); ++i) {
+    for (const auto& [attribute, cost] : settings.stops[i].added_costs) {
+      if (!keeps_cost_term_rule(Cost_term_rule::finite_not_negative, cost)) {
+        invalid_added_cost.push_back(static_cast<std::int32_t>(i));
+        break;
+      }
+    }
+  }
+  append_indexed_condition(errors, Solve_code::stop_invalid_added_cost, std::move(invalid_added_cost));
   if (settings.stops.empty()) return;
   if (stop_spatial_reference_unknown_(settings.input_spatial_reference)) {
     warnings.emplace_back(Solve_code::input_spatial_reference_unknown);

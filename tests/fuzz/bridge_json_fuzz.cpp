@@ -2,8 +2,8 @@
 // attribute JSON array, a property set, a popup and symbol JSON. What the
 // attribute and popup readers read is written again, and the writer's text
 // must read without failing and settle after one trip (its escapes are JSON
-// every reader takes); a text they take is taken whole, so the same text
-// with more after it is refused. Refusals are expected outcomes, each saying
+// every reader takes); a text they take (a symbol text too) is taken whole,
+// so the same text with more after it is refused. Refusals are expected outcomes, each saying
 // why: the readers' std::invalid_argument with a message and, for symbols,
 // the symbol classes' exceptions. The parser's own JSON_exception, which
 // reaches Java without a message, never leaves a reader.
@@ -91,6 +91,10 @@ void symbol_(const std::string& text) {
   // grown by the texts before; it must read each as a fresh one does.
   static Pelltide_java::Symbol_json_reader kept;
   if (symbol_json_([&] { return kept(std::string_view(text)); }) != fresh) std::abort();
+  if (!text.empty() && fresh != "refused") {
+    if (symbol_json_([&] { return Pelltide_java::symbol_from_json(with_more_(text)); }) != "refused") std::abort();
+    if (symbol_json_([&] { return kept(with_more_(text)); }) != "refused") std::abort();
+  }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
-// Fuzzes the directions language resources reader: a document gives a
-// language, none, or fails with the reader's std::runtime_error or the JSON
-// parser's exception. Anything else (a crash, a sanitizer report, another
-// exception, a language without its id or style id, a string without its id)
-// is a finding.
+// Fuzzes the directions language resources reader as the directions
+// generator loads a document: it gives a language, none, or fails with a
+// std::runtime_error (the reader's own, and the JSON errors refused as a
+// document that is not valid JSON or does not read, text after the root
+// included) or the Ruvalo_exception of the empty text. Anything else (a
+// crash, a sanitizer report, another exception, the parser's own escaping,
+// a language without its id or style id, a string without its id) is a
+// finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,14 +13,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/json_exception.h"
-#include "routing/directions/language/json_resources_parser.h"
+#include "routing/directions/language/directions_resources.h"
+#include "routing/solve/ruvalo_exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace Kaldo_pelltide;
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
-    const auto language = Ruvalo::JSON_resources_parser().parse_resources(text);
+    const auto language = Ruvalo::Directions_resources::load_from_string(text);
     if (!language) return 0;
     if (language->language.empty() || language->style_id.empty()) std::abort();
     for (const auto& entry : language->strings)
@@ -25,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& lookup : language->lookups)
       if (!lookup) std::abort();
   } catch (const std::runtime_error&) {
-  } catch (const std::shared_ptr<Common::JSON_exception>&) {
+  } catch (const Ruvalo::Ruvalo_exception&) {
   }
   return 0;
 }

@@ -33,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Outside the try: anything escaping is a finding.
   const mr::Feature_cache::Feature_source::Drawing_info drawing =
       mr::Feature_cache::Feature_source::read_drawing_info_(info);
-  if (!drawing.failure.empty() && drawing.failure != "Unrecognized renderer type." &&
-      (drawing.renderer || !drawing.label_classes.empty())) {
+  if (!drawing.failure.empty() && (drawing.renderer || !drawing.label_classes.empty())) {
     __builtin_trap();
   }
   return 0;

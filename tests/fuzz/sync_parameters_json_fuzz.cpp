@@ -2,8 +2,9 @@
 // text is read in the full and in the brief (internal) form; a document
 // accepted must write back in its form as JSON that reads again to the same
 // record, and the edit results JSON of errors carrying its texts must be
-// JSON too. The reader's refusals, the parser's errors and "invalid uuid
-// string" are expected outcomes.
+// JSON too. The reader's refusals, its refusal of a text that does not
+// parse (text after the root included) and "invalid uuid string" are
+// expected outcomes; the parser's own exception escaping is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "common/json_exception.h"
 #include "common/json_value.h"
 #include "geodatabase/schema/sync_replica_definition.h"
 #include "geodatabase/sync/sync_replica_info.h"
+#include "jni/bridge/caller_json.h"
 #include "jni/geodatabase/sync_parameters_json.h"
 
 namespace {
@@ -64,7 +65,7 @@ void fuzz_brief_sync_parameters_(const std::string& text) {
     if (Pelltide_java::read_sync_parameters(text, info, Sync_parameters_form::brief) != Sync_parameters_refusal::none) {
       return;
     }
-  } catch (const std::shared_ptr<Common::JSON_exception>&) {
+  } catch (const Pelltide_java::Caller_json_refusal&) {
     return;
   } catch (const std::runtime_error&) {
     return;
@@ -85,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Geodatabase::Sync_replica_info info;
   try {
     if (!Pelltide_java::read_sync_parameters(text, info)) return 0;
-  } catch (const std::shared_ptr<Common::JSON_exception>&) {
+  } catch (const Pelltide_java::Caller_json_refusal&) {
     return 0;
   } catch (const std::runtime_error&) {
     return 0;

@@ -6,7 +6,10 @@
 
 #include <geos_c.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -145,6 +148,11 @@ class Geos_oracle {
   Geos_geometry intersection(const GEOSGeometry* a, const GEOSGeometry* b) const {
     return own_(GEOSIntersection_r(context_, a, b));
   }
+  /// GEOS's buffer of g by `distance`, each quarter circle in
+  /// `quadrant_segments` chords.
+  Geos_geometry buffer(const GEOSGeometry* g, double distance, int quadrant_segments) const {
+    return own_(GEOSBuffer_r(context_, g, distance, quadrant_segments));
+  }
   bool is_valid(const GEOSGeometry* g) const { return GEOSisValid_r(context_, g) == 1; }
   /// Why GEOS finds the geometry invalid (empty when it is valid), and where.
   std::string validity_reason(const GEOSGeometry* g, Point_2D* where = nullptr) const {
@@ -235,6 +243,47 @@ class Geos_oracle {
 
   GEOSContextHandle_t context_;
 };
+
+/// What is wrong with `result`, the engine's buffer of `shape` (a polyline
+/// or polygon) by a positive `distance`, or "" when nothing is: its area
+/// against GEOS's 64-segment buffer within 1 %, and every point within the
+/// distance of the shape covered: no vertex of the result's rings lies
+/// nearer the shape's lines than the distance less the deviation of the
+/// engine's 96-gon and `tolerance` (a ring around a dropped part passes
+/// through its neighbourhood). For small shapes: the distances are taken to
+/// every segment.
+inline std::string positive_buffer_fault(const Geos_oracle& geos, const Geometry& shape, double distance,
+                                         const Geometry& result, double tolerance) {
+  const auto input = geos.convert(shape);
+  const auto expected = geos.buffer(input.get(), distance, 64);
+  const double area = result.calculate_area_2D(), expected_area = geos.area(expected.get());
+  char text[160];
+  if (!(std::fabs(area - expected_area) <= 0.01 * expected_area)) {
+    std::snprintf(text, sizeof text, "area %.12g, GEOS %.12g", area, expected_area);
+    return text;
+  }
+  const auto& lines = static_cast<const Multi_path&>(shape);
+  const auto& rings = static_cast<const Multi_path&>(result);
+  const double nearest_allowed = distance * std::cos(3.141592653589793 / 96) - tolerance;
+  for (int i = 0; i < rings.get_point_count(); ++i) {
+    const Point_2D v = rings.get_xy(i);
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int path = 0; path < lines.get_path_count(); ++path) {
+      const int start = lines.get_path_start(path), end = lines.get_path_end(path);
+      const int segments = lines.is_closed_path(path) ? end - start : end - start - 1;
+      for (int k = 0; k < std::max(segments, 1); ++k) {
+        const Line s(lines.get_xy(start + k), lines.get_xy(start + (k + 1) % std::max(end - start, 1)));
+        nearest = std::min(nearest, Point_2D::distance(v, s.get_coord_2D(s.get_closest_coordinate(v, false))));
+      }
+    }
+    if (!(nearest >= nearest_allowed)) {
+      std::snprintf(text, sizeof text, "the vertex (%.17g %.17g) of the result lies %.12g from the shape", v.x, v.y,
+                    nearest);
+      return text;
+    }
+  }
+  return "";
+}
 
 }  // namespace Testing
 }  // namespace Geometry

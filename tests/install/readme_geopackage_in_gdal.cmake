@@ -1,9 +1,11 @@
 # Script mode (examples/CMakeLists.txt): README, PROGRAM (example_geopackage,
-# which writes the README's GeoPackage), OGRINFO and WORK. The README's
-# section "Data: geodatabases and GeoPackages" shows an ogrinfo command (a
-# sh block line starting "ogrinfo ") and, in the text block after it, lines
-# of what it prints. Run in WORK after the program wrote its file there,
-# the command must print each of those lines, and no error or warning.
+# which writes the README's GeoPackage), OGRINFO and WORK; VALIDATOR (GDAL's
+# validate_gpkg.py) and PYTHON to run it, when found. The README's section
+# "Data: geodatabases and GeoPackages" shows commands (sh blocks of one line)
+# each followed by a text block of what it prints. Run in WORK after the
+# program wrote its file there: an "ogrinfo " command must print each of its
+# block's lines, and no error or warning; the "python3 validate_gpkg.py "
+# command must print its block's lines and no other.
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/readme.cmake")
 
@@ -19,14 +21,16 @@ string(LENGTH "### ${heading}\n" skip)
 math(EXPR skip "${skip} + 1")
 string(SUBSTRING "${section}" ${skip} -1 rest)
 string(REGEX REPLACE "\n#+ .*" "" section "${rest}")
-cut_after(section "```sh\nogrinfo " "README: no ogrinfo command in \"${heading}\"")
-set(arguments "${section}")
-cut_before(arguments "\n" "")
-cut_after(section "```text\n" "README: no text block after the ogrinfo command in \"${heading}\"")
-cut_before(section "```" "README: the text block after the ogrinfo command is not closed")
-string(REGEX REPLACE "\n$" "" shown "${section}")
-string(REPLACE ";" "," shown "${shown}")
-string(REPLACE "\n" ";" shown "${shown}")
+
+# The lines of a text, each stripped, as a list (semicolons as commas).
+function(stripped_lines out text)
+  string(REGEX REPLACE "\n$" "" text "${text}")
+  string(REPLACE ";" "," text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  list(TRANSFORM lines STRIP)
+  list(FILTER lines EXCLUDE REGEX "^$")
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -35,20 +39,60 @@ execute_process(COMMAND "${PROGRAM}" WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} failed (${rc}):\n${out}")
 endif()
-separate_arguments(arguments UNIX_COMMAND "${arguments}")
-execute_process(COMMAND "${OGRINFO}" ${arguments} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc
-                OUTPUT_VARIABLE printed ERROR_VARIABLE printed)
-if(NOT rc EQUAL 0 OR printed MATCHES "ERROR|Warning")
-  message(FATAL_ERROR "ogrinfo ${arguments} failed on the README's GeoPackage (${rc}):\n${printed}")
-endif()
-string(REPLACE ";" "," printed_lines "${printed}")
-string(REPLACE "\n" ";" printed_lines "${printed_lines}")
-list(TRANSFORM printed_lines STRIP)
-foreach(line IN LISTS shown)
-  string(STRIP "${line}" line)
-  if(NOT line IN_LIST printed_lines)
-    message(FATAL_ERROR "ogrinfo does not print the README's \"${line}\" for its GeoPackage. It printed:\n${printed}")
+
+set(ogrinfo_commands 0)
+set(validated FALSE)
+while(TRUE)
+  string(FIND "${section}" "```sh\n" at)
+  if(at EQUAL -1)
+    break()
   endif()
-  message(STATUS "ogrinfo prints the README's \"${line}\"")
-endforeach()
+  cut_after(section "```sh\n" "")
+  set(command "${section}")
+  cut_before(command "\n" "README: an sh block in \"${heading}\" is not closed")
+  cut_after(section "```text\n" "README: no text block after \"${command}\" in \"${heading}\"")
+  set(shown "${section}")
+  cut_before(shown "```" "README: the text block after \"${command}\" is not closed")
+  cut_after(section "```" "")
+  stripped_lines(shown "${shown}")
+  if(command MATCHES "^ogrinfo (.*)$")
+    separate_arguments(arguments UNIX_COMMAND "${CMAKE_MATCH_1}")
+    execute_process(COMMAND "${OGRINFO}" ${arguments} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc
+                    OUTPUT_VARIABLE printed ERROR_VARIABLE printed)
+    if(NOT rc EQUAL 0 OR printed MATCHES "ERROR|Warning")
+      message(FATAL_ERROR "${command} failed on the README's GeoPackage (${rc}):\n${printed}")
+    endif()
+    stripped_lines(printed_lines "${printed}")
+    foreach(line IN LISTS shown)
+      if(NOT line IN_LIST printed_lines)
+        message(FATAL_ERROR "${command} does not print the README's \"${line}\". It printed:\n${printed}")
+      endif()
+      message(STATUS "${command} prints the README's \"${line}\"")
+    endforeach()
+    math(EXPR ogrinfo_commands "${ogrinfo_commands} + 1")
+  elseif(command MATCHES "^python3 validate_gpkg.py (.*)$")
+    if(NOT VALIDATOR OR NOT PYTHON)
+      message(STATUS "GDAL's validate_gpkg.py not found: \"${command}\" not run")
+      continue()
+    endif()
+    separate_arguments(arguments UNIX_COMMAND "${CMAKE_MATCH_1}")
+    execute_process(COMMAND "${PYTHON}" "${VALIDATOR}" ${arguments} WORKING_DIRECTORY "${WORK}"
+                    OUTPUT_VARIABLE printed ERROR_VARIABLE printed)
+    stripped_lines(printed_lines "${printed}")
+    if(NOT printed_lines STREQUAL shown)
+      message(FATAL_ERROR "validate_gpkg.py reports other than the README shows for its GeoPackage. It printed:\n"
+                          "${printed}")
+    endif()
+    message(STATUS "validate_gpkg.py reports the README's differences and no other")
+    set(validated TRUE)
+  else()
+    message(FATAL_ERROR "README: \"${heading}\" shows a command this check does not know: ${command}")
+  endif()
+endwhile()
+if(ogrinfo_commands EQUAL 0)
+  message(FATAL_ERROR "README: no ogrinfo command in \"${heading}\"")
+endif()
+if(VALIDATOR AND PYTHON AND NOT validated)
+  message(FATAL_ERROR "README: no validate_gpkg.py command in \"${heading}\"")
+endif()
 file(REMOVE_RECURSE "${WORK}")

@@ -42,26 +42,22 @@ std::shared_ptr<Geometry> Bufferer::Buffer(const std::shared_ptr<Geometry>& geom
                                            double max_deviation, int max_vertices_in_full_circle,
                                            Progress_tracker* progress_tracker) {
   if (!geometry || max_deviation < 0) throw std::invalid_argument("Geometry::Bufferer::Buffer");
-  // NaN compares false with everything: left through, it gave lines and
-  // points an empty polygon as if it were 0 and failed inside areas.
-  if (std::isnan(distance)) throw std::invalid_argument("the buffer distance is NaN");
+  // A NaN distance compared false with everything: lines and points gave an
+  // empty polygon as if it were 0, areas failed inside; an infinite one
+  // failed on a point of infinite coordinates or gave an empty polygon.
+  // The buffer reaches a positive distance beyond the geometry: all it
+  // builds lies within that extent, which must lie within the coordinate
+  // limit the topology computes with, points and multipoints as much as
+  // lines and areas. Within it the rings' areas, by which they are told
+  // apart and unioned, are finite. A negative distance only shrinks.
+  Envelope_2D envelope;
+  geometry->query_loose_envelope(envelope);
+  Internal_utils::check_distance_reach(distance, envelope, distance);
   if (geometry->is_empty()) return empty_polygon_like(*geometry);
   // A distance below the smallest normal number has no finite inverse, which
   // the arcs' angles need: it buffers as 0.
   if (std::fabs(distance) < std::numeric_limits<double>::min()) distance = 0;
-
-  Envelope_2D envelope;
-  geometry->query_loose_envelope(envelope);
   if (distance > 0) envelope.inflate(distance, distance);
-  // The buffer reaches its distance beyond the geometry: all it builds lies
-  // within this extent, which must lie within the coordinate limit the
-  // topology computes with, points and multipoints as much as lines and
-  // areas. Within it the rings' areas, by which they are told apart and
-  // unioned, are finite. An infinite extent (a vertex or a distance) keeps
-  // the refusals further on.
-  if (std::isfinite(envelope.xmin) && std::isfinite(envelope.ymin) && std::isfinite(envelope.xmax) &&
-      std::isfinite(envelope.ymax))
-    Internal_utils::check_xy_range(envelope);
 
   Bufferer b(progress_tracker);
   b.spatial_reference_ = spatial_reference;
@@ -114,6 +110,11 @@ std::shared_ptr<Geometry> Bufferer::buffer_() {
     geometry_type_ = Geometry::polyline;
     return buffer_();
   }
+  // An area moved by no more than the tolerance is the area itself: the
+  // clean-ups at that tolerance would merge the moved rings with the frames
+  // they are read off and lose them. (An infinite vertex makes the tolerance
+  // infinite: the simplify refuses it.)
+  if ((geometry_type_ & 0x800) != 0 && std::fabs(distance_) <= tolerance_ && std::isfinite(tolerance_)) distance_ = 0;
   if (distance_ <= tolerance_) {
     if ((geometry_type_ & 0x800) == 0) return empty_polygon_like(*geometry_);
     if (distance_ <= 0) {

@@ -37,16 +37,23 @@ struct Envelope_2D;
 
 class Bufferer {
  public:
-  /// The buffer polygon of `geometry` at `distance`. Requires: geometry not
-  /// null and max_deviation not negative, else std::invalid_argument
-  /// "Geometry::Bufferer::Buffer"; a NaN distance throws
-  /// std::invalid_argument "the buffer distance is NaN". A NaN or zero
+  /// The buffer polygon of `geometry` at `distance`: for a positive
+  /// distance every point within it of the geometry, within the tolerance
+  /// and the deviation (a part of a polygon that collapses under the
+  /// tolerance, a spike or a ring a few tolerances thin, is buffered as the
+  /// line or point it collapses to). Requires: geometry not null and
+  /// max_deviation not negative, else std::invalid_argument
+  /// "Geometry::Bufferer::Buffer"; a distance that is NaN or infinite
+  /// throws std::invalid_argument(Internal_utils::non_finite_distance_message)
+  /// "the distance is not finite", an empty geometry's too. A NaN or zero
   /// max_deviation means 1e-5 × |distance|; otherwise the deviation is at
   /// most |distance| / 2.
   /// max_vertices_in_full_circle below 1 means 96, and fewer than 12 are
   /// never used. An empty geometry, a non-area with a distance not above the
   /// tolerance, or an area shrunk to nothing gives an empty polygon with the
-  /// geometry's vertex description. The working tolerance comes from the
+  /// geometry's vertex description; an area moved by a distance within the
+  /// tolerance either way is the area itself (a polygon the very object
+  /// given, an envelope its polygon). The working tolerance comes from the
   /// spatial reference (may be null) and the geometry's envelope, grown by a
   /// positive distance. Failures of the operators it calls pass through; a
   /// geometry type other than point, envelope, segment, multipoint,
@@ -55,7 +62,8 @@ class Bufferer {
   /// (|x| or |y| above 2^510, about 3.35e153, Internal_utils::max_xy_magnitude)
   /// the buffer throws Geometry_exception bad_argument with the limit's text
   /// (Internal_utils::far_xy_message) before anything is built, for points
-  /// and multipoints too. A polygon vertex whose x or y is not finite is
+  /// and multipoints too; a negative distance, which only shrinks, is never
+  /// refused so. A polygon vertex whose x or y is not finite is
   /// refused by the simplify with std::invalid_argument "NAN xy coordinates
   /// are not allowed" (a polyline's NaN vertices are passed over).
   static std::shared_ptr<Geometry> Buffer(const std::shared_ptr<Geometry>& geometry, double distance,
@@ -152,6 +160,14 @@ class Bufferer {
   std::shared_ptr<Geometry> buffer_polygon_impl_(const Multi_path& polygon, int first_ring, int end_ring);
   bool is_degenerate_geometry_(const Geometry& geometry) const;
   bool is_degenerate_path_(const Multi_path_impl& path_impl, int path_index) const;
+  /// The lines of polygon `input` that its simplified form `simplified`
+  /// (Operator_simplify, no spatial reference) dropped as collapsed under
+  /// the tolerance: each run of segments with an end that no vertex of
+  /// simplified lies near, a ring dropped whole as a closed path; every
+  /// ring whole when the simplified boundary is shorter than those runs
+  /// and the clustering explain. Null when nothing was dropped. The
+  /// vertices keep their attributes.
+  std::shared_ptr<Polyline> find_collapsed_lines_(const Multi_path& input, const Multi_path& simplified) const;
 
   /// The circles of a multipoint's points, one per next(): the first from a
   /// nested buffer, the others translated copies of it.
@@ -207,6 +223,9 @@ class Bufferer {
   // Marks rings read off the clean-up `cleaned` weakly simple at the
   // tolerance to which cleaned is known simple (0 when it is not).
   std::shared_ptr<Polygon> weak_simple_like_(const std::shared_ptr<Polygon>& polygon, const Multi_path& cleaned) const;
+  // The frame a negative buffer reads its rings off: their envelope grown
+  // by R, by less where that would pass the coordinate limit.
+  Envelope_2D shrinking_frame_(const Envelope_2D& rings) const;
   // The buffer of vertex 0 moved to the centre of the envelope.
   std::shared_ptr<Geometry> buffer_at_center_(const Multi_path& multi_path, int vertex, const Envelope_2D& envelope);
 
@@ -236,6 +255,9 @@ class Bufferer {
   // The positions of the closed path being offset and their cycle links.
   std::vector<Point_2D> ring_xy_;
   std::vector<int> ring_links_;
+  // The lines a positive polygon buffer's simplify dropped, buffered by the
+  // polygon cursor after the rings; null when there are none.
+  std::shared_ptr<Polyline> collapsed_lines_;
   int progress_counter_ = 0;
 };
 

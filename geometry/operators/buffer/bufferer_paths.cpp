@@ -5,9 +5,11 @@
 // exterior ring with its holes and the parts merged by the union; for a
 // negative distance all rings are offset inwards and the result is read off
 // a framing rectangle.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,8 @@
 #include "geometry/operators/convex_hull/convex_hull.h"
 #include "geometry/operators/generalize/operator_generalize.h"
 #include "geometry/operators/simplify/operator_simplify.h"
+#include "geometry/storage/kahan_summator.h"
+#include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/topological_operations.h"
 
 namespace Kaldo_pelltide {
@@ -58,6 +62,18 @@ void add_all_but_frame(Multi_path& target, const Multi_path& cleaned, bool forwa
     if (i != frame) target.add_path(cleaned, i, forward);
 }
 
+// A hash of a position, 0 and -0 alike.
+size_t xy_hash(const Point_2D& p) {
+  const auto bits = [](double d) {
+    d += 0.0;
+    std::uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+  };
+  size_t h = size_t((bits(p.x) * 0x9E3779B97F4A7C15ull) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Full));
+  return h ^ (h >> 29);
+}
+
 // Whether some ring passes twice through one point (0 and -0 alike).
 bool has_self_tangent_ring(const Multi_path& polygon) {
   const Multi_path_impl& impl = impl_of(polygon);
@@ -65,17 +81,10 @@ bool has_self_tangent_ring(const Multi_path& polygon) {
   size_t slots = 16;
   while (slots < 2 * size_t(n)) slots *= 2;
   std::vector<int> table(slots, -1);
-  const auto bits = [](double d) {
-    d += 0.0;
-    std::uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
-  };
   for (int ring = 0; ring < impl.get_path_count(); ++ring) {
     for (int i = impl.get_path_start(ring), end = impl.get_path_end(ring); i < end; ++i) {
       const Point_2D p = impl.get_xy(i);
-      size_t h = size_t((bits(p.x) * 0x9E3779B97F4A7C15ull) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Full) ^ unsigned(ring));
-      h ^= h >> 29;
+      size_t h = xy_hash(p) ^ unsigned(ring);
       for (h &= slots - 1; table[h] != -1; h = (h + 1) & (slots - 1)) {
         const int k = table[h];
         if (k >= impl.get_path_start(ring) && impl.get_xy(k).x == p.x && impl.get_xy(k).y == p.y) return true;
@@ -86,7 +95,152 @@ bool has_self_tangent_ring(const Multi_path& polygon) {
   return false;
 }
 
+// The vertices of a multipath, to tell whether one lies at a position (by
+// a hash of the positions) or else near it (in x, then y order, sorted at
+// the first such question).
+class Vertex_lookup {
+ public:
+  explicit Vertex_lookup(const Multi_path_impl& multipath) : xy_(size_t(multipath.get_point_count())) {
+    if (!xy_.empty()) multipath.query_coordinates(xy_.data(), int(xy_.size()), 0, int(xy_.size()));
+    size_t slots = 16;
+    while (slots < 2 * xy_.size()) slots *= 2;
+    table_.assign(slots, -1);
+    for (size_t i = 0; i < xy_.size(); ++i) {
+      size_t h = xy_hash(xy_[i]) & (slots - 1);
+      while (table_[h] != -1) h = (h + 1) & (slots - 1);
+      table_[h] = int(i);
+    }
+  }
+
+  // The positions in the multipath's order.
+  const std::vector<Point_2D>& xy() const { return xy_; }
+
+  enum Found { none, near, exact };
+  // Whether a vertex lies at p, or else within `reach` of it. Each run of
+  // one x within reach is searched by y: grids put many vertices on one x.
+  Found find(const Point_2D& p, double reach) {
+    const size_t mask = table_.size() - 1;
+    for (size_t h = xy_hash(p) & mask; table_[h] != -1; h = (h + 1) & mask) {
+      const Point_2D& q = xy_[size_t(table_[h])];
+      if (q.x == p.x && q.y == p.y) return exact;
+    }
+    if (sorted_.size() != xy_.size()) {
+      sorted_ = xy_;
+      std::sort(sorted_.begin(), sorted_.end(), before_);
+    }
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    auto run = std::lower_bound(sorted_.begin(), sorted_.end(), Point_2D(p.x - reach, -inf), before_);
+    while (run != sorted_.end() && run->x <= p.x + reach) {
+      const double x = run->x;
+      auto it = std::lower_bound(run, sorted_.end(), Point_2D(x, p.y - reach), before_);
+      for (; it != sorted_.end() && it->x == x && it->y <= p.y + reach; ++it)
+        if (Point_2D::distance(*it, p) <= reach) return near;
+      run = std::upper_bound(it, sorted_.end(), Point_2D(x, inf), before_);
+    }
+    return none;
+  }
+
+ private:
+  static bool before_(const Point_2D& a, const Point_2D& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+
+  std::vector<Point_2D> xy_;
+  std::vector<int> table_;  // indices into xy_ by hash, -1 for a free slot
+  std::vector<Point_2D> sorted_;
+};
+
+// Adds the length of a ring of n positions, its closing segment included.
+void add_ring_length(const Point_2D* xy, int n, Math_utils::Kahan_summator& length) {
+  if (n == 0) return;
+  for (int k = 0; k + 1 < n; ++k) length.add(Point_2D::distance(xy[k], xy[k + 1]));
+  length.add(Point_2D::distance(xy[n - 1], xy[0]));
+}
+
 }  // namespace
+
+std::shared_ptr<Polyline> Bufferer::find_collapsed_lines_(const Multi_path& input, const Multi_path& simplified) const {
+  // The simplify clusters vertices within its tolerance (moving them by at
+  // most about the cluster tolerance), cracks segments, and drops spikes,
+  // rings and segments that collapse to lines or points. A segment one of
+  // whose ends has no vertex of the simplified polygon near it is one it
+  // dropped, or cut short.
+  const double reach = 2 * Crack_and_cluster::cluster_tolerance(
+                               Internal_utils::calculate_tolerance_from_geometry(nullptr, input, false));
+  Vertex_lookup kept(impl_of(simplified));
+  const Multi_path_impl& impl = impl_of(input);
+  auto lines = std::make_shared<Polyline>(input.get_description());
+  Math_utils::Kahan_summator input_length(0), dropped_length(0), kept_length(0);
+  int moved = 0;
+  std::vector<Point_2D> xy;
+  std::vector<bool> gone;
+  Point vertex;
+  for (int ring = 0; ring < impl.get_path_count(); ++ring) {
+    const int start = impl.get_path_start(ring), n = impl.get_path_size(ring);
+    if (n == 0) continue;
+    xy.resize(size_t(n));
+    impl.query_coordinates(xy.data(), n, start, start + n);
+    add_ring_length(xy.data(), n, input_length);
+    gone.assign(size_t(n), false);
+    int gone_count = 0;
+    for (int k = 0; k < n; ++k) {
+      const Vertex_lookup::Found found = kept.find(xy[size_t(k)], reach);
+      gone[size_t(k)] = found == Vertex_lookup::none;
+      gone_count += found == Vertex_lookup::none;
+      moved += found == Vertex_lookup::near;
+    }
+    if (gone_count == 0) continue;
+    // Segment k runs from vertex k to vertex k + 1 (to 0 for the last).
+    const auto dropped = [&](int k) { return gone[size_t(k % n)] || gone[size_t((k + 1) % n)]; };
+    int dropped_count = 0;
+    for (int k = 0; k < n; ++k) {
+      if (!dropped(k)) continue;
+      dropped_length.add(Point_2D::distance(xy[size_t(k)], xy[size_t((k + 1) % n)]));
+      ++dropped_count;
+    }
+    // Each run of dropped segments as a path, from its first segment; a
+    // ring dropped whole as a closed one, which is buffered on both sides.
+    int first = 0;
+    if (dropped_count < n)
+      while (!(dropped(first) && !dropped(first + n - 1))) ++first;
+    for (int k = first; k < first + n;) {
+      if (!dropped(k)) {
+        ++k;
+        continue;
+      }
+      impl.get_point_by_val(start + k % n, vertex);
+      lines->start_path(vertex);
+      for (; k < first + n && dropped(k); ++k) {
+        impl.get_point_by_val(start + (k + 1) % n, vertex);
+        lines->line_to(vertex);
+      }
+    }
+  }
+  const Multi_path_impl& kept_impl = impl_of(simplified);
+  for (int ring = 0; ring < kept_impl.get_path_count(); ++ring)
+    add_ring_length(kept.xy().data() + kept_impl.get_path_start(ring), kept_impl.get_path_size(ring), kept_length);
+  // Besides those, the simplified boundary is as long as the input's, less
+  // what the moved vertices shortened and the rounding of the sums. Shorter
+  // still, it dropped segments whose ends it kept (a spike to another
+  // ring's vertex, segments traversed twice): then every ring is buffered
+  // as a line, the whole boundary.
+  const double slack = reach * (2 * moved + 1) + 8 * std::numeric_limits<double>::epsilon() *
+                                                     (input_length.get_result() + kept_length.get_result());
+  if (kept_length.get_result() < input_length.get_result() - dropped_length.get_result() - slack) {
+    lines = std::make_shared<Polyline>(input.get_description());
+    for (int ring = 0; ring < impl.get_path_count(); ++ring) {
+      const int start = impl.get_path_start(ring), n = impl.get_path_size(ring);
+      if (n == 0) continue;
+      for (int k = 0; k <= n; ++k) {
+        impl.get_point_by_val(start + k % n, vertex);
+        if (k == 0)
+          lines->start_path(vertex);
+        else
+          lines->line_to(vertex);
+      }
+    }
+  }
+  if (lines->is_empty()) return nullptr;
+  return lines;
+}
 
 bool Bufferer::is_degenerate_geometry_(const Geometry& geometry) const {
   Envelope_2D e;
@@ -107,6 +261,18 @@ std::shared_ptr<Geometry> Bufferer::buffer_at_center_(const Multi_path& multi_pa
   multi_path.get_point_by_val(vertex, point);
   point.set_xy(Point_2D((envelope.xmin + envelope.xmax) * 0.5, (envelope.ymin + envelope.ymax) * 0.5));
   return buffer_point_(point);
+}
+
+Envelope_2D Bufferer::shrinking_frame_(const Envelope_2D& rings) const {
+  const double r = abs_distance_;
+  // The frame only has to stand clear of the rings. Grown by R it may pass
+  // the coordinate limit where the rings do not, and the clean-up would
+  // refuse a buffer that only shrinks: it then keeps half the room left.
+  const double room =
+      Internal_utils::max_xy_magnitude - std::fmax(std::fmax(std::fabs(rings.xmin), std::fabs(rings.xmax)),
+                                                   std::fmax(std::fabs(rings.ymin), std::fabs(rings.ymax)));
+  const double margin = 0.5 * room < r && room > 64 * tolerance_ ? 0.5 * room : r;
+  return rings.get_inflated(margin, margin);
 }
 
 std::shared_ptr<Polygon> Bufferer::weak_simple_like_(const std::shared_ptr<Polygon>& polygon,
@@ -216,6 +382,7 @@ std::shared_ptr<Geometry> Bufferer::buffer_polyline_path_(const Multi_path& poly
 std::shared_ptr<Geometry> Bufferer::buffer_polygon_() {
   if (distance_ == 0) return geometry_;
   generate_circle_template_();
+  const std::shared_ptr<Geometry> input = geometry_;
   geometry_ = Operator_simplify::local()->execute(geometry_, nullptr, false, &progress_tracker_);
   const auto& polygon = static_cast<const Multi_path&>(*geometry_);
   if (distance_ < 0) {
@@ -227,7 +394,11 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_() {
     if (simple->is_empty() || !has_self_tangent_ring(static_cast<const Multi_path&>(*simple))) return simple;
     return Operator_simplify_OGC::local()->execute(simple, spatial_reference_, false, &progress_tracker_);
   }
-  if (is_degenerate_geometry_(*geometry_)) {
+  // What the simplify dropped as collapsed under its tolerance (a spike, a
+  // ring a few tolerances thin) still lies within the distance of the
+  // points it covers: it is buffered as the lines it collapsed to.
+  if (geometry_ != input) collapsed_lines_ = find_collapsed_lines_(static_cast<const Multi_path&>(*input), polygon);
+  if (!collapsed_lines_ && is_degenerate_geometry_(*geometry_)) {
     Envelope_2D e;
     geometry_->query_envelope(e);
     return buffer_at_center_(polygon, 0, e);
@@ -240,7 +411,14 @@ std::shared_ptr<Geometry> Bufferer::Geometry_cursor_for_polygon::next() {
   const auto& polygon = static_cast<const Multi_path&>(*bufferer_.geometry_);
   const Multi_path_impl& impl = impl_of(polygon);
   const int count = polygon.get_path_count();
-  if (index_ >= count) return nullptr;
+  if (index_ >= count) {
+    // Last, the buffer of the lines the simplify's collapses left.
+    if (!bufferer_.collapsed_lines_) return nullptr;
+    const std::shared_ptr<Polyline> lines = std::move(bufferer_.collapsed_lines_);
+    bufferer_.collapsed_lines_.reset();
+    return Bufferer::Buffer(lines, bufferer_.distance_, bufferer_.spatial_reference_, bufferer_.deviation_,
+                            bufferer_.max_vertices_in_full_circle_, &bufferer_.progress_tracker_);
+  }
   const int first = index_;
   if (!(impl.calculate_ring_area_2D(first) > 0)) throw_geometry_exception(Geometry_exception::internal_error);
   ++index_;
@@ -301,7 +479,7 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_impl_(const Multi_path& polyg
       if (raw->is_empty()) continue;
       Envelope_2D loose;
       raw->query_loose_envelope(loose);
-      raw->add_envelope(loose.get_inflated(r, r), false);
+      raw->add_envelope(shrinking_frame_(loose), false);
       const auto cleaned = std::static_pointer_cast<Multi_path>(buffer_cleanup_(raw, false));
       if (cleaned->get_path_count() > 1 && contributions++ == 0) {
         exterior_first = true;
@@ -331,7 +509,7 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_impl_(const Multi_path& polyg
   // holes into islands; every ring but the frame, reversed, is the result.
   Envelope_2D loose;
   result->query_loose_envelope(loose);
-  result->add_envelope(loose.get_inflated(r, r), false);
+  result->add_envelope(shrinking_frame_(loose), false);
   const auto cleaned = std::static_pointer_cast<Multi_path>(buffer_cleanup_(result, false));
   add_all_but_frame(*shrunk, *cleaned, false);
   return weak_simple_like_(shrunk, *cleaned);

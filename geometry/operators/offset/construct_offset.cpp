@@ -6,10 +6,12 @@
 #include <utility>
 
 #include "common/numeric_constants.h"
+#include "geometry/core/envelope_2d.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path.h"
+#include "geometry/model/multi_path_impl.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 
@@ -110,6 +112,19 @@ std::shared_ptr<Geometry> Construct_offset::offset_multi_path_(const Multi_path&
 void Construct_offset::offset_path_(const Multi_path& multipath, int path) {
   src_pts_.clear();
   offset_pts_.clear();
+  if (multipath.get_geometry_type() == Geometry::polygon) {
+    // A ring shrunk by half its width or height or more has no offset: each
+    // point inside it lies within the distance of its sides. Left to the
+    // construction, a distance far beyond the ring's size overflowed its
+    // products (a non-finite vertex at 1e200).
+    const double area = static_cast<const Multi_path_impl&>(*multipath.get_impl_()).calculate_ring_area_2D(path);
+    if ((area > 0 && distance_ > 0) || (area < 0 && distance_ < 0)) {
+      Envelope_2D e;
+      multipath.query_path_envelope(path, e);
+      const double reach = 2 * std::fabs(distance_);
+      if (reach >= e.xmax - e.xmin || reach >= e.ymax - e.ymin) return;
+    }
+  }
   // Repeated vertices would give corners without a direction: each point
   // equal to the one before it is skipped (for open paths that includes the
   // leading and trailing repeats of the ends, for closed ones the closing

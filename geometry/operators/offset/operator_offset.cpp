@@ -1,8 +1,11 @@
 #include "geometry/operators/offset/operator_offset.h"
 
+#include <cmath>
 #include <utility>
 
+#include "geometry/core/envelope_2d.h"
 #include "geometry/index/internal_utils.h"
+#include "geometry/model/multi_path_impl.h"
 #include "geometry/operators/offset/construct_offset.h"
 
 namespace Kaldo_pelltide {
@@ -43,7 +46,35 @@ std::shared_ptr<Geometry> OperatorOffsetCursor::next() {
   return offset(geometry);
 }
 
+namespace {
+
+// How far the offset by d moves the geometry's lines beyond its envelope:
+// paths move sideways by |d|; of an area only the rings that grow, the
+// exterior rings for a negative distance and the holes for a positive one
+// (an envelope grows only mitred by a positive distance).
+double outward_growth(const Geometry& geometry, double d, Operator_offset::Join_type join) {
+  const int type = geometry.get_geometry_type();
+  if (type == Geometry::envelope) return d > 0 && join == Operator_offset::join_miter ? d : 0;
+  if (type != Geometry::polygon || d < 0) return std::fabs(d);
+  const auto& rings = static_cast<const Multi_path_impl&>(*geometry.get_impl_());
+  for (int ring = 0; ring < rings.get_path_count(); ++ring)
+    if (rings.calculate_ring_area_2D(ring) < 0) return d;
+  return 0;
+}
+
+}  // namespace
+
 std::shared_ptr<Geometry> OperatorOffsetCursor::offset(const std::shared_ptr<Geometry>& geometry) {
+  // The offset refuses what the buffer refuses: a distance that is not
+  // finite, and a result that would reach beyond the coordinate limit
+  // (vertices at ±1e200, an infinite area). Points keep their own refusal.
+  Envelope_2D box;
+  double growth = 0;
+  if (geometry && geometry->get_dimension() >= 1) {
+    geometry->query_loose_envelope(box);
+    growth = outward_growth(*geometry, distance_, join_);
+  }
+  Internal_utils::check_distance_reach(distance_, box, growth);
   if (geometry) Internal_utils::check_xy_range(*geometry);
   double flatten_error = flatten_error_;
   if (flatten_error <= 0 && geometry)

@@ -28,16 +28,26 @@ class Operator_offset : public Operator, public Operator_accessors<Operator_offs
   /// |distance| from its vertex; flatten_error is the largest deviation of
   /// arc chords from the true arc, and 0 or less takes the working
   /// tolerance of each geometry (with the spatial reference, which may be
-  /// null). Each next() reports progress once.
+  /// null). Each next() reports progress once and refuses what the
+  /// one-geometry form refuses.
   virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
                                                    const std::shared_ptr<Spatial_reference>& spatial_reference,
                                                    double distance, Join_type join, double bevel_ratio,
                                                    double flatten_error, Progress_tracker* tracker) = 0;
-  /// One geometry's offset; no progress is reported. A null geometry, a
-  /// point or a multipoint throws std::invalid_argument (empty message);
-  /// other types than segments, envelopes, polylines and polygons
-  /// Geometry_exception reason 9. Distance 0 or an empty geometry gives the
-  /// geometry itself.
+  /// One geometry's offset; no progress is reported. A distance that is NaN
+  /// or infinite throws std::invalid_argument "the distance is not finite"
+  /// (Internal_utils::non_finite_distance_message), as the buffer does. A
+  /// null geometry, a point or a multipoint throws std::invalid_argument
+  /// (empty message); other types than segments, envelopes, polylines and
+  /// polygons Geometry_exception reason 9. Distance 0 or an empty geometry
+  /// gives the geometry itself. A polygon ring shrunk by half its width or
+  /// height or more gives nothing. Limit: where the offset moves lines
+  /// beyond the envelope (paths by |distance| either way; exterior rings
+  /// for a negative distance, holes for a positive one; an envelope mitred
+  /// by a positive one), the envelope grown by |distance| must lie within
+  /// the coordinate limit (2^510, Internal_utils::max_xy_magnitude), else
+  /// Geometry_exception bad_argument with the limit's text
+  /// (Internal_utils::far_xy_message), as the buffer refuses.
   virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
                                             const std::shared_ptr<Spatial_reference>& spatial_reference,
                                             double distance, Join_type join, double bevel_ratio, double flatten_error,

@@ -155,14 +155,31 @@ bool points_are_independent(const Projection_transformation& transformation) {
   return transformation.get_extended_params().use_PCS_horizon && in->get_horizontal_value()->get_PCS_horizon();
 }
 
+// True when the pipeline may hand the points back in another order: the cut
+// to a projected output's geographic horizon across the antimeridian takes
+// a batch turn by turn and appends each turn's survivors, those west of the
+// antimeridian first (and a point inside two turns of a wide horizon twice).
+bool points_may_move(const Projection_transformation& transformation) {
+  const Sr& out = impl_of(transformation).output_impl();
+  return transformation.get_extended_params().use_GCS_horizon && is_projected(*out) &&
+         Projection_utils::GCS_horizon_spans_turns(*out);
+}
+
 // Both point widths: through a multipoint (with z for the 3D form). Writes the
-// points that the pipeline keeps, in order, and returns their count.
+// points that the pipeline keeps, in their input order, each once, and
+// returns their count. Where they may move, each carries its index as its ID
+// and goes back by it.
 template <class Point_type>
 int transform_through_multipoint(const std::shared_ptr<Projection_transformation>& transformation,
                                  const Point_type* input, unsigned count, Point_type* output) {
   auto points = std::make_shared<Multi_point>();
   if (std::is_same<Point_type, Point_3D>::value) points->add_attribute(Vertex_description::z);
+  const bool tagged = points_may_move(*transformation);
+  if (tagged) points->add_attribute(Vertex_description::id);
   points->add_points(input, static_cast<int>(count), 0, static_cast<int>(count));
+  if (tagged) {
+    for (int i = 0; i < static_cast<int>(count); ++i) points->set_attribute(Vertex_description::id, i, 0, i);
+  }
   // The multipoint is ours: it is projected in place rather than copied.
   Simple_geometry_cursor cursor(points);
   OperatorProjectCursor projection(borrowed_cursor(cursor), transformation, nullptr, true);
@@ -170,8 +187,23 @@ int transform_through_multipoint(const std::shared_ptr<Projection_transformation
   if (!result || result->is_empty()) return 0;
   const auto& projected = static_cast<const Multi_point&>(*result);
   const int n = projected.get_point_count();
-  projected.query_coordinates(output, n, 0, n);
-  return n;
+  if (!tagged) {
+    projected.query_coordinates(output, n, 0, n);
+    return n;
+  }
+  // The first answer of each input point, by its ID; the input has been read.
+  std::vector<int> answer(count, -1);
+  for (int i = 0; i < n; ++i) {
+    const int id = projected.get_attribute_as_int(Vertex_description::id, i, 0);
+    if (id >= 0 && static_cast<unsigned>(id) < count && answer[id] < 0) answer[id] = i;
+  }
+  std::vector<Point_type> answers(static_cast<size_t>(n));
+  projected.query_coordinates(answers.data(), n, 0, n);
+  int written = 0;
+  for (const int i : answer) {
+    if (i >= 0) output[written++] = answers[i];
+  }
+  return written;
 }
 
 template <class Point_type>

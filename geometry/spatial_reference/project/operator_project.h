@@ -65,9 +65,10 @@ class Operator_project : public Operator, public Operator_accessors<Operator_pro
   virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
                                             const std::shared_ptr<Projection_transformation>& transformation,
                                             Progress_tracker* progress) = 0;
-  /// The count input points projected into output in their order; returns
-  /// how many were written (points cut away by a horizon are left out, points
-  /// the engine cannot convert are written as NaN).
+  /// The count input points projected into output in their input order,
+  /// each once; returns how many were written (points cut away by a horizon
+  /// are left out, the others keep their order; points the engine cannot
+  /// convert are written as NaN). Output may be input.
   virtual int transform(const std::shared_ptr<Projection_transformation>& transformation, const Point_2D* input,
                         unsigned count, Point_2D* output) = 0;
   virtual int transform(const std::shared_ptr<Projection_transformation>& transformation, const Point_3D* input,

@@ -163,10 +163,10 @@ bool Directions_generator::change_language_() {
         Directions_resources::load_from_string(pending_json_content_);
     if (!loaded) Directions_resources::throw_language_not_recognized();
     if (!is_built_in_style(loaded->style_id)) throw_unknown_directions_style(loaded->style_id);
-    if (!language_ || language_->language != loaded->language || language_->style_id != loaded->style_id) {
-      language_ = std::move(loaded);
-      changed = true;
-    }
+    // The document handed over is the one spoken, also when it keeps the
+    // language and style ids of the one installed (its strings may differ).
+    language_ = std::move(loaded);
+    changed = true;
     if (style_ && style_->id != language_->style_id) {
       style_.reset();
       evaluators_manager_.reset();

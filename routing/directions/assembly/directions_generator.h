@@ -46,7 +46,8 @@ class Directions_generator {
   /// the stops where it begins and ends, `stop_sequence` the stop indexes in
   /// visiting order. Empty, touching nothing, when the settings ask for no
   /// directions. Otherwise loads a pending document (the language in use is
-  /// that of the last document read; the settings' directions language and
+  /// the last document read, its strings too where it keeps the language
+  /// and style ids of the one before; the settings' directions language and
   /// style name play no part), builds the style the language names with its
   /// evaluators and landmarks recognizer when none is installed or the
   /// settings' directions time attribute name has changed, brings the
@@ -90,7 +91,7 @@ class Directions_generator {
   std::vector<Route_result::Direction_maneuver> execute_(Traversal_result& traversal, unsigned first_stop,
                                                          unsigned last_stop, const std::vector<int>& stop_sequence,
                                                          const Route_settings& settings);
-  /// Loads a pending document; whether the language changed. Throws
+  /// Loads a pending document; whether a language was installed. Throws
   /// "JSON-content is empty." when no language is installed afterwards.
   bool change_language_();
   /// Builds the language's style and its evaluators when needed; whether

@@ -238,7 +238,7 @@ Route_result::Direction_event Directions_maneuvers_generator::create_event_(
   Route_result::Direction_event e;
   const Text_generator::Context ctx(result, data, distance_units, time_units, length_units, with_arrival_time, false);
   std::string text;
-  if (generate_text_(result->string_id, ctx, text)) e.strings.emplace_back(std::move(text), String_type::general);
+  if (generate_main_text_(result->string_id, ctx, text)) e.strings.emplace_back(std::move(text), String_type::general);
   if (with_arrival_time) add_event_text_(String_type::estimated_arrival_time, ctx, e);
   e.eta = result->arrive_time;
   e.geometry = builder.get_event_geometry(result);
@@ -248,7 +248,7 @@ Route_result::Direction_event Directions_maneuvers_generator::create_event_(
 void Directions_maneuvers_generator::add_strings_(const Text_generator::Context& ctx, bool is_stop,
                                                   Route_result::Direction_maneuver& m) {
   std::string text;
-  if (generate_text_(ctx.result->string_id, ctx, text)) {
+  if (generate_main_text_(ctx.result->string_id, ctx, text)) {
     const int type = ctx.result->maneuver_type;
     m.strings.emplace_back(std::move(text), type == static_cast<int>(Maneuver_type_::depart) ? String_type::depart
                                             : type == static_cast<int>(Maneuver_type_::stop) ? String_type::arrive
@@ -323,10 +323,20 @@ bool Directions_maneuvers_generator::add_event_text_(String_type type, const Tex
 
 bool Directions_maneuvers_generator::generate_text_(const std::string& key, const Text_generator::Context& ctx,
                                                     std::string& text) {
-  // The factory refuses an id without a template; to the directions it is
-  // a text the language does not give (the results of instructions without
-  // a string id, keys the language leaves out).
+  // The factory refuses an id without a template; to the texts keyed by the
+  // style's formatting groups (and an instruction's keyed text) it is a text
+  // the language does not give.
   if (string_ids_.count(key) == 0) return false;
+  return factory_->create(key, ctx.data)->generate(ctx, text);
+}
+
+bool Directions_maneuvers_generator::generate_main_text_(const std::string& key, const Text_generator::Context& ctx,
+                                                         std::string& text) {
+  // The text of the instruction the maneuver was recognized by: a language
+  // without it is refused naming it (the factory's refusal), as a template
+  // naming a string the language lacks is. An instruction without a string
+  // id gives none.
+  if (key.empty()) return false;
   return factory_->create(key, ctx.data)->generate(ctx, text);
 }
 

@@ -88,6 +88,11 @@ class Directions_maneuvers_generator {
   /// language has no template of that id (such a text is absent, not an
   /// error).
   bool generate_text_(const std::string& key, const Text_generator::Context& ctx, std::string& text);
+  /// The main text of a maneuver or event, of its instruction's string id;
+  /// false when generation failed or the instruction names none. Throws
+  /// the factory's std::runtime_error "Failed to parse string: the
+  /// language "<id>" has no string "<key>"" when the language lacks it.
+  bool generate_main_text_(const std::string& key, const Text_generator::Context& ctx, std::string& text);
   /// The keyed text of `map` appended when not empty; whether it was.
   bool add_keyed_text_(const Key_map& map, String_type type, const Text_generator::Context& ctx,
                        std::vector<Route_result::Direction_string>& strings);

@@ -1,5 +1,6 @@
 #include "routing/directions/language/directions_json_reading.h"
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 
@@ -23,6 +24,15 @@ void read_directions_root(Common::JSON_parser& parser, const std::string& text) 
   // nothing, as the text outlives the reading.
   parser.reset_parser(std::shared_ptr<const std::string>(std::shared_ptr<const void>(), &text));
   if (parser.next_token() != Common::JSON_parser::start_object) throw_start_object_not_found();
+}
+
+void refuse_directions_text_after_root(const Common::JSON_parser& parser, const std::string& text) {
+  std::size_t i = parser.current_token_end_index();
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+  if (i < text.size()) {
+    Common::throw_JSON_parser_exception(Common::JSON_parser_exception::invalid_character, text.substr(i),
+                                        static_cast<unsigned>(i));
+  }
 }
 
 }  // namespace Ruvalo

@@ -24,6 +24,12 @@ namespace Ruvalo {
 /// starts an object.
 void read_directions_root(Common::JSON_parser& parser, const std::string& text);
 
+/// Throws the parser's syntax error (an invalid character, with the text
+/// from there and its position) for anything but white space in `text`
+/// after the root, whose end token is the parser's current one: the parser
+/// stops at the root's end and would pass over what follows it.
+void refuse_directions_text_after_root(const Common::JSON_parser& parser, const std::string& text);
+
 /// Passes by the value whose first token is current: a whole object or
 /// array (however deep), or the scalar itself.
 inline void pass_directions_value(Common::JSON_parser& parser) { parser.skip_children(); }

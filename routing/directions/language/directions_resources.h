@@ -32,10 +32,18 @@ class Directions_resources {
     std::vector<std::unique_ptr<Lookup>> lookups;  // each owned by its pointer
   };
 
+  /// Begins the refusal of a document that does not parse, the parser's
+  /// message and position following it.
+  static constexpr char not_valid_json_message[] = "The directions language document is not valid JSON: ";
+
   /// Reads a language resources document. The empty text throws
   /// Ruvalo_exception (set-up errors) "Language was not recognized." with
   /// one condition 26; a document that names no style with an id gives an
-  /// empty pointer; JSON_resources_parser's failures pass unchanged.
+  /// empty pointer. JSON_resources_parser's std::runtime_error passes
+  /// unchanged; its JSON errors become std::runtime_error: a syntax error
+  /// (text after the root included) not_valid_json_message and the
+  /// parser's message and position, another (a member of another kind)
+  /// "The directions language document does not read: " and its message.
   static std::unique_ptr<Language> load_from_string(const std::string& text);
   /// Throws that Ruvalo_exception "Language was not recognized.".
   [[noreturn]] static void throw_language_not_recognized();

@@ -16,6 +16,7 @@ std::unique_ptr<JSON_resources_parser::Language> JSON_resources_parser::parse_re
     read_directions_section(parser, "settings", [&] { parse_settings_(parser, language); });
     return true;
   });
+  refuse_directions_text_after_root(parser, text);
   return language;
 }
 

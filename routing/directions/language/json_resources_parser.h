@@ -30,7 +30,8 @@ class JSON_resources_parser {
   /// found " for a document that is not an object, "Required item is empty:
   /// language.id" and "Required item is empty: strings.id" for a language or
   /// string without an id; the JSON parser's syntax and wrong-token errors
-  /// (a style "id" that is no string) pass as
+  /// (a style "id" that is no string; anything but white space after the
+  /// root, an invalid character) pass as
   /// std::shared_ptr<Common::JSON_exception>. Members the reader does not
   /// know are skipped whole; "settings" may be an object or an array of
   /// objects, "style" an array of style objects or one style object.

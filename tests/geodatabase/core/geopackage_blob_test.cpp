@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "geodatabase/sql/blob_formats.h"
@@ -65,6 +67,44 @@ TEST(Geopackage_blob, header_envelope_and_wkb_read_back) {
         Geometry::Operator_import_from_WKB::local()->execute(0, Geometry::Geometry::Geometry_type(0), buffer, nullptr);
     const auto wkt = Geometry::Operator_export_to_WKT::local();
     EXPECT_EQ(wkt->execute(c.flags, *back, nullptr), wkt->execute(c.flags, *geometry, nullptr));
+  }
+}
+
+// The WKB type a blob carries, by the flags a column of one type asks for:
+// the defaults write a polygon as a MULTIPOLYGON and a polyline as a
+// MULTILINESTRING (what MULTIPOLYGON and MULTILINESTRING columns take), the
+// single-type flags a POLYGON or a LINESTRING, and refuse a shape of more
+// parts than that type holds.
+TEST(Geopackage_blob, flags_give_the_type_of_a_column) {
+  const struct {
+    const char* wkt;
+    int flags;
+    std::uint32_t wkb_type;  // 0: refused
+  } cases[] = {
+      {"POLYGON ((0 0, 0 3, 2 3, 0 0))", 0, 6},
+      {"POLYGON ((0 0, 0 3, 2 3, 0 0))", Geometry::export_as_polygon, 3},
+      {"MULTIPOLYGON (((0 0, 0 3, 2 3, 0 0)), ((5 5, 5 6, 6 6, 5 5)))", Geometry::export_as_polygon, 0},
+      {"LINESTRING (4 7, 6 4)", 0, 5},
+      {"LINESTRING (4 7, 6 4)", Geometry::export_as_line_string, 2},
+      {"MULTILINESTRING ((4 7, 6 4), (0 0, 1 1))", Geometry::export_as_line_string, 0},
+      {"MULTIPOINT ((1 2))", Geometry::export_as_point, 1},
+      {"POINT (1 2)", Geometry::export_as_multi_point, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wkt);
+    const auto geometry = from_wkt(c.wkt);
+    if (c.wkb_type == 0) {
+      EXPECT_THROW(geopackage_geometry_blob(*geometry, 3857, c.flags), std::invalid_argument);
+      continue;
+    }
+    const auto blob = geopackage_geometry_blob(*geometry, 3857, c.flags);
+    // After the 8 bytes of the header and the 32 of the envelope: the byte
+    // order (little-endian), then the type.
+    ASSERT_GT(blob.size(), 45u);
+    EXPECT_EQ(blob[40], 1);
+    std::uint32_t type = 0;
+    std::memcpy(&type, blob.data() + 41, 4);
+    EXPECT_EQ(type, c.wkb_type);
   }
 }
 

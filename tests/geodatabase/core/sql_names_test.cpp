@@ -144,11 +144,16 @@ TEST(Sql_names, declared_types) {
     Value_type type;
   } cases[] = {
       {"INTEGER", Value_type::int64},   {"int16", Value_type::int16},      {"INT32", Value_type::int32},
-      {"point", Value_type::int64},     {"VARCHAR(20)", Value_type::text}, {"uuidtext", Value_type::guid},
+      {"VARCHAR(20)", Value_type::text}, {"uuidtext", Value_type::guid},
       {"xmltext", Value_type::xml},     {"CLOB", Value_type::text},        {"globalidblob", Value_type::global_id},
       {"geometryblob", Value_type::geometry}, {"rasterblob", Value_type::raster}, {"BLOB", Value_type::blob},
       {"float32", Value_type::float32}, {"realdate", Value_type::date},    {"DOUBLE", Value_type::float64},
       {"REAL", Value_type::float64},    {"DATETIME", Value_type::none},    {"", Value_type::blob},
+      // GeoPackage geometry columns hold blobs, "POINT" and "MULTIPOINT"
+      // though they hold "int"; only the whole names.
+      {"POINT", Value_type::blob},      {"multipoint", Value_type::blob},  {"GEOMETRY", Value_type::blob},
+      {"LineString", Value_type::blob}, {"POLYGON", Value_type::blob},     {"MULTILINESTRING", Value_type::blob},
+      {"MULTIPOLYGON", Value_type::blob}, {"GEOMETRYCOLLECTION", Value_type::blob}, {"POINTS", Value_type::int64},
   };
   for (const auto& c : cases) EXPECT_EQ(get_type(c.declared), c.type) << c.declared;
   EXPECT_EQ(get_type(static_cast<const char*>(nullptr)), Value_type::none);

@@ -87,9 +87,10 @@ TEST(Geometry_columns, rename_and_drop_with_index) {
 TEST(Geometry_columns, geopackage_contents_and_columns) {
   Spatial_db db;
   db.exec("select CreateGpkgTables(); create table Roads (fid integer primary key)");
-  EXPECT_EQ(db.text("select AddGeometryColumn(NULL, 'Roads', 'Geom', 0, 'pointz')"), "1");
+  EXPECT_EQ(db.text("select AddGeometryColumn(NULL, 'Roads', 'Geom', 4326, 'pointz')"), "1");
+  // The contents row it enters names the column's spatial reference, as the registry does.
   EXPECT_EQ(db.text("select table_name || ',' || identifier || ',' || srs_id || ',' || data_type from gpkg_contents"),
-            "Roads,Roads,0,features");
+            "Roads,Roads,4326,features");
   EXPECT_EQ(db.text("select table_name || ',' || column_name || ',' || geometry_type || ',' || z || m from "
                     "gpkg_geometry_columns"),
             "Roads,geom,POINT,10");

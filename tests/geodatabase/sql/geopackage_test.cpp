@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "geodatabase/core/geopackage_blob.h"
+#include "geodatabase/core/row_value.h"
+#include "geodatabase/schema/field_definition.h"
+#include "geodatabase/storage/binding.h"
+#include "geodatabase/storage/database.h"
 #include "geometry/model/point.h"
 #include "tests/geodatabase/sql/spatial_sql_test_support.h"
 
@@ -145,13 +149,40 @@ TEST_F(Geopackage_from_gdal, gdal_built_index) {
   EXPECT_EQ(ogr_ids(run("ogrinfo -ro -q -spat 4.5 4.5 5.5 5.5 " + indexed + " roads")), (Rows{"2", "4"}));
 }
 
+// The same file through the engine's own open (Sqlite::open_database),
+// whose connection settings come after the extension made its temporary
+// interface table: the spatial index still answers, and a POINT column (a
+// declared type holding "int") describes and reads as the blob it holds.
+TEST_F(Geopackage_from_gdal, engine_open_keeps_the_index_and_reads_point_blobs) {
+  const std::string indexed = dir_.file("indexed.gpkg");
+  run("ogr2ogr -f GPKG " + indexed + " " + dir_.file("in.csv") + " -nln roads -a_srs EPSG:4326");
+  std::shared_ptr<Database> db = Sqlite::open_database(indexed);
+  Cursor found = db->query("select rowid from st_gpvtspindex_interface where f_geometry_column = 'geom' and "
+                           "f_table_name = 'roads' and filter_shape = " + gp_line_with_envelope(4.5, 4.5, 5.5, 5.5));
+  Rows ids;
+  while (found.next()) ids.push_back(std::to_string(static_cast<long long>(found[0])));
+  EXPECT_EQ(ids, (Rows{"2"}));
+
+  Cursor rows = db->query("select fid, geom from roads where fid = 2");
+  const std::vector<Field_definition> fields = rows.describe();
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(fields[1].get_type(), Value_type::blob);
+  ASSERT_TRUE(rows.next());
+  const Row_value geom = rows["geom"];
+  ASSERT_EQ(geom.get_type(), Value_type::blob);
+  const Byte_vector bytes = static_cast<Byte_vector>(rows["geom"]);
+  EXPECT_EQ(bytes.size(), 29u);  // the header without an envelope, then the WKB point
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 2), "GP");
+  Database::close(db);
+}
+
 TEST(Geopackage_for_gdal, a_file_made_by_the_engine_opens_and_copies) {
   if (!gdal_present()) GTEST_SKIP() << "GDAL's tools are not installed";
   Temp_directory dir;
   const std::string path = dir.file("places.gpkg");
   {
     Spatial_db db(path);
-    EXPECT_EQ(db.text("select CreateGpkgTables()"), "8");
+    EXPECT_EQ(db.text("select CreateGpkgTables()"), "9");
     // Mixed case: the registry and the contents must name the table alike.
     db.exec("create table Places (fid integer primary key autoincrement, name text)");
     EXPECT_EQ(db.text("select AddGeometryColumn(NULL, 'Places', 'Geom', 4326, 'point')"), "1");

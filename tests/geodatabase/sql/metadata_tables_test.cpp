@@ -82,7 +82,7 @@ TEST(Create_gpkg_tables, makes_a_geopackage_connection) {
   Temp_directory dir;
   Spatial_db db(dir.file("a.gpkg"));
   EXPECT_NE(db.error("select EnterGpkgContents('main', 't', 't')").find("no such function"), std::string::npos);
-  EXPECT_EQ(db.text("select CreateGpkgTables(NULL)"), "8");
+  EXPECT_EQ(db.text("select CreateGpkgTables(NULL)"), "9");
   EXPECT_EQ(db.text("PRAGMA application_id"), "1196444487");
   EXPECT_EQ(db.column("select srs_id from gpkg_spatial_ref_sys order by srs_id"),
             (std::vector<std::string>{"-1", "0", "4326"}));
@@ -95,10 +95,16 @@ TEST(Create_gpkg_tables, makes_a_geopackage_connection) {
   db.exec("create table t (a)");
   EXPECT_EQ(db.text("select EnterGpkgContents('main', 't', 't')"), "1");
   EXPECT_EQ(db.text("select count(*) from sqlite_master where type = 'trigger'"), "22");
-  // All eight present: nothing more, the application id left alone.
+  // All nine present: nothing more, the application id left alone.
   db.exec("PRAGMA application_id = 7");
   EXPECT_EQ(db.text("select CreateGpkgTables()"), "0");
   EXPECT_EQ(db.text("PRAGMA application_id"), "7");
+  // A file of an earlier engine, without the data column constraints, gets them.
+  db.exec("drop table gpkg_data_column_constraints");
+  EXPECT_EQ(db.text("select CreateGpkgTables()"), "1");
+  EXPECT_EQ(db.column("select name from pragma_table_info('gpkg_data_column_constraints')"),
+            (std::vector<std::string>{"constraint_name", "constraint_type", "value", "min", "min_is_inclusive", "max",
+                                      "max_is_inclusive", "description"}));
   // A new connection to the file is a GeoPackage connection from the start.
   Spatial_db again(dir.file("a.gpkg"));
   EXPECT_EQ(again.text("select GPKG_IsAssignable('GEOMETRY', 'ST_POINT')"), "1");
@@ -136,7 +142,7 @@ TEST(Create_gpkg_tables, triggers_guard_the_metadata) {
 
 TEST(Create_gpkg_tables, epsg_option_fills_from_the_engine) {
   Spatial_db db;
-  EXPECT_EQ(db.text("select CreateGpkgTables('main', 'EPSG')"), "8");
+  EXPECT_EQ(db.text("select CreateGpkgTables('main', 'EPSG')"), "9");
   EXPECT_GT(std::stoi(db.text("select count(*) from gpkg_spatial_ref_sys")), 1000);
   EXPECT_EQ(db.text("select count(*) from gpkg_spatial_ref_sys where organization <> 'EPSG' and srs_id > 0"), "0");
   EXPECT_EQ(db.text("select srs_name from gpkg_spatial_ref_sys where srs_id = 4326"), "GCS_WGS_1984");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "geometry/model/polygon.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/geodatabase/geodatabase_test_support.h"
+#include "tests/support/peer_edge_sides.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
@@ -168,6 +170,29 @@ TEST_F(Spatial_filter_test, search_geometry_in_another_spatial_reference_is_proj
   Cursor rows = query(all_rows_, "", Spatial_operator::intersects);
   rows.bind_search_geometry(square(400000.0, 400000.0, 700000.0, 700000.0), Geometry::Spatial_reference::create(3857));
   EXPECT_EQ(names(rows), "point b");
+}
+
+// The geometry a cursor binds in its own system keeps its edges straight
+// there: of points 1 m either side of the middles of a hexagon's 60 km edges
+// in UTM 32N (placed by the peer projection library), the inner ones.
+TEST_F(Spatial_filter_test, a_bound_search_geometry_keeps_its_edges_straight_in_its_own_system) {
+  std::vector<std::pair<double, double>> corners;
+  auto hexagon = std::make_shared<Polygon>();
+  for (int k = 0; k < 6; ++k) {
+    corners.emplace_back(500000 + 60000 * std::cos(k * M_PI / 3), 6000000 + 60000 * std::sin(k * M_PI / 3));
+    if (k == 0) hexagon->start_path(corners[0].first, corners[0].second);
+    if (k > 0) hexagon->line_to(corners[k].first, corners[k].second);
+  }
+  std::string inside;
+  int n = 0;
+  for (const auto& p : Test_support::peer_edge_side_points(corners, 1, "EPSG:32632", "EPSG:4326")) {
+    const std::string name = "p" + std::to_string(++n);
+    add(name, std::make_shared<Point>(p.x, p.y));
+    if (p.inside) inside += (inside.empty() ? "" : ",") + name;
+  }
+  Cursor rows = query("select name, shape from f where name like 'p%' order by oid", "", Spatial_operator::within);
+  rows.bind_search_geometry(hexagon, Geometry::Spatial_reference::create(32632));
+  EXPECT_EQ(names(rows), inside);
 }
 
 TEST_F(Spatial_filter_test, index_parameters_are_bound_from_the_search_geometry) {

@@ -261,6 +261,41 @@ TEST_F(Sqlite_command_test, a_stored_value_that_cannot_be_read_is_corrupt_data_n
   }
 }
 
+// A blob in a column declared a number (a GeoPackage geometry in a column
+// whose declared type holds "int", a damaged row) is read as the blob, and
+// no getter of a number turns its bytes into one.
+TEST_F(Sqlite_command_test, a_stored_blob_never_reads_as_a_number) {
+  db_->execute_sql_("insert into t (oid, i16, i32, i64, f32, f64, d) values (3, x'4750', x'4750', x'4750', x'4750', "
+                    "x'4750', x'4750')");
+  const std::string in_file = " (file: " + db_->get_file() + ")";
+  Cursor rows = db_->query("select oid, i16, i32, i64, f32, f64, d, x'4750' as e from t");
+  ASSERT_TRUE(rows.next());
+  const std::vector<Field_definition> fields = rows.describe();
+  EXPECT_EQ(fields[3].get_type(), Value_type::blob) << "a row's blob";
+  const struct {
+    const char* column;
+    std::function<void(Bound_row_value&)> read;
+  } cases[] = {
+      {"i16", [](Bound_row_value& v) { static_cast<void>(static_cast<short>(v)); }},
+      {"i32", [](Bound_row_value& v) { static_cast<void>(static_cast<int>(v)); }},
+      {"i64", [](Bound_row_value& v) { static_cast<void>(static_cast<long long>(v)); }},
+      {"f32", [](Bound_row_value& v) { static_cast<void>(static_cast<float>(v)); }},
+      {"f64", [](Bound_row_value& v) { static_cast<void>(static_cast<double>(v)); }},
+      {"d", [](Bound_row_value& v) { static_cast<void>(static_cast<Common::Date_time>(v)); }},
+      {"e", [](Bound_row_value& v) { static_cast<void>(static_cast<long long>(v)); }},
+  };
+  for (const auto& c : cases) {
+    const Row_value value = rows[c.column];
+    EXPECT_EQ(value.get_type(), Value_type::blob) << c.column;
+    EXPECT_EQ(static_cast<Byte_vector>(value), (Byte_vector{'G', 'P'})) << c.column;
+    std::string text;
+    const bool stored = std::string(c.column) != "e";
+    EXPECT_EQ(error_code_of([&] { c.read(rows[c.column]); }, &text), stored ? 9 : 19) << c.column;
+    EXPECT_EQ(text, stored ? "A blob is not a number. Table: t, object id: 3, field: " + std::string(c.column) + in_file
+                           : "A blob is not a number. Field: e");
+  }
+}
+
 TEST_F(Sqlite_command_test, anonymous_editor_reads_empty_only_in_editor_columns) {
   db_->execute_sql_("insert into t (s, editor) values ('kaldo_ANONYMOUS', 'Kaldo_Anonymous')");
   auto query = db_->create_database_command_();

@@ -23,6 +23,7 @@
 #include "geometry/model/polygon.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/geodatabase/tables/tables_test_support.h"
+#include "tests/support/peer_edge_sides.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
@@ -539,6 +540,72 @@ TEST_F(Table_query_test, a_clause_sqlite_refuses_fails_at_prepare) {
   Query_filter filter;
   filter.set_where_clause("POP >");
   EXPECT_NE(error_code_of([&] { Table_schema::open(db_, "Grid")->query(filter); }), -1);
+}
+
+// A search geometry given in another system than the table's is the region
+// its edges, straight in its own system, bound there. Points 1 m (or 1e-5
+// degrees) inside and outside the middle of each long edge, placed by the
+// peer projection library, are kept and left out alike by within and
+// intersects, through the spatial index and without one, where the edge
+// through the projected vertices alone lies metres to kilometres away.
+class Search_geometry_sides_test : public Geodatabase_test::Table_database {};
+
+TEST_F(Search_geometry_sides_test, points_either_side_of_long_edges) {
+  using Ring = std::vector<std::pair<double, double>>;
+  Ring hexagon;  // 60 km edges in UTM 32N, two of them east-west
+  for (int k = 0; k < 6; ++k) {
+    hexagon.emplace_back(500000 + 60000 * std::cos(k * M_PI / 3), 6000000 + 60000 * std::sin(k * M_PI / 3));
+  }
+  const struct {
+    const char* what;
+    int given, stored;
+    Ring ring;
+    double offset;
+  } cases[] = {
+      {"a hexagon in UTM over degrees", 32632, 4326, hexagon, 1},
+      {"degrees over UTM", 4326, 32632, {{6.5, 52}, {11.5, 52.6}, {10.5, 55.5}, {6.8, 54.9}}, 1e-5},
+      {"Web Mercator over degrees", 3857, 4326, {{0, 6.0e6}, {1.5e6, 7.0e6}, {0.4e6, 8.2e6}}, 1},
+      {"polar stereographic over degrees", 3031, 4326, {{1.0e6, 1.0e6}, {2.0e6, 1.2e6}, {1.8e6, 2.1e6}}, 1},
+  };
+  int table_number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto points = Test_support::peer_edge_side_points(c.ring, c.offset, "EPSG:" + std::to_string(c.given),
+                                                            "EPSG:" + std::to_string(c.stored));
+    auto given = Geometry::Spatial_reference::create(c.given);
+    auto ring = std::make_shared<Geometry::Polygon>();
+    ring->start_path(c.ring[0].first, c.ring[0].second);
+    for (std::size_t i = 1; i < c.ring.size(); ++i) ring->line_to(c.ring[i].first, c.ring[i].second);
+    for (const bool indexed : {true, false}) {
+      const std::string name = "Sides" + std::to_string(++table_number);
+      Table_definition table(name);
+      table.add_field(Field_definition("OBJECTID", Value_type::object_id, 0), Create_option::fail_existing);
+      table.add_field(Field_definition("SHAPE", Geometry::Geometry::Geometry_type::point, c.stored),
+                      Create_option::fail_existing);
+      if (indexed) {
+        table.add_index(Index_definition("", Index_definition::Index_type::spatial, "SHAPE"),
+                        Create_option::fail_existing);
+      }
+      add_table(table);
+      const std::shared_ptr<Table> open = Table_schema::open(db_, name);
+      Rows inside;
+      for (const auto& p : points) {
+        Row_map row;
+        row["SHAPE"] = std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(p.x, p.y));
+        const long long id = open->insert(row, false);
+        if (p.inside) inside.push_back(std::to_string(id));
+      }
+      for (const Spatial_operator relation : {Spatial_operator::within, Spatial_operator::intersects}) {
+        Query_filter filter;
+        filter.set_search_geometry(relation, ring, given);
+        Cursor cursor = open->query(filter);
+        Rows kept;
+        while (cursor.next()) kept.push_back(std::to_string(cursor.get_id()));
+        EXPECT_EQ(kept, inside) << (indexed ? "indexed" : "without an index") << ", relation "
+                                << static_cast<int>(relation);
+      }
+    }
+  }
 }
 
 }  // namespace

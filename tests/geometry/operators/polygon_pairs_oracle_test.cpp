@@ -57,6 +57,7 @@
 #include "geometry/index/internal_utils.h"
 #include "geometry/model/line.h"
 #include "geometry/model/polygon.h"
+#include "geometry/operators/buffer/operator_buffer.h"
 #include "geometry/operators/distance/operator_distance.h"
 #include "geometry/operators/overlay/operator_difference.h"
 #include "geometry/operators/overlay/operator_intersection.h"
@@ -82,6 +83,18 @@ using Geos_geometry = Geos_oracle::Geos_geometry;
 int oracle_environment_number(const char* name, int fallback) {
   const char* text = std::getenv(name);
   return text && *text ? std::atoi(text) : fallback;
+}
+
+// Each kind of fault a family found: how many of the `checked`, and the
+// first 20 cases.
+void report_oracle_faults(const std::map<std::string, std::vector<std::string>>& faults, int checked,
+                          const char* what) {
+  for (const auto& fault : faults) {
+    std::ostringstream out;
+    out << fault.second.size() << " of " << checked << " " << what << ": " << fault.first;
+    for (size_t i = 0; i < fault.second.size() && i < 20; ++i) out << "\n" << fault.second[i];
+    ADD_FAILURE() << out.str();
+  }
 }
 
 // A measure for the messages, to 12 digits.
@@ -318,12 +331,7 @@ class Polygon_pairs_oracle : public ::testing::Test {
   // many, and the first 20 pairs.
   void report(int valid, int count) {
     EXPECT_GE(valid, count * 9 / 10) << "pairs valid to GEOS";
-    for (const auto& fault : faults_) {
-      std::ostringstream out;
-      out << fault.second.size() << " of " << valid << " pairs: " << fault.first;
-      for (size_t i = 0; i < fault.second.size() && i < 20; ++i) out << "\n" << fault.second[i];
-      ADD_FAILURE() << out.str();
-    }
+    report_oracle_faults(faults_, valid, "pairs");
   }
 
  private:
@@ -590,6 +598,112 @@ TEST_F(Polygon_pairs_oracle, vertices_a_hair_apart_near_1e6) {
 }
 
 TEST_F(Polygon_pairs_oracle, rings_either_way_read_from_WKT_and_WKB) { run_readings(151008, oracle_reading_ci_pairs); }
+
+// Positive buffers of shapes a few tolerances thin against GEOS's 64-segment
+// buffer: stars of 8 to 15 vertices with a spike or two whose base is two
+// vertices 0.05 to 20 working tolerances apart, thin triangles as high, and
+// needles as wide, at random angles, buffered by 0.2 to 4. The simplify
+// before the offsets collapses them; what collapses is buffered as the line
+// it becomes, never dropped. Each buffer's area is held to GEOS's within
+// 1 %, and no vertex of its rings may lie nearer the shape than the
+// distance (positive_buffer_fault in geos_oracle.h).
+//
+// CI runs 4,000 shapes per magnitude, 12,000 in all (some 10 CPU-seconds a
+// magnitude in the sanitized build): a fault of 1 shape in 10,000 is seen
+// with a probability of 70 % (before the mend, four buffers in five of
+// them lost area or a neighbourhood). To see such a fault in each
+// magnitude (98 %), run by hand with PELLTIDE_THIN_BUFFER_SHAPES=40000 (five
+// minutes in all even sanitized; PELLTIDE_ORACLE_SEED=n gives others):
+//   PELLTIDE_THIN_BUFFER_SHAPES=40000 pelltide_geometry_tests --gtest_filter='Thin_shape_buffers_oracle.*'
+class Thin_shape_buffers_oracle : public ::testing::Test {
+ protected:
+  void run(unsigned seed, double base) {
+    std::mt19937 rng(seed + unsigned(oracle_environment_number("PELLTIDE_ORACLE_SEED", 0)));
+    const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    const int count = oracle_environment_number("PELLTIDE_THIN_BUFFER_SHAPES", 4000);
+    // The working tolerance of the shapes' 20 x 20 field.
+    const double tolerance = Internal_utils::calculate_tolerance_from_geometry(
+        nullptr, Envelope_2D(base, base, base + 20, base + 20), false);
+    const auto width = [&] { return tolerance * std::pow(10.0, uniform(-1.3, 1.3)); };
+    const Point_2D centre(base + 10, base + 10);
+    int checked = 0;
+    std::map<std::string, std::vector<std::string>> faults;
+    for (int trial = 0; trial < count; ++trial) {
+      Path ring;
+      const auto add = [&](const Point_2D& p) { ring.push_back({p.x, p.y}); };
+      const int kind = trial % 3;
+      if (kind == 0) {
+        // A star, clockwise, one or two of its outer vertices a spike: out to
+        // its tip and back to a vertex a width from where it left, toward the
+        // next vertex give or take 30 degrees.
+        const int m = 8 + int(uniform(0, 8)) / 2 * 2;
+        const int first = int(uniform(0, m / 2)) * 2, second = trial % 2 ? first : int(uniform(0, m / 2)) * 2;
+        std::vector<Point_2D> star(size_t(m) + 1);
+        for (int i = 0; i < m; ++i) {
+          const double angle = -2 * 3.141592653589793 * i / m, r = i % 2 ? uniform(4, 6) : uniform(6, 9);
+          star[size_t(i)] = Point_2D(centre.x + r * std::cos(angle), centre.y + r * std::sin(angle));
+        }
+        star[size_t(m)] = star[0];
+        for (int i = 0; i < m; ++i) {
+          const Point_2D p = star[size_t(i)], next = star[size_t(i) + 1];
+          add(p);
+          if (i != first && i != second) continue;
+          const Point_2D out(p.x - centre.x, p.y - centre.y);
+          const double reach = 1 + uniform(1, 6) / std::hypot(out.x, out.y), w = width();
+          const double ahead = std::atan2(next.y - p.y, next.x - p.x) + uniform(-0.5, 0.5);
+          add(Point_2D(centre.x + reach * out.x, centre.y + reach * out.y));
+          add(Point_2D(p.x + w * std::cos(ahead), p.y + w * std::sin(ahead)));
+        }
+      } else {
+        // A thin triangle (its apex a width above the middle of its base) or
+        // a needle (its base a width long), turned at random about a point of
+        // the field.
+        const double length = uniform(0.5, 5), w = width();
+        const double turn = uniform(0, 2 * 3.141592653589793);
+        const Point_2D d(std::cos(turn), std::sin(turn));
+        const Point_2D o(base + uniform(2, 18), base + uniform(2, 18));
+        const auto at = [&](double along, double across) {
+          return Point_2D(o.x + along * d.x - across * d.y, o.y + along * d.y + across * d.x);
+        };
+        if (kind == 1) {
+          add(at(0, 0));
+          add(at(length / 2, w));
+          add(at(length, 0));
+        } else {
+          add(at(0, 0));
+          add(at(length, w / 2));
+          add(at(length, -w / 2));
+        }
+      }
+      const Shared shape = Testing::polygon({ring});
+      if (!(shape->calculate_area_2D() > 0)) continue;  // turned over by the rounding of its apex
+      const auto input = geos_.convert(*shape);
+      if (!geos_.is_valid(input.get())) continue;
+      ++checked;
+      const double distance = uniform(0.2, 4);
+      const std::string where = "trial " + std::to_string(trial) + ", distance " + oracle_number(distance) + "\n  " +
+                                geos_.exact_wkt(input.get()) + "\n  ";
+      try {
+        const Shared r = Operator_buffer::local()->execute(shape, nullptr, distance, nullptr);
+        const std::string fault = Testing::positive_buffer_fault(geos_, *shape, distance, *r, 4 * tolerance);
+        if (!fault.empty())
+          faults[kind == 0 ? "a spiked star" : kind == 1 ? "a thin triangle" : "a needle"].push_back(where + fault);
+      } catch (const std::exception& e) {
+        faults["a buffer throws"].push_back(where + e.what());
+      }
+    }
+    EXPECT_GE(checked, count * 9 / 10) << "shapes valid to GEOS";
+    report_oracle_faults(faults, checked, "shapes");
+  }
+
+  Geos_oracle geos_;
+};
+
+TEST_F(Thin_shape_buffers_oracle, near_0) { run(155201, 0); }
+
+TEST_F(Thin_shape_buffers_oracle, near_1e5) { run(155202, 1e5); }
+
+TEST_F(Thin_shape_buffers_oracle, near_1e6) { run(155203, 1e6); }
 
 }  // namespace
 }  // namespace Geometry

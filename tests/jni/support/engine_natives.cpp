@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/exception.h"
 #include "common/thread.h"
 #include "geometry/formats/shape/operator_export_to_kaldo_shape.h"
 #include "geometry/formats/shape/operator_import_from_kaldo_shape.h"
@@ -21,6 +23,7 @@
 #include "geometry/formats/wkt/operator_import_from_wkt.h"
 #include "geometry/model/geometry_cursor.h"
 #include "geometry/operators/buffer/operator_buffer.h"
+#include "geometry/operators/offset/operator_offset.h"
 #include "geometry/operators/overlay/operator_union.h"
 #include "geometry/spatial_reference/geodetic_utils.h"
 #include "geometry/spatial_reference/project/operator_project.h"
@@ -138,6 +141,17 @@ JNIEXPORT jbyteArray JNICALL Java_com_kaldo_test_Engine_buffer(JNIEnv* env, jcla
   return reference_<jbyteArray>(env, [&] {
     return export_(env, Geometry::Operator_buffer::local()->execute(
                             import_(env, shape, 2), Geometry::Spatial_reference::create(wkid), distance, nullptr));
+  });
+}
+
+JNIEXPORT jbyteArray JNICALL Java_com_kaldo_test_Engine_offset(JNIEnv* env, jclass, jbyteArray shape, jint wkid,
+                                                               jdouble distance, jint join, jdouble bevel_ratio,
+                                                               jdouble flatten_error) {
+  return reference_<jbyteArray>(env, [&] {
+    return export_(env, Geometry::Operator_offset::local()->execute(
+                            import_(env, shape, 2), Geometry::Spatial_reference::create(wkid), distance,
+                            static_cast<Geometry::Operator_offset::Join_type>(join), bevel_ratio, flatten_error,
+                            nullptr));
   });
 }
 
@@ -277,6 +291,19 @@ JNIEXPORT jstring JNICALL Java_com_kaldo_test_Engine_asciiText(JNIEnv* env, jcla
 
 // Route parameters of default settings, in the bridge's own registry (this
 // library carries the whole bridge).
+JNIEXPORT void JNICALL Java_com_kaldo_test_Engine_failWithoutReason(JNIEnv* env, jclass, jint kind) {
+  Pelltide_java::guarded_void(env, [&] {
+    switch (kind) {
+      case 0: throw std::invalid_argument("");
+      case 1: throw std::out_of_range("");
+      case 2: throw std::runtime_error("");
+      case 3: throw std::make_shared<Common::Exception>("", 0, "");
+      case 4: throw 4;
+      default: Pelltide_java::throw_java_runtime_exception(env, "");
+    }
+  });
+}
+
 JNIEXPORT jlong JNICALL Java_com_kaldo_test_Engine_newRouteParameters(JNIEnv* env, jclass) {
   return Pelltide_java::guarded(env, jlong(0), [] {
     return Pelltide_java::route_parameters_handles().add(std::make_unique<Pelltide_java::Route_parameters_handle>());

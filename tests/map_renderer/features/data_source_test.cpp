@@ -17,10 +17,12 @@
 #include "geodatabase/tables/query_filter.h"
 #include "geodatabase/tables/table.h"
 #include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "map_renderer/features/feature_cache_transaction.h"
 #include "map_renderer/features/feature_source.h"
 #include "tests/map_renderer/features/feature_cache_test_support.h"
+#include "tests/support/peer_edge_sides.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -89,6 +91,29 @@ TEST_F(Data_source_test, tables_are_built_from_the_description) {
   // A table without an object id gets one from the geodatabase.
   cache_->insert_data_source(json(no_oid), 0);
   EXPECT_EQ(cache_->get_data_sources()[0]->object_id_field, "ObjectID");
+}
+
+// A layer's query by a shape drawn on a Web Mercator map, over rows kept in
+// degrees: the shape's edges are straight on the map. Of hydrants 1 m
+// either side of the middles of its 1,800 km edges (placed by the peer
+// projection library), the inner ones.
+TEST_F(Data_source_test, a_query_shape_of_the_map_keeps_its_edges_straight_there) {
+  const std::vector<std::pair<double, double>> corners = {{0, 6.0e6}, {1.5e6, 7.0e6}, {0.4e6, 8.2e6}};
+  auto drawn = std::make_shared<Geometry::Polygon>();
+  drawn->start_path(corners[0].first, corners[0].second);
+  for (std::size_t i = 1; i < corners.size(); ++i) drawn->line_to(corners[i].first, corners[i].second);
+  std::vector<long long> inside;
+  for (const auto& p : Test_support::peer_edge_side_points(corners, 1, "EPSG:3857", "EPSG:4326")) {
+    const long long id = add_hydrant(p.x, p.y);
+    if (p.inside) inside.push_back(id);
+  }
+  Geodatabase::Query_filter filter;
+  filter.set_search_geometry(Geodatabase::Spatial_operator::intersects, drawn,
+                             Geometry::Spatial_reference::create(3857));
+  Geodatabase::Cursor rows = hydrants_->query(filter);
+  std::vector<long long> kept;
+  while (rows.next()) kept.push_back(rows.get_id());
+  EXPECT_EQ(kept, inside);
 }
 
 TEST_F(Data_source_test, editor_tracking_and_edits_of_a_fresh_layer) {

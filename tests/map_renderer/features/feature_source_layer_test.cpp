@@ -427,6 +427,65 @@ TEST_F(Feature_layer_GL, labels_are_placed_without_overlaps) {
   EXPECT_FALSE(layer_->registered());
 }
 
+// Three parcel layers on one map, each labelling its parcel by a magenta
+// label class: one whose drawing info reads is labelled; one whose renderer
+// is of an unknown type draws with the default symbol and no labels, and
+// one whose label expression names a field the table lacks draws no label,
+// each saying why once. The label pixels lie within the first parcel alone.
+TEST_F(Feature_layer_GL, labels_only_where_the_drawing_info_reads_and_names_its_fields) {
+  struct Case {
+    const char* renderer_text;
+    const char* expression;
+    const char* failure;
+    double x;  // the parcel's left edge
+  };
+  const std::string heatmap = R"({"type": "heatmap", "field": "POP"})";
+  const Case cases[] = {{k_unique_values.c_str(), "[NAME]", "", 20},
+                        {heatmap.c_str(), "[NAME]", "Unrecognized renderer type.", 200},
+                        {k_unique_values.c_str(), "[NAEM]", "Field \"NAEM\" does not exist.", 380}};
+  std::vector<std::shared_ptr<Feature_source_layer>> layers;
+  for (int k = 0; k < 3; ++k) {
+    const Case& c = cases[k];
+    const std::string labeling = std::string(R"([{"labelExpression": ")") + c.expression +
+                                 R"(", "labelPlacement": "kaldoServerPolygonPlacementAlwaysHorizontal",
+        "symbol": {"type": "kaldoTS", "color": [255, 0, 255, 255], "font": {"family": "DejaVu Sans", "size": 12}}}])";
+    cache_->insert_feature_source(json(parcels_json(c.renderer_text, labeling, k)), k,
+                                  Geometry::Spatial_reference::create(3857));
+    source_ = cache_->get_feature_sources().back();
+    Feature_cache::Data_source::Field_values values;
+    values["Shape"] = square(c.x, 20, c.x + 100, 100);
+    values["KIND"] = 1;
+    values["NAME"] = std::string("WWW");
+    source_->insert_row_(values, false);
+    auto failures = std::make_shared<Failure_counter>();
+    layers.push_back(Feature_source_layer::create(nullptr, failures));
+    layers.back()->initialize(source_);
+    EXPECT_EQ(layers.back()->drawing_info_failure(), c.failure) << k;
+    EXPECT_EQ(failures->messages.size(), c.failure[0] == '\0' ? 0u : 1u) << k;
+    map_->add_layer(layers.back());
+    layers.back()->enable_labeling(true);
+  }
+  const std::shared_ptr<Label_layer> labels = map_->label_layer();
+  std::size_t placed = 0;
+  for (int i = 0; i < 200000 && !(placed > 0 && labels->animated_graphic_ids_().empty()); ++i) {
+    clock_.advance(1.0);
+    map_->on_pulse_();
+    draw();
+    if (i % 64 == 0) Label_layer_test_access::age_last_extent_change(*labels, 10);
+    placed = labels->get_graphics().size();
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(placed, 1u);
+  const Rgba_image image = settle();
+  const Pixel_box label = Test_support::bounding_box(image, [](const Rgba& p) { return p.b > 128 && p.g < 100; });
+  const Pixel_box first = box_of(20, 20, 120, 100);
+  EXPECT_FALSE(label.empty());
+  EXPECT_TRUE(label.left >= first.left && label.right <= first.right && label.top >= first.top &&
+              label.bottom <= first.bottom)
+      << label;
+  for (std::size_t k = layers.size(); k-- > 0;) map_->remove_layer(static_cast<int>(k));
+}
+
 // GEOS's answer: the squares meeting the box (map units).
 std::set<long long> geos_hits(const std::vector<std::pair<long long, Envelope_2D>>& squares, const Envelope_2D& box) {
   GEOSContextHandle_t geos = GEOS_init_r();

@@ -4,15 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "projection/conversions/geog_proj.h"
+#include "projection/factory/factory.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/methods/vectors.h"
+#include "projection/objects/projcs.h"
 #include "tests/projection/methods/method_test_support.h"
+#include "tests/projection/methods/peer_systems.h"
+#include "tests/support/peer_projection.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
 using namespace Method_test;
+using Test_support::Peer_projection;
 
 struct Member_ {
   const pe_prj_vector_t* member;
@@ -117,6 +123,42 @@ TEST(Auxiliary_sphere_variants, sphere_records_and_the_changed_parameter) {
   pe_prj_stereographic_auxs_vector.forward(wgs84, parm, 2, p.data(), pe_constants_ivals(c), pe_constants_dvals(c));
   EXPECT_DOUBLE_EQ(parm[6], pe_phi_to_beta(wgs84_e2, 0.6));
   pe_constants_del(c);
+}
+
+// EPSG's Lambert Azimuthal Equal Area (Spherical) on an ellipsoid, the
+// EASE-Grid systems: the spherical formulas on the sphere of the
+// ellipsoid's authalic radius, geodetic latitudes as they are: the peer's
+// +R_A (whose radius, a series in e2, stands 2.6e-11 above the closed
+// form: 0.3 mm at 10,000 km). The peer's own EPSG definitions of the two
+// codes take the ellipsoidal method instead.
+TEST(Auxiliary_sphere_variants, ease_grid_on_the_authalic_sphere) {
+  const struct {
+    int code;
+    const char* peer;
+    double south, north;
+  } cases[] = {
+      {3973, "+proj=laea +lat_0=90 +lon_0=0 +ellps=WGS84 +R_A", 0.0, 90.0},
+      {3974, "+proj=laea +lat_0=-90 +lon_0=0 +ellps=WGS84 +R_A", -90.0, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    pe_projcs_t* pcs = pe_factory_projcs(c.code);
+    ASSERT_NE(pcs, nullptr);
+    std::vector<double> ours = box_points(-180.0, 180.0, c.south, c.north, 13);
+    std::vector<double> theirs = ours;
+    for (double& v : theirs) v *= kDeg;
+    const int n = static_cast<int>(ours.size() / 2);
+    ASSERT_EQ(pe_geog_to_proj(pcs, n, ours.data()), n);
+    Peer_projection(c.peer).forward(&theirs);
+    EXPECT_LT(max_difference(ours, theirs), 1e-3);
+    pe_projcs_del(pcs);
+  }
+  pe_projcs_t* north = pe_factory_projcs(3973);
+  double point[] = {-85.138808, 0.164883};
+  ASSERT_EQ(pe_geog_to_proj(north, 1, point), 1);
+  EXPECT_NEAR(point[0], -8964628.3489, 1e-3);
+  EXPECT_NEAR(point[1], -762423.4947, 1e-3);
+  pe_projcs_del(north);
 }
 
 TEST(Auxiliary_sphere_variants, validation) {

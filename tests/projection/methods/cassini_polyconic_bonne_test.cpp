@@ -9,6 +9,7 @@
 #include "projection/methods/vectors.h"
 #include "tests/projection/methods/method_test_support.h"
 #include "tests/projection/methods/oracle_check.h"
+#include "tests/projection/methods/peer_systems.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -39,11 +40,10 @@ struct Cassini_polyconic_bonne_case_ {
 
 // The peer's meridian arc series is good to 5 micrometres; these use the
 // rectifying latitude, exact to a nanometre, so 1e-5 m on the ellipsoid.
-// The Cassini ellipsoid is a series to the fifth power of the longitude
-// difference both ways, and the two series are not inverse to each other
-// beyond that: within 3 degrees of the central meridian the inverse
-// returns the forward's input to 2e-7 degrees (2 cm), within half a
-// degree to 1e-9 (see below).
+// The Cassini ellipsoid is the forward series to the fifth power of the
+// longitude difference, the peer's; its inverse returns the input to 1e-9
+// degrees 10 degrees out, where the reverse series alone missed it by 1e-4
+// degrees (6 m).
 TEST(Cassini_polyconic_bonne, agree_with_the_oracle) {
   const Cassini_polyconic_bonne_case_ cases[] = {
       {&pe_prj_cassini_vector,
@@ -62,8 +62,8 @@ TEST(Cassini_polyconic_bonne, agree_with_the_oracle) {
        -3.0,
        52.0,
        0.0,
-       3.0,
-       {1e-5, 2e-7}},
+       10.0,
+       {1e-5}},
       {&pe_prj_polyconic_vector,
        "+proj=poly +R=6371000 +lon_0=-96 +lat_0=23",
        kCassini_polyconic_bonne_R,
@@ -132,16 +132,22 @@ TEST(Cassini_polyconic_bonne, cassini) {
   EXPECT_DOUBLE_EQ(p[1], -0.9996 * kCassini_polyconic_bonne_R * 20.0 * kDeg);
   EXPECT_NEAR(p[2], 0.0, 1e-6);
   EXPECT_NEAR(p[3], 0.9996 * kCassini_polyconic_bonne_R * (M_PI / 2 - 20.0 * kDeg), 1e-6);
-  // Ellipsoid: within half a degree of the central meridian the series
-  // invert each other to 1e-9 degrees; the central meridian is the
+  // Ellipsoid: the inverse inverts the forward series to 1e-12 degrees 20
+  // degrees out; far beyond, where the series fold over and no pass
+  // settles, a point is NaN and not counted. The central meridian is the
   // meridian arc times k0.
   cassini_polyconic_bonne_parameters_(parm, 5.0, 40.0, 0.0, 0.9996);
   Routines ellipsoid(pe_prj_cassini_vector, wgs84_a, wgs84_e2, parm);
-  const std::vector<double> near = grid(4.5, 5.5, -80.0, 80.0, 0.25);
+  const std::vector<double> near = grid(-15.0, 25.0, -80.0, 80.0, 2.5);
   std::vector<double> back = near;
   ellipsoid.forward(&back);
-  ellipsoid.inverse(&back);
-  EXPECT_LT(max_difference(back, near), 1e-9 * kDeg);
+  EXPECT_EQ(ellipsoid.inverse(&back), static_cast<int>(near.size() / 2));
+  EXPECT_LT(max_difference(back, near), 1e-12 * kDeg);
+  std::vector<double> far = {55.0 * kDeg, 30.0 * kDeg, 6.0 * kDeg, 41.0 * kDeg};
+  ellipsoid.forward(&far);
+  EXPECT_EQ(ellipsoid.inverse(&far), 1);
+  EXPECT_TRUE(std::isnan(far[0]) && std::isnan(far[1]));
+  EXPECT_NEAR(far[2], 6.0 * kDeg, 1e-15);
   std::vector<double> q = {5.0 * kDeg, 61.0 * kDeg};
   ellipsoid.forward(&q);
   double arc;
@@ -152,6 +158,23 @@ TEST(Cassini_polyconic_bonne, cassini) {
   EXPECT_EQ(v.result, 1);
   EXPECT_EQ(v.message, "Missing parameter: False_Easting");
   EXPECT_EQ(validate_without(pe_prj_cassini_vector, {2}).result, 0);
+}
+
+// EPSG's Cassini-Soldner systems through the factory and the pipeline
+// beside the peer's, over their areas of use (28191, Palestine, reaches 4
+// degrees from its meridian): the forward within 1 mm of the peer, the
+// inverse back to the input within 1 mm.
+TEST(Cassini_polyconic_bonne, cassini_systems_beside_the_peer) {
+  for (int code : {28191, 28193, 2099, 3068, 3140, 30200, 24500, 3377}) {
+    SCOPED_TRACE(code);
+    double box[4];
+    ASSERT_TRUE(peer_area(code, box));
+    const Peer_agreement agreement = agreement_with_peer(code, box_points(box[0], box[1], box[2], box[3], 9));
+    ASSERT_TRUE(agreement.made);
+    EXPECT_EQ(agreement.refused + agreement.peer_refused, 0);
+    EXPECT_LE(agreement.forward, 1e-3);
+    EXPECT_LE(agreement.round_trip, 1e-3);
+  }
 }
 
 TEST(Cassini_polyconic_bonne, polyconic) {

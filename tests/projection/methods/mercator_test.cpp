@@ -185,11 +185,12 @@ TEST(Mercator, built_in_scale_factor_systems) {
   }
 }
 
-// A one-standard-parallel definition as another authority writes it is
-// refused: the Mercator needs its standard parallel.
+// A Mercator with a scale factor and no standard parallel is refused: the
+// Mercator needs its standard parallel. (OGC's Mercator_1SP, which states
+// the scale factor, is given the parallel of that scale as it is read.)
 TEST(Mercator, one_parallel_system_is_refused) {
   const std::string text = std::string("PROJCS[\"World_Mercator_1SP\",") + wgs84_gcs +
-                           ",PROJECTION[\"Mercator_1SP\"],PARAMETER[\"False_Easting\",0.0],"
+                           ",PROJECTION[\"Mercator\"],PARAMETER[\"False_Easting\",0.0],"
                            "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",0.0],"
                            "PARAMETER[\"Scale_Factor\",0.997],PARAMETER[\"Latitude_Of_Origin\",0.0],"
                            "UNIT[\"Meter\",1.0]]";

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "projection/conversions/geog_proj.h"
 #include "projection/objects/projcs.h"
 #include "tests/projection/methods/method_test_support.h"
+#include "tests/projection/methods/peer_systems.h"
 #include "tests/support/peer_projection.h"
 
 namespace Kaldo_pelltide {
@@ -94,6 +97,91 @@ TEST(Projected_systems, through_the_pipeline) {
     for (int i = 0; i < 2 * n; ++i)
       EXPECT_NEAR(i % 2 == 0 ? std::remainder(ours[i] - degrees[i], 360.0) : ours[i] - degrees[i], 0, 1e-9);
     pe_projcs_del(pcs);
+  }
+}
+
+// Built-in EPSG systems of every method both libraries know, three of each
+// (the first, middle and last code of the method where it has so many, and
+// systems that reach far from their meridians), through the factory and the
+// pipeline beside the peer's definitions of the same codes: a grid of
+// points over each area of use, forward within 1 mm of the peer and back
+// within 1 mm of the input. Where the two follow different formulas the row
+// says so and the forward is held to the gap between them. The EASE-Grid
+// systems of the spherical equal-area method are left to the auxiliary
+// sphere's test: the peer takes the ellipsoidal method for them. With
+// PELLTIDE_PEER_SYSTEMS=all every projected system of the peer's database
+// that the factory has runs instead, on a grid of 40 x 40, each within 1 mm
+// (by hand: some minutes; the rows' differences then show as failures).
+TEST(Projected_systems, beside_the_peer_by_method) {
+  const struct {
+    const char* method;
+    std::vector<int> codes;
+    double forward = 1e-3;  // metres
+  } methods[] = {
+      {"Equidistant_Cylindrical", {3786, 4088, 32662}},
+      // The peer's eqc keeps y = a phi on an ellipsoid; EPSG's method 1028
+      // and the engine take the meridian arc (see the cylindrical tests).
+      {"Equidistant_Cylindrical_Ellipsoidal", {4087}, INFINITY},
+      {"Mercator", {2934, 3832, 25700}},
+      {"Mercator_Auxiliary_Sphere", {3857}},
+      {"Transverse_Mercator", {2000, 5234, 32766, 3893, 2156}},
+      {"Albers", {2964, 3513, 6624}},
+      {"Lambert_Conformal_Conic", {2062, 5479, 32199}},
+      {"Polyconic", {5472, 5880, 29101}},
+      {"Stereographic", {5041, 5938, 32761}},
+      {"Cassini", {2066, 3385, 30200, 28191}},
+      {"Lambert_Azimuthal_Equal_Area", {2163, 3575, 6932}},
+      {"Cylindrical_Equal_Area", {3410, 6933}},
+      {"Hotine_Oblique_Mercator_Azimuth_Natural_Origin", {3078, 6810, 26931}},
+      {"Hotine_Oblique_Mercator_Azimuth_Center", {2056, 21781, 29702}},
+      {"Double_Stereographic", {2171, 3120, 31700}},
+      {"Krovak", {2065, 5513, 5514}},
+      {"New_Zealand_Map_Grid", {27200}},
+      {"Stereographic_North_Pole", {3411, 3995, 5890}},
+      {"Stereographic_South_Pole", {3031, 3284, 3976}},
+      {"Rectified_Skew_Orthomorphic_Natural_Origin", {3167, 3376, 29874}},
+      {"Rectified_Skew_Orthomorphic_Center", {29871, 29872, 29873}},
+      // The peer's series to the fifth power against closed forms: 1.7 cm
+      // at the ends of Madagascar (see the Laborde tests).
+      {"Laborde_Oblique_Mercator", {29701}, 0.02},
+      {"IGAC_Plano_Cartesiano", {6244, 6260, 6275}},
+  };
+  struct System {
+    int code;
+    double forward;
+  };
+  std::vector<System> systems;
+  const char* every = std::getenv("PELLTIDE_PEER_SYSTEMS");
+  const int steps = every != nullptr ? 40 : 7;
+  if (every != nullptr && std::string(every) == "all") {
+    PJ_CONTEXT* context = proj_context_create();
+    PROJ_STRING_LIST codes = proj_get_codes_from_database(context, "EPSG", PJ_TYPE_PROJECTED_CRS, 1);
+    for (PROJ_STRING_LIST c = codes; c != nullptr && *c != nullptr; ++c) systems.push_back({std::atoi(*c), 1e-3});
+    proj_string_list_destroy(codes);
+    proj_context_destroy(context);
+  } else {
+    for (const auto& m : methods)
+      for (int code : m.codes) systems.push_back({code, m.forward});
+  }
+  int compared = 0;
+  for (const System& system : systems) {
+    SCOPED_TRACE(system.code);
+    double box[4];
+    if (system.code == 3973 || system.code == 3974 || !peer_area(system.code, box)) continue;
+    std::vector<double> points = box_points(box[0], box[1], box[2], box[3], steps);
+    const double unit = in_own_coordinates(system.code, &points);
+    if (unit == 0.0) continue;  // not among the built-in systems
+    const Peer_agreement agreement = agreement_with_peer(system.code, points, unit);
+    if (!agreement.made) continue;
+    ++compared;
+    EXPECT_EQ(agreement.refused, 0);
+    EXPECT_LE(agreement.forward, system.forward) << "at " << agreement.worst_lon << " " << agreement.worst_lat;
+    EXPECT_LE(agreement.round_trip, 1e-3);
+  }
+  if (every == nullptr) {
+    EXPECT_EQ(compared, static_cast<int>(systems.size()));
+  } else {
+    std::printf("%d systems beside the peer\n", compared);
   }
 }
 

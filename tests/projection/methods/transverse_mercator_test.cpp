@@ -14,6 +14,7 @@
 #include "projection/objects/parameter.h"
 #include "projection/objects/projcs.h"
 #include "tests/projection/methods/method_test_support.h"
+#include "tests/projection/methods/peer_systems.h"
 #include "tests/support/peer_projection.h"
 #include "tests/support/wgs84.h"
 
@@ -78,8 +79,9 @@ TEST(Transverse_mercator, series_near_the_exact_form) {
   parm_(parm, 0.0, 0.0, 0.9996);
   Routines gk(pe_prj_gauss_kruger_vector, wgs84_a, wgs84_e2, parm);
   Routines exact(pe_prj_transverse_mercator_complex_vector, wgs84_a, wgs84_e2, parm);
-  // The inverse takes the series' own points back to 1e-12 radians, and the
-  // series stays within millimetres of the exact form at 10 degrees.
+  // The inverse takes the series' own points back to 1e-12 radians; the
+  // power series stays within 0.5 mm of the exact form up to 6 degrees and
+  // Krueger's within 1e-8 m beyond.
   for (double lon : {1.0, 3.0, 6.0, 10.0}) {
     for (double lat : {10.0, 45.0, 60.0}) {
       SCOPED_TRACE(std::to_string(lon) + " " + std::to_string(lat));
@@ -87,9 +89,7 @@ TEST(Transverse_mercator, series_near_the_exact_form) {
       std::vector<double> series = input, complex = input;
       gk.forward(&series);
       exact.forward(&complex);
-      if (lon <= 3.0 || lat == 45.0) {
-        EXPECT_LT(max_difference(series, complex), lon <= 3.0 ? 1e-5 : 5e-3);
-      }
+      EXPECT_LT(max_difference(series, complex), lon <= 3.0 ? 1e-5 : lon <= 6.0 ? 5e-4 : 1e-8);
       gk.inverse(&series);
       EXPECT_LT(max_difference(series, input), 1e-12);
       exact.inverse(&complex);
@@ -146,15 +146,6 @@ TEST(Transverse_mercator, origins_and_poles) {
     EXPECT_EQ(tm.inverse(&nan), 0);
     EXPECT_TRUE(std::isnan(nan[0]) && std::isnan(nan[1]));
   }
-  // Far beyond any zone the series folds over: an inverse that leaves the
-  // globe gives NaN and is not counted.
-  {
-    Routines gk(pe_prj_gauss_kruger_vector, wgs84_a, wgs84_e2, parm);
-    std::vector<double> far = {100.0 * kDeg, 30.0 * kDeg};
-    gk.forward(&far);
-    EXPECT_EQ(gk.inverse(&far), 0);
-    EXPECT_TRUE(std::isnan(far[0]) && std::isnan(far[1]));
-  }
   // A latitude of origin: its own point has northing 0.
   parm_(parm, 0.0, 45.0, 0.9996);
   Routines exact(pe_prj_transverse_mercator_complex_vector, wgs84_a, wgs84_e2, parm);
@@ -189,6 +180,135 @@ TEST(Transverse_mercator, complex_form_far_out_and_near_the_poles) {
       }
     }
   }
+}
+
+// EPSG systems whose areas of use reach far from their central meridians
+// (the boxes in each system's own geographic coordinates), through the
+// factory and the pipeline beside the peer's definitions of the same codes:
+// points at growing distances from the meridian, forward within 1 mm of the
+// peer and back within 1 mm of the input; and within 3.5 degrees of the
+// meridian the answers the zones have always had, to 1e-9 m.
+TEST(Transverse_mercator, systems_far_from_their_meridian) {
+  const struct {
+    int code;
+    double west, east, south, north;
+  } areas[] = {
+      {3893, 38.79, 48.61, 29.06, 37.39},        {6646, 38.79, 48.61, 29.06, 37.39},
+      {22236, 21.0, 27.0, -26.88, -17.78},       {26591, -6.5223333, -0.4523333, 36.53, 47.04},  // Rome meridian
+      {2156, -173.75, -165.2, -17.56, -10.02},   {21817, -79.1, -66.87, -4.23, 13.68},
+      {23853, 95.16, 141.01, -10.98, 5.97},      {23886, 95.16, 141.01, -10.98, 5.97},
+      {29118, -91.72, -25.28, -55.96, 12.52},    {29119, -91.72, -25.28, -55.96, 12.52},
+      {29120, -91.72, -25.28, -55.96, 12.52},    {29121, -91.72, -25.28, -55.96, 12.52},
+      {29177, -91.72, -25.28, -55.96, 12.52},    {29178, -91.72, -25.28, -55.96, 12.52},
+      {29179, -91.72, -25.28, -55.96, 12.52},    {29180, -91.72, -25.28, -55.96, 12.52},
+      {29635, 21.82, 38.66, 3.49, 22.24},        {29636, 21.82, 38.66, 3.49, 22.24},
+      {31461, 5.86, 13.84, 47.27, 55.09},
+  };
+  for (const auto& area : areas) {
+    SCOPED_TRACE(area.code);
+    pe_projcs_t* pcs = pe_factory_projcs(area.code);
+    ASSERT_NE(pcs, nullptr);
+    double parm[16];
+    pe_projcs_parm_array(pcs, parm);
+    pe_projcs_del(pcs);
+    const double cm = parm[2] / kDeg;
+    std::vector<double> points;
+    for (double lat : {area.south, (area.south + area.north) / 2, area.north}) {
+      for (double d : {0.5, 2.0, 3.45, 5.0, 6.5, 7.7, 12.0, 15.5, 24.0, 40.0, 56.0})
+        for (double side : {-1.0, 1.0})
+          if (cm + side * d >= area.west && cm + side * d <= area.east) points.insert(points.end(), {cm + side * d, lat});
+      points.insert(points.end(), {area.west, lat, area.east, lat});
+    }
+    const Peer_agreement agreement = agreement_with_peer(area.code, points);
+    ASSERT_TRUE(agreement.made);
+    EXPECT_EQ(agreement.refused + agreement.peer_refused, 0);
+    EXPECT_LE(agreement.forward, 1e-3) << "at " << agreement.worst_lon << " " << agreement.worst_lat;
+    EXPECT_LE(agreement.round_trip, 1e-3);
+  }
+  // Recorded before Krueger's series took over beyond the zones.
+  const struct {
+    int code;
+    double lon, lat, x, y;
+  } recorded[] = {
+      {3893, 46, 33.225, 753418.0490032072, 465363.5999761383},
+      {3893, 47, 33.225, 846581.9509967928, 465363.5999761383},
+      {3893, 43.05, 33.225, 478507.9800135386, 470559.5895170718},
+      {6646, 46, 33.225, 753418.4966230736, 465330.7182051254},
+      {6646, 47, 33.225, 846581.5033769264, 465330.7182051254},
+      {6646, 43.05, 33.225, 478511.0617071806, 470526.6583950592},
+      {21817, -77.55, 4.725, 882847.5629128939, 523222.4051200614},
+      {23853, 134.5, -2.505, 444414.4216272155, -276891.0716893930},
+      {23853, 135.5, -2.505, 555585.5783727845, -276891.0716893930},
+      {23853, 131.55, -2.505, 116231.7440585695, -277385.9253138728},
+      {23853, 138.45, -2.505, 883768.2559414306, -277385.9253138728},
+      {23886, 96.45, -2.505, 883768.2559414320, 9722614.0746861268},
+      {29118, -75.5, -21.72, 448288.2105172033, -2401927.0665435819},
+      {29118, -74.5, -21.72, 551711.7894827980, -2401927.0665435819},
+      {29118, -78.45, -21.72, 143034.2613226802, -2405824.0922428053},
+      {29118, -71.55, -21.72, 856965.7386773198, -2405824.0922428053},
+      {29177, -81.5, -21.72, 448288.2105172020, 7598072.9334564181},
+      {29177, -80.5, -21.72, 551711.7894827967, 7598072.9334564181},
+      {29177, -84.45, -21.72, 143034.2613226802, 7594175.9077571947},
+      {29177, -77.55, -21.72, 856965.7386773198, 7594175.9077571947},
+      {29635, 26.5, 12.865, 445748.4361239333, 1422132.0346475348},
+      {29635, 27.5, 12.865, 554251.5638760667, 1422132.0346475348},
+      {29635, 23.55, 12.865, 125463.1910363464, 1424592.2514283764},
+      {29635, 30.45, 12.865, 874536.8089636540, 1424592.2514283764},
+      {31461, 6.45, 51.18, 1741183.1403784498, 5677188.7517669499},
+  };
+  for (const auto& r : recorded) {
+    SCOPED_TRACE(std::to_string(r.code) + " " + std::to_string(r.lon));
+    pe_projcs_t* pcs = pe_factory_projcs(r.code);
+    ASSERT_NE(pcs, nullptr);
+    double point[] = {r.lon, r.lat};
+    ASSERT_EQ(pe_geog_to_proj(pcs, 1, point), 1);
+    EXPECT_NEAR(point[0], r.x, 1e-9);
+    EXPECT_NEAR(point[1], r.y, 1e-9);
+    pe_projcs_del(pcs);
+  }
+}
+
+// Krueger's series answers up to 70 degrees of arc from the central
+// meridian on the conformal sphere, within 1e-4 m of the exact projection
+// and back to the input; beyond, in both directions, a point is NaN and not
+// counted.
+TEST(Transverse_mercator, krueger_series_and_its_reach) {
+  double parm[16];
+  parm_(parm, 0.0, 0.0, 0.9996);
+  Routines gk(pe_prj_gauss_kruger_vector, wgs84_a, wgs84_e2, parm);
+  const GeographicLib::TransverseMercatorExact oracle(wgs84_a, wgs84_f, 0.9996);
+  const struct {
+    double lon, lat;
+    double tolerance;  // metres from the exact form
+    double back;       // radians from the input after the inverse
+  } within[] = {
+      {6.5, 0.0, 1e-8, 1e-14},    {7.7, 33.0, 1e-8, 1e-14},    {24.0, -10.0, 1e-8, 1e-14},
+      {45.0, 70.0, 1e-8, 1e-14},  {56.0, 0.5, 1e-8, 1e-14},    {60.0, 10.0, 1e-7, 1e-13},
+      {69.5, 1.0, 1e-4, 1e-11},   {120.0, 70.0, 1e-8, 1e-14},  {179.0, 85.0, 1e-8, 1e-14},
+      {-100.0, -80.0, 1e-8, 1e-14}, {90.0, 89.0, 1e-8, 1e-13}, {-6.01, 89.9, 1e-8, 1e-12},
+  };
+  for (const auto& w : within) {
+    SCOPED_TRACE(std::to_string(w.lon) + " " + std::to_string(w.lat));
+    const std::vector<double> input = {w.lon * kDeg, w.lat * kDeg};
+    std::vector<double> ours = input, theirs(2);
+    ASSERT_EQ(gk.forward(&ours), 1);
+    oracle.Forward(0.0, w.lat, w.lon, theirs[0], theirs[1]);
+    EXPECT_LT(max_difference(ours, theirs), w.tolerance);
+    ASSERT_EQ(gk.inverse(&ours), 1);
+    EXPECT_LT(max_difference(ours, input), w.back);
+  }
+  std::vector<double> beyond = {70.5 * kDeg, 0.0, -80.0 * kDeg, 10.0 * kDeg, 1.0 * kDeg, 0.5 * kDeg};
+  EXPECT_EQ(gk.forward(&beyond), 1);
+  EXPECT_TRUE(std::isnan(beyond[0]) && std::isnan(beyond[1]) && std::isnan(beyond[2]) && std::isnan(beyond[3]));
+  EXPECT_FALSE(std::isnan(beyond[4]));
+  // x of 71 degrees of arc on the equator, and the point of 69.
+  double x71, x69, y;
+  oracle.Forward(0.0, 0.0, 71.0, x71, y);
+  oracle.Forward(0.0, 0.0, 69.0, x69, y);
+  std::vector<double> far = {x71, 0.0, -x71, 1e6, x69, 0.0};
+  EXPECT_EQ(gk.inverse(&far), 1);
+  EXPECT_TRUE(std::isnan(far[0]) && std::isnan(far[1]) && std::isnan(far[2]) && std::isnan(far[3]));
+  EXPECT_NEAR(far[4], 69.0 * kDeg, 1e-12);
 }
 
 TEST(Transverse_mercator, sphere) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "projection/errors/errors.h"
 #include "projection/objects/angunit.h"
@@ -383,6 +384,97 @@ TEST(Pe_projcs, british_national_grid_scale_factor) {
     EXPECT_EQ(pe_parameter_value(pe_projcs_parameters_ptr(p)[5]), c.read) << c.name << c.scale;
     pe_projcs_del(p);
   }
+}
+
+// OGC's WKT1 as GDAL writes it: each method goes into the engine projection
+// and slots it stands for; the engine's own names of a method of the same
+// name stay as they are; a scale factor no Mercator has is refused.
+TEST(Pe_projcs, ogc_methods_read_into_the_engine_projections) {
+  struct Slot {
+    int slot;
+    double value;
+  };
+  const struct {
+    const char* body;
+    const char* projection;   // the engine's
+    std::vector<Slot> slots;  // every filled slot
+  } cases[] = {
+      {"PROJECTION[\"Mercator_1SP\"],PARAMETER[\"central_meridian\",10],PARAMETER[\"scale_factor\",1],"
+       "PARAMETER[\"false_easting\",0],PARAMETER[\"false_northing\",0]",
+       "Mercator",
+       {{0, 0}, {1, 0}, {2, 10}, {3, 0}}},
+      {"PROJECTION[\"Polar_Stereographic\"],PARAMETER[\"latitude_of_origin\",-71],PARAMETER[\"central_meridian\",0],"
+       "PARAMETER[\"scale_factor\",1]",
+       "Stereographic_South_Pole",
+       {{2, 0}, {3, -71}}},
+      {"PROJECTION[\"Polar_Stereographic\"],PARAMETER[\"latitude_of_origin\",90],PARAMETER[\"central_meridian\",0],"
+       "PARAMETER[\"scale_factor\",0.994]",
+       "Stereographic",
+       {{2, 0}, {5, 0.994}, {6, 90}}},
+      {"PROJECTION[\"Lambert_Azimuthal_Equal_Area\"],PARAMETER[\"latitude_of_center\",52],"
+       "PARAMETER[\"longitude_of_center\",10]",
+       "Lambert_Azimuthal_Equal_Area",
+       {{2, 10}, {6, 52}}},
+      {"PROJECTION[\"Lambert_Azimuthal_Equal_Area\"],PARAMETER[\"Central_Meridian\",10],"
+       "PARAMETER[\"Latitude_Of_Origin\",52],PARAMETER[\"Latitude_Of_Center\",1]",
+       "Lambert_Azimuthal_Equal_Area",
+       {{2, 10}, {6, 52}, {11, 1}}},
+      {"PROJECTION[\"Orthographic\"],PARAMETER[\"latitude_of_origin\",40],PARAMETER[\"central_meridian\",10]",
+       "Orthographic",
+       {{10, 10}, {11, 40}}},
+      {"PROJECTION[\"Hotine_Oblique_Mercator\"],PARAMETER[\"latitude_of_center\",4],"
+       "PARAMETER[\"longitude_of_center\",102.25],PARAMETER[\"azimuth\",323.0257905],"
+       "PARAMETER[\"rectified_grid_angle\",323.1301023611],PARAMETER[\"scale_factor\",0.99984]",
+       "Rectified_Skew_Orthomorphic_Natural_Origin",
+       {{5, 0.99984}, {7, 323.0257905}, {10, 102.25}, {11, 4}, {14, 323.1301023611}}},
+      {"PROJECTION[\"Hotine_Oblique_Mercator\"],PARAMETER[\"latitude_of_center\",4],"
+       "PARAMETER[\"longitude_of_center\",102.25],PARAMETER[\"azimuth\",30],PARAMETER[\"rectified_grid_angle\",30]",
+       "Hotine_Oblique_Mercator_Azimuth_Natural_Origin",
+       {{7, 30}, {10, 102.25}, {11, 4}, {14, 30}}},
+      {"PROJECTION[\"Krovak\"],PARAMETER[\"latitude_of_center\",49.5],PARAMETER[\"longitude_of_center\",24.8],"
+       "PARAMETER[\"azimuth\",30.3],PARAMETER[\"pseudo_standard_parallel_1\",78.5],PARAMETER[\"scale_factor\",0.9999]",
+       "Krovak",
+       {{3, 78.5}, {5, 0.9999}, {7, 30.3}, {10, 24.8}, {11, 49.5}, {12, -1}, {13, 1}, {14, 90}}},
+      {"PROJECTION[\"Hotine_Oblique_Mercator_Two_Point_Natural_Origin\"],PARAMETER[\"latitude_of_center\",40],"
+       "PARAMETER[\"latitude_of_point_1\",30],PARAMETER[\"longitude_of_point_1\",0],"
+       "PARAMETER[\"latitude_of_point_2\",50],PARAMETER[\"longitude_of_point_2\",20],PARAMETER[\"scale_factor\",1]",
+       "Hotine_Oblique_Mercator_Two_Point_Natural_Origin",
+       {{3, 30}, {4, 50}, {5, 1}, {8, 0}, {9, 20}, {11, 40}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    pe_projcs_t* p = read_(pcs_("OGC", wgs84_gcs, std::string(c.body) + ",UNIT[\"metre\",1]"));
+    ASSERT_NE(p, nullptr);
+    char name[PE_NAME_LEN];
+    EXPECT_STREQ(pe_projection_name(pe_projcs_projection(p), name), c.projection);
+    pe_parameter_t* const* parameters = pe_projcs_parameters_ptr(p);
+    size_t filled = 0;
+    for (int i = 0; i < 16; ++i) filled += parameters[i] != nullptr;
+    EXPECT_EQ(filled, c.slots.size());
+    for (const Slot& slot : c.slots) {
+      ASSERT_NE(parameters[slot.slot], nullptr) << slot.slot;
+      EXPECT_DOUBLE_EQ(pe_parameter_value(parameters[slot.slot]), slot.value) << slot.slot;
+    }
+    pe_projcs_del(p);
+  }
+  // The scale on the equator gives the parallel where the Mercator has it:
+  // cos(phi) / sqrt(1 - e2 sin²(phi)) = 0.997.
+  pe_projcs_t* secant = read_(pcs_("OGC", wgs84_gcs,
+                                   "PROJECTION[\"Mercator_1SP\"],PARAMETER[\"central_meridian\",0],"
+                                   "PARAMETER[\"scale_factor\",0.997],UNIT[\"metre\",1]"));
+  ASSERT_NE(secant, nullptr);
+  const double phi = pe_parameter_value(pe_projcs_parameters_ptr(secant)[3]) * M_PI / 180;
+  EXPECT_NEAR(std::cos(phi) / std::sqrt(1 - wgs84_e2 * std::sin(phi) * std::sin(phi)), 0.997, 1e-15);
+  pe_projcs_del(secant);
+  pe_err_t err;
+  EXPECT_EQ(pe_projcs_from_string_errext(pcs_("OGC", wgs84_gcs,
+                                              "PROJECTION[\"Mercator_1SP\"],PARAMETER[\"central_meridian\",0],"
+                                              "PARAMETER[\"scale_factor\",1.5],UNIT[\"metre\",1]")
+                                             .c_str(),
+                                         &err),
+            nullptr);
+  EXPECT_EQ(err.number, 424);
+  EXPECT_STREQ(err.message, "OGC: scale_factor");
 }
 
 }  // namespace

@@ -116,6 +116,36 @@ TEST(Pe_objstring_to_tokens, keeps_within_the_record_on_large_input) {
   EXPECT_EQ(tokenize_(padded.c_str(), nullptr).rc, 0);
 }
 
+// What sits directly inside the outermost element, also of texts no reader
+// takes: the AUTHORITY (not a nested one) and whether an EXTENSION is there.
+TEST(Pe_wkt_outer_clauses, authority_and_extension_of_the_outermost_element) {
+  const struct {
+    const char* text;
+    int result;
+    const char* keyword;
+    const char* authority;
+    int code, extension;
+  } cases[] = {
+      {"PROJCS[\"a\",GEOGCS[\"b\",AUTHORITY[\"EPSG\",\"4326\"]],EXTENSION[\"PROJ4\",\"+proj=merc\"],"
+       "AUTHORITY[\"EPSG\",\"3857\"]]",
+       1, "PROJCS", "EPSG", 3857, 1},
+      {"PROJCS[\"a\",GEOGCS[\"b\",AUTHORITY[\"EPSG\",\"4326\"]]]", 1, "PROJCS", "", 0, 0},
+      {"GEOGCS[\"b\",AUTHORITY[\"IGNF\",\"LAMB93\"]]", 1, "GEOGCS", "IGNF", 0, 0},
+      {"PROJCRS[\"a\",ID[\"EPSG\",3857]]", 1, "PROJCRS", "", 0, 0},
+      {"PROJCS[\"a\",AUTHORITY[\"EPSG\",\"-5\"]]", 1, "PROJCS", "EPSG", 0, 0},
+      {"\"unbalanced", 0, "", "", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    pe_wkt_outer_t outer;
+    EXPECT_EQ(pe_wkt_outer_clauses(c.text, &outer), c.result);
+    EXPECT_STREQ(outer.keyword, c.keyword);
+    EXPECT_STREQ(outer.authority, c.authority);
+    EXPECT_EQ(outer.code, c.code);
+    EXPECT_EQ(outer.extension, c.extension);
+  }
+}
+
 TEST(Pe_wkt_header, writes_keyword_and_quoted_name) {
   char buf[64];
   EXPECT_EQ(pe_wkt_header(buf, "geogcs", "GCS_WGS_1984"), 21);

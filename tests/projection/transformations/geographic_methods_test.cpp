@@ -7,6 +7,8 @@
 
 #include "projection/conversions/geog_geog.h"
 #include "projection/core/methlist.h"
+#include "projection/factory/factory.h"
+#include "projection/objects/object.h"
 #include "projection/objects/geogtran.h"
 #include "projection/objects/method.h"
 #include "projection/objects/parameter.h"
@@ -140,6 +142,33 @@ TEST(Geographic_methods, similarity_methods_agree_with_the_peer) {
       expect_near_(mine, want, kOne_nano_degree_, 1e-4);
     }
   }
+}
+
+// A database step with large rotations, 15772 (Fatu Iva 72 to WGS 84,
+// Coordinate_Frame, 33.9", -70.7", 9.4"): the engine turns by the exact
+// rotation matrix, the peer's +exact, and so stands 0.28 m from EPSG's
+// small-angle formula (the peer's default), which the published parameters
+// were fitted with.
+TEST(Geographic_methods, database_steps_turn_by_the_exact_matrix) {
+  pe_geogtran_t* gt = pe_factory_geogtran(15772);
+  ASSERT_NE(gt, nullptr);
+  double point[] = {-138.541908, -10.366017};
+  ASSERT_EQ(pe_geog_to_geog(gt, 1, point, nullptr, 0), 1);
+  pe_object_del(gt);
+  const std::string step =
+      "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step +proj=cart +ellps=intl "
+      "+step +proj=helmert +x=347.103 +y=1078.125 +z=2623.922 +rx=33.8875 +ry=-70.6773 +rz=9.3943 +s=186.074 "
+      "+convention=coordinate_frame";
+  const std::string back = " +step +inv +proj=cart +ellps=WGS84 +step +proj=unitconvert +xy_in=rad +xy_out=deg";
+  const PJ_XY exact = Peer_projection(step + " +exact" + back).forward(-138.541908, -10.366017);
+  const PJ_XY small_angle = Peer_projection(step + back).forward(-138.541908, -10.366017);
+  EXPECT_NEAR(point[0], exact.x, 1e-10);
+  EXPECT_NEAR(point[1], exact.y, 1e-10);
+  const double metres = 6378137.0 * kGeographic_methods_deg_;
+  const double gap = std::hypot((point[0] - small_angle.x) * metres * std::cos(point[1] * kGeographic_methods_deg_),
+                                (point[1] - small_angle.y) * metres);
+  EXPECT_GT(gap, 0.27);
+  EXPECT_LT(gap, 0.28);
 }
 
 TEST(Geographic_methods, molodensky_forms_agree_with_the_peer) {

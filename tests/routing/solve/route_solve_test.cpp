@@ -321,22 +321,12 @@ TEST(Route_solve_lone_junction_feature, solves_or_reports_the_stop) {
   }
 }
 
-// A caller's own cost that makes a sum pass the largest double is the
-// caller's refusal (value 0, the condition naming the term, its text the
-// term and the attribute), never the network's corrupt weights: a polygon
-// barrier over every street scaling by 1e308 or the largest double, a line
-// barrier along the streets that leave the first two stops, point barriers
-// adding 1e308 on both sides of those stops, two stops adding 1e308 each,
-// and the parameter of a function the "Minutes" of every street is made by;
-// beside an ordinary term, the one that overflows alone is named. The same
-// terms at an ordinary size answer.
-TEST_F(Route_solves, a_caller_s_cost_that_overflows_is_refused_as_the_caller_s) {
+// A network whose "Minutes" of every street is its "Height" (meters) times
+// the parameter "Minutes per meter" (0.01 unless the caller gives another).
+Route_test::Network_options minutes_per_meter_options() {
   using Definition = Geodatabase::Transportation_network_definition;
-  const double largest = std::numeric_limits<double>::max();
-  // "Minutes" of every street is its "Height" (meters) times the parameter
-  // "Minutes per meter" (0.01 unless the caller gives another).
-  Route_test::Network_options function_options;
-  function_options.edit_definition = [](Definition& d) {
+  Route_test::Network_options options;
+  options.edit_definition = [](Definition& d) {
     std::vector<Definition::Attribute> attributes = d.get_attributes();
     Definition::Attribute::Parameter p;
     p.name = "Minutes per meter";
@@ -352,21 +342,40 @@ TEST_F(Route_solves, a_caller_s_cost_that_overflows_is_refused_as_the_caller_s) 
                         {"Operator", "string", "*"}};
     d.add_assignment(a);
   };
-  const Route_test::Test_network function_net(function_options);
+  return options;
+}
+
+// A polygon barrier over every street scaling "Minutes" by `factor`.
+Polygon_barrier scaled_polygon(double factor) {
+  Polygon_barrier everything(Route_test::test_box(-10, -10, 710, 510));
+  everything.barrier_type = 1;
+  everything.set_scale_factor_for_cost("Minutes", factor);
+  return everything;
+}
+
+// A point barrier at (x, y) adding `cost` to "Minutes".
+Point_barrier point_barrier(double x, double y, double cost) {
+  Point_barrier b(std::make_shared<Geometry::Point>(x, y));
+  b.barrier_type = 1;
+  b.set_added_cost("Minutes", cost);
+  return b;
+}
+
+// A caller's own cost that makes a sum pass the largest double is the
+// caller's refusal (value 0, the condition naming the term, its text the
+// term and the attribute), never the network's corrupt weights: a polygon
+// barrier over every street scaling by 1e308 or the largest double, a line
+// barrier along the streets that leave the first two stops, point barriers
+// adding 1e308 on both sides of those stops, two stops adding 1e308 each,
+// and the parameter of a function the "Minutes" of every street is made by;
+// beside an ordinary term, the one that overflows alone is named. The same
+// terms at an ordinary size answer.
+TEST_F(Route_solves, a_caller_s_cost_that_overflows_is_refused_as_the_caller_s) {
+  using Definition = Geodatabase::Transportation_network_definition;
+  const double largest = std::numeric_limits<double>::max();
+  const Route_test::Test_network function_net(minutes_per_meter_options());
   Route_task function_task(function_net.network);
 
-  const auto scaled_polygon = [](double factor) {
-    Polygon_barrier everything(Route_test::test_box(-10, -10, 710, 510));
-    everything.barrier_type = 1;
-    everything.set_scale_factor_for_cost("Minutes", factor);
-    return everything;
-  };
-  const auto point_barrier = [](double x, double y, double cost) {
-    Point_barrier b(std::make_shared<Geometry::Point>(x, y));
-    b.barrier_type = 1;
-    b.set_added_cost("Minutes", cost);
-    return b;
-  };
   struct Case {
     const char* what;
     std::function<void(Route_settings&, double)> terms;  // at this size
@@ -438,6 +447,95 @@ TEST_F(Route_solves, a_caller_s_cost_that_overflows_is_refused_as_the_caller_s) 
         EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
       } catch (const std::exception& e) {
         ADD_FAILURE() << size << ": " << e.what();
+      }
+    }
+  }
+}
+
+// A caller's term that is NaN, infinite or negative where it is taken as a
+// cost or a factor is the caller's refusal before any search (value 0 with
+// the cancel flag set, the condition of its kind naming it, its text the
+// term and its value): a cost's parameter, a point barrier's and a stop's
+// added cost, a line or polygon barrier's scale factor (an ordinary term of
+// the kind beside it, not named). A restriction usage may be negative: it
+// prohibits as -1 does, the route answers with the total of -1; NaN and the
+// infinities are refused.
+TEST_F(Route_solves, a_caller_s_term_that_is_no_cost_is_refused_as_the_caller_s) {
+  using Definition = Geodatabase::Transportation_network_definition;
+  const Route_test::Test_network function_net(minutes_per_meter_options());
+  Route_task function_task(function_net.network);
+  const auto scaled_line = [](double x0, double y0, double x1, double y1, double factor) {
+    Line_barrier b(Route_test::test_line(x0, y0, x1, y1));
+    b.barrier_type = 1;
+    b.set_scale_factor_for_cost("Minutes", factor);
+    return b;
+  };
+  struct Kind {
+    const char* what;
+    std::function<void(Route_settings&, double)> term;  // of this value
+    const char* conditions;                              // of its refusal
+    const char* text;                                    // in its message, " is <value>" after it
+    bool negative_taken = false;
+    bool function_network = false;
+  };
+  const Kind kinds[] = {
+      {"a restriction usage",
+       [](Route_settings& s, double v) {
+         s.restriction_attribute_names = {"Oneway"};
+         s.set_attribute_parameter_value("Oneway", "Restriction Usage", Definition::Attribute_value::of_float64(v));
+       },
+       "36:0", "The value of parameter \"Restriction Usage\" of \"Oneway\"", true},
+      {"a cost's parameter",
+       [](Route_settings& s, double v) {
+         s.set_attribute_parameter_value("Minutes", "Minutes per meter", Definition::Attribute_value::of_float64(v));
+       },
+       "36:0", "The value of parameter \"Minutes per meter\" of \"Minutes\"", false, true},
+      {"a point barrier's added cost",
+       [](Route_settings& s, double v) { s.point_barriers = {point_barrier(120, 0, 2), point_barrier(500, 220, v)}; },
+       "5:1", "The added cost of point barrier 1 for \"Minutes\""},
+      {"a line barrier's scale factor",
+       [&](Route_settings& s, double v) {
+         s.line_barriers = {scaled_line(0, 0, 700, 0, v), scaled_line(500, 0, 500, 500, 2)};
+       },
+       "6:0", "The scale factor of line barrier 0 for \"Minutes\""},
+      {"a polygon barrier's scale factor",
+       [](Route_settings& s, double v) { s.polygon_barriers = {scaled_polygon(v)}; }, "8:0",
+       "The scale factor of polygon barrier 0 for \"Minutes\""},
+      {"a stop's added cost",
+       [](Route_settings& s, double v) {
+         s.stops[1].set_added_cost("Minutes", 2);
+         s.stops[2].set_added_cost("Minutes", v);
+       },
+       "35:2", "The added cost of stop 2 \"c\" for \"Minutes\""},
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const std::pair<double, const char*> values[] = {{nan, "nan"}, {inf, "inf"}, {-inf, "-inf"}, {-1, "-1"},
+                                                    {-1e308, "-1e+308"}};
+  Route_settings named = settings_;
+  for (std::size_t k = 0; k < named.stops.size(); ++k) named.stops[k].name = std::string(1, static_cast<char>('a' + k));
+  for (const Kind& kind : kinds) {
+    Route_task& task = kind.function_network ? function_task : task_;
+    for (const auto& [value, value_text] : values) {
+      SCOPED_TRACE(std::string(kind.what) + " " + value_text);
+      Route_settings settings = named;
+      kind.term(settings, value);
+      const bool taken = kind.negative_taken && std::isfinite(value);
+      Route_cancel cancel;
+      if (!taken) cancel.cancel();
+      try {
+        const Route_result result = task.solve(settings, cancel);
+        EXPECT_TRUE(taken);
+        Route_settings prohibiting = named;
+        kind.term(prohibiting, -1);
+        EXPECT_EQ(result.get_total_cost("Minutes"), task.solve(prohibiting, Route_cancel()).get_total_cost("Minutes"));
+      } catch (const Ruvalo_exception& e) {
+        EXPECT_FALSE(taken) << e.what();
+        EXPECT_EQ(e.value, Exception_value::set_up_errors) << e.what();
+        EXPECT_EQ(conditions_text(e.conditions), kind.conditions) << e.what();
+        EXPECT_NE(std::string(e.what()).find(std::string(kind.text) + " is " + value_text), std::string::npos)
+            << e.what();
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
       }
     }
   }

@@ -15,6 +15,7 @@
 
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
+#include "routing/directions/language/directions_resources.h"
 #include "routing/solve/route_result.h"
 #include "routing/solve/route_settings.h"
 #include "routing/solve/route_task.h"
@@ -205,6 +206,80 @@ TEST_F(Sample_network_routes, the_readme_s_three_stop_route_names_the_streets_dr
   EXPECT_GE(result.maneuvers.size(), 6u);
   const std::vector<std::string> faults = maneuver_faults(result, {150, 0}, {220, 400});
   EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+// One task handed the sample's English, the same document with every "Turn
+// left" saying "Hang a left" (the same language and style ids), and the
+// English again, in both orders: each solve's directions speak the document
+// last handed over (the third maneuver of (50, 0) to (300, 250) turns left
+// onto Column 1).
+TEST_F(Sample_network_routes, directions_speak_the_document_last_handed_over) {
+  const std::string english = Directions_test::test_language_document();
+  std::string hanging = english;
+  for (std::size_t at = hanging.find("{Turn left}"); at != std::string::npos; at = hanging.find("{Turn left}", at)) {
+    hanging.replace(at, 11, "{Hang a left}");
+  }
+  const std::pair<const std::string*, const char*> documents[] = {
+      {&english, "Turn left onto Column 1"}, {&hanging, "Hang a left onto Column 1"},
+      {&english, "Turn left onto Column 1"}, {&hanging, "Hang a left onto Column 1"}};
+  for (std::size_t first = 0; first < 2; ++first) {
+    Route_task task(net_->network);
+    for (std::size_t k = first; k < first + 3; ++k) {
+      SCOPED_TRACE(std::to_string(first) + " " + std::to_string(k));
+      task.set_directions_json_content(*documents[k].first);
+      Route_settings settings = task.get_default_settings();
+      settings.impedance_attribute_name = "Minutes";
+      settings.return_directions = true;
+      settings.stops = {Stop("a", std::make_shared<Geometry::Point>(50.0, 0.0)),
+                        Stop("b", std::make_shared<Geometry::Point>(300.0, 250.0))};
+      const Route_result result = task.solve(settings, Route_cancel());
+      ASSERT_GE(result.maneuvers.size(), 3u);
+      ASSERT_FALSE(result.maneuvers[2].strings.empty());
+      EXPECT_EQ(result.maneuvers[2].strings.front().first, documents[k].second);
+    }
+  }
+}
+
+// Language documents a solve with directions refuses (value 4, its text the
+// refusal's): the sample's English without the string of the arrival (the
+// id renamed), which the arrive maneuver at a route's middle stop needs,
+// named as a string a
+// template names is; the English cut short inside a string, or followed by
+// more text, as not valid JSON with the parser's message and position. The
+// English handed over again is spoken.
+TEST_F(Sample_network_routes, language_documents_that_lack_a_maneuver_s_string_or_do_not_parse_are_refused) {
+  const std::string english = Directions_test::test_language_document();
+  std::string without_arrival = english;
+  without_arrival.replace(without_arrival.find("\"ManeuverArrive\""), 16, "\"ManeuverArrived\"");
+  const std::size_t cut = english.find("\"SkipHighwayRampActionMakeSharp") + 29;
+  const std::string not_json = Directions_resources::not_valid_json_message;
+  const std::pair<std::string, std::string> documents[] = {
+      {without_arrival, "Failed to parse string: the language \"en\" has no string \"ManeuverArrive\""},
+      {english.substr(0, cut),
+       not_json + "reached end of data : \"SkipHighwayRampActionMakeSha : " + std::to_string(cut - 29)},
+      {english + " x", not_json + "invalid character : x : " + std::to_string(english.size() + 1)},
+      {english + " {}", not_json + "invalid character : {} : " + std::to_string(english.size() + 1)},
+  };
+  Route_task task(net_->network);
+  Route_settings settings = task.get_default_settings();
+  settings.impedance_attribute_name = "Minutes";
+  settings.return_directions = true;
+  settings.stops = {Stop("a", std::make_shared<Geometry::Point>(50.0, 0.0)),
+                    Stop("b", std::make_shared<Geometry::Point>(300.0, 250.0)),
+                    Stop("c", std::make_shared<Geometry::Point>(220.0, 403.0))};
+  for (const auto& [document, message] : documents) {
+    SCOPED_TRACE(message);
+    task.set_directions_json_content(document);
+    try {
+      task.solve(settings, Route_cancel());
+      ADD_FAILURE() << "taken";
+    } catch (const Ruvalo_exception& e) {
+      EXPECT_EQ(e.value, Exception_value::directions_failure);
+      EXPECT_EQ(e.what(), message);
+    }
+    task.set_directions_json_content(english);
+    EXPECT_FALSE(task.solve(settings, Route_cancel()).maneuvers.empty());
+  }
 }
 
 // Stops given as a street feature and a position exactly on a junction of

@@ -24,6 +24,7 @@
 #include "geometry/model/polyline.h"
 #include "geometry/model/progress_tracker.h"
 #include "geometry/model/segment.h"
+#include "geometry/operators/boundary/operator_boundary.h"
 #include "geometry/operators/geodetic/geodetic_densify.h"
 #include "geometry/operators/geodetic/geodetic_line.h"
 #include "geometry/operators/overlay/operator_difference.h"
@@ -181,7 +182,7 @@ std::shared_ptr<Geometry> Geodesic_bufferer::buffer_(const std::shared_ptr<Geome
   if (!geometry) throw std::invalid_argument("Geometry::Geodesic_bufferer::buffer");
   // An infinite distance collapses the corner step to nothing (the arcs
   // would never end), and a NaN one fills the outline with NaN vertices.
-  if (!std::isfinite(distance)) throw std::invalid_argument("Geometry::Geodesic_bufferer::buffer");
+  if (!std::isfinite(distance)) throw std::invalid_argument(Internal_utils::non_finite_distance_message);
   if (geometry->is_empty()) return empty_polygon(*geometry);
 
   Geodesic_bufferer b(sr, curve_type, distance, max_deviation, progress);
@@ -224,6 +225,11 @@ std::shared_ptr<Geometry> Geodesic_bufferer::buffer_(const std::shared_ptr<Geome
   } else {
     in_gcs = project->execute(working, b.transformation_, progress);
   }
+  // The projection drops a polygon within a few tolerances of a line; what
+  // it collapses to, its rings as lines, is what a positive distance grows.
+  if (is_polygon && distance > 0 && in_gcs->is_empty())
+    return buffer_(Operator_boundary::local()->execute(working, progress), sr, curve_type, distance, max_deviation,
+                   progress, by_pieces);
   in_gcs = Projection_utils::clip_geometry_from_top_and_bottom(in_gcs, b.gcs_);
   if (!in_gcs || in_gcs->is_empty()) return empty_polygon(in_gcs ? *in_gcs : *working);
   if (!b.densify_first_ && Geometry::is_multi_path(in_gcs->get_geometry_type()))
@@ -487,6 +493,18 @@ std::shared_ptr<Geometry> Geodesic_bufferer::buffer_paths_(const std::shared_ptr
   return union_of_(std::make_shared<Simple_geometry_cursor>(std::move(pieces)));
 }
 
+namespace {
+
+// How far the geodesic between p and q (radians) may stray from their chord
+// in longitude and latitude: its azimuth turns by about Δλ sin φ on the way,
+// and an arc turning by θ over a chord c leaves it by about c θ / 8.
+double geodesic_bulge(const Point_2D& p, const Point_2D& q) {
+  return std::fabs(q.x - p.x) * Point_2D::distance(p, q) *
+         std::fmax(std::fabs(std::sin(p.y)), std::fabs(std::sin(q.y))) / 8;
+}
+
+}  // namespace
+
 bool Geodesic_bufferer::left_sides_suffice_(const Polygon& polygon) const {
   if (!(polygon.calculate_area_2D() > 0)) return false;
   const double f = unit_factor_;
@@ -501,6 +519,24 @@ bool Geodesic_bufferer::left_sides_suffice_(const Polygon& polygon) const {
       if (segment_may_reach_pole_(Point_2D(from.x * f, from.y * f), Point_2D(to.x * f, to.y * f))) return false;
     }
     if (at_one_point) return false;
+    // The left sides wind around the buffer while the ring's geodesic
+    // sides stay apart as its chords do. Where two sides leave a vertex so
+    // close that, halfway along the shorter, their chords lie within what
+    // the geodesics stray from them (a thin spike, a needle, a thin
+    // triangle), they may cross: then each side is buffered both ways.
+    const int n = end - start;
+    const auto at = [&](int i) {
+      const Point_2D p = polygon.get_xy(start + i % n);
+      return Point_2D(p.x * f, p.y * f);
+    };
+    for (int k = 0; k < n; ++k) {
+      const Point_2D u = at(k + n - 1), v = at(k), w = at(k + 1);
+      const double c1 = Point_2D::distance(u, v), c2 = Point_2D::distance(v, w);
+      if (!(c1 > 0 && c2 > 0)) continue;
+      const Point_2D apart((u.x - v.x) / c1 - (w.x - v.x) / c2, (u.y - v.y) / c1 - (w.y - v.y) / c2);
+      const double gap = 0.5 * std::fmin(c1, c2) * std::sqrt(apart.x * apart.x + apart.y * apart.y);
+      if (gap <= 4 * (geodesic_bulge(u, v) + geodesic_bulge(v, w))) return false;
+    }
   }
   return true;
 }

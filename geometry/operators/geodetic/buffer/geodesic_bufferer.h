@@ -38,11 +38,14 @@ class Geodesic_bufferer {
 
   /// The buffer polygon of geometry in sr; a negative distance shrinks a
   /// polygon and gives an empty polygon for every other kind. max_deviation
-  /// below 0.001 (or NaN) lets the distance choose it. A null geometry or a
-  /// distance that is not finite throws std::invalid_argument
-  /// "Geometry::Geodesic_bufferer::buffer"; a point or vertex that is not
-  /// finite (NaN or infinite x or y), std::invalid_argument "NAN xy
-  /// coordinates are not allowed".
+  /// below 0.001 (or NaN) lets the distance choose it. A null geometry, or a
+  /// distance beyond a whole turn around the ellipsoid, throws
+  /// std::invalid_argument "Geometry::Geodesic_bufferer::buffer"; a
+  /// distance that is not finite, std::invalid_argument "the distance is
+  /// not finite" (Internal_utils::non_finite_distance_message, as the
+  /// planar buffer and offset); a point or vertex that is not finite (NaN
+  /// or infinite x or y), std::invalid_argument "NAN xy coordinates are not
+  /// allowed".
   static std::shared_ptr<Geometry> buffer(const std::shared_ptr<Geometry>& geometry,
                                           const std::shared_ptr<Spatial_reference>& sr,
                                           Geodetic_curve::Type curve_type, double distance, double max_deviation,

@@ -11,6 +11,7 @@
 #include "geometry/core/transformation_2d.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/polygon.h"
+#include "geometry/operators/geodetic/measure/curve_rings.h"
 #include "geometry/operators/geodetic/measure/edge_subdivision.h"
 #include "geometry/operators/geodetic/measure/equal_area_reference.h"
 #include "geometry/operators/geodetic/measure/pannable_shift.h"
@@ -42,6 +43,20 @@ bool along_geodesics(Geodetic_curve::Type curve) {
 using Common::half_pi;
 using Common::pi;
 constexpr int max_forced_depth = 12;
+// The spacing of the points that show the curves of the edges in the plane
+// of degrees, where simplifying there changed a ring: metres on the usual
+// spheroids.
+constexpr double curve_point_spacing = 100000;
+
+// Whether simplifying changed the rings beyond their order and direction.
+bool simplify_changed(const Geometry& before, const Geometry& after) {
+  if (&before == &after) return false;
+  const auto& a = static_cast<const Multi_path&>(before);
+  const auto& b = static_cast<const Multi_path&>(after);
+  if (a.get_point_count() != b.get_point_count() || a.get_path_count() != b.get_path_count()) return true;
+  const double area_a = std::fabs(a.calculate_area_2D()), area_b = std::fabs(b.calculate_area_2D());
+  return !(std::fabs(area_a - area_b) <= 1e-12 * area_a);
+}
 
 // Half the zone function q(φ)/2: the area between the equator and the
 // parallel φ per radian of longitude, divided by a².
@@ -121,6 +136,11 @@ double Geodetic_area_calculator::execute_polygon_geodetic_area_(const Polygon& p
   const auto project = Operator_project::local();
   std::shared_ptr<Geometry> p(polygon.clone());
   p->drop_all_attributes();
+  // A geographic polygon is measured along its edges as its length is: each
+  // the curve between its ends, the shorter way round (Curve_rings::read).
+  if (!transformation_) {
+    if (const std::shared_ptr<Polygon> read = read_as_curves_(static_cast<const Polygon&>(*p))) p = read;
+  }
 
   if (sr_->is_pannable()) {
     Envelope_2D e;
@@ -147,6 +167,14 @@ double Geodetic_area_calculator::execute_polygon_geodetic_area_(const Polygon& p
       g = project->execute(s, transformation_, progress_);
   } else {
     g = simplify->execute(p, gcs_, false, progress_);
+    // A ring flat in the plane of degrees (its vertices on one parallel) or
+    // crossing itself there may bound a region on the ellipsoid, or another
+    // one: there the rings are simplified again with their curves drawn.
+    if (simplify_changed(*p, *g)) {
+      g = simplify->execute(Curve_rings::densified(static_cast<const Polygon&>(*p), a_, e2_, curve_, to_radians_,
+                                                   curve_point_spacing),
+                            gcs_, false, progress_);
+    }
   }
   if (!g || g->is_empty()) return 0;
   auto& geographic = static_cast<Polygon&>(*g);
@@ -219,41 +247,75 @@ double Geodetic_area_calculator::equal_area_(Polygon& polygon) {
 bool Geodetic_area_calculator::geodesic_area_(const Polygon& polygon, double* area) const {
   const Projection::Pe_geodesic_area_ geodesic(a_, e2_);
   if (!geodesic.usable()) return false;
+  double sum = 0;
+  for (int path = 0; path < polygon.get_path_count(); ++path) {
+    double ring;
+    if (!geodesic_ring_sum_(geodesic, polygon, path, 1, &ring)) return false;
+    sum += ring;
+  }
+  *area = std::fabs(sum);
+  return std::isfinite(*area);
+}
+
+bool Geodetic_area_calculator::geodesic_ring_sum_(const Projection::Pe_geodesic_area_& geodesic,
+                                                  const Polygon& polygon, int path, double scale, double* sum) {
   const double zone = geodesic.authalic_r2();
   // Neumaier's compensated sum: the edge terms reach the area of a
   // hemisphere's zone while a small polygon is their small difference.
-  double sum = 0, lost = 0;
+  double total = 0, lost = 0;
   const auto add = [&](double x) {
-    const double t = sum + x;
-    lost += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
-    sum = t;
+    const double t = total + x;
+    lost += std::fabs(total) >= std::fabs(x) ? (total - t) + x : (x - t) + total;
+    total = t;
   };
   const auto clamped = [&](int i) {
     Point_2D v = polygon.get_xy(i);
-    v.y = std::max(-half_pi, std::min(half_pi, v.y));
+    v.x *= scale;
+    v.y = std::max(-half_pi, std::min(half_pi, v.y * scale));
     return v;
   };
-  for (int path = 0; path < polygon.get_path_count(); ++path) {
-    const int start = polygon.get_path_start(path), end = polygon.get_path_end(path);
-    Point_2D p = clamped(end - 1);
-    for (int i = start; i < end; ++i) {
-      const Point_2D c = clamped(i);
-      const double dlon = c.x - p.x;
-      const bool p_pole = Projection::Pe_geodesic_area_::at_pole(p.y);
-      const bool c_pole = Projection::Pe_geodesic_area_::at_pole(c.y);
-      if (p_pole && c_pole && (p.y > 0) != (c.y > 0)) {
-        if (dlon != 0) return false;  // from pole to pole, but along which meridian?
-      } else if (p_pole || c_pole) {
-        add(((p_pole ? p.y : c.y) > 0 ? zone : -zone) * dlon);
-      } else if (dlon != 0 && !(p.y == 0 && c.y == 0)) {  // edges along the equator stay on it
-        if (!(std::fabs(dlon) < pi)) return false;
-        add(geodesic.edge(p.x, p.y, c.x, c.y));
-      }
-      p = c;
+  const int start = polygon.get_path_start(path), end = polygon.get_path_end(path);
+  Point_2D p = clamped(end - 1);
+  for (int i = start; i < end; ++i) {
+    const Point_2D c = clamped(i);
+    const double dlon = c.x - p.x;
+    const bool p_pole = Projection::Pe_geodesic_area_::at_pole(p.y);
+    const bool c_pole = Projection::Pe_geodesic_area_::at_pole(c.y);
+    if (p_pole && c_pole && (p.y > 0) != (c.y > 0)) {
+      if (dlon != 0) return false;  // from pole to pole, but along which meridian?
+    } else if (p_pole || c_pole) {
+      add(((p_pole ? p.y : c.y) > 0 ? zone : -zone) * dlon);
+    } else if (dlon != 0 && !(p.y == 0 && c.y == 0)) {  // edges along the equator stay on it
+      if (!(std::fabs(dlon) < pi)) return false;
+      add(geodesic.edge(p.x, p.y, c.x, c.y));
     }
+    p = c;
   }
-  *area = std::fabs(sum + lost);
-  return std::isfinite(*area);
+  *sum = total + lost;
+  return true;
+}
+
+std::shared_ptr<Polygon> Geodetic_area_calculator::read_as_curves_(const Polygon& polygon) const {
+  std::vector<int> winding;
+  const Envelope_2D world = gcs_->get_pannable_extent();
+  std::shared_ptr<Polygon> read = Curve_rings::read(polygon, world.xmax - world.xmin, to_radians_,
+                                                    curve_ != Geodetic_curve::loxodrome, &winding);
+  // A ring that turns about the poles bounds two regions, each holding one
+  // pole: it encloses the one no larger than half the ellipsoid.
+  const Projection::Pe_geodesic_area_ geodesic(a_, e2_);
+  for (const int path : winding) {
+    double north;
+    bool south;
+    if (geodesic.usable() && geodesic_ring_sum_(geodesic, *read, path, to_radians_, &north)) {
+      south = std::fabs(north) > 2 * pi * geodesic.authalic_r2();
+    } else {
+      double latitudes = 0;
+      for (int i = read->get_path_start(path); i < read->get_path_end(path) - 3; ++i) latitudes += read->get_xy(i).y;
+      south = latitudes < 0;
+    }
+    if (south) Curve_rings::close_through_south_pole(*read, path, to_radians_);
+  }
+  return read;
 }
 
 std::shared_ptr<Spatial_reference> Geodetic_area_calculator::get_equal_area_PCS_instance_(

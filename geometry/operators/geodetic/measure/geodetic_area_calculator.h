@@ -17,6 +17,9 @@
 #include "projection/geodesy/geodesic.h"
 
 namespace Kaldo_pelltide {
+namespace Projection {
+class Pe_geodesic_area_;
+}
 namespace Geometry {
 
 class Edge_subdivision;
@@ -88,6 +91,14 @@ class Geodetic_area_calculator {
   // pole to pole off a meridian) or the spheroid is out of the series'
   // range: the equal-area method measures those.
   bool geodesic_area_(const Polygon& polygon, double* area) const;
+  // The signed sum (clockwise positive) of one ring's edge terms, its
+  // coordinates times scale in radians; false where geodesic_area_ is.
+  static bool geodesic_ring_sum_(const Projection::Pe_geodesic_area_& geodesic, const Polygon& polygon, int path,
+                                 double scale, double* sum);
+  // A geographic polygon (in its unit) with its edges read as the curves
+  // they are (Curve_rings::read), a ring about the poles closed through the
+  // pole of the smaller region; null when it reads as drawn.
+  std::shared_ptr<Polygon> read_as_curves_(const Polygon& polygon) const;
 
   // What every pass over one polygon shares: the equal-area reference, the
   // planar area there, each edge that gets a correction and their halving

@@ -27,6 +27,24 @@ class Operator_geodetic_area : public Operator,
   /// signed sum of the rings (clockwise positive), every other curve its
   /// absolute value. A null or local sr throws std::invalid_argument (empty
   /// message), so does a polygon with curved segments.
+  ///
+  /// In a geographic sr each edge is the curve between its two ends the
+  /// shorter way round in longitude, as the geodetic length measures it,
+  /// whatever the ring looks like in the plane of degrees: an edge spanning
+  /// more than 180 degrees in its coordinates (170 to -170, or an
+  /// envelope's side from -170 to 170) runs the other way round, across the
+  /// antimeridian; one of exactly 180 degrees (other than a rhumb line) runs
+  /// over the pole its ends lean to. Two kinds keep their coordinates: an
+  /// edge with an end at a pole or along it turns about the pole as its
+  /// longitudes are written, and an edge of exactly a whole turn (-180 to
+  /// 180, as a world-wide envelope has) goes once round the world (where the
+  /// length measures no distance). A ring whose edges so read turn about the
+  /// poles (around the north pole at 80 N, with no pole among its vertices)
+  /// encloses the smaller of the two regions it bounds. Rings that are flat
+  /// in the plane of degrees (three vertices on one parallel) or cross
+  /// themselves there are made simple with their curves drawn, so that they
+  /// keep the region the curves enclose. A projected sr is measured through
+  /// its unprojected vertices as its own plane shows them.
   virtual double execute(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
                          Geodetic_curve::Type curve, Progress_tracker* progress) = 0;
 

@@ -11,10 +11,13 @@
 #include <random>
 #include <string>
 
+#include "geometry/formats/wkt/operator_import_from_wkt.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/operators/buffer/operator_buffer.h"
+#include "geometry/operators/offset/operator_offset.h"
 #include "geometry/operators/simplify/operator_simplify.h"
 #include "tests/geometry/geos_oracle.h"
 #include "tests/geometry/polygon_paths.h"
@@ -107,6 +110,46 @@ TEST_F(Buffer_oracle, random_geometries_agree_with_GEOS) {
       for (const double d : shrink) check(g, d, where);
   }
 }
+
+// Positive buffers of triangles a few tolerances thin came out empty: the
+// simplify before the offsets dropped them. Each is buffered as the line it
+// collapses to, as GEOS's 64-segment buffer has it. The offset outwards with
+// round joins, which simplifies nothing, is that buffer too (the shapes are
+// convex).
+struct Thin_shape_case {
+  const char* name;
+  const char* wkt;
+  double distance;
+};
+
+class Buffer_of_a_thin_shape : public ::testing::TestWithParam<Thin_shape_case> {
+ protected:
+  Geos_oracle geos_;
+};
+
+TEST_P(Buffer_of_a_thin_shape, covers_what_GEOS_covers) {
+  const Thin_shape_case& c = GetParam();
+  const Shared shape = Operator_import_from_WKT::local()->execute(0, Geometry::polygon, c.wkt, nullptr);
+  const Shared r = Operator_buffer::local()->execute(shape, nullptr, c.distance, nullptr);
+  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, *shape, true);
+  EXPECT_EQ("", Testing::positive_buffer_fault(geos_, *shape, c.distance, *r, tolerance)) << c.wkt;
+  const Shared offset =
+      Operator_offset::local()->execute(shape, nullptr, -c.distance, Operator_offset::join_round, 2, 0, nullptr);
+  const auto expected = geos_.buffer(geos_.convert(*shape).get(), c.distance, 64);
+  EXPECT_NEAR(geos_.area(expected.get()), offset->calculate_area_2D(), 0.01 * geos_.area(expected.get())) << c.wkt;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Buffer_of_a_thin_shape,
+    ::testing::Values(Thin_shape_case{"triangle_1e_13_high", "POLYGON ((0 0, 1 0, 0.5 1e-13, 0 0))", 1},
+                      Thin_shape_case{
+                          "triangle_3e_8_high_near_1e5",
+                          "POLYGON ((100000 100000, 100001 100000, 100000.5 100000.00000003, 100000 100000))", 1},
+                      Thin_shape_case{"needle_of_a_star_spike_near_1e5",
+                                      "POLYGON ((100007.00000001 100006, 100006.99999996999 100006.99999996999, "
+                                      "100006.99999998001 100006.00000005, 100007.00000001 100006))",
+                                      3.19}),
+    [](const ::testing::TestParamInfo<Thin_shape_case>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Geometry

@@ -232,12 +232,16 @@ TEST(Bufferer, extent_beyond_the_coordinate_limit_is_refused) {
                                                   Internal_utils::far_xy_message);
   }
 
-  // The largest extents buffer as before.
-  const Shared largest = buffer(polygon({rect(0, 0, 3e153, 3e153)}), 1);
+  // The largest extents buffer as before (by 1, within their tolerance, a
+  // square is itself).
+  const Shared square = polygon({rect(0, 0, 3e153, 3e153)});
+  EXPECT_EQ(square, buffer(square, 1));
+  const Shared largest = buffer(square, 1e145);
   Envelope_2D e;
   largest->query_envelope(e);
-  EXPECT_TRUE(e.equals(Envelope_2D(-1, -1, 3e153, 3e153))) << e.xmin << " " << e.ymin << " " << e.xmax << " " << e.ymax;
-  EXPECT_NEAR(9e306, largest->calculate_area_2D(), 9e292);
+  EXPECT_TRUE(e.equals(Envelope_2D(-1e145, -1e145, 3e153 + 1e145, 3e153 + 1e145)))
+      << e.xmin << " " << e.ymin << " " << e.xmax << " " << e.ymax;
+  EXPECT_NEAR(9e306 + 4 * 3e153 * 1e145, largest->calculate_area_2D(), 1e296);
   // Circles up to the limit, of a point and of a multipoint of one: one
   // exterior ring of radius 3.3e153.
   for (const Shared& centre : {Shared(std::make_shared<Point>(3, 4)), one_point(3, 4)}) {
@@ -255,8 +259,10 @@ TEST(Bufferer, extent_beyond_the_coordinate_limit_is_refused) {
 }
 
 // A NaN distance was never refused: areas failed deep inside with an empty
-// message, the other types gave an empty polygon as if it were 0.
-TEST(Bufferer, nan_distance_is_refused_for_every_type) {
+// message, the other types gave an empty polygon as if it were 0; +inf
+// failed as "set_point_by_val: the point is empty", -inf gave an empty
+// polygon. Every type refuses both alike, the empty polygon too.
+TEST(Bufferer, distance_that_is_not_finite_is_refused_for_every_type) {
   auto points = std::make_shared<Multi_point>();
   points->add(1, 2);
   const Shared inputs[] = {std::make_shared<Point>(1, 2),
@@ -267,7 +273,10 @@ TEST(Bufferer, nan_distance_is_refused_for_every_type) {
                            std::make_shared<Polygon>()};
   for (const Shared& input : inputs) {
     SCOPED_TRACE(static_cast<int>(input->get_geometry_type()));
-    expect_throw_with_message<std::invalid_argument>([&] { buffer(input, nan_); }, "the buffer distance is NaN");
+    for (const double distance :
+         {nan_, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
+      expect_throw_with_message<std::invalid_argument>([&] { buffer(input, distance); },
+                                                       Internal_utils::non_finite_distance_message);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/factory/operator_factory_local.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
@@ -84,7 +85,7 @@ TEST(Operator_buffer, failures) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   expect_throw_with_message<std::invalid_argument>(
       [&] { Operator_buffer::local()->execute(Testing::polygon({Testing::rect(0, 0, 4, 4)}), nullptr, nan, nullptr); },
-      "the buffer distance is NaN");
+      Internal_utils::non_finite_distance_message);
   // A failing buffer reports its error, also when the results are unioned
   // (the union alone would turn it into a null result).
   Progress_tracker cancel(nullptr, [](const std::shared_ptr<void>&) { throw std::runtime_error("cancelled"); });

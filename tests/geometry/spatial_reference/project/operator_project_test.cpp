@@ -344,15 +344,49 @@ TEST(Operator_project, envelopes) {
   EXPECT_NEAR(envelope_of(*box).ymax, proj.forward(0, 20).y, 1e-6);
 }
 
+// A transformation from the system's own geographic system, and PROJ's.
+struct From_own_gcs {
+  std::shared_ptr<Projection_transformation> engine;
+  Peer_projection peer;
+  explicit From_own_gcs(int wkid)
+      : From_own_gcs(sr_of(wkid), std::static_pointer_cast<Spatial_reference_impl>(sr_of(wkid)->get_GCS())) {}
+
+ private:
+  From_own_gcs(const std::shared_ptr<Spatial_reference_impl>& pcs, const std::shared_ptr<Spatial_reference_impl>& gcs)
+      : engine(Projection_transformation::create(gcs, pcs)),
+        peer(Peer_projection::between("EPSG:" + std::to_string(gcs->get_ID()), "EPSG:" + std::to_string(pcs->get_ID()))) {}
+};
+
+// Points cut away by the output's horizon are left out; the others are
+// written in their input order, also where the batch spans both sides of the
+// antimeridian.
 TEST(Operator_project, transform_keeps_the_survivors_in_order) {
-  // Longitude -100 lies outside what zone 33 can project.
-  const Point_2D in[] = {{14, 40}, {-100, 40}, {16, 50}};
-  Point_2D out[3];
-  const auto t = projection_between(4326, 32633);
-  ASSERT_EQ(Operator_project::local()->transform(t, in, 3, out), 2);
-  const auto proj = Peer_projection::between("EPSG:4326", "EPSG:32633");
-  EXPECT_NEAR(out[0].x, proj.forward(in[0].x, in[0].y).x, 1e-5);
-  EXPECT_NEAR(out[1].x, proj.forward(in[2].x, in[2].y).x, 1e-5);
+  const struct {
+    int wkid;
+    std::vector<Point_2D> in;
+    int dropped;
+  } cases[] = {
+      // Longitude -100 lies outside what zone 33 can project.
+      {32633, {{14, 40}, {-100, 40}, {16, 50}}, 1},
+      // PDC Mercator stops short of the poles; Gauss-Kruger zone 60 is 45
+      // degrees either side of 177 E.
+      {3832, {{170, 10}, {0, 89.9}, {-170, 10}, {101.8, 57.5}}, 1},
+      {2577, {{179.5, 60}, {-179.5, 65}, {0, 0}, {175, 68}, {-175, 66}}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wkid);
+    const From_own_gcs t(c.wkid);
+    std::vector<Point_2D> out(c.in.size());
+    const int n = static_cast<int>(c.in.size());
+    ASSERT_EQ(Operator_project::local()->transform(t.engine, c.in.data(), n, out.data()), n - 1);
+    for (int i = 0, o = 0; i < n; ++i) {
+      if (i == c.dropped) continue;
+      const PJ_XY expected = t.peer.forward(c.in[i].x, c.in[i].y);
+      EXPECT_NEAR(out[o].x, expected.x, 1e-5) << i;
+      EXPECT_NEAR(out[o].y, expected.y, 1e-5) << i;
+      ++o;
+    }
+  }
 }
 
 // Long point arrays go through the pipeline in pieces: the result must be the
@@ -391,6 +425,77 @@ TEST(Operator_project, transform_of_many_points_equals_their_multipoint) {
       ASSERT_EQ(in_place[i].x, w.x) << i;
       ASSERT_EQ(in_place[i].y, w.y) << i;
     }
+  }
+}
+
+
+// PROJ's area of use of a system, in degrees: west, south, east, north (west
+// greater than east when it crosses the antimeridian).
+struct Area_of_use {
+  double west, south, east, north;
+};
+
+bool area_of_use(int wkid, Area_of_use* area) {
+  PJ_CONTEXT* context = proj_context_create();
+  PJ* crs = proj_create_from_database(context, "EPSG", std::to_string(wkid).c_str(), PJ_CATEGORY_CRS, 0, nullptr);
+  const bool found = crs != nullptr && proj_get_area_of_use(context, crs, &area->west, &area->south, &area->east,
+                                                            &area->north, nullptr);
+  proj_destroy(crs);
+  proj_context_destroy(context);
+  return found;
+}
+
+// Systems whose area of use crosses the antimeridian, each with a batch that
+// mixes both sides of it from its own geographic system: output i is input
+// i's answer, as PROJ gives it and as one point at a time (which may differ in
+// the last bits, where the horizon cut moves the batch by a turn and back), in
+// 2D and with z.
+TEST(Operator_project, transform_writes_each_answer_in_its_input_place_across_the_antimeridian) {
+  const int systems[] = {3338, 2964, 3467, 6393, 26740, 26940, 3477, 6403, 3851, 3143, 3460, 2577, 2636, 2694,
+                         2754, 3389, 3390, 3349, 3832, 3994, 5925, 5930, 5935, 6086, 6093, 6120, 6122};
+  const auto op = Operator_project::local();
+  for (const int wkid : systems) {
+    SCOPED_TRACE(wkid);
+    Area_of_use area;
+    ASSERT_TRUE(area_of_use(wkid, &area));
+    ASSERT_GT(area.west, area.east);
+    const From_own_gcs t(wkid);
+    ASSERT_TRUE(t.peer.valid());
+    // East and west of the antimeridian, far from it and close to it.
+    const double east = area.west + 0.25 * (180.0 - area.west), west = area.east - 0.25 * (area.east + 180.0);
+    const double lat0 = area.south + 0.3 * (area.north - area.south);
+    const double lat1 = area.south + 0.7 * (area.north - area.south);
+    const std::vector<Point_3D> in = {{east, lat0, 10},   {west, lat1, 20},  {179.9, lat1, 30},
+                                      {-179.9, lat0, 40}, {east, lat1, 50},  {west, lat0, 60}};
+    const unsigned n = static_cast<unsigned>(in.size());
+    std::vector<Point_2D> in_2d;
+    for (const auto& p : in) in_2d.push_back(Point_2D(p.x, p.y));
+    std::vector<Point_3D> out(n);
+    std::vector<Point_2D> out_2d(n);
+    ASSERT_EQ(op->transform(t.engine, in.data(), n, out.data()), static_cast<int>(n));
+    ASSERT_EQ(op->transform(t.engine, in_2d.data(), n, out_2d.data()), static_cast<int>(n));
+    for (unsigned i = 0; i < n; ++i) {
+      SCOPED_TRACE(i);
+      Point_2D alone;
+      ASSERT_EQ(op->transform(t.engine, &in_2d[i], 1, &alone), 1);
+      const PJ_XY expected = t.peer.forward(in[i].x, in[i].y);
+      EXPECT_NEAR(out_2d[i].x, expected.x, 1e-3);
+      EXPECT_NEAR(out_2d[i].y, expected.y, 1e-3);
+      EXPECT_NEAR(out_2d[i].x, alone.x, 1e-6);
+      EXPECT_NEAR(out_2d[i].y, alone.y, 1e-6);
+      EXPECT_EQ(out[i].x, out_2d[i].x);
+      EXPECT_EQ(out[i].y, out_2d[i].y);
+      EXPECT_EQ(out[i].z, in[i].z);
+    }
+  }
+  // The batch the fault was found with: PDC Mercator, PROJ's answers.
+  const Point_2D pdc[] = {{101.821217, 57.569888}, {-170, 10}, {170, 10}};
+  const Point_2D expected[] = {{-5363237.5906, 7841405.7539}, {4452779.6317, 1111475.1029}};
+  Point_2D out[3];
+  ASSERT_EQ(op->transform(projection_between(4326, 3832), pdc, 3, out), 3);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(out[i].x, expected[i].x, 1e-4) << i;
+    EXPECT_NEAR(out[i].y, expected[i].y, 1e-4) << i;
   }
 }
 

@@ -39,7 +39,8 @@ using View = Geodatabase::Transportation_network_view;
 
 std::string language_document(const std::string& style_id, const std::string& language_id,
                               const std::string& text = "{Turn}") {
-  return Directions_test::language_document(style_id, language_id, {{"ManeuverHeader", text}});
+  return Directions_test::language_document(
+      style_id, language_id, Directions_test::with_instruction_strings(style_id, {{"ManeuverHeader", text}}));
 }
 
 // The failure of an execute: value, message and condition codes.
@@ -148,14 +149,13 @@ TEST_F(Directions_generator_test, language_and_style_from_the_document) {
   EXPECT_EQ(generator_.get_directions_language(), "en");
   EXPECT_EQ(generator_.get_directions_style(), "ZA Duruzed");
   EXPECT_TRUE(Access::pending(generator_).empty());
-  const Directions_resources::Language* language = Access::language(generator_);
   const Directions_configuration::Style* style = Access::style(generator_);
 
-  // Same language and style, other strings: the installed language stays.
+  // Same language and style, other strings: the new strings are spoken, the
+  // style stays.
   generator_.set_directions_json_content(language_document("ZA Duruzed", "en", "{Other}"));
   leg();
-  EXPECT_EQ(Access::language(generator_), language);
-  EXPECT_EQ(Access::language(generator_)->strings.at(0).second, "{Turn}");
+  EXPECT_EQ(Access::language(generator_)->strings.at(0).second, "{Other}");
   EXPECT_EQ(Access::style(generator_), style);
 
   // Another language of the same style: the language changes, the style stays.
@@ -241,10 +241,14 @@ TEST_F(Directions_generator_test, failing_documents_stay_pending_and_change_noth
     std::vector<Solve_code> conditions;
   };
   const Case cases[] = {
-      // A syntax error travels from the JSON reader as a shared pointer.
+      // A syntax error, text after the root too, says the document is no JSON.
       {R"({"directions":{"settings":{"style":[{"id":"ZA Duruzed",]}}})",
        Exception_value::directions_failure,
-       "invalid",
+       std::string(Directions_resources::not_valid_json_message) + "invalid start of field name",
+       {}},
+      {language_document("ZA Duruzed", "en") + "]",
+       Exception_value::directions_failure,
+       std::string(Directions_resources::not_valid_json_message) + "invalid character : ] : ",
        {}},
       {language_document("ZZ Unknown", "en"),
        Exception_value::directions_failure,
@@ -297,7 +301,8 @@ TEST_F(Directions_generator_test, a_failed_leg_leaves_the_stages_to_the_next) {
     return std::string();
   };
   const auto language = [](const std::string& id, const std::string& drive) {
-    return Directions_test::language_document("ZA Duruzed", id, {{"DirectionDrive", "{" + drive + "}"}});
+    return Directions_test::language_document(
+        "ZA Duruzed", id, Directions_test::with_instruction_strings("ZA Duruzed", {{"DirectionDrive", "{" + drive + "}"}}));
   };
   generator_.set_directions_json_content(language("en", "Drive A"));
   EXPECT_EQ(drive_text(leg()), "Drive A");

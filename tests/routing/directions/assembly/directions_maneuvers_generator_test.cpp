@@ -138,7 +138,7 @@ TEST_F(Directions_maneuvers_generator_test, texts_and_measures) {
   event->instruction_type = 9;
   event->string_id = "Event";
   results.push_back(std::move(event));
-  auto keyed = turn(3, 3, "Missing");  // the language has no such text
+  auto keyed = turn(3, 3, "");  // an instruction without a string of its own
   keyed->set_extra(Extra::keyed_string_id, std::string("Keyed"));
   results.push_back(std::move(keyed));
   auto tiny = turn(4, 4, "Empty");
@@ -163,7 +163,7 @@ TEST_F(Directions_maneuvers_generator_test, texts_and_measures) {
       // alternate names' template missing: both left out.
       {Maneuver_type::turn_right, 0.3, 3.0,
        "0:turn|11:cumul|5:drive|3:length|4:time|12:street|17:exit|14:branch|15:toward", 1},
-      // A keyed resource speaks for the drive; no main text without a template.
+      // A keyed resource speaks for the drive; no main text without a string id.
       {Maneuver_type::turn_right, 0.1, 1.0, "11:cumul|5:keyed|3:length|4:time|12:street|17:exit|14:branch|15:toward",
        0},
       // Nothing to drive: no drive, length or time text, the rest stays; the
@@ -192,6 +192,26 @@ TEST_F(Directions_maneuvers_generator_test, texts_and_measures) {
   EXPECT_EQ(azimuth, 90.0);
   EXPECT_FALSE(groups_[0][0]->get_extra(Extra::maneuver_azimuth, azimuth));
   EXPECT_EQ(maneuvers[1].azimuth, 90.0);
+
+  // A maneuver or an event whose instruction names a string the language
+  // lacks is refused naming it; a keyed text the language lacks is absent.
+  for (const bool is_event : {false, true}) {
+    SCOPED_TRACE(is_event);
+    results.clear();
+    results.push_back(turn(0, 2));
+    auto lacking = is_event ? make_result(1, 0.5, 1, 0.5, Result_type::event) : turn(3, 3, "Missing");
+    if (is_event) {
+      lacking->instruction_type = 9;
+      lacking->string_id = "Missing";
+    }
+    results.push_back(std::move(lacking));
+    try {
+      generate(std::move(results));
+      ADD_FAILURE() << "taken";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "Failed to parse string: the language \"en\" has no string \"Missing\"");
+    }
+  }
 }
 
 TEST_F(Directions_maneuvers_generator_test, arrival_times_and_events) {
@@ -205,7 +225,7 @@ TEST_F(Directions_maneuvers_generator_test, arrival_times_and_events) {
   results.push_back(std::move(drive));
   auto event = make_result(2, 0.0, 2, 0.0, Result_type::event);
   event->instruction_type = 9;
-  event->string_id = "Missing";
+  event->string_id = "";
   event->arrive_time = Common::Date_time::from_unix_milliseconds(7000);
   results.push_back(std::move(event));
   const auto maneuvers = generate(std::move(results), true);

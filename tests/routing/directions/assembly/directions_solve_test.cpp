@@ -72,7 +72,8 @@ class Directions_solve : public testing::Test {
       settings_.stops.emplace_back("s", std::make_shared<Geometry::Point>(xy.first, xy.second));
     }
     task_.set_directions_json_content(
-        Directions_test::language_document("ZA Duruzed", "en", Directions_test::group_strings()));
+        Directions_test::language_document(
+            "ZA Duruzed", "en", Directions_test::with_instruction_strings("ZA Duruzed", Directions_test::group_strings())));
   }
 
   Route_test::Test_network net_;

@@ -20,6 +20,7 @@
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "routing/solve/route_settings.h"
 #include "test_data_dir.h"
+#include "tests/routing/directions/assembly/language_documents.h"
 #include "tests/routing/route_test_network.h"
 
 namespace Kaldo_pelltide {
@@ -83,19 +84,6 @@ inline Route_test::Network_options directions_network_options(bool named_streets
     }
   };
   return options;
-}
-
-/// A language resources document of one language for a style, with the
-/// given (string id, template) pairs.
-inline std::string language_document(const std::string& style_id, const std::string& language_id,
-                                     const std::vector<std::pair<std::string, std::string>>& strings) {
-  std::string list;
-  for (const auto& s : strings) {
-    if (!list.empty()) list += ",";
-    list += R"({"id":")" + s.first + R"(","rule":")" + s.second + R"("})";
-  }
-  return R"({"directions":{"settings":{"style":[{"id":")" + style_id + R"(","language":{"id":")" + language_id +
-         R"(","strings":[)" + list + "]}}]}}}";
 }
 
 /// Constant texts for the default style's maneuver and stop groups: each

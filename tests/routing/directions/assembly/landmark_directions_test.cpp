@@ -34,7 +34,8 @@ std::string landmark_language() {
       {"campusEventLandmarkManeuverGuidance", "{Guidance}"},
       {"campusEventLandmarkPassageVerification", "{Passage}"},
   };
-  return Directions_test::language_document("ZE Videdi", "en", strings);
+  return Directions_test::language_document("ZE Videdi", "en",
+                                            Directions_test::with_instruction_strings("ZE Videdi", strings));
 }
 
 // The network (its streets named or not) with landmark sources on its

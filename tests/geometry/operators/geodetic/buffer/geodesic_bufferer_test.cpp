@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "geometry/core/vertex_description.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
@@ -339,7 +340,7 @@ TEST(Geodesic_bufferer, what_comes_back_without_buffering) {
     for (const auto& g : {std::shared_ptr<Geometry>(std::make_shared<Point>(10, 10)),
                           std::shared_ptr<Geometry>(geodesic_polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}}))})
       expect_throw_with_message<std::invalid_argument>([&] { geodesic_buffer(g, d); },
-                                                       "Geometry::Geodesic_bufferer::buffer");
+                                                       Internal_utils::non_finite_distance_message);
   const auto square = geodesic_polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
   auto with_z = std::make_shared<Polyline>();
   with_z->add_attribute(Vertex_description::z);
@@ -526,6 +527,30 @@ TEST(Geodesic_bufferer, polygon_grows_and_shrinks) {
 
   // Shrunk by more than its half width: nothing left.
   EXPECT_TRUE(geodesic_buffer(square, -80000)->is_empty());
+}
+
+// A polygon a few tolerances thin grows as the line it collapses to. In
+// degrees, a triangle 1e-7° high at 50° N lost the band on one side: its
+// base's geodesic bulges poleward past the apex, the geodesic sides cross,
+// and the left sides no longer wind around the whole buffer. From a plane,
+// the projection drops a polygon within ten tolerances of a line, and the
+// buffer was empty.
+TEST(Geodesic_bufferer, thin_polygons_grow_as_the_lines_they_collapse_to) {
+  const auto line = geodesic_buffer(geodesic_polyline({{10, 50}, {10.01, 50}}), 1000);
+  for (const double h : {1e-6, 1e-7, 1e-8}) {
+    SCOPED_TRACE(h);
+    const auto thin = geodesic_buffer(geodesic_polygon({{10, 50}, {10.005, 50 + h}, {10.01, 50}}), 1000);
+    EXPECT_NEAR(geodesic_area(*line), geodesic_area(*thin), 0.01 * geodesic_area(*line));
+  }
+  const auto mercator = Spatial_reference::create(3857);
+  const auto planar_line = geodesic_buffer(geodesic_polyline({{1e6, 5e6}, {1e6 + 1000, 5e6}}), 100,
+                                           geodesic_bufferer_nan, Geodetic_curve::geodesic, mercator);
+  for (const double h : {0.01, 0.001}) {
+    SCOPED_TRACE(h);
+    const auto thin = geodesic_buffer(geodesic_polygon({{1e6, 5e6}, {1e6 + 500, 5e6 + h}, {1e6 + 1000, 5e6}}), 100,
+                                      geodesic_bufferer_nan, Geodetic_curve::geodesic, mercator);
+    EXPECT_NEAR(planar_line->calculate_area_2D(), thin->calculate_area_2D(), 0.01 * planar_line->calculate_area_2D());
+  }
 }
 
 TEST(Geodesic_bufferer, polygon_reaching_an_absurd_longitude_comes_back) {

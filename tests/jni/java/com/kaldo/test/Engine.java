@@ -20,6 +20,9 @@ public final class Engine {
 
   /** Shape import with flags 2, operator 10101 on one geometry, export. */
   public static native byte[] buffer(byte[] shape, int wkid, double distance);
+  /** Shape import with flags 2, operator 10108 on one geometry, export. */
+  public static native byte[] offset(byte[] shape, int wkid, double distance, int join, double bevelRatio,
+                                     double flattenError);
   /** Operator 10001 over the shapes (import flags 2), the first result's shape. */
   public static native byte[] union(byte[][] shapes, int wkid);
   /** Import flags 0, the projection transformation the engine chooses, operator 10300. */
@@ -62,6 +65,13 @@ public final class Engine {
 
   /** Runs SQL on a geodatabase file, as the test's service stamps its delta. */
   public static native void sql(String path, String sql);
+
+  /**
+   * Fails through the bridge's guard without a reason of its own: 0 a std::invalid_argument, 1 a std::out_of_range,
+   * 2 a std::runtime_error, each with an empty message; 3 a shared engine exception of no text; 4 an int; 5 a raiser
+   * handed an empty message.
+   */
+  public static native void failWithoutReason(int kind);
 
   /** A route parameters handle of default route settings, as a route task gives one (load pelltide_java_test alone). */
   public static native long newRouteParameters();

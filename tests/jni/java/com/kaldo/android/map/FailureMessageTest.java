@@ -89,6 +89,35 @@ public final class FailureMessageTest {
   /** A call refused with a RuntimeException whose message holds every one of `message`. */
   record Refusal(String what, Runnable call, String... message) {}
 
+  /**
+   * A native that reads a caller's text: a text it takes, how its refusal of a text that is no JSON begins, the
+   * call; with `cString`, the text crosses in a byte buffer that a NUL ends.
+   */
+  record Reader(String what, String text, String notJson, Consumer<String> call, boolean cString) {
+    Reader(String what, String text, String notJson, Consumer<String> call) {
+      this(what, text, notJson, call, false);
+    }
+  }
+
+  /** What comes after the root of a text that is taken whole: more text, another root, a bracket, a NUL. */
+  static final String[] AFTER_THE_ROOT = {" x", " {}", "]", "\u0000"};
+
+  /**
+   * The reader's text refused as no JSON when it is cut short, and when anything but white space follows its root,
+   * with the position where that begins.
+   */
+  static void refusedWhole(Reader reader) {
+    String text = reader.text();
+    raisesHolding(reader.what() + " cut short", () -> reader.call().accept(text.substring(0, text.length() - 1)),
+                  reader.notJson(), "reached end of data");
+    for (String after : AFTER_THE_ROOT) {
+      if (reader.cString() && after.equals("\u0000")) continue;
+      int at = text.length() + (after.startsWith(" ") ? 1 : 0);
+      raisesHolding(reader.what() + " followed by " + after.replace("\u0000", "NUL"),
+                    () -> reader.call().accept(text + after), reader.notJson(), "invalid character : ", " : " + at);
+    }
+  }
+
   public static void main(String[] args) throws Exception {
     load("pelltide_java", "pelltide_java_test");
     File dir = scratchFolder("failures");
@@ -134,6 +163,8 @@ public final class FailureMessageTest {
         {"{'a':1}", NOT_JSON, " : ' : 1"},
         {"{\"a\":nan}", NOT_JSON, " : 5"},
         {TAKEN + " x", NOT_JSON, " : x : 26"},
+        {TAKEN + " {}", NOT_JSON, " : {} : 26"},
+        {TAKEN + "]", NOT_JSON, " : ] : 25"},
         {TAKEN + TAKEN, NOT_JSON, " : 25"},
         {"42", NOT_ARRAY + "a number."},
         {"\"s\"", NOT_ARRAY + "a string."},
@@ -153,6 +184,11 @@ public final class FailureMessageTest {
         g, new ByteBuffer[] {GraphicsLayer.text(MARKER)}, new byte[][] {point}, null,
         new ByteBuffer[] {GraphicsLayer.text(text)}, null));
     for (String[] row : texts) refusedByEach(row, attributeNatives);
+    // A NUL after the root, where the text is a Java string (in the bulk
+    // call's byte buffers a NUL ends the text).
+    Map<String, Consumer<String>> attributeStrings = new LinkedHashMap<>(attributeNatives);
+    attributeStrings.remove("bulk add");
+    refusedByEach(new String[] {TAKEN + "\u0000", NOT_JSON, " : 25"}, attributeStrings);
     equal("only the graphic of the valid text", new int[] {kept}, () -> graphics.nativeGetGraphics(g));
     equal("its attributes as they were", TAKEN, () -> graphics.nativeGetAttributes(g, kept));
     graphics.nativeUpdateGraphicAttributes(g, kept, " [{\"n\":\"c\",\"v\":\"1\",\"t\":1}] \n");
@@ -170,6 +206,8 @@ public final class FailureMessageTest {
         {"{'title':'T'}", POPUP_NOT_JSON, " : ' : 1"},
         {"{\"title\":nan,\"content\":\"C\"}", POPUP_NOT_JSON, " : 9"},
         {"{\"title\":\"T\"} x", POPUP_NOT_JSON, " : x : 14"},
+        {POPUP + " {}", POPUP_NOT_JSON, " : {} : 28"},
+        {POPUP + "]", POPUP_NOT_JSON, " : ] : 27"},
         {POPUP + POPUP, POPUP_NOT_JSON, " : 27"},
         {"42", POPUP_NOT_OBJECT + "a number."},
         {"[\"T\"]", POPUP_NOT_OBJECT + "an array."},
@@ -186,6 +224,10 @@ public final class FailureMessageTest {
         g, new int[] {popped}, new ByteBuffer[] {GraphicsLayer.text(MARKER)}, new byte[][] {point},
         new ByteBuffer[] {GraphicsLayer.text(text)}, null, null));
     for (String[] row : popups) refusedByEach(row, popupNatives);
+    Map<String, Consumer<String>> popupStrings = new LinkedHashMap<>(popupNatives);
+    popupStrings.remove("bulk add");
+    popupStrings.remove("bulk update");
+    refusedByEach(new String[] {POPUP + "\u0000", POPUP_NOT_JSON, " : 27"}, popupStrings);
     equal("only the graphic of the valid popup", new int[] {popped}, () -> graphics.nativeGetGraphics(g));
     equal("its popup as it was", POPUP, () -> graphics.nativeGetInfoTemplate(g, popped));
     graphics.nativeUpdateGraphicInfoTemplate(g, popped, " {\"title\":\"t\"} \n");
@@ -208,6 +250,9 @@ public final class FailureMessageTest {
         {"[{\"n\":'Note',\"v\":\"x\",\"t\":0}]", MESSAGE_NOT_JSON, " : ' : 6"},
         {"[{\"n\":\"a\",\"v\":\"b\",\"t\":0},]", MESSAGE_NOT_JSON, " : ] : 25"},
         {spot + " x", MESSAGE_NOT_JSON, " : x : 36"},
+        {spot + " {}", MESSAGE_NOT_JSON, " : {} : 36"},
+        {spot + "]", MESSAGE_NOT_JSON, " : ] : 35"},
+        {spot + "\u0000", MESSAGE_NOT_JSON, " : 35"},
         {"{\"_Action\":\"update\"", MESSAGE_NOT_JSON, "reached end of data", " : 19"},
         {"{\"a\":", MESSAGE_NOT_JSON, "reached end of data", " : 5"},
         {"42", MESSAGE_NOT_ARRAY + "a number."},
@@ -235,61 +280,77 @@ public final class FailureMessageTest {
                                        new File(dir, "texts.geodatabase").getPath(), 4326);
     long feature = GeodatabaseFeatureTable.nativeAddFeature(db, 0, "{\"features\":[{\"attributes\":[]}]}")[0];
     long parameters = Engine.newRouteParameters();
-    String broken = "{\"type\":";
-    String transformation = "[{\"wkid\":";
+    String marker = MARKER;
+    String renderer = "{\"type\":\"simple\",\"symbol\":" + MARKER + "}";
+    String transformation = "[{\"wkid\":108190,\"transformForward\":true}]";
+    String query = "{\"where\":\"1=1\"}";
     String engine = "com.kaldo.core.geometry.GeometryEngineCore";
     String symbolNotJson = "The symbol is not valid JSON: ";
+    String rendererNotJson = "The renderer is not valid JSON: ";
     String transformationNotJson = "The transformation is not valid JSON: ";
+    String syncNotJson = "The sync parameters are not valid JSON: ";
+    String queryNotJson = "Failed to execute query. Check whether query is valid. The query is not valid JSON: ";
+    File refusedFile = new File(dir, "refused.geodatabase");
+    Reader[] readers = {
+        new Reader("the symbol of an added graphic", marker, symbolNotJson,
+                   t -> graphics.nativeAddGraphic(g, t, point, null, null, 0)),
+        new Reader("the symbol of a replacing graphic", marker, symbolNotJson,
+                   t -> graphics.nativeUpdateGraphic(g, 0, t, point, null, null, 0)),
+        new Reader("a graphic's new symbol", marker, symbolNotJson, t -> graphics.nativeUpdateGraphicSymbol(g, 0, t)),
+        new Reader("the symbol of a bulk add", marker, symbolNotJson,
+                   t -> graphics.nativeAddGraphics(g, new ByteBuffer[] {GraphicsLayer.text(t)}, new byte[][] {point},
+                                                   null, null, null),
+                   true),
+        new Reader("the symbol of a bulk update", marker, symbolNotJson,
+                   t -> graphics.nativeUpdateGraphics(g, new int[] {0}, new ByteBuffer[] {GraphicsLayer.text(t)},
+                                                      new byte[][] {point}, null, null, null),
+                   true),
+        new Reader("a selection symbol", marker, symbolNotJson, t -> selection.nativeSetSelectionSymbol(g, t)),
+        new Reader("the symbol of a selected graphic", marker, symbolNotJson,
+                   t -> selection.nativeAddSelectedGraphic(g, t, point)),
+        new Reader("the symbol of a graphic image", marker, symbolNotJson,
+                   t -> surface.nativeCreateGraphicImage(0, 0, t, 0, bitmap, point)),
+        new Reader("the symbol of graphic images", marker, symbolNotJson,
+                   t -> surface.nativeCreateGraphicImages(0, 1, new String[] {t}, new byte[][] {point}, 0, 0, 0,
+                                                          new Bitmap[] {bitmap})),
+        new Reader("the location display's symbols", marker, symbolNotJson,
+                   t -> location.nativeLocationDisplayManagerInitialize(map, t, null, null, 0, 1f, 1f, 255, false, false,
+                                                                        true)),
+        new Reader("the location symbol", marker, symbolNotJson, t -> location.nativeSetDefaultSymbol(map, t)),
+        new Reader("the course symbol", marker, symbolNotJson, t -> location.nativeSetCourseSymbol(map, t)),
+        new Reader("the heading symbol", marker, symbolNotJson, t -> location.nativeSetHeadingSymbol(map, t)),
+        new Reader("the ping symbol", marker, symbolNotJson, t -> location.nativeSetPingSymbol(map, t)),
+        new Reader("the accuracy symbol", marker, symbolNotJson, t -> location.nativeSetAccuracySymbol(map, t)),
+        new Reader("a graphics layer's renderer", renderer, rendererNotJson, t -> graphics.nativeSetRenderer(g, t)),
+        new Reader("a feature layer's renderer", renderer, rendererNotJson, t -> features.nativeSetRenderer(f, t)),
+        new Reader("a symbol search's filter", "{\"keywords\":[\"a\"]}", "The symbol filter is not valid JSON: ",
+                   t -> SymbolDictionaryImpl.nativeFindSymbols(dictionary, t)),
+        new Reader("the transformation of a point", transformation, transformationNotJson,
+                   t -> call(engine, "nativeProjectPoint", 1.0, 1.0, 4326, null, 4269, null, t)),
+        new Reader("the transformation of an envelope", transformation, transformationNotJson,
+                   t -> call(engine, "nativeProjectEnvelope", 0.0, 0.0, 1.0, 1.0, 4326, null, 4269, null, t)),
+        new Reader("the transformation of a geometry", transformation, transformationNotJson,
+                   t -> call(engine, "nativeProject", point, 4326, null, 4269, null, t)),
+        new Reader("a layer description", GeodatabaseTest.citiesJson("Cities"), "The layer description is not valid JSON: ",
+                   t -> Geodatabase.nativeCreate(t, "", refusedFile.getPath(), 0)),
+        new Reader("sync parameters", "{}", syncNotJson, t -> Geodatabase.nativeSetSyncParameters(db, t)),
+        new Reader("sync parameters, internal", "{}", syncNotJson,
+                   t -> GeodatabaseInternal.nativeSetSyncParameters(db, t)),
+        new Reader("features added", "{\"features\":[]}", "The features are not valid JSON: ",
+                   t -> GeodatabaseFeatureTable.nativeAddFeature(db, 0, t)),
+        new Reader("features updated", "{\"features\":[]}", "The features are not valid JSON: ",
+                   t -> GeodatabaseFeatureTable.nativeUpdateAttributes(db, 0, feature, t)),
+        new Reader("a feature imported", "{\"attributes\":{}}", "The feature is not valid JSON: ",
+                   t -> GeodatabaseFeatureTable.nativeImportFeatureFromJSON(db, 0, t, false)),
+        new Reader("a query", query, queryNotJson, t -> LocalGDBUtil.nativeQueryIds(db, 0, t)),
+        new Reader("an aggregate query", query, queryNotJson, t -> LocalGDBUtil.nativeQueryAggregate(db, 0, t)),
+        new Reader("a related query", query, queryNotJson, t -> LocalGDBUtil.nativeRelatedQueryIds(db, 0, t)),
+    };
+    for (Reader reader : readers) refusedWhole(reader);
+    equal("no file made for a refused layer description", false, () -> refusedFile.exists());
     Refusal[] parsers = {
-        new Refusal("the symbol of an added graphic", () -> graphics.nativeAddGraphic(g, broken, point, null, null, 0),
-                    symbolNotJson, "reached end of data : 8"),
-        new Refusal("the symbol of a replacing graphic",
-                    () -> graphics.nativeUpdateGraphic(g, 0, broken, point, null, null, 0), symbolNotJson),
-        new Refusal("a graphic's new symbol", () -> graphics.nativeUpdateGraphicSymbol(g, 0, broken), symbolNotJson),
-        new Refusal("the symbol of a bulk add",
-                    () -> graphics.nativeAddGraphics(g, new ByteBuffer[] {GraphicsLayer.text(broken)},
-                                                     new byte[][] {point}, null, null, null),
-                    symbolNotJson),
-        new Refusal("the symbol of a bulk update",
-                    () -> graphics.nativeUpdateGraphics(g, new int[] {0}, new ByteBuffer[] {GraphicsLayer.text(broken)},
-                                                        new byte[][] {point}, null, null, null),
-                    symbolNotJson),
         new Refusal("a symbol of one value", () -> graphics.nativeAddGraphic(g, "42", point, null, null, 0),
                     "The symbol must be a JSON object with \"type\", not a number."),
-        new Refusal("a selection symbol", () -> selection.nativeSetSelectionSymbol(g, broken), symbolNotJson),
-        new Refusal("the symbol of a selected graphic", () -> selection.nativeAddSelectedGraphic(g, broken, point),
-                    symbolNotJson),
-        new Refusal("the symbol of a graphic image",
-                    () -> surface.nativeCreateGraphicImage(0, 0, broken, 0, bitmap, point), symbolNotJson),
-        new Refusal("the symbol of graphic images",
-                    () -> surface.nativeCreateGraphicImages(0, 1, new String[] {broken}, new byte[][] {point}, 0, 0, 0,
-                                                            new Bitmap[] {bitmap}),
-                    symbolNotJson),
-        new Refusal("the location display's symbols",
-                    () -> location.nativeLocationDisplayManagerInitialize(map, broken, null, null, 0, 1f, 1f, 255, false,
-                                                                          false, true),
-                    symbolNotJson),
-        new Refusal("the location symbol", () -> location.nativeSetDefaultSymbol(map, broken), symbolNotJson),
-        new Refusal("the course symbol", () -> location.nativeSetCourseSymbol(map, broken), symbolNotJson),
-        new Refusal("the heading symbol", () -> location.nativeSetHeadingSymbol(map, broken), symbolNotJson),
-        new Refusal("the ping symbol", () -> location.nativeSetPingSymbol(map, broken), symbolNotJson),
-        new Refusal("the accuracy symbol", () -> location.nativeSetAccuracySymbol(map, broken), symbolNotJson),
-        new Refusal("a graphics layer's renderer", () -> graphics.nativeSetRenderer(g, broken),
-                    "The renderer is not valid JSON: reached end of data : 8"),
-        new Refusal("a feature layer's renderer", () -> features.nativeSetRenderer(f, broken),
-                    "The renderer is not valid JSON: reached end of data : 8"),
-        new Refusal("a symbol search's filter", () -> SymbolDictionaryImpl.nativeFindSymbols(dictionary, "{\"keywords\":["),
-                    "The symbol filter is not valid JSON: reached end of data : 13"),
-        new Refusal("the transformation of a point",
-                    () -> call(engine, "nativeProjectPoint", 1.0, 1.0, 4326, null, 4269, null, transformation),
-                    transformationNotJson, "reached end of data : 9"),
-        new Refusal("the transformation of an envelope",
-                    () -> call(engine, "nativeProjectEnvelope", 0.0, 0.0, 1.0, 1.0, 4326, null, 4269, null,
-                               transformation),
-                    transformationNotJson),
-        new Refusal("the transformation of a geometry",
-                    () -> call(engine, "nativeProject", point, 4326, null, 4269, null, transformation),
-                    transformationNotJson),
         new Refusal("a geometry's spatial reference text", () -> call(engine, "nativeBuffer", point, 0, "PROJCS[", 1.0),
                     "unknown wkt"),
         new Refusal("a spatial reference text read alone",
@@ -301,27 +362,6 @@ public final class FailureMessageTest {
                     () -> call("com.kaldo.core.tasks.rv.LocalRouteParameters", "setInSpatialReference", parameters,
                                "PROJCS["),
                     "unknown wkt"),
-        new Refusal("a layer description", () -> Geodatabase.nativeCreate("{\"id\":", "",
-                                                                            new File(dir, "d.geodatabase").getPath(), 0),
-                    "reached end of data : 6"),
-        new Refusal("sync parameters", () -> Geodatabase.nativeSetSyncParameters(db, "{\"a\":"),
-                    "reached end of data : 5"),
-        new Refusal("sync parameters, internal", () -> GeodatabaseInternal.nativeSetSyncParameters(db, "{\"a\":"),
-                    "reached end of data : 5"),
-        new Refusal("features added", () -> GeodatabaseFeatureTable.nativeAddFeature(db, 0, "{\"features\":["),
-                    "reached end of data : 13"),
-        new Refusal("features updated",
-                    () -> GeodatabaseFeatureTable.nativeUpdateAttributes(db, 0, feature, "{\"features\":["),
-                    "reached end of data : 13"),
-        new Refusal("a feature imported",
-                    () -> GeodatabaseFeatureTable.nativeImportFeatureFromJSON(db, 0, "{\"attributes\":", false),
-                    "reached end of data : 14"),
-        new Refusal("a query", () -> LocalGDBUtil.nativeQueryIds(db, 0, "{\"where\":"),
-                    "Failed to execute query", "reached end of data : 9"),
-        new Refusal("an aggregate query", () -> LocalGDBUtil.nativeQueryAggregate(db, 0, "{\"where\":"),
-                    "Failed to execute query", "reached end of data : 9"),
-        new Refusal("a related query", () -> LocalGDBUtil.nativeRelatedQueryIds(db, 0, "{\"where\":"),
-                    "Failed to execute query", "reached end of data : 9"),
         new Refusal("a query's geometry", () -> LocalGDBUtil.nativeQueryIds(db, 0, "{\"geometry\":{\"rings\":5}}"),
                     "Failed to execute query", "failed to parse multipath"),
         new Refusal("a feature's geometry",
@@ -337,24 +377,45 @@ public final class FailureMessageTest {
                     "Conversion of one or more geometries failed"),
     };
     for (Refusal refusal : parsers) raisesHolding(refusal.what(), refusal.call(), refusal.message());
+    // A failure that gives no reason of its own names the native that failed
+    // and the kind of failure: the geometry engine's measures in no
+    // geographic reference, and each kind the guard tells apart.
+    byte[] line = Engine.shape("LINESTRING (0 0, 10 10)");
+    byte[] triangle = Engine.shape("POLYGON ((0 0, 1 0, 1 1, 0 0))");
+    Refusal[] unexplained = {
+        new Refusal("a geodetic length", () -> call(engine, "nativeGeodeticLength", line, 0, null, 0),
+                    "GeometryEngineCore.nativeGeodeticLength: an invalid argument"),
+        new Refusal("a geodesic area", () -> call(engine, "nativeGeodesicArea", triangle, 0, null, 0),
+                    "GeometryEngineCore.nativeGeodesicArea: an invalid argument"),
+        new Refusal("a geodesic distance", () -> call(engine, "nativeGeodesicDistance", 0.0, 0.0, 1.0, 1.0, 0, null, 0),
+                    "GeometryEngineCore.nativeGeodesicDistance: an invalid argument"),
+    };
+    for (Refusal row : unexplained) raises(row.what(), row.message()[0], row.call());
+    String[] failures = {"an invalid argument", "an argument out of range", "a runtime error", "an engine exception",
+                         "an exception of a type the bridge does not know", "a failure that gave no reason"};
+    for (int k = 0; k < failures.length; ++k) {
+      int kind = k;
+      raises("a failure of kind " + k, "Engine.failWithoutReason: " + failures[k], () -> Engine.failWithoutReason(kind));
+    }
+
     // Directions resources are read by the solve that asks for directions,
     // which raises the task's own exception class.
     String rv = "com.kaldo.core.tasks.rv.";
     long task = (Long) call(rv + "LocalRouteTask", "createNativeRouteTask", Engine.routeNetworkPath(), "streets_nd");
     long route = (Long) call(rv + "LocalRouteTaskTest", "threeStops", task);
     call(rv + "LocalRouteParameters", "setReturnDirections", route, true);
-    call(rv + "LocalRouteTask", "setDirectionsResource", task, "{\"directions\":");
-    equal("directions resources", "Route solve failed: reached end of data : 14", () -> {
+    refusedWhole(new Reader("directions resources", "{\"directions\":{}}",
+                            "Route solve failed: The directions language document is not valid JSON: ", t -> {
+      call(rv + "LocalRouteTask", "setDirectionsResource", task, t);
       try {
         Object parametersObject = Class.forName(rv + "RouteParameters").getConstructor(long.class).newInstance(route);
         call(rv + "LocalRouteTask", "solve", task, route, 0L, parametersObject);
-        return "solved";
       } catch (RuntimeException e) {
-        return e.getMessage();
+        throw new RuntimeException(e.getMessage());
       } catch (ReflectiveOperationException e) {
-        return e.toString();
+        throw new IllegalStateException(e);
       }
-    });
+    }));
     call(rv + "LocalRouteParameters", "dispose", route);
     call(rv + "LocalRouteTask", "dispose", task);
     equal("no graphic added by the refused texts", null, () -> graphics.nativeGetGraphics(g));

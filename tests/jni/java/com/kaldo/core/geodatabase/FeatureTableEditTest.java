@@ -54,7 +54,7 @@ public final class FeatureTableEditTest {
         () -> GeodatabaseFeatureTable.nativeAddFeature(h, 0, "{\"features\":[{\"attributes\":[{\"n\":\"NAME\",\"v\":\"first\",\"t\":0}]},"
             + "{\"attributes\":[{\"n\":\"POP\",\"v\":\"abc\",\"t\":0}]},{\"attributes\":[{\"n\":\"NAME\",\"v\":\"third\",\"t\":0}]}]}")));
     equal("the features before the failure stay", before + 1, () -> GeodatabaseFeatureTable.nativeGetRowCount(h, 0));
-    raises("features text that is not JSON", "reached end of data : 1",
+    raises("features text that is not JSON", "The features are not valid JSON: reached end of data : 1",
            () -> GeodatabaseFeatureTable.nativeAddFeature(h, 0, "{"));
 
     GeodatabaseFeatureTable.nativeUpdateAttributes(h, 0, ids[0],

@@ -95,7 +95,7 @@ public final class GeodatabaseTest {
           () -> new String(readAll(text)));
     raisesStartingWith("open of a missing folder", "The database file can't be opened.",
            () -> Geodatabase.nativeOpen(new File(dir, "no/such.geodatabase").getPath()));
-    raises("create with a layer that is not JSON", "reached end of data : 6",
+    raises("create with a layer that is not JSON", "The layer description is not valid JSON: reached end of data : 6",
            () -> Geodatabase.nativeCreate("{\"id\":", "", new File(dir, "bad.geodatabase").getPath(), 0));
     // A geodatabase that no file would keep is refused.
     raises("create without a path", "The geodatabase path is null, empty or blank.",

@@ -89,8 +89,8 @@ public final class GeometryEngineCoreTest {
            () -> GeometryEngineCore.nativeBuffer(new byte[][] {sq}, 3857, null, null, false));
     raises("buffer list with no distance", "Input distances cannot be null or empty",
            () -> GeometryEngineCore.nativeBuffer(new byte[][] {sq}, 3857, null, new double[0], false));
-    raises("buffer by NaN", "the buffer distance is NaN", () -> GeometryEngineCore.nativeBuffer(sq, 3857, null, Double.NaN));
-    raises("buffer list with a NaN distance", "the buffer distance is NaN",
+    raises("buffer by NaN", "the distance is not finite", () -> GeometryEngineCore.nativeBuffer(sq, 3857, null, Double.NaN));
+    raises("buffer list with a NaN distance", "the distance is not finite",
            () -> GeometryEngineCore.nativeBuffer(new byte[][] {sq, sq}, 3857, null, new double[] {1, Double.NaN}, true));
 
     // Malformed shapes surface with the reader's message.

@@ -146,7 +146,8 @@ public final class LocalGDBUtilTest {
 
     // Failures and defaults.
     raisesStartingWith("an unknown layer id", FAILED, () -> LocalGDBUtil.nativeQueryIds(h, 7, "{}"));
-    raises("query JSON that is not JSON: the JSON error's message", FAILED + "invalid start of json - expecting { or [ : w : 0",
+    raises("query JSON that is not JSON: the JSON error's message",
+           FAILED + "The query is not valid JSON: invalid start of json - expecting { or [ : w : 0",
            () -> LocalGDBUtil.nativeQueryAggregate(h, 0, "where=1"));
     raisesStartingWith("a related query without a relationship id", FAILED,
                        () -> LocalGDBUtil.nativeRelatedQueryIds(h, 0, "{\"objectIds\":\"1\"}"));

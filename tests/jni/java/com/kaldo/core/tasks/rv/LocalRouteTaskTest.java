@@ -127,9 +127,15 @@ public final class LocalRouteTaskTest {
     // With directions: every leg's maneuvers, each drive with its texts, length and geometry.
     p.setReturnDirections(route, true);
     p.setDirectionsTimeAttributeName(route, "Minutes");
+    // The drives' texts, and a text for each instruction the routes' maneuvers are recognized by, which a
+    // language may not lack.
+    StringBuilder strings = new StringBuilder("{\"id\":\"DirectionDrive\",\"rule\":\"{Drive}\"},"
+        + "{\"id\":\"DirectionLength\",\"rule\":\"{Length}\"}");
+    for (String id : List.of("ManeuverHeader", "ManeuverDepart", "ManeuverAnyRoad", "ManeuverPathCurves", "ManeuverUTurn",
+                             "ManeuverArrive", "ManeuverStopArrive", "ManeuverFooter"))
+      strings.append(",{\"id\":\"").append(id).append("\",\"rule\":\"{").append(id).append("}\"}");
     String directionsText = "{\"directions\":{\"settings\":{\"style\":[{\"id\":\"ZA Duruzed\","
-        + "\"language\":{\"id\":\"en-drive\",\"strings\":[{\"id\":\"DirectionDrive\",\"rule\":\"{Drive}\"},"
-        + "{\"id\":\"DirectionLength\",\"rule\":\"{Length}\"}]}}]}}}";
+        + "\"language\":{\"id\":\"en-drive\",\"strings\":[" + strings + "]}}]}}}";
     t.setDirectionsResource(task, directionsText);
     long directed = t.solve(task, route, 0, javaParameters);
     RouteDirection[] directions = results.getDirections(directed);
