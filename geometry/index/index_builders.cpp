@@ -129,10 +129,7 @@ std::unique_ptr<Envelope_2D_intersector_impl> make_intersector(const Multi_path_
 }  // namespace
 
 void Internal_utils::check_finite_xy(const Multi_vertex_geometry_impl& geometry) {
-  for (int i = 0, n = geometry.get_point_count(); i < n; ++i) {
-    const Point_2D p = geometry.get_xy(i);
-    if (!(std::isfinite(p.x) && std::isfinite(p.y))) throw std::invalid_argument(nan_xy_message);
-  }
+  if (geometry.has_non_finite_xy()) throw std::invalid_argument(nan_xy_message);
 }
 
 std::unique_ptr<Quad_tree_impl> Internal_utils::build_quad_tree(const Multi_path_impl& multipath) {

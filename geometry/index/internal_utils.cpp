@@ -50,11 +50,17 @@ void Internal_utils::check_far_xy_(const Geometry& geometry, const Envelope_2D& 
   if (!Geometry::is_point_like(geometry.get_geometry_type())) check_xy_range(envelope);
 }
 
-bool Internal_utils::is_within_xy_range(const Geometry& operand) {
-  if (Geometry::is_point_like(operand.get_geometry_type())) return true;
+void Internal_utils::refuse_non_finite_xy() { throw std::invalid_argument(nan_xy_message); }
+
+void Internal_utils::check_finite_xy(const Geometry& operand) {
   Envelope_2D envelope;
-  operand.query_envelope(envelope);
-  return !beyond_xy_range(envelope);
+  if (!operand.query_finite_envelope(envelope)) refuse_non_finite_xy();
+}
+
+bool Internal_utils::is_within_xy_range(const Geometry& operand) {
+  Envelope_2D envelope;
+  if (!operand.query_finite_envelope(envelope)) return false;
+  return Geometry::is_point_like(operand.get_geometry_type()) || !beyond_xy_range(envelope);
 }
 
 void Internal_utils::check_xy_range(const Geometry& operand) {
@@ -63,7 +69,7 @@ void Internal_utils::check_xy_range(const Geometry& operand) {
 
 void Internal_utils::check_vertices_xy_range(const Geometry& operand) {
   Envelope_2D envelope;
-  operand.query_envelope(envelope);
+  if (!operand.query_finite_envelope(envelope)) refuse_non_finite_xy();
   check_xy_range(envelope);
 }
 

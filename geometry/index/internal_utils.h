@@ -12,12 +12,12 @@
 
 #include "geometry/core/dynamic_array.h"
 #include "geometry/core/envelope_2d.h"
+#include "geometry/model/geometry.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 
 class Envelope_2D_intersector_impl;
-class Geometry;
 class Multi_path;
 class Multi_path_impl;
 class Multi_point_impl;
@@ -82,8 +82,16 @@ class Internal_utils {
   /// an area (the topology's crack and cluster refuses it too).
   static constexpr const char* nan_xy_message = "NAN xy coordinates are not allowed";
   /// Throws std::invalid_argument(nan_xy_message) when a vertex has an x
-  /// or y that is NaN or infinite.
+  /// or y that is NaN or infinite (read once per change of the geometry,
+  /// then recorded).
   static void check_finite_xy(const Multi_vertex_geometry_impl& geometry);
+  /// The same for any operand: the vertices of a polyline or polygon, the
+  /// two ends of a segment. A point with a NaN coordinate is empty, and so
+  /// is such a point of a multipoint (the buffer skips it) and an envelope
+  /// with a NaN bound: they pass. Every operator that takes coordinates
+  /// calls it (through the range checks below, or alone where far
+  /// coordinates are answered, as by distance).
+  static void check_finite_xy(const Geometry& operand);
   /// The largest |x| or |y| of a polyline or polygon vertex the topology
   /// engine computes with, 2^510 (about 3.35e153): the difference of two
   /// such coordinates, the square of it and the sum or difference of two
@@ -103,16 +111,23 @@ class Internal_utils {
   /// not all its coordinates are finite, else Geometry_exception
   /// bad_argument (value 0) with the text far_xy_message.
   [[noreturn]] static void refuse_far_xy(bool finite);
-  /// Refuses, as refuse_far_xy, operand a or b (with their exact 2D
-  /// envelopes ea and eb) when it is a segment, polyline, polygon or
-  /// envelope with a bound beyond max_xy_magnitude: each has sides the
-  /// topology may crack (an envelope as the polygon it bounds). Points and
-  /// multipoints pass whatever their coordinates (they are only compared),
-  /// and so do NaN bounds and an empty geometry. Returns the largest |x| or
-  /// |y| of the eight bounds, for the caller's own box tests (NaN where a
-  /// NaN bound met the running maximum first). Inline: eight magnitudes and
-  /// one comparison unless a bound is beyond or NaN.
-  static double check_xy_range(const Geometry& a, const Envelope_2D& ea, const Geometry& b, const Envelope_2D& eb) {
+  /// Throws std::invalid_argument(nan_xy_message).
+  [[noreturn]] static void refuse_non_finite_xy();
+  /// The exact 2D envelopes of operands a and b into ea and eb, and the
+  /// refusals of either: a vertex that is not finite (as check_finite_xy),
+  /// and, as refuse_far_xy, a segment, polyline, polygon or envelope with a
+  /// bound beyond max_xy_magnitude: each has sides the topology may crack
+  /// (an envelope as the polygon it bounds). Points and multipoints pass far
+  /// finite coordinates (they are only compared), and an empty geometry
+  /// passes. Returns the largest |x| or |y| of the eight bounds, for the
+  /// caller's own box tests (NaN where a NaN bound met the running maximum
+  /// first). Inline: one envelope query each (Geometry::query_finite_envelope,
+  /// which reads the recorded finiteness too), eight magnitudes and one
+  /// comparison unless a bound is beyond or NaN.
+  static double query_checked_envelopes(const Geometry& a, Envelope_2D& ea, const Geometry& b, Envelope_2D& eb) {
+    const bool finite_a = a.query_finite_envelope(ea);
+    const bool finite_b = b.query_finite_envelope(eb);
+    if (!finite_a || !finite_b) refuse_non_finite_xy();
     const double m = std::max(
         std::max(std::max(std::fabs(ea.xmin), std::fabs(ea.xmax)), std::max(std::fabs(ea.ymin), std::fabs(ea.ymax))),
         std::max(std::max(std::fabs(eb.xmin), std::fabs(eb.xmax)), std::max(std::fabs(eb.ymin), std::fabs(eb.ymax))));
@@ -122,20 +137,21 @@ class Internal_utils {
     }
     return m;
   }
-  /// The same refusal of one operand of an operator that builds or changes
+  /// The same refusals of one operand of an operator that builds or changes
   /// lines and areas (overlay, buffer, clip, cut, simplify, densify …),
-  /// before any of its fast paths: a segment, polyline, polygon or envelope
-  /// with a bound of its exact 2D envelope beyond max_xy_magnitude. Points
-  /// and multipoints pass, and so do empty geometries and NaN bounds (the
-  /// vertex checks of each operator refuse those).
+  /// before any of its fast paths: a vertex that is not finite, and a
+  /// segment, polyline, polygon or envelope with a bound of its exact 2D
+  /// envelope beyond max_xy_magnitude. Far points and multipoints pass, and
+  /// so do empty geometries.
   static void check_xy_range(const Geometry& operand);
   /// Whether check_xy_range(operand) lets the operand pass.
   static bool is_within_xy_range(const Geometry& operand);
-  /// The same refusal for an operator that builds an area around or through
-  /// every vertex of its operand (buffer, convex hull), where a point or
-  /// multipoint beyond the limit is refused too.
+  /// The same refusals for an operator that builds an area around or
+  /// through every vertex of its operand, or measures from each (buffer,
+  /// convex hull, the proximity queries), where a point or multipoint
+  /// beyond the limit is refused too.
   static void check_vertices_xy_range(const Geometry& operand);
-  /// The same for a box an operator clips to, as the polygon it bounds.
+  /// The refusal of a box an operator clips to, as the polygon it bounds.
   static void check_xy_range(const Envelope_2D& box);
   /// The what() of the std::invalid_argument that refuses a distance that
   /// is NaN or infinite, to buffer or offset by.

@@ -16,6 +16,11 @@ namespace Geometry {
 
 Geometry::~Geometry() = default;
 
+bool Geometry::query_finite_envelope(Envelope_2D& envelope) const {
+  query_envelope(envelope);
+  return true;
+}
+
 std::unique_ptr<Geometry> Geometry::create(Geometry_type type, const Vertex_description* description) {
   switch (type) {
     case point:

@@ -45,6 +45,13 @@ class Geometry {
   virtual Geometry_type get_geometry_type() const = 0;
   /// 0 for point and multipoint, 1 for line and polyline, 2 for envelope and polygon.
   virtual int get_dimension() const = 0;
+  /// The exact x, y extent, and whether the operators may compute with the
+  /// coordinates: false when a vertex of a line or area (a polyline's, a
+  /// polygon's, an end of a segment) has an x or y that is NaN or infinite.
+  /// A point or an envelope with a NaN coordinate is empty, and so is such a
+  /// point of a multipoint: they answer true. One call, for the tests that
+  /// start every relation (its slot beside those they read first).
+  virtual bool query_finite_envelope(Envelope_2D& envelope) const;
   /// The interned description; no reference is added.
   virtual const Vertex_description* get_description() const = 0;
   /// Replaces the description: attributes it lacks are dropped, new ones take

@@ -117,6 +117,12 @@ void Line::query_envelope(Envelope_2D& out) const {
   out.set_coords(get_start_xy().x, get_start_xy().y, get_end_xy().x, get_end_xy().y);
 }
 
+bool Line::query_finite_envelope(Envelope_2D& out) const {
+  query_envelope(out);
+  const Point_2D a = get_start_xy(), b = get_end_xy();
+  return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y);
+}
+
 void Line::query_envelope(Envelope_3D& out) const {
   out.set_empty();
   const Point_3D s = get_xyz_(0);

@@ -25,6 +25,7 @@ class Line final : public Segment {
   Geometry_type get_geometry_type() const override;
   void query_envelope(Envelope& out) const override;
   void query_envelope(Envelope_2D& out) const override;
+  bool query_finite_envelope(Envelope_2D& out) const override;
   void query_envelope(Envelope_3D& out) const override;
   void query_loose_envelope(Envelope_2D& out) const override { query_envelope(out); }
   void query_loose_envelope(Envelope_3D& out) const override { query_envelope(out); }

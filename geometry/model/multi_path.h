@@ -63,6 +63,7 @@ class Multi_path : public Multi_vertex_geometry_handle<Multi_path_impl> {
 
   ~Multi_path() override;
 
+  bool query_finite_envelope(Envelope_2D& out) const override { return impl_->query_finite_envelope(out); }
   /// Requires: target is a multipath of the same type, else std::invalid_argument.
   void copy_to(Geometry& target) const override;
   double calculate_area_2D() const override { return impl_->calculate_area_2D(); }

@@ -426,6 +426,23 @@ Envelope_2D Multi_vertex_geometry_impl::update_xy_impl_(bool) const {
   return box;
 }
 
+bool Multi_vertex_geometry_impl::scan_finite_xy_() const {
+  bool found = false;
+  if (point_count_ > 0 && has_streams_()) {
+    const Attribute_stream_of_dbl& xy = xy_stream_();
+    for (int i = 0; i < point_count_ && !found; ++i) {
+      const Point_2D p = xy.read_point_2D(2 * i);
+      found = !(std::isfinite(p.x) && std::isfinite(p.y));
+    }
+  }
+  int old = flags_.load(std::memory_order_relaxed);
+  while (!flags_.compare_exchange_weak(
+      old, (old & ~(dirty_finite_xy | non_finite_xy_found)) | (found ? non_finite_xy_found : 0),
+      std::memory_order_acq_rel)) {
+  }
+  return found;
+}
+
 void Multi_vertex_geometry_impl::clear_dirty_intervals_flag_(bool) const {
   set_dirty_flag_protected_(dirty_exact_intervals | dirty_intervals, false);
 }

@@ -42,9 +42,13 @@ class Multi_vertex_geometry_impl : public Geometry {
     is_weak_simple = 0x2,
     is_strong_simple = 0x4,
     dirty_OGC_flags = 0x8,
+    // Recorded: a vertex has an x or y that is not finite; valid while
+    // dirty_finite_xy is clear.
+    non_finite_xy_found = 0x10,
     dirty_verified_streams = 0x20,
     dirty_exact_intervals = 0x40,
     dirty_intervals = 0x80,
+    dirty_finite_xy = 0x100,
     dirty_length_2D = 0x200,
     dirty_ring_areas_2D = 0x400,
     // Notification masks.
@@ -77,6 +81,18 @@ class Multi_vertex_geometry_impl : public Geometry {
   void query_envelope(Envelope_2D& out) const final {
     if (has_dirty_flag_protected_(dirty_exact_intervals | dirty_intervals)) return query_fresh_envelope_(out);
     cached_envelope_->query_envelope(out);
+  }
+  /// Inline as the above, and with the recorded finiteness (one read of the
+  /// flags word for both): false when a vertex is not finite, the
+  /// multipoints' too (their handles do not ask).
+  bool query_finite_envelope(Envelope_2D& out) const final {
+    const int flags = flags_.load(std::memory_order_acquire);
+    if ((flags & (dirty_exact_intervals | dirty_intervals | dirty_finite_xy)) != 0) {
+      query_fresh_envelope_(out);
+      return !has_non_finite_xy();
+    }
+    cached_envelope_->query_envelope(out);
+    return (flags & non_finite_xy_found) == 0;
   }
   void query_envelope(Envelope_3D& out) const override;
   void query_loose_envelope(Envelope_2D& out) const override;
@@ -179,6 +195,14 @@ class Multi_vertex_geometry_impl : public Geometry {
   int get_is_simple(double tolerance, double& out_tolerance) const;
   /// kind -1..2 (else Geometry_exception reason 0).
   void set_is_simple(int kind, double tolerance, bool OGC_known) const;
+  /// Whether a vertex has an x or y that is NaN or infinite: a scan after
+  /// each change of the coordinates, then the answer recorded in the flags
+  /// word. Any thread (the recording is one atomic update).
+  bool has_non_finite_xy() const {
+    const int flags = flags_.load(std::memory_order_acquire);
+    if ((flags & dirty_finite_xy) != 0) return scan_finite_xy_();
+    return (flags & non_finite_xy_found) != 0;
+  }
   std::shared_ptr<Geometry_accelerators> get_accelerators_() const { return accelerators_; }
   void clear_accelerators_() { accelerators_.reset(); }
   /// Keeps an envelope stored in imported data; its description must be this
@@ -206,6 +230,9 @@ class Multi_vertex_geometry_impl : public Geometry {
   void set_capacity_(int n) { capacity_value_ = n; }
   void check_vertex_(int i) const;
   void update_all_dirty_intervals_(bool exact) const;
+  // Scans the vertices for a non-finite x or y, records the answer
+  // (non_finite_xy_found) and clears dirty_finite_xy, in one update.
+  bool scan_finite_xy_() const;
   std::shared_ptr<Geometry_accelerators>& accelerators_ref_() { return accelerators_; }
 
  private:

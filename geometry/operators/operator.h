@@ -3,11 +3,16 @@
 // abstract operator class offers. Operators are stateless shared objects
 // owned by their factory's table and by callers' shared pointers; any
 // number of threads may call one operator at once. Every operator that
-// relates, builds or changes lines and areas refuses an operand beyond the
-// coordinate limit as it takes it (Internal_utils::check_xy_range:
-// Geometry_exception bad_argument naming 2^510); distance, proximity, the
-// measures, the formats and the project operator (which cuts to horizons
-// first) take any finite coordinates.
+// relates, builds or changes lines and areas, measures a distance or answers
+// a proximity query refuses a vertex of a line or area whose x or y is NaN or
+// infinite as it takes it (Internal_utils::check_finite_xy:
+// std::invalid_argument "NAN xy coordinates are not allowed"; a NaN point,
+// of a multipoint too, is an empty point); all but distance refuse an
+// operand beyond the coordinate limit too (Internal_utils::check_xy_range:
+// Geometry_exception bad_argument naming 2^510), the proximity queries
+// points and multipoints as well. Distance, the measures, the formats and
+// the project operator (which cuts to horizons first, and carries NaN
+// through) take any coordinates they can compute with.
 #pragma once
 
 #include <memory>

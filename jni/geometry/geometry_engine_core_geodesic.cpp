@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/factory/operator_factory_local.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/geometry_cursor.h"
 #include "geometry/model/point.h"
@@ -141,6 +142,9 @@ JNIEXPORT jbyteArray JNICALL Java_com_kaldo_core_geometry_GeometryEngineCore_nat
     const auto factory = Operator_factory_local::get_instance();
     const auto geometry = engine_geometry_from_java_bytes(*factory, env, shape);
     if (!geometry) return raise_runtime_exception<jbyteArray>(env, input_geometry_null, nullptr);
+    // A NaN vertex is refused as by the other natives, not as a failed
+    // densification.
+    Geometry::Internal_utils::check_finite_xy(*geometry);
     std::shared_ptr<Geometry::Geometry> densified;
     try {
       densified = Geometry::Operator_geodetic_densify_by_length::from_engine(*factory)->execute(
@@ -166,6 +170,8 @@ JNIEXPORT jobjectArray JNICALL Java_com_kaldo_core_geometry_GeometryEngineCore_n
       auto geometry = engine_geometry_from_java_bytes(*factory, env, element.get());
       if (!geometry) return raise_runtime_exception<jobjectArray>(env, input_geometry_null, nullptr);
       if (geometry->get_dimension() <= 0) return raise_runtime_exception<jobjectArray>(env, offset_points_refused, nullptr);
+      // A NaN vertex is refused as by the other natives, not as a point.
+      Geometry::Internal_utils::check_finite_xy(*geometry);
       inputs.push_back(std::move(geometry));
     }
     // The offsets are made as the cursor is drawn, so its refusals come out

@@ -1,10 +1,13 @@
 // Fuzzes the operators on geometries that the format readers read: two
 // geometries (WKT, geometry JSON or WKB, as byte 0 says) and a distance
 // (bytes 1 to 8, any double) go through the project operator (WGS 84 to Web
-// Mercator and back), the planar and the geodesic buffer, the intersection
-// and relate, and the two planar densify operators (the distance as the
-// length). A hang is a finding (an input running past 20 s aborts), as
-// are crashes, sanitizer reports and exceptions other than
+// Mercator and back), the planar and the geodesic buffer, the offset (its
+// join from the distance's low bits, its arcs' deviation a thousandth of
+// the distance), the intersection, union and difference, the clip of the
+// first to the second's box, relate, simplify as a feature and by the OGC
+// rules, the convex hull, and the two planar densify operators (the
+// distance as the length). A hang is a finding (an input running past 20 s
+// aborts), as are crashes, sanitizer reports and exceptions other than
 // std::invalid_argument and Geometry_exception, and for densify
 // std::bad_alloc, its refusal of more points than a geometry holds. A
 // densification of more than 20,000 points that a geometry could still
@@ -13,10 +16,10 @@
 // geodesic buffer whose outline would be huge: its vertices follow the
 // geodesic length over the chord the deviation allows (a half turn of line
 // at 12.8 m makes some 50,000), and the time is linear in them.
-#include <cstddef>
-#include <cstdint>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -31,12 +34,18 @@
 #include "geometry/formats/wkt/operator_import_from_wkt.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/operators/buffer/operator_buffer.h"
+#include "geometry/operators/clip/operator_clip.h"
+#include "geometry/operators/convex_hull/operator_convex_hull.h"
 #include "geometry/operators/densify/operator_densify.h"
 #include "geometry/operators/densify/operator_densify_by_length.h"
 #include "geometry/operators/geodetic/buffer/operator_geodesic_buffer.h"
 #include "geometry/operators/geodetic/measure/operator_geodetic_length.h"
+#include "geometry/operators/offset/operator_offset.h"
+#include "geometry/operators/overlay/operator_difference.h"
 #include "geometry/operators/overlay/operator_intersection.h"
+#include "geometry/operators/overlay/operator_union.h"
 #include "geometry/operators/predicates/operator_relate.h"
+#include "geometry/operators/simplify/operator_simplify.h"
 #include "geometry/spatial_reference/project/operator_project.h"
 #include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference.h"
@@ -134,8 +143,24 @@ void run(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
       Operator_geodesic_buffer::local()->execute(a, wgs84, Geodetic_curve::geodesic, distance, 0.0, false, nullptr);
     });
   }
+  expecting_refusals([&] {
+    std::uint64_t bits;
+    std::memcpy(&bits, &distance, sizeof bits);
+    const auto join = static_cast<Operator_offset::Join_type>(bits & 3);
+    Operator_offset::local()->execute(a, wgs84, distance, join, 10.0, std::fabs(distance) / 1000, nullptr);
+  });
   expecting_refusals([&] { Operator_intersection::local()->execute(a, b, wgs84, nullptr); });
+  expecting_refusals([&] { Operator_union::local()->execute(a, b, wgs84, nullptr); });
+  expecting_refusals([&] { Operator_difference::local()->execute(a, b, wgs84, nullptr); });
+  expecting_refusals([&] {
+    Envelope_2D box;
+    b->query_envelope(box);
+    Operator_clip::local()->execute(a, box, wgs84, nullptr);
+  });
   expecting_refusals([&] { Operator_relate::local()->execute(*a, *b, wgs84, "T*F**FFF*", nullptr); });
+  expecting_refusals([&] { Operator_simplify::local()->execute(a, wgs84, true, nullptr); });
+  expecting_refusals([&] { Operator_simplify_OGC::local()->execute(a, wgs84, true, nullptr); });
+  expecting_refusals([&] { Operator_convex_hull::local()->execute(a, nullptr); });
   if (!densification_too_large(*a, std::fabs(distance))) {
     expecting_densify_refusals([&] { Operator_densify::local()->execute(a, std::fabs(distance), 0, 0, nullptr); });
     expecting_densify_refusals([&] { Operator_densify_by_length::local()->execute(a, std::fabs(distance), nullptr); });

@@ -52,7 +52,8 @@ inline std::vector<Predicate_pair> predicate_pairs() {
 }
 
 /// The engine's matrix of a and b, cell by cell as relate answers each
-/// ("?" where no value matches), to print beside GEOS's.
+/// ("?" where no value matches), to print beside GEOS's. Patterns of one
+/// cell name no predicate, so the matrix answers each.
 inline std::string engine_matrix(const Geometry& a, const Geometry& b) {
   std::string matrix;
   for (int cell = 0; cell < 9; ++cell) {
@@ -60,11 +61,46 @@ inline std::string engine_matrix(const Geometry& a, const Geometry& b) {
     for (const char value : {'F', '0', '1', '2'}) {
       std::string pattern(9, '*');
       pattern[cell] = value;
-      if (Operator_relate::local()->execute(a, b, nullptr, pattern, nullptr)) found = value;
+      if (Operator_relate::local()->execute(a, b, nullptr, pattern, nullptr)) {
+        found = value;
+        break;
+      }
     }
     matrix += found;
   }
   return matrix;
+}
+
+/// Whether a matrix (nine characters of "F012") matches a pattern.
+inline bool matrix_matches(const std::string& matrix, const std::string& pattern) {
+  for (size_t i = 0; i < 9; ++i) {
+    const char p = pattern[i], m = matrix[i];
+    if ((p == 'T' && m == 'F') || (p == 'F' && m != 'F') || (p >= '0' && p <= '2' && m != p)) return false;
+  }
+  return true;
+}
+
+/// What the named predicate (one of predicate_pairs()) answers by its
+/// DE-9IM definition on a matrix of operands of dimensions dim_a and dim_b.
+inline bool predicate_of_matrix(const std::string& name, const std::string& matrix, int dim_a, int dim_b) {
+  if (name == "equals") return matrix_matches(matrix, "T*F**FFF*");
+  if (name == "disjoint") return matrix_matches(matrix, "FF*FF****");
+  if (name == "intersects") return !matrix_matches(matrix, "FF*FF****");
+  if (name == "touches")
+    return (dim_a > 0 || dim_b > 0) && (matrix_matches(matrix, "FT*******") || matrix_matches(matrix, "F**T*****") ||
+                                        matrix_matches(matrix, "F***T****"));
+  if (name == "crosses") {
+    if (dim_a < dim_b) return matrix_matches(matrix, "T*T******");
+    if (dim_a > dim_b) return matrix_matches(matrix, "T*****T**");
+    return dim_a == 1 && matrix_matches(matrix, "0********");
+  }
+  if (name == "within") return matrix_matches(matrix, "T*F**F***");
+  if (name == "contains") return matrix_matches(matrix, "T*****FF*");
+  if (name == "overlaps") {
+    if (dim_a != dim_b) return false;
+    return matrix_matches(matrix, dim_a == 1 ? "1*T***T**" : "T*T***T**");
+  }
+  throw std::logic_error("no such predicate: " + name);
 }
 
 class Geos_oracle {

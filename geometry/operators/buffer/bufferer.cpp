@@ -42,6 +42,7 @@ std::shared_ptr<Geometry> Bufferer::Buffer(const std::shared_ptr<Geometry>& geom
                                            double max_deviation, int max_vertices_in_full_circle,
                                            Progress_tracker* progress_tracker) {
   if (!geometry || max_deviation < 0) throw std::invalid_argument("Geometry::Bufferer::Buffer");
+  Internal_utils::check_finite_xy(*geometry);
   // A NaN distance compared false with everything: lines and points gave an
   // empty polygon as if it were 0, areas failed inside; an infinite one
   // failed on a point of infinite coordinates or gave an empty polygon.

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
@@ -81,6 +82,9 @@ double Operator_distance_local::execute(const Geometry& geometry_a, const Geomet
 double Operator_distance_local::execute(const Geometry& geometry_a, const Geometry& geometry_b,
                                         Progress_tracker* tracker, Output* output_a, Output* output_b,
                                         double max_distance) {
+  // Far coordinates are answered (a distance needs no crack); NaN ones not.
+  Internal_utils::check_finite_xy(geometry_a);
+  Internal_utils::check_finite_xy(geometry_b);
   if (geometry_a.is_empty() || geometry_b.is_empty()) return std::numeric_limits<double>::quiet_NaN();
   if (std::isnan(max_distance)) max_distance = infinity;
 

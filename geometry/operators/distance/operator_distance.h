@@ -38,7 +38,8 @@ class Operator_distance : public Operator, public Operator_accessors<Operator_di
   /// The distance with no maximum and no closest points.
   virtual double execute(const Geometry& geometry_a, const Geometry& geometry_b, Progress_tracker* tracker) = 0;
   /// The distance, NaN when either geometry is empty or the distance exceeds
-  /// max_distance (NaN: no maximum). The outputs (either may be null) take
+  /// max_distance (NaN: no maximum). A vertex whose x or y is not finite is
+  /// refused (Internal_utils::check_finite_xy); far ones are answered. The outputs (either may be null) take
   /// the closest points of a and of b; they are left alone when NaN comes
   /// back.
   virtual double execute(const Geometry& geometry_a, const Geometry& geometry_b, Progress_tracker* tracker,

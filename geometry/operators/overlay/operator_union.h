@@ -24,7 +24,8 @@ class Operator_union : public Operator, public Operator_accessors<Operator_union
   /// A cursor whose first next() returns the union of every geometry of
   /// `geoms` (null when there was nothing to unite, or when reading or
   /// dissolving failed or the tracker cancelled); later calls return null.
-  /// An input line or area beyond the coordinate limit is refused instead
+  /// An input line or area beyond the coordinate limit, or with a vertex
+  /// whose x or y is not finite, is refused instead
   /// (Internal_utils::check_xy_range), from that next().
   /// Nothing is read before that next(). A null `geoms` throws
   /// std::invalid_argument (empty message). The tracker may be null.

@@ -16,6 +16,9 @@ bool Operator_simple_relation::can_accelerate_geometry(const Geometry& geometry)
 bool Operator_simple_relation::accelerate_geometry(Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
                                                    Geometry_acceleration_degree degree) {
   if (!can_accelerate_geometry(geometry)) return false;
+  // The rasters and trees are what the relations then read in place of the
+  // vertices: built only from vertices the relations take.
+  Internal_utils::check_xy_range(geometry);
   const double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, geometry, false);
   auto& impl = static_cast<Multi_vertex_geometry_impl&>(*geometry.get_impl_());
   bool built = false;

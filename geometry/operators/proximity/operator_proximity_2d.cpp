@@ -20,8 +20,12 @@ namespace Geometry {
 
 namespace {
 
-void check_point_(const Point_2D& point) {
+// The query point, then the geometry: a NaN query point, a vertex that is
+// not finite and a vertex beyond the coordinate limit (where squared
+// distances overflow) are refused.
+void check_(const Geometry& geometry, const Point_2D& point) {
   if (point.is_NAN()) throw std::invalid_argument(Internal_utils::nan_xy_message);
+  Internal_utils::check_vertices_xy_range(geometry);
 }
 
 double squared_distance_(const Point_2D& a, const Point_2D& b) {
@@ -35,7 +39,7 @@ bool nearer_(const Proximity_2D_result& a, const Proximity_2D_result& b) { retur
 Proximity_2D_result Operator_proximity_2D_local::get_nearest_coordinate(const Geometry& geometry, const Point_2D& point,
                                                                         bool test_polygon_interior,
                                                                         bool calculate_left_right_side) const {
-  check_point_(point);
+  check_(geometry, point);
   if (geometry.is_empty()) return empty_result_;
   const int type = geometry.get_geometry_type();
   if (type == Geometry::point) {
@@ -52,7 +56,7 @@ Proximity_2D_result Operator_proximity_2D_local::get_nearest_coordinate(const Ge
 
 Proximity_2D_result Operator_proximity_2D_local::get_nearest_vertex(const Geometry& geometry,
                                                                     const Point_2D& point) const {
-  check_point_(point);
+  check_(geometry, point);
   if (geometry.is_empty()) return empty_result_;
   const int type = geometry.get_geometry_type();
   if (type == Geometry::point) {
@@ -67,7 +71,7 @@ Proximity_2D_result Operator_proximity_2D_local::get_nearest_vertex(const Geomet
 std::vector<Proximity_2D_result> Operator_proximity_2D_local::get_nearest_vertices(
     const Geometry& geometry, const Point_2D& point, double search_radius, unsigned int max_vertex_count) const {
   if (max_vertex_count == 0) throw std::invalid_argument("");
-  check_point_(point);
+  check_(geometry, point);
   std::vector<Proximity_2D_result> results;
   if (geometry.is_empty()) return results;
   const int type = geometry.get_geometry_type();

@@ -31,9 +31,12 @@ class Operator_proximity_2D : public Operator,
   /// With test_polygon_interior, a point inside or on a polygon is its own
   /// answer (vertex index 0, distance 0). With calculate_left_right_side the
   /// result says whether `point` lies right of the line (inside a polygon:
-  /// right). An empty geometry gives an empty result. A NaN point throws
-  /// std::invalid_argument "NAN xy coordinates are not allowed"; envelopes
-  /// and segments throw Geometry_exception reason 9.
+  /// right). An empty geometry gives an empty result. A NaN point, and a
+  /// vertex of the geometry whose x or y is not finite, throw
+  /// std::invalid_argument "NAN xy coordinates are not allowed"; a vertex
+  /// beyond the coordinate limit (Internal_utils::max_xy_magnitude, where
+  /// squared distances overflow) the limit's Geometry_exception bad_argument;
+  /// envelopes and segments then throw Geometry_exception reason 9.
   virtual Proximity_2D_result get_nearest_coordinate(const Geometry& geometry, const Point_2D& point,
                                                      bool test_polygon_interior,
                                                      bool calculate_left_right_side) const = 0;

@@ -17,6 +17,7 @@
 #include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
+#include "geometry/topology/crack_and_cluster.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -24,6 +25,13 @@ namespace Relational_helpers {
 
 constexpr int segment_bit = 0x1000;
 constexpr int multi_vertex_bit = 0x2000;
+
+/// How far crack and cluster at tolerance t may carry a vertex or pinch a
+/// part of a polygon: twice its clustering distance. The quick tests of the
+/// area predicates decide on what lies farther apart than this (a crossing,
+/// a box reaching out of another); nearer, the matrix decides, so that each
+/// predicate answers as relate does with its pattern.
+inline double merge_reach(double t) { return 2 * Crack_and_cluster::cluster_tolerance(t); }
 
 inline double width(const Envelope_2D& e) { return e.xmax - e.xmin; }
 inline double height(const Envelope_2D& e) { return e.ymax - e.ymin; }

@@ -36,21 +36,23 @@ double tolerance_of(const std::shared_ptr<Spatial_reference>& sr, const Envelope
   return Internal_utils::calculate_tolerance_from_geometry(sr.get(), merged, false);
 }
 
-// Whether box `inner` reaches out of box `outer` by more than twice the
-// working tolerance of any geometries they bound. Then no part of the first
-// lies within the tolerance of the second, whatever their types, so contains
-// and within are false, known without the types or the tolerance itself (a
-// serial sum, slower than this bound). The data tolerance of the union is
-// 100 eps (|xmin| + |xmax| + |ymin| + |ymax| + 1); 1000 eps (m + 1), m the
-// largest magnitude of a bound of either box (as the range check returns
-// it), is more than twice it, and the rounding of the comparisons (half an
-// ulp of a bound) is far below the data tolerance (some 50 ulps of every
+// Whether box `inner` reaches out of box `outer` by more than the reach of
+// the matrix's merges (merge_reach) at the working tolerance of any
+// geometries they bound. Then a vertex of the first lies beyond every part
+// of the second, and stays there whatever crack and cluster merges, whatever
+// the types, so contains and within are false, known without the types or
+// the tolerance itself (a serial sum, slower than this bound). The data
+// tolerance of the union is 100 eps (|xmin| + |xmax| + |ymin| + |ymax| + 1),
+// at most 100 eps (4 m + 1), m the largest magnitude of a bound of either
+// box (as the range check returns it); 1200 eps (m + 1) is more than the
+// reach of that (2.83 times it), and the rounding of the comparisons (half
+// an ulp of a bound) is far below the data tolerance (some 50 ulps of every
 // bound). An empty box never reaches out; a NaN bound compares false, and
 // where another bound reaches out the exact tests fail too.
 inline bool reaches_out(const Envelope_2D& inner, const Envelope_2D& outer, double m,
                         const std::shared_ptr<Spatial_reference>& sr) {
-  double bound = (m + 1) * (1000 * std::numeric_limits<double>::epsilon());
-  if (sr) bound = std::max(bound, 2 * Internal_utils::position_tolerance(sr.get()));
+  double bound = (m + 1) * (1200 * std::numeric_limits<double>::epsilon());
+  if (sr) bound = std::max(bound, merge_reach(Internal_utils::position_tolerance(sr.get())));
   return inner.xmin < outer.xmin - bound || inner.xmax > outer.xmax + bound || inner.ymin < outer.ymin - bound ||
          inner.ymax > outer.ymax + bound;
 }
@@ -117,9 +119,9 @@ bool Relational_operations::relate(const Geometry& a, const Geometry& b,
                                    const std::shared_ptr<Spatial_reference>& spatial_reference, Relation relation,
                                    Progress_tracker* tracker) {
   // Every path below, the quick ones on boxes and rasters included, stands on
-  // coordinates the topology computes with: the boxes refuse any beyond.
-  const Envelope_2D ea = envelope_of(a), eb = envelope_of(b);
-  const double m = Internal_utils::check_xy_range(a, ea, b, eb);
+  // coordinates the topology computes with: finite ones, within the limit.
+  Envelope_2D ea, eb;
+  const double m = Internal_utils::query_checked_envelopes(a, ea, b, eb);
   // Contains and within first ask the boxes alone, before the types.
   if (relation == contains && reaches_out(eb, ea, m, spatial_reference)) return false;
   if (relation == within && reaches_out(ea, eb, m, spatial_reference)) return false;

@@ -53,12 +53,12 @@ class Relational_operations {
   /// Whether relation(a, b) holds within the working tolerance of both
   /// geometries' merged envelope and the spatial reference (may be null).
   /// An empty operand makes every relation false but disjoint; a pair of
-  /// types without a rule gives false. The tracker is only passed on. A
-  /// segment, polyline, polygon or envelope with a coordinate beyond
-  /// Internal_utils::max_xy_magnitude is refused before any test
-  /// (Internal_utils::check_xy_range): Geometry_exception bad_argument, or
-  /// std::invalid_argument "NAN xy coordinates are not allowed" for an
-  /// infinite one.
+  /// types without a rule gives false. The tracker is only passed on.
+  /// Before any test (Internal_utils::query_checked_envelopes), a segment,
+  /// polyline or polygon with a vertex whose x or y is NaN or infinite is
+  /// refused with std::invalid_argument "NAN xy coordinates are not
+  /// allowed", and one (or an envelope) with a coordinate beyond
+  /// Internal_utils::max_xy_magnitude with Geometry_exception bad_argument.
   static bool relate(const Geometry& a, const Geometry& b, const std::shared_ptr<Spatial_reference>& spatial_reference,
                      Relation relation, Progress_tracker* tracker);
   static bool relate(const Point& a, const Point& b, const std::shared_ptr<Spatial_reference>& spatial_reference,

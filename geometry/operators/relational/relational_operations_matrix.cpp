@@ -1,5 +1,9 @@
 #include "geometry/operators/relational/relational_operations_matrix.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "geometry/core/geometry_exception.h"
 #include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
@@ -54,6 +58,49 @@ std::shared_ptr<Geometry> polygon_near(const std::shared_ptr<Geometry>& g, const
   return part->is_empty() ? g : part;
 }
 
+// A segment of a polygon of an edit shape, by its end positions in order.
+struct Shape_segment {
+  Point_2D from, to;
+  bool operator<(const Shape_segment& o) const {
+    if (from.x != o.from.x) return from.x < o.from.x;
+    if (from.y != o.from.y) return from.y < o.from.y;
+    if (to.x != o.to.x) return to.x < o.to.x;
+    return to.y < o.to.y;
+  }
+};
+
+bool before(const Point_2D& p, const Point_2D& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); }
+
+// The handles of the paths of geometry g of the shape, in order.
+std::vector<int> path_handles(const Edit_shape& shape, int g) {
+  std::vector<int> handles;
+  handles.reserve(std::size_t(shape.get_path_count(g)));
+  for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) handles.push_back(path);
+  return handles;
+}
+
+// The segments of polygon g of the shape, sorted; those of no length left out.
+std::vector<Shape_segment> shape_segments(const Edit_shape& shape, int g) {
+  std::vector<Shape_segment> segments;
+  segments.reserve(std::size_t(shape.get_point_count(g)));
+  for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+    const int first = shape.get_first_vertex(path);
+    int vertex = first;
+    do {
+      const int next = shape.get_next_vertex(vertex);
+      const int end = next != -1 ? next : first;
+      const Point_2D p = shape.get_xy(vertex), q = shape.get_xy(end);
+      if (before(p, q))
+        segments.push_back({p, q});
+      else if (before(q, p))
+        segments.push_back({q, p});
+      vertex = next;
+    } while (vertex != -1 && vertex != first);
+  }
+  std::sort(segments.begin(), segments.end());
+  return segments;
+}
+
 // A cell known to hold `value`: false when the pattern's letter there
 // rules it out, else true, and the letter is made "*" so that the graph
 // need not find it.
@@ -86,8 +133,8 @@ bool Relational_operations_matrix::relate(const Geometry& a, const Geometry& b,
     return Relational_operations::relate(a, b, spatial_reference,
                                          static_cast<Relational_operations::Relation>(relation), tracker);
 
-  const Envelope_2D ea = envelope_of(a), eb = envelope_of(b);
-  Internal_utils::check_xy_range(a, ea, b, eb);
+  Envelope_2D ea, eb;
+  Internal_utils::query_checked_envelopes(a, ea, b, eb);
   Envelope_2D merged = ea;
   merged.merge(eb);
   const double t = Internal_utils::calculate_tolerance_from_geometry(spatial_reference.get(), merged, false);
@@ -366,18 +413,74 @@ void Relational_operations_matrix::simplify_polygons_(Edit_shape& shape) {
     if (shape.get_geometry_type(g) == Geometry::polygon) Simplificator::execute(shape, g, -1, false);
 }
 
-bool Relational_operations_matrix::crossing_cells_(Edit_shape& shape, int a, int b, double tolerance,
-                                                   Progress_tracker* tracker, int cells[9]) {
+bool Relational_operations_matrix::crossing_cells_(Edit_shape& shape, int a, int b, const Polygon& pa,
+                                                   const Polygon& pb, double tolerance, Progress_tracker* tracker,
+                                                   int cells[9]) {
+  const std::vector<int> rings_a = path_handles(shape, a), rings_b = path_handles(shape, b);
   Crack_and_cluster::Coincident_vertices coincident;
   Crack_and_cluster::execute(shape, tolerance, tracker, coincident);
+  keep_vanished_rings_(shape, a, rings_a, pa, pb, tolerance, true);
+  keep_vanished_rings_(shape, b, rings_b, pb, pa, tolerance, false);
   // Where the boundaries cross cleanly, the vertices alone give every cell;
   // two simple rings need not even be oriented first.
   const Area_crossing_matrix::Verdict verdict =
       Area_crossing_matrix::evaluate(shape, a, b, false, cells, coincident.known ? &coincident.vertices : nullptr);
   if (verdict == Area_crossing_matrix::Verdict::cells) return true;
-  simplify_polygons_(shape);
+  simplify_keeping_collapsed_(shape, a, pb, tolerance, true);
+  simplify_keeping_collapsed_(shape, b, pa, tolerance, false);
   return verdict == Area_crossing_matrix::Verdict::simplify_first &&
          Area_crossing_matrix::evaluate(shape, a, b, true, cells) == Area_crossing_matrix::Verdict::cells;
+}
+
+void Relational_operations_matrix::keep_collapsed_(const Point_2D& p, int dimension, const Polygon& other,
+                                                   double tolerance, bool first) {
+  switch (Polygon_utils::is_point_in_polygon_2D(other, p, tolerance)) {
+    case Polygon_utils::pip_inside:
+      raise_(II, dimension);
+      break;
+    case Polygon_utils::pip_boundary:
+      raise_(first ? IB : BI, dimension);
+      break;
+    default:
+      raise_(first ? IE : EI, dimension);
+      break;
+  }
+}
+
+void Relational_operations_matrix::keep_vanished_rings_(const Edit_shape& shape, int g, const std::vector<int>& rings,
+                                                        const Polygon& own, const Polygon& other, double tolerance,
+                                                        bool first) {
+  if (shape.get_path_count(g) == int(rings.size())) return;
+  std::vector<int> left = path_handles(shape, g);
+  std::sort(left.begin(), left.end());
+  const Multi_path_impl& paths = paths_of(own);
+  const double merged = Crack_and_cluster::cluster_tolerance(tolerance);
+  for (size_t ring = 0; ring < rings.size(); ++ring) {
+    if (std::binary_search(left.begin(), left.end(), rings[ring])) continue;
+    // A ring within the clustering distance of a point is that point.
+    const int start = paths.get_path_start(int(ring)), end = paths.get_path_end(int(ring));
+    Envelope_2D extent;
+    extent.set_empty();
+    for (int i = start; i < end; ++i) extent.merge(paths.get_xy(i));
+    const int dimension = width(extent) > merged || height(extent) > merged ? 1 : 0;
+    for (int i = start; i < end; ++i) {
+      const Point_2D p = paths.get_xy(i), q = paths.get_xy(i + 1 < end ? i + 1 : start);
+      keep_collapsed_(Point_2D((p.x + q.x) * 0.5, (p.y + q.y) * 0.5), dimension, other, tolerance, first);
+    }
+  }
+}
+
+void Relational_operations_matrix::simplify_keeping_collapsed_(Edit_shape& shape, int g, const Polygon& other,
+                                                               double tolerance, bool first) {
+  std::vector<Shape_segment> before = shape_segments(shape, g);
+  if (!Simplificator::execute(shape, g, -1, false)) return;
+  const std::vector<Shape_segment> after = shape_segments(shape, g);
+  std::vector<Shape_segment> removed;
+  std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(removed));
+  // What crack and cluster left of the polygon lies more than the
+  // clustering distance apart: each removed segment is a line.
+  for (const Shape_segment& s : removed)
+    keep_collapsed_(Point_2D((s.from.x + s.to.x) * 0.5, (s.from.y + s.to.y) * 0.5), 1, other, tolerance, first);
 }
 
 void Relational_operations_matrix::set_edit_shape_(const std::shared_ptr<Edit_shape>& shape) {
@@ -421,7 +524,9 @@ bool Relational_operations_matrix::evaluate_(const Geometry& a, const Geometry& 
   const int gb = shape->add_geometry(b);
   if (preset == &Relational_operations_matrix::set_area_area_predicates_) {
     int cells[9];
-    if (crossing_cells_(*shape, ga, gb, tolerance, tracker, cells)) return relation_compare_(cells, pattern);
+    if (crossing_cells_(*shape, ga, gb, static_cast<const Polygon&>(a), static_cast<const Polygon&>(b), tolerance,
+                        tracker, cells))
+      return relation_compare_(cells, pattern);
   } else {
     set_edit_shape_crack_and_cluster_(shape, tolerance, tracker);
   }

@@ -11,7 +11,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "geometry/core/point_2d.h"
 #include "geometry/topology/topo_graph.h"
 
 namespace Kaldo_pelltide {
@@ -105,10 +107,28 @@ class Relational_operations_matrix {
   void set_edit_shape_crack_and_cluster_(const std::shared_ptr<Edit_shape>& shape, double tolerance,
                                          Progress_tracker* tracker);
   static void simplify_polygons_(Edit_shape& shape);
-  // Prepares the shape of two polygons a and b as the above does; true,
-  // with the cells, where their boundaries cross cleanly.
-  static bool crossing_cells_(Edit_shape& shape, int a, int b, double tolerance, Progress_tracker* tracker,
-                              int cells[9]);
+  // Prepares the shape of two polygons a and b (the operands pa and pb) as
+  // the above does; true, with the cells, where their boundaries cross
+  // cleanly.
+  bool crossing_cells_(Edit_shape& shape, int a, int b, const Polygon& pa, const Polygon& pb, double tolerance,
+                       Progress_tracker* tracker, int cells[9]);
+  // A part of a polygon thinner than the tolerance, which crack and cluster
+  // or the simplificator takes away (a tip pinched where it crosses the
+  // other's edge, a ring or a whole polygon that thin; a segment traversed
+  // twice), is still the polygon's interior, of one dimension (none where it
+  // shrinks to a point): it raises the cell of the first operand's interior
+  // (`first`, else the second's) against the other operand where it lies,
+  // at p: II inside the other, IB or BI on its boundary, IE or EI outside.
+  // Such a tip beyond the other's edge then keeps the polygon from lying
+  // within it, as its box and the crossing say, and a polygon thinner than
+  // the tolerance is not taken as empty.
+  void keep_collapsed_(const Point_2D& p, int dimension, const Polygon& other, double tolerance, bool first);
+  // The rings of polygon g of the shape (the operand `own`; `rings` its path
+  // handles before crack and cluster) that crack and cluster removed, kept.
+  void keep_vanished_rings_(const Edit_shape& shape, int g, const std::vector<int>& rings, const Polygon& own,
+                            const Polygon& other, double tolerance, bool first);
+  // Simplifies polygon g of the shape; what it removes is kept.
+  void simplify_keeping_collapsed_(Edit_shape& shape, int g, const Polygon& other, double tolerance, bool first);
   // Builds the graph of the prepared shape.
   void set_edit_shape_(const std::shared_ptr<Edit_shape>& shape);
   void mark_clusters_(int geometry, Topo_graph& graph, int index);

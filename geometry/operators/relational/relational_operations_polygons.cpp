@@ -62,52 +62,108 @@ const Quad_tree_impl* quad_tree_of(const Multi_path& g, std::shared_ptr<Geometry
   return holder ? holder->get_quad_tree() : nullptr;
 }
 
-// Whether a point lies within t of a vertex of two multipaths: the first
-// questions walk the vertices (the first crossing usually decides), later
-// ones search them sorted by x.
-class Vertex_lookup {
- public:
-  Vertex_lookup(const Multi_path& g1, const Multi_path& g2) : g1_(g1), g2_(g2) {}
+// The squared distance from p to the segment from a to b.
+double sqr_distance_to_segment(const Point_2D& p, const Point_2D& a, const Point_2D& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
+  double s = length > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length : 0.0;
+  s = s < 0 ? 0 : (s > 1 ? 1 : s);
+  return sqr_distance(p, Point_2D(a.x + s * dx, a.y + s * dy));
+}
 
-  bool near(const Point_2D& p, double t) {
-    if (++questions_ <= walked_questions_) {
-      for (const Multi_path* g : {&g1_, &g2_})
-        for (int i = 0, n = g->get_point_count(); i < n; ++i)
-          if (Point_2D::distance(g->get_xy(i), p) <= t) return true;
-      return false;
-    }
-    if (!sorted_) sort_();
-    const auto by_x = [](const Point_2D& v, double x) { return v.x < x; };
-    for (auto it = std::lower_bound(vertices_.begin(), vertices_.end(), p.x - t, by_x);
-         it != vertices_.end() && it->x <= p.x + t; ++it)
-      if (Point_2D::distance(*it, p) <= t) return true;
-    return false;
+// Whether a point lies within a distance of a segment of two multipaths,
+// leaving out one segment of each: the first questions walk the segments
+// (the first crossing usually decides), later ones query a quad tree of
+// each, the accelerator's where there is one.
+class Segment_lookup {
+ public:
+  Segment_lookup(const Multi_path& g1, const Multi_path& g2) : sides_{Side(paths_of(g1)), Side(paths_of(g2))} {}
+
+  // Whether a segment of g1 other than the one that starts at vertex
+  // skip_1, or of g2 other than the one at skip_2, passes within d of p.
+  bool near(const Point_2D& p, double d, int skip_1, int skip_2) {
+    const bool walk = ++questions_ <= walked_questions_;
+    return near_(sides_[0], p, d, skip_1, walk) || near_(sides_[1], p, d, skip_2, walk);
   }
 
  private:
-  void sort_() {
-    for (const Multi_path* g : {&g1_, &g2_})
-      for (int i = 0, n = g->get_point_count(); i < n; ++i) vertices_.push_back(g->get_xy(i));
-    std::sort(vertices_.begin(), vertices_.end(), [](const Point_2D& a, const Point_2D& b) { return a.x < b.x; });
-    sorted_ = true;
+  struct Side {
+    explicit Side(const Multi_path_impl& p) : paths(p), holder(p.get_accelerators_()) {
+      if (holder) tree = holder->get_quad_tree();
+    }
+    const Multi_path_impl& paths;
+    std::shared_ptr<Geometry_accelerators> holder;
+    const Quad_tree_impl* tree = nullptr;
+    std::unique_ptr<Quad_tree_impl> built;
+    std::shared_ptr<Quad_tree_impl::Quad_tree_iterator_impl> iterator;
+  };
+
+  // The segment that starts at vertex, within d of p.
+  static bool segment_near_(const Multi_path_impl& paths, int vertex, const Point_2D& p, double d) {
+    const int path = paths.get_path_index_from_point_index(vertex);
+    const int end = vertex + 1 < paths.get_path_end(path) ? vertex + 1 : paths.get_path_start(path);
+    return sqr_distance_to_segment(p, paths.get_xy(vertex), paths.get_xy(end)) <= d * d;
   }
 
-  static constexpr int walked_questions_ = 8;
-  const Multi_path& g1_;
-  const Multi_path& g2_;
+  static bool near_(Side& side, const Point_2D& p, double d, int skip, bool walk) {
+    if (!side.tree && !walk) {
+      side.built = Internal_utils::build_quad_tree(side.paths);
+      side.tree = side.built.get();
+    }
+    if (side.tree) {
+      if (!side.iterator) side.iterator = side.tree->get_iterator();
+      side.iterator->reset_iterator(Envelope_2D(p.x, p.y, p.x, p.y), d);
+      for (int h = side.iterator->next(); h != -1; h = side.iterator->next()) {
+        const int vertex = side.tree->get_element(h);
+        if (vertex != skip && segment_near_(side.paths, vertex, p, d)) return true;
+      }
+      return false;
+    }
+    const Multi_path_impl& paths = side.paths;
+    for (int path = 0; path < paths.get_path_count(); ++path) {
+      const int start = paths.get_path_start(path), size = paths.get_path_size(path);
+      for (int k = 0, n = paths.get_segment_count(path); k < n; ++k) {
+        if (start + k == skip) continue;
+        const Point_2D a = paths.get_xy(start + k), b = paths.get_xy(k + 1 < size ? start + k + 1 : start);
+        // The box first: most segments are far.
+        if ((a.x < p.x - d && b.x < p.x - d) || (a.x > p.x + d && b.x > p.x + d) || (a.y < p.y - d && b.y < p.y - d) ||
+            (a.y > p.y + d && b.y > p.y + d))
+          continue;
+        if (sqr_distance_to_segment(p, a, b) <= d * d) return true;
+      }
+    }
+    return false;
+  }
+
+  static constexpr int walked_questions_ = 4;
+  Side sides_[2];
   int questions_ = 0;
-  bool sorted_ = false;
-  std::vector<Point_2D> vertices_;
 };
+
+// Whether a proper crossing of s1 and s2 at p stays one in the matrix: no
+// end of either segment lies within the merges' reach of the other segment,
+// and no other segment of either boundary within it of p. Else crack and
+// cluster may move the crossing onto a vertex or pinch a part there (a tip
+// thinner than the tolerance that crosses an edge), and the boundary near p
+// is more than the two segments.
+bool stays_a_crossing(const Segment& s1, int vertex_1, const Segment& s2, int vertex_2, const Point_2D& p, double t,
+                      Segment_lookup& segments) {
+  const double d = merge_reach(t), dd = d * d;
+  const Point_2D a1 = s1.get_start_xy(), b1 = s1.get_end_xy(), a2 = s2.get_start_xy(), b2 = s2.get_end_xy();
+  if (sqr_distance_to_segment(a1, a2, b2) <= dd || sqr_distance_to_segment(b1, a2, b2) <= dd ||
+      sqr_distance_to_segment(a2, a1, b1) <= dd || sqr_distance_to_segment(b2, a1, b1) <= dd)
+    return false;
+  return !segments.near(p, d, vertex_1, vertex_2);
+}
 
 // The scan of the segment pairs of g1 (a polygon) and g2 whose envelopes
 // meet within t: f(contact) for each pair in contact, until f answers true.
 // -1 when there is no candidate pair, 1 when f stopped the scan, else 0.
 // The same-direction test runs only when asked and both are known simple.
-// A proper crossing at a vertex of either (where two rings of a polygon
-// touch, or a path passes) is only a touch: the boundary there is more than
-// the two segments, and the segments alone do not tell which sides are
-// inside.
+// A proper crossing is one only where the matrix keeps it
+// (stays_a_crossing), else a touch: at a vertex of either (where two rings
+// of a polygon touch, or a path passes) the boundary is more than the two
+// segments, and the segments alone do not tell which sides are inside; and
+// near the tolerance the matrix, which may merge there, must decide.
 // The pairs come from an envelope intersector over both, or, when one side
 // carries a quad tree, from querying that tree with the other's segments;
 // the answers do not depend on the order of the pairs.
@@ -116,7 +172,7 @@ int scan_contacts(const Multi_path& g1, const Multi_path& g2, double t, bool dir
   const bool directions = direction_test && known_simple(g1) && known_simple(g2);
   Segment_reader reader_1(paths_of(g1)), reader_2(paths_of(g2));
   std::vector<double> on_1(2), on_2(2);
-  Vertex_lookup vertices(g1, g2);
+  Segment_lookup segments(g1, g2);
   bool candidates = false;
   // Whether the pair stops the scan.
   const auto visit = [&](int vertex_1, int vertex_2) {
@@ -127,7 +183,7 @@ int scan_contacts(const Multi_path& g1, const Multi_path& g2, double t, bool dir
     if (n == 0) return false;
     Contact contact = Contact::touch;
     if (n == 1 && on_1[0] > 0.0 && on_1[0] < 1.0 && on_2[0] > 0.0 && on_2[0] < 1.0 &&
-        !vertices.near(s1.get_coord_2D(on_1[0]), t))
+        stays_a_crossing(s1, vertex_1, s2, vertex_2, s1.get_coord_2D(on_1[0]), t, segments))
       contact = Contact::crossing;
     else if (n == 2 && directions && (on_1[1] - on_1[0]) * s1.calculate_length_2D() > t)
       contact = Contact::same_direction;
@@ -552,7 +608,7 @@ bool Relational_operations::polygon_crosses_polyline_impl_(const Polygon& a, con
     const Path_sides sides(a, b);
     return sides.inside && sides.outside;
   }
-  if (!interior_env_exterior_env_(envelope_of(b), envelope_of(a), t))
+  if (!interior_env_exterior_env_(envelope_of(b), envelope_of(a), merge_reach(t)))
     return relate_near(a, b, nullptr, nullptr, t, "T*****T**", tracker);
   const Envelope_2D window = clip_window(a, b, t);
   return relate_near(a, b, &window, &window, t, "T********", tracker);
@@ -560,7 +616,7 @@ bool Relational_operations::polygon_crosses_polyline_impl_(const Polygon& a, con
 
 bool Relational_operations::polygon_contains_polyline_(const Polygon& a, const Polyline& b, double t,
                                                        Progress_tracker* tracker) {
-  if (!envelope_inf_contains_envelope_(envelope_of(a), envelope_of(b), t)) return false;
+  if (!envelope_inf_contains_envelope_(envelope_of(a), envelope_of(b), merge_reach(t))) return false;
   if (raster_sees_vertex_outside(a, b, k_probed_vertices)) return false;
   const int raster = raster_answer(a, b, t, false);
   if (raster == disjoint) return false;
@@ -635,9 +691,11 @@ bool Relational_operations::polygon_overlaps_polygon_(const Polygon& a, const Po
 
 bool Relational_operations::polygon_overlaps_polygon_impl_(const Polygon& a, const Polygon& b, double t,
                                                            Progress_tracker* tracker) {
+  // Where a box reaches out of the other's beyond the matrix's merges, the
+  // interior there lies in the other's exterior.
   const Envelope_2D ea = envelope_of(a), eb = envelope_of(b);
-  const bool a_out = interior_env_exterior_env_(ea, eb, t);
-  const bool b_out = interior_env_exterior_env_(eb, ea, t);
+  const bool a_out = interior_env_exterior_env_(ea, eb, merge_reach(t));
+  const bool b_out = interior_env_exterior_env_(eb, ea, merge_reach(t));
   bool interiors_meet = false;
   const int scan = scan_contacts(a, b, t, true, [&](Contact c) {
     if (c == Contact::crossing) return true;
@@ -658,7 +716,7 @@ bool Relational_operations::polygon_overlaps_polygon_impl_(const Polygon& a, con
 
 bool Relational_operations::polygon_contains_polygon_(const Polygon& a, const Polygon& b, double t,
                                                       Progress_tracker* tracker) {
-  if (!envelope_inf_contains_envelope_(envelope_of(a), envelope_of(b), t)) return false;
+  if (!envelope_inf_contains_envelope_(envelope_of(a), envelope_of(b), merge_reach(t))) return false;
   if (raster_sees_vertex_outside(a, b, k_probed_vertices)) return false;
   const int raster = raster_answer(a, b, t, false);
   if (raster == within || raster == disjoint) return false;

@@ -37,12 +37,14 @@ std::shared_ptr<Geometry> Operator_simplify::execute(const std::shared_ptr<Geome
 bool Operator_simplify_local::is_simple_as_feature(const Geometry& geometry,
                                                    const std::shared_ptr<Spatial_reference>& sr, bool force,
                                                    Non_simple_result* result, Progress_tracker* tracker) {
+  Internal_utils::check_xy_range(geometry);
   return OperatorSimplifyLocalHelper::is_simple_as_feature(geometry, sr, force, result, tracker) > 0;
 }
 
 bool Operator_simplify_local::is_simple_planar_DO_NOT_USE(const Geometry& geometry,
                                                           const std::shared_ptr<Spatial_reference>& sr, bool force,
                                                           Non_simple_result* result, Progress_tracker* tracker) {
+  Internal_utils::check_xy_range(geometry);
   return OperatorSimplifyLocalHelper::is_simple_planar(geometry, sr, force, result, tracker) > 0;
 }
 
@@ -61,6 +63,7 @@ std::shared_ptr<Geometry> Operator_simplify_OGC::execute(const std::shared_ptr<G
 
 bool Operator_simplify_OGC_local::is_simple(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
                                             bool force, Non_simple_result* result, Progress_tracker* tracker) {
+  Internal_utils::check_xy_range(geometry);
   return OperatorSimplifyLocalHelper::is_simple_OGC(geometry, sr, force, result, tracker) > 0;
 }
 

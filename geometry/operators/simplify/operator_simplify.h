@@ -23,6 +23,9 @@ class Operator_simplify : public Operator, public Operator_accessors<Operator_si
 
   /// Whether the geometry is weakly or strongly simple as a feature; `force`
   /// ignores its cached simplicity. `result` (may be null) receives why not.
+  /// A vertex that is not finite, or a line or area beyond the coordinate
+  /// limit, is refused as simplify refuses it (Internal_utils::check_xy_range),
+  /// by every simplicity test here.
   virtual bool is_simple_as_feature(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr, bool force,
                                     Non_simple_result* result, Progress_tracker* tracker) = 0;
   /// The same without forcing and without a result record.

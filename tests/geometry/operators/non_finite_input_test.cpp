@@ -3,6 +3,7 @@
 // each call that failed as an internal error now names the input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -11,6 +12,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "geometry/core/geometry_exception.h"
 #include "geometry/index/internal_utils.h"
@@ -43,10 +46,12 @@
 #include "geometry/operators/overlay/operator_union.h"
 #include "geometry/operators/predicates/operator_relate.h"
 #include "geometry/operators/predicates/operator_simple_relation.h"
+#include "geometry/operators/proximity/operator_proximity_2d.h"
 #include "geometry/operators/reshape/operator_reshape.h"
 #include "geometry/operators/simplify/operator_simplify.h"
 #include "geometry/operators/sub_curve/operator_sub_curve.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/geometry/polygon_paths.h"
 #include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
@@ -339,71 +344,82 @@ std::shared_ptr<Multi_path> far_operand_outline(const Shared& g, bool polyline) 
   return outline;
 }
 
-// The four kinds beyond 2^510 answered wrongly: intersection with the square
-// (0, 0)-(10, 10) the whole square, the polyline's buffer an empty polygon or
-// "not_implemented", the union null without a word, the hull at 1e308 a
-// polygon of two points. Every operator that builds or changes a line or an
-// area refuses an operand beyond the limit, in either order, before any fast
-// path, with the text of the relations; the limit itself and 10^6 answer as
-// before, and distance answers at every scale.
-TEST(Operators, every_operator_on_lines_and_areas_refuses_a_vertex_beyond_the_range) {
-  const double limit = Internal_utils::max_xy_magnitude;
-  const double scales[] = {1e6, limit, std::nextafter(limit, 1e308), 1e200, 8e307, 1e308};
-  const auto sr = Spatial_reference::create(3857);
-  const Shared square = std::make_shared<Polygon>();
-  static_cast<Polygon&>(*square).add_envelope(Envelope_2D(0, 0, 10, 10), false);
-  const auto polyline_of = [](const Shared& g) {
-    return std::static_pointer_cast<Polyline>(far_operand_outline(g, true));
-  };
-  const auto cursor_of = [](const Shared& g) { return std::make_shared<Simple_geometry_cursor>(g); };
-  using Binary = std::function<Shared(const Shared&, const Shared&)>;
-  const std::pair<const char*, Binary> binaries[] = {
-      {"union", [&](const Shared& a, const Shared& b) { return Operator_union::local()->execute(a, b, sr, nullptr); }},
+using Binary = std::function<Shared(const Shared&, const Shared&)>;
+using Unary = std::function<Shared(const Shared&, double)>;
+
+std::shared_ptr<Polyline> outline_polyline_of(const Shared& g) {
+  return std::static_pointer_cast<Polyline>(far_operand_outline(g, true));
+}
+std::shared_ptr<Simple_geometry_cursor> cursor_over(const Shared& g) {
+  return std::make_shared<Simple_geometry_cursor>(g);
+}
+
+// The operators that build or change lines and areas from two operands, by
+// name, each with the spatial reference sr; the operands are turned into the
+// kinds each takes (a polyline cutter, the outline to reshape …).
+
+std::vector<std::pair<const char*, Binary>> binary_operators(const std::shared_ptr<Spatial_reference>& sr) {
+  return std::vector<std::pair<const char*, Binary>>{
+      {"union", [sr](const Shared& a, const Shared& b) { return Operator_union::local()->execute(a, b, sr, nullptr); }},
       {"intersection",
-       [&](const Shared& a, const Shared& b) { return Operator_intersection::local()->execute(a, b, sr, nullptr); }},
+       [sr](const Shared& a, const Shared& b) { return Operator_intersection::local()->execute(a, b, sr, nullptr); }},
       {"difference",
-       [&](const Shared& a, const Shared& b) { return Operator_difference::local()->execute(a, b, sr, nullptr); }},
+       [sr](const Shared& a, const Shared& b) { return Operator_difference::local()->execute(a, b, sr, nullptr); }},
       {"symmetric difference",
-       [&](const Shared& a, const Shared& b) {
+       [sr](const Shared& a, const Shared& b) {
          return Operator_symmetric_difference::local()->execute(a, b, sr, nullptr);
        }},
       {"clip",
-       [&](const Shared& a, const Shared& b) {
+       [sr](const Shared& a, const Shared& b) {
          Envelope_2D box;
          b->query_envelope(box);
          return Operator_clip::local()->execute(a, box, sr, nullptr);
        }},
       {"cut",
-       [&](const Shared& a, const Shared& b) {
-         return Operator_cut::local()->execute(false, *a, *polyline_of(b), sr, nullptr)->next();
+       [sr](const Shared& a, const Shared& b) {
+         return Operator_cut::local()->execute(false, *a, *outline_polyline_of(b), sr, nullptr)->next();
        }},
       {"reshape",
-       [&](const Shared& a, const Shared& b) {
+       [sr](const Shared& a, const Shared& b) {
          return Shared(Operator_reshape::local()->execute(*far_operand_outline(a, a->get_dimension() == 1),
-                                                          *polyline_of(b), sr, nullptr));
+                                                          *outline_polyline_of(b), sr, nullptr));
        }},
       {"extend",
-       [&](const Shared& a, const Shared& b) {
-         return Operator_extend::local()->execute(*polyline_of(a), *polyline_of(b), sr, 0, nullptr);
+       [sr](const Shared& a, const Shared& b) {
+         return Operator_extend::local()->execute(*outline_polyline_of(a), *outline_polyline_of(b), sr, 0, nullptr);
        }},
       {"auto complete",
-       [&](const Shared& a, const Shared& b) {
+       [sr](const Shared& a, const Shared& b) {
          return Operator_auto_complete::local()
-             ->execute(cursor_of(far_operand_outline(a, false)), cursor_of(polyline_of(b)), sr, nullptr)
+             ->execute(cursor_over(far_operand_outline(a, false)), cursor_over(outline_polyline_of(b)), sr, nullptr)
              ->next();
        }},
   };
-  using Unary = std::function<Shared(const Shared&, double)>;
-  const std::pair<const char*, Unary> unaries[] = {
-      {"buffer", [&](const Shared& g, double) { return Operator_buffer::local()->execute(g, sr, 1.0, nullptr); }},
+}
+
+// The same from one operand and a scale s (the length of a sub-curve, the
+// densification step), and the proximity queries from the point (1, 1).
+std::vector<std::pair<const char*, Unary>> unary_operators(const std::shared_ptr<Spatial_reference>& sr) {
+  return std::vector<std::pair<const char*, Unary>>{
+      {"buffer", [sr](const Shared& g, double) { return Operator_buffer::local()->execute(g, sr, 1.0, nullptr); }},
       {"offset",
-       [&](const Shared& g, double) {
+       [sr](const Shared& g, double) {
          return Operator_offset::local()->execute(g, sr, 1.0, Operator_offset::join_round, 2, 0, nullptr);
        }},
       {"convex hull", [](const Shared& g, double) { return Operator_convex_hull::local()->execute(g, nullptr); }},
-      {"simplify", [&](const Shared& g, double) { return Operator_simplify::local()->execute(g, sr, true, nullptr); }},
+      {"simplify", [sr](const Shared& g, double) { return Operator_simplify::local()->execute(g, sr, true, nullptr); }},
+      {"is simple",
+       [sr](const Shared& g, double) {
+         Operator_simplify::local()->is_simple_as_feature(*g, sr, true, nullptr, nullptr);
+         return g;
+       }},
+      {"is simple OGC",
+       [sr](const Shared& g, double) {
+         Operator_simplify_OGC::local()->is_simple(*g, sr, true, nullptr, nullptr);
+         return g;
+       }},
       {"simplify OGC",
-       [&](const Shared& g, double) { return Operator_simplify_OGC::local()->execute(g, sr, true, nullptr); }},
+       [sr](const Shared& g, double) { return Operator_simplify_OGC::local()->execute(g, sr, true, nullptr); }},
       {"generalize",
        [](const Shared& g, double) { return Operator_generalize::local()->execute(g, 1.0, true, nullptr); }},
       {"densify", [](const Shared& g, double s) { return Operator_densify::local()->execute(g, s, 0, 0, nullptr); }},
@@ -417,31 +433,65 @@ TEST(Operators, every_operator_on_lines_and_areas_refuses_a_vertex_beyond_the_ra
              Operator_sub_curve::local()->get_sub_curve(far_operand_outline(g, g->get_dimension() == 1), 0, s, false));
        }},
       {"geodesic buffer",
-       [&](const Shared& g, double) {
+       [sr](const Shared& g, double) {
          return Operator_geodesic_buffer::local()->execute(g, sr, Geodetic_curve::geodesic, 1000.0, NAN, false,
                                                            nullptr);
        }},
       {"geodetic densify",
-       [&](const Shared& g, double) {
+       [sr](const Shared& g, double) {
          return Operator_geodetic_densify_by_length::local()->execute(g, 1e6, sr, Geodetic_curve::geodesic, nullptr);
        }},
       {"shape-preserving densify",
-       [&](const Shared& g, double) {
+       [sr](const Shared& g, double) {
          return Operator_shape_preserving_densify::local()->execute(g, sr, 1e6, 0, 0, nullptr);
        }},
+      {"nearest coordinate",
+       [](const Shared& g, double) {
+         Operator_proximity_2D::local()->get_nearest_coordinate(*g, Point_2D(1, 1), true, true);
+         return g;
+       }},
+      {"nearest vertex",
+       [](const Shared& g, double) {
+         Operator_proximity_2D::local()->get_nearest_vertex(*g, Point_2D(1, 1));
+         return g;
+       }},
+      {"nearest vertices",
+       [](const Shared& g, double) {
+         Operator_proximity_2D::local()->get_nearest_vertices(*g, Point_2D(1, 1), 10, 3);
+         return g;
+       }},
   };
+}
+
+// What a call gives: "" when it answers, else the refusal's text.
+std::string refusal_text_of(const std::function<Shared()>& call) {
+  try {
+    call();
+    return "";
+  } catch (const Geometry_exception& e) {
+    return e.what();
+  } catch (const std::invalid_argument& e) {
+    return e.what();
+  }
+}
+
+// The four kinds beyond 2^510 answered wrongly: intersection with the square
+// (0, 0)-(10, 10) the whole square, the polyline's buffer an empty polygon or
+// "not_implemented", the union null without a word, the hull at 1e308 a
+// polygon of two points. Every operator that builds or changes a line or an
+// area refuses an operand beyond the limit, in either order, before any fast
+// path, with the text of the relations; the limit itself and 10^6 answer as
+// before, and distance answers at every scale.
+TEST(Operators, every_operator_on_lines_and_areas_refuses_a_vertex_beyond_the_range) {
+  const double limit = Internal_utils::max_xy_magnitude;
+  const double scales[] = {1e6, limit, std::nextafter(limit, 1e308), 1e200, 8e307, 1e308};
+  const auto sr = Spatial_reference::create(3857);
+  const Shared square = std::make_shared<Polygon>();
+  static_cast<Polygon&>(*square).add_envelope(Envelope_2D(0, 0, 10, 10), false);
+  const auto unaries = unary_operators(sr);
+  const auto binaries = binary_operators(sr);
   const char* const kinds[] = {"the bow tie", "its closed path", "the envelope", "the segment"};
-  // What a call gives: "" when it answers, else the refusal's text.
-  const auto refusal_of = [](const std::function<Shared()>& call) -> std::string {
-    try {
-      call();
-      return "";
-    } catch (const Geometry_exception& e) {
-      return e.what();
-    } catch (const std::invalid_argument& e) {
-      return e.what();
-    }
-  };
+  const std::string no_proximity = Geometry_exception(Geometry_exception::not_implemented).what();
   for (const double s : scales) {
     const bool beyond = s > limit;
     for (int kind = 0; kind < 4; ++kind) {
@@ -449,14 +499,17 @@ TEST(Operators, every_operator_on_lines_and_areas_refuses_a_vertex_beyond_the_ra
       const Shared far = far_operand_of_kind(kind, s);
       for (const auto& u : unaries) {
         SCOPED_TRACE(u.first);
-        // A segment has no label point at any scale.
-        const char* control = kind == 3 && std::string(u.first) == "label point" ? "geometry is not supported" : "";
-        EXPECT_EQ(beyond ? beyond_the_limit : control, refusal_of([&] { return u.second(far, s); }));
+        // A segment has no label point at any scale, an envelope or a segment
+        // no nearest coordinate or vertex.
+        const std::string name = u.first;
+        std::string control = kind == 3 && name == "label point" ? "geometry is not supported" : "";
+        if (kind >= 2 && name.compare(0, 7, "nearest") == 0) control = no_proximity;
+        EXPECT_EQ(beyond ? beyond_the_limit : control, refusal_text_of([&] { return u.second(far, s); }));
       }
       for (const auto& b : binaries) {
         SCOPED_TRACE(b.first);
-        EXPECT_EQ(beyond ? beyond_the_limit : "", refusal_of([&] { return b.second(far, square); }));
-        EXPECT_EQ(beyond ? beyond_the_limit : "", refusal_of([&] { return b.second(square, far); }));
+        EXPECT_EQ(beyond ? beyond_the_limit : "", refusal_text_of([&] { return b.second(far, square); }));
+        EXPECT_EQ(beyond ? beyond_the_limit : "", refusal_text_of([&] { return b.second(square, far); }));
       }
       EXPECT_EQ(0.0, Operator_distance::local()->execute(*far, *square, nullptr));
       EXPECT_EQ(0.0, Operator_distance::local()->execute(*square, *far, nullptr));
@@ -468,7 +521,8 @@ TEST(Operators, every_operator_on_lines_and_areas_refuses_a_vertex_beyond_the_ra
   EXPECT_NEAR(50.0, triangle->calculate_area_2D(), 1e-6);
   // Points and multipoints keep far coordinates where they are only
   // compared or moved; the buffer and the hull, which build an area around or
-  // through every vertex, refuse them too.
+  // through every vertex, and the proximity queries, which square their
+  // distances, refuse them too.
   auto far_points = std::make_shared<Multi_point>();
   far_points->add(5, 5);
   far_points->add(1e300, -1e300);
@@ -477,8 +531,114 @@ TEST(Operators, every_operator_on_lines_and_areas_refuses_a_vertex_beyond_the_ra
             static_cast<const Multi_point&>(*Operator_intersection::local()->execute(far_points, square, sr, nullptr))
                 .get_point_count());
   EXPECT_EQ(beyond_the_limit,
-            refusal_of([&] { return Operator_buffer::local()->execute(far_points, sr, 1, nullptr); }));
-  EXPECT_EQ(beyond_the_limit, refusal_of([&] { return Operator_convex_hull::local()->execute(far_points, nullptr); }));
+            refusal_text_of([&] { return Operator_buffer::local()->execute(far_points, sr, 1, nullptr); }));
+  EXPECT_EQ(beyond_the_limit,
+            refusal_text_of([&] { return Operator_convex_hull::local()->execute(far_points, nullptr); }));
+  for (const auto& u : unaries) {
+    if (std::string(u.first).compare(0, 7, "nearest") != 0) continue;
+    EXPECT_EQ(beyond_the_limit, refusal_text_of([&] { return u.second(far_points, 1); })) << u.first;
+  }
+}
+
+// A vertex whose x or y is NaN: the union gave null (and "internal_error" to
+// Java), the relations answered from boxes and rasters, offset converted it
+// to an integer, distance and the nearest coordinate answered NaN, where
+// buffer and simplify refused it. Every operator that takes the coordinates
+// of a line or an area refuses such a vertex with one text, in either order,
+// on every path: those of the limit's test, the relations (against a plain
+// and an accelerated square), distance, the proximity queries and the
+// accelerators. A point with a NaN coordinate is empty, of a multipoint too
+// (the buffer skips it), and so is an envelope with a NaN bound: they are
+// answered as such.
+TEST(Operators, every_operator_that_takes_coordinates_refuses_a_nan_vertex) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const auto sr = Spatial_reference::create(3857);
+  const Shared square = std::make_shared<Polygon>(), accelerated = std::make_shared<Polygon>();
+  static_cast<Polygon&>(*square).add_envelope(Envelope_2D(0, 0, 10, 10), false);
+  static_cast<Polygon&>(*accelerated).add_envelope(Envelope_2D(0, 0, 10, 10), false);
+  ASSERT_TRUE(Operator_contains::local()->accelerate_geometry(*accelerated, sr, acceleration_high));
+  const struct {
+    const char* what;
+    Shared g;
+  } lines_and_areas[] = {
+      {"a polygon with the vertex (NaN, 1e6), which offset converted to an integer",
+       Testing::polygon({{{0, 0}, {nan, 1e6}, {10, 10}, {10, 0}}})},
+      {"a polygon, the x of a later vertex", star<Polygon>(5, false, nan)},
+      {"a polygon, the y of its first vertex", star<Polygon>(0, true, nan)},
+      {"a polygon, an infinite x", star<Polygon>(9, false, -inf)},
+      {"a polyline", star<Polyline>(7, true, nan)},
+      {"a segment", std::make_shared<Line>(1, 1, nan, 5)},
+  };
+  const auto binaries = binary_operators(sr);
+  const auto unaries = unary_operators(sr);
+  // The predicates, relate with a predicate's pattern and with another, and
+  // distance.
+  using Relation = std::function<void(const Geometry&, const Geometry&)>;
+  std::vector<std::pair<std::string, Relation>> relations;
+  const std::pair<const char*, std::shared_ptr<Operator_simple_relation>> predicates[] = {
+      {"contains", Operator_contains::local()},     {"within", Operator_within::local()},
+      {"equals", Operator_equals::local()},         {"disjoint", Operator_disjoint::local()},
+      {"intersects", Operator_intersects::local()}, {"touches", Operator_touches::local()},
+      {"crosses", Operator_crosses::local()},       {"overlaps", Operator_overlaps::local()}};
+  for (const auto& p : predicates) {
+    const auto op = p.second;
+    relations.emplace_back(p.first, [op, sr](const Geometry& a, const Geometry& b) { op->execute(a, b, sr, nullptr); });
+  }
+  for (const char* pattern : {"T*****FF*", "FF*FF***2"})
+    relations.emplace_back(std::string("relate ") + pattern, [pattern, sr](const Geometry& a, const Geometry& b) {
+      Operator_relate::local()->execute(a, b, sr, pattern, nullptr);
+    });
+  relations.emplace_back(
+      "distance", [](const Geometry& a, const Geometry& b) { Operator_distance::local()->execute(a, b, nullptr); });
+  const std::string refused = Internal_utils::nan_xy_message;
+  // The operators that take only multipaths, made here of a segment by
+  // adding it to one, which refuses a NaN end itself.
+  const std::string multipaths_only[] = {"cut", "reshape", "extend", "auto complete", "sub-curve"};
+  const auto takes_segments = [&](const std::string& name) {
+    return std::find(std::begin(multipaths_only), std::end(multipaths_only), name) == std::end(multipaths_only);
+  };
+  for (const auto& c : lines_and_areas) {
+    const Shared& g = c.g;
+    const bool segment = Geometry::is_segment(g->get_geometry_type());
+    SCOPED_TRACE(c.what);
+    for (const auto& b : binaries) {
+      if (segment && !takes_segments(b.first)) continue;
+      SCOPED_TRACE(b.first);
+      EXPECT_EQ(refused, refusal_text_of([&] { return b.second(g, square); }));
+      // The clip takes only the box of its second operand.
+      if (std::string(b.first) != "clip") {
+        EXPECT_EQ(refused, refusal_text_of([&] { return b.second(square, g); }));
+      }
+    }
+    for (const auto& u : unaries) {
+      if (segment && !takes_segments(u.first)) continue;
+      SCOPED_TRACE(u.first);
+      EXPECT_EQ(refused, refusal_text_of([&] { return u.second(g, 1.0); }));
+    }
+    for (const auto& r : relations) {
+      for (const Shared& other : {square, accelerated}) {
+        SCOPED_TRACE(r.first + (other == accelerated ? ", accelerated" : ""));
+        EXPECT_EQ(refused, refusal_text_of([&] {
+                    r.second(*g, *other);
+                    return Shared();
+                  }));
+        EXPECT_EQ(refused, refusal_text_of([&] {
+                    r.second(*other, *g);
+                    return Shared();
+                  }));
+      }
+    }
+    if (Operator_contains::local()->can_accelerate_geometry(*g)) {
+      EXPECT_EQ(refused, refusal_text_of([&] {
+                  const std::unique_ptr<Geometry> copy(g->clone());
+                  Operator_contains::local()->accelerate_geometry(*copy, nullptr, acceleration_mild);
+                  return nullptr;
+                }));
+    }
+  }
+  // A NaN point or envelope is empty.
+  EXPECT_TRUE(Operator_disjoint::local()->execute(Point(nan, 1), *square, sr, nullptr));
+  EXPECT_TRUE(Operator_disjoint::local()->execute(*square, Envelope(), sr, nullptr));
 }
 
 }  // namespace

@@ -35,6 +35,9 @@
 // Release test build by hand with PELLTIDE_ORACLE_PAIRS=100000
 // (PELLTIDE_ORACLE_SEED=n gives other pairs):
 //   PELLTIDE_ORACLE_PAIRS=100000 pelltide_geometry_tests --gtest_filter='Polygon_pairs_oracle.*'
+//
+// Needle_pairs_oracle, at the end, holds the predicates of thin triangles
+// whose tips cross an edge within the tolerance to relate's answers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -563,6 +566,135 @@ class Polygon_pairs_oracle : public ::testing::Test {
   std::vector<Testing::Predicate_pair> predicates_;
   std::map<std::string, std::vector<std::string>> faults_;
 };
+
+// Needles: a thin triangle a (its apex angle 1e-9 to 1e-4 rad, its sides
+// 0.5 to 5 long) whose tip lies 1e-16 to 1e-6 of the field (10) beyond or
+// short of an edge of a triangle b, a tenth to nine tenths along it, the
+// needle pointing into b; in a third of the pairs that edge is
+// axis-parallel, a side of b's box. Where the tip is thinner than the
+// tolerance beyond the edge, crack and cluster merges its crossings with
+// the edge, and the tolerance decides the answer, but relate and the
+// predicates must give the same one: each named predicate of the pair, both
+// ways, answers as its pattern does on relate's matrix, with and without
+// the accelerators the predicates attach (every other pair, to a or to b,
+// at each degree by turns). Where the tip lies beyond or short of the edge
+// by more than the reach of the merges (4 tolerances), the predicates are
+// GEOS's.
+//
+// CI runs 700 pairs at each of 0, 1e5 and 1e6 (some 8 CPU-seconds each in
+// the sanitized build). PELLTIDE_NEEDLE_PAIRS=n runs n at each by hand,
+// with PELLTIDE_ORACLE_SEED for other pairs:
+//   PELLTIDE_NEEDLE_PAIRS=100000 pelltide_geometry_tests --gtest_filter='Needle_pairs_oracle.*'
+class Needle_pairs_oracle : public ::testing::Test {
+ protected:
+  using Xy = Testing::Xy;
+
+  Needle_pairs_oracle() : predicates_(Testing::predicate_pairs()) {}
+
+  void run(unsigned seed, double base) {
+    rng_.seed(seed + unsigned(oracle_environment_number("PELLTIDE_ORACLE_SEED", 0)));
+    const int count = oracle_environment_number("PELLTIDE_NEEDLE_PAIRS", 700);
+    int valid = 0;
+    for (int trial = 0; trial < count; ++trial) valid += check(trial, base);
+    EXPECT_GE(valid, count * 9 / 10) << "pairs valid to GEOS";
+    report_oracle_faults(faults_, valid, "pairs");
+  }
+
+ private:
+  double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+
+  // A clockwise triangle (positive area, as the engine's exterior rings).
+  static Paths triangle(Xy p, Xy q, Xy r) {
+    const double cross = (q.first - p.first) * (r.second - p.second) - (q.second - p.second) * (r.first - p.first);
+    return cross < 0 ? Paths{{p, q, r}} : Paths{{p, r, q}};
+  }
+
+  // Checks one pair; false when GEOS finds an input invalid (not checked).
+  bool check(int trial, double base) {
+    Xy b0, b1, b2;
+    do {
+      b0 = {base + uniform(0, 10), base + uniform(0, 10)};
+      b1 = {base + uniform(0, 10), base + uniform(0, 10)};
+      b2 = {base + uniform(0, 10), base + uniform(0, 10)};
+      if (trial % 3 == 2) b1.second = b0.second;
+    } while (std::fabs(Testing::area_of(triangle(b0, b1, b2))) < 5);
+    // The tip, d beyond the edge b0-b1 (short of it for d < 0).
+    const double ex = b1.first - b0.first, ey = b1.second - b0.second, length = std::hypot(ex, ey);
+    const double ux = ex / length, uy = ey / length;
+    const double along = uniform(0.1, 0.9);
+    const Xy p{b0.first + along * ex, b0.second + along * ey};
+    double nx = uy, ny = -ux;  // outward: away from b2
+    if ((b2.first - p.first) * nx + (b2.second - p.second) * ny > 0) nx = -nx, ny = -ny;
+    const double d = 10 * std::pow(10.0, uniform(-16, -6)) * (uniform(0, 1) < 0.5 ? 1 : -1);
+    const Xy tip{p.first + nx * d, p.second + ny * d};
+    // Into b, between the edge's two directions.
+    const double turn = uniform(0.05, 3.09);
+    const double dx = std::cos(turn) * ux - std::sin(turn) * nx, dy = std::cos(turn) * uy - std::sin(turn) * ny;
+    const double apex = std::pow(10.0, uniform(-9, -4));
+    const auto side = [&](double length_, double angle) {
+      return Xy{tip.first + length_ * (std::cos(angle) * dx - std::sin(angle) * dy),
+                tip.second + length_ * (std::sin(angle) * dx + std::cos(angle) * dy)};
+    };
+    const Xy q1 = side(uniform(0.5, 5), apex / 2), q2 = side(uniform(0.5, 5), -apex / 2);
+    const Shared a = Testing::polygon(triangle(tip, q1, q2)), b = Testing::polygon(triangle(b0, b1, b2));
+    const Geos_geometry ga = geos_.convert(*a), gb = geos_.convert(*b);
+    if (!geos_.is_valid(ga.get()) || !geos_.is_valid(gb.get())) return false;
+    Envelope_2D extent, eb;
+    a->query_envelope(extent);
+    b->query_envelope(eb);
+    extent.merge(eb);
+    const double t = Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false);
+    const bool decided_by_geometry = std::fabs(d) > 4 * t;
+    const std::string where = "trial " + std::to_string(trial) + ", the tip " + oracle_number(d / t) +
+                              " tolerances beyond\n  a = " + geos_.exact_wkt(ga.get()) +
+                              "\n  b = " + geos_.exact_wkt(gb.get());
+    try {
+      for (int way = 0; way < 2; ++way) {
+        Geometry& x = way ? *b : *a;
+        Geometry& y = way ? *a : *b;
+        const GEOSGeometry* gx = way ? gb.get() : ga.get();
+        const GEOSGeometry* gy = way ? ga.get() : gb.get();
+        const std::string order = way ? " (b, a)" : " (a, b)";
+        const std::string matrix = Testing::engine_matrix(x, y);
+        const auto held = [&](const std::string& how) {
+          for (const Testing::Predicate_pair& pr : predicates_) {
+            const bool answer = pr.op->execute(x, y, nullptr, nullptr);
+            if (answer != Testing::predicate_of_matrix(pr.name, matrix, 2, 2))
+              fault(how + pr.name + order + " against relate",
+                    where + "\n  the engine " + (answer ? "true" : "false") + ", its matrix " + matrix);
+            if (how.empty() && decided_by_geometry && answer != (pr.geos(geos_.context(), gx, gy) == 1))
+              fault(pr.name + order + " against GEOS", where + "\n  the engine " + (answer ? "true" : "false") +
+                                                           ", its matrix " + matrix + ", GEOS " + geos_.relate(x, y));
+          }
+        };
+        held("");
+        if (trial % 2 == 1) {
+          const auto degree = static_cast<Geometry_acceleration_degree>(trial / 2 % 3);
+          Operator_intersects::local()->accelerate_geometry(trial / 6 % 2 ? x : y, nullptr, degree);
+          held("accelerated ");
+          Operator::deaccelerate_geometry(x);
+          Operator::deaccelerate_geometry(y);
+        }
+      }
+    } catch (const std::exception& e) {
+      fault("a relation throws", where + "\n  " + e.what());
+    }
+    return true;
+  }
+
+  void fault(const std::string& kind, const std::string& details) { faults_[kind].push_back(details); }
+
+  std::mt19937 rng_;
+  Geos_oracle geos_;
+  std::vector<Testing::Predicate_pair> predicates_;
+  std::map<std::string, std::vector<std::string>> faults_;
+};
+
+TEST_F(Needle_pairs_oracle, needles_near_0) { run(155001, 0); }
+
+TEST_F(Needle_pairs_oracle, needles_near_1e5) { run(155002, 1e5); }
+
+TEST_F(Needle_pairs_oracle, needles_near_1e6) { run(155003, 1e6); }
 
 constexpr int oracle_ci_pairs = 4300;
 constexpr int oracle_reading_ci_pairs = 4000;

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,7 +56,9 @@ class Relation_oracle : public ::testing::Test {
     return noded;
   }
 
-  void check_pair(const Geometry& a, const Geometry& b, const std::string& context) {
+  // The predicates against GEOS's and, with `matrix`, relate against GEOS's
+  // matrix.
+  void check_pair(const Geometry& a, const Geometry& b, const std::string& context, bool matrix = true) {
     const auto ga = oracle_form(a), gb = oracle_form(b);
     const std::string where =
         context + "\n  a = " + geos_.wkt(geos_.convert(a).get()) + "\n  b = " + geos_.wkt(geos_.convert(b).get());
@@ -62,11 +66,38 @@ class Relation_oracle : public ::testing::Test {
       const bool expected = p.geos(geos_.context(), ga.get(), gb.get()) == 1;
       EXPECT_EQ(expected, p.op->execute(a, b, nullptr, nullptr)) << p.name << where;
     }
+    if (!matrix) return;
     char* relate = GEOSRelate_r(geos_.context(), ga.get(), gb.get());
-    const std::string matrix(relate);
+    const std::string geos_matrix(relate);
     GEOSFree_r(geos_.context(), relate);
-    EXPECT_TRUE(Operator_relate::local()->execute(a, b, nullptr, matrix, nullptr))
-        << "relate " << matrix << ", the engine's " << engine_matrix(a, b) << where;
+    EXPECT_TRUE(Operator_relate::local()->execute(a, b, nullptr, geos_matrix, nullptr))
+        << "relate " << geos_matrix << ", the engine's " << engine_matrix(a, b) << where;
+  }
+
+  // Each predicate of a and b, both ways, with and without the accelerators
+  // it attaches (to a, to b, at each degree), answers as its pattern does on
+  // relate's matrix of the pair. Returns the matrix of (a, b).
+  std::string check_held_to_relate(Geometry& a, Geometry& b, const std::string& context) {
+    std::string matrix_ab;
+    for (int way = 0; way < 2; ++way) {
+      Geometry& x = way ? b : a;
+      Geometry& y = way ? a : b;
+      const std::string matrix = engine_matrix(x, y);
+      if (way == 0) matrix_ab = matrix;
+      const std::string where = context + (way ? " (b, a)" : " (a, b)") + ", the matrix " + matrix;
+      for (int fast = 0; fast < 4; ++fast) {
+        if (fast > 0)
+          Operator_intersects::local()->accelerate_geometry(fast % 2 ? x : y, nullptr,
+                                                            static_cast<Geometry_acceleration_degree>(fast - 1));
+        for (const Testing::Predicate_pair& p : predicates_)
+          EXPECT_EQ(Testing::predicate_of_matrix(p.name, matrix, x.get_dimension(), y.get_dimension()),
+                    p.op->execute(x, y, nullptr, nullptr))
+              << p.name << ", " << where << (fast ? ", accelerated" : "");
+        Operator::deaccelerate_geometry(x);
+        Operator::deaccelerate_geometry(y);
+      }
+    }
+    return matrix_ab;
   }
 
   Geos_oracle geos_;
@@ -186,6 +217,58 @@ TEST_F(Relation_oracle, multipolygons_agree_with_GEOS_part_by_part) {
                 Operator_relate::local()->execute(*a, *b, nullptr, pattern, nullptr))
           << pattern << "\n  a = " << pair[0] << "\n  b = " << pair[1];
   }
+}
+
+// A tip of one triangle thinner than the tolerance beyond or short of an
+// edge of another: crack and cluster merges its two crossings with the
+// edge, and what lies beyond is a part thinner than the tolerance. Relate
+// said the tip lay within the other (2FF10F212), the predicates, through
+// their crossing and box tests, that it did not (GEOS: 212101212). Every
+// predicate answers as relate does with its pattern, on every path: a part
+// thinner than the tolerance beyond the edge is the tip's interior there,
+// of one dimension, and one within the tolerance of the edge lies on it.
+// Beyond the reach of the merges the answers are GEOS's.
+TEST_F(Relation_oracle, a_tip_thinner_than_the_tolerance_answers_as_relate_does_on_every_path) {
+  const auto read = [](const std::string& wkt) {
+    return Operator_import_from_WKT::local()->execute(0, Geometry::Geometry_type(0), wkt, nullptr);
+  };
+  // The pair of geometry_cases.tsv: the tip lies 3.6e-8 beyond b's edge,
+  // where a is 1.6e-14 wide (the tolerance is 2.4e-13).
+  {
+    const auto a = read("POLYGON ((3 2, 0.00000013 2.00000035, 1 2, 3 2))");
+    const auto b = read("POLYGON ((6 1, 2 3, 0.00000007 2.00000028, 6 1))");
+    EXPECT_EQ("2F110F212", check_held_to_relate(*a, *b, "the pair of the cases"));
+    EXPECT_FALSE(Operator_relate::local()->execute(*a, *b, nullptr, "T*F**F***", nullptr));
+    EXPECT_FALSE(Operator_within::local()->execute(*a, *b, nullptr, nullptr));
+    EXPECT_TRUE(Operator_overlaps::local()->execute(*a, *b, nullptr, nullptr));
+    check_pair(*a, *b, "the pair of the cases", false);
+    check_pair(*b, *a, "the pair of the cases, reversed", false);
+  }
+  // A needle 3e-9 wide at its base, its tip at (5, 10 + d) above the top
+  // edge of b (short of it for d < 0): the edge bounds b's box too, so the
+  // box tests answer where the tip reaches far enough. t is the tolerance
+  // (4.7e-13), the merges reach 2.83 t.
+  const auto b = read("POLYGON ((0 0, 0 10, 10 10, 0 0))");
+  const double t = 100 * std::numeric_limits<double>::epsilon() * 21;
+  for (const double k : {-1e4, -3.0, -0.5, 0.5, 1.5, 2.5, 3.5, 10.0, 1e4}) {
+    const double d = k * t;
+    std::ostringstream wkt;
+    wkt.precision(17);
+    wkt << "POLYGON ((5 " << 10 + d << ", 4.1 7 , 4.1 7.000000003, 5 " << 10 + d << "))";
+    const auto a = read(wkt.str());
+    const std::string context = "the tip " + std::to_string(k) + " t above the edge";
+    check_held_to_relate(*a, *b, context);
+    if (std::fabs(k) > 3) {
+      check_pair(*a, *b, context, false);
+      check_pair(*b, *a, context + ", reversed", false);
+    }
+  }
+  // A needle thinner than the tolerance everywhere, inside b: its interior
+  // is one-dimensional, not empty (it was disjoint from b).
+  const auto sliver = read("POLYGON ((1 5, 4 8, 4 8.0000000000001, 1 5))");
+  EXPECT_EQ('1', check_held_to_relate(*sliver, *b, "a sliver inside")[0]);
+  check_pair(*sliver, *b, "a sliver inside", false);
+  check_pair(*b, *sliver, "a sliver inside, reversed", false);
 }
 
 TEST_F(Relation_oracle, random_pairs_agree_with_GEOS) {

@@ -153,6 +153,55 @@ public final class GeometryEngineCoreTest {
       equal("distance to the bow tie at " + m, 0.0, () -> GeometryEngineCore.nativeDistance(tie, sq));
     }
 
+    // A vertex whose x or y is NaN (or infinite): the union gave null, its
+    // refusal reached Java as "internal_error", the relations and distance
+    // answered and the nearest coordinate was NaN, where buffer and simplify
+    // refused it. Every native that takes coordinates raises the one
+    // refusal; and the nearest coordinate, vertex and vertices to a shape
+    // beyond the coordinate limit raise the limit's.
+    final String nanXy = "NAN xy coordinates are not allowed";
+    final byte[] line5 = s(line);
+    for (Object[] bad : new Object[][] {{"x", withVertex(sq, 2, Double.NaN, 10)}, {"y", withVertex(sq, 0, 0, Double.NaN)},
+                                        {"infinite x", withVertex(sq, 1, Double.NEGATIVE_INFINITY, 10)},
+                                        {"line x", withVertex(line5, 1, Double.NaN, 5)}}) {
+      final String what = "a vertex with a NaN " + bad[0];
+      final byte[] g = (byte[]) bad[1];
+      Object[][] natives = {
+        {"intersects", (Runnable) () -> GeometryEngineCore.nativeIntersects(g, sq, 0, null)},
+        {"contains", (Runnable) () -> GeometryEngineCore.nativeContains(sq, g, 0, null)},
+        {"crosses", (Runnable) () -> GeometryEngineCore.nativeCrosses(g, sq, 0, null)},
+        {"touches", (Runnable) () -> GeometryEngineCore.nativeTouches(sq, g, 0, null)},
+        {"within", (Runnable) () -> GeometryEngineCore.nativeWithin(g, sq, 0, null)},
+        {"equals", (Runnable) () -> GeometryEngineCore.nativeEquals(g, sq, 0, null)},
+        {"is simple", (Runnable) () -> GeometryEngineCore.nativeIsSimpleAsFeature(g, 0, null)},
+        {"simplify", (Runnable) () -> GeometryEngineCore.nativeSimplify(g, 0, null)},
+        {"union", (Runnable) () -> GeometryEngineCore.nativeUnion(new byte[][] {sq, g}, 0, null)},
+        {"intersection", (Runnable) () -> GeometryEngineCore.nativeIntersection(sq, g, 0, null)},
+        {"intersection of a list",
+         (Runnable) () -> GeometryEngineCore.nativeIntersection(new byte[][] {g}, sq, 0, null)},
+        {"difference", (Runnable) () -> GeometryEngineCore.nativeDifference(sq, g, 0, null)},
+        {"clip", (Runnable) () -> GeometryEngineCore.nativeClip(g, 0, 0, 5, 5, 0, null)},
+        {"buffer", (Runnable) () -> GeometryEngineCore.nativeBuffer(g, 3857, null, 1)},
+        {"buffers", (Runnable) () -> GeometryEngineCore.nativeBuffer(new byte[][] {sq, g}, 3857, null, new double[] {1}, true)},
+        {"distance", (Runnable) () -> GeometryEngineCore.nativeDistance(sq, g)},
+        {"nearest coordinate", (Runnable) () -> GeometryEngineCore.nativeGetNearestCoordinate(g, 15, 5, false)},
+        {"nearest vertex", (Runnable) () -> GeometryEngineCore.nativeGetNearestVertex(g, 15, 5)},
+        {"nearest vertices", (Runnable) () -> GeometryEngineCore.nativeGetNearestVertices(g, 15, 5, 100, 3)},
+        {"label point", (Runnable) () -> GeometryEngineCore.nativeLablePointForPolygon(g, 0, null)},
+        {"geodesic densify", (Runnable) () -> GeometryEngineCore.nativeGeodesicGeometry(g, 4326, null, 1e5, 0)},
+        {"geodesic offset",
+         (Runnable) () -> GeometryEngineCore.nativeGeodesicOffset(new byte[][] {g}, 4326, null, 1, 0, 0, 0)},
+      };
+      for (Object[] r : natives) raises(r[0] + " of " + what, nanXy, (Runnable) r[1]);
+    }
+    byte[] remote = s("POLYGON ((1e300 0, 1e300 10, 1.0000000000001e300 10, 1e300 0))");
+    raises("nearest coordinate to a shape at 1e300", beyondTheLimit,
+           () -> GeometryEngineCore.nativeGetNearestCoordinate(remote, 0, 0, false));
+    raises("nearest vertex to a shape at 1e300", beyondTheLimit,
+           () -> GeometryEngineCore.nativeGetNearestVertex(remote, 0, 0));
+    raises("nearest vertices to a shape at 1e300", beyondTheLimit,
+           () -> GeometryEngineCore.nativeGetNearestVertices(remote, 0, 0, 1e301, 2));
+
     // Overlay.
     byte[] shifted = s("POLYGON ((5 0, 15 0, 15 10, 5 10, 5 0))");
     equal("union of one", w(sq), () -> w(GeometryEngineCore.nativeUnion(new byte[][] {sq}, 0, null)));
@@ -205,6 +254,20 @@ public final class GeometryEngineCoreTest {
            () -> GeometryEngineCore.nativeGetNearestVertex(sq, Double.NaN, 0));
     equal("label point", new double[] {5, 5}, () -> GeometryEngineCore.nativeLablePointForPolygon(sq, 0, null));
     finish();
+  }
+
+  /**
+   * A copy of a polygon or polyline shape buffer (type, box, part and point
+   * counts, part starts, then x and y of each point, little-endian) with
+   * point i moved to (x, y).
+   */
+  static byte[] withVertex(byte[] shape, int i, double x, double y) {
+    byte[] copy = shape.clone();
+    java.nio.ByteBuffer b = java.nio.ByteBuffer.wrap(copy).order(java.nio.ByteOrder.LITTLE_ENDIAN);
+    int at = 44 + 4 * b.getInt(36) + 16 * i;
+    b.putDouble(at, x);
+    b.putDouble(at + 8, y);
+    return copy;
   }
 
   static String[] wkts(byte[][] shapes) {
