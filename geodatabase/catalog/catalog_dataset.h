@@ -121,7 +121,8 @@ class Catalog_dataset : public Catalog_dataset_base {
   /// the origin of; 35 when absent. Relationship rows stay.
   void delete_item(const Catalog_item_reference& reference) override;
   /// Raises the catalog write counter of the table in
-  /// GDB_tables_last_modified.
+  /// GDB_tables_last_modified (and the database's own count of catalog
+  /// writes, Database::catalog_written_).
   void touch_gdb_table(const std::string& table);
 
   // Relationships (origin and destination as references).
@@ -166,6 +167,12 @@ class Catalog_dataset : public Catalog_dataset_base {
   /// The catalog's copy of the replica definition, read first when needed;
   /// null when the catalog holds none. Valid until the next update.
   std::shared_ptr<const Sync_replica_definition> get_cached_replica_definition_();
+  /// Drops the copy and what the last look found: after a rollback the file
+  /// may hold another replica, or none.
+  void forget_replica_() {
+    replica_definition_.reset();
+    replica_absent_ = false;
+  }
 
  private:
   std::shared_ptr<Database> database_() const;

@@ -290,7 +290,9 @@ std::vector<std::string> Catalog_dataset::list(const Item_type& type) {
 }
 
 void Catalog_dataset::touch_gdb_table(const std::string& table) {
-  Command touch = database_()->create_command(
+  const std::shared_ptr<Database> database = database_();
+  database->catalog_written_();
+  Command touch = database->create_command(
       "update gdb_tables_last_modified set last_modified_count = last_modified_count + 1 where table_name = ?1");
   touch.bind(1, table);
   touch.execute();
@@ -306,6 +308,7 @@ bool update_definition(std::shared_ptr<Database>& database, const Item_definitio
   update.bind(1, document_of_(definition));
   update.bind(2, guid);
   update.bind(3, catalog_item_name(type, quote_only_if_required(definition.get_name())));
+  database->catalog_written_();
   update.execute();
   return database->get_rows_affected_by_last_command_() > 0;
 }

@@ -8,6 +8,7 @@
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
 #include "geodatabase/schema/item_types.h"
+#include "geodatabase/schema/spatial_ref.h"
 #include "geodatabase/schema/sync_replica_definition.h"
 #include "geodatabase/storage/database.h"
 
@@ -39,7 +40,7 @@ bool Catalog_dataset::get_replica_definition(Sync_replica_definition& definition
   }
   if (replica_absent_) return false;
   auto database = database_();
-  Cursor cursor = database->query("SELECT ObjectID, Definition FROM GDB_Items WHERE Type = ?");
+  Cursor cursor = database->query("SELECT ObjectID, Name, Definition FROM GDB_Items WHERE Type = ?");
   // Asked before every change-tracked edit of a database without a replica:
   // it lets the edits' object-id counter raises stay held back.
   cursor.get_command_().set_leaves_id_counters();
@@ -50,7 +51,13 @@ bool Catalog_dataset::get_replica_definition(Sync_replica_definition& definition
   }
   const long long id = cursor["ObjectID"];
   Byte_vector document = cursor["Definition"];
-  Item_record(Item_type::sync_replica, std::move(document), id).get_item_definition(definition);
+  try {
+    Item_record(Item_type::sync_replica, std::move(document), id).get_item_definition(definition);
+  } catch (const Unreadable_spatial_reference& unreadable) {
+    // The replica geometry's reference, a text without its ids.
+    throw unreadable.naming("Replica", cursor["Name"].is_null() ? std::string() : unquote_name(cursor["Name"]),
+                            database->get_file());
+  }
   replica_definition_ = std::make_shared<Sync_replica_definition>(definition);
   return true;
 }

@@ -158,6 +158,11 @@ geodatabase_error corrupt_value_error(const std::string& what, const std::string
   return geodatabase_error(database_corrupt, text_naming_file(std::move(text), file));
 }
 
+geodatabase_error item_gone_error(const char* kind, const char* label, const std::string& name, bool deleted) {
+  return geodatabase_error(item_not_found, std::string("The ") + kind + (deleted ? " was deleted. " : " was closed. ") +
+                                               label + ": " + name);
+}
+
 exceptions_geodatabase translate(int r) {
   if (r >= 1 && r <= 6) return static_cast<exceptions_geodatabase>(r - 1);
   if (r == 7) throw std::bad_alloc();

@@ -184,6 +184,12 @@ std::string text_naming_file(std::string text, const std::string& file);
 geodatabase_error corrupt_value_error(const std::string& what, const std::string& table, const long long* object_id,
                                       const std::string& field, const std::string& file);
 
+/// The refusal of a call on an open item (a table, a relationship class)
+/// that its holder keeps after the item was deleted from the file, or closed:
+/// item_not_found with "The <kind> was deleted. <Label>: <name>" ("closed"
+/// for a closed one), e.g. "The table was deleted. Table: Parcels".
+geodatabase_error item_gone_error(const char* kind, const char* label, const std::string& name, bool deleted);
+
 /// The geodatabase code of a primary SQLite result code: 1..6 → 0..5,
 /// 8..18 → 6..16, 19..26 → 18..25, everything else (success, row, done,
 /// negative and extended codes) → 77. Out of memory (7) throws

@@ -7,6 +7,7 @@
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
 #include "geodatabase/network/network_file_error.h"
+#include "geodatabase/schema/spatial_ref.h"
 #include "geodatabase/storage/database.h"
 
 namespace Kaldo_pelltide {
@@ -35,12 +36,16 @@ bool Transportation_network_schema::exists(std::shared_ptr<Database>& db, const 
 Transportation_network_definition Transportation_network_schema::describe(std::shared_ptr<Database>& db,
                                                                           const std::string& name) {
   Transportation_network_definition definition;
-  // A stored definition that does not read names its network.
-  run_naming_failures(name, [&] {
-    db->get_catalog_dataset_()
-        ->get_item_definition(transportation_network_schema_reference(name))
-        .get_item_definition(definition);
-  });
+  try {
+    // A stored definition that does not read names its network.
+    run_naming_failures(name, [&] {
+      db->get_catalog_dataset_()
+          ->get_item_definition(transportation_network_schema_reference(name))
+          .get_item_definition(definition);
+    });
+  } catch (const Unreadable_spatial_reference& unreadable) {
+    throw unreadable.naming("Network dataset", name, db->get_file());
+  }
   return definition;
 }
 

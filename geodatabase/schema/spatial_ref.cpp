@@ -1,5 +1,7 @@
 #include "geodatabase/schema/spatial_ref.h"
 
+#include <stdexcept>
+
 #include "geodatabase/storage/binding.h"
 #include "geodatabase/storage/database.h"
 #include "geometry/spatial_reference/spatial_reference.h"
@@ -35,7 +37,24 @@ void bind_definition_(Statement& s, const Spatial_ref& r) {
 
 }  // namespace
 
+Unreadable_spatial_reference::Unreadable_spatial_reference(const std::string& reason)
+    : geodatabase_error(database_corrupt, "The spatial reference does not read (" + reason + ").") {}
+
+geodatabase_error Unreadable_spatial_reference::naming(const char* label, const std::string& item,
+                                                       const std::string& file) const {
+  return geodatabase_error(database_corrupt,
+                           text_naming_file(get_additional_information() + " " + label + ": " + item, file));
+}
+
 std::shared_ptr<Spatial_ref> Spatial_ref::init() { return std::make_shared<Spatial_ref>(); }
+
+std::shared_ptr<Geometry::Spatial_reference> Spatial_ref::read_text_(const std::string& text) {
+  try {
+    return Geometry::Spatial_reference::create(text);
+  } catch (const std::invalid_argument& e) {
+    throw Unreadable_spatial_reference(e.what());
+  }
+}
 
 std::shared_ptr<Spatial_ref> Spatial_ref::create(int wkid) {
   const auto reference = Geometry::Spatial_reference::create(wkid);
@@ -90,7 +109,7 @@ Geometry::Spatial_reference_precision_descriptor Spatial_ref::get_precision() co
 
 std::shared_ptr<Geometry::Spatial_reference> Spatial_ref::get_spatial_ref() const {
   if (!spatial_reference_) {
-    const auto reference = Geometry::Spatial_reference::create(coordsys_);
+    const auto reference = read_text_(coordsys_);
     spatial_reference_ = Geometry::Spatial_reference::create_with_new_precision(*reference, get_precision());
   }
   return spatial_reference_;

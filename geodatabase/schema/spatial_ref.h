@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "geodatabase/core/geodatabase_error.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/spatial_reference/spatial_reference_precision_descriptor.h"
 
@@ -22,6 +23,18 @@ namespace Geodatabase {
 class Database;
 class Xml_reader;
 class Xml_writer;
+
+/// A stored spatial reference text that does not read: the file's corrupt
+/// data, code 9 with "The spatial reference does not read (<the parser's
+/// reason>).". A reader that knows whose record it is catches it and throws
+/// naming() instead.
+class Unreadable_spatial_reference : public geodatabase_error {
+ public:
+  explicit Unreadable_spatial_reference(const std::string& reason);
+  /// The refusal naming the item: "The spatial reference does not read
+  /// (<reason>). <label>: <item> (file: <file>)".
+  geodatabase_error naming(const char* label, const std::string& item, const std::string& file) const;
+};
 
 class Spatial_ref {
  public:
@@ -63,7 +76,7 @@ class Spatial_ref {
   Geometry::Spatial_reference_precision_descriptor get_precision() const;
   /// The reference of the text with the record's precision, made on the
   /// first call and kept (later changes of the record do not rebuild it).
-  /// An unreadable text throws as Geometry::Spatial_reference::create does.
+  /// A text that does not read throws Unreadable_spatial_reference.
   std::shared_ptr<Geometry::Spatial_reference> get_spatial_ref() const;
 
   /// Takes the srid of the table's row in gdb_layers and, when the spatial
@@ -91,11 +104,15 @@ class Spatial_ref {
   void write_spatial_ref_(Xml_writer& writer) const;
   /// Reads the SpatialReference element the reader stands on (ids from the
   /// text when it has no WKID) and returns the reader to it; mismatches
-  /// throw 28, an unreadable text without WKID as Spatial_reference::create.
+  /// throw 28, a text without WKID that does not read
+  /// Unreadable_spatial_reference.
   void read_spatial_ref_(Xml_reader& reader);
 
  private:
   bool find_srid_(Database& database);
+  // The reference of a stored text; one that does not read throws
+  // Unreadable_spatial_reference.
+  static std::shared_ptr<Geometry::Spatial_reference> read_text_(const std::string& text);
 
   int wkid_ = 0;
   std::string coordsys_;

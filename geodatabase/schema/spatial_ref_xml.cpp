@@ -118,7 +118,7 @@ void Spatial_ref::read_spatial_ref_(Xml_reader& r) {
   } else if (!coordsys_.empty()) {
     // Without ids the text names the system; an empty record (what an
     // unset spatial reference writes) has none and keeps its ids at 0.
-    const auto reference = Geometry::Spatial_reference::create(coordsys_);
+    const auto reference = read_text_(coordsys_);
     wkid_ = srid_ = reference->get_ID();
     latest_wkid_ = reference->get_latest_ID();
     if (reference->has_vertical_coordinate_system()) {

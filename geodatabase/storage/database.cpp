@@ -64,7 +64,7 @@ std::unique_ptr<Transaction> Database::create_transaction() {
 }
 
 void Database::transaction_starting_(Transaction* transaction, bool outermost) {
-  open_transactions_.insert(transaction);
+  open_transactions_.emplace(transaction, catalog_writes_);
   if (outermost || !transaction_open_) {
     connection_->set_transaction_time(Common::Date_time::now());
     transaction_open_ = true;
@@ -80,13 +80,20 @@ void Database::transaction_aborting_(Transaction* transaction, bool outermost) {
 }
 
 void Database::transaction_ended_(Transaction* transaction, bool outermost, bool committed) {
-  open_transactions_.erase(transaction);
-  if (!outermost) return;
-  transaction_open_ = false;
-  connection_->clear_transaction_time(committed);
-  // The savepoints of the transactions still registered are gone with it.
-  for (Transaction* open : open_transactions_) open->outer_transaction_ended();
-  open_transactions_.clear();
+  const auto found = open_transactions_.find(transaction);
+  // Open items may hold what the rolled-back statements wrote of the
+  // catalog; without such writes they hold what the file does.
+  const bool catalog_rolled_back =
+      !committed && (found == open_transactions_.end() || found->second != catalog_writes_);
+  if (found != open_transactions_.end()) open_transactions_.erase(found);
+  if (outermost) {
+    transaction_open_ = false;
+    connection_->clear_transaction_time(committed);
+    // The savepoints of the transactions still registered are gone with it.
+    for (const auto& open : open_transactions_) open.first->outer_transaction_ended();
+    open_transactions_.clear();
+  }
+  if (catalog_rolled_back) follow_rollback_();
 }
 
 void Database::add_item_cache_(Item_type type, std::unique_ptr<Item_cache> cache) {

@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -117,6 +116,18 @@ class Database : public std::enable_shared_from_this<Database> {
   void transaction_committing_(Transaction* transaction, bool outermost);
   void transaction_aborting_(Transaction* transaction, bool outermost);
   void transaction_destroyed_(Transaction* transaction) { open_transactions_.erase(transaction); }
+  /// Counts a write of the catalog's item tables (Catalog_dataset's every
+  /// write calls it), so that a rollback knows whether it took any back.
+  void catalog_written_() { ++catalog_writes_; }
+  /// After a rollback (of a transaction or a savepoint) that took back
+  /// writes of the catalog (called then by the transactions): the open tables
+  /// and relationship classes take what the file holds again (an item whose
+  /// creation was rolled back is closed as deleted, one whose deletion was
+  /// rolled back opens again, definitions and attachment managers as a new
+  /// open would read them; an item the file cannot tell about now stays as
+  /// it was), and the catalog's copy of the replica is read again when next
+  /// needed. Never throws (tables/database_tables.cpp).
+  void follow_rollback_() noexcept;
 
   // Catalog and item caches.
   Catalog_dataset* get_catalog_dataset_() { return catalog_.get(); }
@@ -352,7 +363,9 @@ class Database : public std::enable_shared_from_this<Database> {
   std::shared_ptr<Guid_generator> guid_generator_;
   std::string editor_tracking_name_;
   bool transaction_open_ = false;
-  std::unordered_set<Transaction*> open_transactions_;
+  // The started transactions, each with catalog_writes_ at its start.
+  std::unordered_map<Transaction*, std::uint64_t> open_transactions_;
+  std::uint64_t catalog_writes_ = 0;
   boost::optional<bool> has_local_replica_;
   // Set by tests only.
   std::function<long long()> upload_clock_;

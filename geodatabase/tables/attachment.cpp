@@ -52,9 +52,9 @@ Row_map attachment_row_(const Attachment& attachment) {
   return row;
 }
 
-// The open table, if any, takes the attachment setting as a reopen would
-// describe it: it makes or drops its manager.
-void tell_open_table_(Database& database, const std::string& name, bool enabled) {
+}  // namespace
+
+void Attachment_manager::tell_open_table_(Database& database, const std::string& name, bool enabled) {
   std::shared_ptr<Table> open = get_cache<Table, Item_type::table>(database).find(name);
   if (!open || !open->get_database_() || open->describe().get_attachments_enabled() == enabled) return;
   Table_definition definition = open->describe();
@@ -65,8 +65,6 @@ void tell_open_table_(Database& database, const std::string& name, bool enabled)
   }
   open->update_definition_(definition, false);
 }
-
-}  // namespace
 
 std::string attach_table_name(const std::string& name) { return suffixed_(name, "__ATTACH"); }
 

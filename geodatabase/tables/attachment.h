@@ -113,6 +113,10 @@ class Attachment_manager : public std::enable_shared_from_this<Attachment_manage
   void disable_attachments();
   /// The same without telling the open table: for the schema operations.
   void delete_attachment_items_();
+  /// The open table of the name, if any, takes the attachment setting as a
+  /// reopen would describe it: it makes or drops its manager (for the
+  /// schema operations that make or delete the attachment items).
+  static void tell_open_table_(Database& database, const std::string& table, bool enabled);
   /// Switches change tracking of the attachment table.
   void set_change_tracked(bool change_tracked);
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/schema/table_definition.h"
 #include "geodatabase/tables/table.h"
 
@@ -10,6 +11,10 @@ namespace Geodatabase {
 
 Relationship_class::Relationship_class(std::shared_ptr<Database> database, Relationship_class_definition&& definition)
     : definition_(std::move(definition)), database_(std::move(database)) {
+  read_table_fields_();
+}
+
+void Relationship_class::read_table_fields_() {
   const Table_definition origin = database_->describe<Table>(definition_.get_origin_table());
   const Table_definition destination = database_->describe<Table>(definition_.get_destination_table());
   origin_oid_field_ = origin.get_field_name(Value_type::object_id);
@@ -25,6 +30,10 @@ void Relationship_class::update_definition_(const Relationship_class_definition&
   // The assignment keeps the target's change tracking; an open class whose
   // table became tracked must write through its edit view from now on.
   definition_.set_change_tracked(definition.get_change_tracked());
+}
+
+void Relationship_class::refuse_closed_() const {
+  throw item_gone_error("relationship class", "Relationship class", definition_.get_name(), deleted_);
 }
 
 void Relationship_class::update_ids_(const std::string& table, const std::string& oid_field,

@@ -4,7 +4,9 @@
 // database's Cache<Relationship_class> knows it by a weak reference. It
 // holds the class definition, the id and shape field names of both tables
 // and its database (empty once closed), and relates, unrelates and finds
-// related rows. One thread at a time, with its database.
+// related rows. Once closed (the class or one of its tables deleted, its
+// creation rolled back), relating, unrelating and finding related rows
+// refuse with 35 naming the class. One thread at a time, with its database.
 #pragma once
 
 #include <boost/optional.hpp>
@@ -39,8 +41,26 @@ class Relationship_class : public Item {
   Item_type get_item_type() const override { return Item_type::relationship_class; }
   const Relationship_class_definition& describe() const { return definition_; }
 
-  /// Empties the database reference; the object stays for its holders.
+  /// Empties the database reference; the object stays for its holders,
+  /// whose calls that reach the file refuse: 35, "The relationship class was
+  /// closed. Relationship class: <name>".
   void close_() { database_.reset(); }
+  /// The same for a class whose item is gone from the file: "… was deleted.
+  /// …".
+  void close_deleted_() {
+    deleted_ = true;
+    close_();
+  }
+  bool is_deleted_() const { return deleted_; }
+  /// Open again over the database, for a class whose deletion was rolled
+  /// back (Database::follow_rollback_).
+  void reopen_(std::shared_ptr<Database> database) {
+    database_ = std::move(database);
+    deleted_ = false;
+  }
+  /// Reads the object-id, global-id and shape field names of the origin,
+  /// then the destination table, as the constructor does.
+  void read_table_fields_();
   /// The held definition becomes a copy of `definition`, its change
   /// tracking included; the flag is not used.
   void update_definition_(const Relationship_class_definition& definition, bool);
@@ -95,6 +115,11 @@ class Relationship_class : public Item {
   bool destination_change_tracked_();
   std::string origin_key_query_() const;
   std::string destination_key_query_() const;
+  // Where every call that reaches the file starts: a closed class refuses.
+  void require_open_() const {
+    if (!database_) refuse_closed_();
+  }
+  [[noreturn]] void refuse_closed_() const;
 
   // Members in the order of the data model. Replaced by update_definition_:
   // definition_; by update_ids_: the id names of one side. Emptied by
@@ -107,6 +132,8 @@ class Relationship_class : public Item {
   std::string destination_global_id_field_;
   std::string destination_shape_field_;
   std::shared_ptr<Database> database_;
+  // Set by close_deleted_: the refusal says deleted, not closed.
+  bool deleted_ = false;
 };
 
 /// The expression that turns a row's object id (its one "?") into its key

@@ -12,6 +12,7 @@
 #include "geodatabase/schema/table_definition.h"
 #include "geodatabase/storage/rowid_generators.h"
 #include "geodatabase/storage/transaction.h"
+#include "geodatabase/tables/attachment.h"
 #include "geodatabase/tables/table.h"
 
 namespace Kaldo_pelltide {
@@ -266,13 +267,19 @@ void Relationship_class_schema::update(std::shared_ptr<Database>& db, Relationsh
 
 void Relationship_class_schema::delete_item(std::shared_ptr<Database>& db, const std::string& name) {
   Cache<Relationship_class>& cache = get_cache<Relationship_class, Item_type::relationship_class>(*db);
-  if (auto open = cache.find(name)) open->close_();
   const Relationship_class_definition stored = describe(db, name);
+  auto open = cache.find(name);
+  if (open && open->get_database_()) open->close_deleted_();
   if (stored.requires_table_()) {
     drop_table_basic(db, name);
     cache.remove(name);
   }
   db->get_catalog_dataset_()->delete_item(class_reference_(name));
+  // The open table whose attachments these were has them no longer, as
+  // after a disabling: a later enabling gives it a new manager.
+  if (stored.get_is_attachment_relationship()) {
+    Attachment_manager::tell_open_table_(*db, stored.get_origin_table(), false);
+  }
 }
 
 void Relationship_class_schema::close(const std::shared_ptr<Relationship_class>& relationship_class) {

@@ -65,8 +65,10 @@ class Relationship_class_schema {
   /// renamed or change tracking switched; the catalog item follows, and so
   /// does an open class. No transaction of its own. 35 when not stored.
   static void update(std::shared_ptr<Database>& db, Relationship_class_definition& definition);
-  /// Closes an open class of the name, drops its relationship table and
-  /// deletes its catalog item. No transaction of its own. 35 when absent.
+  /// Closes an open class of the name as deleted, drops its relationship
+  /// table and deletes its catalog item; an attachment relationship's open
+  /// origin table then has attachments disabled and no manager. No
+  /// transaction of its own. 35 when absent (an open class stays open).
   static void delete_item(std::shared_ptr<Database>& db, const std::string& name);
   /// Closes the class (a null pointer does nothing).
   static void close(const std::shared_ptr<Relationship_class>& relationship_class);

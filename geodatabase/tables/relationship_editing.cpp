@@ -92,6 +92,7 @@ std::string Relationship_class::destination_key_query_() const {
 }
 
 void Relationship_class::create_relationship(const long long& origin_id, const long long& destination_id) {
+  require_open_();
   const std::string origin_key = origin_key_query_();
   auto transaction = database_->create_transaction();
   transaction->start();
@@ -113,6 +114,7 @@ void Relationship_class::create_relationship(const long long& origin_id, const l
 
 void Relationship_class::create_relationship(const long long& origin_id, const long long& destination_id,
                                              const Row_map& attributes) {
+  require_open_();
   const std::string origin_key = origin_key_query_();
   const std::string destination_key = destination_key_query_();
   enforce_cardinality(database_, definition_, origin_key, origin_id);
@@ -170,6 +172,7 @@ void Relationship_class::create_relationship(const long long& origin_id, const l
 
 void Relationship_class::update_attributes(const long long& origin_id, const long long& destination_id,
                                            const Row_map& attributes) {
+  require_open_();
   // Nothing to set: no statement (one without assignments does not parse).
   if (attributes.empty()) return;
   std::string sql = "update " + relationship_table_() + " set ";
@@ -190,6 +193,7 @@ void Relationship_class::update_attributes(const long long& origin_id, const lon
 }
 
 void Relationship_class::delete_relationship(const long long& origin_id, const long long& destination_id) {
+  require_open_();
   if (definition_.requires_table_()) {
     Command remove = database_->create_command(
         "delete from " + relationship_table_() + " where " + quote_name(definition_.get_origin_foreign_key()) +
@@ -210,6 +214,7 @@ void Relationship_class::delete_relationship(const long long& origin_id, const l
 
 Cursor Relationship_class::get_related(const std::string& table_name, std::vector<long long>& ids,
                                        boost::optional<const Query_filter&> filter) {
+  require_open_();
   const std::string& origin_name = definition_.get_origin_table();
   const std::string& destination_name = definition_.get_destination_table();
   const std::string origin = quote_name(origin_name);
@@ -299,17 +304,20 @@ Cursor Relationship_class::get_related(const std::string& table_name, std::vecto
 
 Cursor Relationship_class::get_related(const std::string& table, std::vector<long long>& ids,
                                        const Query_filter* filter) {
+  require_open_();
   if (filter == nullptr) return get_related(table, ids, boost::optional<const Query_filter&>());
   return get_related(table, ids, boost::optional<const Query_filter&>(*filter));
 }
 
 Cursor Relationship_class::get_related(const std::shared_ptr<Table>& table, std::vector<long long>& ids,
                                        const Query_filter* filter) {
+  require_open_();
   return get_related(table->describe().get_name(), ids, filter);
 }
 
 Cursor Relationship_class::get_related(const std::shared_ptr<Table>& table, std::vector<long long>& ids,
                                        boost::optional<const Query_filter&> filter) {
+  require_open_();
   return get_related(table->describe().get_name(), ids, filter);
 }
 

@@ -3,6 +3,7 @@
 #include "common/json_iterator.h"
 #include "geodatabase/catalog/catalog_dataset.h"
 #include "geodatabase/core/change_tracking_names.h"
+#include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/ddl/change_tracking.h"
 #include "geodatabase/schema/index_definition.h"
 #include "geodatabase/schema/relationship_class_definition.h"
@@ -30,6 +31,7 @@ Table::Table(std::shared_ptr<Database> database, Table_definition&& definition)
 Table::~Table() = default;
 
 long long Table::get_row_count() {
+  require_open_();
   const std::string source =
       definition_.get_change_tracked() ? get_table_view(database_, definition_.get_name()) : definition_.get_name();
   Cursor count = database_->query("select count(*) from " + quote_name(source));
@@ -53,6 +55,7 @@ std::string Table::get_attachment_table_name() const {
 }
 
 void Table::truncate_table() {
+  require_open_();
   database_->execute_sql_("delete from " + quote_name(definition_.get_name()));
   if (attachment_manager_) attachment_manager_->truncate_table();
   // The relationship classes are collected first: truncating one opens its
@@ -67,7 +70,10 @@ void Table::truncate_table() {
   for (const std::string& name : relationship_tables) database_->open<Table>(name)->truncate_table();
 }
 
-void Table::editor_tracking_name_changed_() { editor_tracking_name_ = database_->get_editor_tracking_name_(); }
+void Table::editor_tracking_name_changed_() {
+  require_open_();
+  editor_tracking_name_ = database_->get_editor_tracking_name_();
+}
 
 void Table::setup_system_fields_() {
   system_fields_.clear();
@@ -130,6 +136,13 @@ void Table::close_() {
   edit_view_.clear();
   is_edited_command_.reset();
 }
+
+void Table::close_deleted_() {
+  deleted_ = true;
+  close_();
+}
+
+void Table::refuse_closed_() const { throw item_gone_error("table", "Table", definition_.get_name(), deleted_); }
 
 }  // namespace Geodatabase
 }  // namespace Kaldo_pelltide

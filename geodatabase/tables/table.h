@@ -2,7 +2,11 @@
 // item type 2), made only by Details::Table_schema::open and always held by
 // shared pointer; the database's Cache<Table> knows it by a weak reference.
 // It holds its definition, its database (empty once closed) and the caches
-// that editing, change tracking and queries keep. One thread at a time.
+// that editing, change tracking and queries keep. Once closed (its item
+// deleted, its creation rolled back, or Table_schema::close), every call
+// that reads or writes the file refuses with 35 naming the table; what the
+// object holds (describe, get_extent, has_spindex, get_defaults) still
+// answers. One thread at a time.
 #pragma once
 
 #include <boost/optional.hpp>
@@ -273,8 +277,22 @@ class Table : public Item {
   /// Records the ids a synchronisation gave to rows inserted locally:
   /// each old id maps to its new id, a later pair overwriting.
   void row_ids_changed_(const std::vector<std::pair<long long, long long>>& ids);
-  /// Empties the database reference and drops the cached statements.
+  /// Empties the database reference and drops the cached statements; the
+  /// table's calls that reach the file then refuse: 35, "The table was
+  /// closed. Table: <name>".
   void close_();
+  /// The same for a table whose item is gone from the file (deleted, or its
+  /// creation rolled back): "The table was deleted. Table: <name>".
+  void close_deleted_();
+  /// Whether close_deleted_ closed it (and nothing reopened it since).
+  bool is_deleted_() const { return deleted_; }
+  /// Open again over the database: for a table whose deletion was rolled
+  /// back (Database::follow_rollback_, which then gives it the stored
+  /// definition).
+  void reopen_(std::shared_ptr<Database> database) {
+    database_ = std::move(database);
+    deleted_ = false;
+  }
   /// Steps the parser to the end of the object it stands in, skipping the
   /// objects nested in it whole (also those inside arrays); stops at the
   /// end of the text when the object does not close.
@@ -311,6 +329,10 @@ class Table : public Item {
   // spatial reference when given), the global-id, object-id and
   // editor-tracking fields (table_query.cpp).
   void set_column_settings_(Database_command& command, const Query_filter* filter) const;
+  // The geometry field's stored spatial reference record with its reference
+  // built (kept in the record): a text that does not read is the file's
+  // corrupt data naming the table and the field.
+  const std::shared_ptr<Spatial_ref>& spatial_ref_of_(const Field_definition& field) const;
   // Prepares update_command_ for the fields to write (then the edit target),
   // with the edit view's writes unless `through_view` or the view is not
   // the engine's own.
@@ -367,6 +389,15 @@ class Table : public Item {
   // then the spatial index alone answers an id query by envelope.
   boost::optional<bool> id_is_rowid_;
   bool id_is_rowid_alias_(const std::string& oid);
+  // Set by close_deleted_: the refusal says deleted, not closed.
+  bool deleted_ = false;
+  // Where every call that reads or writes the file starts: a closed table
+  // refuses (the check is one test of the database reference; the throw is
+  // out of line).
+  void require_open_() const {
+    if (!database_) refuse_closed_();
+  }
+  [[noreturn]] void refuse_closed_() const;
 };
 
 // Database::open and Database::describe for tables: Table_schema's.

@@ -40,6 +40,7 @@ struct Names_ {
 
 Common::Date_time Table::get_query_moment(Difference_from from,
                                           const boost::optional<Common::Date_time>& moment) const {
+  require_open_();
   if (!definition_.get_change_tracked()) throw geodatabase_error(not_change_tracked);
   const Common::Date_time zero = Common::Date_time::from_unix_milliseconds(0);
   const auto value = static_cast<int>(from);
@@ -53,6 +54,7 @@ Common::Date_time Table::get_query_moment(Difference_from from,
 }
 
 bool Table::has_changes(Difference_from from, const boost::optional<Common::Date_time>& moment) {
+  require_open_();
   const Common::Date_time at = get_query_moment(from, moment);
   for (auto kind : {Difference_cursor::Difference_type::inserted, Difference_cursor::Difference_type::changed,
                     Difference_cursor::Difference_type::deleted}) {
@@ -81,6 +83,7 @@ void Table::base_join_(bool with_base_object_id, std::string& column, std::strin
 
 Difference_cursor Table::get_inserted_rows(Difference_from from, const boost::optional<Common::Date_time>& moment,
                                            bool with_base_object_id) {
+  require_open_();
   const Common::Date_time at = get_query_moment(from, moment);
   const Names_ n(definition_);
   std::string base_column, base_join;
@@ -97,6 +100,7 @@ Difference_cursor Table::get_inserted_rows(Difference_from from, const boost::op
 
 Difference_cursor Table::get_changed_rows(Difference_from from, const boost::optional<Common::Date_time>& moment,
                                           bool with_base_object_id) {
+  require_open_();
   const Common::Date_time at = get_query_moment(from, moment);
   const Names_ n(definition_);
   const std::string old = Change_tracking::GDB_ORIGINAL_QUALIFIER;
@@ -113,6 +117,7 @@ Difference_cursor Table::get_changed_rows(Difference_from from, const boost::opt
 
 Difference_cursor Table::get_deleted_rows(Difference_from from, const boost::optional<Common::Date_time>& moment,
                                           bool with_base_object_id) {
+  require_open_();
   const Common::Date_time at = get_query_moment(from, moment);
   const Names_ n(definition_);
   std::string base_column, base_join;
@@ -136,6 +141,7 @@ long long Table::count_(const std::string& sql, Difference_from from,
 }
 
 long long Table::get_inserted_rows_count(Difference_from from, const boost::optional<Common::Date_time>& moment) {
+  require_open_();
   const Names_ n(definition_);
   return count_("select count(*) from (select " + n.oid + " from " + n.t +
                     " where gdb_from_date > :moment AND gdb_to_date = " + inf_ + " AND " + n.oid + " NOT IN (select " +
@@ -145,6 +151,7 @@ long long Table::get_inserted_rows_count(Difference_from from, const boost::opti
 }
 
 long long Table::get_changed_rows_count(Difference_from from, const boost::optional<Common::Date_time>& moment) {
+  require_open_();
   const Names_ n(definition_);
   return count_("select count(*) from (select " + n.oid + " from " + n.t +
                     " where gdb_from_date <= :moment  AND :moment < gdb_to_date) B JOIN " + n.t + " A ON A." + n.oid +
@@ -153,6 +160,7 @@ long long Table::get_changed_rows_count(Difference_from from, const boost::optio
 }
 
 long long Table::get_deleted_rows_count(Difference_from from, const boost::optional<Common::Date_time>& moment) {
+  require_open_();
   const Names_ n(definition_);
   return count_("select count(*) from " + n.t + " A where " + deleted_version_condition(n.t, n.oid, ":moment"), from,
                 moment);
@@ -161,6 +169,7 @@ long long Table::get_deleted_rows_count(Difference_from from, const boost::optio
 Cursor Table::get_all_edited_rows_(Difference_from from, const boost::optional<Common::Date_time>& moment,
                                    const std::vector<std::string>& columns,
                                    const std::vector<boost::uuids::uuid>& global_ids) {
+  require_open_();
   const Common::Date_time at = get_query_moment(from, moment);
   const std::string ids_table = create_temp_table(database_, global_ids);
   std::string list;
@@ -188,6 +197,7 @@ Cursor Table::get_all_edited_rows_(Difference_from from, const boost::optional<C
 }
 
 bool Table::is_edited(long long oid) {
+  require_open_();
   if (!definition_.get_change_tracked()) return false;
   if (!is_edited_command_) {
     const Names_ n(definition_);
@@ -207,11 +217,13 @@ bool Table::is_edited(long long oid) {
 }
 
 bool Table::is_at_last_upload_() const {
+  require_open_();
   const double last_sync = get_query_moment(Difference_from::last_sync).to_julian_date();
   return std::fabs(Common::Date_time::now().to_julian_date() - last_sync) < at_last_upload_days_;
 }
 
 void Table::use_last_upload_as_transaction_time(bool use) {
+  require_open_();
   use_last_upload_ = use;
   if (use) {
     database_->get_connection_().set_last_upload_time(
@@ -223,6 +235,7 @@ void Table::use_last_upload_as_transaction_time(bool use) {
 
 Difference_cursor Table::get_rows_(const std::vector<Common::Date_time>& parameters, const std::string& sql,
                                    Common::Date_time moment, Difference_cursor::Difference_type type) {
+  require_open_();
   std::unique_ptr<Database_command> command = database_->create_database_command_();
   if (has_spindex()) command->set_spatial_index(definition_.get_spatial_index_name());
   command->set_sql(sql);

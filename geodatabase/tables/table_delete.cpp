@@ -32,6 +32,7 @@ std::string id_list_(const std::vector<long long>& ids) {
 }  // namespace
 
 void Table::delete_rows(const std::vector<long long>& ids) {
+  require_open_();
   if_not_editable_throw(definition_);
   if (ids.empty()) throw geodatabase_error(no_rows_affected);
   // Waiting first lets the edit's own transaction begin past the last upload.
@@ -44,11 +45,13 @@ void Table::delete_rows(const std::vector<long long>& ids) {
 }
 
 void Table::delete_rows_(const std::vector<long long>& ids, bool through_view) {
+  require_open_();
   Cascade_rows_ cascade;
   delete_rows_(ids, through_view, cascade);
 }
 
 void Table::cascade_deletes(const std::vector<long long>& ids, bool through_view) {
+  require_open_();
   Cascade_rows_ cascade;
   cascade_deletes_(ids, through_view, cascade);
 }
@@ -152,6 +155,7 @@ void Table::cascade_deletes_(const std::vector<long long>& ids, bool through_vie
 }
 
 void Table::delete_relationship_table_entries_(const Row_set& row_set) {
+  require_open_();
   database_
       ->create_command("DELETE FROM " + quote_name(row_set.table_name) + " WHERE " + quote_name(row_set.key_field) +
                        " IN (" + id_list_(row_set.ids))
@@ -160,12 +164,14 @@ void Table::delete_relationship_table_entries_(const Row_set& row_set) {
 
 Cursor Table::get_related(const std::string& relationship_class, std::vector<long long>& ids,
                           boost::optional<const Query_filter&> filter) {
+  require_open_();
   return Details::Relationship_class_schema::open(database_, relationship_class)
       ->get_related(definition_.get_name(), ids, filter);
 }
 
 Cursor Table::get_related(long long relationship_id, std::vector<long long>& ids,
                           boost::optional<const Query_filter&> filter) {
+  require_open_();
   if (!service_relationship_ids_) read_service_definition_();
   const auto found = service_relationship_ids_->find(relationship_id);
   if (found == service_relationship_ids_->end()) throw geodatabase_error(item_not_found);
@@ -173,6 +179,7 @@ Cursor Table::get_related(long long relationship_id, std::vector<long long>& ids
 }
 
 std::vector<std::string> Table::get_relationship_classes() {
+  require_open_();
   const Catalog_item_reference reference{Item_type::table, quote_only_if_required(definition_.get_name())};
   std::vector<std::string> names;
   for (const auto& related : database_->get_catalog_dataset_()->get_related_items_origins(reference)) {

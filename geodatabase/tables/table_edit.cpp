@@ -118,7 +118,7 @@ void Table::bind_insert_value_(int index, const Field_definition& field, const R
     case Value_type::xml: command.bind(index, static_cast<std::string>(value)); break;
     case Value_type::blob: command.bind(index, static_cast<Byte_vector>(value)); break;
     case Value_type::geometry:
-      command.set_spatial_ref(field.get_spatial_ref());
+      command.set_spatial_ref(spatial_ref_of_(field));
       command.set_geometry_storage(field.get_geometry_storage());
       shape_envelope = bind_shape_(command, index, field, value);
       break;
@@ -146,6 +146,7 @@ long long Table::next_change_tracked_oid_(bool& counter_read) {
 }
 
 long long Table::insert(const Row_map& row, bool keep_system_values) {
+  require_open_();
   if_not_editable_throw(definition_);
   const std::string target = edit_target_();
   const bool change_tracked = definition_.get_change_tracked();
@@ -291,7 +292,7 @@ void Table::make_update_command_(const std::vector<std::string>& to_write, bool 
     }
     for (const Field_definition& field : definition_.get_fields_()) {
       if (field.get_type() != Value_type::geometry) continue;
-      made->set_spatial_ref(field.get_spatial_ref());
+      made->set_spatial_ref(spatial_ref_of_(field));
       made->set_geometry_storage(field.get_geometry_storage());
     }
     update_command_ = std::move(made);
@@ -302,6 +303,7 @@ void Table::make_update_command_(const std::vector<std::string>& to_write, bool 
 }
 
 void Table::update(long long oid, const Row_map& row) {
+  require_open_();
   if_not_editable_throw(definition_);
   const std::vector<Field_definition>& fields = definition_.get_fields_();
   std::vector<std::string> to_write;

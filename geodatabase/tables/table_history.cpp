@@ -12,6 +12,7 @@ namespace Kaldo_pelltide {
 namespace Geodatabase {
 
 void Table::revert_changes(Difference_from from, boost::optional<Common::Date_time> moment) {
+  require_open_();
   const Common::Date_time at = get_query_moment(from, moment);
   std::unique_ptr<Transaction> transaction;
   if (!database_->in_transaction()) {
@@ -35,6 +36,7 @@ void Table::revert_changes(Difference_from from, boost::optional<Common::Date_ti
 }
 
 void Table::delete_non_edited_rows() {
+  require_open_();
   const std::string infinite = Change_tracking::GDB_INFINITE_DATE;
   Command remove = database_->create_command(
       "delete from " + quote_name(definition_.get_name()) + " where " + Change_tracking::GDB_FROM_DATE +
@@ -46,6 +48,7 @@ void Table::delete_non_edited_rows() {
 }
 
 void Table::trim_history() {
+  require_open_();
   trim_table_history(database_, definition_);
   if (attachment_manager_) attachment_manager_->trim_history();
 }

@@ -3,6 +3,7 @@
 #include "geodatabase/core/sql_names.h"
 #include "geodatabase/ddl/change_tracking.h"
 #include "geodatabase/schema/field_definition.h"
+#include "geodatabase/schema/spatial_ref.h"
 #include "geodatabase/tables/query_filter.h"
 #include "geodatabase/tables/table.h"
 
@@ -10,6 +11,7 @@ namespace Kaldo_pelltide {
 namespace Geodatabase {
 
 Cursor Table::query(const Query_filter& filter) {
+  require_open_();
   // A filter used before on another table must not keep its spatial index
   // or its forced order.
   filter.reset_table_settings_();
@@ -22,6 +24,7 @@ Cursor Table::query(const Query_filter& filter) {
 }
 
 Cursor Table::query_(const Query_filter& filter, const std::string& source, bool id_columns) {
+  require_open_();
   std::unique_ptr<Database_command> command = database_->create_database_command_();
   if (has_spindex()) {
     const std::string index = definition_.get_spatial_index_name();
@@ -71,12 +74,22 @@ bool Table::id_is_rowid_alias_(const std::string& oid) {
   return *id_is_rowid_;
 }
 
+const std::shared_ptr<Spatial_ref>& Table::spatial_ref_of_(const Field_definition& field) const {
+  const std::shared_ptr<Spatial_ref>& record = field.get_spatial_ref();
+  try {
+    if (record) record->get_spatial_ref();
+  } catch (const Unreadable_spatial_reference& unreadable) {
+    throw unreadable.naming("Table", definition_.get_name() + ", field: " + field.get_name(), database_->get_file());
+  }
+  return record;
+}
+
 void Table::set_column_settings_(Database_command& command, const Query_filter* filter) const {
   command.set_source_table(definition_.get_name());
   for (const Field_definition& field : definition_.get_fields_()) {
     switch (field.get_type()) {
       case Value_type::geometry:
-        command.set_spatial_ref(field.get_spatial_ref());
+        command.set_spatial_ref(spatial_ref_of_(field));
         command.set_geometry_storage(field.get_geometry_storage());
         if (filter == nullptr) break;
         if (filter->get_spatial_relation_()) {

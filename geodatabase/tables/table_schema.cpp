@@ -7,6 +7,7 @@
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
 #include "geodatabase/schema/relationship_class_definition.h"
+#include "geodatabase/schema/spatial_ref.h"
 #include "geodatabase/storage/database.h"
 
 namespace Kaldo_pelltide {
@@ -76,9 +77,20 @@ bool Table_schema::exists(std::shared_ptr<Database>& db, const std::string& name
 }
 
 Table_definition Table_schema::describe(std::shared_ptr<Database>& db, const std::string& name) {
-  if (auto table = get_cache<Table, Item_type::table>(*db).get(name).lock()) return table->describe();
-  // A document that is not valid XML, a value that is null: the table's.
-  return run_naming_failures(name, [&] { return describe_stored_(db, name); });
+  // A closed table's definition is not the file's: it may be deleted.
+  if (auto table = get_cache<Table, Item_type::table>(*db).find(name)) {
+    if (table->get_database_()) return table->describe();
+  }
+  return describe_stored(db, name);
+}
+
+Table_definition Table_schema::describe_stored(std::shared_ptr<Database>& db, const std::string& name) {
+  try {
+    // A document that is not valid XML, a value that is null: the table's.
+    return run_naming_failures(name, [&] { return describe_stored_(db, name); });
+  } catch (const Unreadable_spatial_reference& unreadable) {
+    throw unreadable.naming("Table", name, db->get_file());
+  }
 }
 
 std::shared_ptr<Table> Table_schema::open(std::shared_ptr<Database>& db, const std::string& name) {

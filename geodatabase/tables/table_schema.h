@@ -25,11 +25,14 @@ class Table_schema {
   /// Whether the catalog registers the table, or the file has a SQLite
   /// table or view of that name.
   static bool exists(std::shared_ptr<Database>& db, const std::string& name);
-  /// A copy of the table's definition: the open table's, else read from the
-  /// catalog (with its attachment settings from its relationship classes),
-  /// else the physical fields and indexes of an unregistered table. Throws
-  /// 35 with the name when the name is neither registered nor a table.
+  /// A copy of the table's definition: the open table's (not a closed one's),
+  /// else read from the catalog (with its attachment settings from its
+  /// relationship classes), else the physical fields and indexes of an
+  /// unregistered table. Throws 35 with the name when the name is neither
+  /// registered nor a table.
   static Table_definition describe(std::shared_ptr<Database>& db, const std::string& name);
+  /// The same, always read from the file (never an open table's).
+  static Table_definition describe_stored(std::shared_ptr<Database>& db, const std::string& name);
   /// The open table of that name (in any letter case) while someone holds
   /// it, else a new one, described afresh and cached. Failures as describe.
   static std::shared_ptr<Table> open(std::shared_ptr<Database>& db, const std::string& name);
@@ -51,7 +54,8 @@ class Table_schema {
   /// that stays change-tracked), 54 (a dropped relationship key).
   static void update(std::shared_ptr<Database>& db, Table_definition& definition);
   /// Drops the table with its relationship classes and attachment table and
-  /// closes an open table of that name. Throws 41 when it is not editable.
+  /// closes an open table of that name as deleted (its holders' calls that
+  /// reach the file refuse with 35). Throws 41 when it is not editable.
   static void delete_item(std::shared_ptr<Database>& db, const std::string& name);
   /// For an existing name: option 2 gives the open table when its definition
   /// equals the given one, option 1 replaces it; otherwise throws 79.

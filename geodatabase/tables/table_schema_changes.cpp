@@ -94,13 +94,19 @@ void Table_schema::delete_item(std::shared_ptr<Database>& db, const std::string&
   std::string attachment_table;
   std::vector<std::string> classes;
   for_each_class_(catalog, name, [&](Relationship_class_definition& relationship) {
-    if (relationship.get_is_attachment_relationship()) attachment_table = relationship.get_destination_table();
+    // The table's own attachment table; an attachment table deleted itself
+    // is the destination of its class.
+    if (relationship.get_is_attachment_relationship() && !name_equals(name)(relationship.get_destination_table())) {
+      attachment_table = relationship.get_destination_table();
+    }
     classes.push_back(relationship.get_name());
   });
   for (const std::string& relationship : classes) Relationship_class_schema::delete_item(db, relationship);
   if (!attachment_table.empty()) db->delete_item<Table>(attachment_table);
   drop_table_basic(db, name);
-  if (auto table = get_cache<Table, Item_type::table>(*db).find(name)) table->close_();
+  // One its holder closed stays closed, not deleted.
+  auto table = get_cache<Table, Item_type::table>(*db).find(name);
+  if (table && table->get_database_()) table->close_deleted_();
   catalog.delete_item(reference);
 }
 

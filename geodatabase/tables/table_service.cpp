@@ -30,6 +30,7 @@ constexpr Service_source service_layer_info_{
 }  // namespace
 
 void Table::read_service_definition_() {
+  require_open_();
   if (service_relationship_ids_) return;
   const Service_source* source = nullptr;
   if (database_->exists_(Item_type::table, "GDB_ServiceItems")) {
@@ -85,6 +86,7 @@ void Table::read_service_definition_() {
 }
 
 const std::set<std::string, iless>& Table::get_read_only_fields_() {
+  require_open_();
   read_service_definition_();
   return read_only_fields_;
 }

@@ -13,6 +13,7 @@ namespace Kaldo_pelltide {
 namespace Geodatabase {
 
 std::vector<Table::Field_error> Table::validate_(const Row_map& row, bool for_insert) {
+  require_open_();
   using Code = Field_error::Error_code;
   std::vector<Field_error> findings;
   bool has_subtype = false;

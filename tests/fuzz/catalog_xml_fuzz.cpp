@@ -14,10 +14,10 @@
 // has none, a date default that is no double or a marker stamp that is no
 // date, 55 for a nil marker stamp, 77 for an unknown sync direction, 82 or 31 for a name the table cannot
 // have, 87 for a geometry storage other than 1, 92 for a device id that is
-// no hexadecimal text), with the spatial reference factory's
-// std::invalid_argument for an unreadable coordinate system text, or with the
-// foundation's Exception for a date in the calendar gap. Anything else
-// escapes and is a finding.
+// no hexadecimal text, 9 for a coordinate system text without ids that does
+// not read), with the spatial reference factory's std::invalid_argument, or
+// with the foundation's Exception for a date in the calendar gap. Anything
+// else escapes and is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -90,6 +90,7 @@ void refusals_contained(Call&& call) {
   } catch (const gdb::geodatabase_error& e) {
     switch (e.get_error()) {
       case gdb::invalid_xml:
+      case gdb::database_corrupt:
       case gdb::data_type_mismatch:
       case gdb::null_row_value:
       case gdb::invalid_argument:

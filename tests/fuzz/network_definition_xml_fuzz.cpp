@@ -2,9 +2,10 @@
 // are loaded from an exact-size heap copy (no terminator) and read as a
 // "DENetworkDataset" document; what it reads is written back and read
 // again. Refusals are geodatabase_error (28 malformed, 93 an assignment
-// naming what the document lacks) and the spatial reference factory's
-// std::invalid_argument for a coordinate system it cannot build; anything
-// else escaping is a finding.
+// naming what the document lacks, 9 a coordinate system text without ids
+// that does not read) and the spatial reference factory's
+// std::invalid_argument for a code it does not know; anything else escaping
+// is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>

@@ -316,6 +316,20 @@ TEST_F(Transportation_network_open, refused_definitions_and_tables) {
   store(Network_setup());
   std::filesystem::remove(Network_index::base_path(db_->get_file(), name_) + "_schema");
   EXPECT_EQ(error_code_of([&] { create(); }), 97);
+  // The dataset's spatial reference text damaged, its ids gone: read with
+  // the definition, it names the dataset and the file (it threw
+  // std::invalid_argument "unknown wkt").
+  store(Network_setup());
+  definition_.set_spatial_reference_code(3857);
+  create();
+  db_->execute_sql_("UPDATE GDB_Items SET Definition = replace(replace(Definition, 'DATUM[', 'D" +
+                    std::string(8, '\xff') +
+                    "['), '<WKID>3857</WKID><LatestWKID>3857</LatestWKID>', '') WHERE Name = 'main.Streets_ND'");
+  const std::string file = db_->get_file();
+  Database::close(db_);
+  db_ = Database::open_database(file);
+  EXPECT_EQ(error_code_of([&] { Transportation_network_schema::open(db_, name_); }, &text), 9);
+  EXPECT_EQ(text, "The spatial reference does not read (unknown wkt). Network dataset: Streets_ND (file: " + file + ")");
 }
 
 }  // namespace

@@ -91,6 +91,21 @@ TEST_F(Database_sync_test, local_replica_per_layer_keeps_each_tables_last_write)
   EXPECT_EQ(stored_replica().datasets.size(), 2u);
 }
 
+// A local replica made in a transaction that is rolled back is gone for the
+// database too, where its copy of the definition still answered.
+TEST_F(Database_sync_test, local_replica_rolled_back) {
+  add_tracked("Parcels");
+  auto transaction = db_->create_transaction();
+  transaction->start();
+  db_->create_local_replica("https://host/FeatureServer", per_replica);
+  EXPECT_TRUE(db_->holds_local_replica_());
+  transaction->abort();
+  EXPECT_EQ(raw("SELECT count(*) FROM GDB_Items WHERE Name = '\"local replica\"'"), "0");
+  EXPECT_FALSE(db_->holds_local_replica_());
+  EXPECT_EQ(db_->get_sync_replica_info().replica_id, boost::uuids::uuid{});
+  EXPECT_EQ(error_code_of([&] { stored_replica(); }), 86);
+}
+
 TEST_F(Database_sync_test, replica_state_applied_and_stored) {
   add_tracked("Parcels");
   EXPECT_EQ(error_code_of([&] { db_->update_sync_replica_info(Sync_replica_info()); }), 86);

@@ -274,6 +274,89 @@ TEST_F(Attachments, disabled_under_an_open_table) {
   EXPECT_EQ(error_code_of([&] { again->get_attachments(2); }), 35);
 }
 
+// Enabled, then disabled (by the manager and by an update), inside
+// transactions that are rolled back: the open table says what the file
+// holds afterwards. A manager taken meanwhile refuses (35) where it failed
+// with code 0 on the gone table's SQL; the table's manager, and one taken
+// before, write again; enabling again is 79 as the file holds them.
+TEST_F(Attachments, rolled_back_enabling_and_disabling) {
+  auto parcels = make_table("Parcels", {});
+  parcels->insert({{"NAME", Row_value(std::string("p1"))}}, false);
+  Table_definition definition = parcels->describe();
+  auto transaction = db_->create_transaction();
+  transaction->start();
+  Attachment_manager::enable_attachments(db_, definition);
+  const auto meanwhile = parcels->get_attachment_manager_();
+  ASSERT_TRUE(meanwhile);
+  transaction->abort();
+  EXPECT_EQ(raw("SELECT count(*) FROM sqlite_master WHERE name LIKE 'Parcels__ATTACH%'"), "0");
+  EXPECT_FALSE(parcels->describe().get_attachments_enabled());
+  EXPECT_FALSE(parcels->get_attachment_manager_());
+  std::string text;
+  EXPECT_EQ(error_code_of([&] { meanwhile->get_attachments(1); }, &text), 35);
+  EXPECT_EQ(text, "Attachments are not enabled on the table. Table: Parcels");
+
+  definition = parcels->describe();
+  Attachment_manager::enable_attachments(db_, definition);
+  const auto before = parcels->get_attachment_manager_();
+  Attachment deed = with_bytes("deed.pdf", {7});
+  before->add_attachment(1, deed);
+  const std::vector<std::pair<const char*, std::function<void()>>> disablings = {
+      {"by the manager", [&] { parcels->get_attachment_manager_()->disable_attachments(); }},
+      {"by an update", [&] {
+         Table_definition changed = parcels->describe();
+         changed.disable_attachments();
+         db_->update(changed);
+       }},
+  };
+  for (const auto& disabling : disablings) {
+    SCOPED_TRACE(disabling.first);
+    transaction->start();
+    disabling.second();
+    EXPECT_FALSE(parcels->get_attachment_manager_());
+    transaction->abort();
+    EXPECT_TRUE(parcels->describe().get_attachments_enabled());
+    EXPECT_EQ(parcels->get_attachment_table_name(), "Parcels__ATTACH");
+    ASSERT_TRUE(parcels->get_attachment_manager_());
+    Attachment survey = with_bytes(std::string("survey ") + disabling.first, {8});
+    parcels->get_attachment_manager_()->add_attachment(1, survey);
+    EXPECT_EQ(before->get_attachments(1).size(), 2u);
+    before->delete_attachment(1, survey);
+    definition = parcels->describe();
+    EXPECT_EQ(error_code_of([&] { Attachment_manager::enable_attachments(db_, definition); }), 79);
+  }
+  EXPECT_EQ(rows("SELECT REL_OBJECTID, ATT_NAME FROM Parcels__ATTACH"), Rows{"1|deed.pdf"});
+}
+
+// The attachment class and table deleted through delete_item under an open
+// table: the table has attachments disabled, as after a disabling, where it
+// kept a dead manager that a later enabling did not replace. Deleting the
+// attachment table alone takes its class with it.
+TEST_F(Attachments, items_deleted_under_an_open_table) {
+  auto parcels = make_table("Parcels", {}, false, false, true);
+  parcels->insert({{"NAME", Row_value(std::string("p1"))}}, false);
+  const auto manager = parcels->get_attachment_manager_();
+  db_->delete_item<Relationship_class>("Parcels__ATTACHREL");
+  EXPECT_FALSE(parcels->describe().get_attachments_enabled());
+  EXPECT_FALSE(parcels->get_attachment_manager_());
+  db_->delete_item<Table>("Parcels__ATTACH");
+  EXPECT_EQ(raw("SELECT count(*) FROM GDB_Items WHERE Name LIKE '%Parcels__ATTACH%'"), "0");
+  EXPECT_EQ(error_code_of([&] { manager->get_attachments(1); }), 35);
+
+  Table_definition definition = parcels->describe();
+  Attachment_manager::enable_attachments(db_, definition);
+  ASSERT_TRUE(parcels->get_attachment_manager_());
+  Attachment deed = with_bytes("deed.pdf", {7});
+  parcels->get_attachment_manager_()->add_attachment(1, deed);
+  EXPECT_EQ(rows("SELECT REL_OBJECTID, ATT_NAME FROM Parcels__ATTACH"), Rows{"1|deed.pdf"});
+  EXPECT_EQ(error_code_of([&] { manager->get_attachments(1); }), 35);
+
+  db_->delete_item<Table>("Parcels__ATTACH");
+  EXPECT_EQ(raw("SELECT count(*) FROM GDB_Items WHERE Name LIKE '%Parcels__ATTACH%'"), "0");
+  EXPECT_FALSE(parcels->describe().get_attachments_enabled());
+  EXPECT_FALSE(parcels->get_attachment_manager_());
+}
+
 TEST_F(Attachments, unedited_rows_of_gone_parents) {
   auto wells = make_table("Wells", {}, false, true, true);
   wells->insert({{"NAME", Row_value(std::string("w1"))}}, false);

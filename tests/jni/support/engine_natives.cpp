@@ -37,6 +37,7 @@
 #include "jni/bridge/jni_callback.h"
 #include "geodatabase/schema/sync_replica_definition.h"
 #include "geodatabase/storage/database.h"
+#include "geodatabase/tables/table.h"
 #include "jni/geodatabase/geodatabase_handle.h"
 #include "jni/map/layer_handle.h"
 #include "jni/routing/route_parameters_handle.h"
@@ -269,6 +270,16 @@ JNIEXPORT void JNICALL Java_com_kaldo_test_Engine_renumberRow(JNIEnv* env, jclas
   cache->get_database()->execute_sql_("UPDATE " + Map_renderer::Feature_cache::quote_identifier(source->table_name) +
                                       " SET " + source->object_id_field + " = " + std::to_string(to) + " WHERE " +
                                       source->object_id_field + " = " + std::to_string(from));
+  });
+}
+
+// Deletes a layer's table through the engine while the handle's feature
+// cache still holds it open, as another part of an app may.
+JNIEXPORT void JNICALL Java_com_kaldo_test_Engine_deleteTable(JNIEnv* env, jclass, jlong geodatabase, jint layer_id) {
+  Pelltide_java::guarded_void(env, [&] {
+    const auto cache = Pelltide_java::feature_cache_from_handle(geodatabase);
+    const auto source = Pelltide_java::find_data_source_by_id(cache, layer_id);
+    cache->get_database()->delete_item<Geodatabase::Table>(source->table_name);
   });
 }
 

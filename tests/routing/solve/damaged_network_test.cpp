@@ -459,6 +459,50 @@ TEST_F(Damaged_network_copies, found_damages_refused_with_the_file_named) {
   }
 }
 
+// The recipes that set 8 bytes of 0xFF after "Standard_P" in the stored
+// spatial reference texts of city.geodatabase that hold a
+// "Standard_Parallel_1": the fourth of them (the Ferries class's, read by a
+// solve with a stop by a ferry), or every one. A solve failed with
+// std::invalid_argument "unknown wkt", naming neither the file nor the item.
+TEST_F(Damaged_network_copies, spatial_reference_texts_refused_naming_the_item) {
+  const auto damage = [](std::string& b, int which) {
+    const std::string key = "Standard_Parallel_1";
+    int k = 0;
+    for (std::size_t at = b.find(key); at != std::string::npos; at = b.find(key, at + 1), ++k) {
+      if (which < 0 || k == which) Damage_test::set_run(b, at + 10, 8, static_cast<char>(0xFF));
+    }
+    return k;
+  };
+  struct Case {
+    const char* what;
+    int which;  // the text damaged (0 first), -1 for all
+    std::vector<std::pair<double, double>> stops;
+    const char* item;  // named in the refusal
+  };
+  const Case cases[] = {
+      {"net_wkt_one, a stop by a ferry", 3, {{150, 3}, {250, 255}}, "Table: Ferries, field: SHAPE"},
+      {"net_wkt_all", -1, {{150, 3}, {897, 640}, {1220, 1003}}, "Table: Streets, field: SHAPE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Route_plan plan;
+    plan.stops = c.stops;
+    ASSERT_TRUE(open_and_solve(template_dir_->file("network"), plan).solved);
+    Geodatabase_test::Temp_directory copy;
+    const std::string folder = copy.file("network");
+    std::filesystem::copy(template_dir_->file("network"), folder, std::filesystem::copy_options::recursive);
+    std::string bytes = Damage_test::read_file(folder + "/city.geodatabase");
+    ASSERT_GE(damage(bytes, c.which), 4);
+    Damage_test::write_file(folder + "/city.geodatabase", bytes);
+    const Answer a = open_and_solve(folder, plan);
+    EXPECT_EQ(a.code, 9) << a.failure;
+    EXPECT_NE(a.text.find(folder + "/city.geodatabase"), std::string::npos) << a.failure;
+    EXPECT_NE(a.text.find(c.item), std::string::npos) << a.failure;
+    EXPECT_NE(a.text.find("The spatial reference does not read (unknown wkt)."), std::string::npos) << a.failure;
+    EXPECT_FALSE(holds_a_statement(a.text)) << a.failure;
+  }
+}
+
 }  // namespace
 }  // namespace Ruvalo
 }  // namespace Kaldo_pelltide

@@ -55,6 +55,8 @@ public final class Engine {
   public static native long addRow(long geodatabase, int layerId, String name, String state, int pop, long day);
   /** Gives a row another object id. */
   public static native void renumberRow(long geodatabase, int layerId, long from, long to);
+  /** Deletes a layer's table through the engine, the handle still holding it. */
+  public static native void deleteTable(long geodatabase, int layerId);
   /** The pieces' texts one after the other, as the bridge hands a large JSON result to Java. */
   public static native String asciiText(String[] pieces);
 

@@ -5,7 +5,7 @@ import static com.kaldo.test.Check.*;
 import com.kaldo.test.Engine;
 import java.io.File;
 
-/** A created geodatabase's feature table: description, counts, ids, revert. */
+/** A created geodatabase's feature table: description, counts, ids, revert, and its calls once deleted. */
 public final class GeodatabaseFeatureTableTest {
   public static void main(String[] args) throws Exception {
     // The engine's view of the handles (Engine.addRow) needs the one library.
@@ -54,6 +54,15 @@ public final class GeodatabaseFeatureTableTest {
     equal("reverted: no adds", 0L, () -> GeodatabaseFeatureTable.nativeGetAddCount(h, 0));
     equal("reverted: no rows", 0L, () -> GeodatabaseFeatureTable.nativeGetRowCount(h, 0));
     equal("reverted: no ids", new long[0], () -> GeodatabaseFeatureTable.nativeCheckIDs(h, 0, new long[] {a, b, c}));
+
+    // The table deleted by the engine while the handle holds it: each call
+    // that reaches it raises its refusal, where the process died.
+    Engine.deleteTable(h, 0);
+    String deleted = "The table was deleted. Table: Cities";
+    raisesHolding("attributes of a deleted table", () -> GeodatabaseFeatureTable.nativeGetAttributes(h, 0, a), deleted);
+    raisesHolding("ids of a deleted table", () -> GeodatabaseFeatureTable.nativeCheckIDs(h, 0, new long[] {a}), deleted);
+    raisesHolding("deleting rows of a deleted table",
+                  () -> GeodatabaseFeatureTable.nativeDeleteRows(h, 0, new long[] {a}), deleted);
 
     Geodatabase.nativeRelease(h);
     finish();
