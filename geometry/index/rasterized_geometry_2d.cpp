@@ -394,12 +394,18 @@ void Rasterized_geometry_2D::finish() { impl_->finish(); }
 
 int Rasterized_geometry_2D::query_point_in_geometry(double x, double y) const { return impl_->query_point(x, y); }
 
+// Within the raster's own tolerance the cells answer alone: their
+// boundary band is that wide.
 int Rasterized_geometry_2D::query_point_in_geometry(double x, double y, double reach) const {
-  return impl_->query_point(x, y, reach, false);
+  return reach <= impl_->tolerance_ ? impl_->query_point(x, y) : impl_->query_point(x, y, reach, false);
 }
 
 bool Rasterized_geometry_2D::is_point_outside(double x, double y, double reach) const {
-  return impl_->query_point(x, y, reach, true) == 0;
+  return (reach <= impl_->tolerance_ ? impl_->query_point(x, y) : impl_->query_point(x, y, reach, true)) == 0;
+}
+
+int Rasterized_geometry_2D::query_envelope_in_geometry(const Envelope_2D& envelope, double reach) const {
+  return impl_->query_envelope(reach <= impl_->tolerance_ ? envelope : envelope.get_inflated(reach, reach));
 }
 
 int Rasterized_geometry_2D::query_envelope_in_geometry(const Envelope_2D& envelope) const {

@@ -62,6 +62,11 @@ class Rasterized_geometry_2D {
   bool is_point_outside(double x, double y, double reach) const;
   /// 0, 1 or 2 for the envelope as a whole.
   int query_envelope_in_geometry(const Envelope_2D& envelope) const;
+  /// The same for the envelope grown by reach: 0 or 1 only where no
+  /// boundary lies within reach of it. The point and envelope queries with a
+  /// reach cost no more than without where it is within the raster's
+  /// tolerance (get_tolerance_xy), the width of its boundary band.
+  int query_envelope_in_geometry(const Envelope_2D& envelope, double reach) const;
 
   double get_tolerance_xy() const;
   int get_requested_raster_size() const;

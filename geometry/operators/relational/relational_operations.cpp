@@ -700,7 +700,7 @@ int Relational_operations::try_rasterized_contains_or_disjoint_(const Geometry& 
       const int answer = raster.query_point_in_geometry(p.x, p.y, reach);
       return answer == 2 ? -2 : answer;  // a boundary cell ends the test
     }
-    const int answer = raster.query_envelope_in_geometry(grown(envelope_of(other), reach));
+    const int answer = raster.query_envelope_in_geometry(envelope_of(other), reach);
     if (answer != 2) return answer;
     if (check_vertices && (other.get_geometry_type() & multi_vertex_bit) &&
         check_vertices_for_intersection_(&vertices_of(other), &raster))
