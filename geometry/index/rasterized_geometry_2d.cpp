@@ -53,6 +53,8 @@ class Rasterized_geometry_2D::Impl {
   void add_geometry(const Geometry& geometry);
   void finish();
   int query_point(double x, double y) const;
+  // With outside_only, an inside cell answers at once.
+  int query_point(double x, double y, double reach, bool outside_only) const;
   int query_envelope(const Envelope_2D& envelope) const;
   bool save_bitmap(const char* path);
 
@@ -256,6 +258,20 @@ int Rasterized_geometry_2D::Impl::query_point(double x, double y) const {
   return code == 0 ? 0 : (code == code_interior ? 1 : 2);
 }
 
+int Rasterized_geometry_2D::Impl::query_point(double x, double y, double reach, bool outside_only) const {
+  const double fx = scale_x_ * x + offset_x_ + 0.5, fy = scale_y_ * y + offset_y_ + 0.5;
+  const double col = std::floor(fx), row = std::floor(fy);
+  if (col >= 0 && col < raster_size_ && row >= 0 && row < raster_size_) {
+    const int code = get_cell_(cells_.data(), words_per_row_, int(col), int(row));
+    if (code & code_boundary) return 2;
+    if (code != 0 && outside_only) return code;
+    // Within reach of its cell's side, the neighbours decide too.
+    const double rx = reach * std::fabs(scale_x_), ry = reach * std::fabs(scale_y_);
+    if (fx - col > rx && col + 1 - fx > rx && fy - row > ry && row + 1 - fy > ry) return code;
+  }
+  return query_envelope(Envelope_2D(x - reach, y - reach, x + reach, y + reach));
+}
+
 int Rasterized_geometry_2D::Impl::query_envelope(const Envelope_2D& envelope) const {
   Envelope_2D q = envelope;
   if (!q.intersect(extent_)) return 0;
@@ -377,6 +393,20 @@ void Rasterized_geometry_2D::add_geometry(const Geometry& geometry) {
 void Rasterized_geometry_2D::finish() { impl_->finish(); }
 
 int Rasterized_geometry_2D::query_point_in_geometry(double x, double y) const { return impl_->query_point(x, y); }
+
+// Within the raster's own tolerance the cells answer alone: their
+// boundary band is that wide.
+int Rasterized_geometry_2D::query_point_in_geometry(double x, double y, double reach) const {
+  return reach <= impl_->tolerance_ ? impl_->query_point(x, y) : impl_->query_point(x, y, reach, false);
+}
+
+bool Rasterized_geometry_2D::is_point_outside(double x, double y, double reach) const {
+  return (reach <= impl_->tolerance_ ? impl_->query_point(x, y) : impl_->query_point(x, y, reach, true)) == 0;
+}
+
+int Rasterized_geometry_2D::query_envelope_in_geometry(const Envelope_2D& envelope, double reach) const {
+  return impl_->query_envelope(reach <= impl_->tolerance_ ? envelope : envelope.get_inflated(reach, reach));
+}
 
 int Rasterized_geometry_2D::query_envelope_in_geometry(const Envelope_2D& envelope) const {
   return impl_->query_envelope(envelope);

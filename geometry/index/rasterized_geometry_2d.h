@@ -51,8 +51,22 @@ class Rasterized_geometry_2D {
 
   /// 0, 1 or 2 for the point (x, y); 0 beyond the raster.
   int query_point_in_geometry(double x, double y) const;
+  /// The same for every point within `reach` of (x, y) (the box of that
+  /// half-width): 0 or 1 only where all of it lies in such cells, so the
+  /// boundary is farther than reach (and the raster's tolerance) from the
+  /// point. As cheap as the point alone unless the point is within reach of
+  /// its cell's side.
+  int query_point_in_geometry(double x, double y, double reach) const;
+  /// Whether the last answers 0: no more work than the cell's where that
+  /// is not outside.
+  bool is_point_outside(double x, double y, double reach) const;
   /// 0, 1 or 2 for the envelope as a whole.
   int query_envelope_in_geometry(const Envelope_2D& envelope) const;
+  /// The same for the envelope grown by reach: 0 or 1 only where no
+  /// boundary lies within reach of it. The point and envelope queries with a
+  /// reach cost no more than without where it is within the raster's
+  /// tolerance (get_tolerance_xy), the width of its boundary band.
+  int query_envelope_in_geometry(const Envelope_2D& envelope, double reach) const;
 
   double get_tolerance_xy() const;
   int get_requested_raster_size() const;

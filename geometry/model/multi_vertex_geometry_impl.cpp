@@ -414,33 +414,45 @@ void Multi_vertex_geometry_impl::set_is_simple(int kind, double tolerance, bool 
 Envelope_2D Multi_vertex_geometry_impl::update_xy_impl_(bool) const {
   Envelope_2D box;
   box.set_empty();
-  if (point_count_ == 0) return box;
-  const Attribute_stream_of_dbl& xy = xy_stream_();
-  // A vertex without an x (NaN) has no place: the box starts at the first
-  // vertex with one, so a leading NaN does not leave the whole box empty.
-  int i = 0;
-  while (i < point_count_ && std::isnan(xy.read_point_2D(2 * i).x)) ++i;
-  if (i == point_count_) return box;
-  box.merge(xy.read_point_2D(2 * i));
-  for (++i; i < point_count_; ++i) box.merge_ne(xy.read_point_2D(2 * i));
+  // The finiteness of the vertices is recorded in the same pass: the first
+  // relation of a fresh geometry reads both, and a second pass over its
+  // vertices would cost as much as the box.
+  bool non_finite = false;
+  if (point_count_ > 0 && has_streams_()) {
+    const Attribute_stream_of_dbl& xy = xy_stream_();
+    // A vertex without an x (NaN) has no place: the box starts at the first
+    // vertex with one, so a leading NaN does not leave the whole box empty.
+    int i = 0;
+    while (i < point_count_ && std::isnan(xy.read_point_2D(2 * i).x)) ++i;
+    if (i < point_count_) {
+      non_finite = i > 0;
+      box.merge(xy.read_point_2D(2 * i));
+      for (; i < point_count_; ++i) {
+        const Point_2D p = xy.read_point_2D(2 * i);
+        box.merge_ne(p);
+        // NaN exactly when x or y is NaN or infinite; no branch.
+        const double z = (p.x - p.x) + (p.y - p.y);
+        non_finite |= z != z;
+      }
+    } else {
+      non_finite = true;
+    }
+  }
+  record_finite_xy_(non_finite);
   return box;
 }
 
 bool Multi_vertex_geometry_impl::scan_finite_xy_() const {
-  bool found = false;
-  if (point_count_ > 0 && has_streams_()) {
-    const Attribute_stream_of_dbl& xy = xy_stream_();
-    for (int i = 0; i < point_count_ && !found; ++i) {
-      const Point_2D p = xy.read_point_2D(2 * i);
-      found = !(std::isfinite(p.x) && std::isfinite(p.y));
-    }
-  }
+  update_xy_impl_(true);
+  return (flags_.load(std::memory_order_acquire) & non_finite_xy_found) != 0;
+}
+
+void Multi_vertex_geometry_impl::record_finite_xy_(bool non_finite) const {
   int old = flags_.load(std::memory_order_relaxed);
   while (!flags_.compare_exchange_weak(
-      old, (old & ~(dirty_finite_xy | non_finite_xy_found)) | (found ? non_finite_xy_found : 0),
+      old, (old & ~(dirty_finite_xy | non_finite_xy_found)) | (non_finite ? non_finite_xy_found : 0),
       std::memory_order_acq_rel)) {
   }
-  return found;
 }
 
 void Multi_vertex_geometry_impl::clear_dirty_intervals_flag_(bool) const {

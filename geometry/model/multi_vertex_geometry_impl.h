@@ -121,7 +121,8 @@ class Multi_vertex_geometry_impl : public Geometry {
   virtual bool equals_impl_tol_(const Multi_vertex_geometry_impl& other, double tolerance) const = 0;
   virtual void notify_modified_all_impl_() {}
   virtual void verify_streams_after_size_change_extra_impl_() {}
-  /// The x,y extent of every vertex, computed afresh.
+  /// The x,y extent of every vertex, computed afresh; records whether a
+  /// vertex is not finite (has_non_finite_xy) in the same pass.
   virtual Envelope_2D update_xy_impl_(bool exact) const;
   virtual void copy_to_impl_(Multi_vertex_geometry_impl& target) const = 0;
   virtual void clear_dirty_intervals_flag_(bool exact) const;
@@ -196,8 +197,8 @@ class Multi_vertex_geometry_impl : public Geometry {
   /// kind -1..2 (else Geometry_exception reason 0).
   void set_is_simple(int kind, double tolerance, bool OGC_known) const;
   /// Whether a vertex has an x or y that is NaN or infinite: a scan after
-  /// each change of the coordinates, then the answer recorded in the flags
-  /// word. Any thread (the recording is one atomic update).
+  /// each change of the coordinates (the one that computes the envelope, if
+  /// that comes first), then the answer recorded in the flags word. Any thread (the recording is one atomic update).
   bool has_non_finite_xy() const {
     const int flags = flags_.load(std::memory_order_acquire);
     if ((flags & dirty_finite_xy) != 0) return scan_finite_xy_();
@@ -230,9 +231,12 @@ class Multi_vertex_geometry_impl : public Geometry {
   void set_capacity_(int n) { capacity_value_ = n; }
   void check_vertex_(int i) const;
   void update_all_dirty_intervals_(bool exact) const;
-  // Scans the vertices for a non-finite x or y, records the answer
-  // (non_finite_xy_found) and clears dirty_finite_xy, in one update.
+  // Scans the vertices for a non-finite x or y (with the box: update_xy_impl_)
+  // and answers what it recorded.
   bool scan_finite_xy_() const;
+  // Records the answer (non_finite_xy_found) and clears dirty_finite_xy, in
+  // one update.
+  void record_finite_xy_(bool non_finite) const;
   std::shared_ptr<Geometry_accelerators>& accelerators_ref_() { return accelerators_; }
 
  private:

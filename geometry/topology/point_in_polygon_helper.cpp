@@ -285,7 +285,9 @@ int PointInPolygonHelper::IsPointInPolygon(const Polygon& polygon, const Point_2
   // Held for the query, so a concurrent drop of the accelerators cannot free them under us.
   if (const std::shared_ptr<Geometry_accelerators> accelerators = geometry.get_accelerators_()) {
     if (const Rasterized_geometry_2D* raster = accelerators->get_rasterized_geometry()) {
-      const int hit = raster->query_point_in_geometry(point.x, point.y);
+      // A cell's answer holds for the point only where no boundary lies
+      // within the tolerance of it.
+      const int hit = raster->query_point_in_geometry(point.x, point.y, tolerance);
       if (hit == 1) return 1;
       if (hit == 0) return 0;
     }

@@ -3,6 +3,7 @@
 #include "geometry/index/geometry_accelerators.h"
 #include "geometry/index/internal_utils.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
+#include "geometry/operators/relational/relational_helpers.h"
 #include "geometry/operators/relational/relational_operations.h"
 
 namespace Kaldo_pelltide {
@@ -22,8 +23,12 @@ bool Operator_simple_relation::accelerate_geometry(Geometry& geometry, const std
   const double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, geometry, false);
   auto& impl = static_cast<Multi_vertex_geometry_impl&>(*geometry.get_impl_());
   bool built = false;
+  // The raster's boundary band as wide as crack and cluster's merges reach
+  // at twice the geometry's own tolerance (a pair's is seldom more): the
+  // relations then read its inside and outside cells without a look at the
+  // cells beside them.
   if (Geometry_accelerators::can_use_rasterized_geometry(geometry))
-    built = impl.build_rasterized_geometry_accelerator_(tolerance, degree);
+    built = impl.build_rasterized_geometry_accelerator_(2 * Relational_helpers::merge_reach(tolerance), degree);
   if (geometry.get_geometry_type() == Geometry::polygon && Geometry_accelerators::can_use_quad_tree(geometry) &&
       degree != acceleration_mild)
     built = impl.build_quad_tree_accelerator_(degree) || built;

@@ -687,17 +687,20 @@ bool Relational_operations::check_vertices_for_intersection_(const Multi_vertex_
   return false;
 }
 
-int Relational_operations::try_rasterized_contains_or_disjoint_(const Geometry& a, const Geometry& b, double,
+int Relational_operations::try_rasterized_contains_or_disjoint_(const Geometry& a, const Geometry& b, double t,
                                                                 bool check_vertices) {
   // The answer of one raster about the other geometry: inside, outside, or
   // (with vertex checks) a vertex of it in an inside cell; -1 undecided.
-  const auto ask = [check_vertices](const Rasterized_geometry_2D& raster, const Geometry& other) {
+  // Inside or outside only where no boundary lies within the reach of the
+  // matrix's merges: nearer, crack and cluster may join the two.
+  const double reach = merge_reach(t);
+  const auto ask = [check_vertices, reach](const Rasterized_geometry_2D& raster, const Geometry& other) {
     if (other.get_geometry_type() == Geometry::point) {
       const Point_2D p = static_cast<const Point&>(other).get_xy();
-      const int answer = raster.query_point_in_geometry(p.x, p.y);
+      const int answer = raster.query_point_in_geometry(p.x, p.y, reach);
       return answer == 2 ? -2 : answer;  // a boundary cell ends the test
     }
-    const int answer = raster.query_envelope_in_geometry(envelope_of(other));
+    const int answer = raster.query_envelope_in_geometry(envelope_of(other), reach);
     if (answer != 2) return answer;
     if (check_vertices && (other.get_geometry_type() & multi_vertex_bit) &&
         check_vertices_for_intersection_(&vertices_of(other), &raster))

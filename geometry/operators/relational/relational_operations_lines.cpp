@@ -393,17 +393,24 @@ bool Relational_operations::polyline_crosses_multi_point_(const Polyline& a, con
 // --- two sets of lines ----------------------------------------------------------------------
 
 bool Relational_operations::linear_path_intersects_linear_path_(const Multi_path& a, const Multi_path& b, double t) {
+  return linear_path_contact_(a, b, t, t) == 2;
+}
+
+int Relational_operations::linear_path_contact_(const Multi_path& a, const Multi_path& b, double t, double reach) {
   Dynamic_array<int, 10> segments_a, segments_b;
   const std::unique_ptr<Envelope_2D_intersector_impl> pairs =
-      Internal_utils::get_envelope_2D_intersector(paths_of(a), paths_of(b), t, segments_a, segments_b);
-  if (!pairs) return false;
+      Internal_utils::get_envelope_2D_intersector(paths_of(a), paths_of(b), reach, segments_a, segments_b);
+  if (!pairs) return 0;
   Segment_reader reader_a(paths_of(a)), reader_b(paths_of(b));
   Line_intersection x;
+  bool near = false;
   while (pairs->next()) {
     const Line& sa = reader_a.at(segments_a[pairs->get_handle_a()]);
-    if (x.run(sa, reader_b.at(segments_b[pairs->get_handle_b()]), t) > 0) return true;
+    const Line& sb = reader_b.at(segments_b[pairs->get_handle_b()]);
+    if (x.run(sa, sb, t) > 0) return 2;
+    if (!near && reach > t) near = x.run(sa, sb, reach) > 0;
   }
-  return false;
+  return near ? 1 : 0;
 }
 
 bool Relational_operations::multi_path_exactly_equals_multi_path_(const Multi_path& a, const Multi_path& b, double t,
@@ -606,9 +613,16 @@ bool Relational_operations::linear_path_overlaps_linear_path_(const Multi_path& 
 // --- polyline against polyline ----------------------------------------------------------------
 
 bool Relational_operations::polyline_disjoint_polyline_(const Polyline& a, const Polyline& b, double t,
-                                                        Progress_tracker*) {
+                                                        Progress_tracker* tracker) {
   if (raster_says_disjoint(a, b, t)) return true;
-  return !linear_path_intersects_linear_path_(a, b, t);
+  switch (linear_path_contact_(a, b, t, merge_reach(t))) {
+    case 2:
+      return false;
+    case 1:
+      return matrix_near_(a, b, t, false, tracker);
+    default:
+      return true;
+  }
 }
 
 bool Relational_operations::polyline_contains_polyline_(const Polyline& a, const Polyline& b, double t,
@@ -650,10 +664,11 @@ bool point_contacts(const Polyline& a, const Polyline& b, double t, Multi_point&
 }  // namespace
 
 bool Relational_operations::polyline_touches_polyline_(const Polyline& a, const Polyline& b, double t,
-                                                       Progress_tracker*) {
+                                                       Progress_tracker* tracker) {
   if (raster_says_disjoint(a, b, t)) return false;
   Multi_point contacts, boundary;
-  if (!point_contacts(a, b, t, contacts, boundary)) return false;
+  if (!point_contacts(a, b, t, contacts, boundary))
+    return only_within_reach_(a, b, t) && matrix_near_(a, b, t, true, tracker);
   return multi_point_contains_multi_point_brute_(boundary, contacts, t);
 }
 

@@ -42,6 +42,23 @@ Polygon_utils::Pi_p_result classify(const Polygon& a, const Point_2D& p, double 
   return Polygon_utils::is_point_in_polygon_2D(a, p, t);
 }
 
+// Where a point of a multipoint lies against a in relate's matrix at
+// tolerance t: as the test with t tells, but between t and the reach of the
+// merges (crack and cluster joins the point to a vertex of a up to sqrt(2) t
+// away) the matrix decides whether it lies on the boundary. Farther, one
+// test. (A lone point's matrix is the test with t.)
+Polygon_utils::Pi_p_result classify_merged(const Polygon& a, const Point_2D& p, double t) {
+  const Polygon_utils::Pi_p_result far = classify(a, p, merge_reach(t));
+  if (far != Polygon_utils::pip_boundary) return far;
+  const Polygon_utils::Pi_p_result near = classify(a, p, t);
+  if (near == Polygon_utils::pip_boundary) return near;
+  Multi_point alone;
+  alone.add(p);
+  return Relational_operations_matrix::polygon_relate_multi_point_(a, alone, t, "***T*****", nullptr)
+             ? Polygon_utils::pip_boundary
+             : near;
+}
+
 Polygon polygon_of(const Envelope& e) {
   Polygon p(e.get_description());
   p.add_envelope(e, false);
@@ -228,20 +245,21 @@ int scan_contacts(const Multi_path& g1, const Multi_path& g2, double t, bool dir
   return 0;
 }
 
-// With a raster on a: some vertex of b lies in an outside cell, so b is
-// not contained. With `probes`, only that many vertices spread evenly over
+// With a raster on a: some vertex of b lies in an outside cell, farther
+// than the merges' reach at t from a's boundary, so b is not contained. With `probes`, only that many vertices spread evenly over
 // b are looked at: a first look, before the raster reads every cell under
 // b's envelope (an outside vertex makes that read answer no or undecided).
-bool raster_sees_vertex_outside(const Polygon& a, const Geometry& b, int probes = 0) {
+bool raster_sees_vertex_outside(const Polygon& a, const Geometry& b, double t, int probes = 0) {
   std::shared_ptr<Geometry_accelerators> holder;
   const Rasterized_geometry_2D* raster = raster_of(a, holder);
   if (!raster) return false;
   const Multi_vertex_geometry_impl& vertices = vertices_of(b);
+  const double reach = merge_reach(t);
   const int n = vertices.get_point_count();
   const int step = probes > 0 ? std::max(1, n / probes) : 1;
   for (int i = 0, looked = 0; i < n && (probes == 0 || looked < probes); i += step, ++looked) {
     const Point_2D p = vertices.get_xy(i);
-    if (raster->query_point_in_geometry(p.x, p.y) == 0) return true;
+    if (raster->is_point_outside(p.x, p.y, reach)) return true;
   }
   return false;
 }
@@ -422,12 +440,12 @@ bool Relational_operations::polygon_disjoint_multi_point_(const Polygon& a, cons
   const int raster = raster_answer(a, b, t, false);
   if (raster == disjoint) return true;
   if (raster == contains) return false;
-  const Envelope_2D e = grown(envelope_of(a), t);
+  const Envelope_2D e = grown(envelope_of(a), merge_reach(t));
   const Multi_vertex_geometry_impl& points = vertices_of(b);
   for (int i = 0, n = points.get_point_count(); i < n; ++i) {
     const Point_2D p = points.get_xy(i);
     if (!inside(e, p)) continue;
-    const Polygon_utils::Pi_p_result c = classify(a, p, t);
+    const Polygon_utils::Pi_p_result c = classify_merged(a, p, t);
     if (c == Polygon_utils::pip_inside || (c == Polygon_utils::pip_boundary && boundary_counts)) return false;
   }
   return true;
@@ -437,13 +455,13 @@ bool Relational_operations::polygon_touches_multi_point_(const Polygon& a, const
                                                          Progress_tracker*) {
   const int raster = raster_answer(a, b, t, false);
   if (raster == contains || raster == disjoint) return false;
-  const Envelope_2D e = grown(envelope_of(a), t);
+  const Envelope_2D e = grown(envelope_of(a), merge_reach(t));
   const Multi_vertex_geometry_impl& points = vertices_of(b);
   bool touch = false;
   for (int i = 0, n = points.get_point_count(); i < n; ++i) {
     const Point_2D p = points.get_xy(i);
     if (!inside(e, p)) continue;
-    const Polygon_utils::Pi_p_result c = classify(a, p, t);
+    const Polygon_utils::Pi_p_result c = classify_merged(a, p, t);
     if (c == Polygon_utils::pip_inside) return false;
     if (c == Polygon_utils::pip_boundary) touch = true;
   }
@@ -454,12 +472,12 @@ bool Relational_operations::polygon_crosses_multi_point_(const Polygon& a, const
                                                          Progress_tracker*) {
   const int raster = raster_answer(a, b, t, false);
   if (raster == contains || raster == disjoint) return false;
-  const Envelope_2D e = grown(envelope_of(a), t);
+  const Envelope_2D e = grown(envelope_of(a), merge_reach(t));
   const Multi_vertex_geometry_impl& points = vertices_of(b);
   bool in = false, out = false;
   for (int i = 0, n = points.get_point_count(); i < n; ++i) {
     const Point_2D p = points.get_xy(i);
-    const Polygon_utils::Pi_p_result c = inside(e, p) ? classify(a, p, t) : Polygon_utils::pip_outside;
+    const Polygon_utils::Pi_p_result c = inside(e, p) ? classify_merged(a, p, t) : Polygon_utils::pip_outside;
     if (c == Polygon_utils::pip_inside) in = true;
     if (c == Polygon_utils::pip_outside) out = true;
     if (in && out) return true;
@@ -469,8 +487,8 @@ bool Relational_operations::polygon_crosses_multi_point_(const Polygon& a, const
 
 bool Relational_operations::polygon_contains_multi_point_(const Polygon& a, const Multi_point& b, double t,
                                                           Progress_tracker*) {
-  const Envelope_2D ea = envelope_of(a);
-  if (!envelope_inf_contains_envelope_(ea, envelope_of(b), t)) return false;
+  const Envelope_2D ea = grown(envelope_of(a), merge_reach(t));
+  if (!envelope_inf_contains_envelope_(ea, envelope_of(b), 0.0)) return false;
   const int raster = raster_answer(a, b, t, false);
   if (raster == disjoint) return false;
   if (raster == contains) return true;
@@ -479,7 +497,7 @@ bool Relational_operations::polygon_contains_multi_point_(const Polygon& a, cons
   for (int i = 0, n = points.get_point_count(); i < n; ++i) {
     const Point_2D p = points.get_xy(i);
     if (!inside(ea, p)) return false;
-    const Polygon_utils::Pi_p_result c = classify(a, p, t);
+    const Polygon_utils::Pi_p_result c = classify_merged(a, p, t);
     if (c == Polygon_utils::pip_outside) return false;
     if (c == Polygon_utils::pip_inside) in = true;
   }
@@ -581,7 +599,8 @@ bool Relational_operations::polygon_touches_polyline_impl_(const Polygon& a, con
     touch = true;
     return false;
   });
-  if (scan != 0 || !touch) return false;
+  if (scan == 1) return false;
+  if (!touch) return only_within_reach_(a, b, t) && matrix_near_(a, b, t, true, tracker);
   const Envelope_2D window = clip_window(a, b, t);
   return relate_near(a, b, &window, &window, t, "F********", tracker);
 }
@@ -617,11 +636,11 @@ bool Relational_operations::polygon_crosses_polyline_impl_(const Polygon& a, con
 bool Relational_operations::polygon_contains_polyline_(const Polygon& a, const Polyline& b, double t,
                                                        Progress_tracker* tracker) {
   if (!envelope_inf_contains_envelope_(envelope_of(a), envelope_of(b), merge_reach(t))) return false;
-  if (raster_sees_vertex_outside(a, b, k_probed_vertices)) return false;
+  if (raster_sees_vertex_outside(a, b, t, k_probed_vertices)) return false;
   const int raster = raster_answer(a, b, t, false);
   if (raster == disjoint) return false;
   if (raster == contains) return true;
-  if (raster_sees_vertex_outside(a, b)) return false;
+  if (raster_sees_vertex_outside(a, b, t)) return false;
   return polygon_contains_polyline_impl_(a, b, t, tracker);
 }
 
@@ -677,7 +696,8 @@ bool Relational_operations::polygon_touches_polygon_impl_(const Polygon& a, cons
     touch = true;
     return false;
   });
-  if (scan != 0 || !touch) return false;
+  if (scan == 1) return false;
+  if (!touch) return only_within_reach_(a, b, t) && matrix_near_(a, b, t, true, tracker);
   const Envelope_2D window = clip_window(a, b, t);
   return relate_near(a, b, &window, &window, t, "F********", tracker);
 }
@@ -717,11 +737,11 @@ bool Relational_operations::polygon_overlaps_polygon_impl_(const Polygon& a, con
 bool Relational_operations::polygon_contains_polygon_(const Polygon& a, const Polygon& b, double t,
                                                       Progress_tracker* tracker) {
   if (!envelope_inf_contains_envelope_(envelope_of(a), envelope_of(b), merge_reach(t))) return false;
-  if (raster_sees_vertex_outside(a, b, k_probed_vertices)) return false;
+  if (raster_sees_vertex_outside(a, b, t, k_probed_vertices)) return false;
   const int raster = raster_answer(a, b, t, false);
   if (raster == within || raster == disjoint) return false;
   if (raster == contains) return true;
-  if (raster_sees_vertex_outside(a, b)) return false;
+  if (raster_sees_vertex_outside(a, b, t)) return false;
   return polygon_contains_polygon_impl_(a, b, t, tracker);
 }
 
@@ -751,8 +771,31 @@ bool Relational_operations::polygon_contains_polygon_impl_(const Polygon& a, con
 
 // --- shared ----------------------------------------------------------------------------------
 
+bool Relational_operations::matrix_near_(const Multi_path& a, const Multi_path& b, double t, bool touch,
+                                         Progress_tracker* tracker) {
+  const bool a_polygon = a.get_geometry_type() == Geometry::polygon;
+  const bool b_polygon = b.get_geometry_type() == Geometry::polygon;
+  const auto matches = [&](const char* pattern) {
+    if (!a_polygon)
+      return Relational_operations_matrix::polyline_relate_polyline_(static_cast<const Polyline&>(a),
+                                                                     static_cast<const Polyline&>(b), t, pattern,
+                                                                     tracker);
+    const auto& pa = static_cast<const Polygon&>(a);
+    return b_polygon ? relate_near(pa, static_cast<const Polygon&>(b), nullptr, nullptr, t, pattern, tracker)
+                     : relate_near(pa, static_cast<const Polyline&>(b), nullptr, nullptr, t, pattern, tracker);
+  };
+  if (!touch) return matches("FF*FF****");
+  // The interiors apart, and the boundaries meeting or a line's interior on
+  // the other's boundary.
+  return matches("F***T****") || (!b_polygon && matches("F**T*****")) || (!a_polygon && matches("FT*******"));
+}
+
+bool Relational_operations::only_within_reach_(const Multi_path& a, const Multi_path& b, double t) {
+  return linear_path_contact_(a, b, t, merge_reach(t)) == 1;
+}
+
 bool Relational_operations::polygon_disjoint_multi_path_(const Polygon& a, const Multi_path& b, double t,
-                                                         Progress_tracker*) {
+                                                         Progress_tracker* tracker) {
   Dynamic_array<int, 10> parts_a, parts_b;
   const std::unique_ptr<Envelope_2D_intersector_impl> pairs =
       Internal_utils::get_envelope_2D_intersector_for_ogc_parts(paths_of(a), paths_of(b), t, parts_a, parts_b);
@@ -774,7 +817,14 @@ bool Relational_operations::polygon_disjoint_multi_path_(const Polygon& a, const
       }
     }
   }
-  return !linear_path_intersects_linear_path_(a, b, t);
+  switch (linear_path_contact_(a, b, t, merge_reach(t))) {
+    case 2:
+      return false;
+    case 1:
+      return matrix_near_(a, b, t, false, tracker);
+    default:
+      return true;
+  }
 }
 
 }  // namespace Geometry

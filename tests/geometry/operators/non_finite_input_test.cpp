@@ -557,6 +557,14 @@ TEST(Operators, every_operator_that_takes_coordinates_refuses_a_nan_vertex) {
   static_cast<Polygon&>(*square).add_envelope(Envelope_2D(0, 0, 10, 10), false);
   static_cast<Polygon&>(*accelerated).add_envelope(Envelope_2D(0, 0, 10, 10), false);
   ASSERT_TRUE(Operator_contains::local()->accelerate_geometry(*accelerated, sr, acceleration_high));
+  // The box, and with it the finiteness, read while every vertex was finite.
+  const auto turned_nan_after_its_box = [nan] {
+    const std::shared_ptr<Polygon> g = star<Polygon>(3, false, 7.0);
+    Envelope_2D box;
+    g->query_envelope(box);
+    g->set_xy(3, Point_2D(nan, 1));
+    return g;
+  };
   const struct {
     const char* what;
     Shared g;
@@ -565,6 +573,8 @@ TEST(Operators, every_operator_that_takes_coordinates_refuses_a_nan_vertex) {
        Testing::polygon({{{0, 0}, {nan, 1e6}, {10, 10}, {10, 0}}})},
       {"a polygon, the x of a later vertex", star<Polygon>(5, false, nan)},
       {"a polygon, the y of its first vertex", star<Polygon>(0, true, nan)},
+      {"a polygon, the x of its first vertex", star<Polygon>(0, false, nan)},
+      {"a polygon whose vertex turned NaN after its box was read", turned_nan_after_its_box()},
       {"a polygon, an infinite x", star<Polygon>(9, false, -inf)},
       {"a polyline", star<Polyline>(7, true, nan)},
       {"a segment", std::make_shared<Line>(1, 1, nan, 5)},

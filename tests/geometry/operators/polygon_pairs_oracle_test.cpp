@@ -581,8 +581,12 @@ class Polygon_pairs_oracle : public ::testing::Test {
 // by more than the reach of the merges (4 tolerances), the predicates are
 // GEOS's.
 //
+// The same family with the needle a polyline (two segments meeting at the
+// tip) against the triangle: polyline_needles_*.
+//
 // CI runs 700 pairs at each of 0, 1e5 and 1e6 (some 8 CPU-seconds each in
-// the sanitized build). PELLTIDE_NEEDLE_PAIRS=n runs n at each by hand,
+// the sanitized build), and 300 polyline needles at 0 and 1e5 (some 4
+// each). PELLTIDE_NEEDLE_PAIRS=n runs n at each by hand,
 // with PELLTIDE_ORACLE_SEED for other pairs:
 //   PELLTIDE_NEEDLE_PAIRS=100000 pelltide_geometry_tests --gtest_filter='Needle_pairs_oracle.*'
 class Needle_pairs_oracle : public ::testing::Test {
@@ -591,9 +595,10 @@ class Needle_pairs_oracle : public ::testing::Test {
 
   Needle_pairs_oracle() : predicates_(Testing::predicate_pairs()) {}
 
-  void run(unsigned seed, double base) {
+  void run(unsigned seed, double base, bool line = false) {
+    line_ = line;
     rng_.seed(seed + unsigned(oracle_environment_number("PELLTIDE_ORACLE_SEED", 0)));
-    const int count = oracle_environment_number("PELLTIDE_NEEDLE_PAIRS", 700);
+    const int count = oracle_environment_number("PELLTIDE_NEEDLE_PAIRS", line ? 300 : 700);
     int valid = 0;
     for (int trial = 0; trial < count; ++trial) valid += check(trial, base);
     EXPECT_GE(valid, count * 9 / 10) << "pairs valid to GEOS";
@@ -636,7 +641,9 @@ class Needle_pairs_oracle : public ::testing::Test {
                 tip.second + length_ * (std::sin(angle) * dx + std::cos(angle) * dy)};
     };
     const Xy q1 = side(uniform(0.5, 5), apex / 2), q2 = side(uniform(0.5, 5), -apex / 2);
-    const Shared a = Testing::polygon(triangle(tip, q1, q2)), b = Testing::polygon(triangle(b0, b1, b2));
+    // With lines, the needle is the polyline q1, tip, q2.
+    const Shared a = line_ ? Testing::polyline(Paths{{q1, tip, q2}}) : Testing::polygon(triangle(tip, q1, q2));
+    const Shared b = Testing::polygon(triangle(b0, b1, b2));
     const Geos_geometry ga = geos_.convert(*a), gb = geos_.convert(*b);
     if (!geos_.is_valid(ga.get()) || !geos_.is_valid(gb.get())) return false;
     Envelope_2D extent, eb;
@@ -659,7 +666,7 @@ class Needle_pairs_oracle : public ::testing::Test {
         const auto held = [&](const std::string& how) {
           for (const Testing::Predicate_pair& pr : predicates_) {
             const bool answer = pr.op->execute(x, y, nullptr, nullptr);
-            if (answer != Testing::predicate_of_matrix(pr.name, matrix, 2, 2))
+            if (answer != Testing::predicate_of_matrix(pr.name, matrix, x.get_dimension(), y.get_dimension()))
               fault(how + pr.name + order + " against relate",
                     where + "\n  the engine " + (answer ? "true" : "false") + ", its matrix " + matrix);
             if (how.empty() && decided_by_geometry && answer != (pr.geos(geos_.context(), gx, gy) == 1))
@@ -685,6 +692,7 @@ class Needle_pairs_oracle : public ::testing::Test {
   void fault(const std::string& kind, const std::string& details) { faults_[kind].push_back(details); }
 
   std::mt19937 rng_;
+  bool line_ = false;
   Geos_oracle geos_;
   std::vector<Testing::Predicate_pair> predicates_;
   std::map<std::string, std::vector<std::string>> faults_;
@@ -695,6 +703,10 @@ TEST_F(Needle_pairs_oracle, needles_near_0) { run(155001, 0); }
 TEST_F(Needle_pairs_oracle, needles_near_1e5) { run(155002, 1e5); }
 
 TEST_F(Needle_pairs_oracle, needles_near_1e6) { run(155003, 1e6); }
+
+TEST_F(Needle_pairs_oracle, polyline_needles_near_0) { run(155011, 0, true); }
+
+TEST_F(Needle_pairs_oracle, polyline_needles_near_1e5) { run(155012, 1e5, true); }
 
 constexpr int oracle_ci_pairs = 4300;
 constexpr int oracle_reading_ci_pairs = 4000;

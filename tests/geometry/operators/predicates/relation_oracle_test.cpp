@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "geometry/formats/wkt/operator_import_from_wkt.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
@@ -269,6 +270,45 @@ TEST_F(Relation_oracle, a_tip_thinner_than_the_tolerance_answers_as_relate_does_
   EXPECT_EQ('1', check_held_to_relate(*sliver, *b, "a sliver inside")[0]);
   check_pair(*sliver, *b, "a sliver inside", false);
   check_pair(*b, *sliver, "a sliver inside, reversed", false);
+}
+
+// Crack and cluster merges vertices up to sqrt(2) times the tolerance t
+// apart, so a vertex between t and that reach of the other shape touches it
+// in relate's matrix; every predicate answers so too (disjoint was true on
+// its distance test with t alone). Corner to corner, a vertex to an edge and
+// an edge beside an edge, polygons, a polyline and a point against the unit
+// square, near 0, 1e5 and 1e6.
+TEST_F(Relation_oracle, vertices_within_the_reach_of_the_merges_answer_as_relate_does) {
+  for (const double c : {0.0, 1e5, 1e6}) {
+    const Envelope_2D extent(c, c, c + 2, c + 2);
+    const double t = Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false);
+    const auto square = polygon({Testing::rect(c, c, c + 1, c + 1)});
+    for (const double k : {0.5, 0.9, 1.1, 1.3, 1.4, 1.45, 1.6, 2.0, 2.9, 4.0}) {
+      const double d = k * t, e = d / std::sqrt(2.0), x = c + 1 + d, y = c + 1 + e;
+      const struct {
+        const char* what;
+        std::shared_ptr<Geometry> b;
+      } cases[] = {
+          {"corner to corner", polygon({Testing::rect(c + 1 + e, c + 1 + e, c + 2, c + 2)})},
+          {"a vertex to an edge", polygon({{{x, c + 0.5}, {c + 2, c + 0.8}, {c + 2, c + 0.2}}})},
+          {"an edge beside an edge", polygon({Testing::rect(x, c + 0.5, c + 2, c + 1.5)})},
+          {"a polyline's end to a corner", polyline({{{c + 1 + e, y}, {c + 2, c + 3}}})},
+          {"a point by a corner", std::make_shared<Point>(c + 1 + e, y)},
+          {"a multipoint by a corner", points({{c + 1 + e, y}, {c + 3, c + 3}})},
+      };
+      for (const auto& kind : cases) {
+        std::ostringstream context;
+        context << kind.what << ", " << k << " t apart near " << c;
+        check_held_to_relate(*square, *kind.b, context.str());
+      }
+      // The same ends and corners of two polylines.
+      const auto l = polyline({{{c, c}, {c + 1, c + 1}}});
+      const auto m = polyline({{{c + 1 + e, y}, {c + 2, c + 3}}, {{x, c + 0.5}, {c + 2, c}}});
+      std::ostringstream context;
+      context << "two polylines, " << k << " t apart near " << c;
+      check_held_to_relate(*l, *m, context.str());
+    }
+  }
 }
 
 TEST_F(Relation_oracle, random_pairs_agree_with_GEOS) {

@@ -285,10 +285,13 @@ TEST(Relational_operations, polygon_against_envelopes_and_multipoints) {
   EXPECT_EQ("touches", holding(square, relational_operations_points_of({Point_2D(0, 5), Point_2D(10, 10)})));
   EXPECT_EQ("contains", holding(square, relational_operations_points_of({Point_2D(0, 5), Point_2D(5, 5)})));
   // Within the tolerance of the boundary but outside the envelope: on the
-  // boundary, yet not contained.
+  // boundary, so with a point inside contained, as relate's matrix
+  // (0F20F1FF2) has it.
   const auto sr = Testing::reference_with_xy_tolerance(0.01);
   EXPECT_TRUE(Ro::relate(square, relational_operations_points_of({Point_2D(10.005, 5)}), sr, Ro::touches, nullptr));
-  EXPECT_FALSE(Ro::relate(square, relational_operations_points_of({Point_2D(10.005, 5), Point_2D(5, 5)}), sr,
+  EXPECT_TRUE(Ro::relate(square, relational_operations_points_of({Point_2D(10.005, 5), Point_2D(5, 5)}), sr,
+                         Ro::contains, nullptr));
+  EXPECT_FALSE(Ro::relate(square, relational_operations_points_of({Point_2D(10.05, 5), Point_2D(5, 5)}), sr,
                           Ro::contains, nullptr));
 }
 
