@@ -79,7 +79,7 @@ std::vector<int> path_handles(const Edit_shape& shape, int g) {
   return handles;
 }
 
-// The segments of polygon g of the shape, sorted; those of no length left out.
+// The segments of polygon g of the shape; those of no length left out.
 std::vector<Shape_segment> shape_segments(const Edit_shape& shape, int g) {
   std::vector<Shape_segment> segments;
   segments.reserve(std::size_t(shape.get_point_count(g)));
@@ -97,7 +97,6 @@ std::vector<Shape_segment> shape_segments(const Edit_shape& shape, int g) {
       vertex = next;
     } while (vertex != -1 && vertex != first);
   }
-  std::sort(segments.begin(), segments.end());
   return segments;
 }
 
@@ -497,9 +496,13 @@ void Relational_operations_matrix::keep_vanished_rings_(const Edit_shape& shape,
 
 void Relational_operations_matrix::simplify_keeping_collapsed_(Edit_shape& shape, int g, const Geometry& other,
                                                                double tolerance, bool first) {
+  // Sorted only where the simplificator changed something: most polygons
+  // come through unchanged.
   std::vector<Shape_segment> before = shape_segments(shape, g);
   if (!Simplificator::execute(shape, g, -1, false)) return;
-  const std::vector<Shape_segment> after = shape_segments(shape, g);
+  std::vector<Shape_segment> after = shape_segments(shape, g);
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
   std::vector<Shape_segment> removed;
   std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(removed));
   // What crack and cluster left of the polygon lies more than the
