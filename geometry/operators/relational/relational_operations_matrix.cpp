@@ -79,7 +79,7 @@ std::vector<int> path_handles(const Edit_shape& shape, int g) {
   return handles;
 }
 
-// The segments of polygon g of the shape, sorted; those of no length left out.
+// The segments of polygon g of the shape; those of no length left out.
 std::vector<Shape_segment> shape_segments(const Edit_shape& shape, int g) {
   std::vector<Shape_segment> segments;
   segments.reserve(std::size_t(shape.get_point_count(g)));
@@ -97,7 +97,6 @@ std::vector<Shape_segment> shape_segments(const Edit_shape& shape, int g) {
       vertex = next;
     } while (vertex != -1 && vertex != first);
   }
-  std::sort(segments.begin(), segments.end());
   return segments;
 }
 
@@ -432,9 +431,34 @@ bool Relational_operations_matrix::crossing_cells_(Edit_shape& shape, int a, int
          Area_crossing_matrix::evaluate(shape, a, b, true, cells) == Area_crossing_matrix::Verdict::cells;
 }
 
-void Relational_operations_matrix::keep_collapsed_(const Point_2D& p, int dimension, const Polygon& other,
-                                                   double tolerance, bool first) {
-  switch (Polygon_utils::is_point_in_polygon_2D(other, p, tolerance)) {
+void Relational_operations_matrix::keep_collapsed_(const Point_2D& p, const Point_2D& q, int dimension,
+                                                   const Geometry& other, double tolerance, bool first) {
+  const Point_2D middle((p.x + q.x) * 0.5, (p.y + q.y) * 0.5);
+  if (other.get_geometry_type() == Geometry::polyline) {
+    // Against a line, the part lies along it or leaves it; leaving it, it
+    // still meets the line where it touches or crosses it (a tip pinched
+    // where it crosses the line starts on it, a sliver crosses it).
+    const auto& line = static_cast<const Polyline&>(other);
+    Polygon_utils::Pi_p_result on = Polygon_utils::pip_outside;
+    Polygon_utils::test_points_on_polyline_2D_(line, &middle, 1, tolerance, &on);
+    if (on == Polygon_utils::pip_boundary) {
+      raise_(II, dimension);
+      return;
+    }
+    raise_(first ? IE : EI, dimension);
+    if (matrix_[II] >= 0) return;
+    const Line part(p, q);
+    const std::shared_ptr<Multi_path_impl::Segment_iterator_impl> segments = paths_of(line).query_segment_iterator();
+    while (segments->next_path())
+      while (segments->has_next_segment())
+        if (Line::is_intersecting_line_line_(part, static_cast<const Line&>(*segments->next_segment()), tolerance,
+                                             false) != 0) {
+          raise_(II, 0);
+          return;
+        }
+    return;
+  }
+  switch (Polygon_utils::is_point_in_polygon_2D(static_cast<const Polygon&>(other), middle, tolerance)) {
     case Polygon_utils::pip_inside:
       raise_(II, dimension);
       break;
@@ -448,7 +472,7 @@ void Relational_operations_matrix::keep_collapsed_(const Point_2D& p, int dimens
 }
 
 void Relational_operations_matrix::keep_vanished_rings_(const Edit_shape& shape, int g, const std::vector<int>& rings,
-                                                        const Polygon& own, const Polygon& other, double tolerance,
+                                                        const Polygon& own, const Geometry& other, double tolerance,
                                                         bool first) {
   if (shape.get_path_count(g) == int(rings.size())) return;
   std::vector<int> left = path_handles(shape, g);
@@ -465,22 +489,26 @@ void Relational_operations_matrix::keep_vanished_rings_(const Edit_shape& shape,
     const int dimension = width(extent) > merged || height(extent) > merged ? 1 : 0;
     for (int i = start; i < end; ++i) {
       const Point_2D p = paths.get_xy(i), q = paths.get_xy(i + 1 < end ? i + 1 : start);
-      keep_collapsed_(Point_2D((p.x + q.x) * 0.5, (p.y + q.y) * 0.5), dimension, other, tolerance, first);
+      keep_collapsed_(p, q, dimension, other, tolerance, first);
     }
   }
 }
 
-void Relational_operations_matrix::simplify_keeping_collapsed_(Edit_shape& shape, int g, const Polygon& other,
+void Relational_operations_matrix::simplify_keeping_collapsed_(Edit_shape& shape, int g, const Geometry& other,
                                                                double tolerance, bool first) {
+  // Sorted only where the simplificator changed something: most polygons
+  // come through unchanged.
   std::vector<Shape_segment> before = shape_segments(shape, g);
   if (!Simplificator::execute(shape, g, -1, false)) return;
-  const std::vector<Shape_segment> after = shape_segments(shape, g);
+  std::vector<Shape_segment> after = shape_segments(shape, g);
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
   std::vector<Shape_segment> removed;
   std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(removed));
   // What crack and cluster left of the polygon lies more than the
   // clustering distance apart: each removed segment is a line.
   for (const Shape_segment& s : removed)
-    keep_collapsed_(Point_2D((s.from.x + s.to.x) * 0.5, (s.from.y + s.to.y) * 0.5), 1, other, tolerance, first);
+    keep_collapsed_(s.from, s.to, 1, other, tolerance, first);
 }
 
 void Relational_operations_matrix::set_edit_shape_(const std::shared_ptr<Edit_shape>& shape) {
@@ -527,6 +555,11 @@ bool Relational_operations_matrix::evaluate_(const Geometry& a, const Geometry& 
     if (crossing_cells_(*shape, ga, gb, static_cast<const Polygon&>(a), static_cast<const Polygon&>(b), tolerance,
                         tracker, cells))
       return relation_compare_(cells, pattern);
+  } else if (preset == &Relational_operations_matrix::set_area_line_predicates_) {
+    const std::vector<int> rings = path_handles(*shape, ga);
+    Crack_and_cluster::execute(*shape, tolerance, tracker);
+    keep_vanished_rings_(*shape, ga, rings, static_cast<const Polygon&>(a), b, tolerance, true);
+    simplify_keeping_collapsed_(*shape, ga, b, tolerance, true);
   } else {
     set_edit_shape_crack_and_cluster_(shape, tolerance, tracker);
   }

@@ -116,19 +116,23 @@ class Relational_operations_matrix {
   // or the simplificator takes away (a tip pinched where it crosses the
   // other's edge, a ring or a whole polygon that thin; a segment traversed
   // twice), is still the polygon's interior, of one dimension (none where it
-  // shrinks to a point): it raises the cell of the first operand's interior
-  // (`first`, else the second's) against the other operand where it lies,
-  // at p: II inside the other, IB or BI on its boundary, IE or EI outside.
-  // Such a tip beyond the other's edge then keeps the polygon from lying
-  // within it, as its box and the crossing say, and a polygon thinner than
+  // shrinks to a point): the segment p-q of it raises the cell of the first
+  // operand's interior (`first`, else the second's) against the other
+  // operand where its midpoint lies: against a polygon, II inside it, IB or
+  // BI on its boundary, IE or EI outside; against a polyline (the polygon
+  // first), II on the line, else IE, and II of no dimension where the
+  // segment still meets the line. Such a tip beyond the other's edge then
+  // keeps the polygon from lying within it, as its box and the crossing say,
+  // a pinched tip across a line still crosses it, and a polygon thinner than
   // the tolerance is not taken as empty.
-  void keep_collapsed_(const Point_2D& p, int dimension, const Polygon& other, double tolerance, bool first);
+  void keep_collapsed_(const Point_2D& p, const Point_2D& q, int dimension, const Geometry& other, double tolerance,
+                       bool first);
   // The rings of polygon g of the shape (the operand `own`; `rings` its path
   // handles before crack and cluster) that crack and cluster removed, kept.
   void keep_vanished_rings_(const Edit_shape& shape, int g, const std::vector<int>& rings, const Polygon& own,
-                            const Polygon& other, double tolerance, bool first);
+                            const Geometry& other, double tolerance, bool first);
   // Simplifies polygon g of the shape; what it removes is kept.
-  void simplify_keeping_collapsed_(Edit_shape& shape, int g, const Polygon& other, double tolerance, bool first);
+  void simplify_keeping_collapsed_(Edit_shape& shape, int g, const Geometry& other, double tolerance, bool first);
   // Builds the graph of the prepared shape.
   void set_edit_shape_(const std::shared_ptr<Edit_shape>& shape);
   void mark_clusters_(int geometry, Topo_graph& graph, int index);

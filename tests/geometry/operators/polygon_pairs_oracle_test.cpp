@@ -582,11 +582,13 @@ class Polygon_pairs_oracle : public ::testing::Test {
 // GEOS's.
 //
 // The same family with the needle a polyline (two segments meeting at the
-// tip) against the triangle: polyline_needles_*.
+// tip) against the triangle: polyline_needles_*; and with the needle a
+// triangle against the outline of b as a closed polyline, where a sliver
+// thinner than the tolerance collapses to a line: needles_against_outlines_*.
 //
 // CI runs 700 pairs at each of 0, 1e5 and 1e6 (some 8 CPU-seconds each in
-// the sanitized build), and 300 polyline needles at 0 and 1e5 (some 4
-// each). PELLTIDE_NEEDLE_PAIRS=n runs n at each by hand,
+// the sanitized build), and 300 polyline needles and 300 needles against
+// outlines at 0 and 1e5 (some 4 each). PELLTIDE_NEEDLE_PAIRS=n runs n at each by hand,
 // with PELLTIDE_ORACLE_SEED for other pairs:
 //   PELLTIDE_NEEDLE_PAIRS=100000 pelltide_geometry_tests --gtest_filter='Needle_pairs_oracle.*'
 class Needle_pairs_oracle : public ::testing::Test {
@@ -595,10 +597,13 @@ class Needle_pairs_oracle : public ::testing::Test {
 
   Needle_pairs_oracle() : predicates_(Testing::predicate_pairs()) {}
 
-  void run(unsigned seed, double base, bool line = false) {
-    line_ = line;
+  // Which of a and b is a polyline.
+  enum class Form { polygons, polyline_needle, polyline_outline };
+
+  void run(unsigned seed, double base, Form form = Form::polygons) {
+    form_ = form;
     rng_.seed(seed + unsigned(oracle_environment_number("PELLTIDE_ORACLE_SEED", 0)));
-    const int count = oracle_environment_number("PELLTIDE_NEEDLE_PAIRS", line ? 300 : 700);
+    const int count = oracle_environment_number("PELLTIDE_NEEDLE_PAIRS", form == Form::polygons ? 700 : 300);
     int valid = 0;
     for (int trial = 0; trial < count; ++trial) valid += check(trial, base);
     EXPECT_GE(valid, count * 9 / 10) << "pairs valid to GEOS";
@@ -641,9 +646,11 @@ class Needle_pairs_oracle : public ::testing::Test {
                 tip.second + length_ * (std::sin(angle) * dx + std::cos(angle) * dy)};
     };
     const Xy q1 = side(uniform(0.5, 5), apex / 2), q2 = side(uniform(0.5, 5), -apex / 2);
-    // With lines, the needle is the polyline q1, tip, q2.
-    const Shared a = line_ ? Testing::polyline(Paths{{q1, tip, q2}}) : Testing::polygon(triangle(tip, q1, q2));
-    const Shared b = Testing::polygon(triangle(b0, b1, b2));
+    // As a polyline, the needle is q1, tip, q2 and the outline b0, b1, b2, b0.
+    const Shared a = form_ == Form::polyline_needle ? Testing::polyline(Paths{{q1, tip, q2}})
+                                                    : Testing::polygon(triangle(tip, q1, q2));
+    const Shared b = form_ == Form::polyline_outline ? Testing::polyline(Paths{{b0, b1, b2, b0}})
+                                                     : Testing::polygon(triangle(b0, b1, b2));
     const Geos_geometry ga = geos_.convert(*a), gb = geos_.convert(*b);
     if (!geos_.is_valid(ga.get()) || !geos_.is_valid(gb.get())) return false;
     Envelope_2D extent, eb;
@@ -692,7 +699,7 @@ class Needle_pairs_oracle : public ::testing::Test {
   void fault(const std::string& kind, const std::string& details) { faults_[kind].push_back(details); }
 
   std::mt19937 rng_;
-  bool line_ = false;
+  Form form_ = Form::polygons;
   Geos_oracle geos_;
   std::vector<Testing::Predicate_pair> predicates_;
   std::map<std::string, std::vector<std::string>> faults_;
@@ -704,9 +711,13 @@ TEST_F(Needle_pairs_oracle, needles_near_1e5) { run(155002, 1e5); }
 
 TEST_F(Needle_pairs_oracle, needles_near_1e6) { run(155003, 1e6); }
 
-TEST_F(Needle_pairs_oracle, polyline_needles_near_0) { run(155011, 0, true); }
+TEST_F(Needle_pairs_oracle, polyline_needles_near_0) { run(155011, 0, Form::polyline_needle); }
 
-TEST_F(Needle_pairs_oracle, polyline_needles_near_1e5) { run(155012, 1e5, true); }
+TEST_F(Needle_pairs_oracle, polyline_needles_near_1e5) { run(155012, 1e5, Form::polyline_needle); }
+
+TEST_F(Needle_pairs_oracle, needles_against_outlines_near_0) { run(155021, 0, Form::polyline_outline); }
+
+TEST_F(Needle_pairs_oracle, needles_against_outlines_near_1e5) { run(155022, 1e5, Form::polyline_outline); }
 
 constexpr int oracle_ci_pairs = 4300;
 constexpr int oracle_reading_ci_pairs = 4000;
