@@ -238,10 +238,10 @@ class Relational_operations {
   static bool linear_path_intersects_multi_point_(const Multi_path& a, const Multi_point& b, double tolerance,
                                                   bool all_points);
   static bool linear_path_intersects_linear_path_(const Multi_path& a, const Multi_path& b, double tolerance);
-  /// 2 when a segment of a and one of b meet within the tolerance, else 1
-  /// when two lie within `reach` (at least the tolerance) of each other,
-  /// else 0.
-  static int linear_path_contact_(const Multi_path& a, const Multi_path& b, double tolerance, double reach);
+  /// How near a segment of a and one of b come: within the tolerance, else
+  /// within `reach` (at least the tolerance), else not at all.
+  enum class Segment_contact { none, within_reach, within_tolerance };
+  static Segment_contact linear_path_contact_(const Multi_path& a, const Multi_path& b, double tolerance, double reach);
   /// Whether the boundaries of a and b come within the reach of the
   /// matrix's merges (Relational_helpers::merge_reach) but none within the
   /// tolerance: then crack and cluster may join them (vertices up to
@@ -252,6 +252,11 @@ class Relational_operations {
   /// they are disjoint. The whole shapes: the case is rare.
   static bool matrix_near_(const Multi_path& a, const Multi_path& b, double tolerance, bool touch,
                            Progress_tracker* tracker);
+  /// Whether a polygon or polyline a and b are disjoint by the contact of
+  /// their segments, the matrix deciding where they come only within the
+  /// reach of its merges.
+  static bool disjoint_by_contact_(const Multi_path& a, const Multi_path& b, double tolerance,
+                                   Progress_tracker* tracker);
   /// Every part of a lies on b within the tolerance.
   static bool linear_path_within_linear_path_(const Multi_path& a, const Multi_path& b, double tolerance);
   static bool linear_path_equals_linear_path_(const Multi_path& a, const Multi_path& b, double tolerance);

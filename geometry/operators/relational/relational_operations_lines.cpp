@@ -393,24 +393,26 @@ bool Relational_operations::polyline_crosses_multi_point_(const Polyline& a, con
 // --- two sets of lines ----------------------------------------------------------------------
 
 bool Relational_operations::linear_path_intersects_linear_path_(const Multi_path& a, const Multi_path& b, double t) {
-  return linear_path_contact_(a, b, t, t) == 2;
+  return linear_path_contact_(a, b, t, t) == Segment_contact::within_tolerance;
 }
 
-int Relational_operations::linear_path_contact_(const Multi_path& a, const Multi_path& b, double t, double reach) {
+Relational_operations::Segment_contact Relational_operations::linear_path_contact_(const Multi_path& a,
+                                                                                   const Multi_path& b, double t,
+                                                                                   double reach) {
   Dynamic_array<int, 10> segments_a, segments_b;
   const std::unique_ptr<Envelope_2D_intersector_impl> pairs =
       Internal_utils::get_envelope_2D_intersector(paths_of(a), paths_of(b), reach, segments_a, segments_b);
-  if (!pairs) return 0;
+  if (!pairs) return Segment_contact::none;
   Segment_reader reader_a(paths_of(a)), reader_b(paths_of(b));
   Line_intersection x;
   bool near = false;
   while (pairs->next()) {
     const Line& sa = reader_a.at(segments_a[pairs->get_handle_a()]);
     const Line& sb = reader_b.at(segments_b[pairs->get_handle_b()]);
-    if (x.run(sa, sb, t) > 0) return 2;
+    if (x.run(sa, sb, t) > 0) return Segment_contact::within_tolerance;
     if (!near && reach > t) near = x.run(sa, sb, reach) > 0;
   }
-  return near ? 1 : 0;
+  return near ? Segment_contact::within_reach : Segment_contact::none;
 }
 
 bool Relational_operations::multi_path_exactly_equals_multi_path_(const Multi_path& a, const Multi_path& b, double t,
@@ -614,15 +616,7 @@ bool Relational_operations::linear_path_overlaps_linear_path_(const Multi_path& 
 
 bool Relational_operations::polyline_disjoint_polyline_(const Polyline& a, const Polyline& b, double t,
                                                         Progress_tracker* tracker) {
-  if (raster_says_disjoint(a, b, t)) return true;
-  switch (linear_path_contact_(a, b, t, merge_reach(t))) {
-    case 2:
-      return false;
-    case 1:
-      return matrix_near_(a, b, t, false, tracker);
-    default:
-      return true;
-  }
+  return raster_says_disjoint(a, b, t) || disjoint_by_contact_(a, b, t, tracker);
 }
 
 bool Relational_operations::polyline_contains_polyline_(const Polyline& a, const Polyline& b, double t,

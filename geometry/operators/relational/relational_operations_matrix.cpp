@@ -507,8 +507,7 @@ void Relational_operations_matrix::simplify_keeping_collapsed_(Edit_shape& shape
   std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(removed));
   // What crack and cluster left of the polygon lies more than the
   // clustering distance apart: each removed segment is a line.
-  for (const Shape_segment& s : removed)
-    keep_collapsed_(s.from, s.to, 1, other, tolerance, first);
+  for (const Shape_segment& s : removed) keep_collapsed_(s.from, s.to, 1, other, tolerance, first);
 }
 
 void Relational_operations_matrix::set_edit_shape_(const std::shared_ptr<Edit_shape>& shape) {

@@ -246,9 +246,10 @@ int scan_contacts(const Multi_path& g1, const Multi_path& g2, double t, bool dir
 }
 
 // With a raster on a: some vertex of b lies in an outside cell, farther
-// than the merges' reach at t from a's boundary, so b is not contained. With `probes`, only that many vertices spread evenly over
-// b are looked at: a first look, before the raster reads every cell under
-// b's envelope (an outside vertex makes that read answer no or undecided).
+// than the merges' reach at t from a's boundary, so b is not contained.
+// With `probes`, only that many vertices spread evenly over b are looked
+// at: a first look, before the raster reads every cell under b's envelope
+// (an outside vertex makes that read answer no or undecided).
 bool raster_sees_vertex_outside(const Polygon& a, const Geometry& b, double t, int probes = 0) {
   std::shared_ptr<Geometry_accelerators> holder;
   const Rasterized_geometry_2D* raster = raster_of(a, holder);
@@ -777,9 +778,8 @@ bool Relational_operations::matrix_near_(const Multi_path& a, const Multi_path& 
   const bool b_polygon = b.get_geometry_type() == Geometry::polygon;
   const auto matches = [&](const char* pattern) {
     if (!a_polygon)
-      return Relational_operations_matrix::polyline_relate_polyline_(static_cast<const Polyline&>(a),
-                                                                     static_cast<const Polyline&>(b), t, pattern,
-                                                                     tracker);
+      return Relational_operations_matrix::polyline_relate_polyline_(
+          static_cast<const Polyline&>(a), static_cast<const Polyline&>(b), t, pattern, tracker);
     const auto& pa = static_cast<const Polygon&>(a);
     return b_polygon ? relate_near(pa, static_cast<const Polygon&>(b), nullptr, nullptr, t, pattern, tracker)
                      : relate_near(pa, static_cast<const Polyline&>(b), nullptr, nullptr, t, pattern, tracker);
@@ -791,7 +791,20 @@ bool Relational_operations::matrix_near_(const Multi_path& a, const Multi_path& 
 }
 
 bool Relational_operations::only_within_reach_(const Multi_path& a, const Multi_path& b, double t) {
-  return linear_path_contact_(a, b, t, merge_reach(t)) == 1;
+  return linear_path_contact_(a, b, t, merge_reach(t)) == Segment_contact::within_reach;
+}
+
+bool Relational_operations::disjoint_by_contact_(const Multi_path& a, const Multi_path& b, double t,
+                                                 Progress_tracker* tracker) {
+  switch (linear_path_contact_(a, b, t, merge_reach(t))) {
+    case Segment_contact::within_tolerance:
+      return false;
+    case Segment_contact::within_reach:
+      return matrix_near_(a, b, t, false, tracker);
+    case Segment_contact::none:
+      break;
+  }
+  return true;
 }
 
 bool Relational_operations::polygon_disjoint_multi_path_(const Polygon& a, const Multi_path& b, double t,
@@ -817,14 +830,7 @@ bool Relational_operations::polygon_disjoint_multi_path_(const Polygon& a, const
       }
     }
   }
-  switch (linear_path_contact_(a, b, t, merge_reach(t))) {
-    case 2:
-      return false;
-    case 1:
-      return matrix_near_(a, b, t, false, tracker);
-    default:
-      return true;
-  }
+  return disjoint_by_contact_(a, b, t, tracker);
 }
 
 }  // namespace Geometry
