@@ -10,9 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "geometry/spatial_reference/projection_utils.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
+#include "tests/geometry/spatial_reference/gdal_wkt_texts.h"
 #include "tests/support/peer_projection.h"
 #include "tests/support/wgs84.h"
 
@@ -94,20 +93,12 @@ BENCHMARK(project_polyline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The texts of one of the two sets above.
 std::vector<std::string> gdal_texts_(bool newly_read) {
-  std::ifstream file(std::string(PELLTIDE_TEST_DATA) + "/gdal_wkt.tsv");
   std::vector<std::string> texts;
-  std::string line;
-  std::getline(file, line);
-  while (std::getline(file, line)) {
-    std::istringstream fields(line);
-    std::string code, form, text;
-    std::getline(fields, code, '\t');
-    std::getline(fields, form, '\t');
-    std::getline(fields, text);
+  for (const auto& [code, form, text] : Kaldo_pelltide::Geometry::Testing::gdal_wkt_texts(PELLTIDE_TEST_DATA)) {
     if (form == "WKT2_2019" || code == "8857") continue;
-    const bool gdal_new = form == "WKT1_GDAL" && (code == "3031" || code == "3035" || code == "3395" ||
-                                                  code == "3413" || code == "3577" || code == "3857" ||
-                                                  code == "5070" || code == "102100");
+    const bool gdal_new =
+        form == "WKT1_GDAL" && (code == "3031" || code == "3035" || code == "3395" || code == "3413" ||
+                                code == "3577" || code == "3857" || code == "5070" || code == "102100");
     if (gdal_new == newly_read) texts.push_back(text);
   }
   return texts;

@@ -4,17 +4,17 @@
 #include <proj.h>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "geometry/core/point_2d.h"
 #include "geometry/spatial_reference/project/operator_project.h"
 #include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "test_data_dir.h"
+#include "tests/geometry/spatial_reference/gdal_wkt_texts.h"
 #include "tests/geometry/spatial_reference/sr_texts.h"
 #include "tests/support/expect_exception.h"
 #include "tests/support/peer_projection.h"
@@ -83,19 +83,10 @@ bool spatial_reference_area_point(const std::string& authority, int code, double
 // PROJ does with the same text; WKT2 is not read. Equal Earth (8857) the
 // engine does not have: GDAL writes it as WKT2 only.
 TEST(Spatial_reference, texts_as_gdal_writes_them) {
-  std::ifstream file(std::string(PELLTIDE_TEST_DATA) + "/gdal_wkt.tsv");
-  std::string line;
-  ASSERT_TRUE(std::getline(file, line));  // the header
-  int rows = 0;
-  while (std::getline(file, line)) {
-    std::istringstream fields(line);
-    std::string code_text, form, text;
-    std::getline(fields, code_text, '\t');
-    std::getline(fields, form, '\t');
-    std::getline(fields, text);
+  const std::vector<Gdal_wkt_text> rows = gdal_wkt_texts(PELLTIDE_TEST_DATA);
+  for (const auto& [code_text, form, text] : rows) {
     const int code = std::stoi(code_text);
     SCOPED_TRACE(code_text + " " + form);
-    ++rows;
     const bool read = form != "WKT2_2019" && code != 8857;
     std::shared_ptr<Spatial_reference> sr;
     try {
@@ -113,7 +104,7 @@ TEST(Spatial_reference, texts_as_gdal_writes_them) {
     ASSERT_TRUE(spatial_reference_area_point(code > 100000 || code == 54009 ? "ESRI" : "EPSG", code, &lon, &lat));
     EXPECT_LE(spatial_reference_point_beside_proj(text, sr, lon, lat), 1e-3);
   }
-  EXPECT_EQ(rows, 90);
+  EXPECT_EQ(rows.size(), 90u);
 }
 
 // A text that names a code the engine knows is that code's system where it
