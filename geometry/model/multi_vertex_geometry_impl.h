@@ -198,7 +198,8 @@ class Multi_vertex_geometry_impl : public Geometry {
   void set_is_simple(int kind, double tolerance, bool OGC_known) const;
   /// Whether a vertex has an x or y that is NaN or infinite: a scan after
   /// each change of the coordinates (the one that computes the envelope, if
-  /// that comes first), then the answer recorded in the flags word. Any thread (the recording is one atomic update).
+  /// that comes first), then the answer recorded in the flags word. Any
+  /// thread may ask: the recording is one atomic update.
   bool has_non_finite_xy() const {
     const int flags = flags_.load(std::memory_order_acquire);
     if ((flags & dirty_finite_xy) != 0) return scan_finite_xy_();

@@ -265,7 +265,6 @@ std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::known_value_(int wki
   return value;
 }
 
-
 std::shared_ptr<PE_vertical_coord_sys_value> Spatial_reference_impl::cache_vertical_(int wkid) {
   if (wkid < 1) throw std::invalid_argument("wkid <= 0");
   initialize_caches();

@@ -91,8 +91,8 @@ JNIEXPORT jlong JNICALL Java_com_kaldo_core_geodatabase_Geodatabase_nativeCreate
     // Read before the file is made, so that a refused wkid or description
     // leaves none.
     const std::shared_ptr<Geometry::Spatial_reference> spatial_reference = layer_spatial_reference_(env, wkid);
-    const auto description =
-        Pelltide_java::read_caller_json_object(layer_description_text_, Pelltide_java::jstring_to_string(env, layer_json));
+    const auto description = Pelltide_java::read_caller_json_object(layer_description_text_,
+                                                                    Pelltide_java::jstring_to_string(env, layer_json));
     const auto cache = Map_renderer::Feature_cache::create(file, true);
     cache->insert_feature_source(description, static_cast<unsigned>(cache->get_feature_sources().size()),
                                  spatial_reference);

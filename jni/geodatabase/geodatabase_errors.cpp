@@ -1,6 +1,5 @@
 #include "jni/geodatabase/geodatabase_errors.h"
 
-
 namespace Kaldo_pelltide {
 namespace Pelltide_java {
 

@@ -80,8 +80,8 @@ JNIEXPORT jstring JNICALL Java_com_kaldo_core_internal_util_LocalGDBUtil_nativeR
                                                                                             jint layer_id,
                                                                                             jstring query_json) {
   return with_layer_(env, handle, layer_id, jstring(nullptr), [&](Data_source_& source) {
-    const std::shared_ptr<Common::JSON_object> document =
-        Pelltide_java::read_caller_json_object(Pelltide_java::query_text, Pelltide_java::jstring_to_string(env, query_json));
+    const std::shared_ptr<Common::JSON_object> document = Pelltide_java::read_caller_json_object(
+        Pelltide_java::query_text, Pelltide_java::jstring_to_string(env, query_json));
     const Common::JSON_object& json = *document;
     Geodatabase::Query_filter filter;
     filter.set_subfields("OBJECTID");

@@ -151,7 +151,6 @@ void Feature_source_layer::initialize(const std::shared_ptr<Feature_cache::Featu
   initialized_ = true;
 }
 
-
 // --- The renderer -------------------------------------------------------------------------
 
 void Feature_source_layer::verify_fields_(const Renderer& renderer) const {

@@ -32,7 +32,7 @@ namespace m = Methods;
 constexpr double kPole_tangent_ = 178178561925787.94;
 constexpr double kPole_cosine_ = 5.61234746308315e-15;
 constexpr double kExact_ = 2e-16;  // a quarter or half turn this close is exact
-constexpr int kCorrections_ = 8;    // passes of the inverse at most
+constexpr int kCorrections_ = 8;   // passes of the inverse at most
 
 int pe_prj_cassini_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
   if (m::is_sphere(sphere)) return 0;

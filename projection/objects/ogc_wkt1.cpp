@@ -42,7 +42,7 @@ struct Ogc_method_ {
   const char* ogc;     // as GDAL writes it
   const char* engine;  // the engine projection of another name, or null
   Reading_ reading;
-  const char* skew;    // hotine: the engine projection with a rectified grid angle of its own
+  const char* skew;  // hotine: the engine projection with a rectified grid angle of its own
 };
 
 // The methods GDAL writes that the engine has under another name, or whose

@@ -370,7 +370,8 @@ pe_projcs_t* pe_projcs_from_tokens(const pe_wkt_token_rec* tokens, const char* a
     if (unit == nullptr) pe_wkt_reader_error(&r, 438);
   }
   // An OGC method's parameters into the engine projection's.
-  if (!r.failed && !pe_ogc_wkt1_read_projcs(projection_written, geogcs, &projection, parameters, r.name, r.function, err))
+  if (!r.failed &&
+      !pe_ogc_wkt1_read_projcs(projection_written, geogcs, &projection, parameters, r.name, r.function, err))
     pe_wkt_reader_fail(&r);
   pe_projcs_t* obj = nullptr;
   if (!r.failed) {

@@ -252,7 +252,8 @@ int pe_wkt_outer_clauses(const char* text, pe_wkt_outer_t* outer) {
     std::snprintf(outer->authority, sizeof outer->authority, "%s", t[i + 1].text);
     char* end = nullptr;
     const long value = std::strtol(t[i + 2].text, &end, 10);
-    if (end != t[i + 2].text && *end == '\0' && value >= 1 && value <= 0x7fffffff) outer->code = static_cast<int32_t>(value);
+    if (end != t[i + 2].text && *end == '\0' && value >= 1 && value <= 0x7fffffff)
+      outer->code = static_cast<int32_t>(value);
   }
   return 1;
 }

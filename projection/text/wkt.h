@@ -174,10 +174,10 @@ void pe_wkt_reader_finish(const pe_wkt_reader_t* r, void* obj, const char* orig_
 // What sits directly inside a text's outermost element, also of a text no
 // reader can make an object of: filled by pe_wkt_outer_clauses.
 struct pe_wkt_outer_t {
-  char keyword[16];              // the outermost keyword as written, cut to 15 characters
-  char authority[PE_NAME_LEN];   // the AUTHORITY element's authority name, cut to 79; empty without one
-  int32_t code;                  // its code when a whole number of 1 or more, else 0
-  int32_t extension;             // 1 when an EXTENSION element sits there
+  char keyword[16];             // the outermost keyword as written, cut to 15 characters
+  char authority[PE_NAME_LEN];  // the AUTHORITY element's authority name, cut to 79; empty without one
+  int32_t code;                 // its code when a whole number of 1 or more, else 0
+  int32_t extension;            // 1 when an EXTENSION element sits there
 };
 
 // 1 with outer filled when the text tokenizes, else 0 with outer emptied.

@@ -328,7 +328,8 @@ Route_result Route_task::solve_steps_(Route_settings& settings, const Route_canc
   initialize_time_window_information_(settings, view, f, time_windows, errors);
   if (!errors.empty()) {
     Ruvalo_exception failure = failure_naming_stops_(Exception_value::set_up_errors, errors, settings);
-    failure.message += refused_cost_terms_text_(settings, errors, network->get_definition(), parameter_value_as_double_);
+    failure.message +=
+        refused_cost_terms_text_(settings, errors, network->get_definition(), parameter_value_as_double_);
     throw failure;
   }
 

@@ -83,7 +83,8 @@ size_t closing_vertex(const std::vector<Point_2D>& ring, double back, double uni
   for (size_t j = 0; j < n; ++j) {
     const Point_2D v = ring[j], before = j == 0 ? Point_2D(at(n - 1).x - back, at(n - 1).y) : ring[j - 1],
                    after = at(j + 1);
-    if (at_pole(v.y, unit_factor) || !((before.x < v.x && v.x < after.x) || (before.x > v.x && v.x > after.x))) continue;
+    if (at_pole(v.y, unit_factor) || !((before.x < v.x && v.x < after.x) || (before.x > v.x && v.x > after.x)))
+      continue;
     const double x = v.x - std::floor((v.x - base) / turn) * turn;
     const auto spanning = (std::lower_bound(starts.begin(), starts.end(), x) - starts.begin()) -
                           (std::upper_bound(ends.begin(), ends.end(), x) - ends.begin());
@@ -104,7 +105,8 @@ std::shared_ptr<Polygon> Curve_rings::read(const Polygon& polygon, double turn, 
   bool needed = false;
   for (int path = 0; path < polygon.get_path_count() && !needed; ++path) {
     const int start = polygon.get_path_start(path), end = polygon.get_path_end(path);
-    for (int i = start; i < end && !needed; ++i) needed = rereads(polygon.get_xy(i), polygon.get_xy(i + 1 < end ? i + 1 : start));
+    for (int i = start; i < end && !needed; ++i)
+      needed = rereads(polygon.get_xy(i), polygon.get_xy(i + 1 < end ? i + 1 : start));
   }
   if (!needed) return nullptr;
 
@@ -169,8 +171,8 @@ void Curve_rings::close_through_south_pole(Polygon& polygon, int path, double un
   for (int i = end - 2; i < end; ++i) polygon.set_xy(i, polygon.get_xy(i).x, -half_pi / unit_factor);
 }
 
-std::shared_ptr<Polygon> Curve_rings::densified(const Polygon& polygon, double a, double e2,
-                                                Geodetic_curve::Type curve, double unit_factor, double step) {
+std::shared_ptr<Polygon> Curve_rings::densified(const Polygon& polygon, double a, double e2, Geodetic_curve::Type curve,
+                                                double unit_factor, double step) {
   const double turn = two_pi / unit_factor;
   auto result = std::make_shared<Polygon>(polygon.get_description());
   for (int path = 0; path < polygon.get_path_count(); ++path) {
@@ -192,7 +194,8 @@ std::shared_ptr<Polygon> Curve_rings::densified(const Polygon& polygon, double a
       if (!(distance.value > 0)) continue;
       // Pieces of at most step and of a degree of longitude: near a pole a
       // short curve crosses many.
-      const double pieces = std::max({2.0, std::ceil(distance.value / step), std::ceil(std::fabs(dx) * unit_factor * Common::degrees_per_radian)});
+      const double pieces = std::max(
+          {2.0, std::ceil(distance.value / step), std::ceil(std::fabs(dx) * unit_factor * Common::degrees_per_radian)});
       const int n = static_cast<int>(std::min<double>(max_edge_points, pieces));
       for (int j = 1; j < n; ++j) {
         pe::PeDouble x, y;
