@@ -586,10 +586,11 @@ class Polygon_pairs_oracle : public ::testing::Test {
 // triangle against the outline of b as a closed polyline, where a sliver
 // thinner than the tolerance collapses to a line: needles_against_outlines_*.
 //
-// CI runs 700 pairs at each of 0, 1e5 and 1e6 (some 8 CPU-seconds each in
-// the sanitized build), and 300 polyline needles and 300 needles against
-// outlines at 0 and 1e5 (some 4 each). PELLTIDE_NEEDLE_PAIRS=n runs n at each by hand,
-// with PELLTIDE_ORACLE_SEED for other pairs:
+// CI runs 3,400 pairs at each of 0, 1e5 and 1e6 (some 40 CPU-seconds each
+// in the sanitized build), and 1,000 polyline needles and 1,000 needles
+// against outlines at 0 and 1e5 (some 13 each): more than 10,000 of each
+// kind of pair, enough to see a fault of 1 in 10,000. PELLTIDE_NEEDLE_PAIRS=n
+// runs n at each by hand, with PELLTIDE_ORACLE_SEED for other pairs:
 //   PELLTIDE_NEEDLE_PAIRS=100000 pelltide_geometry_tests --gtest_filter='Needle_pairs_oracle.*'
 class Needle_pairs_oracle : public ::testing::Test {
  protected:
@@ -603,7 +604,7 @@ class Needle_pairs_oracle : public ::testing::Test {
   void run(unsigned seed, double base, Form form = Form::polygons) {
     form_ = form;
     rng_.seed(seed + unsigned(oracle_environment_number("PELLTIDE_ORACLE_SEED", 0)));
-    const int count = oracle_environment_number("PELLTIDE_NEEDLE_PAIRS", form == Form::polygons ? 700 : 300);
+    const int count = oracle_environment_number("PELLTIDE_NEEDLE_PAIRS", form == Form::polygons ? 3400 : 1000);
     int valid = 0;
     for (int trial = 0; trial < count; ++trial) valid += check(trial, base);
     EXPECT_GE(valid, count * 9 / 10) << "pairs valid to GEOS";
