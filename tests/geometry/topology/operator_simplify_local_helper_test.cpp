@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "geometry/index/internal_utils.h"
@@ -303,6 +305,38 @@ TEST(OperatorSimplifyLocalHelper, far_apart_shortcut_skips_only_passing_tests) {
       ++shape;
     }
   }
+  // Wobbly rings with a hole, one vertex moved to a few tolerances of the
+  // middle of another segment (of its ring or the other), many of them
+  // crossing: where the shortcut applies, the tests it skips pass.
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int applied = 0;
+  for (int round = 0; round < 300; ++round) {
+    Helper_paths rings(2);
+    for (int ring = 0; ring < 2; ++ring)
+      for (int i = 0; i < 24; ++i) {
+        const double a = (ring == 0 ? -1 : 1) * 6.283185307179586 * i / 24;
+        const double r = (ring == 0 ? 10 : 4) * (1 + 0.2 * unit(rng));
+        rings[size_t(ring)].emplace_back(r * std::cos(a), r * std::sin(a));
+      }
+    const int moved_ring = int(unit(rng) * 2), moved = int(unit(rng) * 24);
+    const int other_ring = int(unit(rng) * 2), other = int(unit(rng) * 24);
+    const Point_2D p = rings[size_t(other_ring)][size_t(other)],
+                   q = rings[size_t(other_ring)][size_t((other + 1) % 24)];
+    const double k = 16 * unit(rng);
+    const double dx = q.x - p.x, dy = q.y - p.y, length = std::sqrt(dx * dx + dy * dy);
+    rings[size_t(moved_ring)][size_t(moved)] =
+        Point_2D(0.5 * (p.x + q.x) - dy / length * k * tolerance, 0.5 * (p.y + q.y) + dx / length * k * tolerance);
+    const Polygon g = make_simplify_input<Polygon>(rings);
+    const double t = Internal_utils::calculate_tolerance_from_geometry(sr, g, false);
+    Simplify_local_helper_helper h(std::shared_ptr<const Geometry>(&g, [](const Geometry*) {}), sr, -1, nullptr, true);
+    if (!h.clearly_apart_(8 * t)) continue;
+    ++applied;
+    EXPECT_TRUE(h.check_clustering_()) << "round " << round;
+    EXPECT_TRUE(h.check_cracking_()) << "round " << round;
+    EXPECT_TRUE(h.check_self_intersections_()) << "round " << round;
+  }
+  EXPECT_GT(applied, 20);
 }
 
 TEST(OperatorSimplifyLocalHelper, edge_angle_order) {
