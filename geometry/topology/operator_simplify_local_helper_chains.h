@@ -125,7 +125,15 @@ class Monotone_chains {
   static bool run_pairs_(const Monotone_chains& c1, const Chain& a, int f1, int n1, const Monotone_chains& c2,
                          const Chain& b, int f2, int n2, double t, F& visit) {
     if (!c1.box(a, f1, n1).is_intersecting(grown_(c2.box(b, f2, n2), t))) return false;
-    if (n1 == 1 && n2 == 1) return visit(f1, end_of(a, f1), f2, end_of(b, f2));
+    if (n1 <= 4 && n2 <= 4) {
+      // Short runs: each pair of their segments, without more halving.
+      for (int i = f1; i < f1 + n1; ++i) {
+        const Envelope_2D e1 = c1.box(a, i, 1);
+        for (int j = f2; j < f2 + n2; ++j)
+          if (e1.is_intersecting(grown_(c2.box(b, j, 1), t)) && visit(i, end_of(a, i), j, end_of(b, j))) return true;
+      }
+      return false;
+    }
     if (n1 >= n2) {
       const int h = n1 / 2;
       return run_pairs_(c1, a, f1, h, c2, b, f2, n2, t, visit) ||
