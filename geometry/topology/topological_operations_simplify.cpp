@@ -161,11 +161,14 @@ bool is_lone_open_path(const Edit_shape& shape, int geometry, const Path_scan* s
 //
 // The rule is the non-zero winding of one geometry, or, for two polygons
 // each repaired on its own (their area on the right of every edge, so
-// winding -1 inside one and -2 inside both), the union or the intersection
-// of the two as the graph's parentage gives them.
+// winding -1 inside one and -2 inside both), the union, the intersection,
+// the difference (first but not second) or the symmetric difference of the
+// two as the graph's parentage gives them. Where the symmetric difference
+// has two faces meeting at a crossing, each keeps to its own sector there,
+// as the graph's face cycles do.
 class Winding_walk {
  public:
-  enum class Rule { non_zero, either, both };
+  enum class Rule { non_zero, either, both, first_only, one_only };
 
   // scan, when given, is that of the geometry in the shape as it is.
   Winding_walk(Edit_shape& shape, int geometry, const Path_scan* scan)
@@ -219,6 +222,7 @@ class Winding_walk {
     xy_of_.reserve(size_t(points));
     for (int k = 0; k < 2; ++k) {
       if (geometries_[k] == -1) continue;
+      if (k == 1) second_start_ = int(vertex_.size());
       if (!scans_[k]) scans_[k] = &own_scans_[k].emplace(shape_, geometries_[k]);
       if (!collect_rings_of_(*scans_[k])) return false;
     }
@@ -381,14 +385,50 @@ class Winding_walk {
     // Through locals: a store of a signed char may alias any member.
     signed char* const direction = direction_of_.data();
     const int* const winding = right_.data();
-    // Inside by the rule, given the winding.
-    const bool both = rule_ == Rule::both;
-    const auto inside = [both](int w) { return both ? w == -2 : w != 0; };
+    if (rule_ == Rule::non_zero) {
+      for (size_t i = 0; i < n; ++i) {
+        const bool right = winding[i] != 0, left = winding[i] + 1 != 0;
+        direction[i] = static_cast<signed char>(right == left ? 0 : (left ? 1 : -1));
+      }
+      return;
+    }
+    // Two polygons: an edge has its own polygon on the right only, and the
+    // other polygon on both sides or on neither (-2 on the right).
+    const Rule rule = rule_;
+    const auto in_result = [rule](bool a, bool b) {
+      switch (rule) {
+        case Rule::either:
+          return a || b;
+        case Rule::both:
+          return a && b;
+        case Rule::first_only:
+          return a && !b;
+        default:
+          return a != b;
+      }
+    };
+    const size_t second = size_t(second_start_);
     for (size_t i = 0; i < n; ++i) {
-      const int w = winding[i];
-      const bool right = inside(w), left = inside(w + 1);
+      const bool other = winding[i] == -2;
+      const bool of_first = i < second;
+      const bool right = of_first ? in_result(true, other) : in_result(other, true);
+      const bool left = of_first ? in_result(false, other) : in_result(other, false);
       direction[i] = static_cast<signed char>(right == left ? 0 : (left ? 1 : -1));
     }
+  }
+
+  // At a crossing where all four edges bound the symmetric difference, the
+  // one of the two leaving the partner node j that bounds the face on the
+  // left of boundary edge e, which arrives at node `at` of the same point:
+  // the one on the left of the path through `at` where e runs along it, on
+  // its right where e runs against it. -1 where it cannot be told.
+  int sector_leaving_(int e, int at, int j) const {
+    const Point_2D v = xy_(at);
+    const auto ray = [&](int to) { return Point_2D(xy_(to).x - v.x, xy_(to).y - v.y); };
+    const int forward = on_right_(at, ray(next_(j))), backward = on_right_(at, ray(prev_(j)));
+    if (forward < 0 || backward < 0 || forward == backward) return -1;
+    const int wanted = direction_(e) > 0 ? 0 : 1;
+    return forward == wanted ? j : prev_(j);
   }
 
   // The boundary edge that leaves node i's point after arriving there: the
@@ -420,10 +460,19 @@ class Winding_walk {
         ++count;
         if ((de > 0 ? edge : next_(edge)) == from) leaving = edge;
       };
-      consider(d > 0 ? at : prev_(at), at);
+      const int own = d > 0 ? at : prev_(at);
+      consider(own, at);
       consider(j, j);
       consider(prev_(j), j);
-      if (count != 1 || leaving == -1) return false;
+      if (count == 3 && rule_ == Rule::one_only && (direction_(own) > 0 ? own : next_(own)) != at) {
+        // The own ring's next edge arrives here too, both partner edges
+        // leave: two faces meet at the point.
+        if (!(direction_(j) > 0 && direction_(prev_(j)) < 0)) return false;
+        leaving = sector_leaving_(int(e), at, j);
+        if (leaving == -1) return false;
+      } else if (count != 1 || leaving == -1) {
+        return false;
+      }
       following_[e] = leaving;
     }
     // Every boundary edge follows exactly one other, so the links close.
@@ -455,9 +504,10 @@ class Winding_walk {
   }
 
   // The rings in the graph's order, each from where the graph starts it: for
-  // a polygon first those along which the face leaves a path's first vertex
-  // forwards, from there, in path order; then the others from their lowest
-  // point (least y, then x), the order of the graph's clusters.
+  // a polygon of one geometry first those along which the face leaves a
+  // path's first vertex forwards, from there, in path order; then the others
+  // (for two polygons all of them) from their lowest point (least y, then
+  // x), the order of the graph's clusters.
   std::shared_ptr<Geometry> write_result_() {
     const size_t n = vertex_.size();
     const auto from = [&](int e) { return direction_(e) > 0 ? e : next_(e); };
@@ -467,7 +517,7 @@ class Winding_walk {
     };
     std::vector<int> ring_of_edge(n, -1);
     std::vector<int> starts;  // the edge each ring starts from
-    if (shape_.get_geometry_type(geometries_[0]) == Geometry::polygon)
+    if (shape_.get_geometry_type(geometries_[0]) == Geometry::polygon && rule_ == Rule::non_zero)
       for (const int e : ring_start_)
         if (direction_(e) > 0 && ring_of_edge[size_t(e)] == -1) {
           for (int k = e; ring_of_edge[size_t(k)] == -1; k = following_[size_t(k)])
@@ -541,6 +591,8 @@ class Winding_walk {
   const Path_scan* scans_[2];
   std::optional<Path_scan> own_scans_[2];
   Rule rule_;
+  // The first node of the second polygon's rings.
+  int second_start_ = 0;
   // next_of_: the node after each in its ring.
   std::vector<int> vertex_, end_vertex_, next_of_, partner_, right_, following_, preceding_;
   std::vector<int> ring_start_, ring_end_;
@@ -555,11 +607,15 @@ class Winding_walk {
 
 }  // namespace
 
-std::shared_ptr<Geometry> Topological_operations::read_crossing_polygons_(Edit_shape& shape, int a, int b,
-                                                                          bool is_union) {
+std::shared_ptr<Geometry> Topological_operations::read_crossing_polygons_(Edit_shape& shape, int a, int b, char op) {
   if (shape.get_geometry_type(a) != Geometry::polygon || shape.get_geometry_type(b) != Geometry::polygon)
     return nullptr;
-  return Winding_walk(shape, a, b, is_union ? Winding_walk::Rule::either : Winding_walk::Rule::both).run();
+  // The operation characters of topological_operation_.
+  const Winding_walk::Rule rule = op == '|'   ? Winding_walk::Rule::either
+                                  : op == '&' ? Winding_walk::Rule::both
+                                  : op == '-' ? Winding_walk::Rule::first_only
+                                              : Winding_walk::Rule::one_only;
+  return Winding_walk(shape, a, b, rule).run();
 }
 
 std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::shared_ptr<Edit_shape>& shape,

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/topology/topological_operations.h"
 #include "tests/geometry/polygon_paths.h"
 
 namespace Kaldo_pelltide {
@@ -134,6 +137,49 @@ TEST(Operator_difference, lines_less_areas) {
   EXPECT_DOUBLE_EQ(12.0, minus(difference_polyline({{{-5, 5}, {15, 5}}}), holed)->calculate_length_2D());
   // Polygons go to the topology engine.
   EXPECT_DOUBLE_EQ(75.0, minus(square, difference_polygon({rect(5, 5, 15, 15)}))->calculate_area_2D());
+}
+
+// A polygon less a far larger one overlays only the part of the larger one
+// near it, and the answer is still the whole overlay's, path for path and
+// bit for bit, also where a long segment of the subtractor runs from far
+// away into the polygon.
+TEST(Operator_difference, area_less_a_larger_area_is_the_whole_overlays_bit_for_bit) {
+  const auto circle = [](double cx, double cy, double r, int n, bool hole) {
+    Testing::Path ring;
+    for (int i = 0; i < n; ++i) {
+      const double a = (hole ? 2 : -2) * M_PI * i / n;
+      ring.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    return ring;
+  };
+  const Shared square = difference_polygon({rect(0, 0, 10, 10)});
+  const struct {
+    const char* what;
+    Shared b;
+  } cases[] = {
+      {"a coast of short segments across it", difference_polygon({circle(105, 5, 100, 4000, false)})},
+      {"holes near it and far from it",
+       difference_polygon({circle(105, 5, 100, 4000, false), reversed(rect(7, 2, 9, 4)), circle(150, 5, 10, 64, true)})},
+      {"a long segment from far away into it", difference_polygon({{{5, 3}, {7, 12}, {100, 3.3}, {100, -50}}})},
+  };
+  const auto bits = [](const Geometry& g) {
+    const auto& m = static_cast<const Multi_path&>(g);
+    std::vector<std::uint64_t> out;
+    for (int path = 0; path < m.get_path_count(); ++path) out.push_back(std::uint64_t(m.get_path_start(path)));
+    for (int i = 0; i < m.get_point_count(); ++i)
+      for (const double d : {m.get_xy(i).x, m.get_xy(i).y}) {
+        std::uint64_t u;
+        std::memcpy(&u, &d, sizeof u);
+        out.push_back(u);
+      }
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Shared r = minus(square, c.b);
+    ASSERT_FALSE(r->is_empty());
+    EXPECT_EQ(bits(*r), bits(*Topological_operations::difference(square, c.b, nullptr, nullptr)));
+  }
 }
 
 TEST(Operator_difference, cursor_forms) {
