@@ -142,7 +142,7 @@ TEST(Operator_difference, lines_less_areas) {
 // A polygon less a far larger one overlays only the part of the larger one
 // near it, and the answer is still the whole overlay's, path for path and
 // bit for bit, also where a long segment of the subtractor runs from far
-// away into the polygon.
+// away into the polygon and where the subtractor's boundary keeps away.
 TEST(Operator_difference, area_less_a_larger_area_is_the_whole_overlays_bit_for_bit) {
   const auto circle = [](double cx, double cy, double r, int n, bool hole) {
     Testing::Path ring;
@@ -161,6 +161,9 @@ TEST(Operator_difference, area_less_a_larger_area_is_the_whole_overlays_bit_for_
       {"holes near it and far from it",
        difference_polygon({circle(105, 5, 100, 4000, false), reversed(rect(7, 2, 9, 4)), circle(150, 5, 10, 64, true)})},
       {"a long segment from far away into it", difference_polygon({{{5, 3}, {7, 12}, {100, 3.3}, {100, -50}}})},
+      // Boundaries far from the square: it is left whole, or nothing is.
+      {"in a hole of it", difference_polygon({circle(5, 5, 100, 4000, false), circle(5, 5, 30, 400, true)})},
+      {"deep inside it", difference_polygon({circle(5, 5, 100, 4000, false), circle(90, 5, 5, 40, true)})},
   };
   const auto bits = [](const Geometry& g) {
     const auto& m = static_cast<const Multi_path&>(g);
@@ -177,7 +180,6 @@ TEST(Operator_difference, area_less_a_larger_area_is_the_whole_overlays_bit_for_
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const Shared r = minus(square, c.b);
-    ASSERT_FALSE(r->is_empty());
     EXPECT_EQ(bits(*r), bits(*Topological_operations::difference(square, c.b, nullptr, nullptr)));
   }
 }
