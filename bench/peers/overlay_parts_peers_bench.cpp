@@ -41,8 +41,7 @@ GEOSGeometry* geos_ring(const std::vector<Point_2D>& ring) {
 Geos_geometry geos_polygon_with_holes(const Rings& rings) {
   std::vector<GEOSGeometry*> holes;
   for (size_t i = 1; i < rings.size(); ++i) holes.push_back(geos_ring(rings[i]));
-  return Geos_geometry(
-      GEOSGeom_createPolygon_r(geos(), geos_ring(rings[0]), holes.data(), unsigned(holes.size())));
+  return Geos_geometry(GEOSGeom_createPolygon_r(geos(), geos_ring(rings[0]), holes.data(), unsigned(holes.size())));
 }
 
 // Every ring a polygon of its own.

@@ -539,18 +539,7 @@ TEST(Topological_operations, overlays_of_crossing_areas_are_the_graphs_bit_for_b
       {"crossing at a shared vertex of x -0 and +0", polygon({diamond}), polygon({turned})},
       {"squares touching at a corner", square_2x2(), polygon({rect(2, 2, 4, 4)})},
   };
-  const auto bits = [](const Geometry& g) {
-    const auto& m = static_cast<const Multi_path&>(g);
-    std::vector<std::uint64_t> out;
-    for (int path = 0; path < m.get_path_count(); ++path) out.push_back(std::uint64_t(m.get_path_start(path)));
-    for (int i = 0; i < m.get_point_count(); ++i)
-      for (const double d : {m.get_xy(i).x, m.get_xy(i).y}) {
-        std::uint64_t u;
-        std::memcpy(&u, &d, sizeof u);
-        out.push_back(u);
-      }
-    return out;
-  };
+  const auto bits = [](const Geometry& g) { return Testing::path_and_coordinate_bits(g); };
   const auto graph_result = [](Ops& ops, Op op, int a, int b) {
     switch (op) {
       case Op::intersection:

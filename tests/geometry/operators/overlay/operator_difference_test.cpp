@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -158,25 +156,14 @@ TEST(Operator_difference, area_less_a_larger_area_is_the_whole_overlays_bit_for_
     Shared b;
   } cases[] = {
       {"a coast of short segments across it", difference_polygon({circle(105, 5, 100, 4000, false)})},
-      {"holes near it and far from it",
-       difference_polygon({circle(105, 5, 100, 4000, false), reversed(rect(7, 2, 9, 4)), circle(150, 5, 10, 64, true)})},
+      {"holes near it and far from it", difference_polygon({circle(105, 5, 100, 4000, false),
+                                                            reversed(rect(7, 2, 9, 4)), circle(150, 5, 10, 64, true)})},
       {"a long segment from far away into it", difference_polygon({{{5, 3}, {7, 12}, {100, 3.3}, {100, -50}}})},
       // Boundaries far from the square: it is left whole, or nothing is.
       {"in a hole of it", difference_polygon({circle(5, 5, 100, 4000, false), circle(5, 5, 30, 400, true)})},
       {"deep inside it", difference_polygon({circle(5, 5, 100, 4000, false), circle(90, 5, 5, 40, true)})},
   };
-  const auto bits = [](const Geometry& g) {
-    const auto& m = static_cast<const Multi_path&>(g);
-    std::vector<std::uint64_t> out;
-    for (int path = 0; path < m.get_path_count(); ++path) out.push_back(std::uint64_t(m.get_path_start(path)));
-    for (int i = 0; i < m.get_point_count(); ++i)
-      for (const double d : {m.get_xy(i).x, m.get_xy(i).y}) {
-        std::uint64_t u;
-        std::memcpy(&u, &d, sizeof u);
-        out.push_back(u);
-      }
-    return out;
-  };
+  const auto bits = [](const Geometry& g) { return Testing::path_and_coordinate_bits(g); };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const Shared r = minus(square, c.b);
