@@ -537,8 +537,7 @@ class Winding_walk {
     std::sort(starts.begin() + std::ptrdiff_t(first_lowest), starts.end(),
               [&](int a, int b) { return lower(from(a), from(b)); });
 
-    if (starts.size() == 1)
-      if (std::shared_ptr<Geometry> ring = lone_ring_(starts[0])) return ring;
+    if (std::shared_ptr<Geometry> rings = exterior_rings_(starts)) return rings;
     const Vertex_description* description = shape_.get_vertex_description();
     const int result = description != nullptr ? shape_.create_geometry(Geometry::polygon, description)
                                               : shape_.create_geometry(Geometry::polygon);
@@ -555,34 +554,68 @@ class Winding_walk {
     return shape_.get_geometry(result);
   }
 
-  // A lone ring as Simplificator and the shape would give it back: its face
-  // cycle runs counterclockwise, so it is turned keeping its first vertex,
-  // and marked as an exterior ring. Null where its turn is too close to call.
-  std::shared_ptr<Geometry> lone_ring_(int start) {
+  // Rings that are all exterior, as Simplificator and the shape would give
+  // them back: each face cycle runs counterclockwise (so none is a hole, and
+  // none lies in another), is turned keeping its first vertex and marked as
+  // an exterior ring, in the order given. Null where a turn is clockwise or
+  // too close to call, or a ring meets itself: Simplificator decides then.
+  std::shared_ptr<Geometry> exterior_rings_(const std::vector<int>& starts) {
     const Vertex_description* description = shape_.get_vertex_description();
     if (description == nullptr) return nullptr;
     std::vector<Point_2D> xy;
     xy.reserve(size_t(boundary_));
-    int e = start;
-    do {
-      xy.push_back(node_xy_(e));
-      e = following_[size_t(e)];
-    } while (e != start);
-    double twice_area = 0, scale = 0;
-    const auto add = [&](const Point_2D& a, const Point_2D& b) {
-      twice_area += a.x * b.y - b.x * a.y;
-      scale += std::fabs(a.x * b.y) + std::fabs(b.x * a.y);
-    };
-    for (size_t i = 0; i + 1 < xy.size(); ++i) add(xy[i], xy[i + 1]);
-    add(xy.back(), xy.front());
-    if (!(twice_area > 1e-9 * scale)) return nullptr;
-    std::reverse(xy.begin() + 1, xy.end());
+    std::vector<int> ring_start;
+    for (const int start : starts) {
+      const size_t first = xy.size();
+      ring_start.push_back(int(first));
+      int e = start;
+      do {
+        xy.push_back(node_xy_(e));
+        e = following_[size_t(e)];
+      } while (e != start);
+      double twice_area = 0, scale = 0;
+      const auto add = [&](const Point_2D& a, const Point_2D& b) {
+        twice_area += a.x * b.y - b.x * a.y;
+        scale += std::fabs(a.x * b.y) + std::fabs(b.x * a.y);
+      };
+      for (size_t i = first; i + 1 < xy.size(); ++i) add(xy[i], xy[i + 1]);
+      add(xy.back(), xy[first]);
+      if (!(twice_area > 1e-9 * scale)) return nullptr;
+      std::reverse(xy.begin() + std::ptrdiff_t(first) + 1, xy.end());
+    }
+    // Two rings may meet at a crossing, one ring never meets itself.
+    if (starts.size() > 1 && !rings_apart_from_themselves_(starts)) return nullptr;
+    ring_start.push_back(int(xy.size()));
     auto polygon = std::make_shared<Polygon>(description);
     auto& impl = static_cast<Multi_path_impl&>(*polygon->get_impl_());
-    impl.add_path(xy.data(), int(xy.size()), true);
-    impl.get_path_flags_stream_()->write(0, static_cast<signed char>(1 | 4));  // closed, exterior
+    for (size_t r = 0; r + 1 < ring_start.size(); ++r)
+      impl.add_path(xy.data() + ring_start[r], ring_start[r + 1] - ring_start[r], true);
+    for (size_t r = 0; r + 1 < ring_start.size(); ++r)
+      impl.get_path_flags_stream_()->write(int(r), static_cast<signed char>(1 | 4));  // closed, exterior
     impl.notify_modified(Multi_vertex_geometry_impl::dirty_everything);
     return polygon;
+  }
+
+  // Whether no ring of the result passes twice through one crossing (where
+  // at most two rings meet).
+  bool rings_apart_from_themselves_(const std::vector<int>& starts) const {
+    std::vector<std::pair<int, int>> rings_at(vertex_.size(), {-1, -1});
+    for (size_t r = 0; r < starts.size(); ++r) {
+      const int ring = int(r);
+      int e = starts[r];
+      do {
+        // The node where e starts along the walk.
+        const int node = direction_(e) > 0 ? e : next_(e);
+        const int j = partner_[size_t(node)];
+        if (j != -1) {
+          std::pair<int, int>& at = rings_at[size_t(std::min(node, j))];
+          if (at.first == ring || at.second == ring || at.second != -1) return false;
+          (at.first == -1 ? at.first : at.second) = ring;
+        }
+        e = following_[size_t(e)];
+      } while (e != starts[r]);
+    }
+    return true;
   }
 
   Edit_shape& shape_;
