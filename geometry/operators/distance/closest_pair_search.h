@@ -1,0 +1,123 @@
+// The closest pair between two lists of items (a multipath's segments in
+// path order, a multipoint's points) for the distance operator: each list
+// under a tree of boxes over runs of consecutive items, the two trees
+// searched together depth first, nearer boxes first, pruned by the best
+// squared distance so far, so that far apart runs are never paired. The trees
+// own copies of the boxes; one search runs on one thread.
+#pragma once
+
+#include <vector>
+
+#include "geometry/core/envelope_2d.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+/// A binary tree of boxes over the runs of consecutive items: each node
+/// covers items first .. end − 1 and its box holds theirs; a leaf covers at
+/// most leaf_size items, an inner node splits its run in halves.
+class Box_run_tree {
+ public:
+  struct Node {
+    Envelope_2D box;
+    int first;
+    int end;
+    int left;   // −1 for a leaf
+    int right;  // −1 for a leaf
+  };
+  static constexpr int leaf_size = 8;
+
+  /// The tree over the items' boxes (none: an empty tree).
+  explicit Box_run_tree(std::vector<Envelope_2D> item_boxes);
+
+  bool is_empty() const { return nodes_.empty(); }
+  /// Requires: not empty.
+  const Node& root() const { return nodes_[0]; }
+  const Node& node(int index) const { return nodes_[static_cast<size_t>(index)]; }
+  const Envelope_2D& item_box(int item) const { return item_boxes_[static_cast<size_t>(item)]; }
+
+ private:
+  int build_(int first, int end);
+
+  std::vector<Envelope_2D> item_boxes_;
+  std::vector<Node> nodes_;
+};
+
+/// The best pair so far: the least squared distance, and of pairs as near,
+/// the first in the order of a's items and then b's (the pair a scan of a's
+/// items, b's inside, meets first). item_a is −1 until a pair is kept; the
+/// seed sqr_distance admits only pairs strictly nearer.
+struct Closest_pair {
+  double sqr_distance;
+  int item_a = -1;
+  int item_b = -1;
+
+  /// Whether a pair (i, j) at squared distance d2, or any pair at least as
+  /// far and no earlier, comes before the best so far.
+  bool is_beaten_by(double d2, int i, int j) const {
+    return d2 < sqr_distance || (d2 == sqr_distance && (i < item_a || (i == item_a && j < item_b)));
+  }
+};
+
+/// The squared distance between two boxes, as Envelope_2D::sqr_distance
+/// gives it, inline for the search's inner loop.
+inline double sqr_box_distance(const Envelope_2D& a, const Envelope_2D& b) {
+  double dx = b.xmin - a.xmax;
+  if (a.xmin - b.xmax > dx) dx = a.xmin - b.xmax;
+  double dy = b.ymin - a.ymax;
+  if (a.ymin - b.ymax > dy) dy = a.ymin - b.ymax;
+  dx = dx > 0 ? dx : 0;
+  dy = dy > 0 ? dy : 0;
+  return dx * dx + dy * dy;
+}
+
+namespace Closest_pair_detail {
+
+template <class Pair_sqr_distance>
+void search(const Box_run_tree& ta, const Box_run_tree& tb, const Box_run_tree::Node& na, const Box_run_tree::Node& nb,
+            Closest_pair& best, Pair_sqr_distance& pair) {
+  if (na.left < 0 && nb.left < 0) {
+    for (int i = na.first; i < na.end; ++i) {
+      const Envelope_2D& box_i = ta.item_box(i);
+      if (!best.is_beaten_by(sqr_box_distance(box_i, nb.box), i, nb.first)) continue;
+      for (int j = nb.first; j < nb.end; ++j) {
+        if (!best.is_beaten_by(sqr_box_distance(box_i, tb.item_box(j)), i, j)) continue;
+        const double d2 = pair(i, j);
+        if (best.is_beaten_by(d2, i, j)) best = {d2, i, j};
+      }
+    }
+    return;
+  }
+  // Split the node of more items; the nearer half goes first, so that the
+  // best falls early and prunes the rest.
+  const bool split_a = nb.left < 0 || (na.left >= 0 && na.end - na.first >= nb.end - nb.first);
+  const Box_run_tree::Node& c0 = split_a ? ta.node(na.left) : tb.node(nb.left);
+  const Box_run_tree::Node& c1 = split_a ? ta.node(na.right) : tb.node(nb.right);
+  const Envelope_2D& other = split_a ? nb.box : na.box;
+  const double d0 = sqr_box_distance(c0.box, other), d1 = sqr_box_distance(c1.box, other);
+  const bool second_first = d1 < d0;
+  for (int k = 0; k < 2; ++k) {
+    const bool take_second = (k == 0) == second_first;
+    const Box_run_tree::Node& c = take_second ? c1 : c0;
+    const double d = take_second ? d1 : d0;
+    const Box_run_tree::Node& a = split_a ? c : na;
+    const Box_run_tree::Node& b = split_a ? nb : c;
+    if (best.is_beaten_by(d, a.first, b.first)) search(ta, tb, a, b, best, pair);
+  }
+}
+
+}  // namespace Closest_pair_detail
+
+/// Lowers best to the closest pair of items (i of a, j of b), whose squared
+/// distance pair(i, j) gives; a pair whose boxes are no nearer than the best
+/// is not measured. The outcome does not depend on the search's order: it is
+/// the pair a scan of every pair in order keeps.
+template <class Pair_sqr_distance>
+void search_closest_pair(const Box_run_tree& a, const Box_run_tree& b, Closest_pair& best, Pair_sqr_distance&& pair) {
+  if (a.is_empty() || b.is_empty()) return;
+  if (!best.is_beaten_by(sqr_box_distance(a.root().box, b.root().box), 0, 0)) return;
+  Closest_pair_detail::search(a, b, a.root(), b.root(), best, pair);
+}
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
