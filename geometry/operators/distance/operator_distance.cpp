@@ -206,10 +206,11 @@ double DistanceCalculator::brute_force_multi_path_multi_path_(const Multi_path& 
 
   const Segment_list sa(a), sb(b);
   const Box_run_tree ta = sa.tree(), tb = sb.tree();
-  // Segments whose boxes lie apart by more than the few rounding errors of
-  // the crossing test's tolerances cannot meet: the test would find nothing
-  // and is passed over, which leaves the distance as it was.
-  const double apart = 64 * std::numeric_limits<double>::epsilon() *
+  // Segments whose boxes lie apart by more than the crossing test's
+  // rounding allowances (a few tens of epsilons of the largest coordinate,
+  // in its side and projection tests) cannot meet: the test would find
+  // nothing and is passed over, which leaves the distance as it was.
+  const double apart = 256 * std::numeric_limits<double>::epsilon() *
                        std::max(std::max(std::fabs(envelope_a_.xmin), std::fabs(envelope_a_.xmax)),
                                 std::max(std::max(std::fabs(envelope_a_.ymin), std::fabs(envelope_a_.ymax)),
                                          std::max(std::max(std::fabs(envelope_b_.xmin), std::fabs(envelope_b_.xmax)),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -419,6 +420,15 @@ TEST(Operator_distance, disjoint_pairs_with_overlapping_envelopes) {
          return std::make_pair(points(vertices_of(wavy_ring(300, 0, 0, 100, 3, 0.5, false, rng))),
                                points(vertices_of(wavy_ring(500, 0, 0, 100, 3, 0.5, true, rng))));
        }},
+      // A millionth apart at ten million, most segment pairs clear of each
+      // other by more than the crossing test's rounding, some not.
+      {"rings a hair apart far from the origin",
+       [](std::mt19937& rng) {
+         const double r = 100 + double(rng() % 50);
+         return std::make_pair(polygon({wavy_ring(300, 1e7, 1e7, r, 0, 0, false, rng)}),
+                               polygon({wavy_ring(300, 1e7, 1e7, r + 20, 0, 0, false, rng),
+                                        wavy_ring(300, 1e7, 1e7, r + 1e-6, 0, 0, true, rng)}));
+       }},
       {"square outlines on the grid",
        [&square_outline](std::mt19937& rng) {
          const double inset = double(rng() % 3);
@@ -441,7 +451,7 @@ TEST(Operator_distance, disjoint_pairs_with_overlapping_envelopes) {
         Output oa, ob;
         const double d = distance(first, second, nan_value, &oa, &ob);
         ASSERT_GT(expected, 0) << what;
-        EXPECT_NEAR(expected, d, 1e-9 * expected) << what;
+        EXPECT_NEAR(expected, d, 1e-9 * std::max(1.0, expected)) << what;
         expect_as_scanned(first, second, d, oa, ob, what);
         // A maximum just below the distance gives NaN, one at it the same
         // distance.
