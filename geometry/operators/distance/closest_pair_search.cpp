@@ -1,11 +1,9 @@
 #include "geometry/operators/distance/closest_pair_search.h"
 
-#include <utility>
-
 namespace Kaldo_pelltide {
 namespace Geometry {
 
-Box_run_tree::Box_run_tree(std::vector<Envelope_2D> item_boxes) : item_boxes_(std::move(item_boxes)) {
+void Box_run_tree::build_() {
   const int count = static_cast<int>(item_boxes_.size());
   if (count == 0) return;
   // A full binary tree over count / leaf_size leaves has fewer than twice as

@@ -27,8 +27,14 @@ class Box_run_tree {
   };
   static constexpr int leaf_size = 8;
 
-  /// The tree over the items' boxes (none: an empty tree).
-  explicit Box_run_tree(std::vector<Envelope_2D> item_boxes);
+  /// The tree over count items, item_box(i) giving the box of item i
+  /// (count 0: an empty tree).
+  template <class Item_box>
+  Box_run_tree(int count, const Item_box& item_box) {
+    item_boxes_.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) item_boxes_[static_cast<size_t>(i)] = item_box(i);
+    build_();
+  }
 
   bool is_empty() const { return nodes_.empty(); }
   /// Requires: not empty.
@@ -37,6 +43,7 @@ class Box_run_tree {
   const Envelope_2D& item_box(int item) const { return item_boxes_[static_cast<size_t>(item)]; }
 
  private:
+  void build_();
   int build_(int first, int end);
 
   std::vector<Envelope_2D> item_boxes_;
@@ -73,19 +80,31 @@ inline double sqr_box_distance(const Envelope_2D& a, const Envelope_2D& b) {
 
 namespace Closest_pair_detail {
 
+// Every pair of items first_a .. end_a − 1 and first_b .. end_b − 1 in
+// order, run_b holding the boxes of the second run.
+template <class Box_a, class Box_b, class Pair_sqr_distance>
+void scan(int first_a, int end_a, const Box_a& box_a, int first_b, int end_b, const Box_b& box_b,
+          const Envelope_2D& run_b, Closest_pair& best, Pair_sqr_distance& pair) {
+  for (int i = first_a; i < end_a; ++i) {
+    const Envelope_2D& box_i = box_a(i);
+    // One item's box is the run's: its own test below is the same.
+    if (end_b - first_b > 1 && !best.is_beaten_by(sqr_box_distance(box_i, run_b), i, first_b)) continue;
+    for (int j = first_b; j < end_b; ++j) {
+      const Envelope_2D& box_j = box_b(j);
+      if (!best.is_beaten_by(sqr_box_distance(box_i, box_j), i, j)) continue;
+      const double d2 = pair(i, j, box_i, box_j);
+      if (best.is_beaten_by(d2, i, j)) best = {d2, i, j};
+    }
+  }
+}
+
 template <class Pair_sqr_distance>
 void search(const Box_run_tree& ta, const Box_run_tree& tb, const Box_run_tree::Node& na, const Box_run_tree::Node& nb,
             Closest_pair& best, Pair_sqr_distance& pair) {
   if (na.left < 0 && nb.left < 0) {
-    for (int i = na.first; i < na.end; ++i) {
-      const Envelope_2D& box_i = ta.item_box(i);
-      if (!best.is_beaten_by(sqr_box_distance(box_i, nb.box), i, nb.first)) continue;
-      for (int j = nb.first; j < nb.end; ++j) {
-        if (!best.is_beaten_by(sqr_box_distance(box_i, tb.item_box(j)), i, j)) continue;
-        const double d2 = pair(i, j);
-        if (best.is_beaten_by(d2, i, j)) best = {d2, i, j};
-      }
-    }
+    scan(
+        na.first, na.end, [&ta](int i) -> const Envelope_2D& { return ta.item_box(i); }, nb.first, nb.end,
+        [&tb](int j) -> const Envelope_2D& { return tb.item_box(j); }, nb.box, best, pair);
     return;
   }
   // Split the node of more items; the nearer half goes first, so that the
@@ -108,15 +127,25 @@ void search(const Box_run_tree& ta, const Box_run_tree& tb, const Box_run_tree::
 
 }  // namespace Closest_pair_detail
 
-/// Lowers best to the closest pair of items (i of a, j of b), whose squared
-/// distance pair(i, j) gives; a pair whose boxes are no nearer than the best
-/// is not measured. The outcome does not depend on the search's order: it is
-/// the pair a scan of every pair in order keeps.
-template <class Pair_sqr_distance>
-void search_closest_pair(const Box_run_tree& a, const Box_run_tree& b, Closest_pair& best, Pair_sqr_distance&& pair) {
-  if (a.is_empty() || b.is_empty()) return;
-  if (!best.is_beaten_by(sqr_box_distance(a.root().box, b.root().box), 0, 0)) return;
-  Closest_pair_detail::search(a, b, a.root(), b.root(), best, pair);
+/// Lowers best to the closest pair of items (i of a's count_a, j of b's
+/// count_b), whose squared distance pair(i, j, box of i, box of j) gives;
+/// box_a(i) and box_b(j) give the items' boxes, and envelope_b holds all of
+/// b's. A pair whose
+/// boxes are no nearer than the best is not measured. The outcome does not
+/// depend on the search's order: it is the pair a scan of every pair in
+/// order keeps. When either side has no more items than a leaf, that scan
+/// is the search: the trees would cost more than they save.
+template <class Box_a, class Box_b, class Pair_sqr_distance>
+void search_closest_pair(int count_a, const Box_a& box_a, int count_b, const Box_b& box_b,
+                         const Envelope_2D& envelope_b, Closest_pair& best, Pair_sqr_distance&& pair) {
+  if (count_a == 0 || count_b == 0) return;
+  if (count_a <= Box_run_tree::leaf_size || count_b <= Box_run_tree::leaf_size) {
+    Closest_pair_detail::scan(0, count_a, box_a, 0, count_b, box_b, envelope_b, best, pair);
+    return;
+  }
+  const Box_run_tree ta(count_a, box_a), tb(count_b, box_b);
+  if (!best.is_beaten_by(sqr_box_distance(ta.root().box, tb.root().box), 0, 0)) return;
+  Closest_pair_detail::search(ta, tb, ta.root(), tb.root(), best, pair);
 }
 
 }  // namespace Geometry

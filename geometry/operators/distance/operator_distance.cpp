@@ -25,44 +25,44 @@ namespace {
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 // A multipath's segments in path order (a closed path's last segment back
-// to its start), as the vertex indices of their ends, and their boxes.
+// to its start), as the vertex indices of their ends.
 struct Segment_list {
+  struct Ends {
+    int start, end;
+  };
   std::vector<Point_2D> points;
-  std::vector<int> start, end;
+  std::vector<Ends> ends;
 
   explicit Segment_list(const Multi_path& mp) : points(mp.get_coordinates_2D()) {
-    const int segments = mp.get_segment_count();
-    start.reserve(static_cast<size_t>(segments));
-    end.reserve(static_cast<size_t>(segments));
+    ends.reserve(static_cast<size_t>(mp.get_segment_count()));
     for (int path = 0, count = mp.get_path_count(); path < count; ++path) {
       const int first = mp.get_path_start(path), size = mp.get_path_size(path);
-      for (int k = 0, n = mp.get_segment_count(path); k < n; ++k) {
-        start.push_back(first + k);
-        end.push_back(k + 1 < size ? first + k + 1 : first);
-      }
+      for (int k = 0, n = mp.get_segment_count(path); k < n; ++k)
+        ends.push_back({first + k, k + 1 < size ? first + k + 1 : first});
     }
   }
-  const Point_2D& start_xy(int segment) const {
-    return points[static_cast<size_t>(start[static_cast<size_t>(segment)])];
+  int count() const { return static_cast<int>(ends.size()); }
+  int start(int segment) const { return ends[static_cast<size_t>(segment)].start; }
+  const Point_2D& start_xy(int segment) const { return points[static_cast<size_t>(start(segment))]; }
+  const Point_2D& end_xy(int segment) const {
+    return points[static_cast<size_t>(ends[static_cast<size_t>(segment)].end)];
   }
-  const Point_2D& end_xy(int segment) const { return points[static_cast<size_t>(end[static_cast<size_t>(segment)])]; }
-  Box_run_tree tree() const {
-    std::vector<Envelope_2D> boxes(start.size());
-    for (size_t k = 0; k < boxes.size(); ++k) {
-      const Point_2D &p = start_xy(static_cast<int>(k)), &q = end_xy(static_cast<int>(k));
-      boxes[k].xmin = p.x < q.x ? p.x : q.x;
-      boxes[k].xmax = p.x < q.x ? q.x : p.x;
-      boxes[k].ymin = p.y < q.y ? p.y : q.y;
-      boxes[k].ymax = p.y < q.y ? q.y : p.y;
-    }
-    return Box_run_tree(std::move(boxes));
+  Envelope_2D box(int segment) const {
+    const Point_2D &p = start_xy(segment), &q = end_xy(segment);
+    Envelope_2D e;
+    e.xmin = p.x < q.x ? p.x : q.x;
+    e.xmax = p.x < q.x ? q.x : p.x;
+    e.ymin = p.y < q.y ? p.y : q.y;
+    e.ymax = p.y < q.y ? q.y : p.y;
+    return e;
   }
 };
 
-Box_run_tree tree_of(const std::vector<Point_2D>& points) {
-  std::vector<Envelope_2D> boxes(points.size());
-  for (size_t k = 0; k < boxes.size(); ++k) boxes[k].merge(points[k]);
-  return Box_run_tree(std::move(boxes));
+Envelope_2D box_of(const Point_2D& p) {
+  Envelope_2D e;
+  e.xmin = e.xmax = p.x;
+  e.ymin = e.ymax = p.y;
+  return e;
 }
 
 inline double sqr_length(const Point_2D& p, const Point_2D& q) {
@@ -205,7 +205,6 @@ double DistanceCalculator::brute_force_multi_path_multi_path_(const Multi_path& 
   if (!no_crossing && weak_intersection_test_(a, b, output_a, output_b)) return 0;
 
   const Segment_list sa(a), sb(b);
-  const Box_run_tree ta = sa.tree(), tb = sb.tree();
   // Segments whose boxes lie apart by more than the crossing test's
   // rounding allowances (a few tens of epsilons of the largest coordinate,
   // in its side and projection tests) cannot meet: the test would find
@@ -217,23 +216,24 @@ double DistanceCalculator::brute_force_multi_path_multi_path_(const Multi_path& 
                                                   std::max(std::fabs(envelope_b_.ymin), std::fabs(envelope_b_.ymax)))));
   Line s, t;
   double ts = 0, tt = 0;
-  const auto measure = [&](int i, int j) {
+  const auto measure = [&](int i, int j, const Envelope_2D& box_s, const Envelope_2D& box_t) {
     s.set_start_xy(sa.start_xy(i));
     s.set_end_xy(sa.end_xy(i));
     t.set_start_xy(sb.start_xy(j));
     t.set_end_xy(sb.end_xy(j));
-    const Envelope_2D &box_s = ta.item_box(i), &box_t = tb.item_box(j);
     const bool cannot_cross = no_crossing || box_t.xmin - box_s.xmax > apart || box_s.xmin - box_t.xmax > apart ||
                               box_t.ymin - box_s.ymax > apart || box_s.ymin - box_t.ymax > apart;
     const double d = s.distance(t, cannot_cross, &ts, &tt);
     return d * d;
   };
   Closest_pair best{sqr_max_distance_};
-  search_closest_pair(ta, tb, best, measure);
+  search_closest_pair(
+      sa.count(), [&sa](int i) { return sa.box(i); }, sb.count(), [&sb](int j) { return sb.box(j); }, envelope_b_, best,
+      measure);
   if (best.item_a < 0) return infinity;
-  measure(best.item_a, best.item_b);
-  *output_a = output(s.get_coord_2D(ts), sa.start[static_cast<size_t>(best.item_a)], ts);
-  *output_b = output(t.get_coord_2D(tt), sb.start[static_cast<size_t>(best.item_b)], tt);
+  measure(best.item_a, best.item_b, sa.box(best.item_a), sb.box(best.item_b));
+  *output_a = output(s.get_coord_2D(ts), sa.start(best.item_a), ts);
+  *output_b = output(t.get_coord_2D(tt), sb.start(best.item_b), tt);
   return std::sqrt(best.sqr_distance);
 }
 
@@ -260,7 +260,7 @@ double DistanceCalculator::brute_force_multi_path_multi_point_(const Multi_path&
   Line s;
   double ts = 0;
   Point_2D closest;
-  const auto measure = [&](int i, int j) {
+  const auto measure = [&](int i, int j, const Envelope_2D&, const Envelope_2D&) {
     s.set_start_xy(sa.start_xy(i));
     s.set_end_xy(sa.end_xy(i));
     ts = s.get_closest_coordinate(points[static_cast<size_t>(j)], false);
@@ -268,10 +268,12 @@ double DistanceCalculator::brute_force_multi_path_multi_point_(const Multi_path&
     return sqr_length(points[static_cast<size_t>(j)], closest);
   };
   Closest_pair best{sqr_max_distance_};
-  search_closest_pair(sa.tree(), tree_of(points), best, measure);
+  search_closest_pair(
+      sa.count(), [&sa](int i) { return sa.box(i); }, n,
+      [&points](int j) { return box_of(points[static_cast<size_t>(j)]); }, envelope_b_, best, measure);
   if (best.item_a < 0) return infinity;
-  measure(best.item_a, best.item_b);
-  *output_a = output(closest, sa.start[static_cast<size_t>(best.item_a)], ts);
+  measure(best.item_a, best.item_b, Envelope_2D(), Envelope_2D());
+  *output_a = output(closest, sa.start(best.item_a), ts);
   *output_b = output(points[static_cast<size_t>(best.item_b)], best.item_b, 0);
   return std::sqrt(best.sqr_distance);
 }
@@ -280,8 +282,12 @@ double DistanceCalculator::brute_force_multi_point_multi_point_(const Multi_poin
                                                                 Output* output_a, Output* output_b) {
   const std::vector<Point_2D> pa = a.get_coordinates_2D(), pb = b.get_coordinates_2D();
   Closest_pair best{sqr_max_distance_};
-  search_closest_pair(tree_of(pa), tree_of(pb), best,
-                      [&](int i, int j) { return sqr_length(pa[static_cast<size_t>(i)], pb[static_cast<size_t>(j)]); });
+  search_closest_pair(
+      static_cast<int>(pa.size()), [&pa](int i) { return box_of(pa[static_cast<size_t>(i)]); },
+      static_cast<int>(pb.size()), [&pb](int j) { return box_of(pb[static_cast<size_t>(j)]); }, envelope_b_, best,
+      [&](int i, int j, const Envelope_2D&, const Envelope_2D&) {
+        return sqr_length(pa[static_cast<size_t>(i)], pb[static_cast<size_t>(j)]);
+      });
   if (best.item_a < 0) return infinity;
   *output_a = output(pa[static_cast<size_t>(best.item_a)], best.item_a, 0);
   *output_b = output(pb[static_cast<size_t>(best.item_b)], best.item_b, 0);
