@@ -2,7 +2,8 @@
 // path order, a multipoint's points) for the distance operator: each list
 // under a tree of boxes over runs of consecutive items, the two trees
 // searched together depth first, nearer boxes first, pruned by the best
-// squared distance so far, so that far apart runs are never paired. The trees
+// squared distance so far, so that far apart runs are never paired (a list
+// no longer than a leaf is scanned against the other instead). The trees
 // own copies of the boxes; one search runs on one thread.
 #pragma once
 
@@ -59,8 +60,9 @@ struct Closest_pair {
   int item_a = -1;
   int item_b = -1;
 
-  /// Whether a pair (i, j) at squared distance d2, or any pair at least as
-  /// far and no earlier, comes before the best so far.
+  /// Whether a pair (i, j) at squared distance d2 comes before the best so
+  /// far. Asked with a lower bound of a run of pairs and the run's first
+  /// (i, j), false means that no pair of the run can.
   bool is_beaten_by(double d2, int i, int j) const {
     return d2 < sqr_distance || (d2 == sqr_distance && (i < item_a || (i == item_a && j < item_b)));
   }
