@@ -81,7 +81,7 @@ Pair make_pair_of(Layout layout, int n, int stretches) {
       break;
     }
     case cell_vs_coast: {
-      const std::vector<Point_2D> cell = Bench::cell_across_the_coast(), coast = Bench::fractal_coast(n);
+      const std::vector<Point_2D> coast = Bench::fractal_coast(n), cell = Bench::cell_across_the_coast(coast);
       p.a = Bench::make_polygon(cell);
       p.ga = Bench::geos_polygon(cell);
       p.b = Bench::make_polygon(coast);
