@@ -116,6 +116,16 @@ class Vertex_lookup {
   // The positions in the multipath's order.
   const std::vector<Point_2D>& xy() const { return xy_; }
 
+  // Whether a vertex lies exactly at p.
+  bool has(const Point_2D& p) const {
+    const size_t mask = table_.size() - 1;
+    for (size_t h = xy_hash(p) & mask; table_[h] != -1; h = (h + 1) & mask) {
+      const Point_2D& q = xy_[size_t(table_[h])];
+      if (q.x == p.x && q.y == p.y) return true;
+    }
+    return false;
+  }
+
   enum Found { none, near, exact };
   // Whether a vertex lies at p, or else within `reach` of it. Each run of
   // one x within reach is searched by y: grids put many vertices on one x.
@@ -156,17 +166,32 @@ void add_ring_length(const Point_2D* xy, int n, Math_utils::Kahan_summator& leng
   length.add(Point_2D::distance(xy[n - 1], xy[0]));
 }
 
-// The paths of a planar-simplified polyline put in chains: each open path
-// that meets others at its ends is followed by one of them, turned to start
-// where it ends, so that the polyline cursor buffers the chain as one ring.
-// The simplify splits a path at every point where it meets itself, and
-// pieces buffered apart and unioned cost far more than one ring; the
-// buffer, the union of the pieces' buffers, is the same. At a point where
+// The paths of a planar-simplified polyline put back in chains, each chain
+// one path: an open path that meets others at its ends goes on along one of
+// them, turned to start where it ends, so that the polyline cursor buffers
+// the chain as one ring. The simplify splits a path at every point where it
+// meets itself, and pieces buffered apart and unioned cost far more than one
+// ring; the buffer, the union of the pieces' buffers, is the same. Where
 // several paths meet, the chain goes on along the straightest of them, as
-// the path it was split from did. Closed paths and paths of fewer than two
-// vertices stay as they are, in their places. Null when no path moves or
-// turns.
-std::shared_ptr<Polyline> chained(const Multi_path& polyline) {
+// the path it was split from did. A vertex there that `input` (the polyline
+// simplified) lacks and that lies within `tolerance` of the segment between
+// its neighbours in the chain, one the simplify put where a segment crossed
+// another, is dropped again: the ring's clean-up cracks the crossing, and a
+// ring passing through one vertex several times costs it a full clustering.
+// (Where the simplify dropped a stretch run twice, the chain turns at such a
+// vertex: it stays.) Closed paths, paths of fewer than two vertices and
+// chains of one path stay as they are; the chains keep the order of their
+// first paths and the vertices their attributes. Null when every chain is
+// one path.
+// Whether p lies within `tolerance` of the segment from a to b.
+bool on_segment(const Point_2D& p, const Point_2D& a, const Point_2D& b, double tolerance) {
+  const double dx = b.x - a.x, dy = b.y - a.y, length_squared = dx * dx + dy * dy;
+  double t = length_squared > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length_squared : 0;
+  t = std::fmin(1.0, std::fmax(0.0, t));
+  return Point_2D::distance(p, Point_2D(a.x + t * dx, a.y + t * dy)) <= tolerance;
+}
+
+std::shared_ptr<Polyline> chained(const Multi_path& polyline, const Multi_path& input, double tolerance) {
   const Multi_path_impl& impl = impl_of(polyline);
   const int count = impl.get_path_count();
   const auto open = [&](int path) { return impl.get_path_size(path) > 1 && !impl.is_closed_path_in_xy_plane(path); };
@@ -227,12 +252,15 @@ std::shared_ptr<Polyline> chained(const Multi_path& polyline) {
       steps.emplace_back(path, forward);
     }
   };
-  // The chains as (path, forward) steps, in the order of their first paths.
+  // The chains as (path, forward) steps, in the order of their first paths;
+  // chain k is steps begins[k] … begins[k + 1] − 1.
   std::vector<std::pair<int, bool>> order;
+  std::vector<size_t> begins;
   order.reserve(size_t(count));
   for (int path = 0; path < count; ++path) {
     if (used[size_t(path)]) continue;
     used[size_t(path)] = true;
+    begins.push_back(order.size());
     if (!open(path)) {
       order.emplace_back(path, true);
       continue;
@@ -244,12 +272,40 @@ std::shared_ptr<Polyline> chained(const Multi_path& polyline) {
     extend(path, true);
     order.insert(order.end(), steps.begin(), steps.end());
   }
-  bool moved = false;
-  for (size_t k = 0; k < order.size(); ++k) moved = moved || order[k].first != int(k) || !order[k].second;
-  if (!moved) return nullptr;
+  if (begins.size() == size_t(count)) return nullptr;
+  begins.push_back(order.size());
+  Vertex_lookup original(impl_of(input));
   auto result = std::make_shared<Polyline>(polyline.get_description());
   impl_of(*result).reserve(impl.get_point_count());
-  for (const auto& [path, forward] : order) result->add_path(polyline, path, forward);
+  Point vertex;
+  for (size_t chain = 0; chain + 1 < begins.size(); ++chain) {
+    const size_t b = begins[chain], e = begins[chain + 1];
+    if (e - b == 1) {
+      result->add_path(polyline, order[b].first, order[b].second);
+      continue;
+    }
+    const auto at = [&](size_t k, int j) {
+      const auto [path, forward] = order[k];
+      const int start = impl.get_path_start(path), n = impl.get_path_size(path);
+      return forward ? start + j : start + n - 1 - j;
+    };
+    Point_2D last;
+    for (size_t k = b; k < e; ++k) {
+      const int n = impl.get_path_size(order[k].first);
+      for (int j = k == b ? 0 : 1; j < n; ++j) {
+        const int i = at(k, j);
+        const Point_2D xy = impl.get_xy(i);
+        if (j == n - 1 && k + 1 < e && !original.has(xy) && on_segment(xy, last, impl.get_xy(at(k + 1, 1)), tolerance))
+          continue;
+        impl.get_point_by_val(i, vertex);
+        if (k == b && j == 0)
+          result->start_path(vertex);
+        else
+          result->line_to(vertex);
+        last = xy;
+      }
+    }
+  }
   return result;
 }
 }  // namespace
@@ -419,7 +475,8 @@ std::shared_ptr<Geometry> Bufferer::prepare_polyline_(const std::shared_ptr<Geom
       filter_paths_ = true;
       const std::shared_ptr<Geometry> simplified = Topological_operations::planar_simplify(
           std::static_pointer_cast<Multi_vertex_geometry>(g), small_tolerance_, false, true, &progress_tracker_);
-      if (std::shared_ptr<Polyline> chains = chained(static_cast<const Multi_path&>(*simplified))) return chains;
+      if (std::shared_ptr<Polyline> chains = chained(static_cast<const Multi_path&>(*simplified), mp, small_tolerance_))
+        return chains;
       return simplified;
     }
   filter_paths_ = false;
