@@ -535,12 +535,13 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance) {
 }  // namespace
 
 bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance) {
-  // Most shapes have no two vertices that close: a lean grid tells so for
-  // a fraction of a run's cost. After a crack, most of those that are
-  // close share their position exactly.
-  if (!may_have_candidates(shape, tolerance)) return false;
+  // Most shapes have no two vertices that close, and after a crack most of
+  // those that are close share their position exactly or pair off: one
+  // sweep along x does what a run would for a fraction of its cost. Where
+  // it cannot tell, a lean grid still tells the shapes without candidates.
   const int done = cluster_coincident_and_lone_pairs(shape, tolerance);
   if (done != -1) return done == 1;
+  if (!may_have_candidates(shape, tolerance)) return false;
   Clusterer clusterer(shape, tolerance);
   return clusterer.cluster_non_reciprocal_();
 }

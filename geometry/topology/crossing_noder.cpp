@@ -1036,6 +1036,10 @@ const std::vector<int>& Crossing_noder::Split_record::added_vertices() const {
   return impl_ ? impl_->added : none;
 }
 
+bool Crossing_noder::Split_record::holds_envelopes() const {
+  return impl_ && impl_->left_to_sweep == Impl::Left::boxes;
+}
+
 bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record* record,
                                        Options options) {
   const bool both = options.near_in_both;

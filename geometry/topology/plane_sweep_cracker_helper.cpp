@@ -31,7 +31,9 @@ bool cracker_same_xy(const Point_2D& a, const Point_2D& b) { return a.x == b.x &
 // from other contacts (below, the sweep costs little more than that search),
 // up to the size of the batches a union of many pieces cracks; a larger
 // shape mostly has contacts everywhere, and the search's sort of every
-// segment would be paid for nothing.
+// segment would be paid for nothing, unless the crossing noder's record
+// holds them sorted (the search then gives up after a few hundred segments
+// left, before it has cost much).
 constexpr int local_sweep_from = 256;
 constexpr int local_sweep_to = 1 << 15;
 // In tolerances: how near another segment must come to a contact for the
@@ -402,7 +404,7 @@ bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolera
   std::vector<int> left;
   bool moved = false;
   const int n = shape.get_total_point_count();
-  const bool local = n >= local_sweep_from && n <= local_sweep_to &&
+  const bool local = n >= local_sweep_from && (n <= local_sweep_to || (record && record->holds_envelopes())) &&
                      Crossing_noder::split_apart_from_contacts(shape, tolerance, Crack_and_cluster::cluster_tolerance(tolerance),
                                                                local_reach * tolerance, std::min(size_t(n) / 8, local_most_left), left, moved,
                                                                record);

@@ -116,15 +116,22 @@ TEST(Plane_sweep_cracker_helper, a_contact_among_crossings_is_cracked_as_by_the_
       {{100.0001, -0.00005}, {100.5, -1}, {99.5, -1}},  // near a vertex
       {{100, 0}, {100.5, 1.0002}, {100.5, 3}},          // along a segment from its end
   };
-  // The vertical pass alone, and both passes as crack and cluster runs them.
-  for (const bool both_passes : {false, true})
+  // The vertical pass alone, and both passes as crack and cluster runs them;
+  // the vertical pass also on a shape too large to be searched for its
+  // contacts but from the noder's record.
+  struct Run {
+    bool both_passes;
+    int zigzag;  // vertices
+  };
+  for (const Run run : {Run{false, 200}, Run{true, 200}, Run{false, 40000}})
     for (const std::vector<Point_2D>& contact : contacts) {
+      const bool both_passes = run.both_passes;
       std::vector<std::vector<Point_2D>> results[3];
       for (const int mode : {0, 1, 2}) {  // local, whole, local from the noder's record
         const bool whole = mode == 1;
         Polyline paths;
         paths.start_path(0, 0);
-        for (int i = 1; i < 200; ++i) paths.line_to(i, (i % 2) * 2);
+        for (int i = 1; i < run.zigzag; ++i) paths.line_to(i, (i % 2) * 2);
         paths.start_path(-0.5, 1);
         for (int i = 0; i < 80; ++i) paths.line_to(i + 0.25, 1);  // crosses each segment of the zigzag once
         paths.start_path(contact[0]);
@@ -147,7 +154,7 @@ TEST(Plane_sweep_cracker_helper, a_contact_among_crossings_is_cracked_as_by_the_
       }
       ASSERT_EQ(results[0].size(), 3u);
       EXPECT_EQ(results[0][1].size(), 81u + 79u);
-      EXPECT_GT(results[0][0].size() + results[0][2].size(), 200u + contact.size());
+      EXPECT_GT(results[0][0].size() + results[0][2].size(), size_t(run.zigzag) + contact.size());
       for (const int mode : {0, 2}) {
         ASSERT_EQ(results[mode].size(), 3u);
         for (size_t path = 0; path < 3; ++path) {
