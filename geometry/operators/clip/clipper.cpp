@@ -1,6 +1,7 @@
 #include "geometry/operators/clip/clipper.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "geometry/index/rasterized_geometry_2d.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
+#include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/model/point.h"
@@ -52,13 +54,12 @@ bool within_loose(const Envelope_2D& loose, bool axis, double v) {
   return axis ? loose.ymin <= v && v <= loose.ymax : loose.xmin <= v && v <= loose.xmax;
 }
 
-// Moves the end of a straddling piece nearer the side line onto it.
-void snap_piece(Line& piece, bool axis, double v) {
-  const Point_2D s = piece.get_start_xy(), e = piece.get_end_xy();
+// Moves the end of a straddling piece s -> e nearer the side line onto it.
+void snap_piece(Point_2D& s, Point_2D& e, bool axis, double v) {
   if (std::fabs(along(e, axis) - v) > std::fabs(along(s, axis) - v))
-    piece.set_start_xy(axis ? Point_2D(s.x, v) : Point_2D(v, s.y));
+    s = axis ? Point_2D(s.x, v) : Point_2D(v, s.y);
   else
-    piece.set_end_xy(axis ? Point_2D(e.x, v) : Point_2D(v, e.y));
+    e = axis ? Point_2D(e.x, v) : Point_2D(v, e.y);
 }
 
 int classify(const Segment& segment, int side, double v) {
@@ -194,65 +195,316 @@ std::shared_ptr<Geometry> Clipper::clip_multi_path_2_(const Multi_path& multi_pa
 
 // --- polylines -------------------------------------------------------------------
 
-std::shared_ptr<Geometry> Clipper::clip_polyline_(const Polyline& polyline, double) {
-  Envelope_2D loose;
-  polyline.query_loose_envelope(loose);
-  std::shared_ptr<Polyline> result;
-  std::vector<double> crossings, parameters;
-  Segment_buffer piece_buffer;
-  for (int side = 0; side < 4; ++side) {
-    const bool axis = (side & 1) != 0;
-    const double v = side_value(extent_, side);
-    if (!within_loose(loose, axis, v)) continue;
-    const std::shared_ptr<Polyline> source = result;
-    result = std::static_pointer_cast<Polyline>(empty_like(polyline));
-    const Multi_path& from = source ? *source : polyline;
-    Multi_path::Segment_iterator segments = from.query_segment_iterator();
-    while (segments.next_path()) {
-      bool start_new_path = true;
-      while (segments.has_next_segment()) {
-        const Segment& segment = *segments.next_segment();
-        const int c = classify(segment, side, v);
-        if (c == 1) {
-          result->add_segment(segment, start_new_path);
-          start_new_path = false;
-          continue;
-        }
-        if (c == 0) {
-          start_new_path = true;
-          continue;
-        }
-        const int n = segment.intersection_with_axis_2D(axis, v, &crossings, &parameters);
-        if (n <= 0) continue;
-        double t0 = 0.0;
-        Point_2D piece_start = segment.get_start_xy();
-        for (int i = 0; i <= n; ++i) {
-          const bool last = i == n;
-          const double t1 = last ? 1.0 : parameters[i];
-          if (t1 == t0) continue;
-          segment.cut(t0, t1, piece_buffer);
-          Line& piece = static_cast<Line&>(*piece_buffer.get());
-          piece.set_start_xy(piece_start);
-          if (!last) piece.set_end_xy(axis ? Point_2D(crossings[i], v) : Point_2D(v, crossings[i]));
-          int piece_class = classify(piece, side, v);
-          if (piece_class == -1) {
-            snap_piece(piece, axis, v);
-            piece_class = classify(piece, side, v);
-          }
-          piece_start = piece.get_end_xy();
-          if (piece_class == 1) {
-            result->add_segment(piece, start_new_path);
-            start_new_path = false;
-          } else {
-            start_new_path = true;
-          }
-          t0 = t1;
-        }
+namespace {
+
+// The components of a vertex's attributes other than xy: at most normal (3),
+// the three texture kinds (6), z, m and id.
+constexpr int max_other_components = 12;
+
+// A vertex of a polyline being cut: xy and its other attributes' components
+// (room for N) as doubles in the description's order.
+template <int N>
+struct Cut_vertex {
+  Point_2D xy;
+  std::array<double, N> other;
+};
+
+// Reads points of an xy stream from its contiguous block runs.
+class Xy_reader {
+ public:
+  explicit Xy_reader(const Attribute_stream_of_dbl& xy) : xy_(xy) {}
+  Point_2D operator()(int i) {
+    const int element = 2 * i;
+    if (element < first_ || element >= end_) {
+      run_ = xy_.get_element_address(element);
+      first_ = element;
+      end_ = element + xy_.get_block_run(element);
+    }
+    return Point_2D(run_[element - first_], run_[element - first_ + 1]);
+  }
+
+ private:
+  const Attribute_stream_of_dbl& xy_;
+  const double* run_ = nullptr;
+  int first_ = 0, end_ = 0;
+};
+
+// How each other component is carried to a cut point, as a line cuts:
+// interpolated, the nearer end's, or not at all (angular).
+enum class Carry : signed char { linear, nearer_end, refused };
+
+// Cuts a polyline's segments side by side in one walk: each segment goes
+// through the sides in turn, a side passing on the pieces in its kept closed
+// half-plane (a straddling segment cut at the crossing, which lies exactly on
+// the side line) and breaking its run where it drops one. The last side's
+// runs are the result's paths. This is the work of cutting the whole polyline
+// by one side, then the result by the next, without the polylines between:
+// the same pieces in the same order, their attributes rounded as those
+// polylines' storage would round them.
+template <int N>
+class Polyline_cutter {
+ public:
+  using Vertex = Cut_vertex<N>;
+
+  Polyline_cutter(const Envelope_2D& extent, const Envelope_2D& loose, const Vertex_description& d)
+      : description_(d), others_(d.get_total_component_count() - 2), extent_(extent) {
+    for (int side = 0; side < 4; ++side) {
+      const bool axis = (side & 1) != 0;
+      const double v = side_value(extent, side);
+      if (!within_loose(loose, axis, v)) continue;
+      sides_[side_count_++] = Side{side, axis, v};
+      cutting_ |= 1u << side;
+    }
+    for (int a = 1, k = 0; a < d.get_attribute_count(); ++a) {
+      const Vertex_description::Semantics s = d.get_semantics(a);
+      const Vertex_description::Interpolation i = Vertex_description::get_interpolation(s);
+      const bool as_float = Vertex_description::get_persistence(s) == Vertex_description::persist_float;
+      for (int c = 0, n = Vertex_description::get_component_count(s); c < n; ++c, ++k) {
+        carry_[k] = i == Vertex_description::linear ? Carry::linear
+                    : i == Vertex_description::none ? Carry::nearer_end
+                                                    : Carry::refused;
+        as_float_[k] = as_float;
       }
     }
   }
-  if (!result) return empty_like(polyline);
-  return result;
+
+  bool cuts() const { return side_count_ > 0; }
+
+  void cut(const Multi_path_impl& impl) {
+    Xy_reader xy(*impl.get_xy_stream_());
+    xy_.reserve(size_t(impl.get_point_count()));
+    for (int path = 0, paths = impl.get_path_count(); path < paths; ++path) {
+      const int start = impl.get_path_start(path), size = impl.get_path_size(path);
+      if (size <= 0) continue;
+      const int segments = impl.is_closed_path(path) ? size : size - 1;
+      bool new_path = true;
+      Vertex a = vertex_of_(impl, xy, start), b;
+      unsigned a_code = code_of_(a.xy);
+      for (int k = 0; k < segments; ++k) {
+        b = vertex_of_(impl, xy, k + 1 < size ? start + k + 1 : start);
+        const unsigned b_code = code_of_(b.xy);
+        // Most segments lie wholly inside, every side keeping them, or
+        // wholly beyond the first side they are not inside of, the sides
+        // before it keeping them and that one dropping them.
+        // (With other attributes every side records what it passes on.)
+        const unsigned either = a_code | b_code, first = either & (0u - either);
+        if (N == 0 && either == 0)
+          keep_(a, b, new_path || new_paths_ != 0);
+        else if (N == 0 && (a_code & b_code & first) != 0)
+          new_paths_ = (new_paths_ & ~(first - 1)) | first;
+        else
+          walk_(0, a, b, new_path);
+        new_path = false;
+        a = b;
+        a_code = b_code;
+      }
+    }
+  }
+
+  std::shared_ptr<Geometry> result(const Polyline& polyline) const {
+    const auto result = std::static_pointer_cast<Polyline>(empty_like(polyline));
+    // Room for all at once: the paths are added one by one.
+    result->reserve(int(xy_.size()));
+    const int paths = int(path_starts_.size());
+    for (int path = 0; path < paths; ++path) {
+      const int start = path_starts_[size_t(path)];
+      const int end = path + 1 < paths ? path_starts_[size_t(path) + 1] : int(xy_.size());
+      result->add_path(xy_.data() + start, end - start, true);
+    }
+    for (int a = 1, k = 0; a < description_.get_attribute_count(); ++a) {
+      const Vertex_description::Semantics s = description_.get_semantics(a);
+      const int n = Vertex_description::get_component_count(s);
+      for (int i = 0; i < int(xy_.size()); ++i)
+        for (int c = 0; c < n; ++c) result->set_attribute(s, i, c, other_[size_t(i * others_ + k + c)]);
+      k += n;
+    }
+    return result;
+  }
+
+ private:
+  struct Side {
+    int side;
+    bool axis;
+    double v;
+  };
+
+  Vertex vertex_of_(const Multi_path_impl& impl, Xy_reader& xy, int i) const {
+    Vertex vertex;
+    vertex.xy = xy(i);
+    for (int a = 1, k = 0; a < description_.get_attribute_count(); ++a) {
+      const Vertex_description::Semantics s = description_.get_semantics(a);
+      for (int c = 0, n = Vertex_description::get_component_count(s); c < n; ++c, ++k)
+        vertex.other[size_t(k)] = impl.get_attribute_as_dbl(s, i, c);
+    }
+    return vertex;
+  }
+
+  // Bit s set: p lies strictly beyond the cutting side s.
+  unsigned code_of_(const Point_2D& p) const {
+    const unsigned code = unsigned(p.x < extent_.xmin) | unsigned(p.y < extent_.ymin) << 1 |
+                          unsigned(p.x > extent_.xmax) << 2 | unsigned(p.y > extent_.ymax) << 3;
+    return code & cutting_;
+  }
+
+  // The side's class of the segment a -> b, as check_segment_intersection_
+  // gives it for the segment's envelope.
+  static int class_of_(const Side& side, const Point_2D& a, const Point_2D& b) {
+    const double pa = along(a, side.axis), pb = along(b, side.axis);
+    const double lo = std::min(pa, pb), hi = std::max(pa, pb);
+    const double v = side.v;
+    if (side.side < 2) return v <= lo ? 1 : v >= hi ? 0 : -1;
+    return hi <= v ? 1 : lo >= v ? 0 : -1;
+  }
+
+  // The attributes at t along a -> b, as a cut of the line gives them.
+  void carry_to_(const Vertex& a, const Vertex& b, double t, Vertex& out) const {
+    for (int k = 0; k < others_; ++k) {
+      switch (carry_[k]) {
+        case Carry::linear:
+          out.other[size_t(k)] = Line::interpolate_(a.other[size_t(k)], b.other[size_t(k)], t);
+          break;
+        case Carry::nearer_end:
+          out.other[size_t(k)] = t < 0.5 ? a.other[size_t(k)] : b.other[size_t(k)];
+          break;
+        case Carry::refused:
+          throw_geometry_exception(Geometry_exception::Reason::not_implemented);
+      }
+    }
+  }
+
+  // Takes a -> b through the sides from `stage` on. A side that keeps the
+  // whole segment passes it on, starting a path of its own where its input
+  // starts one or it dropped the segment before.
+  void walk_(int stage, Vertex a, const Vertex& b, bool new_input_path) {
+    bool new_path = new_input_path;
+    for (; stage < side_count_; ++stage) {
+      const int c = class_of_(sides_[stage], a.xy, b.xy);
+      const unsigned bit = 1u << sides_[stage].side;
+      if (c == 0) {
+        new_paths_ |= bit;
+        return;
+      }
+      if (c == -1) {
+        cut_(stage, a, b, new_path);
+        return;
+      }
+      new_path = new_path || (new_paths_ & bit) != 0;
+      new_paths_ &= ~bit;
+      hand_on_(stage, a, b, new_path);
+    }
+    keep_(a, b, new_path);
+  }
+
+  // Side `stage` passes a -> b on. Its result would store b, and a only to
+  // start a path: the next side's segment runs from the vertex stored last.
+  // That is a in xy, but its other attributes are those of the piece that
+  // ended there, which differ from a's where a cut carried a NaN over.
+  void hand_on_(int stage, Vertex& a, const Vertex& b, bool new_path) {
+    if (N == 0 || stage + 1 == side_count_) return;
+    if (!new_path) a = last_[stage];
+    last_[stage] = b;
+  }
+
+  // The result's segment a -> b, starting a path with new_path.
+  void keep_(const Vertex& a, const Vertex& b, bool new_path) {
+    new_paths_ = 0;
+    if (new_path || xy_.empty()) emit_(a, true);
+    emit_(b, false);
+  }
+
+  void emit_(const Vertex& vertex, bool starts_path) {
+    if (starts_path) path_starts_.push_back(int(xy_.size()));
+    xy_.push_back(vertex.xy);
+    for (int k = 0; k < others_; ++k) other_.push_back(vertex.other[size_t(k)]);
+  }
+
+  // A segment straddling the side line: the pieces on either side of the
+  // crossing, as cuts of the segment.
+  void cut_(int stage, const Vertex& a, const Vertex& b, bool new_input_path) {
+    // Held here and stored on leaving: the later sides clear it as they
+    // keep a piece.
+    const unsigned bit = 1u << sides_[stage].side;
+    bool new_path = new_input_path || (new_paths_ & bit) != 0;
+    const auto store = [&] { new_paths_ = new_path ? new_paths_ | bit : new_paths_ & ~bit; };
+    const Side& side = sides_[stage];
+    // The crossing, as Line::intersection_with_axis_2D finds it.
+    const double a0 = along(a.xy, side.axis), a1 = along(b.xy, side.axis);
+    const double t = a1 - a0 == 0.0 ? -1.0 : (side.v - a0) / (a1 - a0);
+    if (t < 0.0 || t > 1.0) {
+      store();
+      return;
+    }
+    const double crossing = side.axis ? Line::interpolate_(a.xy.x, b.xy.x, t) : Line::interpolate_(a.xy.y, b.xy.y, t);
+    const Point_2D on_line = side.axis ? Point_2D(crossing, side.v) : Point_2D(side.v, crossing);
+    double t0 = 0.0;
+    Point_2D piece_start = a.xy;
+    for (int i = 0; i <= 1; ++i) {
+      const bool last = i == 1;
+      const double t1 = last ? 1.0 : t;
+      if (t1 == t0) continue;
+      Vertex s, e;
+      s.xy = piece_start;
+      e.xy = last ? Point_2D(Line::interpolate_(a.xy.x, b.xy.x, t1), Line::interpolate_(a.xy.y, b.xy.y, t1)) : on_line;
+      carry_to_(a, b, t0, s);
+      carry_to_(a, b, t1, e);
+      round_as_stored_(s);
+      round_as_stored_(e);
+      int piece_class = class_of_(side, s.xy, e.xy);
+      if (piece_class == -1) {
+        snap_piece(s.xy, e.xy, side.axis, side.v);
+        piece_class = class_of_(side, s.xy, e.xy);
+      }
+      piece_start = e.xy;
+      if (piece_class == 1) {
+        hand_on_(stage, s, e, new_path);
+        walk_(stage + 1, s, e, new_path);
+        new_path = false;
+      } else {
+        new_path = true;
+      }
+      t0 = t1;
+    }
+    store();
+  }
+
+  void round_as_stored_(Vertex& vertex) const {
+    for (int k = 0; k < others_; ++k)
+      if (as_float_[k]) vertex.other[size_t(k)] = double(float(vertex.other[size_t(k)]));
+  }
+
+  const Vertex_description& description_;
+  const int others_;  // the other components of a vertex, at most N
+  Side sides_[4];
+  int side_count_ = 0;
+  // The vertex each side passed on last, with other attributes.
+  Vertex last_[4];
+  Envelope_2D extent_;
+  // Bit s set: s is one of the sides cut by.
+  unsigned cutting_ = 0;
+  // Bit s set: side s starts a path with the next piece it keeps.
+  unsigned new_paths_ = 0;
+  Carry carry_[max_other_components] = {};
+  bool as_float_[max_other_components] = {};
+  std::vector<Point_2D> xy_;
+  std::vector<double> other_;
+  std::vector<int> path_starts_;
+};
+
+template <int N>
+std::shared_ptr<Geometry> cut_polyline(const Polyline& polyline, const Envelope_2D& extent) {
+  Envelope_2D loose;
+  polyline.query_loose_envelope(loose);
+  Polyline_cutter<N> cutter(extent, loose, *polyline.get_description());
+  if (!cutter.cuts()) return empty_like(polyline);
+  cutter.cut(static_cast<const Multi_path_impl&>(*polyline.get_impl_()));
+  return cutter.result(polyline);
+}
+
+}  // namespace
+
+std::shared_ptr<Geometry> Clipper::clip_polyline_(const Polyline& polyline, double) {
+  if (polyline.get_description()->get_attribute_count() == 1) return cut_polyline<0>(polyline, extent_);
+  return cut_polyline<max_other_components>(polyline, extent_);
 }
 
 // --- polygons: side passes -----------------------------------------------------------

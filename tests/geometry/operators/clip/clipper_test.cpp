@@ -302,8 +302,11 @@ std::uint64_t clipped_digest(const Multi_path& result) {
       const Point_2D p = result.get_xy(i);
       mix_double(p.x);
       mix_double(p.y);
-      for (int a = 1; a < d->get_attribute_count(); ++a)
-        mix_double(result.get_attribute_as_dbl(d->get_semantics(a), i, 0));
+      for (int a = 1; a < d->get_attribute_count(); ++a) {
+        const Vertex_description::Semantics s = d->get_semantics(a);
+        for (int k = 0; k < Vertex_description::get_component_count(s); ++k)
+          mix_double(result.get_attribute_as_dbl(s, i, k));
+      }
     }
   }
   return h;
@@ -399,6 +402,43 @@ TEST(Clipper, cuts_are_those_recorded) {
     EXPECT_GT(cut.get_point_count(), 0) << c.seed;
     EXPECT_EQ(c.digest, clipped_digest(cut)) << c.seed;
   }
+}
+
+// Short walks cut by boxes on and off the grid, many crossing a side next
+// to a vertex whose m is NaN: a cut carries that NaN to the piece's far end,
+// and the next side's segment starts there. One digest over all of them.
+TEST(Clipper, cuts_of_short_walks_are_those_recorded) {
+  std::mt19937 rng(21);
+  const auto unit = [&rng] { return double(rng()) / 4294967296.0; };
+  std::uint64_t digest = 0;
+  for (int trial = 0; trial < 600; ++trial) {
+    const bool grid = trial % 2 != 0;
+    auto walk = std::make_shared<Polyline>();
+    for (const auto s : {Vertex_description::z, Vertex_description::m, Vertex_description::id}) walk->add_attribute(s);
+    if (trial % 3 == 0) walk->add_attribute(Vertex_description::texture_2D);
+    Point_2D p(10 * unit(), 10 * unit());
+    for (int i = 0, n = 3 + int(unit() * 40); i < n; ++i) {
+      p.x += (2 * unit() - 1) * 3;
+      p.y += (2 * unit() - 1) * 3;
+      const Point_2D q = grid ? Point_2D(std::round(p.x), std::round(p.y)) : p;
+      if (i == 0)
+        walk->start_path(q);
+      else
+        walk->line_to(q);
+    }
+    for (int i = 0; i < walk->get_point_count(); ++i) {
+      walk->set_attribute(Vertex_description::z, i, 0, 10 * unit());
+      walk->set_attribute(Vertex_description::m, i, 0, i % 5 == 0 ? std::nan("") : unit());
+      walk->set_attribute(Vertex_description::id, i, 0, int(unit() * 100));
+      if (trial % 3 == 0)
+        for (int k = 0; k < 2; ++k) walk->set_attribute(Vertex_description::texture_2D, i, k, unit());
+    }
+    double e[4];
+    for (double& v : e) v = grid ? std::round(12 * unit() - 1) : 12 * unit() - 1;
+    const auto result = clip(walk, Envelope_2D(e[0], e[1], e[2], e[3]));
+    digest = digest * 31 + clipped_digest(static_cast<const Multi_path&>(*result));
+  }
+  EXPECT_EQ(11712552073372965487ull, digest);
 }
 
 }  // namespace
