@@ -62,10 +62,25 @@ void snap_piece(Point_2D& s, Point_2D& e, bool axis, double v) {
     e = axis ? Point_2D(e.x, v) : Point_2D(v, e.y);
 }
 
-int classify(const Segment& segment, int side, double v) {
-  Envelope_2D e;
-  segment.query_envelope(e);
-  return check_segment_intersection_(e, side, v);
+// The class check_segment_intersection_ gives the envelope of a -> b.
+int segment_class(int side, double v, const Point_2D& a, const Point_2D& b) {
+  const bool axis = (side & 1) != 0;
+  const double pa = along(a, axis), pb = along(b, axis);
+  const double lo = std::min(pa, pb), hi = std::max(pa, pb);
+  if (side < 2) return v <= lo ? 1 : v >= hi ? 0 : -1;
+  return hi <= v ? 1 : lo >= v ? 0 : -1;
+}
+
+// The parameter where the line a -> b meets the side line, as
+// Line::intersection_with_axis_2D finds it, and the point there, exactly on
+// the side line; false when it does not meet it or runs along it.
+bool axis_crossing(const Point_2D& a, const Point_2D& b, bool axis, double v, double& t, Point_2D& p) {
+  const double a0 = along(a, axis), a1 = along(b, axis);
+  if (a1 - a0 == 0.0) return false;
+  t = (v - a0) / (a1 - a0);
+  if (t < 0.0 || t > 1.0) return false;
+  p = axis ? Point_2D(Line::interpolate_(a.x, b.x, t), v) : Point_2D(v, Line::interpolate_(a.y, b.y, t));
+  return true;
 }
 
 std::shared_ptr<Geometry> empty_like(const Geometry& geometry) {
@@ -346,16 +361,6 @@ class Polyline_cutter {
     return code & cutting_;
   }
 
-  // The side's class of the segment a -> b, as check_segment_intersection_
-  // gives it for the segment's envelope.
-  static int class_of_(const Side& side, const Point_2D& a, const Point_2D& b) {
-    const double pa = along(a, side.axis), pb = along(b, side.axis);
-    const double lo = std::min(pa, pb), hi = std::max(pa, pb);
-    const double v = side.v;
-    if (side.side < 2) return v <= lo ? 1 : v >= hi ? 0 : -1;
-    return hi <= v ? 1 : lo >= v ? 0 : -1;
-  }
-
   // The attributes at t along a -> b, as a cut of the line gives them.
   void carry_to_(const Vertex& a, const Vertex& b, double t, Vertex& out) const {
     for (int k = 0; k < others_; ++k) {
@@ -378,7 +383,7 @@ class Polyline_cutter {
   void walk_(int stage, Vertex a, const Vertex& b, bool new_input_path) {
     bool new_path = new_input_path;
     for (; stage < side_count_; ++stage) {
-      const int c = class_of_(sides_[stage], a.xy, b.xy);
+      const int c = segment_class(sides_[stage].side, sides_[stage].v, a.xy, b.xy);
       const unsigned bit = 1u << sides_[stage].side;
       if (c == 0) {
         new_paths_ |= bit;
@@ -427,15 +432,12 @@ class Polyline_cutter {
     bool new_path = new_input_path || (new_paths_ & bit) != 0;
     const auto store = [&] { new_paths_ = new_path ? new_paths_ | bit : new_paths_ & ~bit; };
     const Side& side = sides_[stage];
-    // The crossing, as Line::intersection_with_axis_2D finds it.
-    const double a0 = along(a.xy, side.axis), a1 = along(b.xy, side.axis);
-    const double t = a1 - a0 == 0.0 ? -1.0 : (side.v - a0) / (a1 - a0);
-    if (t < 0.0 || t > 1.0) {
+    double t;
+    Point_2D on_line;
+    if (!axis_crossing(a.xy, b.xy, side.axis, side.v, t, on_line)) {
       store();
       return;
     }
-    const double crossing = side.axis ? Line::interpolate_(a.xy.x, b.xy.x, t) : Line::interpolate_(a.xy.y, b.xy.y, t);
-    const Point_2D on_line = side.axis ? Point_2D(crossing, side.v) : Point_2D(side.v, crossing);
     double t0 = 0.0;
     Point_2D piece_start = a.xy;
     for (int i = 0; i <= 1; ++i) {
@@ -449,10 +451,10 @@ class Polyline_cutter {
       carry_to_(a, b, t1, e);
       round_as_stored_(s);
       round_as_stored_(e);
-      int piece_class = class_of_(side, s.xy, e.xy);
+      int piece_class = segment_class(side.side, side.v, s.xy, e.xy);
       if (piece_class == -1) {
         snap_piece(s.xy, e.xy, side.axis, side.v);
-        piece_class = class_of_(side, s.xy, e.xy);
+        piece_class = segment_class(side.side, side.v, s.xy, e.xy);
       }
       piece_start = e.xy;
       if (piece_class == 1) {
@@ -509,18 +511,127 @@ std::shared_ptr<Geometry> Clipper::clip_polyline_(const Polyline& polyline, doub
 
 // --- polygons: side passes -----------------------------------------------------------
 
+namespace {
+
+// Moves the nearer end of a straddling segment s -> e onto the side line
+// (e when both are as near), as Clipper::snap_vertex_ does on the shape.
+void snap_end(Point_2D& s, Point_2D& e, bool axis, double v) {
+  if (std::fabs(along(e, axis) - v) > std::fabs(along(s, axis) - v))
+    s = axis ? Point_2D(s.x, v) : Point_2D(v, s.y);
+  else
+    e = axis ? Point_2D(e.x, v) : Point_2D(v, e.y);
+}
+
+// The side pass of Clipper::clip_polygon_side_ over a ring of bare xy
+// vertices: every crossing inserted, a vertex between two removed pieces
+// dropped, the ring starting where the shape's would. Whether a piece was
+// kept; the ring emptied when two vertices or fewer are left. `walked` and
+// `left` are scratch.
+bool cut_ring(std::vector<Point_2D>& ring, int side, double v, std::vector<Point_2D>& walked,
+              std::vector<Point_2D>& left) {
+  const bool axis = (side & 1) != 0;
+  const int n = int(ring.size());
+  walked.clear();
+  // The first vertex's fate is known at the end, after the closing segment.
+  Point_2D first_vertex = ring[0];
+  bool kept = false, crossing_before_first = false, crossing_left = false;
+  int first_class = -1, previous_class = -1;
+  for (int i = 0; i < n; ++i) {
+    Point_2D& a = i == 0 ? first_vertex : ring[size_t(i)];
+    Point_2D& b = i + 1 < n ? ring[size_t(i) + 1] : first_vertex;
+    const int whole_class = segment_class(side, v, a, b);
+    bool crossing = false;
+    double t;
+    Point_2D p;
+    if (whole_class == -1 && axis_crossing(a, b, axis, v, t, p) && !same_point(p, a) && !same_point(p, b))
+      crossing = true;
+    // The pieces a -> (p ->) b; a piece's start is dropped between two
+    // removed pieces.
+    bool drop[2] = {false, false};
+    for (int k = 0; k < (crossing ? 2 : 1); ++k) {
+      Point_2D& start = k == 0 ? a : p;
+      Point_2D& end = crossing && k == 0 ? p : b;
+      int c = whole_class;
+      if (c == -1) c = segment_class(side, v, start, end);
+      if (c == -1) {
+        snap_end(start, end, axis, v);
+        c = segment_class(side, v, start, end);
+      }
+      if (first_class == -1) first_class = c;
+      if (c == 1) kept = true;
+      drop[k] = previous_class == 0 && c == 0;
+      previous_class = c;
+    }
+    if (i > 0 && !drop[0]) walked.push_back(a);
+    if (crossing && !drop[1]) walked.push_back(p);
+    if (crossing && i + 1 == n) {
+      // Inserted before the first vertex, it becomes the ring's first.
+      crossing_before_first = true;
+      crossing_left = !drop[1];
+    }
+  }
+  // The first vertex dropped hands its place on to the next one left.
+  const bool first_dropped = first_class == 0 && previous_class == 0;
+  left.clear();
+  const auto rest = crossing_before_first && crossing_left ? walked.end() - 1 : walked.end();
+  if (rest != walked.end()) left.push_back(walked.back());
+  if (!first_dropped) left.push_back(first_vertex);
+  left.insert(left.end(), walked.begin(), rest);
+  if (left.size() <= 2)
+    ring.clear();
+  else
+    ring.swap(left);
+  return kept;
+}
+
+}  // namespace
+
 std::shared_ptr<Geometry> Clipper::clip_polygon_2_(const Polygon& polygon, double, double densify_distance) {
   if (extent_.xmax - extent_.xmin == 0.0 || extent_.ymax - extent_.ymin == 0.0) return empty_like(polygon);
   Envelope_2D loose;
   polygon.query_loose_envelope(loose);
-  geometry_ = shape_.add_geometry(polygon);
-  Dynamic_array<int, 10> removal;
-  removal.reserve(std::min(polygon.get_point_count(), 100));
-  for (int side = 0; side < 4; ++side) {
-    const bool axis = (side & 1) != 0;
-    const double v = side_value(extent_, side);
-    if (!within_loose(loose, axis, v)) continue;
-    if (shape_.get_first_path(geometry_) == -1 || !clip_polygon_side_(side, v, removal)) return empty_like(polygon);
+  if (polygon.get_description()->get_attribute_count() > 1) {
+    // Cut vertices take their other attributes from the shape's own
+    // interpolation: the passes run on the shape.
+    geometry_ = shape_.add_geometry(polygon);
+    Dynamic_array<int, 10> removal;
+    removal.reserve(std::min(polygon.get_point_count(), 100));
+    for (int side = 0; side < 4; ++side) {
+      const bool axis = (side & 1) != 0;
+      const double v = side_value(extent_, side);
+      if (!within_loose(loose, axis, v)) continue;
+      if (shape_.get_first_path(geometry_) == -1 || !clip_polygon_side_(side, v, removal)) return empty_like(polygon);
+    }
+  } else {
+    // Bare xy: the passes run on the rings' vertex lists, and the shape
+    // takes only what is left. The rings the shape would leave out (fewer
+    // than two vertices) are left out here too.
+    const auto& impl = static_cast<const Multi_path_impl&>(*polygon.get_impl_());
+    std::vector<std::vector<Point_2D>> rings;
+    if (impl.get_point_count() > 0) {
+      Xy_reader xy(*impl.get_xy_stream_());
+      for (int path = 0; path < impl.get_path_count(); ++path) {
+        if (impl.get_path_size(path) < 2) continue;
+        rings.emplace_back();
+        rings.back().reserve(size_t(impl.get_path_size(path)));
+        for (int i = impl.get_path_start(path); i < impl.get_path_end(path); ++i) rings.back().push_back(xy(i));
+      }
+    }
+    std::vector<Point_2D> walked, left;
+    for (int side = 0; side < 4; ++side) {
+      const bool axis = (side & 1) != 0;
+      const double v = side_value(extent_, side);
+      if (!within_loose(loose, axis, v)) continue;
+      if (rings.empty()) return empty_like(polygon);
+      bool kept = false;
+      for (std::vector<Point_2D>& ring : rings) kept = cut_ring(ring, side, v, walked, left) || kept;
+      if (!kept) return empty_like(polygon);
+      rings.erase(std::remove_if(rings.begin(), rings.end(), [](const std::vector<Point_2D>& r) { return r.empty(); }),
+                  rings.end());
+    }
+    const auto survivors = std::static_pointer_cast<Polygon>(empty_like(polygon));
+    for (const std::vector<Point_2D>& ring : rings) survivors->add_path(ring.data(), int(ring.size()), true);
+    geometry_ = shape_.add_geometry(*survivors);
   }
   resolve_boundary_overlaps_();
   if (densify_distance > 0.0) densify_along_clip_extent_(densify_distance);
@@ -537,8 +648,6 @@ void Clipper::snap_vertex_(int a, int b, bool axis, double v) {
 
 bool Clipper::clip_polygon_side_(int side, double v, Dynamic_array<int, 10>& removal) {
   const bool axis = (side & 1) != 0;
-  std::vector<double> crossings, parameters;
-  Line line;
   bool all_outside = true;
   for (int path = shape_.get_first_path(geometry_); path != -1;) {
     int first_class = -1, previous_class = -1;
@@ -546,24 +655,20 @@ bool Clipper::clip_polygon_side_(int side, double v, Dynamic_array<int, 10>& rem
     int a = first;
     do {
       const int b = shape_.get_next_vertex(a);
-      shape_.query_line_connector(a, line);
       int pieces = 1;
-      const int whole_class = classify(line, side, v);
-      if (whole_class == -1) {
-        const int n = line.intersection_with_axis_2D(axis, v, &crossings, &parameters);
-        // Each crossing becomes a vertex exactly on the line. The split
+      const int whole_class = segment_class(side, v, shape_.get_xy(a), shape_.get_xy(b));
+      double t;
+      Point_2D p;
+      if (whole_class == -1 && axis_crossing(shape_.get_xy(a), shape_.get_xy(b), axis, v, t, p)) {
+        // The crossing becomes a vertex exactly on the line. The split
         // interpolates (1 - t) a + t b, which can miss even a coordinate both
         // ends share, and on a very long segment t can round to 0 or 1 while
         // the crossing is far from both ends; so the vertex is inserted at
         // the middle and then moved onto the crossing.
-        int crossing = a;
-        const double middle = 0.5;
-        for (int i = 0; i < n; ++i) {
-          const Point_2D p = axis ? Point_2D(crossings[i], v) : Point_2D(v, crossings[i]);
-          if (same_point(p, shape_.get_xy(crossing)) || same_point(p, shape_.get_xy(b))) continue;
-          shape_.split_segment(crossing, &middle, 1);
-          crossing = shape_.get_next_vertex(crossing);
-          shape_.set_xy(crossing, p);
+        if (!same_point(p, shape_.get_xy(a)) && !same_point(p, shape_.get_xy(b))) {
+          const double middle = 0.5;
+          shape_.split_segment(a, &middle, 1);
+          shape_.set_xy(shape_.get_next_vertex(a), p);
           ++pieces;
         }
       }
@@ -573,14 +678,10 @@ bool Clipper::clip_polygon_side_(int side, double v, Dynamic_array<int, 10>& rem
         const int end = shape_.get_next_vertex(start);
         // A segment off the side line is its own only piece, classified above.
         int c = whole_class;
-        if (c == -1) {
-          shape_.query_line_connector(start, line);
-          c = classify(line, side, v);
-        }
+        if (c == -1) c = segment_class(side, v, shape_.get_xy(start), shape_.get_xy(end));
         if (c == -1) {
           snap_vertex_(start, end, axis, v);
-          shape_.query_line_connector(start, line);
-          c = classify(line, side, v);
+          c = segment_class(side, v, shape_.get_xy(start), shape_.get_xy(end));
         }
         if (first_class == -1) first_class = c;
         if (c == 1) all_outside = false;
