@@ -295,23 +295,39 @@ class Polyline_cutter {
       bool new_path = true;
       Vertex a = vertex_of_(impl, xy, start), b;
       unsigned a_code = code_of_(a.xy);
-      for (int k = 0; k < segments; ++k) {
-        b = vertex_of_(impl, xy, k + 1 < size ? start + k + 1 : start);
+      const auto end_of = [&](int k) { return k + 1 < size ? start + k + 1 : start; };
+      for (int k = 0; k < segments;) {
+        b = vertex_of_(impl, xy, end_of(k));
         const unsigned b_code = code_of_(b.xy);
         // Most segments lie wholly inside, every side keeping them, or
         // wholly beyond the first side they are not inside of, the sides
-        // before it keeping them and that one dropping them.
-        // (With other attributes every side records what it passes on.)
+        // before it keeping them and that one dropping them; runs of either
+        // go on in a tight loop. (With other attributes every side records
+        // what it passes on.)
         const unsigned either = a_code | b_code, first = either & (0u - either);
-        if (N == 0 && either == 0)
+        if (N == 0 && either == 0) {
           keep_(a, b, new_path || new_paths_ != 0);
-        else if (N == 0 && (a_code & b_code & first) != 0)
+          for (++k; k < segments; ++k) {
+            const Point_2D q = xy(end_of(k));
+            if (code_of_(q) != 0) break;
+            xy_.push_back(q);
+            b.xy = q;
+          }
+        } else if (N == 0 && (a_code & b_code & first) != 0) {
           new_paths_ = (new_paths_ & ~(first - 1)) | first;
-        else
+          for (++k; k < segments; ++k) {
+            const Point_2D q = xy(end_of(k));
+            const unsigned q_code = code_of_(q);
+            if ((q_code & (2 * first - 1)) != first) break;
+            b.xy = q;
+          }
+        } else {
           walk_(0, a, b, new_path);
+          ++k;
+        }
         new_path = false;
         a = b;
-        a_code = b_code;
+        a_code = code_of_(a.xy);
       }
     }
   }
