@@ -541,13 +541,13 @@ void snap_end(Point_2D& s, Point_2D& e, bool axis, double v) {
 // The side pass of Clipper::clip_polygon_side_ over a ring of bare xy
 // vertices: every crossing inserted, a vertex between two removed pieces
 // dropped, the ring starting where the shape's would. Whether a piece was
-// kept; the ring emptied when two vertices or fewer are left. `walked` and
-// `left` are scratch.
-bool cut_ring(std::vector<Point_2D>& ring, int side, double v, std::vector<Point_2D>& walked,
-              std::vector<Point_2D>& left) {
+// kept; the ring emptied when two vertices or fewer are left. `walked` is
+// scratch.
+bool cut_ring(std::vector<Point_2D>& ring, int side, double v, std::vector<Point_2D>& walked) {
   const bool axis = (side & 1) != 0;
   const int n = int(ring.size());
   walked.clear();
+  walked.reserve(size_t(n) + 2);
   // The first vertex's fate is known at the end, after the closing segment.
   Point_2D first_vertex = ring[0];
   bool kept = false, crossing_before_first = false, crossing_left = false;
@@ -588,15 +588,18 @@ bool cut_ring(std::vector<Point_2D>& ring, int side, double v, std::vector<Point
   }
   // The first vertex dropped hands its place on to the next one left.
   const bool first_dropped = first_class == 0 && previous_class == 0;
-  left.clear();
-  const auto rest = crossing_before_first && crossing_left ? walked.end() - 1 : walked.end();
-  if (rest != walked.end()) left.push_back(walked.back());
-  if (!first_dropped) left.push_back(first_vertex);
-  left.insert(left.end(), walked.begin(), rest);
-  if (left.size() <= 2)
+  Point_2D front[2];
+  int fronts = 0;
+  if (crossing_before_first && crossing_left) {
+    front[fronts++] = walked.back();
+    walked.pop_back();
+  }
+  if (!first_dropped) front[fronts++] = first_vertex;
+  walked.insert(walked.begin(), front, front + fronts);
+  if (walked.size() <= 2)
     ring.clear();
   else
-    ring.swap(left);
+    ring.swap(walked);
   return kept;
 }
 
@@ -633,14 +636,14 @@ std::shared_ptr<Geometry> Clipper::clip_polygon_2_(const Polygon& polygon, doubl
         for (int i = impl.get_path_start(path); i < impl.get_path_end(path); ++i) rings.back().push_back(xy(i));
       }
     }
-    std::vector<Point_2D> walked, left;
+    std::vector<Point_2D> walked;
     for (int side = 0; side < 4; ++side) {
       const bool axis = (side & 1) != 0;
       const double v = side_value(extent_, side);
       if (!within_loose(loose, axis, v)) continue;
       if (rings.empty()) return empty_like(polygon);
       bool kept = false;
-      for (std::vector<Point_2D>& ring : rings) kept = cut_ring(ring, side, v, walked, left) || kept;
+      for (std::vector<Point_2D>& ring : rings) kept = cut_ring(ring, side, v, walked) || kept;
       if (!kept) return empty_like(polygon);
       rings.erase(std::remove_if(rings.begin(), rings.end(), [](const std::vector<Point_2D>& r) { return r.empty(); }),
                   rings.end());
