@@ -631,9 +631,10 @@ std::shared_ptr<Geometry> Clipper::clip_polygon_2_(const Polygon& polygon, doubl
       Xy_reader xy(*impl.get_xy_stream_());
       for (int path = 0; path < impl.get_path_count(); ++path) {
         if (impl.get_path_size(path) < 2) continue;
-        rings.emplace_back();
-        rings.back().reserve(size_t(impl.get_path_size(path)));
-        for (int i = impl.get_path_start(path); i < impl.get_path_end(path); ++i) rings.back().push_back(xy(i));
+        const int begin = impl.get_path_start(path), end = impl.get_path_end(path);
+        rings.emplace_back(size_t(end - begin));
+        Point_2D* const ring = rings.back().data();
+        for (int i = begin; i < end; ++i) ring[i - begin] = xy(i);
       }
     }
     std::vector<Point_2D> walked;
@@ -738,10 +739,12 @@ int Clipper::extent_position_(int vertex) const {
 
 void Clipper::resolve_boundary_overlaps_() {
   vertices_on_extent_index_ = -1;
-  split_segments_(false, extent_.xmin);
-  split_segments_(false, extent_.xmax);
-  split_segments_(true, extent_.ymin);
-  split_segments_(true, extent_.ymax);
+  Dynamic_array<int, 10> runs[4];
+  collect_runs_(runs);
+  split_segments_(false, extent_.xmin, runs[0]);
+  split_segments_(false, extent_.xmax, runs[1]);
+  split_segments_(true, extent_.ymin, runs[2]);
+  split_segments_(true, extent_.ymax, runs[3]);
 
   vertices_on_extent_.clear();
   vertices_on_extent_.reserve(100);
@@ -762,19 +765,31 @@ void Clipper::resolve_boundary_overlaps_() {
   fix_paths_();
 }
 
-void Clipper::split_segments_(bool axis, double v) {
-  const int collected = shape_.create_user_index();
-  Dynamic_array<int, 10> vertices;
+void Clipper::collect_runs_(Dynamic_array<int, 10> (&runs)[4]) const {
   for (int path = shape_.get_first_path(geometry_); path != -1; path = shape_.get_next_path(path)) {
     int vertex = shape_.get_first_vertex(path);
-    for (int i = 0, n = shape_.get_path_size(path); i < n; ++i, vertex = shape_.get_next_vertex(vertex)) {
+    for (int i = 0, n = shape_.get_path_size(path); i < n; ++i) {
       const int next = shape_.get_next_vertex(vertex);
-      if (!on_line_(vertex, axis, v) || !on_line_(next, axis, v)) continue;
-      for (const int w : {vertex, next}) {
-        if (shape_.get_user_index(w, collected) == 1) continue;
-        shape_.set_user_index(w, collected, 1);
-        vertices.add(w);
-      }
+      const Point_2D p = shape_.get_xy(vertex), q = shape_.get_xy(next);
+      if (p.x == extent_.xmin && q.x == extent_.xmin) runs[0].add(vertex);
+      if (p.x == extent_.xmax && q.x == extent_.xmax) runs[1].add(vertex);
+      if (p.y == extent_.ymin && q.y == extent_.ymin) runs[2].add(vertex);
+      if (p.y == extent_.ymax && q.y == extent_.ymax) runs[3].add(vertex);
+      vertex = next;
+    }
+  }
+}
+
+void Clipper::split_segments_(bool axis, double v, const Dynamic_array<int, 10>& run_starts) {
+  if (run_starts.size() == 0) return;
+  const int collected = shape_.create_user_index();
+  Dynamic_array<int, 10> vertices;
+  for (int i = 0; i < run_starts.size(); ++i) {
+    const int vertex = run_starts[i];
+    for (const int w : {vertex, shape_.get_next_vertex(vertex)}) {
+      if (shape_.get_user_index(w, collected) == 1) continue;
+      shape_.set_user_index(w, collected, 1);
+      vertices.add(w);
     }
   }
   shape_.remove_user_index(collected);

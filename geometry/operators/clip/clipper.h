@@ -62,7 +62,16 @@ class Clipper {
   // Moves the vertex of the straddling segment a -> b nearer the side line
   // onto it (the end when both are as near).
   void snap_vertex_(int a, int b, bool axis, double v);
-  void split_segments_(bool axis, double v);
+  // The vertices starting a segment along each side line, xmin, xmax, ymin,
+  // ymax, in the order of the rings. A split along one side line adds
+  // vertices on it and relinks only vertices on it, none of which starts or
+  // ends a segment along another side line (the corner's vertex and its
+  // neighbour along the first line lie apart on it), so one walk before the
+  // splits finds them all.
+  void collect_runs_(Dynamic_array<int, 10> (&runs)[4]) const;
+  // Splits the segments along the side line at the others' vertices on it
+  // (the segments starting at run_starts).
+  void split_segments_(bool axis, double v, const Dynamic_array<int, 10>& run_starts);
   void resolve_overlaps_(bool axis, double v);
   void resolve_boundary_overlaps_();
   void fix_paths_();
