@@ -1,5 +1,6 @@
 #include "geometry/operators/distance/operator_distance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/operators/distance/closest_pair_search.h"
 #include "geometry/topology/polygon_utils.h"
 
 namespace Kaldo_pelltide {
@@ -22,47 +24,44 @@ namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-// The vertices and paths of a multipath, read once, so that the inner loops
-// run over a plain array. Segment k of a path runs from vertex start + k to
-// the next vertex, or back to the start for a closed path's last segment.
-struct Path_segments {
-  struct Path {
-    int start;
-    int size;      // vertices
-    int segments;  // size − 1, or size when closed
-    int segment_end(int k) const { return k + 1 < size ? start + k + 1 : start; }
+// A multipath's segments in path order (a closed path's last segment back
+// to its start), as the vertex indices of their ends.
+struct Segment_list {
+  struct Ends {
+    int start, end;
   };
   std::vector<Point_2D> points;
-  std::vector<Path> paths;
+  std::vector<Ends> ends;
 
-  explicit Path_segments(const Multi_path& mp) : points(mp.get_coordinates_2D()) {
-    const int count = mp.get_path_count();
-    paths.reserve(static_cast<size_t>(count));
-    for (int path = 0; path < count; ++path)
-      paths.push_back({mp.get_path_start(path), mp.get_path_size(path), mp.get_segment_count(path)});
+  explicit Segment_list(const Multi_path& mp) : points(mp.get_coordinates_2D()) {
+    ends.reserve(static_cast<size_t>(mp.get_segment_count()));
+    for (int path = 0, count = mp.get_path_count(); path < count; ++path) {
+      const int first = mp.get_path_start(path), size = mp.get_path_size(path);
+      for (int k = 0, n = mp.get_segment_count(path); k < n; ++k)
+        ends.push_back({first + k, k + 1 < size ? first + k + 1 : first});
+    }
+  }
+  int count() const { return static_cast<int>(ends.size()); }
+  int start(int segment) const { return ends[static_cast<size_t>(segment)].start; }
+  const Point_2D& start_xy(int segment) const { return points[static_cast<size_t>(start(segment))]; }
+  const Point_2D& end_xy(int segment) const {
+    return points[static_cast<size_t>(ends[static_cast<size_t>(segment)].end)];
+  }
+  Envelope_2D box(int segment) const {
+    const Point_2D &p = start_xy(segment), &q = end_xy(segment);
+    Envelope_2D e;
+    e.xmin = p.x < q.x ? p.x : q.x;
+    e.xmax = p.x < q.x ? q.x : p.x;
+    e.ymin = p.y < q.y ? p.y : q.y;
+    e.ymax = p.y < q.y ? q.y : p.y;
+    return e;
   }
 };
 
-// The squared distance between the box of the segment p–q and a box; the
-// same as Envelope_2D::sqr_distance of the segment's envelope.
-inline double sqr_distance(const Point_2D& p, const Point_2D& q, const Envelope_2D& e) {
-  const double xmin = p.x < q.x ? p.x : q.x, xmax = p.x < q.x ? q.x : p.x;
-  const double ymin = p.y < q.y ? p.y : q.y, ymax = p.y < q.y ? q.y : p.y;
-  double dx = e.xmin - xmax;
-  if (xmin - e.xmax > dx) dx = xmin - e.xmax;
-  double dy = e.ymin - ymax;
-  if (ymin - e.ymax > dy) dy = ymin - e.ymax;
-  dx = dx > 0 ? dx : 0;
-  dy = dy > 0 ? dy : 0;
-  return dx * dx + dy * dy;
-}
-
-inline Envelope_2D box_of(const Point_2D& p, const Point_2D& q) {
+Envelope_2D box_of(const Point_2D& p) {
   Envelope_2D e;
-  e.xmin = p.x < q.x ? p.x : q.x;
-  e.xmax = p.x < q.x ? q.x : p.x;
-  e.ymin = p.y < q.y ? p.y : q.y;
-  e.ymax = p.y < q.y ? q.y : p.y;
+  e.xmin = e.xmax = p.x;
+  e.ymin = e.ymax = p.y;
   return e;
 }
 
@@ -205,87 +204,37 @@ double DistanceCalculator::brute_force_multi_path_multi_path_(const Multi_path& 
                                                               bool no_crossing, Output* output_a, Output* output_b) {
   if (!no_crossing && weak_intersection_test_(a, b, output_a, output_b)) return 0;
 
-  const Path_segments sa(a), sb(b);
-  // The envelopes of b's paths and of runs of block_size segments in each:
-  // a run no nearer than the best so far is passed over whole, which skips
-  // only pairs that cannot win, in the same order.
-  constexpr int block_size = 32;
-  std::vector<Envelope_2D> path_envelopes, block_envelopes;
-  std::vector<size_t> first_block;
-  path_envelopes.reserve(sb.paths.size());
-  first_block.reserve(sb.paths.size());
-  for (const Path_segments::Path& q : sb.paths) {
-    Envelope_2D e;
-    e.set_from_points(sb.points.data() + q.start, q.size);
-    path_envelopes.push_back(e);
-    first_block.push_back(block_envelopes.size());
-    for (int m = 0; m < q.segments; m += block_size) {
-      Envelope_2D block;
-      block.set_empty();
-      for (int k = m; k < q.segments && k < m + block_size; ++k) {
-        block.merge(sb.points[static_cast<size_t>(q.start + k)]);
-        block.merge(sb.points[static_cast<size_t>(q.segment_end(k))]);
-      }
-      block_envelopes.push_back(block);
-    }
-  }
-
-  double best = sqr_max_distance_;
-  bool found = false;
-  int best_s = -1, best_t = -1, best_s_end = -1, best_t_end = -1;
-  double best_ts = 0, best_tt = 0;
+  const Segment_list sa(a), sb(b);
+  // Segments whose boxes lie apart by more than the crossing test's
+  // rounding allowances (a few tens of epsilons of the largest coordinate,
+  // in its side and projection tests) cannot meet: the test would find
+  // nothing and is passed over, which leaves the distance as it was.
+  const double apart = 256 * std::numeric_limits<double>::epsilon() *
+                       std::max(std::max(std::fabs(envelope_a_.xmin), std::fabs(envelope_a_.xmax)),
+                                std::max(std::max(std::fabs(envelope_a_.ymin), std::fabs(envelope_a_.ymax)),
+                                         std::max(std::max(std::fabs(envelope_b_.xmin), std::fabs(envelope_b_.xmax)),
+                                                  std::max(std::fabs(envelope_b_.ymin), std::fabs(envelope_b_.ymax)))));
   Line s, t;
-  const Point_2D* pb = sb.points.data();
-  // Returns at once when a pair at distance 0 is found.
-  [&] {
-    for (const Path_segments::Path& path_a : sa.paths) {
-      for (int k = 0; k < path_a.segments; ++k) {
-        const int i0 = path_a.start + k, i1 = path_a.segment_end(k);
-        const Point_2D& s0 = sa.points[static_cast<size_t>(i0)];
-        const Point_2D& s1 = sa.points[static_cast<size_t>(i1)];
-        if (sqr_distance(s0, s1, envelope_b_) >= best) continue;
-        const Envelope_2D es = box_of(s0, s1);
-        for (size_t q = 0; q < sb.paths.size(); ++q) {
-          if (es.sqr_distance(path_envelopes[q]) >= best) continue;
-          const Path_segments::Path& path_b = sb.paths[q];
-          for (int m = 0; m < path_b.segments; ++m) {
-            if (m % block_size == 0 &&
-                es.sqr_distance(block_envelopes[first_block[q] + static_cast<size_t>(m / block_size)]) >= best) {
-              m += block_size - 1;
-              continue;
-            }
-            const int j0 = path_b.start + m, j1 = path_b.segment_end(m);
-            if (sqr_distance(pb[j0], pb[j1], es) >= best) continue;
-            s.set_start_xy(s0);
-            s.set_end_xy(s1);
-            t.set_start_xy(pb[j0]);
-            t.set_end_xy(pb[j1]);
-            double ts = 0, tt = 0;
-            const double d = s.distance(t, no_crossing, &ts, &tt);
-            if (d * d < best) {
-              best = d * d;
-              found = true;
-              best_s = i0;
-              best_s_end = i1;
-              best_t = j0;
-              best_t_end = j1;
-              best_ts = ts;
-              best_tt = tt;
-              if (best == 0) return;
-            }
-          }
-        }
-      }
-    }
-  }();
-  if (!found) return infinity;
-  s.set_start_xy(sa.points[static_cast<size_t>(best_s)]);
-  s.set_end_xy(sa.points[static_cast<size_t>(best_s_end)]);
-  t.set_start_xy(pb[best_t]);
-  t.set_end_xy(pb[best_t_end]);
-  *output_a = output(s.get_coord_2D(best_ts), best_s, best_ts);
-  *output_b = output(t.get_coord_2D(best_tt), best_t, best_tt);
-  return std::sqrt(best);
+  double ts = 0, tt = 0;
+  const auto measure = [&](int i, int j, const Envelope_2D& box_s, const Envelope_2D& box_t) {
+    s.set_start_xy(sa.start_xy(i));
+    s.set_end_xy(sa.end_xy(i));
+    t.set_start_xy(sb.start_xy(j));
+    t.set_end_xy(sb.end_xy(j));
+    const bool cannot_cross = no_crossing || box_t.xmin - box_s.xmax > apart || box_s.xmin - box_t.xmax > apart ||
+                              box_t.ymin - box_s.ymax > apart || box_s.ymin - box_t.ymax > apart;
+    const double d = s.distance(t, cannot_cross, &ts, &tt);
+    return d * d;
+  };
+  Closest_pair best{sqr_max_distance_};
+  search_closest_pair(
+      sa.count(), [&sa](int i) { return sa.box(i); }, sb.count(), [&sb](int j) { return sb.box(j); }, envelope_b_, best,
+      measure);
+  if (best.item_a < 0) return infinity;
+  measure(best.item_a, best.item_b, sa.box(best.item_a), sb.box(best.item_b));
+  *output_a = output(s.get_coord_2D(ts), sa.start(best.item_a), ts);
+  *output_b = output(t.get_coord_2D(tt), sb.start(best.item_b), tt);
+  return std::sqrt(best.sqr_distance);
 }
 
 double DistanceCalculator::brute_force_multi_path_multi_point_(const Multi_path& a, const Multi_point& b,
@@ -307,59 +256,42 @@ double DistanceCalculator::brute_force_multi_path_multi_point_(const Multi_path&
     }
   }
 
-  const Path_segments sa(a);
-  double best = sqr_max_distance_;
-  bool found = false;
+  const Segment_list sa(a);
   Line s;
-  for (const Path_segments::Path& path_a : sa.paths) {
-    for (int k = 0; k < path_a.segments; ++k) {
-      const int i0 = path_a.start + k, i1 = path_a.segment_end(k);
-      const Point_2D& s0 = sa.points[static_cast<size_t>(i0)];
-      const Point_2D& s1 = sa.points[static_cast<size_t>(i1)];
-      if (n >= 2 && sqr_distance(s0, s1, envelope_b_) >= best) continue;
-      const Envelope_2D es = box_of(s0, s1);
-      s.set_start_xy(s0);
-      s.set_end_xy(s1);
-      for (int i = 0; i < n; ++i) {
-        const Point_2D& p = points[static_cast<size_t>(i)];
-        if (es.sqr_distance(p) >= best) continue;
-        const double t = s.get_closest_coordinate(p, false);
-        const Point_2D q = s.get_coord_2D(t);
-        const double d2 = sqr_length(p, q);
-        if (d2 < best) {
-          best = d2;
-          found = true;
-          *output_a = output(q, i0, t);
-          *output_b = output(p, i, 0);
-          if (best == 0) return 0;
-        }
-      }
-    }
-  }
-  return found ? std::sqrt(best) : infinity;
+  double ts = 0;
+  Point_2D closest;
+  const auto measure = [&](int i, int j, const Envelope_2D&, const Envelope_2D&) {
+    s.set_start_xy(sa.start_xy(i));
+    s.set_end_xy(sa.end_xy(i));
+    ts = s.get_closest_coordinate(points[static_cast<size_t>(j)], false);
+    closest = s.get_coord_2D(ts);
+    return sqr_length(points[static_cast<size_t>(j)], closest);
+  };
+  Closest_pair best{sqr_max_distance_};
+  search_closest_pair(
+      sa.count(), [&sa](int i) { return sa.box(i); }, n,
+      [&points](int j) { return box_of(points[static_cast<size_t>(j)]); }, envelope_b_, best, measure);
+  if (best.item_a < 0) return infinity;
+  measure(best.item_a, best.item_b, Envelope_2D(), Envelope_2D());
+  *output_a = output(closest, sa.start(best.item_a), ts);
+  *output_b = output(points[static_cast<size_t>(best.item_b)], best.item_b, 0);
+  return std::sqrt(best.sqr_distance);
 }
 
 double DistanceCalculator::brute_force_multi_point_multi_point_(const Multi_point& a, const Multi_point& b, bool,
                                                                 Output* output_a, Output* output_b) {
   const std::vector<Point_2D> pa = a.get_coordinates_2D(), pb = b.get_coordinates_2D();
-  const int n = static_cast<int>(pb.size());
-  double best = sqr_max_distance_;
-  bool found = false;
-  for (int i = 0; i < static_cast<int>(pa.size()); ++i) {
-    const Point_2D& p = pa[static_cast<size_t>(i)];
-    if (n >= 2 && envelope_b_.sqr_distance(p) >= best) continue;
-    for (int j = 0; j < n; ++j) {
-      const double d2 = sqr_length(p, pb[static_cast<size_t>(j)]);
-      if (d2 < best) {
-        best = d2;
-        found = true;
-        *output_a = output(p, i, 0);
-        *output_b = output(pb[static_cast<size_t>(j)], j, 0);
-        if (best == 0) return 0;
-      }
-    }
-  }
-  return found ? std::sqrt(best) : infinity;
+  Closest_pair best{sqr_max_distance_};
+  search_closest_pair(
+      static_cast<int>(pa.size()), [&pa](int i) { return box_of(pa[static_cast<size_t>(i)]); },
+      static_cast<int>(pb.size()), [&pb](int j) { return box_of(pb[static_cast<size_t>(j)]); }, envelope_b_, best,
+      [&](int i, int j, const Envelope_2D&, const Envelope_2D&) {
+        return sqr_length(pa[static_cast<size_t>(i)], pb[static_cast<size_t>(j)]);
+      });
+  if (best.item_a < 0) return infinity;
+  *output_a = output(pa[static_cast<size_t>(best.item_a)], best.item_a, 0);
+  *output_b = output(pb[static_cast<size_t>(best.item_b)], best.item_b, 0);
+  return std::sqrt(best.sqr_distance);
 }
 
 }  // namespace Geometry

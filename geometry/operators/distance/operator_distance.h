@@ -1,8 +1,10 @@
 // The distance operator (type 10100): the shortest planar distance between
 // two geometries, 0 when they touch, cross or one holds the other, with the
 // closest pair of points when asked. DistanceCalculator does the search: the
-// two envelopes first, then a scan over segments and points pruned at every
-// level by envelope distances against the best squared distance so far. The
+// two envelopes first, then the segments and points of both under trees of
+// boxes (closest_pair_search.h), paired only where the boxes are nearer than
+// the best squared distance so far; the pair kept is the one a scan of every
+// pair in order keeps. The
 // operator is a stateless shared object of the operator factory; every call
 // builds its own calculator, so calls may run on any number of threads.
 #pragma once
@@ -86,8 +88,8 @@ class DistanceCalculator {
  private:
   // Known elsewhere as _ExecuteBruteForce.
   double execute_brute_force_(const Geometry& a, const Geometry& b, Output* output_a, Output* output_b);
-  // The geometry with more vertices comes first: it is scanned in the outer
-  // loop. envelope_b_ is the envelope of the second.
+  // The geometry with more vertices comes first: its segments come first in
+  // the order that settles ties. envelope_b_ is the envelope of the second.
   // Known elsewhere as _BruteForceMultiPathMultiPath.
   double brute_force_multi_path_multi_path_(const Multi_path& a, const Multi_path& b, bool no_crossing,
                                             Output* output_a, Output* output_b);

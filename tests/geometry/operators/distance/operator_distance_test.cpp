@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -12,6 +14,7 @@
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
+#include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
@@ -37,6 +40,97 @@ using Testing::polyline;
 double distance(const Geometry& a, const Geometry& b, double max = nan_value, Output* oa = nullptr,
                 Output* ob = nullptr) {
   return Operator_distance::local()->execute(a, b, nullptr, oa, ob, max);
+}
+
+// The closest pair as a scan of every pair finds it: the geometry of more
+// vertices outside (the second when as many; a multipath before a
+// multipoint), its segments or points in path order, the first pair at the
+// least squared distance that the segment distance or the point's projection
+// measures. Disjoint geometries only: no containment test.
+struct Scanned {
+  double distance = std::numeric_limits<double>::infinity();
+  Output a, b;
+};
+
+Scanned scan_every_pair(const Geometry& a, const Geometry& b) {
+  struct Item {
+    Point_2D p, q;
+    int index;
+    bool point;
+  };
+  const auto items = [](const Geometry& g) {
+    std::vector<Item> list;
+    if (g.get_geometry_type() == Geometry::multi_point) {
+      const auto& mp = static_cast<const Multi_point&>(g);
+      for (int i = 0; i < mp.get_point_count(); ++i) list.push_back({mp.get_xy(i), mp.get_xy(i), i, true});
+      return list;
+    }
+    const auto& mp = static_cast<const Multi_path&>(g);
+    for (int path = 0; path < mp.get_path_count(); ++path) {
+      const int start = mp.get_path_start(path), size = mp.get_path_size(path);
+      for (int k = 0; k < mp.get_segment_count(path); ++k)
+        list.push_back({mp.get_xy(start + k), mp.get_xy(k + 1 < size ? start + k + 1 : start), start + k, false});
+    }
+    return list;
+  };
+  const auto& va = static_cast<const Multi_vertex_geometry&>(a);
+  const auto& vb = static_cast<const Multi_vertex_geometry&>(b);
+  const bool paths_a = a.get_geometry_type() != Geometry::multi_point;
+  const bool paths_b = b.get_geometry_type() != Geometry::multi_point;
+  const bool a_outside = paths_a == paths_b ? vb.get_point_count() < va.get_point_count() : paths_a;
+  const std::vector<Item> outer = items(a_outside ? a : b), inner = items(a_outside ? b : a);
+  Envelope_2D ea, eb;
+  a.query_envelope(ea);
+  b.query_envelope(eb);
+  const bool no_crossing = !ea.is_intersecting(eb);
+  double best = std::numeric_limits<double>::infinity();
+  Scanned found;
+  for (const Item& s : outer) {
+    for (const Item& t : inner) {
+      double d2 = 0;
+      Output os, ot;
+      if (s.point) {
+        d2 = (s.p.x - t.p.x) * (s.p.x - t.p.x) + (s.p.y - t.p.y) * (s.p.y - t.p.y);
+        os = output(s.p, s.index, 0);
+        ot = output(t.p, t.index, 0);
+      } else if (t.point) {
+        const Line line(s.p, s.q);
+        const double ts = line.get_closest_coordinate(t.p, false);
+        const Point_2D c = line.get_coord_2D(ts);
+        d2 = (c.x - t.p.x) * (c.x - t.p.x) + (c.y - t.p.y) * (c.y - t.p.y);
+        os = output(c, s.index, ts);
+        ot = output(t.p, t.index, 0);
+      } else {
+        const Line ls(s.p, s.q), lt(t.p, t.q);
+        double ts = 0, tt = 0;
+        const double d = ls.distance(lt, no_crossing, &ts, &tt);
+        d2 = d * d;
+        os = output(ls.get_coord_2D(ts), s.index, ts);
+        ot = output(lt.get_coord_2D(tt), t.index, tt);
+      }
+      if (d2 < best) {
+        best = d2;
+        found.a = a_outside ? os : ot;
+        found.b = a_outside ? ot : os;
+      }
+    }
+  }
+  found.distance = std::sqrt(best);
+  return found;
+}
+
+// The distance and both closest points of a disjoint pair are those of the
+// scan, bit for bit.
+void expect_as_scanned(const Geometry& a, const Geometry& b, double d, const Output& oa, const Output& ob,
+                       const std::string& what) {
+  const Scanned scanned = scan_every_pair(a, b);
+  EXPECT_EQ(scanned.distance, d) << what;
+  for (const auto& [found, wanted] : {std::make_pair(oa, scanned.a), std::make_pair(ob, scanned.b)}) {
+    EXPECT_EQ(wanted.point.x, found.point.x) << what;
+    EXPECT_EQ(wanted.point.y, found.point.y) << what;
+    EXPECT_EQ(wanted.vertex_index, found.vertex_index) << what;
+    EXPECT_EQ(wanted.segment_parameter, found.segment_parameter) << what;
+  }
 }
 
 TEST(Operator_distance, distances) {
@@ -134,7 +228,7 @@ TEST(Operator_distance, closest_points) {
 
 // GEOS's distance on seeded random pairs of every type, both orders; the
 // closest points lie on their geometries (GEOS: at distance 0) and as far
-// apart as the distance.
+// apart as the distance, and of disjoint pairs they are those of the scan.
 TEST(Operator_distance, random_pairs_against_geos) {
   Testing::Geos_oracle geos;
   const GEOSContextHandle_t c = geos.context();
@@ -174,6 +268,11 @@ TEST(Operator_distance, random_pairs_against_geos) {
       ASSERT_NEAR(expected, d, 1e-9) << "seed " << seed << " swapped " << swapped << geos.wkt(ga.get()) << " "
                                      << geos.wkt(gb.get());
       EXPECT_NEAR(d, Point_2D::distance(oa.point, ob.point), 1e-9) << "seed " << seed;
+      const Geometry& first = swapped ? *b : *a;
+      const Geometry& second = swapped ? *a : *b;
+      if (d > 0 && Geometry::is_multi_vertex(a->get_geometry_type()) &&
+          Geometry::is_multi_vertex(b->get_geometry_type()))
+        expect_as_scanned(first, second, d, swapped ? ob : oa, swapped ? oa : ob, "seed " + std::to_string(seed));
       const auto pa = geos.own_(GEOSGeom_createPointFromXY_r(c, oa.point.x, oa.point.y));
       const auto pb = geos.own_(GEOSGeom_createPointFromXY_r(c, ob.point.x, ob.point.y));
       EXPECT_NEAR(0, geos_distance(pa.get(), ga.get()), 1e-9) << "seed " << seed;
@@ -221,6 +320,144 @@ TEST(Operator_distance, long_paths_against_geos) {
       EXPECT_NEAR(0, on_segment(*a, oa), 1e-9) << "seed " << seed;
       EXPECT_NEAR(0, on_segment(*b, ob), 1e-9) << "seed " << seed;
       EXPECT_NEAR(d, Point_2D::distance(oa.point, ob.point), 1e-9) << "seed " << seed;
+    }
+  }
+}
+
+// A ring of n vertices around (cx, cy), its radius r waving by `wave` and
+// jittered by up to `jitter`; clockwise, counter-clockwise with `hole`.
+Testing::Path wavy_ring(int n, double cx, double cy, double r, double wave, double jitter, bool hole,
+                        std::mt19937& rng) {
+  std::uniform_real_distribution<double> noise(-jitter, jitter);
+  Testing::Path ring;
+  for (int i = 0; i < n; ++i) {
+    const double t = (hole ? 6.283185307179586 : -6.283185307179586) * i / n;
+    const double radius = r + wave * std::sin(7 * t) + noise(rng);
+    ring.push_back({cx + radius * std::cos(t), cy + radius * std::sin(t)});
+  }
+  return ring;
+}
+
+Testing::Path closed(Testing::Path ring) {
+  ring.push_back(ring.front());
+  return ring;
+}
+
+std::vector<Point_2D> vertices_of(const Testing::Path& path) {
+  std::vector<Point_2D> list;
+  for (const auto& xy : path) list.push_back({xy.first, xy.second});
+  return list;
+}
+
+// Disjoint pairs whose envelopes overlap, large enough that runs of their
+// segments and points are paired and passed over by boxes: the distance and
+// both closest points are those of the scan of every pair, bit for bit, ties
+// included (the square outlines on the integer grid tie at many pairs), and
+// GEOS's distance agrees.
+TEST(Operator_distance, disjoint_pairs_with_overlapping_envelopes) {
+  Testing::Geos_oracle geos;
+  struct Case {
+    const char* name;
+    std::function<std::pair<Shared, Shared>(std::mt19937&)> make;
+  };
+  const auto square_outline = [](double x0, double y0, double x1, double y1, bool hole) {
+    Testing::Path ring;
+    for (double y = y0; y < y1; ++y) ring.push_back({x0, y});
+    for (double x = x0; x < x1; ++x) ring.push_back({x, y1});
+    for (double y = y1; y > y0; --y) ring.push_back({x1, y});
+    for (double x = x1; x > x0; --x) ring.push_back({x, y0});
+    return hole ? reversed(ring) : ring;
+  };
+  const Case cases[] = {
+      {"ring in an annulus",
+       [](std::mt19937& rng) {
+         return std::make_pair(
+             polygon({wavy_ring(300, 0, 0, 100, 3, 0.5, false, rng)}),
+             polygon({wavy_ring(200, 0, 0, 130, 2, 0.5, false, rng), wavy_ring(350, 0, 0, 110, 2, 0.5, true, rng)}));
+       }},
+      {"closed paths in an annulus's outline",
+       [](std::mt19937& rng) {
+         return std::make_pair(polyline({closed(wavy_ring(300, 0, 0, 100, 3, 0.5, false, rng))}),
+                               polyline({closed(wavy_ring(200, 0, 0, 130, 2, 0.5, false, rng)),
+                                         closed(wavy_ring(350, 0, 0, 110, 2, 0.5, true, rng))}));
+       }},
+      {"annulus against a polyline in its hole",
+       [](std::mt19937& rng) {
+         return std::make_pair(
+             polygon({wavy_ring(200, 0, 0, 130, 2, 0.5, false, rng), wavy_ring(350, 0, 0, 110, 2, 0.5, true, rng)}),
+             polyline({closed(wavy_ring(300, 0, 0, 100, 3, 0.5, false, rng))}));
+       }},
+      {"paths in the holes of a multipart polygon",
+       [](std::mt19937& rng) {
+         Testing::Paths rings, paths;
+         for (int k = 0; k < 4; ++k) {
+           const double cx = 300.0 * (k % 2), cy = 300.0 * (k / 2);
+           rings.push_back(wavy_ring(60, cx, cy, 130, 2, 0.5, false, rng));
+           rings.push_back(wavy_ring(90, cx, cy, 110, 2, 0.5, true, rng));
+           paths.push_back(wavy_ring(80, cx, cy, 100 - k, 3, 0.5, false, rng));
+         }
+         return std::make_pair(polygon(rings), polyline(paths));
+       }},
+      {"multipoint in an annulus's hole",
+       [](std::mt19937& rng) {
+         std::uniform_real_distribution<double> angle(0, 6.283185307179586), radius(0, 100);
+         std::vector<Point_2D> list;
+         for (int i = 0; i < 400; ++i) {
+           const double t = angle(rng), r = radius(rng);
+           list.push_back({r * std::cos(t), r * std::sin(t)});
+         }
+         return std::make_pair(
+             polygon({wavy_ring(200, 0, 0, 130, 2, 0.5, false, rng), wavy_ring(350, 0, 0, 110, 2, 0.5, true, rng)}),
+             points(list));
+       }},
+      {"multipoint around a polyline",
+       [](std::mt19937& rng) {
+         return std::make_pair(points(vertices_of(wavy_ring(300, 0, 0, 100, 3, 0.5, false, rng))),
+                               polyline({wavy_ring(250, 0, 0, 90, 3, 0.5, false, rng)}));
+       }},
+      {"interleaved multipoints",
+       [](std::mt19937& rng) {
+         return std::make_pair(points(vertices_of(wavy_ring(300, 0, 0, 100, 3, 0.5, false, rng))),
+                               points(vertices_of(wavy_ring(500, 0, 0, 100, 3, 0.5, true, rng))));
+       }},
+      // A millionth apart at ten million, most segment pairs clear of each
+      // other by more than the crossing test's rounding, some not.
+      {"rings a hair apart far from the origin",
+       [](std::mt19937& rng) {
+         const double r = 100 + double(rng() % 50);
+         return std::make_pair(polygon({wavy_ring(300, 1e7, 1e7, r, 0, 0, false, rng)}),
+                               polygon({wavy_ring(300, 1e7, 1e7, r + 20, 0, 0, false, rng),
+                                        wavy_ring(300, 1e7, 1e7, r + 1e-6, 0, 0, true, rng)}));
+       }},
+      {"square outlines on the grid",
+       [&square_outline](std::mt19937& rng) {
+         const double inset = double(rng() % 3);
+         return std::make_pair(polygon({square_outline(0, 0, 60, 60, false), square_outline(5, 5, 55, 55, true)}),
+                               polygon({square_outline(8 + inset, 8, 52, 52 - inset, false)}));
+       }},
+  };
+  for (const Case& c : cases) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      std::mt19937 rng(seed);
+      const auto pair = c.make(rng);
+      const Shared& a = pair.first;
+      const Shared& b = pair.second;
+      double expected = nan_value;
+      GEOSDistance_r(geos.context(), geos.convert(*a).get(), geos.convert(*b).get(), &expected);
+      for (const bool swapped : {false, true}) {
+        const Geometry& first = swapped ? *b : *a;
+        const Geometry& second = swapped ? *a : *b;
+        const std::string what = std::string(c.name) + " seed " + std::to_string(seed) + (swapped ? " swapped" : "");
+        Output oa, ob;
+        const double d = distance(first, second, nan_value, &oa, &ob);
+        ASSERT_GT(expected, 0) << what;
+        EXPECT_NEAR(expected, d, 1e-9 * std::max(1.0, expected)) << what;
+        expect_as_scanned(first, second, d, oa, ob, what);
+        // A maximum just below the distance gives NaN, one at it the same
+        // distance.
+        EXPECT_TRUE(std::isnan(distance(first, second, d * (1 - 1e-9)))) << what;
+        EXPECT_EQ(d, distance(first, second, d)) << what;
+      }
     }
   }
 }
