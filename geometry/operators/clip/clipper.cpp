@@ -539,22 +539,21 @@ void snap_end(Point_2D& s, Point_2D& e, bool axis, double v) {
 }
 
 // The side pass of Clipper::clip_polygon_side_ over a ring of bare xy
-// vertices: every crossing inserted, a vertex between two removed pieces
-// dropped, the ring starting where the shape's would. Whether a piece was
-// kept; the ring emptied when two vertices or fewer are left. `walked` is
-// scratch.
-bool cut_ring(std::vector<Point_2D>& ring, int side, double v, std::vector<Point_2D>& walked) {
+// vertices, vertex(0) to vertex(n - 1): every crossing inserted, a vertex
+// between two removed pieces dropped, the ring starting where the shape's
+// would. Whether a piece was kept; `left` gets the ring, or nothing when two
+// vertices or fewer are left.
+template <class Vertex_at>
+bool cut_ring(int n, Vertex_at vertex, int side, double v, std::vector<Point_2D>& left) {
   const bool axis = (side & 1) != 0;
-  const int n = int(ring.size());
-  walked.clear();
-  walked.reserve(size_t(n) + 2);
+  left.clear();
+  left.reserve(size_t(n) + 2);
   // The first vertex's fate is known at the end, after the closing segment.
-  Point_2D first_vertex = ring[0];
+  Point_2D first_vertex = vertex(0), a = first_vertex, b;
   bool kept = false, crossing_before_first = false, crossing_left = false;
   int first_class = -1, previous_class = -1;
   for (int i = 0; i < n; ++i) {
-    Point_2D& a = i == 0 ? first_vertex : ring[size_t(i)];
-    Point_2D& b = i + 1 < n ? ring[size_t(i) + 1] : first_vertex;
+    b = i + 1 < n ? vertex(i + 1) : first_vertex;
     const int whole_class = segment_class(side, v, a, b);
     bool crossing = false;
     double t;
@@ -578,28 +577,30 @@ bool cut_ring(std::vector<Point_2D>& ring, int side, double v, std::vector<Point
       drop[k] = previous_class == 0 && c == 0;
       previous_class = c;
     }
-    if (i > 0 && !drop[0]) walked.push_back(a);
-    if (crossing && !drop[1]) walked.push_back(p);
+    if (i == 0)
+      first_vertex = a;  // as its own segment may have moved it
+    else if (!drop[0])
+      left.push_back(a);
+    if (crossing && !drop[1]) left.push_back(p);
     if (crossing && i + 1 == n) {
       // Inserted before the first vertex, it becomes the ring's first.
       crossing_before_first = true;
       crossing_left = !drop[1];
     }
+    if (i + 1 == n) first_vertex = b;  // as the closing segment may have moved it
+    a = b;
   }
   // The first vertex dropped hands its place on to the next one left.
   const bool first_dropped = first_class == 0 && previous_class == 0;
   Point_2D front[2];
   int fronts = 0;
   if (crossing_before_first && crossing_left) {
-    front[fronts++] = walked.back();
-    walked.pop_back();
+    front[fronts++] = left.back();
+    left.pop_back();
   }
   if (!first_dropped) front[fronts++] = first_vertex;
-  walked.insert(walked.begin(), front, front + fronts);
-  if (walked.size() <= 2)
-    ring.clear();
-  else
-    ring.swap(walked);
+  left.insert(left.begin(), front, front + fronts);
+  if (left.size() <= 2) left.clear();
   return kept;
 }
 
@@ -627,27 +628,40 @@ std::shared_ptr<Geometry> Clipper::clip_polygon_2_(const Polygon& polygon, doubl
     // than two vertices) are left out here too.
     const auto& impl = static_cast<const Multi_path_impl&>(*polygon.get_impl_());
     std::vector<std::vector<Point_2D>> rings;
-    if (impl.get_point_count() > 0) {
-      Xy_reader xy(*impl.get_xy_stream_());
-      for (int path = 0; path < impl.get_path_count(); ++path) {
-        if (impl.get_path_size(path) < 2) continue;
-        const int begin = impl.get_path_start(path), end = impl.get_path_end(path);
-        rings.emplace_back(size_t(end - begin));
-        Point_2D* const ring = rings.back().data();
-        for (int i = begin; i < end; ++i) ring[i - begin] = xy(i);
-      }
-    }
-    std::vector<Point_2D> walked;
+    std::vector<Point_2D> left;
+    bool first_pass = true;
     for (int side = 0; side < 4; ++side) {
       const bool axis = (side & 1) != 0;
       const double v = side_value(extent_, side);
       if (!within_loose(loose, axis, v)) continue;
-      if (rings.empty()) return empty_like(polygon);
       bool kept = false;
-      for (std::vector<Point_2D>& ring : rings) kept = cut_ring(ring, side, v, walked) || kept;
+      if (first_pass) {
+        // The first pass reads the polygon's own vertices.
+        first_pass = false;
+        if (impl.get_point_count() > 0) {
+          Xy_reader xy(*impl.get_xy_stream_());
+          for (int path = 0; path < impl.get_path_count(); ++path) {
+            const int begin = impl.get_path_start(path), size = impl.get_path_size(path);
+            if (size < 2) continue;
+            kept = cut_ring(
+                       size, [&](int i) { return xy(begin + i); }, side, v, left) ||
+                   kept;
+            if (!left.empty()) rings.emplace_back().swap(left);
+          }
+        }
+      } else {
+        if (rings.empty()) return empty_like(polygon);
+        for (std::vector<Point_2D>& ring : rings) {
+          kept = cut_ring(
+                     int(ring.size()), [&](int i) { return ring[size_t(i)]; }, side, v, left) ||
+                 kept;
+          ring.swap(left);
+        }
+        rings.erase(
+            std::remove_if(rings.begin(), rings.end(), [](const std::vector<Point_2D>& r) { return r.empty(); }),
+            rings.end());
+      }
       if (!kept) return empty_like(polygon);
-      rings.erase(std::remove_if(rings.begin(), rings.end(), [](const std::vector<Point_2D>& r) { return r.empty(); }),
-                  rings.end());
     }
     const auto survivors = std::static_pointer_cast<Polygon>(empty_like(polygon));
     for (const std::vector<Point_2D>& ring : rings) survivors->add_path(ring.data(), int(ring.size()), true);
