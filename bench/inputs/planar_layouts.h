@@ -139,8 +139,13 @@ inline std::vector<Point_2D> fractal_coast(int n) {
   return ring;
 }
 
-// A grid cell of 1/10 the island's width across its left coast, clockwise.
-inline std::vector<Point_2D> cell_across_the_coast() { return {{50, 450}, {50, 550}, {150, 550}, {150, 450}}; }
+// A grid cell of 1/10 the island's width centred on the coast's westernmost
+// vertex, so that the coast runs through it; clockwise.
+inline std::vector<Point_2D> cell_across_the_coast(const std::vector<Point_2D>& coast) {
+  const Point_2D c = *std::min_element(coast.begin(), coast.end(),
+                                       [](const Point_2D& a, const Point_2D& b) { return a.x < b.x; });
+  return {{c.x - 40, c.y - 40}, {c.x - 40, c.y + 40}, {c.x + 40, c.y + 40}, {c.x + 40, c.y - 40}};
+}
 
 // A random walk of n steps of length 1 from the origin, each turning by up to
 // 60 degrees: a polyline that crosses itself often.

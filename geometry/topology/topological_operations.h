@@ -97,6 +97,14 @@ class Topological_operations {
   static std::shared_ptr<Geometry> difference(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
                                               const std::shared_ptr<Spatial_reference>& spatial_reference,
                                               Progress_tracker* tracker);
+  /// The same difference with b_near_a overlaid in b's place: b cut to a box
+  /// around a, wide enough that nothing of b outside it can touch a within
+  /// the tolerance. The working tolerance is still that of a and the whole
+  /// of b.
+  static std::shared_ptr<Geometry> difference(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+                                              const std::shared_ptr<Geometry>& b_near_a,
+                                              const std::shared_ptr<Spatial_reference>& spatial_reference,
+                                              Progress_tracker* tracker);
   /// The parts exactly one input covers; of inputs of unequal dimensions
   /// the one of the higher dimension, normalised.
   static std::shared_ptr<Geometry> symmetric_difference(const std::shared_ptr<Geometry>& a,
@@ -161,12 +169,13 @@ class Topological_operations {
   static std::shared_ptr<Geometry> topological_operation_(const std::shared_ptr<Geometry>& a,
                                                           const std::shared_ptr<Geometry>& b, double tolerance,
                                                           Progress_tracker* tracker, char op);
-  // The union (else the intersection) of polygons a and b of a shape
-  // cracked, clustered and repaired polygon by polygon, read off their
-  // rings where these only cross one another: the graph's result, ring for
-  // ring and vertex for vertex. Null, shape untouched, where the graph must
-  // decide (topological_operations_simplify.cpp).
-  static std::shared_ptr<Geometry> read_crossing_polygons_(Edit_shape& shape, int a, int b, bool is_union);
+  // The overlay `op` (an operation character of topological_operation_) of
+  // polygons a and b of a shape cracked, clustered and repaired polygon by
+  // polygon, read off their rings where these only cross one another: the
+  // graph's result, ring for ring and vertex for vertex. Null, shape
+  // untouched, where the graph must decide
+  // (topological_operations_simplify.cpp).
+  static std::shared_ptr<Geometry> read_crossing_polygons_(Edit_shape& shape, int a, int b, char op);
   // Cracks and clusters shape within tolerance and repairs each of its
   // polygons on its own: set_edit_shape_crack_and_cluster before the graph.
   void crack_cluster_and_repair_(Edit_shape& shape, double tolerance, Progress_tracker* tracker) const;

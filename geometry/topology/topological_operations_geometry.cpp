@@ -160,13 +160,11 @@ std::shared_ptr<Geometry> Topological_operations::topological_operation_(const s
                                                                          double tolerance, Progress_tracker* tracker,
                                                                          char op) {
   Graph_of_two g(*normalize_input_geometry_(a), *normalize_input_geometry_(b), tolerance, tracker);
-  if (op == intersection_op || op == dissolve_op) {
-    // Two areas whose boundaries only cross: their rings give the graph's
-    // faces without building it.
-    if (std::shared_ptr<Geometry> r = read_crossing_polygons_(*g.shape, g.ga, g.gb, op == dissolve_op)) {
-      mark_simple_(*r, tolerance);
-      return r;
-    }
+  // Two areas whose boundaries only cross: their rings give the graph's
+  // faces without building it.
+  if (std::shared_ptr<Geometry> r = read_crossing_polygons_(*g.shape, g.ga, g.gb, op)) {
+    mark_simple_(*r, tolerance);
+    return r;
   }
   Topological_operations& ops = g.graph(tracker);
   int result = -1;
@@ -223,10 +221,16 @@ std::vector<std::shared_ptr<Geometry>> Topological_operations::intersection_ex(
 std::shared_ptr<Geometry> Topological_operations::difference(
     const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
     const std::shared_ptr<Spatial_reference>& spatial_reference, Progress_tracker* tracker) {
+  return difference(a, b, b, spatial_reference, tracker);
+}
+
+std::shared_ptr<Geometry> Topological_operations::difference(
+    const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b, const std::shared_ptr<Geometry>& b_near_a,
+    const std::shared_ptr<Spatial_reference>& spatial_reference, Progress_tracker* tracker) {
   if (a->is_empty() || b->is_empty() || b->get_dimension() < a->get_dimension() ||
       !envelope_of(*a).is_intersecting(envelope_of(*b)))
     return normalize_result_(normalize_input_geometry_(a), a, b, difference_op);
-  return topological_operation_(a, b, working_tolerance(*a, *b, spatial_reference), tracker, difference_op);
+  return topological_operation_(a, b_near_a, working_tolerance(*a, *b, spatial_reference), tracker, difference_op);
 }
 
 std::shared_ptr<Geometry> Topological_operations::symmetric_difference(

@@ -161,11 +161,14 @@ bool is_lone_open_path(const Edit_shape& shape, int geometry, const Path_scan* s
 //
 // The rule is the non-zero winding of one geometry, or, for two polygons
 // each repaired on its own (their area on the right of every edge, so
-// winding -1 inside one and -2 inside both), the union or the intersection
-// of the two as the graph's parentage gives them.
+// winding -1 inside one and -2 inside both), the union, the intersection,
+// the difference (first but not second) or the symmetric difference of the
+// two as the graph's parentage gives them. Where the symmetric difference
+// has two faces meeting at a crossing, each keeps to its own sector there,
+// as the graph's face cycles do.
 class Winding_walk {
  public:
-  enum class Rule { non_zero, either, both };
+  enum class Rule { non_zero, either, both, first_only, one_only };
 
   // scan, when given, is that of the geometry in the shape as it is.
   Winding_walk(Edit_shape& shape, int geometry, const Path_scan* scan)
@@ -219,6 +222,7 @@ class Winding_walk {
     xy_of_.reserve(size_t(points));
     for (int k = 0; k < 2; ++k) {
       if (geometries_[k] == -1) continue;
+      if (k == 1) second_start_ = int(vertex_.size());
       if (!scans_[k]) scans_[k] = &own_scans_[k].emplace(shape_, geometries_[k]);
       if (!collect_rings_of_(*scans_[k])) return false;
     }
@@ -381,14 +385,50 @@ class Winding_walk {
     // Through locals: a store of a signed char may alias any member.
     signed char* const direction = direction_of_.data();
     const int* const winding = right_.data();
-    // Inside by the rule, given the winding.
-    const bool both = rule_ == Rule::both;
-    const auto inside = [both](int w) { return both ? w == -2 : w != 0; };
+    if (rule_ == Rule::non_zero) {
+      for (size_t i = 0; i < n; ++i) {
+        const bool right = winding[i] != 0, left = winding[i] + 1 != 0;
+        direction[i] = static_cast<signed char>(right == left ? 0 : (left ? 1 : -1));
+      }
+      return;
+    }
+    // Two polygons: an edge has its own polygon on the right only, and the
+    // other polygon on both sides or on neither (-2 on the right).
+    const Rule rule = rule_;
+    const auto in_result = [rule](bool a, bool b) {
+      switch (rule) {
+        case Rule::either:
+          return a || b;
+        case Rule::both:
+          return a && b;
+        case Rule::first_only:
+          return a && !b;
+        default:
+          return a != b;
+      }
+    };
+    const size_t second = size_t(second_start_);
     for (size_t i = 0; i < n; ++i) {
-      const int w = winding[i];
-      const bool right = inside(w), left = inside(w + 1);
+      const bool other = winding[i] == -2;
+      const bool of_first = i < second;
+      const bool right = of_first ? in_result(true, other) : in_result(other, true);
+      const bool left = of_first ? in_result(false, other) : in_result(other, false);
       direction[i] = static_cast<signed char>(right == left ? 0 : (left ? 1 : -1));
     }
+  }
+
+  // At a crossing where all four edges bound the symmetric difference, the
+  // one of the two leaving the partner node j that bounds the face on the
+  // left of boundary edge e, which arrives at node `at` of the same point:
+  // the one on the left of the path through `at` where e runs along it, on
+  // its right where e runs against it. -1 where it cannot be told.
+  int sector_leaving_(int e, int at, int j) const {
+    const Point_2D v = xy_(at);
+    const auto ray = [&](int to) { return Point_2D(xy_(to).x - v.x, xy_(to).y - v.y); };
+    const int forward = on_right_(at, ray(next_(j))), backward = on_right_(at, ray(prev_(j)));
+    if (forward < 0 || backward < 0 || forward == backward) return -1;
+    const int wanted = direction_(e) > 0 ? 0 : 1;
+    return forward == wanted ? j : prev_(j);
   }
 
   // The boundary edge that leaves node i's point after arriving there: the
@@ -420,10 +460,19 @@ class Winding_walk {
         ++count;
         if ((de > 0 ? edge : next_(edge)) == from) leaving = edge;
       };
-      consider(d > 0 ? at : prev_(at), at);
+      const int own = d > 0 ? at : prev_(at);
+      consider(own, at);
       consider(j, j);
       consider(prev_(j), j);
-      if (count != 1 || leaving == -1) return false;
+      if (count == 3 && rule_ == Rule::one_only && (direction_(own) > 0 ? own : next_(own)) != at) {
+        // The own ring's next edge arrives here too, both partner edges
+        // leave: two faces meet at the point.
+        if (!(direction_(j) > 0 && direction_(prev_(j)) < 0)) return false;
+        leaving = sector_leaving_(int(e), at, j);
+        if (leaving == -1) return false;
+      } else if (count != 1 || leaving == -1) {
+        return false;
+      }
       following_[e] = leaving;
     }
     // Every boundary edge follows exactly one other, so the links close.
@@ -455,9 +504,10 @@ class Winding_walk {
   }
 
   // The rings in the graph's order, each from where the graph starts it: for
-  // a polygon first those along which the face leaves a path's first vertex
-  // forwards, from there, in path order; then the others from their lowest
-  // point (least y, then x), the order of the graph's clusters.
+  // a polygon of one geometry first those along which the face leaves a
+  // path's first vertex forwards, from there, in path order; then the others
+  // (for two polygons all of them) from their lowest point (least y, then
+  // x), the order of the graph's clusters.
   std::shared_ptr<Geometry> write_result_() {
     const size_t n = vertex_.size();
     const auto from = [&](int e) { return direction_(e) > 0 ? e : next_(e); };
@@ -467,7 +517,7 @@ class Winding_walk {
     };
     std::vector<int> ring_of_edge(n, -1);
     std::vector<int> starts;  // the edge each ring starts from
-    if (shape_.get_geometry_type(geometries_[0]) == Geometry::polygon)
+    if (shape_.get_geometry_type(geometries_[0]) == Geometry::polygon && rule_ == Rule::non_zero)
       for (const int e : ring_start_)
         if (direction_(e) > 0 && ring_of_edge[size_t(e)] == -1) {
           for (int k = e; ring_of_edge[size_t(k)] == -1; k = following_[size_t(k)])
@@ -487,8 +537,7 @@ class Winding_walk {
     std::sort(starts.begin() + std::ptrdiff_t(first_lowest), starts.end(),
               [&](int a, int b) { return lower(from(a), from(b)); });
 
-    if (starts.size() == 1)
-      if (std::shared_ptr<Geometry> ring = lone_ring_(starts[0])) return ring;
+    if (std::shared_ptr<Geometry> rings = exterior_rings_(starts)) return rings;
     const Vertex_description* description = shape_.get_vertex_description();
     const int result = description != nullptr ? shape_.create_geometry(Geometry::polygon, description)
                                               : shape_.create_geometry(Geometry::polygon);
@@ -505,34 +554,68 @@ class Winding_walk {
     return shape_.get_geometry(result);
   }
 
-  // A lone ring as Simplificator and the shape would give it back: its face
-  // cycle runs counterclockwise, so it is turned keeping its first vertex,
-  // and marked as an exterior ring. Null where its turn is too close to call.
-  std::shared_ptr<Geometry> lone_ring_(int start) {
+  // Rings that are all exterior, as Simplificator and the shape would give
+  // them back: each face cycle runs counterclockwise (so none is a hole, and
+  // none lies in another), is turned keeping its first vertex and marked as
+  // an exterior ring, in the order given. Null where a turn is clockwise or
+  // too close to call, or a ring meets itself: Simplificator decides then.
+  std::shared_ptr<Geometry> exterior_rings_(const std::vector<int>& starts) {
     const Vertex_description* description = shape_.get_vertex_description();
     if (description == nullptr) return nullptr;
     std::vector<Point_2D> xy;
     xy.reserve(size_t(boundary_));
-    int e = start;
-    do {
-      xy.push_back(node_xy_(e));
-      e = following_[size_t(e)];
-    } while (e != start);
-    double twice_area = 0, scale = 0;
-    const auto add = [&](const Point_2D& a, const Point_2D& b) {
-      twice_area += a.x * b.y - b.x * a.y;
-      scale += std::fabs(a.x * b.y) + std::fabs(b.x * a.y);
-    };
-    for (size_t i = 0; i + 1 < xy.size(); ++i) add(xy[i], xy[i + 1]);
-    add(xy.back(), xy.front());
-    if (!(twice_area > 1e-9 * scale)) return nullptr;
-    std::reverse(xy.begin() + 1, xy.end());
+    std::vector<int> ring_start;
+    for (const int start : starts) {
+      const size_t first = xy.size();
+      ring_start.push_back(int(first));
+      int e = start;
+      do {
+        xy.push_back(node_xy_(e));
+        e = following_[size_t(e)];
+      } while (e != start);
+      double twice_area = 0, scale = 0;
+      const auto add = [&](const Point_2D& a, const Point_2D& b) {
+        twice_area += a.x * b.y - b.x * a.y;
+        scale += std::fabs(a.x * b.y) + std::fabs(b.x * a.y);
+      };
+      for (size_t i = first; i + 1 < xy.size(); ++i) add(xy[i], xy[i + 1]);
+      add(xy.back(), xy[first]);
+      if (!(twice_area > 1e-9 * scale)) return nullptr;
+      std::reverse(xy.begin() + std::ptrdiff_t(first) + 1, xy.end());
+    }
+    // Two rings may meet at a crossing, one ring never meets itself.
+    if (starts.size() > 1 && !rings_apart_from_themselves_(starts)) return nullptr;
+    ring_start.push_back(int(xy.size()));
     auto polygon = std::make_shared<Polygon>(description);
     auto& impl = static_cast<Multi_path_impl&>(*polygon->get_impl_());
-    impl.add_path(xy.data(), int(xy.size()), true);
-    impl.get_path_flags_stream_()->write(0, static_cast<signed char>(1 | 4));  // closed, exterior
+    for (size_t r = 0; r + 1 < ring_start.size(); ++r)
+      impl.add_path(xy.data() + ring_start[r], ring_start[r + 1] - ring_start[r], true);
+    for (size_t r = 0; r + 1 < ring_start.size(); ++r)
+      impl.get_path_flags_stream_()->write(int(r), static_cast<signed char>(1 | 4));  // closed, exterior
     impl.notify_modified(Multi_vertex_geometry_impl::dirty_everything);
     return polygon;
+  }
+
+  // Whether no ring of the result passes twice through one crossing (where
+  // at most two rings meet).
+  bool rings_apart_from_themselves_(const std::vector<int>& starts) const {
+    std::vector<std::pair<int, int>> rings_at(vertex_.size(), {-1, -1});
+    for (size_t r = 0; r < starts.size(); ++r) {
+      const int ring = int(r);
+      int e = starts[r];
+      do {
+        // The node where e starts along the walk.
+        const int node = direction_(e) > 0 ? e : next_(e);
+        const int j = partner_[size_t(node)];
+        if (j != -1) {
+          std::pair<int, int>& at = rings_at[size_t(std::min(node, j))];
+          if (at.first == ring || at.second == ring || at.second != -1) return false;
+          (at.first == -1 ? at.first : at.second) = ring;
+        }
+        e = following_[size_t(e)];
+      } while (e != starts[r]);
+    }
+    return true;
   }
 
   Edit_shape& shape_;
@@ -541,6 +624,8 @@ class Winding_walk {
   const Path_scan* scans_[2];
   std::optional<Path_scan> own_scans_[2];
   Rule rule_;
+  // The first node of the second polygon's rings.
+  int second_start_ = 0;
   // next_of_: the node after each in its ring.
   std::vector<int> vertex_, end_vertex_, next_of_, partner_, right_, following_, preceding_;
   std::vector<int> ring_start_, ring_end_;
@@ -555,11 +640,15 @@ class Winding_walk {
 
 }  // namespace
 
-std::shared_ptr<Geometry> Topological_operations::read_crossing_polygons_(Edit_shape& shape, int a, int b,
-                                                                          bool is_union) {
+std::shared_ptr<Geometry> Topological_operations::read_crossing_polygons_(Edit_shape& shape, int a, int b, char op) {
   if (shape.get_geometry_type(a) != Geometry::polygon || shape.get_geometry_type(b) != Geometry::polygon)
     return nullptr;
-  return Winding_walk(shape, a, b, is_union ? Winding_walk::Rule::either : Winding_walk::Rule::both).run();
+  // The operation characters of topological_operation_.
+  const Winding_walk::Rule rule = op == '|'   ? Winding_walk::Rule::either
+                                  : op == '&' ? Winding_walk::Rule::both
+                                  : op == '-' ? Winding_walk::Rule::first_only
+                                              : Winding_walk::Rule::one_only;
+  return Winding_walk(shape, a, b, rule).run();
 }
 
 std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::shared_ptr<Edit_shape>& shape,

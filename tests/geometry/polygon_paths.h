@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <utility>
@@ -57,6 +59,21 @@ inline Paths paths_of(const Geometry& g) {
 template <class G>
 Paths paths_of(const std::shared_ptr<G>& g) {
   return paths_of(static_cast<const Geometry&>(*g));
+}
+
+// The path starts and the bits of every x and y of a polyline or polygon:
+// equal only for the same paths, vertex for vertex and bit for bit.
+inline std::vector<std::uint64_t> path_and_coordinate_bits(const Geometry& g) {
+  const auto& m = static_cast<const Multi_path&>(g);
+  std::vector<std::uint64_t> out;
+  for (int path = 0; path < m.get_path_count(); ++path) out.push_back(std::uint64_t(m.get_path_start(path)));
+  for (int i = 0; i < m.get_point_count(); ++i)
+    for (const double d : {m.get_xy(i).x, m.get_xy(i).y}) {
+      std::uint64_t u;
+      std::memcpy(&u, &d, sizeof u);
+      out.push_back(u);
+    }
+  return out;
 }
 
 // Clockwise, so an exterior ring; reversed it is a hole.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "geometry/core/envelope_2d.h"
@@ -115,6 +116,16 @@ class Vertex_lookup {
   // The positions in the multipath's order.
   const std::vector<Point_2D>& xy() const { return xy_; }
 
+  // Whether a vertex lies exactly at p.
+  bool has(const Point_2D& p) const {
+    const size_t mask = table_.size() - 1;
+    for (size_t h = xy_hash(p) & mask; table_[h] != -1; h = (h + 1) & mask) {
+      const Point_2D& q = xy_[size_t(table_[h])];
+      if (q.x == p.x && q.y == p.y) return true;
+    }
+    return false;
+  }
+
   enum Found { none, near, exact };
   // Whether a vertex lies at p, or else within `reach` of it. Each run of
   // one x within reach is searched by y: grids put many vertices on one x.
@@ -155,6 +166,148 @@ void add_ring_length(const Point_2D* xy, int n, Math_utils::Kahan_summator& leng
   length.add(Point_2D::distance(xy[n - 1], xy[0]));
 }
 
+// The paths of a planar-simplified polyline put back in chains, each chain
+// one path: an open path that meets others at its ends goes on along one of
+// them, turned to start where it ends, so that the polyline cursor buffers
+// the chain as one ring. The simplify splits a path at every point where it
+// meets itself, and pieces buffered apart and unioned cost far more than one
+// ring; the buffer, the union of the pieces' buffers, is the same. Where
+// several paths meet, the chain goes on along the straightest of them, as
+// the path it was split from did. A vertex there that `input` (the polyline
+// simplified) lacks and that lies within `tolerance` of the segment between
+// its neighbours in the chain, one the simplify put where a segment crossed
+// another, is dropped again: the ring's clean-up cracks the crossing, and a
+// ring passing through one vertex several times costs it a full clustering.
+// (Where the simplify dropped a stretch run twice, the chain turns at such a
+// vertex: it stays.) Closed paths, paths of fewer than two vertices and
+// chains of one path stay as they are; the chains keep the order of their
+// first paths and the vertices their attributes. Null when every chain is
+// one path.
+// Whether p lies within `tolerance` of the segment from a to b.
+bool on_segment(const Point_2D& p, const Point_2D& a, const Point_2D& b, double tolerance) {
+  const double dx = b.x - a.x, dy = b.y - a.y, length_squared = dx * dx + dy * dy;
+  double t = length_squared > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length_squared : 0;
+  t = std::fmin(1.0, std::fmax(0.0, t));
+  return Point_2D::distance(p, Point_2D(a.x + t * dx, a.y + t * dy)) <= tolerance;
+}
+
+std::shared_ptr<Polyline> chained(const Multi_path& polyline, const Multi_path& input, double tolerance) {
+  const Multi_path_impl& impl = impl_of(polyline);
+  const int count = impl.get_path_count();
+  const auto open = [&](int path) { return impl.get_path_size(path) > 1 && !impl.is_closed_path_in_xy_plane(path); };
+  // The ends of the open paths by position: entry 2·path + 0 the start,
+  // + 1 the end.
+  const auto end_xy = [&](int path, int end) {
+    return impl.get_xy(end == 0 ? impl.get_path_start(path) : impl.get_path_end(path) - 1);
+  };
+  size_t slots = 16;
+  while (slots < 4 * size_t(count)) slots *= 2;
+  std::vector<int> table(slots, -1);
+  for (int path = 0; path < count; ++path) {
+    if (!open(path)) continue;
+    for (int end = 0; end < 2; ++end) {
+      size_t h = xy_hash(end_xy(path, end)) & (slots - 1);
+      while (table[h] != -1) h = (h + 1) & (slots - 1);
+      table[h] = 2 * path + end;
+    }
+  }
+  std::vector<bool> used(size_t(count), false);
+  // The unused open path meeting position p whose first segment, walked away
+  // from p, turns least from the way from `before` to p; -1 for none. The entry
+  // found is 2·path + the end at p.
+  const auto next_at = [&](const Point_2D& p, const Point_2D& before) {
+    const Point_2D along(p.x - before.x, p.y - before.y);
+    int best = -1;
+    double best_cos = 0;
+    for (size_t h = xy_hash(p) & (slots - 1); table[h] != -1; h = (h + 1) & (slots - 1)) {
+      const int entry = table[h], path = entry / 2;
+      const Point_2D q = end_xy(path, entry % 2);
+      if (used[size_t(path)] || q.x != p.x || q.y != p.y) continue;
+      const int first = impl.get_path_start(path), last = impl.get_path_end(path) - 1;
+      const Point_2D next = impl.get_xy(entry % 2 == 0 ? first + 1 : last - 1);
+      const double ax = next.x - p.x, ay = next.y - p.y;
+      const double length = std::hypot(ax, ay) * std::hypot(along.x, along.y);
+      const double c = length > 0 ? (ax * along.x + ay * along.y) / length : -1;
+      if (best == -1 || c > best_cos || (c == best_cos && entry < best)) {
+        best = entry;
+        best_cos = c;
+      }
+    }
+    return best;
+  };
+  // The paths that continue a chain from the end of `path` (its start when
+  // not forward) outwards, each with whether it runs forward so walked.
+  std::vector<std::pair<int, bool>> steps;
+  const auto extend = [&](int path, bool forward) {
+    steps.clear();
+    for (;;) {
+      const int start = impl.get_path_start(path), last = impl.get_path_end(path) - 1;
+      const Point_2D xy = impl.get_xy(forward ? last : start);
+      const Point_2D before = impl.get_xy(forward ? last - 1 : start + 1);
+      const int found = next_at(xy, before);
+      if (found == -1) return;
+      path = found / 2;
+      forward = found % 2 == 0;
+      used[size_t(path)] = true;
+      steps.emplace_back(path, forward);
+    }
+  };
+  // The chains as (path, forward) steps, in the order of their first paths;
+  // chain k is steps begins[k] … begins[k + 1] − 1.
+  std::vector<std::pair<int, bool>> order;
+  std::vector<size_t> begins;
+  order.reserve(size_t(count));
+  for (int path = 0; path < count; ++path) {
+    if (used[size_t(path)]) continue;
+    used[size_t(path)] = true;
+    begins.push_back(order.size());
+    if (!open(path)) {
+      order.emplace_back(path, true);
+      continue;
+    }
+    // What leads to the start, walked backwards, comes first, turned.
+    extend(path, false);
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) order.emplace_back(it->first, !it->second);
+    order.emplace_back(path, true);
+    extend(path, true);
+    order.insert(order.end(), steps.begin(), steps.end());
+  }
+  if (begins.size() == size_t(count)) return nullptr;
+  begins.push_back(order.size());
+  Vertex_lookup original(impl_of(input));
+  auto result = std::make_shared<Polyline>(polyline.get_description());
+  impl_of(*result).reserve(impl.get_point_count());
+  Point vertex;
+  for (size_t chain = 0; chain + 1 < begins.size(); ++chain) {
+    const size_t b = begins[chain], e = begins[chain + 1];
+    if (e - b == 1) {
+      result->add_path(polyline, order[b].first, order[b].second);
+      continue;
+    }
+    const auto at = [&](size_t k, int j) {
+      const auto [path, forward] = order[k];
+      const int start = impl.get_path_start(path), n = impl.get_path_size(path);
+      return forward ? start + j : start + n - 1 - j;
+    };
+    Point_2D last;
+    for (size_t k = b; k < e; ++k) {
+      const int n = impl.get_path_size(order[k].first);
+      for (int j = k == b ? 0 : 1; j < n; ++j) {
+        const int i = at(k, j);
+        const Point_2D xy = impl.get_xy(i);
+        if (j == n - 1 && k + 1 < e && !original.has(xy) && on_segment(xy, last, impl.get_xy(at(k + 1, 1)), tolerance))
+          continue;
+        impl.get_point_by_val(i, vertex);
+        if (k == b && j == 0)
+          result->start_path(vertex);
+        else
+          result->line_to(vertex);
+        last = xy;
+      }
+    }
+  }
+  return result;
+}
 }  // namespace
 
 std::shared_ptr<Polyline> Bufferer::find_collapsed_lines_(const Multi_path& input, const Multi_path& simplified) const {
@@ -320,8 +473,11 @@ std::shared_ptr<Geometry> Bufferer::prepare_polyline_(const std::shared_ptr<Geom
   for (int path = 0; path < mp.get_path_count(); ++path)
     if (mp.get_path_size(path) > 31) {
       filter_paths_ = true;
-      return Topological_operations::planar_simplify(std::static_pointer_cast<Multi_vertex_geometry>(g),
-                                                     small_tolerance_, false, true, &progress_tracker_);
+      const std::shared_ptr<Geometry> simplified = Topological_operations::planar_simplify(
+          std::static_pointer_cast<Multi_vertex_geometry>(g), small_tolerance_, false, true, &progress_tracker_);
+      if (std::shared_ptr<Polyline> chains = chained(static_cast<const Multi_path&>(*simplified), mp, small_tolerance_))
+        return chains;
+      return simplified;
     }
   filter_paths_ = false;
   return g;

@@ -1,5 +1,6 @@
 #include "geometry/operators/overlay/operator_difference.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "geometry/model/polyline.h"
 #include "geometry/model/segment.h"
 #include "geometry/model/segment_iterator_impl.h"
+#include "geometry/operators/clip/clipper.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/overlay/overlay_helpers.h"
 #include "geometry/topology/polygon_utils.h"
@@ -78,6 +80,75 @@ std::shared_ptr<Geometry> mark_points(const std::shared_ptr<Multi_point>& m, Rem
   for (int i = 0; i < n; ++i)
     if (removed(m->get_xy(i))) marks.set(i);
   return unmarked_points(m, marks);
+}
+
+// The box a subtractor s is clipped to for the difference g - s: the common
+// extent grown by a twentieth of its size, and at least as the
+// intersection grows it.
+Envelope_2D box_around(const Geometry& g, const Geometry& s, const std::shared_ptr<Spatial_reference>& sr) {
+  Envelope_2D box = Overlay_helpers::common_extent_grown(g, s, sr.get());
+  const double margin = 0.05 * ((box.xmax - box.xmin) + (box.ymax - box.ymin));
+  box.inflate(margin, margin);
+  return box;
+}
+
+// What the box makes of a subtractor s: whether a segment of s that the box
+// cuts reaches near_g (the crossings of its clipped piece would differ in
+// their last bits from those of the whole segment, so the clip would change
+// the answer), and whether s's boundary stays out of the box altogether,
+// with the box then inside s or not.
+struct Box_scan {
+  bool cut_near = false;
+  bool boundary_meets_box = false;
+  bool box_inside = false;
+};
+
+Box_scan scan_against_box(const Polygon& s, const Envelope_2D& box, const Envelope_2D& near_g) {
+  Box_scan out;
+  const auto& impl = static_cast<const Multi_path_impl&>(*s.get_impl_());
+  // The box centre's winding number and crossing parity, by a ray to +x.
+  const Point_2D c((box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2);
+  int winding = 0;
+  bool odd = false;
+  for (int path = 0, paths = impl.get_path_count(); path < paths; ++path) {
+    // A curve bulges past its ends' box.
+    if (impl.has_non_linear_segments(path)) {
+      out.cut_near = true;
+      return out;
+    }
+    const int start = impl.get_path_start(path), end = impl.get_path_end(path);
+    if (start == end) continue;
+    Point_2D p = impl.get_xy(end - 1);
+    for (int i = start; i < end; ++i) {
+      const Point_2D q = impl.get_xy(i);
+      const double xmin = std::min(p.x, q.x), xmax = std::max(p.x, q.x);
+      const double ymin = std::min(p.y, q.y), ymax = std::max(p.y, q.y);
+      if (xmax >= box.xmin && xmin <= box.xmax && ymax >= box.ymin && ymin <= box.ymax) {
+        out.boundary_meets_box = true;
+        const bool inside = xmin >= box.xmin && xmax <= box.xmax && ymin >= box.ymin && ymax <= box.ymax;
+        if (!inside && xmax >= near_g.xmin && xmin <= near_g.xmax && ymax >= near_g.ymin && ymin <= near_g.ymax) {
+          out.cut_near = true;
+          return out;
+        }
+      } else if ((p.y > c.y) != (q.y > c.y)) {
+        // Off the box, so nowhere near the centre: the side is clear.
+        const double x = p.x + (c.y - p.y) * (q.x - p.x) / (q.y - p.y);
+        if (x > c.x) {
+          odd = !odd;
+          winding += q.y > p.y ? 1 : -1;
+        }
+      }
+      p = q;
+    }
+  }
+  // Where the two rules disagree (s crosses itself), the clip decides.
+  if (!out.boundary_meets_box) {
+    if (odd != (winding != 0) || winding < -1 || winding > 1)
+      out.boundary_meets_box = true;
+    else
+      out.box_inside = odd;
+  }
+  return out;
 }
 
 }  // namespace
@@ -190,6 +261,31 @@ std::shared_ptr<Geometry> Operator_difference_local::difference(const std::share
     if (st == Geometry::envelope)
       return multi_point_minus_envelope_(m, std::static_pointer_cast<Envelope>(s), t, tracker);
     if (st == Geometry::polygon) return multi_point_minus_polygon_(m, std::static_pointer_cast<Polygon>(s), t, tracker);
+  }
+  if (dg == 2 && st == Geometry::polygon) {
+    // Only the part of the subtractor near g can take anything away, so that
+    // part alone is overlaid, as the intersection clips to the common
+    // extent; g itself is whole.
+    const Envelope_2D box = box_around(*g, *s, sr);
+    // Ten times the overlay's own tolerance around g.
+    const double reach = 10 * Internal_utils::calculate_tolerance_from_geometry(
+                                  sr.get(), Internal_utils::get_merged_extent(*g, *s), true);
+    if (!box.contains(envelope_2D(*s))) {
+      const Box_scan scan =
+          scan_against_box(static_cast<const Polygon&>(*s), box, envelope_2D(*g).get_inflated(reach, reach));
+      if (!scan.cut_near) {
+        // Where s's boundary stays out of the box, its clip is the box or
+        // nothing.
+        std::shared_ptr<Geometry> near_g;
+        if (scan.boundary_meets_box) {
+          near_g = Clipper::clip(s, box, 0, 0);
+        } else {
+          near_g = empty_like(*s);
+          if (scan.box_inside) static_cast<Polygon&>(*near_g).add_envelope(box, false);
+        }
+        return Topological_operations::difference(g, s, near_g, sr, tracker);
+      }
+    }
   }
   return Topological_operations::difference(g, s, sr, tracker);
 }

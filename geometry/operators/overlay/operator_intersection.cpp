@@ -119,13 +119,11 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::next() {
   return pending_outputs_->next();
 }
 
-std::pair<std::shared_ptr<Geometry>, std::shared_ptr<Geometry>> Operator_intersection_cursor::clip_to_common_extent_(
-    const std::shared_ptr<Geometry>& input) const {
-  Envelope_2D common = envelope_2D(*intersector_);
-  common.intersect(envelope_2D(*input));
-  const Spatial_reference* sr = spatial_reference_.get();
-  double tolerance = Internal_utils::calculate_tolerance_from_geometry(
-      sr, Internal_utils::get_merged_extent(*intersector_, *input), true);
+Envelope_2D Overlay_helpers::common_extent_grown(const Geometry& a, const Geometry& b, const Spatial_reference* sr) {
+  Envelope_2D common = envelope_2D(a);
+  common.intersect(envelope_2D(b));
+  double tolerance =
+      Internal_utils::calculate_tolerance_from_geometry(sr, Internal_utils::get_merged_extent(a, b), true);
   // Only the common extent can hold the result. Grown by 100 tolerances of
   // a far larger operand (a square 1e308 wide around a 10 by 10 one), it
   // would keep coordinates so large that the overlay's own tolerance
@@ -136,6 +134,12 @@ std::pair<std::shared_ptr<Geometry>, std::shared_ptr<Geometry>> Operator_interse
   if (size > 0 && Internal_utils::calculate_tolerance_from_geometry(sr, grown, true) > size)
     tolerance = std::max(size, Internal_utils::calculate_tolerance_from_geometry(sr, common, true));
   common.inflate(100 * tolerance, 100 * tolerance);
+  return common;
+}
+
+std::pair<std::shared_ptr<Geometry>, std::shared_ptr<Geometry>> Operator_intersection_cursor::clip_to_common_extent_(
+    const std::shared_ptr<Geometry>& input) const {
+  const Envelope_2D common = Overlay_helpers::common_extent_grown(*intersector_, *input, spatial_reference_.get());
   // A line is clipped as the polyline the topology engine takes it for: a
   // line cannot be empty, so a line clipped away would be a real segment.
   const auto clip = [&common](const std::shared_ptr<Geometry>& g) {

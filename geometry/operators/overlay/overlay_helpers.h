@@ -1,9 +1,16 @@
 // Small helpers the overlay operators share: the dimension a type code
-// names and a geometry's exact 2D envelope. Pure functions; any thread.
+// names, a geometry's exact 2D envelope and the box an overlay may clip its
+// operands to. Pure functions; any thread.
 #pragma once
 
 #include "geometry/core/envelope_2d.h"
 #include "geometry/model/geometry.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+class Spatial_reference;
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -18,6 +25,11 @@ inline Envelope_2D envelope_2D(const Geometry& g) {
   g.query_envelope(e);
   return e;
 }
+
+/// The common extent of a and b grown by 100 times their conservative
+/// tolerance (less where that tolerance outgrows the extent): nothing of
+/// either outside it meets the other (operator_intersection.cpp).
+Envelope_2D common_extent_grown(const Geometry& a, const Geometry& b, const Spatial_reference* sr);
 
 }  // namespace Overlay_helpers
 }  // namespace Geometry

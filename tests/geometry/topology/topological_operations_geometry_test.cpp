@@ -513,10 +513,12 @@ TEST(Topological_operations, random_polygon_pairs_keep_the_area_identities_at_th
   }
 }
 
-// Areas whose boundaries cross (or touch, which the graph decides): the
-// union and intersection are those the graph of both gives, path for path
-// and bit for bit, down to which of two vertices at a crossing names it.
-TEST(Topological_operations, union_and_intersection_of_crossing_areas_are_the_graphs_bit_for_bit) {
+// Areas whose boundaries cross (or touch, which the graph decides): every
+// overlay of them, each way round, is the one the graph of both gives, path
+// for path and bit for bit, down to which of two vertices at a crossing
+// names it and where each ring starts (the symmetric difference has two
+// faces meeting at every crossing).
+TEST(Topological_operations, overlays_of_crossing_areas_are_the_graphs_bit_for_bit) {
   // A diamond whose top vertex has x -0, and the same turned about that
   // point (x +0 there), so that the two cross at the shared vertex.
   const Path diamond = {{-2, 2}, {-0.0, 4}, {2, 2}, {0, 0}};
@@ -537,30 +539,36 @@ TEST(Topological_operations, union_and_intersection_of_crossing_areas_are_the_gr
       {"crossing at a shared vertex of x -0 and +0", polygon({diamond}), polygon({turned})},
       {"squares touching at a corner", square_2x2(), polygon({rect(2, 2, 4, 4)})},
   };
-  const auto bits = [](const Geometry& g) {
-    const auto& m = static_cast<const Multi_path&>(g);
-    std::vector<std::uint64_t> out;
-    for (int path = 0; path < m.get_path_count(); ++path) out.push_back(std::uint64_t(m.get_path_start(path)));
-    for (int i = 0; i < m.get_point_count(); ++i)
-      for (const double d : {m.get_xy(i).x, m.get_xy(i).y}) {
-        std::uint64_t u;
-        std::memcpy(&u, &d, sizeof u);
-        out.push_back(u);
-      }
-    return out;
+  const auto bits = [](const Geometry& g) { return Testing::path_and_coordinate_bits(g); };
+  const auto graph_result = [](Ops& ops, Op op, int a, int b) {
+    switch (op) {
+      case Op::intersection:
+        return ops.intersection(a, b);
+      case Op::difference:
+        return ops.difference(a, b);
+      case Op::symmetric_difference:
+        return ops.symmetric_difference(a, b);
+      case Op::dissolve:
+        return ops.dissolve(a, b);
+    }
+    return -1;
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const Op op : {Op::intersection, Op::dissolve}) {
-      auto shape = std::make_shared<Edit_shape>();
-      const int ga = shape->add_geometry(*c.a), gb = shape->add_geometry(*c.b);
-      Ops ops;
-      ops.set_edit_shape_crack_and_cluster(shape, topological_operations_geometry_tolerance_of(*c.a, *c.b, nullptr),
-                                           nullptr);
-      const Shared graph = shape->get_geometry(op == Op::dissolve ? ops.dissolve(ga, gb) : ops.intersection(ga, gb));
-      const Shared r = run(op, c.a, c.b);
-      ASSERT_EQ(r->get_geometry_type(), Geometry::polygon);
-      EXPECT_EQ(bits(*r), bits(*graph)) << "op " << int(op);
+    for (const bool swapped : {false, true}) {
+      const Shared& a = swapped ? c.b : c.a;
+      const Shared& b = swapped ? c.a : c.b;
+      for (const Op op : {Op::intersection, Op::difference, Op::symmetric_difference, Op::dissolve}) {
+        auto shape = std::make_shared<Edit_shape>();
+        const int ga = shape->add_geometry(*a), gb = shape->add_geometry(*b);
+        Ops ops;
+        ops.set_edit_shape_crack_and_cluster(shape, topological_operations_geometry_tolerance_of(*a, *b, nullptr),
+                                             nullptr);
+        const Shared graph = shape->get_geometry(graph_result(ops, op, ga, gb));
+        const Shared r = run(op, a, b);
+        ASSERT_EQ(r->get_geometry_type(), Geometry::polygon);
+        EXPECT_EQ(bits(*r), bits(*graph)) << "op " << int(op) << (swapped ? ", swapped" : "");
+      }
     }
   }
 }

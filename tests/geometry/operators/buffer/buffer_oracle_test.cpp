@@ -65,12 +65,35 @@ TEST_F(Buffer_oracle, fixed_geometries_agree_with_GEOS) {
   using Testing::rect;
   // A narrow notch the buffer fills, a hole, a notch whose shrunk sides
   // meet the grown hole at one point, a closed line, and long noisy paths,
-  // which go through the planar simplify and the notch filter.
+  // which go through the planar simplify and the notch filter. Long paths
+  // that cross themselves are split where they do and the pieces chained
+  // again: a random walk, one on the integer grid (running back along its
+  // own segments and through its own vertices), a figure eight that ends
+  // where it starts, and paths crossing others, one doubling back on itself.
   const auto polygon = [](const Testing::Paths& p) { return std::make_shared<Polygon>(Testing::polygon_of(p)); };
   const auto polyline = [](const Testing::Paths& p) { return std::make_shared<Polyline>(Testing::polyline_of(p)); };
   std::mt19937 rng(9);
   std::uniform_real_distribution<double> noise(-0.05, 0.05);
-  Testing::Path wave, star;
+  Testing::Path wave, star, walk, grid_walk, eight, tee;
+  double x = 0, y = 0, heading = 0;
+  for (int i = 0; i < 200; ++i) {
+    walk.push_back({x, y});
+    heading += 2 * (noise(rng) + noise(rng)) * 10;
+    x += std::cos(heading);
+    y += std::sin(heading);
+  }
+  std::uniform_int_distribution<int> grid_step(-2, 2);
+  grid_walk.push_back({0, 0});
+  while (grid_walk.size() < 150) {
+    const auto [gx, gy] = grid_walk.back();
+    const double nx = gx + grid_step(rng), ny = gy + grid_step(rng);
+    if (nx != gx || ny != gy) grid_walk.push_back({nx, ny});
+  }
+  for (int i = 0; i <= 60; ++i) {
+    const double t = 2 * buffer_oracle_pi * i / 60;
+    eight.push_back({10 * std::sin(t), 5 * std::sin(2 * t)});
+  }
+  for (int i = 0; i < 40; ++i) tee.push_back({i * 0.5, 3 + noise(rng)});
   for (int i = 0; i < 400; ++i) wave.push_back({i * 0.1, std::sin(i * 0.05) + noise(rng)});
   for (int i = 0; i < 300; ++i) {
     const double t = -2 * buffer_oracle_pi * i / 300, radius = 10 + std::sin(7 * t) + noise(rng) * 4;
@@ -84,6 +107,10 @@ TEST_F(Buffer_oracle, fixed_geometries_agree_with_GEOS) {
       polyline({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}),
       polyline({wave}),
       polygon({star}),
+      polyline({walk}),
+      polyline({grid_walk}),
+      polyline({eight}),
+      polyline({wave, tee, {{5, 5}, {5, -2}}, {{10, -3}, {10, 6}, {10, 2}}}),
   };
   for (const Shared& g : cases)
     for (const double d : {0.05, 0.4, 1.5, 3.0, -0.4, -1.5}) check(g, d, "fixed case");

@@ -15,6 +15,7 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/topology/topological_operations.h"
 #include "tests/geometry/polygon_paths.h"
 
 namespace Kaldo_pelltide {
@@ -134,6 +135,40 @@ TEST(Operator_difference, lines_less_areas) {
   EXPECT_DOUBLE_EQ(12.0, minus(difference_polyline({{{-5, 5}, {15, 5}}}), holed)->calculate_length_2D());
   // Polygons go to the topology engine.
   EXPECT_DOUBLE_EQ(75.0, minus(square, difference_polygon({rect(5, 5, 15, 15)}))->calculate_area_2D());
+}
+
+// A polygon less a far larger one overlays only the part of the larger one
+// near it, and the answer is still the whole overlay's, path for path and
+// bit for bit, also where a long segment of the subtractor runs from far
+// away into the polygon and where the subtractor's boundary keeps away.
+TEST(Operator_difference, area_less_a_larger_area_is_the_whole_overlays_bit_for_bit) {
+  const auto circle = [](double cx, double cy, double r, int n, bool hole) {
+    Testing::Path ring;
+    for (int i = 0; i < n; ++i) {
+      const double a = (hole ? 2 : -2) * M_PI * i / n;
+      ring.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    return ring;
+  };
+  const Shared square = difference_polygon({rect(0, 0, 10, 10)});
+  const struct {
+    const char* what;
+    Shared b;
+  } cases[] = {
+      {"a coast of short segments across it", difference_polygon({circle(105, 5, 100, 4000, false)})},
+      {"holes near it and far from it", difference_polygon({circle(105, 5, 100, 4000, false),
+                                                            reversed(rect(7, 2, 9, 4)), circle(150, 5, 10, 64, true)})},
+      {"a long segment from far away into it", difference_polygon({{{5, 3}, {7, 12}, {100, 3.3}, {100, -50}}})},
+      // Boundaries far from the square: it is left whole, or nothing is.
+      {"in a hole of it", difference_polygon({circle(5, 5, 100, 4000, false), circle(5, 5, 30, 400, true)})},
+      {"deep inside it", difference_polygon({circle(5, 5, 100, 4000, false), circle(90, 5, 5, 40, true)})},
+  };
+  const auto bits = [](const Geometry& g) { return Testing::path_and_coordinate_bits(g); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Shared r = minus(square, c.b);
+    EXPECT_EQ(bits(*r), bits(*Topological_operations::difference(square, c.b, nullptr, nullptr)));
+  }
 }
 
 TEST(Operator_difference, cursor_forms) {
