@@ -22,7 +22,7 @@
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/cracker.h"
 #include "geometry/topology/edit_shape.h"
-#include "geometry/topology/operator_simplify_local_helper_chains.h"
+#include "geometry/topology/monotone_chains.h"
 #include "geometry/topology/simplificator.h"
 #include "geometry/topology/topological_operations.h"
 

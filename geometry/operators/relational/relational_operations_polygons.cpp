@@ -24,7 +24,7 @@
 #include "geometry/operators/relational/relational_helpers.h"
 #include "geometry/operators/relational/relational_operations.h"
 #include "geometry/operators/relational/relational_operations_matrix.h"
-#include "geometry/topology/operator_simplify_local_helper_chains.h"
+#include "geometry/topology/monotone_chains.h"
 #include "geometry/topology/polygon_utils.h"
 
 namespace Kaldo_pelltide {
