@@ -182,10 +182,6 @@ class Winding_walk {
   }
 
  private:
-  // The rings of one geometry, whose result rings start partly where its
-  // paths do: only a few.
-  static constexpr int max_rings_of_one = 4;
-
   Point_2D xy_(int i) const { return xy_of_[size_t(i)]; }
   int next_(int i) const { return next_of_[size_t(i)]; }
   int prev_(int i) const {
@@ -216,7 +212,6 @@ class Winding_walk {
         rings += shape_.get_path_count(geometry);
         points += shape_.get_point_count(geometry);
       }
-    if (rule_ == Rule::non_zero && rings > max_rings_of_one) return false;
     for (std::vector<int>* v : {&vertex_, &end_vertex_, &next_of_}) v->reserve(size_t(points));
     ring_start_.reserve(size_t(rings));
     ring_end_.reserve(size_t(rings));

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "geometry/core/dynamic_array.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/core/vertex_description_designer.h"
@@ -619,6 +620,40 @@ TEST(Topological_operations, overlays_of_crossing_areas_are_the_graphs_bit_for_b
         EXPECT_EQ(bits(*r), bits(*graph)) << "op " << int(op) << (swapped ? ", swapped" : "");
       }
     }
+  }
+}
+
+// The union of many rings at once (both operands merged into one geometry,
+// as dissolve_dirty makes it), read off the rings where they only cross, is
+// the graph's in x and y, bit for bit.
+TEST(Topological_operations, the_winding_union_of_many_crossing_rings_is_the_graphs_bit_for_bit) {
+  std::mt19937 rng(157);
+  const struct {
+    const char* what;
+    Shared a, b;
+  } cases[] = {
+      {"a wavy ring across a grid of stars", polygon({wavy_ring(240)}), polygon(stars_on_the_grid(rng, false, false))},
+      {"a square with star holes and a wavy ring", polygon(stars_on_the_grid(rng, true, false)),
+       polygon({wavy_ring(300)})},
+      {"random stars, some with holes, and a wavy ring", polygon(stars_on_the_grid(rng, false, true)),
+       polygon({wavy_ring(200)})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dynamic_array<Shared, 10> both;
+    both.add(c.a);
+    both.add(c.b);
+    const Shared read = Ops::dissolve_dirty(both, nullptr, nullptr);
+    // With z, the walk leaves the union to the graph.
+    Dynamic_array<Shared, 10> both_with_z;
+    for (const Shared& g : {c.a, c.b}) {
+      Shared copy(g->clone());
+      copy->add_attribute(Vertex_description::z);
+      both_with_z.add(copy);
+    }
+    const Shared graph = Ops::dissolve_dirty(both_with_z, nullptr, nullptr);
+    ASSERT_EQ(read->get_geometry_type(), Geometry::polygon);
+    EXPECT_EQ(Testing::path_and_coordinate_bits(*read), Testing::path_and_coordinate_bits(*graph));
   }
 }
 
