@@ -347,7 +347,7 @@ class Winding_walk {
         const Point_2D a = xy_(i), b = xy_(next_(i));
         // Counted only from a.y <= p.y < b.y up, or b.y <= p.y < a.y down.
         const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
-        if (!(low < high)) continue;
+        if (!(low < high) || high <= ys.front() || low > ys.back()) continue;
         for (auto k = size_t(std::lower_bound(ys.begin(), ys.end(), low) - ys.begin()); k < rings && ys[k] < high;
              ++k) {
           const size_t other = size_t(order[k]);
