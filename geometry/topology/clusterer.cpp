@@ -337,9 +337,210 @@ Clusterer::Clusterer(Edit_shape& shape, double tolerance)
 
 Clusterer::~Clusterer() = default;
 
+namespace {
+
+// What a run of the non-reciprocal clusterer does where every pair of
+// candidates is either exactly coincident or a lone pair: two vertices that
+// have no other vertex within three tolerances of either. A run takes each
+// cluster from the head of the first list of its table, whose lists of
+// buckets stand newest first and hold the vertices in the walk's order, and
+// merges what is near into it; so
+// - the first vertex of each position in the walk takes the weights of the
+//   others there, and nothing of them moves;
+// - of a lone pair, the vertex whose bucket's list comes first (the same
+//   list: the one first in the walk) takes the other's weight, and both
+//   move to their weighted mean, the same sum in either order. The mean
+//   lies between them, so nothing else comes within the tolerance of it.
+// Weights are whole numbers (sums of ones), so their sums are the same in
+// any order. Returns 1 (a vertex moved) or 0 where it did the run's work;
+// -1, the shape untouched, where it cannot tell (vertices crowd, a pair lies
+// within rounding of the tolerance).
+int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance) {
+  if (!(tolerance > 1e-100 && std::isfinite(4 * tolerance))) return -1;
+  const int count = shape.get_total_point_count();
+  Scratch_vector<int> vertices;
+  Scratch_vector<Point_2D> points;
+  vertices.reserve(size_t(count));
+  points.reserve(size_t(count));
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+      int v = shape.get_first_vertex(path);
+      for (int i = 0, size = shape.get_path_size(path); i < size; ++i, v = shape.get_next_vertex(v)) {
+        vertices.push_back(v);
+        points.push_back(shape.get_xy(v));
+      }
+    }
+  }
+  const size_t n = points.size();
+  // The finite vertices dealt into as many buckets of x as there are, in
+  // the walk's order within each.
+  Scratch_vector<int> finite;
+  finite.reserve(n);
+  for (size_t i = 0; i < n; ++i)
+    if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) finite.push_back(int(i));
+  const size_t m = finite.size();
+  if (m == 0) return 0;
+  double lo = points[size_t(finite[0])].x, hi = lo, bottom = points[size_t(finite[0])].y, top = bottom;
+  for (const int i : finite) {
+    lo = std::min(lo, points[size_t(i)].x);
+    hi = std::max(hi, points[size_t(i)].x);
+    bottom = std::min(bottom, points[size_t(i)].y);
+    top = std::max(top, points[size_t(i)].y);
+  }
+  // As the run's grid: cells twice the tolerance from the first finite
+  // vertex of the shape's vertex iterator.
+  Edit_shape::Vertex_iterator it = shape.query_vertex_iterator();
+  int first = it.next();
+  Point_2D origin = shape.get_xy(first);
+  for (int v = first; v != -1 && !(std::isfinite(origin.x) && std::isfinite(origin.y)); v = it.next())
+    origin = shape.get_xy(v);
+  // Rounding moves a vertex in the run's cell units by a few units in the
+  // last place of its cell number and of its coordinates: a candidate pair
+  // farther apart than the tolerance less that margin might lie beyond the
+  // cells around each other.
+  const double cell = 2.0 * tolerance;
+  double cells = 0, magnitude = std::max(std::fabs(origin.x), std::fabs(origin.y));
+  for (const double c : {lo, hi, bottom, top}) magnitude = std::max(magnitude, std::fabs(c));
+  for (const double u :
+       {(lo - origin.x) / cell, (hi - origin.x) / cell, (bottom - origin.y) / cell, (top - origin.y) / cell})
+    cells = std::max(cells, std::fabs(u));
+  const double margin = 1.0 / 256 + (32 * cells + 8 * magnitude / tolerance) * std::ldexp(1.0, -52);
+  if (!(margin < 0.25)) return -1;
+  // Reach: three tolerances, widened well past the distance's rounding.
+  const double reach = 3.25 * tolerance;
+  const double scale = double(m) / (hi - lo);
+  const bool one_column = !(scale > 0 && scale < 1e300);
+  const auto bucket_of = [&](double x) {
+    return one_column || x >= hi ? (one_column ? 0 : m - 1) : std::min(size_t((x - lo) * scale), m - 1);
+  };
+  Scratch_vector<int> ends(m + 1), dealt(m);
+  for (const int i : finite) ++ends[bucket_of(points[size_t(i)].x) + 1];
+  for (size_t k = 1; k <= m; ++k) ends[k] += ends[k - 1];
+  for (const int i : finite) dealt[size_t(ends[bucket_of(points[size_t(i)].x)]++)] = i;
+  // near[i]: the vertices within reach of i, coincident ones among them;
+  // partner[i]: its one candidate at another position, if any.
+  Scratch_vector<unsigned char> near(n);
+  Scratch_vector<int> partner(n, -1);
+  bool coincident = false;
+  size_t budget = 16 * m;
+  for (size_t k = 0; k < m; ++k) {
+    const Point_2D& p = points[size_t(dealt[k])];
+    const size_t end = size_t(ends[bucket_of(p.x + reach)]);
+    if (end - k > budget) return -1;
+    budget -= end - k;
+    for (size_t l = k + 1; l < end; ++l) {
+      const Point_2D& q = points[size_t(dealt[l])];
+      if (std::fabs(q.y - p.y) > reach || std::fabs(q.x - p.x) > reach) continue;
+      const double dx = p.x - q.x, dy = p.y - q.y, d = std::sqrt(dx * dx + dy * dy);
+      if (!(d <= reach)) continue;
+      const size_t i = size_t(dealt[k]), j = size_t(dealt[l]);
+      near[i] = (unsigned char)std::min(near[i] + 1, 2);
+      near[j] = (unsigned char)std::min(near[j] + 1, 2);
+      if (p.x == q.x && p.y == q.y) {
+        coincident = true;
+        continue;
+      }
+      if (!Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance)) continue;
+      // The run's grid finds a candidate in the cells around; one within
+      // rounding of the tolerance might lie beyond them.
+      if (d > tolerance * (1 - margin)) return -1;
+      partner[i] = int(j);
+      partner[j] = int(i);
+    }
+  }
+  size_t pairs = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (partner[i] == -1) continue;
+    if (near[i] != 1 || near[size_t(partner[i])] != 1) return -1;
+    ++pairs;
+  }
+  // Coincident vertices: the first at each position in the walk, by open
+  // addressing on the exact position (zeros of either sign alike, as they
+  // compare equal).
+  Scratch_vector<int> representative(coincident ? n : 0, -1);
+  if (coincident) {
+    size_t slots = 16;
+    while (slots < 2 * m) slots *= 2;
+    Scratch_vector<int> table(slots, -1);
+    const auto bits = [](double d) {
+      d += 0.0;
+      std::uint64_t b;
+      std::memcpy(&b, &d, sizeof b);
+      return b;
+    };
+    for (const int index : finite) {
+      const size_t i = size_t(index);
+      if (near[i] == 0) continue;
+      const Point_2D& p = points[i];
+      std::uint64_t h = (bits(p.x) * 0x9E3779B97F4A7C15ull) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Full);
+      h ^= h >> 29;
+      for (size_t slot = size_t(h) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
+        const int k = table[slot];
+        if (k == -1) {
+          table[slot] = index;
+          break;
+        }
+        if (points[size_t(k)].x == p.x && points[size_t(k)].y == p.y) {
+          representative[i] = k;
+          break;
+        }
+      }
+    }
+    // The sums of the weights first, then the representatives' new weights.
+    Scratch_vector<double> weights(n, 0.0);
+    for (size_t i = 0; i < n; ++i) {
+      const int r = representative[i];
+      if (r == -1) continue;
+      if (weights[size_t(r)] == 0.0) weights[size_t(r)] = shape.get_weight(vertices[size_t(r)]);
+      weights[size_t(r)] += shape.get_weight(vertices[i]);
+    }
+    for (size_t i = 0; i < n; ++i)
+      if (weights[i] != 0.0) shape.set_weight(vertices[i], weights[i]);
+  }
+  if (pairs == 0) return 0;
+  // The buckets of the run's table, and where each first got a vertex.
+  const int buckets = std::max(int(std::int64_t(count) * 5), 1);
+  const auto bucket = [&](const Point_2D& p) {
+    return std::int64_t(Clusterer::hash_function_(std::floor((p.x - origin.x) / cell + 0.5),
+                                                  std::floor((p.y - origin.y) / cell + 0.5))) %
+           buckets;
+  };
+  Scratch_vector<int> first_in(size_t(buckets), -1);
+  for (size_t i = 0; i < n; ++i) {
+    int& f = first_in[size_t(bucket(points[i]))];
+    if (f == -1) f = int(i);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const size_t j = size_t(partner[i]);
+    if (partner[i] == -1 || j < i) continue;
+    const std::int64_t bi = bucket(points[i]), bj = bucket(points[j]);
+    const bool i_first = bi == bj || first_in[size_t(bi)] > first_in[size_t(bj)];
+    const int a = vertices[i_first ? i : j], b = vertices[i_first ? j : i];
+    // As the run merges b into a.
+    const Point_2D pa = shape.get_xy(a), pb = shape.get_xy(b);
+    const double wa = shape.get_weight(a), wb = shape.get_weight(b), w = wa + wb;
+    const double x = pa.x == pb.x ? pa.x : (pa.x * wa + pb.x * wb) / w;
+    const double y = pa.y == pb.y ? pa.y : (pa.y * wa + pb.y * wb) / w;
+    shape.set_xy(a, x, y);
+    shape.set_weight(a, w);
+    shape.set_xy(b, x, y);
+  }
+  // Then every vertex takes its cluster's position, coincident ones too
+  // (zeros of the other sign).
+  for (size_t i = 0; i < representative.size(); ++i)
+    if (representative[i] != -1) shape.set_xy(vertices[i], shape.get_xy(vertices[size_t(representative[i])]));
+  return 1;
+}
+
+}  // namespace
+
 bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance) {
-  // Most shapes have no two vertices that close: a lean grid tells so for
-  // a fraction of a run's cost.
+  // Most shapes have no two vertices that close, and after a crack most of
+  // those that are close share their position exactly or pair off: one
+  // sweep along x does what a run would for a fraction of its cost. Where
+  // it cannot tell, a lean grid still tells the shapes without candidates.
+  const int done = cluster_coincident_and_lone_pairs(shape, tolerance);
+  if (done != -1) return done == 1;
   if (!may_have_candidates(shape, tolerance)) return false;
   Clusterer clusterer(shape, tolerance);
   return clusterer.cluster_non_reciprocal_();

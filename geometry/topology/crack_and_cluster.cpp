@@ -118,7 +118,7 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
       outcome = Crossing_noder::may_need_cracking(shape_, tolerance_, &record, options)
                     ? Crossing_noder::Outcome::for_the_sweep
                     : Crossing_noder::Outcome::apart;
-      record.clear();  // what it knew holds no longer once the sweep runs
+      record.clear();  // it knew the split's pieces, not what the sweep needs
     }
     noded_ = first && outcome != Crossing_noder::Outcome::for_the_sweep;
     if (outcome == Crossing_noder::Outcome::split) return true;
@@ -127,7 +127,11 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
       return false;
     }
   }
-  return Cracker::execute(shape_, tolerance_, progress_tracker_);
+  // The sweep takes over the envelopes the first pass sorted; what they
+  // held is gone once it has run.
+  const bool cracked = Cracker::execute(shape_, tolerance_, progress_tracker_, &record);
+  record.clear();
+  return cracked;
 }
 
 bool Crack_and_cluster::do_() {

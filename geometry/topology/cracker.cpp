@@ -62,22 +62,27 @@ bool Cracker::can_be_cracked(const Edit_shape& shape) {
   return false;
 }
 
-bool Cracker::execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker) {
-  return execute(shape, shape.get_envelope_2D(), tolerance, tracker);
+bool Cracker::execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker,
+                      Crossing_noder::Split_record* record) {
+  if (!can_be_cracked(shape)) {
+    if (record) record->clear();
+    return false;
+  }
+  Cracker cracker(shape, tolerance, tracker);
+  if (shape.get_total_point_count() <= brute_force_vertex_limit) {
+    if (record) record->clear();
+    return cracker.crack_brute_force_();
+  }
+  return cracker.planesweep_(record);
 }
 
 bool Cracker::execute(Edit_shape& shape, Envelope_2D, double tolerance, Progress_tracker* tracker) {
-  if (!can_be_cracked(shape)) return false;
-  Cracker cracker(shape, tolerance, tracker);
-  if (shape.get_total_point_count() <= brute_force_vertex_limit) return cracker.crack_brute_force_();
-  return cracker.cracker_plane_sweep_();
+  return execute(shape, tolerance, tracker);
 }
 
-bool Cracker::cracker_plane_sweep_() { return planesweep_(); }
-
-bool Cracker::planesweep_() {
+bool Cracker::planesweep_(Crossing_noder::Split_record* record) {
   Plane_sweep_cracker_helper helper;
-  return helper.sweep(*shape_, tolerance_);
+  return helper.sweep(*shape_, tolerance_, record);
 }
 
 bool Cracker::crack_brute_force_() {

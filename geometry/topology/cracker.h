@@ -10,6 +10,7 @@
 #include "geometry/core/envelope_2d.h"
 #include "geometry/model/progress_tracker.h"
 #include "geometry/storage/treap.h"
+#include "geometry/topology/crossing_noder.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -22,8 +23,10 @@ class Cracker {
  public:
   /// Cracks every crossing and every touching within tolerance; true when
   /// the shape changed. Shapes of up to 14 vertices are cracked pair by
-  /// pair, larger ones by a plane sweep.
-  static bool execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker);
+  /// pair, larger ones by a plane sweep. record: what the crossing noder
+  /// left to the sweep of this untouched shape, if any; it is emptied.
+  static bool execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker,
+                      Crossing_noder::Split_record* record = nullptr);
   /// The same with the shape's envelope given.
   static bool execute(Edit_shape& shape, Envelope_2D extent, double tolerance, Progress_tracker* tracker);
   /// True when two segments cross, overlap or touch within tolerance away
@@ -43,8 +46,7 @@ class Cracker {
 
   bool needs_cracking_impl_();
   bool crack_brute_force_();
-  bool cracker_plane_sweep_();
-  bool planesweep_();
+  bool planesweep_(Crossing_noder::Split_record* record);
   bool check_for_intersections_(int node, int other_node);
   void copy_reason_();
   void dbg_print_sweep_edge_(int) const {}

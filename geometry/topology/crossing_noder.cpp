@@ -1036,6 +1036,10 @@ const std::vector<int>& Crossing_noder::Split_record::added_vertices() const {
   return impl_ ? impl_->added : none;
 }
 
+bool Crossing_noder::Split_record::holds_envelopes() const {
+  return impl_ && impl_->left_to_sweep == Impl::Left::boxes;
+}
+
 bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record* record,
                                        Options options) {
   const bool both = options.near_in_both;
@@ -1136,6 +1140,9 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
           const Point_2D x = a.get_coord_2D(s), y = b.get_coord_2D(t);
           const Point_2D mean((x.x + y.x) / 2, (x.y + y.y) / 2);
           plain = apart_from_ends(p, mean) && apart_from_ends(q, mean);
+          // A second crossing of a segment, or one on a segment left to the
+          // sweep, leaves the whole shape to it (below): no need to walk on.
+          if (plain && (cut_count[ip] != 0 || cut_count[iq] != 0 || state[ip] != 0 || state[iq] != 0)) return false;
           if (plain) {
             cuts.push_back({p.vertex, int(ip), s, mean});
             cuts.push_back({q.vertex, int(iq), t, mean});
@@ -1145,6 +1152,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
           }
         }
         if (!plain) {
+          if (cut_count[ip] != 0 || cut_count[iq] != 0) return false;
           leave(ip, 1);
           leave(iq, 1);
         }

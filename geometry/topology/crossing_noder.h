@@ -70,6 +70,8 @@ class Crossing_noder {
     /// The vertices the split added, two at each crossing (one on each of
     /// its segments); none while the record is empty.
     const std::vector<int>& added_vertices() const;
+    /// It keeps the sorted envelopes of a shape left to the sweep.
+    bool holds_envelopes() const;
 
    private:
     friend class Crossing_noder;

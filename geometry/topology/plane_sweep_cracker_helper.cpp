@@ -31,7 +31,9 @@ bool cracker_same_xy(const Point_2D& a, const Point_2D& b) { return a.x == b.x &
 // from other contacts (below, the sweep costs little more than that search),
 // up to the size of the batches a union of many pieces cracks; a larger
 // shape mostly has contacts everywhere, and the search's sort of every
-// segment would be paid for nothing.
+// segment would be paid for nothing, unless the crossing noder's record
+// holds them sorted (the search then gives up after a few hundred segments
+// left, before it has cost much).
 constexpr int local_sweep_from = 256;
 constexpr int local_sweep_to = 1 << 15;
 // In tolerances: how near another segment must come to a contact for the
@@ -41,6 +43,9 @@ constexpr double local_reach = 16;
 // The most segments left to such a sweep: a shape with contacts everywhere
 // gives up early, before the search has cost much.
 constexpr size_t local_most_left = 512;
+// Of both passes of a whole crack, at most this share of the segments is
+// left to a local sweep (beyond it the whole sweep costs about the same).
+constexpr size_t local_share = 8;
 
 bool is_node(int sweep_node) { return Strided_index_type_collection::is_valid_element(sweep_node); }
 
@@ -349,9 +354,23 @@ void Plane_sweep_cracker_helper::fill_event_queue_pass_2() {
 
 // --- the sweep -------------------------------------------------------------------------
 
-bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance) {
+bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Crossing_noder::Split_record* record) {
+  // As in sweep_vertical: where the contacts are few, the plain crossings
+  // apart from them are split as the sweep would split them, and both
+  // passes see only the segments near the contacts, which are all they
+  // would change. The whole shape is still turned for the first pass and
+  // back, as the passes over all of it would leave every coordinate.
+  std::vector<int> left;
+  bool moved = false;
+  const int n = shape.get_total_point_count();
+  const bool local =
+      n >= local_sweep_from &&
+      Crossing_noder::split_apart_from_contacts(shape, tolerance, Crack_and_cluster::cluster_tolerance(tolerance),
+                                                local_reach * tolerance, size_t(n) / local_share, left, moved, record);
+  if (record) record->clear();
+  const bool split = local && shape.get_total_point_count() != n;
   shape.apply_transformation(plane_sweep_cracker_helper_swap_xy);
-  set_edit_shape_(shape);
+  set_edit_shape_(shape, local ? &left : nullptr);
   changed_ = false;
   tolerance_ = tolerance;
   tolerance_squared_ = tolerance * tolerance;
@@ -368,7 +387,7 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance) {
   sweep_impl_();
   shape.remove_user_index(cluster_index_);
   shape_ = nullptr;
-  return changed_;
+  return changed_ || split;
 }
 
 bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolerance,
@@ -385,7 +404,7 @@ bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolera
   std::vector<int> left;
   bool moved = false;
   const int n = shape.get_total_point_count();
-  const bool local = n >= local_sweep_from && n <= local_sweep_to &&
+  const bool local = n >= local_sweep_from && (n <= local_sweep_to || (record && record->holds_envelopes())) &&
                      Crossing_noder::split_apart_from_contacts(shape, tolerance, Crack_and_cluster::cluster_tolerance(tolerance),
                                                                local_reach * tolerance, std::min(size_t(n) / 8, local_most_left), left, moved,
                                                                record);

@@ -33,8 +33,8 @@ class Plane_sweep_cracker_helper {
   Plane_sweep_cracker_helper& operator=(const Plane_sweep_cracker_helper&) = delete;
 
   /// Cracks the shape in two passes, the first with x and y swapped; true
-  /// when anything changed.
-  bool sweep(Edit_shape& shape, double tolerance);
+  /// when anything changed. record: as for sweep_vertical.
+  bool sweep(Edit_shape& shape, double tolerance, Crossing_noder::Split_record* record = nullptr);
   /// One pass in normal orientation; afterwards needs_crack_and_cluster()
   /// tells whether the full crack-and-cluster loop is still needed. record:
   /// what the crossing noder left to the sweep of this untouched shape, if

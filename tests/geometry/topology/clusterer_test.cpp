@@ -48,6 +48,60 @@ TEST(Clusterer, coincident_vertices_merge_without_moving) {
   EXPECT_EQ(heaviest, 3);  // the representative weighs all three
 }
 
+// Vertices that only share positions exactly merge without a move, and the
+// first of each position takes the others' weights, as a later run that
+// moves them finds: in many places at once (the shape's vertices spread
+// along x) and in one.
+TEST(Clusterer, coincident_vertices_keep_their_weights_for_the_next_run) {
+  for (const int spread : {0, 400}) {
+    Edit_shape s;
+    std::vector<Point_2D> xy;
+    for (int i = 0; i < spread; ++i) xy.push_back({10.0 + i, 0});
+    for (int i = 0; i < 3; ++i) xy.push_back({0, 0});
+    xy.push_back({1, 0});
+    for (int i = 0; i < spread; i += 2) xy.push_back({10.0 + i, 0});
+    const std::vector<int> v = points(s, xy);
+    const size_t first = size_t(spread), newcomer = first + 3;
+    EXPECT_FALSE(Clusterer::execute_non_reciprocal(s, 0.1));
+    EXPECT_EQ(s.get_weight(v[first]), 3);
+    EXPECT_EQ(s.get_weight(v[first + 1]), 1);
+    for (int i = 0; i < spread; i += 2) {
+      EXPECT_EQ(s.get_weight(v[size_t(i)]), 2);
+      EXPECT_EQ(s.get_weight(v[newcomer + 1 + size_t(i / 2)]), 1);
+    }
+    // Weights 3, 1 and 1 at 0 and the newcomer's 1 at 0.06: their mean.
+    s.set_xy(v[newcomer], 0.06, 0);
+    EXPECT_TRUE(Clusterer::execute_non_reciprocal(s, 0.1));
+    for (size_t k = first; k <= newcomer; ++k) EXPECT_NEAR(s.get_xy(v[k]).x, 0.01, 1e-15);
+  }
+}
+
+// A pair with no other vertex near moves to its weighted mean whichever of
+// the two the run takes first; that one weighs both. Alone, among vertices
+// spread along x, and beside a third vertex within three tolerances (not a
+// candidate of either), which the run meets too.
+TEST(Clusterer, lone_pair_moves_to_its_weighted_mean) {
+  for (const int spread : {0, 400}) {
+    for (const double third : {1.0, 0.25}) {
+      Edit_shape s;
+      std::vector<Point_2D> xy;
+      for (int i = 0; i < spread; ++i) xy.push_back({10.0 + i, 0});
+      xy.push_back({0, 0});
+      xy.push_back({0.08, 0});
+      xy.push_back({third, 0});
+      const std::vector<int> v = points(s, xy);
+      const int a = v[size_t(spread)], b = v[size_t(spread) + 1];
+      s.set_weight(a, 3);
+      EXPECT_TRUE(Clusterer::execute_non_reciprocal(s, 0.1));
+      EXPECT_EQ(s.get_xy(a).x, 0.08 / 4);
+      EXPECT_EQ(s.get_xy(b).x, 0.08 / 4);
+      EXPECT_EQ(std::max(s.get_weight(a), s.get_weight(b)), 4);
+      EXPECT_EQ(s.get_xy(v[size_t(spread) + 2]).x, third);
+      for (int i = 0; i < spread; ++i) EXPECT_EQ(s.get_xy(v[size_t(i)]).x, 10.0 + i);
+    }
+  }
+}
+
 TEST(Clusterer, weighted_mean) {
   Edit_shape s;
   const std::vector<int> v = points(s, {{0, 0}, {1, 0}});

@@ -116,46 +116,56 @@ TEST(Plane_sweep_cracker_helper, a_contact_among_crossings_is_cracked_as_by_the_
       {{100.0001, -0.00005}, {100.5, -1}, {99.5, -1}},  // near a vertex
       {{100, 0}, {100.5, 1.0002}, {100.5, 3}},          // along a segment from its end
   };
-  for (const std::vector<Point_2D>& contact : contacts) {
-    std::vector<std::vector<Point_2D>> results[3];
-    for (const int mode : {0, 1, 2}) {  // local, whole, local from the noder's record
-      const bool whole = mode == 1;
-      Polyline paths;
-      paths.start_path(0, 0);
-      for (int i = 1; i < 200; ++i) paths.line_to(i, (i % 2) * 2);
-      paths.start_path(-0.5, 1);
-      for (int i = 0; i < 80; ++i) paths.line_to(i + 0.25, 1);  // crosses each segment of the zigzag once
-      paths.start_path(contact[0]);
-      for (size_t i = 1; i < contact.size(); ++i) paths.line_to(contact[i]);
-      Edit_shape s;
-      const int g = s.add_geometry(paths);
-      if (whole) s.add_geometry(segments({{{1000, 1000}, {1000.0005, 1000}}}));
-      Crossing_noder::Split_record record;
-      if (mode == 2) {
-        Crossing_noder::Options options;
-        options.multiple = options.near_in_both = true;
-        EXPECT_EQ(Crossing_noder::split_crossings(s, tolerance, tolerance, nullptr, &record, options),
-                  Crossing_noder::Outcome::for_the_sweep);
+  // The vertical pass alone, and both passes as crack and cluster runs them;
+  // the vertical pass also on a shape too large to be searched for its
+  // contacts but from the noder's record.
+  struct Run {
+    bool both_passes;
+    int zigzag;  // vertices
+  };
+  for (const Run run : {Run{false, 200}, Run{true, 200}, Run{false, 40000}})
+    for (const std::vector<Point_2D>& contact : contacts) {
+      const bool both_passes = run.both_passes;
+      std::vector<std::vector<Point_2D>> results[3];
+      for (const int mode : {0, 1, 2}) {  // local, whole, local from the noder's record
+        const bool whole = mode == 1;
+        Polyline paths;
+        paths.start_path(0, 0);
+        for (int i = 1; i < run.zigzag; ++i) paths.line_to(i, (i % 2) * 2);
+        paths.start_path(-0.5, 1);
+        for (int i = 0; i < 80; ++i) paths.line_to(i + 0.25, 1);  // crosses each segment of the zigzag once
+        paths.start_path(contact[0]);
+        for (size_t i = 1; i < contact.size(); ++i) paths.line_to(contact[i]);
+        Edit_shape s;
+        const int g = s.add_geometry(paths);
+        if (whole) s.add_geometry(segments({{{1000, 1000}, {1000.0005, 1000}}}));
+        Crossing_noder::Split_record record;
+        if (mode == 2) {
+          Crossing_noder::Options options;
+          options.multiple = !both_passes;
+          options.near_in_both = true;
+          EXPECT_EQ(Crossing_noder::split_crossings(s, tolerance, tolerance, nullptr, &record, options),
+                    Crossing_noder::Outcome::for_the_sweep);
+        }
+        Plane_sweep_cracker_helper helper;
+        EXPECT_TRUE(both_passes ? helper.sweep(s, tolerance, &record) : helper.sweep_vertical(s, tolerance, &record));
+        for (int path = s.get_first_path(g); path != -1; path = s.get_next_path(path))
+          results[mode].push_back(plane_sweep_cracker_helper_path_xy(s, path));
       }
-      Plane_sweep_cracker_helper helper;
-      EXPECT_TRUE(helper.sweep_vertical(s, tolerance, &record));
-      for (int path = s.get_first_path(g); path != -1; path = s.get_next_path(path))
-        results[mode].push_back(plane_sweep_cracker_helper_path_xy(s, path));
-    }
-    ASSERT_EQ(results[0].size(), 3u);
-    EXPECT_EQ(results[0][1].size(), 81u + 79u);
-    EXPECT_GT(results[0][0].size() + results[0][2].size(), 200u + contact.size());
-    for (const int mode : {0, 2}) {
-      ASSERT_EQ(results[mode].size(), 3u);
-      for (size_t path = 0; path < 3; ++path) {
-        ASSERT_EQ(results[mode][path].size(), results[1][path].size());
-        for (size_t i = 0; i < results[mode][path].size(); ++i) {
-          EXPECT_EQ(results[mode][path][i].x, results[1][path][i].x);
-          EXPECT_EQ(results[mode][path][i].y, results[1][path][i].y);
+      ASSERT_EQ(results[0].size(), 3u);
+      EXPECT_EQ(results[0][1].size(), 81u + 79u);
+      EXPECT_GT(results[0][0].size() + results[0][2].size(), size_t(run.zigzag) + contact.size());
+      for (const int mode : {0, 2}) {
+        ASSERT_EQ(results[mode].size(), 3u);
+        for (size_t path = 0; path < 3; ++path) {
+          ASSERT_EQ(results[mode][path].size(), results[1][path].size());
+          for (size_t i = 0; i < results[mode][path].size(); ++i) {
+            EXPECT_EQ(results[mode][path][i].x, results[1][path][i].x);
+            EXPECT_EQ(results[mode][path][i].y, results[1][path][i].y);
+          }
         }
       }
     }
-  }
 }
 
 // Whether two segments meet other than at an end they share: they cross, or
