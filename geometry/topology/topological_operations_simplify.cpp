@@ -146,7 +146,7 @@ bool is_lone_open_path(const Edit_shape& shape, int geometry, const Path_scan* s
               : !shape.has_coincident_vertices(geometry);
 }
 
-// The winding result of a shape of a few closed rings that meet one another
+// The winding result of a shape of closed rings that meet one another
 // only where exactly two vertices lie at one point and the rings cross
 // there, read off by walking each ring once instead of building the graph.
 // The winding number on the right of a ring changes only where the ring
@@ -182,17 +182,12 @@ class Winding_walk {
   }
 
  private:
-  // More rings cost a point-in-ring walk each over all the others.
-  static constexpr int max_rings = 4;
-
   Point_2D xy_(int i) const { return xy_of_[size_t(i)]; }
   int next_(int i) const { return next_of_[size_t(i)]; }
   int prev_(int i) const {
     if (i > 0 && next_of_[size_t(i) - 1] == i) return i - 1;
     // The first node of its ring: the ring's last.
-    size_t ring = 0;
-    while (ring_start_[ring] != i) ++ring;
-    return ring_end_[ring] - 1;
+    return last_of_first_[size_t(i)];
   }
   static double cross(const Point_2D& a, const Point_2D& b) { return a.x * b.y - a.y * b.x; }
   // The sign of a × b, 0 where it is too small beside the lengths to trust.
@@ -217,8 +212,9 @@ class Winding_walk {
         rings += shape_.get_path_count(geometry);
         points += shape_.get_point_count(geometry);
       }
-    if (rings > max_rings) return false;
     for (std::vector<int>* v : {&vertex_, &end_vertex_, &next_of_}) v->reserve(size_t(points));
+    ring_start_.reserve(size_t(rings));
+    ring_end_.reserve(size_t(rings));
     xy_of_.reserve(size_t(points));
     for (int k = 0; k < 2; ++k) {
       if (geometries_[k] == -1) continue;
@@ -252,6 +248,8 @@ class Winding_walk {
       for (int k = 1; k < nodes; ++k) next_of_.push_back(first + k);
       next_of_.push_back(first);
       ring_end_.push_back(int(vertex_.size()));
+      last_of_first_.resize(vertex_.size(), -1);
+      last_of_first_[size_t(first)] = ring_end_.back() - 1;
     }
     return true;
   }
@@ -324,31 +322,60 @@ class Winding_walk {
     return b - a;
   }
 
-  // The winding number of p by the rings other than skip (counterclockwise
-  // positive, so one more on the left of an edge than on its right).
-  int winding_of_others_(const Point_2D& p, int skip) const {
-    int w = 0;
-    for (int ring = 0; ring < int(ring_start_.size()); ++ring) {
-      if (ring == skip) continue;
-      for (int i = ring_start_[size_t(ring)]; i < ring_end_[size_t(ring)]; ++i) {
+  // The winding number at points[r] of the rings other than ring r, for
+  // every ring r (counterclockwise positive, so one more on the left of an
+  // edge than on its right), as a ray to +x counts it. An edge counts only
+  // for the points whose y lies in its span, so each edge visits those
+  // alone, the points sorted by y. False, where the points or too many
+  // visits make the count not worth it.
+  bool windings_of_others_(const std::vector<Point_2D>& points, std::vector<int>& w) const {
+    const size_t rings = points.size();
+    std::vector<int> order(rings);
+    for (size_t r = 0; r < rings; ++r) {
+      if (std::isnan(points[r].y)) return false;
+      order[r] = int(r);
+    }
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return points[size_t(a)].y < points[size_t(b)].y; });
+    std::vector<double> ys(rings);
+    for (size_t k = 0; k < rings; ++k) ys[k] = points[size_t(order[k])].y;
+    w.assign(rings, 0);
+    // A few rings visit each edge a few times; many small ones only where
+    // they stack in y.
+    double budget = 8.0 * double(vertex_.size()) + 64.0 * double(rings);
+    for (size_t ring = 0; ring < rings; ++ring) {
+      for (int i = ring_start_[ring]; i < ring_end_[ring]; ++i) {
         const Point_2D a = xy_(i), b = xy_(next_(i));
-        const double left = cross(Point_2D(b.x - a.x, b.y - a.y), Point_2D(p.x - a.x, p.y - a.y));
-        if (a.y <= p.y) {
-          if (b.y > p.y && left > 0) ++w;
-        } else if (b.y <= p.y && left < 0) {
-          --w;
+        // Counted only from a.y <= p.y < b.y up, or b.y <= p.y < a.y down.
+        const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
+        if (!(low < high) || high <= ys.front() || low > ys.back()) continue;
+        for (auto k = size_t(std::lower_bound(ys.begin(), ys.end(), low) - ys.begin()); k < rings && ys[k] < high;
+             ++k) {
+          const size_t other = size_t(order[k]);
+          if (other == ring) continue;
+          if (--budget < 0) return false;
+          const Point_2D p = points[other];
+          const double left = cross(Point_2D(b.x - a.x, b.y - a.y), Point_2D(p.x - a.x, p.y - a.y));
+          if (a.y <= p.y) {
+            if (b.y > p.y && left > 0) ++w[other];
+          } else if (b.y <= p.y && left < 0) {
+            --w[other];
+          }
         }
       }
     }
-    return w;
+    return true;
   }
 
   // The winding on the right of every edge (node i to its successor).
   bool set_windings_() {
     right_.assign(vertex_.size(), 0);
-    for (int ring = 0; ring < int(ring_start_.size()); ++ring) {
-      int m = ring_start_[size_t(ring)];
-      for (int i = m + 1; i < ring_end_[size_t(ring)]; ++i) {
+    const size_t rings = ring_start_.size();
+    // Each ring's lowest-left node and the turn there.
+    std::vector<int> lowest(rings), turns(rings);
+    std::vector<Point_2D> points(rings);
+    for (size_t ring = 0; ring < rings; ++ring) {
+      int m = ring_start_[ring];
+      for (int i = m + 1; i < ring_end_[ring]; ++i) {
         const Point_2D a = xy_(i), b = xy_(m);
         if (a.x < b.x || (a.x == b.x && a.y < b.y)) m = i;
       }
@@ -357,9 +384,17 @@ class Winding_walk {
       const int turn = side(Point_2D(v.x - xy_(prev_(m)).x, v.y - xy_(prev_(m)).y),
                             Point_2D(xy_(next_(m)).x - v.x, xy_(next_(m)).y - v.y));
       if (turn == 0) return false;
+      lowest[ring] = m;
+      turns[ring] = turn;
+      points[ring] = v;
+    }
+    std::vector<int> others;
+    if (!windings_of_others_(points, others)) return false;
+    for (size_t ring = 0; ring < rings; ++ring) {
+      const int m = lowest[ring];
       // Outside the ring near its lowest-left vertex lies on the right of a
       // left turn and on the left of a right turn.
-      int w = winding_of_others_(v, ring) - (turn > 0 ? 0 : 1);
+      int w = others[ring] - (turns[ring] > 0 ? 0 : 1);
       int i = m;
       do {
         right_[size_t(i)] = w;
@@ -536,6 +571,10 @@ class Winding_walk {
     }
     std::sort(starts.begin() + std::ptrdiff_t(first_lowest), starts.end(),
               [&](int a, int b) { return lower(from(a), from(b)); });
+    // Rings from one lowest point (faces meeting at a crossing): their
+    // order is the graph's to tell.
+    for (size_t k = first_lowest + 1; k < starts.size(); ++k)
+      if (!lower(from(starts[k - 1]), from(starts[k]))) return nullptr;
 
     if (std::shared_ptr<Geometry> rings = exterior_rings_(starts)) return rings;
     const Vertex_description* description = shape_.get_vertex_description();
@@ -629,6 +668,8 @@ class Winding_walk {
   // next_of_: the node after each in its ring.
   std::vector<int> vertex_, end_vertex_, next_of_, partner_, right_, following_, preceding_;
   std::vector<int> ring_start_, ring_end_;
+  // The last node of its ring for a ring's first node, else -1.
+  std::vector<int> last_of_first_;
   // How the winding on the right changes passing each node (0 but at a
   // crossing).
   std::vector<int> change_;

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "geometry/core/dynamic_array.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/core/vertex_description_designer.h"
@@ -513,6 +514,49 @@ TEST(Topological_operations, random_polygon_pairs_keep_the_area_identities_at_th
   }
 }
 
+// A clockwise star of 12 points around (cx, cy), the inner points at half
+// the radius, turned by `turn`; counterclockwise as a hole.
+Path small_star(double cx, double cy, double r, double turn, bool hole) {
+  Path star;
+  for (int i = 0; i < 12; ++i) {
+    const double a = turn - 2 * M_PI * i / 12, d = i % 2 ? r / 2 : r;
+    star.emplace_back(cx + d * std::cos(a), cy + d * std::sin(a));
+  }
+  return hole ? reversed(star) : star;
+}
+
+// A clockwise ring of n vertices around (30, 30), of radius 20 with a wave
+// of 1.5: across a grid of 6 by 6 cells 10 wide from the origin.
+Path wavy_ring(int n) {
+  Path ring;
+  for (int i = 0; i < n; ++i) {
+    const double a = -2 * M_PI * i / n, r = 20 + 1.5 * std::sin(9 * a);
+    ring.emplace_back(30 + r * std::cos(a), 30 + r * std::sin(a));
+  }
+  return ring;
+}
+
+// Many small areas on that grid, some inside the ring, some outside and
+// some across it: stars (holes of a square around the grid) or, from
+// random_star, rings on integer points, a few with a square hole.
+Paths stars_on_the_grid(std::mt19937& rng, bool as_holes, bool random_shapes) {
+  std::uniform_real_distribution<double> turn(0, M_PI), size(2.5, 4.5);
+  Paths rings;
+  if (as_holes) rings.push_back(rect(-1, -1, 61, 61));
+  for (int i = 0; i < 36; ++i) {
+    const double cx = 5 + 10 * (i % 6), cy = 5 + 10 * (i / 6);
+    if (!random_shapes) {
+      rings.push_back(small_star(cx, cy, size(rng), turn(rng), as_holes));
+      continue;
+    }
+    for (Path& ring : random_star(rng, 2 * cx, 2 * cy, 4, 9)) {
+      for (Xy& p : ring) p = {p.first / 2, p.second / 2};
+      rings.push_back(ring);
+    }
+  }
+  return rings;
+}
+
 // Areas whose boundaries cross (or touch, which the graph decides): every
 // overlay of them, each way round, is the one the graph of both gives, path
 // for path and bit for bit, down to which of two vertices at a crossing
@@ -527,6 +571,7 @@ TEST(Topological_operations, overlays_of_crossing_areas_are_the_graphs_bit_for_b
     const double c = std::cos(0.01), s = std::sin(0.01), x = p.first, y = p.second - 4;
     turned.emplace_back(x == 0 && y == 0 ? 0.0 : c * x - s * y, 4 + s * x + c * y);
   }
+  std::mt19937 rng(156);
   const struct {
     const char* what;
     Shared a, b;
@@ -538,6 +583,11 @@ TEST(Topological_operations, overlays_of_crossing_areas_are_the_graphs_bit_for_b
        polygon({rect(2.5, 1.5, 6.5, 5.5), reversed(rect(3.5, 2.5, 5.5, 4.5))})},
       {"crossing at a shared vertex of x -0 and +0", polygon({diamond}), polygon({turned})},
       {"squares touching at a corner", square_2x2(), polygon({rect(2, 2, 4, 4)})},
+      {"a wavy ring across a grid of stars", polygon({wavy_ring(240)}), polygon(stars_on_the_grid(rng, false, false))},
+      {"a square with star holes and a wavy ring", polygon(stars_on_the_grid(rng, true, false)),
+       polygon({wavy_ring(300)})},
+      {"a wavy ring across random stars, some with holes", polygon({wavy_ring(200)}),
+       polygon(stars_on_the_grid(rng, false, true))},
   };
   const auto bits = [](const Geometry& g) { return Testing::path_and_coordinate_bits(g); };
   const auto graph_result = [](Ops& ops, Op op, int a, int b) {
@@ -570,6 +620,40 @@ TEST(Topological_operations, overlays_of_crossing_areas_are_the_graphs_bit_for_b
         EXPECT_EQ(bits(*r), bits(*graph)) << "op " << int(op) << (swapped ? ", swapped" : "");
       }
     }
+  }
+}
+
+// The union of many rings at once (both operands merged into one geometry,
+// as dissolve_dirty makes it), read off the rings where they only cross, is
+// the graph's in x and y, bit for bit.
+TEST(Topological_operations, the_winding_union_of_many_crossing_rings_is_the_graphs_bit_for_bit) {
+  std::mt19937 rng(157);
+  const struct {
+    const char* what;
+    Shared a, b;
+  } cases[] = {
+      {"a wavy ring across a grid of stars", polygon({wavy_ring(240)}), polygon(stars_on_the_grid(rng, false, false))},
+      {"a square with star holes and a wavy ring", polygon(stars_on_the_grid(rng, true, false)),
+       polygon({wavy_ring(300)})},
+      {"random stars, some with holes, and a wavy ring", polygon(stars_on_the_grid(rng, false, true)),
+       polygon({wavy_ring(200)})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dynamic_array<Shared, 10> both;
+    both.add(c.a);
+    both.add(c.b);
+    const Shared read = Ops::dissolve_dirty(both, nullptr, nullptr);
+    // With z, the walk leaves the union to the graph.
+    Dynamic_array<Shared, 10> both_with_z;
+    for (const Shared& g : {c.a, c.b}) {
+      Shared copy(g->clone());
+      copy->add_attribute(Vertex_description::z);
+      both_with_z.add(copy);
+    }
+    const Shared graph = Ops::dissolve_dirty(both_with_z, nullptr, nullptr);
+    ASSERT_EQ(read->get_geometry_type(), Geometry::polygon);
+    EXPECT_EQ(Testing::path_and_coordinate_bits(*read), Testing::path_and_coordinate_bits(*graph));
   }
 }
 
