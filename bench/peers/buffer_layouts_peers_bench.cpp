@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "bench/inputs/planar_layouts.h"
+#include "bench/peers/area_side_by_side.h"
 #include "bench/peers/geos_peer.h"
-#include "bench/peers/side_by_side.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/operators/buffer/operator_buffer.h"
 
@@ -29,21 +29,9 @@ using Bench::Geos_geometry;
 using Shared = std::shared_ptr<Geometry>;
 
 void buffer(benchmark::State& state, const Shared& g, const GEOSGeometry* peer_g, double distance) {
-  double engine_area = 0, peer_area = 0;
-  int points = 0;
-  Bench::side_by_side(
-      state,
-      [&] {
-        const Shared r = Operator_buffer::local()->execute(g, nullptr, distance, nullptr);
-        points = static_cast<const Multi_vertex_geometry&>(*r).get_point_count();
-        engine_area = r->calculate_area_2D();
-      },
-      [&] {
-        const Geos_geometry r(GEOSBuffer_r(geos(), peer_g, distance, 24));
-        peer_area = Bench::geos_area(r.get());
-      });
-  state.counters["result_points"] = points;
-  state.counters["area_difference"] = std::fabs(engine_area - peer_area) / peer_area;
+  Bench::compare_areas(
+      state, [&] { return Operator_buffer::local()->execute(g, nullptr, distance, nullptr); },
+      [&] { return GEOSBuffer_r(geos(), peer_g, distance, 24); });
 }
 
 void random_walk_buffer_vs_geos(benchmark::State& state) {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/inputs/planar_layouts.h"
+#include "bench/peers/area_side_by_side.h"
 #include "bench/peers/geos_peer.h"
-#include "bench/peers/side_by_side.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/polygon.h"
 #include "geometry/operators/overlay/operator_difference.h"
@@ -35,28 +35,6 @@ using Bench::Geos_geometry;
 using Shared = std::shared_ptr<Geometry>;
 
 enum class Operation { relate, intersection, union_, a_minus_b, b_minus_a, symmetric_difference };
-
-// Times engine() against peer(), each returning its result, and reports the
-// engine's vertex count and how far the areas differ (the engine's area
-// where GEOS's is none).
-template <class Engine, class Peer>
-void compare(benchmark::State& state, Engine engine, Peer peer) {
-  double engine_area = 0, peer_area = 0;
-  int points = 0;
-  Bench::side_by_side(
-      state,
-      [&] {
-        const Shared r = engine();
-        points = static_cast<const Multi_vertex_geometry&>(*r).get_point_count();
-        engine_area = r->calculate_area_2D();
-      },
-      [&] {
-        const Geos_geometry r(peer());
-        peer_area = Bench::geos_area(r.get());
-      });
-  state.counters["result_points"] = points;
-  state.counters["area_difference"] = peer_area > 0 ? std::fabs(engine_area - peer_area) / peer_area : engine_area;
-}
 
 // Times the operation on the pair of rings, the engine's against GEOS's;
 // relate matches the matrix GEOS computes.
@@ -104,7 +82,7 @@ void pair_of_rings(benchmark::State& state, const std::vector<Point_2D>& ring_a,
         return GEOSSymDifference_r(geos(), ga.get(), gb.get());
     }
   };
-  compare(state, engine, peer);
+  Bench::compare_areas(state, engine, peer);
 }
 
 Operation operation_of(const benchmark::State& state) { return Operation(state.range(1)); }
@@ -140,7 +118,7 @@ void union_of_many(benchmark::State& state, const Bench::Rings& rings, bool cove
   }
   const Geos_geometry collection(
       GEOSGeom_createCollection_r(geos(), GEOS_GEOMETRYCOLLECTION, parts.data(), unsigned(parts.size())));
-  compare(
+  Bench::compare_areas(
       state,
       [&] {
         return Operator_union::local()

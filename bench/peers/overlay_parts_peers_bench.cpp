@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bench/inputs/planar_layouts.h"
+#include "bench/peers/area_side_by_side.h"
 #include "bench/peers/geos_peer.h"
-#include "bench/peers/side_by_side.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/polygon.h"
 #include "geometry/operators/overlay/operator_difference.h"
@@ -139,21 +139,9 @@ void overlay_parts_vs_geos(benchmark::State& state, Layout layout) {
   const int operation = int(state.range(0)), n = int(state.range(1));
   const int stretches = layout == teeth_in_step ? int(state.range(2)) : 0;
   const Pair p = make_pair_of(layout, n, stretches);
-  double engine_area = 0, peer_area = 0;
-  int points = 0;
-  Bench::side_by_side(
-      state,
-      [&] {
-        const Shared r = engine_overlay(operation, p.a, p.b);
-        points = static_cast<const Multi_vertex_geometry&>(*r).get_point_count();
-        engine_area = r->calculate_area_2D();
-      },
-      [&] {
-        const Geos_geometry r(geos_overlay(operation, p.ga.get(), p.gb.get()));
-        peer_area = Bench::geos_area(r.get());
-      });
-  state.counters["result_points"] = points;
-  state.counters["area_difference"] = peer_area > 0 ? std::fabs(engine_area - peer_area) / peer_area : engine_area;
+  Bench::compare_areas(
+      state, [&] { return engine_overlay(operation, p.a, p.b); },
+      [&] { return geos_overlay(operation, p.ga.get(), p.gb.get()); });
 }
 
 BENCHMARK_CAPTURE(overlay_parts_vs_geos, ring_vs_stars, ring_vs_stars)

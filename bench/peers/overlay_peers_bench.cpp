@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bench/inputs/geometry_inputs.h"
+#include "bench/peers/area_side_by_side.h"
 #include "bench/peers/geos_peer.h"
-#include "bench/peers/side_by_side.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/polygon.h"
 #include "geometry/operators/buffer/operator_buffer.h"
@@ -33,33 +33,12 @@ using Bench::Geos_geometry;
 
 using Shared = std::shared_ptr<Geometry>;
 
-// Times engine() against peer(), each returning its result, and reports the
-// engine's vertex count and how far the areas differ.
-template <class Engine, class Peer>
-void compare(benchmark::State& state, Engine engine, Peer peer) {
-  double engine_area = 0, peer_area = 0;
-  int points = 0;
-  Bench::side_by_side(
-      state,
-      [&] {
-        const Shared r = engine();
-        points = static_cast<const Multi_vertex_geometry&>(*r).get_point_count();
-        engine_area = r->calculate_area_2D();
-      },
-      [&] {
-        const Geos_geometry r(peer());
-        peer_area = Bench::geos_area(r.get());
-      });
-  state.counters["result_points"] = points;
-  state.counters["area_difference"] = std::fabs(engine_area - peer_area) / peer_area;
-}
-
 void rings(benchmark::State& state, bool intersection) {
   const int n = int(state.range(0));
   const std::vector<Point_2D> ring_a = Bench::overlay_operand(n, 0), ring_b = Bench::overlay_operand(n, 1);
   const Shared a = Bench::make_polygon(ring_a), b = Bench::make_polygon(ring_b);
   const Geos_geometry ga = Bench::geos_polygon(ring_a), gb = Bench::geos_polygon(ring_b);
-  compare(
+  Bench::compare_areas(
       state,
       [&] {
         return intersection ? Operator_intersection::local()->execute(a, b, nullptr, nullptr)
@@ -83,7 +62,7 @@ void union_of_squares_vs_geos_unary_union(benchmark::State& state) {
   }
   const Geos_geometry collection(
       GEOSGeom_createCollection_r(geos(), GEOS_GEOMETRYCOLLECTION, parts.data(), unsigned(parts.size())));
-  compare(
+  Bench::compare_areas(
       state,
       [&] {
         return Operator_union::local()
@@ -94,7 +73,7 @@ void union_of_squares_vs_geos_unary_union(benchmark::State& state) {
 }
 
 void buffer(benchmark::State& state, const Shared& g, const GEOSGeometry* peer_g, double distance) {
-  compare(
+  Bench::compare_areas(
       state, [&] { return Operator_buffer::local()->execute(g, nullptr, distance, nullptr); },
       [&] { return GEOSBuffer_r(geos(), peer_g, distance, 24); });
 }
@@ -118,7 +97,7 @@ void self_crossing_simplify_vs_geos_buffer_0(benchmark::State& state) {
   const std::vector<Point_2D> ring = Bench::self_crossing_ring(int(state.range(0)));
   const Shared g = Bench::make_polygon(ring);
   const Geos_geometry peer_ring = Bench::geos_polygon(ring);
-  compare(
+  Bench::compare_areas(
       state, [&] { return Operator_simplify::local()->execute(g, nullptr, true, nullptr); },
       [&] { return GEOSBuffer_r(geos(), peer_ring.get(), 0, 24); });
 }
