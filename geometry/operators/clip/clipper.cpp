@@ -611,24 +611,26 @@ bool cut_ring(int n, Vertex_at vertex, int side, double v, std::vector<Point_2D>
 // split, no spike or doubled-back stretch cancels and every ring stays as
 // it is. A run of no length counts as work.
 bool runs_along_sides_idle(const std::vector<std::vector<Point_2D>>& rings, const Envelope_2D& extent) {
-  std::vector<std::pair<double, double>> runs;
-  for (int side = 0; side < 4; ++side) {
-    const bool axis = (side & 1) != 0;
-    const double v = side_value(extent, side);
-    runs.clear();
-    for (const std::vector<Point_2D>& ring : rings)
-      for (size_t i = 0, n = ring.size(); i < n; ++i) {
-        const Point_2D& p = ring[i];
-        const Point_2D& q = ring[i + 1 < n ? i + 1 : 0];
+  // Each side's runs as intervals along its line, collected in one walk.
+  std::vector<std::pair<double, double>> runs[4];
+  for (const std::vector<Point_2D>& ring : rings)
+    for (size_t i = 0, n = ring.size(); i < n; ++i) {
+      const Point_2D& p = ring[i];
+      if (p.x != extent.xmin && p.y != extent.ymin && p.x != extent.xmax && p.y != extent.ymax) continue;
+      const Point_2D& q = ring[i + 1 < n ? i + 1 : 0];
+      for (int side = 0; side < 4; ++side) {
+        const bool axis = (side & 1) != 0;
+        const double v = side_value(extent, side);
         if (along(p, axis) != v || along(q, axis) != v) continue;
         const double a = along(p, !axis), b = along(q, !axis);
         if (a == b) return false;
-        runs.emplace_back(std::min(a, b), std::max(a, b));
+        runs[side].emplace_back(std::min(a, b), std::max(a, b));
       }
-    if (runs.size() < 2) continue;
-    std::sort(runs.begin(), runs.end());
-    for (size_t i = 1; i < runs.size(); ++i)
-      if (runs[i].first < runs[i - 1].second || runs[i].first == runs[i - 1].first) return false;
+    }
+  for (std::vector<std::pair<double, double>>& line : runs) {
+    std::sort(line.begin(), line.end());
+    for (size_t i = 1; i < line.size(); ++i)
+      if (line[i].first < line[i - 1].second || line[i].first == line[i - 1].first) return false;
   }
   return true;
 }
