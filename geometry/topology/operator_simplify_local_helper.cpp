@@ -8,6 +8,7 @@
 #include "geometry/core/vertex_description.h"
 #include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
+#include "geometry/model/multi_path.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/multi_point_impl.h"
 #include "geometry/model/point.h"
@@ -21,6 +22,7 @@
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/cracker.h"
 #include "geometry/topology/edit_shape.h"
+#include "geometry/topology/monotone_chains.h"
 #include "geometry/topology/simplificator.h"
 #include "geometry/topology/topological_operations.h"
 
@@ -28,6 +30,10 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 
 namespace {
+
+// The reach, in tolerances, beyond which two vertices or segments are surely
+// apart for the clustering and cracking tests (which look within one).
+constexpr double k_clear_reach = 8;
 
 const Multi_vertex_geometry_impl& vertex_impl(const Geometry& g) {
   return static_cast<const Multi_vertex_geometry_impl&>(*g.get_impl_());
@@ -173,6 +179,18 @@ int OperatorSimplifyLocalHelper::is_simple_planar_impl_() {
   m_planar = true;
   const int type = m_geometry->get_geometry_type();
   if (Geometry::is_multi_path(type) && (!check_structure_() || !check_degenerate_segments_(false))) return 0;
+  // A polygon whose vertices and segments all keep far apart passes the
+  // clustering and cracking tests; one ring needs then only its orientation,
+  // more rings the sweeps of the other tests and of their orientation.
+  if (type == Geometry::polygon && !m_ogc && !static_cast<const Multi_path&>(*m_geometry).has_non_linear_segments() &&
+      clearly_apart_(k_clear_reach * m_tolerance)) {
+    if (multi_path_().get_path_count() == 1) return check_valid_ring_orientation_();
+    // No two vertices within the tolerance: the lower events alone, in the
+    // order they have among all events (no two of them tie).
+    sort_events_(true);
+    if (!check_self_intersections_()) return 0;
+    return check_valid_ring_orientation_();
+  }
   if (!check_clustering_()) return 0;
   if (type == Geometry::multi_point) return 2;
   if (!check_cracking_()) return 0;
@@ -232,6 +250,26 @@ bool OperatorSimplifyLocalHelper::check_structure_() {
 
 bool OperatorSimplifyLocalHelper::check_degenerate_segments_(bool test_z) {
   const auto& mp = multi_path_();
+  // First a plain pass over the vertices: a segment whose squared length is
+  // more than four squared tolerances is longer than the tolerance, however
+  // the two round; only a shape with a shorter one is walked segment by
+  // segment, which also finds the first degenerate one to report.
+  if (!static_cast<const Multi_path&>(*m_geometry).has_non_linear_segments()) {
+    const double least = 4 * m_tolerance * m_tolerance;
+    bool long_enough = true;
+    for (int path = 0, paths = mp.get_path_count(); path < paths && long_enough; ++path) {
+      const int start = mp.get_path_start(path), end = mp.get_path_end(path);
+      const int last = start + mp.get_segment_count(path);
+      for (int v = start; v < last; ++v) {
+        const Point_2D a = mp.get_xy(v), b = mp.get_xy(v + 1 < end ? v + 1 : start);
+        if (!((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) > least)) {
+          long_enough = false;
+          break;
+        }
+      }
+    }
+    if (long_enough) return true;
+  }
   const bool with_z = test_z && mp.has_attribute(Vertex_description::z);
   double z_tolerance = 0.0;
   std::shared_ptr<Attribute_stream_base> z;
@@ -298,7 +336,7 @@ bool OperatorSimplifyLocalHelper::test_tolerance_distance_(int a, int b) const {
   return xa == xb && ya == yb;
 }
 
-bool OperatorSimplifyLocalHelper::check_clustering_() {
+void OperatorSimplifyLocalHelper::sort_events_(bool lower_only) {
   const int type = m_geometry->get_geometry_type();
   const bool by_path = (m_planar || m_ogc) && Geometry::is_multi_path(type);
   const auto& impl = vertex_impl(*m_geometry);
@@ -309,9 +347,10 @@ bool OperatorSimplifyLocalHelper::check_clustering_() {
   m_vertex_path.clear();
   for (int v = 0; v < n; ++v) {
     m_events.add(2 * v);
+    m_event_order.add(m_event_order.size());
+    if (lower_only) continue;
     m_events.add(2 * v + 1);
-    m_event_order.add(2 * v);
-    m_event_order.add(2 * v + 1);
+    m_event_order.add(m_event_order.size());
   }
   if (by_path) {
     const auto& mp = multi_path_();
@@ -320,6 +359,11 @@ bool OperatorSimplifyLocalHelper::check_clustering_() {
   }
   Bucket_sort sorter;
   sorter.sort(m_event_order, 0, m_event_order.size(), Index_sorter{this, by_path});
+}
+
+bool OperatorSimplifyLocalHelper::check_clustering_() {
+  sort_events_(false);
+  const int n = vertex_impl(*m_geometry).get_point_count();
 
   m_treap.clear();
   m_treap.set_comparator(std::make_shared<ClusterTestComparator>(this));
@@ -359,6 +403,35 @@ bool OperatorSimplifyLocalHelper::check_clustering_() {
     }
   }
   return true;
+}
+
+bool OperatorSimplifyLocalHelper::clearly_apart_(double reach) const {
+  const Multi_path_impl& paths = multi_path_();
+  // Whether segment a..b (p, q its ends) keeps more than reach from point x.
+  const auto far_from = [reach](Point_2D x, Point_2D p, Point_2D q) {
+    const double dx = q.x - p.x, dy = q.y - p.y, length = dx * dx + dy * dy;
+    double s = length > 0 ? ((x.x - p.x) * dx + (x.y - p.y) * dy) / length : 0.0;
+    s = s < 0 ? 0 : (s > 1 ? 1 : s);
+    const double ex = x.x - (p.x + s * dx), ey = x.y - (p.y + s * dy);
+    return ex * ex + ey * ey > reach * reach;
+  };
+  const auto side = [](Point_2D p, Point_2D q, Point_2D x) {
+    const double c = (q.x - p.x) * (x.y - p.y) - (q.y - p.y) * (x.x - p.x);
+    return c > 0 ? 1 : (c < 0 ? -1 : 0);
+  };
+  // Stops at the first pair that comes near.
+  const bool near = Monotone_chains::self_pairs(paths, reach, [&](int v1, int e1, int v2, int e2) {
+    const Point_2D a = paths.get_xy(v1), b = paths.get_xy(e1), c = paths.get_xy(v2), d = paths.get_xy(e2);
+    if (e1 == v2 || e2 == v1) {
+      if (e1 == v2 && e2 == v1) return true;
+      // Neighbours: each far end keeps off the other segment.
+      const Point_2D far_1 = e1 == v2 ? a : b, far_2 = e1 == v2 ? d : c;
+      return !far_from(far_1, c, d) || !far_from(far_2, a, b);
+    }
+    if (side(a, b, c) * side(a, b, d) <= 0 && side(c, d, a) * side(c, d, b) <= 0) return true;
+    return !far_from(a, c, d) || !far_from(b, c, d) || !far_from(c, a, b) || !far_from(d, a, b);
+  });
+  return !near;
 }
 
 bool OperatorSimplifyLocalHelper::check_cracking_() {

@@ -68,6 +68,10 @@ class OperatorSimplifyLocalHelper {
   bool check_degenerate_segments_(bool test_z);
   // Known elsewhere as _CheckClustering.
   bool check_clustering_();
+  /// The events of the sweeps (a vertex's lower and upper end of its
+  /// tolerance, or with `lower_only` its lower one alone) in m_events, their
+  /// order by key, x and path in m_event_order.
+  void sort_events_(bool lower_only);
   // Known elsewhere as _CheckCracking.
   bool check_cracking_();
   // Known elsewhere as _CheckCrackingBrute.
@@ -79,6 +83,11 @@ class OperatorSimplifyLocalHelper {
   bool check_self_intersections_();
   // Known elsewhere as _CheckValidRingOrientation.
   int check_valid_ring_orientation_();
+  /// Whether every two vertices of the polygon, and every two of its
+  /// segments away from the vertex they share, lie more than `reach` apart
+  /// (a reach far beyond the tolerance): then the clustering and cracking
+  /// tests find nothing and no two vertices share a position.
+  bool clearly_apart_(double reach) const;
 
   // --- OGC rules ---
   /// The planar test with the OGC rules on: polyline paths meet only at the

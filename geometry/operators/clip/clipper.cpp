@@ -1,6 +1,7 @@
 #include "geometry/operators/clip/clipper.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "geometry/index/rasterized_geometry_2d.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
+#include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/model/point.h"
@@ -52,19 +54,33 @@ bool within_loose(const Envelope_2D& loose, bool axis, double v) {
   return axis ? loose.ymin <= v && v <= loose.ymax : loose.xmin <= v && v <= loose.xmax;
 }
 
-// Moves the end of a straddling piece nearer the side line onto it.
-void snap_piece(Line& piece, bool axis, double v) {
-  const Point_2D s = piece.get_start_xy(), e = piece.get_end_xy();
+// Moves the end of a straddling piece s -> e nearer the side line onto it.
+void snap_piece(Point_2D& s, Point_2D& e, bool axis, double v) {
   if (std::fabs(along(e, axis) - v) > std::fabs(along(s, axis) - v))
-    piece.set_start_xy(axis ? Point_2D(s.x, v) : Point_2D(v, s.y));
+    s = axis ? Point_2D(s.x, v) : Point_2D(v, s.y);
   else
-    piece.set_end_xy(axis ? Point_2D(e.x, v) : Point_2D(v, e.y));
+    e = axis ? Point_2D(e.x, v) : Point_2D(v, e.y);
 }
 
-int classify(const Segment& segment, int side, double v) {
-  Envelope_2D e;
-  segment.query_envelope(e);
-  return check_segment_intersection_(e, side, v);
+// The class check_segment_intersection_ gives the envelope of a -> b.
+int segment_class(int side, double v, const Point_2D& a, const Point_2D& b) {
+  const bool axis = (side & 1) != 0;
+  const double pa = along(a, axis), pb = along(b, axis);
+  const double lo = std::min(pa, pb), hi = std::max(pa, pb);
+  if (side < 2) return v <= lo ? 1 : v >= hi ? 0 : -1;
+  return hi <= v ? 1 : lo >= v ? 0 : -1;
+}
+
+// The parameter where the line a -> b meets the side line, as
+// Line::intersection_with_axis_2D finds it, and the point there, exactly on
+// the side line; false when it does not meet it or runs along it.
+bool axis_crossing(const Point_2D& a, const Point_2D& b, bool axis, double v, double& t, Point_2D& p) {
+  const double a0 = along(a, axis), a1 = along(b, axis);
+  if (a1 - a0 == 0.0) return false;
+  t = (v - a0) / (a1 - a0);
+  if (t < 0.0 || t > 1.0) return false;
+  p = axis ? Point_2D(Line::interpolate_(a.x, b.x, t), v) : Point_2D(v, Line::interpolate_(a.y, b.y, t));
+  return true;
 }
 
 std::shared_ptr<Geometry> empty_like(const Geometry& geometry) {
@@ -194,81 +210,462 @@ std::shared_ptr<Geometry> Clipper::clip_multi_path_2_(const Multi_path& multi_pa
 
 // --- polylines -------------------------------------------------------------------
 
-std::shared_ptr<Geometry> Clipper::clip_polyline_(const Polyline& polyline, double) {
-  Envelope_2D loose;
-  polyline.query_loose_envelope(loose);
-  std::shared_ptr<Polyline> result;
-  std::vector<double> crossings, parameters;
-  Segment_buffer piece_buffer;
-  for (int side = 0; side < 4; ++side) {
-    const bool axis = (side & 1) != 0;
-    const double v = side_value(extent_, side);
-    if (!within_loose(loose, axis, v)) continue;
-    const std::shared_ptr<Polyline> source = result;
-    result = std::static_pointer_cast<Polyline>(empty_like(polyline));
-    const Multi_path& from = source ? *source : polyline;
-    Multi_path::Segment_iterator segments = from.query_segment_iterator();
-    while (segments.next_path()) {
-      bool start_new_path = true;
-      while (segments.has_next_segment()) {
-        const Segment& segment = *segments.next_segment();
-        const int c = classify(segment, side, v);
-        if (c == 1) {
-          result->add_segment(segment, start_new_path);
-          start_new_path = false;
-          continue;
-        }
-        if (c == 0) {
-          start_new_path = true;
-          continue;
-        }
-        const int n = segment.intersection_with_axis_2D(axis, v, &crossings, &parameters);
-        if (n <= 0) continue;
-        double t0 = 0.0;
-        Point_2D piece_start = segment.get_start_xy();
-        for (int i = 0; i <= n; ++i) {
-          const bool last = i == n;
-          const double t1 = last ? 1.0 : parameters[i];
-          if (t1 == t0) continue;
-          segment.cut(t0, t1, piece_buffer);
-          Line& piece = static_cast<Line&>(*piece_buffer.get());
-          piece.set_start_xy(piece_start);
-          if (!last) piece.set_end_xy(axis ? Point_2D(crossings[i], v) : Point_2D(v, crossings[i]));
-          int piece_class = classify(piece, side, v);
-          if (piece_class == -1) {
-            snap_piece(piece, axis, v);
-            piece_class = classify(piece, side, v);
-          }
-          piece_start = piece.get_end_xy();
-          if (piece_class == 1) {
-            result->add_segment(piece, start_new_path);
-            start_new_path = false;
-          } else {
-            start_new_path = true;
-          }
-          t0 = t1;
-        }
+namespace {
+
+// The components of a vertex's attributes other than xy: at most normal (3),
+// the three texture kinds (6), z, m and id.
+constexpr int max_other_components = 12;
+
+// A vertex of a polyline being cut: xy and its other attributes' components
+// (room for N) as doubles in the description's order.
+template <int N>
+struct Cut_vertex {
+  Point_2D xy;
+  std::array<double, N> other;
+};
+
+// Reads points of an xy stream from its contiguous block runs.
+class Xy_reader {
+ public:
+  explicit Xy_reader(const Attribute_stream_of_dbl& xy) : xy_(xy) {}
+  Point_2D operator()(int i) {
+    const int element = 2 * i;
+    if (element < first_ || element >= end_) {
+      run_ = xy_.get_element_address(element);
+      first_ = element;
+      end_ = element + xy_.get_block_run(element);
+    }
+    return Point_2D(run_[element - first_], run_[element - first_ + 1]);
+  }
+
+ private:
+  const Attribute_stream_of_dbl& xy_;
+  const double* run_ = nullptr;
+  int first_ = 0, end_ = 0;
+};
+
+// How each other component is carried to a cut point, as a line cuts:
+// interpolated, the nearer end's, or not at all (angular).
+enum class Carry : signed char { linear, nearer_end, refused };
+
+// Cuts a polyline's segments side by side in one walk: each segment goes
+// through the sides in turn, a side passing on the pieces in its kept closed
+// half-plane (a straddling segment cut at the crossing, which lies exactly on
+// the side line) and breaking its run where it drops one. The last side's
+// runs are the result's paths. This is the work of cutting the whole polyline
+// by one side, then the result by the next, without the polylines between:
+// the same pieces in the same order, their attributes rounded as those
+// polylines' storage would round them.
+template <int N>
+class Polyline_cutter {
+ public:
+  using Vertex = Cut_vertex<N>;
+
+  Polyline_cutter(const Envelope_2D& extent, const Envelope_2D& loose, const Vertex_description& d)
+      : description_(d), others_(d.get_total_component_count() - 2), extent_(extent) {
+    for (int side = 0; side < 4; ++side) {
+      const bool axis = (side & 1) != 0;
+      const double v = side_value(extent, side);
+      if (!within_loose(loose, axis, v)) continue;
+      sides_[side_count_++] = Side{side, axis, v};
+      cutting_ |= 1u << side;
+    }
+    for (int a = 1, k = 0; a < d.get_attribute_count(); ++a) {
+      const Vertex_description::Semantics s = d.get_semantics(a);
+      const Vertex_description::Interpolation i = Vertex_description::get_interpolation(s);
+      const bool as_float = Vertex_description::get_persistence(s) == Vertex_description::persist_float;
+      for (int c = 0, n = Vertex_description::get_component_count(s); c < n; ++c, ++k) {
+        carry_[k] = i == Vertex_description::linear ? Carry::linear
+                    : i == Vertex_description::none ? Carry::nearer_end
+                                                    : Carry::refused;
+        as_float_[k] = as_float;
       }
     }
   }
-  if (!result) return empty_like(polyline);
-  return result;
+
+  bool cuts() const { return side_count_ > 0; }
+
+  void cut(const Multi_path_impl& impl) {
+    Xy_reader xy(*impl.get_xy_stream_());
+    xy_.reserve(size_t(impl.get_point_count()));
+    for (int path = 0, paths = impl.get_path_count(); path < paths; ++path) {
+      const int start = impl.get_path_start(path), size = impl.get_path_size(path);
+      if (size <= 0) continue;
+      const int segments = impl.is_closed_path(path) ? size : size - 1;
+      bool new_path = true;
+      Vertex a = vertex_of_(impl, xy, start), b;
+      unsigned a_code = code_of_(a.xy);
+      const auto end_of = [&](int k) { return k + 1 < size ? start + k + 1 : start; };
+      for (int k = 0; k < segments;) {
+        b = vertex_of_(impl, xy, end_of(k));
+        const unsigned b_code = code_of_(b.xy);
+        // Most segments lie wholly inside, every side keeping them, or
+        // wholly beyond the first side they are not inside of, the sides
+        // before it keeping them and that one dropping them; runs of either
+        // go on in a tight loop. (With other attributes every side records
+        // what it passes on.)
+        const unsigned either = a_code | b_code, first = either & (0u - either);
+        if (N == 0 && either == 0) {
+          keep_(a, b, new_path || new_paths_ != 0);
+          for (++k; k < segments; ++k) {
+            const Point_2D q = xy(end_of(k));
+            if (code_of_(q) != 0) break;
+            xy_.push_back(q);
+            b.xy = q;
+          }
+        } else if (N == 0 && (a_code & b_code & first) != 0) {
+          new_paths_ = (new_paths_ & ~(first - 1)) | first;
+          for (++k; k < segments; ++k) {
+            const Point_2D q = xy(end_of(k));
+            const unsigned q_code = code_of_(q);
+            if ((q_code & (2 * first - 1)) != first) break;
+            b.xy = q;
+          }
+        } else {
+          walk_(0, a, b, new_path);
+          ++k;
+        }
+        new_path = false;
+        a = b;
+        a_code = code_of_(a.xy);
+      }
+    }
+  }
+
+  std::shared_ptr<Geometry> result(const Polyline& polyline) const {
+    const auto result = std::static_pointer_cast<Polyline>(empty_like(polyline));
+    // Room for all at once: the paths are added one by one.
+    result->reserve(int(xy_.size()));
+    const int paths = int(path_starts_.size());
+    for (int path = 0; path < paths; ++path) {
+      const int start = path_starts_[size_t(path)];
+      const int end = path + 1 < paths ? path_starts_[size_t(path) + 1] : int(xy_.size());
+      result->add_path(xy_.data() + start, end - start, true);
+    }
+    for (int a = 1, k = 0; a < description_.get_attribute_count(); ++a) {
+      const Vertex_description::Semantics s = description_.get_semantics(a);
+      const int n = Vertex_description::get_component_count(s);
+      for (int i = 0; i < int(xy_.size()); ++i)
+        for (int c = 0; c < n; ++c) result->set_attribute(s, i, c, other_[size_t(i * others_ + k + c)]);
+      k += n;
+    }
+    return result;
+  }
+
+ private:
+  struct Side {
+    int side;
+    bool axis;
+    double v;
+  };
+
+  Vertex vertex_of_(const Multi_path_impl& impl, Xy_reader& xy, int i) const {
+    Vertex vertex;
+    vertex.xy = xy(i);
+    for (int a = 1, k = 0; a < description_.get_attribute_count(); ++a) {
+      const Vertex_description::Semantics s = description_.get_semantics(a);
+      for (int c = 0, n = Vertex_description::get_component_count(s); c < n; ++c, ++k)
+        vertex.other[size_t(k)] = impl.get_attribute_as_dbl(s, i, c);
+    }
+    return vertex;
+  }
+
+  // Bit s set: p lies strictly beyond the cutting side s.
+  unsigned code_of_(const Point_2D& p) const {
+    const unsigned code = unsigned(p.x < extent_.xmin) | unsigned(p.y < extent_.ymin) << 1 |
+                          unsigned(p.x > extent_.xmax) << 2 | unsigned(p.y > extent_.ymax) << 3;
+    return code & cutting_;
+  }
+
+  // The attributes at t along a -> b, as a cut of the line gives them.
+  void carry_to_(const Vertex& a, const Vertex& b, double t, Vertex& out) const {
+    for (int k = 0; k < others_; ++k) {
+      switch (carry_[k]) {
+        case Carry::linear:
+          out.other[size_t(k)] = Line::interpolate_(a.other[size_t(k)], b.other[size_t(k)], t);
+          break;
+        case Carry::nearer_end:
+          out.other[size_t(k)] = t < 0.5 ? a.other[size_t(k)] : b.other[size_t(k)];
+          break;
+        case Carry::refused:
+          throw_geometry_exception(Geometry_exception::Reason::not_implemented);
+      }
+    }
+  }
+
+  // Takes a -> b through the sides from `stage` on. A side that keeps the
+  // whole segment passes it on, starting a path of its own where its input
+  // starts one or it dropped the segment before.
+  void walk_(int stage, Vertex a, const Vertex& b, bool new_input_path) {
+    bool new_path = new_input_path;
+    for (; stage < side_count_; ++stage) {
+      const int c = segment_class(sides_[stage].side, sides_[stage].v, a.xy, b.xy);
+      const unsigned bit = 1u << sides_[stage].side;
+      if (c == 0) {
+        new_paths_ |= bit;
+        return;
+      }
+      if (c == -1) {
+        cut_(stage, a, b, new_path);
+        return;
+      }
+      new_path = new_path || (new_paths_ & bit) != 0;
+      new_paths_ &= ~bit;
+      hand_on_(stage, a, b, new_path);
+    }
+    keep_(a, b, new_path);
+  }
+
+  // Side `stage` passes a -> b on. Its result would store b, and a only to
+  // start a path: the next side's segment runs from the vertex stored last.
+  // That is a in xy, but its other attributes are those of the piece that
+  // ended there, which differ from a's where a cut carried a NaN over.
+  void hand_on_(int stage, Vertex& a, const Vertex& b, bool new_path) {
+    if (N == 0 || stage + 1 == side_count_) return;
+    if (!new_path) a = last_[stage];
+    last_[stage] = b;
+  }
+
+  // The result's segment a -> b, starting a path with new_path.
+  void keep_(const Vertex& a, const Vertex& b, bool new_path) {
+    new_paths_ = 0;
+    if (new_path || xy_.empty()) emit_(a, true);
+    emit_(b, false);
+  }
+
+  void emit_(const Vertex& vertex, bool starts_path) {
+    if (starts_path) path_starts_.push_back(int(xy_.size()));
+    xy_.push_back(vertex.xy);
+    for (int k = 0; k < others_; ++k) other_.push_back(vertex.other[size_t(k)]);
+  }
+
+  // A segment straddling the side line: the pieces on either side of the
+  // crossing, as cuts of the segment.
+  void cut_(int stage, const Vertex& a, const Vertex& b, bool new_input_path) {
+    // Held here and stored on leaving: the later sides clear it as they
+    // keep a piece.
+    const unsigned bit = 1u << sides_[stage].side;
+    bool new_path = new_input_path || (new_paths_ & bit) != 0;
+    const auto store = [&] { new_paths_ = new_path ? new_paths_ | bit : new_paths_ & ~bit; };
+    const Side& side = sides_[stage];
+    double t;
+    Point_2D on_line;
+    if (!axis_crossing(a.xy, b.xy, side.axis, side.v, t, on_line)) {
+      store();
+      return;
+    }
+    double t0 = 0.0;
+    Point_2D piece_start = a.xy;
+    for (int i = 0; i <= 1; ++i) {
+      const bool last = i == 1;
+      const double t1 = last ? 1.0 : t;
+      if (t1 == t0) continue;
+      Vertex s, e;
+      s.xy = piece_start;
+      e.xy = last ? Point_2D(Line::interpolate_(a.xy.x, b.xy.x, t1), Line::interpolate_(a.xy.y, b.xy.y, t1)) : on_line;
+      carry_to_(a, b, t0, s);
+      carry_to_(a, b, t1, e);
+      round_as_stored_(s);
+      round_as_stored_(e);
+      int piece_class = segment_class(side.side, side.v, s.xy, e.xy);
+      if (piece_class == -1) {
+        snap_piece(s.xy, e.xy, side.axis, side.v);
+        piece_class = segment_class(side.side, side.v, s.xy, e.xy);
+      }
+      piece_start = e.xy;
+      if (piece_class == 1) {
+        hand_on_(stage, s, e, new_path);
+        walk_(stage + 1, s, e, new_path);
+        new_path = false;
+      } else {
+        new_path = true;
+      }
+      t0 = t1;
+    }
+    store();
+  }
+
+  void round_as_stored_(Vertex& vertex) const {
+    for (int k = 0; k < others_; ++k)
+      if (as_float_[k]) vertex.other[size_t(k)] = double(float(vertex.other[size_t(k)]));
+  }
+
+  const Vertex_description& description_;
+  const int others_;  // the other components of a vertex, at most N
+  Side sides_[4];
+  int side_count_ = 0;
+  // The vertex each side passed on last, with other attributes.
+  Vertex last_[4];
+  Envelope_2D extent_;
+  // Bit s set: s is one of the sides cut by.
+  unsigned cutting_ = 0;
+  // Bit s set: side s starts a path with the next piece it keeps.
+  unsigned new_paths_ = 0;
+  Carry carry_[max_other_components] = {};
+  bool as_float_[max_other_components] = {};
+  std::vector<Point_2D> xy_;
+  std::vector<double> other_;
+  std::vector<int> path_starts_;
+};
+
+template <int N>
+std::shared_ptr<Geometry> cut_polyline(const Polyline& polyline, const Envelope_2D& extent) {
+  Envelope_2D loose;
+  polyline.query_loose_envelope(loose);
+  Polyline_cutter<N> cutter(extent, loose, *polyline.get_description());
+  if (!cutter.cuts()) return empty_like(polyline);
+  cutter.cut(static_cast<const Multi_path_impl&>(*polyline.get_impl_()));
+  return cutter.result(polyline);
+}
+
+}  // namespace
+
+std::shared_ptr<Geometry> Clipper::clip_polyline_(const Polyline& polyline, double) {
+  if (polyline.get_description()->get_attribute_count() == 1) return cut_polyline<0>(polyline, extent_);
+  return cut_polyline<max_other_components>(polyline, extent_);
 }
 
 // --- polygons: side passes -----------------------------------------------------------
+
+namespace {
+
+// Moves the nearer end of a straddling segment s -> e onto the side line
+// (e when both are as near), as Clipper::snap_vertex_ does on the shape.
+void snap_end(Point_2D& s, Point_2D& e, bool axis, double v) {
+  if (std::fabs(along(e, axis) - v) > std::fabs(along(s, axis) - v))
+    s = axis ? Point_2D(s.x, v) : Point_2D(v, s.y);
+  else
+    e = axis ? Point_2D(e.x, v) : Point_2D(v, e.y);
+}
+
+// The side pass of Clipper::clip_polygon_side_ over a ring of bare xy
+// vertices, vertex(0) to vertex(n - 1): every crossing inserted, a vertex
+// between two removed pieces dropped, the ring starting where the shape's
+// would. Whether a piece was kept; `left` gets the ring, or nothing when two
+// vertices or fewer are left.
+template <class Vertex_at>
+bool cut_ring(int n, Vertex_at vertex, int side, double v, std::vector<Point_2D>& left) {
+  const bool axis = (side & 1) != 0;
+  left.clear();
+  left.reserve(size_t(n) + 2);
+  // The first vertex's fate is known at the end, after the closing segment.
+  Point_2D first_vertex = vertex(0), a = first_vertex, b;
+  bool kept = false, crossing_before_first = false, crossing_left = false;
+  int first_class = -1, previous_class = -1;
+  for (int i = 0; i < n; ++i) {
+    b = i + 1 < n ? vertex(i + 1) : first_vertex;
+    const int whole_class = segment_class(side, v, a, b);
+    bool crossing = false;
+    double t;
+    Point_2D p;
+    if (whole_class == -1 && axis_crossing(a, b, axis, v, t, p) && !same_point(p, a) && !same_point(p, b))
+      crossing = true;
+    // The pieces a -> (p ->) b; a piece's start is dropped between two
+    // removed pieces.
+    bool drop[2] = {false, false};
+    for (int k = 0; k < (crossing ? 2 : 1); ++k) {
+      Point_2D& start = k == 0 ? a : p;
+      Point_2D& end = crossing && k == 0 ? p : b;
+      int c = whole_class;
+      if (c == -1) c = segment_class(side, v, start, end);
+      if (c == -1) {
+        snap_end(start, end, axis, v);
+        c = segment_class(side, v, start, end);
+      }
+      if (first_class == -1) first_class = c;
+      if (c == 1) kept = true;
+      drop[k] = previous_class == 0 && c == 0;
+      previous_class = c;
+    }
+    if (i == 0)
+      first_vertex = a;  // as its own segment may have moved it
+    else if (!drop[0])
+      left.push_back(a);
+    if (crossing && !drop[1]) left.push_back(p);
+    if (crossing && i + 1 == n) {
+      // Inserted before the first vertex, it becomes the ring's first.
+      crossing_before_first = true;
+      crossing_left = !drop[1];
+    }
+    if (i + 1 == n) first_vertex = b;  // as the closing segment may have moved it
+    a = b;
+  }
+  // The first vertex dropped hands its place on to the next one left.
+  const bool first_dropped = first_class == 0 && previous_class == 0;
+  Point_2D front[2];
+  int fronts = 0;
+  if (crossing_before_first && crossing_left) {
+    front[fronts++] = left.back();
+    left.pop_back();
+  }
+  if (!first_dropped) front[fronts++] = first_vertex;
+  left.insert(left.begin(), front, front + fronts);
+  if (left.size() <= 2) left.clear();
+  return kept;
+}
+
+}  // namespace
 
 std::shared_ptr<Geometry> Clipper::clip_polygon_2_(const Polygon& polygon, double, double densify_distance) {
   if (extent_.xmax - extent_.xmin == 0.0 || extent_.ymax - extent_.ymin == 0.0) return empty_like(polygon);
   Envelope_2D loose;
   polygon.query_loose_envelope(loose);
-  geometry_ = shape_.add_geometry(polygon);
-  Dynamic_array<int, 10> removal;
-  removal.reserve(std::min(polygon.get_point_count(), 100));
-  for (int side = 0; side < 4; ++side) {
-    const bool axis = (side & 1) != 0;
-    const double v = side_value(extent_, side);
-    if (!within_loose(loose, axis, v)) continue;
-    if (shape_.get_first_path(geometry_) == -1 || !clip_polygon_side_(side, v, removal)) return empty_like(polygon);
+  if (polygon.get_description()->get_attribute_count() > 1) {
+    // Cut vertices take their other attributes from the shape's own
+    // interpolation: the passes run on the shape.
+    geometry_ = shape_.add_geometry(polygon);
+    Dynamic_array<int, 10> removal;
+    removal.reserve(std::min(polygon.get_point_count(), 100));
+    for (int side = 0; side < 4; ++side) {
+      const bool axis = (side & 1) != 0;
+      const double v = side_value(extent_, side);
+      if (!within_loose(loose, axis, v)) continue;
+      if (shape_.get_first_path(geometry_) == -1 || !clip_polygon_side_(side, v, removal)) return empty_like(polygon);
+    }
+  } else {
+    // Bare xy: the passes run on the rings' vertex lists, and the shape
+    // takes only what is left. The rings the shape would leave out (fewer
+    // than two vertices) are left out here too.
+    const auto& impl = static_cast<const Multi_path_impl&>(*polygon.get_impl_());
+    std::vector<std::vector<Point_2D>> rings;
+    std::vector<Point_2D> left;
+    bool first_pass = true;
+    for (int side = 0; side < 4; ++side) {
+      const bool axis = (side & 1) != 0;
+      const double v = side_value(extent_, side);
+      if (!within_loose(loose, axis, v)) continue;
+      bool kept = false;
+      if (first_pass) {
+        // The first pass reads the polygon's own vertices.
+        first_pass = false;
+        if (impl.get_point_count() > 0) {
+          Xy_reader xy(*impl.get_xy_stream_());
+          for (int path = 0; path < impl.get_path_count(); ++path) {
+            const int begin = impl.get_path_start(path), size = impl.get_path_size(path);
+            if (size < 2) continue;
+            kept = cut_ring(
+                       size, [&](int i) { return xy(begin + i); }, side, v, left) ||
+                   kept;
+            if (!left.empty()) rings.emplace_back().swap(left);
+          }
+        }
+      } else {
+        if (rings.empty()) return empty_like(polygon);
+        for (std::vector<Point_2D>& ring : rings) {
+          kept = cut_ring(
+                     int(ring.size()), [&](int i) { return ring[size_t(i)]; }, side, v, left) ||
+                 kept;
+          ring.swap(left);
+        }
+        rings.erase(
+            std::remove_if(rings.begin(), rings.end(), [](const std::vector<Point_2D>& r) { return r.empty(); }),
+            rings.end());
+      }
+      if (!kept) return empty_like(polygon);
+    }
+    const auto survivors = std::static_pointer_cast<Polygon>(empty_like(polygon));
+    for (const std::vector<Point_2D>& ring : rings) survivors->add_path(ring.data(), int(ring.size()), true);
+    geometry_ = shape_.add_geometry(*survivors);
   }
   resolve_boundary_overlaps_();
   if (densify_distance > 0.0) densify_along_clip_extent_(densify_distance);
@@ -285,8 +682,6 @@ void Clipper::snap_vertex_(int a, int b, bool axis, double v) {
 
 bool Clipper::clip_polygon_side_(int side, double v, Dynamic_array<int, 10>& removal) {
   const bool axis = (side & 1) != 0;
-  std::vector<double> crossings, parameters;
-  Line line;
   bool all_outside = true;
   for (int path = shape_.get_first_path(geometry_); path != -1;) {
     int first_class = -1, previous_class = -1;
@@ -294,24 +689,20 @@ bool Clipper::clip_polygon_side_(int side, double v, Dynamic_array<int, 10>& rem
     int a = first;
     do {
       const int b = shape_.get_next_vertex(a);
-      shape_.query_line_connector(a, line);
       int pieces = 1;
-      const int whole_class = classify(line, side, v);
-      if (whole_class == -1) {
-        const int n = line.intersection_with_axis_2D(axis, v, &crossings, &parameters);
-        // Each crossing becomes a vertex exactly on the line. The split
+      const int whole_class = segment_class(side, v, shape_.get_xy(a), shape_.get_xy(b));
+      double t;
+      Point_2D p;
+      if (whole_class == -1 && axis_crossing(shape_.get_xy(a), shape_.get_xy(b), axis, v, t, p)) {
+        // The crossing becomes a vertex exactly on the line. The split
         // interpolates (1 - t) a + t b, which can miss even a coordinate both
         // ends share, and on a very long segment t can round to 0 or 1 while
         // the crossing is far from both ends; so the vertex is inserted at
         // the middle and then moved onto the crossing.
-        int crossing = a;
-        const double middle = 0.5;
-        for (int i = 0; i < n; ++i) {
-          const Point_2D p = axis ? Point_2D(crossings[i], v) : Point_2D(v, crossings[i]);
-          if (same_point(p, shape_.get_xy(crossing)) || same_point(p, shape_.get_xy(b))) continue;
-          shape_.split_segment(crossing, &middle, 1);
-          crossing = shape_.get_next_vertex(crossing);
-          shape_.set_xy(crossing, p);
+        if (!same_point(p, shape_.get_xy(a)) && !same_point(p, shape_.get_xy(b))) {
+          const double middle = 0.5;
+          shape_.split_segment(a, &middle, 1);
+          shape_.set_xy(shape_.get_next_vertex(a), p);
           ++pieces;
         }
       }
@@ -321,14 +712,10 @@ bool Clipper::clip_polygon_side_(int side, double v, Dynamic_array<int, 10>& rem
         const int end = shape_.get_next_vertex(start);
         // A segment off the side line is its own only piece, classified above.
         int c = whole_class;
-        if (c == -1) {
-          shape_.query_line_connector(start, line);
-          c = classify(line, side, v);
-        }
+        if (c == -1) c = segment_class(side, v, shape_.get_xy(start), shape_.get_xy(end));
         if (c == -1) {
           snap_vertex_(start, end, axis, v);
-          shape_.query_line_connector(start, line);
-          c = classify(line, side, v);
+          c = segment_class(side, v, shape_.get_xy(start), shape_.get_xy(end));
         }
         if (first_class == -1) first_class = c;
         if (c == 1) all_outside = false;
@@ -366,10 +753,12 @@ int Clipper::extent_position_(int vertex) const {
 
 void Clipper::resolve_boundary_overlaps_() {
   vertices_on_extent_index_ = -1;
-  split_segments_(false, extent_.xmin);
-  split_segments_(false, extent_.xmax);
-  split_segments_(true, extent_.ymin);
-  split_segments_(true, extent_.ymax);
+  Dynamic_array<int, 10> runs[4];
+  collect_runs_(runs);
+  split_segments_(false, extent_.xmin, runs[0]);
+  split_segments_(false, extent_.xmax, runs[1]);
+  split_segments_(true, extent_.ymin, runs[2]);
+  split_segments_(true, extent_.ymax, runs[3]);
 
   vertices_on_extent_.clear();
   vertices_on_extent_.reserve(100);
@@ -390,19 +779,31 @@ void Clipper::resolve_boundary_overlaps_() {
   fix_paths_();
 }
 
-void Clipper::split_segments_(bool axis, double v) {
-  const int collected = shape_.create_user_index();
-  Dynamic_array<int, 10> vertices;
+void Clipper::collect_runs_(Dynamic_array<int, 10> (&runs)[4]) const {
   for (int path = shape_.get_first_path(geometry_); path != -1; path = shape_.get_next_path(path)) {
     int vertex = shape_.get_first_vertex(path);
-    for (int i = 0, n = shape_.get_path_size(path); i < n; ++i, vertex = shape_.get_next_vertex(vertex)) {
+    for (int i = 0, n = shape_.get_path_size(path); i < n; ++i) {
       const int next = shape_.get_next_vertex(vertex);
-      if (!on_line_(vertex, axis, v) || !on_line_(next, axis, v)) continue;
-      for (const int w : {vertex, next}) {
-        if (shape_.get_user_index(w, collected) == 1) continue;
-        shape_.set_user_index(w, collected, 1);
-        vertices.add(w);
-      }
+      const Point_2D p = shape_.get_xy(vertex), q = shape_.get_xy(next);
+      if (p.x == extent_.xmin && q.x == extent_.xmin) runs[0].add(vertex);
+      if (p.x == extent_.xmax && q.x == extent_.xmax) runs[1].add(vertex);
+      if (p.y == extent_.ymin && q.y == extent_.ymin) runs[2].add(vertex);
+      if (p.y == extent_.ymax && q.y == extent_.ymax) runs[3].add(vertex);
+      vertex = next;
+    }
+  }
+}
+
+void Clipper::split_segments_(bool axis, double v, const Dynamic_array<int, 10>& run_starts) {
+  if (run_starts.size() == 0) return;
+  const int collected = shape_.create_user_index();
+  Dynamic_array<int, 10> vertices;
+  for (int i = 0; i < run_starts.size(); ++i) {
+    const int vertex = run_starts[i];
+    for (const int w : {vertex, shape_.get_next_vertex(vertex)}) {
+      if (shape_.get_user_index(w, collected) == 1) continue;
+      shape_.set_user_index(w, collected, 1);
+      vertices.add(w);
     }
   }
   shape_.remove_user_index(collected);

@@ -1,12 +1,14 @@
 // Clipper: cuts a geometry down to the part inside an axis-aligned clip
 // envelope. Points, multipoints and envelopes are compared directly;
-// polylines are cut side by side; polygons are cut side by side on an edit
-// shape whose outside runs become runs along the envelope's sides, which a
-// last phase splits, cancels and relinks into proper rings. Every test is an
-// exact comparison of coordinates: points on the sides count as inside and
-// crossing points lie exactly on the side lines. A Clipper lives for one
-// call on the caller's thread; clip() keeps no state and may run on any
-// number of threads over shared read-only geometries.
+// polylines are cut side by side in one walk over their vertices; polygons
+// are cut side by side (on their rings' vertex lists, or with attributes on
+// an edit shape) so that outside runs become runs along the envelope's
+// sides, which a last phase on an edit shape splits, cancels and relinks
+// into proper rings. Every test is an exact comparison of coordinates:
+// points on the sides count as inside and crossing points lie exactly on
+// the side lines. A Clipper lives for one call on the caller's thread;
+// clip() keeps no state and may run on any number of threads over shared
+// read-only geometries.
 #pragma once
 
 #include <memory>
@@ -62,7 +64,16 @@ class Clipper {
   // Moves the vertex of the straddling segment a -> b nearer the side line
   // onto it (the end when both are as near).
   void snap_vertex_(int a, int b, bool axis, double v);
-  void split_segments_(bool axis, double v);
+  // The vertices starting a segment along each side line, xmin, xmax, ymin,
+  // ymax, in the order of the rings. A split along one side line adds
+  // vertices on it and relinks only vertices on it, none of which starts or
+  // ends a segment along another side line (the corner's vertex and its
+  // neighbour along the first line lie apart on it), so one walk before the
+  // splits finds them all.
+  void collect_runs_(Dynamic_array<int, 10> (&runs)[4]) const;
+  // Splits the segments along the side line at the others' vertices on it
+  // (the segments starting at run_starts).
+  void split_segments_(bool axis, double v, const Dynamic_array<int, 10>& run_starts);
   void resolve_overlaps_(bool axis, double v);
   void resolve_boundary_overlaps_();
   void fix_paths_();

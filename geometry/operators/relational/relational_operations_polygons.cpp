@@ -4,6 +4,7 @@
 // relate on operands clipped near their meeting where the scan does not
 // decide.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -23,6 +24,7 @@
 #include "geometry/operators/relational/relational_helpers.h"
 #include "geometry/operators/relational/relational_operations.h"
 #include "geometry/operators/relational/relational_operations_matrix.h"
+#include "geometry/topology/monotone_chains.h"
 #include "geometry/topology/polygon_utils.h"
 
 namespace Kaldo_pelltide {
@@ -172,21 +174,54 @@ bool stays_a_crossing(const Segment& s1, int vertex_1, const Segment& s2, int ve
   return !segments.near(p, d, vertex_1, vertex_2);
 }
 
+// Whether a point beside the overlap of s1 (of polygon g1) and s2 (of
+// polygon g2), running the same way, lies in both interiors farther than the
+// merges' reach from either boundary: then it stays in both interiors in the
+// matrix, so the interiors meet, whether or not the polygons are simple. The
+// point lies off the overlap's middle, on the side where a simple polygon has
+// its interior, then on the other: by a sixteenth of the overlap's length,
+// and no more than ten thousand reaches, so that the nearest edges beside it
+// are those two.
+bool interiors_meet_beside(const Polygon& g1, const Polygon& g2, const Segment& s1, double from, double to, double t) {
+  const double reach = merge_reach(t);
+  const Point_2D a = s1.get_start_xy(), b = s1.get_end_xy();
+  const double length = std::sqrt(sqr_distance(a, b));
+  const double offset = std::min(0.0625 * (to - from) * length, 1e4 * reach);
+  if (!(offset > 4 * reach)) return false;
+  const Point_2D middle = s1.get_coord_2D(0.5 * (from + to));
+  const double nx = (b.y - a.y) / length * offset, ny = (a.x - b.x) / length * offset;
+  for (const double side : {1.0, -1.0}) {
+    const Point_2D p(middle.x + side * nx, middle.y + side * ny);
+    if (classify(g1, p, reach) == Polygon_utils::pip_inside && classify(g2, p, reach) == Polygon_utils::pip_inside)
+      return true;
+  }
+  return false;
+}
+
+// How many same-direction overlaps of polygons not known simple the scan
+// looks beside (interiors_meet_beside, two point tests a side each): the
+// first usually tells.
+constexpr int k_overlaps_looked_beside = 2;
+
 // The scan of the segment pairs of g1 (a polygon) and g2 whose envelopes
 // meet within t: f(contact) for each pair in contact, until f answers true.
 // -1 when there is no candidate pair, 1 when f stopped the scan, else 0.
-// The same-direction test runs only when asked and both are known simple.
+// The same-direction test runs only when asked; where both are known
+// simple, a same-direction overlap longer than t is one, else where a point
+// beside it shows the interiors meet (for the first few such overlaps).
 // A proper crossing is one only where the matrix keeps it
 // (stays_a_crossing), else a touch: at a vertex of either (where two rings
 // of a polygon touch, or a path passes) the boundary is more than the two
 // segments, and the segments alone do not tell which sides are inside; and
 // near the tolerance the matrix, which may merge there, must decide.
-// The pairs come from an envelope intersector over both, or, when one side
-// carries a quad tree, from querying that tree with the other's segments;
-// the answers do not depend on the order of the pairs.
+// The pairs come from the monotone chains of both, or, when
+// one side carries a quad tree, from querying that tree with the other's
+// segments; the answers do not depend on the order of the pairs.
 template <class F>
 int scan_contacts(const Multi_path& g1, const Multi_path& g2, double t, bool direction_test, F&& f) {
   const bool directions = direction_test && known_simple(g1) && known_simple(g2);
+  const bool both_polygons = g1.get_geometry_type() == Geometry::polygon && g2.get_geometry_type() == Geometry::polygon;
+  int looks_beside = direction_test && !directions && both_polygons ? k_overlaps_looked_beside : 0;
   Segment_reader reader_1(paths_of(g1)), reader_2(paths_of(g2));
   std::vector<double> on_1(2), on_2(2);
   Segment_lookup segments(g1, g2);
@@ -202,8 +237,13 @@ int scan_contacts(const Multi_path& g1, const Multi_path& g2, double t, bool dir
     if (n == 1 && on_1[0] > 0.0 && on_1[0] < 1.0 && on_2[0] > 0.0 && on_2[0] < 1.0 &&
         stays_a_crossing(s1, vertex_1, s2, vertex_2, s1.get_coord_2D(on_1[0]), t, segments))
       contact = Contact::crossing;
-    else if (n == 2 && directions && (on_1[1] - on_1[0]) * s1.calculate_length_2D() > t)
-      contact = Contact::same_direction;
+    else if (n == 2 && (directions || looks_beside > 0) && (on_1[1] - on_1[0]) * s1.calculate_length_2D() > t) {
+      if (directions)
+        contact = Contact::same_direction;
+      else if (looks_beside-- > 0 && interiors_meet_beside(static_cast<const Polygon&>(g1),
+                                                           static_cast<const Polygon&>(g2), s1, on_1[0], on_1[1], t))
+        contact = Contact::same_direction;
+    }
     return f(contact);
   };
 
@@ -234,15 +274,9 @@ int scan_contacts(const Multi_path& g1, const Multi_path& g2, double t, bool dir
     return candidates ? 0 : -1;
   }
 
-  Dynamic_array<int, 10> segments_1, segments_2;
-  segments_1.reserve(20);
-  segments_2.reserve(20);
-  const std::unique_ptr<Envelope_2D_intersector_impl> pairs =
-      Internal_utils::get_envelope_2D_intersector(paths_of(g1), paths_of(g2), t, segments_1, segments_2);
-  if (!pairs) return -1;
-  while (pairs->next())
-    if (visit(segments_1[pairs->get_handle_a()], segments_2[pairs->get_handle_b()])) return 1;
-  return 0;
+  if (Monotone_chains::pairs(paths_of(g1), paths_of(g2), t, [&](int v1, int, int v2, int) { return visit(v1, v2); }))
+    return 1;
+  return candidates ? 0 : -1;
 }
 
 // With a raster on a: some vertex of b lies in an outside cell, farther
@@ -264,6 +298,12 @@ bool raster_sees_vertex_outside(const Polygon& a, const Geometry& b, double t, i
   }
   return false;
 }
+
+// The touching pairs after which the scan of a polygon pair gives up and
+// leaves the answer to the matrix, which it then needs anyway unless a
+// crossing comes later: along a shared boundary every pair touches, and the
+// whole scan would cost about what the matrix does.
+constexpr int k_touches_scanned = 64;
 
 // The vertices of the first look of raster_sees_vertex_outside.
 constexpr int k_probed_vertices = 8;
@@ -691,13 +731,11 @@ bool Relational_operations::polygon_touches_polygon_(const Polygon& a, const Pol
 
 bool Relational_operations::polygon_touches_polygon_impl_(const Polygon& a, const Polygon& b, double t,
                                                           Progress_tracker* tracker) {
-  bool touch = false;
-  const int scan = scan_contacts(a, b, t, true, [&](Contact c) {
-    if (c != Contact::touch) return true;
-    touch = true;
-    return false;
-  });
-  if (scan == 1) return false;
+  int touches = 0;
+  const int scan =
+      scan_contacts(a, b, t, true, [&](Contact c) { return c != Contact::touch || ++touches > k_touches_scanned; });
+  if (scan == 1 && touches <= k_touches_scanned) return false;
+  const bool touch = touches > 0;
   if (!touch) return only_within_reach_(a, b, t) && matrix_near_(a, b, t, true, tracker);
   const Envelope_2D window = clip_window(a, b, t);
   return relate_near(a, b, &window, &window, t, "F********", tracker);
@@ -748,13 +786,12 @@ bool Relational_operations::polygon_contains_polygon_(const Polygon& a, const Po
 
 bool Relational_operations::polygon_contains_polygon_impl_(const Polygon& a, const Polygon& b, double t,
                                                            Progress_tracker* tracker) {
-  bool contact = false;
-  if (scan_contacts(a, b, t, false, [&](Contact c) {
-        contact = true;
-        return c == Contact::crossing;
-      }) == 1)
+  int touches = 0;
+  if (scan_contacts(a, b, t, false,
+                    [&](Contact c) { return c == Contact::crossing || ++touches > k_touches_scanned; }) == 1 &&
+      touches <= k_touches_scanned)
     return false;
-  if (!contact) {
+  if (touches == 0) {
     // No ring of either meets a ring of the other: every ring lies wholly on
     // one side of the other polygon, so points decide without the matrix.
     // Every ring of B (each part, not only the first) must lie inside A, and

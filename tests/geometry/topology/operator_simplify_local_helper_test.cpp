@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
 #include <vector>
 
 #include "geometry/index/internal_utils.h"
@@ -12,6 +15,7 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "tests/geometry/fixed_spatial_reference.h"
 #include "tests/geometry/test_multi_path.h"
 
 namespace Kaldo_pelltide {
@@ -263,6 +267,76 @@ TEST(OperatorSimplifyLocalHelper, feature_answer_is_cached) {
   EXPECT_EQ(2,
             static_cast<const Multi_vertex_geometry_impl&>(*square.get_impl_()).get_is_simple(0.0, cached_tolerance));
   EXPECT_EQ(2, Simplify_local_helper_helper::is_simple_as_feature(square, nullptr, false, nullptr, nullptr));
+}
+
+// The polygon test skips the clustering and cracking tests where every two
+// vertices and segments keep farther apart than eight tolerances
+// (clearly_apart_): it must never skip one that would fail, and take the
+// shortcut wherever the parts are that far apart. Three shapes with two
+// parts k tolerances apart: the arms of a U (joined by a segment k long),
+// a tooth whose tip nears the opposite edge, a hole whose vertex nears the
+// exterior ring.
+TEST(OperatorSimplifyLocalHelper, far_apart_shortcut_skips_only_passing_tests) {
+  const double tolerance = 0.01;
+  const auto sr = Testing::reference_with_xy_tolerance(tolerance);
+  const auto shapes = [](double d) -> std::vector<Helper_paths> {
+    return {
+        {{{0, 0}, {0, 10}, {4, 10}, {4, 2}, {4 + d, 2}, {4 + d, 10}, {10, 10}, {10, 0}}},
+        {{{0, 0}, {0, 10}, {4, 10}, {5, d}, {6, 10}, {10, 10}, {10, 0}}},
+        {square_cw[0], {{d, 5}, {5, 2}, {8, 5}, {5, 8}}},
+    };
+  };
+  for (const double k : {0.5, 1.5, 7.5, 8.5, 100.0}) {
+    int shape = 0;
+    for (const Helper_paths& paths : shapes(k * tolerance)) {
+      const Polygon g = make_simplify_input<Polygon>(paths);
+      const double t = Internal_utils::calculate_tolerance_from_geometry(sr, g, false);
+      // The OGC helper clusters by path, as the planar test does.
+      Simplify_local_helper_helper h(std::shared_ptr<const Geometry>(&g, [](const Geometry*) {}), sr, -1, nullptr,
+                                     true);
+      const bool apart = h.clearly_apart_(8 * t);
+      EXPECT_EQ(k > 8, apart) << "shape " << shape << " at " << k;
+      if (apart) {
+        EXPECT_TRUE(h.check_clustering_()) << "shape " << shape << " at " << k;
+        EXPECT_TRUE(h.check_cracking_()) << "shape " << shape << " at " << k;
+      }
+      EXPECT_EQ(k > 1 ? 2 : 0, Simplify_local_helper_helper::is_simple_as_feature(g, sr, true, nullptr, nullptr))
+          << "shape " << shape << " at " << k;
+      ++shape;
+    }
+  }
+  // Wobbly rings with a hole, one vertex moved to a few tolerances of the
+  // middle of another segment (of its ring or the other), many of them
+  // crossing: where the shortcut applies, the tests it skips pass.
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int applied = 0;
+  for (int round = 0; round < 300; ++round) {
+    Helper_paths rings(2);
+    for (int ring = 0; ring < 2; ++ring)
+      for (int i = 0; i < 24; ++i) {
+        const double a = (ring == 0 ? -1 : 1) * 6.283185307179586 * i / 24;
+        const double r = (ring == 0 ? 10 : 4) * (1 + 0.2 * unit(rng));
+        rings[size_t(ring)].emplace_back(r * std::cos(a), r * std::sin(a));
+      }
+    const int moved_ring = int(unit(rng) * 2), moved = int(unit(rng) * 24);
+    const int other_ring = int(unit(rng) * 2), other = int(unit(rng) * 24);
+    const Point_2D p = rings[size_t(other_ring)][size_t(other)],
+                   q = rings[size_t(other_ring)][size_t((other + 1) % 24)];
+    const double k = 16 * unit(rng);
+    const double dx = q.x - p.x, dy = q.y - p.y, length = std::sqrt(dx * dx + dy * dy);
+    rings[size_t(moved_ring)][size_t(moved)] =
+        Point_2D(0.5 * (p.x + q.x) - dy / length * k * tolerance, 0.5 * (p.y + q.y) + dx / length * k * tolerance);
+    const Polygon g = make_simplify_input<Polygon>(rings);
+    const double t = Internal_utils::calculate_tolerance_from_geometry(sr, g, false);
+    Simplify_local_helper_helper h(std::shared_ptr<const Geometry>(&g, [](const Geometry*) {}), sr, -1, nullptr, true);
+    if (!h.clearly_apart_(8 * t)) continue;
+    ++applied;
+    EXPECT_TRUE(h.check_clustering_()) << "round " << round;
+    EXPECT_TRUE(h.check_cracking_()) << "round " << round;
+    EXPECT_TRUE(h.check_self_intersections_()) << "round " << round;
+  }
+  EXPECT_GT(applied, 20);
 }
 
 TEST(OperatorSimplifyLocalHelper, edge_angle_order) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -279,6 +281,164 @@ TEST(Clipper, agrees_with_GEOS_on_random_polygons_and_polylines) {
     const auto expected_line = geos.intersection(geos.convert(*polyline).get(), g_box.get());
     EXPECT_NEAR(geos.length(expected_line.get()), cut->calculate_length_2D(), 1e-9) << trial;
   }
+}
+
+// A digest of every vertex of a result in order: the path sizes, the bits of
+// the coordinates and of every other attribute.
+std::uint64_t clipped_digest(const Multi_path& result) {
+  std::uint64_t h = 1469598103934665603ull;
+  const auto mix = [&h](std::uint64_t word) {
+    for (int i = 0; i < 8; ++i, word >>= 8) h = (h ^ (word & 0xff)) * 1099511628211ull;
+  };
+  const auto mix_double = [&mix](double d) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    mix(bits);
+  };
+  const Vertex_description* d = result.get_description();
+  for (int path = 0; path < result.get_path_count(); ++path) {
+    mix(std::uint64_t(result.get_path_size(path)));
+    for (int i = result.get_path_start(path); i < result.get_path_end(path); ++i) {
+      const Point_2D p = result.get_xy(i);
+      mix_double(p.x);
+      mix_double(p.y);
+      for (int a = 1; a < d->get_attribute_count(); ++a) {
+        const Vertex_description::Semantics s = d->get_semantics(a);
+        for (int k = 0; k < Vertex_description::get_component_count(s); ++k)
+          mix_double(result.get_attribute_as_dbl(s, i, k));
+      }
+    }
+  }
+  return h;
+}
+
+// Paths of a walk from the middle of 0..100 by steps of up to `step` drawn
+// from the raw generator (so the same on every standard library), rounded to
+// the integer grid with `grid` (vertices and runs on the box's sides,
+// repeated vertices); z, m (NaN on every seventh vertex) and ids with
+// `attributes`. As a polygon, the midpoints of a square displaced outward and
+// inward, a coast crossing the box's sides many times.
+std::shared_ptr<Multi_path> clip_input(bool polygon, unsigned seed, int n, double step, bool grid, bool attributes) {
+  std::mt19937 rng(seed);
+  const auto unit = [&rng] { return double(rng()) / 4294967296.0; };
+  std::vector<Point_2D> points;
+  if (polygon) {
+    points = {{10, 10}, {10, 90}, {90, 90}, {90, 10}};
+    for (double roughness = 0.3; int(points.size()) < n; roughness *= 0.8) {
+      std::vector<Point_2D> finer;
+      for (size_t i = 0; i < points.size(); ++i) {
+        const Point_2D a = points[i], b = points[(i + 1) % points.size()];
+        const double k = (2 * unit() - 1) * roughness;
+        finer.push_back(a);
+        finer.emplace_back(0.5 * (a.x + b.x) - k * (b.y - a.y), 0.5 * (a.y + b.y) + k * (b.x - a.x));
+      }
+      points.swap(finer);
+    }
+  } else {
+    Point_2D p(50, 50);
+    for (int i = 0; i < n; ++i) {
+      points.push_back(p);
+      p.x += (2 * unit() - 1) * step;
+      p.y += (2 * unit() - 1) * step;
+    }
+  }
+  if (grid)
+    for (Point_2D& p : points) p = Point_2D(std::round(p.x), std::round(p.y));
+  std::shared_ptr<Multi_path> g;
+  if (polygon)
+    g = std::make_shared<Polygon>();
+  else
+    g = std::make_shared<Polyline>();
+  if (attributes)
+    for (const auto s : {Vertex_description::z, Vertex_description::m, Vertex_description::id}) g->add_attribute(s);
+  const int paths = polygon ? 1 : 3;
+  for (int i = 0; i < int(points.size()); ++i) {
+    if (i % (int(points.size()) / paths) == 0)
+      g->start_path(points[size_t(i)]);
+    else
+      g->line_to(points[size_t(i)]);
+  }
+  if (attributes)
+    for (int i = 0; i < g->get_point_count(); ++i) {
+      g->set_attribute(Vertex_description::z, i, 0, 0.25 * i);
+      g->set_attribute(Vertex_description::m, i, 0, i % 7 == 0 ? std::nan("") : 100.0 - i);
+      g->set_attribute(Vertex_description::id, i, 0, i % 5);
+    }
+  return g;
+}
+
+// The cut vertices, their order and their attributes are those the clipper
+// gave before it cut in one pass (digests recorded then), on walks and coasts
+// crossing every side, running along the sides and touching them.
+TEST(Clipper, cuts_are_those_recorded) {
+  struct Case {
+    bool polygon;
+    unsigned seed;
+    int n;
+    double step;
+    bool grid;
+    bool attributes;
+    Envelope_2D extent;
+    std::uint64_t digest;
+  };
+  const Envelope_2D inner(35, 30, 65, 70), on_grid(40, 40, 60, 60), wide(20, -10, 80, 60);
+  const Envelope_2D coast_side(0, 20, 30, 70), coast_corner(5, 5, 40, 40);
+  const Case cases[] = {
+      {false, 1, 3000, 2.0, false, false, inner, 5601877113334555270ull},
+      {false, 2, 3000, 2.0, false, true, inner, 18109323406326621779ull},
+      {false, 3, 3000, 3.0, true, false, on_grid, 7626250715752403273ull},
+      {false, 4, 3000, 1.5, true, true, on_grid, 10718756102882587666ull},
+      {false, 5, 2000, 4.0, false, true, wide, 10448260391831709387ull},
+      {true, 6, 2000, 0, false, false, coast_side, 12954776657375742624ull},
+      {true, 7, 2000, 0, false, true, wide, 525784273472840254ull},
+      {true, 8, 1000, 0, true, false, coast_corner, 8325940461079525775ull},
+      {true, 9, 1000, 0, true, true, coast_side, 6199586277297655439ull},
+  };
+  for (const Case& c : cases) {
+    const auto input = clip_input(c.polygon, c.seed, c.n, c.step, c.grid, c.attributes);
+    const auto result = clip(input, c.extent);
+    ASSERT_EQ(input->get_geometry_type(), result->get_geometry_type());
+    const auto& cut = static_cast<const Multi_path&>(*result);
+    EXPECT_GT(cut.get_point_count(), 0) << c.seed;
+    EXPECT_EQ(c.digest, clipped_digest(cut)) << c.seed;
+  }
+}
+
+// Short walks cut by boxes on and off the grid, many crossing a side next
+// to a vertex whose m is NaN: a cut carries that NaN to the piece's far end,
+// and the next side's segment starts there. One digest over all of them.
+TEST(Clipper, cuts_of_short_walks_are_those_recorded) {
+  std::mt19937 rng(21);
+  const auto unit = [&rng] { return double(rng()) / 4294967296.0; };
+  std::uint64_t digest = 0;
+  for (int trial = 0; trial < 600; ++trial) {
+    const bool grid = trial % 2 != 0;
+    auto walk = std::make_shared<Polyline>();
+    for (const auto s : {Vertex_description::z, Vertex_description::m, Vertex_description::id}) walk->add_attribute(s);
+    if (trial % 3 == 0) walk->add_attribute(Vertex_description::texture_2D);
+    Point_2D p(10 * unit(), 10 * unit());
+    for (int i = 0, n = 3 + int(unit() * 40); i < n; ++i) {
+      p.x += (2 * unit() - 1) * 3;
+      p.y += (2 * unit() - 1) * 3;
+      const Point_2D q = grid ? Point_2D(std::round(p.x), std::round(p.y)) : p;
+      if (i == 0)
+        walk->start_path(q);
+      else
+        walk->line_to(q);
+    }
+    for (int i = 0; i < walk->get_point_count(); ++i) {
+      walk->set_attribute(Vertex_description::z, i, 0, 10 * unit());
+      walk->set_attribute(Vertex_description::m, i, 0, i % 5 == 0 ? std::nan("") : unit());
+      walk->set_attribute(Vertex_description::id, i, 0, int(unit() * 100));
+      if (trial % 3 == 0)
+        for (int k = 0; k < 2; ++k) walk->set_attribute(Vertex_description::texture_2D, i, k, unit());
+    }
+    double e[4];
+    for (double& v : e) v = grid ? std::round(12 * unit() - 1) : 12 * unit() - 1;
+    const auto result = clip(walk, Envelope_2D(e[0], e[1], e[2], e[3]));
+    digest = digest * 31 + clipped_digest(static_cast<const Multi_path&>(*result));
+  }
+  EXPECT_EQ(11712552073372965487ull, digest);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/operators/relational/relational_operations_matrix.h"
 #include "tests/geometry/fixed_spatial_reference.h"
 #include "tests/geometry/polygon_paths.h"
 
@@ -25,6 +26,7 @@ namespace Geometry {
 namespace {
 
 using Ro = Relational_operations;
+using Testing::Path;
 using Testing::Paths;
 using Testing::polygon_of;
 using Testing::polyline_of;
@@ -253,6 +255,58 @@ TEST(Relational_operations, polygon_pairs) {
       {{rect(0, 0, 10, 10), reversed(rect(2, 2, 8, 8))}, {rect(2, 2, 8, 8)}, "touches"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, holding(polygon_of(c.a), polygon_of(c.b)));
+}
+
+// Each polygon predicate against the matrix it stands for, asked through a
+// pattern no predicate names (the exterior cell, always 2 for two areas, as
+// T): on boundaries shared along many segments, where the boundary scan
+// gives up and leaves the answer to the matrix, and on shared edges running
+// the same way, where a point beside the edge may show that the interiors
+// meet though the rings are not known simple.
+TEST(Relational_operations, polygon_predicates_agree_with_the_matrix) {
+  // A zigzag from x = 0 to 100 through 201 vertices, raised by `lift`, its
+  // vertex 190 by `bump` more.
+  const auto zigzag = [](double lift, double bump) {
+    Path line;
+    for (int i = 0; i <= 200; ++i) line.push_back({0.5 * i, (i % 2 ? 0.3 : 0.0) + lift + (i == 190 ? bump : 0.0)});
+    return line;
+  };
+  // The clockwise ring along `bottom` left to right and back along `top`.
+  const auto between = [](const Path& bottom, const Path& top) {
+    Path ring = bottom;
+    const Path back = reversed(top);
+    ring.insert(ring.end(), back.begin(), back.end());
+    return reversed(ring);
+  };
+  const Path flat_top = {{0, 10}, {100, 10}}, flat_bottom = {{0, -10}, {100, -10}};
+  const Paths upper = {between(zigzag(0, 0), flat_top)};
+  struct Case {
+    Paths a, b;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {upper, {between(flat_bottom, zigzag(0, 0))}, "touches"},
+      // The band just above the zigzag, sharing it whole: contained, until
+      // its top pokes out near the far end.
+      {upper, {between(zigzag(0, 0), zigzag(1, 0))}, "contains"},
+      {upper, {between(zigzag(0, 0), zigzag(1, 10))}, "overlaps"},
+      // A square and its neighbour turned the other way: their shared edge
+      // runs the same way in both, but the interiors lie on either side.
+      {{rect(0, 0, 1, 1)}, {reversed(rect(1, 0, 2, 1))}, nullptr},
+  };
+  const std::pair<Ro::Relation, std::string> patterns[] = {{Ro::contains, "T*****FFT"}, {Ro::within, "T*F**F**T"},
+                                                           {Ro::equals, "T*F**FFFT"},   {Ro::disjoint, "FF*FF***T"},
+                                                           {Ro::touches, "F***T***T"},  {Ro::overlaps, "T*T***T*T"}};
+  for (const Case& c : cases) {
+    const Polygon a = polygon_of(c.a), b = polygon_of(c.b);
+    if (c.expected) {
+      EXPECT_EQ(c.expected, holding(a, b)) << "case " << (&c - cases);
+    }
+    for (const auto& [relation, pattern] : patterns)
+      EXPECT_EQ(Relational_operations_matrix::relate(a, b, nullptr, pattern, nullptr),
+                Ro::relate(a, b, nullptr, relation, nullptr))
+          << name_of(relation) << " of case " << (&c - cases);
+  }
 }
 
 TEST(Relational_operations, polygon_against_polylines) {
