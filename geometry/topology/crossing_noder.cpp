@@ -1077,6 +1077,23 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
              both, x_pairs) != Walk::finished;
 }
 
+bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t max_pairs,
+                                   std::vector<std::array<double, 4>>& spans) {
+  spans.clear();
+  Scratch_vector<Box> boxes;
+  if (!sorted_boxes(shape, reach, boxes)) return false;
+  X_pairs x_pairs;
+  const Walk walk = for_each_meeting_pair(
+      boxes, reach,
+      [&](const Box& p, const Box& q, const Line&, const Line&, bool) {
+        spans.push_back({std::min(p.xmin(), q.xmin()), std::min(p.ymin(), q.ymin()), std::max(p.xmax(), q.xmax()),
+                         std::max(p.ymax(), q.ymax())});
+        return spans.size() <= max_pairs;
+      },
+      nullptr, true, x_pairs);
+  return walk == Walk::finished;
+}
+
 bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double tolerance, double separation, double reach,
                                                size_t max_left, std::vector<int>& left, bool& moved,
                                                Split_record* record) {

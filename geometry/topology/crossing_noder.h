@@ -7,6 +7,8 @@
 // shape.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -109,6 +111,14 @@ class Crossing_noder {
   static bool split_apart_from_contacts(Edit_shape& shape, double tolerance, double separation, double reach,
                                         size_t max_left, std::vector<int>& left, bool& moved,
                                         Split_record* record = nullptr);
+
+  /// The spans of the shape where a sweep may meet anything: for each pair
+  /// of segments that come within reach of each other (exactly shared ends
+  /// aside), the envelope of both, as {xmin, ymin, xmax, ymax}. False when
+  /// the shape has points, a segment not longer than reach, or the pairs
+  /// pass max_pairs or the walk's budget.
+  static bool contact_spans(const Edit_shape& shape, double reach, size_t max_pairs,
+                            std::vector<std::array<double, 4>>& spans);
 
   /// Whether a cracking pass could change the shape: false only where
   /// split_crossings would answer apart; true also where it would leave the

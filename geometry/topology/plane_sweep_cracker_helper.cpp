@@ -47,7 +47,13 @@ constexpr size_t local_most_left = 512;
 // left to a local sweep (beyond it the whole sweep costs about the same).
 constexpr size_t local_share = 8;
 
-bool is_node(int sweep_node) { return Strided_index_type_collection::is_valid_element(sweep_node); }
+// Node handles are positive; the markers are not.
+bool is_node(int sweep_node) { return sweep_node > 0; }
+
+// From this many vertices a whole sweep keeps nodes only near the contacts,
+// if these are at most a share of the segments' pairs.
+constexpr int windowed_sweep_from = 4096;
+constexpr size_t windowed_most_spans = 1 << 16;
 
 // The intersector left the input whole, its ends where they were.
 bool cuts_nothing(const Segment_intersector& intersector, int input, const Line& line) {
@@ -369,12 +375,21 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
                                                 local_reach * tolerance, size_t(n) / local_share, left, moved, record);
   if (record) record->clear();
   const bool split = local && shape.get_total_point_count() != n;
+  // Otherwise, on a large shape, the passes keep no status between the
+  // places where two segments come near each other.
+  std::vector<std::array<double, 4>> spans;
+  const double reach = local_reach * tolerance;
+  const bool windowed =
+      !local && n >= windowed_sweep_from &&
+      Crossing_noder::contact_spans(shape, reach, std::min(size_t(n) / 4, windowed_most_spans), spans);
+  windows_.clear();
   shape.apply_transformation(plane_sweep_cracker_helper_swap_xy);
   set_edit_shape_(shape, local ? &left : nullptr);
   changed_ = false;
   tolerance_ = tolerance;
   tolerance_squared_ = tolerance * tolerance;
   try {
+    if (windowed) set_windows_(spans, true, reach);
     sweep_impl_();
   } catch (...) {
     shape.apply_transformation(plane_sweep_cracker_helper_swap_xy);
@@ -384,6 +399,7 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
   }
   shape.apply_transformation(plane_sweep_cracker_helper_swap_xy);
   fill_event_queue_pass_2();
+  if (windowed) set_windows_(spans, false, reach);
   sweep_impl_();
   shape.remove_user_index(cluster_index_);
   shape_ = nullptr;
@@ -394,6 +410,7 @@ bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolera
                                                 Crossing_noder::Split_record* record) {
   changed_ = false;
   needs_crack_and_cluster_ = false;
+  windows_.clear();
   tolerance_ = tolerance;
   tolerance_squared_ = tolerance * tolerance;
   // A large shape mostly meets a few contacts among plain crossings: those
@@ -441,6 +458,11 @@ bool Plane_sweep_cracker_helper::sweep_impl_() {
   pass_through_ = false;
   Simplify_sweep_moniker_comparator locator(this, shape_, tolerance_);
   Dynamic_array<int, 10> deleted;
+  draw_treap_ = -1;
+  window_ = 0;
+  created_ = drawn_ = 0;
+  unplaced_count_ = 0;
+  unplaced_edges_.clear();
   for (int h = event_queue_.get_first(-1); h != -1;) {
     pass_through_ = false;
     const int v = event_queue_.get_element(h);
@@ -448,6 +470,15 @@ bool Plane_sweep_cracker_helper::sweep_impl_() {
     current_cluster_ = cluster;
     event_point_ = shape_->get_xy(v);
     sweep_comparator_->set_sweep_point(event_point_.x, event_point_.y);
+    if (!windows_.empty()) {
+      while (window_ < windows_.size() && windows_[window_].second < event_point_.y) ++window_;
+      if (window_ == windows_.size() || event_point_.y < windows_[window_].first) {
+        pass_quietly_(cluster);
+        h = event_queue_.get_next(h);
+        continue;
+      }
+      if (unplaced_count_ > 0) place_unplaced_();
+    }
 
     const int first = clusters_.get_field(cluster, c_first_edge_);
     if (first != -1) {
@@ -515,7 +546,99 @@ bool Plane_sweep_cracker_helper::sweep_impl_() {
       h = event_queue_.get_next(h);
     }
   }
+  if (!windows_.empty()) {
+    // The nodes the rest of the pass would have made, for the next pass's
+    // random sequence.
+    while (drawn_ < created_) draw_priority_();
+    for (const int e : unplaced_edges_)
+      if (edges_.get_field(e, e_sweep_node_) <= unplaced_) edges_.set_field(e, e_sweep_node_, -1);
+    unplaced_edges_.clear();
+    unplaced_count_ = 0;
+  }
   return changed_;
+}
+
+void Plane_sweep_cracker_helper::set_windows_(const std::vector<std::array<double, 4>>& spans, bool swapped,
+                                              double reach) {
+  windows_.clear();
+  windows_.reserve(spans.size());
+  // The swapped pass sweeps along x.
+  for (const std::array<double, 4>& s : spans)
+    windows_.emplace_back((swapped ? s[0] : s[1]) - reach, (swapped ? s[2] : s[3]) + reach);
+  std::sort(windows_.begin(), windows_.end());
+  size_t kept = 0;
+  for (size_t i = 0; i < windows_.size(); ++i) {
+    if (kept > 0 && windows_[i].first <= windows_[kept - 1].second) {
+      windows_[kept - 1].second = std::max(windows_[kept - 1].second, windows_[i].second);
+    } else {
+      windows_[kept++] = windows_[i];
+    }
+  }
+  windows_.resize(kept);
+  // A pass with no contact still runs: an empty list means the whole pass.
+  if (windows_.empty())
+    windows_.emplace_back(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+}
+
+// An event away from every contact: the edges ending here leave the status
+// (or the count of unplaced ones), those starting here are counted as the
+// nodes the status would make for them, in the order it would make them.
+void Plane_sweep_cracker_helper::pass_quietly_(int cluster) {
+  const int first = clusters_.get_field(cluster, c_first_edge_);
+  if (first == -1) return;
+  int e = first;
+  do {
+    const int node = edges_.get_field(e, e_sweep_node_);
+    if (node == -1) {
+      pending_edges_.add(e);
+    } else if (node <= unplaced_) {
+      edges_.set_field(e, e_sweep_node_, -1);
+      --unplaced_count_;
+    } else {
+      sweep_structure_.delete_node(node, -1);
+      edges_.set_field(e, e_sweep_node_, -1);
+    }
+    e = next_edge_(e, cluster);
+  } while (e != first);
+  while (!pending_edges_.empty()) {
+    const int p = pending_edges_.back();
+    pending_edges_.resize(pending_edges_.size() - 1);
+    if (!is_edge_on_sweep_line_(p)) continue;
+    edges_.set_field(p, e_sweep_node_, unplaced_ - created_++);
+    unplaced_edges_.push_back(p);
+    ++unplaced_count_;
+  }
+}
+
+// At a contact after a quiet stretch: the unplaced edges get their nodes in
+// the order the status would have made them, the other nodes it would have
+// made (for edges that ended before) drawn and dropped between them.
+void Plane_sweep_cracker_helper::place_unplaced_() {
+  std::vector<std::pair<int, int>> order;
+  order.reserve(size_t(unplaced_count_));
+  for (const int e : unplaced_edges_)
+    if (edges_.get_field(e, e_sweep_node_) <= unplaced_)
+      order.emplace_back(unplaced_ - edges_.get_field(e, e_sweep_node_), e);
+  unplaced_edges_.clear();
+  unplaced_count_ = 0;
+  std::sort(order.begin(), order.end());
+  for (const std::pair<int, int>& o : order) {
+    while (drawn_ < o.first) draw_priority_();
+    // The edges alive where contacts begin are apart from each other (the
+    // insertion meets no contact), and each node takes the next priority.
+    edges_.set_field(o.second, e_sweep_node_, -1);
+    pass_through_ = false;
+    --created_;  // counted when it was met; the insertion counts it again
+    insert_new_edge_to_sweep_structure_(o.second);
+  }
+  while (drawn_ < created_) draw_priority_();
+}
+
+void Plane_sweep_cracker_helper::draw_priority_() {
+  if (draw_treap_ == -1) draw_treap_ = sweep_structure_.create_treap(-1);
+  const int node = sweep_structure_.add_biggest_element(-1, draw_treap_);
+  sweep_structure_.delete_node(node, draw_treap_);
+  ++drawn_;
 }
 
 void Plane_sweep_cracker_helper::insert_new_edges_() {
@@ -562,6 +685,10 @@ void Plane_sweep_cracker_helper::insert_new_edge_to_sweep_structure_(int edge) {
     return;
   }
   edges_.set_field(edge, e_sweep_node_, node);
+  if (!windows_.empty()) {
+    ++created_;
+    ++drawn_;
+  }
   if (sweep_comparator_->intersection_detected()) {
     sweep_comparator_->clear_intersection_detected();
     fix_intersection_(sweep_comparator_->get_last_node(), node);

@@ -7,7 +7,9 @@
 // the same edge. One call per object; the caller's thread.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "geometry/core/dynamic_array.h"
@@ -62,6 +64,10 @@ class Plane_sweep_cracker_helper {
   // Sweep-node markers of an edge.
   static constexpr int being_deleted_ = Strided_index_type_collection::impossible_index_2();
   static constexpr int queued_ = Strided_index_type_collection::impossible_index_3();
+  // At most this: an edge the pass holds between contacts without a node,
+  // unplaced_ - k for the k-th node the pass would have made (see
+  // pass_quietly_).
+  static constexpr int unplaced_ = -4;
 
   // segments, when given: the start vertices (ascending) of the only
   // segments the sweep sees.
@@ -94,6 +100,12 @@ class Plane_sweep_cracker_helper {
   void remove_from_event_queue_(int cluster);
   void requeue_cluster_(int cluster);
   void drop_pending_(int edge);
+  // The spans of the pass's sweep coordinate outside which it meets no
+  // contact, from Crossing_noder::contact_spans.
+  void set_windows_(const std::vector<std::array<double, 4>>& spans, bool swapped, double reach);
+  void pass_quietly_(int cluster);
+  void place_unplaced_();
+  void draw_priority_();
   void dbg_check_cluster_(int) const {}
   void dbg_check_edge_(int) const {}
   void dbg_check_new_edges_array_() const {}
@@ -140,6 +152,17 @@ class Plane_sweep_cracker_helper {
   int cluster_index_ = -1;
   bool changed_ = false;
   bool requeue_ = false;
+  // Between contacts the pass keeps no nodes for the edges it meets: it
+  // counts the nodes the status would have made, so that at the next contact
+  // it makes them in the same order from the same random sequence, and the
+  // status has the shape it would have had.
+  std::vector<std::pair<double, double>> windows_;
+  size_t window_ = 0;
+  std::vector<int> unplaced_edges_;
+  int created_ = 0;
+  int drawn_ = 0;
+  int unplaced_count_ = 0;
+  int draw_treap_ = -1;
 };
 
 }  // namespace Geometry

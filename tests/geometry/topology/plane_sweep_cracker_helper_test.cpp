@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "geometry/model/multi_point.h"
@@ -210,6 +211,88 @@ Polygon plane_sweep_cracker_helper_polygon(const std::vector<Ring>& rings) {
     for (size_t i = 1; i < r.size(); ++i) polygon.line_to(r[i]);
   }
   return polygon;
+}
+
+// Above a climbing zigzag of n vertices, long near-vertical segments and
+// segments that start left of them and climb across several of them, beside
+// long segments that meet nothing.
+Polyline fan_over_a_zigzag(int n, double tolerance) {
+  Polyline p;
+  p.start_path(0, -20000);
+  for (int i = 1; i < n; ++i) p.line_to(i * 1.01, -20000 + i * 3.1 + (i % 2) * 1.7);
+  // Apart from the rest, alive across it: their nodes shape the status tree.
+  for (int k = 0; k < 40; ++k) {
+    p.start_path(900 + 2.3 * k, -600 - 3.7 * k);
+    p.line_to(900.7 + 2.3 * k, 700 + 1.9 * k);
+  }
+  for (int i = 0; i < 24; ++i) {
+    p.start_path(1000 + i * 0.37, 0.013 * i);
+    p.line_to(1000.05 + i * 0.37 + 1e3 * tolerance, 40 + 0.011 * i);
+  }
+  for (int j = 0; j < 30; ++j) {
+    p.start_path(999 + 0.173 * j, 0.31 + 0.52 * j);
+    p.line_to(1003.1 + 0.161 * j, 0.57 + 0.52 * j + 0.09 * (j % 5));
+  }
+  return p;
+}
+
+// A large shape whose contacts lie in a few stretches of each pass (rings
+// with teeth drifting against each other, some segment crossed more than
+// once): the passes keep no status away from the contacts, and crack it as
+// the passes over every segment do, bit for bit.
+TEST(Plane_sweep_cracker_helper, passes_between_contacts_crack_as_the_whole_passes) {
+  struct Case {
+    int vertices;  // of each ring
+    double shift;  // of the second ring's centre in x
+    double teeth;  // the teeth's height
+    double tolerance;
+  };
+  const Case cases[] = {
+      {2500, 3, 1, 0.001},      // crossings near the top and bottom
+      {2500, 0.4, 1.1, 0.001},  // crossings at every tooth along two stretches
+      {3000, 7, 0.8, 1e-6},
+      {2200, 5, 2, 0.01},
+      // Far from a ring, segments that each cross several long ones at their
+      // start: which they split first is the status tree's to say.
+      {2500, 0, 1, 1e-7},
+  };
+  for (const Case& c : cases) {
+    const auto ring = [&](double cx, double phase) {
+      Ring r;
+      for (int i = 0; i < c.vertices; ++i) {
+        const double t = -6.283185307179586 * i / c.vertices;
+        const double radius = 100 + 0.5 * c.teeth * std::sin(c.vertices / 8 * t + phase) + 1e-3 * (i % 7);
+        r.push_back({cx + radius * std::cos(t), radius * std::sin(t)});
+      }
+      return r;
+    };
+    std::vector<std::vector<Point_2D>> results[2];
+    for (const bool whole : {false, true}) {
+      Edit_shape s;
+      const int a = s.add_geometry(plane_sweep_cracker_helper_polygon({ring(0, 0)}));
+      const int b = c.shift > 0 ? s.add_geometry(plane_sweep_cracker_helper_polygon({ring(c.shift, 1)}))
+                                : s.add_geometry(fan_over_a_zigzag(c.vertices, c.tolerance));
+      // A segment shorter than the tolerance far off leaves every segment to
+      // the whole passes; it is swept last and changes nothing else.
+      if (whole) s.add_geometry(segments({{{1000, 1000}, {1000 + c.tolerance / 2, 1000}}}));
+      Plane_sweep_cracker_helper helper;
+      EXPECT_TRUE(helper.sweep(s, c.tolerance));
+      for (const int g : {a, b})
+        for (int path = s.get_first_path(g); path != -1; path = s.get_next_path(path))
+          results[whole].push_back(plane_sweep_cracker_helper_path_xy(s, path));
+    }
+    ASSERT_EQ(results[0].size(), results[1].size());
+    size_t vertices = 0;
+    for (const std::vector<Point_2D>& path : results[0]) vertices += path.size();
+    EXPECT_GT(vertices, size_t(2 * c.vertices));  // something was cracked
+    for (size_t path = 0; path < results[0].size(); ++path) {
+      ASSERT_EQ(results[0][path].size(), results[1][path].size()) << c.vertices << " " << c.shift;
+      for (size_t i = 0; i < results[0][path].size(); ++i) {
+        EXPECT_EQ(results[0][path][i].x, results[1][path][i].x);
+        EXPECT_EQ(results[0][path][i].y, results[1][path][i].y);
+      }
+    }
+  }
 }
 
 // Where the vertical pass leaves a part of the shape behind the sweep line
