@@ -1127,7 +1127,9 @@ void Clipper::densify_along_clip_extent_(double densify_distance) {
           (pa.y == extent_.ymin && pb.y == extent_.ymin) || (pa.y == extent_.ymax && pb.y == extent_.ymax);
       if (along_side) {
         const double pieces = std::ceil(Point_2D::distance(pa, pb) / densify_distance);
-        const int n = pieces > max_pieces ? max_pieces : int(pieces);
+        // An edge or distance beyond the doubles' range can make the count
+        // NaN: such an edge is left whole.
+        const int n = pieces > max_pieces ? max_pieces : pieces >= 2 ? int(pieces) : 0;
         if (n >= 2) {
           for (int i = 1; i < n; ++i) parameters[i - 1] = double(i) / n;
           shape_.split_segment(a, parameters.data(), n - 1);

@@ -212,19 +212,24 @@ TEST(Clipper, rings_cut_to_two_vertices_are_discarded) {
 
 TEST(Clipper, densify_along_the_sides) {
   const auto square = shared_polygon({rect(-5, -5, 15, 15)});
+  // Its edges along the extent below are longer than the largest double.
+  const auto wide = shared_polygon({{{-1.5e308, 0}, {-1.5e308, 10}, {0, 20}, {1.5e308, 10}, {1.5e308, 0}}});
   struct Case {
     Envelope_2D extent;
     double distance;
     int points;
+    const std::shared_ptr<Geometry>* polygon = nullptr;  // the square when null
   };
   const Case cases[] = {
       {box, 0.0, 4},
       {box, std::nan(""), 4},
       {box, 3.0, 4 + 4 * 3},                          // n = ceil(10 / 3) = 4 pieces per side
       {Envelope_2D(0, 0, 1, 1), 1e-9, 4 + 4 * 2047},  // capped at 2048 pieces
+      // An infinite length over an infinite distance: the edge is left whole.
+      {Envelope_2D(-1.5e308, 0, 1.5e308, 10), std::numeric_limits<double>::infinity(), 4, &wide},
   };
   for (const Case& c : cases) {
-    const auto result = clip(square, c.extent, c.distance);
+    const auto result = clip(c.polygon ? *c.polygon : square, c.extent, c.distance);
     EXPECT_EQ(c.points, static_cast<const Multi_path&>(*result).get_point_count()) << c.distance;
   }
 }
