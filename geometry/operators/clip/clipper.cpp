@@ -604,6 +604,37 @@ bool cut_ring(int n, Vertex_at vertex, int side, double v, std::vector<Point_2D>
   return kept;
 }
 
+// Whether the phase on runs along the sides would change nothing in these
+// rings: on each side line the runs (segments lying along it) neither
+// overlap nor contain another's vertex, and no two start from the same
+// point (taking each run from its end lower along the line), so no run is
+// split, no spike or doubled-back stretch cancels and every ring stays as
+// it is. A run of no length counts as work.
+bool runs_along_sides_idle(const std::vector<std::vector<Point_2D>>& rings, const Envelope_2D& extent) {
+  // Each side's runs as intervals along its line, collected in one walk.
+  std::vector<std::pair<double, double>> runs[4];
+  for (const std::vector<Point_2D>& ring : rings)
+    for (size_t i = 0, n = ring.size(); i < n; ++i) {
+      const Point_2D& p = ring[i];
+      if (p.x != extent.xmin && p.y != extent.ymin && p.x != extent.xmax && p.y != extent.ymax) continue;
+      const Point_2D& q = ring[i + 1 < n ? i + 1 : 0];
+      for (int side = 0; side < 4; ++side) {
+        const bool axis = (side & 1) != 0;
+        const double v = side_value(extent, side);
+        if (along(p, axis) != v || along(q, axis) != v) continue;
+        const double a = along(p, !axis), b = along(q, !axis);
+        if (a == b) return false;
+        runs[side].emplace_back(std::min(a, b), std::max(a, b));
+      }
+    }
+  for (std::vector<std::pair<double, double>>& line : runs) {
+    std::sort(line.begin(), line.end());
+    for (size_t i = 1; i < line.size(); ++i)
+      if (line[i].first < line[i - 1].second || line[i].first == line[i - 1].first) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::shared_ptr<Geometry> Clipper::clip_polygon_2_(const Polygon& polygon, double, double densify_distance) {
@@ -664,8 +695,26 @@ std::shared_ptr<Geometry> Clipper::clip_polygon_2_(const Polygon& polygon, doubl
       if (!kept) return empty_like(polygon);
     }
     const auto survivors = std::static_pointer_cast<Polygon>(empty_like(polygon));
-    for (const std::vector<Point_2D>& ring : rings) survivors->add_path(ring.data(), int(ring.size()), true);
-    geometry_ = shape_.add_geometry(*survivors);
+    if (densify_distance > 0.0 || !runs_along_sides_idle(rings, extent_)) {
+      for (const std::vector<Point_2D>& ring : rings) survivors->add_path(ring.data(), int(ring.size()), true);
+      geometry_ = shape_.add_geometry(*survivors);
+    } else {
+      // The rings are the result as they stand, in the order the phase on
+      // the runs hands them back: those starting on a side line after the
+      // others, as it relinks those afresh; flagged as the shape flags them.
+      for (const bool starts_on_side : {false, true})
+        for (const std::vector<Point_2D>& ring : rings) {
+          const Point_2D& p = ring.front();
+          if ((p.x == extent_.xmin || p.x == extent_.xmax || p.y == extent_.ymin || p.y == extent_.ymax) ==
+              starts_on_side)
+            survivors->add_path(ring.data(), int(ring.size()), true);
+        }
+      auto& impl = static_cast<Multi_path_impl&>(*survivors->get_impl_());
+      for (int path = 0; path < impl.get_path_count(); ++path)
+        impl.get_path_flags_stream_()->write(path, static_cast<signed char>(1));
+      impl.notify_modified(Multi_vertex_geometry_impl::dirty_everything);
+      return survivors;
+    }
   }
   resolve_boundary_overlaps_();
   if (densify_distance > 0.0) densify_along_clip_extent_(densify_distance);
@@ -1078,7 +1127,9 @@ void Clipper::densify_along_clip_extent_(double densify_distance) {
           (pa.y == extent_.ymin && pb.y == extent_.ymin) || (pa.y == extent_.ymax && pb.y == extent_.ymax);
       if (along_side) {
         const double pieces = std::ceil(Point_2D::distance(pa, pb) / densify_distance);
-        const int n = pieces > max_pieces ? max_pieces : int(pieces);
+        // An edge or distance beyond the doubles' range can make the count
+        // NaN: such an edge is left whole.
+        const int n = pieces > max_pieces ? max_pieces : pieces >= 2 ? int(pieces) : 0;
         if (n >= 2) {
           for (int i = 1; i < n; ++i) parameters[i - 1] = double(i) / n;
           shape_.split_segment(a, parameters.data(), n - 1);

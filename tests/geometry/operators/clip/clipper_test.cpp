@@ -212,19 +212,24 @@ TEST(Clipper, rings_cut_to_two_vertices_are_discarded) {
 
 TEST(Clipper, densify_along_the_sides) {
   const auto square = shared_polygon({rect(-5, -5, 15, 15)});
+  // Its edges along the extent below are longer than the largest double.
+  const auto wide = shared_polygon({{{-1.5e308, 0}, {-1.5e308, 10}, {0, 20}, {1.5e308, 10}, {1.5e308, 0}}});
   struct Case {
     Envelope_2D extent;
     double distance;
     int points;
+    const std::shared_ptr<Geometry>* polygon = nullptr;  // the square when null
   };
   const Case cases[] = {
       {box, 0.0, 4},
       {box, std::nan(""), 4},
       {box, 3.0, 4 + 4 * 3},                          // n = ceil(10 / 3) = 4 pieces per side
       {Envelope_2D(0, 0, 1, 1), 1e-9, 4 + 4 * 2047},  // capped at 2048 pieces
+      // An infinite length over an infinite distance: the edge is left whole.
+      {Envelope_2D(-1.5e308, 0, 1.5e308, 10), std::numeric_limits<double>::infinity(), 4, &wide},
   };
   for (const Case& c : cases) {
-    const auto result = clip(square, c.extent, c.distance);
+    const auto result = clip(c.polygon ? *c.polygon : square, c.extent, c.distance);
     EXPECT_EQ(c.points, static_cast<const Multi_path&>(*result).get_point_count()) << c.distance;
   }
 }
@@ -439,6 +444,73 @@ TEST(Clipper, cuts_of_short_walks_are_those_recorded) {
     digest = digest * 31 + clipped_digest(static_cast<const Multi_path&>(*result));
   }
   EXPECT_EQ(11712552073372965487ull, digest);
+}
+
+// Polygons whose rings lie every way against the box: holes, several parts,
+// rings wholly inside, wholly outside and around it, rings touching its
+// sides from outside and inside, runs along a side that meet, abut or
+// double back, and bays whose runs along a side nest. The results are those
+// recorded before the rings left standing skipped the edit shape.
+TEST(Clipper, polygon_cuts_are_those_recorded) {
+  struct Case {
+    const char* name;
+    Paths rings;
+    std::uint64_t digest;
+  };
+  const Case cases[] = {
+      {"hole inside",
+       {{{-5, -5}, {-5, 15}, {15, 15}, {15, -5}}, {{2, 2}, {8, 2}, {8, 8}, {2, 8}}},
+       12756054368847281475ull},
+      {"hole across a side",
+       {{{-5, -5}, {-5, 15}, {15, 15}, {15, -5}}, {{-2, 2}, {3, 2}, {3, 8}, {-2, 8}}},
+       9276924424617900779ull},
+      {"hole around the box",
+       {{{-9, -9}, {-9, 19}, {19, 19}, {19, -9}}, {{-5, -5}, {15, -5}, {15, 15}, {-5, 15}}},
+       1469598103934665603ull},
+      {"parts inside, outside, across",
+       {{{1, 1}, {1, 3}, {3, 3}, {3, 1}}, {{20, 20}, {20, 25}, {25, 25}, {25, 20}}, {{8, 4}, {8, 6}, {14, 6}, {14, 4}}},
+       16596338533488813059ull},
+      {"ring around the box", {{{-1, -2}, {-1, 12}, {11, 12}, {11, -2}}}, 1354326059696327143ull},
+      {"touching a side from outside",
+       {{{10, 2}, {10, 5}, {14, 5}, {14, 2}}, {{1, 1}, {1, 12}, {3, 12}, {3, 1}}},
+       4025103734358379815ull},
+      {"touching a side from inside",
+       {{{0, 2}, {0, 5}, {4, 5}, {4, 2}}, {{2, 6}, {2, 10}, {6, 10}, {6, 6}}},
+       18270545425848453187ull},
+      {"corner cut", {{{-3, 5}, {5, 13}, {13, 5}, {5, -3}}}, 12171830650473118315ull},
+      {"comb: runs along a side abut",
+       {{{2, -3},
+         {2, 5},
+         {3, 5},
+         {3, -3},
+         {4, -3},
+         {4, 5},
+         {5, 5},
+         {5, -3},
+         {6, -3},
+         {6, 5},
+         {7, 5},
+         {7, 8},
+         {1, 8},
+         {1, -3}}},
+       3486330202317746381ull},
+      {"bays nest along a side",
+       {{{5, 1}, {-4, 1}, {-4, 9}, {5, 9}, {5, 7}, {-2, 7}, {-2, 3}, {5, 3}}},
+       1509436236695182339ull},
+      {"doubled back along a side",
+       {{{2, 5}, {2, -4}, {6, -4}, {6, 5}, {5, 5}, {5, -2}, {3, -2}, {3, 5}}},
+       5543619140436201155ull},
+      {"two parts meeting on a side",
+       {{{-3, 2}, {-3, 4}, {3, 4}, {3, 2}}, {{-3, 4}, {-3, 6}, {3, 6}, {3, 4}}},
+       16247389303539037123ull},
+  };
+  for (const Case& c : cases) {
+    const auto result = clip(shared_polygon(c.rings));
+    ASSERT_EQ(Geometry::polygon, result->get_geometry_type()) << c.name;
+    const auto& cut = static_cast<const Multi_path&>(*result);
+    EXPECT_EQ(c.digest, clipped_digest(cut)) << c.name;
+    for (int path = 0; path < cut.get_path_count(); ++path) EXPECT_TRUE(cut.is_closed_path(path)) << c.name;
+  }
 }
 
 }  // namespace
