@@ -28,23 +28,17 @@ using Bench::Geos_geometry;
 
 using Shared = std::shared_ptr<Geometry>;
 
-void buffer(benchmark::State& state, const Shared& g, const GEOSGeometry* peer_g, double distance) {
-  Bench::compare_areas(
-      state, [&] { return Operator_buffer::local()->execute(g, nullptr, distance, nullptr); },
-      [&] { return GEOSBuffer_r(geos(), peer_g, distance, 24); });
-}
-
 void random_walk_buffer_vs_geos(benchmark::State& state) {
   const std::vector<Point_2D> walk = Bench::random_walk(int(state.range(0)));
   const Geos_geometry peer_walk = Bench::geos_line_string(walk);
-  buffer(state, Bench::make_polyline(walk), peer_walk.get(), 0.5);
+  Bench::compare_buffers(state, Bench::make_polyline(walk), peer_walk.get(), 0.5);
 }
 
 // Second argument: the distance in tenths, negative inward.
 void fractal_coast_buffer_vs_geos(benchmark::State& state) {
   const std::vector<Point_2D> coast = Bench::fractal_coast(int(state.range(0)));
   const Geos_geometry peer_coast = Bench::geos_polygon(coast);
-  buffer(state, Bench::make_polygon(coast), peer_coast.get(), 0.1 * double(state.range(1)));
+  Bench::compare_buffers(state, Bench::make_polygon(coast), peer_coast.get(), 0.1 * double(state.range(1)));
 }
 
 BENCHMARK(random_walk_buffer_vs_geos)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

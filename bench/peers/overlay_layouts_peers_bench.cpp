@@ -107,35 +107,13 @@ void teeth_in_step(benchmark::State& state) {
                 operation_of(state));
 }
 
-// The union of all the rings at once, each a polygon, against GEOS's union
-// of their collection (`coverage`: its union of parts known to share edges).
-void union_of_many(benchmark::State& state, const Bench::Rings& rings, bool coverage) {
-  auto polygons = std::make_shared<Simple_geometry_cursor::Geometry_vector>();
-  std::vector<GEOSGeometry*> parts;
-  for (const std::vector<Point_2D>& ring : rings) {
-    polygons->push_back(Bench::make_polygon(ring));
-    parts.push_back(Bench::geos_polygon(ring).release());
-  }
-  const Geos_geometry collection(
-      GEOSGeom_createCollection_r(geos(), GEOS_GEOMETRYCOLLECTION, parts.data(), unsigned(parts.size())));
-  Bench::compare_areas(
-      state,
-      [&] {
-        return Operator_union::local()
-            ->execute(std::make_shared<Simple_geometry_cursor>(polygons), nullptr, nullptr)
-            ->next();
-      },
-      [&] {
-        return coverage ? GEOSCoverageUnion_r(geos(), collection.get()) : GEOSUnaryUnion_r(geos(), collection.get());
-      });
-}
 
 // Argument: the vertices of all 200 stars together.
 void overlapping_stars_vs_geos_unary_union(benchmark::State& state) {
-  union_of_many(state, Bench::overlapping_stars(200, int(state.range(0)) / 200), false);
+  Bench::compare_unions(state, Bench::overlapping_stars(200, int(state.range(0)) / 200), GEOSUnaryUnion_r);
 }
 void adjacent_cells_vs_geos_coverage_union(benchmark::State& state) {
-  union_of_many(state, Bench::adjacent_cells(int(state.range(0))), true);
+  Bench::compare_unions(state, Bench::adjacent_cells(int(state.range(0))), GEOSCoverageUnion_r);
 }
 
 // The operations: 0 relate, 1 intersection, 2 union, 3 a - b, 4 b - a,

@@ -53,42 +53,21 @@ void ring_intersection_vs_geos(benchmark::State& state) { rings(state, true); }
 void ring_union_vs_geos(benchmark::State& state) { rings(state, false); }
 
 void union_of_squares_vs_geos_unary_union(benchmark::State& state) {
-  const int n = int(state.range(0));
-  auto squares = std::make_shared<Simple_geometry_cursor::Geometry_vector>();
-  std::vector<GEOSGeometry*> parts;
-  for (const std::vector<Point_2D>& ring : Bench::overlapping_squares(n)) {
-    squares->push_back(Bench::make_polygon(ring));
-    parts.push_back(Bench::geos_polygon(ring).release());
-  }
-  const Geos_geometry collection(
-      GEOSGeom_createCollection_r(geos(), GEOS_GEOMETRYCOLLECTION, parts.data(), unsigned(parts.size())));
-  Bench::compare_areas(
-      state,
-      [&] {
-        return Operator_union::local()
-            ->execute(std::make_shared<Simple_geometry_cursor>(squares), nullptr, nullptr)
-            ->next();
-      },
-      [&] { return GEOSUnaryUnion_r(geos(), collection.get()); });
+  Bench::compare_unions(state, Bench::overlapping_squares(int(state.range(0))), GEOSUnaryUnion_r);
 }
 
-void buffer(benchmark::State& state, const Shared& g, const GEOSGeometry* peer_g, double distance) {
-  Bench::compare_areas(
-      state, [&] { return Operator_buffer::local()->execute(g, nullptr, distance, nullptr); },
-      [&] { return GEOSBuffer_r(geos(), peer_g, distance, 24); });
-}
 
 void line_buffer_vs_geos(benchmark::State& state) {
   const std::vector<Point_2D> line = Bench::wavy_line(int(state.range(0)));
   const Geos_geometry peer_line = Bench::geos_line_string(line);
-  buffer(state, Bench::make_polyline(line), peer_line.get(), 5);
+  Bench::compare_buffers(state, Bench::make_polyline(line), peer_line.get(), 5);
 }
 
 // Second argument: the distance, negative inward.
 void polygon_buffer_vs_geos(benchmark::State& state) {
   const std::vector<Point_2D> ring = Bench::star(int(state.range(0)));
   const Geos_geometry peer_ring = Bench::geos_polygon(ring);
-  buffer(state, Bench::make_polygon(ring), peer_ring.get(), double(state.range(1)));
+  Bench::compare_buffers(state, Bench::make_polygon(ring), peer_ring.get(), double(state.range(1)));
 }
 
 // Simplify repairs a ring that crosses itself; GEOS's Buffer(0) is its usual
