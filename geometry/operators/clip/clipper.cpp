@@ -48,14 +48,14 @@ double side_value(const Envelope_2D& e, int side) {
 
 // The coordinate a side compares: y for the horizontal sides 1 and 3.
 double along(const Point_2D& p, bool axis) { return axis ? p.y : p.x; }
-bool same_point(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
 
 bool within_loose(const Envelope_2D& loose, bool axis, double v) {
   return axis ? loose.ymin <= v && v <= loose.ymax : loose.xmin <= v && v <= loose.xmax;
 }
 
-// Moves the end of a straddling piece s -> e nearer the side line onto it.
-void snap_piece(Point_2D& s, Point_2D& e, bool axis, double v) {
+// Moves the nearer end of a straddling segment s -> e onto the side line
+// (e when both are as near), as Clipper::snap_vertex_ does on the shape.
+void snap_end(Point_2D& s, Point_2D& e, bool axis, double v) {
   if (std::fabs(along(e, axis) - v) > std::fabs(along(s, axis) - v))
     s = axis ? Point_2D(s.x, v) : Point_2D(v, s.y);
   else
@@ -469,7 +469,7 @@ class Polyline_cutter {
       round_as_stored_(e);
       int piece_class = segment_class(side.side, side.v, s.xy, e.xy);
       if (piece_class == -1) {
-        snap_piece(s.xy, e.xy, side.axis, side.v);
+        snap_end(s.xy, e.xy, side.axis, side.v);
         piece_class = segment_class(side.side, side.v, s.xy, e.xy);
       }
       piece_start = e.xy;
@@ -529,15 +529,6 @@ std::shared_ptr<Geometry> Clipper::clip_polyline_(const Polyline& polyline, doub
 
 namespace {
 
-// Moves the nearer end of a straddling segment s -> e onto the side line
-// (e when both are as near), as Clipper::snap_vertex_ does on the shape.
-void snap_end(Point_2D& s, Point_2D& e, bool axis, double v) {
-  if (std::fabs(along(e, axis) - v) > std::fabs(along(s, axis) - v))
-    s = axis ? Point_2D(s.x, v) : Point_2D(v, s.y);
-  else
-    e = axis ? Point_2D(e.x, v) : Point_2D(v, e.y);
-}
-
 // The side pass of Clipper::clip_polygon_side_ over a ring of bare xy
 // vertices, vertex(0) to vertex(n - 1): every crossing inserted, a vertex
 // between two removed pieces dropped, the ring starting where the shape's
@@ -558,7 +549,7 @@ bool cut_ring(int n, Vertex_at vertex, int side, double v, std::vector<Point_2D>
     bool crossing = false;
     double t;
     Point_2D p;
-    if (whole_class == -1 && axis_crossing(a, b, axis, v, t, p) && !same_point(p, a) && !same_point(p, b))
+    if (whole_class == -1 && axis_crossing(a, b, axis, v, t, p) && !same_xy(p, a) && !same_xy(p, b))
       crossing = true;
     // The pieces a -> (p ->) b; a piece's start is dropped between two
     // removed pieces.
@@ -748,7 +739,7 @@ bool Clipper::clip_polygon_side_(int side, double v, Dynamic_array<int, 10>& rem
         // ends share, and on a very long segment t can round to 0 or 1 while
         // the crossing is far from both ends; so the vertex is inserted at
         // the middle and then moved onto the crossing.
-        if (!same_point(p, shape_.get_xy(a)) && !same_point(p, shape_.get_xy(b))) {
+        if (!same_xy(p, shape_.get_xy(a)) && !same_xy(p, shape_.get_xy(b))) {
           const double middle = 0.5;
           shape_.split_segment(a, &middle, 1);
           shape_.set_xy(shape_.get_next_vertex(a), p);
