@@ -1,6 +1,7 @@
 #include "military/processing/message_processor.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include "common/case_independent_less.h"
 #include "common/exception.h"
@@ -156,15 +157,16 @@ std::shared_ptr<Graphics_layer> Message_processor::create_graphics_layer_(const 
   auto layer = Graphics_layer::create(nullptr);
   layer->initialize(nullptr, nullptr, nullptr);
   layer->set_name(layer_name);
-  // The app may remove children between the count and the insert: an index
-  // the group no longer reaches appends, as it would have had it been read
-  // a moment later.
+  // The app may remove and add children between the count and the insert:
+  // an index the group no longer reaches is tried again while the count
+  // reaches it, and appends once it does not, as it would have had the
+  // count been read a moment later. Any other refusal stands.
   while (index < group_layer_->layer_count()) {
     try {
       group_layer_->insert_layer(layer, index);
       return layer;
-    } catch (const std::shared_ptr<Common::Exception>&) {
-      if (index < group_layer_->layer_count()) throw;
+    } catch (const std::shared_ptr<Common::Exception>& e) {
+      if (index < 0 || std::string_view(e->what()) != "Invalid index.") throw;
     }
   }
   group_layer_->add_layer(layer);
