@@ -9,6 +9,7 @@
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/simplificator.h"
+#include "tests/geometry/geos_oracle.h"
 #include "tests/geometry/polygon_paths.h"
 
 namespace Kaldo_pelltide {
@@ -50,29 +51,64 @@ Answers answers_of(const Paths& a, const Paths& b) {
   return out;
 }
 
-TEST(Area_crossing_matrix, answers_only_at_a_clean_crossing) {
+// Two single rings are read at every contact, whichever way each runs: the
+// cells that the contacts together show at their largest values answer.
+// Simplified, only a clean crossing answers.
+TEST(Area_crossing_matrix, answers_where_the_contacts_show_every_cell) {
   const Paths square = {rect(0, 0, 4, 4)};
   const struct {
     const char* name;
     Paths b;
-    const char* cells;
+    const char* raw;
+    const char* simplified;
   } cases[] = {
-      {"edges crossing inside both", {rect(2, 2, 6, 6)}, "212101212"},
-      {"a crossing and a shared piece of edge", {rect(2, 0, 6, 2)}, "212111212"},
-      {"crossing at a vertex of both", {{{4, 4}, {3, 2}, {5, 1}}}, "212101212"},
-      {"disjoint", {rect(5, 5, 6, 6)}, "graph"},
-      {"inside without contact", {rect(1, 1, 2, 2)}, "graph"},
-      {"corners touching", {rect(4, 4, 6, 6)}, "graph"},
-      {"one edge shared", {rect(4, 0, 6, 4)}, "graph"},
-      {"the same square", {rect(0, 0, 4, 4)}, "graph"},
-      {"touching from inside along a piece of edge", {rect(0, 1, 2, 2)}, "graph"},
+      {"edges crossing inside both", {rect(2, 2, 6, 6)}, "212101212", "212101212"},
+      {"a crossing and a shared piece of edge", {rect(2, 0, 6, 2)}, "212111212", "212111212"},
+      {"crossing at a vertex of both", {{{4, 4}, {3, 2}, {5, 1}}}, "212101212", "212101212"},
+      // Each corner lies on the other's side, and the sides between share
+      // a piece: no clean crossing, as at the ends of two shifted strips.
+      {"shifted, with sides in line", {rect(0, 1, 4, 5)}, "212111212", "graph"},
+      {"shifted, a notch along a side", {{{0, 1}, {0, 5}, {4, 5}, {4, 3}, {2, 3}, {2, 1}}}, "212111212", "graph"},
+      {"disjoint", {rect(5, 5, 6, 6)}, "graph", "graph"},
+      {"inside without contact", {rect(1, 1, 2, 2)}, "graph", "graph"},
+      {"corners touching", {rect(4, 4, 6, 6)}, "graph", "graph"},
+      {"one edge shared", {rect(4, 0, 6, 4)}, "graph", "graph"},
+      {"the same square", {rect(0, 0, 4, 4)}, "graph", "graph"},
+      {"touching from inside along a piece of edge", {rect(0, 1, 2, 2)}, "graph", "graph"},
+      {"inside, a corner on a side", {{{4, 2}, {1, 1}, {1, 3}}}, "graph", "graph"},
   };
   for (const auto& c : cases) {
-    const Answers answers = answers_of(square, c.b);
-    EXPECT_EQ(c.cells, answers.simplified) << c.name;
-    // Two simple rings get the same answer before the simplificator.
-    EXPECT_EQ(c.cells, answers.raw) << c.name;
+    for (const bool turn_a : {false, true}) {
+      for (const bool turn_b : {false, true}) {
+        const Answers answers =
+            answers_of(turn_a ? Paths{reversed(square[0])} : square, turn_b ? Paths{reversed(c.b[0])} : c.b);
+        EXPECT_EQ(c.raw, answers.raw) << c.name << turn_a << turn_b;
+        EXPECT_EQ(c.simplified, answers.simplified) << c.name << turn_a << turn_b;
+      }
+    }
   }
+}
+
+// Rectangles on a small grid against a square, each way round: every raw
+// answer is GEOS's matrix of the clockwise rectangle (a lone ring running
+// the other way is simplified into it).
+TEST(Area_crossing_matrix, raw_answers_of_rectangles_are_geos_matrices) {
+  Testing::Geos_oracle geos;
+  const Paths square = {rect(0, 0, 3, 3)};
+  int answered = 0;
+  for (int x0 = -1; x0 <= 4; ++x0)
+    for (int x1 = x0 + 1; x1 <= 4; ++x1)
+      for (int y0 = -1; y0 <= 4; ++y0)
+        for (int y1 = y0 + 1; y1 <= 4; ++y1)
+          for (const bool turn : {false, true}) {
+            const Path r = rect(x0, y0, x1, y1);
+            const Paths b = {turn ? reversed(r) : r};
+            const std::string raw = answers_of(square, b).raw;
+            if (raw == "graph") continue;
+            ++answered;
+            EXPECT_EQ(geos.relate(polygon_of(square), polygon_of({r})), raw) << x0 << y0 << x1 << y1 << turn;
+          }
+  EXPECT_GT(answered, 0);
 }
 
 // Whatever the simplificator may change more than the orientation of one
