@@ -505,16 +505,44 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance) {
                                                   std::floor((p.y - origin.y) / cell + 0.5))) %
            buckets;
   };
-  Scratch_vector<int> first_in(size_t(buckets), -1);
-  for (size_t i = 0; i < n; ++i) {
-    int& f = first_in[size_t(bucket(points[i]))];
-    if (f == -1) f = int(i);
+  // Only the pairs' buckets matter. Where they are few beside the vertices,
+  // their first vertices are found in one walk that stops when each has
+  // one, a small filter keeping the sorted list of them out of the way of
+  // most vertices; else every bucket's first vertex is noted.
+  Scratch_vector<std::int64_t> wanted;
+  wanted.reserve(2 * pairs);
+  for (size_t i = 0; i < n; ++i)
+    if (partner[i] != -1) wanted.push_back(bucket(points[i]));
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  const bool few = 16 * wanted.size() < n;
+  const auto slot_of = [&](std::int64_t b) {
+    return few ? size_t(std::lower_bound(wanted.begin(), wanted.end(), b) - wanted.begin()) : size_t(b);
+  };
+  Scratch_vector<int> first_in(few ? wanted.size() : size_t(buckets), -1);
+  if (few) {
+    constexpr std::size_t filter_bits = std::size_t(1) << 16;
+    Scratch_vector<std::uint64_t> filter(filter_bits / 64, 0);
+    for (const std::int64_t b : wanted) filter[size_t(b) % filter_bits / 64] |= std::uint64_t(1) << (size_t(b) % 64);
+    for (size_t i = 0, left = wanted.size(); i < n && left > 0; ++i) {
+      const std::int64_t b = bucket(points[i]);
+      if ((filter[size_t(b) % filter_bits / 64] & (std::uint64_t(1) << (size_t(b) % 64))) == 0) continue;
+      const size_t k = slot_of(b);
+      if (k == wanted.size() || wanted[k] != b || first_in[k] != -1) continue;
+      first_in[k] = int(i);
+      --left;
+    }
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      int& f = first_in[size_t(bucket(points[i]))];
+      if (f == -1) f = int(i);
+    }
   }
   for (size_t i = 0; i < n; ++i) {
     const size_t j = size_t(partner[i]);
     if (partner[i] == -1 || j < i) continue;
     const std::int64_t bi = bucket(points[i]), bj = bucket(points[j]);
-    const bool i_first = bi == bj || first_in[size_t(bi)] > first_in[size_t(bj)];
+    const bool i_first = bi == bj || first_in[slot_of(bi)] > first_in[slot_of(bj)];
     const int a = vertices[i_first ? i : j], b = vertices[i_first ? j : i];
     // As the run merges b into a.
     const Point_2D pa = shape.get_xy(a), pb = shape.get_xy(b);
