@@ -376,17 +376,18 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance) {
   // the walk's order within each.
   Scratch_vector<int> finite;
   finite.reserve(n);
-  for (size_t i = 0; i < n; ++i)
-    if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) finite.push_back(int(i));
+  double lo = HUGE_VAL, hi = -HUGE_VAL, bottom = HUGE_VAL, top = -HUGE_VAL;
+  for (size_t i = 0; i < n; ++i) {
+    const Point_2D& p = points[i];
+    if (!(std::isfinite(p.x) && std::isfinite(p.y))) continue;
+    finite.push_back(int(i));
+    lo = std::min(lo, p.x);
+    hi = std::max(hi, p.x);
+    bottom = std::min(bottom, p.y);
+    top = std::max(top, p.y);
+  }
   const size_t m = finite.size();
   if (m == 0) return 0;
-  double lo = points[size_t(finite[0])].x, hi = lo, bottom = points[size_t(finite[0])].y, top = bottom;
-  for (const int i : finite) {
-    lo = std::min(lo, points[size_t(i)].x);
-    hi = std::max(hi, points[size_t(i)].x);
-    bottom = std::min(bottom, points[size_t(i)].y);
-    top = std::max(top, points[size_t(i)].y);
-  }
   // As the run's grid: cells twice the tolerance from the first finite
   // vertex of the shape's vertex iterator.
   Edit_shape::Vertex_iterator it = shape.query_vertex_iterator();
@@ -417,6 +418,9 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance) {
   for (const int i : finite) ++ends[bucket_of(points[size_t(i)].x) + 1];
   for (size_t k = 1; k <= m; ++k) ends[k] += ends[k - 1];
   for (const int i : finite) dealt[size_t(ends[bucket_of(points[size_t(i)].x)]++)] = i;
+  // Their positions in that order, for the scan to read in turn.
+  Scratch_vector<Point_2D> in_x(m);
+  for (size_t k = 0; k < m; ++k) in_x[k] = points[size_t(dealt[k])];
   // near[i]: the vertices within reach of i, coincident ones among them;
   // partner[i]: its one candidate at another position, if any.
   Scratch_vector<unsigned char> near(n);
@@ -424,12 +428,12 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance) {
   bool coincident = false;
   size_t budget = 16 * m;
   for (size_t k = 0; k < m; ++k) {
-    const Point_2D& p = points[size_t(dealt[k])];
+    const Point_2D& p = in_x[k];
     const size_t end = size_t(ends[bucket_of(p.x + reach)]);
     if (end - k > budget) return -1;
     budget -= end - k;
     for (size_t l = k + 1; l < end; ++l) {
-      const Point_2D& q = points[size_t(dealt[l])];
+      const Point_2D& q = in_x[l];
       if (std::fabs(q.y - p.y) > reach || std::fabs(q.x - p.x) > reach) continue;
       const double dx = p.x - q.x, dy = p.y - q.y, d = std::sqrt(dx * dx + dy * dy);
       if (!(d <= reach)) continue;
@@ -456,11 +460,16 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance) {
   }
   // Coincident vertices: the first at each position in the walk, by open
   // addressing on the exact position (zeros of either sign alike, as they
-  // compare equal).
-  Scratch_vector<int> representative(coincident ? n : 0, -1);
+  // compare equal), among the vertices with another within reach alone.
+  // close[k] is such a vertex, representative[k] the index in close of the
+  // first at its position, or -1 where it is that first.
+  Scratch_vector<int> close, representative;
   if (coincident) {
+    for (const int index : finite)
+      if (near[size_t(index)] != 0) close.push_back(index);
+    representative.assign(close.size(), -1);
     size_t slots = 16;
-    while (slots < 2 * m) slots *= 2;
+    while (slots < 2 * close.size()) slots *= 2;
     Scratch_vector<int> table(slots, -1);
     const auto bits = [](double d) {
       d += 0.0;
@@ -468,34 +477,33 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance) {
       std::memcpy(&b, &d, sizeof b);
       return b;
     };
-    for (const int index : finite) {
-      const size_t i = size_t(index);
-      if (near[i] == 0) continue;
-      const Point_2D& p = points[i];
+    for (size_t c = 0; c < close.size(); ++c) {
+      const Point_2D& p = points[size_t(close[c])];
       std::uint64_t h = (bits(p.x) * 0x9E3779B97F4A7C15ull) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Full);
       h ^= h >> 29;
       for (size_t slot = size_t(h) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
         const int k = table[slot];
         if (k == -1) {
-          table[slot] = index;
+          table[slot] = int(c);
           break;
         }
-        if (points[size_t(k)].x == p.x && points[size_t(k)].y == p.y) {
-          representative[i] = k;
+        const Point_2D& q = points[size_t(close[size_t(k)])];
+        if (q.x == p.x && q.y == p.y) {
+          representative[c] = k;
           break;
         }
       }
     }
     // The sums of the weights first, then the representatives' new weights.
-    Scratch_vector<double> weights(n, 0.0);
-    for (size_t i = 0; i < n; ++i) {
-      const int r = representative[i];
+    Scratch_vector<double> weights(close.size(), 0.0);
+    for (size_t c = 0; c < close.size(); ++c) {
+      const int r = representative[c];
       if (r == -1) continue;
-      if (weights[size_t(r)] == 0.0) weights[size_t(r)] = shape.get_weight(vertices[size_t(r)]);
-      weights[size_t(r)] += shape.get_weight(vertices[i]);
+      if (weights[size_t(r)] == 0.0) weights[size_t(r)] = shape.get_weight(vertices[size_t(close[size_t(r)])]);
+      weights[size_t(r)] += shape.get_weight(vertices[size_t(close[c])]);
     }
-    for (size_t i = 0; i < n; ++i)
-      if (weights[i] != 0.0) shape.set_weight(vertices[i], weights[i]);
+    for (size_t c = 0; c < close.size(); ++c)
+      if (weights[c] != 0.0) shape.set_weight(vertices[size_t(close[c])], weights[c]);
   }
   if (pairs == 0) return 0;
   // The buckets of the run's table, and where each first got a vertex.
@@ -555,8 +563,9 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance) {
   }
   // Then every vertex takes its cluster's position, coincident ones too
   // (zeros of the other sign).
-  for (size_t i = 0; i < representative.size(); ++i)
-    if (representative[i] != -1) shape.set_xy(vertices[i], shape.get_xy(vertices[size_t(representative[i])]));
+  for (size_t c = 0; c < close.size(); ++c)
+    if (representative[c] != -1)
+      shape.set_xy(vertices[size_t(close[c])], shape.get_xy(vertices[size_t(close[size_t(representative[c])])]));
   return 1;
 }
 
