@@ -121,28 +121,51 @@ void raise_at_contact(const Edit_shape& shape, int u, int w, const Point_2D& p, 
   }
 }
 
+// The sign of a ring's area, from its vertices in turn: twice the area and
+// a bound on its rounding, summed relative to the first vertex.
+class Ring_sign {
+ public:
+  void add(const Point_2D& p) {
+    if (count_++ == 0) {
+      origin_ = previous_ = p;
+      return;
+    }
+    term_(p);
+    previous_ = p;
+  }
+  // Whether the ring is clockwise, in `clockwise`; false where the sign is
+  // not sure under rounding.
+  bool sure(bool& clockwise) {
+    if (count_ == 0) return false;
+    term_(origin_);  // the closing edge
+    // Each term is off by a few roundings of its size, the sum by n + 1
+    // roundings of the sum of the sizes at most.
+    const double error = 4.0 * (count_ + 4) * std::numeric_limits<double>::epsilon() * magnitude_;
+    if (!(std::fabs(twice_area_) > error)) return false;
+    clockwise = twice_area_ < 0;
+    return true;
+  }
+
+ private:
+  void term_(const Point_2D& p) {
+    const double sx = previous_.x - origin_.x, sy = previous_.y - origin_.y, ex = p.x - origin_.x,
+                 ey = p.y - origin_.y;
+    twice_area_ += sx * ey - ex * sy;
+    magnitude_ += std::fabs(sx * ey) + std::fabs(ex * sy);
+  }
+
+  Point_2D origin_, previous_;
+  double twice_area_ = 0, magnitude_ = 0;
+  int count_ = 0;
+};
+
 // Whether the ring of path is clockwise, in `clockwise`; false where the
 // sign of its area is not sure under rounding.
 bool orientation_of(const Edit_shape& shape, int path, bool& clockwise) {
-  const int first = shape.get_first_vertex(path);
-  const Point_2D o = shape.get_xy(first);
-  double twice_area = 0, magnitude = 0;
-  int v = first;
-  const int n = shape.get_path_size(path);
-  for (int i = 0; i < n; ++i) {
-    const int next = shape.get_next_vertex(v);
-    const Point_2D s = shape.get_xy(v), e = shape.get_xy(next != -1 ? next : first);
-    const double sx = s.x - o.x, sy = s.y - o.y, ex = e.x - o.x, ey = e.y - o.y;
-    twice_area += sx * ey - ex * sy;
-    magnitude += std::fabs(sx * ey) + std::fabs(ex * sy);
-    v = next;
-  }
-  // Each term is off by a few roundings of its size, the sum by n + 1
-  // roundings of the sum of the sizes at most.
-  const double error = 4.0 * (n + 4) * std::numeric_limits<double>::epsilon() * magnitude;
-  if (!(std::fabs(twice_area) > error)) return false;
-  clockwise = twice_area < 0;
-  return true;
+  Ring_sign sign;
+  int v = shape.get_first_vertex(path);
+  for (int i = 0, n = shape.get_path_size(path); i < n; ++i, v = shape.get_next_vertex(v)) sign.add(shape.get_xy(v));
+  return sign.sure(clockwise);
 }
 
 // Whether a segment starting at u has the end positions of a segment of w.
@@ -189,7 +212,14 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
       const int g = shape.get_geometry_from_path(shape.get_path_from_vertex(v));
       if (g == a || g == b) add(v, shape.get_xy(v), g == b);
     }
-  } else {
+  }
+  // Two single rings of known orientation are read at every contact; else
+  // only a clean crossing answers. The orientations are found at the first
+  // contact that needs them, or in the walk over every vertex.
+  enum { unknown, known, unsure } orientation = simplified ? unsure : unknown;
+  bool clockwise_a = true, clockwise_b = true;
+  if (!coincident) {
+    Ring_sign signs[2];
     for (const int g : {a, b}) {
       for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
         int v = shape.get_first_vertex(path);
@@ -201,16 +231,13 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
             continue;
           }
           add(v, p, g == b);
+          if (!simplified) signs[g == b].add(p);
         }
       }
     }
+    if (!simplified) orientation = signs[0].sure(clockwise_a) && signs[1].sure(clockwise_b) ? known : unsure;
   }
 
-  // Two single rings of known orientation are read at every contact; else
-  // only a clean crossing answers. The orientations are found at the first
-  // contact that needs them.
-  enum { unknown, known, unsure } orientation = simplified ? unsure : unknown;
-  bool clockwise_a = true, clockwise_b = true;
   // What the contacts show of each cell.
   int reach[9] = {-1, -1, -1, -1, -1, -1, -1, -1, 2};
   static const int max[9] = {2, 1, 2, 1, 1, 1, 2, 1, 2};
