@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <string>
 
 #include "geometry/model/polygon.h"
@@ -21,6 +24,7 @@ using Testing::Paths;
 using Testing::polygon_of;
 using Testing::rect;
 using Testing::reversed;
+using Testing::Xy;
 using Verdict = Area_crossing_matrix::Verdict;
 
 std::string text_of(Verdict verdict, const int cells[9]) {
@@ -108,6 +112,49 @@ TEST(Area_crossing_matrix, raw_answers_of_rectangles_are_geos_matrices) {
             ++answered;
             EXPECT_EQ(geos.relate(polygon_of(square), polygon_of({r})), raw) << x0 << y0 << x1 << y1 << turn;
           }
+  EXPECT_GT(answered, 0);
+}
+
+// Random rectangles and L shapes on a small grid, each turned or mirrored
+// and run either way: they share corners and pieces of sides in every
+// manner, and every raw answer is GEOS's matrix of the clockwise rings.
+// PELLTIDE_CONTACT_PAIRS sets the count (100,000 by hand: none differed).
+TEST(Area_crossing_matrix, raw_answers_of_ells_are_geos_matrices) {
+  Testing::Geos_oracle geos;
+  const char* count = std::getenv("PELLTIDE_CONTACT_PAIRS");
+  const int pairs = count ? std::atoi(count) : 2000;
+  std::mt19937 random(9);
+  std::uniform_int_distribution<int> grid(0, 6), coin(0, 1);
+  const auto three_steps = [&](int v[3]) {
+    do {
+      for (int k = 0; k < 3; ++k) v[k] = grid(random);
+      std::sort(v, v + 3);
+    } while (!(v[0] < v[1] && v[1] < v[2]));
+  };
+  // Clockwise.
+  const auto shape = [&] {
+    int x[3], y[3];
+    three_steps(x);
+    three_steps(y);
+    Path p = coin(random) ? rect(x[0], y[0], x[2], y[1])
+                          : Path{{x[0], y[0]}, {x[0], y[2]}, {x[1], y[2]}, {x[1], y[1]}, {x[2], y[1]}, {x[2], y[0]}};
+    if (coin(random))
+      for (Xy& q : p) q = {6 - q.second, q.first};
+    if (coin(random)) {
+      for (Xy& q : p) q.first = 6 - q.first;
+      p = reversed(p);
+    }
+    return p;
+  };
+  int answered = 0;
+  for (int k = 0; k < pairs; ++k) {
+    const Path a = shape(), b = shape();
+    const Answers answers = answers_of({coin(random) ? reversed(a) : a}, {coin(random) ? reversed(b) : b});
+    if (answers.raw == "graph" || answers.raw == "simplify first") continue;
+    answered += answers.simplified == "graph";
+    EXPECT_EQ(geos.relate(polygon_of({a}), polygon_of({b})), answers.raw) << k;
+  }
+  // Some answered where no clean crossing does.
   EXPECT_GT(answered, 0);
 }
 
