@@ -39,6 +39,18 @@ double x_on_edge_error(const Point_2D& a, const Point_2D& b, double y) {
   return 32.0 * std::numeric_limits<double>::epsilon() * (std::fabs(b.x - a.x) + std::fabs(a.x) + std::fabs(b.x));
 }
 
+// How two edges leaving one point at height y upwards lie a little higher,
+// where the comparator orders them: -1 the first on the left, 1 on the
+// right, 0 too close to tell in either direction of the edges.
+int order_above(const Point_2D& a0, const Point_2D& a1, const Point_2D& b0, const Point_2D& b1, double y) {
+  const double top = std::min(std::max(a0.y, a1.y), std::max(b0.y, b1.y));
+  double above = (y + top) * 0.5;
+  if (above == y) above = top;
+  const double xa = x_on_edge(a0, a1, above), xb = x_on_edge(b0, b1, above);
+  if (!(std::fabs(xa - xb) > x_on_edge_error(a0, a1, above) + x_on_edge_error(b0, b1, above))) return 0;
+  return xa < xb ? -1 : 1;
+}
+
 }  // namespace
 
 // --- Edges -----------------------------------------------------------------
@@ -473,11 +485,13 @@ bool Ring_orientation_fixer::classify_apart(const Point_2D* xy, const int* ring_
   const auto next_of = [ring_start](int r, int i) { return i + 1 == ring_start[r + 1] ? ring_start[r] : i + 1; };
   const auto prev_of = [ring_start](int r, int i) { return i == ring_start[r] ? ring_start[r + 1] - 1 : i - 1; };
 
-  // Each ring's lowest vertex, and whether the ring goes up along the left
-  // one of the edges leaving it upwards.
+  // Each ring's lowest vertex and the edges leaving it upwards (tail and
+  // head in the ring's direction), the left one first.
   struct Lowest {
     double y, x;
     int ring;
+    int edges;
+    Point_2D tail[2], head[2];
   };
   std::vector<Lowest> lowest;
   lowest.reserve(rings);
@@ -497,20 +511,30 @@ bool Ring_orientation_fixer::classify_apart(const Point_2D* xy, const int* ring_
     const Point_2D v = xy[m], next = xy[next_of(r, m)], prev = xy[prev_of(r, m)];
     for (int i = begin; i < end; ++i)
       if (i != m && xy[i].y == v.y && xy[i].x == v.x) return false;
-    const bool up_next = next.y > v.y, up_prev = prev.y > v.y;
-    if (!up_next && !up_prev) return false;
-    bool left_is_next = up_next;
-    if (up_next && up_prev) {
-      // Both leave at one x: the comparator orders them a little higher.
-      const double top = std::min(next.y, prev.y);
-      double y = (v.y + top) * 0.5;
-      if (y == v.y) y = top;
-      const double x_next = x_on_edge(v, next, y), x_prev = x_on_edge(prev, v, y);
-      if (!(x_next != x_prev)) return false;
-      left_is_next = x_next < x_prev;
+    Lowest low{v.y, v.x, r, 0, {}, {}};
+    if (next.y > v.y) {
+      low.tail[0] = v;
+      low.head[0] = next;
+      low.edges = 1;
     }
-    up_on_left[size_t(r)] = left_is_next;
-    lowest.push_back({v.y, v.x, r});
+    if (prev.y > v.y) {
+      low.tail[low.edges] = prev;
+      low.head[low.edges] = v;
+      ++low.edges;
+    }
+    if (low.edges == 0) return false;
+    if (low.edges == 2) {
+      // Both leave at one x: the comparator orders them a little higher.
+      const int order = order_above(low.tail[0], low.head[0], low.tail[1], low.head[1], v.y);
+      if (order == 0) return false;
+      if (order > 0) {
+        std::swap(low.tail[0], low.tail[1]);
+        std::swap(low.head[0], low.head[1]);
+      }
+    }
+    // The edge to the next vertex goes up along the ring.
+    up_on_left[size_t(r)] = low.tail[0].x == v.x && low.tail[0].y == v.y;
+    lowest.push_back(low);
   }
   std::sort(lowest.begin(), lowest.end(),
             [](const Lowest& a, const Lowest& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
@@ -532,32 +556,36 @@ bool Ring_orientation_fixer::classify_apart(const Point_2D* xy, const int* ring_
   double budget = 8.0 * double(ring_start[ring_count] - ring_start[0]) + 64.0 * double(rings);
   for (int r = 0; queries > 0 && r < ring_count; ++r) {
     for (int i = ring_start[r]; i < ring_start[r + 1]; ++i) {
-      const int j = next_of(r, i);
-      const Point_2D a = xy[i], b = xy[j];
+      const Point_2D a = xy[i], b = xy[next_of(r, i)];
       const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
       if (!(low < high) || high <= ys.front() || low > ys.back()) continue;
       for (auto k = size_t(std::lower_bound(ys.begin(), ys.end(), low) - ys.begin()); k < queries && ys[k] < high;
            ++k) {
-        if (lowest[k].ring == r) continue;
+        const Lowest& q = lowest[k];
+        if (q.ring == r) continue;
         if (--budget < 0) return false;
         const double y = ys[k], x = x_on_edge(a, b, y), error = x_on_edge_error(a, b, y);
-        if (!(x + error < lowest[k].x)) {
-          if (x - error <= lowest[k].x) return false;
-          continue;
+        if (!(x + error < q.x)) {
+          if (x - error > q.x) continue;
+          // Only an edge leaving the lowest vertex's point upwards (a ring
+          // touching there) lies at its x: it counts where the comparator
+          // puts it on the left of the ring's own edges.
+          if (!(x == q.x && error == 0.0)) return false;
+          int left = 0;
+          for (int e = 0; e < q.edges; ++e) left += order_above(a, b, q.tail[e], q.head[e], y);
+          if (left == q.edges) continue;
+          if (left != -q.edges) return false;
         }
         Nearest& n = nearest[k];
-        const bool shared = n.ring == r && x == n.x && (j == n.edge || next_of(r, n.edge) == i);
-        if (shared) {
-          // The two edges leaving one vertex at that height upwards: the
-          // right one a little higher is the nearer.
-          const Point_2D c = xy[n.edge], d = xy[next_of(r, n.edge)];
-          const double top = std::min(std::max(a.y, b.y), std::max(c.y, d.y));
-          double above = (y + top) * 0.5;
-          if (above == y) above = top;
-          const double x_this = x_on_edge(a, b, above), x_that = x_on_edge(c, d, above);
-          if (!(std::fabs(x_this - x_that) > x_on_edge_error(a, b, above) + x_on_edge_error(c, d, above)))
-            return false;
-          if (x_this > x_that) n.edge = i;
+        if (n.edge != -1 && x == n.x && error == 0.0 && n.error == 0.0) {
+          // Two edges leaving one point upwards: the right one a little
+          // higher is the nearer.
+          const int order = order_above(a, b, xy[n.edge], xy[next_of(n.ring, n.edge)], y);
+          if (order == 0) return false;
+          if (order > 0) {
+            n.edge = i;
+            n.ring = r;
+          }
         } else if (x > n.x) {
           n.others = std::max(n.others, n.x + n.error);
           n.x = x;

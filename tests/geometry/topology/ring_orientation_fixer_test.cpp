@@ -196,6 +196,39 @@ TEST(Ring_orientation_fixer, rings_apart_are_fixed_as_by_the_sweep) {
   }
 }
 
+// Rings touching at vertices, also at a ring's lowest vertex (the edge
+// leaving the point upwards on the left of its edges or on their right) and
+// two rings leaving one point upwards on the left of another: fixed as by the
+// sweep, whatever order, direction and first vertex the rings come in.
+TEST(Ring_orientation_fixer, touching_rings_are_fixed_as_by_the_sweep) {
+  const std::vector<Ring> touching{
+      {{0, 0}, {0, 50}, {0, 100}, {100, 100}, {100, 0}},  // a vertex on its left side
+      {{0, 50}, {20, 60}, {10, 80}},                        // lowest at the shell's side
+      {{50, 20}, {40, 40}, {50, 60}, {60, 40}},
+      {{60, 40}, {80, 50}, {70, 70}},                       // lowest on the right of the one below
+      {{40, 64}, {30, 80}, {40, 96}, {50, 80}},
+      {{30, 80}, {20, 95}, {12, 85}},                       // lowest on the left of the one on its right
+      {{60, 75}, {60, 85}, {60, 95}, {95, 95}, {95, 75}},
+      {{60, 85}, {75, 92}, {70, 88}},                       // an island at its hole's side
+      {{15, 10}, {10, 20}, {15, 30}, {20, 20}},
+      {{25, 12}, {20, 20}, {24, 30}, {32, 22}},             // touches the one before at (20, 20)
+      {{25, 20}, {27, 24}, {26, 26}},                       // an island level with the touch
+  };
+  for (unsigned seed = 0; seed < 20; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    std::vector<Ring> rings = touching;
+    if (seed > 0) std::shuffle(rings.begin(), rings.end(), rng);
+    for (Ring& r : rings) {
+      if (rng() % 2 == 0) std::reverse(r.begin(), r.end());
+      std::rotate(r.begin(), r.begin() + std::ptrdiff_t(rng() % r.size()), r.end());
+    }
+    const std::optional<Fixed> apart = fix_apart(rings);
+    ASSERT_TRUE(apart.has_value());
+    expect_same_fix(fix(rings), *apart);
+  }
+}
+
 // Where it cannot tell, execute_apart leaves the shape to the sweep.
 TEST(Ring_orientation_fixer, rings_apart_refuses_what_it_cannot_tell) {
   const std::vector<std::pair<std::string, std::vector<Ring>>> cases{
