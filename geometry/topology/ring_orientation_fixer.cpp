@@ -51,6 +51,31 @@ int order_above(const Point_2D& a0, const Point_2D& a1, const Point_2D& b0, cons
   return xa < xb ? -1 : 1;
 }
 
+// How two edges that end at one point lie beside it, where the comparator
+// orders them (both leave it upwards: a little above it; both arrive from
+// below: a little below it, where they were ordered when the later one came
+// in): -1 the first on the left, 1 on the right, 0 where they share no end,
+// 2 where it is too close to tell.
+int order_at_shared_end(const Point_2D& a0, const Point_2D& a1, const Point_2D& b0, const Point_2D& b1) {
+  const auto same = [](const Point_2D& p, const Point_2D& q) { return p.x == q.x && p.y == q.y; };
+  const Point_2D* shared = nullptr;
+  for (const Point_2D* p : {&a0, &a1})
+    if (same(*p, b0) || same(*p, b1)) shared = p;
+  if (shared == nullptr) return 0;
+  const double y = shared->y;
+  int order;
+  if (y == std::min(a0.y, a1.y) && y == std::min(b0.y, b1.y)) {
+    order = order_above(a0, a1, b0, b1, y);
+  } else if (y == std::max(a0.y, a1.y) && y == std::max(b0.y, b1.y)) {
+    // Below the point: above it, upside down.
+    const auto flip = [](const Point_2D& p) { return Point_2D(p.x, -p.y); };
+    order = order_above(flip(a0), flip(a1), flip(b0), flip(b1), -y);
+  } else {
+    return 0;
+  }
+  return order == 0 ? 2 : order;
+}
+
 }  // namespace
 
 // --- Edges -----------------------------------------------------------------
@@ -577,11 +602,13 @@ bool Ring_orientation_fixer::classify_apart(const Point_2D* xy, const int* ring_
           if (left != -q.edges) return false;
         }
         Nearest& n = nearest[k];
-        if (n.edge != -1 && x == n.x && error == 0.0 && n.error == 0.0) {
-          // Two edges leaving one point upwards: the right one a little
-          // higher is the nearer.
-          const int order = order_above(a, b, xy[n.edge], xy[next_of(n.ring, n.edge)], y);
-          if (order == 0) return false;
+        if (const int order = n.edge == -1 ? 0 : order_at_shared_end(a, b, xy[n.edge], xy[next_of(n.ring, n.edge)])) {
+          // Two edges from one point: the right one is the nearer; the two
+          // stand for one x between their bounds.
+          if (order == 2) return false;
+          const double lo = std::min(n.x - n.error, x - error), hi = std::max(n.x + n.error, x + error);
+          n.x = (lo + hi) * 0.5;
+          n.error = (hi - lo) * 0.5;
           if (order > 0) {
             n.edge = i;
             n.ring = r;

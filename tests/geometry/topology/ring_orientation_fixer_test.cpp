@@ -197,9 +197,11 @@ TEST(Ring_orientation_fixer, rings_apart_are_fixed_as_by_the_sweep) {
 }
 
 // Rings touching at vertices, also at a ring's lowest vertex (the edge
-// leaving the point upwards on the left of its edges or on their right) and
-// two rings leaving one point upwards on the left of another: fixed as by the
-// sweep, whatever order, direction and first vertex the rings come in.
+// leaving the point upwards on the left of its edges or on their right), two
+// rings leaving one point upwards on the left of another, and two edges
+// meeting a hair above or below the height of a lowest vertex on their
+// right: fixed as by the sweep, whatever order, direction and first vertex
+// the rings come in.
 TEST(Ring_orientation_fixer, touching_rings_are_fixed_as_by_the_sweep) {
   const std::vector<Ring> touching{
       {{0, 0}, {0, 50}, {0, 100}, {100, 100}, {100, 0}},  // a vertex on its left side
@@ -213,6 +215,12 @@ TEST(Ring_orientation_fixer, touching_rings_are_fixed_as_by_the_sweep) {
       {{15, 10}, {10, 20}, {15, 30}, {20, 20}},
       {{25, 12}, {20, 20}, {24, 30}, {32, 22}},             // touches the one before at (20, 20)
       {{25, 20}, {27, 24}, {26, 26}},                       // an island level with the touch
+      // Vertices a hair off the height of a lowest vertex on their right:
+      // their two edges are too close there to tell apart by x alone.
+      {{85, std::nextafter(10.0, 0.0)}, {80, 20}, {88, 16}},
+      {{92, 10}, {95, 14}, {93, 18}},
+      {{75, 20}, {79, std::nextafter(30.0, 40.0)}, {83, 20}, {79, 25}},
+      {{88, 30}, {93, 35}, {90, 38}},
   };
   for (unsigned seed = 0; seed < 20; ++seed) {
     SCOPED_TRACE(seed);
