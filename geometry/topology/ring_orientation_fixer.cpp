@@ -602,9 +602,11 @@ bool Ring_orientation_fixer::classify_apart(const Point_2D* xy, const int* ring_
           if (left != -q.edges) return false;
         }
         Nearest& n = nearest[k];
-        if (const int order = n.edge == -1 ? 0 : order_at_shared_end(a, b, xy[n.edge], xy[next_of(n.ring, n.edge)])) {
-          // Two edges from one point: the right one is the nearer; the two
-          // stand for one x between their bounds.
+        const bool close = n.edge != -1 && !(std::fabs(x - n.x) > error + n.error);
+        if (const int order = close ? order_at_shared_end(a, b, xy[n.edge], xy[next_of(n.ring, n.edge)]) : 0) {
+          // Two edges from one point, too close here to order by x: the
+          // right one beside the point is the nearer; the two stand for one
+          // x between their bounds.
           if (order == 2) return false;
           const double lo = std::min(n.x - n.error, x - error), hi = std::max(n.x + n.error, x + error);
           n.x = (lo + hi) * 0.5;

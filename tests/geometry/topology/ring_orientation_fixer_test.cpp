@@ -221,6 +221,11 @@ TEST(Ring_orientation_fixer, touching_rings_are_fixed_as_by_the_sweep) {
       {{92, 10}, {95, 14}, {93, 18}},
       {{75, 20}, {79, std::nextafter(30.0, 40.0)}, {83, 20}, {79, 25}},
       {{88, 30}, {93, 35}, {90, 38}},
+      // Two sides meeting above the height of a lowest vertex on their
+      // right, far apart at that height, an island between them.
+      {{60, 2}, {64, 8}, {68, 2}},
+      {{63, 4}, {64, 6}, {65, 4}},
+      {{72, 5}, {75, 9}, {77, 6}},
   };
   for (unsigned seed = 0; seed < 20; ++seed) {
     SCOPED_TRACE(seed);
