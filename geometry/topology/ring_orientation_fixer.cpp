@@ -492,14 +492,15 @@ bool Ring_orientation_fixer::process_bunch_for_ring_orientation_test_odd_even_(D
 
 // --- Rings apart -------------------------------------------------------------
 
-// Where no two rings share a point, the sweep's status at a ring's lowest
-// vertex holds, in x order, every edge from its lower end up to (not
-// including) its upper end at that height, and the ring is classified by
-// its leftmost edge there against the nearest classified edge on its left,
-// whose ring met the sweep before (its lowest vertex comes earlier in sweep
-// order). So that nearest edge, found by one pass over the edges with the
-// lowest vertices sorted by height, gives the sweep's outcome. The bounds on
-// the computed x keep every pair the sweep compares in this order.
+// Where rings do not cross, the sweep's status at a ring's lowest vertex
+// holds, in x order, every edge from its lower end up to (not including)
+// its upper end at that height, and the ring is classified by its leftmost
+// edge there against the nearest classified edge on its left, whose ring met
+// the sweep before (its lowest vertex comes earlier in sweep order). So that
+// nearest edge, found by one pass over the edges with the lowest vertices
+// sorted by height, gives the sweep's outcome. The bounds on the computed x
+// keep every pair the sweep compares in this order; edges from one point
+// too close to tell apart by x are ordered as beside that point.
 bool Ring_orientation_fixer::classify_apart(const Point_2D* xy, const int* ring_start, int ring_count,
                                             Apart_outcome& out) {
   if (ring_count < 2) return false;
