@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "geometry/model/multi_point.h"
@@ -220,6 +221,12 @@ Polyline fan_over_a_zigzag(int n, double tolerance) {
   Polyline p;
   p.start_path(0, -20000);
   for (int i = 1; i < n; ++i) p.line_to(i * 1.01, -20000 + i * 3.1 + (i % 2) * 1.7);
+  // A crossing alone above it: where its window opens, no segment that
+  // began before is still alive, though many were made and dropped.
+  p.start_path(5000, -5000);
+  p.line_to(5001, -4999);
+  p.start_path(5000, -4999);
+  p.line_to(5001, -5000);
   // Apart from the rest, alive across it: their nodes shape the status tree.
   for (int k = 0; k < 40; ++k) {
     p.start_path(900 + 2.3 * k, -600 - 3.7 * k);
@@ -239,7 +246,9 @@ Polyline fan_over_a_zigzag(int n, double tolerance) {
 // A large shape whose contacts lie in a few stretches of each pass (rings
 // with teeth drifting against each other, some segment crossed more than
 // once): the passes keep no status away from the contacts, and crack it as
-// the passes over every segment do, bit for bit.
+// the passes over every segment do, bit for bit. Each node they make is
+// one the whole passes make, with the same priority, so the status trees
+// have the same shape.
 TEST(Plane_sweep_cracker_helper, passes_between_contacts_crack_as_the_whole_passes) {
   struct Case {
     int vertices;  // of each ring
@@ -267,6 +276,7 @@ TEST(Plane_sweep_cracker_helper, passes_between_contacts_crack_as_the_whole_pass
       return r;
     };
     std::vector<std::vector<Point_2D>> results[2];
+    std::vector<Plane_sweep_cracker_helper::Status_node> traces[2];
     for (const bool whole : {false, true}) {
       Edit_shape s;
       const int a = s.add_geometry(plane_sweep_cracker_helper_polygon({ring(0, 0)}));
@@ -276,11 +286,23 @@ TEST(Plane_sweep_cracker_helper, passes_between_contacts_crack_as_the_whole_pass
       // the whole passes; it is swept last and changes nothing else.
       if (whole) s.add_geometry(segments({{{1000, 1000}, {1000 + c.tolerance / 2, 1000}}}));
       Plane_sweep_cracker_helper helper;
+      helper.trace_status(&traces[whole]);
       EXPECT_TRUE(helper.sweep(s, c.tolerance));
       for (const int g : {a, b})
         for (int path = s.get_first_path(g); path != -1; path = s.get_next_path(path))
           results[whole].push_back(plane_sweep_cracker_helper_path_xy(s, path));
     }
+    EXPECT_FALSE(traces[0].empty());
+    using Node = std::tuple<int, double, double, double, double, int>;
+    const auto node_of = [](const Plane_sweep_cracker_helper::Status_node& t) {
+      return Node{t.pass, t.start.x, t.start.y, t.end.x, t.end.y, t.priority};
+    };
+    std::vector<Node> whole_nodes;
+    for (const auto& t : traces[1]) whole_nodes.push_back(node_of(t));
+    std::sort(whole_nodes.begin(), whole_nodes.end());
+    size_t missing = 0;
+    for (const auto& t : traces[0]) missing += !std::binary_search(whole_nodes.begin(), whole_nodes.end(), node_of(t));
+    EXPECT_EQ(missing, 0u) << c.vertices << " " << c.shift;
     ASSERT_EQ(results[0].size(), results[1].size());
     size_t vertices = 0;
     for (const std::vector<Point_2D>& path : results[0]) vertices += path.size();
