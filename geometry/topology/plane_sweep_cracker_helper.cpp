@@ -83,11 +83,24 @@ std::vector<std::pair<double, double>> merged_windows(const std::vector<std::arr
   return windows;
 }
 
-// Whether [lo, hi] meets one of the windows.
-bool meets_window(const std::vector<std::pair<double, double>>& windows, double lo, double hi) {
-  const auto it = std::lower_bound(windows.begin(), windows.end(), lo,
-                                   [](const std::pair<double, double>& w, double v) { return w.second < v; });
-  return it != windows.end() && it->first <= hi;
+// The first window that ends at or after y (the count when none), looked
+// for next to hint first: neighbouring segments mostly share it.
+size_t window_from(const std::vector<std::pair<double, double>>& windows, double y, size_t hint) {
+  const auto is_it = [&](size_t i) {
+    return (i == windows.size() || windows[i].second >= y) && (i == 0 || windows[i - 1].second < y);
+  };
+  if (hint <= windows.size() && is_it(hint)) return hint;
+  if (hint < windows.size() && is_it(hint + 1)) return hint + 1;
+  if (hint > 0 && hint <= windows.size() && is_it(hint - 1)) return hint - 1;
+  return size_t(std::lower_bound(windows.begin(), windows.end(), y,
+                                 [](const std::pair<double, double>& w, double v) { return w.second < v; }) -
+                windows.begin());
+}
+
+// Whether [lo, hi] meets one of the windows; hint as for window_from.
+bool meets_window(const std::vector<std::pair<double, double>>& windows, double lo, double hi, size_t& hint) {
+  hint = window_from(windows, lo, hint);
+  return hint != windows.size() && windows[hint].first <= hi;
 }
 
 // The intersector left the input whole, its ends where they were.
@@ -629,18 +642,22 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
   swept.clear();
   ghosts_.clear();
   const int n = shape.get_total_point_count();
+  size_t across_hint = 0, along_hint = 0;
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
       const int size = shape.get_path_size(path);
       const int first = shape.get_first_vertex(path);
       const int segments = shape.is_closed_path(path) && size > 1 ? size : size - 1;
       int v = first;
+      Point_2D b = shape.get_xy(v);
       for (int i = 0; i < segments; ++i) {
         const int w = i + 1 < size ? shape.get_next_vertex(v) : first;
-        const Point_2D& a = shape.get_xy(v);
-        const Point_2D& b = shape.get_xy(w);
-        if (meets_window(across, std::min(a.y, b.y), std::max(a.y, b.y)) ||
-            meets_window(along, std::min(a.x, b.x), std::max(a.x, b.x))) {
+        const Point_2D a = b;
+        b = shape.get_xy(w);
+        // Both tests run, each keeping its hint.
+        const bool meets_across = meets_window(across, std::min(a.y, b.y), std::max(a.y, b.y), across_hint);
+        const bool meets_along = meets_window(along, std::min(a.x, b.x), std::max(a.x, b.x), along_hint);
+        if (meets_across || meets_along) {
           swept.push_back(v);
         } else {
           ghosts_.push_back({v, w, v == first, w == first});
@@ -684,8 +701,13 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
     const int w = shape.get_next_vertex(v);
     if (meets_another(w != -1 ? w : shape.get_first_vertex(path), true)) return false;
   }
-  for (const Ghost& ghost : ghosts_)
-    if (meets_another(ghost.start, false) || meets_another(ghost.end, false)) return false;
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+      int v = shape.get_first_vertex(path);
+      for (int i = shape.get_path_size(path); i > 0; --i, v = shape.get_next_vertex(v))
+        if (meets_another(v, false)) return false;
+    }
+  }
   std::sort(swept.begin(), swept.end());
   return true;
 }
@@ -698,41 +720,48 @@ void Plane_sweep_cracker_helper::mark_ghosts_() {
   // made before the next window opens.
   std::vector<Ghost_mark> events;
   events.reserve(size_t(event_queue_.size(-1)));
+  // By stretch (before window g), its events: from quiet[g] up to
+  // quiet_end[g] (none where that is not past quiet[g]).
+  std::vector<size_t> quiet(windows_.size() + 2, 0), quiet_end(windows_.size() + 1, 0);
+  size_t w = 0;
   for (int node = event_queue_.get_first(-1); node != -1; node = event_queue_.get_next(node)) {
     const int v = event_queue_.get_element(node);
-    events.push_back({shape_->get_xy(v), cluster_of_(v), 0, 0});
+    const Point_2D& p = shape_->get_xy(v);
+    for (; w < windows_.size() && windows_[w].second < p.y; ++w) quiet[w + 1] = events.size();
+    if (w == windows_.size() || p.y < windows_[w].first) quiet_end[w] = events.size() + 1;
+    events.push_back({p, cluster_of_(v), 0, 0});
   }
+  for (; w < windows_.size(); ++w) quiet[w + 1] = events.size();
   std::vector<int> tails(windows_.size() + 1, 0);
+  size_t hint = 0;
   constexpr double infinity = std::numeric_limits<double>::infinity();
   const auto precedes = [](const Ghost_mark& m, const Point_2D& p) { return compare_positions(m.key, p) < 0; };
   for (const Ghost& ghost : ghosts_) {
     const bool start_lower = compare_positions(shape_->get_xy(ghost.start), shape_->get_xy(ghost.end)) < 0;
     const int lower = start_lower ? ghost.start : ghost.end;
     const Point_2D& key = shape_->get_xy(lower);
-    const auto e = std::lower_bound(events.begin(), events.end(), key, precedes);
-    if (cluster_of_(lower) != -1 && e != events.end()) {
-      // A vertex shared with a swept segment: of two segments starting at
+    // The stretch the ghost lies in, before window `gap`, and the first of
+    // its events not before the ghost's lower end.
+    const size_t gap = hint = window_from(windows_, key.y, hint);
+    const auto begin = events.begin() + std::ptrdiff_t(quiet[gap]);
+    const auto end = events.begin() + std::ptrdiff_t(std::max(quiet[gap], quiet_end[gap]));
+    const auto e = std::lower_bound(begin, end, key, precedes);
+    if (e == end) {
+      ++tails[gap];
+    } else if (cracker_same_xy(e->key, key)) {
+      // A vertex shared with a swept segment (no other vertex lies on one
+      // of those, see choose_swept_): of two segments starting at
       // one vertex, the second in the vertex's ring of the whole set-up is
       // made first. A path's first vertex rings its first segment first,
       // every other vertex the segment ending there.
       const bool second = start_lower ? !ghost.start_first : ghost.end_first;
       ++(second ? e->before : e->after);
-      continue;
-    }
-    // The stretch the ghost lies in, before window `gap`.
-    const size_t gap = size_t(std::lower_bound(windows_.begin(), windows_.end(), key.y,
-                                               [](const std::pair<double, double>& w, double y) {
-                                                 return w.second < y;
-                                               }) -
-                              windows_.begin());
-    if (e != events.end() && (gap == windows_.size() || e->key.y < windows_[gap].first)) {
-      ++e->before;
     } else {
-      ++tails[gap];
+      ++e->before;
     }
   }
   // In event order, a window's tail before the window's first event.
-  size_t w = 0;
+  w = 0;
   const auto add_tails_before = [&](const Point_2D& p) {
     for (; w < windows_.size() && windows_[w].first <= p.y; ++w) {
       if (tails[w] > 0)

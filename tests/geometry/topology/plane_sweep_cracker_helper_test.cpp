@@ -216,8 +216,9 @@ Polygon plane_sweep_cracker_helper_polygon(const std::vector<Ring>& rings) {
 
 // Above a climbing zigzag of n vertices, long near-vertical segments and
 // segments that start left of them and climb across several of them, beside
-// long segments that meet nothing.
-Polyline fan_over_a_zigzag(int n, double tolerance) {
+// long segments that meet nothing. touching: a path far from any contact
+// starts exactly at the first long segment's lower end.
+Polyline fan_over_a_zigzag(int n, double tolerance, bool touching) {
   Polyline p;
   p.start_path(0, -20000);
   for (int i = 1; i < n; ++i) p.line_to(i * 1.01, -20000 + i * 3.1 + (i % 2) * 1.7);
@@ -231,6 +232,11 @@ Polyline fan_over_a_zigzag(int n, double tolerance) {
   for (int k = 0; k < 40; ++k) {
     p.start_path(900 + 2.3 * k, -600 - 3.7 * k);
     p.line_to(900.7 + 2.3 * k, 700 + 1.9 * k);
+  }
+  if (touching) {
+    p.start_path(900, -600);
+    p.line_to(890, -590);
+    p.line_to(880, -599);
   }
   for (int i = 0; i < 24; ++i) {
     p.start_path(1000 + i * 0.37, 0.013 * i);
@@ -255,6 +261,7 @@ TEST(Plane_sweep_cracker_helper, passes_between_contacts_crack_as_the_whole_pass
     double shift;  // of the second ring's centre in x
     double teeth;  // the teeth's height
     double tolerance;
+    bool touching = false;  // see fan_over_a_zigzag
   };
   const Case cases[] = {
       {2500, 3, 1, 0.001},      // crossings near the top and bottom
@@ -264,6 +271,7 @@ TEST(Plane_sweep_cracker_helper, passes_between_contacts_crack_as_the_whole_pass
       // Far from a ring, segments that each cross several long ones at their
       // start: which they split first is the status tree's to say.
       {2500, 0, 1, 1e-7},
+      {2500, 0, 1, 1e-7, true},
   };
   for (const Case& c : cases) {
     const auto ring = [&](double cx, double phase) {
@@ -281,7 +289,7 @@ TEST(Plane_sweep_cracker_helper, passes_between_contacts_crack_as_the_whole_pass
       Edit_shape s;
       const int a = s.add_geometry(plane_sweep_cracker_helper_polygon({ring(0, 0)}));
       const int b = c.shift > 0 ? s.add_geometry(plane_sweep_cracker_helper_polygon({ring(c.shift, 1)}))
-                                : s.add_geometry(fan_over_a_zigzag(c.vertices, c.tolerance));
+                                : s.add_geometry(fan_over_a_zigzag(c.vertices, c.tolerance, c.touching));
       // A segment shorter than the tolerance far off leaves every segment to
       // the whole passes; it is swept last and changes nothing else.
       if (whole) s.add_geometry(segments({{{1000, 1000}, {1000 + c.tolerance / 2, 1000}}}));
