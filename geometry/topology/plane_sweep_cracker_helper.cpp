@@ -52,9 +52,11 @@ constexpr size_t local_share = 8;
 // Node handles are positive; the markers are not.
 bool is_node(int sweep_node) { return sweep_node > 0; }
 
-// From this many vertices a whole sweep keeps nodes only near the contacts,
-// if these are at most a share of the segments' pairs.
-constexpr int windowed_sweep_from = 4096;
+// From this many vertices (as for the local sweep) a whole sweep keeps
+// nodes only near the contacts, if these are at most a share of the
+// segments' pairs: even where half the events lie near them the search
+// pays for itself.
+constexpr int windowed_sweep_from = local_sweep_from;
 constexpr size_t windowed_most_spans = 1 << 16;
 
 // The spans of a pass's sweep coordinate (ascending, apart) outside which it
