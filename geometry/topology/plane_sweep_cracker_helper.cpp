@@ -286,11 +286,12 @@ void Plane_sweep_cracker_helper::disconnect_edge_(int edge) {
   if (b != -1 && b != a) disconnect_edge_from_cluster_(edge, b);
 }
 
-void Plane_sweep_cracker_helper::set_edit_shape_(Edit_shape& shape, const std::vector<int>* segments) {
+void Plane_sweep_cracker_helper::set_edit_shape_(Edit_shape& shape, const std::vector<int>* segments,
+                                                 bool in_path_order) {
   shape_ = &shape;
   cluster_index_ = shape.create_user_index();
   if (segments) {
-    set_edges_of_(*segments);
+    set_edges_of_(*segments, in_path_order);
     return;
   }
   const int n = shape.get_total_point_count();
@@ -336,7 +337,7 @@ void Plane_sweep_cracker_helper::set_edit_shape_(Edit_shape& shape, const std::v
 // The clusters and edges of the given segments only, made and ringed in the
 // order the whole set-up gives them, so that the sweep meets them as it
 // would among all the others.
-void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments) {
+void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments, bool in_path_order) {
   Edit_shape& shape = *shape_;
   const int n = int(segments.size());
   edges_.set_capacity(n + 32);
@@ -345,7 +346,13 @@ void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments)
   cluster_vertices_.reserve_nodes(2 * n);
   edge_vertices_.reserve_lists(n + 32);
   edge_vertices_.reserve_nodes(n + 32);
-  const auto chosen = [&](int v) { return std::binary_search(segments.begin(), segments.end(), v); };
+  size_t next_chosen = 0;
+  const auto chosen = [&](int v) {
+    if (!in_path_order) return std::binary_search(segments.begin(), segments.end(), v);
+    if (next_chosen == segments.size() || segments[next_chosen] != v) return false;
+    ++next_chosen;
+    return true;
+  };
   const auto cluster_at = [&](int v) {
     const int c = cluster_of_(v);
     return c != -1 ? c : new_cluster_(v);
@@ -447,7 +454,7 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
     along = merged_windows(spans, false, reach);
     sparse = choose_swept_(shape, across, along, swept);
   }
-  set_edit_shape_(shape, local ? &left : sparse ? &swept : nullptr);
+  set_edit_shape_(shape, local ? &left : sparse ? &swept : nullptr, sparse);
   changed_ = false;
   tolerance_ = tolerance;
   tolerance_squared_ = tolerance * tolerance;
@@ -710,7 +717,6 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
         if (meets_another(v, false)) return false;
     }
   }
-  std::sort(swept.begin(), swept.end());
   return true;
 }
 

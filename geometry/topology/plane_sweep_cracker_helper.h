@@ -79,10 +79,10 @@ class Plane_sweep_cracker_helper {
   // pass_quietly_).
   static constexpr int unplaced_ = -4;
 
-  // segments, when given: the start vertices (ascending) of the only
-  // segments the sweep sees.
-  void set_edit_shape_(Edit_shape& shape, const std::vector<int>* segments = nullptr);
-  void set_edges_of_(const std::vector<int>& segments);
+  // segments, when given: the start vertices of the only segments the sweep
+  // sees, ascending, or in the order of the shape's paths (in_path_order).
+  void set_edit_shape_(Edit_shape& shape, const std::vector<int>* segments = nullptr, bool in_path_order = false);
+  void set_edges_of_(const std::vector<int>& segments, bool in_path_order);
   int new_cluster_(int vertex);
   int new_edge_();
   void delete_edge_(int edge);
@@ -113,7 +113,7 @@ class Plane_sweep_cracker_helper {
   // The spans of the pass's sweep coordinate outside which it meets no
   // contact, from Crossing_noder::contact_spans.
   // Where the windows leave most segments out of both passes: the segments
-  // that meet a window (ascending) into swept, those that meet none into
+  // that meet a window (in path order) into swept, those that meet none into
   // ghosts_; false, when that is not the smaller part, or a vertex of one
   // that meets a window lies exactly on another vertex (the whole set-up
   // would merge them, in an order the sweep would then follow).
