@@ -742,6 +742,9 @@ void Plane_sweep_cracker_helper::mark_ghosts_() {
   for (; w < windows_.size(); ++w) quiet[w + 1] = events.size();
   std::vector<int> tails(windows_.size() + 1, 0);
   size_t hint = 0;
+  // Neighbouring ghosts mostly fall before the same event: the last one's
+  // is tried first.
+  auto last = events.begin();
   constexpr double infinity = std::numeric_limits<double>::infinity();
   const auto precedes = [](const Ghost_mark& m, const Point_2D& p) { return compare_positions(m.key, p) < 0; };
   for (const Ghost& ghost : ghosts_) {
@@ -753,7 +756,9 @@ void Plane_sweep_cracker_helper::mark_ghosts_() {
     const size_t gap = hint = window_from(windows_, key.y, hint);
     const auto begin = events.begin() + std::ptrdiff_t(quiet[gap]);
     const auto end = events.begin() + std::ptrdiff_t(std::max(quiet[gap], quiet_end[gap]));
-    const auto e = std::lower_bound(begin, end, key, precedes);
+    const bool last_fits = begin <= last && last <= end && (last == begin || precedes(*(last - 1), key)) &&
+                           (last == end || !precedes(*last, key));
+    const auto e = last = last_fits ? last : std::lower_bound(begin, end, key, precedes);
     if (e == end) {
       ++tails[gap];
     } else if (cracker_same_xy(e->key, key)) {
