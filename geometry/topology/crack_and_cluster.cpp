@@ -1,5 +1,6 @@
 #include "geometry/topology/crack_and_cluster.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -55,9 +56,11 @@ bool has_short_paths(const Edit_shape& shape) {
 // products stay finite: segments across such a range have no finite
 // direction or cross product. Multipoints keep theirs: such points count
 // as empty, and far points are only ever compared apart.
-Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape) {
+// handles: the vertices themselves, in the same order.
+Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape, Scratch_vector<int>& handles) {
   Scratch_vector<Point_2D> positions;
   positions.reserve(size_t(shape.get_total_point_count()));
+  handles.reserve(size_t(shape.get_total_point_count()));
   constexpr double limit = Internal_utils::max_xy_magnitude;
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     const bool multi_path = Geometry::is_multi_path(shape.get_geometry_type(g));
@@ -69,10 +72,86 @@ Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape) {
         if (multi_path && !(std::fabs(p.x) <= limit && std::fabs(p.y) <= limit))
           Internal_utils::refuse_far_xy(std::isfinite(p.x) && std::isfinite(p.y));
         positions.push_back(p);
+        handles.push_back(v);
       }
     }
   }
   return positions;
+}
+
+// Whether a clustering run at tolerance and the filter of close points
+// would leave the cracked shape as it is, where no two of its vertices were
+// within tolerance before the crack (`before`, the positions of the vertices
+// `handles`). A vertex still at its old position is one of those, each
+// other one (added by the crack or moved) must be finite and either equal
+// to or farther than tolerance from every vertex, and no edge may have both
+// ends at one position. Then no two positions that differ are within
+// tolerance, and the run only merges coincident vertices without moving
+// them. Sets coincident to vertices among which is every vertex that
+// shares its position.
+bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& before,
+                      const Scratch_vector<int>& handles, double tolerance, std::vector<int>& coincident) {
+  // Below this the tests on coordinate differences might round away.
+  if (!(tolerance > 1e-100) || handles.size() != before.size()) return false;
+  struct Added {
+    Point_2D position;
+    int vertex;
+  };
+  const auto same = [](const Point_2D& p, const Point_2D& q) { return p.x == q.x && p.y == q.y; };
+  int top = -1;
+  for (const int v : handles) top = std::max(top, v);
+  Scratch_vector<int> old_of(size_t(top + 1), -1);  // the place of each old vertex in before
+  for (size_t k = 0; k < handles.size(); ++k) old_of[size_t(handles[k])] = int(k);
+  Scratch_vector<Added> kept, added;
+  kept.reserve(before.size());
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    const bool multi_path = Geometry::is_multi_path(shape.get_geometry_type(g));
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+      const int n = shape.get_path_size(path);
+      int v = shape.get_first_vertex(path);
+      Point_2D first, previous;
+      for (int i = 0; i < n; ++i, v = shape.get_next_vertex(v)) {
+        const Point_2D p = shape.get_xy(v);
+        if (multi_path && i > 0 && same(p, previous)) return false;
+        const int k = v >= 0 && v <= top ? old_of[size_t(v)] : -1;
+        if (k != -1 && same(p, before[size_t(k)])) {
+          kept.push_back({p, v});
+        } else {
+          if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+          added.push_back({p, v});
+        }
+        if (i == 0) first = p;
+        previous = p;
+      }
+      if (multi_path && n > 1 && shape.is_closed_path(path) && same(previous, first)) return false;
+    }
+  }
+  std::sort(added.begin(), added.end(), [](const Added& a, const Added& b) { return a.position.x < b.position.x; });
+  // Whether every added position within tolerance of p equals it; meets is
+  // set where one does. A candidate pair is within tolerance in x too (the
+  // square root of a rounded square is exact).
+  const auto apart_or_equal = [&](const Point_2D& p, bool& meets) {
+    auto it = std::lower_bound(added.begin(), added.end(), p,
+                               [&](const Added& a, const Point_2D& q) { return q.x - a.position.x > tolerance; });
+    for (; it != added.end() && it->position.x - p.x <= tolerance; ++it) {
+      if (!Clusterer::is_cluster_candidate(p.x, p.y, it->position.x, it->position.y, tolerance)) continue;
+      if (!same(p, it->position)) return false;
+      meets = true;
+    }
+    return true;
+  };
+  coincident.clear();
+  for (const Added& a : kept) {
+    bool meets = false;
+    if (!apart_or_equal(a.position, meets)) return false;
+    if (meets) coincident.push_back(a.vertex);
+  }
+  for (const Added& a : added) {
+    bool meets = false;
+    if (!apart_or_equal(a.position, meets)) return false;
+    coincident.push_back(a.vertex);
+  }
+  return true;
 }
 
 }  // namespace
@@ -127,6 +206,14 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
       return false;
     }
   }
+  if (deferred_cluster_) {
+    // The run skipped before a pass that found the crack left every vertex
+    // apart: it moves nothing, but merges coincident vertices' weights,
+    // which the runs after this sweep read.
+    deferred_cluster_ = false;
+    [[maybe_unused]] const bool moved = cluster_(separation);
+    assert(!moved);
+  }
   // The sweep takes over the envelopes the first pass sorted; what they
   // held is gone once it has run.
   const bool cracked = Cracker::execute(shape_, tolerance_, progress_tracker_, &record);
@@ -135,7 +222,8 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
 }
 
 bool Crack_and_cluster::do_() {
-  Scratch_vector<Point_2D> positions = read_finite_paths(shape_);
+  Scratch_vector<int> handles;
+  Scratch_vector<Point_2D> positions = read_finite_paths(shape_, handles);
   const long long n = shape_.get_total_point_count();
   const long long limit = n > 20 ? 1000 : (n + 10) * (n + 10);
   const double cluster_tolerance = Crack_and_cluster::cluster_tolerance(tolerance_);
@@ -151,7 +239,6 @@ bool Crack_and_cluster::do_() {
     // edge that short and only drop paths too short to keep.
     const bool apart =
         i == 0 && !Clusterer::may_have_candidates(positions.data(), int(positions.size()), cluster_tolerance);
-    if (i == 0) Scratch_vector<Point_2D>().swap(positions);  // read once
     const bool clustered = cluster && !apart && cluster_(cluster_tolerance);
     const int filtered =
         filter && !(apart && !has_short_paths(shape_)) ? shape_.filter_close_points(cluster_tolerance, true) : 0;
@@ -159,14 +246,29 @@ bool Crack_and_cluster::do_() {
     bool isolated;
     const bool cracked = crack_(i == 0, cluster_tolerance, isolated, record);
     changed = changed || clustered || cracked || filtered != 0;
+    // A crack the noder's split alone did not show apart (a sweep, or a
+    // crossing near a vertex) may still have left every vertex apart.
+    std::vector<int> left_apart;
+    const bool checked_apart = i == 0 && apart && filtered == 0 && cracked && !(noded_ && isolated) &&
+                               crack_left_apart(shape_, positions, handles, cluster_tolerance, left_apart);
+    if (i == 0) {  // read once
+      Scratch_vector<Point_2D>().swap(positions);
+      Scratch_vector<int>().swap(handles);
+    }
     if (coincident_) {
       // Known while no two vertices started within the clustering
       // tolerance, the first pass went by the noder's walk and at most its
       // split changed the shape, every crossing apart from the old
-      // vertices: then only vertices it added share a position.
+      // vertices: then only vertices it added share a position. Or where
+      // the crack was found to leave every vertex apart.
       if (i == 0) {
         coincident_->known = apart && filtered == 0 && noded_ && (!cracked || isolated);
-        if (coincident_->known) coincident_->vertices = record.added_vertices();
+        if (coincident_->known) {
+          coincident_->vertices = record.added_vertices();
+        } else if (checked_apart) {
+          coincident_->known = true;
+          coincident_->vertices = std::move(left_apart);
+        }
       } else if (cracked) {
         coincident_->known = false;
       }
@@ -178,8 +280,11 @@ bool Crack_and_cluster::do_() {
     // too: it found no edge that short, and each piece of a split segment
     // reaches farther from its ends (the clusterer's measure is the
     // filter's).
-    cluster = !(i == 0 && !clustered && filtered == 0 && isolated);
+    // Where the check above found every vertex apart, the run would move
+    // nothing either; it only waits for a sweep (see crack_).
+    cluster = !(i == 0 && !clustered && filtered == 0 && isolated) && !checked_apart;
     filter = cluster;
+    deferred_cluster_ = checked_apart;
     geometry_progress(progress_tracker_);
   }
 }

@@ -65,6 +65,9 @@ class Crack_and_cluster {
   // Whether the last crack_ went by the crossing noder's walk alone, which
   // finds every segment's coordinates finite where it answers.
   bool noded_ = false;
+  // A clustering run skipped as moving nothing, still owed to the sweep of
+  // the next crack_ (whose later runs read the weights it merges).
+  bool deferred_cluster_ = false;
 };
 
 }  // namespace Geometry

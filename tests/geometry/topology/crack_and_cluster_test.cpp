@@ -18,6 +18,7 @@
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/operators/simplify/operator_simplify.h"
+#include "geometry/topology/clusterer.h"
 #include "geometry/topology/cracker.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/non_simple_result.h"
@@ -349,8 +350,9 @@ TEST(Crack_and_cluster, point_near_a_segment_is_snapped_onto_it) {
 
 // Where a run names the vertices that may share a position, every vertex
 // that does is among them and every coordinate is finite; the shape ends as
-// the plain run leaves it. A claim it cannot make (close or coincident
-// vertices, the sweep, points) it does not make.
+// the plain run leaves it, with no two positions within the clustering
+// tolerance. A claim it cannot make (close or coincident vertices, a
+// crossing within that tolerance of a vertex) it does not make.
 TEST(Crack_and_cluster, names_the_vertices_that_may_share_a_position) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> jitter(0, 1);
@@ -368,6 +370,16 @@ TEST(Crack_and_cluster, names_the_vertices_that_may_share_a_position) {
   shared_end.push_back({{5, 1}, {7, 9}});
   std::vector<Segment_xy> close_ends = apart;  // two ends within the tolerance
   close_ends.push_back({{5.001, 1}, {7, 9}});
+  // The ladder's crossing with the first segment, and an end 0.012 from it
+  // across the wide angle of the two: farther than the crack's tolerance
+  // from either segment, within the clustering's of the crossing.
+  std::vector<Segment_xy> near_crossing = ladder;
+  {
+    const double ladder_slope = 0.1 / 201, x = (0.5 + ladder_slope) / (0.2 - ladder_slope);
+    const double half = (std::atan(ladder_slope) + std::atan(0.2)) / 2;
+    const Point_2D end = {x - 0.012 * std::sin(half), x / 5 + 0.012 * std::cos(half)};
+    near_crossing.push_back({end, {end.x - 3, end.y + 5}});
+  }
   const struct {
     const char* name;
     std::vector<Segment_xy> segments;
@@ -375,10 +387,11 @@ TEST(Crack_and_cluster, names_the_vertices_that_may_share_a_position) {
   } cases[] = {
       {"plain crossings", crosses, true},
       {"nothing meets", apart, true},
-      {"one segment crossing twenty", ladder, false},  // crossed twenty times: the sweep
+      {"one segment crossing twenty", ladder, true},  // crossed twenty times: the sweep
+      {"the sweep, a crossing near an end", near_crossing, false},
       {"a shared end", shared_end, false},
       {"ends within the tolerance", close_ends, false},
-      {"few segments, pair by pair", {{{0, 0}, {4, 4}}, {{0, 4}, {4, 0}}}, false},
+      {"few segments, pair by pair", {{{0, 0}, {4, 4}}, {{0, 4}, {4, 0}}}, true},
   };
   const double tolerance = 0.01;
   for (const auto& c : cases) {
@@ -395,10 +408,19 @@ TEST(Crack_and_cluster, names_the_vertices_that_may_share_a_position) {
       EXPECT_TRUE(a[i].a.x == b[i].a.x && a[i].a.y == b[i].a.y && a[i].b.x == b[i].b.x && a[i].b.y == b[i].b.y) << i;
     }
     EXPECT_EQ(c.known, coincident.known);
-    if (!coincident.known) continue;
     std::vector<int> vertices;
     Edit_shape::Vertex_iterator it = told.query_vertex_iterator();
     for (int v = it.next(); v != -1; v = it.next()) vertices.push_back(v);
+    // Whether or not a clustering run was skipped, none is left to do.
+    const double separation = Crack_and_cluster::cluster_tolerance(tolerance);
+    for (const int v : vertices) {
+      for (const int w : vertices) {
+        const Point_2D p = told.get_xy(v), q = told.get_xy(w);
+        EXPECT_FALSE((p.x != q.x || p.y != q.y) && Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, separation))
+            << v << " " << w;
+      }
+    }
+    if (!coincident.known) continue;
     for (const int v : vertices) {
       const Point_2D p = told.get_xy(v);
       EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
