@@ -102,8 +102,8 @@ bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& b
   for (const int v : handles) top = std::max(top, v);
   Scratch_vector<int> old_of(size_t(top + 1), -1);  // the place of each old vertex in before
   for (size_t k = 0; k < handles.size(); ++k) old_of[size_t(handles[k])] = int(k);
-  Scratch_vector<Added> kept, added;
-  kept.reserve(before.size());
+  Scratch_vector<char> kept(before.size());  // each old vertex still at its position
+  Scratch_vector<Added> added;
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     const bool multi_path = Geometry::is_multi_path(shape.get_geometry_type(g));
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
@@ -115,7 +115,7 @@ bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& b
         if (multi_path && i > 0 && same(p, previous)) return false;
         const int k = v >= 0 && v <= top ? old_of[size_t(v)] : -1;
         if (k != -1 && same(p, before[size_t(k)])) {
-          kept.push_back({p, v});
+          kept[size_t(k)] = 1;
         } else {
           if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
           added.push_back({p, v});
@@ -141,10 +141,10 @@ bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& b
     return true;
   };
   coincident.clear();
-  for (const Added& a : kept) {
+  for (size_t k = 0; k < before.size(); ++k) {
     bool meets = false;
-    if (!apart_or_equal(a.position, meets)) return false;
-    if (meets) coincident.push_back(a.vertex);
+    if (kept[k] && !apart_or_equal(before[k], meets)) return false;
+    if (meets) coincident.push_back(handles[k]);
   }
   for (const Added& a : added) {
     bool meets = false;
