@@ -166,8 +166,9 @@ void sort_by_left_side(Scratch_vector<Box>& boxes) {
 // The envelopes of the shape's segments sorted by their left sides; false
 // when the shape is left to the sweep: points, or a segment refused. The
 // ends and keys are read first and the envelopes made in the keys' order:
-// the gather then reads the ends, half a box each.
-bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>& boxes) {
+// the gather then reads the ends, half a box each. widest, when given, is
+// set to the largest width in x of a box.
+bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>& boxes, double* widest = nullptr) {
   struct Ends {
     Point_2D a, b;
   };
@@ -199,10 +200,13 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>
   }
   sort_keys(order);
   boxes.resize(order.size());
+  double width = 0;
   for (size_t i = 0; i < order.size(); ++i) {
     const Ends& e = ends[size_t(order[i].index)];
     fill_box(e.a, e.b, order[i].vertex, boxes[i]);
+    width = std::max(width, std::fabs(e.b.x - e.a.x));
   }
+  if (widest) *widest = width;
   return true;
 }
 
@@ -887,8 +891,12 @@ constexpr int most_cuts = 64;
 // Whether no crossing lies within the clustering tolerance (separation) of
 // a vertex of the shape or of another crossing, by the clusterer's own
 // test: then a clustering run right after the split finds nothing to move.
-// The crossings, sorted by x, are looked up for each vertex.
-bool crossings_stand_apart(const Edit_shape& shape, Scratch_vector<Point_2D>& crossings, double separation) {
+// The crossings, sorted by x, are looked up for each vertex. boxes: the
+// shape's segments sorted by left side, none wider in x than widest; every
+// vertex but the only one of a path ends one of them, so only those whose
+// left side lies within reach in x of the crossings are looked at.
+bool crossings_stand_apart(const Edit_shape& shape, const Scratch_vector<Box>& boxes, double widest,
+                           Scratch_vector<Point_2D>& crossings, double separation) {
   std::sort(crossings.begin(), crossings.end(), [](const Point_2D& a, const Point_2D& b) { return a.x < b.x; });
   // The first crossing not left of x: found from buckets of x, four per
   // crossing (the vertices, many more than the crossings, then mostly find
@@ -922,9 +930,24 @@ bool crossings_stand_apart(const Edit_shape& shape, Scratch_vector<Point_2D>& cr
       if (Clusterer::is_cluster_candidate(v.x, v.y, it->x, it->y, separation)) return true;
     return false;
   };
-  Edit_shape::Vertex_iterator it = shape.query_vertex_iterator();
-  for (int v = it.next(); v != -1; v = it.next())
-    if (near(shape.get_xy(v))) return false;
+  bool lone = false;  // a path of one vertex, which ends no segment
+  for (int g = shape.get_first_geometry(); g != -1 && !lone; g = shape.get_next_geometry(g))
+    for (int path = shape.get_first_path(g); path != -1 && !lone; path = shape.get_next_path(path))
+      lone = shape.get_path_size(path) == 1;
+  if (lone || n == 0) {
+    Edit_shape::Vertex_iterator it = shape.query_vertex_iterator();
+    for (int v = it.next(); v != -1; v = it.next())
+      if (near(shape.get_xy(v))) return false;
+  } else {
+    // A vertex within separation of a crossing in x ends a box whose left
+    // side lies at most widest further left; twice the reach and a margin
+    // for rounding keep every such box in the window.
+    const double margin = 2 * separation + 1e-9 * (std::fabs(lo) + std::fabs(hi) + widest);
+    const double from = lo - 2 * widest - margin, to = hi + margin;
+    auto box = std::lower_bound(boxes.begin(), boxes.end(), from, [](const Box& b, double x) { return b.xmin() < x; });
+    for (; box != boxes.end() && box->xmin() <= to; ++box)
+      if (near(box->start) || near(box->end)) return false;
+  }
   // Crossings at one point make coincident vertices, which merge without
   // moving.
   for (size_t i = 0; i < crossings.size(); ++i) {
@@ -1249,7 +1272,8 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
     }
     return Outcome::for_the_sweep;
   };
-  if (!sorted_boxes(shape, tolerance, boxes)) return to_the_sweep(Left::refused);
+  double widest;
+  if (!sorted_boxes(shape, tolerance, boxes, &widest)) return to_the_sweep(Left::refused);
   Scratch_vector<Cut> cuts;
   Scratch_vector<Point_2D> crossings;
   std::vector<double> t_p(2), t_q(2);  // room for the two intersections a pair can have
@@ -1324,7 +1348,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
         return to_the_sweep(Left::boxes);
   }
 
-  if (isolated) *isolated = crossings_stand_apart(shape, crossings, separation);
+  if (isolated) *isolated = crossings_stand_apart(shape, boxes, widest, crossings, separation);
   if (record) {
     auto impl = std::make_unique<Split_record::Impl>();
     impl->tolerance = tolerance;

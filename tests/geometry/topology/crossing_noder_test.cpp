@@ -7,6 +7,7 @@
 
 #include "geometry/core/point_2d.h"
 #include "geometry/model/multi_point.h"
+#include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
 #include "geometry/topology/cracker.h"
 #include "geometry/topology/edit_shape.h"
@@ -55,6 +56,13 @@ std::vector<std::vector<Point_2D>> crossing_beside_an_end() {
   return {{{5 - c, 5 - s}, {5 + c, 5 + s}}, {{5 - c, 5 + s}, {5 + c, 5 - s}}, {{5, 5.013}, {5, 8}}};
 }
 
+// paths with the one at place i replaced.
+std::vector<std::vector<Point_2D>> with_path(std::vector<std::vector<Point_2D>> paths, size_t i,
+                                             std::vector<Point_2D> path) {
+  paths[i] = std::move(path);
+  return paths;
+}
+
 // Each case: polyline paths, the tolerance, what the noder answers and, when
 // it splits, the crossings it must add to both segments and whether they
 // stand apart from every vertex. Whatever is not split must leave the shape
@@ -71,6 +79,7 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
     Outcome outcome;
     std::vector<Point_2D> crossings;
     bool isolated = false;
+    std::vector<Point_2D> lone_vertices = {};  // each a path of its own
   } cases[] = {
       {"a plain crossing", {{{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}}, 0.01, false, Outcome::split, {{5, 5}}, true},
       {"crossings of different segments",
@@ -87,6 +96,23 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
        Outcome::split,
        {{5, 5}},
        false},
+      // The vertex beside the crossing ends a segment reaching far to the
+      // left, or is a path of its own, which ends no segment.
+      {"a crossing within the clustering tolerance of a long segment's far end",
+       with_path(crossing_beside_an_end(), 2, {{-100, 100}, {5, 5.013}}),
+       0.01,
+       false,
+       Outcome::split,
+       {{5, 5}},
+       false},
+      {"a crossing within the clustering tolerance of a path of one vertex",
+       {crossing_beside_an_end()[0], crossing_beside_an_end()[1]},
+       0.01,
+       false,
+       Outcome::split,
+       {{5, 5}},
+       false,
+       {{5, 5.013}}},
       {"apart", {{{0, 0}, {10, 0}}, {{0, 1}, {10, 1}}}, 0.01, false, Outcome::apart, {}},
       {"ends shared exactly", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}}, 0.01, false, Outcome::apart, {}},
       {"segments running on from one another", {{{0, 0}, {10, 0}, {20, 0.001}}}, 0.01, false, Outcome::apart, {}},
@@ -126,7 +152,8 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
   };
   for (const auto& c : cases) {
     Edit_shape s;
-    s.add_geometry(crossing_noder_polyline_of(c.paths));
+    const int g = s.add_geometry(crossing_noder_polyline_of(c.paths));
+    for (const Point_2D& p : c.lone_vertices) s.add_point(s.insert_path(g, -1), Point(p));
     if (c.with_point) {
       Multi_point points;
       points.add(Point_2D(20, 20));
