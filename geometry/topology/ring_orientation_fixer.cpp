@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "geometry/storage/index_multi_dc_list.h"
 #include "geometry/topology/edit_shape.h"
@@ -16,6 +17,64 @@ namespace {
 constexpr int unclassified = 0;
 constexpr int hole = 2;
 constexpr int exterior = 3;
+
+// The x where the line from tail to head meets the height y, as
+// Line::intersection_of_y_monotonic_with_axis_x computes it (0 for a level
+// edge at that height).
+double x_on_edge(const Point_2D& tail, const Point_2D& head, double y) {
+  const double y0 = tail.y, y1 = head.y;
+  if (y1 - y0 != 0.0) {
+    const double t = (y - y0) / (y1 - y0);
+    if (t == 1.0) return head.x;
+    // From the nearer end, so that t = 0 and t = 1 give the ends exactly.
+    return t <= 0.5 ? tail.x + (head.x - tail.x) * t : head.x - (head.x - tail.x) * (1.0 - t);
+  }
+  return y == y1 ? 0.0 : std::numeric_limits<double>::quiet_NaN();
+}
+
+// A bound on how far x_on_edge may fall from the true x at y, in either
+// direction of the edge: none at its ends.
+double x_on_edge_error(const Point_2D& a, const Point_2D& b, double y) {
+  if (y == a.y || y == b.y) return 0.0;
+  return 32.0 * std::numeric_limits<double>::epsilon() * (std::fabs(b.x - a.x) + std::fabs(a.x) + std::fabs(b.x));
+}
+
+// How two edges leaving one point at height y upwards lie a little higher,
+// where the comparator orders them: -1 the first on the left, 1 on the
+// right, 0 too close to tell in either direction of the edges.
+int order_above(const Point_2D& a0, const Point_2D& a1, const Point_2D& b0, const Point_2D& b1, double y) {
+  const double top = std::min(std::max(a0.y, a1.y), std::max(b0.y, b1.y));
+  double above = (y + top) * 0.5;
+  if (above == y) above = top;
+  const double xa = x_on_edge(a0, a1, above), xb = x_on_edge(b0, b1, above);
+  if (!(std::fabs(xa - xb) > x_on_edge_error(a0, a1, above) + x_on_edge_error(b0, b1, above))) return 0;
+  return xa < xb ? -1 : 1;
+}
+
+// How two edges that end at one point lie beside it, where the comparator
+// orders them (both leave it upwards: a little above it; both arrive from
+// below: a little below it, where they were ordered when the later one came
+// in): -1 the first on the left, 1 on the right, 0 where they share no end,
+// 2 where it is too close to tell.
+int order_at_shared_end(const Point_2D& a0, const Point_2D& a1, const Point_2D& b0, const Point_2D& b1) {
+  const auto same = [](const Point_2D& p, const Point_2D& q) { return p.x == q.x && p.y == q.y; };
+  const Point_2D* shared = nullptr;
+  for (const Point_2D* p : {&a0, &a1})
+    if (same(*p, b0) || same(*p, b1)) shared = p;
+  if (shared == nullptr) return 0;
+  const double y = shared->y;
+  int order;
+  if (y == std::min(a0.y, a1.y) && y == std::min(b0.y, b1.y)) {
+    order = order_above(a0, a1, b0, b1, y);
+  } else if (y == std::max(a0.y, a1.y) && y == std::max(b0.y, b1.y)) {
+    // Below the point: above it, upside down.
+    const auto flip = [](const Point_2D& p) { return Point_2D(p.x, -p.y); };
+    order = order_above(flip(a0), flip(a1), flip(b0), flip(b1), -y);
+  } else {
+    return 0;
+  }
+  return order == 0 ? 2 : order;
+}
 
 }  // namespace
 
@@ -68,23 +127,15 @@ double Ring_orientation_fixer::Edges::get_upper_y(int edge) const {
 
 // --- Comparator ------------------------------------------------------------
 
-// The x where the line from the edge's tail to its head meets the height y,
-// as Line::intersection_of_y_monotonic_with_axis_x computes it (0 for a
-// level edge at that height), from the positions the edge keeps: the sweep
-// asks this several times per vertex. (Edges of an edit shape are lines.)
+// The x where the edge meets the height y, from the positions the edge
+// keeps: the sweep asks this several times per vertex. (Edges of an edit
+// shape are lines.)
 double Ring_orientation_fixer::Ring_orientation_test_comparator::x_at_(int edge, double y) const {
   const Edges& edges = *fixer_.edges_;
   const bool reversed = edges.get_end(edge) == fixer_.shape_.get_prev_vertex(edges.get_start(edge));
   const Point_2D& tail = reversed ? edges.get_end_xy(edge) : edges.get_start_xy(edge);
   const Point_2D& head = reversed ? edges.get_start_xy(edge) : edges.get_end_xy(edge);
-  const double y0 = tail.y, y1 = head.y;
-  if (y1 - y0 != 0.0) {
-    const double t = (y - y0) / (y1 - y0);
-    if (t == 1.0) return head.x;
-    // From the nearer end, so that t = 0 and t = 1 give the ends exactly.
-    return t <= 0.5 ? tail.x + (head.x - tail.x) * t : head.x - (head.x - tail.x) * (1.0 - t);
-  }
-  return y == y1 ? 0.0 : std::numeric_limits<double>::quiet_NaN();
+  return x_on_edge(tail, head, y);
 }
 
 int Ring_orientation_fixer::Ring_orientation_test_comparator::compare(const Treap& treap, int element, int node) {
@@ -248,13 +299,15 @@ int Ring_orientation_fixer::ring_of_node_(int node) const {
   return shape_.get_path_from_vertex(edges_->get_start(sweep_status_.get_element(node)));
 }
 
+void Ring_orientation_fixer::reverse_ring_(int path) { reverse_ring_of_(shape_, path); }
+
 // The path keeps its first vertex; its last vertex becomes the first
 // vertex's new previous one.
-void Ring_orientation_fixer::reverse_ring_(int path) {
-  const int first = shape_.get_first_vertex(path);
-  shape_.reverse_ring_internal_(first);
-  shape_.set_last_vertex_(path, shape_.get_prev_vertex(first));
-  shape_.set_ring_area_valid(path, false);
+void Ring_orientation_fixer::reverse_ring_of_(Edit_shape& shape, int path) {
+  const int first = shape.get_first_vertex(path);
+  shape.reverse_ring_internal_(first);
+  shape.set_last_vertex_(path, shape.get_prev_vertex(first));
+  shape.set_ring_area_valid(path, false);
 }
 
 bool Ring_orientation_fixer::fix_ring_orientation_() {
@@ -434,6 +487,194 @@ bool Ring_orientation_fixer::process_bunch_for_ring_orientation_test_odd_even_(D
       if (node == new_node) break;
     }
   }
+  return reversed;
+}
+
+// --- Rings apart -------------------------------------------------------------
+
+// Where rings do not cross, the sweep's status at a ring's lowest vertex
+// holds, in x order, every edge from its lower end up to (not including)
+// its upper end at that height, and the ring is classified by its leftmost
+// edge there against the nearest classified edge on its left, whose ring met
+// the sweep before (its lowest vertex comes earlier in sweep order). So that
+// nearest edge, found by one pass over the edges with the lowest vertices
+// sorted by height, gives the sweep's outcome. The bounds on the computed x
+// keep every pair the sweep compares in this order; edges from one point
+// too close to tell apart by x are ordered as beside that point.
+bool Ring_orientation_fixer::classify_apart(const Point_2D* xy, const int* ring_start, int ring_count,
+                                            Apart_outcome& out) {
+  if (ring_count < 2) return false;
+  const auto rings = size_t(ring_count);
+  out.reversed.assign(rings, false);
+  out.role.assign(rings, 0);
+  out.order.clear();
+  const auto next_of = [ring_start](int r, int i) { return i + 1 == ring_start[r + 1] ? ring_start[r] : i + 1; };
+  const auto prev_of = [ring_start](int r, int i) { return i == ring_start[r] ? ring_start[r + 1] - 1 : i - 1; };
+
+  // Each ring's lowest vertex and the edges leaving it upwards (tail and
+  // head in the ring's direction), the left one first.
+  struct Lowest {
+    double y, x;
+    int ring;
+    int edges;
+    Point_2D tail[2], head[2];
+  };
+  std::vector<Lowest> lowest;
+  lowest.reserve(rings);
+  std::vector<bool> up_on_left(rings, false);
+  for (int r = 0; r < ring_count; ++r) {
+    const int begin = ring_start[r], end = ring_start[r + 1];
+    if (end - begin < 3) return false;
+    int m = begin;
+    bool flat = true;
+    for (int i = begin; i < end; ++i) {
+      const Point_2D p = xy[i];
+      if (std::isnan(p.x) || std::isnan(p.y)) return false;
+      flat = flat && p.y == xy[begin].y;
+      if (p.y < xy[m].y || (p.y == xy[m].y && p.x < xy[m].x)) m = i;
+    }
+    if (flat) continue;
+    const Point_2D v = xy[m], next = xy[next_of(r, m)], prev = xy[prev_of(r, m)];
+    for (int i = begin; i < end; ++i)
+      if (i != m && xy[i].y == v.y && xy[i].x == v.x) return false;
+    Lowest low{v.y, v.x, r, 0, {}, {}};
+    if (next.y > v.y) {
+      low.tail[0] = v;
+      low.head[0] = next;
+      low.edges = 1;
+    }
+    if (prev.y > v.y) {
+      low.tail[low.edges] = prev;
+      low.head[low.edges] = v;
+      ++low.edges;
+    }
+    if (low.edges == 0) return false;
+    if (low.edges == 2) {
+      // Both leave at one x: the comparator orders them a little higher.
+      const int order = order_above(low.tail[0], low.head[0], low.tail[1], low.head[1], v.y);
+      if (order == 0) return false;
+      if (order > 0) {
+        std::swap(low.tail[0], low.tail[1]);
+        std::swap(low.head[0], low.head[1]);
+      }
+    }
+    // The edge to the next vertex goes up along the ring.
+    up_on_left[size_t(r)] = low.tail[0].x == v.x && low.tail[0].y == v.y;
+    lowest.push_back(low);
+  }
+  std::sort(lowest.begin(), lowest.end(),
+            [](const Lowest& a, const Lowest& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
+  for (size_t k = 1; k < lowest.size(); ++k)
+    if (lowest[k].y == lowest[k - 1].y && lowest[k].x == lowest[k - 1].x) return false;
+
+  // The nearest edge on the left of each lowest vertex (edge: its first
+  // vertex), and the highest x any other edge there may have.
+  struct Nearest {
+    double x = -std::numeric_limits<double>::infinity(), error = 0.0;
+    int edge = -1, ring = -1;
+    double others = -std::numeric_limits<double>::infinity();
+  };
+  const size_t queries = lowest.size();
+  std::vector<Nearest> nearest(queries);
+  std::vector<double> ys(queries);
+  for (size_t k = 0; k < queries; ++k) ys[k] = lowest[k].y;
+  // A few visits per edge; many rings only where they stack in y.
+  double budget = 8.0 * double(ring_start[ring_count] - ring_start[0]) + 64.0 * double(rings);
+  for (int r = 0; queries > 0 && r < ring_count; ++r) {
+    for (int i = ring_start[r]; i < ring_start[r + 1]; ++i) {
+      const Point_2D a = xy[i], b = xy[next_of(r, i)];
+      const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
+      if (!(low < high) || high <= ys.front() || low > ys.back()) continue;
+      for (auto k = size_t(std::lower_bound(ys.begin(), ys.end(), low) - ys.begin()); k < queries && ys[k] < high;
+           ++k) {
+        const Lowest& q = lowest[k];
+        if (q.ring == r) continue;
+        if (--budget < 0) return false;
+        const double y = ys[k], x = x_on_edge(a, b, y), error = x_on_edge_error(a, b, y);
+        if (!(x + error < q.x)) {
+          if (x - error > q.x) continue;
+          // Only an edge leaving the lowest vertex's point upwards (a ring
+          // touching there) lies at its x: it counts where the comparator
+          // puts it on the left of the ring's own edges.
+          if (!(x == q.x && error == 0.0)) return false;
+          int left = 0;
+          for (int e = 0; e < q.edges; ++e) left += order_above(a, b, q.tail[e], q.head[e], y);
+          if (left == q.edges) continue;
+          if (left != -q.edges) return false;
+        }
+        Nearest& n = nearest[k];
+        const bool close = n.edge != -1 && !(std::fabs(x - n.x) > error + n.error);
+        if (const int order = close ? order_at_shared_end(a, b, xy[n.edge], xy[next_of(n.ring, n.edge)]) : 0) {
+          // Two edges from one point, too close here to order by x: the
+          // right one beside the point is the nearer; the two stand for one
+          // x between their bounds.
+          if (order == 2) return false;
+          const double lo = std::min(n.x - n.error, x - error), hi = std::max(n.x + n.error, x + error);
+          n.x = (lo + hi) * 0.5;
+          n.error = (hi - lo) * 0.5;
+          if (order > 0) {
+            n.edge = i;
+            n.ring = r;
+          }
+        } else if (x > n.x) {
+          n.others = std::max(n.others, n.x + n.error);
+          n.x = x;
+          n.error = error;
+          n.edge = i;
+          n.ring = r;
+        } else {
+          n.others = std::max(n.others, x + error);
+        }
+      }
+    }
+  }
+
+  // The rings in sweep order; each hole joins the chain of the ring on its
+  // left, right after it.
+  std::vector<int> chain(rings, -1);
+  for (size_t k = 0; k < queries; ++k) {
+    const int r = lowest[k].ring;
+    const Nearest& n = nearest[k];
+    bool parity = true;  // outside on the right of the edge on the left
+    if (n.edge != -1) {
+      if (!(n.others < n.x - n.error) || out.role[size_t(n.ring)] == 0) return false;
+      const bool up = xy[next_of(n.ring, n.edge)].y > xy[n.edge].y;
+      parity = up == out.reversed[size_t(n.ring)];
+    }
+    out.reversed[size_t(r)] = up_on_left[size_t(r)] != parity;
+    if (parity) {
+      out.role[size_t(r)] = 1;
+    } else {
+      out.role[size_t(r)] = -1;
+      chain[size_t(r)] = chain[size_t(n.ring)];
+      chain[size_t(n.ring)] = r;
+    }
+  }
+  for (int r = 0; r < ring_count; ++r) {
+    if (out.role[size_t(r)] == -1) continue;
+    out.order.push_back(r);
+    if (out.role[size_t(r)] == 1)
+      for (int h = chain[size_t(r)]; h != -1; h = chain[size_t(h)]) out.order.push_back(h);
+  }
+  return out.order.size() == rings;
+}
+
+std::optional<bool> Ring_orientation_fixer::execute_apart(Edit_shape& shape, int geometry, const Point_2D* xy,
+                                                          const int* ring_start) {
+  Apart_outcome out;
+  if (!classify_apart(xy, ring_start, shape.get_path_count(geometry), out)) return std::nullopt;
+  std::vector<int> paths;
+  paths.reserve(out.order.size());
+  for (int p = shape.get_first_path(geometry); p != -1; p = shape.get_next_path(p)) paths.push_back(p);
+  bool reversed = false;
+  for (size_t r = 0; r < paths.size(); ++r) {
+    if (out.reversed[r]) {
+      reverse_ring_of_(shape, paths[r]);
+      reversed = true;
+    }
+    shape.set_exterior_path(paths[r], out.role[r] == 1);
+  }
+  for (const int r : out.order) shape.move_path(geometry, -1, paths[size_t(r)]);
   return reversed;
 }
 

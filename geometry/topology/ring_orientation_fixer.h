@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,36 @@ class Ring_orientation_fixer {
   /// finding such a ring also makes the result true, unless the geometry then
   /// has exactly one ring, when the result only says whether it was reversed.
   static bool execute(Edit_shape& shape, int geometry, Index_multi_dc_list* sorted_vertices, bool fix_self_tangency);
+
+  /// What execute would do to rings that do not cross (they may touch at
+  /// vertices), told without its sweep. Ring k is xy[ring_start[k]] to
+  /// xy[ring_start[k + 1] - 1], closed, in its own direction, the rings in
+  /// path order (ring_start has ring_count + 1 entries). Each ring meets the
+  /// sweep at its lowest vertex (least y, then x), where the nearest edge on
+  /// its left and the direction that edge's ring is given decide the ring,
+  /// as in the sweep. True with `out` filled where that tells the sweep's
+  /// outcome; false (`out` unspecified) where it may not: fewer than two
+  /// rings, a ring of fewer than three vertices, NaN, two rings or one ring
+  /// twice at a ring's lowest point, a lowest vertex with no edge going up,
+  /// edges too close to order on the left of a lowest vertex, or more edge
+  /// visits than a few per vertex (rings stacked at one height).
+  struct Apart_outcome {
+    // Per ring: whether execute reverses it (keeping its first vertex), and
+    // its role: 1 exterior, -1 hole, 0 flat (left unclassified).
+    std::vector<bool> reversed;
+    std::vector<signed char> role;
+    // The rings in the order execute leaves them.
+    std::vector<int> order;
+  };
+  static bool classify_apart(const Point_2D* xy, const int* ring_start, int ring_count, Apart_outcome& out);
+
+  /// execute without self-tangency for a polygon of rings that do not
+  /// cross, through classify_apart on the rings' xy (`xy` and `ring_start`
+  /// as there, read from the geometry in path order).
+  /// Returns whether a ring was reversed, or nothing, the shape untouched,
+  /// where classify_apart cannot tell.
+  static std::optional<bool> execute_apart(Edit_shape& shape, int geometry, const Point_2D* xy,
+                                           const int* ring_start);
 
   ~Ring_orientation_fixer();
   Ring_orientation_fixer(const Ring_orientation_fixer&) = delete;
@@ -100,6 +131,7 @@ class Ring_orientation_fixer {
 
   int ring_of_node_(int node) const;
   void reverse_ring_(int path);
+  static void reverse_ring_of_(Edit_shape& shape, int path);
   void set_upper_end_slot_(int vertex, int node);
   void order_rings_();
 

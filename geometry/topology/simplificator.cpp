@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "geometry/core/geometry_exception.h"
@@ -45,28 +46,40 @@ bool Simplificator::simplify_() {
 
   Dynamic_array<int, 10> vertices;
   vertices.reserve(shape_.get_point_count(geometry_));
+  std::vector<Point_2D> xy;
+  xy.reserve(size_t(shape_.get_point_count(geometry_)));
+  std::vector<int> ring_start;
   bool short_path = false, flat_ring = false;
   double top = -std::numeric_limits<double>::infinity();  // the highest of the rings' lowest heights
   for (int path = shape_.get_first_path(geometry_); path != -1; path = shape_.get_next_path(path)) {
     int v = shape_.get_first_vertex(path);
     const int n = shape_.get_path_size(path);
     short_path = short_path || n < 3;
+    ring_start.push_back(vertices.size());
     double low = std::numeric_limits<double>::infinity(), high = -low;
     for (int i = 0; i < n; ++i, v = shape_.get_next_vertex(v)) {
       vertices.add(v);
-      const double y = shape_.get_y(v);
-      low = std::fmin(low, y);
-      high = std::fmax(high, y);
+      const Point_2D& p = shape_.get_xy(v);
+      xy.push_back(p);
+      low = std::fmin(low, p.y);
+      high = std::fmax(high, p.y);
     }
     flat_ring = flat_ring || !(low < high);
     top = std::fmax(top, low);
   }
+  ring_start.push_back(vertices.size());
   // Where no two vertices lie at one point and every ring has three or
   // more, there is no bunch and no spike (a vertex between two at one
-  // point): only the orientation may change. Its sweep classifies each ring
-  // that is not flat at its lowest height, so it stops after the vertices
-  // up to the highest of those.
-  const bool plain = !short_path && !shape_.has_coincident_vertices(geometry_);
+  // point): only the orientation may change. Rings that lie apart are
+  // classified without the sweep where that tells its outcome. The sweep
+  // classifies each ring that is not flat at its lowest height, so it stops
+  // after the vertices up to the highest of those.
+  const bool plain = !short_path && !Edit_shape::has_coincident_points(xy.data(), int(xy.size()));
+  if (plain) {
+    if (const std::optional<bool> reversed =
+            Ring_orientation_fixer::execute_apart(shape_, geometry_, xy.data(), ring_start.data()))
+      return *reversed;
+  }
   if (plain && !flat_ring) {
     int kept = 0;
     for (int i = 0; i < vertices.size(); ++i)

@@ -22,6 +22,7 @@
 #include "geometry/topology/crossing_noder.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/plane_sweep_cracker_helper.h"
+#include "geometry/topology/ring_orientation_fixer.h"
 #include "geometry/topology/simplificator.h"
 #include "geometry/topology/topo_graph.h"
 #include "geometry/topology/topological_operations.h"
@@ -576,7 +577,7 @@ class Winding_walk {
     for (size_t k = first_lowest + 1; k < starts.size(); ++k)
       if (!lower(from(starts[k - 1]), from(starts[k]))) return nullptr;
 
-    if (std::shared_ptr<Geometry> rings = exterior_rings_(starts)) return rings;
+    if (std::shared_ptr<Geometry> rings = rings_of_result_(starts)) return rings;
     const Vertex_description* description = shape_.get_vertex_description();
     const int result = description != nullptr ? shape_.create_geometry(Geometry::polygon, description)
                                               : shape_.create_geometry(Geometry::polygon);
@@ -593,17 +594,23 @@ class Winding_walk {
     return shape_.get_geometry(result);
   }
 
-  // Rings that are all exterior, as Simplificator and the shape would give
-  // them back: each face cycle runs counterclockwise (so none is a hole, and
-  // none lies in another), is turned keeping its first vertex and marked as
-  // an exterior ring, in the order given. Null where a turn is clockwise or
-  // too close to call, or a ring meets itself: Simplificator decides then.
-  std::shared_ptr<Geometry> exterior_rings_(const std::vector<int>& starts) {
+  // The result rings as Simplificator and the shape would give them back,
+  // where the walk can tell how they are turned and ordered. Where every
+  // face cycle runs counterclockwise (so none is a hole, and none lies in
+  // another), each is turned keeping its first vertex and marked as an
+  // exterior ring, in the order given. Where some run clockwise (holes),
+  // Ring_orientation_fixer::classify_apart tells how the fixer turns and
+  // orders them: Simplificator changes nothing else where rings only touch
+  // at crossings, each keeping to its sector. Null where a turn is too close
+  // to call, a ring meets itself, or the fixer's outcome cannot be told so:
+  // Simplificator decides then.
+  std::shared_ptr<Geometry> rings_of_result_(const std::vector<int>& starts) {
     const Vertex_description* description = shape_.get_vertex_description();
     if (description == nullptr) return nullptr;
     std::vector<Point_2D> xy;
     xy.reserve(size_t(boundary_));
     std::vector<int> ring_start;
+    bool counterclockwise = true;
     for (const int start : starts) {
       const size_t first = xy.size();
       ring_start.push_back(int(first));
@@ -619,18 +626,33 @@ class Winding_walk {
       };
       for (size_t i = first; i + 1 < xy.size(); ++i) add(xy[i], xy[i + 1]);
       add(xy.back(), xy[first]);
-      if (!(twice_area > 1e-9 * scale)) return nullptr;
-      std::reverse(xy.begin() + std::ptrdiff_t(first) + 1, xy.end());
+      if (!(std::fabs(twice_area) > 1e-9 * scale)) return nullptr;
+      counterclockwise = counterclockwise && twice_area > 0;
     }
-    // Two rings may meet at a crossing, one ring never meets itself.
-    if (starts.size() > 1 && !rings_apart_from_themselves_(starts)) return nullptr;
     ring_start.push_back(int(xy.size()));
+    const size_t rings = starts.size();
+    Ring_orientation_fixer::Apart_outcome fixed;
+    // Two rings may meet at a crossing, one ring never meets itself.
+    if (rings > 1 && !rings_apart_from_themselves_(starts)) return nullptr;
+    if (counterclockwise) {
+      fixed.reversed.assign(rings, true);
+      fixed.role.assign(rings, 1);
+      for (size_t r = 0; r < rings; ++r) fixed.order.push_back(int(r));
+    } else if (!Ring_orientation_fixer::classify_apart(xy.data(), ring_start.data(), int(rings), fixed)) {
+      return nullptr;
+    }
     auto polygon = std::make_shared<Polygon>(description);
     auto& impl = static_cast<Multi_path_impl&>(*polygon->get_impl_());
-    for (size_t r = 0; r + 1 < ring_start.size(); ++r)
-      impl.add_path(xy.data() + ring_start[r], ring_start[r + 1] - ring_start[r], true);
-    for (size_t r = 0; r + 1 < ring_start.size(); ++r)
-      impl.get_path_flags_stream_()->write(int(r), static_cast<signed char>(1 | 4));  // closed, exterior
+    for (const int r : fixed.order) {
+      Point_2D* const first = xy.data() + ring_start[size_t(r)];
+      const int size = ring_start[size_t(r) + 1] - ring_start[size_t(r)];
+      if (fixed.reversed[size_t(r)]) std::reverse(first + 1, first + size);
+      impl.add_path(first, size, true);
+    }
+    for (size_t k = 0; k < rings; ++k) {
+      const bool exterior = fixed.role[size_t(fixed.order[k])] == 1;
+      impl.get_path_flags_stream_()->write(int(k), static_cast<signed char>(exterior ? 1 | 4 : 1));
+    }
     impl.notify_modified(Multi_vertex_geometry_impl::dirty_everything);
     return polygon;
   }

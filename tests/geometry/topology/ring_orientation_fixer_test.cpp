@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,173 @@ Fixed fix(const std::vector<Ring>& rings, bool fix_self_tangency = false, bool i
     out.exterior.push_back(shape.is_exterior_path(p));
   }
   return out;
+}
+
+// The shape of fix(rings) when Ring_orientation_fixer::execute_apart tells
+// it; nothing where it does not.
+std::optional<Fixed> fix_apart(const std::vector<Ring>& rings) {
+  const Polygon polygon = make_multi_path<Polygon>(rings);
+  Edit_shape shape;
+  const int g = shape.add_geometry(polygon);
+  std::vector<Point_2D> xy;
+  std::vector<int> ring_start;
+  for (int p = shape.get_first_path(g); p != -1; p = shape.get_next_path(p)) {
+    ring_start.push_back(int(xy.size()));
+    int v = shape.get_first_vertex(p);
+    for (int i = 0; i < shape.get_path_size(p); ++i, v = shape.get_next_vertex(v)) xy.push_back(shape.get_xy(v));
+  }
+  ring_start.push_back(int(xy.size()));
+  const std::optional<bool> reversed = Ring_orientation_fixer::execute_apart(shape, g, xy.data(), ring_start.data());
+  if (!reversed) return std::nullopt;
+  Fixed out;
+  out.result = *reversed;
+  for (int p = shape.get_first_path(g); p != -1; p = shape.get_next_path(p)) {
+    Ring r;
+    int v = shape.get_first_vertex(p);
+    for (int i = 0; i < shape.get_path_size(p); ++i, v = shape.get_next_vertex(v)) r.push_back(shape.get_xy(v));
+    EXPECT_EQ(shape.get_last_vertex(p), shape.get_prev_vertex(shape.get_first_vertex(p)));
+    out.rings.push_back(r);
+    out.exterior.push_back(shape.is_exterior_path(p));
+  }
+  return out;
+}
+
+void expect_same_fix(const Fixed& expected, const Fixed& actual) {
+  EXPECT_EQ(actual.result, expected.result);
+  EXPECT_EQ(actual.exterior, expected.exterior);
+  ASSERT_EQ(actual.rings.size(), expected.rings.size());
+  for (size_t r = 0; r < expected.rings.size(); ++r) {
+    ASSERT_EQ(actual.rings[r].size(), expected.rings[r].size()) << "ring " << r;
+    for (size_t i = 0; i < expected.rings[r].size(); ++i) {
+      EXPECT_EQ(actual.rings[r][i].x, expected.rings[r][i].x) << "ring " << r << " vertex " << i;
+      EXPECT_EQ(actual.rings[r][i].y, expected.rings[r][i].y) << "ring " << r << " vertex " << i;
+    }
+  }
+}
+
+// A star of 2k points around (x, y), its lowest vertex straight below the
+// centre (both its edges go up there) or, turned, leaning to one side. On a
+// grid of 1/64, so that the ring areas the fixture checks come out exact.
+Ring star(double x, double y, double r, int k, double turn) {
+  Ring out;
+  const double pi = std::acos(-1.0);
+  const auto on_grid = [](double d) { return std::round(d * 64) / 64; };
+  for (int i = 0; i < 2 * k; ++i) {
+    const double a = -pi / 2 + turn + pi * i / k;
+    const double radius = i % 2 == 0 ? r : r / 2;
+    out.push_back({on_grid(x + radius * std::cos(a)), on_grid(y + radius * std::sin(a))});
+  }
+  return out;
+}
+
+// Shells side by side at one height, each holding a grid of holes whose
+// rows share their heights (stars with a vertex at the bottom, squares with
+// a level bottom), some holding islands; listed in a shuffled order, each
+// ring in either direction and from any vertex.
+std::vector<Ring> rings_apart(unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<Ring> rings;
+  const int shells = 1 + int(rng() % 3);
+  for (int s = 0; s < shells; ++s) {
+    const double x0 = 120.0 * s;
+    rings.push_back(test_square(x0, 0, 100, true));
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 3; ++col) {
+        const double cx = x0 + 17 + 33 * col, cy = 17 + 33 * row;
+        switch (rng() % 3) {
+          case 0:
+            rings.push_back(star(cx, cy, 14, 6, 0.0));
+            break;
+          case 1:
+            rings.push_back(star(cx, cy, 14, 5, 0.1));
+            break;
+          default:
+            rings.push_back(test_square(cx - 13, cy - 13, 26, true));
+            rings.push_back(test_square(cx - 8, cy - 8, 16, true));
+            if (rng() % 2 == 0) rings.push_back(star(cx, cy, 5, 4, 0.0));
+            break;
+        }
+      }
+  }
+  std::shuffle(rings.begin(), rings.end(), rng);
+  for (Ring& r : rings) {
+    if (rng() % 2 == 0) std::reverse(r.begin(), r.end());
+    std::rotate(r.begin(), r.begin() + std::ptrdiff_t(rng() % r.size()), r.end());
+  }
+  return rings;
+}
+
+// Rings apart, with ties in height between rings and a vertex of another
+// ring at the lowest height on the left: execute_apart tells the sweep's
+// outcome and leaves the shape as the sweep does, bit for bit.
+TEST(Ring_orientation_fixer, rings_apart_are_fixed_as_by_the_sweep) {
+  for (unsigned seed = 0; seed < 40; ++seed) {
+    SCOPED_TRACE(seed);
+    const std::vector<Ring> rings = rings_apart(seed);
+    const std::optional<Fixed> apart = fix_apart(rings);
+    ASSERT_TRUE(apart.has_value());
+    expect_same_fix(fix(rings), *apart);
+  }
+}
+
+// Rings touching at vertices, also at a ring's lowest vertex (the edge
+// leaving the point upwards on the left of its edges or on their right), two
+// rings leaving one point upwards on the left of another, and two edges
+// meeting a hair above or below the height of a lowest vertex on their
+// right: fixed as by the sweep, whatever order, direction and first vertex
+// the rings come in.
+TEST(Ring_orientation_fixer, touching_rings_are_fixed_as_by_the_sweep) {
+  const std::vector<Ring> touching{
+      {{0, 0}, {0, 50}, {0, 100}, {100, 100}, {100, 0}},  // a vertex on its left side
+      {{0, 50}, {20, 60}, {10, 80}},                        // lowest at the shell's side
+      {{50, 20}, {40, 40}, {50, 60}, {60, 40}},
+      {{60, 40}, {80, 50}, {70, 70}},                       // lowest on the right of the one below
+      {{40, 64}, {30, 80}, {40, 96}, {50, 80}},
+      {{30, 80}, {20, 95}, {12, 85}},                       // lowest on the left of the one on its right
+      {{60, 75}, {60, 85}, {60, 95}, {95, 95}, {95, 75}},
+      {{60, 85}, {75, 92}, {70, 88}},                       // an island at its hole's side
+      {{15, 10}, {10, 20}, {15, 30}, {20, 20}},
+      {{25, 12}, {20, 20}, {24, 30}, {32, 22}},             // touches the one before at (20, 20)
+      {{25, 20}, {27, 24}, {26, 26}},                       // an island level with the touch
+      // Vertices a hair off the height of a lowest vertex on their right:
+      // their two edges are too close there to tell apart by x alone.
+      {{85, std::nextafter(10.0, 0.0)}, {80, 20}, {88, 16}},
+      {{92, 10}, {95, 14}, {93, 18}},
+      {{75, 20}, {79, std::nextafter(30.0, 40.0)}, {83, 20}, {79, 25}},
+      {{88, 30}, {93, 35}, {90, 38}},
+      // Two sides meeting above the height of a lowest vertex on their
+      // right, far apart at that height, an island between them.
+      {{60, 2}, {64, 8}, {68, 2}},
+      {{63, 4}, {64, 6}, {65, 4}},
+      {{72, 5}, {75, 9}, {77, 6}},
+  };
+  for (unsigned seed = 0; seed < 20; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    std::vector<Ring> rings = touching;
+    if (seed > 0) std::shuffle(rings.begin(), rings.end(), rng);
+    for (Ring& r : rings) {
+      if (rng() % 2 == 0) std::reverse(r.begin(), r.end());
+      std::rotate(r.begin(), r.begin() + std::ptrdiff_t(rng() % r.size()), r.end());
+    }
+    const std::optional<Fixed> apart = fix_apart(rings);
+    ASSERT_TRUE(apart.has_value());
+    expect_same_fix(fix(rings), *apart);
+  }
+}
+
+// Where it cannot tell, execute_apart leaves the shape to the sweep.
+TEST(Ring_orientation_fixer, rings_apart_refuses_what_it_cannot_tell) {
+  const std::vector<std::pair<std::string, std::vector<Ring>>> cases{
+      {"one ring", {test_square(0, 0, 1, false)}},
+      {"two rings sharing their lowest vertex", {test_square(0, 0, 10, true), Ring{{0, 0}, {2, 5}, {5, 2}}}},
+      {"an edge on the left of the lowest vertex too close to call",
+       {Ring{{0, 0}, {10, 10}, {12, 0}}, Ring{{5 + 1e-14, 5}, {9, 8.5}, {8, 6}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    EXPECT_FALSE(fix_apart(c.second).has_value());
+  }
 }
 
 struct Ring_orientation_fixer_case {
