@@ -46,6 +46,10 @@ int Treap::generate_priority_() {
   return static_cast<int>(x & 0x3fffffffu);
 }
 
+void Treap::skip_priorities(int count) {
+  for (; count > 0; --count) generate_priority_();
+}
+
 int Treap::new_node_(int element) {
   const int node = pool_.new_element();
   set_(node, element_, element);

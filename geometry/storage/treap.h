@@ -73,6 +73,11 @@ class Treap {
 
   void set_capacity(int nodes) { pool_.set_capacity(nodes); }
 
+  // Advances the random sequence as count node creations would, without
+  // making nodes: the next node gets the priority it would get after them.
+  // A count of 0 or less does nothing.
+  void skip_priorities(int count);
+
   // A new empty treap carrying treap_data; returns its handle.
   int create_treap(int treap_data);
   // Frees the treap's header only; its nodes stay in the pool until clear.

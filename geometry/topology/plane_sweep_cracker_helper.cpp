@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "geometry/core/geometry_exception.h"
@@ -50,10 +52,58 @@ constexpr size_t local_share = 8;
 // Node handles are positive; the markers are not.
 bool is_node(int sweep_node) { return sweep_node > 0; }
 
-// From this many vertices a whole sweep keeps nodes only near the contacts,
-// if these are at most a share of the segments' pairs.
-constexpr int windowed_sweep_from = 4096;
+// From this many vertices (as for the local sweep) a whole sweep keeps
+// nodes only near the contacts, if these are at most a share of the
+// segments' pairs: even where half the events lie near them the search
+// pays for itself.
+constexpr int windowed_sweep_from = local_sweep_from;
 constexpr size_t windowed_most_spans = 1 << 16;
+
+// The spans of a pass's sweep coordinate (ascending, apart) outside which it
+// meets no contact: the spans of the pairs within reach, grown by reach. An
+// empty list means the whole pass.
+std::vector<std::pair<double, double>> merged_windows(const std::vector<std::array<double, 4>>& spans, bool swapped,
+                                                      double reach) {
+  std::vector<std::pair<double, double>> windows;
+  windows.reserve(spans.size());
+  // The swapped pass sweeps along x.
+  for (const std::array<double, 4>& s : spans)
+    windows.emplace_back((swapped ? s[0] : s[1]) - reach, (swapped ? s[2] : s[3]) + reach);
+  std::sort(windows.begin(), windows.end());
+  size_t kept = 0;
+  for (size_t i = 0; i < windows.size(); ++i) {
+    if (kept > 0 && windows[i].first <= windows[kept - 1].second) {
+      windows[kept - 1].second = std::max(windows[kept - 1].second, windows[i].second);
+    } else {
+      windows[kept++] = windows[i];
+    }
+  }
+  windows.resize(kept);
+  // A pass with no contact still runs.
+  if (windows.empty())
+    windows.emplace_back(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+  return windows;
+}
+
+// The first window that ends at or after y (the count when none), looked
+// for next to hint first: neighbouring segments mostly share it.
+size_t window_from(const std::vector<std::pair<double, double>>& windows, double y, size_t hint) {
+  const auto is_it = [&](size_t i) {
+    return (i == windows.size() || windows[i].second >= y) && (i == 0 || windows[i - 1].second < y);
+  };
+  if (hint <= windows.size() && is_it(hint)) return hint;
+  if (hint < windows.size() && is_it(hint + 1)) return hint + 1;
+  if (hint > 0 && hint <= windows.size() && is_it(hint - 1)) return hint - 1;
+  return size_t(std::lower_bound(windows.begin(), windows.end(), y,
+                                 [](const std::pair<double, double>& w, double v) { return w.second < v; }) -
+                windows.begin());
+}
+
+// Whether [lo, hi] meets one of the windows; hint as for window_from.
+bool meets_window(const std::vector<std::pair<double, double>>& windows, double lo, double hi, size_t& hint) {
+  hint = window_from(windows, lo, hint);
+  return hint != windows.size() && windows[hint].first <= hi;
+}
 
 // The intersector left the input whole, its ends where they were.
 bool cuts_nothing(const Segment_intersector& intersector, int input, const Line& line) {
@@ -236,11 +286,12 @@ void Plane_sweep_cracker_helper::disconnect_edge_(int edge) {
   if (b != -1 && b != a) disconnect_edge_from_cluster_(edge, b);
 }
 
-void Plane_sweep_cracker_helper::set_edit_shape_(Edit_shape& shape, const std::vector<int>* segments) {
+void Plane_sweep_cracker_helper::set_edit_shape_(Edit_shape& shape, const std::vector<int>* segments,
+                                                 bool in_path_order) {
   shape_ = &shape;
   cluster_index_ = shape.create_user_index();
   if (segments) {
-    set_edges_of_(*segments);
+    set_edges_of_(*segments, in_path_order);
     return;
   }
   const int n = shape.get_total_point_count();
@@ -286,7 +337,7 @@ void Plane_sweep_cracker_helper::set_edit_shape_(Edit_shape& shape, const std::v
 // The clusters and edges of the given segments only, made and ringed in the
 // order the whole set-up gives them, so that the sweep meets them as it
 // would among all the others.
-void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments) {
+void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments, bool in_path_order) {
   Edit_shape& shape = *shape_;
   const int n = int(segments.size());
   edges_.set_capacity(n + 32);
@@ -295,7 +346,13 @@ void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments)
   cluster_vertices_.reserve_nodes(2 * n);
   edge_vertices_.reserve_lists(n + 32);
   edge_vertices_.reserve_nodes(n + 32);
-  const auto chosen = [&](int v) { return std::binary_search(segments.begin(), segments.end(), v); };
+  size_t next_chosen = 0;
+  const auto chosen = [&](int v) {
+    if (!in_path_order) return std::binary_search(segments.begin(), segments.end(), v);
+    if (next_chosen == segments.size() || segments[next_chosen] != v) return false;
+    ++next_chosen;
+    return true;
+  };
   const auto cluster_at = [&](int v) {
     const int c = cluster_of_(v);
     return c != -1 ? c : new_cluster_(v);
@@ -383,13 +440,28 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
       !local && n >= windowed_sweep_from &&
       Crossing_noder::contact_spans(shape, reach, std::min(size_t(n) / 4, windowed_most_spans), spans);
   windows_.clear();
+  ghosts_.clear();
+  marks_.clear();
   shape.apply_transformation(plane_sweep_cracker_helper_swap_xy);
-  set_edit_shape_(shape, local ? &left : nullptr);
+  // The first pass's windows lie along the turned shape's y, the second's
+  // along its x. Where most segments meet neither, only the others get
+  // edges and events.
+  std::vector<std::pair<double, double>> across, along;
+  std::vector<int> swept;
+  bool sparse = false;
+  if (windowed) {
+    across = merged_windows(spans, true, reach);
+    along = merged_windows(spans, false, reach);
+    sparse = choose_swept_(shape, across, along, swept);
+  }
+  set_edit_shape_(shape, local ? &left : sparse ? &swept : nullptr, sparse);
   changed_ = false;
   tolerance_ = tolerance;
   tolerance_squared_ = tolerance * tolerance;
   try {
-    if (windowed) set_windows_(spans, true, reach);
+    pass_ = 0;
+    if (windowed) windows_ = across;
+    if (sparse) mark_ghosts_();
     sweep_impl_();
   } catch (...) {
     shape.apply_transformation(plane_sweep_cracker_helper_swap_xy);
@@ -399,7 +471,9 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
   }
   shape.apply_transformation(plane_sweep_cracker_helper_swap_xy);
   fill_event_queue_pass_2();
-  if (windowed) set_windows_(spans, false, reach);
+  pass_ = 1;
+  if (windowed) windows_ = along;
+  if (sparse) mark_ghosts_();
   sweep_impl_();
   shape.remove_user_index(cluster_index_);
   shape_ = nullptr;
@@ -411,6 +485,9 @@ bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolera
   changed_ = false;
   needs_crack_and_cluster_ = false;
   windows_.clear();
+  ghosts_.clear();
+  marks_.clear();
+  pass_ = 1;
   tolerance_ = tolerance;
   tolerance_squared_ = tolerance * tolerance;
   // A large shape mostly meets a few contacts among plain crossings: those
@@ -458,8 +535,8 @@ bool Plane_sweep_cracker_helper::sweep_impl_() {
   pass_through_ = false;
   Simplify_sweep_moniker_comparator locator(this, shape_, tolerance_);
   Dynamic_array<int, 10> deleted;
-  draw_treap_ = -1;
   window_ = 0;
+  mark_ = 0;
   created_ = drawn_ = 0;
   unplaced_count_ = 0;
   unplaced_edges_.clear();
@@ -472,12 +549,19 @@ bool Plane_sweep_cracker_helper::sweep_impl_() {
     sweep_comparator_->set_sweep_point(event_point_.x, event_point_.y);
     if (!windows_.empty()) {
       while (window_ < windows_.size() && windows_[window_].second < event_point_.y) ++window_;
+      count_ghosts_before_(&event_point_);
       if (window_ == windows_.size() || event_point_.y < windows_[window_].first) {
+        const bool marked = mark_ < marks_.size() && marks_[mark_].cluster == cluster &&
+                            cracker_same_xy(marks_[mark_].key, event_point_);
+        if (marked) created_ += marks_[mark_].before;
         pass_quietly_(cluster);
+        if (marked) created_ += marks_[mark_++].after;
         h = event_queue_.get_next(h);
         continue;
       }
-      if (unplaced_count_ > 0) place_unplaced_();
+      // The nodes made and dropped since the last contact count even where
+      // none is left alive.
+      if (unplaced_count_ > 0 || drawn_ < created_) place_unplaced_();
     }
 
     const int first = clusters_.get_field(cluster, c_first_edge_);
@@ -549,7 +633,9 @@ bool Plane_sweep_cracker_helper::sweep_impl_() {
   if (!windows_.empty()) {
     // The nodes the rest of the pass would have made, for the next pass's
     // random sequence.
-    while (drawn_ < created_) draw_priority_();
+    count_ghosts_before_(nullptr);
+    sweep_structure_.skip_priorities(created_ - drawn_);
+    drawn_ = created_;
     for (const int e : unplaced_edges_)
       if (edges_.get_field(e, e_sweep_node_) <= unplaced_) edges_.set_field(e, e_sweep_node_, -1);
     unplaced_edges_.clear();
@@ -558,26 +644,158 @@ bool Plane_sweep_cracker_helper::sweep_impl_() {
   return changed_;
 }
 
-void Plane_sweep_cracker_helper::set_windows_(const std::vector<std::array<double, 4>>& spans, bool swapped,
-                                              double reach) {
-  windows_.clear();
-  windows_.reserve(spans.size());
-  // The swapped pass sweeps along x.
-  for (const std::array<double, 4>& s : spans)
-    windows_.emplace_back((swapped ? s[0] : s[1]) - reach, (swapped ? s[2] : s[3]) + reach);
-  std::sort(windows_.begin(), windows_.end());
-  size_t kept = 0;
-  for (size_t i = 0; i < windows_.size(); ++i) {
-    if (kept > 0 && windows_[i].first <= windows_[kept - 1].second) {
-      windows_[kept - 1].second = std::max(windows_[kept - 1].second, windows_[i].second);
-    } else {
-      windows_[kept++] = windows_[i];
+bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
+                                               const std::vector<std::pair<double, double>>& across,
+                                               const std::vector<std::pair<double, double>>& along,
+                                               std::vector<int>& swept) {
+  swept.clear();
+  ghosts_.clear();
+  const int n = shape.get_total_point_count();
+  size_t across_hint = 0, along_hint = 0;
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+      const int size = shape.get_path_size(path);
+      const int first = shape.get_first_vertex(path);
+      const int segments = shape.is_closed_path(path) && size > 1 ? size : size - 1;
+      int v = first;
+      Point_2D b = shape.get_xy(v);
+      for (int i = 0; i < segments; ++i) {
+        const int w = i + 1 < size ? shape.get_next_vertex(v) : first;
+        const Point_2D a = b;
+        b = shape.get_xy(w);
+        // Both tests run, each keeping its hint.
+        const bool meets_across = meets_window(across, std::min(a.y, b.y), std::max(a.y, b.y), across_hint);
+        const bool meets_along = meets_window(along, std::min(a.x, b.x), std::max(a.x, b.x), along_hint);
+        if (meets_across || meets_along) {
+          swept.push_back(v);
+        } else {
+          ghosts_.push_back({v, w, v == first, w == first});
+        }
+        v = w;
+      }
     }
   }
-  windows_.resize(kept);
-  // A pass with no contact still runs: an empty list means the whole pass.
-  if (windows_.empty())
-    windows_.emplace_back(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+  if (swept.size() > size_t(n) / 2) return false;
+  // The swept segments' vertices by position, in an open table a quarter
+  // full; -0 and 0 are one position.
+  const auto bits = [](double d) {
+    d += 0.0;
+    uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+  };
+  size_t slots = 16;
+  while (slots < 8 * swept.size()) slots *= 2;
+  std::vector<int> table(slots, -1);
+  const auto slot_of = [&](const Point_2D& p) {
+    const uint64_t h = (bits(p.x) * 0x9e3779b97f4a7c15ull) ^ (bits(p.y) * 0xc2b2ae3d27d4eb4full);
+    return size_t(h ^ (h >> 29)) & (slots - 1);
+  };
+  // Another vertex at v's position, entering v when it is new and `enter`.
+  const auto meets_another = [&](int v, bool enter) {
+    const Point_2D& p = shape.get_xy(v);
+    for (size_t k = slot_of(p);; k = (k + 1) & (slots - 1)) {
+      const int u = table[k];
+      if (u == -1) {
+        if (enter) table[k] = v;
+        return false;
+      }
+      if (u == v) return false;
+      if (cracker_same_xy(shape.get_xy(u), p)) return true;
+    }
+  };
+  for (const int v : swept) {
+    if (meets_another(v, true)) return false;
+    const int path = shape.get_path_from_vertex(v);
+    const int w = shape.get_next_vertex(v);
+    if (meets_another(w != -1 ? w : shape.get_first_vertex(path), true)) return false;
+  }
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+      int v = shape.get_first_vertex(path);
+      for (int i = shape.get_path_size(path); i > 0; --i, v = shape.get_next_vertex(v))
+        if (meets_another(v, false)) return false;
+    }
+  }
+  return true;
+}
+
+void Plane_sweep_cracker_helper::mark_ghosts_() {
+  marks_.clear();
+  mark_ = 0;
+  // The pass's events, and the ghosts each would have been preceded or
+  // followed by; the ghosts of a quiet stretch after its last event are
+  // made before the next window opens.
+  std::vector<Ghost_mark> events;
+  events.reserve(size_t(event_queue_.size(-1)));
+  // By stretch (before window g), its events: from quiet[g] up to
+  // quiet_end[g] (none where that is not past quiet[g]).
+  std::vector<size_t> quiet(windows_.size() + 2, 0), quiet_end(windows_.size() + 1, 0);
+  size_t w = 0;
+  for (int node = event_queue_.get_first(-1); node != -1; node = event_queue_.get_next(node)) {
+    const int v = event_queue_.get_element(node);
+    const Point_2D& p = shape_->get_xy(v);
+    for (; w < windows_.size() && windows_[w].second < p.y; ++w) quiet[w + 1] = events.size();
+    if (w == windows_.size() || p.y < windows_[w].first) quiet_end[w] = events.size() + 1;
+    events.push_back({p, cluster_of_(v), 0, 0});
+  }
+  for (; w < windows_.size(); ++w) quiet[w + 1] = events.size();
+  std::vector<int> tails(windows_.size() + 1, 0);
+  size_t hint = 0;
+  // Neighbouring ghosts mostly fall before the same event: the last one's
+  // is tried first.
+  auto last = events.begin();
+  constexpr double infinity = std::numeric_limits<double>::infinity();
+  const auto precedes = [](const Ghost_mark& m, const Point_2D& p) { return compare_positions(m.key, p) < 0; };
+  for (const Ghost& ghost : ghosts_) {
+    const bool start_lower = compare_positions(shape_->get_xy(ghost.start), shape_->get_xy(ghost.end)) < 0;
+    const int lower = start_lower ? ghost.start : ghost.end;
+    const Point_2D& key = shape_->get_xy(lower);
+    // The stretch the ghost lies in, before window `gap`, and the first of
+    // its events not before the ghost's lower end.
+    const size_t gap = hint = window_from(windows_, key.y, hint);
+    const auto begin = events.begin() + std::ptrdiff_t(quiet[gap]);
+    const auto end = events.begin() + std::ptrdiff_t(std::max(quiet[gap], quiet_end[gap]));
+    const bool last_fits = begin <= last && last <= end && (last == begin || precedes(*(last - 1), key)) &&
+                           (last == end || !precedes(*last, key));
+    const auto e = last = last_fits ? last : std::lower_bound(begin, end, key, precedes);
+    if (e == end) {
+      ++tails[gap];
+    } else if (cracker_same_xy(e->key, key)) {
+      // A vertex shared with a swept segment (no other vertex lies on one
+      // of those, see choose_swept_): of two segments starting at
+      // one vertex, the second in the vertex's ring of the whole set-up is
+      // made first. A path's first vertex rings its first segment first,
+      // every other vertex the segment ending there.
+      const bool second = start_lower ? !ghost.start_first : ghost.end_first;
+      ++(second ? e->before : e->after);
+    } else {
+      ++e->before;
+    }
+  }
+  // In event order, a window's tail before the window's first event.
+  w = 0;
+  const auto add_tails_before = [&](const Point_2D& p) {
+    for (; w < windows_.size() && windows_[w].first <= p.y; ++w) {
+      if (tails[w] > 0)
+        marks_.push_back({Point_2D(-infinity, windows_[w].first), -1, tails[w], 0});
+    }
+  };
+  for (const Ghost_mark& m : events) {
+    if (m.before == 0 && m.after == 0) continue;
+    add_tails_before(m.key);
+    marks_.push_back(m);
+  }
+  add_tails_before(Point_2D(infinity, infinity));
+  // After the last window: the end of the pass counts them.
+  if (tails[windows_.size()] > 0) marks_.push_back({Point_2D(infinity, infinity), -1, tails[windows_.size()], 0});
+}
+
+// The ghosts' nodes the pass would have made before the event at p (p
+// null: all that are left).
+void Plane_sweep_cracker_helper::count_ghosts_before_(const Point_2D* p) {
+  for (; mark_ < marks_.size() && (!p || compare_positions(marks_[mark_].key, *p) < 0); ++mark_)
+    created_ += marks_[mark_].before + marks_[mark_].after;
 }
 
 // An event away from every contact: the edges ending here leave the status
@@ -623,7 +841,8 @@ void Plane_sweep_cracker_helper::place_unplaced_() {
   unplaced_count_ = 0;
   std::sort(order.begin(), order.end());
   for (const std::pair<int, int>& o : order) {
-    while (drawn_ < o.first) draw_priority_();
+    sweep_structure_.skip_priorities(o.first - drawn_);
+    drawn_ = std::max(drawn_, o.first);
     // The edges alive where contacts begin are apart from each other (the
     // insertion meets no contact), and each node takes the next priority.
     edges_.set_field(o.second, e_sweep_node_, -1);
@@ -631,14 +850,8 @@ void Plane_sweep_cracker_helper::place_unplaced_() {
     --created_;  // counted when it was met; the insertion counts it again
     insert_new_edge_to_sweep_structure_(o.second);
   }
-  while (drawn_ < created_) draw_priority_();
-}
-
-void Plane_sweep_cracker_helper::draw_priority_() {
-  if (draw_treap_ == -1) draw_treap_ = sweep_structure_.create_treap(-1);
-  const int node = sweep_structure_.add_biggest_element(-1, draw_treap_);
-  sweep_structure_.delete_node(node, draw_treap_);
-  ++drawn_;
+  sweep_structure_.skip_priorities(created_ - drawn_);
+  drawn_ = std::max(drawn_, created_);
 }
 
 void Plane_sweep_cracker_helper::insert_new_edges_() {
@@ -688,6 +901,11 @@ void Plane_sweep_cracker_helper::insert_new_edge_to_sweep_structure_(int edge) {
   if (!windows_.empty()) {
     ++created_;
     ++drawn_;
+  }
+  if (trace_) {
+    const Point_2D& a = position_(edges_.get_field(edge, e_first_));
+    const Point_2D& b = position_(edges_.get_field(edge, e_second_));
+    trace_->push_back({pass_, a, b, sweep_structure_.get_priority(node)});
   }
   if (sweep_comparator_->intersection_detected()) {
     sweep_comparator_->clear_intersection_detected();

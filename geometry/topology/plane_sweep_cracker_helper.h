@@ -50,6 +50,16 @@ class Plane_sweep_cracker_helper {
   bool needs_crack_and_cluster() const { return needs_crack_and_cluster_; }
   int estimate_memory_size() const;
 
+  /// For tests: a node the passes made in their status, the segment's ends
+  /// as the pass sees them (the first pass's with x and y swapped).
+  struct Status_node {
+    int pass;  // 0 the first pass of sweep, 1 the second or sweep_vertical's
+    Point_2D start, end;
+    int priority;
+  };
+  /// Each node made from now on is appended to trace (nullptr: none).
+  void trace_status(std::vector<Status_node>* trace) { trace_ = trace; }
+
   class Q_comparator;
   class Q_moniker_comparator;
   class Simplify_sweep_comparator;
@@ -69,10 +79,10 @@ class Plane_sweep_cracker_helper {
   // pass_quietly_).
   static constexpr int unplaced_ = -4;
 
-  // segments, when given: the start vertices (ascending) of the only
-  // segments the sweep sees.
-  void set_edit_shape_(Edit_shape& shape, const std::vector<int>* segments = nullptr);
-  void set_edges_of_(const std::vector<int>& segments);
+  // segments, when given: the start vertices of the only segments the sweep
+  // sees, ascending, or in the order of the shape's paths (in_path_order).
+  void set_edit_shape_(Edit_shape& shape, const std::vector<int>* segments = nullptr, bool in_path_order = false);
+  void set_edges_of_(const std::vector<int>& segments, bool in_path_order);
   int new_cluster_(int vertex);
   int new_edge_();
   void delete_edge_(int edge);
@@ -102,10 +112,19 @@ class Plane_sweep_cracker_helper {
   void drop_pending_(int edge);
   // The spans of the pass's sweep coordinate outside which it meets no
   // contact, from Crossing_noder::contact_spans.
-  void set_windows_(const std::vector<std::array<double, 4>>& spans, bool swapped, double reach);
+  // Where the windows leave most segments out of both passes: the segments
+  // that meet a window (in path order) into swept, those that meet none into
+  // ghosts_; false, when that is not the smaller part, or a vertex of one
+  // that meets a window lies exactly on another vertex (the whole set-up
+  // would merge them, in an order the sweep would then follow).
+  bool choose_swept_(const Edit_shape& shape, const std::vector<std::pair<double, double>>& across,
+                     const std::vector<std::pair<double, double>>& along, std::vector<int>& swept);
+  // The marks of the pass about to start: where, among its events, the
+  // ghosts' nodes would have been made.
+  void mark_ghosts_();
+  void count_ghosts_before_(const Point_2D* p);
   void pass_quietly_(int cluster);
   void place_unplaced_();
-  void draw_priority_();
   void dbg_check_cluster_(int) const {}
   void dbg_check_edge_(int) const {}
   void dbg_check_new_edges_array_() const {}
@@ -162,7 +181,27 @@ class Plane_sweep_cracker_helper {
   int created_ = 0;
   int drawn_ = 0;
   int unplaced_count_ = 0;
-  int draw_treap_ = -1;
+  int pass_ = 0;
+  std::vector<Status_node>* trace_ = nullptr;
+  // A segment apart from every window of both passes, which a pass over the
+  // whole shape would only have made a node for (at its lower end) and
+  // dropped again: such segments get no edge; each pass counts their nodes
+  // among its own at the marks.
+  struct Ghost {
+    int start, end;                 // the segment's vertices
+    bool start_first, end_first;  // each is its path's first vertex
+  };
+  std::vector<Ghost> ghosts_;
+  // In event order: before the event at key (of cluster, or -1 at the start
+  // of a window) the pass would have made `before` ghost nodes, and `after`
+  // more right after the event's own.
+  struct Ghost_mark {
+    Point_2D key;
+    int cluster;
+    int before, after;
+  };
+  std::vector<Ghost_mark> marks_;
+  size_t mark_ = 0;
 };
 
 }  // namespace Geometry

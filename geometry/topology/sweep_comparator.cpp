@@ -22,9 +22,11 @@ Sweep_comparator::Sweep_comparator(const Edit_shape* shape, double tolerance, bo
       tolerance_10_(10.0 * tolerance),
       report_non_simple_(report_non_simple),
       slot_count_(std::min(shape->get_total_point_count() * 3 / 2, max_cached_edges_)),
-      cache_slots_(size_t(std::max(slot_count_, 0))),
-      free_edges_(cache_slots_.size()),
-      edge_pool_(cache_slots_.size()) {}
+      cache_slots_(size_t(std::max(slot_count_, 0))) {
+  // Records are made as the cache fills: a sweep of a few segments makes few.
+  free_edges_.reserve(cache_slots_.size());
+  edge_pool_.reserve(cache_slots_.size());
+}
 
 void Sweep_comparator::set_sweep_point(double x, double y) {
   sweep_x_ = x;
@@ -52,7 +54,14 @@ Sweep_comparator::Simple_edge* Sweep_comparator::try_create_cached_edge_(int ele
   if (slot_count_ == 0) return nullptr;
   Simple_edge*& slot = cache_slots_[slot_of_(element)];
   if (slot) return nullptr;
-  Simple_edge* e = free_edge_count_ > 0 ? free_edges_[--free_edge_count_] : &edge_pool_[edge_pool_size_++];
+  Simple_edge* e;
+  if (!free_edges_.empty()) {
+    e = free_edges_.back();
+    free_edges_.pop_back();
+  } else {
+    edge_pool_.emplace_back();  // within the capacity reserved: never moves
+    e = &edge_pool_.back();
+  }
   e->id = element;
   slot = e;
   return e;
@@ -62,7 +71,7 @@ void Sweep_comparator::try_delete_cached_edge_(int element) {
   if (slot_count_ == 0) return;
   Simple_edge*& slot = cache_slots_[slot_of_(element)];
   if (slot && slot->id == element) {
-    free_edges_[free_edge_count_++] = slot;
+    free_edges_.push_back(slot);
     slot = nullptr;
   }
 }

@@ -111,9 +111,9 @@ class Sweep_comparator : public Treap::Comparator {
   // the segments compared again and again near the top of the treap.
   std::vector<Simple_edge*> cache_slots_;
   std::vector<Simple_edge*> free_edges_;
-  int free_edge_count_ = 0;
-  std::vector<Simple_edge> edge_pool_;  // slot_count_ records, never moved
-  int edge_pool_size_ = 0;
+  // At most slot_count_ records (each is in a slot or free), within the
+  // capacity reserved: they never move.
+  std::vector<Simple_edge> edge_pool_;
 };
 
 class Sweep_moniker_comparator : public Treap::Moniker_comparator {

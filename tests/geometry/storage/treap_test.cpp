@@ -108,6 +108,14 @@ TEST(Treap, priorities_follow_the_generator) {
   EXPECT_EQ(193885606, t.get_priority(c));
   EXPECT_EQ(c, t.get_root(-1));  // smallest priority rises to the top
   check_treap(t, -1, true);
+  // After two skipped creations (none for a count below one) a node takes
+  // the third priority.
+  Treap skipping;
+  attach_comparator(skipping);
+  skipping.skip_priorities(0);
+  skipping.skip_priorities(-3);
+  skipping.skip_priorities(2);
+  EXPECT_EQ(193885606, skipping.get_priority(skipping.add_element(1, -1)));
 }
 
 TEST(Treap, list_order_and_navigation) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "geometry/model/multi_point.h"
@@ -215,15 +216,27 @@ Polygon plane_sweep_cracker_helper_polygon(const std::vector<Ring>& rings) {
 
 // Above a climbing zigzag of n vertices, long near-vertical segments and
 // segments that start left of them and climb across several of them, beside
-// long segments that meet nothing.
-Polyline fan_over_a_zigzag(int n, double tolerance) {
+// long segments that meet nothing. touching: a path far from any contact
+// starts exactly at the first long segment's lower end.
+Polyline fan_over_a_zigzag(int n, double tolerance, bool touching) {
   Polyline p;
   p.start_path(0, -20000);
   for (int i = 1; i < n; ++i) p.line_to(i * 1.01, -20000 + i * 3.1 + (i % 2) * 1.7);
+  // A crossing alone above it: where its window opens, no segment that
+  // began before is still alive, though many were made and dropped.
+  p.start_path(5000, -5000);
+  p.line_to(5001, -4999);
+  p.start_path(5000, -4999);
+  p.line_to(5001, -5000);
   // Apart from the rest, alive across it: their nodes shape the status tree.
   for (int k = 0; k < 40; ++k) {
     p.start_path(900 + 2.3 * k, -600 - 3.7 * k);
     p.line_to(900.7 + 2.3 * k, 700 + 1.9 * k);
+  }
+  if (touching) {
+    p.start_path(900, -600);
+    p.line_to(890, -590);
+    p.line_to(880, -599);
   }
   for (int i = 0; i < 24; ++i) {
     p.start_path(1000 + i * 0.37, 0.013 * i);
@@ -239,22 +252,27 @@ Polyline fan_over_a_zigzag(int n, double tolerance) {
 // A large shape whose contacts lie in a few stretches of each pass (rings
 // with teeth drifting against each other, some segment crossed more than
 // once): the passes keep no status away from the contacts, and crack it as
-// the passes over every segment do, bit for bit.
+// the passes over every segment do, bit for bit. Each node they make is
+// one the whole passes make, with the same priority, so the status trees
+// have the same shape.
 TEST(Plane_sweep_cracker_helper, passes_between_contacts_crack_as_the_whole_passes) {
   struct Case {
     int vertices;  // of each ring
     double shift;  // of the second ring's centre in x
     double teeth;  // the teeth's height
     double tolerance;
+    bool touching = false;  // see fan_over_a_zigzag
   };
   const Case cases[] = {
       {2500, 3, 1, 0.001},      // crossings near the top and bottom
       {2500, 0.4, 1.1, 0.001},  // crossings at every tooth along two stretches
       {3000, 7, 0.8, 1e-6},
       {2200, 5, 2, 0.01},
+      {300, 3, 1, 0.001},
       // Far from a ring, segments that each cross several long ones at their
       // start: which they split first is the status tree's to say.
       {2500, 0, 1, 1e-7},
+      {2500, 0, 1, 1e-7, true},
   };
   for (const Case& c : cases) {
     const auto ring = [&](double cx, double phase) {
@@ -267,20 +285,33 @@ TEST(Plane_sweep_cracker_helper, passes_between_contacts_crack_as_the_whole_pass
       return r;
     };
     std::vector<std::vector<Point_2D>> results[2];
+    std::vector<Plane_sweep_cracker_helper::Status_node> traces[2];
     for (const bool whole : {false, true}) {
       Edit_shape s;
       const int a = s.add_geometry(plane_sweep_cracker_helper_polygon({ring(0, 0)}));
       const int b = c.shift > 0 ? s.add_geometry(plane_sweep_cracker_helper_polygon({ring(c.shift, 1)}))
-                                : s.add_geometry(fan_over_a_zigzag(c.vertices, c.tolerance));
+                                : s.add_geometry(fan_over_a_zigzag(c.vertices, c.tolerance, c.touching));
       // A segment shorter than the tolerance far off leaves every segment to
       // the whole passes; it is swept last and changes nothing else.
       if (whole) s.add_geometry(segments({{{1000, 1000}, {1000 + c.tolerance / 2, 1000}}}));
       Plane_sweep_cracker_helper helper;
+      helper.trace_status(&traces[whole]);
       EXPECT_TRUE(helper.sweep(s, c.tolerance));
       for (const int g : {a, b})
         for (int path = s.get_first_path(g); path != -1; path = s.get_next_path(path))
           results[whole].push_back(plane_sweep_cracker_helper_path_xy(s, path));
     }
+    EXPECT_FALSE(traces[0].empty());
+    using Node = std::tuple<int, double, double, double, double, int>;
+    const auto node_of = [](const Plane_sweep_cracker_helper::Status_node& t) {
+      return Node{t.pass, t.start.x, t.start.y, t.end.x, t.end.y, t.priority};
+    };
+    std::vector<Node> whole_nodes;
+    for (const auto& t : traces[1]) whole_nodes.push_back(node_of(t));
+    std::sort(whole_nodes.begin(), whole_nodes.end());
+    size_t missing = 0;
+    for (const auto& t : traces[0]) missing += !std::binary_search(whole_nodes.begin(), whole_nodes.end(), node_of(t));
+    EXPECT_EQ(missing, 0u) << c.vertices << " " << c.shift;
     ASSERT_EQ(results[0].size(), results[1].size());
     size_t vertices = 0;
     for (const std::vector<Point_2D>& path : results[0]) vertices += path.size();
