@@ -376,17 +376,18 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance) {
   // the walk's order within each.
   Scratch_vector<int> finite;
   finite.reserve(n);
-  for (size_t i = 0; i < n; ++i)
-    if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) finite.push_back(int(i));
+  double lo = HUGE_VAL, hi = -HUGE_VAL, bottom = HUGE_VAL, top = -HUGE_VAL;
+  for (size_t i = 0; i < n; ++i) {
+    const Point_2D& p = points[i];
+    if (!(std::isfinite(p.x) && std::isfinite(p.y))) continue;
+    finite.push_back(int(i));
+    lo = std::min(lo, p.x);
+    hi = std::max(hi, p.x);
+    bottom = std::min(bottom, p.y);
+    top = std::max(top, p.y);
+  }
   const size_t m = finite.size();
   if (m == 0) return 0;
-  double lo = points[size_t(finite[0])].x, hi = lo, bottom = points[size_t(finite[0])].y, top = bottom;
-  for (const int i : finite) {
-    lo = std::min(lo, points[size_t(i)].x);
-    hi = std::max(hi, points[size_t(i)].x);
-    bottom = std::min(bottom, points[size_t(i)].y);
-    top = std::max(top, points[size_t(i)].y);
-  }
   // As the run's grid: cells twice the tolerance from the first finite
   // vertex of the shape's vertex iterator.
   Edit_shape::Vertex_iterator it = shape.query_vertex_iterator();
@@ -417,6 +418,9 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance) {
   for (const int i : finite) ++ends[bucket_of(points[size_t(i)].x) + 1];
   for (size_t k = 1; k <= m; ++k) ends[k] += ends[k - 1];
   for (const int i : finite) dealt[size_t(ends[bucket_of(points[size_t(i)].x)]++)] = i;
+  // Their positions in that order, for the scan to read in turn.
+  Scratch_vector<Point_2D> in_x(m);
+  for (size_t k = 0; k < m; ++k) in_x[k] = points[size_t(dealt[k])];
   // near[i]: the vertices within reach of i, coincident ones among them;
   // partner[i]: its one candidate at another position, if any.
   Scratch_vector<unsigned char> near(n);
@@ -424,12 +428,12 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance) {
   bool coincident = false;
   size_t budget = 16 * m;
   for (size_t k = 0; k < m; ++k) {
-    const Point_2D& p = points[size_t(dealt[k])];
+    const Point_2D& p = in_x[k];
     const size_t end = size_t(ends[bucket_of(p.x + reach)]);
     if (end - k > budget) return -1;
     budget -= end - k;
     for (size_t l = k + 1; l < end; ++l) {
-      const Point_2D& q = points[size_t(dealt[l])];
+      const Point_2D& q = in_x[l];
       if (std::fabs(q.y - p.y) > reach || std::fabs(q.x - p.x) > reach) continue;
       const double dx = p.x - q.x, dy = p.y - q.y, d = std::sqrt(dx * dx + dy * dy);
       if (!(d <= reach)) continue;
@@ -456,11 +460,16 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance) {
   }
   // Coincident vertices: the first at each position in the walk, by open
   // addressing on the exact position (zeros of either sign alike, as they
-  // compare equal).
-  Scratch_vector<int> representative(coincident ? n : 0, -1);
+  // compare equal), among the vertices with another within reach alone.
+  // close[k] is such a vertex, representative[k] the index in close of the
+  // first at its position, or -1 where it is that first.
+  Scratch_vector<int> close, representative;
   if (coincident) {
+    for (const int index : finite)
+      if (near[size_t(index)] != 0) close.push_back(index);
+    representative.assign(close.size(), -1);
     size_t slots = 16;
-    while (slots < 2 * m) slots *= 2;
+    while (slots < 2 * close.size()) slots *= 2;
     Scratch_vector<int> table(slots, -1);
     const auto bits = [](double d) {
       d += 0.0;
@@ -468,34 +477,33 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance) {
       std::memcpy(&b, &d, sizeof b);
       return b;
     };
-    for (const int index : finite) {
-      const size_t i = size_t(index);
-      if (near[i] == 0) continue;
-      const Point_2D& p = points[i];
+    for (size_t c = 0; c < close.size(); ++c) {
+      const Point_2D& p = points[size_t(close[c])];
       std::uint64_t h = (bits(p.x) * 0x9E3779B97F4A7C15ull) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Full);
       h ^= h >> 29;
       for (size_t slot = size_t(h) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
         const int k = table[slot];
         if (k == -1) {
-          table[slot] = index;
+          table[slot] = int(c);
           break;
         }
-        if (points[size_t(k)].x == p.x && points[size_t(k)].y == p.y) {
-          representative[i] = k;
+        const Point_2D& q = points[size_t(close[size_t(k)])];
+        if (q.x == p.x && q.y == p.y) {
+          representative[c] = k;
           break;
         }
       }
     }
     // The sums of the weights first, then the representatives' new weights.
-    Scratch_vector<double> weights(n, 0.0);
-    for (size_t i = 0; i < n; ++i) {
-      const int r = representative[i];
+    Scratch_vector<double> weights(close.size(), 0.0);
+    for (size_t c = 0; c < close.size(); ++c) {
+      const int r = representative[c];
       if (r == -1) continue;
-      if (weights[size_t(r)] == 0.0) weights[size_t(r)] = shape.get_weight(vertices[size_t(r)]);
-      weights[size_t(r)] += shape.get_weight(vertices[i]);
+      if (weights[size_t(r)] == 0.0) weights[size_t(r)] = shape.get_weight(vertices[size_t(close[size_t(r)])]);
+      weights[size_t(r)] += shape.get_weight(vertices[size_t(close[c])]);
     }
-    for (size_t i = 0; i < n; ++i)
-      if (weights[i] != 0.0) shape.set_weight(vertices[i], weights[i]);
+    for (size_t c = 0; c < close.size(); ++c)
+      if (weights[c] != 0.0) shape.set_weight(vertices[size_t(close[c])], weights[c]);
   }
   if (pairs == 0) return 0;
   // The buckets of the run's table, and where each first got a vertex.
@@ -505,16 +513,44 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance) {
                                                   std::floor((p.y - origin.y) / cell + 0.5))) %
            buckets;
   };
-  Scratch_vector<int> first_in(size_t(buckets), -1);
-  for (size_t i = 0; i < n; ++i) {
-    int& f = first_in[size_t(bucket(points[i]))];
-    if (f == -1) f = int(i);
+  // Only the pairs' buckets matter. Where they are few beside the vertices,
+  // their first vertices are found in one walk that stops when each has
+  // one, a small filter keeping the sorted list of them out of the way of
+  // most vertices; else every bucket's first vertex is noted.
+  Scratch_vector<std::int64_t> wanted;
+  wanted.reserve(2 * pairs);
+  for (size_t i = 0; i < n; ++i)
+    if (partner[i] != -1) wanted.push_back(bucket(points[i]));
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  const bool few = 16 * wanted.size() < n;
+  const auto slot_of = [&](std::int64_t b) {
+    return few ? size_t(std::lower_bound(wanted.begin(), wanted.end(), b) - wanted.begin()) : size_t(b);
+  };
+  Scratch_vector<int> first_in(few ? wanted.size() : size_t(buckets), -1);
+  if (few) {
+    constexpr std::size_t filter_bits = std::size_t(1) << 16;
+    Scratch_vector<std::uint64_t> filter(filter_bits / 64, 0);
+    for (const std::int64_t b : wanted) filter[size_t(b) % filter_bits / 64] |= std::uint64_t(1) << (size_t(b) % 64);
+    for (size_t i = 0, left = wanted.size(); i < n && left > 0; ++i) {
+      const std::int64_t b = bucket(points[i]);
+      if ((filter[size_t(b) % filter_bits / 64] & (std::uint64_t(1) << (size_t(b) % 64))) == 0) continue;
+      const size_t k = slot_of(b);
+      if (k == wanted.size() || wanted[k] != b || first_in[k] != -1) continue;
+      first_in[k] = int(i);
+      --left;
+    }
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      int& f = first_in[size_t(bucket(points[i]))];
+      if (f == -1) f = int(i);
+    }
   }
   for (size_t i = 0; i < n; ++i) {
     const size_t j = size_t(partner[i]);
     if (partner[i] == -1 || j < i) continue;
     const std::int64_t bi = bucket(points[i]), bj = bucket(points[j]);
-    const bool i_first = bi == bj || first_in[size_t(bi)] > first_in[size_t(bj)];
+    const bool i_first = bi == bj || first_in[slot_of(bi)] > first_in[slot_of(bj)];
     const int a = vertices[i_first ? i : j], b = vertices[i_first ? j : i];
     // As the run merges b into a.
     const Point_2D pa = shape.get_xy(a), pb = shape.get_xy(b);
@@ -527,8 +563,9 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance) {
   }
   // Then every vertex takes its cluster's position, coincident ones too
   // (zeros of the other sign).
-  for (size_t i = 0; i < representative.size(); ++i)
-    if (representative[i] != -1) shape.set_xy(vertices[i], shape.get_xy(vertices[size_t(representative[i])]));
+  for (size_t c = 0; c < close.size(); ++c)
+    if (representative[c] != -1)
+      shape.set_xy(vertices[size_t(close[c])], shape.get_xy(vertices[size_t(close[size_t(representative[c])])]));
   return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "geometry/core/point_2d.h"
@@ -40,28 +41,131 @@ std::uint64_t hash_of(const Point_2D& p) {
 
 bool same(const Point_2D& p, const Point_2D& q) { return p.x == q.x && p.y == q.y; }
 
-// Whether the boundaries cross cleanly at p, the position of vertex u of one
-// polygon and w of the other, each alone there.
-bool clean_crossing(const Edit_shape& shape, int u, int w, const Point_2D& p) {
+// The cells that the boundaries' meeting at p, the position of vertex u of
+// one polygon and w of the other, each alone there, shows on its own. Each
+// ring is simple and keeps its interior on the right of its way where its
+// orientation (`clockwise_u`, `clockwise_w`) is clockwise, else on the left.
+// The edges leaving p split the plane around it into sectors, each inside or
+// outside either polygon; an edge of one polygon alone has the other's
+// interior or exterior on both sides. `reach` is raised to what they show;
+// nothing where an edge has no length or two directions lie within the
+// margin, where rounding could reorder them. Without `oriented` the
+// orientations are not known, and only a clean crossing counts (four edges
+// whose directions alternate between the polygons), whose cells do not
+// depend on them.
+void raise_at_contact(const Edit_shape& shape, int u, int w, const Point_2D& p, bool oriented, bool clockwise_u,
+                      bool clockwise_w, int reach[9]) {
+  struct Ray {
+    double angle;
+    Point_2D end;
+    int owners;  // 1: u's polygon, 2: w's
+  };
   const int ends[4] = {shape.get_prev_vertex(u), shape.get_next_vertex(u), shape.get_prev_vertex(w),
                        shape.get_next_vertex(w)};
-  double angle[4];
+  Ray rays[4];
+  int count = 0;
+  int ray_of[4];
   for (int i = 0; i < 4; ++i) {
-    if (ends[i] == -1) return false;
+    if (ends[i] == -1) return;
     const Point_2D q = shape.get_xy(ends[i]);
-    if (same(q, p)) return false;
-    angle[i] = std::atan2(q.y - p.y, q.x - p.x);
+    if (same(q, p)) return;
+    const int owner = i < 2 ? 1 : 2;
+    int k = 0;
+    while (k < count && !same(rays[k].end, q)) ++k;
+    if (k == count) {
+      rays[count++] = {std::atan2(q.y - p.y, q.x - p.x), q, 0};
+    } else if ((rays[k].owners & owner) != 0) {
+      return;  // a ring running back along itself
+    }
+    rays[k].owners |= owner;
+    ray_of[i] = k;
   }
-  int order[4] = {0, 1, 2, 3};
-  std::sort(order, order + 4, [&](int i, int j) { return angle[i] < angle[j]; });
-  for (int k = 0; k < 4; ++k) {
-    const int i = order[k], j = order[(k + 1) % 4];
-    const double gap = k == 3 ? angle[j] + two_pi - angle[i] : angle[j] - angle[i];
+  // At most four rays: sorted by insertion.
+  int order[4];
+  for (int k = 0; k < count; ++k) {
+    int m = k;
+    for (; m > 0 && rays[k].angle < rays[order[m - 1]].angle; --m) order[m] = order[m - 1];
+    order[m] = k;
+  }
+  int rank[4];
+  for (int k = 0; k < count; ++k) {
+    const int i = order[k], j = order[(k + 1) % count];
+    const double gap = k == count - 1 ? rays[j].angle + two_pi - rays[i].angle : rays[j].angle - rays[i].angle;
     // NaN gaps fail too.
-    if (!(gap > Area_crossing_matrix::angle_margin)) return false;
-    if ((i < 2) == (j < 2)) return false;
+    if (!(gap > Area_crossing_matrix::angle_margin)) return;
+    rank[i] = k;
+    if (!oriented && (count != 4 || rays[i].owners == rays[j].owners)) return;
   }
-  return true;
+  // Sector k runs counter-clockwise from the k-th ray to the next. A
+  // clockwise ring's interior runs counter-clockwise from the ray back to
+  // its previous vertex to the ray on to its next one.
+  const auto inside = [&](int sector, int prev_end, int next_end, bool clockwise) {
+    const int from = rank[ray_of[clockwise ? prev_end : next_end]];
+    const int to = rank[ray_of[clockwise ? next_end : prev_end]];
+    return (sector - from + count) % count < (to - from + count) % count;
+  };
+  const auto raise = [&](int cell, int value) { reach[cell] = std::max(reach[cell], value); };
+  enum { II = 0, IB, IE, BI, BB, BE, EI, EB };
+  raise(BB, 0);
+  for (int k = 0; k < count; ++k) {
+    const bool in_u = inside(k, 0, 1, clockwise_u), in_w = inside(k, 2, 3, clockwise_w);
+    if (in_u && in_w) raise(II, 2);
+    if (in_u && !in_w) raise(IE, 2);
+    if (!in_u && in_w) raise(EI, 2);
+    // The k-th ray bounds sector k; an edge of one polygon alone leaves the
+    // other's side the same across it.
+    const int owners = rays[order[k]].owners;
+    if (owners == 3) raise(BB, 1);
+    if (owners == 1) raise(in_w ? BI : BE, 1);
+    if (owners == 2) raise(in_u ? IB : EB, 1);
+  }
+}
+
+// The sign of a ring's area, from its vertices in turn: twice the area and
+// a bound on its rounding, summed relative to the first vertex.
+class Ring_sign {
+ public:
+  void add(const Point_2D& p) {
+    if (count_++ == 0) {
+      origin_ = previous_ = p;
+      return;
+    }
+    term_(p);
+    previous_ = p;
+  }
+  // Whether the ring is clockwise, in `clockwise`; false where the sign is
+  // not sure under rounding.
+  bool sure(bool& clockwise) {
+    if (count_ == 0) return false;
+    term_(origin_);  // the closing edge
+    // Each term is off by a few roundings of its size, the sum by n + 1
+    // roundings of the sum of the sizes at most.
+    const double error = 4.0 * (count_ + 4) * std::numeric_limits<double>::epsilon() * magnitude_;
+    if (!(std::fabs(twice_area_) > error)) return false;
+    clockwise = twice_area_ < 0;
+    return true;
+  }
+
+ private:
+  void term_(const Point_2D& p) {
+    const double sx = previous_.x - origin_.x, sy = previous_.y - origin_.y, ex = p.x - origin_.x,
+                 ey = p.y - origin_.y;
+    twice_area_ += sx * ey - ex * sy;
+    magnitude_ += std::fabs(sx * ey) + std::fabs(ex * sy);
+  }
+
+  Point_2D origin_, previous_;
+  double twice_area_ = 0, magnitude_ = 0;
+  int count_ = 0;
+};
+
+// Whether the ring of path is clockwise, in `clockwise`; false where the
+// sign of its area is not sure under rounding.
+bool orientation_of(const Edit_shape& shape, int path, bool& clockwise) {
+  Ring_sign sign;
+  int v = shape.get_first_vertex(path);
+  for (int i = 0, n = shape.get_path_size(path); i < n; ++i, v = shape.get_next_vertex(v)) sign.add(shape.get_xy(v));
+  return sign.sure(clockwise);
 }
 
 // Whether a segment starting at u has the end positions of a segment of w.
@@ -108,7 +212,14 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
       const int g = shape.get_geometry_from_path(shape.get_path_from_vertex(v));
       if (g == a || g == b) add(v, shape.get_xy(v), g == b);
     }
-  } else {
+  }
+  // Two single rings of known orientation are read at every contact; else
+  // only a clean crossing answers. The orientations are found at the first
+  // contact that needs them, or in the walk over every vertex.
+  enum { unknown, known, unsure } orientation = simplified ? unsure : unknown;
+  bool clockwise_a = true, clockwise_b = true;
+  if (!coincident) {
+    Ring_sign signs[2];
     for (const int g : {a, b}) {
       for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
         int v = shape.get_first_vertex(path);
@@ -120,11 +231,21 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
             continue;
           }
           add(v, p, g == b);
+          if (!simplified) signs[g == b].add(p);
         }
       }
     }
+    if (!simplified) orientation = signs[0].sure(clockwise_a) && signs[1].sure(clockwise_b) ? known : unsure;
   }
 
+  // What the contacts show of each cell.
+  int reach[9] = {-1, -1, -1, -1, -1, -1, -1, -1, 2};
+  static const int max[9] = {2, 1, 2, 1, 1, 1, 2, 1, 2};
+  const auto all_but_bb_reached = [&] {
+    for (int cell = 0; cell < 9; ++cell)
+      if (cell != 4 && reach[cell] < max[cell]) return false;
+    return true;
+  };
   bool crossing = false, shared_segment = false;
   // Unsimplified, every contact is looked at for two vertices of one ring.
   for (std::size_t k = 0; k < contacts.size() && !(simplified && crossing && shared_segment); ++k) {
@@ -143,7 +264,19 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
     if (first == 0 || second == 0) continue;
     const Point_2D& p = entries[std::size_t(head)].position;
     if (first == 1 && second == 1) {
-      if (!crossing) crossing = clean_crossing(shape, u, w, p);
+      if (!crossing) {
+        if (orientation == unknown) {
+          raise_at_contact(shape, u, w, p, false, true, true, reach);
+          if (!all_but_bb_reached())
+            orientation = orientation_of(shape, shape.get_first_path(a), clockwise_a) &&
+                                  orientation_of(shape, shape.get_first_path(b), clockwise_b)
+                              ? known
+                              : unsure;
+        }
+        if (orientation != unknown)
+          raise_at_contact(shape, u, w, p, orientation == known, clockwise_a, clockwise_b, reach);
+        crossing = all_but_bb_reached();
+      }
       if (!shared_segment) shared_segment = shares_segment(shape, u, w, p);
       continue;
     }

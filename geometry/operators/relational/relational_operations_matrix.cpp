@@ -420,8 +420,8 @@ bool Relational_operations_matrix::crossing_cells_(Edit_shape& shape, int a, int
   Crack_and_cluster::execute(shape, tolerance, tracker, coincident);
   keep_vanished_rings_(shape, a, rings_a, pa, pb, tolerance, true);
   keep_vanished_rings_(shape, b, rings_b, pb, pa, tolerance, false);
-  // Where the boundaries cross cleanly, the vertices alone give every cell;
-  // two simple rings need not even be oriented first.
+  // Where the vertices where the boundaries meet show every cell, they
+  // give the matrix; two simple rings need not be simplified first.
   const Area_crossing_matrix::Verdict verdict =
       Area_crossing_matrix::evaluate(shape, a, b, false, cells, coincident.known ? &coincident.vertices : nullptr);
   if (verdict == Area_crossing_matrix::Verdict::cells) return true;

@@ -4,7 +4,7 @@
 // both geometries, cell by cell, only as far as the pattern asks, with the
 // cells that the dimensions fix preset. Points against points, a multipoint
 // against a point and a polygon against a point need no graph, nor two
-// polygons whose boundaries cross cleanly (Area_crossing_matrix). relate()
+// polygons whose meeting shows every cell (Area_crossing_matrix). relate()
 // keeps no shared state; an instance is the evaluation state of one pair and
 // lives on one thread's stack.
 #pragma once
@@ -100,7 +100,7 @@ class Relational_operations_matrix {
   void preset_(int cell, int value);
 
   // Runs a graph pair routine over two geometries of a new edit shape; two
-  // polygons whose boundaries cross cleanly need no graph.
+  // polygons whose meeting shows every cell need no graph.
   bool evaluate_(const Geometry& a, const Geometry& b, double tolerance, const std::string& pattern,
                  void (Relational_operations_matrix::*preset)(), bool half_edges, Progress_tracker* tracker);
   // Cracks and clusters the shape, then simplifies its polygons.
@@ -108,8 +108,8 @@ class Relational_operations_matrix {
                                          Progress_tracker* tracker);
   static void simplify_polygons_(Edit_shape& shape);
   // Prepares the shape of two polygons a and b (the operands pa and pb) as
-  // the above does; true, with the cells, where their boundaries cross
-  // cleanly.
+  // the above does; true, with the cells, where the vertices where their
+  // boundaries meet show every cell.
   bool crossing_cells_(Edit_shape& shape, int a, int b, const Polygon& pa, const Polygon& pb, double tolerance,
                        Progress_tracker* tracker, int cells[9]);
   // A part of a polygon thinner than the tolerance, which crack and cluster

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "geometry/model/multi_point.h"
@@ -98,6 +99,59 @@ TEST(Clusterer, lone_pair_moves_to_its_weighted_mean) {
       EXPECT_EQ(std::max(s.get_weight(a), s.get_weight(b)), 4);
       EXPECT_EQ(s.get_xy(v[size_t(spread) + 2]).x, third);
       for (int i = 0; i < spread; ++i) EXPECT_EQ(s.get_xy(v[size_t(i)]).x, 10.0 + i);
+    }
+  }
+}
+
+// Lone pairs among a lattice settle as the full run settles them: which of
+// each pair takes both weights follows the run's table, whose buckets other
+// vertices share. A crowd of three at the end of the walk sends the same
+// vertices through the full run. Many pairs (one cell in 3) and few (one in
+// 40).
+TEST(Clusterer, lone_pairs_settle_as_the_full_run_does) {
+  for (const unsigned one_in : {3u, 40u}) {
+    std::mt19937 random(156);
+    std::vector<Point_2D> lattice, firsts, seconds;
+    for (int i = 0; i < 50; ++i)
+      for (int j = 0; j < 50; ++j) {
+        // Sheared, so that no two share an x.
+        const double x = 10.0 * i + 0.37 * j, y = 10.0 * j;
+        lattice.emplace_back(x, y);
+        if (random() % one_in == 0) {
+          firsts.emplace_back(x + 5, y + 5);
+          seconds.emplace_back(x + 5.06, y + 5.03);
+        }
+      }
+    std::shuffle(seconds.begin(), seconds.end(), random);
+    std::vector<Point_2D> xy;
+    for (size_t k = 0; k < lattice.size(); ++k) {
+      xy.push_back(lattice[k]);
+      if (k < firsts.size()) xy.push_back(firsts[k]);
+    }
+    xy.insert(xy.end(), seconds.begin(), seconds.end());
+    struct Settled {
+      std::vector<Point_2D> positions;
+      std::vector<double> weights;
+    };
+    const auto settle = [&](double crowd_spacing) {
+      std::vector<Point_2D> all = xy;
+      for (int k = 0; k < 3; ++k) all.emplace_back(-50 - k * crowd_spacing, -50);
+      Edit_shape s;
+      const std::vector<int> v = points(s, all);
+      for (size_t k = 0; k < v.size(); k += 7) s.set_weight(v[k], 2);
+      EXPECT_TRUE(Clusterer::execute_non_reciprocal(s, 0.1));
+      Settled out;
+      for (size_t k = 0; k < xy.size(); ++k) {
+        out.positions.push_back(s.get_xy(v[k]));
+        out.weights.push_back(s.get_weight(v[k]));
+      }
+      return out;
+    };
+    const Settled lone = settle(20), full = settle(0.05);
+    for (size_t k = 0; k < xy.size(); ++k) {
+      EXPECT_EQ(full.positions[k].x, lone.positions[k].x) << one_in << " " << k;
+      EXPECT_EQ(full.positions[k].y, lone.positions[k].y) << one_in << " " << k;
+      EXPECT_EQ(full.weights[k], lone.weights[k]) << one_in << " " << k;
     }
   }
 }

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <string>
 
 #include "geometry/model/polygon.h"
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/simplificator.h"
+#include "tests/geometry/geos_oracle.h"
 #include "tests/geometry/polygon_paths.h"
 
 namespace Kaldo_pelltide {
@@ -20,6 +24,7 @@ using Testing::Paths;
 using Testing::polygon_of;
 using Testing::rect;
 using Testing::reversed;
+using Testing::Xy;
 using Verdict = Area_crossing_matrix::Verdict;
 
 std::string text_of(Verdict verdict, const int cells[9]) {
@@ -50,29 +55,107 @@ Answers answers_of(const Paths& a, const Paths& b) {
   return out;
 }
 
-TEST(Area_crossing_matrix, answers_only_at_a_clean_crossing) {
+// Two single rings are read at every contact, whichever way each runs: the
+// cells that the contacts together show at their largest values answer.
+// Simplified, only a clean crossing answers.
+TEST(Area_crossing_matrix, answers_where_the_contacts_show_every_cell) {
   const Paths square = {rect(0, 0, 4, 4)};
   const struct {
     const char* name;
     Paths b;
-    const char* cells;
+    const char* raw;
+    const char* simplified;
   } cases[] = {
-      {"edges crossing inside both", {rect(2, 2, 6, 6)}, "212101212"},
-      {"a crossing and a shared piece of edge", {rect(2, 0, 6, 2)}, "212111212"},
-      {"crossing at a vertex of both", {{{4, 4}, {3, 2}, {5, 1}}}, "212101212"},
-      {"disjoint", {rect(5, 5, 6, 6)}, "graph"},
-      {"inside without contact", {rect(1, 1, 2, 2)}, "graph"},
-      {"corners touching", {rect(4, 4, 6, 6)}, "graph"},
-      {"one edge shared", {rect(4, 0, 6, 4)}, "graph"},
-      {"the same square", {rect(0, 0, 4, 4)}, "graph"},
-      {"touching from inside along a piece of edge", {rect(0, 1, 2, 2)}, "graph"},
+      {"edges crossing inside both", {rect(2, 2, 6, 6)}, "212101212", "212101212"},
+      {"a crossing and a shared piece of edge", {rect(2, 0, 6, 2)}, "212111212", "212111212"},
+      {"crossing at a vertex of both", {{{4, 4}, {3, 2}, {5, 1}}}, "212101212", "212101212"},
+      // Each corner lies on the other's side, and the sides between share
+      // a piece: no clean crossing, as at the ends of two shifted strips.
+      {"shifted, with sides in line", {rect(0, 1, 4, 5)}, "212111212", "graph"},
+      {"shifted, a notch along a side", {{{0, 1}, {0, 5}, {4, 5}, {4, 3}, {2, 3}, {2, 1}}}, "212111212", "graph"},
+      {"disjoint", {rect(5, 5, 6, 6)}, "graph", "graph"},
+      {"inside without contact", {rect(1, 1, 2, 2)}, "graph", "graph"},
+      {"corners touching", {rect(4, 4, 6, 6)}, "graph", "graph"},
+      {"one edge shared", {rect(4, 0, 6, 4)}, "graph", "graph"},
+      {"the same square", {rect(0, 0, 4, 4)}, "graph", "graph"},
+      {"touching from inside along a piece of edge", {rect(0, 1, 2, 2)}, "graph", "graph"},
+      {"inside, a corner on a side", {{{4, 2}, {1, 1}, {1, 3}}}, "graph", "graph"},
   };
   for (const auto& c : cases) {
-    const Answers answers = answers_of(square, c.b);
-    EXPECT_EQ(c.cells, answers.simplified) << c.name;
-    // Two simple rings get the same answer before the simplificator.
-    EXPECT_EQ(c.cells, answers.raw) << c.name;
+    for (const bool turn_a : {false, true}) {
+      for (const bool turn_b : {false, true}) {
+        const Answers answers =
+            answers_of(turn_a ? Paths{reversed(square[0])} : square, turn_b ? Paths{reversed(c.b[0])} : c.b);
+        EXPECT_EQ(c.raw, answers.raw) << c.name << turn_a << turn_b;
+        EXPECT_EQ(c.simplified, answers.simplified) << c.name << turn_a << turn_b;
+      }
+    }
   }
+}
+
+// Rectangles on a small grid against a square, each way round: every raw
+// answer is GEOS's matrix of the clockwise rectangle (a lone ring running
+// the other way is simplified into it).
+TEST(Area_crossing_matrix, raw_answers_of_rectangles_are_geos_matrices) {
+  Testing::Geos_oracle geos;
+  const Paths square = {rect(0, 0, 3, 3)};
+  int answered = 0;
+  for (int x0 = -1; x0 <= 4; ++x0)
+    for (int x1 = x0 + 1; x1 <= 4; ++x1)
+      for (int y0 = -1; y0 <= 4; ++y0)
+        for (int y1 = y0 + 1; y1 <= 4; ++y1)
+          for (const bool turn : {false, true}) {
+            const Path r = rect(x0, y0, x1, y1);
+            const Paths b = {turn ? reversed(r) : r};
+            const std::string raw = answers_of(square, b).raw;
+            if (raw == "graph") continue;
+            ++answered;
+            EXPECT_EQ(geos.relate(polygon_of(square), polygon_of({r})), raw) << x0 << y0 << x1 << y1 << turn;
+          }
+  EXPECT_GT(answered, 0);
+}
+
+// Random rectangles and L shapes on a small grid, each turned or mirrored
+// and run either way: they share corners and pieces of sides in every
+// manner, and every raw answer is GEOS's matrix of the clockwise rings.
+// PELLTIDE_CONTACT_PAIRS sets the count (100,000 by hand: none differed).
+TEST(Area_crossing_matrix, raw_answers_of_ells_are_geos_matrices) {
+  Testing::Geos_oracle geos;
+  const char* count = std::getenv("PELLTIDE_CONTACT_PAIRS");
+  const int pairs = count ? std::atoi(count) : 2000;
+  std::mt19937 random(9);
+  std::uniform_int_distribution<int> grid(0, 6), coin(0, 1);
+  const auto three_steps = [&](int v[3]) {
+    do {
+      for (int k = 0; k < 3; ++k) v[k] = grid(random);
+      std::sort(v, v + 3);
+    } while (!(v[0] < v[1] && v[1] < v[2]));
+  };
+  // Clockwise.
+  const auto shape = [&] {
+    int x[3], y[3];
+    three_steps(x);
+    three_steps(y);
+    Path p = coin(random) ? rect(x[0], y[0], x[2], y[1])
+                          : Path{{x[0], y[0]}, {x[0], y[2]}, {x[1], y[2]}, {x[1], y[1]}, {x[2], y[1]}, {x[2], y[0]}};
+    if (coin(random))
+      for (Xy& q : p) q = {6 - q.second, q.first};
+    if (coin(random)) {
+      for (Xy& q : p) q.first = 6 - q.first;
+      p = reversed(p);
+    }
+    return p;
+  };
+  int answered = 0;
+  for (int k = 0; k < pairs; ++k) {
+    const Path a = shape(), b = shape();
+    const Answers answers = answers_of({coin(random) ? reversed(a) : a}, {coin(random) ? reversed(b) : b});
+    if (answers.raw == "graph" || answers.raw == "simplify first") continue;
+    answered += answers.simplified == "graph";
+    EXPECT_EQ(geos.relate(polygon_of({a}), polygon_of({b})), answers.raw) << k;
+  }
+  // Some answered where no clean crossing does.
+  EXPECT_GT(answered, 0);
 }
 
 // Whatever the simplificator may change more than the orientation of one
