@@ -1101,10 +1101,21 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
 }
 
 bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t max_pairs,
-                                   std::vector<std::array<double, 4>>& spans) {
+                                   std::vector<std::array<double, 4>>& spans, Split_record* record) {
   spans.clear();
   Scratch_vector<Box> boxes;
-  if (!sorted_boxes(shape, reach, boxes)) return false;
+  // The envelopes and their order do not depend on the tolerance they were
+  // sorted at; only what is refused does.
+  if (record && record->holds_envelopes()) {
+    boxes.swap(record->impl_->boxes);
+    record->clear();
+    Line line;
+    for (const Box& b : boxes)
+      if (refused(b.start, b.end, reach, line)) return false;
+  } else {
+    if (record) record->clear();
+    if (!sorted_boxes(shape, reach, boxes)) return false;
+  }
   X_pairs x_pairs;
   const Walk walk = for_each_meeting_pair(
       boxes, reach,
@@ -1135,6 +1146,20 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   } else if (!sorted_boxes(shape, tolerance, boxes))
     return false;
   if (record) record->clear();
+  // Given up with the shape untouched: the envelopes go back to the record
+  // for the sweep's next look at the same shape (contact_spans).
+  const auto give_up = [&] {
+    if (record && x_pairs.known) {
+      auto impl = std::make_unique<Split_record::Impl>();
+      impl->tolerance = tolerance;
+      impl->near_in_both = true;
+      impl->left_to_sweep = Left::boxes;
+      impl->boxes.swap(boxes);
+      impl->x_pairs = x_pairs.count;
+      record->impl_ = std::move(impl);
+    }
+    return false;
+  };
   const size_t n = boxes.size();
   // The plain crossings in pairs (the cut of p, then of q), whether the
   // intersector would call each one moved, and how often each box is cut.
@@ -1199,7 +1224,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
         return left_count <= max_left;
       },
       nullptr, true, x_pairs);
-  if (walk != Walk::finished) return false;
+  if (walk != Walk::finished) return give_up();
   for (size_t i = 0; i < n; ++i)
     if (cut_count[i] > 1) leave(i, 1);
   // The widest box bounds how far left of a box's left side another one
@@ -1224,11 +1249,11 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
         leave(j, 2);
     }
   }
-  if (left_count > max_left) return false;
+  if (left_count > max_left) return give_up();
   // A crossing on a segment left to the sweep: the sweep may meet it before
   // or after a contact moves the segment, so the whole shape is its.
   for (size_t k = 0; k < cuts.size(); k += 2)
-    if (state[size_t(cuts[k].place)] != 0 || state[size_t(cuts[k + 1].place)] != 0) return false;
+    if (state[size_t(cuts[k].place)] != 0 || state[size_t(cuts[k + 1].place)] != 0) return give_up();
   for (size_t i = 0; i < n; ++i)
     if (state[i] != 0) left.push_back(boxes[i].vertex);
   std::sort(left.begin(), left.end());

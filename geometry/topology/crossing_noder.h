@@ -107,7 +107,9 @@ class Crossing_noder {
   /// a contact, or more than max_left segments would be left. record, when
   /// it holds what split_crossings (options.near_in_both) left to the sweep
   /// at this tolerance, and the shape is untouched since, saves sorting
-  /// and counting the envelopes again; it is emptied.
+  /// and counting the envelopes again; it is emptied, and where the answer
+  /// is false it keeps them again (with their count, where it was made) for
+  /// contact_spans.
   static bool split_apart_from_contacts(Edit_shape& shape, double tolerance, double separation, double reach,
                                         size_t max_left, std::vector<int>& left, bool& moved,
                                         Split_record* record = nullptr);
@@ -116,9 +118,11 @@ class Crossing_noder {
   /// of segments that come within reach of each other (exactly shared ends
   /// aside), the envelope of both, as {xmin, ymin, xmax, ymax}. False when
   /// the shape has points, a segment not longer than reach, or the pairs
-  /// pass max_pairs or the walk's budget.
+  /// pass max_pairs or the walk's budget. record, when it holds the sorted
+  /// envelopes of the shape untouched since (see holds_envelopes), saves
+  /// sorting them again; it is emptied.
   static bool contact_spans(const Edit_shape& shape, double reach, size_t max_pairs,
-                            std::vector<std::array<double, 4>>& spans);
+                            std::vector<std::array<double, 4>>& spans, Split_record* record = nullptr);
 
   /// Whether a cracking pass could change the shape: false only where
   /// split_crossings would answer apart; true also where it would leave the

@@ -430,7 +430,6 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
       n >= local_sweep_from &&
       Crossing_noder::split_apart_from_contacts(shape, tolerance, Crack_and_cluster::cluster_tolerance(tolerance),
                                                 local_reach * tolerance, size_t(n) / local_share, left, moved, record);
-  if (record) record->clear();
   const bool split = local && shape.get_total_point_count() != n;
   // Otherwise, on a large shape, the passes keep no status between the
   // places where two segments come near each other.
@@ -438,7 +437,8 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
   const double reach = local_reach * tolerance;
   const bool windowed =
       !local && n >= windowed_sweep_from &&
-      Crossing_noder::contact_spans(shape, reach, std::min(size_t(n) / 4, windowed_most_spans), spans);
+      Crossing_noder::contact_spans(shape, reach, std::min(size_t(n) / 4, windowed_most_spans), spans, record);
+  if (record) record->clear();
   windows_.clear();
   ghosts_.clear();
   marks_.clear();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -219,6 +220,49 @@ TEST(Crossing_noder, a_split_record_answers_as_the_whole_walk) {
     // A record made at another tolerance is not used.
     EXPECT_EQ(Crossing_noder::may_need_cracking(s, 0.02), Crossing_noder::may_need_cracking(s, 0.02, &record))
         << c.what;
+  }
+}
+
+// The envelopes a split gave up on, kept in the record, give the contact
+// spans a fresh sort gives, and are refused alike where a segment is not
+// longer than the reach.
+TEST(Crossing_noder, contact_spans_from_a_record_are_those_of_a_fresh_sort) {
+  const std::vector<std::vector<Point_2D>> crossed_twice = {
+      {{0, 0}, {10, 0}}, {{2, -1}, {2.5, 1}}, {{7, -1}, {7.5, 1}}, {{0, 3}, {10, 3.05}}};
+  const struct {
+    const char* what;
+    std::vector<std::vector<Point_2D>> paths;
+    bool found;
+  } cases[] = {
+      {"a segment crossed twice", crossed_twice, true},
+      {"and a segment longer than the tolerance but not the reach",
+       with_path(crossed_twice, 3, {{0, 3}, {0.1, 3}}), false},
+  };
+  const double tolerance = 0.01, separation = 0.01 * 1.4142135623730951, reach = 16 * tolerance;
+  for (const auto& c : cases) {
+    for (const bool after_split_apart : {false, true}) {
+      Edit_shape s;
+      s.add_geometry(crossing_noder_polyline_of(c.paths));
+      Crossing_noder::Split_record record;
+      Crossing_noder_options options;
+      options.near_in_both = true;
+      ASSERT_EQ(Outcome::for_the_sweep,
+                Crossing_noder::split_crossings(s, tolerance, separation, nullptr, &record, options))
+          << c.what;
+      if (after_split_apart) {
+        std::vector<int> left;
+        bool moved = false;
+        ASSERT_FALSE(Crossing_noder::split_apart_from_contacts(s, tolerance, separation, reach, 100, left, moved,
+                                                               &record))
+            << c.what;
+      }
+      ASSERT_TRUE(record.holds_envelopes()) << c.what;
+      std::vector<std::array<double, 4>> fresh, kept;
+      EXPECT_EQ(c.found, Crossing_noder::contact_spans(s, reach, 100, fresh)) << c.what;
+      EXPECT_EQ(c.found, Crossing_noder::contact_spans(s, reach, 100, kept, &record)) << c.what;
+      EXPECT_EQ(fresh, kept) << c.what;
+      EXPECT_FALSE(record.holds_envelopes()) << c.what;
+    }
   }
 }
 
