@@ -73,8 +73,7 @@ class Monotone_chains {
   Point_2D xy(int vertex) const { return paths_.get_xy(vertex); }
   // The box of `count` consecutive segments of chain c from `first`.
   Envelope_2D box(const Chain& c, int first, int count) const {
-    const Point_2D a = xy(first), b = xy(end_of(c, first + count - 1));
-    return Envelope_2D(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    return box_of_(xy(first), xy(end_of(c, first + count - 1)));
   }
   // The end vertex of the segment of chain c that starts at `vertex`.
   static int end_of(const Chain& c, int vertex) { return vertex + 1 < c.path_end ? vertex + 1 : c.path_start; }
@@ -106,6 +105,18 @@ class Monotone_chains {
   }
 
  private:
+  // The box of a and b, as the normalising constructor makes it of their
+  // smaller and larger coordinates: empty where one of those is NaN.
+  static Envelope_2D box_of_(const Point_2D& a, const Point_2D& b) {
+    Envelope_2D e;
+    e.xmin = std::min(a.x, b.x);
+    e.ymin = std::min(a.y, b.y);
+    e.xmax = std::max(a.x, b.x);
+    e.ymax = std::max(a.y, b.y);
+    if (!(e.xmin <= e.xmax && e.ymin <= e.ymax)) e.set_empty();
+    return e;
+  }
+
   static Envelope_2D grown_(Envelope_2D e, double t) {
     e.xmin -= t;
     e.ymin -= t;
@@ -127,10 +138,12 @@ class Monotone_chains {
     if (!c1.box(a, f1, n1).is_intersecting(grown_(c2.box(b, f2, n2), t))) return false;
     if (n1 <= 4 && n2 <= 4) {
       // Short runs: each pair of their segments, without more halving.
+      Envelope_2D e2[4];
+      for (int j = 0; j < n2; ++j) e2[j] = grown_(c2.box(b, f2 + j, 1), t);
       for (int i = f1; i < f1 + n1; ++i) {
         const Envelope_2D e1 = c1.box(a, i, 1);
-        for (int j = f2; j < f2 + n2; ++j)
-          if (e1.is_intersecting(grown_(c2.box(b, j, 1), t)) && visit(i, end_of(a, i), j, end_of(b, j))) return true;
+        for (int j = 0; j < n2; ++j)
+          if (e1.is_intersecting(e2[j]) && visit(i, end_of(a, i), f2 + j, end_of(b, f2 + j))) return true;
       }
       return false;
     }

@@ -237,6 +237,13 @@ class Xy_reader {
     }
     return Point_2D(run_[element - first_], run_[element - first_ + 1]);
   }
+  // The points from i on that lie contiguously in the stream (count of
+  // them, the stream's size aside), as the stream reads its points.
+  const Point_2D* run(int i, int& count) const {
+    const int element = 2 * i;
+    count = xy_.get_block_run(element) / 2;
+    return &xy_.read_point_2D(element);
+  }
 
  private:
   const Attribute_stream_of_dbl& xy_;
@@ -262,7 +269,7 @@ class Polyline_cutter {
   using Vertex = Cut_vertex<N>;
 
   Polyline_cutter(const Envelope_2D& extent, const Envelope_2D& loose, const Vertex_description& d)
-      : description_(d), others_(d.get_total_component_count() - 2), extent_(extent) {
+      : description_(d), others_(d.get_total_component_count() - 2) {
     for (int side = 0; side < 4; ++side) {
       const bool axis = (side & 1) != 0;
       const double v = side_value(extent, side);
@@ -270,6 +277,10 @@ class Polyline_cutter {
       sides_[side_count_++] = Side{side, axis, v};
       cutting_ |= 1u << side;
     }
+    // A side not cut by lies at infinity: nothing lies beyond it.
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    bounds_.set_coords((cutting_ & 1u) != 0 ? extent.xmin : -infinity, (cutting_ & 2u) != 0 ? extent.ymin : -infinity,
+                       (cutting_ & 4u) != 0 ? extent.xmax : infinity, (cutting_ & 8u) != 0 ? extent.ymax : infinity);
     for (int a = 1, k = 0; a < d.get_attribute_count(); ++a) {
       const Vertex_description::Semantics s = d.get_semantics(a);
       const Vertex_description::Interpolation i = Vertex_description::get_interpolation(s);
@@ -305,9 +316,19 @@ class Polyline_cutter {
         // go on in a tight loop. (With other attributes every side records
         // what it passes on.)
         const unsigned either = a_code | b_code, first = either & (0u - either);
+        // The vertices after b, up to the path's last (the closing
+        // segment's end is its first), go by block runs: from, the end of
+        // segment k + 1, on.
+        const int from = start + k + 2, run_end = start + std::min(segments, size - 1) + 1;
         if (N == 0 && either == 0) {
           keep_(a, b, new_path || new_paths_ != 0);
-          for (++k; k < segments; ++k) {
+          const int to = from < run_end ? scan_(xy, from, run_end, [this](const Point_2D& q) { return code_of_(q) != 0; })
+                                        : from;
+          if (to > from) {
+            append_(xy, from, to);
+            b.xy = xy(to - 1);
+          }
+          for (k = to - start - 1; k < segments; ++k) {
             const Point_2D q = xy(end_of(k));
             if (code_of_(q) != 0) break;
             xy_.push_back(q);
@@ -315,10 +336,17 @@ class Polyline_cutter {
           }
         } else if (N == 0 && (a_code & b_code & first) != 0) {
           new_paths_ = (new_paths_ & ~(first - 1)) | first;
-          for (++k; k < segments; ++k) {
+          const unsigned up_to_first = 2 * first - 1;
+          const int to = from < run_end ? scan_(xy, from, run_end,
+                                                [this, up_to_first, first](const Point_2D& q) {
+                                                  return (code_of_(q) & up_to_first) != first;
+                                                })
+                                        : from;
+          if (to > from) b.xy = xy(to - 1);
+          for (k = to - start - 1; k < segments; ++k) {
             const Point_2D q = xy(end_of(k));
             const unsigned q_code = code_of_(q);
-            if ((q_code & (2 * first - 1)) != first) break;
+            if ((q_code & up_to_first) != first) break;
             b.xy = q;
           }
         } else {
@@ -370,11 +398,36 @@ class Polyline_cutter {
     return vertex;
   }
 
+  // The first point of from .. to - 1 (to at most the stream's points)
+  // where stop holds, or to; read block run by block run.
+  template <class Stop>
+  static int scan_(Xy_reader& xy, int from, int to, Stop stop) {
+    while (from < to) {
+      int count;
+      const Point_2D* run = xy.run(from, count);
+      const int n = std::min(count, to - from);
+      for (int i = 0; i < n; ++i)
+        if (stop(run[i])) return from + i;
+      from += n;
+    }
+    return to;
+  }
+
+  // Appends the points from .. to - 1 to the result.
+  void append_(Xy_reader& xy, int from, int to) {
+    while (from < to) {
+      int count;
+      const Point_2D* run = xy.run(from, count);
+      const int n = std::min(count, to - from);
+      xy_.insert(xy_.end(), run, run + n);
+      from += n;
+    }
+  }
+
   // Bit s set: p lies strictly beyond the cutting side s.
   unsigned code_of_(const Point_2D& p) const {
-    const unsigned code = unsigned(p.x < extent_.xmin) | unsigned(p.y < extent_.ymin) << 1 |
-                          unsigned(p.x > extent_.xmax) << 2 | unsigned(p.y > extent_.ymax) << 3;
-    return code & cutting_;
+    return unsigned(p.x < bounds_.xmin) | unsigned(p.y < bounds_.ymin) << 1 | unsigned(p.x > bounds_.xmax) << 2 |
+           unsigned(p.y > bounds_.ymax) << 3;
   }
 
   // The attributes at t along a -> b, as a cut of the line gives them.
@@ -496,7 +549,8 @@ class Polyline_cutter {
   int side_count_ = 0;
   // The vertex each side passed on last, with other attributes.
   Vertex last_[4];
-  Envelope_2D extent_;
+  // The extent, with the sides not cut by at infinity.
+  Envelope_2D bounds_;
   // Bit s set: s is one of the sides cut by.
   unsigned cutting_ = 0;
   // Bit s set: side s starts a path with the next piece it keeps.
@@ -595,6 +649,298 @@ bool cut_ring(int n, Vertex_at vertex, int side, double v, std::vector<Point_2D>
   return kept;
 }
 
+// A cutting side of the polygon passes: its number (as in
+// check_segment_intersection_), axis and value.
+struct Cut_side {
+  int side;
+  bool axis;
+  double v;
+};
+
+// The side passes of cut_ring by every cutting side in one walk over each
+// ring: a side hands the next what it keeps as it goes, so no ring is stored
+// between the passes. As a cycle, a pass's ring does not depend on where its
+// input starts, only which vertex comes first does: cut_ring starts at the
+// first vertex kept from the crossing into its input's first vertex on,
+// which is the one after the last vertex kept up to its input's last. That
+// last vertex kept is marked and followed through the sides, and the result
+// turned to start after it. A pass moves a vertex onto its side line only
+// where a coordinate is not finite (a straddling segment is cut exactly on
+// the line, so its pieces never straddle), and what such a move gives
+// depends on the start: cut() then fails and the caller cuts side by side.
+class Ring_cutter {
+ public:
+  Ring_cutter(const Cut_side* sides, int count, const Envelope_2D& extent) : count_(count), extent_(extent) {
+    for (int k = 0; k < count; ++k) {
+      stages_[k].side = sides[k];
+      cutting_ |= 1u << sides[k].side;
+      stage_of_[1u << sides[k].side] = k;
+    }
+  }
+
+  // Cuts the ring vertex(0) .. vertex(n - 1) by every side into `result`,
+  // nothing when a pass leaves two vertices or fewer. False where a pass
+  // would move a vertex; `result` is then undefined.
+  template <class Vertex_at>
+  bool cut(int n, Vertex_at vertex, std::vector<Point_2D>& result) {
+    result.clear();
+    std::vector<Point_2D>& out = out_;
+    out.clear();
+    out_mark_ = -1;
+    nan_taken_ = false;
+    for (int k = 0; k < count_; ++k) {
+      Stage& s = stages_[k];
+      s.received = s.handed = 0;
+      s.first_class = s.previous_class = -1;
+      s.a_waits = s.kept = s.mark_last = false;
+      s.mark = -1;
+    }
+    stages_[0].mark = n - 1;
+    out.reserve(size_t(n) + 8);
+    for (int i = 0; i < n;) {
+      const Point_2D p = vertex(i);
+      // The first vertex waits for the closing segment; the last carries
+      // the first side's mark.
+      const int f = i != 0 && i != n - 1 ? quick_stage_(p) : -1;
+      if (f == -1) {
+        take_(0, p);
+        if (failed_) return false;
+        ++i;
+        continue;
+      }
+      // A run of vertices lying as p does: the sides before f keep them,
+      // f drops them (or the result gets them).
+      const unsigned code = code_of_(p);
+      Point_2D last = p;
+      int j = i + 1;
+      if (f == count_) {
+        out.push_back(p);
+        for (; j < n - 1; ++j) {
+          const Point_2D q = vertex(j);
+          if (code_of_(q) != code) break;
+          out.push_back(q);
+          last = q;
+        }
+      } else {
+        for (; j < n - 1; ++j) {
+          const Point_2D q = vertex(j);
+          if (code_of_(q) != code) break;
+          last = q;
+        }
+      }
+      for (int k = 0; k < f; ++k) {
+        Stage& s = stages_[k];
+        s.received += j - i;
+        s.handed += j - i;
+        s.a = last;
+      }
+      if (f < count_) {
+        stages_[f].received += j - i;
+        stages_[f].a = last;
+      }
+      i = j;
+    }
+    finish_(0);
+    if (failed_) return false;
+    int cleared_at = count_;
+    for (int k = 0; k < count_; ++k)
+      if (stages_[k].handed <= 2) {
+        cleared_at = k;
+        break;
+      }
+    for (int k = 0; k < count_ && k <= cleared_at; ++k) kept_ |= unsigned(stages_[k].kept) << k;
+    if (cleared_at < count_) return true;
+    if (out_mark_ < 0) return false;
+    const auto start = out.begin() + (out_mark_ + 1) % std::ptrdiff_t(out.size());
+    result.reserve(out.size());
+    result.insert(result.end(), start, out.end());
+    result.insert(result.end(), out.begin(), start);
+    return true;
+  }
+
+  // Whether every side kept a piece of the rings it cut.
+  bool kept_by_all() const { return kept_ == (1u << count_) - 1; }
+
+ private:
+  // One side's pass over the ring being cut. Vertices are numbered in the
+  // order the side takes them (its input); the first is settled at the end,
+  // after the closing segment, as in cut_ring.
+  struct Stage {
+    Cut_side side;
+    int received, handed;  // vertices taken and handed on
+    Point_2D first, a;     // the first and the last vertex taken
+    int first_class, previous_class;
+    // a awaits its fate: the piece into it was removed, so the next one
+    // decides whether a is dropped.
+    bool a_waits;
+    bool kept;  // a piece was kept
+    // The input number of the marked vertex; with mark_last the mark goes
+    // to the last vertex handed on, once all are.
+    int mark;
+    bool mark_last;
+  };
+
+  // Where p lies against the sides cut by: the lowest cutting side it
+  // does not lie on the kept side of (the line included), and whether it
+  // lies strictly beyond that one (not NaN); 0 inside them all.
+  unsigned code_of_(const Point_2D& p) const {
+    const unsigned out = unsigned(!(extent_.xmin <= p.x)) | unsigned(!(extent_.ymin <= p.y)) << 1 |
+                         unsigned(!(p.x <= extent_.xmax)) << 2 | unsigned(!(p.y <= extent_.ymax)) << 3;
+    const unsigned beyond = unsigned(p.x < extent_.xmin) | unsigned(p.y < extent_.ymin) << 1 |
+                            unsigned(p.x > extent_.xmax) << 2 | unsigned(p.y > extent_.ymax) << 3;
+    const unsigned first = out & cutting_ & (0u - (out & cutting_));
+    return first | (beyond & first) << 4;
+  }
+
+  // The most common steps need not the general one. Where every side up to
+  // f handed on the last vertex as it came (so each holds it as its last)
+  // and p lies on their kept sides, they keep the segment whole. Where p
+  // then lies inside all the sides (f is count_), so does the result; or
+  // where it lies strictly beyond side f, whose last piece was removed, f
+  // removes this one too and drops its last vertex, where that carries no
+  // mark. That f, or -1 where the step is not such. A last vertex with NaN
+  // may sit on either side after a kept or removed piece (a segment's class
+  // takes a NaN end's other end alone): after one no step is quick.
+  int quick_stage_(const Point_2D& p) const {
+    if (nan_taken_) return -1;
+    const unsigned code = code_of_(p);
+    const unsigned first = code & 15u;
+    if (first != 0 && (code >> 4) == 0) return -1;
+    const int f = first == 0 ? count_ : stage_of_[first];
+    for (int k = 0; k < f; ++k)
+      if (stages_[k].received < 2 || stages_[k].a_waits) return -1;
+    if (f < count_) {
+      const Stage& s = stages_[f];
+      if (s.received < 2 || !s.a_waits || s.mark == s.received - 1) return -1;
+    }
+    return f;
+  }
+
+  // Side k takes b.
+  void take_(int k, const Point_2D& b) {
+    if (k == count_) {
+      out_.push_back(b);
+      return;
+    }
+    // A segment's class takes a NaN end's other end alone: a last vertex
+    // with NaN may sit on either side after a kept or removed piece.
+    if (std::isnan(b.x) || std::isnan(b.y)) nan_taken_ = true;
+    Stage& s = stages_[k];
+    const int i = s.received++;
+    if (i == 0) {
+      s.first = s.a = b;
+      return;
+    }
+    segment_(k, b, i - 1);
+    s.a = b;
+    // A vertex after a kept piece is never dropped: it goes on now.
+    s.a_waits = s.previous_class != 1;
+    if (!s.a_waits) hand_on_(k, b, i);
+  }
+
+  // Side k's segment from its last vertex a (input number ia) to b, as
+  // cut_ring takes it: a's fate where it awaits it, then the crossing.
+  void segment_(int k, const Point_2D& b, int ia) {
+    Stage& s = stages_[k];
+    const Cut_side& side = s.side;
+    const Point_2D a = s.a;
+    const int whole = segment_class(side.side, side.v, a, b);
+    double t;
+    Point_2D p;
+    const bool crossing = whole == -1 && axis_crossing(a, b, side.axis, side.v, t, p) && !same_xy(p, a) && !same_xy(p, b);
+    int c0 = whole, c1 = 1;
+    if (crossing) {
+      c0 = segment_class(side.side, side.v, a, p);
+      c1 = segment_class(side.side, side.v, p, b);
+    }
+    if (c0 == -1 || c1 == -1) {
+      failed_ = true;
+      return;
+    }
+    if (s.first_class == -1) s.first_class = c0;
+    if (ia != 0 && s.a_waits) {
+      if (s.previous_class == 0 && c0 == 0)
+        dropped_(k, ia);
+      else
+        hand_on_(k, a, ia);
+    }
+    s.kept = s.kept || c0 == 1;
+    s.previous_class = c0;
+    if (!crossing) return;
+    if (!(c0 == 0 && c1 == 0)) hand_on_(k, p, -1);
+    s.kept = s.kept || c1 == 1;
+    s.previous_class = c1;
+  }
+
+  // Side k hands on its vertex v (input number i, -1 for a crossing).
+  void hand_on_(int k, const Point_2D& v, int i) {
+    Stage& s = stages_[k];
+    ++s.handed;
+    if (i >= 0 && i == s.mark) {
+      if (k + 1 == count_)
+        out_mark_ = int(out_.size());
+      else
+        stages_[k + 1].mark = stages_[k + 1].received;
+    }
+    take_(k + 1, v);
+  }
+
+  // Side k drops its vertex i: a mark on it goes to the last vertex kept
+  // before it (cyclically: the last of all where none is yet).
+  void dropped_(int k, int i) {
+    Stage& s = stages_[k];
+    if (i != s.mark) return;
+    if (s.handed > 0)
+      mark_last_(k + 1);
+    else
+      s.mark_last = true;
+  }
+
+  // Marks the last vertex side j took; where j has handed it on already,
+  // the mark follows it.
+  void mark_last_(int j) {
+    for (;; ++j) {
+      if (j == count_) {
+        out_mark_ = int(out_.size()) - 1;
+        return;
+      }
+      Stage& s = stages_[j];
+      if (s.received == 1 || s.a_waits) {
+        s.mark = s.received - 1;
+        return;
+      }
+    }
+  }
+
+  // Side k's closing segment and first vertex, then the next side's.
+  void finish_(int k) {
+    if (k == count_ || failed_) return;
+    Stage& s = stages_[k];
+    if (s.received > 0) {
+      segment_(k, s.first, s.received - 1);
+      if (failed_) return;
+      if (s.first_class == 0 && s.previous_class == 0)
+        dropped_(k, 0);
+      else
+        hand_on_(k, s.first, 0);
+      if (s.mark_last && s.handed > 0) mark_last_(k + 1);
+    }
+    finish_(k + 1);
+  }
+
+  Stage stages_[4];
+  const int count_;
+  unsigned kept_ = 0;  // bit k: side k kept a piece
+  bool failed_ = false;
+  bool nan_taken_ = false;  // a side took a vertex with NaN: no quick steps
+  Envelope_2D extent_;
+  unsigned cutting_ = 0;  // bit s: side s is one of the stages
+  int stage_of_[9] = {};  // the stage of side s at 1 << s
+  // The last side's ring as it hands it on, and its marked vertex.
+  std::vector<Point_2D> out_;
+  int out_mark_ = -1;
+};
+
 // Whether the phase on runs along the sides would change nothing in these
 // rings: on each side line the runs (segments lying along it) neither
 // overlap nor contain another's vertex, and no two start from the same
@@ -626,6 +972,66 @@ bool runs_along_sides_idle(const std::vector<std::vector<Point_2D>>& rings, cons
   return true;
 }
 
+// The polygon's rings cut by the sides one pass after another (cut_ring):
+// false when a pass keeps nothing.
+bool cut_rings_side_by_side(const Multi_path_impl& impl, const Cut_side* sides, int count,
+                            std::vector<std::vector<Point_2D>>& rings) {
+  rings.clear();
+  std::vector<Point_2D> left;
+  for (int k = 0; k < count; ++k) {
+    const int side = sides[k].side;
+    const double v = sides[k].v;
+    bool kept = false;
+    if (k == 0) {
+      // The first pass reads the polygon's own vertices.
+      if (impl.get_point_count() > 0) {
+        Xy_reader xy(*impl.get_xy_stream_());
+        for (int path = 0; path < impl.get_path_count(); ++path) {
+          const int begin = impl.get_path_start(path), size = impl.get_path_size(path);
+          if (size < 2) continue;
+          kept = cut_ring(
+                     size, [&](int i) { return xy(begin + i); }, side, v, left) ||
+                 kept;
+          if (!left.empty()) rings.emplace_back().swap(left);
+        }
+      }
+    } else {
+      if (rings.empty()) return false;
+      for (std::vector<Point_2D>& ring : rings) {
+        kept = cut_ring(
+                   int(ring.size()), [&](int i) { return ring[size_t(i)]; }, side, v, left) ||
+               kept;
+        ring.swap(left);
+      }
+      rings.erase(std::remove_if(rings.begin(), rings.end(), [](const std::vector<Point_2D>& r) { return r.empty(); }),
+                  rings.end());
+    }
+    if (!kept) return false;
+  }
+  return true;
+}
+
+// The rings cut as cut_rings_side_by_side cuts them, by a Ring_cutter:
+// 1 done, 0 a pass keeps nothing, -1 the cutter cannot tell (rings
+// undefined).
+int cut_rings_in_one_walk(const Multi_path_impl& impl, const Cut_side* sides, int count, const Envelope_2D& extent,
+                          std::vector<std::vector<Point_2D>>& rings) {
+  rings.clear();
+  if (impl.get_point_count() == 0) return 0;
+  Ring_cutter cutter(sides, count, extent);
+  Xy_reader xy(*impl.get_xy_stream_());
+  std::vector<Point_2D> ring;
+  for (int path = 0; path < impl.get_path_count(); ++path) {
+    const int begin = impl.get_path_start(path), size = impl.get_path_size(path);
+    if (size < 2) continue;
+    if (!cutter.cut(
+            size, [&](int i) { return xy(begin + i); }, ring))
+      return -1;
+    if (!ring.empty()) rings.emplace_back().swap(ring);
+  }
+  return cutter.kept_by_all() ? 1 : 0;
+}
+
 }  // namespace
 
 std::shared_ptr<Geometry> Clipper::clip_polygon_2_(const Polygon& polygon, double, double densify_distance) {
@@ -649,41 +1055,17 @@ std::shared_ptr<Geometry> Clipper::clip_polygon_2_(const Polygon& polygon, doubl
     // takes only what is left. The rings the shape would leave out (fewer
     // than two vertices) are left out here too.
     const auto& impl = static_cast<const Multi_path_impl&>(*polygon.get_impl_());
-    std::vector<std::vector<Point_2D>> rings;
-    std::vector<Point_2D> left;
-    bool first_pass = true;
+    Cut_side sides[4];
+    int count = 0;
     for (int side = 0; side < 4; ++side) {
       const bool axis = (side & 1) != 0;
       const double v = side_value(extent_, side);
-      if (!within_loose(loose, axis, v)) continue;
-      bool kept = false;
-      if (first_pass) {
-        // The first pass reads the polygon's own vertices.
-        first_pass = false;
-        if (impl.get_point_count() > 0) {
-          Xy_reader xy(*impl.get_xy_stream_());
-          for (int path = 0; path < impl.get_path_count(); ++path) {
-            const int begin = impl.get_path_start(path), size = impl.get_path_size(path);
-            if (size < 2) continue;
-            kept = cut_ring(
-                       size, [&](int i) { return xy(begin + i); }, side, v, left) ||
-                   kept;
-            if (!left.empty()) rings.emplace_back().swap(left);
-          }
-        }
-      } else {
-        if (rings.empty()) return empty_like(polygon);
-        for (std::vector<Point_2D>& ring : rings) {
-          kept = cut_ring(
-                     int(ring.size()), [&](int i) { return ring[size_t(i)]; }, side, v, left) ||
-                 kept;
-          ring.swap(left);
-        }
-        rings.erase(
-            std::remove_if(rings.begin(), rings.end(), [](const std::vector<Point_2D>& r) { return r.empty(); }),
-            rings.end());
-      }
-      if (!kept) return empty_like(polygon);
+      if (within_loose(loose, axis, v)) sides[count++] = Cut_side{side, axis, v};
+    }
+    std::vector<std::vector<Point_2D>> rings;
+    if (count > 0) {
+      const int cut = cut_rings_in_one_walk(impl, sides, count, extent_, rings);
+      if (cut == 0 || (cut == -1 && !cut_rings_side_by_side(impl, sides, count, rings))) return empty_like(polygon);
     }
     const auto survivors = std::static_pointer_cast<Polygon>(empty_like(polygon));
     if (densify_distance > 0.0 || !runs_along_sides_idle(rings, extent_)) {

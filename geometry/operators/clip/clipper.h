@@ -1,10 +1,10 @@
 // Clipper: cuts a geometry down to the part inside an axis-aligned clip
 // envelope. Points, multipoints and envelopes are compared directly;
 // polylines are cut side by side in one walk over their vertices; polygons
-// are cut side by side (on their rings' vertex lists, or with attributes on
-// an edit shape) so that outside runs become runs along the envelope's
-// sides, which a last phase on an edit shape splits, cancels and relinks
-// into proper rings. Every test is an exact comparison of coordinates:
+// are cut side by side (with bare xy in one walk over each ring's vertex
+// list, with attributes on an edit shape) so that outside runs become runs
+// along the envelope's sides, which a last phase on an edit shape splits,
+// cancels and relinks into proper rings. Every test is an exact comparison of coordinates:
 // points on the sides count as inside and crossing points lie exactly on
 // the side lines. A Clipper lives for one call on the caller's thread;
 // clip() keeps no state and may run on any number of threads over shared

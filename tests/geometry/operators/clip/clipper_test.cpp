@@ -28,6 +28,7 @@ namespace {
 using Testing::Geos_oracle;
 using Testing::Path;
 using Testing::Paths;
+using Testing::Xy;
 using Testing::paths_of;
 using Testing::polygon_of;
 using Testing::polyline_of;
@@ -511,6 +512,47 @@ TEST(Clipper, polygon_cuts_are_those_recorded) {
     EXPECT_EQ(c.digest, clipped_digest(cut)) << c.name;
     for (int path = 0; path < cut.get_path_count(); ++path) EXPECT_TRUE(cut.is_closed_path(path)) << c.name;
   }
+}
+
+// Which vertex a cut ring starts at depends on where the input ring starts:
+// a first vertex cut away, a first or closing segment crossing a side, a
+// vertex beyond two sides. Every start of each ring, cut by boxes that cut
+// one to four sides, on and off the vertices' grid, gives the results
+// recorded before the sides were cut in one walk. The non-finite rings cut
+// through the crossings their infinite and NaN coordinates give.
+TEST(Clipper, every_start_of_a_ring_cuts_as_recorded) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  const Path rings[] = {
+      // A star about the box's corner: spikes beyond one side and beyond two.
+      {{0, -6}, {3, -1}, {7, -3}, {6, 2}, {12, 4}, {7, 6}, {11, 12}, {5, 8}, {-1, 13}, {-2, 7}, {-7, 5}, {-1, 2}},
+      // On the grid of the boxes: vertices and runs on the side lines.
+      {{0, 0}, {4, -2}, {4, 0}, {10, 0}, {10, 4}, {12, 4}, {10, 6}, {10, 10}, {6, 10}, {6, 12}, {0, 10}, {-2, 5}},
+      // Zigzagging across one side, with a vertex on it.
+      {{-3, 1}, {2, 2}, {-3, 3}, {2, 4}, {0, 5}, {2, 6}, {-3, 7}, {2, 9}, {14, 9}, {14, 1}},
+      {{-2, 2}, {5, inf}, {12, 2}, {5, 5}},
+      {{-2, 2}, {5, 20}, {5, nan}, {12, 2}, {5, 4}},
+  };
+  const Envelope_2D boxes[] = {
+      {-1, -20, 20, 20},  // cuts x = -1
+      {1, 1, 20, 20},     // a corner
+      {0.5, 1, 9.5, 20},  // three sides
+      {0, 0, 10, 10},     // four, on the grid
+      {1, 0.5, 8.5, 9},   // four, off it
+  };
+  std::uint64_t digest = 0;
+  for (const Path& ring : rings)
+    for (size_t start = 0; start < ring.size(); ++start) {
+      Path rotated(ring.begin() + std::ptrdiff_t(start), ring.end());
+      rotated.insert(rotated.end(), ring.begin(), ring.begin() + std::ptrdiff_t(start));
+      // Built from the vertex list as it stands: the builder refuses NaN.
+      std::vector<Point_2D> points;
+      for (const Xy& p : rotated) points.emplace_back(p.first, p.second);
+      const auto polygon = std::make_shared<Polygon>();
+      polygon->add_path(points.data(), int(points.size()), true);
+      for (const Envelope_2D& e : boxes)
+        digest = digest * 31 + clipped_digest(static_cast<const Multi_path&>(*clip(polygon, e)));
+    }
+  EXPECT_EQ(7935477727849007631ull, digest);
 }
 
 }  // namespace
