@@ -197,7 +197,10 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
       outcome = Crossing_noder::may_need_cracking(shape_, tolerance_, &record, options)
                     ? Crossing_noder::Outcome::for_the_sweep
                     : Crossing_noder::Outcome::apart;
-      record.clear();  // it knew the split's pieces, not what the sweep needs
+      // It knew the split's pieces or the walk before the sweep, not what
+      // the next sweep needs.
+      record.clear();
+      record.drop_walk();
     }
     noded_ = first && outcome != Crossing_noder::Outcome::for_the_sweep;
     if (outcome == Crossing_noder::Outcome::split) return true;
@@ -215,7 +218,7 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
     assert(!moved);
   }
   // The sweep takes over the envelopes the first pass sorted; what they
-  // held is gone once it has run.
+  // held is gone once it has run, but for the walk it kept.
   const bool cracked = Cracker::execute(shape_, tolerance_, progress_tracker_, &record);
   record.clear();
   return cracked;
@@ -229,8 +232,10 @@ bool Crack_and_cluster::do_() {
   const double cluster_tolerance = Crack_and_cluster::cluster_tolerance(tolerance_);
   bool changed = false;
   bool cluster = true, filter = true;
-  // What the first pass's split found apart, while no vertex moves.
+  // What the first pass's split found apart, while no vertex moves; and
+  // what the walk before a sweep found apart, for the check after it.
   Crossing_noder::Split_record record;
+  record.keep_walks();
   for (long long i = 0;; ++i) {
     if (i > limit) throw_geometry_exception(Geometry_exception::internal_error, 700);
     // Most shapes start with no two vertices within the clustering

@@ -1018,7 +1018,181 @@ bool whole_walk_may_meet(const Edit_shape& shape, double tolerance, bool near_in
              near_in_both, x_pairs) != Walk::finished;
 }
 
+// What a walk over the whole shape found, kept for the check after a
+// change to it (see walk_of_changes_may_meet).
+struct Kept_walk {
+  // Each vertex by its row in the shape's streams (dense where handles are
+  // not, and met mostly in order along the paths): its handle, position
+  // and next vertex. A row or a handle freed may come back for another
+  // vertex, so the check compares all three.
+  struct Vertex {
+    Point_2D xy;
+    int vertex = -1, next = -1;
+  };
+  // shape: the one the walk went over, untouched since.
+  Kept_walk(const Edit_shape& shape, double walk_tolerance, Scratch_vector<Box>&& walked,
+            Scratch_vector<char>&& met_boxes, size_t pairs)
+      : tolerance(walk_tolerance), boxes(std::move(walked)), met(std::move(met_boxes)), x_pairs(pairs) {
+    for (const Box& b : boxes) widest = std::max(widest, b.xmax() - b.xmin());
+    by_row.resize(size_t(shape.get_total_point_count()));
+    for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+      for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+        int v = shape.get_first_vertex(path);
+        for (int i = 0, size = shape.get_path_size(path); i < size && v != -1; ++i) {
+          const int next = shape.get_next_vertex(v);
+          const size_t row = size_t(shape.get_vertex_index(v));
+          if (row >= by_row.size()) by_row.resize(row + 1);
+          by_row[row] = {shape.get_xy(v), v, next};
+          v = next;
+        }
+      }
+    }
+  }
+  double tolerance;           // the walk's
+  Scratch_vector<Box> boxes;  // sorted by left side, none known
+  Scratch_vector<char> met;   // by place in boxes, the box met another in the walk
+  size_t x_pairs;             // the pairs within reach in x the walk counted
+  double widest = 0;          // the largest width in x of a box
+  Scratch_vector<Vertex> by_row;
+};
+
+// Calls visit(j) for the places j in boxes (sorted by left side, none
+// wider than widest) of every box whose pair with u the walk would take
+// within reach in x at tolerance, and some others, until visit returns
+// false; false then.
+template <class Visit>
+bool for_each_box_about(const Scratch_vector<Box>& boxes, double widest, const Box& u, double tolerance,
+                        Visit&& visit) {
+  // A box before u reaches it where its right side, at most widest past its
+  // left one, is within tolerance of u's left side (the slack covers the
+  // rounding of those sums many times over).
+  const double from = u.xmin() - 2 * (widest + tolerance) - 1e-12 * std::fabs(u.xmin());
+  const double to = u.xmax() + tolerance;
+  auto it = std::lower_bound(boxes.begin(), boxes.end(), from, [](const Box& b, double x) { return b.xmin() < x; });
+  for (; it != boxes.end() && it->xmin() <= to; ++it)
+    if (!visit(size_t(it - boxes.begin()))) return false;
+  return true;
+}
+
+// whole_walk_may_meet after a change to the shape, from a walk over the
+// whole shape before it, at this tolerance or a larger one. A box is a
+// function of the segment's start vertex and its two end positions, so a
+// segment that still has all three has its old box; two such boxes that
+// met nothing there were tested there and found apart, and are apart at
+// this tolerance too (every step of the test only widens with the
+// tolerance). Every other pair is tested here, one by one. Where none of
+// them meets, the walk over the changed shape stops only by its budget:
+// not where the pairs within reach in x of the old walk, which bound those
+// among the unchanged boxes, and those of the new boxes are within the
+// plain budget. Past that bound the walk runs over all the boxes, known,
+// and only counts.
+bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool near_in_both, const Kept_walk& walk) {
+  const Scratch_vector<Box>& before = walk.boxes;
+  const size_t rows = walk.by_row.size();
+  // The vertex was there before at the same position.
+  const auto was = [&](int v, size_t row, const Point_2D& p) {
+    return row < rows && walk.by_row[row].vertex == v && same(walk.by_row[row].xy, p);
+  };
+  Scratch_vector<char> kept;  // by vertex, the segment from it is unchanged
+  Scratch_vector<Box> fresh;
+  size_t kept_count = 0;
+  Line line, other;
+  // As sorted_boxes goes, each position read once for the two segments it
+  // ends.
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    const bool point_like = Geometry::is_point_like(shape.get_geometry_type(g));
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+      int v = shape.get_first_vertex(path);
+      if (v == -1) continue;
+      if (point_like) return true;
+      Point_2D a = shape.get_xy(v);
+      size_t row = size_t(shape.get_vertex_index(v));
+      bool a_was = was(v, row, a);
+      for (int i = 0, size = shape.get_path_size(path); i < size; ++i) {
+        const int next = shape.get_next_vertex(v);
+        if (next == -1) break;
+        const Point_2D b = shape.get_xy(next);
+        const size_t next_row = size_t(shape.get_vertex_index(next));
+        const bool b_was = was(next, next_row, b);
+        if (a_was && b_was && walk.by_row[row].next == next) {
+          if (size_t(v) >= kept.size()) kept.resize(std::max(size_t(v) + 1, 2 * kept.size()));
+          kept[size_t(v)] = 1;
+          ++kept_count;
+        } else {
+          fresh.emplace_back();
+          if (box_from(a, b, v, tolerance, line, fresh.back()) == Box_result::refused) return true;
+        }
+        v = next;
+        a = b;
+        row = next_row;
+        a_was = b_was;
+      }
+    }
+  }
+  const auto is_kept = [&](const Box& b) { return size_t(b.vertex) < kept.size() && kept[size_t(b.vertex)]; };
+  sort_by_left_side(fresh);
+  double fresh_widest = 0;
+  for (const Box& b : fresh) fresh_widest = std::max(fresh_widest, b.xmax() - b.xmin());
+  // The walk's test of a pair, in the walk's order.
+  const auto meets = [&](const Box& a, const Box& b) {
+    const bool a_first = box_before(a, b);
+    const Box &p = a_first ? a : b, &q = a_first ? b : a;
+    return q.xmin() <= p.xmax() + tolerance && near_in_y(p, q, tolerance) &&
+           contact_of(p, q, tolerance, line, other) != Contact::apart;
+  };
+  // The pairs of a new box within reach in x (some twice), and whether one
+  // of them meets.
+  size_t pairs = walk.x_pairs;
+  bool found = false;
+  const auto reaches = [&](const Box& a, const Box& b) {
+    const bool a_first = box_before(a, b);
+    return (a_first ? b : a).xmin() <= (a_first ? a : b).xmax() + tolerance;
+  };
+  for (const Box& f : fresh) {
+    const auto test = [&](const Box& b) {
+      if (&b == &f || !reaches(f, b)) return true;
+      ++pairs;
+      found = meets(f, b);
+      return !found;
+    };
+    if (!for_each_box_about(before, walk.widest, f, tolerance,
+                            [&](size_t j) { return !is_kept(before[j]) || test(before[j]); }) ||
+        !for_each_box_about(fresh, fresh_widest, f, tolerance, [&](size_t j) { return test(fresh[j]); }))
+      return true;
+  }
+  for (size_t k = 0; k < before.size(); ++k) {
+    if (!walk.met[k] || !is_kept(before[k])) continue;
+    const Box& u = before[k];
+    if (!for_each_box_about(before, walk.widest, u, tolerance,
+                            [&](size_t j) { return j == k || !is_kept(before[j]) || !meets(u, before[j]); }))
+      return true;
+  }
+  // Within the plain budget no count stops the walk (the pairs near in
+  // both are no more than those within reach in x).
+  if (pairs <= pair_budget * (kept_count + fresh.size())) return false;
+  for (Box& b : fresh) b.known = true;
+  Scratch_vector<Box> boxes;
+  boxes.reserve(kept_count + fresh.size());
+  size_t f = 0;
+  for (size_t k = 0; k < before.size(); ++k) {
+    if (!is_kept(before[k])) continue;
+    const Box& old = before[k];
+    for (; f < fresh.size() && box_before(fresh[f], old); ++f) boxes.push_back(fresh[f]);
+    boxes.push_back(old);
+    boxes.back().known = true;
+  }
+  boxes.insert(boxes.end(), fresh.begin() + long(f), fresh.end());
+  X_pairs x_pairs;
+  return for_each_meeting_pair(
+             boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&, bool) { return false; }, nullptr,
+             near_in_both, x_pairs) != Walk::finished;
+}
+
 }  // namespace
+
+struct Crossing_noder::Split_record::Walked : Kept_walk {
+  using Kept_walk::Kept_walk;
+};
 
 struct Crossing_noder::Split_record::Impl {
   double tolerance;
@@ -1054,6 +1228,8 @@ Crossing_noder::Split_record::~Split_record() = default;
 
 void Crossing_noder::Split_record::clear() { impl_.reset(); }
 
+void Crossing_noder::Split_record::drop_walk() { walked_.reset(); }
+
 const std::vector<int>& Crossing_noder::Split_record::added_vertices() const {
   static const std::vector<int> none;
   return impl_ ? impl_->added : none;
@@ -1067,8 +1243,13 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
                                        Options options) {
   const bool both = options.near_in_both;
   if (!record || !record->impl_ || record->impl_->tolerance != tolerance || record->impl_->near_in_both != both ||
-      record->impl_->left_to_sweep != Split_record::Impl::Left::no)
-    return whole_walk_may_meet(shape, tolerance, both);
+      record->impl_->left_to_sweep != Split_record::Impl::Left::no) {
+    const Split_record::Walked* walked = record ? record->walked_.get() : nullptr;
+    if (!walked || !(walked->tolerance >= tolerance)) return whole_walk_may_meet(shape, tolerance, both);
+    const bool answer = walk_of_changes_may_meet(shape, tolerance, both, *walked);
+    assert(answer == whole_walk_may_meet(shape, tolerance, both));
+    return answer;
+  }
   const Split_record::Impl& r = *record->impl_;
   if (r.piece_refused) return true;
   if (r.near_suffices) {
@@ -1116,16 +1297,24 @@ bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t
     if (record) record->clear();
     if (!sorted_boxes(shape, reach, boxes)) return false;
   }
+  // A walk kept already (split_apart_from_contacts', at the tolerance)
+  // tells more than this one's at reach.
+  Scratch_vector<char> met(record && record->keep_walks_ && !record->walked_ ? boxes.size() : 0);
   X_pairs x_pairs;
   const Walk walk = for_each_meeting_pair(
       boxes, reach,
       [&](const Box& p, const Box& q, const Line&, const Line&, bool) {
+        if (!met.empty()) met[size_t(&p - boxes.data())] = met[size_t(&q - boxes.data())] = 1;
         spans.push_back({std::min(p.xmin(), q.xmin()), std::min(p.ymin(), q.ymin()), std::max(p.xmax(), q.xmax()),
                          std::max(p.ymax(), q.ymax())});
         return spans.size() <= max_pairs;
       },
       nullptr, true, x_pairs);
-  return walk == Walk::finished;
+  if (walk != Walk::finished) return false;
+  if (!met.empty())
+    record->walked_ =
+        std::make_unique<Split_record::Walked>(shape, reach, std::move(boxes), std::move(met), x_pairs.count);
+  return true;
 }
 
 bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double tolerance, double separation, double reach,
@@ -1133,6 +1322,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
                                                Split_record* record) {
   left.clear();
   moved = false;
+  if (record) record->drop_walk();
   Scratch_vector<Box> boxes;
   // The envelopes the crossing noder sorted and counted for the same walk.
   using Left = Split_record::Impl::Left;
@@ -1146,9 +1336,20 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   } else if (!sorted_boxes(shape, tolerance, boxes))
     return false;
   if (record) record->clear();
+  // By place in boxes, whether the box met another in the walk, where the
+  // record keeps a walk that went over every pair.
+  const bool keep = record && record->keep_walks_;
+  Scratch_vector<char> met(keep ? boxes.size() : 0);
+  bool walked_all = false;
+  const auto keep_walk = [&](bool copy) {
+    if (!keep || !walked_all) return;
+    record->walked_ = std::make_unique<Split_record::Walked>(
+        shape, tolerance, copy ? Scratch_vector<Box>(boxes) : std::move(boxes), std::move(met), x_pairs.count);
+  };
   // Given up with the shape untouched: the envelopes go back to the record
   // for the sweep's next look at the same shape (contact_spans).
   const auto give_up = [&] {
+    keep_walk(true);
     if (record && x_pairs.known) {
       auto impl = std::make_unique<Split_record::Impl>();
       impl->tolerance = tolerance;
@@ -1190,6 +1391,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
       boxes, tolerance,
       [&](const Box& p, const Box& q, const Line& a, const Line& b, bool crossing) {
         const size_t ip = size_t(&p - boxes.data()), iq = size_t(&q - boxes.data());
+        if (keep) met[ip] = met[iq] = 1;
         bool plain;
         if (crossing) {
           const std::pair<double, double> at = Line::intersect_helper_1_(a, b, tolerance);
@@ -1227,6 +1429,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   if (walk != Walk::finished) return give_up();
   for (size_t i = 0; i < n; ++i)
     if (cut_count[i] > 1) leave(i, 1);
+  walked_all = true;
   // The widest box bounds how far left of a box's left side another one
   // within reach may start.
   double widest = 0;
@@ -1266,6 +1469,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
     moved = moved || cut_moved[k / 2];
   }
   std::sort(kept.begin(), kept.end(), [](const Cut& a, const Cut& b) { return a.vertex < b.vertex; });
+  keep_walk(false);  // of the shape untouched
   for (const Cut& cut : kept) {
     shape.split_segment(cut.vertex, &cut.t, 1);
     shape.set_xy(shape.get_next_vertex(cut.vertex), cut.point);
