@@ -1018,6 +1018,27 @@ bool whole_walk_may_meet(const Edit_shape& shape, double tolerance, bool near_in
              near_in_both, x_pairs) != Walk::finished;
 }
 
+// The boxes about a box, in an array sorted by left side: the few wide
+// boxes (past several times the mean width) apart, so that one long
+// segment does not widen the search about every other box.
+struct Box_reach {
+  double narrow = 0;         // the largest width in x of the other boxes
+  Scratch_vector<int> wide;  // the places of the wide boxes
+  explicit Box_reach(const Scratch_vector<Box>& boxes) {
+    double sum = 0;
+    for (const Box& b : boxes) sum += b.xmax() - b.xmin();
+    const double limit = 8 * sum / double(std::max<size_t>(1, boxes.size()));
+    for (size_t k = 0; k < boxes.size(); ++k) {
+      const double width = boxes[k].xmax() - boxes[k].xmin();
+      if (width > limit) {
+        wide.push_back(int(k));
+      } else {
+        narrow = std::max(narrow, width);
+      }
+    }
+  }
+};
+
 // What a walk over the whole shape found, kept for the check after a
 // change to it (see walk_of_changes_may_meet).
 struct Kept_walk {
@@ -1032,8 +1053,7 @@ struct Kept_walk {
   // shape: the one the walk went over, untouched since.
   Kept_walk(const Edit_shape& shape, double walk_tolerance, Scratch_vector<Box>&& walked,
             Scratch_vector<char>&& met_boxes, size_t pairs)
-      : tolerance(walk_tolerance), boxes(std::move(walked)), met(std::move(met_boxes)), x_pairs(pairs) {
-    for (const Box& b : boxes) widest = std::max(widest, b.xmax() - b.xmin());
+      : tolerance(walk_tolerance), boxes(std::move(walked)), met(std::move(met_boxes)), x_pairs(pairs), reach(boxes) {
     by_row.resize(size_t(shape.get_total_point_count()));
     for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
       for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
@@ -1052,25 +1072,29 @@ struct Kept_walk {
   Scratch_vector<Box> boxes;  // sorted by left side, none known
   Scratch_vector<char> met;   // by place in boxes, the box met another in the walk
   size_t x_pairs;             // the pairs within reach in x the walk counted
-  double widest = 0;          // the largest width in x of a box
+  Box_reach reach;            // over boxes
   Scratch_vector<Vertex> by_row;
 };
 
-// Calls visit(j) for the places j in boxes (sorted by left side, none
-// wider than widest) of every box whose pair with u the walk would take
-// within reach in x at tolerance, and some others, until visit returns
-// false; false then.
+// Calls visit(j) for the places j in boxes (sorted by left side; reach made
+// over them) of every box whose pair with u the walk would take within
+// reach in x at tolerance, and some others (some twice), until visit
+// returns false; false then. steps counts the boxes visited.
 template <class Visit>
-bool for_each_box_about(const Scratch_vector<Box>& boxes, double widest, const Box& u, double tolerance,
-                        Visit&& visit) {
-  // A box before u reaches it where its right side, at most widest past its
-  // left one, is within tolerance of u's left side (the slack covers the
-  // rounding of those sums many times over).
-  const double from = u.xmin() - 2 * (widest + tolerance) - 1e-12 * std::fabs(u.xmin());
+bool for_each_box_about(const Scratch_vector<Box>& boxes, const Box_reach& reach, const Box& u, double tolerance,
+                        size_t& steps, Visit&& visit) {
+  // A narrow box before u reaches it where its right side, at most narrow
+  // past its left one, is within tolerance of u's left side (the slack
+  // covers the rounding of those sums many times over).
+  const double from = u.xmin() - 2 * (reach.narrow + tolerance) - 1e-12 * std::fabs(u.xmin());
   const double to = u.xmax() + tolerance;
   auto it = std::lower_bound(boxes.begin(), boxes.end(), from, [](const Box& b, double x) { return b.xmin() < x; });
-  for (; it != boxes.end() && it->xmin() <= to; ++it)
+  for (; it != boxes.end() && it->xmin() <= to; ++it, ++steps)
     if (!visit(size_t(it - boxes.begin()))) return false;
+  for (const int k : reach.wide) {
+    ++steps;
+    if (boxes[size_t(k)].xmin() <= to && !visit(size_t(k))) return false;
+  }
   return true;
 }
 
@@ -1080,12 +1104,12 @@ bool for_each_box_about(const Scratch_vector<Box>& boxes, double widest, const B
 // segment that still has all three has its old box; two such boxes that
 // met nothing there were tested there and found apart, and are apart at
 // this tolerance too (every step of the test only widens with the
-// tolerance). Every other pair is tested here, one by one. Where none of
-// them meets, the walk over the changed shape stops only by its budget:
-// not where the pairs within reach in x of the old walk, which bound those
-// among the unchanged boxes, and those of the new boxes are within the
-// plain budget. Past that bound the walk runs over all the boxes, known,
-// and only counts.
+// tolerance). The walk over all the boxes with those marked known gives
+// the answer; where the pairs are few and the boxes about the others
+// quick to find, those others' pairs are tested here one by one instead.
+// Where none of them meets, the walk stops only by its budget: not where
+// the pairs within reach in x of the old walk, which bound those among the
+// unchanged boxes, and those of the new boxes are within the plain budget.
 bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool near_in_both, const Kept_walk& walk) {
   const Scratch_vector<Box>& before = walk.boxes;
   const size_t rows = walk.by_row.size();
@@ -1131,8 +1155,28 @@ bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool ne
   }
   const auto is_kept = [&](const Box& b) { return size_t(b.vertex) < kept.size() && kept[size_t(b.vertex)]; };
   sort_by_left_side(fresh);
-  double fresh_widest = 0;
-  for (const Box& b : fresh) fresh_widest = std::max(fresh_widest, b.xmax() - b.xmin());
+  const size_t count = kept_count + fresh.size();
+  // The walk over all the boxes; count_only: every pair is known not to
+  // meet.
+  const auto whole_walk = [&](bool count_only) {
+    Scratch_vector<Box> boxes;
+    boxes.reserve(count);
+    size_t f = 0;
+    for (size_t k = 0; k < before.size(); ++k) {
+      if (!is_kept(before[k])) continue;
+      for (; f < fresh.size() && box_before(fresh[f], before[k]); ++f) boxes.push_back(fresh[f]);
+      boxes.push_back(before[k]);
+      boxes.back().known = count_only || !walk.met[k];
+    }
+    boxes.insert(boxes.end(), fresh.begin() + long(f), fresh.end());
+    if (count_only)
+      for (Box& b : boxes) b.known = true;
+    X_pairs x_pairs;
+    return for_each_meeting_pair(
+               boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&, bool) { return false; }, nullptr,
+               near_in_both, x_pairs) != Walk::finished;
+  };
+  if (walk.x_pairs > pair_budget * count) return whole_walk(false);
   // The walk's test of a pair, in the walk's order.
   const auto meets = [&](const Box& a, const Box& b) {
     const bool a_first = box_before(a, b);
@@ -1140,14 +1184,16 @@ bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool ne
     return q.xmin() <= p.xmax() + tolerance && near_in_y(p, q, tolerance) &&
            contact_of(p, q, tolerance, line, other) != Contact::apart;
   };
-  // The pairs of a new box within reach in x (some twice), and whether one
-  // of them meets.
-  size_t pairs = walk.x_pairs;
-  bool found = false;
   const auto reaches = [&](const Box& a, const Box& b) {
     const bool a_first = box_before(a, b);
     return (a_first ? b : a).xmin() <= (a_first ? a : b).xmax() + tolerance;
   };
+  // The pairs of a new box within reach in x (some twice), whether one of
+  // them meets, and the boxes looked at, which stop the search where they
+  // pass those of a walk.
+  size_t pairs = walk.x_pairs, steps = 0;
+  bool found = false;
+  const Box_reach fresh_reach(fresh);
   for (const Box& f : fresh) {
     const auto test = [&](const Box& b) {
       if (&b == &f || !reaches(f, b)) return true;
@@ -1155,37 +1201,23 @@ bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool ne
       found = meets(f, b);
       return !found;
     };
-    if (!for_each_box_about(before, walk.widest, f, tolerance,
+    if (!for_each_box_about(before, walk.reach, f, tolerance, steps,
                             [&](size_t j) { return !is_kept(before[j]) || test(before[j]); }) ||
-        !for_each_box_about(fresh, fresh_widest, f, tolerance, [&](size_t j) { return test(fresh[j]); }))
+        !for_each_box_about(fresh, fresh_reach, f, tolerance, steps, [&](size_t j) { return test(fresh[j]); }))
       return true;
+    if (steps > count) return whole_walk(false);
   }
   for (size_t k = 0; k < before.size(); ++k) {
     if (!walk.met[k] || !is_kept(before[k])) continue;
     const Box& u = before[k];
-    if (!for_each_box_about(before, walk.widest, u, tolerance,
+    if (!for_each_box_about(before, walk.reach, u, tolerance, steps,
                             [&](size_t j) { return j == k || !is_kept(before[j]) || !meets(u, before[j]); }))
       return true;
+    if (steps > count) return whole_walk(false);
   }
   // Within the plain budget no count stops the walk (the pairs near in
   // both are no more than those within reach in x).
-  if (pairs <= pair_budget * (kept_count + fresh.size())) return false;
-  for (Box& b : fresh) b.known = true;
-  Scratch_vector<Box> boxes;
-  boxes.reserve(kept_count + fresh.size());
-  size_t f = 0;
-  for (size_t k = 0; k < before.size(); ++k) {
-    if (!is_kept(before[k])) continue;
-    const Box& old = before[k];
-    for (; f < fresh.size() && box_before(fresh[f], old); ++f) boxes.push_back(fresh[f]);
-    boxes.push_back(old);
-    boxes.back().known = true;
-  }
-  boxes.insert(boxes.end(), fresh.begin() + long(f), fresh.end());
-  X_pairs x_pairs;
-  return for_each_meeting_pair(
-             boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&, bool) { return false; }, nullptr,
-             near_in_both, x_pairs) != Walk::finished;
+  return pairs > pair_budget * count && whole_walk(true);
 }
 
 }  // namespace

@@ -272,16 +272,27 @@ TEST(Crossing_noder, contact_spans_from_a_record_are_those_of_a_fresh_sort) {
 // change as the whole walk: a segment is taken as before only with its
 // start vertex and both end positions unchanged, and as found apart only
 // where it met nothing before. Beside many segments stacked in x the pairs
-// pass the plain budget, and the walk counts them all.
+// pass the plain budget, and the walk counts them all; beside as many set
+// one after another in x they do not, until they are moved. Beside them a
+// long segment is found near a short one however far its left side is.
 TEST(Crossing_noder, a_kept_walk_answers_as_the_whole_walk_after_changes) {
   const double tolerance = 0.01, separation = tolerance * 1.4142135623730951, reach = 16 * tolerance;
   // A line, another 1 above it, and the end of a third within the tolerance
   // of the first.
   const std::vector<std::vector<Point_2D>> lines = {
       {{0, 0}, {10, 0}, {20, 0}}, {{0, 1}, {10, 1}, {20, 1}}, {{5, 0.005}, {5, 0.5}}};
-  std::vector<std::vector<Point_2D>> stacked = lines;
   constexpr int stack = 150;
-  for (int i = 0; i < stack; ++i) stacked.push_back({{30, 10.0 + i}, {40, 10.0 + i}});
+  std::vector<std::vector<Point_2D>> stacked = lines, in_a_row = lines;
+  for (int i = 0; i < stack; ++i) {
+    stacked.push_back({{30, 10.0 + i}, {40, 10.0 + i}});
+    in_a_row.push_back({{30.0 + 20 * i, 10}, {40.0 + 20 * i, 10}});
+  }
+  // And a segment far longer than the others below them.
+  for (auto* paths : {&stacked, &in_a_row}) paths->push_back({{-1000, 5}, {4000, 5}});
+  const struct {
+    const char* what;
+    const std::vector<std::vector<Point_2D>>& paths;
+  } layouts[] = {{"", lines}, {", beside stacked segments", stacked}, {", beside segments in a row", in_a_row}};
   // The first vertex of each path, in the order given.
   const auto firsts = [](const Edit_shape& s) {
     std::vector<int> out;
@@ -295,7 +306,7 @@ TEST(Crossing_noder, a_kept_walk_answers_as_the_whole_walk_after_changes) {
     void (*edit)(Edit_shape&, const std::vector<int>&);
     bool contact_away;
     bool may_meet;
-    bool beside_stacked_only = false;
+    bool beside_many_only = false;
   } cases[] = {
       {"nothing changed", [](Edit_shape&, const std::vector<int>&) {}, false, true},
       {"the contact moved away", [](Edit_shape&, const std::vector<int>&) {}, true, false},
@@ -323,7 +334,12 @@ TEST(Crossing_noder, a_kept_walk_answers_as_the_whole_walk_after_changes) {
          s.add_point(s.get_path_from_vertex(f[0]), Point(20, 0.995));
        },
        true, true},
-      {"the stacked segments moved near one another in y too, none meeting: past the budget",
+      {"a vertex moved within the tolerance of the long segment, far from its ends",
+       [](Edit_shape& s, const std::vector<int>& f) {
+         s.set_xy(f[3], {35, 5.005});
+       },
+       true, true, true},
+      {"the many segments stacked, near one another in y too, none meeting: past the budget",
        [](Edit_shape& s, const std::vector<int>& f) {
          for (int i = 0; i < stack; ++i) {
            const int v = f[size_t(3 + i)];
@@ -334,13 +350,12 @@ TEST(Crossing_noder, a_kept_walk_answers_as_the_whole_walk_after_changes) {
        true, true, true},
   };
   for (const bool at_reach : {false, true}) {
-    for (const bool many : {false, true}) {
+    for (const auto& layout : layouts) {
       for (const auto& c : cases) {
-        if (c.beside_stacked_only && !many) continue;
-        const std::string what =
-            std::string(c.what) + (at_reach ? ", kept at the reach" : "") + (many ? ", beside stacked segments" : "");
+        if (c.beside_many_only && &layout.paths == &lines) continue;
+        const std::string what = std::string(c.what) + (at_reach ? ", kept at the reach" : "") + layout.what;
         Edit_shape s;
-        s.add_geometry(crossing_noder_polyline_of(many ? stacked : lines));
+        s.add_geometry(crossing_noder_polyline_of(layout.paths));
         Crossing_noder::Split_record record;
         Crossing_noder_options options;
         options.near_in_both = true;
