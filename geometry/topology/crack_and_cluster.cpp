@@ -98,10 +98,23 @@ bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& b
     int vertex;
   };
   const auto same = [](const Point_2D& p, const Point_2D& q) { return p.x == q.x && p.y == q.y; };
+  // The place in before of each old vertex. The walk below meets them in
+  // the order they were read, the crack's new vertices (from the end of
+  // the pool, past every old handle) between them; a handle out of that
+  // order is looked up.
   int top = -1;
-  for (const int v : handles) top = std::max(top, v);
-  Scratch_vector<int> old_of(size_t(top + 1), -1);  // the place of each old vertex in before
-  for (size_t k = 0; k < handles.size(); ++k) old_of[size_t(handles[k])] = int(k);
+  for (const int h : handles) top = std::max(top, h);
+  Scratch_vector<int> old_of;
+  size_t next_old = 0;
+  const auto place_of = [&](int v) {
+    if (next_old < handles.size() && handles[next_old] == v) return int(next_old++);
+    if (v > top || v < 0) return -1;
+    if (old_of.empty()) {
+      old_of.assign(size_t(top + 1), -1);
+      for (size_t k = 0; k < handles.size(); ++k) old_of[size_t(handles[k])] = int(k);
+    }
+    return old_of[size_t(v)];
+  };
   Scratch_vector<char> kept(before.size());  // each old vertex still at its position
   Scratch_vector<Added> added;
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
@@ -113,7 +126,7 @@ bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& b
       for (int i = 0; i < n; ++i, v = shape.get_next_vertex(v)) {
         const Point_2D p = shape.get_xy(v);
         if (multi_path && i > 0 && same(p, previous)) return false;
-        const int k = v >= 0 && v <= top ? old_of[size_t(v)] : -1;
+        const int k = place_of(v);
         if (k != -1 && same(p, before[size_t(k)])) {
           kept[size_t(k)] = 1;
         } else {
