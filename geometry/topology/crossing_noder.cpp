@@ -604,6 +604,16 @@ bool walk_goes_on(const Box& p, const Box& q, double tolerance, Line& line, Line
   return contact == Contact::apart || meet(p, q, line, other, contact == Contact::crossing);
 }
 
+// A box's extent in y, for the walk's test of the later boxes within reach
+// in x.
+struct Y_span {
+  double ymin, ymax;
+  // Whether the span reaches into low..high: the test of near_in_y and of
+  // the census with their bounds.
+  // (Both sides always, for the walk's block without a branch.)
+  bool meets(double low, double high) const { return !((ymax < low) | (ymin > high)); }
+};
+
 // Where the later boxes within reach in x of a box end. The boxes within
 // reach are mostly a few: their left sides are counted side by side a
 // block at a time, without a branch per box (a search's steps, taken by
@@ -611,8 +621,16 @@ bool walk_goes_on(const Box& p, const Box& q, double tolerance, Line& line, Line
 // search gallops, then halves the last step.
 class Reach_ends {
  public:
-  explicit Reach_ends(const Scratch_vector<Box>& boxes) : boxes_(boxes), lefts_(boxes.size() + block) {
-    for (size_t i = 0; i < boxes.size(); ++i) lefts_[i] = boxes[i].xmin();
+  // Each box's span in y, read in the same pass over the boxes: they are
+  // many cache lines, their left sides and spans few.
+  Reach_ends(const Scratch_vector<Box>& boxes, Scratch_vector<Y_span>& spans)
+      : boxes_(boxes), lefts_(boxes.size() + block) {
+    spans.resize(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const Box& b = boxes[i];
+      lefts_[i] = b.xmin();
+      spans[i] = {b.ymin(), b.ymax()};
+    }
     // Past the last box: a left side within no reach, even an infinite one.
     for (size_t k = 0; k < block; ++k) lefts_[boxes.size() + k] = std::numeric_limits<double>::quiet_NaN();
   }
@@ -644,16 +662,6 @@ class Reach_ends {
   Scratch_vector<double> lefts_;  // by place in boxes, the left side; then block past the last
 };
 
-// A box's extent in y, for the walk's test of the later boxes within reach
-// in x.
-struct Y_span {
-  double ymin, ymax;
-  // Whether the span reaches into low..high: the test of near_in_y and of
-  // the census with their bounds.
-  // (Both sides always, for the walk's block without a branch.)
-  bool meets(double low, double high) const { return !((ymax < low) | (ymin > high)); }
-};
-
 // Calls visit(j) for the places j from begin to end, ascending, whose spans
 // reach into low..high, until visit returns false; false then. The test is
 // made without a branch per place, a block at a time: the places within
@@ -679,16 +687,30 @@ bool for_each_near_span(const Scratch_vector<Y_span>& spans, size_t begin, size_
 
 // From a known box a walk steps only over the others: by place in boxes,
 // the first box not known from there on (their left sides grow as the
-// boxes'); empty where no box is known.
-Scratch_vector<size_t> next_unknown_boxes(const Scratch_vector<Box>& boxes) {
-  Scratch_vector<size_t> next_unknown;
-  if (std::none_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.known; })) return next_unknown;
-  const size_t n = boxes.size();
-  next_unknown.resize(n + 1);
-  next_unknown[n] = n;
-  for (size_t i = n; i-- > 0;) next_unknown[i] = boxes[i].known ? next_unknown[i + 1] : i;
-  return next_unknown;
-}
+// boxes'). Made from the first known box the walk meets on, so that a walk
+// with none known (most) never reads the boxes for it.
+class Unknown_boxes {
+ public:
+  explicit Unknown_boxes(const Scratch_vector<Box>& boxes) : boxes_(boxes) {}
+
+  // The first box not known after box i; i from the first known box the
+  // walk meets on.
+  size_t first_after(size_t i) {
+    if (next_.empty()) {
+      const size_t n = boxes_.size();
+      from_ = i;
+      next_.resize(n + 1 - i);
+      next_[n - i] = n;
+      for (size_t k = n; k-- > i;) next_[k - i] = boxes_[k].known ? next_[k + 1 - i] : k;
+    }
+    return next_[i + 1 - from_];
+  }
+
+ private:
+  const Scratch_vector<Box>& boxes_;
+  size_t from_ = 0;
+  Scratch_vector<size_t> next_;  // by place in boxes from from_ on
+};
 
 // The rest of for_each_meeting_pair by strips (which take the boxes): the
 // same pairs in the same order. count: the pairs near in both are still
@@ -728,13 +750,13 @@ Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& me
       return Walk::finished;
     }
   }
-  const Scratch_vector<size_t> next_unknown = next_unknown_boxes(boxes);
+  Unknown_boxes unknown(boxes);
   for (size_t i = 0; i < n; ++i) {
     const Box& p = boxes[i];
     const double right = p.xmax() + tolerance;
     bool went_on = true;
-    if (p.known && !next_unknown.empty()) {
-      for (size_t j = next_unknown[i + 1]; j < n && boxes[j].xmin() <= right && went_on; j = next_unknown[j + 1])
+    if (p.known) {
+      for (size_t j = unknown.first_after(i); j < n && boxes[j].xmin() <= right && went_on; j = unknown.first_after(j))
         went_on = walk_goes_on<true>(p, boxes[j], tolerance, line, other, meet);
     } else if (census) {
       const double reach = census_reach(p, tolerance);
@@ -782,7 +804,11 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
   // By place in boxes, one past the last later box within reach in x: the
   // walk then reads only the heights of those (see Y_span).
   Scratch_vector<size_t> ends(n);
-  const Reach_ends reach_ends(boxes);
+  // The boxes within reach in x of one another are mostly far apart in y
+  // (a ring running across x), and their heights side by side are a
+  // sixth of their boxes to read.
+  Scratch_vector<Y_span> spans;
+  const Reach_ends reach_ends(boxes, spans);
   for (size_t i = 0; i < n; ++i) {
     ends[i] = reach_ends.end_of(i, boxes[i].xmax() + tolerance);
     if (within_budget) continue;
@@ -803,11 +829,6 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
       return walk_by_strips(boxes, tolerance, meet, census, count_near, strips);
     }
   }
-  // The boxes within reach in x of one another are mostly far apart in y
-  // (a ring running across x), and their heights side by side are a
-  // sixth of their boxes to read.
-  Scratch_vector<Y_span> spans(n);
-  for (size_t i = 0; i < n; ++i) spans[i] = {boxes[i].ymin(), boxes[i].ymax()};
   if (count_near) {
     size_t near_pairs = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -816,15 +837,15 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
       if (near_pairs > pair_budget * n) return Walk::over_budget;
     }
   }
-  const Scratch_vector<size_t> next_unknown = next_unknown_boxes(boxes);
+  Unknown_boxes unknown(boxes);
   Line line, other;
   const auto goes_on = [&](const Box& p, const Box& q) {
     return walk_goes_on<false>(p, q, tolerance, line, other, meet);
   };
   for (size_t i = 0; i < n; ++i) {
     const Box& p = boxes[i];
-    if (p.known && !next_unknown.empty()) {
-      for (size_t j = next_unknown[i + 1]; j < ends[i]; j = next_unknown[j + 1])
+    if (p.known) {
+      for (size_t j = unknown.first_after(i); j < ends[i]; j = unknown.first_after(j))
         if (!goes_on(p, boxes[j])) return Walk::stopped;
     } else if (census) {
       const double reach = census_reach(p, tolerance);
