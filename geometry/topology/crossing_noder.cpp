@@ -18,17 +18,16 @@ namespace Geometry {
 
 namespace {
 
-// A segment's envelope is read off its ends but for its left side, which
-// the sort and the walk read most: a box of 64 bytes (a cache line) keeps
-// the arrays the walk reads small.
+// A segment's envelope is read off its ends: a box of 48 bytes keeps the
+// arrays the walk reads small.
 struct Box {
   Point_2D start, end;
-  double left;         // min(start.x, end.x)
   double length;       // length_of(start, end)
-  double extent;       // length + |end.x - start.x| + |end.y - start.y|, the box's share of a pair's span
   int vertex;          // the segment runs from it to its next vertex
   bool known = false;  // found apart from every other known box before
-  double xmin() const { return left; }
+  // The box's share of a pair's span (see clear_contact).
+  double extent() const { return length + std::fabs(end.x - start.x) + std::fabs(end.y - start.y); }
+  double xmin() const { return std::min(start.x, end.x); }
   double xmax() const { return std::max(start.x, end.x); }
   double ymin() const { return std::min(start.y, end.y); }
   double ymax() const { return std::max(start.y, end.y); }
@@ -67,9 +66,7 @@ void fill_box(const Point_2D& a, const Point_2D& b, int v, Box& box) {
   const double length = length_of(a, b);
   box.start = a;
   box.end = b;
-  box.left = std::min(a.x, b.x);
   box.length = length;
-  box.extent = length + std::fabs(b.x - a.x) + std::fabs(b.y - a.y);
   box.vertex = v;
   box.known = false;
 }
@@ -319,7 +316,7 @@ Contact clear_contact(const Box& p, const Box& q, double tolerance) {
   const double lp = p.length, lq = q.length;
   // The lengths and the sides of the envelopes (max - min rounds as the
   // magnitude of the difference does), and the step from one to the other.
-  const double span = p.extent + q.extent + std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) +
+  const double span = p.extent() + q.extent() + std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) +
                       tolerance;
   int s1 = 0, e1 = 0;
   if (sides_first) {
