@@ -109,55 +109,8 @@ __attribute__((noinline)) std::pair<double, double> left_extremes(const Scratch_
   return {lo, hi};
 }
 
-// The runs of keys, each ascending or descending by the whole key, past
-// which merge_runs leaves the keys to the buckets.
-constexpr size_t most_runs = 8;
-
-// Sorts keys that come in at most most_runs runs (a few long paths running
-// across x, as the two sides of a strip) by merging the runs in one pass;
-// false, keys untouched, for more runs. The keys are distinct (see
-// sort_keys), so this is the order of a sort too.
-bool merge_runs(Scratch_vector<Key>& keys) {
-  const size_t n = keys.size();
-  size_t begin[most_runs + 1];
-  bool falling[most_runs];
-  size_t runs = 0;
-  for (size_t i = 0; i < n; ++runs) {
-    if (runs == most_runs) return false;
-    size_t j = i + 1;
-    const bool falls = j < n && key_before(keys[j], keys[j - 1]);
-    while (j < n && key_before(keys[j], keys[j - 1]) == falls) ++j;
-    begin[runs] = i;
-    falling[runs] = falls;
-    i = j;
-  }
-  begin[runs] = n;
-  for (size_t r = 0; r < runs; ++r)
-    if (falling[r]) std::reverse(keys.begin() + long(begin[r]), keys.begin() + long(begin[r + 1]));
-  // Each run's first key not yet taken, past its last one a key after every
-  // other: the least of them is taken without a branch per run.
-  const Key past = {std::numeric_limits<double>::infinity(), std::numeric_limits<int>::max(), -1};
-  Key head[most_runs];
-  size_t at[most_runs];
-  for (size_t r = 0; r < runs; ++r) {
-    at[r] = begin[r];
-    head[r] = keys[at[r]];
-  }
-  Scratch_vector<Key> sorted(n);
-  for (size_t k = 0; k < n; ++k) {
-    size_t least = 0;
-    for (size_t r = 1; r < runs; ++r) least = key_before(head[r], head[least]) ? r : least;
-    sorted[k] = head[least];
-    head[least] = ++at[least] < begin[least + 1] ? keys[at[least]] : past;
-  }
-  keys.swap(sorted);
-  assert(std::is_sorted(keys.begin(), keys.end(), key_before));
-  return true;
-}
-
 void sort_keys(Scratch_vector<Key>& keys) {
   const size_t n = keys.size();
-  if (n >= 64 && merge_runs(keys)) return;
   // Named apart, not bound: a lambda below captures lo.
   const std::pair<double, double> extremes = left_extremes(keys);
   const double lo = extremes.first, hi = extremes.second;

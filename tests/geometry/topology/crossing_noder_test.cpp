@@ -381,41 +381,6 @@ TEST(Crossing_noder, counts_pairs_near_in_both_where_asked) {
   }
 }
 
-// Long paths running across x give their envelopes in a few runs by left
-// side, rising or falling, which are merged rather than sorted: every
-// crossing must still be met. Each pair of paths is a zigzag rising in x
-// and a straight line falling in x across it, 50 plain crossings, one on
-// each of their segments; pairs lie 10 apart in y. Up to 8 runs are merged,
-// more are sorted.
-TEST(Crossing_noder, meets_every_crossing_of_paths_in_few_runs) {
-  const auto crossing_pairs = [](int count) {
-    std::vector<std::vector<Point_2D>> paths;
-    for (int k = 0; k < count; ++k) {
-      const double y = 10.0 * k;
-      std::vector<Point_2D> zigzag, line;
-      for (int i = 0; i <= 50; ++i) zigzag.push_back({2.0 * i, y + (i % 2 == 0 ? 0.5 : -0.5)});
-      for (int i = 0; i <= 50; ++i) line.push_back({100.5 - 2.0 * i, y});
-      paths.push_back(zigzag);
-      paths.push_back(line);
-    }
-    return paths;
-  };
-  const struct {
-    const char* what;
-    int pairs;
-  } cases[] = {{"two runs", 1}, {"eight runs", 4}, {"more runs than are merged", 5}};
-  for (const auto& c : cases) {
-    Edit_shape s;
-    s.add_geometry(crossing_noder_polyline_of(crossing_pairs(c.pairs)));
-    const size_t before = vertices_of(s).size();
-    ASSERT_EQ(Outcome::split, Crossing_noder::split_crossings(s, 0.01, 0.01 * 1.4142135623730951)) << c.what;
-    const std::vector<Point_2D> after = vertices_of(s);
-    ASSERT_EQ(before + size_t(100 * c.pairs), after.size()) << c.what;
-    for (int k = 0; k < c.pairs; ++k)
-      for (int i = 0; i < 50; ++i) EXPECT_EQ(2, count_at(after, {2.0 * i + 1, 10.0 * k}, 1e-9)) << c.what;
-  }
-}
-
 TEST(Crossing_noder, counts_the_pairs_within_reach_in_x_exactly) {
   // Segments over the same stretch of x, 1 apart in y: every two are within
   // reach in x, none in y. The budget is 32 pairs a segment: 65 segments
