@@ -269,8 +269,8 @@ Contact clear_contact(const Box& p, const Box& q, double tolerance) {
   const double lp = p.length, lq = q.length;
   // The lengths and the sides of the envelopes (max - min rounds as the
   // magnitude of the difference does), and the step from one to the other.
-  const double span = p.extent() + q.extent() + std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) +
-                      tolerance;
+  const double span =
+      p.extent() + q.extent() + std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) + tolerance;
   int s1 = 0, e1 = 0;
   if (sides_first) {
     s1 = clear_side(p.start, p.end, lp, span, q.start, tolerance);
@@ -554,16 +554,6 @@ bool walk_goes_on(const Box& p, const Box& q, double tolerance, Line& line, Line
   return contact == Contact::apart || meet(p, q, line, other, contact == Contact::crossing);
 }
 
-// A box's extent in y, for the walk's test of the later boxes within reach
-// in x.
-struct Y_span {
-  double ymin, ymax;
-  // Whether the span reaches into low..high: the test of near_in_y and of
-  // the census with their bounds.
-  // (Both sides always, for the walk's block without a branch.)
-  bool meets(double low, double high) const { return !((ymax < low) | (ymin > high)); }
-};
-
 // Where the later boxes within reach in x of a box end. The boxes within
 // reach are mostly a few: their left sides are counted side by side a
 // block at a time, without a branch per box (a search's steps, taken by
@@ -571,16 +561,8 @@ struct Y_span {
 // search gallops, then halves the last step.
 class Reach_ends {
  public:
-  // Each box's span in y, read in the same pass over the boxes: they are
-  // many cache lines, their left sides and spans few.
-  Reach_ends(const Scratch_vector<Box>& boxes, Scratch_vector<Y_span>& spans)
-      : boxes_(boxes), lefts_(boxes.size() + block) {
-    spans.resize(boxes.size());
-    for (size_t i = 0; i < boxes.size(); ++i) {
-      const Box& b = boxes[i];
-      lefts_[i] = b.xmin();
-      spans[i] = {b.ymin(), b.ymax()};
-    }
+  explicit Reach_ends(const Scratch_vector<Box>& boxes) : boxes_(boxes), lefts_(boxes.size() + block) {
+    for (size_t i = 0; i < boxes.size(); ++i) lefts_[i] = boxes[i].xmin();
     // Past the last box: a left side within no reach, even an infinite one.
     for (size_t k = 0; k < block; ++k) lefts_[boxes.size() + k] = std::numeric_limits<double>::quiet_NaN();
   }
@@ -612,14 +594,22 @@ class Reach_ends {
   Scratch_vector<double> lefts_;  // by place in boxes, the left side; then block past the last
 };
 
-// Calls visit(j) for the places j from begin to end, ascending, whose spans
-// reach into low..high, until visit returns false; false then. The test is
-// made without a branch per place, a block at a time: the places within
-// reach in x of a box are mostly many more than those near it in y too, and
-// which of them are near follows no pattern a branch could predict.
+// Whether box b's extent in y reaches into low..high: the test of
+// near_in_y and of the census with their bounds. (Both sides always, for
+// the walk's block without a branch.)
+bool meets_in_y(const Box& b, double low, double high) { return !((b.ymax() < low) | (b.ymin() > high)); }
+
+// Calls visit(j) for the places j from begin to end, ascending, whose boxes
+// reach into low..high in y, until visit returns false; false then. The
+// test is made without a branch per place, a block at a time: the places
+// within reach in x of a box are mostly many more than those near it in y
+// too, and which of them are near follows no pattern a branch could
+// predict. The boxes are read as they are: the walk reads them all in turn
+// anyway, and a copy of their extents in y was one more array to write and
+// read.
 template <class Visit>
-bool for_each_near_span(const Scratch_vector<Y_span>& spans, size_t begin, size_t end, double low, double high,
-                        Visit&& visit) {
+bool for_each_near_box(const Scratch_vector<Box>& boxes, size_t begin, size_t end, double low, double high,
+                       Visit&& visit) {
   constexpr size_t block = 64;
   unsigned near[block];
   for (size_t from = begin; from < end; from += block) {
@@ -627,7 +617,7 @@ bool for_each_near_span(const Scratch_vector<Y_span>& spans, size_t begin, size_
     size_t count = 0;
     for (size_t j = from; j < to; ++j) {
       near[count] = unsigned(j - from);
-      count += spans[j].meets(low, high);
+      count += meets_in_y(boxes[j], low, high);
     }
     for (size_t k = 0; k < count; ++k)
       if (!visit(from + near[k])) return false;
@@ -752,13 +742,9 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
   const size_t budget = (near_in_both ? x_pair_budget : pair_budget) * n;
   size_t pairs = within_budget ? x_pairs.count : 0;
   // By place in boxes, one past the last later box within reach in x: the
-  // walk then reads only the heights of those (see Y_span).
+  // walk then tests only those in y (see for_each_near_box).
   Scratch_vector<size_t> ends(n);
-  // The boxes within reach in x of one another are mostly far apart in y
-  // (a ring running across x), and their heights side by side are a
-  // sixth of their boxes to read.
-  Scratch_vector<Y_span> spans;
-  const Reach_ends reach_ends(boxes, spans);
+  const Reach_ends reach_ends(boxes);
   for (size_t i = 0; i < n; ++i) {
     ends[i] = reach_ends.end_of(i, boxes[i].xmax() + tolerance);
     if (within_budget) continue;
@@ -783,7 +769,7 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     size_t near_pairs = 0;
     for (size_t i = 0; i < n; ++i) {
       const double low = boxes[i].ymin() - tolerance, high = boxes[i].ymax() + tolerance;
-      for (size_t j = i + 1; j < ends[i]; ++j) near_pairs += spans[j].meets(low, high);
+      for (size_t j = i + 1; j < ends[i]; ++j) near_pairs += meets_in_y(boxes[j], low, high);
       if (near_pairs > pair_budget * n) return Walk::over_budget;
     }
   }
@@ -800,7 +786,7 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     } else if (census) {
       const double reach = census_reach(p, tolerance);
       const double bottom = p.ymin() - reach, top = p.ymax() + reach;
-      if (!for_each_near_span(spans, i + 1, ends[i], bottom, top, [&](size_t j) {
+      if (!for_each_near_box(boxes, i + 1, ends[i], bottom, top, [&](size_t j) {
             census->add(i, j);
             return goes_on(p, boxes[j]);
           }))
@@ -808,7 +794,7 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     } else {
       // near_in_y's bounds.
       const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
-      if (!for_each_near_span(spans, i + 1, ends[i], low, high, [&](size_t j) { return goes_on(p, boxes[j]); }))
+      if (!for_each_near_box(boxes, i + 1, ends[i], low, high, [&](size_t j) { return goes_on(p, boxes[j]); }))
         return Walk::stopped;
     }
   }
