@@ -597,7 +597,10 @@ class Reach_ends {
 // Whether box b's extent in y reaches into low..high: the test of
 // near_in_y and of the census with their bounds. (Both sides always, for
 // the walk's block without a branch.)
-bool meets_in_y(const Box& b, double low, double high) { return !((b.ymax() < low) | (b.ymin() > high)); }
+bool meets_in_y(const Box& b, double low, double high) {
+  const double bottom = b.ymin(), top = b.ymax();
+  return !((top < low) | (bottom > high));
+}
 
 // Calls visit(j) for the places j from begin to end, ascending, whose boxes
 // reach into low..high in y, until visit returns false; false then. The
