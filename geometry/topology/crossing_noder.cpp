@@ -18,17 +18,16 @@ namespace Geometry {
 
 namespace {
 
-// A segment's envelope is read off its ends but for its left side, which
-// the sort and the walk read most: a box of 64 bytes (a cache line) keeps
-// the arrays the walk reads small.
+// A segment's envelope is read off its ends: a box of 48 bytes keeps the
+// arrays the walk reads small.
 struct Box {
   Point_2D start, end;
-  double left;         // min(start.x, end.x)
   double length;       // length_of(start, end)
-  double extent;       // length + |end.x - start.x| + |end.y - start.y|, the box's share of a pair's span
   int vertex;          // the segment runs from it to its next vertex
   bool known = false;  // found apart from every other known box before
-  double xmin() const { return left; }
+  // The box's share of a pair's span (see clear_contact).
+  double extent() const { return length + std::fabs(end.x - start.x) + std::fabs(end.y - start.y); }
+  double xmin() const { return std::min(start.x, end.x); }
   double xmax() const { return std::max(start.x, end.x); }
   double ymin() const { return std::min(start.y, end.y); }
   double ymax() const { return std::max(start.y, end.y); }
@@ -67,9 +66,7 @@ void fill_box(const Point_2D& a, const Point_2D& b, int v, Box& box) {
   const double length = length_of(a, b);
   box.start = a;
   box.end = b;
-  box.left = std::min(a.x, b.x);
   box.length = length;
-  box.extent = length + std::fabs(b.x - a.x) + std::fabs(b.y - a.y);
   box.vertex = v;
   box.known = false;
 }
@@ -272,8 +269,8 @@ Contact clear_contact(const Box& p, const Box& q, double tolerance) {
   const double lp = p.length, lq = q.length;
   // The lengths and the sides of the envelopes (max - min rounds as the
   // magnitude of the difference does), and the step from one to the other.
-  const double span = p.extent + q.extent + std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) +
-                      tolerance;
+  const double span =
+      p.extent() + q.extent() + std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) + tolerance;
   int s1 = 0, e1 = 0;
   if (sides_first) {
     s1 = clear_side(p.start, p.end, lp, span, q.start, tolerance);
@@ -597,24 +594,25 @@ class Reach_ends {
   Scratch_vector<double> lefts_;  // by place in boxes, the left side; then block past the last
 };
 
-// A box's extent in y, for the walk's test of the later boxes within reach
-// in x.
-struct Y_span {
-  double ymin, ymax;
-  // Whether the span reaches into low..high: the test of near_in_y and of
-  // the census with their bounds.
-  // (Both sides always, for the walk's block without a branch.)
-  bool meets(double low, double high) const { return !((ymax < low) | (ymin > high)); }
-};
+// Whether box b's extent in y reaches into low..high: the test of
+// near_in_y and of the census with their bounds. (Both sides always, for
+// the walk's block without a branch.)
+bool meets_in_y(const Box& b, double low, double high) {
+  const double bottom = b.ymin(), top = b.ymax();
+  return !((top < low) | (bottom > high));
+}
 
-// Calls visit(j) for the places j from begin to end, ascending, whose spans
-// reach into low..high, until visit returns false; false then. The test is
-// made without a branch per place, a block at a time: the places within
-// reach in x of a box are mostly many more than those near it in y too, and
-// which of them are near follows no pattern a branch could predict.
+// Calls visit(j) for the places j from begin to end, ascending, whose boxes
+// reach into low..high in y, until visit returns false; false then. The
+// test is made without a branch per place, a block at a time: the places
+// within reach in x of a box are mostly many more than those near it in y
+// too, and which of them are near follows no pattern a branch could
+// predict. The boxes are read as they are: the walk reads them all in turn
+// anyway, and a copy of their extents in y was one more array to write and
+// read.
 template <class Visit>
-bool for_each_near_span(const Scratch_vector<Y_span>& spans, size_t begin, size_t end, double low, double high,
-                        Visit&& visit) {
+bool for_each_near_box(const Scratch_vector<Box>& boxes, size_t begin, size_t end, double low, double high,
+                       Visit&& visit) {
   constexpr size_t block = 64;
   unsigned near[block];
   for (size_t from = begin; from < end; from += block) {
@@ -622,7 +620,7 @@ bool for_each_near_span(const Scratch_vector<Y_span>& spans, size_t begin, size_
     size_t count = 0;
     for (size_t j = from; j < to; ++j) {
       near[count] = unsigned(j - from);
-      count += spans[j].meets(low, high);
+      count += meets_in_y(boxes[j], low, high);
     }
     for (size_t k = 0; k < count; ++k)
       if (!visit(from + near[k])) return false;
@@ -632,16 +630,30 @@ bool for_each_near_span(const Scratch_vector<Y_span>& spans, size_t begin, size_
 
 // From a known box a walk steps only over the others: by place in boxes,
 // the first box not known from there on (their left sides grow as the
-// boxes'); empty where no box is known.
-Scratch_vector<size_t> next_unknown_boxes(const Scratch_vector<Box>& boxes) {
-  Scratch_vector<size_t> next_unknown;
-  if (std::none_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.known; })) return next_unknown;
-  const size_t n = boxes.size();
-  next_unknown.resize(n + 1);
-  next_unknown[n] = n;
-  for (size_t i = n; i-- > 0;) next_unknown[i] = boxes[i].known ? next_unknown[i + 1] : i;
-  return next_unknown;
-}
+// boxes'). Made from the first known box the walk meets on, so that a walk
+// with none known (most) never reads the boxes for it.
+class Unknown_boxes {
+ public:
+  explicit Unknown_boxes(const Scratch_vector<Box>& boxes) : boxes_(boxes) {}
+
+  // The first box not known after box i; i from the first known box the
+  // walk meets on.
+  size_t first_after(size_t i) {
+    if (next_.empty()) {
+      const size_t n = boxes_.size();
+      from_ = i;
+      next_.resize(n + 1 - i);
+      next_[n - i] = n;
+      for (size_t k = n; k-- > i;) next_[k - i] = boxes_[k].known ? next_[k + 1 - i] : k;
+    }
+    return next_[i + 1 - from_];
+  }
+
+ private:
+  const Scratch_vector<Box>& boxes_;
+  size_t from_ = 0;
+  Scratch_vector<size_t> next_;  // by place in boxes from from_ on
+};
 
 // The rest of for_each_meeting_pair by strips (which take the boxes): the
 // same pairs in the same order. count: the pairs near in both are still
@@ -681,13 +693,13 @@ Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& me
       return Walk::finished;
     }
   }
-  const Scratch_vector<size_t> next_unknown = next_unknown_boxes(boxes);
+  Unknown_boxes unknown(boxes);
   for (size_t i = 0; i < n; ++i) {
     const Box& p = boxes[i];
     const double right = p.xmax() + tolerance;
     bool went_on = true;
-    if (p.known && !next_unknown.empty()) {
-      for (size_t j = next_unknown[i + 1]; j < n && boxes[j].xmin() <= right && went_on; j = next_unknown[j + 1])
+    if (p.known) {
+      for (size_t j = unknown.first_after(i); j < n && boxes[j].xmin() <= right && went_on; j = unknown.first_after(j))
         went_on = walk_goes_on<true>(p, boxes[j], tolerance, line, other, meet);
     } else if (census) {
       const double reach = census_reach(p, tolerance);
@@ -733,7 +745,7 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
   const size_t budget = (near_in_both ? x_pair_budget : pair_budget) * n;
   size_t pairs = within_budget ? x_pairs.count : 0;
   // By place in boxes, one past the last later box within reach in x: the
-  // walk then reads only the heights of those (see Y_span).
+  // walk then tests only those in y (see for_each_near_box).
   Scratch_vector<size_t> ends(n);
   const Reach_ends reach_ends(boxes);
   for (size_t i = 0; i < n; ++i) {
@@ -756,33 +768,28 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
       return walk_by_strips(boxes, tolerance, meet, census, count_near, strips);
     }
   }
-  // The boxes within reach in x of one another are mostly far apart in y
-  // (a ring running across x), and their heights side by side are a
-  // sixth of their boxes to read.
-  Scratch_vector<Y_span> spans(n);
-  for (size_t i = 0; i < n; ++i) spans[i] = {boxes[i].ymin(), boxes[i].ymax()};
   if (count_near) {
     size_t near_pairs = 0;
     for (size_t i = 0; i < n; ++i) {
       const double low = boxes[i].ymin() - tolerance, high = boxes[i].ymax() + tolerance;
-      for (size_t j = i + 1; j < ends[i]; ++j) near_pairs += spans[j].meets(low, high);
+      for (size_t j = i + 1; j < ends[i]; ++j) near_pairs += meets_in_y(boxes[j], low, high);
       if (near_pairs > pair_budget * n) return Walk::over_budget;
     }
   }
-  const Scratch_vector<size_t> next_unknown = next_unknown_boxes(boxes);
+  Unknown_boxes unknown(boxes);
   Line line, other;
   const auto goes_on = [&](const Box& p, const Box& q) {
     return walk_goes_on<false>(p, q, tolerance, line, other, meet);
   };
   for (size_t i = 0; i < n; ++i) {
     const Box& p = boxes[i];
-    if (p.known && !next_unknown.empty()) {
-      for (size_t j = next_unknown[i + 1]; j < ends[i]; j = next_unknown[j + 1])
+    if (p.known) {
+      for (size_t j = unknown.first_after(i); j < ends[i]; j = unknown.first_after(j))
         if (!goes_on(p, boxes[j])) return Walk::stopped;
     } else if (census) {
       const double reach = census_reach(p, tolerance);
       const double bottom = p.ymin() - reach, top = p.ymax() + reach;
-      if (!for_each_near_span(spans, i + 1, ends[i], bottom, top, [&](size_t j) {
+      if (!for_each_near_box(boxes, i + 1, ends[i], bottom, top, [&](size_t j) {
             census->add(i, j);
             return goes_on(p, boxes[j]);
           }))
@@ -790,7 +797,7 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     } else {
       // near_in_y's bounds.
       const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
-      if (!for_each_near_span(spans, i + 1, ends[i], low, high, [&](size_t j) { return goes_on(p, boxes[j]); }))
+      if (!for_each_near_box(boxes, i + 1, ends[i], low, high, [&](size_t j) { return goes_on(p, boxes[j]); }))
         return Walk::stopped;
     }
   }
