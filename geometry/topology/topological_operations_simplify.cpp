@@ -281,19 +281,26 @@ class Winding_walk {
     partner_.assign(n, -1);
     size_t slots = 16;
     while (slots < 2 * n) slots *= 2;
-    Scratch_vector<int> table(slots, -1);
+    std::vector<int> table(slots, -1);
     const auto bits = [](double d) {
       d += 0.0;  // 0 and -0 alike
       std::uint64_t u;
       std::memcpy(&u, &d, sizeof u);
       return u;
     };
-    for (size_t i = 0; i < n; ++i) {
-      const Point_2D p = xy_of_[i];
+    const auto slot_of = [&](const Point_2D& p) {
       size_t h = size_t((bits(p.x) * 0x9E3779B97F4A7C15ull) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Full));
       h ^= h >> 29;
+      return h & (slots - 1);
+    };
+    // The slots lie all over the table: each is fetched a few nodes ahead.
+    constexpr size_t ahead = 32;
+    for (size_t i = 0; i < n; ++i) {
+      if (i + ahead < n) __builtin_prefetch(&table[slot_of(xy_of_[i + ahead])]);
+      const Point_2D p = xy_of_[i];
       bool found = false;
-      for (h &= slots - 1; table[h] != -1; h = (h + 1) & (slots - 1)) {
+      size_t h = slot_of(p);
+      for (; table[h] != -1; h = (h + 1) & (slots - 1)) {
         const int k = table[h];
         if (xy_of_[size_t(k)].x != p.x || xy_of_[size_t(k)].y != p.y) continue;
         if (partner_[size_t(k)] != -1) return false;  // a third vertex at the point
@@ -565,6 +572,7 @@ class Winding_walk {
     const int p = preceding_[size_t(e)];
     if (direction_(p) < 0) return xy_(p);
     const int node = next_(p);
+    if (closing_.empty()) return xy_(node);  // every path closed
     const int v = end_vertex_(p);
     return v == vertex_[node] ? xy_(node) : shape_.get_xy(v);
   }
@@ -581,7 +589,7 @@ class Winding_walk {
       const Point_2D p = xy_(a), q = xy_(b);
       return p.y < q.y || (p.y == q.y && p.x < q.x);
     };
-    Scratch_vector<int> ring_of_edge(n, -1);
+    std::vector<int> ring_of_edge(n, -1);
     std::vector<int> starts;  // the edge each ring starts from
     if (shape_.get_geometry_type(geometries_[0]) == Geometry::polygon && rule_ == Rule::non_zero)
       for (const int e : ring_start_)
@@ -634,10 +642,10 @@ class Winding_walk {
   // at crossings, each keeping to its sector. Null where a turn is too close
   // to call, a ring meets itself, or the fixer's outcome cannot be told so:
   // Simplificator decides then.
-  std::shared_ptr<Geometry> rings_of_result_(const std::vector<int>& starts, const Scratch_vector<int>& ring_of_edge) {
+  std::shared_ptr<Geometry> rings_of_result_(const std::vector<int>& starts, const std::vector<int>& ring_of_edge) {
     const Vertex_description* description = shape_.get_vertex_description();
     if (description == nullptr) return nullptr;
-    Scratch_vector<Point_2D> xy;
+    std::vector<Point_2D> xy;
     xy.reserve(size_t(boundary_));
     std::vector<int> ring_start;
     bool counterclockwise = true;
@@ -689,7 +697,7 @@ class Winding_walk {
 
   // Whether no ring of the result passes twice through one crossing (where
   // at most two rings meet), ring_of_edge giving each boundary edge's ring.
-  bool rings_apart_from_themselves_(const Scratch_vector<int>& ring_of_edge) const {
+  bool rings_apart_from_themselves_(const std::vector<int>& ring_of_edge) const {
     for (size_t k = 0; k < crossings_.size(); k += 2) {
       int rings[2] = {-1, -1};
       int passes = 0;
@@ -722,23 +730,23 @@ class Winding_walk {
   const int* vertex_ = nullptr;
   const Point_2D* xy_of_ = nullptr;
   size_t count_ = 0;
-  Scratch_vector<int> own_vertex_;
-  Scratch_vector<Point_2D> own_xy_;
+  std::vector<int> own_vertex_;
+  std::vector<Point_2D> own_xy_;
   // Where some path is open, for the first node of each ring the vertex its
   // last node ends at (for an open path its last vertex), else empty.
-  Scratch_vector<int> closing_;
+  std::vector<int> closing_;
   // next_of_: the node after each in its ring.
-  Scratch_vector<int> next_of_, partner_, right_, following_, preceding_;
+  std::vector<int> next_of_, partner_, right_, following_, preceding_;
   std::vector<int> ring_start_, ring_end_;
   // The last node of its ring for a ring's first node, else -1.
-  Scratch_vector<int> last_of_first_;
+  std::vector<int> last_of_first_;
   // How the winding on the right changes passing each node (0 but at a
   // crossing).
-  Scratch_vector<signed char> change_;
+  std::vector<signed char> change_;
   // Per edge: 1 where the boundary runs along it, -1 against it, 0 for none.
-  Scratch_vector<signed char> direction_of_;
+  std::vector<signed char> direction_of_;
   // The nodes at a crossing, the two of each in turn.
-  Scratch_vector<int> crossings_;
+  std::vector<int> crossings_;
   int boundary_ = 0;
 };
 
