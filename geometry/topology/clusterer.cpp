@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "geometry/storage/scratch_memory.h"
@@ -213,6 +214,71 @@ __attribute__((noinline)) Extremes extremes_of(const Point_2D* points, size_t n)
   return e;
 }
 
+// Where the vertices lie along a few runs monotone in x (long strips, arcs),
+// the runs are merged as they stand: each vertex, taken in the order of x,
+// is compared with the runs' vertices not yet taken up to its x plus twice
+// the tolerance (fl(x + 2 tolerance) bounds every candidate's x, as the
+// sweep's buckets do). No dealing, no buckets. 1 or 0: the answer; -1: past
+// the budget (the grid decides); -2: more runs than this merges.
+constexpr int merged_runs = 8;
+
+int candidates_by_runs(const Point_2D* points, size_t n, double tolerance, bool coincident) {
+  // Each run in its order of x: from start, step +1 or -1, left vertices.
+  std::ptrdiff_t at[merged_runs], step[merged_runs];
+  size_t left[merged_runs];
+  double head[merged_runs];  // the x of the run's next vertex, infinity past its end
+  int k = 0;
+  for (size_t i = 0; i < n;) {
+    if (k == merged_runs) return -2;
+    size_t j = i + 1;
+    while (j < n && points[j].x == points[i].x) ++j;
+    const bool rising = j == n || points[j].x > points[i].x;
+    if (rising) {
+      while (j < n && points[j].x >= points[j - 1].x) ++j;
+    } else {
+      while (j < n && points[j].x <= points[j - 1].x) ++j;
+    }
+    at[k] = std::ptrdiff_t(rising ? i : j - 1);
+    step[k] = rising ? 1 : -1;
+    left[k] = j - i;
+    head[k] = points[at[k]].x;
+    ++k;
+    i = j;
+  }
+  constexpr double past = std::numeric_limits<double>::infinity();
+  size_t budget = budget_per_vertex * n;
+  for (;;) {
+    int r = 0;
+    for (int s = 1; s < k; ++s) r = head[s] < head[r] ? s : r;
+    if (head[r] == past) return 0;
+    const Point_2D p = points[at[r]];
+    at[r] += step[r];
+    head[r] = --left[r] != 0 ? points[at[r]].x : past;
+    const double reach = p.x + 2 * tolerance;
+    for (int s = 0; s < k; ++s) {
+      if (!(head[s] <= reach)) continue;
+      std::ptrdiff_t q = at[s];
+      for (size_t m = left[s]; m != 0 && points[q].x <= reach; --m, q += step[s]) {
+        if (budget-- == 0) return -1;
+        const Point_2D& o = points[q];
+        // Farther in y than twice the tolerance: no candidate (as in x).
+        if (std::fabs(o.y - p.y) > 2 * tolerance) continue;
+        if (Clusterer::is_cluster_candidate(p.x, p.y, o.x, o.y, tolerance) && (coincident || p.x != o.x || p.y != o.y))
+          return 1;
+      }
+    }
+  }
+}
+
+// Scratch room whose slots are written before they are read: no zeroing.
+template <class T>
+using Scratch_buffer = Dynamic_array<T, 0, Scratch_pool>;
+template <class T>
+void size_exactly(Scratch_buffer<T>& buffer, size_t n) {
+  buffer.reserve(int(n));
+  buffer.resize(int(n));
+}
+
 int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool coincident) {
   const Point_2D origin = points[0];
   const Extremes e = extremes_of(points, n);
@@ -223,13 +289,17 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
   for (const double u : {(lo - origin.x) / cell, (hi - origin.x) / cell, (bottom - origin.y) / cell,
                          (top - origin.y) / cell})
     if (!(std::fabs(u) < limit)) return 1;
+  const int by_runs = candidates_by_runs(points, n, tolerance, coincident);
+  if (by_runs != -2) return by_runs;
   const double scale = double(n) / (hi - lo);
   if (!(scale > 0 && scale < 1e300)) return -1;
   const auto bucket_of = [&](double x) { return x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1); };
-  Scratch_vector<int> ends(n + 1), bucket(n);
+  Scratch_vector<int> ends(n + 1);
+  Scratch_buffer<int> bucket;
+  size_exactly(bucket, n);
   for (size_t i = 0; i < n; ++i) {
-    bucket[i] = int(bucket_of(points[i].x));
-    ++ends[size_t(bucket[i]) + 1];
+    bucket[int(i)] = int(bucket_of(points[i].x));
+    ++ends[size_t(bucket[int(i)]) + 1];
   }
   // Crowded buckets (columns of vertices, a lattice) would spend the budget
   // before the grid's turn: their pairs are counted first.
@@ -240,16 +310,17 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
   }
   if (pairs_in_buckets > budget_per_vertex * n) return -1;
   // ends[b] is where bucket b starts; dealt, it is where bucket b ends.
-  Scratch_vector<Point_2D> dealt(n);
-  for (size_t i = 0; i < n; ++i) dealt[size_t(ends[size_t(bucket[i])]++)] = points[i];
+  Scratch_buffer<Point_2D> dealt;
+  size_exactly(dealt, n);
+  for (size_t i = 0; i < n; ++i) dealt[ends[size_t(bucket[int(i)])]++] = points[i];
   size_t budget = budget_per_vertex * n;
   for (size_t i = 0; i < n; ++i) {
-    const Point_2D& p = dealt[i];
+    const Point_2D& p = dealt[int(i)];
     const size_t end = size_t(ends[bucket_of(p.x + 2 * tolerance)]);
     if (end - i > budget) return -1;
     budget -= end - i;
     for (size_t j = i + 1; j < end; ++j) {
-      const Point_2D& q = dealt[j];
+      const Point_2D& q = dealt[int(j)];
       // Farther in y than twice the tolerance: no candidate (as in x).
       if (std::fabs(q.y - p.y) > 2 * tolerance) continue;
       if (Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance) && (coincident || p.x != q.x || p.y != q.y))

@@ -21,6 +21,7 @@
 #include "geometry/storage/attribute_stream_of_dbl.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/storage/attribute_stream_of_int_8.h"
+#include "geometry/storage/scratch_memory.h"
 #include "geometry/topology/segment_intersector.h"
 
 namespace Kaldo_pelltide {
@@ -762,7 +763,7 @@ bool Edit_shape::has_degenerate_segments(double tolerance) const {
 }
 
 bool Edit_shape::has_coincident_vertices(int geometry) const {
-  std::vector<Point_2D> points;
+  Scratch_vector<Point_2D> points;
   points.reserve(size_t(get_point_count(geometry)));
   for (int path = get_first_path(geometry); path != -1; path = get_next_path(path)) {
     int v = get_first_vertex(path);
@@ -774,24 +775,42 @@ bool Edit_shape::has_coincident_vertices(int geometry) const {
 bool Edit_shape::has_coincident_points(const Point_2D* points, int count) {
   size_t slots = 16;
   while (slots < 2 * size_t(count)) slots *= 2;
-  std::vector<int> table(slots, -1);
+  // Scratch blocks come back mapped and warm, where a fresh one faults in
+  // page by page.
+  Scratch_vector<int> table(slots, -1);
   const auto bits = [](double d) {
     d += 0.0;  // -0 becomes 0
     std::uint64_t u;
     std::memcpy(&u, &d, sizeof u);
     return u;
   };
-  for (int i = 0; i < count; ++i) {
-    const Point_2D p = points[i];
-    if (std::isnan(p.x) || std::isnan(p.y)) return true;
+  const auto first_slot = [&](const Point_2D& p) {
     const std::uint64_t bx = bits(p.x), by = bits(p.y);
     size_t h = size_t((bx * 0x9E3779B97F4A7C15ull) ^ (by * 0xC2B2AE3D27D4EB4Full));
     h ^= h >> 29;
-    for (h &= slots - 1; table[h] != -1; h = (h + 1) & (slots - 1)) {
-      const Point_2D& q = points[table[h]];
-      if (q.x == p.x && q.y == p.y) return true;
+    return h & (slots - 1);
+  };
+  // The points go in batches: the slots of a batch are fetched into the
+  // cache first, so that their misses overlap. The answer does not depend
+  // on the order.
+  constexpr int batch = 16;
+  size_t first[batch];
+  for (int start = 0; start < count; start += batch) {
+    const int end = std::min(count, start + batch);
+    for (int i = start; i < end; ++i) {
+      first[i - start] = first_slot(points[i]);
+      __builtin_prefetch(&table[first[i - start]]);
     }
-    table[h] = i;
+    for (int i = start; i < end; ++i) {
+      const Point_2D p = points[i];
+      if (std::isnan(p.x) || std::isnan(p.y)) return true;
+      size_t h = first[i - start];
+      for (; table[h] != -1; h = (h + 1) & (slots - 1)) {
+        const Point_2D& q = points[table[h]];
+        if (q.x == p.x && q.y == p.y) return true;
+      }
+      table[h] = i;
+    }
   }
   return false;
 }
