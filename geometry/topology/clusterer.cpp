@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "geometry/storage/scratch_memory.h"
@@ -184,14 +183,14 @@ class Candidate_grid {
   Point_2D origin_;
 };
 
-// The grid's answer from a sweep in x, for many vertices spread along x
-// (most shapes): the finite ones are dealt into as many buckets of x as
-// there are vertices, and each is compared with those after it in the
-// buckets up to its x plus twice the tolerance, which holds every candidate
-// not before it (a bucket never falls as x grows; the distance's rounding
-// stays far below the second tolerance, which a tolerance above 1e-100
-// keeps clear of underflow). Reading the vertices in a
-// row, with no table to probe, costs a fraction of the grid's look-ups.
+// The grid's answer from buckets of x, for many vertices spread along x
+// (most shapes): as many buckets as there are finite vertices, and each
+// vertex is compared with those before it in the buckets from its x minus
+// twice the tolerance to its x plus twice it, which hold every candidate (a
+// bucket never falls as x grows; the distance's rounding stays far below
+// the second tolerance, which a tolerance above 1e-100 keeps clear of
+// underflow). Buckets indexed directly, with no table to probe, cost a
+// fraction of the grid's look-ups.
 // The grid answers true also for a vertex whose cell number reaches 2^40,
 // and so does this. 1 or 0: the answer; -1: the vertices crowd in x (a
 // column of them), past a budget of comparisons: the grid decides.
@@ -214,71 +213,6 @@ __attribute__((noinline)) Extremes extremes_of(const Point_2D* points, size_t n)
   return e;
 }
 
-// Where the vertices lie along a few runs monotone in x (long strips, arcs),
-// the runs are merged as they stand: each vertex, taken in the order of x,
-// is compared with the runs' vertices not yet taken up to its x plus twice
-// the tolerance (fl(x + 2 tolerance) bounds every candidate's x, as the
-// sweep's buckets do). No dealing, no buckets. 1 or 0: the answer; -1: past
-// the budget (the grid decides); -2: more runs than this merges.
-constexpr int merged_runs = 8;
-
-int candidates_by_runs(const Point_2D* points, size_t n, double tolerance, bool coincident) {
-  // Each run in its order of x: from start, step +1 or -1, left vertices.
-  std::ptrdiff_t at[merged_runs], step[merged_runs];
-  size_t left[merged_runs];
-  double head[merged_runs];  // the x of the run's next vertex, infinity past its end
-  int k = 0;
-  for (size_t i = 0; i < n;) {
-    if (k == merged_runs) return -2;
-    size_t j = i + 1;
-    while (j < n && points[j].x == points[i].x) ++j;
-    const bool rising = j == n || points[j].x > points[i].x;
-    if (rising) {
-      while (j < n && points[j].x >= points[j - 1].x) ++j;
-    } else {
-      while (j < n && points[j].x <= points[j - 1].x) ++j;
-    }
-    at[k] = std::ptrdiff_t(rising ? i : j - 1);
-    step[k] = rising ? 1 : -1;
-    left[k] = j - i;
-    head[k] = points[at[k]].x;
-    ++k;
-    i = j;
-  }
-  constexpr double past = std::numeric_limits<double>::infinity();
-  size_t budget = budget_per_vertex * n;
-  for (;;) {
-    int r = 0;
-    for (int s = 1; s < k; ++s) r = head[s] < head[r] ? s : r;
-    if (head[r] == past) return 0;
-    const Point_2D p = points[at[r]];
-    at[r] += step[r];
-    head[r] = --left[r] != 0 ? points[at[r]].x : past;
-    const double reach = p.x + 2 * tolerance;
-    for (int s = 0; s < k; ++s) {
-      if (!(head[s] <= reach)) continue;
-      std::ptrdiff_t q = at[s];
-      for (size_t m = left[s]; m != 0 && points[q].x <= reach; --m, q += step[s]) {
-        if (budget-- == 0) return -1;
-        const Point_2D& o = points[q];
-        // Farther in y than twice the tolerance: no candidate (as in x).
-        if (std::fabs(o.y - p.y) > 2 * tolerance) continue;
-        if (Clusterer::is_cluster_candidate(p.x, p.y, o.x, o.y, tolerance) && (coincident || p.x != o.x || p.y != o.y))
-          return 1;
-      }
-    }
-  }
-}
-
-// Scratch room whose slots are written before they are read: no zeroing.
-template <class T>
-using Scratch_buffer = Dynamic_array<T, 0, Scratch_pool>;
-template <class T>
-void size_exactly(Scratch_buffer<T>& buffer, size_t n) {
-  buffer.reserve(int(n));
-  buffer.resize(int(n));
-}
-
 int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool coincident) {
   const Point_2D origin = points[0];
   const Extremes e = extremes_of(points, n);
@@ -289,43 +223,38 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
   for (const double u : {(lo - origin.x) / cell, (hi - origin.x) / cell, (bottom - origin.y) / cell,
                          (top - origin.y) / cell})
     if (!(std::fabs(u) < limit)) return 1;
-  const int by_runs = candidates_by_runs(points, n, tolerance, coincident);
-  if (by_runs != -2) return by_runs;
   const double scale = double(n) / (hi - lo);
   if (!(scale > 0 && scale < 1e300)) return -1;
-  const auto bucket_of = [&](double x) { return x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1); };
-  Scratch_vector<int> ends(n + 1);
-  Scratch_buffer<int> bucket;
-  size_exactly(bucket, n);
-  for (size_t i = 0; i < n; ++i) {
-    bucket[int(i)] = int(bucket_of(points[i].x));
-    ++ends[size_t(bucket[int(i)]) + 1];
-  }
-  // Crowded buckets (columns of vertices, a lattice) would spend the budget
-  // before the grid's turn: their pairs are counted first.
-  size_t pairs_in_buckets = 0;
-  for (size_t b = 1; b <= n; ++b) {
-    pairs_in_buckets += size_t(ends[b]) * size_t(ends[b]);
-    ends[b] += ends[b - 1];
-  }
-  if (pairs_in_buckets > budget_per_vertex * n) return -1;
-  // ends[b] is where bucket b starts; dealt, it is where bucket b ends.
-  Scratch_buffer<Point_2D> dealt;
-  size_exactly(dealt, n);
-  for (size_t i = 0; i < n; ++i) dealt[ends[size_t(bucket[int(i)])]++] = points[i];
+  const auto bucket_of = [&](double x) {
+    return x <= lo ? 0 : x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1);
+  };
+  // One pass in the given order, each vertex joining its bucket's chain
+  // after its comparisons (fl(x -+ 2 tolerance) bound every candidate's x).
+  // Vertices along a path fall into neighbouring buckets, so the chains'
+  // heads stay in the cache, and no vertex is copied into bucket order.
+  Scratch_vector<int> head(n, -1);
+  // The vertex before each in its bucket, -1 for none; each slot is written
+  // before it is read, so it is not zeroed.
+  Dynamic_array<int, 0, Scratch_pool> next;
+  next.reserve(int(n));
+  next.resize(int(n));
   size_t budget = budget_per_vertex * n;
   for (size_t i = 0; i < n; ++i) {
-    const Point_2D& p = dealt[int(i)];
-    const size_t end = size_t(ends[bucket_of(p.x + 2 * tolerance)]);
-    if (end - i > budget) return -1;
-    budget -= end - i;
-    for (size_t j = i + 1; j < end; ++j) {
-      const Point_2D& q = dealt[int(j)];
-      // Farther in y than twice the tolerance: no candidate (as in x).
-      if (std::fabs(q.y - p.y) > 2 * tolerance) continue;
-      if (Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance) && (coincident || p.x != q.x || p.y != q.y))
-        return 1;
+    const Point_2D p = points[i];
+    const size_t last = bucket_of(p.x + 2 * tolerance);
+    for (size_t b = bucket_of(p.x - 2 * tolerance); b <= last; ++b) {
+      for (int j = head[b]; j != -1; j = next[j]) {
+        if (budget-- == 0) return -1;
+        const Point_2D& q = points[j];
+        // Farther in y than twice the tolerance: no candidate (as in x).
+        if (std::fabs(q.y - p.y) > 2 * tolerance) continue;
+        if (Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance) && (coincident || p.x != q.x || p.y != q.y))
+          return 1;
+      }
     }
+    int& own = head[bucket_of(p.x)];
+    next[int(i)] = own;
+    own = int(i);
   }
   return 0;
 }
