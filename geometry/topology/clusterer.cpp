@@ -183,14 +183,14 @@ class Candidate_grid {
   Point_2D origin_;
 };
 
-// The grid's answer from buckets of x, for many vertices spread along x
-// (most shapes): as many buckets as there are finite vertices, and each
-// vertex is compared with those before it in the buckets from its x minus
-// twice the tolerance to its x plus twice it, which hold every candidate (a
-// bucket never falls as x grows; the distance's rounding stays far below
-// the second tolerance, which a tolerance above 1e-100 keeps clear of
-// underflow). Buckets indexed directly, with no table to probe, cost a
-// fraction of the grid's look-ups.
+// The grid's answer from a sweep in x, for many vertices spread along x
+// (most shapes): the finite ones are dealt into as many buckets of x as
+// there are vertices, and each is compared with those after it in the
+// buckets up to its x plus twice the tolerance, which holds every candidate
+// not before it (a bucket never falls as x grows; the distance's rounding
+// stays far below the second tolerance, which a tolerance above 1e-100
+// keeps clear of underflow). Reading the vertices in a
+// row, with no table to probe, costs a fraction of the grid's look-ups.
 // The grid answers true also for a vertex whose cell number reaches 2^40,
 // and so does this. 1 or 0: the answer; -1: the vertices crowd in x (a
 // column of them), past a budget of comparisons: the grid decides.
@@ -225,36 +225,46 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
     if (!(std::fabs(u) < limit)) return 1;
   const double scale = double(n) / (hi - lo);
   if (!(scale > 0 && scale < 1e300)) return -1;
-  const auto bucket_of = [&](double x) {
-    return x <= lo ? 0 : x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1);
-  };
-  // One pass in the given order, each vertex joining its bucket's chain
-  // after its comparisons (fl(x -+ 2 tolerance) bound every candidate's x).
-  // Vertices along a path fall into neighbouring buckets, so the chains'
-  // heads stay in the cache, and no vertex is copied into bucket order.
-  Scratch_vector<int> head(n, -1);
-  // The vertex before each in its bucket, -1 for none; each slot is written
-  // before it is read, so it is not zeroed.
-  Dynamic_array<int, 0, Scratch_pool> next;
-  next.reserve(int(n));
-  next.resize(int(n));
+  const auto bucket_of = [&](double x) { return x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1); };
+  Scratch_vector<int> ends(n + 1), bucket(n);
+  for (size_t i = 0; i < n; ++i) {
+    bucket[i] = int(bucket_of(points[i].x));
+    ++ends[size_t(bucket[i]) + 1];
+  }
+  // Crowded buckets (columns of vertices, a lattice) would spend the budget
+  // before the grid's turn: their pairs are counted first.
+  size_t pairs_in_buckets = 0;
+  for (size_t b = 1; b <= n; ++b) {
+    pairs_in_buckets += size_t(ends[b]) * size_t(ends[b]);
+    ends[b] += ends[b - 1];
+  }
+  if (pairs_in_buckets > budget_per_vertex * n) return -1;
+  // ends[b] is where bucket b starts; dealt, it is where bucket b ends.
+  // Two slots past the last for the look ahead below, which masks them.
+  constexpr size_t look = 2;
+  Scratch_vector<Point_2D> dealt(n + look, Point_2D(HUGE_VAL, HUGE_VAL));
+  for (size_t i = 0; i < n; ++i) dealt[size_t(ends[size_t(bucket[i])]++)] = points[i];
   size_t budget = budget_per_vertex * n;
   for (size_t i = 0; i < n; ++i) {
-    const Point_2D p = points[i];
-    const size_t last = bucket_of(p.x + 2 * tolerance);
-    for (size_t b = bucket_of(p.x - 2 * tolerance); b <= last; ++b) {
-      for (int j = head[b]; j != -1; j = next[j]) {
-        if (budget-- == 0) return -1;
-        const Point_2D& q = points[j];
-        // Farther in y than twice the tolerance: no candidate (as in x).
-        if (std::fabs(q.y - p.y) > 2 * tolerance) continue;
-        if (Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance) && (coincident || p.x != q.x || p.y != q.y))
-          return 1;
-      }
+    const Point_2D& p = dealt[i];
+    const size_t end = size_t(ends[bucket_of(p.x + 2 * tolerance)]);
+    if (end - i > budget) return -1;
+    budget -= end - i;
+    // Most vertices have at most two others in reach of their x: both are
+    // read without a branch, and the loop below runs only where one of them
+    // is near in y too, or where more are in reach.
+    if (end - i <= look + 1) {
+      bool near = false;
+      for (size_t k = 1; k <= look; ++k) near |= (i + k < end) & (std::fabs(dealt[i + k].y - p.y) <= 2 * tolerance);
+      if (!near) continue;
     }
-    int& own = head[bucket_of(p.x)];
-    next[int(i)] = own;
-    own = int(i);
+    for (size_t j = i + 1; j < end; ++j) {
+      const Point_2D& q = dealt[j];
+      // Farther in y than twice the tolerance: no candidate (as in x).
+      if (std::fabs(q.y - p.y) > 2 * tolerance) continue;
+      if (Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance) && (coincident || p.x != q.x || p.y != q.y))
+        return 1;
+    }
   }
   return 0;
 }

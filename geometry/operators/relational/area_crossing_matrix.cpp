@@ -159,13 +159,24 @@ class Ring_sign {
   int count_ = 0;
 };
 
-// Whether the ring of path is clockwise, in `clockwise`; false where the
-// sign of its area is not sure under rounding.
-bool orientation_of(const Edit_shape& shape, int path, bool& clockwise) {
-  Ring_sign sign;
-  int v = shape.get_first_vertex(path);
-  for (int i = 0, n = shape.get_path_size(path); i < n; ++i, v = shape.get_next_vertex(v)) sign.add(shape.get_xy(v));
-  return sign.sure(clockwise);
+// Whether the rings of paths a and b are clockwise, in `clockwise_a` and
+// `clockwise_b`; false where the sign of either area is not sure under
+// rounding. The two rings are walked side by side: each step's fetch of the
+// next vertex waits for the one before, so two walks overlap their waits.
+bool orientations_of(const Edit_shape& shape, int a, int b, bool& clockwise_a, bool& clockwise_b) {
+  Ring_sign sign_a, sign_b;
+  int u = shape.get_first_vertex(a), w = shape.get_first_vertex(b);
+  const int count_a = shape.get_path_size(a), count_b = shape.get_path_size(b);
+  int i = 0;
+  for (const int both = std::min(count_a, count_b); i < both; ++i) {
+    sign_a.add(shape.get_xy(u));
+    sign_b.add(shape.get_xy(w));
+    u = shape.get_next_vertex(u);
+    w = shape.get_next_vertex(w);
+  }
+  for (int k = i; k < count_a; ++k, u = shape.get_next_vertex(u)) sign_a.add(shape.get_xy(u));
+  for (int k = i; k < count_b; ++k, w = shape.get_next_vertex(w)) sign_b.add(shape.get_xy(w));
+  return sign_a.sure(clockwise_a) && sign_b.sure(clockwise_b);
 }
 
 // Whether a segment starting at u has the end positions of a segment of w.
@@ -220,6 +231,24 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
   bool clockwise_a = true, clockwise_b = true;
   if (!coincident) {
     Ring_sign signs[2];
+    // The vertices go into the table in batches, in their order: the slots
+    // of a batch are fetched into the cache first, and then the entries
+    // they hold, so that the misses overlap.
+    constexpr int batch = 16;
+    struct Waiting {
+      Point_2D p;
+      int v;
+      std::size_t slot;
+    } waiting[batch];
+    int count_waiting = 0;
+    const auto add_waiting = [&](bool second) {
+      for (int k = 0; k < count_waiting; ++k) {
+        const int head = heads[waiting[k].slot];
+        if (head != -1) __builtin_prefetch(&entries.data()[head]);
+      }
+      for (int k = 0; k < count_waiting; ++k) add(waiting[k].v, waiting[k].p, second);
+      count_waiting = 0;
+    };
     for (const int g : {a, b}) {
       for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
         int v = shape.get_first_vertex(path);
@@ -230,10 +259,14 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
             if (!simplified) return Verdict::simplify_first;
             continue;
           }
-          add(v, p, g == b);
+          const std::size_t slot = hash_of(p) & mask;
+          __builtin_prefetch(&heads[slot]);
+          waiting[count_waiting++] = {p, v, slot};
+          if (count_waiting == batch) add_waiting(g == b);
           if (!simplified) signs[g == b].add(p);
         }
       }
+      add_waiting(g == b);
     }
     if (!simplified) orientation = signs[0].sure(clockwise_a) && signs[1].sure(clockwise_b) ? known : unsure;
   }
@@ -268,8 +301,8 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
         if (orientation == unknown) {
           raise_at_contact(shape, u, w, p, false, true, true, reach);
           if (!all_but_bb_reached())
-            orientation = orientation_of(shape, shape.get_first_path(a), clockwise_a) &&
-                                  orientation_of(shape, shape.get_first_path(b), clockwise_b)
+            orientation = orientations_of(shape, shape.get_first_path(a), shape.get_first_path(b), clockwise_a,
+                                          clockwise_b)
                               ? known
                               : unsure;
         }
