@@ -673,7 +673,39 @@ void Edit_shape::split_segment_backward_(int v, Segment_intersector& si, int inp
   set_point_from_piece_(n, si.get_result_segment(input_index, 0), 0);
 }
 
+namespace {
+
+// Whether the filter below would find nothing to do: every path of a
+// polyline or polygon long enough to stay, and every edge longer than the
+// tolerance (measured as the filter measures it). One lean walk, each edge
+// once, where the filter's walks go over a ring and a half.
+bool no_close_points(const Edit_shape& shape, double tolerance, bool remove_degenerate_paths) {
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    const int type = shape.get_geometry_type(g);
+    if (!Geometry::is_multi_path(type)) continue;
+    const int keep = !remove_degenerate_paths ? 2 : type == Geometry::polygon ? 3 : 2;
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+      const int size = shape.get_path_size(path);
+      if (size < keep) return false;
+      int v = shape.get_first_vertex(path);
+      Point_2D a = shape.get_xy(v);
+      for (int i = 0; i < size; ++i) {
+        const int next = shape.get_next_vertex(v);
+        if (next == -1) break;
+        const Point_2D b = shape.get_xy(next);
+        if (tolerance >= shape_distance(a, b)) return false;
+        v = next;
+        a = b;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int Edit_shape::filter_close_points(double tolerance, bool remove_degenerate_paths) {
+  if (no_close_points(*this, tolerance, remove_degenerate_paths)) return 0;
   int result = 0;
   // Zero-length edges count -1 unless something else already counted.
   auto meet = [&result](double length) {

@@ -338,6 +338,17 @@ TEST(Edit_shape, filter_close_points) {
        0,
        {{{0, 0}, {0, 0}, {1, 0}}}},
       {"collapsed ring goes", true, {{0, 0}, {0.01, 0}, {0.01, 0.01}}, 0.1, true, 1, {}},
+      // Shapes with nothing to filter are told apart in one walk first: its
+      // bounds are those of the filter.
+      {"ring end at the tolerance from its start",
+       true,
+       {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0.125, 0}},
+       0.125,
+       false,
+       1,
+       {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}}},
+      {"ring of two long edges goes", true, {{0, 0}, {5, 0}}, 0.1, true, 1, {}},
+      {"ring of two long edges stays unless asked", true, {{0, 0}, {5, 0}}, 0.1, false, 0, {{{0, 0}, {5, 0}}}},
   };
   for (const Filter_case& c : cases) {
     SCOPED_TRACE(c.name);
