@@ -231,24 +231,6 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
   bool clockwise_a = true, clockwise_b = true;
   if (!coincident) {
     Ring_sign signs[2];
-    // The vertices go into the table in batches, in their order: the slots
-    // of a batch are fetched into the cache first, and then the entries
-    // they hold, so that the misses overlap.
-    constexpr int batch = 16;
-    struct Waiting {
-      Point_2D p;
-      int v;
-      std::size_t slot;
-    } waiting[batch];
-    int count_waiting = 0;
-    const auto add_waiting = [&](bool second) {
-      for (int k = 0; k < count_waiting; ++k) {
-        const int head = heads[waiting[k].slot];
-        if (head != -1) __builtin_prefetch(&entries.data()[head]);
-      }
-      for (int k = 0; k < count_waiting; ++k) add(waiting[k].v, waiting[k].p, second);
-      count_waiting = 0;
-    };
     for (const int g : {a, b}) {
       for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
         int v = shape.get_first_vertex(path);
@@ -259,14 +241,10 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
             if (!simplified) return Verdict::simplify_first;
             continue;
           }
-          const std::size_t slot = hash_of(p) & mask;
-          __builtin_prefetch(&heads[slot]);
-          waiting[count_waiting++] = {p, v, slot};
-          if (count_waiting == batch) add_waiting(g == b);
+          add(v, p, g == b);
           if (!simplified) signs[g == b].add(p);
         }
       }
-      add_waiting(g == b);
     }
     if (!simplified) orientation = signs[0].sure(clockwise_a) && signs[1].sure(clockwise_b) ? known : unsure;
   }
