@@ -160,26 +160,12 @@ void sort_by_left_side(Scratch_vector<Box>& boxes) {
   boxes.swap(sorted);
 }
 
-// A vertex as a walk kept for the check after a change knows it (see
-// Kept_walk), by its row in the shape's streams (dense where handles are
-// not, and met mostly in order along the paths): its position, handle and
-// next vertex. A row or a handle freed may come back for another vertex,
-// so the check compares all three.
-struct Walk_vertex {
-  Point_2D xy;
-  int vertex = -1, next = -1;
-};
-using Walk_rows = Scratch_vector<Walk_vertex>;
-
 // The envelopes of the shape's segments sorted by their left sides; false
 // when the shape is left to the sweep: points, or a segment refused. The
 // ends and keys are read first and the envelopes made in the keys' order:
 // the gather then reads the ends, half a box each. widest, when given, is
-// set to the largest width in x of a box. rows, when given, is filled on
-// the same pass with every vertex of the shape (where the answer is true),
-// for a walk over the boxes to keep.
-bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>& boxes, double* widest = nullptr,
-                  Walk_rows* rows = nullptr) {
+// set to the largest width in x of a box.
+bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>& boxes, double* widest = nullptr) {
   struct Ends {
     Point_2D a, b;
   };
@@ -188,10 +174,6 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>
   Scratch_vector<Key> order;
   ends.reserve(count);
   order.reserve(count);
-  if (rows) {
-    rows->clear();
-    rows->resize(count);
-  }
   Line line;
   // Path by path, each position read once for the two segments it ends.
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
@@ -203,11 +185,6 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>
       Point_2D a = shape.get_xy(v);
       for (int i = 0, size = shape.get_path_size(path); i < size; ++i) {
         const int next = shape.get_next_vertex(v);
-        if (rows) {
-          const size_t row = size_t(shape.get_vertex_index(v));
-          if (row >= rows->size()) rows->resize(row + 1);
-          (*rows)[row] = {a, v, next};
-        }
         if (next == -1) break;
         const Point_2D b = shape.get_xy(next);
         if (refused(a, b, tolerance, line)) return false;
@@ -1071,41 +1048,39 @@ struct Box_reach {
 
 // What a walk over the whole shape found, kept for the check after a
 // change to it (see walk_of_changes_may_meet).
-// The rows sorted_boxes gives, for boxes that came without them.
-Walk_rows walk_rows_of(const Edit_shape& shape) {
-  Walk_rows rows(size_t(shape.get_total_point_count()));
-  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
-    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
-      int v = shape.get_first_vertex(path);
-      for (int i = 0, size = shape.get_path_size(path); i < size && v != -1; ++i) {
-        const int next = shape.get_next_vertex(v);
-        const size_t row = size_t(shape.get_vertex_index(v));
-        if (row >= rows.size()) rows.resize(row + 1);
-        rows[row] = {shape.get_xy(v), v, next};
-        v = next;
+struct Kept_walk {
+  // Each vertex by its row in the shape's streams (dense where handles are
+  // not, and met mostly in order along the paths): its handle, position
+  // and next vertex. A row or a handle freed may come back for another
+  // vertex, so the check compares all three.
+  struct Vertex {
+    Point_2D xy;
+    int vertex = -1, next = -1;
+  };
+  // shape: the one the walk went over, untouched since.
+  Kept_walk(const Edit_shape& shape, double walk_tolerance, Scratch_vector<Box>&& walked,
+            Scratch_vector<char>&& met_boxes, size_t pairs)
+      : tolerance(walk_tolerance), boxes(std::move(walked)), met(std::move(met_boxes)), x_pairs(pairs), reach(boxes) {
+    by_row.resize(size_t(shape.get_total_point_count()));
+    for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+      for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+        int v = shape.get_first_vertex(path);
+        for (int i = 0, size = shape.get_path_size(path); i < size && v != -1; ++i) {
+          const int next = shape.get_next_vertex(v);
+          const size_t row = size_t(shape.get_vertex_index(v));
+          if (row >= by_row.size()) by_row.resize(row + 1);
+          by_row[row] = {shape.get_xy(v), v, next};
+          v = next;
+        }
       }
     }
   }
-  return rows;
-}
-
-struct Kept_walk {
-  // rows: those sorted_boxes gave with the boxes, of the shape untouched
-  // since.
-  Kept_walk(double walk_tolerance, Scratch_vector<Box>&& walked, Scratch_vector<char>&& met_boxes, size_t pairs,
-            Walk_rows&& rows)
-      : tolerance(walk_tolerance),
-        boxes(std::move(walked)),
-        met(std::move(met_boxes)),
-        x_pairs(pairs),
-        reach(boxes),
-        by_row(std::move(rows)) {}
   double tolerance;           // the walk's
   Scratch_vector<Box> boxes;  // sorted by left side, none known
   Scratch_vector<char> met;   // by place in boxes, the box met another in the walk
   size_t x_pairs;             // the pairs within reach in x the walk counted
   Box_reach reach;            // over boxes
-  Walk_rows by_row;           // the shape's vertices (see Walk_vertex)
+  Scratch_vector<Vertex> by_row;
 };
 
 // Calls visit(j) for the places j in boxes (sorted by left side; reach made
@@ -1284,7 +1259,6 @@ struct Crossing_noder::Split_record::Impl {
   enum class Left { no, boxes, refused, over_budget };
   Left left_to_sweep = Left::no;
   size_t x_pairs = 0;  // left with boxes: the pairs within reach in x the walk counted over them
-  Walk_rows rows;      // left with boxes, where walks are kept: the shape's vertices
   // Left with boxes where the walk stopped at a second crossing of a
   // segment, every earlier pair a plain crossing of segments cut once, at
   // this separation: split_apart_from_contacts' walk stops at the same pair.
@@ -1355,24 +1329,21 @@ bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t
                                    std::vector<std::array<double, 4>>& spans, Split_record* record) {
   spans.clear();
   Scratch_vector<Box> boxes;
-  // A walk kept already (split_apart_from_contacts', at the tolerance)
-  // tells more than this one's at reach.
-  const bool keep = record && record->keep_walks_ && !record->walked_;
-  Walk_rows rows;
   // The envelopes and their order do not depend on the tolerance they were
   // sorted at; only what is refused does.
   if (record && record->holds_envelopes()) {
     boxes.swap(record->impl_->boxes);
-    rows.swap(record->impl_->rows);
     record->clear();
     Line line;
     for (const Box& b : boxes)
       if (refused(b.start, b.end, reach, line)) return false;
   } else {
     if (record) record->clear();
-    if (!sorted_boxes(shape, reach, boxes, nullptr, keep ? &rows : nullptr)) return false;
+    if (!sorted_boxes(shape, reach, boxes)) return false;
   }
-  Scratch_vector<char> met(keep ? boxes.size() : 0);
+  // A walk kept already (split_apart_from_contacts', at the tolerance)
+  // tells more than this one's at reach.
+  Scratch_vector<char> met(record && record->keep_walks_ && !record->walked_ ? boxes.size() : 0);
   X_pairs x_pairs;
   const Walk walk = for_each_meeting_pair(
       boxes, reach,
@@ -1384,11 +1355,9 @@ bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t
       },
       nullptr, true, x_pairs);
   if (walk != Walk::finished) return false;
-  if (keep) {
-    if (rows.empty()) rows = walk_rows_of(shape);
+  if (!met.empty())
     record->walked_ =
-        std::make_unique<Split_record::Walked>(reach, std::move(boxes), std::move(met), x_pairs.count, std::move(rows));
-  }
+        std::make_unique<Split_record::Walked>(shape, reach, std::move(boxes), std::move(met), x_pairs.count);
   return true;
 }
 
@@ -1410,27 +1379,22 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   // pair, with nothing walked to keep; the record stays as give_up leaves
   // it.
   if (sorted == Left::boxes && noted->stopped_at_second_cut && noted->separation == separation) return false;
+  X_pairs x_pairs;
+  if (sorted == Left::boxes) {
+    boxes.swap(record->impl_->boxes);
+    x_pairs = {record->impl_->x_pairs, true};
+  } else if (!sorted_boxes(shape, tolerance, boxes))
+    return false;
+  if (record) record->clear();
   // By place in boxes, whether the box met another in the walk, where the
   // record keeps a walk that went over every pair.
   const bool keep = record && record->keep_walks_;
-  X_pairs x_pairs;
-  Walk_rows rows;
-  if (sorted == Left::boxes) {
-    boxes.swap(record->impl_->boxes);
-    rows.swap(record->impl_->rows);
-    x_pairs = {record->impl_->x_pairs, true};
-  } else if (!sorted_boxes(shape, tolerance, boxes, nullptr, keep ? &rows : nullptr))
-    return false;
-  if (record) record->clear();
-  if (keep && rows.empty()) rows = walk_rows_of(shape);
   Scratch_vector<char> met(keep ? boxes.size() : 0);
   bool walked_all = false;
   const auto keep_walk = [&](bool copy) {
     if (!keep || !walked_all) return;
-    record->walked_ = std::make_unique<Split_record::Walked>(tolerance,
-                                                             copy ? Scratch_vector<Box>(boxes) : std::move(boxes),
-                                                             std::move(met), x_pairs.count,
-                                                             copy ? Walk_rows(rows) : std::move(rows));
+    record->walked_ = std::make_unique<Split_record::Walked>(
+        shape, tolerance, copy ? Scratch_vector<Box>(boxes) : std::move(boxes), std::move(met), x_pairs.count);
   };
   // Given up with the shape untouched: the envelopes go back to the record
   // for the sweep's next look at the same shape (contact_spans).
@@ -1442,7 +1406,6 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
       impl->near_in_both = true;
       impl->left_to_sweep = Left::boxes;
       impl->boxes.swap(boxes);
-      impl->rows.swap(rows);
       impl->x_pairs = x_pairs.count;
       record->impl_ = std::move(impl);
     }
@@ -1575,7 +1538,6 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   using Left = Split_record::Impl::Left;
   X_pairs x_pairs;  // counted by the walk
   bool stopped_at_second_cut = false;  // see Split_record::Impl
-  Walk_rows rows;  // for a walk kept after the sweep's first look (see keep_walks)
   const auto to_the_sweep = [&](Left left) {
     if (record) {
       auto impl = std::make_unique<Split_record::Impl>();
@@ -1585,7 +1547,6 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
       if (left == Left::boxes) {
         impl->boxes.swap(boxes);
         impl->x_pairs = x_pairs.count;
-        impl->rows.swap(rows);
         impl->stopped_at_second_cut = stopped_at_second_cut;
         impl->separation = separation;
       }
@@ -1594,8 +1555,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
     return Outcome::for_the_sweep;
   };
   double widest;
-  if (!sorted_boxes(shape, tolerance, boxes, &widest, record && record->keep_walks_ ? &rows : nullptr))
-    return to_the_sweep(Left::refused);
+  if (!sorted_boxes(shape, tolerance, boxes, &widest)) return to_the_sweep(Left::refused);
   Scratch_vector<Cut> cuts;
   Scratch_vector<Point_2D> crossings;
   std::vector<double> t_p(2), t_q(2);  // room for the two intersections a pair can have
