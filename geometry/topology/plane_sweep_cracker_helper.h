@@ -109,6 +109,7 @@ class Plane_sweep_cracker_helper {
   void disconnect_edge_from_cluster_(int edge, int cluster);
   void remove_from_event_queue_(int cluster);
   void requeue_cluster_(int cluster);
+  int queue_near_event_(int vertex, int& duplicate);
   void drop_pending_(int edge);
   // The spans of the pass's sweep coordinate outside which it meets no
   // contact, from Crossing_noder::contact_spans.
@@ -168,6 +169,7 @@ class Plane_sweep_cracker_helper {
   double tolerance_ = 0.0;
   double tolerance_squared_ = 0.0;
   int current_cluster_ = -1;
+  int event_node_ = -1;  // the current event's node while it is queued
   int cluster_index_ = -1;
   bool changed_ = false;
   bool requeue_ = false;
