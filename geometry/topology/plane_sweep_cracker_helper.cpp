@@ -445,7 +445,7 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
   marks_.clear();
   shape.apply_transformation(plane_sweep_cracker_helper_swap_xy);
   // The first pass's windows lie along the turned shape's y, the second's
-  // along its x. Where most segments meet neither, only the others get
+  // along its x. Where enough segments meet neither, only the others get
   // edges and events.
   std::vector<std::pair<double, double>> across, along;
   std::vector<int> swept;
@@ -679,7 +679,7 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
       }
     }
   }
-  if (swept.size() > size_t(n) / 2) return false;
+  if (swept.size() > size_t(n) / 4 * 3) return false;
   // The swept segments' vertices by position, in an open table a quarter
   // full; -0 and 0 are one position.
   const auto bits = [](double d) {
