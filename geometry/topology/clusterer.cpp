@@ -240,7 +240,9 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
   }
   if (pairs_in_buckets > budget_per_vertex * n) return -1;
   // ends[b] is where bucket b starts; dealt, it is where bucket b ends.
-  Scratch_vector<Point_2D> dealt(n);
+  // Two slots past the last for the look ahead below, which masks them.
+  constexpr size_t look = 2;
+  Scratch_vector<Point_2D> dealt(n + look, Point_2D(HUGE_VAL, HUGE_VAL));
   for (size_t i = 0; i < n; ++i) dealt[size_t(ends[size_t(bucket[i])]++)] = points[i];
   size_t budget = budget_per_vertex * n;
   for (size_t i = 0; i < n; ++i) {
@@ -248,6 +250,14 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
     const size_t end = size_t(ends[bucket_of(p.x + 2 * tolerance)]);
     if (end - i > budget) return -1;
     budget -= end - i;
+    // Most vertices have at most two others in reach of their x: both are
+    // read without a branch, and the loop below runs only where one of them
+    // is near in y too, or where more are in reach.
+    if (end - i <= look + 1) {
+      bool near = false;
+      for (size_t k = 1; k <= look; ++k) near |= (i + k < end) & (std::fabs(dealt[i + k].y - p.y) <= 2 * tolerance);
+      if (!near) continue;
+    }
     for (size_t j = i + 1; j < end; ++j) {
       const Point_2D& q = dealt[j];
       // Farther in y than twice the tolerance: no candidate (as in x).

@@ -98,10 +98,23 @@ bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& b
     int vertex;
   };
   const auto same = [](const Point_2D& p, const Point_2D& q) { return p.x == q.x && p.y == q.y; };
+  // The place in before of each old vertex. The walk below meets them in
+  // the order they were read, the crack's new vertices (from the end of
+  // the pool, past every old handle) between them; a handle out of that
+  // order is looked up.
   int top = -1;
-  for (const int v : handles) top = std::max(top, v);
-  Scratch_vector<int> old_of(size_t(top + 1), -1);  // the place of each old vertex in before
-  for (size_t k = 0; k < handles.size(); ++k) old_of[size_t(handles[k])] = int(k);
+  for (const int h : handles) top = std::max(top, h);
+  Scratch_vector<int> old_of;
+  size_t next_old = 0;
+  const auto place_of = [&](int v) {
+    if (next_old < handles.size() && handles[next_old] == v) return int(next_old++);
+    if (v > top || v < 0) return -1;
+    if (old_of.empty()) {
+      old_of.assign(size_t(top + 1), -1);
+      for (size_t k = 0; k < handles.size(); ++k) old_of[size_t(handles[k])] = int(k);
+    }
+    return old_of[size_t(v)];
+  };
   Scratch_vector<char> kept(before.size());  // each old vertex still at its position
   Scratch_vector<Added> added;
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
@@ -113,7 +126,7 @@ bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& b
       for (int i = 0; i < n; ++i, v = shape.get_next_vertex(v)) {
         const Point_2D p = shape.get_xy(v);
         if (multi_path && i > 0 && same(p, previous)) return false;
-        const int k = v >= 0 && v <= top ? old_of[size_t(v)] : -1;
+        const int k = place_of(v);
         if (k != -1 && same(p, before[size_t(k)])) {
           kept[size_t(k)] = 1;
         } else {
@@ -197,7 +210,10 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
       outcome = Crossing_noder::may_need_cracking(shape_, tolerance_, &record, options)
                     ? Crossing_noder::Outcome::for_the_sweep
                     : Crossing_noder::Outcome::apart;
-      record.clear();  // it knew the split's pieces, not what the sweep needs
+      // It knew the split's pieces or the walk before the sweep, not what
+      // the next sweep needs.
+      record.clear();
+      record.drop_walk();
     }
     noded_ = first && outcome != Crossing_noder::Outcome::for_the_sweep;
     if (outcome == Crossing_noder::Outcome::split) return true;
@@ -215,7 +231,7 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
     assert(!moved);
   }
   // The sweep takes over the envelopes the first pass sorted; what they
-  // held is gone once it has run.
+  // held is gone once it has run, but for the walk it kept.
   const bool cracked = Cracker::execute(shape_, tolerance_, progress_tracker_, &record);
   record.clear();
   return cracked;
@@ -229,8 +245,10 @@ bool Crack_and_cluster::do_() {
   const double cluster_tolerance = Crack_and_cluster::cluster_tolerance(tolerance_);
   bool changed = false;
   bool cluster = true, filter = true;
-  // What the first pass's split found apart, while no vertex moves.
+  // What the first pass's split found apart, while no vertex moves; and
+  // what the walk before a sweep found apart, for the check after it.
   Crossing_noder::Split_record record;
+  record.keep_walks();
   for (long long i = 0;; ++i) {
     if (i > limit) throw_geometry_exception(Geometry_exception::internal_error, 700);
     // Most shapes start with no two vertices within the clustering

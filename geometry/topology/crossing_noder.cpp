@@ -18,17 +18,16 @@ namespace Geometry {
 
 namespace {
 
-// A segment's envelope is read off its ends but for its left side, which
-// the sort and the walk read most: a box of 64 bytes (a cache line) keeps
-// the arrays the walk reads small.
+// A segment's envelope is read off its ends: a box of 48 bytes keeps the
+// arrays the walk reads small.
 struct Box {
   Point_2D start, end;
-  double left;         // min(start.x, end.x)
   double length;       // length_of(start, end)
-  double extent;       // length + |end.x - start.x| + |end.y - start.y|, the box's share of a pair's span
   int vertex;          // the segment runs from it to its next vertex
   bool known = false;  // found apart from every other known box before
-  double xmin() const { return left; }
+  // The box's share of a pair's span (see clear_contact).
+  double extent() const { return length + std::fabs(end.x - start.x) + std::fabs(end.y - start.y); }
+  double xmin() const { return std::min(start.x, end.x); }
   double xmax() const { return std::max(start.x, end.x); }
   double ymin() const { return std::min(start.y, end.y); }
   double ymax() const { return std::max(start.y, end.y); }
@@ -67,9 +66,7 @@ void fill_box(const Point_2D& a, const Point_2D& b, int v, Box& box) {
   const double length = length_of(a, b);
   box.start = a;
   box.end = b;
-  box.left = std::min(a.x, b.x);
   box.length = length;
-  box.extent = length + std::fabs(b.x - a.x) + std::fabs(b.y - a.y);
   box.vertex = v;
   box.known = false;
 }
@@ -272,8 +269,8 @@ Contact clear_contact(const Box& p, const Box& q, double tolerance) {
   const double lp = p.length, lq = q.length;
   // The lengths and the sides of the envelopes (max - min rounds as the
   // magnitude of the difference does), and the step from one to the other.
-  const double span = p.extent + q.extent + std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) +
-                      tolerance;
+  const double span =
+      p.extent() + q.extent() + std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) + tolerance;
   int s1 = 0, e1 = 0;
   if (sides_first) {
     s1 = clear_side(p.start, p.end, lp, span, q.start, tolerance);
@@ -597,24 +594,25 @@ class Reach_ends {
   Scratch_vector<double> lefts_;  // by place in boxes, the left side; then block past the last
 };
 
-// A box's extent in y, for the walk's test of the later boxes within reach
-// in x.
-struct Y_span {
-  double ymin, ymax;
-  // Whether the span reaches into low..high: the test of near_in_y and of
-  // the census with their bounds.
-  // (Both sides always, for the walk's block without a branch.)
-  bool meets(double low, double high) const { return !((ymax < low) | (ymin > high)); }
-};
+// Whether box b's extent in y reaches into low..high: the test of
+// near_in_y and of the census with their bounds. (Both sides always, for
+// the walk's block without a branch.)
+bool meets_in_y(const Box& b, double low, double high) {
+  const double bottom = b.ymin(), top = b.ymax();
+  return !((top < low) | (bottom > high));
+}
 
-// Calls visit(j) for the places j from begin to end, ascending, whose spans
-// reach into low..high, until visit returns false; false then. The test is
-// made without a branch per place, a block at a time: the places within
-// reach in x of a box are mostly many more than those near it in y too, and
-// which of them are near follows no pattern a branch could predict.
+// Calls visit(j) for the places j from begin to end, ascending, whose boxes
+// reach into low..high in y, until visit returns false; false then. The
+// test is made without a branch per place, a block at a time: the places
+// within reach in x of a box are mostly many more than those near it in y
+// too, and which of them are near follows no pattern a branch could
+// predict. The boxes are read as they are: the walk reads them all in turn
+// anyway, and a copy of their extents in y was one more array to write and
+// read.
 template <class Visit>
-bool for_each_near_span(const Scratch_vector<Y_span>& spans, size_t begin, size_t end, double low, double high,
-                        Visit&& visit) {
+bool for_each_near_box(const Scratch_vector<Box>& boxes, size_t begin, size_t end, double low, double high,
+                       Visit&& visit) {
   constexpr size_t block = 64;
   unsigned near[block];
   for (size_t from = begin; from < end; from += block) {
@@ -622,7 +620,7 @@ bool for_each_near_span(const Scratch_vector<Y_span>& spans, size_t begin, size_
     size_t count = 0;
     for (size_t j = from; j < to; ++j) {
       near[count] = unsigned(j - from);
-      count += spans[j].meets(low, high);
+      count += meets_in_y(boxes[j], low, high);
     }
     for (size_t k = 0; k < count; ++k)
       if (!visit(from + near[k])) return false;
@@ -632,16 +630,30 @@ bool for_each_near_span(const Scratch_vector<Y_span>& spans, size_t begin, size_
 
 // From a known box a walk steps only over the others: by place in boxes,
 // the first box not known from there on (their left sides grow as the
-// boxes'); empty where no box is known.
-Scratch_vector<size_t> next_unknown_boxes(const Scratch_vector<Box>& boxes) {
-  Scratch_vector<size_t> next_unknown;
-  if (std::none_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.known; })) return next_unknown;
-  const size_t n = boxes.size();
-  next_unknown.resize(n + 1);
-  next_unknown[n] = n;
-  for (size_t i = n; i-- > 0;) next_unknown[i] = boxes[i].known ? next_unknown[i + 1] : i;
-  return next_unknown;
-}
+// boxes'). Made from the first known box the walk meets on, so that a walk
+// with none known (most) never reads the boxes for it.
+class Unknown_boxes {
+ public:
+  explicit Unknown_boxes(const Scratch_vector<Box>& boxes) : boxes_(boxes) {}
+
+  // The first box not known after box i; i from the first known box the
+  // walk meets on.
+  size_t first_after(size_t i) {
+    if (next_.empty()) {
+      const size_t n = boxes_.size();
+      from_ = i;
+      next_.resize(n + 1 - i);
+      next_[n - i] = n;
+      for (size_t k = n; k-- > i;) next_[k - i] = boxes_[k].known ? next_[k + 1 - i] : k;
+    }
+    return next_[i + 1 - from_];
+  }
+
+ private:
+  const Scratch_vector<Box>& boxes_;
+  size_t from_ = 0;
+  Scratch_vector<size_t> next_;  // by place in boxes from from_ on
+};
 
 // The rest of for_each_meeting_pair by strips (which take the boxes): the
 // same pairs in the same order. count: the pairs near in both are still
@@ -681,13 +693,13 @@ Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& me
       return Walk::finished;
     }
   }
-  const Scratch_vector<size_t> next_unknown = next_unknown_boxes(boxes);
+  Unknown_boxes unknown(boxes);
   for (size_t i = 0; i < n; ++i) {
     const Box& p = boxes[i];
     const double right = p.xmax() + tolerance;
     bool went_on = true;
-    if (p.known && !next_unknown.empty()) {
-      for (size_t j = next_unknown[i + 1]; j < n && boxes[j].xmin() <= right && went_on; j = next_unknown[j + 1])
+    if (p.known) {
+      for (size_t j = unknown.first_after(i); j < n && boxes[j].xmin() <= right && went_on; j = unknown.first_after(j))
         went_on = walk_goes_on<true>(p, boxes[j], tolerance, line, other, meet);
     } else if (census) {
       const double reach = census_reach(p, tolerance);
@@ -733,7 +745,7 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
   const size_t budget = (near_in_both ? x_pair_budget : pair_budget) * n;
   size_t pairs = within_budget ? x_pairs.count : 0;
   // By place in boxes, one past the last later box within reach in x: the
-  // walk then reads only the heights of those (see Y_span).
+  // walk then tests only those in y (see for_each_near_box).
   Scratch_vector<size_t> ends(n);
   const Reach_ends reach_ends(boxes);
   for (size_t i = 0; i < n; ++i) {
@@ -756,33 +768,28 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
       return walk_by_strips(boxes, tolerance, meet, census, count_near, strips);
     }
   }
-  // The boxes within reach in x of one another are mostly far apart in y
-  // (a ring running across x), and their heights side by side are a
-  // sixth of their boxes to read.
-  Scratch_vector<Y_span> spans(n);
-  for (size_t i = 0; i < n; ++i) spans[i] = {boxes[i].ymin(), boxes[i].ymax()};
   if (count_near) {
     size_t near_pairs = 0;
     for (size_t i = 0; i < n; ++i) {
       const double low = boxes[i].ymin() - tolerance, high = boxes[i].ymax() + tolerance;
-      for (size_t j = i + 1; j < ends[i]; ++j) near_pairs += spans[j].meets(low, high);
+      for (size_t j = i + 1; j < ends[i]; ++j) near_pairs += meets_in_y(boxes[j], low, high);
       if (near_pairs > pair_budget * n) return Walk::over_budget;
     }
   }
-  const Scratch_vector<size_t> next_unknown = next_unknown_boxes(boxes);
+  Unknown_boxes unknown(boxes);
   Line line, other;
   const auto goes_on = [&](const Box& p, const Box& q) {
     return walk_goes_on<false>(p, q, tolerance, line, other, meet);
   };
   for (size_t i = 0; i < n; ++i) {
     const Box& p = boxes[i];
-    if (p.known && !next_unknown.empty()) {
-      for (size_t j = next_unknown[i + 1]; j < ends[i]; j = next_unknown[j + 1])
+    if (p.known) {
+      for (size_t j = unknown.first_after(i); j < ends[i]; j = unknown.first_after(j))
         if (!goes_on(p, boxes[j])) return Walk::stopped;
     } else if (census) {
       const double reach = census_reach(p, tolerance);
       const double bottom = p.ymin() - reach, top = p.ymax() + reach;
-      if (!for_each_near_span(spans, i + 1, ends[i], bottom, top, [&](size_t j) {
+      if (!for_each_near_box(boxes, i + 1, ends[i], bottom, top, [&](size_t j) {
             census->add(i, j);
             return goes_on(p, boxes[j]);
           }))
@@ -790,7 +797,7 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     } else {
       // near_in_y's bounds.
       const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
-      if (!for_each_near_span(spans, i + 1, ends[i], low, high, [&](size_t j) { return goes_on(p, boxes[j]); }))
+      if (!for_each_near_box(boxes, i + 1, ends[i], low, high, [&](size_t j) { return goes_on(p, boxes[j]); }))
         return Walk::stopped;
     }
   }
@@ -1018,7 +1025,213 @@ bool whole_walk_may_meet(const Edit_shape& shape, double tolerance, bool near_in
              near_in_both, x_pairs) != Walk::finished;
 }
 
+// The boxes about a box, in an array sorted by left side: the few wide
+// boxes (past several times the mean width) apart, so that one long
+// segment does not widen the search about every other box.
+struct Box_reach {
+  double narrow = 0;         // the largest width in x of the other boxes
+  Scratch_vector<int> wide;  // the places of the wide boxes
+  explicit Box_reach(const Scratch_vector<Box>& boxes) {
+    double sum = 0;
+    for (const Box& b : boxes) sum += b.xmax() - b.xmin();
+    const double limit = 8 * sum / double(std::max<size_t>(1, boxes.size()));
+    for (size_t k = 0; k < boxes.size(); ++k) {
+      const double width = boxes[k].xmax() - boxes[k].xmin();
+      if (width > limit) {
+        wide.push_back(int(k));
+      } else {
+        narrow = std::max(narrow, width);
+      }
+    }
+  }
+};
+
+// What a walk over the whole shape found, kept for the check after a
+// change to it (see walk_of_changes_may_meet).
+struct Kept_walk {
+  // Each vertex by its row in the shape's streams (dense where handles are
+  // not, and met mostly in order along the paths): its handle, position
+  // and next vertex. A row or a handle freed may come back for another
+  // vertex, so the check compares all three.
+  struct Vertex {
+    Point_2D xy;
+    int vertex = -1, next = -1;
+  };
+  // shape: the one the walk went over, untouched since.
+  Kept_walk(const Edit_shape& shape, double walk_tolerance, Scratch_vector<Box>&& walked,
+            Scratch_vector<char>&& met_boxes, size_t pairs)
+      : tolerance(walk_tolerance), boxes(std::move(walked)), met(std::move(met_boxes)), x_pairs(pairs), reach(boxes) {
+    by_row.resize(size_t(shape.get_total_point_count()));
+    for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+      for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+        int v = shape.get_first_vertex(path);
+        for (int i = 0, size = shape.get_path_size(path); i < size && v != -1; ++i) {
+          const int next = shape.get_next_vertex(v);
+          const size_t row = size_t(shape.get_vertex_index(v));
+          if (row >= by_row.size()) by_row.resize(row + 1);
+          by_row[row] = {shape.get_xy(v), v, next};
+          v = next;
+        }
+      }
+    }
+  }
+  double tolerance;           // the walk's
+  Scratch_vector<Box> boxes;  // sorted by left side, none known
+  Scratch_vector<char> met;   // by place in boxes, the box met another in the walk
+  size_t x_pairs;             // the pairs within reach in x the walk counted
+  Box_reach reach;            // over boxes
+  Scratch_vector<Vertex> by_row;
+};
+
+// Calls visit(j) for the places j in boxes (sorted by left side; reach made
+// over them) of every box whose pair with u the walk would take within
+// reach in x at tolerance, and some others (some twice), until visit
+// returns false; false then. steps counts the boxes visited.
+template <class Visit>
+bool for_each_box_about(const Scratch_vector<Box>& boxes, const Box_reach& reach, const Box& u, double tolerance,
+                        size_t& steps, Visit&& visit) {
+  // A narrow box before u reaches it where its right side, at most narrow
+  // past its left one, is within tolerance of u's left side (the slack
+  // covers the rounding of those sums many times over).
+  const double from = u.xmin() - 2 * (reach.narrow + tolerance) - 1e-12 * std::fabs(u.xmin());
+  const double to = u.xmax() + tolerance;
+  auto it = std::lower_bound(boxes.begin(), boxes.end(), from, [](const Box& b, double x) { return b.xmin() < x; });
+  for (; it != boxes.end() && it->xmin() <= to; ++it, ++steps)
+    if (!visit(size_t(it - boxes.begin()))) return false;
+  for (const int k : reach.wide) {
+    ++steps;
+    if (boxes[size_t(k)].xmin() <= to && !visit(size_t(k))) return false;
+  }
+  return true;
+}
+
+// whole_walk_may_meet after a change to the shape, from a walk over the
+// whole shape before it, at this tolerance or a larger one. A box is a
+// function of the segment's start vertex and its two end positions, so a
+// segment that still has all three has its old box; two such boxes that
+// met nothing there were tested there and found apart, and are apart at
+// this tolerance too (every step of the test only widens with the
+// tolerance). The walk over all the boxes with those marked known gives
+// the answer; where the pairs are few and the boxes about the others
+// quick to find, those others' pairs are tested here one by one instead.
+// Where none of them meets, the walk stops only by its budget: not where
+// the pairs within reach in x of the old walk, which bound those among the
+// unchanged boxes, and those of the new boxes are within the plain budget.
+bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool near_in_both, const Kept_walk& walk) {
+  const Scratch_vector<Box>& before = walk.boxes;
+  const size_t rows = walk.by_row.size();
+  // The vertex was there before at the same position.
+  const auto was = [&](int v, size_t row, const Point_2D& p) {
+    return row < rows && walk.by_row[row].vertex == v && same(walk.by_row[row].xy, p);
+  };
+  Scratch_vector<char> kept;  // by vertex, the segment from it is unchanged
+  Scratch_vector<Box> fresh;
+  size_t kept_count = 0;
+  Line line, other;
+  // As sorted_boxes goes, each position read once for the two segments it
+  // ends.
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    const bool point_like = Geometry::is_point_like(shape.get_geometry_type(g));
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+      int v = shape.get_first_vertex(path);
+      if (v == -1) continue;
+      if (point_like) return true;
+      Point_2D a = shape.get_xy(v);
+      size_t row = size_t(shape.get_vertex_index(v));
+      bool a_was = was(v, row, a);
+      for (int i = 0, size = shape.get_path_size(path); i < size; ++i) {
+        const int next = shape.get_next_vertex(v);
+        if (next == -1) break;
+        const Point_2D b = shape.get_xy(next);
+        const size_t next_row = size_t(shape.get_vertex_index(next));
+        const bool b_was = was(next, next_row, b);
+        if (a_was && b_was && walk.by_row[row].next == next) {
+          if (size_t(v) >= kept.size()) kept.resize(std::max(size_t(v) + 1, 2 * kept.size()));
+          kept[size_t(v)] = 1;
+          ++kept_count;
+        } else {
+          fresh.emplace_back();
+          if (box_from(a, b, v, tolerance, line, fresh.back()) == Box_result::refused) return true;
+        }
+        v = next;
+        a = b;
+        row = next_row;
+        a_was = b_was;
+      }
+    }
+  }
+  const auto is_kept = [&](const Box& b) { return size_t(b.vertex) < kept.size() && kept[size_t(b.vertex)]; };
+  sort_by_left_side(fresh);
+  const size_t count = kept_count + fresh.size();
+  // The walk over all the boxes; count_only: every pair is known not to
+  // meet.
+  const auto whole_walk = [&](bool count_only) {
+    Scratch_vector<Box> boxes;
+    boxes.reserve(count);
+    size_t f = 0;
+    for (size_t k = 0; k < before.size(); ++k) {
+      if (!is_kept(before[k])) continue;
+      for (; f < fresh.size() && box_before(fresh[f], before[k]); ++f) boxes.push_back(fresh[f]);
+      boxes.push_back(before[k]);
+      boxes.back().known = count_only || !walk.met[k];
+    }
+    boxes.insert(boxes.end(), fresh.begin() + long(f), fresh.end());
+    if (count_only)
+      for (Box& b : boxes) b.known = true;
+    X_pairs x_pairs;
+    return for_each_meeting_pair(
+               boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&, bool) { return false; }, nullptr,
+               near_in_both, x_pairs) != Walk::finished;
+  };
+  if (walk.x_pairs > pair_budget * count) return whole_walk(false);
+  // The walk's test of a pair, in the walk's order.
+  const auto meets = [&](const Box& a, const Box& b) {
+    const bool a_first = box_before(a, b);
+    const Box &p = a_first ? a : b, &q = a_first ? b : a;
+    return q.xmin() <= p.xmax() + tolerance && near_in_y(p, q, tolerance) &&
+           contact_of(p, q, tolerance, line, other) != Contact::apart;
+  };
+  const auto reaches = [&](const Box& a, const Box& b) {
+    const bool a_first = box_before(a, b);
+    return (a_first ? b : a).xmin() <= (a_first ? a : b).xmax() + tolerance;
+  };
+  // The pairs of a new box within reach in x (some twice), whether one of
+  // them meets, and the boxes looked at, which stop the search where they
+  // pass those of a walk.
+  size_t pairs = walk.x_pairs, steps = 0;
+  bool found = false;
+  const Box_reach fresh_reach(fresh);
+  for (const Box& f : fresh) {
+    const auto test = [&](const Box& b) {
+      if (&b == &f || !reaches(f, b)) return true;
+      ++pairs;
+      found = meets(f, b);
+      return !found;
+    };
+    if (!for_each_box_about(before, walk.reach, f, tolerance, steps,
+                            [&](size_t j) { return !is_kept(before[j]) || test(before[j]); }) ||
+        !for_each_box_about(fresh, fresh_reach, f, tolerance, steps, [&](size_t j) { return test(fresh[j]); }))
+      return true;
+    if (steps > count) return whole_walk(false);
+  }
+  for (size_t k = 0; k < before.size(); ++k) {
+    if (!walk.met[k] || !is_kept(before[k])) continue;
+    const Box& u = before[k];
+    if (!for_each_box_about(before, walk.reach, u, tolerance, steps,
+                            [&](size_t j) { return j == k || !is_kept(before[j]) || !meets(u, before[j]); }))
+      return true;
+    if (steps > count) return whole_walk(false);
+  }
+  // Within the plain budget no count stops the walk (the pairs near in
+  // both are no more than those within reach in x).
+  return pairs > pair_budget * count && whole_walk(true);
+}
+
 }  // namespace
+
+struct Crossing_noder::Split_record::Walked : Kept_walk {
+  using Kept_walk::Kept_walk;
+};
 
 struct Crossing_noder::Split_record::Impl {
   double tolerance;
@@ -1054,6 +1267,8 @@ Crossing_noder::Split_record::~Split_record() = default;
 
 void Crossing_noder::Split_record::clear() { impl_.reset(); }
 
+void Crossing_noder::Split_record::drop_walk() { walked_.reset(); }
+
 const std::vector<int>& Crossing_noder::Split_record::added_vertices() const {
   static const std::vector<int> none;
   return impl_ ? impl_->added : none;
@@ -1067,8 +1282,13 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
                                        Options options) {
   const bool both = options.near_in_both;
   if (!record || !record->impl_ || record->impl_->tolerance != tolerance || record->impl_->near_in_both != both ||
-      record->impl_->left_to_sweep != Split_record::Impl::Left::no)
-    return whole_walk_may_meet(shape, tolerance, both);
+      record->impl_->left_to_sweep != Split_record::Impl::Left::no) {
+    const Split_record::Walked* walked = record ? record->walked_.get() : nullptr;
+    if (!walked || !(walked->tolerance >= tolerance)) return whole_walk_may_meet(shape, tolerance, both);
+    const bool answer = walk_of_changes_may_meet(shape, tolerance, both, *walked);
+    assert(answer == whole_walk_may_meet(shape, tolerance, both));
+    return answer;
+  }
   const Split_record::Impl& r = *record->impl_;
   if (r.piece_refused) return true;
   if (r.near_suffices) {
@@ -1116,16 +1336,24 @@ bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t
     if (record) record->clear();
     if (!sorted_boxes(shape, reach, boxes)) return false;
   }
+  // A walk kept already (split_apart_from_contacts', at the tolerance)
+  // tells more than this one's at reach.
+  Scratch_vector<char> met(record && record->keep_walks_ && !record->walked_ ? boxes.size() : 0);
   X_pairs x_pairs;
   const Walk walk = for_each_meeting_pair(
       boxes, reach,
       [&](const Box& p, const Box& q, const Line&, const Line&, bool) {
+        if (!met.empty()) met[size_t(&p - boxes.data())] = met[size_t(&q - boxes.data())] = 1;
         spans.push_back({std::min(p.xmin(), q.xmin()), std::min(p.ymin(), q.ymin()), std::max(p.xmax(), q.xmax()),
                          std::max(p.ymax(), q.ymax())});
         return spans.size() <= max_pairs;
       },
       nullptr, true, x_pairs);
-  return walk == Walk::finished;
+  if (walk != Walk::finished) return false;
+  if (!met.empty())
+    record->walked_ =
+        std::make_unique<Split_record::Walked>(shape, reach, std::move(boxes), std::move(met), x_pairs.count);
+  return true;
 }
 
 bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double tolerance, double separation, double reach,
@@ -1133,6 +1361,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
                                                Split_record* record) {
   left.clear();
   moved = false;
+  if (record) record->drop_walk();
   Scratch_vector<Box> boxes;
   // The envelopes the crossing noder sorted and counted for the same walk.
   using Left = Split_record::Impl::Left;
@@ -1146,9 +1375,20 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   } else if (!sorted_boxes(shape, tolerance, boxes))
     return false;
   if (record) record->clear();
+  // By place in boxes, whether the box met another in the walk, where the
+  // record keeps a walk that went over every pair.
+  const bool keep = record && record->keep_walks_;
+  Scratch_vector<char> met(keep ? boxes.size() : 0);
+  bool walked_all = false;
+  const auto keep_walk = [&](bool copy) {
+    if (!keep || !walked_all) return;
+    record->walked_ = std::make_unique<Split_record::Walked>(
+        shape, tolerance, copy ? Scratch_vector<Box>(boxes) : std::move(boxes), std::move(met), x_pairs.count);
+  };
   // Given up with the shape untouched: the envelopes go back to the record
   // for the sweep's next look at the same shape (contact_spans).
   const auto give_up = [&] {
+    keep_walk(true);
     if (record && x_pairs.known) {
       auto impl = std::make_unique<Split_record::Impl>();
       impl->tolerance = tolerance;
@@ -1190,6 +1430,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
       boxes, tolerance,
       [&](const Box& p, const Box& q, const Line& a, const Line& b, bool crossing) {
         const size_t ip = size_t(&p - boxes.data()), iq = size_t(&q - boxes.data());
+        if (keep) met[ip] = met[iq] = 1;
         bool plain;
         if (crossing) {
           const std::pair<double, double> at = Line::intersect_helper_1_(a, b, tolerance);
@@ -1227,6 +1468,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   if (walk != Walk::finished) return give_up();
   for (size_t i = 0; i < n; ++i)
     if (cut_count[i] > 1) leave(i, 1);
+  walked_all = true;
   // The widest box bounds how far left of a box's left side another one
   // within reach may start.
   double widest = 0;
@@ -1266,6 +1508,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
     moved = moved || cut_moved[k / 2];
   }
   std::sort(kept.begin(), kept.end(), [](const Cut& a, const Cut& b) { return a.vertex < b.vertex; });
+  keep_walk(false);  // of the shape untouched
   for (const Cut& cut : kept) {
     shape.split_segment(cut.vertex, &cut.t, 1);
     shape.set_xy(shape.get_next_vertex(cut.vertex), cut.point);

@@ -68,7 +68,15 @@ class Crossing_noder {
     ~Split_record();
     Split_record(const Split_record&) = delete;
     Split_record& operator=(const Split_record&) = delete;
+    /// Empties all but a kept walk (see keep_walks).
     void clear();
+    /// From now on split_apart_from_contacts and contact_spans keep, past
+    /// clear, the envelopes that a walk of theirs over the whole shape
+    /// tested and which of them met another, for the check after the sweep
+    /// (may_need_cracking).
+    void keep_walks() { keep_walks_ = true; }
+    /// Drops a kept walk.
+    void drop_walk();
     /// The vertices the split added, two at each crossing (one on each of
     /// its segments); none while the record is empty.
     const std::vector<int>& added_vertices() const;
@@ -78,7 +86,10 @@ class Crossing_noder {
    private:
     friend class Crossing_noder;
     struct Impl;
+    struct Walked;
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Walked> walked_;
+    bool keep_walks_ = false;
   };
 
   /// Requires: tolerance >= 0; separation at least the tolerance with which
@@ -131,7 +142,11 @@ class Crossing_noder {
   /// (the answer is the same). Requires: a record given, when not empty,
   /// comes from the split of this shape, and no vertex was moved, added or
   /// removed since. options.near_in_both as for the split (a record made
-  /// with other options is not used).
+  /// with other options is not used). Without such a split, a walk the
+  /// record kept (see keep_walks) at this tolerance or a larger one spares
+  /// the pairs of two segments it found apart from every other, where both
+  /// are still there unchanged (the same start vertex at the same position,
+  /// the same end position): whatever changed the shape since.
   static bool may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record* record = nullptr,
                                 Options options = {});
 };

@@ -21,6 +21,7 @@
 #include "geometry/storage/attribute_stream_of_dbl.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/storage/attribute_stream_of_int_8.h"
+#include "geometry/storage/scratch_memory.h"
 #include "geometry/topology/segment_intersector.h"
 
 namespace Kaldo_pelltide {
@@ -672,7 +673,39 @@ void Edit_shape::split_segment_backward_(int v, Segment_intersector& si, int inp
   set_point_from_piece_(n, si.get_result_segment(input_index, 0), 0);
 }
 
+namespace {
+
+// Whether the filter below would find nothing to do: every path of a
+// polyline or polygon long enough to stay, and every edge longer than the
+// tolerance (measured as the filter measures it). One lean walk, each edge
+// once, where the filter's walks go over a ring and a half.
+bool no_close_points(const Edit_shape& shape, double tolerance, bool remove_degenerate_paths) {
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    const int type = shape.get_geometry_type(g);
+    if (!Geometry::is_multi_path(type)) continue;
+    const int keep = !remove_degenerate_paths ? 2 : type == Geometry::polygon ? 3 : 2;
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+      const int size = shape.get_path_size(path);
+      if (size < keep) return false;
+      int v = shape.get_first_vertex(path);
+      Point_2D a = shape.get_xy(v);
+      for (int i = 0; i < size; ++i) {
+        const int next = shape.get_next_vertex(v);
+        if (next == -1) break;
+        const Point_2D b = shape.get_xy(next);
+        if (tolerance >= shape_distance(a, b)) return false;
+        v = next;
+        a = b;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int Edit_shape::filter_close_points(double tolerance, bool remove_degenerate_paths) {
+  if (no_close_points(*this, tolerance, remove_degenerate_paths)) return 0;
   int result = 0;
   // Zero-length edges count -1 unless something else already counted.
   auto meet = [&result](double length) {
@@ -762,7 +795,7 @@ bool Edit_shape::has_degenerate_segments(double tolerance) const {
 }
 
 bool Edit_shape::has_coincident_vertices(int geometry) const {
-  std::vector<Point_2D> points;
+  Scratch_vector<Point_2D> points;
   points.reserve(size_t(get_point_count(geometry)));
   for (int path = get_first_path(geometry); path != -1; path = get_next_path(path)) {
     int v = get_first_vertex(path);
@@ -774,24 +807,42 @@ bool Edit_shape::has_coincident_vertices(int geometry) const {
 bool Edit_shape::has_coincident_points(const Point_2D* points, int count) {
   size_t slots = 16;
   while (slots < 2 * size_t(count)) slots *= 2;
-  std::vector<int> table(slots, -1);
+  // Scratch blocks come back mapped and warm, where a fresh one faults in
+  // page by page.
+  Scratch_vector<int> table(slots, -1);
   const auto bits = [](double d) {
     d += 0.0;  // -0 becomes 0
     std::uint64_t u;
     std::memcpy(&u, &d, sizeof u);
     return u;
   };
-  for (int i = 0; i < count; ++i) {
-    const Point_2D p = points[i];
-    if (std::isnan(p.x) || std::isnan(p.y)) return true;
+  const auto first_slot = [&](const Point_2D& p) {
     const std::uint64_t bx = bits(p.x), by = bits(p.y);
     size_t h = size_t((bx * 0x9E3779B97F4A7C15ull) ^ (by * 0xC2B2AE3D27D4EB4Full));
     h ^= h >> 29;
-    for (h &= slots - 1; table[h] != -1; h = (h + 1) & (slots - 1)) {
-      const Point_2D& q = points[table[h]];
-      if (q.x == p.x && q.y == p.y) return true;
+    return h & (slots - 1);
+  };
+  // The points go in batches: the slots of a batch are fetched into the
+  // cache first, so that their misses overlap. The answer does not depend
+  // on the order.
+  constexpr int batch = 16;
+  size_t first[batch];
+  for (int start = 0; start < count; start += batch) {
+    const int end = std::min(count, start + batch);
+    for (int i = start; i < end; ++i) {
+      first[i - start] = first_slot(points[i]);
+      __builtin_prefetch(&table[first[i - start]]);
     }
-    table[h] = i;
+    for (int i = start; i < end; ++i) {
+      const Point_2D p = points[i];
+      if (std::isnan(p.x) || std::isnan(p.y)) return true;
+      size_t h = first[i - start];
+      for (; table[h] != -1; h = (h + 1) & (slots - 1)) {
+        const Point_2D& q = points[table[h]];
+        if (q.x == p.x && q.y == p.y) return true;
+      }
+      table[h] = i;
+    }
   }
   return false;
 }

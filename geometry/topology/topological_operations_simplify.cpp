@@ -79,18 +79,24 @@ namespace {
 // order, for the checks after a split and for the winding walk: as long as
 // the shape is not edited, they answer what the shape's own walks would.
 struct Path_scan {
-  Path_scan(const Edit_shape& shape, int geometry) : polygon(shape.get_geometry_type(geometry) == Geometry::polygon) {
-    const size_t n = size_t(shape.get_point_count(geometry));
+  Path_scan(const Edit_shape& shape, int geometry) : Path_scan(shape, geometry, -1) {}
+  // The paths of geometry a, then those of b (unless -1), of one type.
+  Path_scan(const Edit_shape& shape, int a, int b) : polygon(shape.get_geometry_type(a) == Geometry::polygon) {
+    size_t n = size_t(shape.get_point_count(a));
+    if (b != -1) n += size_t(shape.get_point_count(b));
     vertex.resize(n);
     xy.resize(n);
     size_t k = 0;
-    for (int path = shape.get_first_path(geometry); path != -1; path = shape.get_next_path(path)) {
-      path_start.push_back(int(k));
-      closed.push_back(shape.is_closed_path(path));
-      int v = shape.get_first_vertex(path);
-      for (int i = 0, size = shape.get_path_size(path); i < size; ++i, ++k, v = shape.get_next_vertex(v)) {
-        vertex[k] = v;
-        xy[k] = shape.get_xy(v);
+    for (const int geometry : {a, b}) {
+      if (geometry == -1) continue;
+      for (int path = shape.get_first_path(geometry); path != -1; path = shape.get_next_path(path)) {
+        path_start.push_back(int(k));
+        closed.push_back(shape.is_closed_path(path));
+        int v = shape.get_first_vertex(path);
+        for (int i = 0, size = shape.get_path_size(path); i < size; ++i, ++k, v = shape.get_next_vertex(v)) {
+          vertex[k] = v;
+          xy[k] = shape.get_xy(v);
+        }
       }
     }
     path_start.push_back(int(k));
@@ -173,9 +179,9 @@ class Winding_walk {
 
   // scan, when given, is that of the geometry in the shape as it is.
   Winding_walk(Edit_shape& shape, int geometry, const Path_scan* scan)
-      : shape_(shape), geometries_{geometry, -1}, scans_{scan, nullptr}, rule_(Rule::non_zero) {}
+      : shape_(shape), geometries_{geometry, -1}, scan_(scan), rule_(Rule::non_zero) {}
   Winding_walk(Edit_shape& shape, int a, int b, Rule rule)
-      : shape_(shape), geometries_{a, b}, scans_{nullptr, nullptr}, rule_(rule) {}
+      : shape_(shape), geometries_{a, b}, scan_(nullptr), rule_(rule) {}
 
   std::shared_ptr<Geometry> run() {
     if (!collect_rings_() || !pair_crossings_() || !set_windings_() || !link_boundary_()) return nullptr;
@@ -199,6 +205,13 @@ class Winding_walk {
     return c > 0 ? 1 : -1;
   }
 
+  // The node after a ring's last is its first; an open path's ring ends
+  // at the path's last vertex, at the point of its first.
+  int end_vertex_(int i) const {
+    const int next = next_(i);
+    return next < i && !closing_.empty() ? closing_[size_t(next)] : vertex_[next];
+  }
+
   // Each path a cycle of nodes: closed paths as they are, a polyline's open
   // paths whose ends lie at one point without the last vertex (the segment
   // into it closes the cycle).
@@ -207,30 +220,31 @@ class Winding_walk {
     // only in attributes other than x, y.
     const Vertex_description* description = shape_.get_vertex_description();
     if (description != nullptr && description->get_attribute_count() != 1) return false;
-    int rings = 0, points = 0;
-    for (const int geometry : geometries_)
-      if (geometry != -1) {
-        rings += shape_.get_path_count(geometry);
-        points += shape_.get_point_count(geometry);
-      }
-    for (std::vector<int>* v : {&vertex_, &end_vertex_, &next_of_}) v->reserve(size_t(points));
-    ring_start_.reserve(size_t(rings));
-    ring_end_.reserve(size_t(rings));
-    xy_of_.reserve(size_t(points));
-    for (int k = 0; k < 2; ++k) {
-      if (geometries_[k] == -1) continue;
-      if (k == 1) second_start_ = int(vertex_.size());
-      if (!scans_[k]) scans_[k] = &own_scans_[k].emplace(shape_, geometries_[k]);
-      if (!collect_rings_of_(*scans_[k])) return false;
-    }
-    return !vertex_.empty();
+    if (!scan_) scan_ = &own_scan_.emplace(shape_, geometries_[0], geometries_[1]);
+    if (geometries_[1] != -1) second_start_ = shape_.get_point_count(geometries_[0]);
+    return collect_rings_of_(*scan_) && count_ > 0;
   }
 
   bool collect_rings_of_(const Path_scan& scan) {
+    bool all_closed = true;
+    for (const bool closed : scan.closed) all_closed = all_closed && closed;
+    if (!all_closed && scan.polygon) return false;
+    const size_t points = scan.vertex.size();
+    // Where every path is closed, the nodes are the scan's vertices.
+    if (all_closed) {
+      vertex_ = scan.vertex.data();
+      xy_of_ = scan.xy.data();
+    } else {
+      own_vertex_.reserve(points);
+      own_xy_.reserve(points);
+    }
+    next_of_.resize(points);
+    last_of_first_.resize(points, -1);
+    ring_start_.reserve(scan.closed.size());
+    ring_end_.reserve(scan.closed.size());
     for (int path = 0; path < scan.path_count(); ++path) {
       const int size = scan.path_size(path);
       const bool closed = scan.closed[size_t(path)];
-      if (!closed && scan.polygon) return false;
       const int nodes = closed ? size : size - 1;
       if (nodes < 3) return false;
       const int start = scan.path_start[size_t(path)];
@@ -238,26 +252,32 @@ class Winding_walk {
         const Point_2D first = scan.xy[size_t(start)], last = scan.xy[size_t(start + size - 1)];
         if (last.x != first.x || last.y != first.y) return false;
       }
-      const int first = int(vertex_.size());
+      const int first = int(count_);
       ring_start_.push_back(first);
-      const auto vertex = scan.vertex.begin() + start;
-      vertex_.insert(vertex_.end(), vertex, vertex + nodes);
-      xy_of_.insert(xy_of_.end(), scan.xy.begin() + start, scan.xy.begin() + start + nodes);
-      // Node k ends at vertex k + 1; the last node of a closed path at its first.
-      end_vertex_.insert(end_vertex_.end(), vertex + 1, vertex + nodes);
-      end_vertex_.push_back(closed ? vertex[0] : vertex[nodes]);
-      for (int k = 1; k < nodes; ++k) next_of_.push_back(first + k);
-      next_of_.push_back(first);
-      ring_end_.push_back(int(vertex_.size()));
-      last_of_first_.resize(vertex_.size(), -1);
-      last_of_first_[size_t(first)] = ring_end_.back() - 1;
+      if (!all_closed) {
+        const auto vertex = scan.vertex.begin() + start;
+        own_vertex_.insert(own_vertex_.end(), vertex, vertex + nodes);
+        own_xy_.insert(own_xy_.end(), scan.xy.begin() + start, scan.xy.begin() + start + nodes);
+        closing_.resize(size_t(first + nodes), -1);
+        closing_[size_t(first)] = closed ? vertex[0] : vertex[nodes];
+      }
+      count_ += size_t(nodes);
+      int* const next = next_of_.data();
+      for (int k = first; k + 1 < int(count_); ++k) next[k] = k + 1;
+      next[count_ - 1] = first;
+      ring_end_.push_back(int(count_));
+      last_of_first_[size_t(first)] = int(count_) - 1;
+    }
+    if (!all_closed) {
+      vertex_ = own_vertex_.data();
+      xy_of_ = own_xy_.data();
     }
     return true;
   }
 
   // Pairs the nodes at one point; each pair must be a crossing.
   bool pair_crossings_() {
-    const size_t n = vertex_.size();
+    const size_t n = count_;
     partner_.assign(n, -1);
     size_t slots = 16;
     while (slots < 2 * n) slots *= 2;
@@ -268,27 +288,35 @@ class Winding_walk {
       std::memcpy(&u, &d, sizeof u);
       return u;
     };
-    for (size_t i = 0; i < n; ++i) {
-      const Point_2D p = xy_of_[i];
+    const auto slot_of = [&](const Point_2D& p) {
       size_t h = size_t((bits(p.x) * 0x9E3779B97F4A7C15ull) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Full));
       h ^= h >> 29;
+      return h & (slots - 1);
+    };
+    // The slots lie all over the table: each is fetched a few nodes ahead.
+    constexpr size_t ahead = 32;
+    for (size_t i = 0; i < n; ++i) {
+      if (i + ahead < n) __builtin_prefetch(&table[slot_of(xy_of_[i + ahead])]);
+      const Point_2D p = xy_of_[i];
       bool found = false;
-      for (h &= slots - 1; table[h] != -1; h = (h + 1) & (slots - 1)) {
+      size_t h = slot_of(p);
+      for (; table[h] != -1; h = (h + 1) & (slots - 1)) {
         const int k = table[h];
         if (xy_of_[size_t(k)].x != p.x || xy_of_[size_t(k)].y != p.y) continue;
         if (partner_[size_t(k)] != -1) return false;  // a third vertex at the point
         partner_[size_t(k)] = int(i);
         partner_[i] = k;
+        crossings_.push_back(k);
+        crossings_.push_back(int(i));
         found = true;
         break;
       }
       if (!found) table[h] = int(i);
     }
     change_.assign(n, 0);
-    for (size_t i = 0; i < n; ++i) {
-      if (partner_[i] == -1) continue;
-      change_[i] = change_at_(int(i));
-      if (change_[i] == 0) return false;
+    for (const int i : crossings_) {
+      change_[size_t(i)] = static_cast<signed char>(change_at_(i));
+      if (change_[size_t(i)] == 0) return false;
     }
     return true;
   }
@@ -342,7 +370,7 @@ class Winding_walk {
     w.assign(rings, 0);
     // A few rings visit each edge a few times; many small ones only where
     // they stack in y.
-    double budget = 8.0 * double(vertex_.size()) + 64.0 * double(rings);
+    double budget = 8.0 * double(count_) + 64.0 * double(rings);
     for (size_t ring = 0; ring < rings; ++ring) {
       for (int i = ring_start_[ring]; i < ring_end_[ring]; ++i) {
         const Point_2D a = xy_(i), b = xy_(next_(i));
@@ -369,7 +397,7 @@ class Winding_walk {
 
   // The winding on the right of every edge (node i to its successor).
   bool set_windings_() {
-    right_.assign(vertex_.size(), 0);
+    right_.assign(count_, 0);
     const size_t rings = ring_start_.size();
     // Each ring's lowest-left node and the turn there.
     std::vector<int> lowest(rings), turns(rings);
@@ -396,13 +424,22 @@ class Winding_walk {
       // Outside the ring near its lowest-left vertex lies on the right of a
       // left turn and on the left of a right turn.
       int w = others[ring] - (turns[ring] > 0 ? 0 : 1);
-      int i = m;
-      do {
-        right_[size_t(i)] = w;
-        i = next_(i);
-        w += change_[size_t(i)];
-      } while (i != m);
-      if (w != right_[size_t(m)]) return false;
+      // Round the ring from m: to its last node, then from its first. Each
+      // node's winding changes passing its successor.
+      const int start = ring_start_[ring], end = ring_end_[ring];
+      int* const right = right_.data();
+      const signed char* const change = change_.data();
+      for (int i = m; i + 1 < end; ++i) {
+        right[i] = w;
+        w += change[i + 1];
+      }
+      right[end - 1] = w;
+      w += change[start];
+      for (int i = start; i < m; ++i) {
+        right[i] = w;
+        w += change[i + 1];
+      }
+      if (w != right[m]) return false;
     }
     // Two repaired polygons: anything else is no pair of such areas.
     if (rule_ != Rule::non_zero)
@@ -472,7 +509,7 @@ class Winding_walk {
   // boundary edge at a crossing (two result faces meeting there give up).
   bool link_boundary_() {
     set_directions_();
-    const size_t n = vertex_.size();
+    const size_t n = count_;
     following_.assign(n, -2);
     for (size_t e = 0; e < n; ++e) {
       const int d = direction_(int(e));
@@ -527,7 +564,7 @@ class Winding_walk {
   // graph's choice keeps.
   int node_vertex_(int e) const {
     const int p = preceding_[size_t(e)];
-    return direction_(p) > 0 ? end_vertex_[size_t(p)] : vertex_[size_t(p)];
+    return direction_(p) > 0 ? end_vertex_(p) : vertex_[p];
   }
   // The position of that vertex: the node's own unless it is another
   // vertex (the last of an open path, at its first).
@@ -535,8 +572,9 @@ class Winding_walk {
     const int p = preceding_[size_t(e)];
     if (direction_(p) < 0) return xy_(p);
     const int node = next_(p);
-    const int v = end_vertex_[size_t(p)];
-    return v == vertex_[size_t(node)] ? xy_(node) : shape_.get_xy(v);
+    if (closing_.empty()) return xy_(node);  // every path closed
+    const int v = end_vertex_(p);
+    return v == vertex_[node] ? xy_(node) : shape_.get_xy(v);
   }
 
   // The rings in the graph's order, each from where the graph starts it: for
@@ -545,7 +583,7 @@ class Winding_walk {
   // (for two polygons all of them) from their lowest point (least y, then
   // x), the order of the graph's clusters.
   std::shared_ptr<Geometry> write_result_() {
-    const size_t n = vertex_.size();
+    const size_t n = count_;
     const auto from = [&](int e) { return direction_(e) > 0 ? e : next_(e); };
     const auto lower = [&](int a, int b) {
       const Point_2D p = xy_(a), q = xy_(b);
@@ -577,7 +615,7 @@ class Winding_walk {
     for (size_t k = first_lowest + 1; k < starts.size(); ++k)
       if (!lower(from(starts[k - 1]), from(starts[k]))) return nullptr;
 
-    if (std::shared_ptr<Geometry> rings = rings_of_result_(starts)) return rings;
+    if (std::shared_ptr<Geometry> rings = rings_of_result_(starts, ring_of_edge)) return rings;
     const Vertex_description* description = shape_.get_vertex_description();
     const int result = description != nullptr ? shape_.create_geometry(Geometry::polygon, description)
                                               : shape_.create_geometry(Geometry::polygon);
@@ -604,7 +642,7 @@ class Winding_walk {
   // at crossings, each keeping to its sector. Null where a turn is too close
   // to call, a ring meets itself, or the fixer's outcome cannot be told so:
   // Simplificator decides then.
-  std::shared_ptr<Geometry> rings_of_result_(const std::vector<int>& starts) {
+  std::shared_ptr<Geometry> rings_of_result_(const std::vector<int>& starts, const std::vector<int>& ring_of_edge) {
     const Vertex_description* description = shape_.get_vertex_description();
     if (description == nullptr) return nullptr;
     std::vector<Point_2D> xy;
@@ -633,7 +671,7 @@ class Winding_walk {
     const size_t rings = starts.size();
     Ring_orientation_fixer::Apart_outcome fixed;
     // Two rings may meet at a crossing, one ring never meets itself.
-    if (rings > 1 && !rings_apart_from_themselves_(starts)) return nullptr;
+    if (rings > 1 && !rings_apart_from_themselves_(ring_of_edge)) return nullptr;
     if (counterclockwise) {
       fixed.reversed.assign(rings, true);
       fixed.role.assign(rings, 1);
@@ -658,23 +696,22 @@ class Winding_walk {
   }
 
   // Whether no ring of the result passes twice through one crossing (where
-  // at most two rings meet).
-  bool rings_apart_from_themselves_(const std::vector<int>& starts) const {
-    std::vector<std::pair<int, int>> rings_at(vertex_.size(), {-1, -1});
-    for (size_t r = 0; r < starts.size(); ++r) {
-      const int ring = int(r);
-      int e = starts[r];
-      do {
-        // The node where e starts along the walk.
-        const int node = direction_(e) > 0 ? e : next_(e);
-        const int j = partner_[size_t(node)];
-        if (j != -1) {
-          std::pair<int, int>& at = rings_at[size_t(std::min(node, j))];
-          if (at.first == ring || at.second == ring || at.second != -1) return false;
-          (at.first == -1 ? at.first : at.second) = ring;
-        }
-        e = following_[size_t(e)];
-      } while (e != starts[r]);
+  // at most two rings meet), ring_of_edge giving each boundary edge's ring.
+  bool rings_apart_from_themselves_(const std::vector<int>& ring_of_edge) const {
+    for (size_t k = 0; k < crossings_.size(); k += 2) {
+      int rings[2] = {-1, -1};
+      int passes = 0;
+      // The boundary edges that start at a node of the crossing along the
+      // walk: forward from it, or backward into it from its ring's next node.
+      const auto pass = [&](int edge) {
+        if (passes == 2) return false;
+        rings[passes++] = ring_of_edge[size_t(edge)];
+        return passes == 1 || rings[0] != rings[1];
+      };
+      for (const int node : {crossings_[k], crossings_[k + 1]}) {
+        if (direction_(node) > 0 && !pass(node)) return false;
+        if (direction_(prev_(node)) < 0 && !pass(prev_(node))) return false;
+      }
     }
     return true;
   }
@@ -682,22 +719,34 @@ class Winding_walk {
   Edit_shape& shape_;
   // The one geometry, or the two polygons in the order of their operands.
   int geometries_[2];
-  const Path_scan* scans_[2];
-  std::optional<Path_scan> own_scans_[2];
+  // The vertices of the geometries in path order: the caller's or the walk's own.
+  const Path_scan* scan_;
+  std::optional<Path_scan> own_scan_;
   Rule rule_;
   // The first node of the second polygon's rings.
   int second_start_ = 0;
+  // The nodes' vertices and positions: the scan's own where every path is
+  // closed, else own_ copies without the open paths' last vertices.
+  const int* vertex_ = nullptr;
+  const Point_2D* xy_of_ = nullptr;
+  size_t count_ = 0;
+  std::vector<int> own_vertex_;
+  std::vector<Point_2D> own_xy_;
+  // Where some path is open, for the first node of each ring the vertex its
+  // last node ends at (for an open path its last vertex), else empty.
+  std::vector<int> closing_;
   // next_of_: the node after each in its ring.
-  std::vector<int> vertex_, end_vertex_, next_of_, partner_, right_, following_, preceding_;
+  std::vector<int> next_of_, partner_, right_, following_, preceding_;
   std::vector<int> ring_start_, ring_end_;
   // The last node of its ring for a ring's first node, else -1.
   std::vector<int> last_of_first_;
   // How the winding on the right changes passing each node (0 but at a
   // crossing).
-  std::vector<int> change_;
+  std::vector<signed char> change_;
   // Per edge: 1 where the boundary runs along it, -1 against it, 0 for none.
   std::vector<signed char> direction_of_;
-  std::vector<Point_2D> xy_of_;
+  // The nodes at a crossing, the two of each in turn.
+  std::vector<int> crossings_;
   int boundary_ = 0;
 };
 

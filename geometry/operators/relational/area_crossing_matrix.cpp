@@ -159,13 +159,24 @@ class Ring_sign {
   int count_ = 0;
 };
 
-// Whether the ring of path is clockwise, in `clockwise`; false where the
-// sign of its area is not sure under rounding.
-bool orientation_of(const Edit_shape& shape, int path, bool& clockwise) {
-  Ring_sign sign;
-  int v = shape.get_first_vertex(path);
-  for (int i = 0, n = shape.get_path_size(path); i < n; ++i, v = shape.get_next_vertex(v)) sign.add(shape.get_xy(v));
-  return sign.sure(clockwise);
+// Whether the rings of paths a and b are clockwise, in `clockwise_a` and
+// `clockwise_b`; false where the sign of either area is not sure under
+// rounding. The two rings are walked side by side: each step's fetch of the
+// next vertex waits for the one before, so two walks overlap their waits.
+bool orientations_of(const Edit_shape& shape, int a, int b, bool& clockwise_a, bool& clockwise_b) {
+  Ring_sign sign_a, sign_b;
+  int u = shape.get_first_vertex(a), w = shape.get_first_vertex(b);
+  const int count_a = shape.get_path_size(a), count_b = shape.get_path_size(b);
+  int i = 0;
+  for (const int both = std::min(count_a, count_b); i < both; ++i) {
+    sign_a.add(shape.get_xy(u));
+    sign_b.add(shape.get_xy(w));
+    u = shape.get_next_vertex(u);
+    w = shape.get_next_vertex(w);
+  }
+  for (int k = i; k < count_a; ++k, u = shape.get_next_vertex(u)) sign_a.add(shape.get_xy(u));
+  for (int k = i; k < count_b; ++k, w = shape.get_next_vertex(w)) sign_b.add(shape.get_xy(w));
+  return sign_a.sure(clockwise_a) && sign_b.sure(clockwise_b);
 }
 
 // Whether a segment starting at u has the end positions of a segment of w.
@@ -268,8 +279,8 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
         if (orientation == unknown) {
           raise_at_contact(shape, u, w, p, false, true, true, reach);
           if (!all_but_bb_reached())
-            orientation = orientation_of(shape, shape.get_first_path(a), clockwise_a) &&
-                                  orientation_of(shape, shape.get_first_path(b), clockwise_b)
+            orientation = orientations_of(shape, shape.get_first_path(a), shape.get_first_path(b), clockwise_a,
+                                          clockwise_b)
                               ? known
                               : unsure;
         }

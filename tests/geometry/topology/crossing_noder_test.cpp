@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "geometry/core/point_2d.h"
@@ -262,6 +263,123 @@ TEST(Crossing_noder, contact_spans_from_a_record_are_those_of_a_fresh_sort) {
       EXPECT_EQ(c.found, Crossing_noder::contact_spans(s, reach, 100, kept, &record)) << c.what;
       EXPECT_EQ(fresh, kept) << c.what;
       EXPECT_FALSE(record.holds_envelopes()) << c.what;
+    }
+  }
+}
+
+// A walk kept before the shape changed (by the contacts' split, at the
+// tolerance, or by the contact spans, at the reach) answers after the
+// change as the whole walk: a segment is taken as before only with its
+// start vertex and both end positions unchanged, and as found apart only
+// where it met nothing before. Beside many segments stacked in x the pairs
+// pass the plain budget, and the walk counts them all; beside as many set
+// one after another in x they do not, until they are moved. Beside them a
+// long segment is found near a short one however far its left side is.
+TEST(Crossing_noder, a_kept_walk_answers_as_the_whole_walk_after_changes) {
+  const double tolerance = 0.01, separation = tolerance * 1.4142135623730951, reach = 16 * tolerance;
+  // A line, another 1 above it, and the end of a third within the tolerance
+  // of the first.
+  const std::vector<std::vector<Point_2D>> lines = {
+      {{0, 0}, {10, 0}, {20, 0}}, {{0, 1}, {10, 1}, {20, 1}}, {{5, 0.005}, {5, 0.5}}};
+  constexpr int stack = 150;
+  std::vector<std::vector<Point_2D>> stacked = lines, in_a_row = lines;
+  for (int i = 0; i < stack; ++i) {
+    stacked.push_back({{30, 10.0 + i}, {40, 10.0 + i}});
+    in_a_row.push_back({{30.0 + 20 * i, 10}, {40.0 + 20 * i, 10}});
+  }
+  // And a segment far longer than the others below them.
+  for (auto* paths : {&stacked, &in_a_row}) paths->push_back({{-1000, 5}, {4000, 5}});
+  const struct {
+    const char* what;
+    const std::vector<std::vector<Point_2D>>& paths;
+  } layouts[] = {{"", lines}, {", beside stacked segments", stacked}, {", beside segments in a row", in_a_row}};
+  // The first vertex of each path, in the order given.
+  const auto firsts = [](const Edit_shape& s) {
+    std::vector<int> out;
+    for (int path = s.get_first_path(s.get_first_geometry()); path != -1; path = s.get_next_path(path))
+      out.push_back(s.get_first_vertex(path));
+    return out;
+  };
+  const auto move_contact_away = [&](Edit_shape& s) { s.set_xy(firsts(s)[2], {5, 0.2}); };
+  const struct {
+    const char* what;
+    void (*edit)(Edit_shape&, const std::vector<int>&);
+    bool contact_away;
+    bool may_meet;
+    bool beside_many_only = false;
+  } cases[] = {
+      {"nothing changed", [](Edit_shape&, const std::vector<int>&) {}, false, true},
+      {"the contact moved away", [](Edit_shape&, const std::vector<int>&) {}, true, false},
+      {"and moved back exactly",
+       [](Edit_shape& s, const std::vector<int>& f) {
+         s.set_xy(f[2], {5, 0.005});
+       },
+       true, true},
+      {"a vertex of segments found apart moved within the tolerance of another such",
+       [](Edit_shape& s, const std::vector<int>& f) {
+         s.set_xy(s.get_next_vertex(f[1]), {10, 0.004});
+       },
+       true, true},
+      {"a segment found apart split, its new vertex within the tolerance of another such",
+       [](Edit_shape& s, const std::vector<int>& f) {
+         const int v = s.get_next_vertex(f[1]);
+         const double half = 0.5;
+         s.split_segment(v, &half, 1);
+         s.set_xy(s.get_next_vertex(v), {15, 0.003});
+       },
+       true, true},
+      {"a vertex removed, and one added (its handle may come back) near an end",
+       [](Edit_shape& s, const std::vector<int>& f) {
+         s.remove_vertex(s.get_next_vertex(f[1]), false);
+         s.add_point(s.get_path_from_vertex(f[0]), Point(20, 0.995));
+       },
+       true, true},
+      {"a vertex moved within the tolerance of the long segment, far from its ends",
+       [](Edit_shape& s, const std::vector<int>& f) {
+         s.set_xy(f[3], {35, 5.005});
+       },
+       true, true, true},
+      {"the many segments stacked, near one another in y too, none meeting: past the budget",
+       [](Edit_shape& s, const std::vector<int>& f) {
+         for (int i = 0; i < stack; ++i) {
+           const int v = f[size_t(3 + i)];
+           s.set_xy(v, {30, 10 + 0.02 * i});
+           s.set_xy(s.get_next_vertex(v), {40, 11 + 0.02 * i});
+         }
+       },
+       true, true, true},
+  };
+  for (const bool at_reach : {false, true}) {
+    for (const auto& layout : layouts) {
+      for (const auto& c : cases) {
+        if (c.beside_many_only && &layout.paths == &lines) continue;
+        const std::string what = std::string(c.what) + (at_reach ? ", kept at the reach" : "") + layout.what;
+        Edit_shape s;
+        s.add_geometry(crossing_noder_polyline_of(layout.paths));
+        Crossing_noder::Split_record record;
+        Crossing_noder_options options;
+        options.near_in_both = true;
+        ASSERT_EQ(Outcome::for_the_sweep,
+                  Crossing_noder::split_crossings(s, tolerance, separation, nullptr, &record, options))
+            << what;
+        record.keep_walks();
+        if (at_reach) {
+          std::vector<std::array<double, 4>> spans;
+          ASSERT_TRUE(Crossing_noder::contact_spans(s, reach, 100, spans, &record)) << what;
+        } else {
+          std::vector<int> left;
+          bool moved = false;
+          ASSERT_TRUE(
+              Crossing_noder::split_apart_from_contacts(s, tolerance, separation, reach, 100, left, moved, &record))
+              << what;
+          ASSERT_FALSE(left.empty()) << what;
+        }
+        if (c.contact_away) move_contact_away(s);
+        c.edit(s, firsts(s));
+        const bool whole = Crossing_noder::may_need_cracking(s, tolerance, nullptr, options);
+        EXPECT_EQ(c.may_meet, whole) << what;
+        EXPECT_EQ(whole, Crossing_noder::may_need_cracking(s, tolerance, &record, options)) << what;
+      }
     }
   }
 }

@@ -338,6 +338,17 @@ TEST(Edit_shape, filter_close_points) {
        0,
        {{{0, 0}, {0, 0}, {1, 0}}}},
       {"collapsed ring goes", true, {{0, 0}, {0.01, 0}, {0.01, 0.01}}, 0.1, true, 1, {}},
+      // Shapes with nothing to filter are told apart in one walk first: its
+      // bounds are those of the filter.
+      {"ring end at the tolerance from its start",
+       true,
+       {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0.125, 0}},
+       0.125,
+       false,
+       1,
+       {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}}},
+      {"ring of two long edges goes", true, {{0, 0}, {5, 0}}, 0.1, true, 1, {}},
+      {"ring of two long edges stays unless asked", true, {{0, 0}, {5, 0}}, 0.1, false, 0, {{{0, 0}, {5, 0}}}},
   };
   for (const Filter_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -374,6 +385,15 @@ TEST(Edit_shape, degenerate_segments) {
 
 TEST(Edit_shape, coincident_vertices) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  // count vertices along a zigzag, the one at index `again` (if any) put
+  // back at the position of the one at index `of`: the look-ups go in
+  // batches of 16, and a pair is found within a batch or across them.
+  const auto zigzag = [](int count, int again, int of) {
+    XY path;
+    for (int i = 0; i < count; ++i) path.push_back({double(i), double(i % 2)});
+    if (again >= 0) path[size_t(again)] = path[size_t(of)];
+    return path;
+  };
   const struct {
     const char* what;
     XY path;
@@ -383,6 +403,16 @@ TEST(Edit_shape, coincident_vertices) {
       {"a vertex twice", {{0, 0}, {1, 0}, {1, 1}, {1, 0}}, true},
       {"0 and -0", {{0, 0}, {1, 0}, {-0.0, 0}}, true},
       {"not a number", {{0, 0}, {nan, 0}, {1, 1}}, true},
+      {"many apart", zigzag(40, -1, 0), false},
+      {"within a batch", zigzag(40, 20, 17), true},
+      {"across batches", zigzag(40, 37, 3), true},
+      {"in the last, short batch", zigzag(35, 34, 33), true},
+      {"not a number in a later batch", [&] {
+         XY path = zigzag(40, -1, 0);
+         path[30].x = nan;
+         return path;
+       }(),
+       true},
   };
   for (const auto& c : cases) {
     Edit_shape s;
