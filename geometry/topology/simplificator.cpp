@@ -25,11 +25,12 @@ constexpr int max_pass = 10;
 
 }  // namespace
 
-Simplificator::Simplificator(Edit_shape& shape, int geometry, bool fix_self_tangency)
-    : shape_(shape), geometry_(geometry), fix_self_tangency_(fix_self_tangency) {}
+Simplificator::Simplificator(Edit_shape& shape, int geometry, bool fix_self_tangency, std::optional<bool> coincident)
+    : shape_(shape), geometry_(geometry), fix_self_tangency_(fix_self_tangency), coincident_(coincident) {}
 
-bool Simplificator::execute(Edit_shape& shape, int geometry, int, bool fix_self_tangency) {
-  Simplificator simplificator(shape, geometry, fix_self_tangency);
+bool Simplificator::execute(Edit_shape& shape, int geometry, int, bool fix_self_tangency,
+                            std::optional<bool> coincident) {
+  Simplificator simplificator(shape, geometry, fix_self_tangency, coincident);
   const bool changed = simplificator.simplify_();
   assert(shape.check_invariants_());
   return changed;
@@ -41,7 +42,7 @@ bool Simplificator::simplify_() {
   // which the fixer settles for one ring without the sorted vertices.
   const int first_path = shape_.get_first_path(geometry_);
   if (shape_.get_path_count(geometry_) == 1 && shape_.get_path_size(first_path) >= 3 &&
-      !shape_.has_coincident_vertices(geometry_))
+      !(coincident_ ? *coincident_ : shape_.has_coincident_vertices(geometry_)))
     return Ring_orientation_fixer::execute(shape_, geometry_, &sorted_vertices_, fix_self_tangency_);
 
   Dynamic_array<int, 10> vertices;
@@ -74,7 +75,8 @@ bool Simplificator::simplify_() {
   // classified without the sweep where that tells its outcome. The sweep
   // classifies each ring that is not flat at its lowest height, so it stops
   // after the vertices up to the highest of those.
-  const bool plain = !short_path && !Edit_shape::has_coincident_points(xy.data(), int(xy.size()));
+  const bool plain =
+      !short_path && !(coincident_ ? *coincident_ : Edit_shape::has_coincident_points(xy.data(), int(xy.size())));
   if (plain) {
     if (const std::optional<bool> reversed =
             Ring_orientation_fixer::execute_apart(shape_, geometry_, xy.data(), ring_start.data()))

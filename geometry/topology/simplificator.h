@@ -5,6 +5,8 @@
 // Lives for one execute call on the caller's thread and works on its shape.
 #pragma once
 
+#include <optional>
+
 #include "geometry/core/dynamic_array.h"
 #include "geometry/core/point_2d.h"
 #include "geometry/storage/index_multi_dc_list.h"
@@ -28,14 +30,16 @@ class Simplificator {
   /// square of its edge count plus ten rounds (the shape is then partly
   /// repaired), std::bad_alloc when
   /// memory runs out; vertex user indices made here stay on the shape when
-  /// an exception passes.
-  static bool execute(Edit_shape& shape, int geometry, int known_simplicity, bool fix_self_tangency);
+  /// an exception passes. `coincident`, where the caller knows it, tells
+  /// whether two vertices of the polygon lie at one point.
+  static bool execute(Edit_shape& shape, int geometry, int known_simplicity, bool fix_self_tangency,
+                      std::optional<bool> coincident = std::nullopt);
 
   Simplificator(const Simplificator&) = delete;
   Simplificator& operator=(const Simplificator&) = delete;
 
  private:
-  Simplificator(Edit_shape& shape, int geometry, bool fix_self_tangency);
+  Simplificator(Edit_shape& shape, int geometry, bool fix_self_tangency, std::optional<bool> coincident);
 
   // Orders edge numbers of the current bunch by angle around the bunch point.
   struct SimplificatorAngleComparer {
@@ -92,6 +96,8 @@ class Simplificator {
   int bunch_end_ = -1;
   int bunch_start_ = -1;
   bool fix_self_tangency_;
+  // Whether two vertices lie at one point, where the caller knew.
+  std::optional<bool> coincident_;
 };
 
 }  // namespace Geometry

@@ -1,6 +1,8 @@
 #include "geometry/topology/topological_operations.h"
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "geometry/core/dynamic_array.h"
 #include "geometry/core/geometry_exception.h"
@@ -52,14 +54,48 @@ void Topological_operations::set_edit_shape_crack_and_cluster(std::shared_ptr<Ed
   set_edit_shape(std::move(shape), tracker);
 }
 
-void Topological_operations::crack_cluster_and_repair_(Edit_shape& shape, double tolerance,
-                                                       Progress_tracker* tracker) const {
-  Crack_and_cluster::execute(shape, tolerance, tracker);
+bool Topological_operations::crack_cluster_and_repair_(Edit_shape& shape, double tolerance, Progress_tracker* tracker,
+                                                       std::vector<int>* coincident) const {
+  Crack_and_cluster::Coincident_vertices named;
+  if (coincident)
+    Crack_and_cluster::execute(shape, tolerance, tracker, named);
+  else
+    Crack_and_cluster::execute(shape, tolerance, tracker);
+  // Where the crack names the vertices that may share a position, two
+  // vertices of one polygon at one point are both named: hashing the named
+  // ones alone tells what the repair's check over all would.
+  std::vector<std::vector<Point_2D>> named_xy;
+  if (named.known) {
+    std::vector<int> slot;
+    for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+      if (size_t(g) >= slot.size()) slot.resize(size_t(g) + 1, -1);
+      slot[size_t(g)] = int(named_xy.size());
+      named_xy.emplace_back();
+    }
+    for (const int v : named.vertices) {
+      const int g = shape.get_geometry_from_path(shape.get_path_from_vertex(v));
+      named_xy[size_t(slot[size_t(g)])].push_back(shape.get_xy(v));
+    }
+  }
   // Each polygon is made simple on its own first, so that only the meeting
   // of different geometries is left to the graph.
-  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
-    if (shape.get_geometry_type(g) == Geometry::polygon) Simplificator::execute(shape, g, -1, ogc_mode_);
+  bool kept = named.known;
+  for (int g = shape.get_first_geometry(), k = 0; g != -1; g = shape.get_next_geometry(g), ++k) {
+    if (shape.get_geometry_type(g) != Geometry::polygon) continue;
+    std::optional<bool> shared;
+    if (named.known) {
+      const std::vector<Point_2D>& xy = named_xy[size_t(k)];
+      shared = Edit_shape::has_coincident_points(xy.data(), int(xy.size()));
+    }
+    // One ring, none of its vertices at one point: the repair only turns
+    // it, and every vertex stays where it was.
+    kept = kept && *shared == false && shape.get_path_count(g) == 1 &&
+           shape.get_path_size(shape.get_first_path(g)) >= 3;
+    Simplificator::execute(shape, g, -1, ogc_mode_, shared);
   }
+  if (!coincident || !kept) return false;
+  *coincident = std::move(named.vertices);
+  return true;
 }
 
 Edit_shape& Topological_operations::shape_() const { return *topo_graph_->get_shape(); }

@@ -175,10 +175,17 @@ class Topological_operations {
   // graph's result, ring for ring and vertex for vertex. Null, shape
   // untouched, where the graph must decide
   // (topological_operations_simplify.cpp).
-  static std::shared_ptr<Geometry> read_crossing_polygons_(Edit_shape& shape, int a, int b, char op);
+  // coincident, where not null, names every vertex whose position another
+  // vertex has too (crack_cluster_and_repair_).
+  static std::shared_ptr<Geometry> read_crossing_polygons_(Edit_shape& shape, int a, int b, char op,
+                                                           const std::vector<int>* coincident = nullptr);
   // Cracks and clusters shape within tolerance and repairs each of its
   // polygons on its own: set_edit_shape_crack_and_cluster before the graph.
-  void crack_cluster_and_repair_(Edit_shape& shape, double tolerance, Progress_tracker* tracker) const;
+  // With coincident given, true where the repairs kept every vertex and
+  // coincident then names every vertex whose position another has too
+  // (the rest have positions of their own); else false.
+  bool crack_cluster_and_repair_(Edit_shape& shape, double tolerance, Progress_tracker* tracker,
+                                 std::vector<int>* coincident = nullptr) const;
   // A result of the graph path marked simple.
   static void mark_simple_(const Geometry& result, double tolerance);
   struct Graph_of_two;

@@ -91,7 +91,7 @@ void require_line_or_area(const Geometry& g) {
 struct Topological_operations::Graph_of_two {
   Graph_of_two(const Geometry& a, const Geometry& b, double tolerance, Progress_tracker* tracker)
       : ga(shape->add_geometry(a)), gb(shape->add_geometry(b)) {
-    ops.crack_cluster_and_repair_(*shape, tolerance, tracker);
+    coincident_known = ops.crack_cluster_and_repair_(*shape, tolerance, tracker, &coincident);
   }
   Topological_operations& graph(Progress_tracker* tracker) {
     ops.set_edit_shape(shape, tracker);
@@ -101,6 +101,10 @@ struct Topological_operations::Graph_of_two {
   const int ga;
   const int gb;
   Topological_operations ops;
+  // Where known, the vertices that may share a position (the rest have
+  // one of their own), while nothing but the crack and repair has run.
+  bool coincident_known = false;
+  std::vector<int> coincident;
 };
 
 // --- normalisation -------------------------------------------------------
@@ -162,7 +166,7 @@ std::shared_ptr<Geometry> Topological_operations::topological_operation_(const s
   Graph_of_two g(*normalize_input_geometry_(a), *normalize_input_geometry_(b), tolerance, tracker);
   // Two areas whose boundaries only cross: their rings give the graph's
   // faces without building it.
-  if (std::shared_ptr<Geometry> r = read_crossing_polygons_(*g.shape, g.ga, g.gb, op)) {
+  if (std::shared_ptr<Geometry> r = read_crossing_polygons_(*g.shape, g.ga, g.gb, op, g.coincident_known ? &g.coincident : nullptr)) {
     mark_simple_(*r, tolerance);
     return r;
   }

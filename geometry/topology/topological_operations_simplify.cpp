@@ -180,8 +180,10 @@ class Winding_walk {
   // scan, when given, is that of the geometry in the shape as it is.
   Winding_walk(Edit_shape& shape, int geometry, const Path_scan* scan)
       : shape_(shape), geometries_{geometry, -1}, scan_(scan), rule_(Rule::non_zero) {}
-  Winding_walk(Edit_shape& shape, int a, int b, Rule rule)
-      : shape_(shape), geometries_{a, b}, scan_(nullptr), rule_(rule) {}
+  // coincident, where not null, names every vertex whose position another
+  // vertex has too.
+  Winding_walk(Edit_shape& shape, int a, int b, Rule rule, const std::vector<int>* coincident)
+      : shape_(shape), geometries_{a, b}, scan_(nullptr), rule_(rule), coincident_(coincident) {}
 
   std::shared_ptr<Geometry> run() {
     if (!collect_rings_() || !pair_crossings_() || !set_windings_() || !link_boundary_()) return nullptr;
@@ -279,8 +281,23 @@ class Winding_walk {
   bool pair_crossings_() {
     const size_t n = count_;
     partner_.assign(n, -1);
+    // Where the vertices that may share a position are named, only their
+    // nodes are hashed, in the same order.
+    std::vector<int> named;
+    if (coincident_) {
+      int top = -1;
+      for (const int v : *coincident_) top = std::max(top, v);
+      std::vector<bool> is_named(size_t(top + 1));
+      for (const int v : *coincident_) is_named[size_t(v)] = true;
+      for (size_t i = 0; i < n; ++i) {
+        const int v = vertex_[i];
+        if (v <= top && is_named[size_t(v)]) named.push_back(int(i));
+      }
+    }
+    const int* const nodes = coincident_ ? named.data() : nullptr;
+    const size_t count = coincident_ ? named.size() : n;
     size_t slots = 16;
-    while (slots < 2 * n) slots *= 2;
+    while (slots < 2 * count) slots *= 2;
     std::vector<int> table(slots, -1);
     const auto bits = [](double d) {
       d += 0.0;  // 0 and -0 alike
@@ -295,8 +312,9 @@ class Winding_walk {
     };
     // The slots lie all over the table: each is fetched a few nodes ahead.
     constexpr size_t ahead = 32;
-    for (size_t i = 0; i < n; ++i) {
-      if (i + ahead < n) __builtin_prefetch(&table[slot_of(xy_of_[i + ahead])]);
+    for (size_t s = 0; s < count; ++s) {
+      const size_t i = nodes ? size_t(nodes[s]) : s;
+      if (!nodes && i + ahead < n) __builtin_prefetch(&table[slot_of(xy_of_[i + ahead])]);
       const Point_2D p = xy_of_[i];
       bool found = false;
       size_t h = slot_of(p);
@@ -723,6 +741,7 @@ class Winding_walk {
   const Path_scan* scan_;
   std::optional<Path_scan> own_scan_;
   Rule rule_;
+  const std::vector<int>* coincident_ = nullptr;
   // The first node of the second polygon's rings.
   int second_start_ = 0;
   // The nodes' vertices and positions: the scan's own where every path is
@@ -752,7 +771,8 @@ class Winding_walk {
 
 }  // namespace
 
-std::shared_ptr<Geometry> Topological_operations::read_crossing_polygons_(Edit_shape& shape, int a, int b, char op) {
+std::shared_ptr<Geometry> Topological_operations::read_crossing_polygons_(Edit_shape& shape, int a, int b, char op,
+                                                                         const std::vector<int>* coincident) {
   if (shape.get_geometry_type(a) != Geometry::polygon || shape.get_geometry_type(b) != Geometry::polygon)
     return nullptr;
   // The operation characters of topological_operation_.
@@ -760,7 +780,7 @@ std::shared_ptr<Geometry> Topological_operations::read_crossing_polygons_(Edit_s
                                   : op == '&' ? Winding_walk::Rule::both
                                   : op == '-' ? Winding_walk::Rule::first_only
                                               : Winding_walk::Rule::one_only;
-  return Winding_walk(shape, a, b, rule).run();
+  return Winding_walk(shape, a, b, rule, coincident).run();
 }
 
 std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::shared_ptr<Edit_shape>& shape,

@@ -583,6 +583,10 @@ TEST(Topological_operations, overlays_of_crossing_areas_are_the_graphs_bit_for_b
        polygon({rect(2.5, 1.5, 6.5, 5.5), reversed(rect(3.5, 2.5, 5.5, 4.5))})},
       {"crossing at a shared vertex of x -0 and +0", polygon({diamond}), polygon({turned})},
       {"squares touching at a corner", square_2x2(), polygon({rect(2, 2, 4, 4)})},
+      // The crack splits a ring where it crosses itself, or where a vertex
+      // lies on the other's edge.
+      {"a bow tie across a bar", polygon({{{0, 0}, {4, 4}, {4, 0}, {0, 4}}}), polygon({rect(1, -1, 3, 5)})},
+      {"a vertex on the other's edge", square_2x2(), polygon({{{1, -1}, {3, 1}, {1, 3}, {2, 1}}})},
       {"a wavy ring across a grid of stars", polygon({wavy_ring(240)}), polygon(stars_on_the_grid(rng, false, false))},
       {"a square with star holes and a wavy ring", polygon(stars_on_the_grid(rng, true, false)),
        polygon({wavy_ring(300)})},
