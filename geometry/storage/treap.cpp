@@ -1,7 +1,5 @@
-// Insertion, rotation and deletion of Geometry::Treap.
+// Insertion, balancing and deletion of Geometry::Treap.
 #include "geometry/storage/treap.h"
-
-#include <climits>
 
 #include "geometry/core/geometry_exception.h"
 
@@ -11,7 +9,6 @@ namespace Geometry {
 namespace {
 constexpr unsigned k_multiplier = 1103515245u;
 constexpr unsigned k_increment = 12345u;
-constexpr int k_sinking_priority = INT_MAX;  // larger than every generated one
 }  // namespace
 
 Treap::Treap() : pool_(7) {}
@@ -89,7 +86,31 @@ int Treap::add_element_(int element, bool unique, int treap) {
 int Treap::add_biggest_element(int element, int treap) {
   treap = resolve_or_create_(treap);
   const int node = new_node_(element);
-  attach_(node, get_last(treap), false, treap);
+  const int last = get_last(treap);
+  if (last == -1 || !balancing_) {
+    attach_(node, last, false, treap);
+    return node;
+  }
+  // The rotations would lift the node up the right spine over every
+  // ancestor of larger priority, the highest of them becoming its left
+  // child, the rest staying as they hang: the same tree, linked at once.
+  set_(node, parent_, last);
+  set_(last, right_, node);
+  list_insert_(node, -1, treap);
+  const int priority = get_priority(node);
+  if (get_priority(last) <= priority) return node;
+  int top = last;
+  for (int p = get_parent(top); p != -1 && get_priority(p) > priority; p = get_parent(top)) top = p;
+  const int above = get_parent(top);
+  set_(last, right_, -1);
+  set_(node, left_, top);
+  set_(node, parent_, above);
+  set_(top, parent_, node);
+  if (above == -1) {
+    set_(treap, root_, node);
+  } else {
+    set_(above, right_, node);
+  }
   return node;
 }
 
@@ -159,29 +180,34 @@ void Treap::attach_(int node, int parent, bool as_left, int treap) {
 }
 
 void Treap::bubble_up_(int node, int treap) {
+  // As rotations lifting the leaf over each ancestor of larger priority
+  // would leave it: the ancestors left of it (it lay in their right subtree)
+  // chain down its new left subtree by their right links, top to bottom,
+  // the others down its right subtree by their left links.
   const int priority = get_priority(node);
-  for (int parent = get_parent(node); parent != -1 && get_priority(parent) > priority; parent = get_parent(node)) {
-    rotate_up_(node, treap);
-  }
-}
-
-void Treap::rotate_up_(int node, int treap) {
-  const int parent = get_parent(node);
-  const int grand = get_parent(parent);
-  if (get_left(parent) == node) {
-    const int inner = get_right(node);
-    set_(parent, left_, inner);
-    if (inner != -1) set_(inner, parent_, parent);
-    set_(node, right_, parent);
-  } else {
-    const int inner = get_left(node);
-    set_(parent, right_, inner);
-    if (inner != -1) set_(inner, parent_, parent);
-    set_(node, left_, parent);
-  }
-  set_(parent, parent_, node);
-  set_(node, parent_, grand);
-  replace_child_(grand, parent, node, treap);
+  int child = node, parent = get_parent(node);
+  if (parent == -1 || get_priority(parent) <= priority) return;
+  int left_chain = -1, right_chain = -1;  // the lowest of each so far
+  do {
+    const int above = get_parent(parent);
+    if (get_right(parent) == child) {
+      set_(parent, right_, left_chain);
+      if (left_chain != -1) set_(left_chain, parent_, parent);
+      left_chain = parent;
+    } else {
+      set_(parent, left_, right_chain);
+      if (right_chain != -1) set_(right_chain, parent_, parent);
+      right_chain = parent;
+    }
+    child = parent;
+    parent = above;
+  } while (parent != -1 && get_priority(parent) > priority);
+  set_(node, left_, left_chain);
+  set_(node, right_, right_chain);
+  if (left_chain != -1) set_(left_chain, parent_, node);
+  if (right_chain != -1) set_(right_chain, parent_, node);
+  set_(node, parent_, parent);
+  replace_child_(parent, child, node, treap);
 }
 
 void Treap::replace_child_(int parent, int old_child, int new_child, int treap) {
@@ -284,22 +310,39 @@ void Treap::delete_node(int node, int treap) {
 }
 
 void Treap::delete_node_(int node, int treap) {
-  set_(node, priority_, k_sinking_priority);
-  bubble_down_(node, treap);
-  replace_child_(get_parent(node), node, -1, treap);
+  // The tree the node would leave sinking to a leaf by rotations, each
+  // lifting the child of smaller priority (the left one on a tie): its two
+  // subtrees merged by priority in its place.
+  int left = get_left(node), right = get_right(node);
+  // The link being filled: above's left or right child.
+  int above = get_parent(node);
+  bool as_left = above != -1 && get_left(above) == node;
+  for (;;) {
+    int lifted;
+    if (left == -1 || right == -1) {
+      lifted = left == -1 ? right : left;
+    } else {
+      lifted = get_priority(right) < get_priority(left) ? right : left;
+    }
+    if (above == -1) {
+      set_(treap, root_, lifted);
+    } else {
+      set_(above, as_left ? left_ : right_, lifted);
+    }
+    if (lifted == -1) break;
+    set_(lifted, parent_, above);
+    if (left == -1 || right == -1) break;
+    above = lifted;
+    if (lifted == left) {
+      as_left = false;
+      left = get_right(left);
+    } else {
+      as_left = true;
+      right = get_left(right);
+    }
+  }
   list_remove_(node, treap);
   pool_.delete_element(node);
-}
-
-void Treap::bubble_down_(int node, int treap) {
-  for (;;) {
-    const int left = get_left(node);
-    const int right = get_right(node);
-    if (left == -1 && right == -1) return;
-    const int left_priority = left == -1 ? k_sinking_priority : get_priority(left);
-    const int right_priority = right == -1 ? k_sinking_priority : get_priority(right);
-    rotate_up_(right_priority < left_priority ? right : left, treap);
-  }
 }
 
 void Treap::unbalanced_delete_(int node, int treap) {

@@ -167,9 +167,6 @@ class Treap {
   // the list.
   void attach_(int node, int parent, bool as_left, int treap);
   void bubble_up_(int node, int treap);
-  void bubble_down_(int node, int treap);
-  // Lifts node over its parent.
-  void rotate_up_(int node, int treap);
   void replace_child_(int parent, int old_child, int new_child, int treap);
   void delete_node_(int node, int treap);
   void unbalanced_delete_(int node, int treap);

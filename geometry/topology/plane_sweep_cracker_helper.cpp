@@ -405,6 +405,7 @@ void Plane_sweep_cracker_helper::fill_event_queue(bool every_vertex) {
 
 void Plane_sweep_cracker_helper::fill_event_queue_pass_2() {
   Dynamic_array<int, 10> vertices;
+  vertices.reserve(event_queue_.size(-1));
   for (int node = event_queue_.get_first(-1); node != -1; node = event_queue_.get_next(node))
     vertices.add(event_queue_.get_element(node));
   event_queue_.clear();
@@ -444,7 +445,7 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
   marks_.clear();
   shape.apply_transformation(plane_sweep_cracker_helper_swap_xy);
   // The first pass's windows lie along the turned shape's y, the second's
-  // along its x. Where most segments meet neither, only the others get
+  // along its x. Where enough segments meet neither, only the others get
   // edges and events.
   std::vector<std::pair<double, double>> across, along;
   std::vector<int> swept;
@@ -531,6 +532,7 @@ bool Plane_sweep_cracker_helper::sweep_impl_() {
   sweep_structure_.set_comparator(sweep_comparator_);
   requeue_ = false;
   current_cluster_ = -1;
+  event_node_ = -1;
   prev_node_ = next_node_ = -1;
   pass_through_ = false;
   Simplify_sweep_moniker_comparator locator(this, shape_, tolerance_);
@@ -545,6 +547,7 @@ bool Plane_sweep_cracker_helper::sweep_impl_() {
     const int v = event_queue_.get_element(h);
     const int cluster = cluster_of_(v);
     current_cluster_ = cluster;
+    event_node_ = h;
     event_point_ = shape_->get_xy(v);
     sweep_comparator_->set_sweep_point(event_point_.x, event_point_.y);
     if (!windows_.empty()) {
@@ -630,6 +633,7 @@ bool Plane_sweep_cracker_helper::sweep_impl_() {
       h = event_queue_.get_next(h);
     }
   }
+  event_node_ = -1;
   if (!windows_.empty()) {
     // The nodes the rest of the pass would have made, for the next pass's
     // random sequence.
@@ -675,7 +679,7 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
       }
     }
   }
-  if (swept.size() > size_t(n) / 2) return false;
+  if (swept.size() > size_t(n) / 4 * 3) return false;
   // The swept segments' vertices by position, in an open table a quarter
   // full; -0 and 0 are one position.
   const auto bits = [](double d) {
@@ -994,9 +998,14 @@ void Plane_sweep_cracker_helper::split_edge_(int edge_a, int edge_b, int cluster
 
 void Plane_sweep_cracker_helper::requeue_cluster_(int cluster) {
   const int v = cluster_vertices_.get_first_element(clusters_.get_field(cluster, c_vertices_));
-  const int node = event_queue_.add_unique_element(v, -1);
+  int duplicate = -1;
+  int node = queue_near_event_(v, duplicate);
+  if (node == -1 && duplicate == -1) {
+    node = event_queue_.add_unique_element(v, -1);
+    if (node == -1) duplicate = event_queue_.get_duplicate_element(-1);
+  }
   if (node == -1) {
-    const int queued = cluster_of_(event_queue_.get_element(event_queue_.get_duplicate_element(-1)));
+    const int queued = cluster_of_(event_queue_.get_element(duplicate));
     if (cluster == current_cluster_) requeue_ = true;
     merge_clusters_(queued, cluster);
     return;
@@ -1005,9 +1014,37 @@ void Plane_sweep_cracker_helper::requeue_cluster_(int cluster) {
   if (cluster == current_cluster_) requeue_ = true;
 }
 
+// Most crossings lie just ahead of the event: a position a few events after
+// it goes in beside them, into the leaf a search from the root would reach
+// (the queue's order is total: the same tree). The node, or -1 with the
+// queued node at that position in duplicate, or -1 alone where it lies
+// elsewhere.
+int Plane_sweep_cracker_helper::queue_near_event_(int vertex, int& duplicate) {
+  constexpr int most_steps = 16;
+  duplicate = -1;
+  if (event_node_ == -1) return -1;
+  const Point_2D& p = shape_->get_xy(vertex);
+  if (compare_positions(p, event_point_) <= 0) return -1;
+  int previous = event_node_;
+  int next = event_queue_.get_next(previous);
+  for (int step = 0; next != -1; ++step) {
+    if (step == most_steps) return -1;
+    const int c = compare_positions(p, shape_->get_xy(event_queue_.get_element(next)));
+    if (c == 0) {
+      duplicate = next;
+      return -1;
+    }
+    if (c < 0) break;
+    previous = next;
+    next = event_queue_.get_next(next);
+  }
+  return event_queue_.add_element_at_position(previous, next, vertex, false, false, -1);
+}
+
 void Plane_sweep_cracker_helper::remove_from_event_queue_(int cluster) {
   const int node = clusters_.get_field(cluster, c_event_node_);
   if (node == -1) return;
+  if (node == event_node_) event_node_ = -1;
   event_queue_.delete_node(node, -1);
   clusters_.set_field(cluster, c_event_node_, -1);
   if (cluster == current_cluster_) requeue_ = true;

@@ -109,14 +109,16 @@ class Plane_sweep_cracker_helper {
   void disconnect_edge_from_cluster_(int edge, int cluster);
   void remove_from_event_queue_(int cluster);
   void requeue_cluster_(int cluster);
+  int queue_near_event_(int vertex, int& duplicate);
   void drop_pending_(int edge);
   // The spans of the pass's sweep coordinate outside which it meets no
   // contact, from Crossing_noder::contact_spans.
-  // Where the windows leave most segments out of both passes: the segments
-  // that meet a window (in path order) into swept, those that meet none into
-  // ghosts_; false, when that is not the smaller part, or a vertex of one
-  // that meets a window lies exactly on another vertex (the whole set-up
-  // would merge them, in an order the sweep would then follow).
+  // Where the windows leave segments out of both passes: the segments that
+  // meet a window (in path order) into swept, those that meet none into
+  // ghosts_; false, when the ghosts would be fewer than a quarter (their
+  // count then saves less than it costs), or a vertex of one that meets a
+  // window lies exactly on another vertex (the whole set-up would merge
+  // them, in an order the sweep would then follow).
   bool choose_swept_(const Edit_shape& shape, const std::vector<std::pair<double, double>>& across,
                      const std::vector<std::pair<double, double>>& along, std::vector<int>& swept);
   // The marks of the pass about to start: where, among its events, the
@@ -168,6 +170,7 @@ class Plane_sweep_cracker_helper {
   double tolerance_ = 0.0;
   double tolerance_squared_ = 0.0;
   int current_cluster_ = -1;
+  int event_node_ = -1;  // the current event's node while it is queued
   int cluster_index_ = -1;
   bool changed_ = false;
   bool requeue_ = false;

@@ -13,6 +13,16 @@ namespace {
 // Exact equality of x and y (a NaN never equals).
 bool sweep_same_xy(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
 
+// The cache's slots: the power of two at or above one and a half per point,
+// capped at most (a power of two); none for an empty shape.
+int cache_slot_count(int points, int most) {
+  const int wanted = std::min(points * 3 / 2, most);
+  if (wanted <= 0) return 0;
+  int slots = 1;
+  while (slots < wanted) slots *= 2;
+  return slots;
+}
+
 }  // namespace
 
 Sweep_comparator::Sweep_comparator(const Edit_shape* shape, double tolerance, bool report_non_simple)
@@ -21,8 +31,8 @@ Sweep_comparator::Sweep_comparator(const Edit_shape* shape, double tolerance, bo
       tolerance_(tolerance),
       tolerance_10_(10.0 * tolerance),
       report_non_simple_(report_non_simple),
-      slot_count_(std::min(shape->get_total_point_count() * 3 / 2, max_cached_edges_)),
-      cache_slots_(size_t(std::max(slot_count_, 0))) {
+      slot_count_(cache_slot_count(shape->get_total_point_count(), max_cached_edges_)),
+      cache_slots_(size_t(slot_count_)) {
   // Records are made as the cache fills: a sweep of a few segments makes few.
   free_edges_.reserve(cache_slots_.size());
   edge_pool_.reserve(cache_slots_.size());

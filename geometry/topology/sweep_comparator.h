@@ -71,7 +71,8 @@ class Sweep_comparator : public Treap::Comparator {
   Simple_edge* try_get_cached_edge_(int element);
   Simple_edge* try_create_cached_edge_(int element);
   void try_delete_cached_edge_(int element);
-  int slot_of_(int element) const { return int(unsigned(element & 0x7FFFFFFF) % unsigned(slot_count_)); }
+  // The slots are a power of two: a mask, not a division, on every operand.
+  int slot_of_(int element) const { return element & (slot_count_ - 1); }
   // The prepared record of one operand.
   Simple_edge* operand_(int element, int vertex, int& operand_vertex, Simple_edge& scratch, int& scratch_vertex);
 

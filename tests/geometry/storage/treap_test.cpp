@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
@@ -301,6 +302,66 @@ TEST(Treap, same_operations_build_the_same_tree) {
       shape.insert(shape.end(), {t->get_element(n), t->get_left(n), t->get_right(n), t->get_parent(n)});
   }
   EXPECT_EQ(shape_a, shape_b);
+}
+
+// A long mix of every kind of insertion, deletion and skipped priority on two
+// treaps sharing a pool, with many equal keys: the trees (every handle's
+// links and priority, and the roots) must be those recorded from the
+// rotation-by-rotation forms of insertion and deletion.
+TEST(Treap, mixed_operations_build_the_recorded_trees) {
+  std::mt19937 random(11);
+  const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  std::vector<double> keys;
+  Treap t;
+  t.set_comparator(std::make_shared<Key_comparator>(&keys));
+  const int treaps[2] = {t.create_treap(0), t.create_treap(1)};
+  std::vector<int> live[2];
+  uint64_t digest = 1469598103934665603ull;
+  const auto fold = [&](int64_t v) {
+    for (int b = 0; b < 8; ++b) digest = (digest ^ uint64_t((v >> (8 * b)) & 0xff)) * 1099511628211ull;
+  };
+  const auto new_key = [&](double k) {
+    keys.push_back(k);
+    return int(keys.size()) - 1;
+  };
+  for (int step = 0; step < 4000; ++step) {
+    const int w = below(2), treap = treaps[w];
+    std::vector<int>& nodes = live[w];
+    const int op = nodes.empty() ? below(3) : below(7);
+    int made = -1;
+    if (op == 0 || op == 1) {
+      const int e = new_key(below(120));
+      made = op == 0 ? t.add_element(e, treap) : t.add_unique_element(e, treap);
+    } else if (op == 2) {
+      const int last = t.get_last(treap);
+      made = t.add_biggest_element(new_key((last == -1 ? 0 : keys[t.get_element(last)]) + below(2)), treap);
+    } else if (op == 3 || op == 4) {
+      // Next to a node, or at either end, with a neighbour's key.
+      const int at = nodes[below(int(nodes.size()))];
+      const bool before = below(2) == 0;
+      const int previous = before ? t.get_prev(at) : at;
+      const int next = before ? at : t.get_next(at);
+      const int e = new_key(keys[t.get_element(below(2) == 0 && previous != -1 ? previous : next != -1 ? next : at)]);
+      made = t.add_element_at_position(previous, next, e, below(2) == 0, op == 3, treap);
+    } else if (op == 5) {
+      const int i = below(int(nodes.size()));
+      t.delete_node(nodes[i], treap);
+      nodes[i] = nodes.back();
+      nodes.pop_back();
+    } else {
+      t.skip_priorities(below(4));
+    }
+    if (made != -1) nodes.push_back(made);
+    if (step % 50 != 49) continue;
+    for (const int h : treaps) {
+      check_treap(t, h, true);
+      fold(t.get_root(h));
+      for (int n = t.get_first(h); n != -1; n = t.get_next(n))
+        for (const int v : {n, t.get_left(n), t.get_right(n), t.get_parent(n), t.get_priority(n)}) fold(v);
+    }
+  }
+  EXPECT_GT(live[0].size() + live[1].size(), 500u);
+  EXPECT_EQ(5170238143587549694ull, digest);
 }
 
 TEST(Treap, treaps_share_one_pool) {

@@ -269,6 +269,8 @@ TEST(Plane_sweep_cracker_helper, passes_between_contacts_crack_as_the_whole_pass
       {3000, 7, 0.8, 1e-6},
       {2200, 5, 2, 0.01},
       {300, 3, 1, 0.001},
+      // Most segments meet a window, but enough do not to count them.
+      {1000, 0.7, 1.1, 0.001},
       // Far from a ring, segments that each cross several long ones at their
       // start: which they split first is the status tree's to say.
       {2500, 0, 1, 1e-7},
