@@ -4,9 +4,10 @@
 // own it come from the side their boundary runs along and the others stay;
 // under the fill rules the edge adds its winding count or flips the parity.
 // One pass over the half-edges labels every face. The sweep remains for
-// what the walk cannot settle alike (several components, except under the
-// winding rule, isolated clusters, faces of no area, faces first met along
-// an edge with the same face on both sides, values that disagree).
+// what the walk cannot settle alike (isolated clusters, faces of no area,
+// faces first met along an edge with the same face on both sides, values
+// that disagree, a later piece the scan for the edge on its left cannot
+// place).
 #include <cassert>
 #include <utility>
 #include <vector>
@@ -135,7 +136,7 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
   // that face's parent where it is a piece's outer cycle), and the cycle
   // takes the value of that face. Under the winding rule the sweep marks a
   // face of the piece where its count is zero or not unlike the face the
-  // piece lies in. Only the winding rule places pieces here.
+  // piece lies in.
   std::vector<int> met;
   met.reserve(size_t(chain_count));
   std::vector<int> values(size_t(chain_count), 0);
@@ -148,7 +149,7 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
   parent_of[position(outer)] = exterior_chain_;
   long budget = 2 * long(half_edges_.size()) + 64;
   auto place_piece = [&](int cluster, int first, int cycle) {
-    if (mode != input_mode_winding || !(get_chain_area(cycle) < 0) || get_chain_parentage(cycle) != 0) return false;
+    if (!(get_chain_area(cycle) < 0) || get_chain_parentage(cycle) != 0) return false;
     int h = first;
     do {  // the cluster is the piece's lowest: nothing of it met yet
       if (get_half_edge_origin(get_half_edge_twin(h)) < cluster || seen[position(get_half_edge_chain(h))] != 0)
@@ -213,6 +214,7 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
 
   switch (mode) {
     case input_mode_plain:
+      for (const auto& piece : pieces) set_chain_parentage_(piece.first, values[position(piece.first)]);
       for (int chain : met) set_chain_parentage_(chain, values[position(chain)]);
       break;
     case input_mode_winding:
@@ -224,6 +226,8 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
     default: {
       // The single geometry built has id 1; the next free id marks the outside.
       set_chain_parentage_(outer, next_free_id_);
+      for (const auto& piece : pieces)
+        set_chain_parentage_(piece.first, values[position(piece.first)] != 0 ? 1 : next_free_id_);
       for (int chain : met) set_chain_parentage_(chain, values[position(chain)] != 0 ? 1 : next_free_id_);
       break;
     }
