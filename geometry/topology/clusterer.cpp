@@ -364,24 +364,38 @@ namespace {
 // Weights are whole numbers (sums of ones), so their sums are the same in
 // any order. Returns 1 (a vertex moved) or 0 where it did the run's work;
 // -1, the shape untouched, where it cannot tell (vertices crowd, a pair lies
-// within rounding of the tolerance).
-int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance) {
+// within rounding of the tolerance). Where it did, near_places holds the
+// places in the walk of the vertices with another within reach, if asked.
+// walk: the vertices and their positions in that walk where the caller has
+// them, else null.
+struct Walk {
+  const Point_2D* points;
+  const int* vertices;
+  size_t count;
+};
+int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const Walk* walk,
+                                      std::vector<int>* near_places) {
+  if (near_places) near_places->clear();
   if (!(tolerance > 1e-100 && std::isfinite(4 * tolerance))) return -1;
   const int count = shape.get_total_point_count();
-  Scratch_vector<int> vertices;
-  Scratch_vector<Point_2D> points;
-  vertices.reserve(size_t(count));
-  points.reserve(size_t(count));
-  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
-    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
-      int v = shape.get_first_vertex(path);
-      for (int i = 0, size = shape.get_path_size(path); i < size; ++i, v = shape.get_next_vertex(v)) {
-        vertices.push_back(v);
-        points.push_back(shape.get_xy(v));
+  Scratch_vector<int> own_vertices;
+  Scratch_vector<Point_2D> own_points;
+  if (!walk) {
+    own_vertices.reserve(size_t(count));
+    own_points.reserve(size_t(count));
+    for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+      for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+        int v = shape.get_first_vertex(path);
+        for (int i = 0, size = shape.get_path_size(path); i < size; ++i, v = shape.get_next_vertex(v)) {
+          own_vertices.push_back(v);
+          own_points.push_back(shape.get_xy(v));
+        }
       }
     }
   }
-  const size_t n = points.size();
+  const Point_2D* const points = walk ? walk->points : own_points.data();
+  const int* const vertices = walk ? walk->vertices : own_vertices.data();
+  const size_t n = walk ? walk->count : own_points.size();
   // The finite vertices dealt into as many buckets of x as there are, in
   // the walk's order within each.
   Scratch_vector<int> finite;
@@ -467,6 +481,10 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance) {
     if (partner[i] == -1) continue;
     if (near[i] != 1 || near[size_t(partner[i])] != 1) return -1;
     ++pairs;
+  }
+  if (near_places) {
+    for (size_t i = 0; i < n; ++i)
+      if (near[i] != 0) near_places->push_back(int(i));
   }
   // Coincident vertices: the first at each position in the walk, by open
   // addressing on the exact position (zeros of either sign alike, as they
@@ -586,8 +604,19 @@ bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance) {
   // those that are close share their position exactly or pair off: one
   // sweep along x does what a run would for a fraction of its cost. Where
   // it cannot tell, a lean grid still tells the shapes without candidates.
-  const int done = cluster_coincident_and_lone_pairs(shape, tolerance);
+  const int done = cluster_coincident_and_lone_pairs(shape, tolerance, nullptr, nullptr);
   if (done != -1) return done == 1;
+  if (!may_have_candidates(shape, tolerance)) return false;
+  Clusterer clusterer(shape, tolerance);
+  return clusterer.cluster_non_reciprocal_();
+}
+
+bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance, const Point_2D* points,
+                                       const int* vertices, int count, std::vector<int>& near, bool& near_known) {
+  const Walk walk{points, vertices, size_t(count)};
+  const int done = cluster_coincident_and_lone_pairs(shape, tolerance, &walk, &near);
+  near_known = done != -1;
+  if (near_known) return done == 1;
   if (!may_have_candidates(shape, tolerance)) return false;
   Clusterer clusterer(shape, tolerance);
   return clusterer.cluster_non_reciprocal_();

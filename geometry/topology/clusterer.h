@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "geometry/core/dynamic_array.h"
 #include "geometry/core/point_2d.h"
@@ -24,6 +25,15 @@ class Clusterer {
   /// Coincident vertices merge without moving. A shape without vertices
   /// answers false.
   static bool execute_non_reciprocal(Edit_shape& shape, double tolerance);
+  /// As above, given the shape's count vertices and their positions in the
+  /// walk geometry by geometry and path by path. Where every pair of
+  /// candidates was exactly coincident or a lone pair (so that afterwards
+  /// no two vertices at differing positions are within tolerance), sets
+  /// near_known and near to the places in that walk of the vertices that had
+  /// another within three tolerances: among them every vertex that moved or
+  /// shares its position afterwards. Else clears near, near_known false.
+  static bool execute_non_reciprocal(Edit_shape& shape, double tolerance, const Point_2D* points,
+                                     const int* vertices, int count, std::vector<int>& near, bool& near_known);
   /// The nearest-neighbour-chain variant; same contract.
   static bool execute_reciprocal(Edit_shape& shape, double tolerance);
 

@@ -47,6 +47,22 @@ bool has_short_paths(const Edit_shape& shape) {
   return false;
 }
 
+// Whether every edge at the vertices `places` (in handles) is longer than
+// tolerance, as the filter of close points measures it.
+bool edges_long_at(const Edit_shape& shape, const Scratch_vector<int>& handles, const std::vector<int>& places,
+                   double tolerance) {
+  for (const int k : places) {
+    const int v = handles[size_t(k)];
+    const Point_2D p = shape.get_xy(v);
+    for (const int w : {shape.get_next_vertex(v), shape.get_prev_vertex(v)}) {
+      if (w == -1) continue;
+      const Point_2D q = shape.get_xy(w);
+      if (Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance)) return false;
+    }
+  }
+  return true;
+}
+
 // The positions of the shape's vertices in its order (geometry by geometry,
 // path by path), which the candidate look reads too: one walk serves both.
 // Clustering sorts the vertices and cracking sweeps the segments; a vertex
@@ -80,17 +96,19 @@ Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape, Scratch_vect
 }
 
 // Whether a clustering run at tolerance and the filter of close points
-// would leave the cracked shape as it is, where no two of its vertices were
-// within tolerance before the crack (`before`, the positions of the vertices
-// `handles`). A vertex still at its old position is one of those, each
-// other one (added by the crack or moved) must be finite and either equal
-// to or farther than tolerance from every vertex, and no edge may have both
-// ends at one position. Then no two positions that differ are within
-// tolerance, and the run only merges coincident vertices without moving
-// them. Sets coincident to vertices among which is every vertex that
-// shares its position.
+// would leave the cracked shape as it is, where no two of its vertices at
+// differing positions were within tolerance before the crack (`before`, the
+// positions of the vertices `handles`; `sharing`, the places in them of
+// every vertex that shared its position then, in increasing order). A
+// vertex still at its old position is one of those, each other one (added
+// by the crack or moved) must be finite and either equal to or farther
+// than tolerance from every vertex, and no edge may have both ends at one
+// position. Then no two positions that differ are within tolerance, and the
+// run only merges coincident vertices without moving them. Sets coincident
+// to vertices among which is every vertex that shares its position.
 bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& before,
-                      const Scratch_vector<int>& handles, double tolerance, std::vector<int>& coincident) {
+                      const Scratch_vector<int>& handles, const std::vector<int>& sharing, double tolerance,
+                      std::vector<int>& coincident) {
   // Below this the tests on coordinate differences might round away.
   if (!(tolerance > 1e-100) || handles.size() != before.size()) return false;
   struct Added {
@@ -154,10 +172,13 @@ bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& b
     return true;
   };
   coincident.clear();
+  auto shared = sharing.begin();
   for (size_t k = 0; k < before.size(); ++k) {
     bool meets = false;
     if (kept[k] && !apart_or_equal(before[k], meets)) return false;
-    if (meets) coincident.push_back(handles[k]);
+    const bool shared_before = shared != sharing.end() && size_t(*shared) == k;
+    if (shared_before) ++shared;
+    if (meets || (kept[k] && shared_before)) coincident.push_back(handles[k]);
   }
   for (const Added& a : added) {
     bool meets = false;
@@ -257,18 +278,39 @@ bool Crack_and_cluster::do_() {
     // edge that short and only drop paths too short to keep.
     const bool apart =
         i == 0 && !Clusterer::may_have_candidates(positions.data(), int(positions.size()), cluster_tolerance);
-    const bool clustered = cluster && !apart && cluster_(cluster_tolerance);
+    // Of the first run: the places of the vertices that had another near,
+    // where it left no two differing positions within its tolerance.
+    std::vector<int> near;
+    bool near_known = false;
+    const bool clustered =
+        cluster && !apart &&
+        (i == 0 ? Clusterer::execute_non_reciprocal(shape_, cluster_tolerance, positions.data(), handles.data(),
+                                                    int(positions.size()), near, near_known)
+                : cluster_(cluster_tolerance));
+    // After a first run that left every vertex but the near ones farther
+    // than three tolerances less one from every other, only their edges
+    // might be that short.
+    const bool edges_long =
+        apart || (near_known && edges_long_at(shape_, handles, near, cluster_tolerance));
     const int filtered =
-        filter && !(apart && !has_short_paths(shape_)) ? shape_.filter_close_points(cluster_tolerance, true) : 0;
+        filter && !(edges_long && !has_short_paths(shape_)) ? shape_.filter_close_points(cluster_tolerance, true) : 0;
     if (clustered || filtered != 0) record.clear();
+    // Then the shape starts the crack as one whose vertices start apart,
+    // but for those near ones, which share their positions or stand apart.
+    const bool near_apart = i == 0 && !apart && near_known && filtered == 0;
+    if (near_apart)
+      for (const int k : near) positions[size_t(k)] = shape_.get_xy(handles[size_t(k)]);
     bool isolated;
     const bool cracked = crack_(i == 0, cluster_tolerance, isolated, record);
     changed = changed || clustered || cracked || filtered != 0;
     // A crack the noder's split alone did not show apart (a sweep, or a
     // crossing near a vertex) may still have left every vertex apart.
     std::vector<int> left_apart;
-    const bool checked_apart = i == 0 && apart && filtered == 0 && cracked && !(noded_ && isolated) &&
-                               crack_left_apart(shape_, positions, handles, cluster_tolerance, left_apart);
+    const bool checked_apart = i == 0 && filtered == 0 && cracked && (apart ? !(noded_ && isolated) : near_apart) &&
+                               crack_left_apart(shape_, positions, handles, near, cluster_tolerance, left_apart);
+    if (near_apart && !cracked) {
+      for (const int k : near) left_apart.push_back(handles[size_t(k)]);
+    }
     if (i == 0) {  // read once
       Scratch_vector<Point_2D>().swap(positions);
       Scratch_vector<int>().swap(handles);
@@ -278,12 +320,13 @@ bool Crack_and_cluster::do_() {
       // tolerance, the first pass went by the noder's walk and at most its
       // split changed the shape, every crossing apart from the old
       // vertices: then only vertices it added share a position. Or where
-      // the crack was found to leave every vertex apart.
+      // the crack was found to leave every vertex apart, or left alone a
+      // shape whose first run left only the near vertices sharing positions.
       if (i == 0) {
         coincident_->known = apart && filtered == 0 && noded_ && (!cracked || isolated);
         if (coincident_->known) {
           coincident_->vertices = record.added_vertices();
-        } else if (checked_apart) {
+        } else if (checked_apart || (near_apart && !cracked)) {
           coincident_->known = true;
           coincident_->vertices = std::move(left_apart);
         }
@@ -299,10 +342,12 @@ bool Crack_and_cluster::do_() {
     // reaches farther from its ends (the clusterer's measure is the
     // filter's).
     // Where the check above found every vertex apart, the run would move
-    // nothing either; it only waits for a sweep (see crack_).
-    cluster = !(i == 0 && !clustered && filtered == 0 && isolated) && !checked_apart;
+    // nothing either; it only waits for a sweep (see crack_), unless the
+    // split alone had it skipped.
+    const bool split_apart = i == 0 && !clustered && filtered == 0 && isolated;
+    cluster = !split_apart && !checked_apart;
     filter = cluster;
-    deferred_cluster_ = checked_apart;
+    deferred_cluster_ = checked_apart && !split_apart;
     geometry_progress(progress_tracker_);
   }
 }

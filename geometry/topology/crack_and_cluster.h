@@ -36,7 +36,8 @@ class Crack_and_cluster {
     /// Where known: every vertex of a segment has finite coordinates, and
     /// every vertex whose position another vertex has too is among these
     /// (the vertices of plain crossings split in a shape that had no two
-    /// vertices within the clustering tolerance).
+    /// vertices within the clustering tolerance; or of a shape whose
+    /// vertices within it only shared positions or paired off).
     std::vector<int> vertices;
   };
   /// As execute above, and sets coincident.

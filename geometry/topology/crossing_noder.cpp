@@ -1259,6 +1259,11 @@ struct Crossing_noder::Split_record::Impl {
   enum class Left { no, boxes, refused, over_budget };
   Left left_to_sweep = Left::no;
   size_t x_pairs = 0;  // left with boxes: the pairs within reach in x the walk counted over them
+  // Left with boxes where the walk stopped at a second crossing of a
+  // segment, every earlier pair a plain crossing of segments cut once, at
+  // this separation: split_apart_from_contacts' walk stops at the same pair.
+  bool stopped_at_second_cut = false;
+  double separation = 0;
 };
 
 Crossing_noder::Split_record::Split_record() = default;
@@ -1368,6 +1373,12 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   const Split_record::Impl* noted = record ? record->impl_.get() : nullptr;
   const Left sorted = noted && noted->tolerance == tolerance && noted->near_in_both ? noted->left_to_sweep : Left::no;
   if (sorted == Left::refused || sorted == Left::over_budget) return false;
+  // Its walk meets the pairs in the same order (no box known, the census's
+  // pairs a superset of those near in y) and takes every plain crossing the
+  // split took, each apart from the same ends, so it gives up at the same
+  // pair, with nothing walked to keep; the record stays as give_up leaves
+  // it.
+  if (sorted == Left::boxes && noted->stopped_at_second_cut && noted->separation == separation) return false;
   X_pairs x_pairs;
   if (sorted == Left::boxes) {
     boxes.swap(record->impl_->boxes);
@@ -1526,6 +1537,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   // shape for its first step (split_apart_from_contacts).
   using Left = Split_record::Impl::Left;
   X_pairs x_pairs;  // counted by the walk
+  bool stopped_at_second_cut = false;  // see Split_record::Impl
   const auto to_the_sweep = [&](Left left) {
     if (record) {
       auto impl = std::make_unique<Split_record::Impl>();
@@ -1535,6 +1547,8 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
       if (left == Left::boxes) {
         impl->boxes.swap(boxes);
         impl->x_pairs = x_pairs.count;
+        impl->stopped_at_second_cut = stopped_at_second_cut;
+        impl->separation = separation;
       }
       record->impl_ = std::move(impl);
     }
@@ -1585,8 +1599,10 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
           // Where asked, a segment may be cut again if all its crossings are
           // at wide angles.
           if (!multiple || cut_p == most_cuts || cut_q == most_cuts || narrow_box[ip] || narrow_box[iq] ||
-              !is_wide_angle(a, b))
+              !is_wide_angle(a, b)) {
+            stopped_at_second_cut = !cut_twice;
             return false;
+          }
           cut_twice = true;
         }
         // Where the segment intersector snaps a crossing of two equal inputs.

@@ -373,13 +373,25 @@ TEST(Crack_and_cluster, names_the_vertices_that_may_share_a_position) {
   // The ladder's crossing with the first segment, and an end 0.012 from it
   // across the wide angle of the two: farther than the crack's tolerance
   // from either segment, within the clustering's of the crossing.
-  std::vector<Segment_xy> near_crossing = ladder;
+  // Beside it, ends 0.012 and 0.0135 from it, which the first run pairs off.
+  std::vector<Segment_xy> near_crossing = ladder, pair_near_crossing = ladder;
   {
     const double ladder_slope = 0.1 / 201, x = (0.5 + ladder_slope) / (0.2 - ladder_slope);
     const double half = (std::atan(ladder_slope) + std::atan(0.2)) / 2;
-    const Point_2D end = {x - 0.012 * std::sin(half), x / 5 + 0.012 * std::cos(half)};
+    const auto end_at = [&](double d) { return Point_2D{x - d * std::sin(half), x / 5 + d * std::cos(half)}; };
+    const Point_2D end = end_at(0.012), farther = end_at(0.0135);
     near_crossing.push_back({end, {end.x - 3, end.y + 5}});
+    pair_near_crossing.push_back({end, {end.x - 3, end.y + 5}});
+    pair_near_crossing.push_back({farther, {farther.x + 3, farther.y + 5}});
   }
+  // With vertices near each other from the start: the first run merges or
+  // pairs them off, and the crack must still leave them and its own apart.
+  const auto with = [](std::vector<Segment_xy> a, const std::vector<Segment_xy>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<Segment_xy> far_pair = {{{300, 50}, {310, 60}}, {{300.004, 50.003}, {290, 60}}};
+  const std::vector<Segment_xy> far_shared = {{{300, 50}, {310, 60}}, {{300, 50}, {290, 60}}};
   const struct {
     const char* name;
     std::vector<Segment_xy> segments;
@@ -389,9 +401,14 @@ TEST(Crack_and_cluster, names_the_vertices_that_may_share_a_position) {
       {"nothing meets", apart, true},
       {"one segment crossing twenty", ladder, true},  // crossed twenty times: the sweep
       {"the sweep, a crossing near an end", near_crossing, false},
-      {"a shared end", shared_end, false},
-      {"ends within the tolerance", close_ends, false},
+      {"a shared end", shared_end, true},
+      {"ends within the tolerance", close_ends, true},
       {"few segments, pair by pair", {{{0, 0}, {4, 4}}, {{0, 4}, {4, 0}}}, true},
+      {"the sweep, a close pair apart from it", with(ladder, far_pair), true},
+      {"the sweep, a shared end apart from it", with(ladder, far_shared), true},
+      {"plain crossings, a close pair", with(crosses, far_pair), true},
+      {"the sweep, a close pair, a crossing near an end", with(near_crossing, far_pair), false},
+      {"the sweep, a crossing near a close pair", pair_near_crossing, false},
   };
   const double tolerance = 0.01;
   for (const auto& c : cases) {

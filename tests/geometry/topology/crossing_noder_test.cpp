@@ -267,6 +267,61 @@ TEST(Crossing_noder, contact_spans_from_a_record_are_those_of_a_fresh_sort) {
   }
 }
 
+// The split's envelopes, handed over in the record, make
+// split_apart_from_contacts answer as a fresh sort does: where the split
+// stopped at a second crossing of a segment it gives up at once, and where
+// it stopped at a contact (one before or after the crossings in the walk's
+// order) it walks on and splits the crossings apart from the contact.
+TEST(Crossing_noder, split_apart_from_contacts_answers_alike_from_a_record) {
+  const std::vector<std::vector<Point_2D>> crossing = {{{20, -1}, {21, 1}}, {{20, 1}, {21, -1}}};
+  const std::vector<std::vector<Point_2D>> touching_first = {
+      {{0, 0}, {10, 0}}, {{5, 3}, {5, 0.005}}, crossing[0], crossing[1]};
+  const std::vector<std::vector<Point_2D>> touching_after = {
+      crossing[0], crossing[1], {{30, 0}, {40, 0}}, {{35, 3}, {35, 0.005}}};
+  const struct {
+    const char* what;
+    std::vector<std::vector<Point_2D>> paths;
+    bool split;
+  } cases[] = {
+      {"a segment crossed twice", {{{0, 0}, {10, 0}}, {{2, -1}, {2.5, 1}}, {{7, -1}, {7.5, 1}}}, false},
+      {"a segment crossed twice after a plain crossing",
+       {crossing[0], crossing[1], {{30, 0}, {40, 0}}, {{32, -1}, {32.5, 1}}, {{37, -1}, {37.5, 1}}}, false},
+      {"an end near a segment before a crossing", touching_first, true},
+      {"an end near a segment after a crossing", touching_after, true},
+  };
+  const double tolerance = 0.01, separation = 0.01 * 1.4142135623730951, reach = 16 * tolerance;
+  for (const auto& c : cases) {
+    std::vector<double> answers[2];
+    std::vector<int> lefts[2];
+    for (const bool from_record : {false, true}) {
+      Edit_shape s;
+      s.add_geometry(crossing_noder_polyline_of(c.paths));
+      Crossing_noder::Split_record record;
+      Crossing_noder_options options;
+      options.near_in_both = true;
+      if (from_record) {
+        ASSERT_EQ(Outcome::for_the_sweep,
+                  Crossing_noder::split_crossings(s, tolerance, separation, nullptr, &record, options))
+            << c.what;
+      }
+      std::vector<int> left;
+      bool moved = true;
+      EXPECT_EQ(c.split, Crossing_noder::split_apart_from_contacts(s, tolerance, separation, reach, 100, left, moved,
+                                                                    &record))
+          << c.what;
+      EXPECT_FALSE(moved) << c.what;
+      EXPECT_EQ(!c.split, record.holds_envelopes()) << c.what;
+      answers[from_record] = coordinates_of(vertices_of(s));
+      lefts[from_record] = left;
+    }
+    EXPECT_EQ(answers[0], answers[1]) << c.what;
+    EXPECT_EQ(lefts[0], lefts[1]) << c.what;
+    if (c.split) {
+      EXPECT_EQ(answers[0].size(), 2 * (c.paths.size() * 2 + 2)) << c.what;
+    }
+  }
+}
+
 // A walk kept before the shape changed (by the contacts' split, at the
 // tolerance, or by the contact spans, at the reach) answers after the
 // change as the whole walk: a segment is taken as before only with its
