@@ -257,6 +257,10 @@ class Topo_graph {
   bool try_optimized_insertion_(Treap& treap, int index, Dynamic_array<int, 10>& new_nodes, int cluster, int half_edge);
   void plane_sweep_parentage_propagate_parentage_(Treap& treap, int node, Enum_input_mode mode);
   int get_left_skip_polylines_(const Treap& treap, int node) const;
+  // The face edge the sweep finds on the left of the lowest cluster of a
+  // piece of the graph (-1 where none), spending up to budget half-edge
+  // visits; false where rounding could order the edges otherwise.
+  bool face_edge_left_of_lowest_(int cluster, int& left, long& budget);
   void propagate_parentage_build_graph_(Treap& treap, int node, int half_edge, int left, int chain, int ignored,
                                         int twin_chain);
   void propagate_parentage_alternate_(Treap& treap, int node, int half_edge, int left, int twin, int chain,

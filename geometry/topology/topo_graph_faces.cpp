@@ -1,12 +1,13 @@
-// Topo_graph's parentage for a connected graph: a walk across the faces
-// instead of the plane sweep. From the outer face, crossing an edge changes
-// a face's value by what the edge carries: in the plain mode the bits of the
-// geometries that own it come from the side their boundary runs along and
-// the others stay; under the fill rules the edge adds its winding count or
-// flips the parity. One pass over the half-edges labels every face. The
-// sweep remains for what the walk cannot settle alike (several components,
-// isolated clusters, faces of no area, faces first met along an edge with
-// the same face on both sides, values that disagree).
+// Topo_graph's parentage: a walk across the faces instead of the plane
+// sweep. From the outer face, crossing an edge changes a face's value by
+// what the edge carries: in the plain mode the bits of the geometries that
+// own it come from the side their boundary runs along and the others stay;
+// under the fill rules the edge adds its winding count or flips the parity.
+// One pass over the half-edges labels every face. The sweep remains for
+// what the walk cannot settle alike (isolated clusters, faces of no area,
+// faces first met along an edge with the same face on both sides, values
+// that disagree, a later piece the scan for the edge on its left cannot
+// place).
 #include <cassert>
 #include <utility>
 #include <vector>
@@ -128,11 +129,51 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
   // face on the left of the edge has been met before; the face takes its
   // value across the edge. A face met first along an edge with itself
   // across is one the sweep labels by its own rules.
+  //
+  // A later piece of the graph is first met at its lowest cluster, with its
+  // outer cycle on the left of the first edge. The sweep places that cycle
+  // by the face edge on its left, as an island of the face there (or of
+  // that face's parent where it is a piece's outer cycle), and the cycle
+  // takes the value of that face. Under the winding rule the sweep marks a
+  // face of the piece where its count is zero or not unlike the face the
+  // piece lies in.
   std::vector<int> met;
   met.reserve(size_t(chain_count));
   std::vector<int> values(size_t(chain_count), 0);
   std::vector<char> seen(size_t(chain_count), 0);
+  std::vector<int> owner(size_t(chain_count), -1);  // the outer cycle of a chain's piece
+  std::vector<std::pair<int, int>> pieces;          // later outer cycles and their parents
+  std::vector<int> parent_of(size_t(chain_count), -1);
   seen[position(outer)] = 1;
+  owner[position(outer)] = outer;
+  parent_of[position(outer)] = exterior_chain_;
+  long budget = 2 * long(half_edges_.size()) + 64;
+  auto place_piece = [&](int cluster, int first, int cycle) {
+    if (!(get_chain_area(cycle) < 0) || get_chain_parentage(cycle) != 0) return false;
+    int h = first;
+    do {  // the cluster is the piece's lowest: nothing of it met yet
+      if (get_half_edge_origin(get_half_edge_twin(h)) < cluster || seen[position(get_half_edge_chain(h))] != 0)
+        return false;
+      h = get_half_edge_next(get_half_edge_twin(h));
+    } while (h != first);
+    int left;
+    if (!face_edge_left_of_lowest_(cluster, left, budget)) return false;
+    int parent = exterior_chain_, value = 0;
+    if (left != -1) {
+      const int face = get_half_edge_chain(left);
+      if (seen[position(face)] == 0) return false;
+      const double area = get_chain_area(face);
+      if (area == 0) return false;
+      parent = area > 0 ? face : parent_of[position(face)];
+      value = values[position(face)];
+    }
+    seen[position(cycle)] = 1;
+    values[position(cycle)] = value;
+    parent_of[position(cycle)] = parent;
+    owner[position(cycle)] = cycle;
+    pieces.emplace_back(cycle, parent);
+    return true;
+  };
   int count = 0;
   for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
     const int first = get_cluster_half_edge(cluster);
@@ -146,12 +187,14 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
         // Each edge is inserted once, at its lower end: both its halves are
         // checked there, each from its own face against the face across.
         const size_t right = position(get_half_edge_chain(h)), left = position(get_half_edge_chain(back));
-        if (seen[left] == 0) return false;
+        if (seen[left] == 0 && !place_piece(cluster, first, get_half_edge_chain(back))) return false;
         int across;
         if (seen[right] == 0) {
           if (left == right || !across_value(values[left], back, values[right])) return false;
           seen[right] = 1;
           met.push_back(get_half_edge_chain(h));
+          owner[right] = owner[left];  // an edge's two sides are of one piece
+          parent_of[right] = owner[right];
         } else if (!across_value(values[left], back, across) || across != values[right]) {
           return false;
         }
@@ -160,12 +203,10 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
     } while (h != first);
     if ((++count & 255) == 0) geometry_progress(tracker);
   }
-  if (int(met.size()) != chain_count - 2) return false;
+  if (int(met.size() + pieces.size()) != chain_count - 2) return false;
 
-  // The sweep makes every face with area an island of the outer chain; a
-  // face without area it would settle later, so leave those to it. Every
-  // other piece of a graph of several has an outer cycle without area or
-  // of negative area, so this also leaves those to the sweep.
+  // The sweep makes every face with area an island of its piece's outer
+  // cycle; a face without area it would settle later, so leave those to it.
   if (chain_count > 2 && !(get_chain_area(outer) < 0)) return false;
   for (int chain : met) {
     if (!(get_chain_area(chain) > 0)) return false;
@@ -173,20 +214,28 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
 
   switch (mode) {
     case input_mode_plain:
+      for (const auto& piece : pieces) set_chain_parentage_(piece.first, values[position(piece.first)]);
       for (int chain : met) set_chain_parentage_(chain, values[position(chain)]);
       break;
     case input_mode_winding:
-      for (int chain : met) set_chain_parentage_(chain, values[position(chain)] != 0 ? 1 : 0);
+      for (int chain : met) {
+        const bool in = values[position(chain)] != 0, around = values[position(owner[position(chain)])] != 0;
+        set_chain_parentage_(chain, in != around ? 1 : 0);
+      }
       break;
     default: {
       // The single geometry built has id 1; the next free id marks the outside.
       set_chain_parentage_(outer, next_free_id_);
+      for (const auto& piece : pieces)
+        set_chain_parentage_(piece.first, values[position(piece.first)] != 0 ? 1 : next_free_id_);
       for (int chain : met) set_chain_parentage_(chain, values[position(chain)] != 0 ? 1 : next_free_id_);
       break;
     }
   }
+  // Each parent's islands in the order the sweep meets them.
   set_chain_parent_(outer, exterior_chain_);
-  for (int chain : met) set_chain_parent_(chain, outer);
+  for (const auto& piece : pieces) set_chain_parent_(piece.first, piece.second);
+  for (int chain : met) set_chain_parent_(chain, owner[position(chain)]);
   return true;
 }
 

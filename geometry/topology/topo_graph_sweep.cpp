@@ -198,6 +198,60 @@ bool Topo_graph::try_optimized_insertion_(Treap& treap, int index, Dynamic_array
   return true;
 }
 
+bool Topo_graph::face_edge_left_of_lowest_(int cluster, int& left, long& budget) {
+  // The sweep's status at a piece's lowest cluster holds every edge from a
+  // cluster before it to one after it, the piece's own edges not yet among
+  // them. Its new edges go between the nearest edges left and right, which
+  // the order of their crossings with the sweep line tells where no two lie
+  // within rounding of each other or of the cluster.
+  Point_2D c;
+  get_xy(cluster, c);
+  Segment_buffer buffer;
+  Envelope_1D extent;
+  auto error_of = [&](const Line& line, double x) {
+    const Point_2D& a = line.get_start_xy();
+    const Point_2D& b = line.get_end_xy();
+    const double dy = std::fabs(b.y - a.y);
+    if (!(dy > 0)) return std::numeric_limits<double>::infinity();
+    const double xs = std::max({std::fabs(a.x), std::fabs(b.x), std::fabs(x), std::fabs(c.x)});
+    const double ys = std::max({std::fabs(a.y), std::fabs(b.y), std::fabs(c.y)});
+    return 1e-12 * (xs + ys * std::fabs(b.x - a.x) / dy);
+  };
+  left = -1;
+  double best = -std::numeric_limits<double>::infinity(), best_error = 0;
+  double second = -std::numeric_limits<double>::infinity(), second_error = 0;
+  for (int u = first_cluster_; u != cluster; u = get_next_cluster(u)) {
+    if (u == -1) return false;
+    const int first = get_cluster_half_edge(u);
+    if (first == -1) continue;
+    int h = first;
+    do {
+      if (--budget < 0) return false;
+      if (get_half_edge_origin(get_half_edge_twin(h)) > cluster && has_faces_on_both_sides_(h)) {
+        load_(*this, h, buffer, extent);
+        const Line& line = line_of_(buffer);
+        const double x = x_at_(line, extent, c.y);
+        const double error = error_of(line, x);
+        if (!(std::fabs(x - c.x) > error)) return false;  // also NaN and level edges
+        if (x < c.x) {
+          if (x > best) {
+            second = best;
+            second_error = best_error;
+            best = x;
+            best_error = error;
+            left = h;
+          } else if (x > second) {
+            second = x;
+            second_error = error;
+          }
+        }
+      }
+      h = get_half_edge_next(get_half_edge_twin(h));
+    } while (h != first);
+  }
+  return !(best - second <= best_error + second_error);
+}
+
 int Topo_graph::get_left_skip_polylines_(const Treap& treap, int node) const {
   for (int n = treap.get_prev(node); n != -1; n = treap.get_prev(n)) {
     const int h = treap.get_element(n);

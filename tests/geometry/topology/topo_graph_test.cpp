@@ -745,6 +745,71 @@ TEST(Topo_graph_sweep, fill_rules_label_the_faces_of_a_self_crossing_ring) {
   }
 }
 
+struct Pieces_case {
+  std::string name;
+  std::vector<Ring> rings;  // of one polygon, every chain area distinct
+  // Per chain area, the parent's area (0: the exterior chain) and the areas
+  // of its islands in list order.
+  std::vector<std::pair<double, double>> parents;
+  std::vector<std::pair<double, std::vector<double>>> islands;
+};
+
+// Several pieces under the non-zero rule: each piece's outer cycle hangs in
+// the face around it, or in that face's parent where the nearest edge on
+// the left is another piece's outer cycle; a face is marked where its
+// winding number is zero or not unlike the face its piece lies in.
+TEST(Topo_graph_sweep, pieces_under_the_winding_rule_hang_in_the_face_around_them) {
+  const std::vector<Pieces_case> cases = {
+      {"two squares apart",
+       {topo_square(0, 0, 2), topo_square(5, 1, 3)},
+       {{-4, 0}, {-9, 0}, {4, -4}, {9, -9}},
+       {{0, {-9, -4}}}},
+      {"nested three deep, the middle turned",
+       {topo_square(0, 0, 10), topo_square(2, 2, 6, false), topo_square(4, 4, 2)},
+       {{-100, 0}, {-36, 100}, {-4, 36}},
+       {{100, {-36}}, {36, {-4}}}},
+      {"two squares side by side in a face",
+       {topo_square(0, 0, 10), topo_square(2, 2, 2), topo_square(6, 2, 3)},
+       {{-4, 100}, {-9, 100}, {4, -4}},
+       {{100, {-9, -4}}}},
+      {"a square right of another in the open",
+       {topo_square(0, 0, 4), topo_square(6, 1, 1, false)},
+       {{-16, 0}, {-1, 0}},
+       {{0, {-1, -16}}}},
+  };
+  for (const Pieces_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto shape = std::make_shared<Edit_shape>();
+    const int geometry = shape->add_geometry(topo_graph_polygon_of(c.rings));
+    Topo_graph g;
+    g.set_and_simplify_edit_shape_winding(shape, geometry, nullptr);
+    expect_consistent(g);
+    expect_parents_consistent(g);
+    auto chain_of = [&](double area) { return area == 0 ? g.get_first_chain() : chain_with_area(g, area); };
+    for (const auto& [area, parent] : c.parents) {
+      ASSERT_NE(chain_of(area), -1) << area;
+      EXPECT_EQ(g.get_chain_parent(chain_of(area)), chain_of(parent)) << area;
+    }
+    for (const auto& [area, expected] : c.islands) {
+      std::vector<double> listed;
+      for (int i = g.get_chain_first_island(chain_of(area)); i != -1; i = g.get_chain_next_in_parent(i))
+        listed.push_back(g.get_chain_area(i));
+      EXPECT_EQ(listed, expected) << area;
+    }
+    auto winding_at = [&](int chain) {
+      if (chain == g.get_first_chain()) return 0;
+      int w = 0;
+      for (const Ring& r : c.rings) w += winding_of(r, point_inside(g, chain));
+      return w;
+    };
+    for (int ch : faces_of(g)) {
+      const int around = g.get_chain_parent(g.get_chain_parent(ch));
+      const bool marked = (winding_at(ch) != 0) != (winding_at(around) != 0);
+      EXPECT_EQ(g.get_chain_parentage(ch), marked ? 1 : 0) << g.get_chain_area(ch);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide
