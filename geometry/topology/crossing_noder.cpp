@@ -160,6 +160,32 @@ void sort_by_left_side(Scratch_vector<Box>& boxes) {
   boxes.swap(sorted);
 }
 
+// Calls segment(v, next, a, b) for each segment of the shape's paths, from
+// vertex v at a to next at b, path by path, each position read once for the
+// two segments it ends. False where segment returns false or a point-like
+// geometry has a vertex (then nothing after it is read).
+template <class Segment>
+bool for_each_segment(const Edit_shape& shape, Segment&& segment) {
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    const bool point_like = Geometry::is_point_like(shape.get_geometry_type(g));
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+      int v = shape.get_first_vertex(path);
+      if (v == -1) continue;
+      if (point_like) return false;
+      Point_2D a = shape.get_xy(v);
+      for (int i = 0, size = shape.get_path_size(path); i < size; ++i) {
+        const int next = shape.get_next_vertex(v);
+        if (next == -1) break;
+        const Point_2D b = shape.get_xy(next);
+        if (!segment(v, next, a, b)) return false;
+        v = next;
+        a = b;
+      }
+    }
+  }
+  return true;
+}
+
 // The envelopes of the shape's segments sorted by their left sides; false
 // when the shape is left to the sweep: points, or a segment refused. The
 // ends and keys are read first and the envelopes made in the keys' order:
@@ -175,26 +201,13 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>
   ends.reserve(count);
   order.reserve(count);
   Line line;
-  // Path by path, each position read once for the two segments it ends.
-  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
-    const bool point_like = Geometry::is_point_like(shape.get_geometry_type(g));
-    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
-      int v = shape.get_first_vertex(path);
-      if (v == -1) continue;
-      if (point_like) return false;
-      Point_2D a = shape.get_xy(v);
-      for (int i = 0, size = shape.get_path_size(path); i < size; ++i) {
-        const int next = shape.get_next_vertex(v);
-        if (next == -1) break;
-        const Point_2D b = shape.get_xy(next);
-        if (refused(a, b, tolerance, line)) return false;
-        order.push_back({std::min(a.x, b.x), v, int(ends.size())});
-        ends.push_back({a, b});
-        v = next;
-        a = b;
-      }
-    }
-  }
+  const bool read = for_each_segment(shape, [&](int v, int, const Point_2D& a, const Point_2D& b) {
+    if (refused(a, b, tolerance, line)) return false;
+    order.push_back({std::min(a.x, b.x), v, int(ends.size())});
+    ends.push_back({a, b});
+    return true;
+  });
+  if (!read) return false;
   sort_keys(order);
   boxes.resize(order.size());
   double width = 0;
@@ -1128,38 +1141,32 @@ bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool ne
   Scratch_vector<Box> fresh;
   size_t kept_count = 0;
   Line line, other;
-  // As sorted_boxes goes, each position read once for the two segments it
-  // ends.
-  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
-    const bool point_like = Geometry::is_point_like(shape.get_geometry_type(g));
-    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
-      int v = shape.get_first_vertex(path);
-      if (v == -1) continue;
-      if (point_like) return true;
-      Point_2D a = shape.get_xy(v);
-      size_t row = size_t(shape.get_vertex_index(v));
-      bool a_was = was(v, row, a);
-      for (int i = 0, size = shape.get_path_size(path); i < size; ++i) {
-        const int next = shape.get_next_vertex(v);
-        if (next == -1) break;
-        const Point_2D b = shape.get_xy(next);
-        const size_t next_row = size_t(shape.get_vertex_index(next));
-        const bool b_was = was(next, next_row, b);
-        if (a_was && b_was && walk.by_row[row].next == next) {
-          if (size_t(v) >= kept.size()) kept.resize(std::max(size_t(v) + 1, 2 * kept.size()));
-          kept[size_t(v)] = 1;
-          ++kept_count;
-        } else {
-          fresh.emplace_back();
-          if (box_from(a, b, v, tolerance, line, fresh.back()) == Box_result::refused) return true;
-        }
-        v = next;
-        a = b;
-        row = next_row;
-        a_was = b_was;
-      }
+  // The row of the segment's start and whether it was there, carried from
+  // the segment before along the path (last: its end).
+  int last = -1;
+  size_t row = 0;
+  bool a_was = false;
+  const bool read = for_each_segment(shape, [&](int v, int next, const Point_2D& a, const Point_2D& b) {
+    if (v != last) {
+      row = size_t(shape.get_vertex_index(v));
+      a_was = was(v, row, a);
     }
-  }
+    const size_t next_row = size_t(shape.get_vertex_index(next));
+    const bool b_was = was(next, next_row, b);
+    if (a_was && b_was && walk.by_row[row].next == next) {
+      if (size_t(v) >= kept.size()) kept.resize(std::max(size_t(v) + 1, 2 * kept.size()));
+      kept[size_t(v)] = 1;
+      ++kept_count;
+    } else {
+      fresh.emplace_back();
+      if (box_from(a, b, v, tolerance, line, fresh.back()) == Box_result::refused) return false;
+    }
+    last = next;
+    row = next_row;
+    a_was = b_was;
+    return true;
+  });
+  if (!read) return true;  // points or a refused segment: the sweep's
   const auto is_kept = [&](const Box& b) { return size_t(b.vertex) < kept.size() && kept[size_t(b.vertex)]; };
   sort_by_left_side(fresh);
   const size_t count = kept_count + fresh.size();

@@ -21,6 +21,13 @@ namespace {
 
 using Outcome = Crossing_noder::Outcome;
 
+// The options crack and cluster calls the noder with.
+Crossing_noder_options near_in_both() {
+  Crossing_noder_options options;
+  options.near_in_both = true;
+  return options;
+}
+
 std::vector<Point_2D> vertices_of(const Edit_shape& s) {
   std::vector<Point_2D> out;
   Edit_shape::Vertex_iterator it = s.query_vertex_iterator(false);
@@ -245,10 +252,8 @@ TEST(Crossing_noder, contact_spans_from_a_record_are_those_of_a_fresh_sort) {
       Edit_shape s;
       s.add_geometry(crossing_noder_polyline_of(c.paths));
       Crossing_noder::Split_record record;
-      Crossing_noder_options options;
-      options.near_in_both = true;
       ASSERT_EQ(Outcome::for_the_sweep,
-                Crossing_noder::split_crossings(s, tolerance, separation, nullptr, &record, options))
+                Crossing_noder::split_crossings(s, tolerance, separation, nullptr, &record, near_in_both()))
           << c.what;
       if (after_split_apart) {
         std::vector<int> left;
@@ -297,11 +302,9 @@ TEST(Crossing_noder, split_apart_from_contacts_answers_alike_from_a_record) {
       Edit_shape s;
       s.add_geometry(crossing_noder_polyline_of(c.paths));
       Crossing_noder::Split_record record;
-      Crossing_noder_options options;
-      options.near_in_both = true;
       if (from_record) {
         ASSERT_EQ(Outcome::for_the_sweep,
-                  Crossing_noder::split_crossings(s, tolerance, separation, nullptr, &record, options))
+                  Crossing_noder::split_crossings(s, tolerance, separation, nullptr, &record, near_in_both()))
             << c.what;
       }
       std::vector<int> left;
@@ -412,8 +415,7 @@ TEST(Crossing_noder, a_kept_walk_answers_as_the_whole_walk_after_changes) {
         Edit_shape s;
         s.add_geometry(crossing_noder_polyline_of(layout.paths));
         Crossing_noder::Split_record record;
-        Crossing_noder_options options;
-        options.near_in_both = true;
+        const Crossing_noder_options options = near_in_both();
         ASSERT_EQ(Outcome::for_the_sweep,
                   Crossing_noder::split_crossings(s, tolerance, separation, nullptr, &record, options))
             << what;
