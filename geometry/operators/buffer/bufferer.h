@@ -222,7 +222,9 @@ class Bufferer {
   std::shared_ptr<Polygon> set_strong_simple_(const std::shared_ptr<Polygon>& polygon) const;
   // Marks rings read off the clean-up `cleaned` weakly simple at the
   // tolerance to which cleaned is known simple (0 when it is not).
-  std::shared_ptr<Polygon> weak_simple_like_(const std::shared_ptr<Polygon>& polygon, const Multi_path& cleaned) const;
+  // Sets tangent_free_ to the polygon where it checked that no ring passes
+  // a point twice.
+  std::shared_ptr<Polygon> weak_simple_like_(const std::shared_ptr<Polygon>& polygon, const Multi_path& cleaned);
   // The frame a negative buffer reads its rings off: their envelope grown
   // by R, by less where that would pass the coordinate limit.
   Envelope_2D shrinking_frame_(const Envelope_2D& rings) const;
@@ -258,6 +260,9 @@ class Bufferer {
   // The lines a positive polygon buffer's simplify dropped, buffered by the
   // polygon cursor after the rings; null when there are none.
   std::shared_ptr<Polyline> collapsed_lines_;
+  // The last polygon weak_simple_like_ found free of rings passing a point
+  // twice, kept alive by the caller while it is compared; null for none.
+  const Geometry* tangent_free_ = nullptr;
   int progress_counter_ = 0;
 };
 
