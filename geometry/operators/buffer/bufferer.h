@@ -19,7 +19,6 @@
 #include "geometry/model/geometry_cursor.h"
 #include "geometry/model/line.h"
 #include "geometry/model/progress_tracker.h"
-#include "geometry/storage/block_array.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -129,7 +128,7 @@ class Bufferer {
   /// start_vertex.
   int offset_ring_xy_(const Multi_path_impl& source, int start_vertex, Multi_path_impl& out_path, bool filter,
                       int direction);
-  /// Frees ring_xy_ and the cycle links.
+  /// Frees ring_xy_, the cycle links and the commands.
   void release_ring_();
   /// The notch filter: runs of vertices the buffer swallows anyway become
   /// one vertex on the radius-R arc over their base. 0 for a path without
@@ -234,7 +233,7 @@ class Bufferer {
   // The working state of one Buffer call; the geometry, template, commands
   // and progress counter change as the call goes on.
   std::shared_ptr<Geometry> geometry_;
-  Block_array<Buffer_command> buffer_commands_;
+  std::vector<Buffer_command> buffer_commands_;
   int geometry_type_ = 0;
   Progress_tracker progress_tracker_;
   int max_vertices_in_full_circle_ = 96;
