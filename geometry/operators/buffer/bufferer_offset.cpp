@@ -166,9 +166,9 @@ int Bufferer::offset_ring_xy_(const Multi_path_impl& source, int start_vertex, M
   const auto successor = [&](int v) { return forward ? shape.next(v) : shape.prev(v); };
   const auto predecessor = [&](int v) { return forward ? shape.prev(v) : shape.next(v); };
 
-  // At most three commands a vertex: an arc or two connectors, and a line.
+  // Grown as needed: reserving the bound, three commands a vertex, was
+  // slower on long rings.
   buffer_commands_.clear();
-  buffer_commands_.reserve(3 * size_t(shape.size()));
   const double r = abs_distance_;
   int p = shape.first();
   int n = successor(p);
