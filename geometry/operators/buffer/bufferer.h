@@ -159,6 +159,8 @@ class Bufferer {
   std::shared_ptr<Geometry> buffer_polygon_impl_(const Multi_path& polygon, int first_ring, int end_ring);
   bool is_degenerate_geometry_(const Geometry& geometry) const;
   bool is_degenerate_path_(const Multi_path_impl& path_impl, int path_index) const;
+  /// As above with the path's envelope at hand.
+  bool is_degenerate_path_(const Multi_path_impl& path_impl, int path_index, const Envelope_2D& envelope) const;
   /// The lines of polygon `input` that its simplified form `simplified`
   /// (Operator_simplify, no spatial reference) dropped as collapsed under
   /// the tolerance: each run of segments with an end that no vertex of

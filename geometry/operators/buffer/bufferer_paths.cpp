@@ -442,7 +442,12 @@ bool Bufferer::is_degenerate_path_(const Multi_path_impl& path_impl, int path_in
   if (path_impl.get_path_size(path_index) == 1) return true;
   Envelope_2D e;
   path_impl.query_path_envelope(path_index, e);
-  return larger_side(e) < 0.5 * deviation_;
+  return is_degenerate_path_(path_impl, path_index, e);
+}
+
+bool Bufferer::is_degenerate_path_(const Multi_path_impl& path_impl, int path_index,
+                                   const Envelope_2D& envelope) const {
+  return path_impl.get_path_size(path_index) == 1 || larger_side(envelope) < 0.5 * deviation_;
 }
 
 std::shared_ptr<Geometry> Bufferer::buffer_at_center_(const Multi_path& multi_path, int vertex,
@@ -652,7 +657,7 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_impl_(const Multi_path& polyg
     Envelope_2D e;
     impl.query_path_envelope(ring, e);
     if (distance_ > 0 && area > 0) {
-      if (is_degenerate_path_(impl, ring)) {
+      if (is_degenerate_path_(impl, ring, e)) {
         Point center;
         polygon.get_point_by_val(impl.get_path_start(ring), center);
         center.set_xy(Point_2D((e.xmin + e.xmax) * 0.5, (e.ymin + e.ymax) * 0.5));
