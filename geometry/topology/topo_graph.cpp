@@ -11,6 +11,7 @@
 #include "geometry/model/point.h"
 #include "geometry/model/progress_tracker.h"
 #include "geometry/model/segment_buffer.h"
+#include "geometry/storage/bucket_sort.h"
 #include "geometry/storage/kahan_summator.h"
 
 namespace Kaldo_pelltide {
@@ -89,25 +90,54 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   }
 
   geometry_id_index_ = s.create_geometry_user_index();
-  Dynamic_array<int, 10> vertices;
   int point_count = 0;
   for (int g : order) point_count += s.get_point_count(g);
-  vertices.reserve(point_count);
+  // Each vertex is read once, in path order, where the shape's records lie
+  // near each other: its position, row, path and geometry, and which vertex
+  // (by its place here) follows it. The sort and every later pass read these
+  // instead of the shape's records, which the order by position scatters.
+  Dynamic_array<int, 10> gathered;
+  gathered.reserve(point_count);
+  std::vector<Vertex_key> keys;
+  keys.reserve(size_t(point_count));
   int id = 1;
   int segment_path_count = 0;
-  for (int g : order) {
+  for (int k = 0; k < order.size(); ++k) {
+    const int g = order[k];
     s.set_geometry_user_index(g, geometry_id_index_, id);
     id = int(unsigned(id) << 1);
     if (!Geometry::is_point_like(s.get_geometry_type(g))) segment_path_count += s.get_path_count(g);
+    // A geometry listed twice takes its first place, as a search of the list would.
+    int slot = 0;
+    while (order[slot] != g) ++slot;
     for (int p = s.get_first_path(g); p != -1; p = s.get_next_path(p)) {
+      const int first = gathered.size();
+      const int n = s.get_path_size(p);
       int v = s.get_first_vertex(p);
-      for (int i = 0, n = s.get_path_size(p); i < n; ++i, v = s.get_next_vertex(v)) vertices.add(v);
+      for (int i = 0; i < n; ++i, v = s.get_next_vertex(v)) {
+        gathered.add(v);
+        keys.push_back({s.get_xy(v), p, first + i + 1, s.get_vertex_index(v), slot});
+      }
+      if (n > 0) keys.back().next = s.is_closed_path(p) ? first : -1;
     }
   }
   next_free_id_ = id;
-  vertex_count_ = vertices.size();
+  vertex_count_ = gathered.size();
 
-  s.sort_vertices_simple_by_y_(vertices, 0, vertices.size());
+  // The places in gathered, sorted as Edit_shape::sort_vertices_simple_by_y_
+  // sorts the vertices: the same buckets, and the same comparison sort given
+  // the same answers, so ties between vertices of one path at one position
+  // come out alike too.
+  Dynamic_array<int, 10> sorted;
+  sorted.reserve(vertex_count_);
+  for (int i = 0; i < vertex_count_; ++i) sorted.add(i);
+  {
+    Bucket_sort sorter;
+    sorter.sort(sorted, 0, vertex_count_, Vertex_key_sort_helper(keys));
+  }
+  Dynamic_array<int, 10> vertices;
+  vertices.reserve(vertex_count_);
+  for (int i = 0; i < vertex_count_; ++i) vertices.add(gathered[sorted[i]]);
 
   vertex_nodes_.set_capacity(vertex_count_);
   geometry_progress(tracker);
@@ -118,49 +148,50 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
 
   vertex_to_cluster_index_ = s.create_user_index();
   vertex_to_half_edge_index_ = s.create_user_index();
-  // Each vertex's geometry (its place in order) and cluster, by its place
-  // in vertices, for the half-edges.
+  // Each vertex's geometry (its place in order), cluster and the cluster of
+  // the vertex after it, by its place in vertices, for the half-edges.
   std::vector<Vertex_place> places(static_cast<size_t>(vertex_count_));
-  int slot = 0;
-  // Each position is read once: xy is the first of the run, last its last
-  // (equal, but for the sign of a zero), next the one after.
-  Point_2D next = vertex_count_ > 0 ? s.get_xy(vertices[0]) : Point_2D();
+  std::vector<int> cluster_of(static_cast<size_t>(vertex_count_));  // by place in gathered
+  // xy is the first position of the run, last its last (equal, but for the
+  // sign of a zero).
   for (int i = 0; i < vertex_count_;) {
-    const Point_2D xy = next;
+    const Point_2D xy = keys[size_t(sorted[i])].xy;
     Point_2D last = xy;
     int end = i + 1;
     // NaN never equals anything, so each NaN vertex is a cluster of its own.
     for (; end < vertex_count_; ++end) {
-      next = s.get_xy(vertices[end]);
+      const Point_2D& next = keys[size_t(sorted[end])].xy;
       if (!(next.x == xy.x && next.y == xy.y)) break;
       last = next;
     }
-    const int cluster = new_cluster_(s.get_vertex_index(vertices[end - 1]));
+    const int cluster = new_cluster_(keys[size_t(sorted[end - 1])].row);
     assert(clusters_.element_to_index(cluster) == int(cluster_xy_.size()));
     cluster_xy_.push_back(last);  // the head of its vertex list, as listed below
     const int position = int(cluster_xy_.size()) - 1;
     int list = -1, parentage = 0;
     for (int k = i; k < end; ++k) {
-      const int v = vertices[k];
-      s.set_user_index(v, vertex_to_cluster_index_, cluster);
+      const Vertex_key& key = keys[size_t(sorted[k])];
+      cluster_of[size_t(sorted[k])] = cluster;
       const int node = vertex_nodes_.new_element();
-      vertex_nodes_.set_field(node, 0, v);
+      vertex_nodes_.set_field(node, 0, vertices[k]);
       vertex_nodes_.set_field(node, 1, list);
       list = node;
-      if (order.size() > 1) {
-        const int g = s.get_geometry_from_path(s.get_path_from_vertex(v));
-        if (g != order[slot]) {
-          slot = 0;
-          while (order[slot] != g) ++slot;
-        }
-      }
-      places[size_t(k)] = {slot, cluster, position};
-      parentage |= 1 << slot;  // the ids given above
+      // The next vertex's place in gathered, made its cluster below.
+      places[size_t(k)] = {key.slot, cluster, position, key.next};
+      parentage |= 1 << key.slot;  // the ids given above
     }
     clusters_.set_field(cluster, c_vertex_list_, list);
     clusters_.set_field(cluster, c_parentage_, parentage);
     i = end;
   }
+  for (Vertex_place& place : places) {
+    if (place.next_cluster != -1) place.next_cluster = cluster_of[size_t(place.next_cluster)];
+  }
+  // In path order, where the vertices' records lie near each other.
+  for (int i = 0; i < vertex_count_; ++i)
+    s.set_user_index(gathered[i], vertex_to_cluster_index_, cluster_of[size_t(i)]);
+  std::vector<Vertex_key>().swap(keys);
+  std::vector<int>().swap(cluster_of);
   geometry_progress(tracker);
 
   face_parentage_index_ = create_user_index_for_half_edges();
@@ -182,6 +213,17 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   face_parentage_index_ = -1;
   simplify_(mode);
   assert(check_invariants_(true));
+}
+
+void Topo_graph::Vertex_key_sort_helper::user_sort(int begin, int end, Dynamic_array<int, 10>& places) const {
+  const std::vector<Vertex_key>& keys = *keys_;
+  std::sort(places.begin() + begin, places.begin() + end, [&keys](int i, int j) {
+    const Vertex_key& a = keys[size_t(i)];
+    const Vertex_key& b = keys[size_t(j)];
+    if (a.xy.y != b.xy.y) return a.xy.y < b.xy.y;
+    if (a.xy.x != b.xy.x) return a.xy.x < b.xy.x;
+    return a.path < b.path;
+  });
 }
 
 bool Topo_graph::check_invariants_(bool linked) const {
@@ -260,7 +302,6 @@ int Topo_graph::delete_chain_(int chain) {
 void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<int, 10>& vertices,
                                     const std::vector<Vertex_place>& places, const std::vector<int>& types,
                                     Outgoing& outgoing) {
-  Edit_shape& s = *shape_;
   // Each pair made, by its two half-edges and their origins' positions.
   struct Pair {
     int e, t, from, to;
@@ -284,9 +325,8 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
     const int type = types[size_t(place.slot)];
     if (!Geometry::is_multi_path(type)) continue;
     const int v = vertices[i];
-    const int w = s.get_next_vertex(v);
-    if (w == -1) continue;
-    const int from = place.cluster, to = get_cluster_from_vertex(w);
+    const int from = place.cluster, to = place.next_cluster;
+    if (to == -1) continue;
     // A zero-length segment would make a loop that the angle sort would merge
     // with its own twin; it bounds no face, so it is left out.
     if (from == to) continue;

@@ -195,11 +195,34 @@ class Topo_graph {
   void set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_input_mode mode,
                             const Dynamic_array<int, 10>* geometries, Progress_tracker* tracker, bool sweep);
   // A vertex's geometry, as its place in the build order (its id is 1 <<
-  // slot), its cluster and the cluster's position.
+  // slot), its cluster, the cluster's position and the cluster of the vertex
+  // after it on its path (-1: none).
   struct Vertex_place {
     int slot;
     int cluster;
     int position;
+    int next_cluster;
+  };
+  // What the build reads of a vertex, copied once: its position, its path,
+  // the place of the vertex after it (-1: none), its row and its geometry's
+  // slot.
+  struct Vertex_key {
+    Point_2D xy;
+    int path;
+    int next;
+    int row;
+    int slot;
+  };
+  // Bucket_sort's helper over places in a Vertex_key array: by y, then x,
+  // then path handle, the order Edit_shape sorts vertices in.
+  class Vertex_key_sort_helper {
+   public:
+    explicit Vertex_key_sort_helper(const std::vector<Vertex_key>& keys) : keys_(&keys) {}
+    double get_value(int i) const { return (*keys_)[size_t(i)].xy.y; }
+    void user_sort(int begin, int end, Dynamic_array<int, 10>& places) const;
+
+   private:
+    const std::vector<Vertex_key>* keys_;
   };
   // The outgoing half-edges of every cluster in the order they were made
   // (the order in which linking each at its origin would have chained them):
