@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -154,6 +155,9 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   std::vector<int> cluster_of(static_cast<size_t>(vertex_count_));  // by place in gathered
   // xy is the first position of the run, last its last (equal, but for the
   // sign of a zero).
+  // The keys are read in sorted order, far apart: each is asked for well
+  // before its turn.
+  constexpr int ahead = 16;
   for (int i = 0; i < vertex_count_;) {
     const Point_2D xy = keys[size_t(sorted[i])].xy;
     Point_2D last = xy;
@@ -170,6 +174,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
     const int position = int(cluster_xy_.size()) - 1;
     int list = -1, parentage = 0;
     for (int k = i; k < end; ++k) {
+      if (k + ahead < vertex_count_) __builtin_prefetch(&keys[size_t(sorted[k + ahead])]);
       const Vertex_key& key = keys[size_t(sorted[k])];
       cluster_of[size_t(sorted[k])] = cluster;
       const int node = vertex_nodes_.new_element();
@@ -177,7 +182,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
       vertex_nodes_.set_field(node, 1, list);
       list = node;
       // The next vertex's place in gathered, made its cluster below.
-      places[size_t(k)] = {key.slot, cluster, position, key.next};
+      places[size_t(k)] = {key.slot, cluster, position, key.next, sorted[k]};
       parentage |= 1 << key.slot;  // the ids given above
     }
     clusters_.set_field(cluster, c_vertex_list_, list);
@@ -205,7 +210,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   assert(check_invariants_(false));
   sort_half_edges_by_angle_(mode, outgoing);
   assert(check_invariants_(true));
-  build_chains_(mode);
+  build_chains_(outgoing);
   assert(check_invariants_(true));
 
   if (sweep_requested_) set_parentage_(mode, tracker);
@@ -310,6 +315,7 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
   pairs.reserve(size_t(vertices.size()));
   std::vector<int>& begin = outgoing.begin;
   begin.assign(cluster_xy_.size() + 1, 0);
+  outgoing.ranks.assign(size_t(half_edges_.capacity()), -1);
   // The indices are as long as the pool's capacity, which holds a pair per
   // vertex: the values are written in place.
   std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
@@ -343,6 +349,9 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
     const int id = 1 << place.slot;
     const bool polygon = type == Geometry::polygon;
     const int pe = half_edges_.element_to_index(e), pt = half_edges_.element_to_index(t);
+    if (size_t(pt) >= outgoing.ranks.size()) outgoing.ranks.resize(size_t(pt) + 1, -1);
+    outgoing.ranks[size_t(pe)] = 2 * place.gathered;
+    outgoing.ranks[size_t(pt)] = 2 * place.gathered + 1;
     set(face_parentage, pt, 0);
     set(face_parentage, pe, mode == input_mode_plain && polygon ? id : 0);
     if (mode == input_mode_winding) {
@@ -416,6 +425,8 @@ void Topo_graph::remove_duplicate_edge_(int h, int linked_clusters, Outgoing& ou
       }
     }
   }
+  outgoing.ranks[size_t(half_edges_.element_to_index(h))] = -1;
+  outgoing.ranks[size_t(half_edges_.element_to_index(t))] = -1;
   half_edges_.delete_element(h);
   half_edges_.delete_element(t);
 }
@@ -425,6 +436,7 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode, Outgoing& outgo
   int position = 0;
   for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster), ++position) {
     const int first = outgoing.begin[size_t(position)], last = outgoing.begin[size_t(position) + 1];
+    if (last - first != 2) outgoing.turns += last - first;
     // Most clusters are the inner vertices of a ring: two half-edges, to
     // two other clusters, linked as below without the list.
     if (last - first == 2) {
@@ -526,52 +538,18 @@ void Topo_graph::link_rotation_(int cluster, const Dynamic_array<int, 10>& edges
   clusters_.set_field(cluster, c_half_edge_, head);
 }
 
-void Topo_graph::build_chains_(Enum_input_mode mode) {
-  (void)mode;
+void Topo_graph::build_chains_(const Outgoing& outgoing) {
   newest_chain_ = -1;
   // The parentage to settle reads the area of nearly every chain: each is
-  // summed here from its cycle as gathered, while the half-edges are near.
+  // summed here from its cycle.
   std::vector<double> areas;
-  if (first_cluster_ != -1) {
-    // The cycles run all over the half-edges' records; they are walked on a
-    // copy of the next links by position, a int where a record takes a
-    // cache line's half, which the caches hold far better. Freed records'
-    // entries are never followed.
-    const int positions = half_edges_.positions();
-    std::vector<int> next_of(size_t(positions), 0);
-    for (int p = 0; p < positions; ++p) {
-      // A freed record may hold no link (-1): position 0 stands in.
-      const int next = get_half_edge_next(half_edges_.index_to_element(p));
-      next_of[size_t(p)] = next > 0 ? half_edges_.element_to_index(next) : 0;
-    }
-    const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
-    // Half-edges are made with chain 0, which no chain handle is.
-    for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
-      const int first = get_cluster_half_edge(cluster);
-      if (first == -1) continue;
-      int h = first;
-      do {
-        if (get_half_edge_chain(h) == 0) {
-          const int chain = new_chain_();
-          chains_.set_field(chain, ch_half_edge_, h);
-          int parentage = 0, x = h;
-          cycle_.clear();
-          do {
-            half_edges_.set_field(x, h_chain_, chain);
-            const size_t position = size_t(half_edges_.element_to_index(x));
-            parentage |= position < face_parentage.size() ? face_parentage[position] : -1;
-            cycle_.push_back(x);
-            x = half_edges_.index_to_element(next_of[position]);
-          } while (x != h);
-          chains_.set_field(chain, ch_parentage_, parentage);
-          if (sweep_requested_) {
-            assert(chains_.element_to_index(chain) == int(areas.size()));
-            areas.push_back(cycle_area_(chain));
-          }
-        }
-        h = get_half_edge_next(get_half_edge_twin(h));
-      } while (h != first);
-    }
+  // A cycle mostly runs along a path, turning off it only at clusters of
+  // another degree than two.
+  if (first_cluster_ != -1 && outgoing.turns < half_edges_.size() / 16) {
+    build_chains_by_rank_(outgoing.ranks, areas);
+    assert(chains_as_walked_(areas));
+  } else if (first_cluster_ != -1) {
+    build_chains_by_position_(areas);
   }
   exterior_chain_ = new_chain_();
   const int count = chains_.size();
@@ -580,6 +558,172 @@ void Topo_graph::build_chains_(Enum_input_mode mode) {
   for (size_t i = 0; i < areas.size(); ++i) chain_areas_->write(int(i), areas[i]);
   set_chain_area_(exterior_chain_, std::numeric_limits<double>::infinity());
   set_chain_perimeter_(exterior_chain_, std::numeric_limits<double>::infinity());
+}
+
+void Topo_graph::build_chains_by_position_(std::vector<double>& areas) {
+  // The cycles run all over the half-edges' records; they are walked on a
+  // copy of the next links by position, a int where a record takes a
+  // cache line's half, which the caches hold far better. Freed records'
+  // entries are never followed.
+  const int positions = half_edges_.positions();
+  std::vector<int> next_of(size_t(positions), 0);
+  for (int p = 0; p < positions; ++p) {
+    // A freed record may hold no link (-1): position 0 stands in.
+    const int next = get_half_edge_next(half_edges_.index_to_element(p));
+    next_of[size_t(p)] = next > 0 ? half_edges_.element_to_index(next) : 0;
+  }
+  const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
+  // Half-edges are made with chain 0, which no chain handle is.
+  for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
+    const int first = get_cluster_half_edge(cluster);
+    if (first == -1) continue;
+    int h = first;
+    do {
+      if (get_half_edge_chain(h) == 0) {
+        const int chain = new_chain_();
+        chains_.set_field(chain, ch_half_edge_, h);
+        int parentage = 0, x = h;
+        cycle_.clear();
+        do {
+          half_edges_.set_field(x, h_chain_, chain);
+          const size_t position = size_t(half_edges_.element_to_index(x));
+          parentage |= position < face_parentage.size() ? face_parentage[position] : -1;
+          cycle_.push_back(x);
+          x = half_edges_.index_to_element(next_of[position]);
+        } while (x != h);
+        chains_.set_field(chain, ch_parentage_, parentage);
+        if (sweep_requested_) {
+          assert(chains_.element_to_index(chain) == int(areas.size()));
+          areas.push_back(cycle_area_(chain));
+        }
+      }
+      h = get_half_edge_next(get_half_edge_twin(h));
+    } while (h != first);
+  }
+}
+
+bool Topo_graph::chains_as_walked_(const std::vector<double>& areas) {
+  int made = 0;
+  for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
+    const int first = get_cluster_half_edge(cluster);
+    if (first == -1) continue;
+    int h = first;
+    do {
+      const int chain = get_half_edge_chain(h);
+      const int index = chains_.element_to_index(chain);
+      if (index > made) return false;  // met out of order
+      if (index == made) {
+        ++made;
+        if (get_chain_half_edge(chain) != h) return false;
+        int parentage = 0, x = h;
+        cycle_.clear();
+        do {
+          if (get_half_edge_chain(x) != chain) return false;
+          const size_t position = size_t(half_edges_.element_to_index(x));
+          const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
+          parentage |= position < face_parentage.size() ? face_parentage[position] : -1;
+          cycle_.push_back(x);
+          x = get_half_edge_next(x);
+        } while (x != h);
+        if (parentage != get_chain_parentage(chain)) return false;
+        // Bit for bit, NaN included.
+        const double area = sweep_requested_ ? cycle_area_(chain) : 0.0;
+        if (sweep_requested_ && std::memcmp(&area, &areas[size_t(index)], sizeof area) != 0) return false;
+      }
+      h = get_half_edge_next(get_half_edge_twin(h));
+    } while (h != first);
+  }
+  return made == chains_.size();
+}
+
+void Topo_graph::build_chains_by_rank_(const std::vector<int>& ranks, std::vector<double>& areas) {
+  // Following next links from record to record waits on a far load at every
+  // step, as the records lie in the order of the vertices by position. In
+  // the ranks' space, a cycle's next half-edge mostly lies beside it: the
+  // cycles are found there, from what one pass over the records gathers
+  // (its loads wait on nothing). The chains are then made in the order the
+  // walk over the clusters' rotations first meets their cycles, each from
+  // the half-edge it meets, with its cycle's parentage, and its area summed
+  // in cycle order from that half-edge over the half-edges whose twin lies
+  // in another cycle, as the walk by position does.
+  const int positions = half_edges_.positions();
+  const size_t rank_count = size_t(2 * vertex_count_);
+  const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
+  std::vector<int> next_rank(rank_count, -1);
+  std::vector<int> parentage_of(rank_count, 0);
+  std::vector<Point_2D> to_xy(sweep_requested_ ? rank_count : 0);
+  for (int p = 0; p < positions; ++p) {
+    const int r = ranks[size_t(p)];
+    if (r < 0) continue;  // a freed record
+    const int h = half_edges_.index_to_element(p);
+    next_rank[size_t(r)] = ranks[size_t(half_edges_.element_to_index(get_half_edge_next(h)))];
+    parentage_of[size_t(r)] = size_t(p) < face_parentage.size() ? face_parentage[size_t(p)] : -1;
+    if (sweep_requested_) get_half_edge_to_xy(h, to_xy[size_t(r)]);
+  }
+  // Each cycle's ranks in cycle order, from its least:
+  // members[cycle_begin[c], cycle_begin[c + 1]); place_of gives a rank's
+  // place in members.
+  std::vector<int> cycle_of(rank_count, -1);
+  std::vector<int> place_of(rank_count, -1);
+  std::vector<int> members;
+  members.reserve(rank_count);
+  std::vector<int> cycle_begin;
+  std::vector<int> cycle_parentage;
+  for (size_t r = 0; r < rank_count; ++r) {
+    if (next_rank[r] == -1 || cycle_of[r] != -1) continue;
+    const int cycle = int(cycle_begin.size());
+    cycle_begin.push_back(int(members.size()));
+    int parentage = 0;
+    size_t x = r;
+    do {
+      cycle_of[x] = cycle;
+      place_of[x] = int(members.size());
+      members.push_back(int(x));
+      parentage |= parentage_of[x];
+      x = size_t(next_rank[x]);
+    } while (x != r);
+    cycle_parentage.push_back(parentage);
+  }
+  cycle_begin.push_back(int(members.size()));
+  std::vector<int> chain_of(cycle_parentage.size(), 0);  // 0: no chain yet
+  for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
+    const int first = get_cluster_half_edge(cluster);
+    if (first == -1) continue;
+    int h = first;
+    do {
+      const int r = ranks[size_t(half_edges_.element_to_index(h))];
+      const int cycle = cycle_of[size_t(r)];
+      if (chain_of[size_t(cycle)] == 0) {
+        const int chain = new_chain_();
+        chain_of[size_t(cycle)] = chain;
+        chains_.set_field(chain, ch_half_edge_, h);
+        chains_.set_field(chain, ch_parentage_, cycle_parentage[size_t(cycle)]);
+        if (sweep_requested_) {
+          assert(chains_.element_to_index(chain) == int(areas.size()));
+          const int begin = cycle_begin[size_t(cycle)], end = cycle_begin[size_t(cycle) + 1];
+          const int start = place_of[size_t(r)];
+          Math_utils::Kahan_summator area(0.0);
+          Point_2D origin;
+          get_half_edge_from_xy(h, origin);
+          Point_2D from = origin;
+          for (int i = start;;) {
+            const int x = members[size_t(i)];
+            const Point_2D& to = to_xy[size_t(x)];
+            if (cycle_of[size_t(x ^ 1)] != cycle) area.add(area_term_(origin, from, to));
+            from = to;
+            if (++i == end) i = begin;
+            if (i == start) break;
+          }
+          areas.push_back(area.get_result());
+        }
+      }
+      h = get_half_edge_next(get_half_edge_twin(h));
+    } while (h != first);
+  }
+  for (int p = 0; p < positions; ++p) {
+    const int r = ranks[size_t(p)];
+    if (r >= 0) half_edges_.set_field(half_edges_.index_to_element(p), h_chain_, chain_of[size_t(cycle_of[size_t(r)])]);
+  }
 }
 
 void Topo_graph::query_segment_xy(int h, Segment_buffer& buffer) const {
@@ -641,7 +785,7 @@ double Topo_graph::cycle_area_(int chain) const {
     for (const int h : cycle_) {
       get_half_edge_to_xy(h, to);
       if (get_half_edge_chain(get_half_edge_twin(h)) != chain)
-        area.add(((to.x - origin.x) - (from.x - origin.x)) * ((to.y - origin.y) + (from.y - origin.y)) * 0.5);
+        area.add(area_term_(origin, from, to));
       from = to;
     }
   }
