@@ -640,51 +640,47 @@ void Topo_graph::build_chains_by_rank_(const std::vector<int>& ranks, std::vecto
   // Following next links from record to record waits on a far load at every
   // step, as the records lie in the order of the vertices by position. In
   // the ranks' space, a cycle's next half-edge mostly lies beside it: the
-  // cycles are found there, from what one pass over the records gathers
-  // (its loads wait on nothing). The chains are then made in the order the
-  // walk over the clusters' rotations first meets their cycles, each from
-  // the half-edge it meets, with its cycle's parentage, and its area summed
-  // in cycle order from that half-edge over the half-edges whose twin lies
-  // in another cycle, as the walk by position does.
+  // cycles are walked there, on what one pass over the records gathers (its
+  // loads wait on nothing). The chains are then made in the order the walk
+  // over the clusters' rotations first meets their cycles, each from the
+  // half-edge it meets, with its cycle's parentage, and its area summed in
+  // cycle order from that half-edge over the half-edges whose twin lies in
+  // another cycle, as the walk by position does.
   const int positions = half_edges_.positions();
   const size_t rank_count = size_t(2 * vertex_count_);
   const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
-  std::vector<int> next_rank(rank_count, -1);
-  std::vector<int> parentage_of(rank_count, 0);
+  struct Step {
+    int next = -1;  // the rank of the next half-edge of the cycle (-1: no half-edge)
+    int value = 0;  // its face parentage, then its cycle
+  };
+  std::vector<Step> steps(rank_count);
   std::vector<Point_2D> to_xy(sweep_requested_ ? rank_count : 0);
   for (int p = 0; p < positions; ++p) {
     const int r = ranks[size_t(p)];
     if (r < 0) continue;  // a freed record
     const int h = half_edges_.index_to_element(p);
-    next_rank[size_t(r)] = ranks[size_t(half_edges_.element_to_index(get_half_edge_next(h)))];
-    parentage_of[size_t(r)] = size_t(p) < face_parentage.size() ? face_parentage[size_t(p)] : -1;
+    steps[size_t(r)] = {ranks[size_t(half_edges_.element_to_index(get_half_edge_next(h)))],
+                        size_t(p) < face_parentage.size() ? face_parentage[size_t(p)] : -1};
     if (sweep_requested_) get_half_edge_to_xy(h, to_xy[size_t(r)]);
   }
-  // Each cycle's ranks in cycle order, from its least:
-  // members[cycle_begin[c], cycle_begin[c + 1]); place_of gives a rank's
-  // place in members.
-  std::vector<int> cycle_of(rank_count, -1);
-  std::vector<int> place_of(rank_count, -1);
-  std::vector<int> members;
-  members.reserve(rank_count);
-  std::vector<int> cycle_begin;
+  // Each cycle is walked from its least rank, and its ranks' parentage
+  // becomes the cycle's number.
+  std::vector<char> walked(rank_count, 0);
   std::vector<int> cycle_parentage;
   for (size_t r = 0; r < rank_count; ++r) {
-    if (next_rank[r] == -1 || cycle_of[r] != -1) continue;
-    const int cycle = int(cycle_begin.size());
-    cycle_begin.push_back(int(members.size()));
+    if (steps[r].next == -1 || walked[r] != 0) continue;
+    const int cycle = int(cycle_parentage.size());
     int parentage = 0;
     size_t x = r;
     do {
-      cycle_of[x] = cycle;
-      place_of[x] = int(members.size());
-      members.push_back(int(x));
-      parentage |= parentage_of[x];
-      x = size_t(next_rank[x]);
+      Step& step = steps[x];
+      walked[x] = 1;
+      parentage |= step.value;
+      step.value = cycle;
+      x = size_t(step.next);
     } while (x != r);
     cycle_parentage.push_back(parentage);
   }
-  cycle_begin.push_back(int(members.size()));
   std::vector<int> chain_of(cycle_parentage.size(), 0);  // 0: no chain yet
   for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
     const int first = get_cluster_half_edge(cluster);
@@ -692,7 +688,7 @@ void Topo_graph::build_chains_by_rank_(const std::vector<int>& ranks, std::vecto
     int h = first;
     do {
       const int r = ranks[size_t(half_edges_.element_to_index(h))];
-      const int cycle = cycle_of[size_t(r)];
+      const int cycle = steps[size_t(r)].value;
       if (chain_of[size_t(cycle)] == 0) {
         const int chain = new_chain_();
         chain_of[size_t(cycle)] = chain;
@@ -700,20 +696,17 @@ void Topo_graph::build_chains_by_rank_(const std::vector<int>& ranks, std::vecto
         chains_.set_field(chain, ch_parentage_, cycle_parentage[size_t(cycle)]);
         if (sweep_requested_) {
           assert(chains_.element_to_index(chain) == int(areas.size()));
-          const int begin = cycle_begin[size_t(cycle)], end = cycle_begin[size_t(cycle) + 1];
-          const int start = place_of[size_t(r)];
           Math_utils::Kahan_summator area(0.0);
           Point_2D origin;
           get_half_edge_from_xy(h, origin);
           Point_2D from = origin;
-          for (int i = start;;) {
-            const int x = members[size_t(i)];
+          int x = r;
+          do {
             const Point_2D& to = to_xy[size_t(x)];
-            if (cycle_of[size_t(x ^ 1)] != cycle) area.add(area_term_(origin, from, to));
+            if (steps[size_t(x ^ 1)].value != cycle) area.add(area_term_(origin, from, to));
             from = to;
-            if (++i == end) i = begin;
-            if (i == start) break;
-          }
+            x = steps[size_t(x)].next;
+          } while (x != r);
           areas.push_back(area.get_result());
         }
       }
@@ -722,7 +715,7 @@ void Topo_graph::build_chains_by_rank_(const std::vector<int>& ranks, std::vecto
   }
   for (int p = 0; p < positions; ++p) {
     const int r = ranks[size_t(p)];
-    if (r >= 0) half_edges_.set_field(half_edges_.index_to_element(p), h_chain_, chain_of[size_t(cycle_of[size_t(r)])]);
+    if (r >= 0) half_edges_.set_field(half_edges_.index_to_element(p), h_chain_, chain_of[size_t(steps[size_t(r)].value)]);
   }
 }
 
