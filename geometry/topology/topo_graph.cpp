@@ -682,7 +682,9 @@ void Topo_graph::build_chains_by_rank_(const std::vector<int>& ranks, std::vecto
     cycle_parentage.push_back(parentage);
   }
   std::vector<int> chain_of(cycle_parentage.size(), 0);  // 0: no chain yet
-  for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
+  // The walk makes nothing more once every cycle has its chain.
+  size_t unmet = cycle_parentage.size();
+  for (int cluster = first_cluster_; cluster != -1 && unmet > 0; cluster = get_next_cluster(cluster)) {
     const int first = get_cluster_half_edge(cluster);
     if (first == -1) continue;
     int h = first;
@@ -692,6 +694,7 @@ void Topo_graph::build_chains_by_rank_(const std::vector<int>& ranks, std::vecto
       if (chain_of[size_t(cycle)] == 0) {
         const int chain = new_chain_();
         chain_of[size_t(cycle)] = chain;
+        --unmet;
         chains_.set_field(chain, ch_half_edge_, h);
         chains_.set_field(chain, ch_parentage_, cycle_parentage[size_t(cycle)]);
         if (sweep_requested_) {
