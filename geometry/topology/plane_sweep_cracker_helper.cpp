@@ -443,6 +443,7 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
   windows_.clear();
   ghosts_.clear();
   marks_.clear();
+  moved_vertices_ = false;
   shape.apply_transformation(plane_sweep_cracker_helper_swap_xy);
   // The first pass's windows lie along the turned shape's y, the second's
   // along its x. Where enough segments meet neither, only the others get
@@ -655,6 +656,7 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
   swept.clear();
   ghosts_.clear();
   const int n = shape.get_total_point_count();
+  ghosts_.reserve(size_t(n));
   size_t across_hint = 0, along_hint = 0;
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
@@ -673,7 +675,12 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
         if (meets_across || meets_along) {
           swept.push_back(v);
         } else {
-          ghosts_.push_back({v, w, v == first, w == first});
+          // The hints are window_from of the lower ends' sweep coordinates,
+          // which each pass reads again (the second after turning the shape
+          // back, which keeps every finite value).
+          const bool finite = std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y);
+          ghosts_.push_back({v, w, v == first, w == first,
+                             {finite ? int(across_hint) : -1, finite ? int(along_hint) : -1}});
         }
         v = w;
       }
@@ -751,7 +758,14 @@ void Plane_sweep_cracker_helper::mark_ghosts_() {
   auto last = events.begin();
   constexpr double infinity = std::numeric_limits<double>::infinity();
   const auto precedes = [](const Ghost_mark& m, const Point_2D& p) { return compare_positions(m.key, p) < 0; };
+  const bool stretches_hold = pass_ == 0 || !moved_vertices_;
   for (const Ghost& ghost : ghosts_) {
+    // Most ghosts lie in a stretch without events: they only count there.
+    const int known = stretches_hold ? ghost.stretch[pass_] : -1;
+    if (known >= 0 && quiet_end[size_t(known)] <= quiet[size_t(known)]) {
+      ++tails[size_t(known)];
+      continue;
+    }
     const bool start_lower = compare_positions(shape_->get_xy(ghost.start), shape_->get_xy(ghost.end)) < 0;
     const int lower = start_lower ? ghost.start : ghost.end;
     const Point_2D& key = shape_->get_xy(lower);
@@ -974,6 +988,7 @@ void Plane_sweep_cracker_helper::split_edge_(int edge_a, int edge_b, int cluster
     // The point moves onto the segment with the vertex made there.
     const Point_2D x = intersector_.get_result_point().get_xy();
     if (!cracker_same_xy(x, position_(cluster))) {
+      moved_vertices_ = true;
       update_cluster_xy(cluster, x);
       modified_clusters_.add(cluster);
     }
@@ -1078,6 +1093,7 @@ void Plane_sweep_cracker_helper::process_split_helper_1_(int input, int edge) {
     // transposed pass's), and a move far below the tolerance can make them
     // cross.
     needs_crack_and_cluster_ = true;
+    moved_vertices_ = true;
     get_affected_edges(c);
     modified_clusters_.add(c);
   }
