@@ -353,9 +353,17 @@ void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments,
     ++next_chosen;
     return true;
   };
+  // The vertices given clusters, in the order they get them.
+  Dynamic_array<int, 10> clustered;
+  clustered.reserve(2 * n);
+  bool finite = true;
   const auto cluster_at = [&](int v) {
     const int c = cluster_of_(v);
-    return c != -1 ? c : new_cluster_(v);
+    if (c != -1) return c;
+    const Point_2D& p = shape.get_xy(v);
+    finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+    clustered.add(v);
+    return new_cluster_(v);
   };
   const auto add_edge = [&](int v, int next) {
     const int e = new_edge_();
@@ -376,15 +384,22 @@ void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments,
       if (shape.is_closed_path(path) && size > 1 && chosen(v)) add_edge(v, first);
     }
   }
-  fill_event_queue(false);
+  // Segments in path order come from choose_swept_: no two of their
+  // vertices share a position, so the sorted events are the same whatever
+  // order the vertices are taken in, and the walk over every vertex of the
+  // shape for those with a cluster is spared.
+  fill_event_queue(false, in_path_order && finite ? &clustered : nullptr);
 }
 
-void Plane_sweep_cracker_helper::fill_event_queue(bool every_vertex) {
-  Dynamic_array<int, 10> vertices;
-  vertices.reserve(shape_->get_total_point_count());
-  Edit_shape::Vertex_iterator it = shape_->query_vertex_iterator();
-  for (int v = it.next(); v != -1; v = it.next())
-    if (every_vertex || cluster_of_(v) != -1) vertices.add(v);
+void Plane_sweep_cracker_helper::fill_event_queue(bool every_vertex, Dynamic_array<int, 10>* clustered) {
+  Dynamic_array<int, 10> gathered;
+  if (!clustered) {
+    gathered.reserve(shape_->get_total_point_count());
+    Edit_shape::Vertex_iterator it = shape_->query_vertex_iterator();
+    for (int v = it.next(); v != -1; v = it.next())
+      if (every_vertex || cluster_of_(v) != -1) gathered.add(v);
+  }
+  Dynamic_array<int, 10>& vertices = clustered ? *clustered : gathered;
   shape_->sort_vertices_simple_by_y_(vertices, 0, vertices.size());
   event_queue_.clear();
   event_queue_.set_capacity(vertices.size());
@@ -759,6 +774,8 @@ void Plane_sweep_cracker_helper::mark_ghosts_() {
   constexpr double infinity = std::numeric_limits<double>::infinity();
   const auto precedes = [](const Ghost_mark& m, const Point_2D& p) { return compare_positions(m.key, p) < 0; };
   const bool stretches_hold = pass_ == 0 || !moved_vertices_;
+  int previous_end = -1;
+  Point_2D previous_end_xy;
   for (const Ghost& ghost : ghosts_) {
     // Most ghosts lie in a stretch without events: they only count there.
     const int known = stretches_hold ? ghost.stretch[pass_] : -1;
@@ -766,12 +783,16 @@ void Plane_sweep_cracker_helper::mark_ghosts_() {
       ++tails[size_t(known)];
       continue;
     }
-    const bool start_lower = compare_positions(shape_->get_xy(ghost.start), shape_->get_xy(ghost.end)) < 0;
-    const int lower = start_lower ? ghost.start : ghost.end;
-    const Point_2D& key = shape_->get_xy(lower);
+    // Ghosts mostly follow each other along a path: the last one's end is
+    // this one's start.
+    const Point_2D start = ghost.start == previous_end ? previous_end_xy : shape_->get_xy(ghost.start);
+    previous_end = ghost.end;
+    previous_end_xy = shape_->get_xy(ghost.end);
+    const bool start_lower = compare_positions(start, previous_end_xy) < 0;
+    const Point_2D key = start_lower ? start : previous_end_xy;
     // The stretch the ghost lies in, before window `gap`, and the first of
     // its events not before the ghost's lower end.
-    const size_t gap = hint = window_from(windows_, key.y, hint);
+    const size_t gap = hint = known >= 0 ? size_t(known) : window_from(windows_, key.y, hint);
     const auto begin = events.begin() + std::ptrdiff_t(quiet[gap]);
     const auto end = events.begin() + std::ptrdiff_t(std::max(quiet[gap], quiet_end[gap]));
     const bool last_fits = begin <= last && last <= end && (last == begin || precedes(*(last - 1), key)) &&

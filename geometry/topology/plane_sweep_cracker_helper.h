@@ -88,7 +88,9 @@ class Plane_sweep_cracker_helper {
   void delete_edge_(int edge);
   void attach_edge_(int edge, int cluster);
   void insert_into_ring_(int edge, int cluster);
-  void fill_event_queue(bool every_vertex = true);
+  // clustered, when given: the vertices with a cluster (every_vertex off),
+  // of which no two share a position; sorted in place.
+  void fill_event_queue(bool every_vertex = true, Dynamic_array<int, 10>* clustered = nullptr);
   void fill_event_queue_pass_2();
   bool sweep_impl_();
   void insert_new_edges_();
