@@ -564,7 +564,6 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
   windows_.clear();
   ghosts_.clear();
   marks_.clear();
-  moved_vertices_ = false;
   shape.apply_transformation(plane_sweep_cracker_helper_swap_xy);
   // The first pass's windows lie along the turned shape's y, the second's
   // along its x. Where enough segments meet neither, only the others get
@@ -791,12 +790,7 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
         if (meets_across || meets_along) {
           swept.push_back(v);
         } else {
-          // The hints are window_from of the lower ends' sweep coordinates,
-          // which each pass reads again (the second after turning the shape
-          // back, which keeps every finite value).
-          const bool finite = std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y);
-          ghosts_.push_back({v, w, v == first, w == first,
-                             {finite ? int(across_hint) : -1, finite ? int(along_hint) : -1}});
+          ghosts_.push_back({v, w, v == first, w == first});
         }
         v = w;
       }
@@ -883,16 +877,9 @@ void Plane_sweep_cracker_helper::mark_ghosts_() {
   auto last = events.begin();
   constexpr double infinity = std::numeric_limits<double>::infinity();
   const auto precedes = [](const Ghost_mark& m, const Point_2D& p) { return compare_positions(m.key, p) < 0; };
-  const bool stretches_hold = pass_ == 0 || !moved_vertices_;
   int previous_end = -1;
   Point_2D previous_end_xy;
   for (const Ghost& ghost : ghosts_) {
-    // Most ghosts lie in a stretch without events: they only count there.
-    const int known = stretches_hold ? ghost.stretch[pass_] : -1;
-    if (known >= 0 && quiet_end[size_t(known)] <= quiet[size_t(known)]) {
-      ++tails[size_t(known)];
-      continue;
-    }
     // Ghosts mostly follow each other along a path: the last one's end is
     // this one's start.
     const Point_2D start = ghost.start == previous_end ? previous_end_xy : shape_->get_xy(ghost.start);
@@ -902,7 +889,7 @@ void Plane_sweep_cracker_helper::mark_ghosts_() {
     const Point_2D key = start_lower ? start : previous_end_xy;
     // The stretch the ghost lies in, before window `gap`, and the first of
     // its events not before the ghost's lower end.
-    const size_t gap = hint = known >= 0 ? size_t(known) : window_from(windows_, key.y, hint);
+    const size_t gap = hint = window_from(windows_, key.y, hint);
     const auto begin = events.begin() + std::ptrdiff_t(quiet[gap]);
     const auto end = events.begin() + std::ptrdiff_t(std::max(quiet[gap], quiet_end[gap]));
     const bool last_fits = begin <= last && last <= end && (last == begin || precedes(*(last - 1), key)) &&
@@ -1119,7 +1106,6 @@ void Plane_sweep_cracker_helper::split_edge_(int edge_a, int edge_b, int cluster
     // The point moves onto the segment with the vertex made there.
     const Point_2D x = intersector_.get_result_point().get_xy();
     if (!cracker_same_xy(x, position_(cluster))) {
-      moved_vertices_ = true;
       update_cluster_xy(cluster, x);
       modified_clusters_.add(cluster);
     }
@@ -1232,7 +1218,6 @@ void Plane_sweep_cracker_helper::process_split_helper_1_(int input, int edge) {
     // transposed pass's), and a move far below the tolerance can make them
     // cross.
     needs_crack_and_cluster_ = true;
-    moved_vertices_ = true;
     get_affected_edges(c);
     modified_clusters_.add(c);
   }

@@ -217,14 +217,8 @@ class Plane_sweep_cracker_helper {
   struct Ghost {
     int start, end;                 // the segment's vertices
     bool start_first, end_first;  // each is its path's first vertex
-    // By pass, the stretch its lower end lies in as choose_swept_ found it
-    // (window_from of the pass's windows), or -1 where that is not known.
-    int stretch[2];
   };
   std::vector<Ghost> ghosts_;
-  // The first pass moved a vertex that was there before it (the stretches
-  // choose_swept_ found for the second pass may no longer hold).
-  bool moved_vertices_ = false;
   // In event order: before the event at key (of cluster, or -1 at the start
   // of a window) the pass would have made `before` ghost nodes, and `after`
   // more right after the event's own.
