@@ -377,11 +377,13 @@ double census_reach(const Box& p, double tolerance) {
 // budget (then the walk does not count them again). ends: by place in
 // boxes, one past the last later box within reach in x, as the walk that
 // counted them found (where it reached the end of the count), for a later
-// walk at the same tolerance.
+// walk at the same tolerance; at a larger one they are where its own ends
+// are searched from (each sum with a tolerance grows with it).
 struct X_pairs {
   size_t count = 0;
   bool known = false;
   Scratch_vector<size_t> ends;
+  double ends_tolerance = 0;  // the tolerance the ends were found at
 };
 
 // The boxes by strips of y, for boxes that come within reach in x of
@@ -586,8 +588,10 @@ class Reach_ends {
 
   // One past the last box after box i whose left side is not beyond right
   // (the boxes from i + 1 to there, as their left sides grow).
-  size_t end_of(size_t i, double right) const {
-    size_t j = i + 1;
+  // from: where the search starts, no later than the end (the boxes
+  // before it within reach: the end at a reach not beyond right).
+  size_t end_of(size_t i, double right, size_t from = 0) const {
+    size_t j = std::max(i + 1, from);
     for (int b = 0; b < counted_blocks; ++b, j += block) {
       size_t count = 0;
       for (size_t k = 0; k < block; ++k) count += lefts_[j + k] <= right;
@@ -764,11 +768,13 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
   // By place in boxes, one past the last later box within reach in x: the
   // walk then tests only those in y (see for_each_near_box).
   Scratch_vector<size_t>& ends = x_pairs.ends;
-  if (!within_budget || ends.size() != n) {
-    ends.resize(n);
+  if (!within_budget || ends.size() != n || x_pairs.ends_tolerance != tolerance) {
+    const bool from_smaller = ends.size() == n && x_pairs.ends_tolerance < tolerance;
+    if (!from_smaller) ends.assign(n, 0);
+    x_pairs.ends_tolerance = tolerance;
     const Reach_ends reach_ends(boxes);
     for (size_t i = 0; i < n; ++i) {
-      ends[i] = reach_ends.end_of(i, boxes[i].xmax() + tolerance);
+      ends[i] = reach_ends.end_of(i, boxes[i].xmax() + tolerance, ends[i]);
       if (within_budget) continue;
       pairs += ends[i] - i - 1;
       if (pairs > budget) {
@@ -1057,9 +1063,16 @@ bool whole_walk_may_meet(const Edit_shape& shape, double tolerance, bool near_in
 struct Box_reach {
   double narrow = 0;         // the largest width in x of the other boxes
   Scratch_vector<int> wide;  // the places of the wide boxes
-  explicit Box_reach(const Scratch_vector<Box>& boxes) {
+  // place_of, when given, is set by start vertex to the place of its
+  // segment's box (-1: none), in the same two passes over the boxes.
+  explicit Box_reach(const Scratch_vector<Box>& boxes, Scratch_vector<int>* place_of = nullptr) {
     double sum = 0;
-    for (const Box& b : boxes) sum += b.xmax() - b.xmin();
+    int most = -1;
+    for (const Box& b : boxes) {
+      sum += b.xmax() - b.xmin();
+      most = std::max(most, b.vertex);
+    }
+    if (place_of) place_of->assign(size_t(most + 1), -1);
     const double limit = 8 * sum / double(std::max<size_t>(1, boxes.size()));
     for (size_t k = 0; k < boxes.size(); ++k) {
       const double width = boxes[k].xmax() - boxes[k].xmin();
@@ -1067,6 +1080,10 @@ struct Box_reach {
         wide.push_back(int(k));
       } else {
         narrow = std::max(narrow, width);
+      }
+      if (place_of) {
+        assert(boxes[k].vertex >= 0);
+        (*place_of)[size_t(boxes[k].vertex)] = int(k);
       }
     }
   }
@@ -1076,23 +1093,20 @@ struct Box_reach {
 // change to it (see walk_of_changes_may_meet).
 struct Kept_walk {
   Kept_walk(double walk_tolerance, Scratch_vector<Box>&& walked, Scratch_vector<char>&& met_boxes, size_t pairs)
-      : tolerance(walk_tolerance), boxes(std::move(walked)), met(std::move(met_boxes)), x_pairs(pairs), reach(boxes) {
-    // Read off the boxes, not the shape: a walk along its paths, a load
-    // waiting on the one before at every vertex, cost twice as much.
-    int most = -1;
-    for (const Box& b : boxes) most = std::max(most, b.vertex);
-    place_of.assign(size_t(most + 1), -1);
-    for (size_t k = 0; k < boxes.size(); ++k) {
-      assert(boxes[k].vertex >= 0);
-      place_of[size_t(boxes[k].vertex)] = int(k);
-    }
-  }
+      : tolerance(walk_tolerance),
+        boxes(std::move(walked)),
+        met(std::move(met_boxes)),
+        x_pairs(pairs),
+        reach(boxes, &place_of) {}
   double tolerance;           // the walk's
   Scratch_vector<Box> boxes;  // sorted by left side, none known
   Scratch_vector<char> met;   // by place in boxes, the box met another in the walk
   size_t x_pairs;             // the pairs within reach in x the walk counted
-  Box_reach reach;            // over boxes
-  Scratch_vector<int> place_of;  // by start vertex, the place of its segment's box (-1: none)
+  // By start vertex, the place of its segment's box (-1: none): read off
+  // the boxes, not the shape, whose walk along its paths (a load waiting on
+  // the one before at every vertex) cost twice as much.
+  Scratch_vector<int> place_of;
+  Box_reach reach;  // over boxes
 };
 
 // Calls visit(j) for the places j in boxes (sorted by left side; reach made
@@ -1320,10 +1334,16 @@ bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t
                                    std::vector<std::array<double, 4>>& spans, Split_record* record) {
   spans.clear();
   Scratch_vector<Box> boxes;
+  X_pairs x_pairs;
   // The envelopes and their order do not depend on the tolerance they were
-  // sorted at; only what is refused does.
+  // sorted at; only what is refused does. Where each one's reach in x ended
+  // at a tolerance not beyond the reach is where this walk's search starts.
   if (record && record->holds_envelopes()) {
     boxes.swap(record->impl_->boxes);
+    if (record->impl_->tolerance <= reach) {
+      x_pairs.ends.swap(record->impl_->ends);
+      x_pairs.ends_tolerance = record->impl_->tolerance;
+    }
     record->clear();
     Line line;
     for (const Box& b : boxes)
@@ -1335,7 +1355,6 @@ bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t
   // A walk kept already (split_apart_from_contacts', at the tolerance)
   // tells more than this one's at reach.
   Scratch_vector<char> met(record && record->keep_walks_ && !record->walked_ ? boxes.size() : 0);
-  X_pairs x_pairs;
   const Walk walk = for_each_meeting_pair(
       boxes, reach,
       [&](const Box& p, const Box& q, const Line&, const Line&, bool) {
@@ -1376,6 +1395,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
     x_pairs.count = record->impl_->x_pairs;
     x_pairs.known = true;
     x_pairs.ends.swap(record->impl_->ends);
+    x_pairs.ends_tolerance = tolerance;
   } else if (!sorted_boxes(shape, tolerance, boxes))
     return false;
   if (record) record->clear();
