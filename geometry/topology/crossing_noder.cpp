@@ -1147,14 +1147,14 @@ bool for_each_box_about(const Scratch_vector<Box>& boxes, const Box_reach& reach
 bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool near_in_both, const Kept_walk& walk) {
   const Scratch_vector<Box>& before = walk.boxes;
   const Scratch_vector<int>& place_of = walk.place_of;
-  Scratch_vector<char> kept(place_of.size());  // by vertex, the segment from it is unchanged
+  Scratch_vector<char> kept(before.size());  // by place in before, the segment is there unchanged
   Scratch_vector<Box> fresh;
   size_t kept_count = 0;
   Line line, other;
   const bool read = for_each_segment(shape, [&](int v, int, const Point_2D& a, const Point_2D& b) {
     const int k = size_t(v) < place_of.size() ? place_of[size_t(v)] : -1;
     if (k >= 0 && same(before[size_t(k)].start, a) && same(before[size_t(k)].end, b)) {
-      kept[size_t(v)] = 1;
+      kept[size_t(k)] = 1;
       ++kept_count;
     } else {
       fresh.emplace_back();
@@ -1163,8 +1163,7 @@ bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool ne
     return true;
   });
   if (!read) return true;  // points or a refused segment: the sweep's
-  // Every old box's start vertex has its place in kept.
-  const auto is_kept = [&](const Box& b) { return kept[size_t(b.vertex)] != 0; };
+  const auto is_kept = [&](size_t k) { return kept[k] != 0; };
   sort_by_left_side(fresh);
   const size_t count = kept_count + fresh.size();
   // The walk over all the boxes; count_only: every pair is known not to
@@ -1174,7 +1173,7 @@ bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool ne
     boxes.reserve(count);
     size_t f = 0;
     for (size_t k = 0; k < before.size(); ++k) {
-      if (!is_kept(before[k])) continue;
+      if (!is_kept(k)) continue;
       for (; f < fresh.size() && box_before(fresh[f], before[k]); ++f) boxes.push_back(fresh[f]);
       boxes.push_back(before[k]);
       boxes.back().known = count_only || !walk.met[k];
@@ -1213,16 +1212,16 @@ bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool ne
       return !found;
     };
     if (!for_each_box_about(before, walk.reach, f, tolerance, steps,
-                            [&](size_t j) { return !is_kept(before[j]) || test(before[j]); }) ||
+                            [&](size_t j) { return !is_kept(j) || test(before[j]); }) ||
         !for_each_box_about(fresh, fresh_reach, f, tolerance, steps, [&](size_t j) { return test(fresh[j]); }))
       return true;
     if (steps > count) return whole_walk(false);
   }
   for (size_t k = 0; k < before.size(); ++k) {
-    if (!walk.met[k] || !is_kept(before[k])) continue;
+    if (!walk.met[k] || !is_kept(k)) continue;
     const Box& u = before[k];
     if (!for_each_box_about(before, walk.reach, u, tolerance, steps,
-                            [&](size_t j) { return j == k || !is_kept(before[j]) || !meets(u, before[j]); }))
+                            [&](size_t j) { return j == k || !is_kept(j) || !meets(u, before[j]); }))
       return true;
     if (steps > count) return whole_walk(false);
   }
