@@ -374,10 +374,16 @@ double census_reach(const Box& p, double tolerance) {
 
 // The pairs within reach in x over a walk's boxes: counted by the walk, or
 // known from an earlier walk over the same boxes that found them within its
-// budget (then the walk does not count them again).
+// budget (then the walk does not count them again). ends: by place in
+// boxes, one past the last later box within reach in x, as the walk that
+// counted them found (where it reached the end of the count), for a later
+// walk at the same tolerance; at a larger one they are where its own ends
+// are searched from (each sum with a tolerance grows with it).
 struct X_pairs {
   size_t count = 0;
   bool known = false;
+  Scratch_vector<size_t> ends;
+  double ends_tolerance = 0;  // the tolerance the ends were found at
 };
 
 // The boxes by strips of y, for boxes that come within reach in x of
@@ -582,8 +588,10 @@ class Reach_ends {
 
   // One past the last box after box i whose left side is not beyond right
   // (the boxes from i + 1 to there, as their left sides grow).
-  size_t end_of(size_t i, double right) const {
-    size_t j = i + 1;
+  // from: where the search starts, no later than the end (the boxes
+  // before it within reach: the end at a reach not beyond right).
+  size_t end_of(size_t i, double right, size_t from = 0) const {
+    size_t j = std::max(i + 1, from);
     for (int b = 0; b < counted_blocks; ++b, j += block) {
       size_t count = 0;
       for (size_t k = 0; k < block; ++k) count += lefts_[j + k] <= right;
@@ -759,19 +767,30 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
   size_t pairs = within_budget ? x_pairs.count : 0;
   // By place in boxes, one past the last later box within reach in x: the
   // walk then tests only those in y (see for_each_near_box).
-  Scratch_vector<size_t> ends(n);
-  const Reach_ends reach_ends(boxes);
-  for (size_t i = 0; i < n; ++i) {
-    ends[i] = reach_ends.end_of(i, boxes[i].xmax() + tolerance);
-    if (within_budget) continue;
-    pairs += ends[i] - i - 1;
-    if (pairs > budget) return Walk::over_budget;
-    if (census) {
-      census->reach[i] = int(pairs - census->pairs);
-      census->pairs = pairs;
+  Scratch_vector<size_t>& ends = x_pairs.ends;
+  if (!within_budget || ends.size() != n || x_pairs.ends_tolerance != tolerance) {
+    const bool from_smaller = ends.size() == n && x_pairs.ends_tolerance < tolerance;
+    if (!from_smaller) ends.assign(n, 0);
+    x_pairs.ends_tolerance = tolerance;
+    const Reach_ends reach_ends(boxes);
+    for (size_t i = 0; i < n; ++i) {
+      ends[i] = reach_ends.end_of(i, boxes[i].xmax() + tolerance, ends[i]);
+      if (within_budget) continue;
+      pairs += ends[i] - i - 1;
+      if (pairs > budget) {
+        ends.clear();
+        return Walk::over_budget;
+      }
+      if (census) {
+        census->reach[i] = int(pairs - census->pairs);
+        census->pairs = pairs;
+      }
     }
   }
-  if (!within_budget) x_pairs = {pairs, true};
+  if (!within_budget) {
+    x_pairs.count = pairs;
+    x_pairs.known = true;
+  }
   // Pairs near in both are no more than those within reach in x.
   const bool count_near = !within_budget && near_in_both && pairs > pair_budget * boxes.size();
   if (pairs > strips_from * boxes.size()) {
@@ -1044,9 +1063,16 @@ bool whole_walk_may_meet(const Edit_shape& shape, double tolerance, bool near_in
 struct Box_reach {
   double narrow = 0;         // the largest width in x of the other boxes
   Scratch_vector<int> wide;  // the places of the wide boxes
-  explicit Box_reach(const Scratch_vector<Box>& boxes) {
+  // place_of, when given, is set by start vertex to the place of its
+  // segment's box (-1: none), in the same two passes over the boxes.
+  explicit Box_reach(const Scratch_vector<Box>& boxes, Scratch_vector<int>* place_of = nullptr) {
     double sum = 0;
-    for (const Box& b : boxes) sum += b.xmax() - b.xmin();
+    int most = -1;
+    for (const Box& b : boxes) {
+      sum += b.xmax() - b.xmin();
+      most = std::max(most, b.vertex);
+    }
+    if (place_of) place_of->assign(size_t(most + 1), -1);
     const double limit = 8 * sum / double(std::max<size_t>(1, boxes.size()));
     for (size_t k = 0; k < boxes.size(); ++k) {
       const double width = boxes[k].xmax() - boxes[k].xmin();
@@ -1055,6 +1081,10 @@ struct Box_reach {
       } else {
         narrow = std::max(narrow, width);
       }
+      if (place_of) {
+        assert(boxes[k].vertex >= 0);
+        (*place_of)[size_t(boxes[k].vertex)] = int(k);
+      }
     }
   }
 };
@@ -1062,38 +1092,21 @@ struct Box_reach {
 // What a walk over the whole shape found, kept for the check after a
 // change to it (see walk_of_changes_may_meet).
 struct Kept_walk {
-  // Each vertex by its row in the shape's streams (dense where handles are
-  // not, and met mostly in order along the paths): its handle, position
-  // and next vertex. A row or a handle freed may come back for another
-  // vertex, so the check compares all three.
-  struct Vertex {
-    Point_2D xy;
-    int vertex = -1, next = -1;
-  };
-  // shape: the one the walk went over, untouched since.
-  Kept_walk(const Edit_shape& shape, double walk_tolerance, Scratch_vector<Box>&& walked,
-            Scratch_vector<char>&& met_boxes, size_t pairs)
-      : tolerance(walk_tolerance), boxes(std::move(walked)), met(std::move(met_boxes)), x_pairs(pairs), reach(boxes) {
-    by_row.resize(size_t(shape.get_total_point_count()));
-    for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
-      for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
-        int v = shape.get_first_vertex(path);
-        for (int i = 0, size = shape.get_path_size(path); i < size && v != -1; ++i) {
-          const int next = shape.get_next_vertex(v);
-          const size_t row = size_t(shape.get_vertex_index(v));
-          if (row >= by_row.size()) by_row.resize(row + 1);
-          by_row[row] = {shape.get_xy(v), v, next};
-          v = next;
-        }
-      }
-    }
-  }
+  Kept_walk(double walk_tolerance, Scratch_vector<Box>&& walked, Scratch_vector<char>&& met_boxes, size_t pairs)
+      : tolerance(walk_tolerance),
+        boxes(std::move(walked)),
+        met(std::move(met_boxes)),
+        x_pairs(pairs),
+        reach(boxes, &place_of) {}
   double tolerance;           // the walk's
   Scratch_vector<Box> boxes;  // sorted by left side, none known
   Scratch_vector<char> met;   // by place in boxes, the box met another in the walk
   size_t x_pairs;             // the pairs within reach in x the walk counted
-  Box_reach reach;            // over boxes
-  Scratch_vector<Vertex> by_row;
+  // By start vertex, the place of its segment's box (-1: none): read off
+  // the boxes, not the shape, whose walk along its paths (a load waiting on
+  // the one before at every vertex) cost twice as much.
+  Scratch_vector<int> place_of;
+  Box_reach reach;  // over boxes
 };
 
 // Calls visit(j) for the places j in boxes (sorted by left side; reach made
@@ -1121,7 +1134,8 @@ bool for_each_box_about(const Scratch_vector<Box>& boxes, const Box_reach& reach
 // whole_walk_may_meet after a change to the shape, from a walk over the
 // whole shape before it, at this tolerance or a larger one. A box is a
 // function of the segment's start vertex and its two end positions, so a
-// segment that still has all three has its old box; two such boxes that
+// segment from a vertex whose box there had the same two ends has that box
+// still, whichever vertex now follows it; two such boxes that
 // met nothing there were tested there and found apart, and are apart at
 // this tolerance too (every step of the test only widens with the
 // tolerance). The walk over all the boxes with those marked known gives
@@ -1132,42 +1146,24 @@ bool for_each_box_about(const Scratch_vector<Box>& boxes, const Box_reach& reach
 // unchanged boxes, and those of the new boxes are within the plain budget.
 bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool near_in_both, const Kept_walk& walk) {
   const Scratch_vector<Box>& before = walk.boxes;
-  const size_t rows = walk.by_row.size();
-  // The vertex was there before at the same position.
-  const auto was = [&](int v, size_t row, const Point_2D& p) {
-    return row < rows && walk.by_row[row].vertex == v && same(walk.by_row[row].xy, p);
-  };
-  Scratch_vector<char> kept;  // by vertex, the segment from it is unchanged
+  const Scratch_vector<int>& place_of = walk.place_of;
+  Scratch_vector<char> kept(before.size());  // by place in before, the segment is there unchanged
   Scratch_vector<Box> fresh;
   size_t kept_count = 0;
   Line line, other;
-  // The row of the segment's start and whether it was there, carried from
-  // the segment before along the path (last: its end).
-  int last = -1;
-  size_t row = 0;
-  bool a_was = false;
-  const bool read = for_each_segment(shape, [&](int v, int next, const Point_2D& a, const Point_2D& b) {
-    if (v != last) {
-      row = size_t(shape.get_vertex_index(v));
-      a_was = was(v, row, a);
-    }
-    const size_t next_row = size_t(shape.get_vertex_index(next));
-    const bool b_was = was(next, next_row, b);
-    if (a_was && b_was && walk.by_row[row].next == next) {
-      if (size_t(v) >= kept.size()) kept.resize(std::max(size_t(v) + 1, 2 * kept.size()));
-      kept[size_t(v)] = 1;
+  const bool read = for_each_segment(shape, [&](int v, int, const Point_2D& a, const Point_2D& b) {
+    const int k = size_t(v) < place_of.size() ? place_of[size_t(v)] : -1;
+    if (k >= 0 && same(before[size_t(k)].start, a) && same(before[size_t(k)].end, b)) {
+      kept[size_t(k)] = 1;
       ++kept_count;
     } else {
       fresh.emplace_back();
       if (box_from(a, b, v, tolerance, line, fresh.back()) == Box_result::refused) return false;
     }
-    last = next;
-    row = next_row;
-    a_was = b_was;
     return true;
   });
   if (!read) return true;  // points or a refused segment: the sweep's
-  const auto is_kept = [&](const Box& b) { return size_t(b.vertex) < kept.size() && kept[size_t(b.vertex)]; };
+  const auto is_kept = [&](size_t k) { return kept[k] != 0; };
   sort_by_left_side(fresh);
   const size_t count = kept_count + fresh.size();
   // The walk over all the boxes; count_only: every pair is known not to
@@ -1177,7 +1173,7 @@ bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool ne
     boxes.reserve(count);
     size_t f = 0;
     for (size_t k = 0; k < before.size(); ++k) {
-      if (!is_kept(before[k])) continue;
+      if (!is_kept(k)) continue;
       for (; f < fresh.size() && box_before(fresh[f], before[k]); ++f) boxes.push_back(fresh[f]);
       boxes.push_back(before[k]);
       boxes.back().known = count_only || !walk.met[k];
@@ -1216,16 +1212,16 @@ bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool ne
       return !found;
     };
     if (!for_each_box_about(before, walk.reach, f, tolerance, steps,
-                            [&](size_t j) { return !is_kept(before[j]) || test(before[j]); }) ||
+                            [&](size_t j) { return !is_kept(j) || test(before[j]); }) ||
         !for_each_box_about(fresh, fresh_reach, f, tolerance, steps, [&](size_t j) { return test(fresh[j]); }))
       return true;
     if (steps > count) return whole_walk(false);
   }
   for (size_t k = 0; k < before.size(); ++k) {
-    if (!walk.met[k] || !is_kept(before[k])) continue;
+    if (!walk.met[k] || !is_kept(k)) continue;
     const Box& u = before[k];
     if (!for_each_box_about(before, walk.reach, u, tolerance, steps,
-                            [&](size_t j) { return j == k || !is_kept(before[j]) || !meets(u, before[j]); }))
+                            [&](size_t j) { return j == k || !is_kept(j) || !meets(u, before[j]); }))
       return true;
     if (steps > count) return whole_walk(false);
   }
@@ -1266,6 +1262,7 @@ struct Crossing_noder::Split_record::Impl {
   enum class Left { no, boxes, refused, over_budget };
   Left left_to_sweep = Left::no;
   size_t x_pairs = 0;  // left with boxes: the pairs within reach in x the walk counted over them
+  Scratch_vector<size_t> ends;  // left with boxes: where each box's reach in x ends (see X_pairs)
   // Left with boxes where the walk stopped at a second crossing of a
   // segment, every earlier pair a plain crossing of segments cut once, at
   // this separation: split_apart_from_contacts' walk stops at the same pair.
@@ -1336,10 +1333,16 @@ bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t
                                    std::vector<std::array<double, 4>>& spans, Split_record* record) {
   spans.clear();
   Scratch_vector<Box> boxes;
+  X_pairs x_pairs;
   // The envelopes and their order do not depend on the tolerance they were
-  // sorted at; only what is refused does.
+  // sorted at; only what is refused does. Where each one's reach in x ended
+  // at a tolerance not beyond the reach is where this walk's search starts.
   if (record && record->holds_envelopes()) {
     boxes.swap(record->impl_->boxes);
+    if (record->impl_->tolerance <= reach) {
+      x_pairs.ends.swap(record->impl_->ends);
+      x_pairs.ends_tolerance = record->impl_->tolerance;
+    }
     record->clear();
     Line line;
     for (const Box& b : boxes)
@@ -1351,7 +1354,6 @@ bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t
   // A walk kept already (split_apart_from_contacts', at the tolerance)
   // tells more than this one's at reach.
   Scratch_vector<char> met(record && record->keep_walks_ && !record->walked_ ? boxes.size() : 0);
-  X_pairs x_pairs;
   const Walk walk = for_each_meeting_pair(
       boxes, reach,
       [&](const Box& p, const Box& q, const Line&, const Line&, bool) {
@@ -1364,7 +1366,7 @@ bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t
   if (walk != Walk::finished) return false;
   if (!met.empty())
     record->walked_ =
-        std::make_unique<Split_record::Walked>(shape, reach, std::move(boxes), std::move(met), x_pairs.count);
+        std::make_unique<Split_record::Walked>(reach, std::move(boxes), std::move(met), x_pairs.count);
   return true;
 }
 
@@ -1389,7 +1391,10 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   X_pairs x_pairs;
   if (sorted == Left::boxes) {
     boxes.swap(record->impl_->boxes);
-    x_pairs = {record->impl_->x_pairs, true};
+    x_pairs.count = record->impl_->x_pairs;
+    x_pairs.known = true;
+    x_pairs.ends.swap(record->impl_->ends);
+    x_pairs.ends_tolerance = tolerance;
   } else if (!sorted_boxes(shape, tolerance, boxes))
     return false;
   if (record) record->clear();
@@ -1401,7 +1406,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   const auto keep_walk = [&](bool copy) {
     if (!keep || !walked_all) return;
     record->walked_ = std::make_unique<Split_record::Walked>(
-        shape, tolerance, copy ? Scratch_vector<Box>(boxes) : std::move(boxes), std::move(met), x_pairs.count);
+        tolerance, copy ? Scratch_vector<Box>(boxes) : std::move(boxes), std::move(met), x_pairs.count);
   };
   // Given up with the shape untouched: the envelopes go back to the record
   // for the sweep's next look at the same shape (contact_spans).
@@ -1414,6 +1419,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
       impl->left_to_sweep = Left::boxes;
       impl->boxes.swap(boxes);
       impl->x_pairs = x_pairs.count;
+      impl->ends.swap(x_pairs.ends);
       record->impl_ = std::move(impl);
     }
     return false;
@@ -1554,6 +1560,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
       if (left == Left::boxes) {
         impl->boxes.swap(boxes);
         impl->x_pairs = x_pairs.count;
+        impl->ends.swap(x_pairs.ends);
         impl->stopped_at_second_cut = stopped_at_second_cut;
         impl->separation = separation;
       }

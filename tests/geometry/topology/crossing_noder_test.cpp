@@ -245,6 +245,10 @@ TEST(Crossing_noder, contact_spans_from_a_record_are_those_of_a_fresh_sort) {
       {"a segment crossed twice", crossed_twice, true},
       {"and a segment longer than the tolerance but not the reach",
        with_path(crossed_twice, 3, {{0, 3}, {0.1, 3}}), false},
+      // The split's walk found the ends of the boxes' reach in x at the
+      // tolerance; the one at the reach searches on from there.
+      {"and a segment within the reach of another's end, beyond the tolerance in x",
+       with_path(crossed_twice, 3, {{10.05, 0.02}, {12, 1}}), true},
   };
   const double tolerance = 0.01, separation = 0.01 * 1.4142135623730951, reach = 16 * tolerance;
   for (const auto& c : cases) {
