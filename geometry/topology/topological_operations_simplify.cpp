@@ -682,7 +682,17 @@ class Winding_walk {
       };
       for (size_t i = first; i + 1 < xy.size(); ++i) add(xy[i], xy[i + 1]);
       add(xy.back(), xy[first]);
-      if (!(std::fabs(twice_area) > 1e-9 * scale)) return nullptr;
+      if (!(std::fabs(twice_area) > 1e-9 * scale)) {
+        // A small ring far from the origin: about its first vertex the
+        // terms are of its own size, and so are their roundings.
+        twice_area = 0;
+        scale = 0;
+        const Point_2D o = xy[first];
+        const auto about = [&](const Point_2D& p) { return Point_2D(p.x - o.x, p.y - o.y); };
+        for (size_t i = first; i + 1 < xy.size(); ++i) add(about(xy[i]), about(xy[i + 1]));
+        add(about(xy.back()), about(xy[first]));
+        if (!(std::fabs(twice_area) > 1e-9 * scale)) return nullptr;
+      }
       counterclockwise = counterclockwise && twice_area > 0;
     }
     ring_start.push_back(int(xy.size()));
