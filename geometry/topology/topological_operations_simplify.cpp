@@ -805,6 +805,9 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
   // Whether the shape ends as the full loop leaves it, so that the result
   // is as simple as after that loop.
   bool as_full_loop = !crack_if_needed;
+  // Whether the full loop ran on the shape after the split or the sweep:
+  // the result is then as simple as after it alone, but for the walk.
+  bool cracked_fully = false;
   // One geometry is read once for the checks after a split and for the
   // walk; the scan holds only while nothing edits the shape.
   std::optional<Path_scan> scan;
@@ -858,6 +861,7 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
       }
     }
     if (full_loop) Crack_and_cluster::execute(*shape, tolerance, tracker);
+    cracked_fully = full_loop;
   } else {
     Crack_and_cluster::execute(*shape, tolerance, tracker);
   }
@@ -889,9 +893,9 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
   std::shared_ptr<Geometry> out = shape->get_geometry(result);
   const auto& impl = static_cast<const Multi_vertex_geometry_impl&>(*out->get_impl_());
   if (area) {
-    // One sweep does not promise the full clustering, hence only weakly
+    // One sweep alone does not promise the full clustering, hence only weakly
     // simple after it.
-    if (!as_full_loop) {
+    if (!as_full_loop && !cracked_fully) {
       impl.set_is_simple(1, 0.0, false);
     } else {
       impl.set_is_simple(2, tolerance, false);
