@@ -44,7 +44,24 @@ int Treap::generate_priority_() {
 }
 
 void Treap::skip_priorities(int count) {
-  for (; count > 0; --count) generate_priority_();
+  if (count <= 32) {
+    for (; count > 0; --count) generate_priority_();
+    return;
+  }
+  // The state only ever holds the low 31 bits of x -> k x + c, so count
+  // steps are one affine map modulo 2^32, composed by squaring: the same
+  // state as count single steps, in a few dozen multiplications.
+  unsigned multiplier = 1u, increment = 0u;  // the map so far
+  unsigned step_multiplier = k_multiplier, step_increment = k_increment;  // 2^i steps
+  for (unsigned k = unsigned(count); k != 0; k >>= 1) {
+    if (k & 1u) {
+      multiplier *= step_multiplier;
+      increment = increment * step_multiplier + step_increment;
+    }
+    step_increment = step_increment * step_multiplier + step_increment;
+    step_multiplier *= step_multiplier;
+  }
+  random_ = (random_ * multiplier + increment) & 0x7fffffffu;
 }
 
 int Treap::new_node_(int element) {

@@ -1,6 +1,7 @@
 #include "geometry/topology/plane_sweep_cracker_helper.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -183,7 +184,7 @@ int Plane_sweep_cracker_helper::estimate_memory_size() const {
   return int(sizeof(*this)) + (shape_ ? shape_->estimate_memory_size() : 0) + edges_.estimate_memory_size() +
          clusters_.estimate_memory_size() + cluster_vertices_.estimate_memory_size() +
          edge_vertices_.estimate_memory_size() + event_queue_.estimate_memory_size() +
-         sweep_structure_.estimate_memory_size() +
+         int(events_.capacity() * sizeof(Event)) + sweep_structure_.estimate_memory_size() +
          int(sizeof(int)) * (affected_edges_.capacity() + modified_clusters_.capacity() + pending_edges_.capacity());
 }
 
@@ -353,9 +354,17 @@ void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments,
     ++next_chosen;
     return true;
   };
+  // The vertices given clusters, in the order they get them.
+  Dynamic_array<int, 10> clustered;
+  clustered.reserve(2 * n);
+  bool finite = true;
   const auto cluster_at = [&](int v) {
     const int c = cluster_of_(v);
-    return c != -1 ? c : new_cluster_(v);
+    if (c != -1) return c;
+    const Point_2D& p = shape.get_xy(v);
+    finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+    clustered.add(v);
+    return new_cluster_(v);
   };
   const auto add_edge = [&](int v, int next) {
     const int e = new_edge_();
@@ -376,20 +385,27 @@ void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments,
       if (shape.is_closed_path(path) && size > 1 && chosen(v)) add_edge(v, first);
     }
   }
-  fill_event_queue(false);
+  // Segments in path order come from choose_swept_: no two of their
+  // vertices share a position, so the sorted events are the same whatever
+  // order the vertices are taken in, and the walk over every vertex of the
+  // shape for those with a cluster is spared.
+  fill_event_queue(false, in_path_order && finite ? &clustered : nullptr);
 }
 
-void Plane_sweep_cracker_helper::fill_event_queue(bool every_vertex) {
-  Dynamic_array<int, 10> vertices;
-  vertices.reserve(shape_->get_total_point_count());
-  Edit_shape::Vertex_iterator it = shape_->query_vertex_iterator();
-  for (int v = it.next(); v != -1; v = it.next())
-    if (every_vertex || cluster_of_(v) != -1) vertices.add(v);
+void Plane_sweep_cracker_helper::fill_event_queue(bool every_vertex, Dynamic_array<int, 10>* clustered) {
+  Dynamic_array<int, 10> gathered;
+  if (!clustered) {
+    gathered.reserve(shape_->get_total_point_count());
+    Edit_shape::Vertex_iterator it = shape_->query_vertex_iterator();
+    for (int v = it.next(); v != -1; v = it.next())
+      if (every_vertex || cluster_of_(v) != -1) gathered.add(v);
+  }
+  Dynamic_array<int, 10>& vertices = clustered ? *clustered : gathered;
   shape_->sort_vertices_simple_by_y_(vertices, 0, vertices.size());
   event_queue_.clear();
-  event_queue_.set_capacity(vertices.size());
   event_queue_.set_comparator(std::make_shared<Q_comparator>(shape_));
   int previous = -1;
+  size_t kept = 0;
   for (const int v : vertices) {
     if (previous != -1 && shape_->is_equal_xy(previous, v)) {
       const int keep = cluster_of_(previous);
@@ -397,23 +413,128 @@ void Plane_sweep_cracker_helper::fill_event_queue(bool every_vertex) {
       if (keep != gone) merge_clusters_(keep, gone);
       continue;
     }
-    const int node = event_queue_.add_biggest_element(v, -1);
-    clusters_.set_field(cluster_of_(v), c_event_node_, node);
+    vertices[int(kept++)] = v;
     previous = v;
+  }
+  vertices.resize(int(kept));
+  queue_sorted_events_(vertices);
+}
+
+// The events, sorted and at distinct positions: into the sorted array where
+// every position is a number (the order of positions is then total), else
+// into the tree.
+void Plane_sweep_cracker_helper::queue_sorted_events_(const Dynamic_array<int, 10>& vertices) {
+  events_.clear();
+  events_next_ = 0;
+  tree_next_known_ = false;
+  bool finite = true;
+  for (const int v : vertices) {
+    const Point_2D& p = shape_->get_xy(v);
+    finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+  }
+  if (!finite) {
+    event_queue_.set_capacity(vertices.size());
+    for (const int v : vertices)
+      clusters_.set_field(cluster_of_(v), c_event_node_, event_queue_.add_biggest_element(v, -1));
+    return;
+  }
+  events_.reserve(size_t(vertices.size()));
+  for (const int v : vertices) {
+    clusters_.set_field(cluster_of_(v), c_event_node_, array_handle_(events_.size()));
+    events_.push_back({shape_->get_xy(v), v});
   }
 }
 
 void Plane_sweep_cracker_helper::fill_event_queue_pass_2() {
+  // Every queued event, at distinct positions: sorted, they come out the
+  // same whichever part of the queue each was in.
   Dynamic_array<int, 10> vertices;
-  vertices.reserve(event_queue_.size(-1));
+  vertices.reserve(int(events_.size()) + event_queue_.size(-1));
+  for (const Event& e : events_)
+    if (e.vertex != -1) vertices.add(e.vertex);
   for (int node = event_queue_.get_first(-1); node != -1; node = event_queue_.get_next(node))
     vertices.add(event_queue_.get_element(node));
   event_queue_.clear();
   shape_->sort_vertices_simple_by_y_(vertices, 0, vertices.size());
-  for (const int v : vertices) {
-    const int node = event_queue_.add_biggest_element(v, -1);
-    clusters_.set_field(cluster_of_(v), c_event_node_, node);
+  queue_sorted_events_(vertices);
+}
+
+int Plane_sweep_cracker_helper::event_vertex_(int handle) const {
+  return is_array_handle_(handle) ? events_[array_index_(handle)].vertex : event_queue_.get_element(handle);
+}
+
+// The first queued event after the current one (at event_point_; first: the
+// first of all), or at its position too (at_or_after), as the one sorted
+// sequence the array and the tree make; -1 when none.
+int Plane_sweep_cracker_helper::next_event_(bool first, bool at_or_after) {
+  // The array's entries before events_next_ lie before the event point,
+  // but for the one last taken, which may lie at it; those from it after.
+  int from_array = -1;
+  if (first) events_next_ = 0;
+  if (!first && at_or_after && events_next_ > 0) {
+    const Event& e = events_[events_next_ - 1];
+    if (e.vertex != -1 && cracker_same_xy(e.xy, event_point_)) from_array = array_handle_(events_next_ - 1);
   }
+  if (from_array == -1) {
+    size_t i = events_next_;
+    while (i < events_.size() && events_[i].vertex == -1) ++i;
+    if (i < events_.size()) from_array = array_handle_(i);
+  }
+  int from_tree = -1;
+  if (event_queue_.size(-1) > 0) {
+    if (first) {
+      from_tree = event_queue_.get_first(-1);
+    } else if (!at_or_after && tree_next_known_) {
+      from_tree = tree_next_;
+    } else {
+      Q_moniker_comparator at_event(shape_, event_point_);
+      from_tree = event_queue_.search_upper_bound(at_event, -1);
+      if (!at_or_after && from_tree != -1 &&
+          compare_positions(shape_->get_xy(event_queue_.get_element(from_tree)), event_point_) == 0)
+        from_tree = event_queue_.get_next(from_tree);
+    }
+  }
+  // The tree's first node after the event about to be taken.
+  tree_next_known_ = true;
+  tree_next_ = from_tree;
+  if (from_array != -1) {
+    const Event& e = events_[array_index_(from_array)];
+    assert(cracker_same_xy(e.xy, shape_->get_xy(e.vertex)));
+    if (from_tree == -1 || compare_positions(shape_->get_xy(event_queue_.get_element(from_tree)), e.xy) > 0) {
+      events_next_ = array_index_(from_array) + 1;
+      return from_array;
+    }
+  }
+  if (from_tree != -1) tree_next_ = event_queue_.get_next(from_tree);
+  return from_tree;
+}
+
+// A node new in the tree may be its first after the event point.
+void Plane_sweep_cracker_helper::tree_event_added_(int node) {
+  if (!tree_next_known_) return;
+  const Point_2D& p = shape_->get_xy(event_queue_.get_element(node));
+  if (compare_positions(p, event_point_) <= 0) return;
+  if (tree_next_ == -1 || compare_positions(p, shape_->get_xy(event_queue_.get_element(tree_next_))) < 0)
+    tree_next_ = node;
+}
+
+// The array's live entry at p, or -1.
+int Plane_sweep_cracker_helper::array_event_at_(const Point_2D& p) const {
+  // Most positions asked for lie just ahead of the event.
+  constexpr size_t most_steps = 8;
+  auto it = events_.begin() + std::ptrdiff_t(events_next_);
+  if (events_next_ > 0 && compare_positions(events_[events_next_ - 1].xy, p) < 0) {
+    const auto end = events_.begin() + std::ptrdiff_t(std::min(events_.size(), events_next_ + most_steps));
+    while (it != end && compare_positions(it->xy, p) < 0) ++it;
+    if (it == end && it != events_.end()) it = events_.end();
+  } else {
+    it = events_.end();
+  }
+  if (it == events_.end())
+    it = std::lower_bound(events_.begin(), events_.end(), p,
+                          [](const Event& e, const Point_2D& q) { return compare_positions(e.xy, q) < 0; });
+  if (it == events_.end() || it->vertex == -1 || compare_positions(it->xy, p) != 0) return -1;
+  return array_handle_(size_t(it - events_.begin()));
 }
 
 // --- the sweep -------------------------------------------------------------------------
@@ -542,9 +663,9 @@ bool Plane_sweep_cracker_helper::sweep_impl_() {
   created_ = drawn_ = 0;
   unplaced_count_ = 0;
   unplaced_edges_.clear();
-  for (int h = event_queue_.get_first(-1); h != -1;) {
+  for (int h = next_event_(true, false); h != -1;) {
     pass_through_ = false;
-    const int v = event_queue_.get_element(h);
+    const int v = event_vertex_(h);
     const int cluster = cluster_of_(v);
     current_cluster_ = cluster;
     event_node_ = h;
@@ -559,7 +680,7 @@ bool Plane_sweep_cracker_helper::sweep_impl_() {
         if (marked) created_ += marks_[mark_].before;
         pass_quietly_(cluster);
         if (marked) created_ += marks_[mark_++].after;
-        h = event_queue_.get_next(h);
+        h = next_event_(false, false);
         continue;
       }
       // The nodes made and dropped since the last contact count even where
@@ -625,13 +746,8 @@ bool Plane_sweep_cracker_helper::sweep_impl_() {
     }
     insert_new_edges_();
 
-    if (requeue_) {
-      requeue_ = false;
-      Q_moniker_comparator at_event(shape_, event_point_);
-      h = event_queue_.search_upper_bound(at_event, -1);
-    } else {
-      h = event_queue_.get_next(h);
-    }
+    h = next_event_(false, requeue_);
+    requeue_ = false;
   }
   event_node_ = -1;
   if (!windows_.empty()) {
@@ -655,6 +771,7 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
   swept.clear();
   ghosts_.clear();
   const int n = shape.get_total_point_count();
+  ghosts_.reserve(size_t(n));
   size_t across_hint = 0, along_hint = 0;
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
@@ -731,13 +848,22 @@ void Plane_sweep_cracker_helper::mark_ghosts_() {
   // followed by; the ghosts of a quiet stretch after its last event are
   // made before the next window opens.
   std::vector<Ghost_mark> events;
-  events.reserve(size_t(event_queue_.size(-1)));
+  events.reserve(events_.size() + size_t(event_queue_.size(-1)));
   // By stretch (before window g), its events: from quiet[g] up to
   // quiet_end[g] (none where that is not past quiet[g]).
   std::vector<size_t> quiet(windows_.size() + 2, 0), quiet_end(windows_.size() + 1, 0);
   size_t w = 0;
-  for (int node = event_queue_.get_first(-1); node != -1; node = event_queue_.get_next(node)) {
-    const int v = event_queue_.get_element(node);
+  // Right after a fill the events are all in the array, or all in the tree.
+  assert(events_.empty() || event_queue_.size(-1) == 0);
+  for (int i = 0, node = event_queue_.get_first(-1); i < int(events_.size()) || node != -1;) {
+    int v;
+    if (i < int(events_.size())) {
+      v = events_[size_t(i++)].vertex;
+      if (v == -1) continue;
+    } else {
+      v = event_queue_.get_element(node);
+      node = event_queue_.get_next(node);
+    }
     const Point_2D& p = shape_->get_xy(v);
     for (; w < windows_.size() && windows_[w].second < p.y; ++w) quiet[w + 1] = events.size();
     if (w == windows_.size() || p.y < windows_[w].first) quiet_end[w] = events.size() + 1;
@@ -751,10 +877,16 @@ void Plane_sweep_cracker_helper::mark_ghosts_() {
   auto last = events.begin();
   constexpr double infinity = std::numeric_limits<double>::infinity();
   const auto precedes = [](const Ghost_mark& m, const Point_2D& p) { return compare_positions(m.key, p) < 0; };
+  int previous_end = -1;
+  Point_2D previous_end_xy;
   for (const Ghost& ghost : ghosts_) {
-    const bool start_lower = compare_positions(shape_->get_xy(ghost.start), shape_->get_xy(ghost.end)) < 0;
-    const int lower = start_lower ? ghost.start : ghost.end;
-    const Point_2D& key = shape_->get_xy(lower);
+    // Ghosts mostly follow each other along a path: the last one's end is
+    // this one's start.
+    const Point_2D start = ghost.start == previous_end ? previous_end_xy : shape_->get_xy(ghost.start);
+    previous_end = ghost.end;
+    previous_end_xy = shape_->get_xy(ghost.end);
+    const bool start_lower = compare_positions(start, previous_end_xy) < 0;
+    const Point_2D key = start_lower ? start : previous_end_xy;
     // The stretch the ghost lies in, before window `gap`, and the first of
     // its events not before the ghost's lower end.
     const size_t gap = hint = window_from(windows_, key.y, hint);
@@ -998,14 +1130,17 @@ void Plane_sweep_cracker_helper::split_edge_(int edge_a, int edge_b, int cluster
 
 void Plane_sweep_cracker_helper::requeue_cluster_(int cluster) {
   const int v = cluster_vertices_.get_first_element(clusters_.get_field(cluster, c_vertices_));
-  int duplicate = -1;
-  int node = queue_near_event_(v, duplicate);
+  // New events go into the tree, unless one is queued at the position.
+  int duplicate = array_event_at_(shape_->get_xy(v));
+  int node = -1;
+  if (duplicate == -1) node = queue_near_event_(v, duplicate);
   if (node == -1 && duplicate == -1) {
     node = event_queue_.add_unique_element(v, -1);
     if (node == -1) duplicate = event_queue_.get_duplicate_element(-1);
   }
+  if (node != -1) tree_event_added_(node);
   if (node == -1) {
-    const int queued = cluster_of_(event_queue_.get_element(duplicate));
+    const int queued = cluster_of_(event_vertex_(duplicate));
     if (cluster == current_cluster_) requeue_ = true;
     merge_clusters_(queued, cluster);
     return;
@@ -1022,7 +1157,7 @@ void Plane_sweep_cracker_helper::requeue_cluster_(int cluster) {
 int Plane_sweep_cracker_helper::queue_near_event_(int vertex, int& duplicate) {
   constexpr int most_steps = 16;
   duplicate = -1;
-  if (event_node_ == -1) return -1;
+  if (event_node_ == -1 || is_array_handle_(event_node_) || event_queue_.size(-1) == 0) return -1;
   const Point_2D& p = shape_->get_xy(vertex);
   if (compare_positions(p, event_point_) <= 0) return -1;
   int previous = event_node_;
@@ -1045,7 +1180,12 @@ void Plane_sweep_cracker_helper::remove_from_event_queue_(int cluster) {
   const int node = clusters_.get_field(cluster, c_event_node_);
   if (node == -1) return;
   if (node == event_node_) event_node_ = -1;
-  event_queue_.delete_node(node, -1);
+  if (is_array_handle_(node)) {
+    events_[array_index_(node)].vertex = -1;
+  } else {
+    if (node == tree_next_) tree_next_ = event_queue_.get_next(node);
+    event_queue_.delete_node(node, -1);
+  }
   clusters_.set_field(cluster, c_event_node_, -1);
   if (cluster == current_cluster_) requeue_ = true;
 }

@@ -88,8 +88,19 @@ class Plane_sweep_cracker_helper {
   void delete_edge_(int edge);
   void attach_edge_(int edge, int cluster);
   void insert_into_ring_(int edge, int cluster);
-  void fill_event_queue(bool every_vertex = true);
+  // clustered, when given: the vertices with a cluster (every_vertex off),
+  // of which no two share a position; sorted in place.
+  void fill_event_queue(bool every_vertex = true, Dynamic_array<int, 10>* clustered = nullptr);
   void fill_event_queue_pass_2();
+  void queue_sorted_events_(const Dynamic_array<int, 10>& vertices);
+  int next_event_(bool first, bool at_or_after);
+  int event_vertex_(int handle) const;
+  int array_event_at_(const Point_2D& p) const;
+  void tree_event_added_(int node);
+  // Event handles: the tree's nodes (positive), or the array's entries.
+  static int array_handle_(size_t index) { return -2 - int(index); }
+  static bool is_array_handle_(int handle) { return handle <= -2; }
+  static size_t array_index_(int handle) { return size_t(-2 - handle); }
   bool sweep_impl_();
   void insert_new_edges_();
   bool is_edge_on_sweep_line_(int edge);
@@ -153,6 +164,19 @@ class Plane_sweep_cracker_helper {
   Index_multi_list cluster_vertices_;
   Index_multi_list edge_vertices_;
   Point scratch_point_;
+  // The event queue: the events a fill queues, sorted in an array (an entry
+  // removed keeps its position and loses its vertex), and a tree of those
+  // queued later (crossings, moved clusters); at no position both.
+  struct Event {
+    Point_2D xy;
+    int vertex;
+  };
+  std::vector<Event> events_;
+  size_t events_next_ = 0;  // the first entry after those the pass has taken
+  // The tree's first node after the event point (-1: none), kept as nodes
+  // come and go.
+  int tree_next_ = -1;
+  bool tree_next_known_ = false;
   Treap event_queue_;
   Treap sweep_structure_;
   bool needs_crack_and_cluster_ = false;

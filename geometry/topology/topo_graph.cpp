@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "geometry/model/point.h"
 #include "geometry/model/progress_tracker.h"
 #include "geometry/model/segment_buffer.h"
+#include "geometry/storage/bucket_sort.h"
 #include "geometry/storage/kahan_summator.h"
 
 namespace Kaldo_pelltide {
@@ -89,25 +91,54 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   }
 
   geometry_id_index_ = s.create_geometry_user_index();
-  Dynamic_array<int, 10> vertices;
   int point_count = 0;
   for (int g : order) point_count += s.get_point_count(g);
-  vertices.reserve(point_count);
+  // Each vertex is read once, in path order, where the shape's records lie
+  // near each other: its position, row, path and geometry, and which vertex
+  // (by its place here) follows it. The sort and every later pass read these
+  // instead of the shape's records, which the order by position scatters.
+  Dynamic_array<int, 10> gathered;
+  gathered.reserve(point_count);
+  std::vector<Vertex_key> keys;
+  keys.reserve(size_t(point_count));
   int id = 1;
   int segment_path_count = 0;
-  for (int g : order) {
+  for (int k = 0; k < order.size(); ++k) {
+    const int g = order[k];
     s.set_geometry_user_index(g, geometry_id_index_, id);
     id = int(unsigned(id) << 1);
     if (!Geometry::is_point_like(s.get_geometry_type(g))) segment_path_count += s.get_path_count(g);
+    // A geometry listed twice takes its first place, as a search of the list would.
+    int slot = 0;
+    while (order[slot] != g) ++slot;
     for (int p = s.get_first_path(g); p != -1; p = s.get_next_path(p)) {
+      const int first = gathered.size();
+      const int n = s.get_path_size(p);
       int v = s.get_first_vertex(p);
-      for (int i = 0, n = s.get_path_size(p); i < n; ++i, v = s.get_next_vertex(v)) vertices.add(v);
+      for (int i = 0; i < n; ++i, v = s.get_next_vertex(v)) {
+        gathered.add(v);
+        keys.push_back({s.get_xy(v), p, first + i + 1, s.get_vertex_index(v), slot});
+      }
+      if (n > 0) keys.back().next = s.is_closed_path(p) ? first : -1;
     }
   }
   next_free_id_ = id;
-  vertex_count_ = vertices.size();
+  vertex_count_ = gathered.size();
 
-  s.sort_vertices_simple_by_y_(vertices, 0, vertices.size());
+  // The places in gathered, sorted as Edit_shape::sort_vertices_simple_by_y_
+  // sorts the vertices: the same buckets, and the same comparison sort given
+  // the same answers, so ties between vertices of one path at one position
+  // come out alike too.
+  Dynamic_array<int, 10> sorted;
+  sorted.reserve(vertex_count_);
+  for (int i = 0; i < vertex_count_; ++i) sorted.add(i);
+  {
+    Bucket_sort sorter;
+    sorter.sort(sorted, 0, vertex_count_, Vertex_key_sort_helper(keys));
+  }
+  Dynamic_array<int, 10> vertices;
+  vertices.reserve(vertex_count_);
+  for (int i = 0; i < vertex_count_; ++i) vertices.add(gathered[sorted[i]]);
 
   vertex_nodes_.set_capacity(vertex_count_);
   geometry_progress(tracker);
@@ -118,49 +149,54 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
 
   vertex_to_cluster_index_ = s.create_user_index();
   vertex_to_half_edge_index_ = s.create_user_index();
-  // Each vertex's geometry (its place in order) and cluster, by its place
-  // in vertices, for the half-edges.
+  // Each vertex's geometry (its place in order), cluster and the cluster of
+  // the vertex after it, by its place in vertices, for the half-edges.
   std::vector<Vertex_place> places(static_cast<size_t>(vertex_count_));
-  int slot = 0;
-  // Each position is read once: xy is the first of the run, last its last
-  // (equal, but for the sign of a zero), next the one after.
-  Point_2D next = vertex_count_ > 0 ? s.get_xy(vertices[0]) : Point_2D();
+  std::vector<int> cluster_of(static_cast<size_t>(vertex_count_));  // by place in gathered
+  // xy is the first position of the run, last its last (equal, but for the
+  // sign of a zero).
+  // The keys are read in sorted order, far apart: each is asked for well
+  // before its turn.
+  constexpr int ahead = 16;
   for (int i = 0; i < vertex_count_;) {
-    const Point_2D xy = next;
+    const Point_2D xy = keys[size_t(sorted[i])].xy;
     Point_2D last = xy;
     int end = i + 1;
     // NaN never equals anything, so each NaN vertex is a cluster of its own.
     for (; end < vertex_count_; ++end) {
-      next = s.get_xy(vertices[end]);
+      const Point_2D& next = keys[size_t(sorted[end])].xy;
       if (!(next.x == xy.x && next.y == xy.y)) break;
       last = next;
     }
-    const int cluster = new_cluster_(s.get_vertex_index(vertices[end - 1]));
+    const int cluster = new_cluster_(keys[size_t(sorted[end - 1])].row);
     assert(clusters_.element_to_index(cluster) == int(cluster_xy_.size()));
     cluster_xy_.push_back(last);  // the head of its vertex list, as listed below
     const int position = int(cluster_xy_.size()) - 1;
     int list = -1, parentage = 0;
     for (int k = i; k < end; ++k) {
-      const int v = vertices[k];
-      s.set_user_index(v, vertex_to_cluster_index_, cluster);
+      if (k + ahead < vertex_count_) __builtin_prefetch(&keys[size_t(sorted[k + ahead])]);
+      const Vertex_key& key = keys[size_t(sorted[k])];
+      cluster_of[size_t(sorted[k])] = cluster;
       const int node = vertex_nodes_.new_element();
-      vertex_nodes_.set_field(node, 0, v);
+      vertex_nodes_.set_field(node, 0, vertices[k]);
       vertex_nodes_.set_field(node, 1, list);
       list = node;
-      if (order.size() > 1) {
-        const int g = s.get_geometry_from_path(s.get_path_from_vertex(v));
-        if (g != order[slot]) {
-          slot = 0;
-          while (order[slot] != g) ++slot;
-        }
-      }
-      places[size_t(k)] = {slot, cluster, position};
-      parentage |= 1 << slot;  // the ids given above
+      // The next vertex's place in gathered, made its cluster below.
+      places[size_t(k)] = {key.slot, cluster, position, key.next, sorted[k]};
+      parentage |= 1 << key.slot;  // the ids given above
     }
     clusters_.set_field(cluster, c_vertex_list_, list);
     clusters_.set_field(cluster, c_parentage_, parentage);
     i = end;
   }
+  for (Vertex_place& place : places) {
+    if (place.next_cluster != -1) place.next_cluster = cluster_of[size_t(place.next_cluster)];
+  }
+  // In path order, where the vertices' records lie near each other.
+  for (int i = 0; i < vertex_count_; ++i)
+    s.set_user_index(gathered[i], vertex_to_cluster_index_, cluster_of[size_t(i)]);
+  std::vector<Vertex_key>().swap(keys);
+  std::vector<int>().swap(cluster_of);
   geometry_progress(tracker);
 
   face_parentage_index_ = create_user_index_for_half_edges();
@@ -174,7 +210,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   assert(check_invariants_(false));
   sort_half_edges_by_angle_(mode, outgoing);
   assert(check_invariants_(true));
-  build_chains_(mode);
+  build_chains_(outgoing);
   assert(check_invariants_(true));
 
   if (sweep_requested_) set_parentage_(mode, tracker);
@@ -182,6 +218,17 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   face_parentage_index_ = -1;
   simplify_(mode);
   assert(check_invariants_(true));
+}
+
+void Topo_graph::Vertex_key_sort_helper::user_sort(int begin, int end, Dynamic_array<int, 10>& places) const {
+  const std::vector<Vertex_key>& keys = *keys_;
+  std::sort(places.begin() + begin, places.begin() + end, [&keys](int i, int j) {
+    const Vertex_key& a = keys[size_t(i)];
+    const Vertex_key& b = keys[size_t(j)];
+    if (a.xy.y != b.xy.y) return a.xy.y < b.xy.y;
+    if (a.xy.x != b.xy.x) return a.xy.x < b.xy.x;
+    return a.path < b.path;
+  });
 }
 
 bool Topo_graph::check_invariants_(bool linked) const {
@@ -260,7 +307,6 @@ int Topo_graph::delete_chain_(int chain) {
 void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<int, 10>& vertices,
                                     const std::vector<Vertex_place>& places, const std::vector<int>& types,
                                     Outgoing& outgoing) {
-  Edit_shape& s = *shape_;
   // Each pair made, by its two half-edges and their origins' positions.
   struct Pair {
     int e, t, from, to;
@@ -269,6 +315,7 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
   pairs.reserve(size_t(vertices.size()));
   std::vector<int>& begin = outgoing.begin;
   begin.assign(cluster_xy_.size() + 1, 0);
+  outgoing.ranks.assign(size_t(half_edges_.capacity()), -1);
   // The indices are as long as the pool's capacity, which holds a pair per
   // vertex: the values are written in place.
   std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
@@ -284,9 +331,8 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
     const int type = types[size_t(place.slot)];
     if (!Geometry::is_multi_path(type)) continue;
     const int v = vertices[i];
-    const int w = s.get_next_vertex(v);
-    if (w == -1) continue;
-    const int from = place.cluster, to = get_cluster_from_vertex(w);
+    const int from = place.cluster, to = place.next_cluster;
+    if (to == -1) continue;
     // A zero-length segment would make a loop that the angle sort would merge
     // with its own twin; it bounds no face, so it is left out.
     if (from == to) continue;
@@ -303,6 +349,9 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
     const int id = 1 << place.slot;
     const bool polygon = type == Geometry::polygon;
     const int pe = half_edges_.element_to_index(e), pt = half_edges_.element_to_index(t);
+    if (size_t(pt) >= outgoing.ranks.size()) outgoing.ranks.resize(size_t(pt) + 1, -1);
+    outgoing.ranks[size_t(pe)] = 2 * place.gathered;
+    outgoing.ranks[size_t(pt)] = 2 * place.gathered + 1;
     set(face_parentage, pt, 0);
     set(face_parentage, pe, mode == input_mode_plain && polygon ? id : 0);
     if (mode == input_mode_winding) {
@@ -376,6 +425,8 @@ void Topo_graph::remove_duplicate_edge_(int h, int linked_clusters, Outgoing& ou
       }
     }
   }
+  outgoing.ranks[size_t(half_edges_.element_to_index(h))] = -1;
+  outgoing.ranks[size_t(half_edges_.element_to_index(t))] = -1;
   half_edges_.delete_element(h);
   half_edges_.delete_element(t);
 }
@@ -385,6 +436,7 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode, Outgoing& outgo
   int position = 0;
   for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster), ++position) {
     const int first = outgoing.begin[size_t(position)], last = outgoing.begin[size_t(position) + 1];
+    if (last - first != 2) outgoing.turns += last - first;
     // Most clusters are the inner vertices of a ring: two half-edges, to
     // two other clusters, linked as below without the list.
     if (last - first == 2) {
@@ -486,52 +538,18 @@ void Topo_graph::link_rotation_(int cluster, const Dynamic_array<int, 10>& edges
   clusters_.set_field(cluster, c_half_edge_, head);
 }
 
-void Topo_graph::build_chains_(Enum_input_mode mode) {
-  (void)mode;
+void Topo_graph::build_chains_(const Outgoing& outgoing) {
   newest_chain_ = -1;
   // The parentage to settle reads the area of nearly every chain: each is
-  // summed here from its cycle as gathered, while the half-edges are near.
+  // summed here from its cycle.
   std::vector<double> areas;
-  if (first_cluster_ != -1) {
-    // The cycles run all over the half-edges' records; they are walked on a
-    // copy of the next links by position, a int where a record takes a
-    // cache line's half, which the caches hold far better. Freed records'
-    // entries are never followed.
-    const int positions = half_edges_.positions();
-    std::vector<int> next_of(size_t(positions), 0);
-    for (int p = 0; p < positions; ++p) {
-      // A freed record may hold no link (-1): position 0 stands in.
-      const int next = get_half_edge_next(half_edges_.index_to_element(p));
-      next_of[size_t(p)] = next > 0 ? half_edges_.element_to_index(next) : 0;
-    }
-    const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
-    // Half-edges are made with chain 0, which no chain handle is.
-    for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
-      const int first = get_cluster_half_edge(cluster);
-      if (first == -1) continue;
-      int h = first;
-      do {
-        if (get_half_edge_chain(h) == 0) {
-          const int chain = new_chain_();
-          chains_.set_field(chain, ch_half_edge_, h);
-          int parentage = 0, x = h;
-          cycle_.clear();
-          do {
-            half_edges_.set_field(x, h_chain_, chain);
-            const size_t position = size_t(half_edges_.element_to_index(x));
-            parentage |= position < face_parentage.size() ? face_parentage[position] : -1;
-            cycle_.push_back(x);
-            x = half_edges_.index_to_element(next_of[position]);
-          } while (x != h);
-          chains_.set_field(chain, ch_parentage_, parentage);
-          if (sweep_requested_) {
-            assert(chains_.element_to_index(chain) == int(areas.size()));
-            areas.push_back(cycle_area_(chain));
-          }
-        }
-        h = get_half_edge_next(get_half_edge_twin(h));
-      } while (h != first);
-    }
+  // A cycle mostly runs along a path, turning off it only at clusters of
+  // another degree than two.
+  if (first_cluster_ != -1 && outgoing.turns < half_edges_.size() / 16) {
+    build_chains_by_rank_(outgoing.ranks, areas);
+    assert(chains_as_walked_(areas));
+  } else if (first_cluster_ != -1) {
+    build_chains_by_position_(areas);
   }
   exterior_chain_ = new_chain_();
   const int count = chains_.size();
@@ -540,6 +558,168 @@ void Topo_graph::build_chains_(Enum_input_mode mode) {
   for (size_t i = 0; i < areas.size(); ++i) chain_areas_->write(int(i), areas[i]);
   set_chain_area_(exterior_chain_, std::numeric_limits<double>::infinity());
   set_chain_perimeter_(exterior_chain_, std::numeric_limits<double>::infinity());
+}
+
+void Topo_graph::build_chains_by_position_(std::vector<double>& areas) {
+  // The cycles run all over the half-edges' records; they are walked on a
+  // copy of the next links by position, a int where a record takes a
+  // cache line's half, which the caches hold far better. Freed records'
+  // entries are never followed.
+  const int positions = half_edges_.positions();
+  std::vector<int> next_of(size_t(positions), 0);
+  for (int p = 0; p < positions; ++p) {
+    // A freed record may hold no link (-1): position 0 stands in.
+    const int next = get_half_edge_next(half_edges_.index_to_element(p));
+    next_of[size_t(p)] = next > 0 ? half_edges_.element_to_index(next) : 0;
+  }
+  const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
+  // Half-edges are made with chain 0, which no chain handle is.
+  for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
+    const int first = get_cluster_half_edge(cluster);
+    if (first == -1) continue;
+    int h = first;
+    do {
+      if (get_half_edge_chain(h) == 0) {
+        const int chain = new_chain_();
+        chains_.set_field(chain, ch_half_edge_, h);
+        int parentage = 0, x = h;
+        cycle_.clear();
+        do {
+          half_edges_.set_field(x, h_chain_, chain);
+          const size_t position = size_t(half_edges_.element_to_index(x));
+          parentage |= position < face_parentage.size() ? face_parentage[position] : -1;
+          cycle_.push_back(x);
+          x = half_edges_.index_to_element(next_of[position]);
+        } while (x != h);
+        chains_.set_field(chain, ch_parentage_, parentage);
+        if (sweep_requested_) {
+          assert(chains_.element_to_index(chain) == int(areas.size()));
+          areas.push_back(cycle_area_(chain));
+        }
+      }
+      h = get_half_edge_next(get_half_edge_twin(h));
+    } while (h != first);
+  }
+}
+
+bool Topo_graph::chains_as_walked_(const std::vector<double>& areas) {
+  int made = 0;
+  for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
+    const int first = get_cluster_half_edge(cluster);
+    if (first == -1) continue;
+    int h = first;
+    do {
+      const int chain = get_half_edge_chain(h);
+      const int index = chains_.element_to_index(chain);
+      if (index > made) return false;  // met out of order
+      if (index == made) {
+        ++made;
+        if (get_chain_half_edge(chain) != h) return false;
+        int parentage = 0, x = h;
+        cycle_.clear();
+        do {
+          if (get_half_edge_chain(x) != chain) return false;
+          const size_t position = size_t(half_edges_.element_to_index(x));
+          const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
+          parentage |= position < face_parentage.size() ? face_parentage[position] : -1;
+          cycle_.push_back(x);
+          x = get_half_edge_next(x);
+        } while (x != h);
+        if (parentage != get_chain_parentage(chain)) return false;
+        // Bit for bit, NaN included.
+        const double area = sweep_requested_ ? cycle_area_(chain) : 0.0;
+        if (sweep_requested_ && std::memcmp(&area, &areas[size_t(index)], sizeof area) != 0) return false;
+      }
+      h = get_half_edge_next(get_half_edge_twin(h));
+    } while (h != first);
+  }
+  return made == chains_.size();
+}
+
+void Topo_graph::build_chains_by_rank_(const std::vector<int>& ranks, std::vector<double>& areas) {
+  // Following next links from record to record waits on a far load at every
+  // step, as the records lie in the order of the vertices by position. In
+  // the ranks' space, a cycle's next half-edge mostly lies beside it: the
+  // cycles are walked there, on what one pass over the records gathers (its
+  // loads wait on nothing). The chains are then made in the order the walk
+  // over the clusters' rotations first meets their cycles, each from the
+  // half-edge it meets, with its cycle's parentage, and its area summed in
+  // cycle order from that half-edge over the half-edges whose twin lies in
+  // another cycle, as the walk by position does.
+  const int positions = half_edges_.positions();
+  const size_t rank_count = size_t(2 * vertex_count_);
+  const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
+  struct Step {
+    int next = -1;  // the rank of the next half-edge of the cycle (-1: no half-edge)
+    int value = 0;  // its face parentage, then its cycle
+  };
+  std::vector<Step> steps(rank_count);
+  std::vector<Point_2D> to_xy(sweep_requested_ ? rank_count : 0);
+  for (int p = 0; p < positions; ++p) {
+    const int r = ranks[size_t(p)];
+    if (r < 0) continue;  // a freed record
+    const int h = half_edges_.index_to_element(p);
+    steps[size_t(r)] = {ranks[size_t(half_edges_.element_to_index(get_half_edge_next(h)))],
+                        size_t(p) < face_parentage.size() ? face_parentage[size_t(p)] : -1};
+    if (sweep_requested_) get_half_edge_to_xy(h, to_xy[size_t(r)]);
+  }
+  // Each cycle is walked from its least rank, and its ranks' parentage
+  // becomes the cycle's number.
+  std::vector<char> walked(rank_count, 0);
+  std::vector<int> cycle_parentage;
+  for (size_t r = 0; r < rank_count; ++r) {
+    if (steps[r].next == -1 || walked[r] != 0) continue;
+    const int cycle = int(cycle_parentage.size());
+    int parentage = 0;
+    size_t x = r;
+    do {
+      Step& step = steps[x];
+      walked[x] = 1;
+      parentage |= step.value;
+      step.value = cycle;
+      x = size_t(step.next);
+    } while (x != r);
+    cycle_parentage.push_back(parentage);
+  }
+  std::vector<int> chain_of(cycle_parentage.size(), 0);  // 0: no chain yet
+  // The walk makes nothing more once every cycle has its chain.
+  size_t unmet = cycle_parentage.size();
+  for (int cluster = first_cluster_; cluster != -1 && unmet > 0; cluster = get_next_cluster(cluster)) {
+    const int first = get_cluster_half_edge(cluster);
+    if (first == -1) continue;
+    int h = first;
+    do {
+      const int r = ranks[size_t(half_edges_.element_to_index(h))];
+      const int cycle = steps[size_t(r)].value;
+      if (chain_of[size_t(cycle)] == 0) {
+        const int chain = new_chain_();
+        chain_of[size_t(cycle)] = chain;
+        --unmet;
+        chains_.set_field(chain, ch_half_edge_, h);
+        chains_.set_field(chain, ch_parentage_, cycle_parentage[size_t(cycle)]);
+        if (sweep_requested_) {
+          assert(chains_.element_to_index(chain) == int(areas.size()));
+          Math_utils::Kahan_summator area(0.0);
+          Point_2D origin;
+          get_half_edge_from_xy(h, origin);
+          Point_2D from = origin;
+          int x = r;
+          do {
+            const Point_2D& to = to_xy[size_t(x)];
+            if (steps[size_t(x ^ 1)].value != cycle) area.add(area_term_(origin, from, to));
+            from = to;
+            x = steps[size_t(x)].next;
+          } while (x != r);
+          areas.push_back(area.get_result());
+        }
+      }
+      h = get_half_edge_next(get_half_edge_twin(h));
+    } while (h != first);
+  }
+  for (int p = 0; p < positions; ++p) {
+    const int r = ranks[size_t(p)];
+    if (r >= 0) half_edges_.set_field(half_edges_.index_to_element(p), h_chain_, chain_of[size_t(steps[size_t(r)].value)]);
+  }
 }
 
 void Topo_graph::query_segment_xy(int h, Segment_buffer& buffer) const {
@@ -601,7 +781,7 @@ double Topo_graph::cycle_area_(int chain) const {
     for (const int h : cycle_) {
       get_half_edge_to_xy(h, to);
       if (get_half_edge_chain(get_half_edge_twin(h)) != chain)
-        area.add(((to.x - origin.x) - (from.x - origin.x)) * ((to.y - origin.y) + (from.y - origin.y)) * 0.5);
+        area.add(area_term_(origin, from, to));
       from = to;
     }
   }

@@ -195,18 +195,48 @@ class Topo_graph {
   void set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_input_mode mode,
                             const Dynamic_array<int, 10>* geometries, Progress_tracker* tracker, bool sweep);
   // A vertex's geometry, as its place in the build order (its id is 1 <<
-  // slot), its cluster and the cluster's position.
+  // slot), its cluster, the cluster's position, the cluster of the vertex
+  // after it on its path (-1: none) and its place in path order.
   struct Vertex_place {
     int slot;
     int cluster;
     int position;
+    int next_cluster;
+    int gathered;
+  };
+  // What the build reads of a vertex, copied once: its position, its path,
+  // the place of the vertex after it (-1: none), its row and its geometry's
+  // slot.
+  struct Vertex_key {
+    Point_2D xy;
+    int path;
+    int next;
+    int row;
+    int slot;
+  };
+  // Bucket_sort's helper over places in a Vertex_key array: by y, then x,
+  // then path handle, the order Edit_shape sorts vertices in.
+  class Vertex_key_sort_helper {
+   public:
+    explicit Vertex_key_sort_helper(const std::vector<Vertex_key>& keys) : keys_(&keys) {}
+    double get_value(int i) const { return (*keys_)[size_t(i)].xy.y; }
+    void user_sort(int begin, int end, Dynamic_array<int, 10>& places) const;
+
+   private:
+    const std::vector<Vertex_key>* keys_;
   };
   // The outgoing half-edges of every cluster in the order they were made
   // (the order in which linking each at its origin would have chained them):
   // those of the cluster at position p are edges[begin[p], begin[p + 1]).
+  // ranks gives each half-edge position a rank: 2 × the place in path
+  // order of the vertex its edge starts from, + 1 for the twin (-1: a freed
+  // record). turns counts the half-edges leaving clusters of another degree
+  // than two.
   struct Outgoing {
     std::vector<int> begin;
     std::vector<int> edges;
+    std::vector<int> ranks;
+    int turns = 0;
   };
   void create_half_edges_(Enum_input_mode mode, const Dynamic_array<int, 10>& vertices,
                           const std::vector<Vertex_place>& places, const std::vector<int>& types,
@@ -222,7 +252,20 @@ class Topo_graph {
   // Links the rotation of cluster through edges[0, count) in that order
   // (-1 entries skipped) and makes the first its half-edge.
   void link_rotation_(int cluster, const Dynamic_array<int, 10>& edges, int count);
-  void build_chains_(Enum_input_mode mode);
+  // Makes a chain per face cycle, in the order a walk over the clusters'
+  // rotations meets them, from the half-edge it meets; by rank or by
+  // position, alike.
+  void build_chains_(const Outgoing& outgoing);
+  void build_chains_by_rank_(const std::vector<int>& ranks, std::vector<double>& areas);
+  void build_chains_by_position_(std::vector<double>& areas);
+  // Whether the chains are those a walk by position makes: met in order,
+  // each from the half-edge met, one cycle, its parentage and area (debug).
+  bool chains_as_walked_(const std::vector<double>& areas);
+  // The cycle area's term of the half-edge from `from` to `to`, origin the
+  // cycle's first position.
+  static double area_term_(const Point_2D& origin, const Point_2D& from, const Point_2D& to) {
+    return ((to.x - origin.x) - (from.x - origin.x)) * ((to.y - origin.y) + (from.y - origin.y)) * 0.5;
+  }
   int compare_edge_angles_(int a, int b) const;
   void merge_vertex_lists_of_edges_(int into, int from);
   void update_vertex_to_half_edge_connection_(int h, bool set);

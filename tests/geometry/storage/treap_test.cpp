@@ -117,6 +117,19 @@ TEST(Treap, priorities_follow_the_generator) {
   skipping.skip_priorities(-3);
   skipping.skip_priorities(2);
   EXPECT_EQ(193885606, skipping.get_priority(skipping.add_element(1, -1)));
+  // A long skip lands where as many single skips do, on either side of the
+  // count where it stops stepping one by one.
+  for (const int count : {1, 31, 32, 33, 64, 1000, 197405}) {
+    Treap jumped, stepped;
+    attach_comparator(jumped);
+    attach_comparator(stepped);
+    jumped.skip_priorities(5);
+    stepped.skip_priorities(5);
+    jumped.skip_priorities(count);
+    for (int left = count; left > 0; left -= 16) stepped.skip_priorities(std::min(left, 16));
+    EXPECT_EQ(stepped.get_priority(stepped.add_element(1, -1)), jumped.get_priority(jumped.add_element(1, -1)))
+        << count;
+  }
 }
 
 TEST(Treap, list_order_and_navigation) {

@@ -40,6 +40,14 @@ Ring topo_square(double x, double y, double size, bool clockwise = true) {
   return r;
 }
 
+// A ring of n vertices around (x, y).
+Ring topo_circle(double x, double y, double radius, int n, bool clockwise = true) {
+  Ring r;
+  const double turn = clockwise ? -2 * M_PI : 2 * M_PI;
+  for (int i = 0; i < n; ++i) r.push_back({x + radius * std::cos(turn * i / n), y + radius * std::sin(turn * i / n)});
+  return r;
+}
+
 // Signed area, clockwise positive, straight from the input rings.
 double area_of(const std::vector<Ring>& rings) {
   double a = 0;
@@ -184,6 +192,9 @@ TEST(Topo_graph, polygon_configurations_keep_links_and_areas) {
       {"overlapping squares", {{topo_square(0, 0, 2)}, {topo_square(1, 1, 2)}}, true, 10, 12},
       {"ring inside another polygon", {{topo_square(0, 0, 10)}, {topo_square(2, 2, 3)}}, false, 8, 8},
       {"three polygons", {{topo_square(0, 0, 1)}, {topo_square(1, 0, 1)}, {topo_square(0, 1, 2)}}, true, 8, 10},
+      // Rings of many vertices, whose cycles mostly follow the paths.
+      {"many-sided rings crossing twice", {{topo_circle(0, 0, 1, 64)}, {topo_circle(1, 0, 1, 64)}}, true, 130, 132},
+      {"many-sided ring with a hole", {{topo_circle(0, 0, 2, 48), topo_circle(0, 0, 1, 48, false)}}, false, 96, 96},
   };
   for (const Topo_graph_polygon_case& c : cases) {
     for (bool sweep : {false, true}) {
