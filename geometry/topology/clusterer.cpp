@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "geometry/core/dynamic_array.h"
 #include "geometry/storage/scratch_memory.h"
 #include "geometry/topology/edit_shape.h"
 
@@ -196,6 +198,13 @@ class Candidate_grid {
 // column of them), past a budget of comparisons: the grid decides.
 constexpr size_t budget_per_vertex = 8;
 
+// Working arrays that are written whole before they are read: no fill first.
+template <class T>
+using Uninitialised = Dynamic_array<T, 0, Scratch_pool>;
+struct Xy {
+  double x, y;
+};
+
 struct Extremes {
   double left, right, bottom, top;
 };
@@ -226,11 +235,8 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
   const double scale = double(n) / (hi - lo);
   if (!(scale > 0 && scale < 1e300)) return -1;
   const auto bucket_of = [&](double x) { return x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1); };
-  Scratch_vector<int> ends(n + 1), bucket(n);
-  for (size_t i = 0; i < n; ++i) {
-    bucket[i] = int(bucket_of(points[i].x));
-    ++ends[size_t(bucket[i]) + 1];
-  }
+  Scratch_vector<int> ends(n + 1);
+  for (size_t i = 0; i < n; ++i) ++ends[bucket_of(points[i].x) + 1];
   // Crowded buckets (columns of vertices, a lattice) would spend the budget
   // before the grid's turn: their pairs are counted first.
   size_t pairs_in_buckets = 0;
@@ -242,11 +248,15 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
   // ends[b] is where bucket b starts; dealt, it is where bucket b ends.
   // Two slots past the last for the look ahead below, which masks them.
   constexpr size_t look = 2;
-  Scratch_vector<Point_2D> dealt(n + look, Point_2D(HUGE_VAL, HUGE_VAL));
-  for (size_t i = 0; i < n; ++i) dealt[size_t(ends[size_t(bucket[i])]++)] = points[i];
+  Uninitialised<Xy> dealt_store;
+  dealt_store.reserve(int(n + look));
+  dealt_store.resize(int(n + look));
+  Xy* const dealt = dealt_store.data();
+  for (size_t k = n; k < n + look; ++k) dealt[k] = {HUGE_VAL, HUGE_VAL};
+  for (size_t i = 0; i < n; ++i) dealt[size_t(ends[bucket_of(points[i].x)]++)] = {points[i].x, points[i].y};
   size_t budget = budget_per_vertex * n;
   for (size_t i = 0; i < n; ++i) {
-    const Point_2D& p = dealt[i];
+    const Xy& p = dealt[i];
     const size_t end = size_t(ends[bucket_of(p.x + 2 * tolerance)]);
     if (end - i > budget) return -1;
     budget -= end - i;
@@ -259,7 +269,7 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
       if (!near) continue;
     }
     for (size_t j = i + 1; j < end; ++j) {
-      const Point_2D& q = dealt[j];
+      const Xy& q = dealt[j];
       // Farther in y than twice the tolerance: no candidate (as in x).
       if (std::fabs(q.y - p.y) > 2 * tolerance) continue;
       if (Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance) && (coincident || p.x != q.x || p.y != q.y))
@@ -438,32 +448,44 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const
   const auto bucket_of = [&](double x) {
     return one_column || x >= hi ? (one_column ? 0 : m - 1) : std::min(size_t((x - lo) * scale), m - 1);
   };
-  Scratch_vector<int> ends(m + 1), dealt(m);
+  Scratch_vector<int> ends(m + 1);
+  Uninitialised<int> dealt_store;
+  dealt_store.reserve(int(m));
+  dealt_store.resize(int(m));
+  int* const dealt = dealt_store.data();
   for (const int i : finite) ++ends[bucket_of(points[size_t(i)].x) + 1];
   for (size_t k = 1; k <= m; ++k) ends[k] += ends[k - 1];
   for (const int i : finite) dealt[size_t(ends[bucket_of(points[size_t(i)].x)]++)] = i;
   // Their positions in that order, for the scan to read in turn.
-  Scratch_vector<Point_2D> in_x(m);
-  for (size_t k = 0; k < m; ++k) in_x[k] = points[size_t(dealt[k])];
-  // near[i]: the vertices within reach of i, coincident ones among them;
-  // partner[i]: its one candidate at another position, if any.
+  Uninitialised<Xy> in_x_store;
+  in_x_store.reserve(int(m));
+  in_x_store.resize(int(m));
+  Xy* const in_x = in_x_store.data();
+  for (size_t k = 0; k < m; ++k) in_x[k] = {points[size_t(dealt[k])].x, points[size_t(dealt[k])].y};
+  // near[i]: the vertices within reach of i (up to 2), coincident ones
+  // among them; touched: the places with one, as first met; found: the
+  // pairs of candidates at differing positions, by their places, the lower
+  // first. Both are few beside the vertices.
   Scratch_vector<unsigned char> near(n);
-  Scratch_vector<int> partner(n, -1);
+  Scratch_vector<int> touched;
+  Scratch_vector<std::pair<int, int>> found;
   bool coincident = false;
   size_t budget = 16 * m;
   for (size_t k = 0; k < m; ++k) {
-    const Point_2D& p = in_x[k];
+    const Xy& p = in_x[k];
     const size_t end = size_t(ends[bucket_of(p.x + reach)]);
     if (end - k > budget) return -1;
     budget -= end - k;
     for (size_t l = k + 1; l < end; ++l) {
-      const Point_2D& q = in_x[l];
+      const Xy& q = in_x[l];
       if (std::fabs(q.y - p.y) > reach || std::fabs(q.x - p.x) > reach) continue;
       const double dx = p.x - q.x, dy = p.y - q.y, d = std::sqrt(dx * dx + dy * dy);
       if (!(d <= reach)) continue;
       const size_t i = size_t(dealt[k]), j = size_t(dealt[l]);
-      near[i] = (unsigned char)std::min(near[i] + 1, 2);
-      near[j] = (unsigned char)std::min(near[j] + 1, 2);
+      for (const size_t t : {i, j}) {
+        if (near[t] == 0) touched.push_back(int(t));
+        near[t] = (unsigned char)std::min(near[t] + 1, 2);
+      }
       if (p.x == q.x && p.y == q.y) {
         coincident = true;
         continue;
@@ -472,20 +494,16 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const
       // The run's grid finds a candidate in the cells around; one within
       // rounding of the tolerance might lie beyond them.
       if (d > tolerance * (1 - margin)) return -1;
-      partner[i] = int(j);
-      partner[j] = int(i);
+      found.push_back({int(std::min(i, j)), int(std::max(i, j))});
     }
   }
-  size_t pairs = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (partner[i] == -1) continue;
-    if (near[i] != 1 || near[size_t(partner[i])] != 1) return -1;
-    ++pairs;
-  }
-  if (near_places) {
-    for (size_t i = 0; i < n; ++i)
-      if (near[i] != 0) near_places->push_back(int(i));
-  }
+  // A vertex of a lone pair has its partner alone within reach.
+  for (const auto& pair : found)
+    if (near[size_t(pair.first)] != 1 || near[size_t(pair.second)] != 1) return -1;
+  const size_t pairs = found.size();
+  std::sort(touched.begin(), touched.end());
+  std::sort(found.begin(), found.end());
+  if (near_places) near_places->assign(touched.begin(), touched.end());
   // Coincident vertices: the first at each position in the walk, by open
   // addressing on the exact position (zeros of either sign alike, as they
   // compare equal), among the vertices with another within reach alone.
@@ -493,8 +511,7 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const
   // first at its position, or -1 where it is that first.
   Scratch_vector<int> close, representative;
   if (coincident) {
-    for (const int index : finite)
-      if (near[size_t(index)] != 0) close.push_back(index);
+    close.assign(touched.begin(), touched.end());
     representative.assign(close.size(), -1);
     size_t slots = 16;
     while (slots < 2 * close.size()) slots *= 2;
@@ -547,8 +564,10 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const
   // most vertices; else every bucket's first vertex is noted.
   Scratch_vector<std::int64_t> wanted;
   wanted.reserve(2 * pairs);
-  for (size_t i = 0; i < n; ++i)
-    if (partner[i] != -1) wanted.push_back(bucket(points[i]));
+  for (const auto& pair : found) {
+    wanted.push_back(bucket(points[size_t(pair.first)]));
+    wanted.push_back(bucket(points[size_t(pair.second)]));
+  }
   std::sort(wanted.begin(), wanted.end());
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
   const bool few = 16 * wanted.size() < n;
@@ -574,9 +593,8 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const
       if (f == -1) f = int(i);
     }
   }
-  for (size_t i = 0; i < n; ++i) {
-    const size_t j = size_t(partner[i]);
-    if (partner[i] == -1 || j < i) continue;
+  for (const auto& pair : found) {
+    const size_t i = size_t(pair.first), j = size_t(pair.second);
     const std::int64_t bi = bucket(points[i]), bj = bucket(points[j]);
     const bool i_first = bi == bj || first_in[slot_of(bi)] > first_in[slot_of(bj)];
     const int a = vertices[i_first ? i : j], b = vertices[i_first ? j : i];

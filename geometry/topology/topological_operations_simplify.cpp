@@ -682,7 +682,17 @@ class Winding_walk {
       };
       for (size_t i = first; i + 1 < xy.size(); ++i) add(xy[i], xy[i + 1]);
       add(xy.back(), xy[first]);
-      if (!(std::fabs(twice_area) > 1e-9 * scale)) return nullptr;
+      if (!(std::fabs(twice_area) > 1e-9 * scale)) {
+        // A small ring far from the origin: about its first vertex the
+        // terms are of its own size, and so are their roundings.
+        twice_area = 0;
+        scale = 0;
+        const Point_2D o = xy[first];
+        const auto about = [&](const Point_2D& p) { return Point_2D(p.x - o.x, p.y - o.y); };
+        for (size_t i = first; i + 1 < xy.size(); ++i) add(about(xy[i]), about(xy[i + 1]));
+        add(about(xy.back()), about(xy[first]));
+        if (!(std::fabs(twice_area) > 1e-9 * scale)) return nullptr;
+      }
       counterclockwise = counterclockwise && twice_area > 0;
     }
     ring_start.push_back(int(xy.size()));
@@ -795,6 +805,9 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
   // Whether the shape ends as the full loop leaves it, so that the result
   // is as simple as after that loop.
   bool as_full_loop = !crack_if_needed;
+  // Whether the full loop ran on the shape after the split or the sweep:
+  // the result is then as simple as after it alone, but for the walk.
+  bool cracked_fully = false;
   // One geometry is read once for the checks after a split and for the
   // walk; the scan holds only while nothing edits the shape.
   std::optional<Path_scan> scan;
@@ -848,6 +861,7 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
       }
     }
     if (full_loop) Crack_and_cluster::execute(*shape, tolerance, tracker);
+    cracked_fully = full_loop;
   } else {
     Crack_and_cluster::execute(*shape, tolerance, tracker);
   }
@@ -879,9 +893,9 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
   std::shared_ptr<Geometry> out = shape->get_geometry(result);
   const auto& impl = static_cast<const Multi_vertex_geometry_impl&>(*out->get_impl_());
   if (area) {
-    // One sweep does not promise the full clustering, hence only weakly
+    // One sweep alone does not promise the full clustering, hence only weakly
     // simple after it.
-    if (!as_full_loop) {
+    if (!as_full_loop && !cracked_fully) {
       impl.set_is_simple(1, 0.0, false);
     } else {
       impl.set_is_simple(2, tolerance, false);

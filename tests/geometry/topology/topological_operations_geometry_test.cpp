@@ -587,6 +587,9 @@ TEST(Topological_operations, overlays_of_crossing_areas_are_the_graphs_bit_for_b
       // lies on the other's edge.
       {"a bow tie across a bar", polygon({{{0, 0}, {4, 4}, {4, 0}, {0, 4}}}), polygon({rect(1, -1, 3, 5)})},
       {"a vertex on the other's edge", square_2x2(), polygon({{{1, -1}, {3, 1}, {1, 3}, {2, 1}}})},
+      // A tip of the other, tiny beside its distance from the origin.
+      {"a tiny tip far from the origin", polygon({rect(1000, 1000, 1010, 1010)}),
+       polygon({{{990, 1000.5}, {990, 1009.5}, {1010.001, 1005}}})},
       {"a wavy ring across a grid of stars", polygon({wavy_ring(240)}), polygon(stars_on_the_grid(rng, false, false))},
       {"a square with star holes and a wavy ring", polygon(stars_on_the_grid(rng, true, false)),
        polygon({wavy_ring(300)})},

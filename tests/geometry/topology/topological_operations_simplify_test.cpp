@@ -151,8 +151,8 @@ Test_paths::value_type hexadecagon(double cx, double cy) {
 }
 
 // With crack_if_needed the result is strongly simple where the first split
-// leaves the shape as the full loop would: the same result as cracking
-// always, marked alike. Two ends within the clustering tolerance of each
+// leaves the shape as the full loop would, or where the full loop ran after
+// the split: the same result as cracking always, marked alike. Two ends within the clustering tolerance of each
 // other, or a crossing beside another path's end (within the clustering
 // tolerance, beyond the tolerance of both segments), keep lines unmarked.
 TEST(Topological_operations, planar_simplify_marks_strongly_simple_where_the_split_settles_everything) {
@@ -169,12 +169,24 @@ TEST(Topological_operations, planar_simplify_marks_strongly_simple_where_the_spl
   Test_paths ends_apart = crossing;
   ends_apart.push_back({{20, 50}, {15, 50}});
   ends_apart.push_back({{20 + 1.2 * t, 50}, {25, 50}});
+  // A triangle whose tip stands half a tolerance off the first ring's edge:
+  // the crack snaps it onto the edge, and the full loop runs.
+  Test_paths tip_beside_an_edge = rings;
+  {
+    const double t_rings = tolerance_of(*topological_operations_simplify_polygon_of(rings));
+    const Point_2D p = rings[0][0], q = rings[0][1], m((p.x + q.x) / 2, (p.y + q.y) / 2);
+    const double a = -2 * M_PI / 16, nx = std::cos(a), ny = std::sin(a);
+    const Point_2D tip(m.x + 0.5 * t_rings * nx, m.y + 0.5 * t_rings * ny);
+    tip_beside_an_edge.push_back(
+        {tip, {tip.x + 3 * nx - ny, tip.y + 3 * ny + nx}, {tip.x + 3 * nx + ny, tip.y + 3 * ny - nx}});
+  }
   const struct {
     const char* what;
     std::shared_ptr<Multi_vertex_geometry> input;
     int recorded;
   } cases[] = {
       {"two rings crossing plainly", topological_operations_simplify_polygon_of(rings), 2},
+      {"a tip half a tolerance off an edge", topological_operations_simplify_polygon_of(tip_beside_an_edge), 2},
       {"two lines crossing plainly", topological_operations_simplify_polyline_of(crossing), 2},
       {"a crossing beside another path's end", topological_operations_simplify_polyline_of(crossing_beside_an_end), -1},
       {"two ends 1.2 tolerances apart", topological_operations_simplify_polyline_of(ends_apart), -1},
