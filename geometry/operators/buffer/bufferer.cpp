@@ -35,7 +35,7 @@ std::shared_ptr<Polygon> empty_polygon_like(const Geometry& g) {
 
 }  // namespace
 
-Bufferer::Bufferer(Progress_tracker* progress_tracker) : buffer_commands_(128), progress_tracker_(progress_tracker) {}
+Bufferer::Bufferer(Progress_tracker* progress_tracker) : progress_tracker_(progress_tracker) {}
 
 std::shared_ptr<Geometry> Bufferer::Buffer(const std::shared_ptr<Geometry>& geometry, double distance,
                                            const std::shared_ptr<Spatial_reference>& spatial_reference,

@@ -19,7 +19,6 @@
 #include "geometry/model/geometry_cursor.h"
 #include "geometry/model/line.h"
 #include "geometry/model/progress_tracker.h"
-#include "geometry/storage/block_array.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -129,7 +128,7 @@ class Bufferer {
   /// start_vertex.
   int offset_ring_xy_(const Multi_path_impl& source, int start_vertex, Multi_path_impl& out_path, bool filter,
                       int direction);
-  /// Frees ring_xy_ and the cycle links.
+  /// Frees ring_xy_, the cycle links and the commands.
   void release_ring_();
   /// The notch filter: runs of vertices the buffer swallows anyway become
   /// one vertex on the radius-R arc over their base. 0 for a path without
@@ -160,6 +159,8 @@ class Bufferer {
   std::shared_ptr<Geometry> buffer_polygon_impl_(const Multi_path& polygon, int first_ring, int end_ring);
   bool is_degenerate_geometry_(const Geometry& geometry) const;
   bool is_degenerate_path_(const Multi_path_impl& path_impl, int path_index) const;
+  /// As above with the path's envelope at hand.
+  bool is_degenerate_path_(const Multi_path_impl& path_impl, int path_index, const Envelope_2D& envelope) const;
   /// The lines of polygon `input` that its simplified form `simplified`
   /// (Operator_simplify, no spatial reference) dropped as collapsed under
   /// the tolerance: each run of segments with an end that no vertex of
@@ -222,7 +223,9 @@ class Bufferer {
   std::shared_ptr<Polygon> set_strong_simple_(const std::shared_ptr<Polygon>& polygon) const;
   // Marks rings read off the clean-up `cleaned` weakly simple at the
   // tolerance to which cleaned is known simple (0 when it is not).
-  std::shared_ptr<Polygon> weak_simple_like_(const std::shared_ptr<Polygon>& polygon, const Multi_path& cleaned) const;
+  // Sets tangent_free_ to the polygon where it checked that no ring passes
+  // a point twice.
+  std::shared_ptr<Polygon> weak_simple_like_(const std::shared_ptr<Polygon>& polygon, const Multi_path& cleaned);
   // The frame a negative buffer reads its rings off: their envelope grown
   // by R, by less where that would pass the coordinate limit.
   Envelope_2D shrinking_frame_(const Envelope_2D& rings) const;
@@ -232,7 +235,7 @@ class Bufferer {
   // The working state of one Buffer call; the geometry, template, commands
   // and progress counter change as the call goes on.
   std::shared_ptr<Geometry> geometry_;
-  Block_array<Buffer_command> buffer_commands_;
+  std::vector<Buffer_command> buffer_commands_;
   int geometry_type_ = 0;
   Progress_tracker progress_tracker_;
   int max_vertices_in_full_circle_ = 96;
@@ -258,6 +261,9 @@ class Bufferer {
   // The lines a positive polygon buffer's simplify dropped, buffered by the
   // polygon cursor after the rings; null when there are none.
   std::shared_ptr<Polyline> collapsed_lines_;
+  // The last polygon weak_simple_like_ found free of rings passing a point
+  // twice, kept alive by the caller while it is compared; null for none.
+  const Geometry* tangent_free_ = nullptr;
   int progress_counter_ = 0;
 };
 

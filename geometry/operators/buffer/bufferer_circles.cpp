@@ -141,9 +141,13 @@ void Bufferer::add_join_(Dynamic_array<Point_2D, 10>& path, const Point_2D& cent
   };
   if (Point_2D::distance(at(first), from) < 10 * tolerance_) ++first;
   if (Point_2D::distance(at(last), to) < 10 * tolerance_) --last;
+  // The template position of k, stepped instead of reduced each time.
+  int slot = ((first % n) + n) % n;
   for (int k = first; k <= last; ++k) {
-    path.add(at(k));
+    const Point_2D& t = circle_template_[slot];
+    path.add(Point_2D(center.x + abs_distance_ * t.x, center.y + abs_distance_ * t.y));
     progress_();
+    if (++slot == n) slot = 0;
   }
   if (finish_with_end) path.add(to);
 }

@@ -166,7 +166,9 @@ int Bufferer::offset_ring_xy_(const Multi_path_impl& source, int start_vertex, M
   const auto successor = [&](int v) { return forward ? shape.next(v) : shape.prev(v); };
   const auto predecessor = [&](int v) { return forward ? shape.prev(v) : shape.next(v); };
 
-  buffer_commands_.resize(0);
+  // Grown as needed: reserving the bound, three commands a vertex, was
+  // slower on long rings.
+  buffer_commands_.clear();
   const double r = abs_distance_;
   int p = shape.first();
   int n = successor(p);
@@ -178,9 +180,9 @@ int Bufferer::offset_ring_xy_(const Multi_path_impl& source, int start_vertex, M
     c.from = from;
     c.to = to;
     c.center = center;
-    c.next = buffer_commands_.size() + 1;
-    c.prev = buffer_commands_.size() - 1;
-    buffer_commands_.add(c);
+    c.next = int(buffer_commands_.size()) + 1;
+    c.prev = int(buffer_commands_.size()) - 1;
+    buffer_commands_.push_back(c);
   };
   const Point_2D no_center(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
   for (int i = 0, size = shape.size(); i < size; ++i) {
@@ -201,8 +203,8 @@ int Bufferer::offset_ring_xy_(const Multi_path_impl& source, int start_vertex, M
     p = n;
     n = successor(n);
   }
-  buffer_commands_[buffer_commands_.size() - 1].next = 0;
-  buffer_commands_[0].prev = buffer_commands_.size() - 1;
+  buffer_commands_.back().next = 0;
+  buffer_commands_[0].prev = int(buffer_commands_.size()) - 1;
 
   process_buffer_commands_(out_path);
   out_path.apply_transformation(Transformation_2D(1, 0, origin.x, 0, 1, origin.y), out_path.get_path_count() - 1);
@@ -216,6 +218,7 @@ void Bufferer::release_ring_() {
   // again when they are freed (the next call faults the pages in anew).
   std::vector<Point_2D>().swap(ring_xy_);
   std::vector<int>().swap(ring_links_);
+  std::vector<Command>().swap(buffer_commands_);
 }
 
 bool Bufferer::is_gap_(const Point_2D& a, const Point_2D& b, const Point_2D& c) const {
@@ -335,7 +338,7 @@ void Bufferer::filter_cycle_(Cycle& shape, int direction, bool closed) {
 
 int Bufferer::cleanup_buffer_commands_() {
   scratch_points_.resize(9);
-  const int count = buffer_commands_.size();
+  const int count = int(buffer_commands_.size());
   const auto next_of = [&](int i) {
     const int n = buffer_commands_[i].next;
     return n == -1 ? (i + 1) % count : n;
@@ -377,7 +380,7 @@ int Bufferer::cleanup_buffer_commands_() {
 
 void Bufferer::process_buffer_commands_(Multi_path_impl& out_path) {
   const int start = cleanup_buffer_commands_();
-  const int count = buffer_commands_.size();
+  const int count = int(buffer_commands_.size());
   bool first = true;
   int i = start;
   ring_points_.clear();

@@ -159,6 +159,39 @@ class Vertex_lookup {
   std::vector<Point_2D> sorted_;
 };
 
+// Whether each ring k of b is ring k of a: the same positions in the same
+// cycle, walked either way from any start: what the simplify gives back for
+// rings it found simple. (Where a ring passes a position twice and the cycle
+// starts elsewhere, it may answer no.)
+bool same_rings(const Multi_path_impl& a, const Multi_path_impl& b) {
+  const int count = a.get_path_count();
+  if (b.get_path_count() != count || b.get_point_count() != a.get_point_count()) return false;
+  const int total = a.get_point_count();
+  std::vector<Point_2D> xa(static_cast<size_t>(total)), xb(static_cast<size_t>(total));
+  if (total > 0) {
+    a.query_coordinates(xa.data(), total, 0, total);
+    b.query_coordinates(xb.data(), total, 0, total);
+  }
+  const auto equal = [](const Point_2D& p, const Point_2D& q) { return p.x == q.x && p.y == q.y; };
+  for (int ring = 0; ring < count; ++ring) {
+    const int n = a.get_path_size(ring);
+    if (b.get_path_size(ring) != n) return false;
+    if (n == 0) continue;
+    const Point_2D* p = xa.data() + a.get_path_start(ring);
+    const Point_2D* q = xb.data() + b.get_path_start(ring);
+    int start = 0;
+    while (start < n && !equal(q[start], p[0])) ++start;
+    if (start == n) return false;
+    bool forward = true, backward = true;
+    for (int k = 1; k < n && (forward || backward); ++k) {
+      forward = forward && equal(p[k], q[(start + k) % n]);
+      backward = backward && equal(p[k], q[(start + n - k) % n]);
+    }
+    if (!forward && !backward) return false;
+  }
+  return true;
+}
+
 // Adds the length of a ring of n positions, its closing segment included.
 void add_ring_length(const Point_2D* xy, int n, Math_utils::Kahan_summator& length) {
   if (n == 0) return;
@@ -316,6 +349,10 @@ std::shared_ptr<Polyline> Bufferer::find_collapsed_lines_(const Multi_path& inpu
   // rings and segments that collapse to lines or points. A segment one of
   // whose ends has no vertex of the simplified polygon near it is one it
   // dropped, or cut short.
+  // Rings given back as they were keep every vertex and every segment:
+  // the search below would find each vertex and the lengths equal to within
+  // their rounding, far inside its slack.
+  if (same_rings(impl_of(input), impl_of(simplified))) return nullptr;
   const double reach = 2 * Crack_and_cluster::cluster_tolerance(
                                Internal_utils::calculate_tolerance_from_geometry(nullptr, input, false));
   Vertex_lookup kept(impl_of(simplified));
@@ -405,7 +442,12 @@ bool Bufferer::is_degenerate_path_(const Multi_path_impl& path_impl, int path_in
   if (path_impl.get_path_size(path_index) == 1) return true;
   Envelope_2D e;
   path_impl.query_path_envelope(path_index, e);
-  return larger_side(e) < 0.5 * deviation_;
+  return is_degenerate_path_(path_impl, path_index, e);
+}
+
+bool Bufferer::is_degenerate_path_(const Multi_path_impl& path_impl, int path_index,
+                                   const Envelope_2D& envelope) const {
+  return path_impl.get_path_size(path_index) == 1 || larger_side(envelope) < 0.5 * deviation_;
 }
 
 std::shared_ptr<Geometry> Bufferer::buffer_at_center_(const Multi_path& multi_path, int vertex,
@@ -429,7 +471,7 @@ Envelope_2D Bufferer::shrinking_frame_(const Envelope_2D& rings) const {
 }
 
 std::shared_ptr<Polygon> Bufferer::weak_simple_like_(const std::shared_ptr<Polygon>& polygon,
-                                                     const Multi_path& cleaned) const {
+                                                     const Multi_path& cleaned) {
   // Rings taken from a clean-up and turned need no cracking where the
   // clean-up needed none; the simplify after it then only orders them.
   double known = 0;
@@ -448,6 +490,7 @@ std::shared_ptr<Polygon> Bufferer::weak_simple_like_(const std::shared_ptr<Polyg
   if (!(std::isfinite(e.xmin) && std::isfinite(e.ymin) && std::isfinite(e.xmax) && std::isfinite(e.ymax)) ||
       !(impl.calculate_ring_area_2D(0) > 1e-6 * (e.xmax - e.xmin) * (e.ymax - e.ymin)) || has_self_tangent_ring(*polygon))
     return polygon;
+  tangent_free_ = polygon.get();
   impl.set_is_simple(2, Internal_utils::calculate_tolerance_from_geometry(spatial_reference_, *polygon, true), false);
   impl.update_OGC_flags_unsafe_();
   return polygon;
@@ -547,7 +590,11 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_() {
         Operator_simplify::local()->execute(shrunk, spatial_reference_, false, &progress_tracker_);
     // Read off the frame, a hole that touches the shell at one point comes
     // out as one ring passing there twice; it is split into shell and hole.
-    if (simple->is_empty() || !has_self_tangent_ring(static_cast<const Multi_path&>(*simple))) return simple;
+    // The simplify gives back a polygon it finds simple as it is: one
+    // checked above needs no second look.
+    if (simple->is_empty() || simple.get() == tangent_free_ ||
+        !has_self_tangent_ring(static_cast<const Multi_path&>(*simple)))
+      return simple;
     return Operator_simplify_OGC::local()->execute(simple, spatial_reference_, false, &progress_tracker_);
   }
   // What the simplify dropped as collapsed under its tolerance (a spike, a
@@ -610,7 +657,7 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_impl_(const Multi_path& polyg
     Envelope_2D e;
     impl.query_path_envelope(ring, e);
     if (distance_ > 0 && area > 0) {
-      if (is_degenerate_path_(impl, ring)) {
+      if (is_degenerate_path_(impl, ring, e)) {
         Point center;
         polygon.get_point_by_val(impl.get_path_start(ring), center);
         center.set_xy(Point_2D((e.xmin + e.xmax) * 0.5, (e.ymin + e.ymax) * 0.5));

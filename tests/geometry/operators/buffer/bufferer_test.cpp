@@ -150,6 +150,15 @@ TEST(Bufferer, polygons) {
       -1.5);
   ASSERT_EQ(2, ring_count(touching));
   EXPECT_GT(0, static_cast<const Multi_path_impl&>(*touching->get_impl_()).calculate_ring_area_2D(1));
+  // One ring whose notches, from below and from above, shrink to meet at
+  // (7, 5.5): two exterior rings touching there, not one ring through it
+  // twice.
+  const Shared pinched = buffer(
+      polygon({{{0, 0}, {0, 20}, {7, 20}, {7, 7}, {8, 7}, {8, 20}, {20, 20}, {20, 0}, {7, 0}, {7, 4}, {6, 4}, {6, 0}}}),
+      -1.5);
+  ASSERT_EQ(2, ring_count(pinched));
+  for (int ring = 0; ring < 2; ++ring)
+    EXPECT_LT(0, static_cast<const Multi_path_impl&>(*pinched->get_impl_()).calculate_ring_area_2D(ring)) << ring;
   // An exterior ring narrower than 2R vanishes with its holes.
   EXPECT_TRUE(buffer(polygon({rect(0, 0, 3, 30)}), -1.5)->is_empty());
   // Two parts merge when their buffers meet.
