@@ -382,6 +382,10 @@ double census_reach(const Box& p, double tolerance) {
 struct X_pairs {
   size_t count = 0;
   bool known = false;
+  // Known within the budget of pairs within reach in x, but not the pairs
+  // near in both: a walk by strips that counted them stopped at a pair
+  // that meets before it had counted them all (see walk_by_strips).
+  bool near_unchecked = false;
   Scratch_vector<size_t> ends;
   double ends_tolerance = 0;  // the tolerance the ends were found at
 };
@@ -682,10 +686,17 @@ class Unknown_boxes {
 // way, and the walk then takes them from there).
 template <class Meet>
 Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& meet, Pair_census* census, bool count,
-                    Y_strips& strips) {
+                    Y_strips& strips, X_pairs& x_pairs) {
   const size_t n = boxes.size();
   Line line, other;
   if (count) {
+    // The pairs are met as they are counted, in the order of the walk
+    // below (a known box's later boxes come ascending all the same, and
+    // pairs of two known boxes are passed over): a pair at which meet stops
+    // the walk ends it before the count does, the pairs near in both then
+    // not known to be within the budget (x_pairs.near_unchecked). Every
+    // caller leaves a shape to the sweep alike either way, and the split's
+    // record says so to the walk that takes over its envelopes.
     size_t near_pairs = 0;
     for (size_t i = 0; i < n; ++i) {
       const Box& p = boxes[i];
@@ -693,26 +704,25 @@ Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& me
       const double bottom = p.ymin() - reach, top = p.ymax() + reach;
       // near_in_y's bounds, and the census's.
       const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
-      strips.for_each_later(i, p.xmax() + tolerance, [&](size_t j) {
-        const double q_min = boxes[j].ymin(), q_max = boxes[j].ymax();
+      const bool went_on = strips.for_each_later(i, p.xmax() + tolerance, [&](size_t j) {
+        const Box& q = boxes[j];
+        const double q_min = q.ymin(), q_max = q.ymax();
         near_pairs += !(q_max < low || q_min > high);
-        if (census && !(q_max < bottom || q_min > top)) census->add(i, j);
-        return true;
+        if (census) {
+          if (q_max < bottom || q_min > top) return true;
+          census->add(i, j);
+        }
+        return walk_goes_on<true>(p, q, tolerance, line, other, meet);
       });
+      if (!went_on) {
+        x_pairs.near_unchecked = true;
+        return Walk::stopped;
+      }
       if (near_pairs > pair_budget * n) return Walk::over_budget;
     }
-    strips.rewind();
-    if (census) {
-      census->done();
-      // No box known where a census is taken.
-      for (const auto& [i, j] : census->near) {
-        const Box &p = boxes[size_t(i)], &q = boxes[size_t(j)];
-        if (!near_in_y(p, q, tolerance)) continue;
-        const Contact contact = contact_of<true>(p, q, tolerance, line, other);
-        if (contact != Contact::apart && !meet(p, q, line, other, contact == Contact::crossing)) return Walk::stopped;
-      }
-      return Walk::finished;
-    }
+    x_pairs.near_unchecked = false;
+    if (census) census->done();
+    return Walk::finished;
   }
   Unknown_boxes unknown(boxes);
   for (size_t i = 0; i < n; ++i) {
@@ -792,12 +802,13 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     x_pairs.known = true;
   }
   // Pairs near in both are no more than those within reach in x.
-  const bool count_near = !within_budget && near_in_both && pairs > pair_budget * boxes.size();
+  const bool count_near =
+      (!within_budget || x_pairs.near_unchecked) && near_in_both && pairs > pair_budget * boxes.size();
   if (pairs > strips_from * boxes.size()) {
     Y_strips strips;
     if (strips.build(boxes, tolerance)) {
       assert(strips.agrees_with_plain_walk(tolerance));
-      return walk_by_strips(boxes, tolerance, meet, census, count_near, strips);
+      return walk_by_strips(boxes, tolerance, meet, census, count_near, strips, x_pairs);
     }
   }
   if (count_near) {
@@ -1268,6 +1279,9 @@ struct Crossing_noder::Split_record::Impl {
   // this separation: split_apart_from_contacts' walk stops at the same pair.
   bool stopped_at_second_cut = false;
   double separation = 0;
+  // Left with boxes where the walk stopped before it had counted the pairs
+  // near in both against the budget (see X_pairs::near_unchecked).
+  bool near_unchecked = false;
 };
 
 Crossing_noder::Split_record::Split_record() = default;
@@ -1393,6 +1407,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
     boxes.swap(record->impl_->boxes);
     x_pairs.count = record->impl_->x_pairs;
     x_pairs.known = true;
+    x_pairs.near_unchecked = record->impl_->near_unchecked;
     x_pairs.ends.swap(record->impl_->ends);
     x_pairs.ends_tolerance = tolerance;
   } else if (!sorted_boxes(shape, tolerance, boxes))
@@ -1563,6 +1578,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
         impl->ends.swap(x_pairs.ends);
         impl->stopped_at_second_cut = stopped_at_second_cut;
         impl->separation = separation;
+        impl->near_unchecked = x_pairs.near_unchecked;
       }
       record->impl_ = std::move(impl);
     }

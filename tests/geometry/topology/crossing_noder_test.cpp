@@ -287,6 +287,11 @@ TEST(Crossing_noder, split_apart_from_contacts_answers_alike_from_a_record) {
       {{0, 0}, {10, 0}}, {{5, 3}, {5, 0.005}}, crossing[0], crossing[1]};
   const std::vector<std::vector<Point_2D>> touching_after = {
       crossing[0], crossing[1], {{30, 0}, {40, 0}}, {{35, 3}, {35, 0.005}}};
+  // An end near a segment, sorted first, then 70 parallel diagonals 0.014
+  // apart, whose envelopes all overlap: more pairs near in both than the
+  // budget, which the noder's walk stops short of counting.
+  std::vector<std::vector<Point_2D>> touching_before_many = {{{-2, 0}, {-1, 0}}, {{-1.5, 0.005}, {-1.5, 3}}};
+  for (int i = 0; i < 70; ++i) touching_before_many.push_back({{0.02 * i, 0.0}, {0.02 * i + 10, 10.0}});
   const struct {
     const char* what;
     std::vector<std::vector<Point_2D>> paths;
@@ -297,6 +302,7 @@ TEST(Crossing_noder, split_apart_from_contacts_answers_alike_from_a_record) {
        {crossing[0], crossing[1], {{30, 0}, {40, 0}}, {{32, -1}, {32.5, 1}}, {{37, -1}, {37.5, 1}}}, false},
       {"an end near a segment before a crossing", touching_first, true},
       {"an end near a segment after a crossing", touching_after, true},
+      {"an end near a segment before pairs over the budget", touching_before_many, false},
   };
   const double tolerance = 0.01, separation = 0.01 * 1.4142135623730951, reach = 16 * tolerance;
   for (const auto& c : cases) {
