@@ -201,6 +201,13 @@ constexpr size_t budget_per_vertex = 8;
 // Working arrays that are written whole before they are read: no fill first.
 template <class T>
 using Uninitialised = Dynamic_array<T, 0, Scratch_pool>;
+template <class T>
+Uninitialised<T> uninitialised(size_t n) {
+  Uninitialised<T> a;
+  a.reserve(int(n));  // exactly n: resize alone would grow by a factor
+  a.resize(int(n));
+  return a;
+}
 struct Xy {
   double x, y;
 };
@@ -248,9 +255,7 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
   // ends[b] is where bucket b starts; dealt, it is where bucket b ends.
   // Two slots past the last for the look ahead below, which masks them.
   constexpr size_t look = 2;
-  Uninitialised<Xy> dealt_store;
-  dealt_store.reserve(int(n + look));
-  dealt_store.resize(int(n + look));
+  Uninitialised<Xy> dealt_store = uninitialised<Xy>(n + look);
   Xy* const dealt = dealt_store.data();
   for (size_t k = n; k < n + look; ++k) dealt[k] = {HUGE_VAL, HUGE_VAL};
   for (size_t i = 0; i < n; ++i) dealt[size_t(ends[bucket_of(points[i].x)]++)] = {points[i].x, points[i].y};
@@ -449,17 +454,13 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const
     return one_column || x >= hi ? (one_column ? 0 : m - 1) : std::min(size_t((x - lo) * scale), m - 1);
   };
   Scratch_vector<int> ends(m + 1);
-  Uninitialised<int> dealt_store;
-  dealt_store.reserve(int(m));
-  dealt_store.resize(int(m));
+  Uninitialised<int> dealt_store = uninitialised<int>(m);
   int* const dealt = dealt_store.data();
   for (const int i : finite) ++ends[bucket_of(points[size_t(i)].x) + 1];
   for (size_t k = 1; k <= m; ++k) ends[k] += ends[k - 1];
   for (const int i : finite) dealt[size_t(ends[bucket_of(points[size_t(i)].x)]++)] = i;
   // Their positions in that order, for the scan to read in turn.
-  Uninitialised<Xy> in_x_store;
-  in_x_store.reserve(int(m));
-  in_x_store.resize(int(m));
+  Uninitialised<Xy> in_x_store = uninitialised<Xy>(m);
   Xy* const in_x = in_x_store.data();
   for (size_t k = 0; k < m; ++k) in_x[k] = {points[size_t(dealt[k])].x, points[size_t(dealt[k])].y};
   // near[i]: the vertices within reach of i (up to 2), coincident ones

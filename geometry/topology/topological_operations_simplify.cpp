@@ -676,23 +676,23 @@ class Winding_walk {
         e = following_[size_t(e)];
       } while (e != start);
       double twice_area = 0, scale = 0;
-      const auto add = [&](const Point_2D& a, const Point_2D& b) {
-        twice_area += a.x * b.y - b.x * a.y;
-        scale += std::fabs(a.x * b.y) + std::fabs(b.x * a.y);
-      };
-      for (size_t i = first; i + 1 < xy.size(); ++i) add(xy[i], xy[i + 1]);
-      add(xy.back(), xy[first]);
-      if (!(std::fabs(twice_area) > 1e-9 * scale)) {
-        // A small ring far from the origin: about its first vertex the
-        // terms are of its own size, and so are their roundings.
+      // Twice the ring's area summed about o, and the sum of its terms' sizes
+      // for the rounding bound (subtracting a zero origin changes no bit).
+      const auto sum_about = [&](const Point_2D& o) {
         twice_area = 0;
         scale = 0;
-        const Point_2D o = xy[first];
-        const auto about = [&](const Point_2D& p) { return Point_2D(p.x - o.x, p.y - o.y); };
-        for (size_t i = first; i + 1 < xy.size(); ++i) add(about(xy[i]), about(xy[i + 1]));
-        add(about(xy.back()), about(xy[first]));
-        if (!(std::fabs(twice_area) > 1e-9 * scale)) return nullptr;
-      }
+        const auto add = [&](const Point_2D& p, const Point_2D& q) {
+          const double ax = p.x - o.x, ay = p.y - o.y, bx = q.x - o.x, by = q.y - o.y;
+          twice_area += ax * by - bx * ay;
+          scale += std::fabs(ax * by) + std::fabs(bx * ay);
+        };
+        for (size_t i = first; i + 1 < xy.size(); ++i) add(xy[i], xy[i + 1]);
+        add(xy.back(), xy[first]);
+        return std::fabs(twice_area) > 1e-9 * scale;
+      };
+      // A small ring far from the origin: about its first vertex the terms
+      // are of its own size, and so are their roundings.
+      if (!sum_about(Point_2D(0, 0)) && !sum_about(xy[first])) return nullptr;
       counterclockwise = counterclockwise && twice_area > 0;
     }
     ring_start.push_back(int(xy.size()));

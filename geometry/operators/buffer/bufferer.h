@@ -261,8 +261,8 @@ class Bufferer {
   // The lines a positive polygon buffer's simplify dropped, buffered by the
   // polygon cursor after the rings; null when there are none.
   std::shared_ptr<Polyline> collapsed_lines_;
-  // The last polygon weak_simple_like_ found free of rings passing a point
-  // twice, kept alive by the caller while it is compared; null for none.
+  // The polygon weak_simple_like_ last found free of rings passing a point
+  // twice; buffer_polygon_ clears it around the one call whose mark it reads.
   const Geometry* tangent_free_ = nullptr;
   int progress_counter_ = 0;
 };

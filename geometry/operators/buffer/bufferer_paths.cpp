@@ -585,14 +585,19 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_() {
   geometry_ = Operator_simplify::local()->execute(geometry_, nullptr, false, &progress_tracker_);
   const auto& polygon = static_cast<const Multi_path&>(*geometry_);
   if (distance_ < 0) {
+    tangent_free_ = nullptr;
     const std::shared_ptr<Geometry> shrunk = buffer_polygon_impl_(polygon, 0, polygon.get_path_count());
+    // Only a mark this call made counts: an older one may name a freed
+    // polygon whose address the simplify's result now reuses.
+    const bool shrunk_checked = shrunk.get() == tangent_free_;
+    tangent_free_ = nullptr;
     const std::shared_ptr<Geometry> simple =
         Operator_simplify::local()->execute(shrunk, spatial_reference_, false, &progress_tracker_);
     // Read off the frame, a hole that touches the shell at one point comes
     // out as one ring passing there twice; it is split into shell and hole.
     // The simplify gives back a polygon it finds simple as it is: one
     // checked above needs no second look.
-    if (simple->is_empty() || simple.get() == tangent_free_ ||
+    if (simple->is_empty() || (shrunk_checked && simple == shrunk) ||
         !has_self_tangent_ring(static_cast<const Multi_path&>(*simple)))
       return simple;
     return Operator_simplify_OGC::local()->execute(simple, spatial_reference_, false, &progress_tracker_);
