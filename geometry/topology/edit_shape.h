@@ -233,6 +233,13 @@ class Edit_shape {
   Vertex_iterator query_vertex_iterator() const;
   Vertex_iterator query_vertex_iterator(bool multipaths_only) const;
 
+  /// The order sort_vertices_simple_by_y_ gives: by y, then x, then path
+  /// handle; shared with those who sort copies of the vertices.
+  static bool precedes_by_y(const Point_2D& a, int path_a, const Point_2D& b, int path_b) {
+    if (a.y != b.y) return a.y < b.y;
+    if (a.x != b.x) return a.x < b.x;
+    return path_a < path_b;
+  }
   /// Sorts handles[begin, end) by y, then x, then owning path.
   void sort_vertices_simple_by_y_(Dynamic_array<int, 10>& vertices, int begin, int end);
   void sort_vertices_simple_by_y_helper_(Dynamic_array<int, 10>& vertices, int begin, int end) const;

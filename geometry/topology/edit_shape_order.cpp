@@ -173,11 +173,7 @@ void Edit_shape::sort_vertices_simple_by_y_(Dynamic_array<int, 10>& vertices, in
 
 void Edit_shape::sort_vertices_simple_by_y_helper_(Dynamic_array<int, 10>& vertices, int begin, int end) const {
   std::sort(vertices.begin() + begin, vertices.begin() + end, [this](int v, int w) {
-    const Point_2D& a = get_xy(v);
-    const Point_2D& b = get_xy(w);
-    if (a.y != b.y) return a.y < b.y;
-    if (a.x != b.x) return a.x < b.x;
-    return get_path_from_vertex(v) < get_path_from_vertex(w);
+    return precedes_by_y(get_xy(v), get_path_from_vertex(v), get_xy(w), get_path_from_vertex(w));
   });
 }
 

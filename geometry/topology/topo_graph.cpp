@@ -225,9 +225,7 @@ void Topo_graph::Vertex_key_sort_helper::user_sort(int begin, int end, Dynamic_a
   std::sort(places.begin() + begin, places.begin() + end, [&keys](int i, int j) {
     const Vertex_key& a = keys[size_t(i)];
     const Vertex_key& b = keys[size_t(j)];
-    if (a.xy.y != b.xy.y) return a.xy.y < b.xy.y;
-    if (a.xy.x != b.xy.x) return a.xy.x < b.xy.x;
-    return a.path < b.path;
+    return Edit_shape::precedes_by_y(a.xy, a.path, b.xy, b.path);
   });
 }
 

@@ -214,8 +214,8 @@ class Topo_graph {
     int row;
     int slot;
   };
-  // Bucket_sort's helper over places in a Vertex_key array: by y, then x,
-  // then path handle, the order Edit_shape sorts vertices in.
+  // Bucket_sort's helper over places in a Vertex_key array, in the order
+  // Edit_shape sorts vertices in (Edit_shape::precedes_by_y).
   class Vertex_key_sort_helper {
    public:
     explicit Vertex_key_sort_helper(const std::vector<Vertex_key>& keys) : keys_(&keys) {}
