@@ -153,6 +153,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   // the vertex after it, by its place in vertices, for the half-edges.
   std::vector<Vertex_place> places(static_cast<size_t>(vertex_count_));
   std::vector<int> cluster_of(static_cast<size_t>(vertex_count_));  // by place in gathered
+  Outgoing outgoing;
   // xy is the first position of the run, last its last (equal, but for the
   // sign of a zero).
   // The keys are read in sorted order, far apart: each is asked for well
@@ -175,7 +176,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
     int list = -1, parentage = 0;
     for (int k = i; k < end; ++k) {
       if (k + ahead < vertex_count_) __builtin_prefetch(&keys[size_t(sorted[k + ahead])]);
-      const Vertex_key& key = keys[size_t(sorted[k])];
+      const Vertex_key key = keys[size_t(sorted[k])];
       cluster_of[size_t(sorted[k])] = cluster;
       const int node = vertex_nodes_.new_element();
       vertex_nodes_.set_field(node, 0, vertices[k]);
@@ -184,6 +185,9 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
       // The next vertex's place in gathered, made its cluster below.
       places[size_t(k)] = {key.slot, cluster, position, key.next, sorted[k]};
       parentage |= 1 << key.slot;  // the ids given above
+      // The run is read no more: the key takes the cluster's position,
+      // which the half-edges' ends have.
+      keys[size_t(sorted[k])].xy = last;
     }
     clusters_.set_field(cluster, c_vertex_list_, list);
     clusters_.set_field(cluster, c_parentage_, parentage);
@@ -195,7 +199,10 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   // In path order, where the vertices' records lie near each other.
   for (int i = 0; i < vertex_count_; ++i)
     s.set_user_index(gathered[i], vertex_to_cluster_index_, cluster_of[size_t(i)]);
-  std::vector<Vertex_key>().swap(keys);
+  if (sweep_requested_)
+    outgoing.ends = std::move(keys);
+  else
+    std::vector<Vertex_key>().swap(keys);
   std::vector<int>().swap(cluster_of);
   geometry_progress(tracker);
 
@@ -205,7 +212,6 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
 
   std::vector<int> types;
   for (int g : order) types.push_back(s.get_geometry_type(g));
-  Outgoing outgoing;
   create_half_edges_(mode, vertices, places, types, outgoing);
   assert(check_invariants_(false));
   sort_half_edges_by_angle_(mode, outgoing);
@@ -544,7 +550,7 @@ void Topo_graph::build_chains_(const Outgoing& outgoing) {
   // A cycle mostly runs along a path, turning off it only at clusters of
   // another degree than two.
   if (first_cluster_ != -1 && outgoing.turns < half_edges_.size() / 16) {
-    build_chains_by_rank_(outgoing.ranks, areas);
+    build_chains_by_rank_(outgoing, areas);
     assert(chains_as_walked_(areas));
   } else if (first_cluster_ != -1) {
     build_chains_by_position_(areas);
@@ -634,7 +640,7 @@ bool Topo_graph::chains_as_walked_(const std::vector<double>& areas) {
   return made == chains_.size();
 }
 
-void Topo_graph::build_chains_by_rank_(const std::vector<int>& ranks, std::vector<double>& areas) {
+void Topo_graph::build_chains_by_rank_(const Outgoing& outgoing, std::vector<double>& areas) {
   // Following next links from record to record waits on a far load at every
   // step, as the records lie in the order of the vertices by position. In
   // the ranks' space, a cycle's next half-edge mostly lies beside it: the
@@ -644,6 +650,7 @@ void Topo_graph::build_chains_by_rank_(const std::vector<int>& ranks, std::vecto
   // half-edge it meets, with its cycle's parentage, and its area summed in
   // cycle order from that half-edge over the half-edges whose twin lies in
   // another cycle, as the walk by position does.
+  const std::vector<int>& ranks = outgoing.ranks;
   const int positions = half_edges_.positions();
   const size_t rank_count = size_t(2 * vertex_count_);
   const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
@@ -652,14 +659,12 @@ void Topo_graph::build_chains_by_rank_(const std::vector<int>& ranks, std::vecto
     int value = 0;  // its face parentage, then its cycle
   };
   std::vector<Step> steps(rank_count);
-  std::vector<Point_2D> to_xy(sweep_requested_ ? rank_count : 0);
   for (int p = 0; p < positions; ++p) {
     const int r = ranks[size_t(p)];
     if (r < 0) continue;  // a freed record
     const int h = half_edges_.index_to_element(p);
     steps[size_t(r)] = {ranks[size_t(half_edges_.element_to_index(get_half_edge_next(h)))],
                         size_t(p) < face_parentage.size() ? face_parentage[size_t(p)] : -1};
-    if (sweep_requested_) get_half_edge_to_xy(h, to_xy[size_t(r)]);
   }
   // Each cycle is walked from its least rank, and its ranks' parentage
   // becomes the cycle's number.
@@ -703,7 +708,10 @@ void Topo_graph::build_chains_by_rank_(const std::vector<int>& ranks, std::vecto
           Point_2D from = origin;
           int x = r;
           do {
-            const Point_2D& to = to_xy[size_t(x)];
+            // The half-edge of rank 2 × place runs along the path from the
+            // vertex at place, its twin back to it.
+            const Vertex_key& end = outgoing.ends[size_t(x >> 1)];
+            const Point_2D& to = (x & 1) != 0 ? end.xy : outgoing.ends[size_t(end.next)].xy;
             if (steps[size_t(x ^ 1)].value != cycle) area.add(area_term_(origin, from, to));
             from = to;
             x = steps[size_t(x)].next;

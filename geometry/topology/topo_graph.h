@@ -231,11 +231,14 @@ class Topo_graph {
   // ranks gives each half-edge position a rank: 2 × the place in path
   // order of the vertex its edge starts from, + 1 for the twin (-1: a freed
   // record). turns counts the half-edges leaving clusters of another degree
-  // than two.
+  // than two. Where chain areas are summed, ends holds the vertices' keys
+  // by place in path order, each with its cluster's position: they give the
+  // ends of the half-edges of ranks 2 × place and 2 × place + 1.
   struct Outgoing {
     std::vector<int> begin;
     std::vector<int> edges;
     std::vector<int> ranks;
+    std::vector<Vertex_key> ends;
     int turns = 0;
   };
   void create_half_edges_(Enum_input_mode mode, const Dynamic_array<int, 10>& vertices,
@@ -256,7 +259,7 @@ class Topo_graph {
   // rotations meets them, from the half-edge it meets; by rank or by
   // position, alike.
   void build_chains_(const Outgoing& outgoing);
-  void build_chains_by_rank_(const std::vector<int>& ranks, std::vector<double>& areas);
+  void build_chains_by_rank_(const Outgoing& outgoing, std::vector<double>& areas);
   void build_chains_by_position_(std::vector<double>& areas);
   // Whether the chains are those a walk by position makes: met in order,
   // each from the half-edge met, one cycle, its parentage and area (debug).
