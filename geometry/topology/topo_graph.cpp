@@ -117,7 +117,14 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
       int v = s.get_first_vertex(p);
       for (int i = 0; i < n; ++i, v = s.get_next_vertex(v)) {
         gathered.add(v);
-        keys.push_back({s.get_xy(v), p, first + i + 1, s.get_vertex_index(v), slot});
+        // Field by field: a key built whole aside and copied in would be
+        // read back before its parts are stored.
+        Vertex_key& key = keys.emplace_back();
+        key.xy = s.get_xy(v);
+        key.path = p;
+        key.next = first + i + 1;
+        key.row = s.get_vertex_index(v);
+        key.slot = slot;
       }
       if (n > 0) keys.back().next = s.is_closed_path(p) ? first : -1;
     }
@@ -151,8 +158,10 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   vertex_to_half_edge_index_ = s.create_user_index();
   // Each vertex's geometry (its place in order), cluster and the cluster of
   // the vertex after it, by its place in vertices, for the half-edges.
-  std::vector<Vertex_place> places(static_cast<size_t>(vertex_count_));
-  std::vector<int> cluster_of(static_cast<size_t>(vertex_count_));  // by place in gathered
+  // Both are written in full below, so neither is filled first.
+  std::vector<Vertex_place> places;
+  places.reserve(size_t(vertex_count_));
+  std::unique_ptr<int[]> cluster_of(new int[size_t(vertex_count_)]);  // by place in gathered
   Outgoing outgoing;
   // xy is the first position of the run, last its last (equal, but for the
   // sign of a zero).
@@ -183,7 +192,12 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
       vertex_nodes_.set_field(node, 1, list);
       list = node;
       // The next vertex's place in gathered, made its cluster below.
-      places[size_t(k)] = {key.slot, cluster, position, key.next, sorted[k]};
+      Vertex_place& place = places.emplace_back();
+      place.slot = key.slot;
+      place.cluster = cluster;
+      place.position = position;
+      place.next_cluster = key.next;
+      place.gathered = sorted[k];
       parentage |= 1 << key.slot;  // the ids given above
       // The run is read no more: the key takes the cluster's position,
       // which the half-edges' ends have.
@@ -203,7 +217,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
     outgoing.ends = std::move(keys);
   else
     std::vector<Vertex_key>().swap(keys);
-  std::vector<int>().swap(cluster_of);
+  cluster_of.reset();
   geometry_progress(tracker);
 
   face_parentage_index_ = create_user_index_for_half_edges();
@@ -685,6 +699,8 @@ void Topo_graph::build_chains_by_rank_(const Outgoing& outgoing, std::vector<dou
     cycle_parentage.push_back(parentage);
   }
   std::vector<int> chain_of(cycle_parentage.size(), 0);  // 0: no chain yet
+  // The cycle and rank each chain's area is summed from, by chain position.
+  std::vector<std::pair<int, int>> area_starts;
   // The walk makes nothing more once every cycle has its chain.
   size_t unmet = cycle_parentage.size();
   for (int cluster = first_cluster_; cluster != -1 && unmet > 0; cluster = get_next_cluster(cluster)) {
@@ -701,22 +717,8 @@ void Topo_graph::build_chains_by_rank_(const Outgoing& outgoing, std::vector<dou
         chains_.set_field(chain, ch_half_edge_, h);
         chains_.set_field(chain, ch_parentage_, cycle_parentage[size_t(cycle)]);
         if (sweep_requested_) {
-          assert(chains_.element_to_index(chain) == int(areas.size()));
-          Math_utils::Kahan_summator area(0.0);
-          Point_2D origin;
-          get_half_edge_from_xy(h, origin);
-          Point_2D from = origin;
-          int x = r;
-          do {
-            // The half-edge of rank 2 × place runs along the path from the
-            // vertex at place, its twin back to it.
-            const Vertex_key& end = outgoing.ends[size_t(x >> 1)];
-            const Point_2D& to = (x & 1) != 0 ? end.xy : outgoing.ends[size_t(end.next)].xy;
-            if (steps[size_t(x ^ 1)].value != cycle) area.add(area_term_(origin, from, to));
-            from = to;
-            x = steps[size_t(x)].next;
-          } while (x != r);
-          areas.push_back(area.get_result());
+          assert(chains_.element_to_index(chain) == int(area_starts.size()));
+          area_starts.emplace_back(cycle, r);
         }
       }
       h = get_half_edge_next(get_half_edge_twin(h));
@@ -725,6 +727,50 @@ void Topo_graph::build_chains_by_rank_(const Outgoing& outgoing, std::vector<dou
   for (int p = 0; p < positions; ++p) {
     const int r = ranks[size_t(p)];
     if (r >= 0) half_edges_.set_field(half_edges_.index_to_element(p), h_chain_, chain_of[size_t(steps[size_t(r)].value)]);
+  }
+  if (!sweep_requested_) return;
+  // Each area is one compensated sum in cycle order, a chain of dependent
+  // additions: several cycles are summed side by side, each in its order,
+  // so that one sum's additions run while another's wait.
+  constexpr size_t side_by_side = 4;
+  struct Sum {
+    Math_utils::Kahan_summator area{0.0};
+    Point_2D origin, from;
+    int cycle = 0, start = 0, x = 0;
+    bool done = true;
+  };
+  areas.resize(area_starts.size());
+  const std::vector<Vertex_key>& ends = outgoing.ends;
+  for (size_t first = 0; first < area_starts.size(); first += side_by_side) {
+    const size_t count = std::min(side_by_side, area_starts.size() - first);
+    Sum sums[side_by_side];
+    for (size_t k = 0; k < count; ++k) {
+      Sum& sum = sums[k];
+      sum.cycle = area_starts[first + k].first;
+      sum.start = sum.x = area_starts[first + k].second;
+      get_half_edge_from_xy(chains_.get_field(chains_.index_to_element(int(first + k)), ch_half_edge_), sum.origin);
+      sum.from = sum.origin;
+      sum.done = false;
+    }
+    for (size_t running = count; running > 0;) {
+      for (size_t k = 0; k < count; ++k) {
+        Sum& sum = sums[k];
+        if (sum.done) continue;
+        // The half-edge of rank 2 × place runs along the path from the
+        // vertex at place, its twin back to it.
+        const int x = sum.x;
+        const Vertex_key& end = ends[size_t(x >> 1)];
+        const Point_2D& to = (x & 1) != 0 ? end.xy : ends[size_t(end.next)].xy;
+        if (steps[size_t(x ^ 1)].value != sum.cycle) sum.area.add(area_term_(sum.origin, sum.from, to));
+        sum.from = to;
+        sum.x = steps[size_t(x)].next;
+        if (sum.x == sum.start) {
+          sum.done = true;
+          areas[first + k] = sum.area.get_result();
+          --running;
+        }
+      }
+    }
   }
 }
 
