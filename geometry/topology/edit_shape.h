@@ -221,6 +221,9 @@ class Edit_shape {
     return row < stream.size() ? stream.read(row) : -1;
   }
   void set_user_index(int v, int index, int value);
+  /// The index's values by vertex row (get_vertex_index), long enough for
+  /// every row: for setting many at once.
+  Attribute_stream_of_int32& get_user_index_rows(int index);
   int create_path_user_index();
   void remove_path_user_index(int index);
   int get_path_user_index(int p, int index) const;

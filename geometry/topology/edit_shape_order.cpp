@@ -38,9 +38,13 @@ int Edit_shape::create_user_index() { return create_index_(vertex_indices_); }
 void Edit_shape::remove_user_index(int index) { vertex_indices_[index].reset(); }
 
 void Edit_shape::set_user_index(int v, int index, int value) {
+  get_user_index_rows(index).write(get_vertex_index(v), value);
+}
+
+Attribute_stream_of_int32& Edit_shape::get_user_index_rows(int index) {
   Attribute_stream_of_int32& stream = *vertex_indices_[index];
   grow_to(stream, store_impl_->get_point_count());
-  stream.write(get_vertex_index(v), value);
+  return stream;
 }
 
 int Edit_shape::create_path_user_index() { return create_index_(path_indices_); }

@@ -210,9 +210,12 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   for (Vertex_place& place : places) {
     if (place.next_cluster != -1) place.next_cluster = cluster_of[size_t(place.next_cluster)];
   }
-  // In path order, where the vertices' records lie near each other.
-  for (int i = 0; i < vertex_count_; ++i)
-    s.set_user_index(gathered[i], vertex_to_cluster_index_, cluster_of[size_t(i)]);
+  // By the rows the keys hold, in path order. (A shape without vertices
+  // has no rows.)
+  if (vertex_count_ > 0) {
+    Attribute_stream_of_int32& clusters_by_row = s.get_user_index_rows(vertex_to_cluster_index_);
+    for (int i = 0; i < vertex_count_; ++i) clusters_by_row.write(keys[size_t(i)].row, cluster_of[size_t(i)]);
+  }
   if (sweep_requested_)
     outgoing.ends = std::move(keys);
   else
