@@ -9,6 +9,7 @@
 
 #include "geometry/core/geometry_exception.h"
 #include "geometry/core/transformation_2d.h"
+#include "geometry/storage/bucket_sort.h"
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/crossing_noder.h"
 #include "geometry/topology/edit_shape.h"
@@ -393,70 +394,116 @@ void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments,
 }
 
 void Plane_sweep_cracker_helper::fill_event_queue(bool every_vertex, Dynamic_array<int, 10>* clustered) {
-  Dynamic_array<int, 10> gathered;
-  if (!clustered) {
-    gathered.reserve(shape_->get_total_point_count());
+  std::vector<Event_key> keys;
+  const auto add_key = [&](int v) {
+    keys.push_back({shape_->get_xy(v), shape_->get_path_from_vertex(v), v, cluster_of_(v)});
+  };
+  if (clustered) {
+    keys.reserve(size_t(clustered->size()));
+    for (const int v : *clustered) add_key(v);
+  } else {
+    keys.reserve(size_t(shape_->get_total_point_count()));
     Edit_shape::Vertex_iterator it = shape_->query_vertex_iterator();
     for (int v = it.next(); v != -1; v = it.next())
-      if (every_vertex || cluster_of_(v) != -1) gathered.add(v);
+      if (every_vertex || cluster_of_(v) != -1) add_key(v);
   }
-  Dynamic_array<int, 10>& vertices = clustered ? *clustered : gathered;
-  shape_->sort_vertices_simple_by_y_(vertices, 0, vertices.size());
   event_queue_.clear();
   event_queue_.set_comparator(std::make_shared<Q_comparator>(shape_));
-  int previous = -1;
-  size_t kept = 0;
-  for (const int v : vertices) {
-    if (previous != -1 && shape_->is_equal_xy(previous, v)) {
-      const int keep = cluster_of_(previous);
-      const int gone = cluster_of_(v);
+  queue_sorted_events_(keys, true);
+}
+
+// Bucket_sort's helper over places in an Event_key array, in the order the
+// shape sorts its vertices in: the same buckets and comparisons on the same
+// sequence, so the same order, ties included.
+class Plane_sweep_cracker_helper::Event_key_sort_helper {
+ public:
+  explicit Event_key_sort_helper(const std::vector<Event_key>& keys) : keys_(&keys) {}
+  double get_value(int i) const { return (*keys_)[size_t(i)].xy.y; }
+  void user_sort(int begin, int end, Dynamic_array<int, 10>& places) const {
+    const std::vector<Event_key>& keys = *keys_;
+    std::sort(places.begin() + begin, places.begin() + end, [&keys](int i, int j) {
+      const Event_key& a = keys[size_t(i)];
+      const Event_key& b = keys[size_t(j)];
+      return Edit_shape::precedes_by_y(a.xy, a.path, b.xy, b.path);
+    });
+  }
+
+ private:
+  const std::vector<Event_key>* keys_;
+};
+
+// The events of the keys (read in the shape's order, near in memory, so that
+// nothing after reads a vertex record again), sorted; with merge, vertices
+// at one position become one cluster with one event, else the positions are
+// distinct. Into the sorted array where every position is a number (the
+// order of positions is then total), else into the tree.
+void Plane_sweep_cracker_helper::queue_sorted_events_(std::vector<Event_key>& keys, bool merge) {
+  const int n = int(keys.size());
+  Dynamic_array<int, 10> sorted;
+  sorted.reserve(n);
+  for (int i = 0; i < n; ++i) sorted.add(i);
+  {
+    Bucket_sort sorter;
+    sorter.sort(sorted, 0, n, Event_key_sort_helper(keys));
+  }
+  int kept = 0;
+  bool finite = true;
+  const Event_key* previous = nullptr;
+  for (int i = 0; i < n; ++i) {
+    const Event_key& k = keys[size_t(sorted[i])];
+    if (merge && previous && cracker_same_xy(previous->xy, k.xy)) {
+      const int keep = cluster_of_(previous->vertex);
+      const int gone = cluster_of_(k.vertex);
       if (keep != gone) merge_clusters_(keep, gone);
       continue;
     }
-    vertices[int(kept++)] = v;
-    previous = v;
+    finite = finite && std::isfinite(k.xy.x) && std::isfinite(k.xy.y);
+    sorted[kept++] = sorted[i];
+    previous = &k;
   }
-  vertices.resize(int(kept));
-  queue_sorted_events_(vertices);
-}
-
-// The events, sorted and at distinct positions: into the sorted array where
-// every position is a number (the order of positions is then total), else
-// into the tree.
-void Plane_sweep_cracker_helper::queue_sorted_events_(const Dynamic_array<int, 10>& vertices) {
   events_.clear();
   events_next_ = 0;
   tree_next_known_ = false;
-  bool finite = true;
-  for (const int v : vertices) {
-    const Point_2D& p = shape_->get_xy(v);
-    finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
-  }
   if (!finite) {
-    event_queue_.set_capacity(vertices.size());
-    for (const int v : vertices)
-      clusters_.set_field(cluster_of_(v), c_event_node_, event_queue_.add_biggest_element(v, -1));
+    event_queue_.set_capacity(kept);
+    for (int i = 0; i < kept; ++i) {
+      const Event_key& k = keys[size_t(sorted[i])];
+      clusters_.set_field(k.cluster, c_event_node_, event_queue_.add_biggest_element(k.vertex, -1));
+    }
     return;
   }
-  events_.reserve(size_t(vertices.size()));
-  for (const int v : vertices) {
-    clusters_.set_field(cluster_of_(v), c_event_node_, array_handle_(events_.size()));
-    events_.push_back({shape_->get_xy(v), v});
+  // Each cluster learns its entry in the order of the keys, near in memory
+  // as they were read.
+  std::vector<int> entry(size_t(n), -1);
+  events_.reserve(size_t(kept));
+  for (int i = 0; i < kept; ++i) {
+    const Event_key& k = keys[size_t(sorted[i])];
+    entry[size_t(sorted[i])] = i;
+    events_.push_back({k.xy, k.vertex});
+  }
+  for (int i = 0; i < n; ++i) {
+    if (entry[size_t(i)] == -1) continue;
+    // A vertex that keeps its event keeps the cluster it had: only those
+    // after it at its position were merged away.
+    assert(cluster_of_(keys[size_t(i)].vertex) == keys[size_t(i)].cluster);
+    clusters_.set_field(keys[size_t(i)].cluster, c_event_node_, array_handle_(size_t(entry[size_t(i)])));
   }
 }
 
 void Plane_sweep_cracker_helper::fill_event_queue_pass_2() {
   // Every queued event, at distinct positions: sorted, they come out the
   // same whichever part of the queue each was in.
-  Dynamic_array<int, 10> vertices;
-  vertices.reserve(int(events_.size()) + event_queue_.size(-1));
+  std::vector<Event_key> keys;
+  keys.reserve(events_.size() + size_t(event_queue_.size(-1)));
+  const auto add_key = [&](int v) {
+    keys.push_back({shape_->get_xy(v), shape_->get_path_from_vertex(v), v, cluster_of_(v)});
+  };
   for (const Event& e : events_)
-    if (e.vertex != -1) vertices.add(e.vertex);
+    if (e.vertex != -1) add_key(e.vertex);
   for (int node = event_queue_.get_first(-1); node != -1; node = event_queue_.get_next(node))
-    vertices.add(event_queue_.get_element(node));
+    add_key(event_queue_.get_element(node));
   event_queue_.clear();
-  shape_->sort_vertices_simple_by_y_(vertices, 0, vertices.size());
-  queue_sorted_events_(vertices);
+  queue_sorted_events_(keys, false);
 }
 
 int Plane_sweep_cracker_helper::event_vertex_(int handle) const {

@@ -92,7 +92,15 @@ class Plane_sweep_cracker_helper {
   // of which no two share a position; sorted in place.
   void fill_event_queue(bool every_vertex = true, Dynamic_array<int, 10>* clustered = nullptr);
   void fill_event_queue_pass_2();
-  void queue_sorted_events_(const Dynamic_array<int, 10>& vertices);
+  // What the set-up of the events reads of a vertex.
+  struct Event_key {
+    Point_2D xy;
+    int path;
+    int vertex;
+    int cluster;
+  };
+  class Event_key_sort_helper;
+  void queue_sorted_events_(std::vector<Event_key>& keys, bool merge);
   int next_event_(bool first, bool at_or_after);
   int event_vertex_(int handle) const;
   int array_event_at_(const Point_2D& p) const;

@@ -65,7 +65,7 @@ class Sweep_comparator : public Treap::Comparator {
     bool horizontal = false;
   };
 
-  static constexpr int max_cached_edges_ = 1024;
+  static constexpr int max_cached_edges_ = 1 << 16;
 
   void init_simple_edge_(Simple_edge* edge, int vertex);
   Simple_edge* try_get_cached_edge_(int element);
