@@ -479,7 +479,7 @@ void Plane_sweep_cracker_helper::queue_sorted_events_(std::vector<Event_key>& ke
   for (int i = 0; i < kept; ++i) {
     const Event_key& k = keys[size_t(sorted[i])];
     entry[size_t(sorted[i])] = i;
-    events_.push_back({k.xy, k.vertex});
+    events_.push_back({k.xy, k.vertex, k.cluster});
   }
   for (int i = 0; i < n; ++i) {
     if (entry[size_t(i)] == -1) continue;
@@ -713,10 +713,15 @@ bool Plane_sweep_cracker_helper::sweep_impl_() {
   for (int h = next_event_(true, false); h != -1;) {
     pass_through_ = false;
     const int v = event_vertex_(h);
-    const int cluster = cluster_of_(v);
+    // A live array entry holds its vertex's position and cluster (a vertex
+    // that moves or whose cluster merges into another leaves the array
+    // first): no far reads of the vertex's records.
+    const Event* entry = is_array_handle_(h) ? &events_[array_index_(h)] : nullptr;
+    assert(!entry || entry->cluster == cluster_of_(v));
+    const int cluster = entry ? entry->cluster : cluster_of_(v);
     current_cluster_ = cluster;
     event_node_ = h;
-    event_point_ = shape_->get_xy(v);
+    event_point_ = entry ? entry->xy : shape_->get_xy(v);
     sweep_comparator_->set_sweep_point(event_point_.x, event_point_.y);
     if (!windows_.empty()) {
       while (window_ < windows_.size() && windows_[window_].second < event_point_.y) ++window_;

@@ -178,6 +178,7 @@ class Plane_sweep_cracker_helper {
   struct Event {
     Point_2D xy;
     int vertex;
+    int cluster;  // the vertex's while the entry lives
   };
   std::vector<Event> events_;
   size_t events_next_ = 0;  // the first entry after those the pass has taken
