@@ -155,6 +155,10 @@ class Plane_sweep_cracker_helper::Simplify_sweep_comparator : public Sweep_compa
 
  protected:
   int vertex_of_(int edge) const override { return helper_->first_vertex_of_edge_(edge); }
+  bool ends_of_(int edge, Point_2D& start, Point_2D& end) const override {
+    helper_->edge_ends_(edge, start, end);
+    return true;
+  }
 
  private:
   const Plane_sweep_cracker_helper* helper_;
@@ -177,7 +181,7 @@ class Plane_sweep_cracker_helper::Simplify_sweep_moniker_comparator : public Swe
 // --- set-up ----------------------------------------------------------------------------
 
 Plane_sweep_cracker_helper::Plane_sweep_cracker_helper()
-    : edges_(8), clusters_(4), cluster_vertices_(false), edge_vertices_(false) {}
+    : edges_(8), clusters_(cluster_fields_), cluster_vertices_(false), edge_vertices_(false) {}
 
 Plane_sweep_cracker_helper::~Plane_sweep_cracker_helper() = default;
 
@@ -191,8 +195,56 @@ int Plane_sweep_cracker_helper::estimate_memory_size() const {
 
 int Plane_sweep_cracker_helper::cluster_of_(int vertex) const { return shape_->get_user_index(vertex, cluster_index_); }
 
-const Point_2D& Plane_sweep_cracker_helper::position_(int cluster) const {
-  return shape_->get_xy(clusters_.get_field(cluster, c_position_));
+namespace {
+
+// A double kept in two int fields of a record, bit for bit.
+void split_double(double d, int& lo, int& hi) {
+  uint64_t u;
+  std::memcpy(&u, &d, sizeof u);
+  lo = int(uint32_t(u));
+  hi = int(uint32_t(u >> 32));
+}
+
+double joined_double(int lo, int hi) {
+  const uint64_t u = uint64_t(uint32_t(lo)) | (uint64_t(uint32_t(hi)) << 32);
+  double d;
+  std::memcpy(&d, &u, sizeof d);
+  return d;
+}
+
+}  // namespace
+
+Point_2D Plane_sweep_cracker_helper::position_(int cluster) const {
+  const Point_2D p(joined_double(clusters_.get_field(cluster, c_x_), clusters_.get_field(cluster, c_x_ + 1)),
+                   joined_double(clusters_.get_field(cluster, c_y_), clusters_.get_field(cluster, c_y_ + 1)));
+  assert(std::memcmp(&p, &shape_->get_xy(clusters_.get_field(cluster, c_position_)), sizeof p) == 0);
+  return p;
+}
+
+void Plane_sweep_cracker_helper::set_position_copy_(int cluster, const Point_2D& p) {
+  int lo, hi;
+  split_double(p.x, lo, hi);
+  clusters_.set_field(cluster, c_x_, lo);
+  clusters_.set_field(cluster, c_x_ + 1, hi);
+  split_double(p.y, lo, hi);
+  clusters_.set_field(cluster, c_y_, lo);
+  clusters_.set_field(cluster, c_y_ + 1, hi);
+}
+
+void Plane_sweep_cracker_helper::copy_position_(int cluster) {
+  set_position_copy_(cluster, shape_->get_xy(clusters_.get_field(cluster, c_position_)));
+}
+
+void Plane_sweep_cracker_helper::edge_ends_(int edge, Point_2D& start, Point_2D& end) const {
+  start = position_(edges_.get_field(edge, e_first_));
+  end = position_(edges_.get_field(edge, e_second_));
+#ifndef NDEBUG
+  // The segment the edge's first vertex starts, either way round.
+  const int v = first_vertex_of_edge_(edge);
+  const Point_2D& a = shape_->get_xy(v);
+  const Point_2D& b = shape_->get_xy(shape_->get_next_vertex(v));
+  assert((cracker_same_xy(a, start) && cracker_same_xy(b, end)) || (cracker_same_xy(a, end) && cracker_same_xy(b, start)));
+#endif
 }
 
 int Plane_sweep_cracker_helper::sign_against_event_(const Point_2D& p) const {
@@ -206,6 +258,7 @@ int Plane_sweep_cracker_helper::new_cluster_(int vertex) {
     cluster_vertices_.add_element(clusters_.get_field(c, c_vertices_), vertex);
     shape_->set_user_index(vertex, cluster_index_, c);
     clusters_.set_field(c, c_position_, vertex);
+    copy_position_(c);
   }
   return c;
 }
@@ -396,7 +449,7 @@ void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments,
 void Plane_sweep_cracker_helper::fill_event_queue(bool every_vertex, Dynamic_array<int, 10>* clustered) {
   std::vector<Event_key> keys;
   const auto add_key = [&](int v) {
-    keys.push_back({shape_->get_xy(v), shape_->get_path_from_vertex(v), v, cluster_of_(v)});
+    keys.push_back({shape_->get_xy(v), shape_->get_path_from_vertex(v), v, cluster_of_(v), 0});
   };
   if (clustered) {
     keys.reserve(size_t(clustered->size()));
@@ -412,81 +465,60 @@ void Plane_sweep_cracker_helper::fill_event_queue(bool every_vertex, Dynamic_arr
   queue_sorted_events_(keys, true);
 }
 
-// Bucket_sort's helper over places in an Event_key array, in the order the
-// shape sorts its vertices in: the same buckets and comparisons on the same
-// sequence, so the same order, ties included.
-class Plane_sweep_cracker_helper::Event_key_sort_helper {
- public:
-  explicit Event_key_sort_helper(const std::vector<Event_key>& keys) : keys_(&keys) {}
-  double get_value(int i) const { return (*keys_)[size_t(i)].xy.y; }
-  void user_sort(int begin, int end, Dynamic_array<int, 10>& places) const {
-    const std::vector<Event_key>& keys = *keys_;
-    std::sort(places.begin() + begin, places.begin() + end, [&keys](int i, int j) {
-      const Event_key& a = keys[size_t(i)];
-      const Event_key& b = keys[size_t(j)];
-      return Edit_shape::precedes_by_y(a.xy, a.path, b.xy, b.path);
-    });
-  }
-
- private:
-  const std::vector<Event_key>* keys_;
-};
-
 // The events of the keys (read in the shape's order, near in memory, so that
-// nothing after reads a vertex record again), sorted; with merge, vertices
-// at one position become one cluster with one event, else the positions are
-// distinct. Into the sorted array where every position is a number (the
-// order of positions is then total), else into the tree.
+// nothing after reads a vertex record again), sorted as the shape sorts its
+// vertices (the same buckets and comparisons, so the same order, ties
+// included); with merge, vertices at one position become one cluster with
+// one event, else the positions are distinct. Into the sorted array where
+// every position is a number (the order of positions is then total), else
+// into the tree.
 void Plane_sweep_cracker_helper::queue_sorted_events_(std::vector<Event_key>& keys, bool merge) {
   const int n = int(keys.size());
-  Dynamic_array<int, 10> sorted;
-  sorted.reserve(n);
-  for (int i = 0; i < n; ++i) sorted.add(i);
-  {
-    Bucket_sort sorter;
-    sorter.sort(sorted, 0, n, Event_key_sort_helper(keys));
+  // Each key's cluster by its place, for the clusters to learn their entries
+  // in the order the keys were read.
+  std::vector<int> cluster_at(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    keys[size_t(i)].place = i;
+    cluster_at[size_t(i)] = keys[size_t(i)].cluster;
   }
+  Bucket_sort::sort_records(
+      keys, [](const Event_key& k) { return k.xy.y; },
+      [](const Event_key& a, const Event_key& b) { return Edit_shape::precedes_by_y(a.xy, a.path, b.xy, b.path); });
   int kept = 0;
   bool finite = true;
-  const Event_key* previous = nullptr;
   for (int i = 0; i < n; ++i) {
-    const Event_key& k = keys[size_t(sorted[i])];
-    if (merge && previous && cracker_same_xy(previous->xy, k.xy)) {
-      const int keep = cluster_of_(previous->vertex);
+    const Event_key& k = keys[size_t(i)];
+    if (merge && kept > 0 && cracker_same_xy(keys[size_t(kept - 1)].xy, k.xy)) {
+      const int keep = cluster_of_(keys[size_t(kept - 1)].vertex);
       const int gone = cluster_of_(k.vertex);
       if (keep != gone) merge_clusters_(keep, gone);
       continue;
     }
     finite = finite && std::isfinite(k.xy.x) && std::isfinite(k.xy.y);
-    sorted[kept++] = sorted[i];
-    previous = &k;
+    keys[size_t(kept++)] = k;
   }
+  keys.resize(size_t(kept));
   events_.clear();
   events_next_ = 0;
   tree_next_known_ = false;
   if (!finite) {
     event_queue_.set_capacity(kept);
-    for (int i = 0; i < kept; ++i) {
-      const Event_key& k = keys[size_t(sorted[i])];
+    for (const Event_key& k : keys)
       clusters_.set_field(k.cluster, c_event_node_, event_queue_.add_biggest_element(k.vertex, -1));
-    }
     return;
   }
-  // Each cluster learns its entry in the order of the keys, near in memory
-  // as they were read.
   std::vector<int> entry(size_t(n), -1);
   events_.reserve(size_t(kept));
-  for (int i = 0; i < kept; ++i) {
-    const Event_key& k = keys[size_t(sorted[i])];
-    entry[size_t(sorted[i])] = i;
+  for (const Event_key& k : keys) {
+    entry[size_t(k.place)] = int(events_.size());
     events_.push_back({k.xy, k.vertex, k.cluster});
   }
   for (int i = 0; i < n; ++i) {
     if (entry[size_t(i)] == -1) continue;
     // A vertex that keeps its event keeps the cluster it had: only those
     // after it at its position were merged away.
-    assert(cluster_of_(keys[size_t(i)].vertex) == keys[size_t(i)].cluster);
-    clusters_.set_field(keys[size_t(i)].cluster, c_event_node_, array_handle_(size_t(entry[size_t(i)])));
+    assert(cluster_of_(events_[size_t(entry[size_t(i)])].vertex) == cluster_at[size_t(i)]);
+    clusters_.set_field(cluster_at[size_t(i)], c_event_node_, array_handle_(size_t(entry[size_t(i)])));
   }
 }
 
@@ -496,13 +528,16 @@ void Plane_sweep_cracker_helper::fill_event_queue_pass_2() {
   std::vector<Event_key> keys;
   keys.reserve(events_.size() + size_t(event_queue_.size(-1)));
   const auto add_key = [&](int v) {
-    keys.push_back({shape_->get_xy(v), shape_->get_path_from_vertex(v), v, cluster_of_(v)});
+    keys.push_back({shape_->get_xy(v), shape_->get_path_from_vertex(v), v, cluster_of_(v), 0});
   };
   for (const Event& e : events_)
     if (e.vertex != -1) add_key(e.vertex);
   for (int node = event_queue_.get_first(-1); node != -1; node = event_queue_.get_next(node))
     add_key(event_queue_.get_element(node));
   event_queue_.clear();
+  // The shape was turned back: every cluster (each has its event) copies
+  // its position again.
+  for (const Event_key& k : keys) copy_position_(k.cluster);
   queue_sorted_events_(keys, false);
 }
 
@@ -823,7 +858,6 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
   swept.clear();
   ghosts_.clear();
   const int n = shape.get_total_point_count();
-  ghosts_.reserve(size_t(n));
   size_t across_hint = 0, along_hint = 0;
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
@@ -842,7 +876,12 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
         if (meets_across || meets_along) {
           swept.push_back(v);
         } else {
-          ghosts_.push_back({v, w, v == first, w == first});
+          // A ghost after a ghost along the path lengthens its run.
+          if (!ghosts_.empty() && ghosts_.back().first == first && i > 0 &&
+              ghosts_.back().start_index + ghosts_.back().count == i)
+            ++ghosts_.back().count;
+          else
+            ghosts_.push_back({v, first, i, 1});
         }
         v = w;
       }
@@ -929,14 +968,10 @@ void Plane_sweep_cracker_helper::mark_ghosts_() {
   auto last = events.begin();
   constexpr double infinity = std::numeric_limits<double>::infinity();
   const auto precedes = [](const Ghost_mark& m, const Point_2D& p) { return compare_positions(m.key, p) < 0; };
-  int previous_end = -1;
+  // Along each run, a segment's end is the next one's start.
+  int ghost_start = -1, ghost_end = -1, run_first = -1;
   Point_2D previous_end_xy;
-  for (const Ghost& ghost : ghosts_) {
-    // Ghosts mostly follow each other along a path: the last one's end is
-    // this one's start.
-    const Point_2D start = ghost.start == previous_end ? previous_end_xy : shape_->get_xy(ghost.start);
-    previous_end = ghost.end;
-    previous_end_xy = shape_->get_xy(ghost.end);
+  const auto visit = [&](const Point_2D& start) {
     const bool start_lower = compare_positions(start, previous_end_xy) < 0;
     const Point_2D key = start_lower ? start : previous_end_xy;
     // The stretch the ghost lies in, before window `gap`, and the first of
@@ -955,10 +990,23 @@ void Plane_sweep_cracker_helper::mark_ghosts_() {
       // one vertex, the second in the vertex's ring of the whole set-up is
       // made first. A path's first vertex rings its first segment first,
       // every other vertex the segment ending there.
-      const bool second = start_lower ? !ghost.start_first : ghost.end_first;
+      const bool second = start_lower ? ghost_start != run_first : ghost_end == run_first;
       ++(second ? e->before : e->after);
     } else {
       ++e->before;
+    }
+  };
+  for (const Ghost_run& run : ghosts_) {
+    run_first = run.first;
+    ghost_end = run.start;
+    previous_end_xy = shape_->get_xy(ghost_end);
+    for (int k = 0; k < run.count; ++k) {
+      ghost_start = ghost_end;
+      const int next = shape_->get_next_vertex(ghost_start);
+      ghost_end = next != -1 ? next : run_first;
+      const Point_2D start = previous_end_xy;
+      previous_end_xy = shape_->get_xy(ghost_end);
+      visit(start);
     }
   }
   // In event order, a window's tail before the window's first event.
@@ -1292,6 +1340,7 @@ void Plane_sweep_cracker_helper::update_cluster_xy(int cluster, const Point_2D& 
   const int list = clusters_.get_field(cluster, c_vertices_);
   for (int node = cluster_vertices_.get_first(list); node != -1; node = cluster_vertices_.get_next(node))
     shape_->set_xy(cluster_vertices_.get_element(node), p);
+  if (has_position_(cluster)) copy_position_(cluster);
 }
 
 void Plane_sweep_cracker_helper::apply_intersector_to_edit_shape_(int vertex_list, int input) {
@@ -1333,7 +1382,10 @@ void Plane_sweep_cracker_helper::create_edges_and_clusters_from_split_edge_(int 
   auto join_cluster = [this](int c, int v) {
     cluster_vertices_.add_element(clusters_.get_field(c, c_vertices_), v);
     shape_->set_user_index(v, cluster_index_, c);
-    if (!has_position_(c)) clusters_.set_field(c, c_position_, v);
+    if (!has_position_(c)) {
+      clusters_.set_field(c, c_position_, v);
+      copy_position_(c);
+    }
   };
   auto join_edge = [this](int e, int v) { edge_vertices_.add_element(edges_.get_field(e, e_vertices_), v); };
   const int list = edges_.get_field(edge, e_vertices_);
@@ -1389,7 +1441,10 @@ void Plane_sweep_cracker_helper::merge_clusters_(int keep, int gone) {
   for (int node = cluster_vertices_.get_first(gone_list); node != -1; node = cluster_vertices_.get_next(node))
     shape_->set_user_index(cluster_vertices_.get_element(node), cluster_index_, keep);
   cluster_vertices_.concatenate_lists(clusters_.get_field(keep, c_vertices_), gone_list);
-  if (!has_position_(keep)) clusters_.set_field(keep, c_position_, clusters_.get_field(gone, c_position_));
+  if (!has_position_(keep)) {
+    clusters_.set_field(keep, c_position_, clusters_.get_field(gone, c_position_));
+    copy_position_(keep);
+  }
   for (int i = 0; i < modified_clusters_.size(); ++i) {
     if (modified_clusters_[i] == gone) modified_clusters_[i] = keep;
   }
