@@ -401,13 +401,7 @@ void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments,
   cluster_vertices_.reserve_nodes(2 * n);
   edge_vertices_.reserve_lists(n + 32);
   edge_vertices_.reserve_nodes(n + 32);
-  size_t next_chosen = 0;
-  const auto chosen = [&](int v) {
-    if (!in_path_order) return std::binary_search(segments.begin(), segments.end(), v);
-    if (next_chosen == segments.size() || segments[next_chosen] != v) return false;
-    ++next_chosen;
-    return true;
-  };
+  const auto chosen = [&](int v) { return std::binary_search(segments.begin(), segments.end(), v); };
   // The vertices given clusters, in the order they get them.
   Dynamic_array<int, 10> clustered;
   clustered.reserve(2 * n);
@@ -426,17 +420,26 @@ void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments,
     attach_edge_(e, cluster_at(v));
     attach_edge_(e, cluster_at(next));
   };
-  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
-    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
-      const int size = shape.get_path_size(path);
-      const int first = shape.get_first_vertex(path);
-      int v = first;
-      for (int i = 1; i < size; ++i) {
-        const int next = shape.get_next_vertex(v);
-        if (chosen(v)) add_edge(v, next);
-        v = next;
+  if (in_path_order) {
+    // The order of the walk below, without walking the shape: a segment
+    // from a path's last vertex closes it.
+    for (const int v : segments) {
+      const int next = shape.get_next_vertex(v);
+      add_edge(v, next != -1 ? next : shape.get_first_vertex(shape.get_path_from_vertex(v)));
+    }
+  } else {
+    for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+      for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+        const int size = shape.get_path_size(path);
+        const int first = shape.get_first_vertex(path);
+        int v = first;
+        for (int i = 1; i < size; ++i) {
+          const int next = shape.get_next_vertex(v);
+          if (chosen(v)) add_edge(v, next);
+          v = next;
+        }
+        if (shape.is_closed_path(path) && size > 1 && chosen(v)) add_edge(v, first);
       }
-      if (shape.is_closed_path(path) && size > 1 && chosen(v)) add_edge(v, first);
     }
   }
   // Segments in path order come from choose_swept_: no two of their
@@ -857,6 +860,7 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
                                                std::vector<int>& swept) {
   swept.clear();
   ghosts_.clear();
+  ghost_vertices_.clear();
   const int n = shape.get_total_point_count();
   size_t across_hint = 0, along_hint = 0;
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
@@ -878,10 +882,13 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
         } else {
           // A ghost after a ghost along the path lengthens its run.
           if (!ghosts_.empty() && ghosts_.back().first == first && i > 0 &&
-              ghosts_.back().start_index + ghosts_.back().count == i)
+              ghosts_.back().start_index + ghosts_.back().count == i) {
             ++ghosts_.back().count;
-          else
-            ghosts_.push_back({v, first, i, 1});
+          } else {
+            ghosts_.push_back({first, i, 1, int(ghost_vertices_.size())});
+            ghost_vertices_.push_back(v);
+          }
+          ghost_vertices_.push_back(w);
         }
         v = w;
       }
@@ -922,11 +929,13 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
     const int w = shape.get_next_vertex(v);
     if (meets_another(w != -1 ? w : shape.get_first_vertex(path), true)) return false;
   }
+  // Every other vertex: those of the ghosts (a swept segment's are in the
+  // table, where they meet no other), and those of paths without segments.
+  for (const int v : ghost_vertices_)
+    if (meets_another(v, false)) return false;
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
-      int v = shape.get_first_vertex(path);
-      for (int i = shape.get_path_size(path); i > 0; --i, v = shape.get_next_vertex(v))
-        if (meets_another(v, false)) return false;
+      if (shape.get_path_size(path) == 1 && meets_another(shape.get_first_vertex(path), false)) return false;
     }
   }
   return true;
@@ -998,12 +1007,12 @@ void Plane_sweep_cracker_helper::mark_ghosts_() {
   };
   for (const Ghost_run& run : ghosts_) {
     run_first = run.first;
-    ghost_end = run.start;
+    const int* vertices = &ghost_vertices_[size_t(run.offset)];
+    ghost_end = vertices[0];
     previous_end_xy = shape_->get_xy(ghost_end);
     for (int k = 0; k < run.count; ++k) {
       ghost_start = ghost_end;
-      const int next = shape_->get_next_vertex(ghost_start);
-      ghost_end = next != -1 ? next : run_first;
+      ghost_end = vertices[k + 1];
       const Point_2D start = previous_end_xy;
       previous_end_xy = shape_->get_xy(ghost_end);
       visit(start);

@@ -232,14 +232,17 @@ class Plane_sweep_cracker_helper {
   // whole shape would only have made a node for (at its lower end) and
   // dropped again: such segments get no edge; each pass counts their nodes
   // among its own at the marks.
-  // They are kept as runs along the paths: count segments from start.
+  // They are kept as runs along the paths: count segments, whose count + 1
+  // vertices in path order stand in ghost_vertices_ from offset on (read
+  // there, not by following the path, which waits on each step).
   struct Ghost_run {
-    int start;        // the first segment's start vertex
     int first;        // the path's first vertex
-    int start_index;  // start's place in the path
+    int start_index;  // the run's first vertex's place in the path
     int count;
+    int offset;
   };
   std::vector<Ghost_run> ghosts_;
+  std::vector<int> ghost_vertices_;
   // In event order: before the event at key (of cluster, or -1 at the start
   // of a window) the pass would have made `before` ghost nodes, and `after`
   // more right after the event's own.
