@@ -197,8 +197,7 @@ bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& b
   size_t last = 0;
   const double leftmost = added.empty() ? HUGE_VAL : added.front().position.x;
   const double rightmost = added.empty() ? -HUGE_VAL : added.back().position.x;
-  const auto apart_or_equal = [&](const Point_2D& p, bool& meets) {
-    if (!(p.x - rightmost <= tolerance) || leftmost - p.x > tolerance) return true;
+  const auto near_apart_or_equal = [&](const Point_2D& p, bool& meets) {
     const auto left_of_reach = [&](const Added& a) { return p.x - a.position.x > tolerance; };
     last = partition_point_near(added.data(), added.size(), last, left_of_reach);
     for (auto it = added.begin() + std::ptrdiff_t(last); it != added.end() && it->position.x - p.x <= tolerance;
@@ -208,6 +207,9 @@ bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& b
       meets = true;
     }
     return true;
+  };
+  const auto apart_or_equal = [&](const Point_2D& p, bool& meets) {
+    return !(p.x - rightmost <= tolerance) || leftmost - p.x > tolerance || near_apart_or_equal(p, meets);
   };
   coincident.clear();
   auto shared = sharing.begin();
@@ -314,17 +316,15 @@ bool Crack_and_cluster::do_() {
     // tolerance: then a run would move nothing, and the filter, which
     // measures an edge as the clusterer measures its two ends, would find no
     // edge that short and only drop paths too short to keep.
-    const bool apart =
-        i == 0 && !Clusterer::may_have_candidates(positions.data(), int(positions.size()), cluster_tolerance);
+    bool apart = false;
     // Of the first run: the places of the vertices that had another near,
     // where it left no two differing positions within its tolerance.
     std::vector<int> near;
     bool near_known = false;
     const bool clustered =
-        cluster && !apart &&
-        (i == 0 ? Clusterer::execute_non_reciprocal(shape_, cluster_tolerance, positions.data(), handles.data(),
-                                                    int(positions.size()), near, near_known)
-                : cluster_(cluster_tolerance));
+        i == 0 ? Clusterer::execute_non_reciprocal(shape_, cluster_tolerance, positions.data(), handles.data(),
+                                                   int(positions.size()), apart, near, near_known)
+               : cluster && cluster_(cluster_tolerance);
     // After a first run that left every vertex but the near ones farther
     // than three tolerances less one from every other, only their edges
     // might be that short.
