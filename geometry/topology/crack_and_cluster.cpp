@@ -248,6 +248,15 @@ bool Crack_and_cluster::execute(Edit_shape& shape, double tolerance, Progress_tr
   return changed;
 }
 
+bool Crack_and_cluster::execute_after_sweep(Edit_shape& shape, double tolerance, Progress_tracker* tracker,
+                                            Crossing_noder::Split_record& swept) {
+  Crack_and_cluster driver(shape, tolerance, tracker);
+  driver.swept_ = &swept;
+  const bool changed = driver.do_();
+  assert(shape.check_invariants_());
+  return changed;
+}
+
 bool Crack_and_cluster::cluster_(double cluster_tolerance) {
   return Clusterer::execute_non_reciprocal(shape_, cluster_tolerance);
 }
@@ -265,6 +274,15 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
     Crossing_noder::Options options;
     options.near_in_both = true;
     Crossing_noder::Outcome outcome;
+    // Right after a sweep, the walk it kept tells first whether the split
+    // would find the shape apart; where it would not, the split runs as
+    // it would have.
+    Crossing_noder::Split_record* const swept = first ? swept_ : nullptr;
+    swept_ = nullptr;
+    if (swept && !Crossing_noder::may_need_cracking(shape_, tolerance_, swept, options)) {
+      assert(!sweep_finds_a_pair_to_cut(shape_, tolerance_));
+      return false;
+    }
     if (first) {
       outcome = Crossing_noder::split_crossings(shape_, tolerance_, separation, &isolated, &record, options);
     } else {
