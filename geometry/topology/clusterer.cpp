@@ -214,18 +214,22 @@ struct Xy {
 
 struct Extremes {
   double left, right, bottom, top;
+  bool finite;  // every point is; the extremes count only then
 };
 
-// On its own, so that the four running extremes stay in registers.
+// On its own, so that the four running extremes stay in registers. n > 0.
 __attribute__((noinline)) Extremes extremes_of(const Point_2D* points, size_t n) {
-  Extremes e{points[0].x, points[0].x, points[0].y, points[0].y};
+  Extremes e{points[0].x, points[0].x, points[0].y, points[0].y, true};
+  bool finite = true;
   for (size_t i = 0; i < n; ++i) {
     const Point_2D& p = points[i];
+    finite &= std::isfinite(p.x) & std::isfinite(p.y);
     e.left = std::min(e.left, p.x);
     e.right = std::max(e.right, p.x);
     e.bottom = std::min(e.bottom, p.y);
     e.top = std::max(e.top, p.y);
   }
+  e.finite = finite;
   return e;
 }
 
@@ -242,11 +246,12 @@ struct Dealt_in_x {
   size_t bucket_of(double x) const { return x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1); }
 };
 
-// kept: where not null, takes the points as dealt (ready where they were).
+// kept: where not null, takes the points as dealt (ready where they were);
+// extremes: those of the points where known.
 int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool coincident,
-                        Dealt_in_x* kept = nullptr) {
+                        Dealt_in_x* kept = nullptr, const Extremes* extremes = nullptr) {
   const Point_2D origin = points[0];
-  const Extremes e = extremes_of(points, n);
+  const Extremes e = extremes ? *extremes : extremes_of(points, n);
   const double lo = e.left, hi = e.right, bottom = e.bottom, top = e.top;
   // The grid's cell numbers grow with the distance from the origin in each
   // coordinate (each step rounds monotonely): the extremes tell for all.
@@ -314,10 +319,12 @@ constexpr int sweep_from = 256;
 
 // finite: the count points themselves where all are finite (the sweep then
 // reads them in place), else null.
-// kept: as candidates_by_sweep's, where the points are finite.
+// kept: as candidates_by_sweep's, where the points are finite; extremes:
+// theirs, where known.
 template <class For_each_point>
 bool may_have_candidates_(int count, double tolerance, bool coincident, For_each_point&& for_each_point,
-                          const Point_2D* finite = nullptr, Dealt_in_x* kept = nullptr) {
+                          const Point_2D* finite = nullptr, Dealt_in_x* kept = nullptr,
+                          const Extremes* extremes = nullptr) {
   if (!Candidate_grid::usable(tolerance)) return true;
   if (count >= sweep_from && tolerance > 1e-100) {
     // The finite points, copied unless all are.
@@ -334,7 +341,8 @@ bool may_have_candidates_(int count, double tolerance, bool coincident, For_each
       n = copied.size();
     }
     if (n == 0) return false;
-    const int answer = candidates_by_sweep(points, n, tolerance, coincident, finite ? kept : nullptr);
+    const int answer = finite ? candidates_by_sweep(points, n, tolerance, coincident, kept, extremes)
+                              : candidates_by_sweep(points, n, tolerance, coincident);
     if (answer >= 0) return answer == 1;
   }
   Candidate_grid grid(count, tolerance, coincident);
@@ -361,8 +369,8 @@ namespace {
 
 bool may_have_candidates_at(const Point_2D* points, int count, double tolerance, bool coincident,
                             Dealt_in_x* kept) {
-  const bool all_finite = std::all_of(points, points + std::max(count, 0),
-                                      [](const Point_2D& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+  // One pass tells whether all are finite and their extremes.
+  const Extremes e = count > 0 ? extremes_of(points, size_t(count)) : Extremes{0, 0, 0, 0, true};
   return may_have_candidates_(
       count, tolerance, coincident,
       [&](auto&& visit) {
@@ -370,7 +378,7 @@ bool may_have_candidates_at(const Point_2D* points, int count, double tolerance,
           if (visit(points[i])) return true;
         return false;
       },
-      all_finite ? points : nullptr, kept);
+      e.finite ? points : nullptr, kept, &e);
 }
 
 }  // namespace
