@@ -214,24 +214,44 @@ struct Xy {
 
 struct Extremes {
   double left, right, bottom, top;
+  bool finite;  // every point is; the extremes count only then
 };
 
-// On its own, so that the four running extremes stay in registers.
+// On its own, so that the four running extremes stay in registers. n > 0.
 __attribute__((noinline)) Extremes extremes_of(const Point_2D* points, size_t n) {
-  Extremes e{points[0].x, points[0].x, points[0].y, points[0].y};
+  Extremes e{points[0].x, points[0].x, points[0].y, points[0].y, true};
+  bool finite = true;
   for (size_t i = 0; i < n; ++i) {
     const Point_2D& p = points[i];
+    finite &= std::isfinite(p.x) & std::isfinite(p.y);
     e.left = std::min(e.left, p.x);
     e.right = std::max(e.right, p.x);
     e.bottom = std::min(e.bottom, p.y);
     e.top = std::max(e.top, p.y);
   }
+  e.finite = finite;
   return e;
 }
 
-int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool coincident) {
+// The n finite points dealt into as many buckets of x as there are, in
+// their order within each: what the sweep below builds, kept for the run
+// of coincident and lone pairs on the same points, which deals them alike.
+struct Dealt_in_x {
+  bool ready = false;  // dealt
+  size_t n = 0;
+  double lo = 0, hi = 0, bottom = 0, top = 0, scale = 0;
+  Scratch_vector<int> ends;  // where each bucket ends
+  Uninitialised<Xy> in_x;    // the positions so dealt, two unread slots past the last
+
+  size_t bucket_of(double x) const { return x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1); }
+};
+
+// kept: where not null, takes the points as dealt (ready where they were);
+// extremes: those of the points where known.
+int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool coincident,
+                        Dealt_in_x* kept = nullptr, const Extremes* extremes = nullptr) {
   const Point_2D origin = points[0];
-  const Extremes e = extremes_of(points, n);
+  const Extremes e = extremes ? *extremes : extremes_of(points, n);
   const double lo = e.left, hi = e.right, bottom = e.bottom, top = e.top;
   // The grid's cell numbers grow with the distance from the origin in each
   // coordinate (each step rounds monotonely): the extremes tell for all.
@@ -241,8 +261,17 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
     if (!(std::fabs(u) < limit)) return 1;
   const double scale = double(n) / (hi - lo);
   if (!(scale > 0 && scale < 1e300)) return -1;
-  const auto bucket_of = [&](double x) { return x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1); };
-  Scratch_vector<int> ends(n + 1);
+  Dealt_in_x own;
+  Dealt_in_x& d = kept ? *kept : own;
+  d.n = n;
+  d.lo = lo;
+  d.hi = hi;
+  d.bottom = bottom;
+  d.top = top;
+  d.scale = scale;
+  const auto bucket_of = [&d](double x) { return d.bucket_of(x); };
+  Scratch_vector<int>& ends = d.ends;
+  ends.assign(n + 1, 0);
   for (size_t i = 0; i < n; ++i) ++ends[bucket_of(points[i].x) + 1];
   // Crowded buckets (columns of vertices, a lattice) would spend the budget
   // before the grid's turn: their pairs are counted first.
@@ -255,10 +284,11 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
   // ends[b] is where bucket b starts; dealt, it is where bucket b ends.
   // Two slots past the last for the look ahead below, which masks them.
   constexpr size_t look = 2;
-  Uninitialised<Xy> dealt_store = uninitialised<Xy>(n + look);
-  Xy* const dealt = dealt_store.data();
+  d.in_x = uninitialised<Xy>(n + look);
+  Xy* const dealt = d.in_x.data();
   for (size_t k = n; k < n + look; ++k) dealt[k] = {HUGE_VAL, HUGE_VAL};
   for (size_t i = 0; i < n; ++i) dealt[size_t(ends[bucket_of(points[i].x)]++)] = {points[i].x, points[i].y};
+  d.ready = true;
   size_t budget = budget_per_vertex * n;
   for (size_t i = 0; i < n; ++i) {
     const Xy& p = dealt[i];
@@ -289,9 +319,12 @@ constexpr int sweep_from = 256;
 
 // finite: the count points themselves where all are finite (the sweep then
 // reads them in place), else null.
+// kept: as candidates_by_sweep's, where the points are finite; extremes:
+// theirs, where known.
 template <class For_each_point>
 bool may_have_candidates_(int count, double tolerance, bool coincident, For_each_point&& for_each_point,
-                          const Point_2D* finite = nullptr) {
+                          const Point_2D* finite = nullptr, Dealt_in_x* kept = nullptr,
+                          const Extremes* extremes = nullptr) {
   if (!Candidate_grid::usable(tolerance)) return true;
   if (count >= sweep_from && tolerance > 1e-100) {
     // The finite points, copied unless all are.
@@ -308,7 +341,8 @@ bool may_have_candidates_(int count, double tolerance, bool coincident, For_each
       n = copied.size();
     }
     if (n == 0) return false;
-    const int answer = candidates_by_sweep(points, n, tolerance, coincident);
+    const int answer = finite ? candidates_by_sweep(points, n, tolerance, coincident, kept, extremes)
+                              : candidates_by_sweep(points, n, tolerance, coincident);
     if (answer >= 0) return answer == 1;
   }
   Candidate_grid grid(count, tolerance, coincident);
@@ -331,9 +365,12 @@ bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, b
   });
 }
 
-bool Clusterer::may_have_candidates(const Point_2D* points, int count, double tolerance, bool coincident) {
-  const bool all_finite = std::all_of(points, points + std::max(count, 0),
-                                      [](const Point_2D& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+namespace {
+
+bool may_have_candidates_at(const Point_2D* points, int count, double tolerance, bool coincident,
+                            Dealt_in_x* kept) {
+  // One pass tells whether all are finite and their extremes.
+  const Extremes e = count > 0 ? extremes_of(points, size_t(count)) : Extremes{0, 0, 0, 0, true};
   return may_have_candidates_(
       count, tolerance, coincident,
       [&](auto&& visit) {
@@ -341,7 +378,13 @@ bool Clusterer::may_have_candidates(const Point_2D* points, int count, double to
           if (visit(points[i])) return true;
         return false;
       },
-      all_finite ? points : nullptr);
+      e.finite ? points : nullptr, kept, &e);
+}
+
+}  // namespace
+
+bool Clusterer::may_have_candidates(const Point_2D* points, int count, double tolerance, bool coincident) {
+  return may_have_candidates_at(points, count, tolerance, coincident, nullptr);
 }
 
 bool Clusterer::is_cluster_candidate(double x1, double y1, double x2, double y2, double tolerance) {
@@ -382,14 +425,15 @@ namespace {
 // within rounding of the tolerance). Where it did, near_places holds the
 // places in the walk of the vertices with another within reach, if asked.
 // walk: the vertices and their positions in that walk where the caller has
-// them, else null.
+// them, else null; dealt: those positions, all finite, as a candidate look
+// dealt them, else null.
 struct Walk {
   const Point_2D* points;
   const int* vertices;
   size_t count;
 };
 int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const Walk* walk,
-                                      std::vector<int>* near_places) {
+                                      std::vector<int>* near_places, const Dealt_in_x* dealt = nullptr) {
   if (near_places) near_places->clear();
   if (!(tolerance > 1e-100 && std::isfinite(4 * tolerance))) return -1;
   const int count = shape.get_total_point_count();
@@ -413,19 +457,27 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const
   const size_t n = walk ? walk->count : own_points.size();
   // The finite vertices dealt into as many buckets of x as there are, in
   // the walk's order within each.
+  if (dealt && !(walk && dealt->ready && dealt->n == n)) dealt = nullptr;
   Scratch_vector<int> finite;
-  finite.reserve(n);
   double lo = HUGE_VAL, hi = -HUGE_VAL, bottom = HUGE_VAL, top = -HUGE_VAL;
-  for (size_t i = 0; i < n; ++i) {
-    const Point_2D& p = points[i];
-    if (!(std::isfinite(p.x) && std::isfinite(p.y))) continue;
-    finite.push_back(int(i));
-    lo = std::min(lo, p.x);
-    hi = std::max(hi, p.x);
-    bottom = std::min(bottom, p.y);
-    top = std::max(top, p.y);
+  if (dealt) {
+    lo = dealt->lo;
+    hi = dealt->hi;
+    bottom = dealt->bottom;
+    top = dealt->top;
+  } else {
+    finite.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+      const Point_2D& p = points[i];
+      if (!(std::isfinite(p.x) && std::isfinite(p.y))) continue;
+      finite.push_back(int(i));
+      lo = std::min(lo, p.x);
+      hi = std::max(hi, p.x);
+      bottom = std::min(bottom, p.y);
+      top = std::max(top, p.y);
+    }
   }
-  const size_t m = finite.size();
+  const size_t m = dealt ? n : finite.size();
   if (m == 0) return 0;
   // As the run's grid: cells twice the tolerance from the first finite
   // vertex of the shape's vertex iterator.
@@ -453,16 +505,31 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const
   const auto bucket_of = [&](double x) {
     return one_column || x >= hi ? (one_column ? 0 : m - 1) : std::min(size_t((x - lo) * scale), m - 1);
   };
-  Scratch_vector<int> ends(m + 1);
-  Uninitialised<int> dealt_store = uninitialised<int>(m);
-  int* const dealt = dealt_store.data();
-  for (const int i : finite) ++ends[bucket_of(points[size_t(i)].x) + 1];
-  for (size_t k = 1; k <= m; ++k) ends[k] += ends[k - 1];
-  for (const int i : finite) dealt[size_t(ends[bucket_of(points[size_t(i)].x)]++)] = i;
+  // The same buckets as the look's (the same extremes, count and sums):
+  // where it dealt them, only the places are dealt again.
+  Scratch_vector<int> own_ends;
+  Uninitialised<int> order_store = uninitialised<int>(m);
+  int* const order = order_store.data();
+  if (dealt) {
+    // Each bucket starts where the one before it ends.
+    Uninitialised<int> next = uninitialised<int>(m);
+    next[0] = 0;
+    for (size_t b = 1; b < m; ++b) next[int(b)] = dealt->ends[b - 1];
+    for (size_t i = 0; i < m; ++i) order[size_t(next[int(bucket_of(points[i].x))]++)] = int(i);
+  } else {
+    own_ends.assign(m + 1, 0);
+    for (const int i : finite) ++own_ends[bucket_of(points[size_t(i)].x) + 1];
+    for (size_t k = 1; k <= m; ++k) own_ends[k] += own_ends[k - 1];
+    for (const int i : finite) order[size_t(own_ends[bucket_of(points[size_t(i)].x)]++)] = i;
+  }
+  const Scratch_vector<int>& ends = dealt ? dealt->ends : own_ends;
   // Their positions in that order, for the scan to read in turn.
-  Uninitialised<Xy> in_x_store = uninitialised<Xy>(m);
-  Xy* const in_x = in_x_store.data();
-  for (size_t k = 0; k < m; ++k) in_x[k] = {points[size_t(dealt[k])].x, points[size_t(dealt[k])].y};
+  Uninitialised<Xy> in_x_store;
+  if (!dealt) {
+    in_x_store = uninitialised<Xy>(m);
+    for (size_t k = 0; k < m; ++k) in_x_store[int(k)] = {points[size_t(order[k])].x, points[size_t(order[k])].y};
+  }
+  const Xy* const in_x = dealt ? dealt->in_x.data() : in_x_store.data();
   // near[i]: the vertices within reach of i (up to 2), coincident ones
   // among them; touched: the places with one, as first met; found: the
   // pairs of candidates at differing positions, by their places, the lower
@@ -482,7 +549,7 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const
       if (std::fabs(q.y - p.y) > reach || std::fabs(q.x - p.x) > reach) continue;
       const double dx = p.x - q.x, dy = p.y - q.y, d = std::sqrt(dx * dx + dy * dy);
       if (!(d <= reach)) continue;
-      const size_t i = size_t(dealt[k]), j = size_t(dealt[l]);
+      const size_t i = size_t(order[k]), j = size_t(order[l]);
       for (const size_t t : {i, j}) {
         if (near[t] == 0) touched.push_back(int(t));
         near[t] = (unsigned char)std::min(near[t] + 1, 2);
@@ -631,9 +698,15 @@ bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance) {
 }
 
 bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance, const Point_2D* points,
-                                       const int* vertices, int count, std::vector<int>& near, bool& near_known) {
+                                       const int* vertices, int count, bool& apart, std::vector<int>& near,
+                                       bool& near_known) {
+  near.clear();
+  near_known = false;
+  Dealt_in_x dealt;
+  apart = !may_have_candidates_at(points, count, tolerance, true, &dealt);
+  if (apart) return false;
   const Walk walk{points, vertices, size_t(count)};
-  const int done = cluster_coincident_and_lone_pairs(shape, tolerance, &walk, &near);
+  const int done = cluster_coincident_and_lone_pairs(shape, tolerance, &walk, &near, &dealt);
   near_known = done != -1;
   if (near_known) return done == 1;
   if (!may_have_candidates(shape, tolerance)) return false;

@@ -32,8 +32,12 @@ class Clusterer {
   /// near_known and near to the places in that walk of the vertices that had
   /// another within three tolerances: among them every vertex that moved or
   /// shares its position afterwards. Else clears near, near_known false.
+  /// Where may_have_candidates of the points answers false, sets apart and
+  /// changes nothing (near_known false); one ordering of the points in x
+  /// serves both.
   static bool execute_non_reciprocal(Edit_shape& shape, double tolerance, const Point_2D* points,
-                                     const int* vertices, int count, std::vector<int>& near, bool& near_known);
+                                     const int* vertices, int count, bool& apart, std::vector<int>& near,
+                                     bool& near_known);
   /// The nearest-neighbour-chain variant; same contract.
   static bool execute_reciprocal(Edit_shape& shape, double tolerance);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
 
 #include "geometry/core/geometry_exception.h"
 #include "geometry/index/internal_utils.h"
@@ -95,6 +96,34 @@ Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape, Scratch_vect
   return positions;
 }
 
+// The first of the n items for which in_front is false (in_front true before
+// it, false from it on, as std::partition_point), searched from guess
+// outward in steps that double, then halved: about log2 of the distance
+// from guess in tests.
+template <class T, class In_front>
+size_t partition_point_near(const T* items, size_t n, size_t guess, In_front&& in_front) {
+  guess = std::min(guess, n);
+  size_t lo, hi, step = 1;
+  if (guess < n && in_front(items[guess])) {
+    lo = guess + 1;  // every one before lo is in front
+    while (lo + step <= n && in_front(items[lo + step - 1])) {
+      lo += step;
+      step *= 2;
+    }
+    hi = std::min(lo + step - 1, n);
+  } else {
+    hi = guess;  // none from hi on is in front
+    while (step <= hi && !in_front(items[hi - step])) {
+      hi -= step;
+      step *= 2;
+    }
+    lo = step <= hi ? hi - step + 1 : 0;
+  }
+  const size_t found = size_t(std::partition_point(items + lo, items + hi, in_front) - items);
+  assert(found == size_t(std::partition_point(items, items + n, in_front) - items));
+  return found;
+}
+
 // Whether a clustering run at tolerance and the filter of close points
 // would leave the cracked shape as it is, where no two of its vertices at
 // differing positions were within tolerance before the crack (`before`, the
@@ -160,16 +189,27 @@ bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& b
   std::sort(added.begin(), added.end(), [](const Added& a, const Added& b) { return a.position.x < b.position.x; });
   // Whether every added position within tolerance of p equals it; meets is
   // set where one does. A candidate pair is within tolerance in x too (the
-  // square root of a rounded square is exact).
-  const auto apart_or_equal = [&](const Point_2D& p, bool& meets) {
-    auto it = std::lower_bound(added.begin(), added.end(), p,
-                               [&](const Added& a, const Point_2D& q) { return q.x - a.position.x > tolerance; });
-    for (; it != added.end() && it->position.x - p.x <= tolerance; ++it) {
+  // square root of a rounded square is exact). The positions come in path
+  // order, mostly near the last: the first added one within reach in x is
+  // searched outward from the last one's (the same one a search of the
+  // whole would find). Most lie beyond reach of all of them in x (the
+  // rounded differences are the same in either order but for their sign).
+  size_t last = 0;
+  const double leftmost = added.empty() ? HUGE_VAL : added.front().position.x;
+  const double rightmost = added.empty() ? -HUGE_VAL : added.back().position.x;
+  const auto near_apart_or_equal = [&](const Point_2D& p, bool& meets) {
+    const auto left_of_reach = [&](const Added& a) { return p.x - a.position.x > tolerance; };
+    last = partition_point_near(added.data(), added.size(), last, left_of_reach);
+    for (auto it = added.begin() + std::ptrdiff_t(last); it != added.end() && it->position.x - p.x <= tolerance;
+         ++it) {
       if (!Clusterer::is_cluster_candidate(p.x, p.y, it->position.x, it->position.y, tolerance)) continue;
       if (!same(p, it->position)) return false;
       meets = true;
     }
     return true;
+  };
+  const auto apart_or_equal = [&](const Point_2D& p, bool& meets) {
+    return !(p.x - rightmost <= tolerance) || leftmost - p.x > tolerance || near_apart_or_equal(p, meets);
   };
   coincident.clear();
   auto shared = sharing.begin();
@@ -208,6 +248,15 @@ bool Crack_and_cluster::execute(Edit_shape& shape, double tolerance, Progress_tr
   return changed;
 }
 
+bool Crack_and_cluster::execute_after_sweep(Edit_shape& shape, double tolerance, Progress_tracker* tracker,
+                                            Crossing_noder::Split_record& swept) {
+  Crack_and_cluster driver(shape, tolerance, tracker);
+  driver.swept_ = &swept;
+  const bool changed = driver.do_();
+  assert(shape.check_invariants_());
+  return changed;
+}
+
 bool Crack_and_cluster::cluster_(double cluster_tolerance) {
   return Clusterer::execute_non_reciprocal(shape_, cluster_tolerance);
 }
@@ -225,6 +274,15 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
     Crossing_noder::Options options;
     options.near_in_both = true;
     Crossing_noder::Outcome outcome;
+    // Right after a sweep, the walk it kept tells first whether the split
+    // would find the shape apart; where it would not, the split runs as
+    // it would have.
+    Crossing_noder::Split_record* const swept = first ? swept_ : nullptr;
+    swept_ = nullptr;
+    if (swept && !Crossing_noder::may_need_cracking(shape_, tolerance_, swept, options)) {
+      assert(!sweep_finds_a_pair_to_cut(shape_, tolerance_));
+      return false;
+    }
     if (first) {
       outcome = Crossing_noder::split_crossings(shape_, tolerance_, separation, &isolated, &record, options);
     } else {
@@ -276,17 +334,15 @@ bool Crack_and_cluster::do_() {
     // tolerance: then a run would move nothing, and the filter, which
     // measures an edge as the clusterer measures its two ends, would find no
     // edge that short and only drop paths too short to keep.
-    const bool apart =
-        i == 0 && !Clusterer::may_have_candidates(positions.data(), int(positions.size()), cluster_tolerance);
+    bool apart = false;
     // Of the first run: the places of the vertices that had another near,
     // where it left no two differing positions within its tolerance.
     std::vector<int> near;
     bool near_known = false;
     const bool clustered =
-        cluster && !apart &&
-        (i == 0 ? Clusterer::execute_non_reciprocal(shape_, cluster_tolerance, positions.data(), handles.data(),
-                                                    int(positions.size()), near, near_known)
-                : cluster_(cluster_tolerance));
+        i == 0 ? Clusterer::execute_non_reciprocal(shape_, cluster_tolerance, positions.data(), handles.data(),
+                                                   int(positions.size()), apart, near, near_known)
+               : cluster && cluster_(cluster_tolerance);
     // After a first run that left every vertex but the near ones farther
     // than three tolerances less one from every other, only their edges
     // might be that short.

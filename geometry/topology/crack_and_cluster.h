@@ -43,6 +43,12 @@ class Crack_and_cluster {
   /// As execute above, and sets coincident.
   static bool execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker,
                       Coincident_vertices& coincident);
+  /// As execute above, right after a sweep of the shape at tolerance that
+  /// took swept with walks kept (Crossing_noder::Split_record::keep_walks):
+  /// where the sweep left nothing to crack, as the walk it kept tells, the
+  /// first pass needs no walk over the whole shape to find that out.
+  static bool execute_after_sweep(Edit_shape& shape, double tolerance, Progress_tracker* tracker,
+                                  Crossing_noder::Split_record& swept);
   /// The clustering tolerance of a pass: vertices within tolerance of a
   /// segment end up to tolerance * sqrt(2) apart (slightly widened).
   static double cluster_tolerance(double tolerance) { return (tolerance * 1.4142135623730951) * 1.00001; }
@@ -63,6 +69,8 @@ class Crack_and_cluster {
   Progress_tracker* progress_tracker_;
   double tolerance_;
   Coincident_vertices* coincident_ = nullptr;
+  // The record of the sweep just before, for the first pass's check.
+  Crossing_noder::Split_record* swept_ = nullptr;
   // Whether the last crack_ went by the crossing noder's walk alone, which
   // finds every segment's coordinates finite where it answers.
   bool noded_ = false;

@@ -827,10 +827,15 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
     const Crossing_noder::Outcome outcome =
         Crossing_noder::split_crossings(*shape, tolerance, cluster_tolerance, nullptr, &record, options);
     bool full_loop;
+    bool swept = false;
     if (outcome == Crossing_noder::Outcome::for_the_sweep) {
+      // The walk the sweep keeps spares the full loop's first pass the walk
+      // over the whole shape that would find it apart.
+      record.keep_walks();
       Plane_sweep_cracker_helper cracker;
       cracker.sweep_vertical(*shape, tolerance, &record);
       full_loop = cracker.needs_crack_and_cluster();
+      swept = true;
     } else {
       // Where no segment is within the clustering tolerance and a clustering
       // run would move no vertex (after the split so before it), the full
@@ -860,7 +865,10 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
         return out;
       }
     }
-    if (full_loop) Crack_and_cluster::execute(*shape, tolerance, tracker);
+    if (full_loop && swept)
+      Crack_and_cluster::execute_after_sweep(*shape, tolerance, tracker, record);
+    else if (full_loop)
+      Crack_and_cluster::execute(*shape, tolerance, tracker);
     cracked_fully = full_loop;
   } else {
     Crack_and_cluster::execute(*shape, tolerance, tracker);

@@ -107,7 +107,7 @@ TEST(Clusterer, lone_pair_moves_to_its_weighted_mean) {
 // each pair takes both weights follows the run's table, whose buckets other
 // vertices share. A crowd of three at the end of the walk sends the same
 // vertices through the full run. Many pairs (one cell in 3) and few (one in
-// 40).
+// 40). Given the walk, the run reuses the candidate look's order in x.
 TEST(Clusterer, lone_pairs_settle_as_the_full_run_does) {
   for (const unsigned one_in : {3u, 40u}) {
     std::mt19937 random(156);
@@ -133,13 +133,22 @@ TEST(Clusterer, lone_pairs_settle_as_the_full_run_does) {
       std::vector<Point_2D> positions;
       std::vector<double> weights;
     };
-    const auto settle = [&](double crowd_spacing) {
+    const auto settle = [&](double crowd_spacing, bool walked) {
       std::vector<Point_2D> all = xy;
       for (int k = 0; k < 3; ++k) all.emplace_back(-50 - k * crowd_spacing, -50);
       Edit_shape s;
       const std::vector<int> v = points(s, all);
       for (size_t k = 0; k < v.size(); k += 7) s.set_weight(v[k], 2);
-      EXPECT_TRUE(Clusterer::execute_non_reciprocal(s, 0.1));
+      if (walked) {
+        std::vector<int> near;
+        bool apart = true, near_known = false;
+        EXPECT_TRUE(Clusterer::execute_non_reciprocal(s, 0.1, all.data(), v.data(), int(v.size()), apart, near,
+                                                      near_known));
+        EXPECT_FALSE(apart);
+        EXPECT_TRUE(near_known);
+      } else {
+        EXPECT_TRUE(Clusterer::execute_non_reciprocal(s, 0.1));
+      }
       Settled out;
       for (size_t k = 0; k < xy.size(); ++k) {
         out.positions.push_back(s.get_xy(v[k]));
@@ -147,11 +156,14 @@ TEST(Clusterer, lone_pairs_settle_as_the_full_run_does) {
       }
       return out;
     };
-    const Settled lone = settle(20), full = settle(0.05);
-    for (size_t k = 0; k < xy.size(); ++k) {
-      EXPECT_EQ(full.positions[k].x, lone.positions[k].x) << one_in << " " << k;
-      EXPECT_EQ(full.positions[k].y, lone.positions[k].y) << one_in << " " << k;
-      EXPECT_EQ(full.weights[k], lone.weights[k]) << one_in << " " << k;
+    const Settled full = settle(0.05, false);
+    for (const bool walked : {false, true}) {
+      const Settled lone = settle(20, walked);
+      for (size_t k = 0; k < xy.size(); ++k) {
+        EXPECT_EQ(full.positions[k].x, lone.positions[k].x) << one_in << " " << walked << " " << k;
+        EXPECT_EQ(full.positions[k].y, lone.positions[k].y) << one_in << " " << walked << " " << k;
+        EXPECT_EQ(full.weights[k], lone.weights[k]) << one_in << " " << walked << " " << k;
+      }
     }
   }
 }

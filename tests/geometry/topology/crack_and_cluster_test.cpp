@@ -20,8 +20,10 @@
 #include "geometry/operators/simplify/operator_simplify.h"
 #include "geometry/topology/clusterer.h"
 #include "geometry/topology/cracker.h"
+#include "geometry/topology/crossing_noder.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/non_simple_result.h"
+#include "geometry/topology/plane_sweep_cracker_helper.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -170,6 +172,72 @@ TEST(Crack_and_cluster, single_contacts_among_many_segments) {
     Non_simple_result r;
     Cracker::needs_cracking(s, tolerance, &r, nullptr);
     EXPECT_NE(r.reason, Non_simple_result::cracking) << c.what;
+  }
+}
+
+// After the split left a shape to one sweep that kept its walk, and that
+// sweep asked for the full loop, the loop spares its first split's walk
+// where the kept walk shows nothing to crack: it ends as the plain loop
+// does, vertex for vertex, clustering and filtering first. Beside a ring of
+// 300 vertices: a triangle's tip half a tolerance off its edge, which the
+// sweep snaps; that tip beside an edge far shorter than the tolerance; and
+// rings running along it within a few tolerances, whose clustering after
+// the sweep leaves more to crack.
+TEST(Crack_and_cluster, after_a_sweep_the_loop_ends_as_the_plain_loop) {
+  const double tolerance = 0.01;
+  std::vector<Point_2D> ring;
+  for (int i = 0; i < 300; ++i) ring.push_back({10 * std::cos(i * M_PI / 150), 10 * std::sin(i * M_PI / 150)});
+  const Point_2D p = ring[0], q = ring[1], m((p.x + q.x) / 2, (p.y + q.y) / 2);
+  const double a = M_PI / 300, nx = std::cos(a), ny = std::sin(a);
+  const Point_2D tip(m.x + 0.5 * tolerance * nx, m.y + 0.5 * tolerance * ny);
+  const std::vector<Point_2D> triangle = {tip, {tip.x + 3 * nx - ny, tip.y + 3 * ny + nx},
+                                          {tip.x + 3 * nx + ny, tip.y + 3 * ny - nx}};
+  std::vector<Point_2D> short_edge = triangle;
+  short_edge.insert(short_edge.begin() + 2, {short_edge[1].x + 0.001, short_edge[1].y});
+  std::vector<std::vector<Point_2D>> seconds = {triangle, short_edge};
+  std::mt19937 random(156);
+  std::uniform_real_distribution<double> off(-2.5 * tolerance, 2.5 * tolerance);
+  for (int k = 0; k < 6; ++k) {
+    std::vector<Point_2D> along;
+    for (int i = 0; i < 90; ++i) {
+      const double angle = (i + 0.5) * M_PI / 150, r = 10 + off(random);
+      along.push_back({r * std::cos(angle), r * std::sin(angle)});
+    }
+    along.push_back({0, 5});
+    seconds.push_back(along);
+  }
+  for (const auto& second : seconds) {
+    const auto run = [&](bool after_sweep) {
+      Polygon polygon;
+      for (const auto& path : {ring, second}) {
+        polygon.start_path(path[0]);
+        for (size_t k = 1; k < path.size(); ++k) polygon.line_to(path[k]);
+      }
+      Edit_shape s;
+      s.add_geometry(polygon);
+      Crossing_noder::Split_record record;
+      Crossing_noder::Options options;
+      options.multiple = options.near_in_both = true;
+      EXPECT_EQ(Crossing_noder::split_crossings(s, tolerance, Crack_and_cluster::cluster_tolerance(tolerance), nullptr,
+                                                &record, options),
+                Crossing_noder::Outcome::for_the_sweep);
+      record.keep_walks();
+      Plane_sweep_cracker_helper cracker;
+      cracker.sweep_vertical(s, tolerance, &record);
+      EXPECT_TRUE(cracker.needs_crack_and_cluster());
+      if (after_sweep)
+        Crack_and_cluster::execute_after_sweep(s, tolerance, nullptr, record);
+      else
+        Crack_and_cluster::execute(s, tolerance, nullptr);
+      return segments_of(s);
+    };
+    const std::vector<Segment_xy> plain = run(false), spared = run(true);
+    ASSERT_EQ(plain.size(), spared.size()) << second.size();
+    for (size_t k = 0; k < plain.size(); ++k) {
+      const bool same = plain[k].a.x == spared[k].a.x && plain[k].a.y == spared[k].a.y &&
+                        plain[k].b.x == spared[k].b.x && plain[k].b.y == spared[k].b.y;
+      EXPECT_TRUE(same) << second.size() << " " << k;
+    }
   }
 }
 
