@@ -21,6 +21,8 @@ namespace Geometry {
 
 namespace {
 
+bool same_xy(const Point_2D& p, const Point_2D& q) { return p.x == q.x && p.y == q.y; }
+
 // The debug check of a skipped pass: the simplicity sweep agrees (it may
 // stop at an overlap first). Its comparator extrapolates long segments, so
 // on extreme shapes it can name a pair that does not meet (a cracking sweep
@@ -73,26 +75,41 @@ bool edges_long_at(const Edit_shape& shape, const Scratch_vector<int>& handles, 
 // products stay finite: segments across such a range have no finite
 // direction or cross product. Multipoints keep theirs: such points count
 // as empty, and far points are only ever compared apart.
-// handles: the vertices themselves, in the same order.
-Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape, Scratch_vector<int>& handles) {
+// handles: the vertices themselves, in the same order. plain: every
+// position finite, the handles ascending and no edge with both ends at one
+// position (what the check after a crack needs to look at only the
+// vertices the crack touched).
+Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape, Scratch_vector<int>& handles, bool& plain) {
   Scratch_vector<Point_2D> positions;
   positions.reserve(size_t(shape.get_total_point_count()));
   handles.reserve(size_t(shape.get_total_point_count()));
   constexpr double limit = Internal_utils::max_xy_magnitude;
+  bool finite = true, ascending = true, short_edge = false;
+  int last = 0;  // handles are positive
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     const bool multi_path = Geometry::is_multi_path(shape.get_geometry_type(g));
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
       int v = shape.get_first_vertex(path);
-      for (int i = 0, n = shape.get_path_size(path); i < n; ++i, v = shape.get_next_vertex(v)) {
+      const int n = shape.get_path_size(path);
+      for (int i = 0; i < n; ++i, v = shape.get_next_vertex(v)) {
         const Point_2D p = shape.get_xy(v);
         // One test passes every computable vertex; NaN fails it too.
-        if (multi_path && !(std::fabs(p.x) <= limit && std::fabs(p.y) <= limit))
-          Internal_utils::refuse_far_xy(std::isfinite(p.x) && std::isfinite(p.y));
+        if (!(std::fabs(p.x) <= limit && std::fabs(p.y) <= limit)) {
+          if (multi_path) Internal_utils::refuse_far_xy(std::isfinite(p.x) && std::isfinite(p.y));
+          finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+        }
+        if (multi_path && i > 0 && same_xy(p, positions.back())) short_edge = true;
+        ascending = ascending && v > last;
+        last = v;
         positions.push_back(p);
         handles.push_back(v);
       }
+      if (multi_path && n > 1 && shape.is_closed_path(path) &&
+          same_xy(positions.back(), positions[positions.size() - size_t(n)]))
+        short_edge = true;
     }
   }
+  plain = finite && ascending && !short_edge;
   return positions;
 }
 
@@ -124,27 +141,19 @@ size_t partition_point_near(const T* items, size_t n, size_t guess, In_front&& i
   return found;
 }
 
-// Whether a clustering run at tolerance and the filter of close points
-// would leave the cracked shape as it is, where no two of its vertices at
-// differing positions were within tolerance before the crack (`before`, the
-// positions of the vertices `handles`; `sharing`, the places in them of
-// every vertex that shared its position then, in increasing order). A
-// vertex still at its old position is one of those, each other one (added
-// by the crack or moved) must be finite and either equal to or farther
-// than tolerance from every vertex, and no edge may have both ends at one
-// position. Then no two positions that differ are within tolerance, and the
-// run only merges coincident vertices without moving them. Sets coincident
-// to vertices among which is every vertex that shares its position.
-bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& before,
-                      const Scratch_vector<int>& handles, const std::vector<int>& sharing, double tolerance,
-                      std::vector<int>& coincident) {
-  // Below this the tests on coordinate differences might round away.
-  if (!(tolerance > 1e-100) || handles.size() != before.size()) return false;
-  struct Added {
-    Point_2D position;
-    int vertex;
-  };
-  const auto same = [](const Point_2D& p, const Point_2D& q) { return p.x == q.x && p.y == q.y; };
+struct Added {
+  Point_2D position;
+  int vertex;
+};
+
+// The walk of the whole shape for crack_left_apart: sets kept (each old
+// vertex still at its position) and added (every other vertex, in path
+// order); false where an edge has both ends at one position or an added
+// vertex is not finite.
+bool walk_kept_and_added(const Edit_shape& shape, const Scratch_vector<Point_2D>& before,
+                         const Scratch_vector<int>& handles, Scratch_vector<char>& kept,
+                         Scratch_vector<Added>& added) {
+  const auto same = same_xy;
   // The place in before of each old vertex. The walk below meets them in
   // the order they were read, the crack's new vertices (from the end of
   // the pool, past every old handle) between them; a handle out of that
@@ -162,8 +171,8 @@ bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& b
     }
     return old_of[size_t(v)];
   };
-  Scratch_vector<char> kept(before.size());  // each old vertex still at its position
-  Scratch_vector<Added> added;
+  kept.assign(before.size(), 0);
+  added.clear();
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     const bool multi_path = Geometry::is_multi_path(shape.get_geometry_type(g));
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
@@ -186,6 +195,76 @@ bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& b
       if (multi_path && n > 1 && shape.is_closed_path(path) && same(previous, first)) return false;
     }
   }
+  return true;
+}
+
+// As walk_kept_and_added, from the vertices the crack touched (touched)
+// and those whose place in before is in sharing (the only ones the first
+// clustering run may have moved), where read_finite_paths found the shape
+// plain: every other vertex is an old one at its position, and each edge
+// new or moved has a touched end. 1 or 0 as the walk's answer, -1 where
+// the order of the added vertices along the paths would cost more than a
+// walk.
+int touched_kept_and_added(const Edit_shape& shape, const Scratch_vector<Point_2D>& before,
+                           const Scratch_vector<int>& handles, const std::vector<int>& sharing,
+                           const std::vector<int>& touched, Scratch_vector<char>& kept,
+                           Scratch_vector<Added>& added) {
+  Scratch_vector<int> seen(touched.begin(), touched.end());
+  for (const int k : sharing) seen.push_back(handles[size_t(k)]);
+  std::sort(seen.begin(), seen.end());
+  seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+  const auto place_of = [&](int v) {
+    const auto it = std::lower_bound(handles.begin(), handles.end(), v);
+    return it != handles.end() && *it == v ? int(it - handles.begin()) : -1;
+  };
+  // An added vertex's place along the paths: that of the first old vertex
+  // after it, less the steps there (the crack inserts vertices before old
+  // ones; one before a path's first becomes the path's first).
+  struct Keyed {
+    Added added;
+    long long key;
+  };
+  Scratch_vector<Keyed> keyed;
+  kept.assign(before.size(), 1);
+  size_t steps_left = 4 * before.size() + 64;
+  for (const int v : seen) {
+    const Point_2D p = shape.get_xy(v);
+    if (Geometry::is_multi_path(shape.get_geometry_type(shape.get_geometry_from_path(shape.get_path_from_vertex(v))))) {
+      for (const int w : {shape.get_next_vertex(v), shape.get_prev_vertex(v)})
+        if (w != -1 && w != v && same_xy(p, shape.get_xy(w))) return 0;
+    }
+    int k = place_of(v);
+    if (k != -1 && same_xy(p, before[size_t(k)])) continue;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return 0;
+    long long key;
+    if (k != -1) {
+      kept[size_t(k)] = 0;
+      key = (long long)k << 32;
+    } else {
+      int steps = 0, w = v;
+      for (; k == -1; k = place_of(w)) {
+        if (steps_left-- == 0) return -1;
+        w = shape.get_next_vertex(w);
+        ++steps;
+      }
+      key = ((long long)k << 32) - steps;
+    }
+    keyed.push_back({{p, v}, key});
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+  added.clear();
+  added.reserve(keyed.size());
+  for (const Keyed& a : keyed) added.push_back(a.added);
+  return 1;
+}
+
+// Whether a clustering run at tolerance and the filter of close points
+// would leave the cracked shape as it is; see crack_left_apart. kept and
+// added as walk_kept_and_added sets them.
+bool kept_and_added_apart(const Scratch_vector<Point_2D>& before, const Scratch_vector<int>& handles,
+                          const std::vector<int>& sharing, double tolerance, const Scratch_vector<char>& kept,
+                          Scratch_vector<Added>& added, std::vector<int>& coincident) {
+  const auto same = same_xy;
   std::sort(added.begin(), added.end(), [](const Added& a, const Added& b) { return a.position.x < b.position.x; });
   // Whether every added position within tolerance of p equals it; meets is
   // set where one does. A candidate pair is within tolerance in x too (the
@@ -228,6 +307,44 @@ bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& b
   return true;
 }
 
+// Whether a clustering run at tolerance and the filter of close points
+// would leave the cracked shape as it is, where no two of its vertices at
+// differing positions were within tolerance before the crack (`before`, the
+// positions of the vertices `handles`; `sharing`, the places in them of
+// every vertex that shared its position then, in increasing order). A
+// vertex still at its old position is one of those, each other one (added
+// by the crack or moved) must be finite and either equal to or farther
+// than tolerance from every vertex, and no edge may have both ends at one
+// position. Then no two positions that differ are within tolerance, and the
+// run only merges coincident vertices without moving them. Sets coincident
+// to vertices among which is every vertex that shares its position.
+// touched: the vertices the crack added or moved (and others it set), when
+// known and read_finite_paths found the shape plain; else every vertex is
+// looked at.
+bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& before,
+                      const Scratch_vector<int>& handles, const std::vector<int>& sharing, double tolerance,
+                      const std::vector<int>* touched, std::vector<int>& coincident) {
+  // Below this the tests on coordinate differences might round away.
+  if (!(tolerance > 1e-100) || handles.size() != before.size()) return false;
+  Scratch_vector<char> kept;
+  Scratch_vector<Added> added;
+  const int from_touched =
+      touched ? touched_kept_and_added(shape, before, handles, sharing, *touched, kept, added) : -1;
+  if (from_touched != -1) {
+    const bool apart =
+        from_touched == 1 && kept_and_added_apart(before, handles, sharing, tolerance, kept, added, coincident);
+#ifndef NDEBUG
+    std::vector<int> walked;
+    const bool walked_apart = walk_kept_and_added(shape, before, handles, kept, added) &&
+                              kept_and_added_apart(before, handles, sharing, tolerance, kept, added, walked);
+    assert(walked_apart == apart && (!apart || walked == coincident));
+#endif
+    return apart;
+  }
+  return walk_kept_and_added(shape, before, handles, kept, added) &&
+         kept_and_added_apart(before, handles, sharing, tolerance, kept, added, coincident);
+}
+
 }  // namespace
 
 bool Crack_and_cluster::execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker) {
@@ -264,6 +381,8 @@ bool Crack_and_cluster::cluster_(double cluster_tolerance) {
 bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Crossing_noder::Split_record& record) {
   isolated = false;
   noded_ = false;
+  touched_.known = false;
+  touched_.vertices.clear();
   // Up to 14 vertices the cracker goes pair by pair anyway.
   if (shape_.get_total_point_count() > 14) {
     // The first pass of overlays mostly meets plain crossings, which the
@@ -295,7 +414,13 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
       record.drop_walk();
     }
     noded_ = first && outcome != Crossing_noder::Outcome::for_the_sweep;
-    if (outcome == Crossing_noder::Outcome::split) return true;
+    if (outcome == Crossing_noder::Outcome::split) {
+      // The split only adds vertices, one on each segment of a plain
+      // crossing, and names them.
+      touched_.known = true;
+      touched_.vertices = record.added_vertices();
+      return true;
+    }
     if (outcome == Crossing_noder::Outcome::apart) {
       assert(!sweep_finds_a_pair_to_cut(shape_, tolerance_));
       return false;
@@ -311,14 +436,15 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
   }
   // The sweep takes over the envelopes the first pass sorted; what they
   // held is gone once it has run, but for the walk it kept.
-  const bool cracked = Cracker::execute(shape_, tolerance_, progress_tracker_, &record);
+  const bool cracked = Cracker::execute(shape_, tolerance_, progress_tracker_, &record, &touched_);
   record.clear();
   return cracked;
 }
 
 bool Crack_and_cluster::do_() {
   Scratch_vector<int> handles;
-  Scratch_vector<Point_2D> positions = read_finite_paths(shape_, handles);
+  bool plain = false;
+  Scratch_vector<Point_2D> positions = read_finite_paths(shape_, handles, plain);
   const long long n = shape_.get_total_point_count();
   const long long limit = n > 20 ? 1000 : (n + 10) * (n + 10);
   const double cluster_tolerance = Crack_and_cluster::cluster_tolerance(tolerance_);
@@ -363,7 +489,8 @@ bool Crack_and_cluster::do_() {
     // crossing near a vertex) may still have left every vertex apart.
     std::vector<int> left_apart;
     const bool checked_apart = i == 0 && filtered == 0 && cracked && (apart ? !(noded_ && isolated) : near_apart) &&
-                               crack_left_apart(shape_, positions, handles, near, cluster_tolerance, left_apart);
+                               crack_left_apart(shape_, positions, handles, near, cluster_tolerance,
+                                                plain && touched_.known ? &touched_.vertices : nullptr, left_apart);
     if (near_apart && !cracked) {
       for (const int k : near) left_apart.push_back(handles[size_t(k)]);
     }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "geometry/topology/cracker.h"
 #include "geometry/topology/crossing_noder.h"
 
 namespace Kaldo_pelltide {
@@ -74,6 +75,8 @@ class Crack_and_cluster {
   // Whether the last crack_ went by the crossing noder's walk alone, which
   // finds every segment's coordinates finite where it answers.
   bool noded_ = false;
+  // What the last crack_ added or moved, where it could tell.
+  Cracker::Touched touched_;
   // A clustering run skipped as moving nothing, still owed to the sweep of
   // the next crack_ (whose later runs read the weights it merges).
   bool deferred_cluster_ = false;

@@ -63,7 +63,11 @@ bool Cracker::can_be_cracked(const Edit_shape& shape) {
 }
 
 bool Cracker::execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker,
-                      Crossing_noder::Split_record* record) {
+                      Crossing_noder::Split_record* record, Touched* touched) {
+  if (touched) {
+    touched->known = false;
+    touched->vertices.clear();
+  }
   if (!can_be_cracked(shape)) {
     if (record) record->clear();
     return false;
@@ -73,16 +77,18 @@ bool Cracker::execute(Edit_shape& shape, double tolerance, Progress_tracker* tra
     if (record) record->clear();
     return cracker.crack_brute_force_();
   }
-  return cracker.planesweep_(record);
+  return cracker.planesweep_(record, touched);
 }
 
 bool Cracker::execute(Edit_shape& shape, Envelope_2D, double tolerance, Progress_tracker* tracker) {
   return execute(shape, tolerance, tracker);
 }
 
-bool Cracker::planesweep_(Crossing_noder::Split_record* record) {
+bool Cracker::planesweep_(Crossing_noder::Split_record* record, Touched* touched) {
   Plane_sweep_cracker_helper helper;
-  return helper.sweep(*shape_, tolerance_, record);
+  const bool changed = helper.sweep(*shape_, tolerance_, record, touched ? &touched->vertices : nullptr);
+  if (touched) touched->known = helper.touched_known();
+  return changed;
 }
 
 bool Cracker::crack_brute_force_() {

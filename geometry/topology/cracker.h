@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "geometry/core/envelope_2d.h"
 #include "geometry/model/progress_tracker.h"
@@ -21,12 +22,21 @@ struct Non_simple_result;
 
 class Cracker {
  public:
+  /// What a crack tells of the vertices it changed.
+  struct Touched {
+    /// Whether vertices holds every vertex it added or moved; else any
+    /// vertex may have changed.
+    bool known = false;
+    /// Those, and vertices it set where they were; repeats possible.
+    std::vector<int> vertices;
+  };
   /// Cracks every crossing and every touching within tolerance; true when
   /// the shape changed. Shapes of up to 14 vertices are cracked pair by
   /// pair, larger ones by a plane sweep. record: what the crossing noder
   /// left to the sweep of this untouched shape, if any; it is emptied.
+  /// touched, when given, is set (the sweep's alone are known).
   static bool execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker,
-                      Crossing_noder::Split_record* record = nullptr);
+                      Crossing_noder::Split_record* record = nullptr, Touched* touched = nullptr);
   /// The same with the shape's envelope given.
   static bool execute(Edit_shape& shape, Envelope_2D extent, double tolerance, Progress_tracker* tracker);
   /// True when two segments cross, overlap or touch within tolerance away
@@ -46,7 +56,7 @@ class Cracker {
 
   bool needs_cracking_impl_();
   bool crack_brute_force_();
-  bool planesweep_(Crossing_noder::Split_record* record);
+  bool planesweep_(Crossing_noder::Split_record* record, Touched* touched);
   bool check_for_intersections_(int node, int other_node);
   void copy_reason_();
   void dbg_print_sweep_edge_(int) const {}

@@ -624,7 +624,10 @@ int Plane_sweep_cracker_helper::array_event_at_(const Point_2D& p) const {
 
 // --- the sweep -------------------------------------------------------------------------
 
-bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Crossing_noder::Split_record* record) {
+bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Crossing_noder::Split_record* record,
+                                       std::vector<int>* touched) {
+  touched_known_ = false;
+  if (touched) touched->clear();
   // As in sweep_vertical: where the contacts are few, the plain crossings
   // apart from them are split as the sweep would split them, and both
   // passes see only the segments near the contacts, which are all they
@@ -638,6 +641,10 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
       Crossing_noder::split_apart_from_contacts(shape, tolerance, Crack_and_cluster::cluster_tolerance(tolerance),
                                                 local_reach * tolerance, size_t(n) / local_share, left, moved, record);
   const bool split = local && shape.get_total_point_count() != n;
+  // The noder's split only adds vertices (one at each plain crossing), but
+  // does not name them; without one, every change is the passes'.
+  touched_known_ = touched && !split;
+  touched_ = touched_known_ ? touched : nullptr;
   // Otherwise, on a large shape, the passes keep no status between the
   // places where two segments come near each other.
   std::vector<std::array<double, 4>> spans;
@@ -674,6 +681,8 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
     shape.apply_transformation(plane_sweep_cracker_helper_swap_xy);
     shape.remove_user_index(cluster_index_);
     shape_ = nullptr;
+    touched_ = nullptr;
+    touched_known_ = false;
     throw;
   }
   shape.apply_transformation(plane_sweep_cracker_helper_swap_xy);
@@ -684,6 +693,7 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
   sweep_impl_();
   shape.remove_user_index(cluster_index_);
   shape_ = nullptr;
+  touched_ = nullptr;
   return changed_ || split;
 }
 
@@ -1347,8 +1357,11 @@ void Plane_sweep_cracker_helper::process_split_helper_1_(int input, int edge) {
 
 void Plane_sweep_cracker_helper::update_cluster_xy(int cluster, const Point_2D& p) {
   const int list = clusters_.get_field(cluster, c_vertices_);
-  for (int node = cluster_vertices_.get_first(list); node != -1; node = cluster_vertices_.get_next(node))
-    shape_->set_xy(cluster_vertices_.get_element(node), p);
+  for (int node = cluster_vertices_.get_first(list); node != -1; node = cluster_vertices_.get_next(node)) {
+    const int v = cluster_vertices_.get_element(node);
+    shape_->set_xy(v, p);
+    if (touched_) touched_->push_back(v);
+  }
   if (has_position_(cluster)) copy_position_(cluster);
 }
 
@@ -1357,12 +1370,19 @@ void Plane_sweep_cracker_helper::apply_intersector_to_edit_shape_(int vertex_lis
   const int p = edge_vertices_.get_element(first_node);
   const int ca = cluster_of_(p);
   const int cb = cluster_of_(shape_->get_next_vertex(p));
+  const int count = intersector_.get_result_segment_count(input);
+  // A split sets the segment's ends and adds count - 1 vertices between.
+  const auto note_split = [&](int v) {
+    if (!touched_ || count <= 0) return;
+    for (int i = 0; i <= count; ++i, v = shape_->get_next_vertex(v)) touched_->push_back(v);
+  };
   shape_->split_segment_(p, intersector_, input, true);
+  note_split(p);
   for (int node = edge_vertices_.get_next(first_node); node != -1; node = edge_vertices_.get_next(node)) {
     const int d = edge_vertices_.get_element(node);
     shape_->split_segment_(d, intersector_, input, cluster_of_(d) == ca);
+    note_split(d);
   }
-  const int count = intersector_.get_result_segment_count(input);
   update_cluster_xy(ca, intersector_.get_result_segment(input, 0).get_start_xy());
   update_cluster_xy(cb, intersector_.get_result_segment(input, count - 1).get_end_xy());
 }

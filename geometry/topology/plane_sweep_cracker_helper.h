@@ -35,8 +35,14 @@ class Plane_sweep_cracker_helper {
   Plane_sweep_cracker_helper& operator=(const Plane_sweep_cracker_helper&) = delete;
 
   /// Cracks the shape in two passes, the first with x and y swapped; true
-  /// when anything changed. record: as for sweep_vertical.
-  bool sweep(Edit_shape& shape, double tolerance, Crossing_noder::Split_record* record = nullptr);
+  /// when anything changed. record: as for sweep_vertical. touched, when
+  /// given: emptied, then every vertex whose position the passes set (those
+  /// they added, moved, or set where they were), repeats possible; it holds
+  /// every vertex the call added or moved where touched_known() says so
+  /// afterwards (not where the noder split crossings before the passes).
+  bool sweep(Edit_shape& shape, double tolerance, Crossing_noder::Split_record* record = nullptr,
+             std::vector<int>* touched = nullptr);
+  bool touched_known() const { return touched_known_; }
   /// One pass in normal orientation; afterwards needs_crack_and_cluster()
   /// tells whether the full crack-and-cluster loop is still needed. record:
   /// what the crossing noder left to the sweep of this untouched shape, if
@@ -228,6 +234,9 @@ class Plane_sweep_cracker_helper {
   int unplaced_count_ = 0;
   int pass_ = 0;
   std::vector<Status_node>* trace_ = nullptr;
+  // Where sweep hands back the vertices the passes set (see sweep).
+  std::vector<int>* touched_ = nullptr;
+  bool touched_known_ = false;
   // A segment apart from every window of both passes, which a pass over the
   // whole shape would only have made a node for (at its lower end) and
   // dropped again: such segments get no edge; each pass counts their nodes

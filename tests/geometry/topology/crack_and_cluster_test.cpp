@@ -527,6 +527,44 @@ TEST(Crack_and_cluster, names_the_vertices_that_may_share_a_position) {
   EXPECT_EQ(coincident.vertices.size(), 2u * 20);
 }
 
+// The sweep's splits of a ring's closing edge put the new vertices first
+// on the path: the vertices named after it are still every one that shares
+// a position, in the order a walk of the shape would give.
+TEST(Crack_and_cluster, names_the_crossings_on_a_rings_closing_edge) {
+  const double tolerance = 0.01;
+  Polygon ring;
+  ring.start_path(Point_2D(10, 0));
+  for (int i = 1; i < 20; ++i) ring.line_to(Point_2D(10 * std::cos(i * M_PI / 10), 10 * std::sin(i * M_PI / 10)));
+  Polyline zigzag;  // across the closing edge and the first, four times each
+  zigzag.start_path(Point_2D(8, -2.5));
+  for (int j = 1; j < 9; ++j) zigzag.line_to(Point_2D(j % 2 ? 12.0 : 8.0, -2.5 + 0.6 * j));
+  Edit_shape plain, told;
+  for (Edit_shape* s : {&plain, &told}) {
+    s->add_geometry(ring);
+    s->add_geometry(zigzag);
+  }
+  Crack_and_cluster::Coincident_vertices coincident;
+  ASSERT_TRUE(Crack_and_cluster::execute(plain, tolerance, nullptr));
+  ASSERT_TRUE(Crack_and_cluster::execute(told, tolerance, nullptr, coincident));
+  const std::vector<Segment_xy> a = segments_of(plain), b = segments_of(told);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i)
+    EXPECT_TRUE(a[i].a.x == b[i].a.x && a[i].a.y == b[i].a.y && a[i].b.x == b[i].b.x && a[i].b.y == b[i].b.y) << i;
+  ASSERT_TRUE(coincident.known);
+  EXPECT_EQ(told.get_total_point_count(), 29 + 2 * 8);
+  std::vector<int> sharing;
+  Edit_shape::Vertex_iterator it = told.query_vertex_iterator();
+  for (int v = it.next(); v != -1; v = it.next()) {
+    Edit_shape::Vertex_iterator other = told.query_vertex_iterator();
+    for (int w = other.next(); w != -1; w = other.next())
+      if (w != v && told.get_xy(w).x == told.get_xy(v).x && told.get_xy(w).y == told.get_xy(v).y) sharing.push_back(v);
+  }
+  std::vector<int> named = coincident.vertices;
+  std::sort(named.begin(), named.end());
+  std::sort(sharing.begin(), sharing.end());
+  EXPECT_EQ(named, sharing);
+}
+
 TEST(Cracker, brute_force_and_sweep_sizes) {
   // 4 vertices go pair by pair, 16 through the sweep; both crack the crossing.
   for (const int extra : {0, 6}) {
