@@ -127,6 +127,11 @@ class Strided_index_type_collection {
 
   int get_field(int handle, int field) const { return at_(handle - 1 + field); }
   void set_field(int handle, int field, int value) { at_(handle - 1 + field) = value; }
+  // The record's stride fields, one after another (a record never spans two
+  // blocks), for reading or writing several with one look-up; valid until
+  // the next record is added.
+  int* fields(int handle) { return &at_(handle - 1); }
+  const int* fields(int handle) const { return &at_(handle - 1); }
 
   // The record's position number.
   int element_to_index(int handle) const { return at_(handle - 1 + stride_); }

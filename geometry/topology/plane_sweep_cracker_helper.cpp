@@ -215,20 +215,16 @@ double joined_double(int lo, int hi) {
 }  // namespace
 
 Point_2D Plane_sweep_cracker_helper::position_(int cluster) const {
-  const Point_2D p(joined_double(clusters_.get_field(cluster, c_x_), clusters_.get_field(cluster, c_x_ + 1)),
-                   joined_double(clusters_.get_field(cluster, c_y_), clusters_.get_field(cluster, c_y_ + 1)));
+  const int* f = clusters_.fields(cluster);
+  const Point_2D p(joined_double(f[c_x_], f[c_x_ + 1]), joined_double(f[c_y_], f[c_y_ + 1]));
   assert(std::memcmp(&p, &shape_->get_xy(clusters_.get_field(cluster, c_position_)), sizeof p) == 0);
   return p;
 }
 
 void Plane_sweep_cracker_helper::set_position_copy_(int cluster, const Point_2D& p) {
-  int lo, hi;
-  split_double(p.x, lo, hi);
-  clusters_.set_field(cluster, c_x_, lo);
-  clusters_.set_field(cluster, c_x_ + 1, hi);
-  split_double(p.y, lo, hi);
-  clusters_.set_field(cluster, c_y_, lo);
-  clusters_.set_field(cluster, c_y_ + 1, hi);
+  int* f = clusters_.fields(cluster);
+  split_double(p.x, f[c_x_], f[c_x_ + 1]);
+  split_double(p.y, f[c_y_], f[c_y_ + 1]);
 }
 
 void Plane_sweep_cracker_helper::copy_position_(int cluster) {
@@ -236,8 +232,9 @@ void Plane_sweep_cracker_helper::copy_position_(int cluster) {
 }
 
 void Plane_sweep_cracker_helper::edge_ends_(int edge, Point_2D& start, Point_2D& end) const {
-  start = position_(edges_.get_field(edge, e_first_));
-  end = position_(edges_.get_field(edge, e_second_));
+  const int* f = edges_.fields(edge);
+  start = position_(f[e_first_]);
+  end = position_(f[e_second_]);
 #ifndef NDEBUG
   // The segment the edge's first vertex starts, either way round.
   const int v = first_vertex_of_edge_(edge);
@@ -288,16 +285,18 @@ void Plane_sweep_cracker_helper::drop_pending_(int edge) {
 }
 
 void Plane_sweep_cracker_helper::set_ring_(int edge, int cluster, int prev, int next) {
-  const bool first = edges_.get_field(edge, e_first_) == cluster;
-  edges_.set_field(edge, first ? e_prev_first_ : e_prev_second_, prev);
-  edges_.set_field(edge, first ? e_next_first_ : e_next_second_, next);
+  int* f = edges_.fields(edge);
+  const bool first = f[e_first_] == cluster;
+  f[first ? e_prev_first_ : e_prev_second_] = prev;
+  f[first ? e_next_first_ : e_next_second_] = next;
 }
 
 void Plane_sweep_cracker_helper::attach_edge_(int edge, int cluster) {
-  if (edges_.get_field(edge, e_first_) == -1) {
-    edges_.set_field(edge, e_first_, cluster);
-  } else if (edges_.get_field(edge, e_second_) == -1) {
-    edges_.set_field(edge, e_second_, cluster);
+  int* f = edges_.fields(edge);
+  if (f[e_first_] == -1) {
+    f[e_first_] = cluster;
+  } else if (f[e_second_] == -1) {
+    f[e_second_] = cluster;
   } else {
     throw_geometry_exception(Geometry_exception::internal_error);
   }
@@ -1126,8 +1125,9 @@ void Plane_sweep_cracker_helper::insert_new_edges_() {
 }
 
 bool Plane_sweep_cracker_helper::is_edge_on_sweep_line_(int edge) {
-  const Point_2D& a = position_(edges_.get_field(edge, e_first_));
-  const Point_2D& b = position_(edges_.get_field(edge, e_second_));
+  const int* f = edges_.fields(edge);
+  const Point_2D a = position_(f[e_first_]);
+  const Point_2D b = position_(f[e_second_]);
   const double dx = a.x - b.x, dy = a.y - b.y;
   if (tolerance_squared_ >= dx * dx + dy * dy) {
     needs_crack_and_cluster_ = true;  // collapsed within the tolerance

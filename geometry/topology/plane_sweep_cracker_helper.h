@@ -172,11 +172,13 @@ class Plane_sweep_cracker_helper {
   void edge_ends_(int edge, Point_2D& start, Point_2D& end) const;
   bool has_position_(int cluster) const { return clusters_.get_field(cluster, c_position_) != -1; }
   int next_edge_(int edge, int cluster) const {
-    return edges_.get_field(edge, edges_.get_field(edge, e_first_) == cluster ? e_next_first_ : e_next_second_);
+    const int* f = edges_.fields(edge);
+    return f[f[e_first_] == cluster ? e_next_first_ : e_next_second_];
   }
   void set_ring_(int edge, int cluster, int prev, int next);
   int prev_edge_(int edge, int cluster) const {
-    return edges_.get_field(edge, edges_.get_field(edge, e_first_) == cluster ? e_prev_first_ : e_prev_second_);
+    const int* f = edges_.fields(edge);
+    return f[f[e_first_] == cluster ? e_prev_first_ : e_prev_second_];
   }
   // -1, 0, 1: p before, at or after the event point in sweep order.
   int sign_against_event_(const Point_2D& p) const;

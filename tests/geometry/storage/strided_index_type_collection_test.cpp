@@ -28,6 +28,25 @@ TEST(Strided_index_type_collection, first_record_allocates_one_block) {
   EXPECT_EQ(1, pool.size());
 }
 
+// A record of 9 ints (stride 8 and the position) does not divide a block:
+// the last ones of a block and the first of the next are read and written
+// through fields as through get_field and set_field.
+TEST(Strided_index_type_collection, fields_of_records_at_block_ends) {
+  Pool pool(8);
+  std::vector<int> handles;
+  for (int i = 0; i < 3 * 7281; ++i) handles.push_back(pool.new_element());
+  for (const size_t i : {size_t(0), size_t(7280), size_t(7281), size_t(2 * 7281 - 1), size_t(2 * 7281)}) {
+    SCOPED_TRACE(i);
+    const int h = handles[i];
+    int* f = pool.fields(h);
+    for (int k = 0; k < 8; ++k) f[k] = 100 * int(i) + k;
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(100 * int(i) + k, pool.get_field(h, k));
+    EXPECT_EQ(int(i), pool.element_to_index(h));
+    pool.set_field(h, 7, -5);
+    EXPECT_EQ(-5, static_cast<const Pool&>(pool).fields(h)[7]);
+  }
+}
+
 TEST(Strided_index_type_collection, grows_by_a_third_in_whole_blocks) {
   Pool pool(7);
   for (int i = 0; i < 8192; ++i) pool.new_element();
