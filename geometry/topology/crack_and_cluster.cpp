@@ -436,14 +436,16 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
   }
   // The sweep takes over the envelopes the first pass sorted; what they
   // held is gone once it has run, but for the walk it kept.
-  const bool cracked = Cracker::execute(shape_, tolerance_, progress_tracker_, &record, &touched_);
+  // The first pass's sweep meets the shape as read but for the split's
+  // vertices, whose segments it leaves out of the passes.
+  const bool cracked = Cracker::execute(shape_, tolerance_, progress_tracker_, &record, &touched_, first && plain_);
   record.clear();
   return cracked;
 }
 
 bool Crack_and_cluster::do_() {
   Scratch_vector<int> handles;
-  bool plain = false;
+  bool& plain = plain_;
   Scratch_vector<Point_2D> positions = read_finite_paths(shape_, handles, plain);
   const long long n = shape_.get_total_point_count();
   const long long limit = n > 20 ? 1000 : (n + 10) * (n + 10);

@@ -77,6 +77,9 @@ class Crack_and_cluster {
   bool noded_ = false;
   // What the last crack_ added or moved, where it could tell.
   Cracker::Touched touched_;
+  // The first read found the shape plain (see read_finite_paths): its
+  // handles ascend along the paths until a crack adds vertices.
+  bool plain_ = false;
   // A clustering run skipped as moving nothing, still owed to the sweep of
   // the next crack_ (whose later runs read the weights it merges).
   bool deferred_cluster_ = false;

@@ -35,8 +35,10 @@ class Cracker {
   /// pair, larger ones by a plane sweep. record: what the crossing noder
   /// left to the sweep of this untouched shape, if any; it is emptied.
   /// touched, when given, is set (the sweep's alone are known).
+  /// handles_ascend: as for Plane_sweep_cracker_helper::sweep.
   static bool execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker,
-                      Crossing_noder::Split_record* record = nullptr, Touched* touched = nullptr);
+                      Crossing_noder::Split_record* record = nullptr, Touched* touched = nullptr,
+                      bool handles_ascend = false);
   /// The same with the shape's envelope given.
   static bool execute(Edit_shape& shape, Envelope_2D extent, double tolerance, Progress_tracker* tracker);
   /// True when two segments cross, overlap or touch within tolerance away
@@ -56,7 +58,7 @@ class Cracker {
 
   bool needs_cracking_impl_();
   bool crack_brute_force_();
-  bool planesweep_(Crossing_noder::Split_record* record, Touched* touched);
+  bool planesweep_(Crossing_noder::Split_record* record, Touched* touched, bool handles_ascend);
   bool check_for_intersections_(int node, int other_node);
   void copy_reason_();
   void dbg_print_sweep_edge_(int) const {}

@@ -341,11 +341,11 @@ void Plane_sweep_cracker_helper::disconnect_edge_(int edge) {
 }
 
 void Plane_sweep_cracker_helper::set_edit_shape_(Edit_shape& shape, const std::vector<int>* segments,
-                                                 bool in_path_order) {
+                                                 bool in_path_order, bool handles_ascend) {
   shape_ = &shape;
   cluster_index_ = shape.create_user_index();
   if (segments) {
-    set_edges_of_(*segments, in_path_order);
+    set_edges_of_(*segments, in_path_order, handles_ascend);
     return;
   }
   const int n = shape.get_total_point_count();
@@ -391,7 +391,8 @@ void Plane_sweep_cracker_helper::set_edit_shape_(Edit_shape& shape, const std::v
 // The clusters and edges of the given segments only, made and ringed in the
 // order the whole set-up gives them, so that the sweep meets them as it
 // would among all the others.
-void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments, bool in_path_order) {
+void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments, bool in_path_order,
+                                               bool handles_ascend) {
   Edit_shape& shape = *shape_;
   const int n = int(segments.size());
   edges_.set_capacity(n + 32);
@@ -419,7 +420,7 @@ void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments,
     attach_edge_(e, cluster_at(v));
     attach_edge_(e, cluster_at(next));
   };
-  if (in_path_order) {
+  if (in_path_order || handles_ascend) {
     // The order of the walk below, without walking the shape: a segment
     // from a path's last vertex closes it.
     for (const int v : segments) {
@@ -445,6 +446,30 @@ void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments,
   // vertices share a position, so the sorted events are the same whatever
   // order the vertices are taken in, and the walk over every vertex of the
   // shape for those with a cluster is spared.
+  if (handles_ascend && !in_path_order) {
+    // The walk over every vertex for those with a cluster meets them in
+    // the order of their handles.
+    std::sort(clustered.begin(), clustered.end());
+#ifndef NDEBUG
+    std::vector<int> walked_segments, walked_clustered;
+    for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+      for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+        const int size = shape.get_path_size(path);
+        int v = shape.get_first_vertex(path);
+        for (int i = 0; i < size; ++i, v = shape.get_next_vertex(v)) {
+          if ((i + 1 < size || (shape.is_closed_path(path) && size > 1)) && chosen(v)) walked_segments.push_back(v);
+        }
+      }
+    }
+    Edit_shape::Vertex_iterator it = shape.query_vertex_iterator();
+    for (int v = it.next(); v != -1; v = it.next())
+      if (cluster_of_(v) != -1) walked_clustered.push_back(v);
+    assert(walked_segments == segments);
+    assert(std::equal(walked_clustered.begin(), walked_clustered.end(), clustered.begin(), clustered.end()));
+#endif
+    fill_event_queue(false, &clustered);
+    return;
+  }
   fill_event_queue(false, in_path_order && finite ? &clustered : nullptr);
 }
 
@@ -624,7 +649,7 @@ int Plane_sweep_cracker_helper::array_event_at_(const Point_2D& p) const {
 // --- the sweep -------------------------------------------------------------------------
 
 bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Crossing_noder::Split_record* record,
-                                       std::vector<int>* touched) {
+                                       std::vector<int>* touched, bool handles_ascend) {
   touched_known_ = false;
   if (touched) touched->clear();
   // As in sweep_vertical: where the contacts are few, the plain crossings
@@ -667,7 +692,9 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
     along = merged_windows(spans, false, reach);
     sparse = choose_swept_(shape, across, along, swept);
   }
-  set_edit_shape_(shape, local ? &left : sparse ? &swept : nullptr, sparse);
+  // The noder's split adds vertices, but to no segment left to the passes:
+  // the handles of those segments' ends still ascend along the paths.
+  set_edit_shape_(shape, local ? &left : sparse ? &swept : nullptr, sparse, local && handles_ascend);
   changed_ = false;
   tolerance_ = tolerance;
   tolerance_squared_ = tolerance * tolerance;

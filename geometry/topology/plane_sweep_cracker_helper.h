@@ -40,8 +40,11 @@ class Plane_sweep_cracker_helper {
   /// they added, moved, or set where they were), repeats possible; it holds
   /// every vertex the call added or moved where touched_known() says so
   /// afterwards (not where the noder split crossings before the passes).
+  /// handles_ascend: the shape's vertex handles ascend along its paths in
+  /// order (geometry by geometry, path by path), so that the segments left
+  /// to the passes take that order without a walk of the shape.
   bool sweep(Edit_shape& shape, double tolerance, Crossing_noder::Split_record* record = nullptr,
-             std::vector<int>* touched = nullptr);
+             std::vector<int>* touched = nullptr, bool handles_ascend = false);
   bool touched_known() const { return touched_known_; }
   /// One pass in normal orientation; afterwards needs_crack_and_cluster()
   /// tells whether the full crack-and-cluster loop is still needed. record:
@@ -90,8 +93,10 @@ class Plane_sweep_cracker_helper {
 
   // segments, when given: the start vertices of the only segments the sweep
   // sees, ascending, or in the order of the shape's paths (in_path_order).
-  void set_edit_shape_(Edit_shape& shape, const std::vector<int>* segments = nullptr, bool in_path_order = false);
-  void set_edges_of_(const std::vector<int>& segments, bool in_path_order);
+  // handles_ascend: as for sweep, the ascending segments are in that order.
+  void set_edit_shape_(Edit_shape& shape, const std::vector<int>* segments = nullptr, bool in_path_order = false,
+                       bool handles_ascend = false);
+  void set_edges_of_(const std::vector<int>& segments, bool in_path_order, bool handles_ascend);
   int new_cluster_(int vertex);
   int new_edge_();
   void delete_edge_(int edge);

@@ -565,6 +565,45 @@ TEST(Crack_and_cluster, names_the_crossings_on_a_rings_closing_edge) {
   EXPECT_EQ(named, sharing);
 }
 
+// On a large shape the sweep splits the plain crossings itself and takes
+// only the segments near a contact (an end within the tolerance of a
+// square's closing edge): told that the handles ascend along the paths, it
+// takes them in that order without a walk, and cracks the shape the same.
+TEST(Cracker, ascending_handles_take_the_segments_in_path_order) {
+  const double tolerance = 0.01;
+  std::vector<Segment_xy> crosses;  // 150 plain crossings
+  for (int i = 0; i < 150; ++i) {
+    crosses.push_back({{100.0 + 10 * i, 0}, {104.0 + 10 * i, 4}});
+    crosses.push_back({{100.0 + 10 * i, 4}, {104.0 + 10 * i, 0}});
+  }
+  Polygon square;
+  square.start_path(Point_2D(0, 0));
+  for (const Point_2D& p : {Point_2D(10, 0), Point_2D(10, 10), Point_2D(0, 10)}) square.line_to(p);
+  const Polyline across = crack_and_cluster_polyline_of({{{-0.005, 5}, {-5, 8}}});
+  std::vector<Segment_xy> cracked[2];
+  for (const bool ascend : {false, true}) {
+    Edit_shape s;
+    s.add_geometry(crack_and_cluster_polyline_of(crosses));
+    s.add_geometry(square);
+    s.add_geometry(across);
+    ASSERT_TRUE(Cracker::execute(s, tolerance, nullptr, nullptr, nullptr, ascend));
+    EXPECT_EQ(s.get_total_point_count(), 606 + 2 * 150 + 1);  // and the closing edge split at the end
+    cracked[ascend] = segments_of(s);
+  }
+  ASSERT_EQ(cracked[0].size(), cracked[1].size());
+  for (size_t i = 0; i < cracked[0].size(); ++i) {
+    const Segment_xy &a = cracked[0][i], &b = cracked[1][i];
+    EXPECT_TRUE(a.a.x == b.a.x && a.a.y == b.a.y && a.b.x == b.b.x && a.b.y == b.b.y) << i;
+  }
+  // And through the whole loop, whose first sweep is told so.
+  Edit_shape s;
+  s.add_geometry(crack_and_cluster_polyline_of(crosses));
+  s.add_geometry(square);
+  s.add_geometry(across);
+  EXPECT_TRUE(Crack_and_cluster::execute(s, tolerance, nullptr));
+  crack_and_cluster_expect_planar(s, tolerance);
+}
+
 TEST(Cracker, brute_force_and_sweep_sizes) {
   // 4 vertices go pair by pair, 16 through the sweep; both crack the crossing.
   for (const int extra : {0, 6}) {
