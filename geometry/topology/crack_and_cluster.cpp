@@ -287,8 +287,17 @@ bool kept_and_added_apart(const Scratch_vector<Point_2D>& before, const Scratch_
     }
     return true;
   };
+  // So in y: a candidate's rounded difference in y is within tolerance
+  // too, and the one to the lowest or highest added position is the
+  // smallest there is (rounding keeps the order).
+  double bottom = HUGE_VAL, top = -HUGE_VAL;
+  for (const Added& a : added) {
+    bottom = std::min(bottom, a.position.y);
+    top = std::max(top, a.position.y);
+  }
   const auto apart_or_equal = [&](const Point_2D& p, bool& meets) {
-    return !(p.x - rightmost <= tolerance) || leftmost - p.x > tolerance || near_apart_or_equal(p, meets);
+    return !(p.x - rightmost <= tolerance) || leftmost - p.x > tolerance || !(p.y - top <= tolerance) ||
+           bottom - p.y > tolerance || near_apart_or_equal(p, meets);
   };
   coincident.clear();
   auto shared = sharing.begin();
