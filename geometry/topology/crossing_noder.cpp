@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/core/dynamic_array.h"
 #include "geometry/model/line.h"
 #include "geometry/storage/scratch_memory.h"
 #include "geometry/topology/clusterer.h"
@@ -91,7 +92,66 @@ struct Key {
 
 bool key_before(const Key& a, const Key& b) { return before(a.xmin, a.vertex, b.xmin, b.vertex); }
 
-// Sorts the keys by left side into as many buckets as keys, then each bucket
+// Merges the sorted keys from a to a_end and from b to b_end into out.
+// Without a branch per key: where two runs interleave, which one a key
+// comes from follows no pattern a branch could predict.
+void merge_keys(const Key* a, const Key* a_end, const Key* b, const Key* b_end, Key* out) {
+  while (a != a_end && b != b_end) {
+    // key_before(*b, *a), told without branches.
+    const bool take_b = (b->xmin < a->xmin) | ((b->xmin == a->xmin) & (b->vertex < a->vertex));
+    *out++ = take_b ? *b : *a;
+    b += take_b;
+    a += !take_b;
+  }
+  out = std::copy(a, a_end, out);
+  std::copy(b, b_end, out);
+}
+
+// Keys read along the paths of long smooth boundaries come in a few runs
+// that rise or fall by left side (a strip's two sides): those runs merged
+// give the sorted order for a few passes over the keys, far less than the
+// buckets' dealing. False where the runs are more than a few (then the keys
+// are in some order of the same keys, falling runs turned).
+bool merge_runs(Scratch_vector<Key>& keys) {
+  constexpr size_t most_runs = 32;
+  const size_t n = keys.size();
+  size_t starts[most_runs + 1];
+  size_t runs = 0;
+  for (size_t start = 0; start < n; ++runs) {
+    if (runs == most_runs) return false;
+    starts[runs] = start;
+    size_t end = start + 1;
+    if (end < n && key_before(keys[end], keys[end - 1])) {
+      while (end < n && key_before(keys[end], keys[end - 1])) ++end;
+      std::reverse(keys.begin() + long(start), keys.begin() + long(end));
+    } else {
+      while (end < n && key_before(keys[end - 1], keys[end])) ++end;
+    }
+    start = end;
+  }
+  starts[runs] = n;
+  if (runs > 1) {
+    // Written whole by each pass before it is read: no fill first.
+    Dynamic_array<Key, 0, Scratch_pool> spare;
+    spare.reserve(int(n));
+    spare.resize(int(n));
+    Key *from = keys.data(), *to = spare.data();
+    for (size_t width = 1; width < runs; width *= 2) {
+      for (size_t r = 0; r < runs; r += 2 * width) {
+        const size_t begin = starts[r], middle = starts[std::min(r + width, runs)],
+                     end = starts[std::min(r + 2 * width, runs)];
+        merge_keys(from + begin, from + middle, from + middle, from + end, to + begin);
+      }
+      std::swap(from, to);
+    }
+    if (from != keys.data()) std::copy(from, from + n, keys.data());
+  }
+  assert(std::is_sorted(keys.begin(), keys.end(), key_before));
+  return true;
+}
+
+// Sorts the keys by their runs where they are few, else into as many
+// buckets as keys, then each bucket
 // by the whole key: the bucket of a left side never falls as it grows
 // (each step of its computation is monotone), so this is the order a sort
 // of the whole keys gives, since no two keys are equivalent (each segment
@@ -111,6 +171,7 @@ __attribute__((noinline)) std::pair<double, double> left_extremes(const Scratch_
 
 void sort_keys(Scratch_vector<Key>& keys) {
   const size_t n = keys.size();
+  if (n >= 64 && merge_runs(keys)) return;
   // Named apart, not bound: a lambda below captures lo.
   const std::pair<double, double> extremes = left_extremes(keys);
   const double lo = extremes.first, hi = extremes.second;
@@ -1057,6 +1118,13 @@ bool pieces_may_meet(double tolerance, const Scratch_vector<Box>& boxes, const S
   return false;
 }
 
+// The largest width in x of the boxes.
+__attribute__((noinline)) double widest_of(const Scratch_vector<Box>& boxes) {
+  double widest = 0;
+  for (const Box& b : boxes) widest = std::max(widest, b.xmax() - b.xmin());
+  return widest;
+}
+
 // Whether the walk over the whole shape finds a pair that may meet, or
 // leaves the shape to the sweep.
 bool whole_walk_may_meet(const Edit_shape& shape, double tolerance, bool near_in_both) {
@@ -1282,6 +1350,7 @@ struct Crossing_noder::Split_record::Impl {
   // Left with boxes where the walk stopped before it had counted the pairs
   // near in both against the budget (see X_pairs::near_unchecked).
   bool near_unchecked = false;
+  double widest = -1;  // left with boxes: the largest width in x of one (-1: not known)
 };
 
 Crossing_noder::Split_record::Split_record() = default;
@@ -1403,7 +1472,9 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   // it.
   if (sorted == Left::boxes && noted->stopped_at_second_cut && noted->separation == separation) return false;
   X_pairs x_pairs;
+  double widest = -1;  // of the boxes, where known
   if (sorted == Left::boxes) {
+    widest = record->impl_->widest;
     boxes.swap(record->impl_->boxes);
     x_pairs.count = record->impl_->x_pairs;
     x_pairs.known = true;
@@ -1435,6 +1506,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
       impl->boxes.swap(boxes);
       impl->x_pairs = x_pairs.count;
       impl->ends.swap(x_pairs.ends);
+      impl->widest = widest;
       record->impl_ = std::move(impl);
     }
     return false;
@@ -1509,9 +1581,9 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
     if (cut_count[i] > 1) leave(i, 1);
   walked_all = true;
   // The widest box bounds how far left of a box's left side another one
-  // within reach may start.
-  double widest = 0;
-  for (const Box& b : boxes) widest = std::max(widest, b.xmax() - b.xmin());
+  // within reach may start; found only where a box spreads (most shapes
+  // have none), in a pass of its own that keeps it in a register.
+  if (widest < 0 && !work.empty()) widest = widest_of(boxes);
   Line line, other;
   while (!work.empty() && left_count <= max_left) {
     const Box& g = boxes[size_t(work.back())];
@@ -1566,6 +1638,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   using Left = Split_record::Impl::Left;
   X_pairs x_pairs;  // counted by the walk
   bool stopped_at_second_cut = false;  // see Split_record::Impl
+  double widest = 0;
   const auto to_the_sweep = [&](Left left) {
     if (record) {
       auto impl = std::make_unique<Split_record::Impl>();
@@ -1579,12 +1652,12 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
         impl->stopped_at_second_cut = stopped_at_second_cut;
         impl->separation = separation;
         impl->near_unchecked = x_pairs.near_unchecked;
+        impl->widest = widest;
       }
       record->impl_ = std::move(impl);
     }
     return Outcome::for_the_sweep;
   };
-  double widest;
   if (!sorted_boxes(shape, tolerance, boxes, &widest)) return to_the_sweep(Left::refused);
   Scratch_vector<Cut> cuts;
   Scratch_vector<Point_2D> crossings;
