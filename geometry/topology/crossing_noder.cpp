@@ -92,6 +92,17 @@ struct Key {
 
 bool key_before(const Key& a, const Key& b) { return before(a.xmin, a.vertex, b.xmin, b.vertex); }
 
+// Working arrays written whole before they are read.
+template <class T>
+using Unfilled = Dynamic_array<T, 0, Scratch_pool>;
+template <class T>
+Unfilled<T> unfilled(size_t n) {
+  Unfilled<T> a;
+  a.reserve(int(n));  // exactly n: resize alone would grow by a factor
+  a.resize(int(n));
+  return a;
+}
+
 // Merges the sorted keys from a to a_end and from b to b_end into out.
 // Without a branch per key: where two runs interleave, which one a key
 // comes from follows no pattern a branch could predict.
@@ -131,10 +142,7 @@ bool merge_runs(Scratch_vector<Key>& keys) {
   }
   starts[runs] = n;
   if (runs > 1) {
-    // Written whole by each pass before it is read: no fill first.
-    Dynamic_array<Key, 0, Scratch_pool> spare;
-    spare.reserve(int(n));
-    spare.resize(int(n));
+    Unfilled<Key> spare = unfilled<Key>(n);
     Key *from = keys.data(), *to = spare.data();
     for (size_t width = 1; width < runs; width *= 2) {
       for (size_t r = 0; r < runs; r += 2 * width) {
@@ -407,21 +415,28 @@ Contact contact_of(const Box& p, const Box& q, double tolerance, Line& line, Lin
   return (line.is_intersecting_(other, tolerance, true) & 5) != 0 ? Contact::near : Contact::apart;
 }
 
+// Two places in a walk's boxes, the earlier one first.
+struct Place_pair {
+  int first, second;
+};
+
 // What a walk over a shape that is then split gathers for the check after
 // the split (see Split_record::Impl and pieces_may_meet): the pairs within
 // reach in x and within a widened reach in y, how many later boxes each
 // box reaches in x, and the number of those pairs.
+// Both arrays are written before they are read, and a walk that stops early
+// (most of those left to the sweep) reads neither: no fill first.
 struct Pair_census {
-  explicit Pair_census(size_t n) : near(n + n / 4), reach(n) {}
+  explicit Pair_census(size_t n) : near(unfilled<Place_pair>(n + n / 4)), reach(unfilled<int>(n)) {}
   // Adds a pair to near, whose size runs ahead of its pairs until done():
   // spiky shapes add millions, and this keeps the append in the walk's loop.
   void add(size_t i, size_t j) {
-    if (used == near.size()) near.resize(2 * near.size() + 16);
-    near[used++] = {int(i), int(j)};
+    if (used == size_t(near.size())) near.resize(2 * near.size() + 16);
+    near[int(used++)] = {int(i), int(j)};
   }
-  void done() { near.resize(used); }
-  Scratch_vector<std::pair<int, int>> near;  // places in boxes, the earlier one first
-  Scratch_vector<int> reach;                 // by place in boxes, the later boxes it reaches
+  void done() { near.resize(int(used)); }
+  Unfilled<Place_pair> near;  // places in boxes, the earlier one first
+  Unfilled<int> reach;        // by place in boxes, the later boxes it reaches
   size_t pairs = 0;
   size_t used = 0;  // the pairs in near
 };
@@ -1089,7 +1104,7 @@ bool crossings_stand_apart(const Edit_shape& shape, const Scratch_vector<Box>& b
 // budget of the segments after it, so the whole walk's answer is whether
 // one of these pairs may meet, or a piece is refused.
 bool pieces_may_meet(double tolerance, const Scratch_vector<Box>& boxes, const Scratch_vector<char>& cut,
-                     const Scratch_vector<std::pair<int, int>>& near, const Scratch_vector<Box>& pieces,
+                     const Unfilled<Place_pair>& near, const Scratch_vector<Box>& pieces,
                      const Scratch_vector<int>& first_piece) {
   Line line, other;
   // The walk's test of a pair, in the walk's order.
@@ -1327,7 +1342,7 @@ struct Crossing_noder::Split_record::Impl {
   bool near_suffices = false;
   // The places in boxes of every pair the split's walk found within reach
   // in x and within a widened reach in y, the earlier one first.
-  Scratch_vector<std::pair<int, int>> near;
+  Unfilled<Place_pair> near;
   std::vector<int> added;  // the vertices the split added
   // The boxes of the pieces, made by the split from the positions it gave
   // them (the shape's, while nothing changes): those of the segment at
