@@ -159,11 +159,10 @@ bool merge_runs(Scratch_vector<Key>& keys) {
 }
 
 // Sorts the keys by their runs where they are few, else into as many
-// buckets as keys, then each bucket
-// by the whole key: the bucket of a left side never falls as it grows
-// (each step of its computation is monotone), so this is the order a sort
-// of the whole keys gives, since no two keys are equivalent (each segment
-// has its own first vertex).
+// buckets as keys, then each bucket by the whole key: the bucket of a left
+// side never falls as it grows (each step of its computation is monotone),
+// so this is the order a sort of the whole keys gives, since no two keys are
+// equivalent (each segment has its own first vertex).
 // The least and the greatest left side ({0, 0} for no keys). On its own, so
 // that both stay in registers through the loop: inlined into the sort, which
 // keeps them across calls, they went through memory at every key.
