@@ -124,7 +124,7 @@ void merge_keys(const Key* a, const Key* a_end, const Key* b, const Key* b_end, 
 // buckets' dealing. False where the runs are more than a few (then the keys
 // are in some order of the same keys, falling runs turned).
 bool merge_runs(Scratch_vector<Key>& keys) {
-  constexpr size_t most_runs = 32;
+  constexpr size_t most_runs = 32, short_run = 4;
   const size_t n = keys.size();
   size_t starts[most_runs + 1];
   size_t runs = 0;
@@ -141,6 +141,31 @@ bool merge_runs(Scratch_vector<Key>& keys) {
     start = end;
   }
   starts[runs] = n;
+  // A run of a few keys (a path's closing segment) would cost a merge pass
+  // of its own: its keys go into the run before it one by one instead,
+  // while that moves few keys in all.
+  size_t moved = 0;
+  for (size_t r = 1; r < runs;) {
+    if (starts[r + 1] - starts[r] > short_run) {
+      ++r;
+      continue;
+    }
+    Key* const first = keys.data() + starts[r - 1];
+    size_t k = starts[r];
+    for (; k < starts[r + 1]; ++k) {
+      Key* const at = std::upper_bound(first, keys.data() + k, keys[k], key_before);
+      moved += size_t(keys.data() + k - at);
+      if (moved > n / 4) break;
+      std::rotate(at, keys.data() + k, keys.data() + k + 1);
+    }
+    if (k < starts[r + 1]) {
+      // Over the bound: what is left of the run stays one.
+      starts[r] = k;
+      break;
+    }
+    std::copy(starts + r + 1, starts + runs + 1, starts + r);
+    --runs;
+  }
   if (runs > 1) {
     Unfilled<Key> spare = unfilled<Key>(n);
     Key *from = keys.data(), *to = spare.data();

@@ -82,12 +82,13 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
   for (int i = 0; i < 70; ++i) stacked.push_back({{0.0, double(i)}, {10.0, double(i)}});
   // A strip's two sides, one rising in x and one falling, with left sides
   // equal between them, and a segment across each: the envelopes come in
-  // four runs by left side, which the sort merges.
+  // runs by left side, the last of the two segments alone, which the sort
+  // merges.
   std::vector<std::vector<Point_2D>> strip(3);
   for (int i = 0; i <= 100; ++i) strip[0].push_back({double(i), 0.1 * (i % 2)});
   for (int i = 0; i <= 100; ++i) strip[0].push_back({double(100 - i), 1 + 0.1 * (i % 2)});
-  strip[1] = {{50.5, -1}, {50.5, 0.5}};
-  strip[2] = {{30.5, 0.5}, {30.5, 2}};
+  strip[1] = {{90.5, -1}, {90.5, 0.5}};
+  strip[2] = {{80.5, 0.5}, {80.5, 2}};
   const struct {
     const char* what;
     std::vector<std::vector<Point_2D>> paths;
@@ -135,7 +136,7 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
        0.01,
        false,
        Outcome::split,
-       {{50.5, 0.05}, {30.5, 1.05}},
+       {{90.5, 0.05}, {80.5, 1.05}},
        true},
       {"apart", {{{0, 0}, {10, 0}}, {{0, 1}, {10, 1}}}, 0.01, false, Outcome::apart, {}},
       {"ends shared exactly", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}}, 0.01, false, Outcome::apart, {}},
