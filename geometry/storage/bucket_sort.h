@@ -4,9 +4,11 @@
 // sorter owns only its scratch memory, kept between small sorts; one thread.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "geometry/core/dynamic_array.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
@@ -32,6 +34,14 @@ class Bucket_sort {
   template <typename Helper>
   void sort(Dynamic_array<int, 10>& handles, int begin, int end, Helper helper);
 
+  /// Reorders records[begin, end) as sort would reorder handles to them:
+  /// key_of(record) gives the key, less finishes each bucket (a strict weak
+  /// order whose first criterion is the key). The same buckets and the same
+  /// comparisons give the same order, ties included; the records move
+  /// instead of handles, so that the finishing sort reads them side by side.
+  template <typename Record, typename Key_of, typename Less>
+  static void sort_records(std::vector<Record>& records, Key_of key_of, Less less);
+
   /// Bytes of scratch memory held.
   int estimate_memory_size() const {
     return int(sizeof(*this)) + (buckets_.is_inline() ? 0 : buckets_.capacity() * int(sizeof(int))) +
@@ -43,12 +53,22 @@ class Bucket_sort {
   static constexpr int max_buckets_ = 65536;
   static constexpr int kept_buckets_ = 100;
 
+  // The buckets of n keys from lo to hi: false where there are none (the
+  // stretch then goes to the finishing sort whole).
+  static bool layout_(int n, double lo, double hi, int& count, double& width) {
+    count = n < max_buckets_ ? n : max_buckets_;
+    width = (hi - lo) / double(count - 1);
+    // Equal keys need no buckets; infinite keys or a range that overflows (or
+    // a width that underflows) would give no finite bucket.
+    return lo < hi && std::isfinite(width) && width > 0.0;
+  }
   // The bucket of a key; NaN keys take the last bucket.
-  int bucket_of_(double key) const {
-    const double b = (key - min_value_) / bucket_width_;
-    if (!(b < double(buckets_.size() - 1))) return buckets_.size() - 1;
+  static int bucket_of_(double key, double lo, double width, int count) {
+    const double b = (key - lo) / width;
+    if (!(b < double(count - 1))) return count - 1;
     return int(b);
   }
+  int bucket_of_(double key) const { return bucket_of_(key, min_value_, bucket_width_, buckets_.size()); }
   void release_scratch_() {
     buckets_ = Dynamic_array<int, 10>();
     keys_ = Dynamic_array<double, 10>();
@@ -87,11 +107,9 @@ void Bucket_sort::sort(Dynamic_array<int, 10>& handles, int begin, int end, Help
     if (key < lo) lo = key;
     if (key > hi) hi = key;
   }
-  const int bucket_count = n < max_buckets_ ? n : max_buckets_;
-  const double width = (hi - lo) / double(bucket_count - 1);
-  // Equal keys need no buckets; infinite keys or a range that overflows (or
-  // a width that underflows) would give no finite bucket.
-  if (!(lo < hi) || !std::isfinite(width) || !(width > 0.0)) {
+  int bucket_count;
+  double width;
+  if (!layout_(n, lo, hi, bucket_count, width)) {
     helper.user_sort(begin, end, handles);
     return;
   }
@@ -126,6 +144,46 @@ void Bucket_sort::sort(Dynamic_array<int, 10>& handles, int begin, int end, Help
     start = stop;
   }
   if (bucket_count > kept_buckets_) release_scratch_();
+}
+
+template <typename Record, typename Key_of, typename Less>
+void Bucket_sort::sort_records(std::vector<Record>& records, Key_of key_of, Less less) {
+  const int n = int(records.size());
+  if (n < min_bucketed_count_) {
+    std::sort(records.begin(), records.end(), less);
+    return;
+  }
+  double lo = std::numeric_limits<double>::infinity();
+  double hi = -lo;
+  for (const Record& r : records) {
+    const double key = key_of(r);
+    if (key < lo) lo = key;
+    if (key > hi) hi = key;
+  }
+  int bucket_count;
+  double width;
+  if (!layout_(n, lo, hi, bucket_count, width)) {
+    std::sort(records.begin(), records.end(), less);
+    return;
+  }
+  // Each bucket takes its records in their order, as sort's distribution.
+  std::vector<int> offsets(size_t(bucket_count) + 1, 0);
+  std::vector<int> bucket(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    bucket[size_t(i)] = bucket_of_(key_of(records[size_t(i)]), lo, width, bucket_count);
+    ++offsets[size_t(bucket[size_t(i)]) + 1];
+  }
+  for (int b = 0; b < bucket_count; ++b) offsets[size_t(b) + 1] += offsets[size_t(b)];
+  std::vector<Record> sorted(static_cast<size_t>(n));
+  {
+    std::vector<int> next(offsets.begin(), offsets.end() - 1);
+    for (int i = 0; i < n; ++i) sorted[size_t(next[size_t(bucket[size_t(i)])]++)] = records[size_t(i)];
+  }
+  for (int b = 0; b < bucket_count; ++b) {
+    if (offsets[size_t(b) + 1] - offsets[size_t(b)] > 1)
+      std::sort(sorted.begin() + offsets[size_t(b)], sorted.begin() + offsets[size_t(b) + 1], less);
+  }
+  records.swap(sorted);
 }
 
 }  // namespace Geometry

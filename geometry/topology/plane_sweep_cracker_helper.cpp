@@ -9,6 +9,7 @@
 
 #include "geometry/core/geometry_exception.h"
 #include "geometry/core/transformation_2d.h"
+#include "geometry/storage/bucket_sort.h"
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/crossing_noder.h"
 #include "geometry/topology/edit_shape.h"
@@ -154,6 +155,10 @@ class Plane_sweep_cracker_helper::Simplify_sweep_comparator : public Sweep_compa
 
  protected:
   int vertex_of_(int edge) const override { return helper_->first_vertex_of_edge_(edge); }
+  bool ends_of_(int edge, Point_2D& start, Point_2D& end) const override {
+    helper_->edge_ends_(edge, start, end);
+    return true;
+  }
 
  private:
   const Plane_sweep_cracker_helper* helper_;
@@ -176,7 +181,7 @@ class Plane_sweep_cracker_helper::Simplify_sweep_moniker_comparator : public Swe
 // --- set-up ----------------------------------------------------------------------------
 
 Plane_sweep_cracker_helper::Plane_sweep_cracker_helper()
-    : edges_(8), clusters_(4), cluster_vertices_(false), edge_vertices_(false) {}
+    : edges_(8), clusters_(cluster_fields_), cluster_vertices_(false), edge_vertices_(false) {}
 
 Plane_sweep_cracker_helper::~Plane_sweep_cracker_helper() = default;
 
@@ -190,8 +195,56 @@ int Plane_sweep_cracker_helper::estimate_memory_size() const {
 
 int Plane_sweep_cracker_helper::cluster_of_(int vertex) const { return shape_->get_user_index(vertex, cluster_index_); }
 
-const Point_2D& Plane_sweep_cracker_helper::position_(int cluster) const {
-  return shape_->get_xy(clusters_.get_field(cluster, c_position_));
+namespace {
+
+// A double kept in two int fields of a record, bit for bit.
+void split_double(double d, int& lo, int& hi) {
+  uint64_t u;
+  std::memcpy(&u, &d, sizeof u);
+  lo = int(uint32_t(u));
+  hi = int(uint32_t(u >> 32));
+}
+
+double joined_double(int lo, int hi) {
+  const uint64_t u = uint64_t(uint32_t(lo)) | (uint64_t(uint32_t(hi)) << 32);
+  double d;
+  std::memcpy(&d, &u, sizeof d);
+  return d;
+}
+
+}  // namespace
+
+Point_2D Plane_sweep_cracker_helper::position_(int cluster) const {
+  const Point_2D p(joined_double(clusters_.get_field(cluster, c_x_), clusters_.get_field(cluster, c_x_ + 1)),
+                   joined_double(clusters_.get_field(cluster, c_y_), clusters_.get_field(cluster, c_y_ + 1)));
+  assert(std::memcmp(&p, &shape_->get_xy(clusters_.get_field(cluster, c_position_)), sizeof p) == 0);
+  return p;
+}
+
+void Plane_sweep_cracker_helper::set_position_copy_(int cluster, const Point_2D& p) {
+  int lo, hi;
+  split_double(p.x, lo, hi);
+  clusters_.set_field(cluster, c_x_, lo);
+  clusters_.set_field(cluster, c_x_ + 1, hi);
+  split_double(p.y, lo, hi);
+  clusters_.set_field(cluster, c_y_, lo);
+  clusters_.set_field(cluster, c_y_ + 1, hi);
+}
+
+void Plane_sweep_cracker_helper::copy_position_(int cluster) {
+  set_position_copy_(cluster, shape_->get_xy(clusters_.get_field(cluster, c_position_)));
+}
+
+void Plane_sweep_cracker_helper::edge_ends_(int edge, Point_2D& start, Point_2D& end) const {
+  start = position_(edges_.get_field(edge, e_first_));
+  end = position_(edges_.get_field(edge, e_second_));
+#ifndef NDEBUG
+  // The segment the edge's first vertex starts, either way round.
+  const int v = first_vertex_of_edge_(edge);
+  const Point_2D& a = shape_->get_xy(v);
+  const Point_2D& b = shape_->get_xy(shape_->get_next_vertex(v));
+  assert((cracker_same_xy(a, start) && cracker_same_xy(b, end)) || (cracker_same_xy(a, end) && cracker_same_xy(b, start)));
+#endif
 }
 
 int Plane_sweep_cracker_helper::sign_against_event_(const Point_2D& p) const {
@@ -205,6 +258,7 @@ int Plane_sweep_cracker_helper::new_cluster_(int vertex) {
     cluster_vertices_.add_element(clusters_.get_field(c, c_vertices_), vertex);
     shape_->set_user_index(vertex, cluster_index_, c);
     clusters_.set_field(c, c_position_, vertex);
+    copy_position_(c);
   }
   return c;
 }
@@ -347,13 +401,7 @@ void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments,
   cluster_vertices_.reserve_nodes(2 * n);
   edge_vertices_.reserve_lists(n + 32);
   edge_vertices_.reserve_nodes(n + 32);
-  size_t next_chosen = 0;
-  const auto chosen = [&](int v) {
-    if (!in_path_order) return std::binary_search(segments.begin(), segments.end(), v);
-    if (next_chosen == segments.size() || segments[next_chosen] != v) return false;
-    ++next_chosen;
-    return true;
-  };
+  const auto chosen = [&](int v) { return std::binary_search(segments.begin(), segments.end(), v); };
   // The vertices given clusters, in the order they get them.
   Dynamic_array<int, 10> clustered;
   clustered.reserve(2 * n);
@@ -372,17 +420,26 @@ void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments,
     attach_edge_(e, cluster_at(v));
     attach_edge_(e, cluster_at(next));
   };
-  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
-    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
-      const int size = shape.get_path_size(path);
-      const int first = shape.get_first_vertex(path);
-      int v = first;
-      for (int i = 1; i < size; ++i) {
-        const int next = shape.get_next_vertex(v);
-        if (chosen(v)) add_edge(v, next);
-        v = next;
+  if (in_path_order) {
+    // The order of the walk below, without walking the shape: a segment
+    // from a path's last vertex closes it.
+    for (const int v : segments) {
+      const int next = shape.get_next_vertex(v);
+      add_edge(v, next != -1 ? next : shape.get_first_vertex(shape.get_path_from_vertex(v)));
+    }
+  } else {
+    for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+      for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+        const int size = shape.get_path_size(path);
+        const int first = shape.get_first_vertex(path);
+        int v = first;
+        for (int i = 1; i < size; ++i) {
+          const int next = shape.get_next_vertex(v);
+          if (chosen(v)) add_edge(v, next);
+          v = next;
+        }
+        if (shape.is_closed_path(path) && size > 1 && chosen(v)) add_edge(v, first);
       }
-      if (shape.is_closed_path(path) && size > 1 && chosen(v)) add_edge(v, first);
     }
   }
   // Segments in path order come from choose_swept_: no two of their
@@ -393,70 +450,98 @@ void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments,
 }
 
 void Plane_sweep_cracker_helper::fill_event_queue(bool every_vertex, Dynamic_array<int, 10>* clustered) {
-  Dynamic_array<int, 10> gathered;
-  if (!clustered) {
-    gathered.reserve(shape_->get_total_point_count());
+  std::vector<Event_key> keys;
+  const auto add_key = [&](int v) {
+    keys.push_back({shape_->get_xy(v), shape_->get_path_from_vertex(v), v, cluster_of_(v), 0});
+  };
+  if (clustered) {
+    keys.reserve(size_t(clustered->size()));
+    for (const int v : *clustered) add_key(v);
+  } else {
+    keys.reserve(size_t(shape_->get_total_point_count()));
     Edit_shape::Vertex_iterator it = shape_->query_vertex_iterator();
     for (int v = it.next(); v != -1; v = it.next())
-      if (every_vertex || cluster_of_(v) != -1) gathered.add(v);
+      if (every_vertex || cluster_of_(v) != -1) add_key(v);
   }
-  Dynamic_array<int, 10>& vertices = clustered ? *clustered : gathered;
-  shape_->sort_vertices_simple_by_y_(vertices, 0, vertices.size());
   event_queue_.clear();
   event_queue_.set_comparator(std::make_shared<Q_comparator>(shape_));
-  int previous = -1;
-  size_t kept = 0;
-  for (const int v : vertices) {
-    if (previous != -1 && shape_->is_equal_xy(previous, v)) {
-      const int keep = cluster_of_(previous);
-      const int gone = cluster_of_(v);
+  queue_sorted_events_(keys, true);
+}
+
+// The events of the keys (read in the shape's order, near in memory, so that
+// nothing after reads a vertex record again), sorted as the shape sorts its
+// vertices (the same buckets and comparisons, so the same order, ties
+// included); with merge, vertices at one position become one cluster with
+// one event, else the positions are distinct. Into the sorted array where
+// every position is a number (the order of positions is then total), else
+// into the tree.
+void Plane_sweep_cracker_helper::queue_sorted_events_(std::vector<Event_key>& keys, bool merge) {
+  const int n = int(keys.size());
+  // Each key's cluster by its place, for the clusters to learn their entries
+  // in the order the keys were read.
+  std::vector<int> cluster_at(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    keys[size_t(i)].place = i;
+    cluster_at[size_t(i)] = keys[size_t(i)].cluster;
+  }
+  Bucket_sort::sort_records(
+      keys, [](const Event_key& k) { return k.xy.y; },
+      [](const Event_key& a, const Event_key& b) { return Edit_shape::precedes_by_y(a.xy, a.path, b.xy, b.path); });
+  int kept = 0;
+  bool finite = true;
+  for (int i = 0; i < n; ++i) {
+    const Event_key& k = keys[size_t(i)];
+    if (merge && kept > 0 && cracker_same_xy(keys[size_t(kept - 1)].xy, k.xy)) {
+      const int keep = cluster_of_(keys[size_t(kept - 1)].vertex);
+      const int gone = cluster_of_(k.vertex);
       if (keep != gone) merge_clusters_(keep, gone);
       continue;
     }
-    vertices[int(kept++)] = v;
-    previous = v;
+    finite = finite && std::isfinite(k.xy.x) && std::isfinite(k.xy.y);
+    keys[size_t(kept++)] = k;
   }
-  vertices.resize(int(kept));
-  queue_sorted_events_(vertices);
-}
-
-// The events, sorted and at distinct positions: into the sorted array where
-// every position is a number (the order of positions is then total), else
-// into the tree.
-void Plane_sweep_cracker_helper::queue_sorted_events_(const Dynamic_array<int, 10>& vertices) {
+  keys.resize(size_t(kept));
   events_.clear();
   events_next_ = 0;
   tree_next_known_ = false;
-  bool finite = true;
-  for (const int v : vertices) {
-    const Point_2D& p = shape_->get_xy(v);
-    finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
-  }
   if (!finite) {
-    event_queue_.set_capacity(vertices.size());
-    for (const int v : vertices)
-      clusters_.set_field(cluster_of_(v), c_event_node_, event_queue_.add_biggest_element(v, -1));
+    event_queue_.set_capacity(kept);
+    for (const Event_key& k : keys)
+      clusters_.set_field(k.cluster, c_event_node_, event_queue_.add_biggest_element(k.vertex, -1));
     return;
   }
-  events_.reserve(size_t(vertices.size()));
-  for (const int v : vertices) {
-    clusters_.set_field(cluster_of_(v), c_event_node_, array_handle_(events_.size()));
-    events_.push_back({shape_->get_xy(v), v});
+  std::vector<int> entry(size_t(n), -1);
+  events_.reserve(size_t(kept));
+  for (const Event_key& k : keys) {
+    entry[size_t(k.place)] = int(events_.size());
+    events_.push_back({k.xy, k.vertex, k.cluster});
+  }
+  for (int i = 0; i < n; ++i) {
+    if (entry[size_t(i)] == -1) continue;
+    // A vertex that keeps its event keeps the cluster it had: only those
+    // after it at its position were merged away.
+    assert(cluster_of_(events_[size_t(entry[size_t(i)])].vertex) == cluster_at[size_t(i)]);
+    clusters_.set_field(cluster_at[size_t(i)], c_event_node_, array_handle_(size_t(entry[size_t(i)])));
   }
 }
 
 void Plane_sweep_cracker_helper::fill_event_queue_pass_2() {
   // Every queued event, at distinct positions: sorted, they come out the
   // same whichever part of the queue each was in.
-  Dynamic_array<int, 10> vertices;
-  vertices.reserve(int(events_.size()) + event_queue_.size(-1));
+  std::vector<Event_key> keys;
+  keys.reserve(events_.size() + size_t(event_queue_.size(-1)));
+  const auto add_key = [&](int v) {
+    keys.push_back({shape_->get_xy(v), shape_->get_path_from_vertex(v), v, cluster_of_(v), 0});
+  };
   for (const Event& e : events_)
-    if (e.vertex != -1) vertices.add(e.vertex);
+    if (e.vertex != -1) add_key(e.vertex);
   for (int node = event_queue_.get_first(-1); node != -1; node = event_queue_.get_next(node))
-    vertices.add(event_queue_.get_element(node));
+    add_key(event_queue_.get_element(node));
   event_queue_.clear();
-  shape_->sort_vertices_simple_by_y_(vertices, 0, vertices.size());
-  queue_sorted_events_(vertices);
+  // The shape was turned back: every cluster (each has its event) copies
+  // its position again.
+  for (const Event_key& k : keys) copy_position_(k.cluster);
+  queue_sorted_events_(keys, false);
 }
 
 int Plane_sweep_cracker_helper::event_vertex_(int handle) const {
@@ -666,10 +751,15 @@ bool Plane_sweep_cracker_helper::sweep_impl_() {
   for (int h = next_event_(true, false); h != -1;) {
     pass_through_ = false;
     const int v = event_vertex_(h);
-    const int cluster = cluster_of_(v);
+    // A live array entry holds its vertex's position and cluster (a vertex
+    // that moves or whose cluster merges into another leaves the array
+    // first): no far reads of the vertex's records.
+    const Event* entry = is_array_handle_(h) ? &events_[array_index_(h)] : nullptr;
+    assert(!entry || entry->cluster == cluster_of_(v));
+    const int cluster = entry ? entry->cluster : cluster_of_(v);
     current_cluster_ = cluster;
     event_node_ = h;
-    event_point_ = shape_->get_xy(v);
+    event_point_ = entry ? entry->xy : shape_->get_xy(v);
     sweep_comparator_->set_sweep_point(event_point_.x, event_point_.y);
     if (!windows_.empty()) {
       while (window_ < windows_.size() && windows_[window_].second < event_point_.y) ++window_;
@@ -770,8 +860,8 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
                                                std::vector<int>& swept) {
   swept.clear();
   ghosts_.clear();
+  ghost_vertices_.clear();
   const int n = shape.get_total_point_count();
-  ghosts_.reserve(size_t(n));
   size_t across_hint = 0, along_hint = 0;
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
@@ -790,7 +880,15 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
         if (meets_across || meets_along) {
           swept.push_back(v);
         } else {
-          ghosts_.push_back({v, w, v == first, w == first});
+          // A ghost after a ghost along the path lengthens its run.
+          if (!ghosts_.empty() && ghosts_.back().first == first && i > 0 &&
+              ghosts_.back().start_index + ghosts_.back().count == i) {
+            ++ghosts_.back().count;
+          } else {
+            ghosts_.push_back({first, i, 1, int(ghost_vertices_.size())});
+            ghost_vertices_.push_back(v);
+          }
+          ghost_vertices_.push_back(w);
         }
         v = w;
       }
@@ -831,11 +929,13 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
     const int w = shape.get_next_vertex(v);
     if (meets_another(w != -1 ? w : shape.get_first_vertex(path), true)) return false;
   }
+  // Every other vertex: those of the ghosts (a swept segment's are in the
+  // table, where they meet no other), and those of paths without segments.
+  for (const int v : ghost_vertices_)
+    if (meets_another(v, false)) return false;
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
-      int v = shape.get_first_vertex(path);
-      for (int i = shape.get_path_size(path); i > 0; --i, v = shape.get_next_vertex(v))
-        if (meets_another(v, false)) return false;
+      if (shape.get_path_size(path) == 1 && meets_another(shape.get_first_vertex(path), false)) return false;
     }
   }
   return true;
@@ -877,14 +977,10 @@ void Plane_sweep_cracker_helper::mark_ghosts_() {
   auto last = events.begin();
   constexpr double infinity = std::numeric_limits<double>::infinity();
   const auto precedes = [](const Ghost_mark& m, const Point_2D& p) { return compare_positions(m.key, p) < 0; };
-  int previous_end = -1;
+  // Along each run, a segment's end is the next one's start.
+  int ghost_start = -1, ghost_end = -1, run_first = -1;
   Point_2D previous_end_xy;
-  for (const Ghost& ghost : ghosts_) {
-    // Ghosts mostly follow each other along a path: the last one's end is
-    // this one's start.
-    const Point_2D start = ghost.start == previous_end ? previous_end_xy : shape_->get_xy(ghost.start);
-    previous_end = ghost.end;
-    previous_end_xy = shape_->get_xy(ghost.end);
+  const auto visit = [&](const Point_2D& start) {
     const bool start_lower = compare_positions(start, previous_end_xy) < 0;
     const Point_2D key = start_lower ? start : previous_end_xy;
     // The stretch the ghost lies in, before window `gap`, and the first of
@@ -903,10 +999,23 @@ void Plane_sweep_cracker_helper::mark_ghosts_() {
       // one vertex, the second in the vertex's ring of the whole set-up is
       // made first. A path's first vertex rings its first segment first,
       // every other vertex the segment ending there.
-      const bool second = start_lower ? !ghost.start_first : ghost.end_first;
+      const bool second = start_lower ? ghost_start != run_first : ghost_end == run_first;
       ++(second ? e->before : e->after);
     } else {
       ++e->before;
+    }
+  };
+  for (const Ghost_run& run : ghosts_) {
+    run_first = run.first;
+    const int* vertices = &ghost_vertices_[size_t(run.offset)];
+    ghost_end = vertices[0];
+    previous_end_xy = shape_->get_xy(ghost_end);
+    for (int k = 0; k < run.count; ++k) {
+      ghost_start = ghost_end;
+      ghost_end = vertices[k + 1];
+      const Point_2D start = previous_end_xy;
+      previous_end_xy = shape_->get_xy(ghost_end);
+      visit(start);
     }
   }
   // In event order, a window's tail before the window's first event.
@@ -1240,6 +1349,7 @@ void Plane_sweep_cracker_helper::update_cluster_xy(int cluster, const Point_2D& 
   const int list = clusters_.get_field(cluster, c_vertices_);
   for (int node = cluster_vertices_.get_first(list); node != -1; node = cluster_vertices_.get_next(node))
     shape_->set_xy(cluster_vertices_.get_element(node), p);
+  if (has_position_(cluster)) copy_position_(cluster);
 }
 
 void Plane_sweep_cracker_helper::apply_intersector_to_edit_shape_(int vertex_list, int input) {
@@ -1281,7 +1391,10 @@ void Plane_sweep_cracker_helper::create_edges_and_clusters_from_split_edge_(int 
   auto join_cluster = [this](int c, int v) {
     cluster_vertices_.add_element(clusters_.get_field(c, c_vertices_), v);
     shape_->set_user_index(v, cluster_index_, c);
-    if (!has_position_(c)) clusters_.set_field(c, c_position_, v);
+    if (!has_position_(c)) {
+      clusters_.set_field(c, c_position_, v);
+      copy_position_(c);
+    }
   };
   auto join_edge = [this](int e, int v) { edge_vertices_.add_element(edges_.get_field(e, e_vertices_), v); };
   const int list = edges_.get_field(edge, e_vertices_);
@@ -1337,7 +1450,10 @@ void Plane_sweep_cracker_helper::merge_clusters_(int keep, int gone) {
   for (int node = cluster_vertices_.get_first(gone_list); node != -1; node = cluster_vertices_.get_next(node))
     shape_->set_user_index(cluster_vertices_.get_element(node), cluster_index_, keep);
   cluster_vertices_.concatenate_lists(clusters_.get_field(keep, c_vertices_), gone_list);
-  if (!has_position_(keep)) clusters_.set_field(keep, c_position_, clusters_.get_field(gone, c_position_));
+  if (!has_position_(keep)) {
+    clusters_.set_field(keep, c_position_, clusters_.get_field(gone, c_position_));
+    copy_position_(keep);
+  }
   for (int i = 0; i < modified_clusters_.size(); ++i) {
     if (modified_clusters_[i] == gone) modified_clusters_[i] = keep;
   }

@@ -66,8 +66,11 @@ class Plane_sweep_cracker_helper {
   class Simplify_sweep_moniker_comparator;
 
  private:
-  // Cluster record.
-  static constexpr int c_vertices_ = 0, c_first_edge_ = 1, c_event_node_ = 2, c_position_ = 3;
+  // Cluster record. c_position_ names the vertex whose position is the
+  // cluster's; c_x_ and c_y_ (two fields each) hold a copy of it, so that
+  // the sweep reads an edge's ends from the records beside its own.
+  static constexpr int c_vertices_ = 0, c_first_edge_ = 1, c_event_node_ = 2, c_position_ = 3, c_x_ = 4, c_y_ = 6;
+  static constexpr int cluster_fields_ = 8;
   // Edge record.
   static constexpr int e_first_ = 0, e_second_ = 1, e_vertices_ = 2, e_next_first_ = 3, e_next_second_ = 4,
                        e_prev_first_ = 5, e_prev_second_ = 6, e_sweep_node_ = 7;
@@ -92,7 +95,15 @@ class Plane_sweep_cracker_helper {
   // of which no two share a position; sorted in place.
   void fill_event_queue(bool every_vertex = true, Dynamic_array<int, 10>* clustered = nullptr);
   void fill_event_queue_pass_2();
-  void queue_sorted_events_(const Dynamic_array<int, 10>& vertices);
+  // What the set-up of the events reads of a vertex.
+  struct Event_key {
+    Point_2D xy;
+    int path;
+    int vertex;
+    int cluster;
+    int place;  // in the order read
+  };
+  void queue_sorted_events_(std::vector<Event_key>& keys, bool merge);
   int next_event_(bool first, bool at_or_after);
   int event_vertex_(int handle) const;
   int array_event_at_(const Point_2D& p) const;
@@ -146,7 +157,13 @@ class Plane_sweep_cracker_helper {
     return edge_vertices_.get_first_element(edges_.get_field(edge, e_vertices_));
   }
   int cluster_of_(int vertex) const;
-  const Point_2D& position_(int cluster) const;
+  Point_2D position_(int cluster) const;
+  // Copies the position of the cluster's c_position_ vertex into its record.
+  void copy_position_(int cluster);
+  void set_position_copy_(int cluster, const Point_2D& p);
+  // The ends of an edge as the status compares them: its clusters'
+  // positions, from first to second.
+  void edge_ends_(int edge, Point_2D& start, Point_2D& end) const;
   bool has_position_(int cluster) const { return clusters_.get_field(cluster, c_position_) != -1; }
   int next_edge_(int edge, int cluster) const {
     return edges_.get_field(edge, edges_.get_field(edge, e_first_) == cluster ? e_next_first_ : e_next_second_);
@@ -170,6 +187,7 @@ class Plane_sweep_cracker_helper {
   struct Event {
     Point_2D xy;
     int vertex;
+    int cluster;  // the vertex's while the entry lives
   };
   std::vector<Event> events_;
   size_t events_next_ = 0;  // the first entry after those the pass has taken
@@ -214,11 +232,17 @@ class Plane_sweep_cracker_helper {
   // whole shape would only have made a node for (at its lower end) and
   // dropped again: such segments get no edge; each pass counts their nodes
   // among its own at the marks.
-  struct Ghost {
-    int start, end;                 // the segment's vertices
-    bool start_first, end_first;  // each is its path's first vertex
+  // They are kept as runs along the paths: count segments, whose count + 1
+  // vertices in path order stand in ghost_vertices_ from offset on (read
+  // there, not by following the path, which waits on each step).
+  struct Ghost_run {
+    int first;        // the path's first vertex
+    int start_index;  // the run's first vertex's place in the path
+    int count;
+    int offset;
   };
-  std::vector<Ghost> ghosts_;
+  std::vector<Ghost_run> ghosts_;
+  std::vector<int> ghost_vertices_;
   // In event order: before the event at key (of cluster, or -1 at the start
   // of a window) the pass would have made `before` ghost nodes, and `after`
   // more right after the event's own.

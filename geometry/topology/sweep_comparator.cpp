@@ -88,6 +88,10 @@ void Sweep_comparator::try_delete_cached_edge_(int element) {
 
 void Sweep_comparator::init_simple_edge_(Simple_edge* edge, int vertex) {
   shape_->query_line_connector(vertex, edge->line);
+  finish_simple_edge_(edge);
+}
+
+void Sweep_comparator::finish_simple_edge_(Simple_edge* edge) {
   const Point_2D s = edge->line.get_start_xy();
   const Point_2D e = edge->line.get_end_xy();
   edge->x_min = std::min(s.x, e.x);
@@ -103,6 +107,21 @@ Sweep_comparator::Simple_edge* Sweep_comparator::operand_(int element, int verte
                                                           Simple_edge& scratch, int& scratch_vertex) {
   operand_vertex = vertex;
   if (Simple_edge* cached = try_get_cached_edge_(element)) return cached;
+  Point_2D start, end;
+  if (vertex == -1 && ends_of_(element, start, end)) {
+    // The order of the ends, and so the sign of a zero that min and max
+    // pick, changes no comparison below.
+    Simple_edge* e = try_create_cached_edge_(element);
+    if (!e) {
+      e = &scratch;
+      e->id = element;
+      scratch_vertex = -1;
+    }
+    e->line.set_start_xy(start);
+    e->line.set_end_xy(end);
+    finish_simple_edge_(e);
+    return e;
+  }
   if (vertex == -1) vertex = vertex_of_(element);
   if (scratch_vertex == vertex && scratch.id == element) return &scratch;
   Simple_edge* e = try_create_cached_edge_(element);

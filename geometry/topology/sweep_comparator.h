@@ -54,6 +54,15 @@ class Sweep_comparator : public Treap::Comparator {
  protected:
   /// The vertex the segment of an element starts at: the element itself.
   virtual int vertex_of_(int element) const { return element; }
+  /// Where the owner keeps the ends of an element's segment (in either
+  /// order, each exactly as the shape holds it but for the sign of a zero),
+  /// true with them: the comparisons then read no vertex records.
+  virtual bool ends_of_(int element, Point_2D& start, Point_2D& end) const {
+    (void)element;
+    (void)start;
+    (void)end;
+    return false;
+  }
 
  private:
   struct Simple_edge {
@@ -65,9 +74,11 @@ class Sweep_comparator : public Treap::Comparator {
     bool horizontal = false;
   };
 
-  static constexpr int max_cached_edges_ = 1024;
+  static constexpr int max_cached_edges_ = 1 << 16;
 
   void init_simple_edge_(Simple_edge* edge, int vertex);
+  // The rest of a record whose line holds the segment's ends.
+  void finish_simple_edge_(Simple_edge* edge);
   Simple_edge* try_get_cached_edge_(int element);
   Simple_edge* try_create_cached_edge_(int element);
   void try_delete_cached_edge_(int element);

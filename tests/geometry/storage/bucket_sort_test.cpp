@@ -115,6 +115,62 @@ TEST(Bucket_sort, random_keys_with_nan_inside_a_larger_array) {
   }
 }
 
+// Records sorted in place must come out in the order the handle sort gives
+// handles to them, ties included: the sweep's events rely on it. The
+// finishing order looks at the key and a coarse class only, so that equal
+// records are many and their order shows how each sort placed them.
+TEST(Bucket_sort, records_come_out_in_the_order_handles_to_them_do) {
+  struct Record {
+    double key;
+    int cls;
+    int place;
+  };
+  const auto less = [](const Record& a, const Record& b) {
+    if (a.key < b.key) return true;
+    if (b.key < a.key) return false;
+    return a.cls < b.cls;
+  };
+  struct Case {
+    const char* name;
+    int n;
+    double (*key)(int i, std::mt19937& random);
+  };
+  const Case cases[] = {
+      {"31 records", 31, [](int i, std::mt19937&) { return double(i % 3); }},
+      {"one key", 500, [](int, std::mt19937&) { return 2.0; }},
+      {"few keys, many ties", 3000, [](int, std::mt19937& r) { return double(r() % 40); }},
+      {"spread keys", 5000, [](int, std::mt19937& r) { return std::ldexp(double(r() % 100000), -7); }},
+      {"a NaN key", 200, [](int i, std::mt19937& r) { return i == 17 ? std::nan("") : double(r() % 50); }},
+      {"an infinite key", 200,
+       [](int i, std::mt19937& r) { return i == 5 ? std::numeric_limits<double>::infinity() : double(r() % 9); }},
+  };
+  for (const Case& c : cases) {
+    std::mt19937 random(5);
+    std::vector<Record> records;
+    for (int i = 0; i < c.n; ++i) records.push_back({c.key(i, random), int(random() % 3), i});
+    struct By_handle {
+      const std::vector<Record>* records;
+      double get_value(int h) const { return (*records)[size_t(h)].key; }
+      void user_sort(int begin, int end, Dynamic_array<int, 10>& a) const {
+        const std::vector<Record>& r = *records;
+        std::sort(a.begin() + begin, a.begin() + end, [&r](int x, int y) {
+          const Record &p = r[size_t(x)], &q = r[size_t(y)];
+          if (p.key < q.key) return true;
+          if (q.key < p.key) return false;
+          return p.cls < q.cls;
+        });
+      }
+    };
+    Dynamic_array<int, 10> handles = identity(c.n);
+    Bucket_sort sorter;
+    sorter.sort(handles, 0, c.n, By_handle{&records});
+    std::vector<Record> moved = records;
+    Bucket_sort::sort_records(moved, [](const Record& r) { return r.key; }, less);
+    ASSERT_EQ(int(moved.size()), c.n) << c.name;
+    for (int i = 0; i < c.n; ++i) ASSERT_EQ(moved[size_t(i)].place, handles[i]) << c.name << " at " << i;
+  }
+}
+
 }  // namespace
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide
