@@ -80,6 +80,15 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
   // 70 segments over the same stretch of x: 2415 pairs of near envelopes.
   std::vector<std::vector<Point_2D>> stacked;
   for (int i = 0; i < 70; ++i) stacked.push_back({{0.0, double(i)}, {10.0, double(i)}});
+  // A strip's two sides, one rising in x and one falling, with left sides
+  // equal between them, and a segment across each: the envelopes come in
+  // runs by left side, the last of the two segments alone, which the sort
+  // merges.
+  std::vector<std::vector<Point_2D>> strip(3);
+  for (int i = 0; i <= 100; ++i) strip[0].push_back({double(i), 0.1 * (i % 2)});
+  for (int i = 0; i <= 100; ++i) strip[0].push_back({double(100 - i), 1 + 0.1 * (i % 2)});
+  strip[1] = {{90.5, -1}, {90.5, 0.5}};
+  strip[2] = {{80.5, 0.5}, {80.5, 2}};
   const struct {
     const char* what;
     std::vector<std::vector<Point_2D>> paths;
@@ -122,6 +131,13 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
        {{5, 5}},
        false,
        {{5, 5.013}}},
+      {"crossings among envelopes in a few runs by left side",
+       strip,
+       0.01,
+       false,
+       Outcome::split,
+       {{90.5, 0.05}, {80.5, 1.05}},
+       true},
       {"apart", {{{0, 0}, {10, 0}}, {{0, 1}, {10, 1}}}, 0.01, false, Outcome::apart, {}},
       {"ends shared exactly", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}}, 0.01, false, Outcome::apart, {}},
       {"segments running on from one another", {{{0, 0}, {10, 0}, {20, 0.001}}}, 0.01, false, Outcome::apart, {}},
