@@ -279,25 +279,63 @@ bool for_each_segment(const Edit_shape& shape, Segment&& segment) {
   return true;
 }
 
-// The envelopes of the shape's segments sorted by their left sides; false
-// when the shape is left to the sweep: points, or a segment refused. The
-// ends and keys are read first and the envelopes made in the keys' order:
-// the gather then reads the ends, half a box each. widest, when given, is
-// set to the largest width in x of a box.
-bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>& boxes, double* widest = nullptr) {
+// As for_each_segment, the positions and vertices read from positions and
+// vertices, which list the shape's in its order (geometry by geometry, path
+// by path, each from its first vertex); only the paths' sizes and closing
+// links come from the shape.
+template <class Segment>
+bool for_each_listed_segment(const Edit_shape& shape, const Point_2D* positions, const int* vertices,
+                             Segment&& segment) {
+  size_t at = 0;
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    const bool point_like = Geometry::is_point_like(shape.get_geometry_type(g));
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+      const size_t size = size_t(shape.get_path_size(path));
+      if (size == 0) continue;
+      if (point_like) return false;
+      const size_t first = at, last = at + size - 1;
+      at += size;
+      for (size_t i = first; i < last; ++i) {
+        assert(vertices[i + 1] == shape.get_next_vertex(vertices[i]));
+        if (!segment(vertices[i], vertices[i + 1], positions[i], positions[i + 1])) return false;
+      }
+      const int closing = shape.get_next_vertex(vertices[last]);
+      if (closing == -1) continue;
+      assert(closing == vertices[first]);
+      if (!segment(vertices[last], closing, positions[last], positions[first])) return false;
+    }
+  }
+  return true;
+}
+
+// The envelopes of the segments each_segment gives (a walk as
+// for_each_segment's, of at most count segments) sorted by their left
+// sides; false when the shape is left to the sweep: points, or a segment
+// refused. The ends and keys are read first and the envelopes made in the
+// keys' order: the gather then reads the ends, half a box each. widest,
+// when given, is set to the largest width in x of a box.
+template <class Each_segment>
+bool sorted_boxes_of(Each_segment&& each_segment, size_t count, double tolerance, Scratch_vector<Box>& boxes,
+                     double* widest) {
   struct Ends {
     Point_2D a, b;
   };
-  const size_t count = size_t(shape.get_total_point_count());
   Scratch_vector<Ends> ends;
   Scratch_vector<Key> order;
   ends.reserve(count);
   order.reserve(count);
   Line line;
-  const bool read = for_each_segment(shape, [&](int v, int, const Point_2D& a, const Point_2D& b) {
+  const bool read = each_segment([&](int v, int, const Point_2D& a, const Point_2D& b) {
     if (refused(a, b, tolerance, line)) return false;
-    order.push_back({std::min(a.x, b.x), v, int(ends.size())});
-    ends.push_back({a, b});
+    // Field by field, as fill_box: a key put together on the stack and
+    // copied whole waited on a store-forwarding stall at every segment.
+    Key& key = order.emplace_back();
+    key.xmin = std::min(a.x, b.x);
+    key.vertex = v;
+    key.index = int(ends.size());
+    Ends& e = ends.emplace_back();
+    e.a = a;
+    e.b = b;
     return true;
   });
   if (!read) return false;
@@ -311,6 +349,11 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>
   }
   if (widest) *widest = width;
   return true;
+}
+
+bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>& boxes, double* widest = nullptr) {
+  return sorted_boxes_of([&](auto&& segment) { return for_each_segment(shape, segment); },
+                         size_t(shape.get_total_point_count()), tolerance, boxes, widest);
 }
 
 enum class Walk { finished, stopped, over_budget };
@@ -1668,6 +1711,18 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
 
 Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, double tolerance, double separation,
                                                         bool* isolated, Split_record* record, Options options) {
+  return split_crossings_(shape, nullptr, nullptr, tolerance, separation, isolated, record, options);
+}
+
+Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, const Point_2D* positions,
+                                                        const int* vertices, double tolerance, double separation,
+                                                        bool* isolated, Split_record* record, Options options) {
+  return split_crossings_(shape, positions, vertices, tolerance, separation, isolated, record, options);
+}
+
+Crossing_noder::Outcome Crossing_noder::split_crossings_(Edit_shape& shape, const Point_2D* positions,
+                                                         const int* vertices, double tolerance, double separation,
+                                                         bool* isolated, Split_record* record, Options options) {
   const bool multiple = options.multiple;
   if (isolated) *isolated = false;
   if (record) record->clear();
@@ -1697,7 +1752,12 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
     }
     return Outcome::for_the_sweep;
   };
-  if (!sorted_boxes(shape, tolerance, boxes, &widest)) return to_the_sweep(Left::refused);
+  const bool sorted =
+      positions ? sorted_boxes_of(
+                      [&](auto&& segment) { return for_each_listed_segment(shape, positions, vertices, segment); },
+                      size_t(shape.get_total_point_count()), tolerance, boxes, &widest)
+                : sorted_boxes(shape, tolerance, boxes, &widest);
+  if (!sorted) return to_the_sweep(Left::refused);
   Scratch_vector<Cut> cuts;
   Scratch_vector<Point_2D> crossings;
   std::vector<double> t_p(2), t_q(2);  // room for the two intersections a pair can have
