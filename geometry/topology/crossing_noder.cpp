@@ -308,24 +308,22 @@ bool for_each_listed_segment(const Edit_shape& shape, const Point_2D* positions,
   return true;
 }
 
-// The envelopes of the segments each_segment gives (a walk as
-// for_each_segment's, of at most count segments) sorted by their left
-// sides; false when the shape is left to the sweep: points, or a segment
-// refused. The ends and keys are read first and the envelopes made in the
-// keys' order: the gather then reads the ends, half a box each. widest,
-// when given, is set to the largest width in x of a box.
-template <class Each_segment>
-bool sorted_boxes_of(Each_segment&& each_segment, size_t count, double tolerance, Scratch_vector<Box>& boxes,
-                     double* widest) {
+// The envelopes of the shape's segments sorted by their left sides; false
+// when the shape is left to the sweep: points, or a segment refused. The
+// ends and keys are read first and the envelopes made in the keys' order:
+// the gather then reads the ends, half a box each. widest, when given, is
+// set to the largest width in x of a box.
+bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>& boxes, double* widest = nullptr) {
   struct Ends {
     Point_2D a, b;
   };
+  const size_t count = size_t(shape.get_total_point_count());
   Scratch_vector<Ends> ends;
   Scratch_vector<Key> order;
   ends.reserve(count);
   order.reserve(count);
   Line line;
-  const bool read = each_segment([&](int v, int, const Point_2D& a, const Point_2D& b) {
+  const bool read = for_each_segment(shape, [&](int v, int, const Point_2D& a, const Point_2D& b) {
     if (refused(a, b, tolerance, line)) return false;
     // Field by field, as fill_box: a key put together on the stack and
     // copied whole waited on a store-forwarding stall at every segment.
@@ -351,9 +349,44 @@ bool sorted_boxes_of(Each_segment&& each_segment, size_t count, double tolerance
   return true;
 }
 
-bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>& boxes, double* widest = nullptr) {
-  return sorted_boxes_of([&](auto&& segment) { return for_each_segment(shape, segment); },
-                         size_t(shape.get_total_point_count()), tolerance, boxes, widest);
+// As sorted_boxes, from the shape's positions and vertices as listed for
+// for_each_listed_segment. A key keeps the place in positions of its
+// segment's start, which its end follows there, but for a path's closing
+// segment: the ends of those are copied to a short array of their own, the
+// key's place the complement of theirs in it.
+bool sorted_boxes_from(const Edit_shape& shape, const Point_2D* positions, const int* vertices, double tolerance,
+                       Scratch_vector<Box>& boxes, double* widest) {
+  Scratch_vector<Key> order;
+  Scratch_vector<Point_2D> closing;  // two ends each
+  order.reserve(size_t(shape.get_total_point_count()));
+  Line line;
+  const bool read =
+      for_each_listed_segment(shape, positions, vertices, [&](int v, int, const Point_2D& a, const Point_2D& b) {
+        if (refused(a, b, tolerance, line)) return false;
+        Key& key = order.emplace_back();  // field by field, as in sorted_boxes
+        key.xmin = std::min(a.x, b.x);
+        key.vertex = v;
+        if (&b == &a + 1) {
+          key.index = int(&a - positions);
+        } else {
+          key.index = ~int(closing.size() / 2);
+          closing.push_back(a);
+          closing.push_back(b);
+        }
+        return true;
+      });
+  if (!read) return false;
+  sort_keys(order);
+  boxes.resize(order.size());
+  double width = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const int at = order[i].index;
+    const Point_2D* const e = at >= 0 ? positions + at : closing.data() + 2 * size_t(~at);
+    fill_box(e[0], e[1], order[i].vertex, boxes[i]);
+    width = std::max(width, std::fabs(e[1].x - e[0].x));
+  }
+  if (widest) *widest = width;
+  return true;
 }
 
 enum class Walk { finished, stopped, over_budget };
@@ -1752,11 +1785,8 @@ Crossing_noder::Outcome Crossing_noder::split_crossings_(Edit_shape& shape, cons
     }
     return Outcome::for_the_sweep;
   };
-  const bool sorted =
-      positions ? sorted_boxes_of(
-                      [&](auto&& segment) { return for_each_listed_segment(shape, positions, vertices, segment); },
-                      size_t(shape.get_total_point_count()), tolerance, boxes, &widest)
-                : sorted_boxes(shape, tolerance, boxes, &widest);
+  const bool sorted = positions ? sorted_boxes_from(shape, positions, vertices, tolerance, boxes, &widest)
+                                : sorted_boxes(shape, tolerance, boxes, &widest);
   if (!sorted) return to_the_sweep(Left::refused);
   Scratch_vector<Cut> cuts;
   Scratch_vector<Point_2D> crossings;
