@@ -387,7 +387,8 @@ bool Crack_and_cluster::cluster_(double cluster_tolerance) {
   return Clusterer::execute_non_reciprocal(shape_, cluster_tolerance);
 }
 
-bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Crossing_noder::Split_record& record) {
+bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Crossing_noder::Split_record& record,
+                               const Point_2D* positions, const int* handles) {
   isolated = false;
   noded_ = false;
   touched_.known = false;
@@ -412,7 +413,8 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
       return false;
     }
     if (first) {
-      outcome = Crossing_noder::split_crossings(shape_, tolerance_, separation, &isolated, &record, options);
+      outcome = Crossing_noder::split_crossings(shape_, positions, handles, tolerance_, separation, &isolated, &record,
+                                                options);
     } else {
       outcome = Crossing_noder::may_need_cracking(shape_, tolerance_, &record, options)
                     ? Crossing_noder::Outcome::for_the_sweep
@@ -494,7 +496,11 @@ bool Crack_and_cluster::do_() {
     if (near_apart)
       for (const int k : near) positions[size_t(k)] = shape_.get_xy(handles[size_t(k)]);
     bool isolated;
-    const bool cracked = crack_(i == 0, cluster_tolerance, isolated, record);
+    // Read before the run: still the shape's unless it moved a vertex not
+    // among the near ones or the filter dropped one.
+    const bool read_now = i == 0 && filtered == 0 && (!clustered || near_apart);
+    const bool cracked = crack_(i == 0, cluster_tolerance, isolated, record, read_now ? positions.data() : nullptr,
+                                read_now ? handles.data() : nullptr);
     changed = changed || clustered || cracked || filtered != 0;
     // A crack the noder's split alone did not show apart (a sweep, or a
     // crossing near a vertex) may still have left every vertex apart.

@@ -62,8 +62,10 @@ class Crack_and_cluster {
   // first: the first pass, which may split plain crossings by itself;
   // separation: the clustering tolerance; isolated: set to whether that
   // split left every crossing apart from all vertices (see Crossing_noder);
-  // record: what that split found apart, for the pass right after it.
-  bool crack_(bool first, double separation, bool& isolated, Crossing_noder::Split_record& record);
+  // record: what that split found apart, for the pass right after it;
+  // positions, handles: the shape's as they stand (or null), which it spares reading.
+  bool crack_(bool first, double separation, bool& isolated, Crossing_noder::Split_record& record,
+              const Point_2D* positions = nullptr, const int* handles = nullptr);
   bool do_();
 
   Edit_shape& shape_;

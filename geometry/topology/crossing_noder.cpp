@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/core/dynamic_array.h"
 #include "geometry/model/line.h"
 #include "geometry/storage/scratch_memory.h"
 #include "geometry/topology/clusterer.h"
@@ -91,11 +92,102 @@ struct Key {
 
 bool key_before(const Key& a, const Key& b) { return before(a.xmin, a.vertex, b.xmin, b.vertex); }
 
-// Sorts the keys by left side into as many buckets as keys, then each bucket
-// by the whole key: the bucket of a left side never falls as it grows
-// (each step of its computation is monotone), so this is the order a sort
-// of the whole keys gives, since no two keys are equivalent (each segment
-// has its own first vertex).
+// Working arrays written whole before they are read.
+template <class T>
+using Unfilled = Dynamic_array<T, 0, Scratch_pool>;
+template <class T>
+Unfilled<T> unfilled(size_t n) {
+  Unfilled<T> a;
+  a.reserve(int(n));  // exactly n: resize alone would grow by a factor
+  a.resize(int(n));
+  return a;
+}
+
+// Merges the sorted keys from a to a_end and from b to b_end into out.
+// Without a branch per key: where two runs interleave, which one a key
+// comes from follows no pattern a branch could predict.
+void merge_keys(const Key* a, const Key* a_end, const Key* b, const Key* b_end, Key* out) {
+  while (a != a_end && b != b_end) {
+    // key_before(*b, *a), told without branches.
+    const bool take_b = (b->xmin < a->xmin) | ((b->xmin == a->xmin) & (b->vertex < a->vertex));
+    *out++ = take_b ? *b : *a;
+    b += take_b;
+    a += !take_b;
+  }
+  out = std::copy(a, a_end, out);
+  std::copy(b, b_end, out);
+}
+
+// Keys read along the paths of long smooth boundaries come in a few runs
+// that rise or fall by left side (a strip's two sides): those runs merged
+// give the sorted order for a few passes over the keys, far less than the
+// buckets' dealing. False where the runs are more than a few (then the keys
+// are in some order of the same keys, falling runs turned).
+bool merge_runs(Scratch_vector<Key>& keys) {
+  constexpr size_t most_runs = 32, short_run = 4;
+  const size_t n = keys.size();
+  size_t starts[most_runs + 1];
+  size_t runs = 0;
+  for (size_t start = 0; start < n; ++runs) {
+    if (runs == most_runs) return false;
+    starts[runs] = start;
+    size_t end = start + 1;
+    if (end < n && key_before(keys[end], keys[end - 1])) {
+      while (end < n && key_before(keys[end], keys[end - 1])) ++end;
+      std::reverse(keys.begin() + long(start), keys.begin() + long(end));
+    } else {
+      while (end < n && key_before(keys[end - 1], keys[end])) ++end;
+    }
+    start = end;
+  }
+  starts[runs] = n;
+  // A run of a few keys (a path's closing segment) would cost a merge pass
+  // of its own: its keys go into the run before it one by one instead,
+  // while that moves few keys in all.
+  size_t moved = 0;
+  for (size_t r = 1; r < runs;) {
+    if (starts[r + 1] - starts[r] > short_run) {
+      ++r;
+      continue;
+    }
+    Key* const first = keys.data() + starts[r - 1];
+    size_t k = starts[r];
+    for (; k < starts[r + 1]; ++k) {
+      Key* const at = std::upper_bound(first, keys.data() + k, keys[k], key_before);
+      moved += size_t(keys.data() + k - at);
+      if (moved > n / 4) break;
+      std::rotate(at, keys.data() + k, keys.data() + k + 1);
+    }
+    if (k < starts[r + 1]) {
+      // Over the bound: what is left of the run stays one.
+      starts[r] = k;
+      break;
+    }
+    std::copy(starts + r + 1, starts + runs + 1, starts + r);
+    --runs;
+  }
+  if (runs > 1) {
+    Unfilled<Key> spare = unfilled<Key>(n);
+    Key *from = keys.data(), *to = spare.data();
+    for (size_t width = 1; width < runs; width *= 2) {
+      for (size_t r = 0; r < runs; r += 2 * width) {
+        const size_t begin = starts[r], middle = starts[std::min(r + width, runs)],
+                     end = starts[std::min(r + 2 * width, runs)];
+        merge_keys(from + begin, from + middle, from + middle, from + end, to + begin);
+      }
+      std::swap(from, to);
+    }
+    if (from != keys.data()) std::copy(from, from + n, keys.data());
+  }
+  assert(std::is_sorted(keys.begin(), keys.end(), key_before));
+  return true;
+}
+
+// Sorts the keys by their runs where they are few, else into as many
+// buckets as keys, then each bucket by the whole key: the bucket of a left
+// side never falls as it grows (each step of its computation is monotone),
+// so this is the order a sort of the whole keys gives, since no two keys are
+// equivalent (each segment has its own first vertex).
 // The least and the greatest left side ({0, 0} for no keys). On its own, so
 // that both stay in registers through the loop: inlined into the sort, which
 // keeps them across calls, they went through memory at every key.
@@ -111,6 +203,7 @@ __attribute__((noinline)) std::pair<double, double> left_extremes(const Scratch_
 
 void sort_keys(Scratch_vector<Key>& keys) {
   const size_t n = keys.size();
+  if (n >= 64 && merge_runs(keys)) return;
   // Named apart, not bound: a lambda below captures lo.
   const std::pair<double, double> extremes = left_extremes(keys);
   const double lo = extremes.first, hi = extremes.second;
@@ -186,6 +279,35 @@ bool for_each_segment(const Edit_shape& shape, Segment&& segment) {
   return true;
 }
 
+// As for_each_segment, the positions and vertices read from positions and
+// vertices, which list the shape's in its order (geometry by geometry, path
+// by path, each from its first vertex); only the paths' sizes and closing
+// links come from the shape.
+template <class Segment>
+bool for_each_listed_segment(const Edit_shape& shape, const Point_2D* positions, const int* vertices,
+                             Segment&& segment) {
+  size_t at = 0;
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    const bool point_like = Geometry::is_point_like(shape.get_geometry_type(g));
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+      const size_t size = size_t(shape.get_path_size(path));
+      if (size == 0) continue;
+      if (point_like) return false;
+      const size_t first = at, last = at + size - 1;
+      at += size;
+      for (size_t i = first; i < last; ++i) {
+        assert(vertices[i + 1] == shape.get_next_vertex(vertices[i]));
+        if (!segment(vertices[i], vertices[i + 1], positions[i], positions[i + 1])) return false;
+      }
+      const int closing = shape.get_next_vertex(vertices[last]);
+      if (closing == -1) continue;
+      assert(closing == vertices[first]);
+      if (!segment(vertices[last], closing, positions[last], positions[first])) return false;
+    }
+  }
+  return true;
+}
+
 // The envelopes of the shape's segments sorted by their left sides; false
 // when the shape is left to the sweep: points, or a segment refused. The
 // ends and keys are read first and the envelopes made in the keys' order:
@@ -203,8 +325,15 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>
   Line line;
   const bool read = for_each_segment(shape, [&](int v, int, const Point_2D& a, const Point_2D& b) {
     if (refused(a, b, tolerance, line)) return false;
-    order.push_back({std::min(a.x, b.x), v, int(ends.size())});
-    ends.push_back({a, b});
+    // Field by field, as fill_box: a key put together on the stack and
+    // copied whole waited on a store-forwarding stall at every segment.
+    Key& key = order.emplace_back();
+    key.xmin = std::min(a.x, b.x);
+    key.vertex = v;
+    key.index = int(ends.size());
+    Ends& e = ends.emplace_back();
+    e.a = a;
+    e.b = b;
     return true;
   });
   if (!read) return false;
@@ -215,6 +344,46 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>
     const Ends& e = ends[size_t(order[i].index)];
     fill_box(e.a, e.b, order[i].vertex, boxes[i]);
     width = std::max(width, std::fabs(e.b.x - e.a.x));
+  }
+  if (widest) *widest = width;
+  return true;
+}
+
+// As sorted_boxes, from the shape's positions and vertices as listed for
+// for_each_listed_segment. A key keeps the place in positions of its
+// segment's start, which its end follows there, but for a path's closing
+// segment: the ends of those are copied to a short array of their own, the
+// key's place the complement of theirs in it.
+bool sorted_boxes_from(const Edit_shape& shape, const Point_2D* positions, const int* vertices, double tolerance,
+                       Scratch_vector<Box>& boxes, double* widest) {
+  Scratch_vector<Key> order;
+  Scratch_vector<Point_2D> closing;  // two ends each
+  order.reserve(size_t(shape.get_total_point_count()));
+  Line line;
+  const bool read =
+      for_each_listed_segment(shape, positions, vertices, [&](int v, int, const Point_2D& a, const Point_2D& b) {
+        if (refused(a, b, tolerance, line)) return false;
+        Key& key = order.emplace_back();  // field by field, as in sorted_boxes
+        key.xmin = std::min(a.x, b.x);
+        key.vertex = v;
+        if (&b == &a + 1) {
+          key.index = int(&a - positions);
+        } else {
+          key.index = ~int(closing.size() / 2);
+          closing.push_back(a);
+          closing.push_back(b);
+        }
+        return true;
+      });
+  if (!read) return false;
+  sort_keys(order);
+  boxes.resize(order.size());
+  double width = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const int at = order[i].index;
+    const Point_2D* const e = at >= 0 ? positions + at : closing.data() + 2 * size_t(~at);
+    fill_box(e[0], e[1], order[i].vertex, boxes[i]);
+    width = std::max(width, std::fabs(e[1].x - e[0].x));
   }
   if (widest) *widest = width;
   return true;
@@ -346,21 +515,28 @@ Contact contact_of(const Box& p, const Box& q, double tolerance, Line& line, Lin
   return (line.is_intersecting_(other, tolerance, true) & 5) != 0 ? Contact::near : Contact::apart;
 }
 
+// Two places in a walk's boxes, the earlier one first.
+struct Place_pair {
+  int first, second;
+};
+
 // What a walk over a shape that is then split gathers for the check after
 // the split (see Split_record::Impl and pieces_may_meet): the pairs within
 // reach in x and within a widened reach in y, how many later boxes each
 // box reaches in x, and the number of those pairs.
+// Both arrays are written before they are read, and a walk that stops early
+// (most of those left to the sweep) reads neither: no fill first.
 struct Pair_census {
-  explicit Pair_census(size_t n) : near(n + n / 4), reach(n) {}
+  explicit Pair_census(size_t n) : near(unfilled<Place_pair>(n + n / 4)), reach(unfilled<int>(n)) {}
   // Adds a pair to near, whose size runs ahead of its pairs until done():
   // spiky shapes add millions, and this keeps the append in the walk's loop.
   void add(size_t i, size_t j) {
-    if (used == near.size()) near.resize(2 * near.size() + 16);
-    near[used++] = {int(i), int(j)};
+    if (used == size_t(near.size())) near.resize(2 * near.size() + 16);
+    near[int(used++)] = {int(i), int(j)};
   }
-  void done() { near.resize(used); }
-  Scratch_vector<std::pair<int, int>> near;  // places in boxes, the earlier one first
-  Scratch_vector<int> reach;                 // by place in boxes, the later boxes it reaches
+  void done() { near.resize(int(used)); }
+  Unfilled<Place_pair> near;  // places in boxes, the earlier one first
+  Unfilled<int> reach;        // by place in boxes, the later boxes it reaches
   size_t pairs = 0;
   size_t used = 0;  // the pairs in near
 };
@@ -1028,7 +1204,7 @@ bool crossings_stand_apart(const Edit_shape& shape, const Scratch_vector<Box>& b
 // budget of the segments after it, so the whole walk's answer is whether
 // one of these pairs may meet, or a piece is refused.
 bool pieces_may_meet(double tolerance, const Scratch_vector<Box>& boxes, const Scratch_vector<char>& cut,
-                     const Scratch_vector<std::pair<int, int>>& near, const Scratch_vector<Box>& pieces,
+                     const Unfilled<Place_pair>& near, const Scratch_vector<Box>& pieces,
                      const Scratch_vector<int>& first_piece) {
   Line line, other;
   // The walk's test of a pair, in the walk's order.
@@ -1055,6 +1231,13 @@ bool pieces_may_meet(double tolerance, const Scratch_vector<Box>& boxes, const S
         if (meets(a[ka], b[kb])) return true;
   }
   return false;
+}
+
+// The largest width in x of the boxes.
+__attribute__((noinline)) double widest_of(const Scratch_vector<Box>& boxes) {
+  double widest = 0;
+  for (const Box& b : boxes) widest = std::max(widest, b.xmax() - b.xmin());
+  return widest;
 }
 
 // Whether the walk over the whole shape finds a pair that may meet, or
@@ -1259,7 +1442,7 @@ struct Crossing_noder::Split_record::Impl {
   bool near_suffices = false;
   // The places in boxes of every pair the split's walk found within reach
   // in x and within a widened reach in y, the earlier one first.
-  Scratch_vector<std::pair<int, int>> near;
+  Unfilled<Place_pair> near;
   std::vector<int> added;  // the vertices the split added
   // The boxes of the pieces, made by the split from the positions it gave
   // them (the shape's, while nothing changes): those of the segment at
@@ -1282,6 +1465,7 @@ struct Crossing_noder::Split_record::Impl {
   // Left with boxes where the walk stopped before it had counted the pairs
   // near in both against the budget (see X_pairs::near_unchecked).
   bool near_unchecked = false;
+  double widest = -1;  // left with boxes: the largest width in x of one (-1: not known)
 };
 
 Crossing_noder::Split_record::Split_record() = default;
@@ -1403,7 +1587,9 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   // it.
   if (sorted == Left::boxes && noted->stopped_at_second_cut && noted->separation == separation) return false;
   X_pairs x_pairs;
+  double widest = -1;  // of the boxes, where known
   if (sorted == Left::boxes) {
+    widest = record->impl_->widest;
     boxes.swap(record->impl_->boxes);
     x_pairs.count = record->impl_->x_pairs;
     x_pairs.known = true;
@@ -1435,6 +1621,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
       impl->boxes.swap(boxes);
       impl->x_pairs = x_pairs.count;
       impl->ends.swap(x_pairs.ends);
+      impl->widest = widest;
       record->impl_ = std::move(impl);
     }
     return false;
@@ -1509,9 +1696,9 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
     if (cut_count[i] > 1) leave(i, 1);
   walked_all = true;
   // The widest box bounds how far left of a box's left side another one
-  // within reach may start.
-  double widest = 0;
-  for (const Box& b : boxes) widest = std::max(widest, b.xmax() - b.xmin());
+  // within reach may start; found only where a box spreads (most shapes
+  // have none), in a pass of its own that keeps it in a register.
+  if (widest < 0 && !work.empty()) widest = widest_of(boxes);
   Line line, other;
   while (!work.empty() && left_count <= max_left) {
     const Box& g = boxes[size_t(work.back())];
@@ -1557,6 +1744,18 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
 
 Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, double tolerance, double separation,
                                                         bool* isolated, Split_record* record, Options options) {
+  return split_crossings_(shape, nullptr, nullptr, tolerance, separation, isolated, record, options);
+}
+
+Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, const Point_2D* positions,
+                                                        const int* vertices, double tolerance, double separation,
+                                                        bool* isolated, Split_record* record, Options options) {
+  return split_crossings_(shape, positions, vertices, tolerance, separation, isolated, record, options);
+}
+
+Crossing_noder::Outcome Crossing_noder::split_crossings_(Edit_shape& shape, const Point_2D* positions,
+                                                         const int* vertices, double tolerance, double separation,
+                                                         bool* isolated, Split_record* record, Options options) {
   const bool multiple = options.multiple;
   if (isolated) *isolated = false;
   if (record) record->clear();
@@ -1566,6 +1765,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   using Left = Split_record::Impl::Left;
   X_pairs x_pairs;  // counted by the walk
   bool stopped_at_second_cut = false;  // see Split_record::Impl
+  double widest = 0;
   const auto to_the_sweep = [&](Left left) {
     if (record) {
       auto impl = std::make_unique<Split_record::Impl>();
@@ -1579,13 +1779,15 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
         impl->stopped_at_second_cut = stopped_at_second_cut;
         impl->separation = separation;
         impl->near_unchecked = x_pairs.near_unchecked;
+        impl->widest = widest;
       }
       record->impl_ = std::move(impl);
     }
     return Outcome::for_the_sweep;
   };
-  double widest;
-  if (!sorted_boxes(shape, tolerance, boxes, &widest)) return to_the_sweep(Left::refused);
+  const bool sorted = positions ? sorted_boxes_from(shape, positions, vertices, tolerance, boxes, &widest)
+                                : sorted_boxes(shape, tolerance, boxes, &widest);
+  if (!sorted) return to_the_sweep(Left::refused);
   Scratch_vector<Cut> cuts;
   Scratch_vector<Point_2D> crossings;
   std::vector<double> t_p(2), t_q(2);  // room for the two intersections a pair can have

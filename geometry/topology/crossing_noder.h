@@ -16,6 +16,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 
 class Edit_shape;
+struct Point_2D;
 
 /// Where the caller allows the crossing noder more than its plain rule.
 struct Crossing_noder_options {
@@ -102,6 +103,13 @@ class Crossing_noder {
   /// (see Split_record) and emptied otherwise.
   static Outcome split_crossings(Edit_shape& shape, double tolerance, double separation, bool* isolated = nullptr,
                                  Split_record* record = nullptr, Options options = {});
+  /// As above, given the positions of the shape's vertices and the
+  /// vertices, in its order (geometry by geometry, path by path, each path
+  /// from its first vertex), as they stand now: spares reading them again.
+  /// Null positions: read from the shape.
+  static Outcome split_crossings(Edit_shape& shape, const Point_2D* positions, const int* vertices, double tolerance,
+                                 double separation, bool* isolated = nullptr, Split_record* record = nullptr,
+                                 Options options = {});
 
   /// For one cracking sweep that would otherwise take the whole shape:
   /// splits, as the sweep would, each plain crossing (as split defines it,
@@ -149,6 +157,11 @@ class Crossing_noder {
   /// the same end position): whatever changed the shape since.
   static bool may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record* record = nullptr,
                                 Options options = {});
+
+ private:
+  // Both split_crossings; positions null: read from the shape.
+  static Outcome split_crossings_(Edit_shape& shape, const Point_2D* positions, const int* vertices, double tolerance,
+                                  double separation, bool* isolated, Split_record* record, Options options);
 };
 
 }  // namespace Geometry

@@ -10,6 +10,7 @@
 #include "geometry/core/point_2d.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/topology/cracker.h"
 #include "geometry/topology/edit_shape.h"
@@ -80,6 +81,15 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
   // 70 segments over the same stretch of x: 2415 pairs of near envelopes.
   std::vector<std::vector<Point_2D>> stacked;
   for (int i = 0; i < 70; ++i) stacked.push_back({{0.0, double(i)}, {10.0, double(i)}});
+  // A strip's two sides, one rising in x and one falling, with left sides
+  // equal between them, and a segment across each: the envelopes come in
+  // runs by left side, the last of the two segments alone, which the sort
+  // merges.
+  std::vector<std::vector<Point_2D>> strip(3);
+  for (int i = 0; i <= 100; ++i) strip[0].push_back({double(i), 0.1 * (i % 2)});
+  for (int i = 0; i <= 100; ++i) strip[0].push_back({double(100 - i), 1 + 0.1 * (i % 2)});
+  strip[1] = {{90.5, -1}, {90.5, 0.5}};
+  strip[2] = {{80.5, 0.5}, {80.5, 2}};
   const struct {
     const char* what;
     std::vector<std::vector<Point_2D>> paths;
@@ -122,6 +132,13 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
        {{5, 5}},
        false,
        {{5, 5.013}}},
+      {"crossings among envelopes in a few runs by left side",
+       strip,
+       0.01,
+       false,
+       Outcome::split,
+       {{90.5, 0.05}, {80.5, 1.05}},
+       true},
       {"apart", {{{0, 0}, {10, 0}}, {{0, 1}, {10, 1}}}, 0.01, false, Outcome::apart, {}},
       {"ends shared exactly", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}}, 0.01, false, Outcome::apart, {}},
       {"segments running on from one another", {{{0, 0}, {10, 0}, {20, 0.001}}}, 0.01, false, Outcome::apart, {}},
@@ -185,6 +202,65 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
     }
     Non_simple_result reason;
     EXPECT_FALSE(Cracker::needs_cracking(s, c.tolerance, &reason, nullptr)) << c.what;
+  }
+}
+
+// Given the positions the shape holds, the split reads its segments from
+// them, closing segments of rings and paths of other geometries included:
+// every answer, the split's vertices and its record as when it reads the
+// shape.
+TEST(Crossing_noder, splits_alike_from_positions_given) {
+  // A ring whose closing segment, from (0, 10) back to (0, 0), is the one
+  // a line crosses.
+  Polygon ring;
+  ring.start_path(Point_2D(0, 0));
+  for (const Point_2D& p : {Point_2D(10, 0), Point_2D(10, 10), Point_2D(0, 10)}) ring.line_to(p);
+  const Polyline across = crossing_noder_polyline_of({{{-5, 5}, {5, 6}}});
+  const Polyline up = crossing_noder_polyline_of({{{5, -5}, {6, 5}}});
+  const Polyline beside_the_closing = crossing_noder_polyline_of({{{-5, 5}, {0, 5}}});
+  Multi_point points;
+  points.add(Point_2D(20, 20));
+  const struct {
+    const char* what;
+    std::vector<const Geometry*> geometries;
+    Outcome outcome;
+  } cases[] = {
+      {"a line before the ring crossing a side", {&up, &ring}, Outcome::split},
+      {"a ring's closing segment crossed", {&ring, &across}, Outcome::split},
+      {"an end on a ring's closing segment", {&ring, &beside_the_closing}, Outcome::for_the_sweep},
+      {"a ring alone", {&ring}, Outcome::apart},
+      {"a point beside them", {&ring, &across, &points}, Outcome::for_the_sweep},
+  };
+  for (const auto& c : cases) {
+    Edit_shape read, given;
+    for (const Geometry* g : c.geometries) {
+      read.add_geometry(*g);
+      given.add_geometry(*g);
+    }
+    std::vector<Point_2D> positions;
+    std::vector<int> handles;
+    for (int g = given.get_first_geometry(); g != -1; g = given.get_next_geometry(g))
+      for (int path = given.get_first_path(g); path != -1; path = given.get_next_path(path))
+        for (int v = given.get_first_vertex(path), i = 0; i < given.get_path_size(path);
+             ++i, v = given.get_next_vertex(v)) {
+          positions.push_back(given.get_xy(v));
+          handles.push_back(v);
+        }
+    Crossing_noder::Split_record read_record, given_record;
+    bool read_isolated = false, given_isolated = true;
+    EXPECT_EQ(c.outcome,
+              Crossing_noder::split_crossings(read, 0.01, 0.015, &read_isolated, &read_record, near_in_both()))
+        << c.what;
+    EXPECT_EQ(c.outcome, Crossing_noder::split_crossings(given, positions.data(), handles.data(), 0.01, 0.015,
+                                                         &given_isolated, &given_record, near_in_both()))
+        << c.what;
+    EXPECT_EQ(read_isolated, given_isolated) << c.what;
+    EXPECT_EQ(coordinates_of(vertices_of(read)), coordinates_of(vertices_of(given))) << c.what;
+    EXPECT_EQ(read_record.added_vertices(), given_record.added_vertices()) << c.what;
+    EXPECT_EQ(read_record.holds_envelopes(), given_record.holds_envelopes()) << c.what;
+    EXPECT_EQ(Crossing_noder::may_need_cracking(read, 0.01, &read_record, near_in_both()),
+              Crossing_noder::may_need_cracking(given, 0.01, &given_record, near_in_both()))
+        << c.what;
   }
 }
 
