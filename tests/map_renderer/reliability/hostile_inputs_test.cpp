@@ -85,6 +85,8 @@ class Hostile_host : public Service_tile_layer::Tile_request_callback {
   }
   void cancel_request(std::int32_t, std::int32_t, std::int32_t) override {}
 
+  // Runs on the map's dispatch thread, where a request may still be queued as
+  // the test's map closes after its body returned: an answer owns what it reads.
   Answer answer;
   std::weak_ptr<Service_tile_layer> layer;
 };
@@ -139,7 +141,7 @@ TEST_F(Hostile_tiles_GL, a_service_layer_shows_its_sound_tiles_and_the_parents_o
   for (const auto& entry : hostile) ASSERT_TRUE(entry.first == std::make_pair(4, 3) || !entry.second.empty());
 
   auto host = std::make_shared<Hostile_host>();
-  host->answer = [&hostile](int level, int row, int column) -> std::optional<Bytes> {
+  host->answer = [hostile](int level, int row, int column) -> std::optional<Bytes> {
     const auto found = hostile.find({row, column});
     if (level != 1 || found == hostile.end()) return std::nullopt;
     return found->second;
@@ -170,7 +172,7 @@ TEST_F(Hostile_tiles_GL, images_of_any_size_or_length_that_decode_fill_their_cel
   trailing.resize(trailing.size() + (std::size_t(8) << 20), 0x5A);  // 8 MiB after the image's end
   odd[{4, 1}] = {trailing, grey};
   auto host = std::make_shared<Hostile_host>();
-  host->answer = [&odd](int level, int row, int column) -> std::optional<Bytes> {
+  host->answer = [odd](int level, int row, int column) -> std::optional<Bytes> {
     const auto found = odd.find({row, column});
     if (level != 1 || found == odd.end()) return std::nullopt;
     return found->second.first;
@@ -198,7 +200,7 @@ TEST_F(Hostile_tiles_GL, panning_over_hostile_tiles_keeps_the_gl_objects_bounded
   // time across the whole level and back.
   const Bytes noise(4096, 0x5A);
   auto host = std::make_shared<Hostile_host>();
-  host->answer = [&noise](int level, int row, int column) -> std::optional<Bytes> {
+  host->answer = [noise](int level, int row, int column) -> std::optional<Bytes> {
     if (level == 1 && (row + column) % 2 == 1) return noise;
     return std::nullopt;
   };
