@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/static_pool_allocator.h"
+#include "geometry/core/dynamic_array.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -63,6 +64,18 @@ using Scratch_allocator = Common::Static_pool_allocator<T, Scratch_pool>;
 
 template <class T>
 using Scratch_vector = std::vector<T, Scratch_allocator<T>>;
+
+/// A working array of scratch memory that is written whole before it is
+/// read: sized, not filled.
+template <class T>
+using Unfilled_scratch = Dynamic_array<T, 0, Scratch_pool>;
+template <class T>
+Unfilled_scratch<T> unfilled_scratch(std::size_t n) {
+  Unfilled_scratch<T> a;
+  a.reserve(int(n));  // exactly n: resize alone would grow by a factor
+  a.resize(int(n));
+  return a;
+}
 
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide

@@ -198,16 +198,6 @@ class Candidate_grid {
 // column of them), past a budget of comparisons: the grid decides.
 constexpr size_t budget_per_vertex = 8;
 
-// Working arrays that are written whole before they are read: no fill first.
-template <class T>
-using Uninitialised = Dynamic_array<T, 0, Scratch_pool>;
-template <class T>
-Uninitialised<T> uninitialised(size_t n) {
-  Uninitialised<T> a;
-  a.reserve(int(n));  // exactly n: resize alone would grow by a factor
-  a.resize(int(n));
-  return a;
-}
 struct Xy {
   double x, y;
 };
@@ -240,24 +230,24 @@ struct Dealt_in_x {
   bool ready = false;  // dealt
   size_t n = 0;
   double lo = 0, hi = 0, bottom = 0, top = 0, scale = 0;
-  Scratch_vector<int> ends;  // where each bucket ends
-  Uninitialised<Xy> in_x;    // the positions so dealt, two unread slots past the last
+  Scratch_vector<int> ends;   // where each bucket ends
+  Unfilled_scratch<Xy> in_x;  // the positions so dealt, two unread slots past the last
 
   size_t bucket_of(double x) const { return x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1); }
 };
 
 // kept: where not null, takes the points as dealt (ready where they were);
 // extremes: those of the points where known.
-int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool coincident,
-                        Dealt_in_x* kept = nullptr, const Extremes* extremes = nullptr) {
+int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool coincident, Dealt_in_x* kept = nullptr,
+                        const Extremes* extremes = nullptr) {
   const Point_2D origin = points[0];
   const Extremes e = extremes ? *extremes : extremes_of(points, n);
   const double lo = e.left, hi = e.right, bottom = e.bottom, top = e.top;
   // The grid's cell numbers grow with the distance from the origin in each
   // coordinate (each step rounds monotonely): the extremes tell for all.
   const double cell = 256 * tolerance, limit = 1099511627776.0;  // as Candidate_grid's
-  for (const double u : {(lo - origin.x) / cell, (hi - origin.x) / cell, (bottom - origin.y) / cell,
-                         (top - origin.y) / cell})
+  for (const double u :
+       {(lo - origin.x) / cell, (hi - origin.x) / cell, (bottom - origin.y) / cell, (top - origin.y) / cell})
     if (!(std::fabs(u) < limit)) return 1;
   const double scale = double(n) / (hi - lo);
   if (!(scale > 0 && scale < 1e300)) return -1;
@@ -284,7 +274,7 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
   // ends[b] is where bucket b starts; dealt, it is where bucket b ends.
   // Two slots past the last for the look ahead below, which masks them.
   constexpr size_t look = 2;
-  d.in_x = uninitialised<Xy>(n + look);
+  d.in_x = unfilled_scratch<Xy>(n + look);
   Xy* const dealt = d.in_x.data();
   for (size_t k = n; k < n + look; ++k) dealt[k] = {HUGE_VAL, HUGE_VAL};
   for (size_t i = 0; i < n; ++i) dealt[size_t(ends[bucket_of(points[i].x)]++)] = {points[i].x, points[i].y};
@@ -367,8 +357,7 @@ bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, b
 
 namespace {
 
-bool may_have_candidates_at(const Point_2D* points, int count, double tolerance, bool coincident,
-                            Dealt_in_x* kept) {
+bool may_have_candidates_at(const Point_2D* points, int count, double tolerance, bool coincident, Dealt_in_x* kept) {
   // One pass tells whether all are finite and their extremes.
   const Extremes e = count > 0 ? extremes_of(points, size_t(count)) : Extremes{0, 0, 0, 0, true};
   return may_have_candidates_(
@@ -508,11 +497,11 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const
   // The same buckets as the look's (the same extremes, count and sums):
   // where it dealt them, only the places are dealt again.
   Scratch_vector<int> own_ends;
-  Uninitialised<int> order_store = uninitialised<int>(m);
+  Unfilled_scratch<int> order_store = unfilled_scratch<int>(m);
   int* const order = order_store.data();
   if (dealt) {
     // Each bucket starts where the one before it ends.
-    Uninitialised<int> next = uninitialised<int>(m);
+    Unfilled_scratch<int> next = unfilled_scratch<int>(m);
     next[0] = 0;
     for (size_t b = 1; b < m; ++b) next[int(b)] = dealt->ends[b - 1];
     for (size_t i = 0; i < m; ++i) order[size_t(next[int(bucket_of(points[i].x))]++)] = int(i);
@@ -524,9 +513,9 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const
   }
   const Scratch_vector<int>& ends = dealt ? dealt->ends : own_ends;
   // Their positions in that order, for the scan to read in turn.
-  Uninitialised<Xy> in_x_store;
+  Unfilled_scratch<Xy> in_x_store;
   if (!dealt) {
-    in_x_store = uninitialised<Xy>(m);
+    in_x_store = unfilled_scratch<Xy>(m);
     for (size_t k = 0; k < m; ++k) in_x_store[int(k)] = {points[size_t(order[k])].x, points[size_t(order[k])].y};
   }
   const Xy* const in_x = dealt ? dealt->in_x.data() : in_x_store.data();
@@ -697,9 +686,8 @@ bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance) {
   return clusterer.cluster_non_reciprocal_();
 }
 
-bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance, const Point_2D* points,
-                                       const int* vertices, int count, bool& apart, std::vector<int>& near,
-                                       bool& near_known) {
+bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance, const Point_2D* points, const int* vertices,
+                                       int count, bool& apart, std::vector<int>& near, bool& near_known) {
   near.clear();
   near_known = false;
   Dealt_in_x dealt;

@@ -92,17 +92,6 @@ struct Key {
 
 bool key_before(const Key& a, const Key& b) { return before(a.xmin, a.vertex, b.xmin, b.vertex); }
 
-// Working arrays written whole before they are read.
-template <class T>
-using Unfilled = Dynamic_array<T, 0, Scratch_pool>;
-template <class T>
-Unfilled<T> unfilled(size_t n) {
-  Unfilled<T> a;
-  a.reserve(int(n));  // exactly n: resize alone would grow by a factor
-  a.resize(int(n));
-  return a;
-}
-
 // Merges the sorted keys from a to a_end and from b to b_end into out.
 // Without a branch per key: where two runs interleave, which one a key
 // comes from follows no pattern a branch could predict.
@@ -167,7 +156,7 @@ bool merge_runs(Scratch_vector<Key>& keys) {
     --runs;
   }
   if (runs > 1) {
-    Unfilled<Key> spare = unfilled<Key>(n);
+    Unfilled_scratch<Key> spare = unfilled_scratch<Key>(n);
     Key *from = keys.data(), *to = spare.data();
     for (size_t width = 1; width < runs; width *= 2) {
       for (size_t r = 0; r < runs; r += 2 * width) {
@@ -527,7 +516,7 @@ struct Place_pair {
 // Both arrays are written before they are read, and a walk that stops early
 // (most of those left to the sweep) reads neither: no fill first.
 struct Pair_census {
-  explicit Pair_census(size_t n) : near(unfilled<Place_pair>(n + n / 4)), reach(unfilled<int>(n)) {}
+  explicit Pair_census(size_t n) : near(unfilled_scratch<Place_pair>(n + n / 4)), reach(unfilled_scratch<int>(n)) {}
   // Adds a pair to near, whose size runs ahead of its pairs until done():
   // spiky shapes add millions, and this keeps the append in the walk's loop.
   void add(size_t i, size_t j) {
@@ -535,8 +524,8 @@ struct Pair_census {
     near[int(used++)] = {int(i), int(j)};
   }
   void done() { near.resize(int(used)); }
-  Unfilled<Place_pair> near;  // places in boxes, the earlier one first
-  Unfilled<int> reach;        // by place in boxes, the later boxes it reaches
+  Unfilled_scratch<Place_pair> near;  // places in boxes, the earlier one first
+  Unfilled_scratch<int> reach;        // by place in boxes, the later boxes it reaches
   size_t pairs = 0;
   size_t used = 0;  // the pairs in near
 };
@@ -1105,9 +1094,8 @@ bool sort_by_vertex(Scratch_vector<Cut>& cuts) {
     for (const Cut& c : cuts) dealt[starts[digit(c)]++] = c;
     cuts.swap(dealt);
   }
-  assert(std::adjacent_find(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) {
-           return a.vertex >= b.vertex;
-         }) == cuts.end());
+  assert(std::adjacent_find(cuts.begin(), cuts.end(),
+                            [](const Cut& a, const Cut& b) { return a.vertex >= b.vertex; }) == cuts.end());
   return true;
 }
 
@@ -1204,7 +1192,7 @@ bool crossings_stand_apart(const Edit_shape& shape, const Scratch_vector<Box>& b
 // budget of the segments after it, so the whole walk's answer is whether
 // one of these pairs may meet, or a piece is refused.
 bool pieces_may_meet(double tolerance, const Scratch_vector<Box>& boxes, const Scratch_vector<char>& cut,
-                     const Unfilled<Place_pair>& near, const Scratch_vector<Box>& pieces,
+                     const Unfilled_scratch<Place_pair>& near, const Scratch_vector<Box>& pieces,
                      const Scratch_vector<int>& first_piece) {
   Line line, other;
   // The walk's test of a pair, in the walk's order.
@@ -1432,7 +1420,7 @@ struct Crossing_noder::Split_record::Walked : Kept_walk {
 
 struct Crossing_noder::Split_record::Impl {
   double tolerance;
-  bool near_in_both;       // the budget the split's walk counted by
+  bool near_in_both;          // the budget the split's walk counted by
   Scratch_vector<Box> boxes;  // every segment before the split, sorted by left side
   Scratch_vector<char> cut;   // by place in boxes, how often the split cut the segment
   // Whether the check after the split needs to test only the pieces against
@@ -1442,7 +1430,7 @@ struct Crossing_noder::Split_record::Impl {
   bool near_suffices = false;
   // The places in boxes of every pair the split's walk found within reach
   // in x and within a widened reach in y, the earlier one first.
-  Unfilled<Place_pair> near;
+  Unfilled_scratch<Place_pair> near;
   std::vector<int> added;  // the vertices the split added
   // The boxes of the pieces, made by the split from the positions it gave
   // them (the shape's, while nothing changes): those of the segment at
@@ -1455,7 +1443,7 @@ struct Crossing_noder::Split_record::Impl {
   // or they were refused or over the budget; nothing else is filled.
   enum class Left { no, boxes, refused, over_budget };
   Left left_to_sweep = Left::no;
-  size_t x_pairs = 0;  // left with boxes: the pairs within reach in x the walk counted over them
+  size_t x_pairs = 0;           // left with boxes: the pairs within reach in x the walk counted over them
   Scratch_vector<size_t> ends;  // left with boxes: where each box's reach in x ends (see X_pairs)
   // Left with boxes where the walk stopped at a second crossing of a
   // segment, every earlier pair a plain crossing of segments cut once, at
@@ -1563,8 +1551,7 @@ bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t
       nullptr, true, x_pairs);
   if (walk != Walk::finished) return false;
   if (!met.empty())
-    record->walked_ =
-        std::make_unique<Split_record::Walked>(reach, std::move(boxes), std::move(met), x_pairs.count);
+    record->walked_ = std::make_unique<Split_record::Walked>(reach, std::move(boxes), std::move(met), x_pairs.count);
   return true;
 }
 
@@ -1763,7 +1750,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings_(Edit_shape& shape, cons
   // Left to the sweep: the record keeps the envelopes of the untouched
   // shape for its first step (split_apart_from_contacts).
   using Left = Split_record::Impl::Left;
-  X_pairs x_pairs;  // counted by the walk
+  X_pairs x_pairs;                     // counted by the walk
   bool stopped_at_second_cut = false;  // see Split_record::Impl
   double widest = 0;
   const auto to_the_sweep = [&](Left left) {
@@ -1890,7 +1877,8 @@ Crossing_noder::Outcome Crossing_noder::split_crossings_(Edit_shape& shape, cons
         // The pairs near in both come from those in near in the same way.
         size_t near_bound = 0;
         for (size_t i = 0; i < n; ++i) near_bound += size_t(cut_box[i]) * (size_t(cut_box[i]) + 1) / 2;
-        for (const auto& [i, j] : census->near) near_bound += (size_t(cut_box[size_t(i)]) + 1) * (size_t(cut_box[size_t(j)]) + 1);
+        for (const auto& [i, j] : census->near)
+          near_bound += (size_t(cut_box[size_t(i)]) + 1) * (size_t(cut_box[size_t(j)]) + 1);
         impl->near_suffices = bound <= x_pair_budget * (n + cuts) && near_bound <= pair_budget * (n + cuts);
       }
     }
