@@ -1248,26 +1248,42 @@ struct Box_reach {
   // place_of, when given, is set by start vertex to the place of its
   // segment's box (-1: none), in the same two passes over the boxes.
   explicit Box_reach(const Scratch_vector<Box>& boxes, Scratch_vector<int>* place_of = nullptr) {
+    const std::pair<double, int> widths = width_sum_and_last_vertex(boxes);
+    if (place_of) place_of->assign(size_t(widths.second + 1), -1);
+    const double limit = 8 * widths.first / double(std::max<size_t>(1, boxes.size()));
+    narrow = narrow_width(boxes, limit, place_of);
+  }
+
+ private:
+  // The two passes on their own, so that the sum, the greatest vertex and
+  // the largest width stay in registers: inlined, each went through memory
+  // at every box.
+  __attribute__((noinline)) static std::pair<double, int> width_sum_and_last_vertex(const Scratch_vector<Box>& boxes) {
     double sum = 0;
     int most = -1;
     for (const Box& b : boxes) {
       sum += b.xmax() - b.xmin();
       most = std::max(most, b.vertex);
     }
-    if (place_of) place_of->assign(size_t(most + 1), -1);
-    const double limit = 8 * sum / double(std::max<size_t>(1, boxes.size()));
+    return {sum, most};
+  }
+  // The largest width not beyond limit; the wider boxes go to wide.
+  __attribute__((noinline)) double narrow_width(const Scratch_vector<Box>& boxes, double limit,
+                                                Scratch_vector<int>* place_of) {
+    double most = 0;
     for (size_t k = 0; k < boxes.size(); ++k) {
       const double width = boxes[k].xmax() - boxes[k].xmin();
       if (width > limit) {
         wide.push_back(int(k));
       } else {
-        narrow = std::max(narrow, width);
+        most = std::max(most, width);
       }
       if (place_of) {
         assert(boxes[k].vertex >= 0);
         (*place_of)[size_t(boxes[k].vertex)] = int(k);
       }
     }
+    return most;
   }
 };
 
