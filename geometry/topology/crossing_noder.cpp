@@ -204,24 +204,32 @@ void sort_keys(Scratch_vector<Key>& keys) {
   const auto bucket_of = [&](double x) { return std::min(size_t((x - lo) * scale), n - 1); };
   Scratch_vector<int> starts(n + 1);  // bucket b holds the places from starts[b] on
   for (const Key& k : keys) ++starts[bucket_of(k.xmin)];
+  // The buckets of more than a few keys, where they start and end.
+  Scratch_vector<std::pair<int, int>> large;
   int place = 0;
   for (size_t b = 0; b <= n; ++b) {
     const int count = starts[b];
+    if (count > 16) large.emplace_back(place, place + count);
     starts[b] = place;
     place += count;
   }
   Scratch_vector<Key> sorted(n);
   for (const Key& k : keys) sorted[size_t(starts[bucket_of(k.xmin)]++)] = k;
-  // starts[b] is now where bucket b + 1 starts.
-  for (size_t b = 0, first = 0; b < n; first = size_t(starts[b++])) {
-    const auto begin = sorted.begin() + long(first), end = sorted.begin() + long(starts[b]);
-    if (end - begin < 2) continue;
-    if (end - begin > 16) {
-      std::sort(begin, end, key_before);
-      continue;
-    }
-    for (auto i = begin + 1; i != end; ++i)
-      for (auto j = i; j != begin && key_before(*j, *(j - 1)); --j) std::swap(*j, *(j - 1));
+  for (const auto& [first, last] : large) std::sort(sorted.begin() + first, sorted.begin() + last, key_before);
+  // Every key of a bucket is before every key of a later one, so one
+  // insertion pass over them all sorts the other buckets where they lie: no
+  // key moves past the last one of the bucket before, and a sorted bucket
+  // costs a comparison per key. A visit per bucket (nearly all of them
+  // holding one key or none) took a branch that no pattern predicted.
+  for (auto i = sorted.begin() + (n > 0); i < sorted.end(); ++i) {
+    if (!key_before(*i, *(i - 1))) continue;
+    const Key k = *i;
+    auto j = i;
+    do {
+      *j = *(j - 1);
+      --j;
+    } while (j != sorted.begin() && key_before(k, *(j - 1)));
+    *j = k;
   }
   keys.swap(sorted);
   assert(std::is_sorted(keys.begin(), keys.end(), key_before));
