@@ -34,6 +34,18 @@ struct Box {
   double ymax() const { return std::max(start.y, end.y); }
 };
 
+// Of sorted boxes, the sum of their widths in x in their order and the
+// greatest start vertex, as Box_reach sums and finds them; known: made.
+struct Box_widths {
+  double sum = 0;
+  int last_vertex = -1;
+  bool known = false;
+  void add(const Point_2D& a, const Point_2D& b, int v) {
+    sum += std::max(a.x, b.x) - std::min(a.x, b.x);
+    last_vertex = std::max(last_vertex, v);
+  }
+};
+
 // The length of the segment from a to b for the margins of the side test:
 // the root of the squares, within a unit of rounding of hypot (which the
 // margins' slack covers many times over) where the squares neither overflow
@@ -309,8 +321,10 @@ bool for_each_listed_segment(const Edit_shape& shape, const Point_2D* positions,
 // when the shape is left to the sweep: points, or a segment refused. The
 // ends and keys are read first and the envelopes made in the keys' order:
 // the gather then reads the ends, half a box each. widest, when given, is
-// set to the largest width in x of a box.
-bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>& boxes, double* widest = nullptr) {
+// set to the largest width in x of a box; widths, when given, to the boxes'
+// widths (in the pass that makes them, not one of their own later).
+bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>& boxes, double* widest = nullptr,
+                  Box_widths* widths = nullptr) {
   struct Ends {
     Point_2D a, b;
   };
@@ -337,12 +351,18 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>
   sort_keys(order);
   boxes.resize(order.size());
   double width = 0;
+  Box_widths sums;  // a local, kept in registers where the box writes might alias *widths
   for (size_t i = 0; i < order.size(); ++i) {
     const Ends& e = ends[size_t(order[i].index)];
     fill_box(e.a, e.b, order[i].vertex, boxes[i]);
     width = std::max(width, std::fabs(e.b.x - e.a.x));
+    if (widths) sums.add(e.a, e.b, order[i].vertex);
   }
   if (widest) *widest = width;
+  if (widths) {
+    *widths = sums;
+    widths->known = true;
+  }
   return true;
 }
 
@@ -352,7 +372,7 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>
 // segment: the ends of those are copied to a short array of their own, the
 // key's place the complement of theirs in it.
 bool sorted_boxes_from(const Edit_shape& shape, const Point_2D* positions, const int* vertices, double tolerance,
-                       Scratch_vector<Box>& boxes, double* widest) {
+                       Scratch_vector<Box>& boxes, double* widest, Box_widths* widths) {
   Scratch_vector<Key> order;
   Scratch_vector<Point_2D> closing;  // two ends each
   order.reserve(size_t(shape.get_total_point_count()));
@@ -376,13 +396,19 @@ bool sorted_boxes_from(const Edit_shape& shape, const Point_2D* positions, const
   sort_keys(order);
   boxes.resize(order.size());
   double width = 0;
+  Box_widths sums;  // as in sorted_boxes
   for (size_t i = 0; i < order.size(); ++i) {
     const int at = order[i].index;
     const Point_2D* const e = at >= 0 ? positions + at : closing.data() + 2 * size_t(~at);
     fill_box(e[0], e[1], order[i].vertex, boxes[i]);
     width = std::max(width, std::fabs(e[1].x - e[0].x));
+    if (widths) sums.add(e[0], e[1], order[i].vertex);
   }
   if (widest) *widest = width;
+  if (widths) {
+    *widths = sums;
+    widths->known = true;
+  }
   return true;
 }
 
@@ -1255,8 +1281,12 @@ struct Box_reach {
   Scratch_vector<int> wide;  // the places of the wide boxes
   // place_of, when given, is set by start vertex to the place of its
   // segment's box (-1: none), in the same two passes over the boxes.
-  explicit Box_reach(const Scratch_vector<Box>& boxes, Scratch_vector<int>* place_of = nullptr) {
-    const std::pair<double, int> widths = width_sum_and_last_vertex(boxes);
+  // known: the boxes' widths, where made with them (else summed here).
+  explicit Box_reach(const Scratch_vector<Box>& boxes, Scratch_vector<int>* place_of = nullptr,
+                     const Box_widths& known = {}) {
+    const std::pair<double, int> widths =
+        known.known ? std::make_pair(known.sum, known.last_vertex) : width_sum_and_last_vertex(boxes);
+    assert(!known.known || widths == width_sum_and_last_vertex(boxes));
     if (place_of) place_of->assign(size_t(widths.second + 1), -1);
     const double limit = 8 * widths.first / double(std::max<size_t>(1, boxes.size()));
     narrow = narrow_width(boxes, limit, place_of);
@@ -1298,12 +1328,13 @@ struct Box_reach {
 // What a walk over the whole shape found, kept for the check after a
 // change to it (see walk_of_changes_may_meet).
 struct Kept_walk {
-  Kept_walk(double walk_tolerance, Scratch_vector<Box>&& walked, Scratch_vector<char>&& met_boxes, size_t pairs)
+  Kept_walk(double walk_tolerance, Scratch_vector<Box>&& walked, Scratch_vector<char>&& met_boxes, size_t pairs,
+            const Box_widths& widths)
       : tolerance(walk_tolerance),
         boxes(std::move(walked)),
         met(std::move(met_boxes)),
         x_pairs(pairs),
-        reach(boxes, &place_of) {}
+        reach(boxes, &place_of, widths) {}
   double tolerance;           // the walk's
   Scratch_vector<Box> boxes;  // sorted by left side, none known
   Scratch_vector<char> met;   // by place in boxes, the box met another in the walk
@@ -1478,6 +1509,7 @@ struct Crossing_noder::Split_record::Impl {
   // near in both against the budget (see X_pairs::near_unchecked).
   bool near_unchecked = false;
   double widest = -1;  // left with boxes: the largest width in x of one (-1: not known)
+  Box_widths widths;   // left with boxes: theirs, where known
 };
 
 Crossing_noder::Split_record::Split_record() = default;
@@ -1544,11 +1576,13 @@ bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t
   spans.clear();
   Scratch_vector<Box> boxes;
   X_pairs x_pairs;
+  Box_widths widths;
   // The envelopes and their order do not depend on the tolerance they were
   // sorted at; only what is refused does. Where each one's reach in x ended
   // at a tolerance not beyond the reach is where this walk's search starts.
   if (record && record->holds_envelopes()) {
     boxes.swap(record->impl_->boxes);
+    widths = record->impl_->widths;
     if (record->impl_->tolerance <= reach) {
       x_pairs.ends.swap(record->impl_->ends);
       x_pairs.ends_tolerance = record->impl_->tolerance;
@@ -1559,7 +1593,7 @@ bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t
       if (refused(b.start, b.end, reach, line)) return false;
   } else {
     if (record) record->clear();
-    if (!sorted_boxes(shape, reach, boxes)) return false;
+    if (!sorted_boxes(shape, reach, boxes, nullptr, &widths)) return false;
   }
   // A walk kept already (split_apart_from_contacts', at the tolerance)
   // tells more than this one's at reach.
@@ -1575,7 +1609,8 @@ bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t
       nullptr, true, x_pairs);
   if (walk != Walk::finished) return false;
   if (!met.empty())
-    record->walked_ = std::make_unique<Split_record::Walked>(reach, std::move(boxes), std::move(met), x_pairs.count);
+    record->walked_ =
+        std::make_unique<Split_record::Walked>(reach, std::move(boxes), std::move(met), x_pairs.count, widths);
   return true;
 }
 
@@ -1599,15 +1634,17 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   if (sorted == Left::boxes && noted->stopped_at_second_cut && noted->separation == separation) return false;
   X_pairs x_pairs;
   double widest = -1;  // of the boxes, where known
+  Box_widths widths;
   if (sorted == Left::boxes) {
     widest = record->impl_->widest;
+    widths = record->impl_->widths;
     boxes.swap(record->impl_->boxes);
     x_pairs.count = record->impl_->x_pairs;
     x_pairs.known = true;
     x_pairs.near_unchecked = record->impl_->near_unchecked;
     x_pairs.ends.swap(record->impl_->ends);
     x_pairs.ends_tolerance = tolerance;
-  } else if (!sorted_boxes(shape, tolerance, boxes))
+  } else if (!sorted_boxes(shape, tolerance, boxes, nullptr, &widths))
     return false;
   if (record) record->clear();
   // By place in boxes, whether the box met another in the walk, where the
@@ -1618,7 +1655,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   const auto keep_walk = [&](bool copy) {
     if (!keep || !walked_all) return;
     record->walked_ = std::make_unique<Split_record::Walked>(
-        tolerance, copy ? Scratch_vector<Box>(boxes) : std::move(boxes), std::move(met), x_pairs.count);
+        tolerance, copy ? Scratch_vector<Box>(boxes) : std::move(boxes), std::move(met), x_pairs.count, widths);
   };
   // Given up with the shape untouched: the envelopes go back to the record
   // for the sweep's next look at the same shape (contact_spans).
@@ -1633,6 +1670,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
       impl->x_pairs = x_pairs.count;
       impl->ends.swap(x_pairs.ends);
       impl->widest = widest;
+      impl->widths = widths;
       record->impl_ = std::move(impl);
     }
     return false;
@@ -1777,6 +1815,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings_(Edit_shape& shape, cons
   X_pairs x_pairs;                     // counted by the walk
   bool stopped_at_second_cut = false;  // see Split_record::Impl
   double widest = 0;
+  Box_widths widths;
   const auto to_the_sweep = [&](Left left) {
     if (record) {
       auto impl = std::make_unique<Split_record::Impl>();
@@ -1791,13 +1830,14 @@ Crossing_noder::Outcome Crossing_noder::split_crossings_(Edit_shape& shape, cons
         impl->separation = separation;
         impl->near_unchecked = x_pairs.near_unchecked;
         impl->widest = widest;
+        impl->widths = widths;
       }
       record->impl_ = std::move(impl);
     }
     return Outcome::for_the_sweep;
   };
-  const bool sorted = positions ? sorted_boxes_from(shape, positions, vertices, tolerance, boxes, &widest)
-                                : sorted_boxes(shape, tolerance, boxes, &widest);
+  const bool sorted = positions ? sorted_boxes_from(shape, positions, vertices, tolerance, boxes, &widest, &widths)
+                                : sorted_boxes(shape, tolerance, boxes, &widest, &widths);
   if (!sorted) return to_the_sweep(Left::refused);
   Scratch_vector<Cut> cuts;
   Scratch_vector<Point_2D> crossings;
