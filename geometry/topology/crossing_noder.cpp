@@ -783,10 +783,11 @@ bool walk_goes_on(const Box& p, const Box& q, double tolerance, Line& line, Line
 // search gallops, then halves the last step.
 class Reach_ends {
  public:
-  explicit Reach_ends(const Scratch_vector<Box>& boxes) : boxes_(boxes), lefts_(boxes.size() + block) {
-    for (size_t i = 0; i < boxes.size(); ++i) lefts_[i] = boxes[i].xmin();
+  explicit Reach_ends(const Scratch_vector<Box>& boxes)
+      : boxes_(boxes), lefts_(unfilled_scratch<double>(boxes.size() + block)) {
+    for (size_t i = 0; i < boxes.size(); ++i) lefts_.data()[i] = boxes[i].xmin();
     // Past the last box: a left side within no reach, even an infinite one.
-    for (size_t k = 0; k < block; ++k) lefts_[boxes.size() + k] = std::numeric_limits<double>::quiet_NaN();
+    for (size_t k = 0; k < block; ++k) lefts_.data()[boxes.size() + k] = std::numeric_limits<double>::quiet_NaN();
   }
 
   // One past the last box after box i whose left side is not beyond right
@@ -797,12 +798,12 @@ class Reach_ends {
     size_t j = std::max(i + 1, from);
     for (int b = 0; b < counted_blocks; ++b, j += block) {
       size_t count = 0;
-      for (size_t k = 0; k < block; ++k) count += lefts_[j + k] <= right;
+      for (size_t k = 0; k < block; ++k) count += lefts_.data()[j + k] <= right;
       if (count < block) return j + count;
     }
     const size_t n = boxes_.size();
     size_t within = j, beyond = j;  // left sides before within reach right
-    for (size_t step = 1; beyond < n && lefts_[beyond] <= right; step *= 2) {
+    for (size_t step = 1; beyond < n && lefts_.data()[beyond] <= right; step *= 2) {
       within = beyond + 1;
       beyond += step;
     }
@@ -815,7 +816,7 @@ class Reach_ends {
   static constexpr size_t block = 8;
   static constexpr int counted_blocks = 4;
   const Scratch_vector<Box>& boxes_;
-  Scratch_vector<double> lefts_;  // by place in boxes, the left side; then block past the last
+  Unfilled_scratch<double> lefts_;  // by place in boxes, the left side; then block past the last
 };
 
 // Whether box b's extent in y reaches into low..high: the test of
