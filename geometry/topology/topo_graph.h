@@ -195,11 +195,10 @@ class Topo_graph {
   void set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_input_mode mode,
                             const Dynamic_array<int, 10>* geometries, Progress_tracker* tracker, bool sweep);
   // A vertex's geometry, as its place in the build order (its id is 1 <<
-  // slot), its cluster, the cluster's position, the cluster of the vertex
-  // after it on its path (-1: none) and its place in path order.
+  // slot), its cluster's position, the cluster of the vertex after it on
+  // its path (-1: none) and its place in path order.
   struct Vertex_place {
     int slot;
-    int cluster;
     int position;
     int next_cluster;
     int gathered;
