@@ -398,9 +398,14 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
   for (size_t p = 1; p < begin.size(); ++p) begin[p] += begin[p - 1];
   std::vector<int> next_slot(begin.begin(), begin.end() - 1);
   outgoing.edges.resize(2 * pairs.size());
+  outgoing.edge_ends.resize(2 * pairs.size());
   for (const Pair& pair : pairs) {
-    outgoing.edges[size_t(next_slot[size_t(pair.from)]++)] = pair.e;
-    outgoing.edges[size_t(next_slot[size_t(pair.to)]++)] = pair.t;
+    const size_t from_slot = size_t(next_slot[size_t(pair.from)]++);
+    const size_t to_slot = size_t(next_slot[size_t(pair.to)]++);
+    outgoing.edges[from_slot] = pair.e;
+    outgoing.edge_ends[from_slot] = pair.to;
+    outgoing.edges[to_slot] = pair.t;
+    outgoing.edge_ends[to_slot] = pair.from;
   }
 }
 
@@ -409,8 +414,12 @@ int Topo_graph::compare_edge_angles_(int a, int b) const {
   Point_2D end_a, end_b, origin;
   get_half_edge_to_xy(a, end_a);
   get_half_edge_to_xy(b, end_b);
-  if (end_a.x == end_b.x && end_a.y == end_b.y) return 0;
   get_half_edge_from_xy(a, origin);
+  return compare_angles_(origin, end_a, end_b);
+}
+
+int Topo_graph::compare_angles_(const Point_2D& origin, const Point_2D& end_a, const Point_2D& end_b) {
+  if (end_a.x == end_b.x && end_a.y == end_b.y) return 0;
   return Point_2D::compare_vectors(Point_2D(end_a.x - origin.x, end_a.y - origin.y),
                                    Point_2D(end_b.x - origin.x, end_b.y - origin.y));
 }
@@ -463,12 +472,17 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode, Outgoing& outgo
     const int first = outgoing.begin[size_t(position)], last = outgoing.begin[size_t(position) + 1];
     if (last - first != 2) outgoing.turns += last - first;
     // Most clusters are the inner vertices of a ring: two half-edges, to
-    // two other clusters, linked as below without the list.
+    // two other clusters, linked as below without the list. Their ends and
+    // twins are known without reading their records, which lie far apart.
     if (last - first == 2) {
       int a = outgoing.edges[size_t(first)], b = outgoing.edges[size_t(first) + 1];
-      if (a != -1 && b != -1 && get_half_edge_to(a) != get_half_edge_to(b)) {
-        if (compare_edge_angles_(a, b) > 0) std::swap(a, b);
-        const int ta = get_half_edge_twin(a), tb = get_half_edge_twin(b);
+      const int to_a = outgoing.edge_ends[size_t(first)], to_b = outgoing.edge_ends[size_t(first) + 1];
+      if (a != -1 && b != -1 && to_a != to_b) {
+        assert(clusters_.element_to_index(cluster) == position && clusters_.index_to_element(to_a) == get_half_edge_to(a) &&
+               clusters_.index_to_element(to_b) == get_half_edge_to(b));
+        if (compare_angles_(cluster_xy_[size_t(position)], cluster_xy_[size_t(to_a)], cluster_xy_[size_t(to_b)]) > 0)
+          std::swap(a, b);
+        const int ta = twin_as_made_(a), tb = twin_as_made_(b);
         half_edges_.set_field(ta, h_next_, b);
         half_edges_.set_field(b, h_prev_, ta);
         half_edges_.set_field(tb, h_next_, a);
