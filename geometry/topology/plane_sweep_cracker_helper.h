@@ -248,16 +248,22 @@ class Plane_sweep_cracker_helper {
   // whole shape would only have made a node for (at its lower end) and
   // dropped again: such segments get no edge; each pass counts their nodes
   // among its own at the marks.
-  // They are kept as runs along the paths: count segments, whose count + 1
-  // vertices in path order stand in ghost_vertices_ from offset on (read
-  // there, not by following the path, which waits on each step).
-  struct Ghost_run {
-    int first;        // the path's first vertex
-    int start_index;  // the run's first vertex's place in the path
+  // They are kept as runs along the paths, cut into chunks of at most
+  // ghost_chunk_ segments: count segments, whose count + 1 vertices in path
+  // order stand in ghost_vertices_ from offset on (read there, not by
+  // following the path, which waits on each step; a chunk's last vertex is
+  // the next one's first where the run goes on). lo and hi bound the
+  // chunk's vertices along each pass's sweep coordinate (the turned shape's
+  // y, then its x), so that a chunk with no event and no swept vertex within
+  // them is settled whole.
+  static constexpr int ghost_chunk_ = 32;
+  struct Ghost_chunk {
+    int first;  // the path's first vertex
     int count;
     int offset;
+    double lo[2], hi[2];
   };
-  std::vector<Ghost_run> ghosts_;
+  std::vector<Ghost_chunk> ghosts_;
   std::vector<int> ghost_vertices_;
   // In event order: before the event at key (of cluster, or -1 at the start
   // of a window) the pass would have made `before` ghost nodes, and `after`
