@@ -652,7 +652,8 @@ int Plane_sweep_cracker_helper::array_event_at_(const Point_2D& p) const {
 // --- the sweep -------------------------------------------------------------------------
 
 bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Crossing_noder::Split_record* record,
-                                       std::vector<int>* touched, bool handles_ascend) {
+                                       std::vector<int>* touched, bool handles_ascend, const Point_2D* positions,
+                                       const int* vertices) {
   touched_known_ = false;
   if (touched) touched->clear();
   // As in sweep_vertical: where the contacts are few, the plain crossings
@@ -693,7 +694,8 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
   if (windowed) {
     across = merged_windows(spans, true, reach);
     along = merged_windows(spans, false, reach);
-    sparse = choose_swept_(shape, across, along, swept);
+    // Not local: the noder left the shape as it was read.
+    sparse = choose_swept_(shape, across, along, swept, positions, vertices);
   }
   // The noder's split adds vertices, but to no segment left to the passes:
   // the handles of those segments' ends still ascend along the paths.
@@ -896,12 +898,14 @@ bool Plane_sweep_cracker_helper::sweep_impl_() {
 bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
                                                const std::vector<std::pair<double, double>>& across,
                                                const std::vector<std::pair<double, double>>& along,
-                                               std::vector<int>& swept) {
+                                               std::vector<int>& swept, const Point_2D* positions,
+                                               const int* vertices) {
   swept.clear();
   ghosts_.clear();
   ghost_vertices_.clear();
   const int n = shape.get_total_point_count();
   size_t across_hint = 0, along_hint = 0;
+  size_t read = 0;  // of the positions given, those of the paths before
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
       const int size = shape.get_path_size(path);
@@ -910,10 +914,18 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
       int v = first;
       Point_2D b = shape.get_xy(v);
       int ghost_until = -1;  // where the path's last ghost so far ends
+      // The positions given were read before the shape was turned: x and y
+      // change places, as the turn moves them (the same values).
+      const Point_2D* xy = positions ? positions + read : nullptr;
+      const int* handles = positions ? vertices + read : nullptr;
+      read += size_t(size);
       for (int i = 0; i < segments; ++i) {
-        const int w = i + 1 < size ? shape.get_next_vertex(v) : first;
+        const int next_place = i + 1 < size ? i + 1 : 0;
+        const int w = handles ? handles[next_place] : i + 1 < size ? shape.get_next_vertex(v) : first;
         const Point_2D a = b;
-        b = shape.get_xy(w);
+        b = xy ? Point_2D(xy[next_place].y, xy[next_place].x) : shape.get_xy(w);
+        assert(!handles || (handles[i] == v && cracker_same_xy(Point_2D(xy[i].y, xy[i].x), shape.get_xy(v)) &&
+                            cracker_same_xy(b, shape.get_xy(w))));
         // Both tests run, each keeping its hint.
         const bool meets_across = meets_window(across, std::min(a.y, b.y), std::max(a.y, b.y), across_hint);
         const bool meets_along = meets_window(along, std::min(a.x, b.x), std::max(a.x, b.x), along_hint);

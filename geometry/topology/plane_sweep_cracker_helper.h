@@ -42,9 +42,14 @@ class Plane_sweep_cracker_helper {
   /// afterwards (not where the noder split crossings before the passes).
   /// handles_ascend: the shape's vertex handles ascend along its paths in
   /// order (geometry by geometry, path by path), so that the segments left
-  /// to the passes take that order without a walk of the shape.
+  /// to the passes take that order without a walk of the shape. positions
+  /// and vertices, when given: every vertex of the shape and its position
+  /// as they stand, in that order (each path from its first vertex), read
+  /// in place of the shape where the passes look for the segments near
+  /// their contacts.
   bool sweep(Edit_shape& shape, double tolerance, Crossing_noder::Split_record* record = nullptr,
-             std::vector<int>* touched = nullptr, bool handles_ascend = false);
+             std::vector<int>* touched = nullptr, bool handles_ascend = false, const Point_2D* positions = nullptr,
+             const int* vertices = nullptr);
   bool touched_known() const { return touched_known_; }
   /// One pass in normal orientation; afterwards needs_crack_and_cluster()
   /// tells whether the full crack-and-cluster loop is still needed. record:
@@ -152,8 +157,11 @@ class Plane_sweep_cracker_helper {
   // count then saves less than it costs), or a vertex of one that meets a
   // window lies exactly on another vertex (the whole set-up would merge
   // them, in an order the sweep would then follow).
+  // positions and vertices: as for sweep (positions before the shape was
+  // turned), or null.
   bool choose_swept_(const Edit_shape& shape, const std::vector<std::pair<double, double>>& across,
-                     const std::vector<std::pair<double, double>>& along, std::vector<int>& swept);
+                     const std::vector<std::pair<double, double>>& along, std::vector<int>& swept,
+                     const Point_2D* positions, const int* vertices);
   // The marks of the pass about to start: where, among its events, the
   // ghosts' nodes would have been made.
   void mark_ghosts_();
