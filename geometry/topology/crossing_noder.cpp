@@ -34,6 +34,18 @@ struct Box {
   double ymax() const { return std::max(start.y, end.y); }
 };
 
+// Of sorted boxes, the sum of their widths in x in their order and the
+// greatest start vertex, as Box_reach sums and finds them; known: made.
+struct Box_widths {
+  double sum = 0;
+  int last_vertex = -1;
+  bool known = false;
+  void add(const Point_2D& a, const Point_2D& b, int v) {
+    sum += std::max(a.x, b.x) - std::min(a.x, b.x);
+    last_vertex = std::max(last_vertex, v);
+  }
+};
+
 // The length of the segment from a to b for the margins of the side test:
 // the root of the squares, within a unit of rounding of hypot (which the
 // margins' slack covers many times over) where the squares neither overflow
@@ -204,24 +216,32 @@ void sort_keys(Scratch_vector<Key>& keys) {
   const auto bucket_of = [&](double x) { return std::min(size_t((x - lo) * scale), n - 1); };
   Scratch_vector<int> starts(n + 1);  // bucket b holds the places from starts[b] on
   for (const Key& k : keys) ++starts[bucket_of(k.xmin)];
+  // The buckets of more than a few keys, where they start and end.
+  Scratch_vector<std::pair<int, int>> large;
   int place = 0;
   for (size_t b = 0; b <= n; ++b) {
     const int count = starts[b];
+    if (count > 16) large.emplace_back(place, place + count);
     starts[b] = place;
     place += count;
   }
   Scratch_vector<Key> sorted(n);
   for (const Key& k : keys) sorted[size_t(starts[bucket_of(k.xmin)]++)] = k;
-  // starts[b] is now where bucket b + 1 starts.
-  for (size_t b = 0, first = 0; b < n; first = size_t(starts[b++])) {
-    const auto begin = sorted.begin() + long(first), end = sorted.begin() + long(starts[b]);
-    if (end - begin < 2) continue;
-    if (end - begin > 16) {
-      std::sort(begin, end, key_before);
-      continue;
-    }
-    for (auto i = begin + 1; i != end; ++i)
-      for (auto j = i; j != begin && key_before(*j, *(j - 1)); --j) std::swap(*j, *(j - 1));
+  for (const auto& [first, last] : large) std::sort(sorted.begin() + first, sorted.begin() + last, key_before);
+  // Every key of a bucket is before every key of a later one, so one
+  // insertion pass over them all sorts the other buckets where they lie: no
+  // key moves past the last one of the bucket before, and a sorted bucket
+  // costs a comparison per key. A visit per bucket (nearly all of them
+  // holding one key or none) took a branch that no pattern predicted.
+  for (auto i = sorted.begin() + (n > 0); i < sorted.end(); ++i) {
+    if (!key_before(*i, *(i - 1))) continue;
+    const Key k = *i;
+    auto j = i;
+    do {
+      *j = *(j - 1);
+      --j;
+    } while (j != sorted.begin() && key_before(k, *(j - 1)));
+    *j = k;
   }
   keys.swap(sorted);
   assert(std::is_sorted(keys.begin(), keys.end(), key_before));
@@ -301,8 +321,10 @@ bool for_each_listed_segment(const Edit_shape& shape, const Point_2D* positions,
 // when the shape is left to the sweep: points, or a segment refused. The
 // ends and keys are read first and the envelopes made in the keys' order:
 // the gather then reads the ends, half a box each. widest, when given, is
-// set to the largest width in x of a box.
-bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>& boxes, double* widest = nullptr) {
+// set to the largest width in x of a box; widths, when given, to the boxes'
+// widths (in the pass that makes them, not one of their own later).
+bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>& boxes, double* widest = nullptr,
+                  Box_widths* widths = nullptr) {
   struct Ends {
     Point_2D a, b;
   };
@@ -329,12 +351,18 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>
   sort_keys(order);
   boxes.resize(order.size());
   double width = 0;
+  Box_widths sums;  // a local, kept in registers where the box writes might alias *widths
   for (size_t i = 0; i < order.size(); ++i) {
     const Ends& e = ends[size_t(order[i].index)];
     fill_box(e.a, e.b, order[i].vertex, boxes[i]);
     width = std::max(width, std::fabs(e.b.x - e.a.x));
+    if (widths) sums.add(e.a, e.b, order[i].vertex);
   }
   if (widest) *widest = width;
+  if (widths) {
+    *widths = sums;
+    widths->known = true;
+  }
   return true;
 }
 
@@ -344,7 +372,7 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>
 // segment: the ends of those are copied to a short array of their own, the
 // key's place the complement of theirs in it.
 bool sorted_boxes_from(const Edit_shape& shape, const Point_2D* positions, const int* vertices, double tolerance,
-                       Scratch_vector<Box>& boxes, double* widest) {
+                       Scratch_vector<Box>& boxes, double* widest, Box_widths* widths) {
   Scratch_vector<Key> order;
   Scratch_vector<Point_2D> closing;  // two ends each
   order.reserve(size_t(shape.get_total_point_count()));
@@ -368,13 +396,19 @@ bool sorted_boxes_from(const Edit_shape& shape, const Point_2D* positions, const
   sort_keys(order);
   boxes.resize(order.size());
   double width = 0;
+  Box_widths sums;  // as in sorted_boxes
   for (size_t i = 0; i < order.size(); ++i) {
     const int at = order[i].index;
     const Point_2D* const e = at >= 0 ? positions + at : closing.data() + 2 * size_t(~at);
     fill_box(e[0], e[1], order[i].vertex, boxes[i]);
     width = std::max(width, std::fabs(e[1].x - e[0].x));
+    if (widths) sums.add(e[0], e[1], order[i].vertex);
   }
   if (widest) *widest = width;
+  if (widths) {
+    *widths = sums;
+    widths->known = true;
+  }
   return true;
 }
 
@@ -749,10 +783,11 @@ bool walk_goes_on(const Box& p, const Box& q, double tolerance, Line& line, Line
 // search gallops, then halves the last step.
 class Reach_ends {
  public:
-  explicit Reach_ends(const Scratch_vector<Box>& boxes) : boxes_(boxes), lefts_(boxes.size() + block) {
-    for (size_t i = 0; i < boxes.size(); ++i) lefts_[i] = boxes[i].xmin();
+  explicit Reach_ends(const Scratch_vector<Box>& boxes)
+      : boxes_(boxes), lefts_(unfilled_scratch<double>(boxes.size() + block)) {
+    for (size_t i = 0; i < boxes.size(); ++i) lefts_.data()[i] = boxes[i].xmin();
     // Past the last box: a left side within no reach, even an infinite one.
-    for (size_t k = 0; k < block; ++k) lefts_[boxes.size() + k] = std::numeric_limits<double>::quiet_NaN();
+    for (size_t k = 0; k < block; ++k) lefts_.data()[boxes.size() + k] = std::numeric_limits<double>::quiet_NaN();
   }
 
   // One past the last box after box i whose left side is not beyond right
@@ -763,12 +798,12 @@ class Reach_ends {
     size_t j = std::max(i + 1, from);
     for (int b = 0; b < counted_blocks; ++b, j += block) {
       size_t count = 0;
-      for (size_t k = 0; k < block; ++k) count += lefts_[j + k] <= right;
+      for (size_t k = 0; k < block; ++k) count += lefts_.data()[j + k] <= right;
       if (count < block) return j + count;
     }
     const size_t n = boxes_.size();
     size_t within = j, beyond = j;  // left sides before within reach right
-    for (size_t step = 1; beyond < n && lefts_[beyond] <= right; step *= 2) {
+    for (size_t step = 1; beyond < n && lefts_.data()[beyond] <= right; step *= 2) {
       within = beyond + 1;
       beyond += step;
     }
@@ -781,7 +816,7 @@ class Reach_ends {
   static constexpr size_t block = 8;
   static constexpr int counted_blocks = 4;
   const Scratch_vector<Box>& boxes_;
-  Scratch_vector<double> lefts_;  // by place in boxes, the left side; then block past the last
+  Unfilled_scratch<double> lefts_;  // by place in boxes, the left side; then block past the last
 };
 
 // Whether box b's extent in y reaches into low..high: the test of
@@ -1247,39 +1282,60 @@ struct Box_reach {
   Scratch_vector<int> wide;  // the places of the wide boxes
   // place_of, when given, is set by start vertex to the place of its
   // segment's box (-1: none), in the same two passes over the boxes.
-  explicit Box_reach(const Scratch_vector<Box>& boxes, Scratch_vector<int>* place_of = nullptr) {
+  // known: the boxes' widths, where made with them (else summed here).
+  explicit Box_reach(const Scratch_vector<Box>& boxes, Scratch_vector<int>* place_of = nullptr,
+                     const Box_widths& known = {}) {
+    const std::pair<double, int> widths =
+        known.known ? std::make_pair(known.sum, known.last_vertex) : width_sum_and_last_vertex(boxes);
+    assert(!known.known || widths == width_sum_and_last_vertex(boxes));
+    if (place_of) place_of->assign(size_t(widths.second + 1), -1);
+    const double limit = 8 * widths.first / double(std::max<size_t>(1, boxes.size()));
+    narrow = narrow_width(boxes, limit, place_of);
+  }
+
+ private:
+  // The two passes on their own, so that the sum, the greatest vertex and
+  // the largest width stay in registers: inlined, each went through memory
+  // at every box.
+  __attribute__((noinline)) static std::pair<double, int> width_sum_and_last_vertex(const Scratch_vector<Box>& boxes) {
     double sum = 0;
     int most = -1;
     for (const Box& b : boxes) {
       sum += b.xmax() - b.xmin();
       most = std::max(most, b.vertex);
     }
-    if (place_of) place_of->assign(size_t(most + 1), -1);
-    const double limit = 8 * sum / double(std::max<size_t>(1, boxes.size()));
+    return {sum, most};
+  }
+  // The largest width not beyond limit; the wider boxes go to wide.
+  __attribute__((noinline)) double narrow_width(const Scratch_vector<Box>& boxes, double limit,
+                                                Scratch_vector<int>* place_of) {
+    double most = 0;
     for (size_t k = 0; k < boxes.size(); ++k) {
       const double width = boxes[k].xmax() - boxes[k].xmin();
       if (width > limit) {
         wide.push_back(int(k));
       } else {
-        narrow = std::max(narrow, width);
+        most = std::max(most, width);
       }
       if (place_of) {
         assert(boxes[k].vertex >= 0);
         (*place_of)[size_t(boxes[k].vertex)] = int(k);
       }
     }
+    return most;
   }
 };
 
 // What a walk over the whole shape found, kept for the check after a
 // change to it (see walk_of_changes_may_meet).
 struct Kept_walk {
-  Kept_walk(double walk_tolerance, Scratch_vector<Box>&& walked, Scratch_vector<char>&& met_boxes, size_t pairs)
+  Kept_walk(double walk_tolerance, Scratch_vector<Box>&& walked, Scratch_vector<char>&& met_boxes, size_t pairs,
+            const Box_widths& widths)
       : tolerance(walk_tolerance),
         boxes(std::move(walked)),
         met(std::move(met_boxes)),
         x_pairs(pairs),
-        reach(boxes, &place_of) {}
+        reach(boxes, &place_of, widths) {}
   double tolerance;           // the walk's
   Scratch_vector<Box> boxes;  // sorted by left side, none known
   Scratch_vector<char> met;   // by place in boxes, the box met another in the walk
@@ -1454,6 +1510,7 @@ struct Crossing_noder::Split_record::Impl {
   // near in both against the budget (see X_pairs::near_unchecked).
   bool near_unchecked = false;
   double widest = -1;  // left with boxes: the largest width in x of one (-1: not known)
+  Box_widths widths;   // left with boxes: theirs, where known
 };
 
 Crossing_noder::Split_record::Split_record() = default;
@@ -1520,11 +1577,13 @@ bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t
   spans.clear();
   Scratch_vector<Box> boxes;
   X_pairs x_pairs;
+  Box_widths widths;
   // The envelopes and their order do not depend on the tolerance they were
   // sorted at; only what is refused does. Where each one's reach in x ended
   // at a tolerance not beyond the reach is where this walk's search starts.
   if (record && record->holds_envelopes()) {
     boxes.swap(record->impl_->boxes);
+    widths = record->impl_->widths;
     if (record->impl_->tolerance <= reach) {
       x_pairs.ends.swap(record->impl_->ends);
       x_pairs.ends_tolerance = record->impl_->tolerance;
@@ -1535,7 +1594,7 @@ bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t
       if (refused(b.start, b.end, reach, line)) return false;
   } else {
     if (record) record->clear();
-    if (!sorted_boxes(shape, reach, boxes)) return false;
+    if (!sorted_boxes(shape, reach, boxes, nullptr, &widths)) return false;
   }
   // A walk kept already (split_apart_from_contacts', at the tolerance)
   // tells more than this one's at reach.
@@ -1551,7 +1610,8 @@ bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t
       nullptr, true, x_pairs);
   if (walk != Walk::finished) return false;
   if (!met.empty())
-    record->walked_ = std::make_unique<Split_record::Walked>(reach, std::move(boxes), std::move(met), x_pairs.count);
+    record->walked_ =
+        std::make_unique<Split_record::Walked>(reach, std::move(boxes), std::move(met), x_pairs.count, widths);
   return true;
 }
 
@@ -1575,15 +1635,17 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   if (sorted == Left::boxes && noted->stopped_at_second_cut && noted->separation == separation) return false;
   X_pairs x_pairs;
   double widest = -1;  // of the boxes, where known
+  Box_widths widths;
   if (sorted == Left::boxes) {
     widest = record->impl_->widest;
+    widths = record->impl_->widths;
     boxes.swap(record->impl_->boxes);
     x_pairs.count = record->impl_->x_pairs;
     x_pairs.known = true;
     x_pairs.near_unchecked = record->impl_->near_unchecked;
     x_pairs.ends.swap(record->impl_->ends);
     x_pairs.ends_tolerance = tolerance;
-  } else if (!sorted_boxes(shape, tolerance, boxes))
+  } else if (!sorted_boxes(shape, tolerance, boxes, nullptr, &widths))
     return false;
   if (record) record->clear();
   // By place in boxes, whether the box met another in the walk, where the
@@ -1594,7 +1656,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   const auto keep_walk = [&](bool copy) {
     if (!keep || !walked_all) return;
     record->walked_ = std::make_unique<Split_record::Walked>(
-        tolerance, copy ? Scratch_vector<Box>(boxes) : std::move(boxes), std::move(met), x_pairs.count);
+        tolerance, copy ? Scratch_vector<Box>(boxes) : std::move(boxes), std::move(met), x_pairs.count, widths);
   };
   // Given up with the shape untouched: the envelopes go back to the record
   // for the sweep's next look at the same shape (contact_spans).
@@ -1609,6 +1671,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
       impl->x_pairs = x_pairs.count;
       impl->ends.swap(x_pairs.ends);
       impl->widest = widest;
+      impl->widths = widths;
       record->impl_ = std::move(impl);
     }
     return false;
@@ -1753,6 +1816,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings_(Edit_shape& shape, cons
   X_pairs x_pairs;                     // counted by the walk
   bool stopped_at_second_cut = false;  // see Split_record::Impl
   double widest = 0;
+  Box_widths widths;
   const auto to_the_sweep = [&](Left left) {
     if (record) {
       auto impl = std::make_unique<Split_record::Impl>();
@@ -1767,13 +1831,14 @@ Crossing_noder::Outcome Crossing_noder::split_crossings_(Edit_shape& shape, cons
         impl->separation = separation;
         impl->near_unchecked = x_pairs.near_unchecked;
         impl->widest = widest;
+        impl->widths = widths;
       }
       record->impl_ = std::move(impl);
     }
     return Outcome::for_the_sweep;
   };
-  const bool sorted = positions ? sorted_boxes_from(shape, positions, vertices, tolerance, boxes, &widest)
-                                : sorted_boxes(shape, tolerance, boxes, &widest);
+  const bool sorted = positions ? sorted_boxes_from(shape, positions, vertices, tolerance, boxes, &widest, &widths)
+                                : sorted_boxes(shape, tolerance, boxes, &widest, &widths);
   if (!sorted) return to_the_sweep(Left::refused);
   Scratch_vector<Cut> cuts;
   Scratch_vector<Point_2D> crossings;

@@ -90,6 +90,15 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
   for (int i = 0; i <= 100; ++i) strip[0].push_back({double(100 - i), 1 + 0.1 * (i % 2)});
   strip[1] = {{90.5, -1}, {90.5, 0.5}};
   strip[2] = {{80.5, 0.5}, {80.5, 2}};
+  // Envelopes in far too many runs by left side to merge, which the sort
+  // deals into buckets: 20 falling left sides in the first bucket with
+  // several others, the rest scattered about 6 a bucket (a segment far off
+  // widens them); a vertical crosses the first horizontal.
+  std::vector<std::vector<Point_2D>> scattered;
+  for (int j = 0; j < 20; ++j) scattered.push_back({{0.01 * (20 - j), 200.0 + j}, {2, 200.0 + j}});
+  for (int k = 0; k < 128; ++k) scattered.push_back({{double(k * 37 % 128), double(k)}, {k * 37 % 128 + 1.0, double(k)}});
+  scattered.push_back({{0.5, -0.5}, {0.5, 0.5}});
+  scattered.push_back({{1000, 500}, {1001, 500}});
   const struct {
     const char* what;
     std::vector<std::vector<Point_2D>> paths;
@@ -138,6 +147,13 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
        false,
        Outcome::split,
        {{90.5, 0.05}, {80.5, 1.05}},
+       true},
+      {"a crossing among envelopes in many runs by left side, many of them in one bucket",
+       scattered,
+       0.01,
+       false,
+       Outcome::split,
+       {{0.5, 0}},
        true},
       {"apart", {{{0, 0}, {10, 0}}, {{0, 1}, {10, 1}}}, 0.01, false, Outcome::apart, {}},
       {"ends shared exactly", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}}, 0.01, false, Outcome::apart, {}},
