@@ -78,6 +78,18 @@ std::vector<std::vector<Point_2D>> with_path(std::vector<std::vector<Point_2D>> 
 // stand apart from every vertex. Whatever is not split must leave the shape
 // exactly as it was.
 TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
+  // A line of 400 short segments along y = 0 and 14 wide V-shaped paths
+  // stacked above it, every arm within reach in x of half the line: the
+  // pairs near in y are few among many within reach in x, and a V whose
+  // tip crosses the line or comes within the tolerance of it must still
+  // be found.
+  const auto line_under_vs = [](const Point_2D& first_tip) {
+    std::vector<std::vector<Point_2D>> paths(1);
+    for (int i = 0; i <= 400; ++i) paths[0].push_back({0.25 * i, 0});
+    for (int k = 0; k < 14; ++k)
+      paths.push_back({{0.2, 40 + 0.2 * k}, k == 0 ? first_tip : Point_2D(50, 1 + 0.2 * k), {99.8, 40 + 0.2 * k}});
+    return paths;
+  };
   // 70 segments over the same stretch of x: 2415 pairs of near envelopes.
   std::vector<std::vector<Point_2D>> stacked;
   for (int i = 0; i < 70; ++i) stacked.push_back({{0.0, double(i)}, {10.0, double(i)}});
@@ -155,7 +167,21 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
        Outcome::split,
        {{0.5, 0}},
        true},
+      {"crossings among many pairs within reach in x, few near in y",
+       line_under_vs({50.1, -1}),
+       0.01,
+       false,
+       Outcome::split,
+       {{0.2 + 49.9 * 40 / 41, 0}, {50.1 + 49.7 / 41, 0}},
+       true},
       {"apart", {{{0, 0}, {10, 0}}, {{0, 1}, {10, 1}}}, 0.01, false, Outcome::apart, {}},
+      {"apart among many pairs within reach in x", line_under_vs({50, 1}), 0.01, false, Outcome::apart, {}},
+      {"an end within the tolerance among many pairs within reach in x",
+       line_under_vs({50.1, 0.005}),
+       0.01,
+       false,
+       Outcome::for_the_sweep,
+       {}},
       {"ends shared exactly", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}}, 0.01, false, Outcome::apart, {}},
       {"segments running on from one another", {{{0, 0}, {10, 0}, {20, 0.001}}}, 0.01, false, Outcome::apart, {}},
       {"a path folding back within the tolerance",
