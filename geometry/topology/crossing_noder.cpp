@@ -883,7 +883,7 @@ class Unknown_boxes {
 // The pairs within reach in x per segment from which, on average, the plain
 // walk's pairs come from runs of segments instead (see Near_pairs): below,
 // testing every box within reach in x costs less than gathering.
-constexpr size_t runs_from = 8;
+constexpr size_t runs_from = 24;
 
 // The pairs the plain walk visits, each box's later boxes within reach in
 // x whose extent in y reaches into its bounds, gathered by runs of boxes
@@ -896,8 +896,9 @@ constexpr size_t runs_from = 8;
 class Near_pairs {
  public:
   // low and high: by place in boxes, the bounds in y of the walk's test.
+  // The pairs of the boxes from first on (those before walked already).
   void gather(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t>& ends, const Scratch_vector<double>& low,
-              const Scratch_vector<double>& high, double tolerance) {
+              const Scratch_vector<double>& high, double tolerance, size_t first) {
     const size_t n = boxes.size();
     int top_vertex = 0;
     for (const Box& b : boxes) {
@@ -944,7 +945,8 @@ class Near_pairs {
     Scratch_vector<int> cursor;
     const auto test = [&](int a, int b) {
       const int e = std::min(a, b), l = std::max(a, b);
-      if (size_t(l) < ends[size_t(e)] && meets_in_y(boxes[size_t(l)], low[size_t(e)], high[size_t(e)]))
+      if (size_t(e) >= first && size_t(l) < ends[size_t(e)] &&
+          meets_in_y(boxes[size_t(l)], low[size_t(e)], high[size_t(e)]))
         found.push_back({e, l});
     };
     for (size_t r = 0; r < runs.size(); ++r) {
@@ -984,8 +986,9 @@ class Near_pairs {
 
   // The debug check of a gathering: the pairs of the plain walk.
   bool agrees_with_plain_walk(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t>& ends,
-                              const Scratch_vector<double>& low, const Scratch_vector<double>& high) const {
-    for (size_t i = 0; i < boxes.size(); ++i) {
+                              const Scratch_vector<double>& low, const Scratch_vector<double>& high,
+                              size_t first) const {
+    for (size_t i = first; i < boxes.size(); ++i) {
       const int* at = begin(i);
       for (size_t j = i + 1; j < ends[i]; ++j)
         if (meets_in_y(boxes[j], low[i], high[i]) && (at == end(i) || size_t(*at++) != j)) return false;
@@ -1018,6 +1021,24 @@ class Near_pairs {
   Scratch_vector<int> start_;  // by place in boxes, where its later boxes start in later_
   Scratch_vector<int> later_;  // the later boxes of each box in turn
 };
+
+// Whether, in a sample of the boxes, the later boxes within reach in x
+// that reach into a box's bounds in y (reach_in_y(i) about box i) are few
+// enough among all those for a gathering by runs to pay (see Near_pairs):
+// where most of them are near in y too (the teeth of rings crossing each
+// other), the runs skip little, and gathering costs more than the walk.
+template <class Reach>
+bool few_near_in_y(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t>& ends, Reach&& reach_in_y) {
+  constexpr size_t sample_size = 512, most_near = 8;  // at most one in most_near near
+  const size_t n = boxes.size(), step = std::max<size_t>(1, n / sample_size);
+  size_t within_x = 0, near = 0;
+  for (size_t i = 0; i < n; i += step) {
+    const double reach = reach_in_y(i), low = boxes[i].ymin() - reach, high = boxes[i].ymax() + reach;
+    within_x += ends[i] - i - 1;
+    for (size_t j = i + 1; j < ends[i]; ++j) near += meets_in_y(boxes[j], low, high);
+  }
+  return near * most_near < within_x;
+}
 
 // The rest of for_each_meeting_pair by strips (which take the boxes): the
 // same pairs in the same order. count: the pairs near in both are still
@@ -1154,17 +1175,34 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
   const auto goes_on = [&](const Box& p, const Box& q) {
     return walk_goes_on<false>(p, q, tolerance, line, other, meet);
   };
-  if (pairs > runs_from * n && std::none_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.known; })) {
+  // The census's bounds in y about a box, else near_in_y's.
+  const auto reach_in_y = [&](size_t i) { return census ? census_reach(boxes[i], tolerance) : tolerance; };
+  if (pairs > runs_from * n && std::none_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.known; }) &&
+      few_near_in_y(boxes, ends, reach_in_y)) {
     Scratch_vector<double> low(n), high(n);
     for (size_t i = 0; i < n; ++i) {
-      // The census's bounds, else near_in_y's.
-      const double reach = census ? census_reach(boxes[i], tolerance) : tolerance;
+      const double reach = reach_in_y(i);
       low[i] = boxes[i].ymin() - reach;
       high[i] = boxes[i].ymax() + reach;
     }
+    // A walk that stops soon (at the first pair that meets, or at a
+    // second cut) would stop before gathering paid: the first boxes, up
+    // to an eighth of the pairs within reach in x, are walked one by one.
+    // (The pairs near in both, to be counted first, are counted from the
+    // gathering.)
+    size_t first = 0;
+    for (size_t walked = 0; !count_near && first < n && walked < pairs / 8; ++first) {
+      const size_t i = first;
+      walked += ends[i] - i - 1;
+      if (!for_each_near_box(boxes, i + 1, ends[i], low[i], high[i], [&](size_t j) {
+            if (census) census->add(i, j);
+            return goes_on(boxes[i], boxes[j]);
+          }))
+        return Walk::stopped;
+    }
     Near_pairs near;
-    near.gather(boxes, ends, low, high, tolerance);
-    assert(near.agrees_with_plain_walk(boxes, ends, low, high));
+    near.gather(boxes, ends, low, high, tolerance, first);
+    assert(near.agrees_with_plain_walk(boxes, ends, low, high, first));
     if (count_near) {
       size_t near_pairs = 0;
       for (size_t i = 0; i < n; ++i) {
@@ -1174,7 +1212,7 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
       }
       if (near_pairs > pair_budget * n) return Walk::over_budget;
     }
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = first; i < n; ++i)
       for (const int* j = near.begin(i); j != near.end(i); ++j) {
         if (census) census->add(i, size_t(*j));
         if (!goes_on(boxes[i], boxes[size_t(*j)])) return Walk::stopped;

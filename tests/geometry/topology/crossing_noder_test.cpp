@@ -78,16 +78,16 @@ std::vector<std::vector<Point_2D>> with_path(std::vector<std::vector<Point_2D>> 
 // stand apart from every vertex. Whatever is not split must leave the shape
 // exactly as it was.
 TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
-  // A line of 400 short segments along y = 0 and 14 wide V-shaped paths
-  // stacked above it, every arm within reach in x of half the line: the
-  // pairs near in y are few among many within reach in x, and a V whose
-  // tip crosses the line or comes within the tolerance of it must still
-  // be found.
+  // A line of 400 short segments along y = 0 and 28 wide V-shaped paths
+  // above it, every arm within reach in x of half the line: the pairs
+  // near in y are few among many within reach in x, and the first V,
+  // whose tip may cross the line or come within the tolerance of it, must
+  // still be found.
   const auto line_under_vs = [](const Point_2D& first_tip) {
     std::vector<std::vector<Point_2D>> paths(1);
     for (int i = 0; i <= 400; ++i) paths[0].push_back({0.25 * i, 0});
-    for (int k = 0; k < 14; ++k)
-      paths.push_back({{0.2, 40 + 0.2 * k}, k == 0 ? first_tip : Point_2D(50, 1 + 0.2 * k), {99.8, 40 + 0.2 * k}});
+    paths.push_back({{0.2, 40}, first_tip, {99.8, 40}});
+    for (int k = 1; k < 28; ++k) paths.push_back({{0.2, 41.0 + 2 * k}, {50, 40.5 + 2 * k}, {99.8, 41.0 + 2 * k}});
     return paths;
   };
   // 70 segments over the same stretch of x: 2415 pairs of near envelopes.
