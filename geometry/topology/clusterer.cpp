@@ -1,6 +1,7 @@
 #include "geometry/topology/clusterer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -355,9 +356,21 @@ bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, b
 
 namespace {
 
-bool may_have_candidates_at(const Point_2D* points, int count, double tolerance, bool coincident, Dealt_in_x* kept) {
+// extent: that of the points where the caller found it, all finite.
+bool may_have_candidates_at(const Point_2D* points, int count, double tolerance, bool coincident, Dealt_in_x* kept,
+                            const Clusterer::Extent* extent = nullptr) {
   // One pass tells whether all are finite and their extremes.
-  const Extremes e = count > 0 ? extremes_of(points, size_t(count)) : Extremes{0, 0, 0, 0, true};
+  const Extremes e = count <= 0 ? Extremes{0, 0, 0, 0, true}
+                     : extent   ? Extremes{extent->left, extent->right, extent->bottom, extent->top, true}
+                                : extremes_of(points, size_t(count));
+#ifndef NDEBUG
+  if (extent && count > 0) {
+    const Extremes walked = extremes_of(points, size_t(count));
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    assert(walked.finite && same(walked.left, e.left) && same(walked.right, e.right) &&
+           same(walked.bottom, e.bottom) && same(walked.top, e.top));
+  }
+#endif
   return may_have_candidates_(
       count, tolerance, coincident,
       [&](auto&& visit) {
@@ -681,13 +694,13 @@ bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance) {
 
 bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance, const Point_2D* points, const int* vertices,
                                        int count, bool& apart, std::vector<int>& near, bool& near_known,
-                                       Positions_in_x* kept) {
+                                       Positions_in_x* kept, const Extent* extent) {
   near.clear();
   near_known = false;
   Dealt_in_x own;
   Dealt_in_x& dealt = kept ? *kept : own;
   dealt.ready = false;
-  apart = !may_have_candidates_at(points, count, tolerance, true, &dealt);
+  apart = !may_have_candidates_at(points, count, tolerance, true, &dealt, extent);
   if (apart) return false;
   const Walk walk{points, vertices, size_t(count)};
   const int done = cluster_coincident_and_lone_pairs(shape, tolerance, &walk, &near, &dealt);

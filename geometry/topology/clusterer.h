@@ -40,10 +40,17 @@ class Clusterer {
   /// serves both.
   /// kept: where not null, takes the points as the candidate look dealt
   /// them along x (ready where it did), for a later search of them.
+  /// extent: where not null, every point is finite and this is their
+  /// extent as a walk in their order finds it (std::min and std::max from
+  /// the first point on).
   class Positions_in_x;
+  struct Extent {
+    double left, right, bottom, top;
+  };
   static bool execute_non_reciprocal(Edit_shape& shape, double tolerance, const Point_2D* points,
                                      const int* vertices, int count, bool& apart, std::vector<int>& near,
-                                     bool& near_known, Positions_in_x* kept = nullptr);
+                                     bool& near_known, Positions_in_x* kept = nullptr,
+                                     const Extent* extent = nullptr);
   /// The nearest-neighbour-chain variant; same contract.
   static bool execute_reciprocal(Edit_shape& shape, double tolerance);
 

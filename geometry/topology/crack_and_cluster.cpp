@@ -79,13 +79,19 @@ bool edges_long_at(const Edit_shape& shape, const Scratch_vector<int>& handles, 
 // position finite, the handles ascending and no edge with both ends at one
 // position (what the check after a crack needs to look at only the
 // vertices the crack touched).
-Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape, Scratch_vector<int>& handles, bool& plain) {
+// extent: that of the positions, where every one is finite (as the
+// clusterer's candidate look would find it).
+Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape, Scratch_vector<int>& handles, bool& plain,
+                                           bool& all_finite, Clusterer::Extent& extent) {
   Scratch_vector<Point_2D> positions;
   positions.reserve(size_t(shape.get_total_point_count()));
   handles.reserve(size_t(shape.get_total_point_count()));
   constexpr double limit = Internal_utils::max_xy_magnitude;
   bool finite = true, ascending = true, short_edge = false;
   int last = 0;  // handles are positive
+  // From the first position on, as the candidate look reads them.
+  double left = 0, right = 0, bottom = 0, top = 0;
+  bool first = true;
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     const bool multi_path = Geometry::is_multi_path(shape.get_geometry_type(g));
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
@@ -99,6 +105,15 @@ Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape, Scratch_vect
           finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
         }
         if (multi_path && i > 0 && same_xy(p, positions.back())) short_edge = true;
+        if (first) {
+          left = right = p.x;
+          bottom = top = p.y;
+          first = false;
+        }
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
         ascending = ascending && v > last;
         last = v;
         positions.push_back(p);
@@ -110,6 +125,8 @@ Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape, Scratch_vect
     }
   }
   plain = finite && ascending && !short_edge;
+  all_finite = finite;
+  extent = {left, right, bottom, top};
   return positions;
 }
 
@@ -498,7 +515,9 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
 bool Crack_and_cluster::do_() {
   Scratch_vector<int> handles;
   bool& plain = plain_;
-  Scratch_vector<Point_2D> positions = read_finite_paths(shape_, handles, plain);
+  bool all_finite;
+  Clusterer::Extent extent;
+  Scratch_vector<Point_2D> positions = read_finite_paths(shape_, handles, plain, all_finite, extent);
   const long long n = shape_.get_total_point_count();
   const long long limit = n > 20 ? 1000 : (n + 10) * (n + 10);
   const double cluster_tolerance = Crack_and_cluster::cluster_tolerance(tolerance_);
@@ -524,7 +543,8 @@ bool Crack_and_cluster::do_() {
     bool near_known = false;
     const bool clustered =
         i == 0 ? Clusterer::execute_non_reciprocal(shape_, cluster_tolerance, positions.data(), handles.data(),
-                                                   int(positions.size()), apart, near, near_known, &dealt)
+                                                   int(positions.size()), apart, near, near_known, &dealt,
+                                                   all_finite ? &extent : nullptr)
                : cluster && cluster_(cluster_tolerance);
     // After a first run that left every vertex but the near ones farther
     // than three tolerances less one from every other, only their edges
