@@ -507,7 +507,10 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
   // held is gone once it has run, but for the walk it kept.
   // The first pass's sweep meets the shape as read but for the split's
   // vertices, whose segments it leaves out of the passes.
-  const bool cracked = Cracker::execute(shape_, tolerance_, progress_tracker_, &record, &touched_, first && plain_);
+  // Positions given are still the shape's: the split left it to the sweep
+  // untouched.
+  const bool cracked =
+      Cracker::execute(shape_, tolerance_, progress_tracker_, &record, &touched_, first && plain_, positions, handles);
   record.clear();
   return cracked;
 }

@@ -63,7 +63,8 @@ bool Cracker::can_be_cracked(const Edit_shape& shape) {
 }
 
 bool Cracker::execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker,
-                      Crossing_noder::Split_record* record, Touched* touched, bool handles_ascend) {
+                      Crossing_noder::Split_record* record, Touched* touched, bool handles_ascend,
+                      const Point_2D* positions, const int* vertices) {
   if (touched) {
     touched->known = false;
     touched->vertices.clear();
@@ -77,17 +78,18 @@ bool Cracker::execute(Edit_shape& shape, double tolerance, Progress_tracker* tra
     if (record) record->clear();
     return cracker.crack_brute_force_();
   }
-  return cracker.planesweep_(record, touched, handles_ascend);
+  return cracker.planesweep_(record, touched, handles_ascend, positions, vertices);
 }
 
 bool Cracker::execute(Edit_shape& shape, Envelope_2D, double tolerance, Progress_tracker* tracker) {
   return execute(shape, tolerance, tracker);
 }
 
-bool Cracker::planesweep_(Crossing_noder::Split_record* record, Touched* touched, bool handles_ascend) {
+bool Cracker::planesweep_(Crossing_noder::Split_record* record, Touched* touched, bool handles_ascend,
+                          const Point_2D* positions, const int* vertices) {
   Plane_sweep_cracker_helper helper;
-  const bool changed =
-      helper.sweep(*shape_, tolerance_, record, touched ? &touched->vertices : nullptr, handles_ascend);
+  const bool changed = helper.sweep(*shape_, tolerance_, record, touched ? &touched->vertices : nullptr,
+                                    handles_ascend, positions, vertices);
   if (touched) touched->known = helper.touched_known();
   return changed;
 }

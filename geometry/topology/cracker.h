@@ -35,10 +35,12 @@ class Cracker {
   /// pair, larger ones by a plane sweep. record: what the crossing noder
   /// left to the sweep of this untouched shape, if any; it is emptied.
   /// touched, when given, is set (the sweep's alone are known).
-  /// handles_ascend: as for Plane_sweep_cracker_helper::sweep.
+  /// handles_ascend, positions and vertices: as for
+  /// Plane_sweep_cracker_helper::sweep.
   static bool execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker,
                       Crossing_noder::Split_record* record = nullptr, Touched* touched = nullptr,
-                      bool handles_ascend = false);
+                      bool handles_ascend = false, const Point_2D* positions = nullptr,
+                      const int* vertices = nullptr);
   /// The same with the shape's envelope given.
   static bool execute(Edit_shape& shape, Envelope_2D extent, double tolerance, Progress_tracker* tracker);
   /// True when two segments cross, overlap or touch within tolerance away
@@ -58,7 +60,8 @@ class Cracker {
 
   bool needs_cracking_impl_();
   bool crack_brute_force_();
-  bool planesweep_(Crossing_noder::Split_record* record, Touched* touched, bool handles_ascend);
+  bool planesweep_(Crossing_noder::Split_record* record, Touched* touched, bool handles_ascend,
+                   const Point_2D* positions, const int* vertices);
   bool check_for_intersections_(int node, int other_node);
   void copy_reason_();
   void dbg_print_sweep_edge_(int) const {}

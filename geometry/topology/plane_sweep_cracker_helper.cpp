@@ -103,6 +103,9 @@ size_t window_from(const std::vector<std::pair<double, double>>& windows, double
 
 // Whether [lo, hi] meets one of the windows; hint as for window_from.
 bool meets_window(const std::vector<std::pair<double, double>>& windows, double lo, double hi, size_t& hint) {
+  // Mostly the hint's own window, tested here without the call.
+  if (hint < windows.size() && windows[hint].second >= lo && (hint == 0 || windows[hint - 1].second < lo))
+    return windows[hint].first <= hi;
   hint = window_from(windows, lo, hint);
   return hint != windows.size() && windows[hint].first <= hi;
 }
@@ -649,7 +652,8 @@ int Plane_sweep_cracker_helper::array_event_at_(const Point_2D& p) const {
 // --- the sweep -------------------------------------------------------------------------
 
 bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Crossing_noder::Split_record* record,
-                                       std::vector<int>* touched, bool handles_ascend) {
+                                       std::vector<int>* touched, bool handles_ascend, const Point_2D* positions,
+                                       const int* vertices) {
   touched_known_ = false;
   if (touched) touched->clear();
   // As in sweep_vertical: where the contacts are few, the plain crossings
@@ -690,7 +694,8 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
   if (windowed) {
     across = merged_windows(spans, true, reach);
     along = merged_windows(spans, false, reach);
-    sparse = choose_swept_(shape, across, along, swept);
+    // Not local: the noder left the shape as it was read.
+    sparse = choose_swept_(shape, across, along, swept, positions, vertices);
   }
   // The noder's split adds vertices, but to no segment left to the passes:
   // the handles of those segments' ends still ascend along the paths.
@@ -893,12 +898,14 @@ bool Plane_sweep_cracker_helper::sweep_impl_() {
 bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
                                                const std::vector<std::pair<double, double>>& across,
                                                const std::vector<std::pair<double, double>>& along,
-                                               std::vector<int>& swept) {
+                                               std::vector<int>& swept, const Point_2D* positions,
+                                               const int* vertices) {
   swept.clear();
   ghosts_.clear();
   ghost_vertices_.clear();
   const int n = shape.get_total_point_count();
   size_t across_hint = 0, along_hint = 0;
+  size_t read = 0;  // of the positions given, those of the paths before
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
       const int size = shape.get_path_size(path);
@@ -906,25 +913,43 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
       const int segments = shape.is_closed_path(path) && size > 1 ? size : size - 1;
       int v = first;
       Point_2D b = shape.get_xy(v);
+      int ghost_until = -1;  // where the path's last ghost so far ends
+      // The positions given were read before the shape was turned: x and y
+      // change places, as the turn moves them (the same values).
+      const Point_2D* xy = positions ? positions + read : nullptr;
+      const int* handles = positions ? vertices + read : nullptr;
+      read += size_t(size);
       for (int i = 0; i < segments; ++i) {
-        const int w = i + 1 < size ? shape.get_next_vertex(v) : first;
+        const int next_place = i + 1 < size ? i + 1 : 0;
+        const int w = handles ? handles[next_place] : i + 1 < size ? shape.get_next_vertex(v) : first;
         const Point_2D a = b;
-        b = shape.get_xy(w);
+        b = xy ? Point_2D(xy[next_place].y, xy[next_place].x) : shape.get_xy(w);
+        assert(!handles || (handles[i] == v && cracker_same_xy(Point_2D(xy[i].y, xy[i].x), shape.get_xy(v)) &&
+                            cracker_same_xy(b, shape.get_xy(w))));
         // Both tests run, each keeping its hint.
         const bool meets_across = meets_window(across, std::min(a.y, b.y), std::max(a.y, b.y), across_hint);
         const bool meets_along = meets_window(along, std::min(a.x, b.x), std::max(a.x, b.x), along_hint);
         if (meets_across || meets_along) {
           swept.push_back(v);
         } else {
-          // A ghost after a ghost along the path lengthens its run.
-          if (!ghosts_.empty() && ghosts_.back().first == first && i > 0 &&
-              ghosts_.back().start_index + ghosts_.back().count == i) {
-            ++ghosts_.back().count;
+          const double lo_0 = std::min(a.y, b.y), hi_0 = std::max(a.y, b.y);
+          const double lo_1 = std::min(a.x, b.x), hi_1 = std::max(a.x, b.x);
+          // A ghost after a ghost along the path lengthens its run: its
+          // chunk, or a new one from the shared vertex.
+          const bool goes_on = ghost_until == i;
+          if (goes_on && ghosts_.back().count < ghost_chunk_) {
+            Ghost_chunk& c = ghosts_.back();
+            ++c.count;
+            c.lo[0] = std::min(c.lo[0], lo_0);
+            c.hi[0] = std::max(c.hi[0], hi_0);
+            c.lo[1] = std::min(c.lo[1], lo_1);
+            c.hi[1] = std::max(c.hi[1], hi_1);
           } else {
-            ghosts_.push_back({first, i, 1, int(ghost_vertices_.size())});
-            ghost_vertices_.push_back(v);
+            ghosts_.push_back({first, 1, int(ghost_vertices_.size()) - (goes_on ? 1 : 0), {lo_0, lo_1}, {hi_0, hi_1}});
+            if (!goes_on) ghost_vertices_.push_back(v);
           }
           ghost_vertices_.push_back(w);
+          ghost_until = i + 1;
         }
         v = w;
       }
@@ -959,16 +984,44 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
       if (cracker_same_xy(shape.get_xy(u), p)) return true;
     }
   };
+  // Where the ghosts' vertices far outnumber the swept ones, a chunk with no
+  // swept vertex within its bounds meets none, and only the other chunks'
+  // vertices are looked up; the swept vertices are kept sorted by y for it.
+  const bool by_chunk = 8 * swept.size() <= ghost_vertices_.size();
+  std::vector<Point_2D> swept_xy;
+  if (by_chunk) swept_xy.reserve(2 * swept.size());
   for (const int v : swept) {
     if (meets_another(v, true)) return false;
     const int path = shape.get_path_from_vertex(v);
-    const int w = shape.get_next_vertex(v);
-    if (meets_another(w != -1 ? w : shape.get_first_vertex(path), true)) return false;
+    const int next = shape.get_next_vertex(v);
+    const int w = next != -1 ? next : shape.get_first_vertex(path);
+    if (meets_another(w, true)) return false;
+    if (by_chunk) {
+      swept_xy.push_back(shape.get_xy(v));
+      swept_xy.push_back(shape.get_xy(w));
+    }
   }
   // Every other vertex: those of the ghosts (a swept segment's are in the
   // table, where they meet no other), and those of paths without segments.
-  for (const int v : ghost_vertices_)
-    if (meets_another(v, false)) return false;
+  if (by_chunk) {
+    std::sort(swept_xy.begin(), swept_xy.end(), [](const Point_2D& p, const Point_2D& q) { return p.y < q.y; });
+    // More swept vertices than this within a chunk's span in y: its own are
+    // looked up.
+    constexpr int most_scanned = 8;
+    for (const Ghost_chunk& c : ghosts_) {
+      auto it = std::lower_bound(swept_xy.begin(), swept_xy.end(), c.lo[0],
+                                 [](const Point_2D& p, double y) { return p.y < y; });
+      bool clear = true;
+      for (int scanned = 0; clear && it != swept_xy.end() && it->y <= c.hi[0]; ++it)
+        clear = ++scanned <= most_scanned && !(it->x >= c.lo[1] && it->x <= c.hi[1]);
+      if (clear) continue;
+      for (int k = 0; k <= c.count; ++k)
+        if (meets_another(ghost_vertices_[size_t(c.offset + k)], false)) return false;
+    }
+  } else {
+    for (const int v : ghost_vertices_)
+      if (meets_another(v, false)) return false;
+  }
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
       if (shape.get_path_size(path) == 1 && meets_another(shape.get_first_vertex(path), false)) return false;
@@ -1006,54 +1059,97 @@ void Plane_sweep_cracker_helper::mark_ghosts_() {
     events.push_back({p, cluster_of_(v), 0, 0});
   }
   for (; w < windows_.size(); ++w) quiet[w + 1] = events.size();
-  std::vector<int> tails(windows_.size() + 1, 0);
-  size_t hint = 0;
-  // Neighbouring ghosts mostly fall before the same event: the last one's
-  // is tried first.
-  auto last = events.begin();
-  constexpr double infinity = std::numeric_limits<double>::infinity();
-  const auto precedes = [](const Ghost_mark& m, const Point_2D& p) { return compare_positions(m.key, p) < 0; };
-  // Along each run, a segment's end is the next one's start.
-  int ghost_start = -1, ghost_end = -1, run_first = -1;
-  Point_2D previous_end_xy;
-  const auto visit = [&](const Point_2D& start) {
-    const bool start_lower = compare_positions(start, previous_end_xy) < 0;
-    const Point_2D key = start_lower ? start : previous_end_xy;
-    // The stretch the ghost lies in, before window `gap`, and the first of
-    // its events not before the ghost's lower end.
-    const size_t gap = hint = window_from(windows_, key.y, hint);
-    const auto begin = events.begin() + std::ptrdiff_t(quiet[gap]);
-    const auto end = events.begin() + std::ptrdiff_t(std::max(quiet[gap], quiet_end[gap]));
-    const bool last_fits = begin <= last && last <= end && (last == begin || precedes(*(last - 1), key)) &&
-                           (last == end || !precedes(*last, key));
-    const auto e = last = last_fits ? last : std::lower_bound(begin, end, key, precedes);
-    if (e == end) {
-      ++tails[gap];
-    } else if (cracker_same_xy(e->key, key)) {
-      // A vertex shared with a swept segment (no other vertex lies on one
-      // of those, see choose_swept_): of two segments starting at
-      // one vertex, the second in the vertex's ring of the whole set-up is
-      // made first. A path's first vertex rings its first segment first,
-      // every other vertex the segment ending there.
-      const bool second = start_lower ? ghost_start != run_first : ghost_end == run_first;
-      ++(second ? e->before : e->after);
-    } else {
-      ++e->before;
+  // Each ghost's count goes to the first event of its stretch not before
+  // its lower end (or to the stretch's tail). whole: a chunk with no event
+  // of its stretch within its span is counted at once, to the first event
+  // past the span.
+  const auto count_ghosts = [&](std::vector<Ghost_mark>& counted, std::vector<int>& tails, bool whole) {
+    tails.assign(windows_.size() + 1, 0);
+    size_t hint = 0;
+    // Neighbouring ghosts mostly fall before the same event: the last one's
+    // is tried first.
+    auto last = counted.begin();
+    const auto precedes = [](const Ghost_mark& m, const Point_2D& p) { return compare_positions(m.key, p) < 0; };
+    // Along each run, a segment's end is the next one's start.
+    int ghost_start = -1, ghost_end = -1, run_first = -1;
+    Point_2D previous_end_xy;
+    const auto visit = [&](const Point_2D& start) {
+      const bool start_lower = compare_positions(start, previous_end_xy) < 0;
+      const Point_2D key = start_lower ? start : previous_end_xy;
+      // The stretch the ghost lies in, before window `gap`, and the first of
+      // its events not before the ghost's lower end.
+      const size_t gap = hint = window_from(windows_, key.y, hint);
+      const auto begin = counted.begin() + std::ptrdiff_t(quiet[gap]);
+      const auto end = counted.begin() + std::ptrdiff_t(std::max(quiet[gap], quiet_end[gap]));
+      const bool last_fits = begin <= last && last <= end && (last == begin || precedes(*(last - 1), key)) &&
+                             (last == end || !precedes(*last, key));
+      const auto e = last = last_fits ? last : std::lower_bound(begin, end, key, precedes);
+      if (e == end) {
+        ++tails[gap];
+      } else if (cracker_same_xy(e->key, key)) {
+        // A vertex shared with a swept segment (no other vertex lies on one
+        // of those, see choose_swept_): of two segments starting at
+        // one vertex, the second in the vertex's ring of the whole set-up is
+        // made first. A path's first vertex rings its first segment first,
+        // every other vertex the segment ending there.
+        const bool second = start_lower ? ghost_start != run_first : ghost_end == run_first;
+        ++(second ? e->before : e->after);
+      } else {
+        ++e->before;
+      }
+    };
+    // The chunk after `before` goes on along the same run.
+    const auto goes_on = [&](size_t before) {
+      return ghosts_[before].offset + ghosts_[before].count == ghosts_[before + 1].offset;
+    };
+    for (size_t k = 0; k < ghosts_.size(); ++k) {
+      const Ghost_chunk& chunk = ghosts_[k];
+      // A run's ends may be a swept segment's vertices, which the first pass
+      // may have moved since the bounds were taken; the others stay.
+      if (whole && k > 0 && goes_on(k - 1) && k + 1 < ghosts_.size() && goes_on(k)) {
+        // A chunk lies in one stretch (its segments meet no window, and
+        // each shares a vertex with the next); every lower end in it is
+        // after the events below lo and before those above hi.
+        const double lo = chunk.lo[pass_], hi = chunk.hi[pass_];
+        const size_t gap = hint = window_from(windows_, lo, hint);
+        const auto begin = counted.begin() + std::ptrdiff_t(quiet[gap]);
+        const auto end = counted.begin() + std::ptrdiff_t(std::max(quiet[gap], quiet_end[gap]));
+        const auto e = std::lower_bound(begin, end, lo, [](const Ghost_mark& m, double y) { return m.key.y < y; });
+        if (e == end) {
+          tails[gap] += chunk.count;
+          continue;
+        }
+        if (e->key.y > hi) {
+          e->before += chunk.count;
+          continue;
+        }
+      }
+      run_first = chunk.first;
+      const int* vertices = &ghost_vertices_[size_t(chunk.offset)];
+      ghost_end = vertices[0];
+      previous_end_xy = shape_->get_xy(ghost_end);
+      for (int k = 0; k < chunk.count; ++k) {
+        ghost_start = ghost_end;
+        ghost_end = vertices[k + 1];
+        const Point_2D start = previous_end_xy;
+        previous_end_xy = shape_->get_xy(ghost_end);
+        visit(start);
+      }
     }
   };
-  for (const Ghost_run& run : ghosts_) {
-    run_first = run.first;
-    const int* vertices = &ghost_vertices_[size_t(run.offset)];
-    ghost_end = vertices[0];
-    previous_end_xy = shape_->get_xy(ghost_end);
-    for (int k = 0; k < run.count; ++k) {
-      ghost_start = ghost_end;
-      ghost_end = vertices[k + 1];
-      const Point_2D start = previous_end_xy;
-      previous_end_xy = shape_->get_xy(ghost_end);
-      visit(start);
-    }
-  }
+  std::vector<int> tails;
+#ifndef NDEBUG
+  std::vector<Ghost_mark> one_by_one = events;
+  std::vector<int> tails_one_by_one;
+  count_ghosts(one_by_one, tails_one_by_one, false);
+#endif
+  count_ghosts(events, tails, true);
+#ifndef NDEBUG
+  assert(tails == tails_one_by_one);
+  for (size_t k = 0; k < events.size(); ++k)
+    assert(events[k].before == one_by_one[k].before && events[k].after == one_by_one[k].after);
+#endif
+  constexpr double infinity = std::numeric_limits<double>::infinity();
   // In event order, a window's tail before the window's first event.
   w = 0;
   const auto add_tails_before = [&](const Point_2D& p) {

@@ -42,9 +42,14 @@ class Plane_sweep_cracker_helper {
   /// afterwards (not where the noder split crossings before the passes).
   /// handles_ascend: the shape's vertex handles ascend along its paths in
   /// order (geometry by geometry, path by path), so that the segments left
-  /// to the passes take that order without a walk of the shape.
+  /// to the passes take that order without a walk of the shape. positions
+  /// and vertices, when given: every vertex of the shape and its position
+  /// as they stand, in that order (each path from its first vertex), read
+  /// in place of the shape where the passes look for the segments near
+  /// their contacts.
   bool sweep(Edit_shape& shape, double tolerance, Crossing_noder::Split_record* record = nullptr,
-             std::vector<int>* touched = nullptr, bool handles_ascend = false);
+             std::vector<int>* touched = nullptr, bool handles_ascend = false, const Point_2D* positions = nullptr,
+             const int* vertices = nullptr);
   bool touched_known() const { return touched_known_; }
   /// One pass in normal orientation; afterwards needs_crack_and_cluster()
   /// tells whether the full crack-and-cluster loop is still needed. record:
@@ -152,8 +157,11 @@ class Plane_sweep_cracker_helper {
   // count then saves less than it costs), or a vertex of one that meets a
   // window lies exactly on another vertex (the whole set-up would merge
   // them, in an order the sweep would then follow).
+  // positions and vertices: as for sweep (positions before the shape was
+  // turned), or null.
   bool choose_swept_(const Edit_shape& shape, const std::vector<std::pair<double, double>>& across,
-                     const std::vector<std::pair<double, double>>& along, std::vector<int>& swept);
+                     const std::vector<std::pair<double, double>>& along, std::vector<int>& swept,
+                     const Point_2D* positions, const int* vertices);
   // The marks of the pass about to start: where, among its events, the
   // ghosts' nodes would have been made.
   void mark_ghosts_();
@@ -248,16 +256,22 @@ class Plane_sweep_cracker_helper {
   // whole shape would only have made a node for (at its lower end) and
   // dropped again: such segments get no edge; each pass counts their nodes
   // among its own at the marks.
-  // They are kept as runs along the paths: count segments, whose count + 1
-  // vertices in path order stand in ghost_vertices_ from offset on (read
-  // there, not by following the path, which waits on each step).
-  struct Ghost_run {
-    int first;        // the path's first vertex
-    int start_index;  // the run's first vertex's place in the path
+  // They are kept as runs along the paths, cut into chunks of at most
+  // ghost_chunk_ segments: count segments, whose count + 1 vertices in path
+  // order stand in ghost_vertices_ from offset on (read there, not by
+  // following the path, which waits on each step; a chunk's last vertex is
+  // the next one's first where the run goes on). lo and hi bound the
+  // chunk's vertices along each pass's sweep coordinate (the turned shape's
+  // y, then its x), so that a chunk with no event and no swept vertex within
+  // them is settled whole.
+  static constexpr int ghost_chunk_ = 32;
+  struct Ghost_chunk {
+    int first;  // the path's first vertex
     int count;
     int offset;
+    double lo[2], hi[2];
   };
-  std::vector<Ghost_run> ghosts_;
+  std::vector<Ghost_chunk> ghosts_;
   std::vector<int> ghost_vertices_;
   // In event order: before the event at key (of cluster, or -1 at the start
   // of a window) the pass would have made `before` ghost nodes, and `after`

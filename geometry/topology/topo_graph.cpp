@@ -147,7 +147,9 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   vertices.reserve(vertex_count_);
   for (int i = 0; i < vertex_count_; ++i) vertices.add(gathered[sorted[i]]);
 
-  vertex_nodes_.set_capacity(vertex_count_);
+  // A node per vertex for its cluster's list, and one per half-edge pair
+  // (at most one a vertex): the pool never grows, which would copy it.
+  vertex_nodes_.set_capacity(int(std::min<long long>(2LL * vertex_count_, INT_MAX / 2)));
   geometry_progress(tracker);
   clusters_.set_capacity(vertex_count_ + 10);
   cluster_xy_.reserve(size_t(vertex_count_));
@@ -170,17 +172,19 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   constexpr int ahead = 16;
   for (int i = 0; i < vertex_count_;) {
     const Point_2D xy = keys[size_t(sorted[i])].xy;
-    Point_2D last = xy;
     int end = i + 1;
     // NaN never equals anything, so each NaN vertex is a cluster of its own.
     for (; end < vertex_count_; ++end) {
       const Point_2D& next = keys[size_t(sorted[end])].xy;
       if (!(next.x == xy.x && next.y == xy.y)) break;
-      last = next;
     }
-    const int cluster = new_cluster_(keys[size_t(sorted[end - 1])].row);
+    // Read again from the key, not kept aside: a copy stored in halves and
+    // read back whole would wait for every store before it.
+    const Vertex_key& tail = keys[size_t(sorted[end - 1])];
+    const int cluster = new_cluster_(tail.row);
     assert(clusters_.element_to_index(cluster) == int(cluster_xy_.size()));
-    cluster_xy_.push_back(last);  // the head of its vertex list, as listed below
+    cluster_xy_.push_back(tail.xy);  // the head of its vertex list, as listed below
+    const Point_2D last = cluster_xy_.back();
     const int position = int(cluster_xy_.size()) - 1;
     int list = -1, parentage = 0;
     for (int k = i; k < end; ++k) {
@@ -194,14 +198,14 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
       // The next vertex's place in gathered, made its cluster below.
       Vertex_place& place = places.emplace_back();
       place.slot = key.slot;
-      place.cluster = cluster;
       place.position = position;
       place.next_cluster = key.next;
       place.gathered = sorted[k];
       parentage |= 1 << key.slot;  // the ids given above
       // The run is read no more: the key takes the cluster's position,
-      // which the half-edges' ends have.
-      keys[size_t(sorted[k])].xy = last;
+      // which the half-edges' ends have. The last key of the run has it
+      // already, and left as it is its line need not be written back.
+      if (k != end - 1) keys[size_t(sorted[k])].xy = last;
     }
     clusters_.set_field(cluster, c_vertex_list_, list);
     clusters_.set_field(cluster, c_parentage_, parentage);
@@ -352,7 +356,7 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
     const int type = types[size_t(place.slot)];
     if (!Geometry::is_multi_path(type)) continue;
     const int v = vertices[i];
-    const int from = place.cluster, to = place.next_cluster;
+    const int from = clusters_.index_to_element(place.position), to = place.next_cluster;
     if (to == -1) continue;
     // A zero-length segment would make a loop that the angle sort would merge
     // with its own twin; it bounds no face, so it is left out.
@@ -394,9 +398,14 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
   for (size_t p = 1; p < begin.size(); ++p) begin[p] += begin[p - 1];
   std::vector<int> next_slot(begin.begin(), begin.end() - 1);
   outgoing.edges.resize(2 * pairs.size());
+  outgoing.edge_ends.resize(2 * pairs.size());
   for (const Pair& pair : pairs) {
-    outgoing.edges[size_t(next_slot[size_t(pair.from)]++)] = pair.e;
-    outgoing.edges[size_t(next_slot[size_t(pair.to)]++)] = pair.t;
+    const size_t from_slot = size_t(next_slot[size_t(pair.from)]++);
+    const size_t to_slot = size_t(next_slot[size_t(pair.to)]++);
+    outgoing.edges[from_slot] = pair.e;
+    outgoing.edge_ends[from_slot] = pair.to;
+    outgoing.edges[to_slot] = pair.t;
+    outgoing.edge_ends[to_slot] = pair.from;
   }
 }
 
@@ -405,8 +414,12 @@ int Topo_graph::compare_edge_angles_(int a, int b) const {
   Point_2D end_a, end_b, origin;
   get_half_edge_to_xy(a, end_a);
   get_half_edge_to_xy(b, end_b);
-  if (end_a.x == end_b.x && end_a.y == end_b.y) return 0;
   get_half_edge_from_xy(a, origin);
+  return compare_angles_(origin, end_a, end_b);
+}
+
+int Topo_graph::compare_angles_(const Point_2D& origin, const Point_2D& end_a, const Point_2D& end_b) {
+  if (end_a.x == end_b.x && end_a.y == end_b.y) return 0;
   return Point_2D::compare_vectors(Point_2D(end_a.x - origin.x, end_a.y - origin.y),
                                    Point_2D(end_b.x - origin.x, end_b.y - origin.y));
 }
@@ -459,12 +472,17 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode, Outgoing& outgo
     const int first = outgoing.begin[size_t(position)], last = outgoing.begin[size_t(position) + 1];
     if (last - first != 2) outgoing.turns += last - first;
     // Most clusters are the inner vertices of a ring: two half-edges, to
-    // two other clusters, linked as below without the list.
+    // two other clusters, linked as below without the list. Their ends and
+    // twins are known without reading their records, which lie far apart.
     if (last - first == 2) {
       int a = outgoing.edges[size_t(first)], b = outgoing.edges[size_t(first) + 1];
-      if (a != -1 && b != -1 && get_half_edge_to(a) != get_half_edge_to(b)) {
-        if (compare_edge_angles_(a, b) > 0) std::swap(a, b);
-        const int ta = get_half_edge_twin(a), tb = get_half_edge_twin(b);
+      const int to_a = outgoing.edge_ends[size_t(first)], to_b = outgoing.edge_ends[size_t(first) + 1];
+      if (a != -1 && b != -1 && to_a != to_b) {
+        assert(clusters_.element_to_index(cluster) == position && clusters_.index_to_element(to_a) == get_half_edge_to(a) &&
+               clusters_.index_to_element(to_b) == get_half_edge_to(b));
+        if (compare_angles_(cluster_xy_[size_t(position)], cluster_xy_[size_t(to_a)], cluster_xy_[size_t(to_b)]) > 0)
+          std::swap(a, b);
+        const int ta = twin_as_made_(a), tb = twin_as_made_(b);
         half_edges_.set_field(ta, h_next_, b);
         half_edges_.set_field(b, h_prev_, ta);
         half_edges_.set_field(tb, h_next_, a);

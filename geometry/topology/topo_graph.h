@@ -6,6 +6,7 @@
 // go. One thread at a time.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -195,11 +196,10 @@ class Topo_graph {
   void set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_input_mode mode,
                             const Dynamic_array<int, 10>* geometries, Progress_tracker* tracker, bool sweep);
   // A vertex's geometry, as its place in the build order (its id is 1 <<
-  // slot), its cluster, the cluster's position, the cluster of the vertex
-  // after it on its path (-1: none) and its place in path order.
+  // slot), its cluster's position, the cluster of the vertex after it on
+  // its path (-1: none) and its place in path order.
   struct Vertex_place {
     int slot;
-    int cluster;
     int position;
     int next_cluster;
     int gathered;
@@ -237,6 +237,7 @@ class Topo_graph {
   struct Outgoing {
     std::vector<int> begin;
     std::vector<int> edges;
+    std::vector<int> edge_ends;  // beside edges: the position of the cluster each ends at
     std::vector<int> ranks;
     std::vector<Vertex_key> ends;
     int turns = 0;
@@ -270,6 +271,16 @@ class Topo_graph {
     return ((to.x - origin.x) - (from.x - origin.x)) * ((to.y - origin.y) + (from.y - origin.y)) * 0.5;
   }
   int compare_edge_angles_(int a, int b) const;
+  // The same order, from the positions: of the common origin and the two ends.
+  static int compare_angles_(const Point_2D& origin, const Point_2D& end_a, const Point_2D& end_b);
+  // While the graph is built, the two halves of an edge are made one after
+  // the other into an empty pool and no record is taken again: a half-edge's
+  // twin is the record beside it, found without reading either.
+  int twin_as_made_(int h) const {
+    const int twin = half_edges_.index_to_element(half_edges_.element_to_index(h) ^ 1);
+    assert(twin == get_half_edge_twin(h));
+    return twin;
+  }
   void merge_vertex_lists_of_edges_(int into, int from);
   void update_vertex_to_half_edge_connection_(int h, bool set);
   void delete_edge_impl_(int h);

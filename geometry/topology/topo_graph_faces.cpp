@@ -8,6 +8,7 @@
 // faces first met along an edge with the same face on both sides, values
 // that disagree, a later piece the scan for the edge on its left cannot
 // place).
+#include <algorithm>
 #include <cassert>
 #include <utility>
 #include <vector>
@@ -148,6 +149,7 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
   owner[position(outer)] = outer;
   parent_of[position(outer)] = exterior_chain_;
   long budget = 2 * long(half_edges_.size()) + 64;
+  int seen_count = 1;  // every chain but the exterior one has a cycle
   auto place_piece = [&](int cluster, int first, int cycle) {
     if (!(get_chain_area(cycle) < 0) || get_chain_parentage(cycle) != 0) return false;
     int h = first;
@@ -168,6 +170,7 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
       value = values[position(face)];
     }
     seen[position(cycle)] = 1;
+    ++seen_count;
     values[position(cycle)] = value;
     parent_of[position(cycle)] = parent;
     owner[position(cycle)] = cycle;
@@ -175,7 +178,12 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
     return true;
   };
   int count = 0;
-  for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
+  // The last cluster the walk has been through. Once every face is met,
+  // the rest of the walk only checks, and a pass in another order checks
+  // alike.
+  int walked = -1;
+  for (int cluster = first_cluster_; cluster != -1 && seen_count < chain_count - 1;
+       walked = cluster, cluster = get_next_cluster(cluster)) {
     const int first = get_cluster_half_edge(cluster);
     if (first == -1) return false;  // an isolated cluster needs the sweep's containing chain
     int h = first;
@@ -192,6 +200,7 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
         if (seen[right] == 0) {
           if (left == right || !across_value(values[left], back, values[right])) return false;
           seen[right] = 1;
+          ++seen_count;
           met.push_back(get_half_edge_chain(h));
           owner[right] = owner[left];  // an edge's two sides are of one piece
           parent_of[right] = owner[right];
@@ -204,6 +213,34 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
     if ((++count & 255) == 0) geometry_progress(tracker);
   }
   if (int(met.size() + pieces.size()) != chain_count - 2) return false;
+  // The rest of the walk: no cluster may be isolated, and every edge whose
+  // lower end is a later cluster must carry its faces' values across both
+  // ways. The edges are checked by position, where their records lie side
+  // by side, as the walk's order would read them far apart.
+  const int rest = walked == -1 ? first_cluster_ : get_next_cluster(walked);
+  for (int cluster = rest; cluster != -1; cluster = get_next_cluster(cluster)) {
+    if (get_cluster_half_edge(cluster) == -1) return false;
+    if ((++count & 255) == 0) geometry_progress(tracker);
+  }
+  if (rest != -1) {
+    const int positions = half_edges_.positions();
+    for (int p = 0; p < positions; p += 2) {
+      const int e = half_edges_.index_to_element(p);
+      // Half-edges are made with chain 0, which no chain handle is: both
+      // halves of a removed duplicate keep it.
+      if (get_half_edge_chain(e) == 0) continue;
+      const int t = twin_as_made_(e);
+      const int from = get_half_edge_origin(e), to = get_half_edge_origin(t);
+      if (std::min(from, to) < rest) continue;  // checked by the walk
+      // The half running down into the lower end, and the one leaving it.
+      const int back = from > to ? e : t, h = from > to ? t : e;
+      const int left = values[position(get_half_edge_chain(back))];
+      const int right = values[position(get_half_edge_chain(h))];
+      int across;
+      if (!across_value(left, back, across) || across != right) return false;
+      if (!across_value(right, h, across) || across != left) return false;
+    }
+  }
 
   // The sweep makes every face with area an island of its piece's outer
   // cycle; a face without area it would settle later, so leave those to it.
