@@ -1,6 +1,7 @@
 #include "geometry/topology/clusterer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -198,9 +199,7 @@ class Candidate_grid {
 // column of them), past a budget of comparisons: the grid decides.
 constexpr size_t budget_per_vertex = 8;
 
-struct Xy {
-  double x, y;
-};
+using Xy = Clusterer::Positions_in_x::Xy;
 
 struct Extremes {
   double left, right, bottom, top;
@@ -223,18 +222,7 @@ __attribute__((noinline)) Extremes extremes_of(const Point_2D* points, size_t n)
   return e;
 }
 
-// The n finite points dealt into as many buckets of x as there are, in
-// their order within each: what the sweep below builds, kept for the run
-// of coincident and lone pairs on the same points, which deals them alike.
-struct Dealt_in_x {
-  bool ready = false;  // dealt
-  size_t n = 0;
-  double lo = 0, hi = 0, bottom = 0, top = 0, scale = 0;
-  Scratch_vector<int> ends;   // where each bucket ends
-  Unfilled_scratch<Xy> in_x;  // the positions so dealt, two unread slots past the last
-
-  size_t bucket_of(double x) const { return x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1); }
-};
+using Dealt_in_x = Clusterer::Positions_in_x;
 
 // kept: where not null, takes the points as dealt (ready where they were);
 // extremes: those of the points where known.
@@ -277,7 +265,18 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
   d.in_x = unfilled_scratch<Xy>(n + look);
   Xy* const dealt = d.in_x.data();
   for (size_t k = n; k < n + look; ++k) dealt[k] = {HUGE_VAL, HUGE_VAL};
-  for (size_t i = 0; i < n; ++i) dealt[size_t(ends[bucket_of(points[i].x)]++)] = {points[i].x, points[i].y};
+  if (kept) {
+    // The run of coincident and lone pairs reads the places too.
+    d.order = unfilled_scratch<int>(n);
+    int* const order = d.order.data();
+    for (size_t i = 0; i < n; ++i) {
+      const size_t slot = size_t(ends[bucket_of(points[i].x)]++);
+      dealt[slot] = {points[i].x, points[i].y};
+      order[slot] = int(i);
+    }
+  } else {
+    for (size_t i = 0; i < n; ++i) dealt[size_t(ends[bucket_of(points[i].x)]++)] = {points[i].x, points[i].y};
+  }
   d.ready = true;
   size_t budget = budget_per_vertex * n;
   for (size_t i = 0; i < n; ++i) {
@@ -357,9 +356,21 @@ bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, b
 
 namespace {
 
-bool may_have_candidates_at(const Point_2D* points, int count, double tolerance, bool coincident, Dealt_in_x* kept) {
+// extent: that of the points where the caller found it, all finite.
+bool may_have_candidates_at(const Point_2D* points, int count, double tolerance, bool coincident, Dealt_in_x* kept,
+                            const Clusterer::Extent* extent = nullptr) {
   // One pass tells whether all are finite and their extremes.
-  const Extremes e = count > 0 ? extremes_of(points, size_t(count)) : Extremes{0, 0, 0, 0, true};
+  const Extremes e = count <= 0 ? Extremes{0, 0, 0, 0, true}
+                     : extent   ? Extremes{extent->left, extent->right, extent->bottom, extent->top, true}
+                                : extremes_of(points, size_t(count));
+#ifndef NDEBUG
+  if (extent && count > 0) {
+    const Extremes walked = extremes_of(points, size_t(count));
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    assert(walked.finite && same(walked.left, e.left) && same(walked.right, e.right) &&
+           same(walked.bottom, e.bottom) && same(walked.top, e.top));
+  }
+#endif
   return may_have_candidates_(
       count, tolerance, coincident,
       [&](auto&& visit) {
@@ -495,22 +506,17 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const
     return one_column || x >= hi ? (one_column ? 0 : m - 1) : std::min(size_t((x - lo) * scale), m - 1);
   };
   // The same buckets as the look's (the same extremes, count and sums):
-  // where it dealt them, only the places are dealt again.
+  // where it dealt them, it noted their places too.
   Scratch_vector<int> own_ends;
-  Unfilled_scratch<int> order_store = unfilled_scratch<int>(m);
-  int* const order = order_store.data();
-  if (dealt) {
-    // Each bucket starts where the one before it ends.
-    Unfilled_scratch<int> next = unfilled_scratch<int>(m);
-    next[0] = 0;
-    for (size_t b = 1; b < m; ++b) next[int(b)] = dealt->ends[b - 1];
-    for (size_t i = 0; i < m; ++i) order[size_t(next[int(bucket_of(points[i].x))]++)] = int(i);
-  } else {
+  Unfilled_scratch<int> order_store;
+  if (!dealt) {
+    order_store = unfilled_scratch<int>(m);
     own_ends.assign(m + 1, 0);
     for (const int i : finite) ++own_ends[bucket_of(points[size_t(i)].x) + 1];
     for (size_t k = 1; k <= m; ++k) own_ends[k] += own_ends[k - 1];
-    for (const int i : finite) order[size_t(own_ends[bucket_of(points[size_t(i)].x)]++)] = i;
+    for (const int i : finite) order_store[int(own_ends[bucket_of(points[size_t(i)].x)]++)] = i;
   }
+  const int* const order = dealt ? dealt->order.data() : order_store.data();
   const Scratch_vector<int>& ends = dealt ? dealt->ends : own_ends;
   // Their positions in that order, for the scan to read in turn.
   Unfilled_scratch<Xy> in_x_store;
@@ -687,11 +693,14 @@ bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance) {
 }
 
 bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance, const Point_2D* points, const int* vertices,
-                                       int count, bool& apart, std::vector<int>& near, bool& near_known) {
+                                       int count, bool& apart, std::vector<int>& near, bool& near_known,
+                                       Positions_in_x* kept, const Extent* extent) {
   near.clear();
   near_known = false;
-  Dealt_in_x dealt;
-  apart = !may_have_candidates_at(points, count, tolerance, true, &dealt);
+  Dealt_in_x own;
+  Dealt_in_x& dealt = kept ? *kept : own;
+  dealt.ready = false;
+  apart = !may_have_candidates_at(points, count, tolerance, true, &dealt, extent);
   if (apart) return false;
   const Walk walk{points, vertices, size_t(count)};
   const int done = cluster_coincident_and_lone_pairs(shape, tolerance, &walk, &near, &dealt);

@@ -6,6 +6,8 @@
 // One run per call on the caller's thread.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "geometry/core/point_2d.h"
 #include "geometry/storage/index_hash_table.h"
 #include "geometry/storage/index_multi_list.h"
+#include "geometry/storage/scratch_memory.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -35,9 +38,19 @@ class Clusterer {
   /// Where may_have_candidates of the points answers false, sets apart and
   /// changes nothing (near_known false); one ordering of the points in x
   /// serves both.
+  /// kept: where not null, takes the points as the candidate look dealt
+  /// them along x (ready where it did), for a later search of them.
+  /// extent: where not null, every point is finite and this is their
+  /// extent as a walk in their order finds it (std::min and std::max from
+  /// the first point on).
+  class Positions_in_x;
+  struct Extent {
+    double left, right, bottom, top;
+  };
   static bool execute_non_reciprocal(Edit_shape& shape, double tolerance, const Point_2D* points,
                                      const int* vertices, int count, bool& apart, std::vector<int>& near,
-                                     bool& near_known);
+                                     bool& near_known, Positions_in_x* kept = nullptr,
+                                     const Extent* extent = nullptr);
   /// The nearest-neighbour-chain variant; same contract.
   static bool execute_reciprocal(Edit_shape& shape, double tolerance);
 
@@ -103,6 +116,37 @@ class Clusterer {
   Index_multi_list clusters_;
   std::shared_ptr<Cluster_hash_function> hash_function_object_;
   std::unique_ptr<Index_hash_table> table_;
+};
+
+/// The n finite points of a candidate look dealt into as many buckets of x
+/// as there are, in their order within each (a bucket never falls as x
+/// grows).
+class Clusterer::Positions_in_x {
+ public:
+  struct Xy {
+    double x, y;
+  };
+  bool ready = false;  // dealt
+  std::size_t n = 0;
+  double lo = 0, hi = 0, bottom = 0, top = 0, scale = 0;
+  Scratch_vector<int> ends;     // where each bucket ends
+  Unfilled_scratch<Xy> in_x;    // the positions so dealt, two unread slots past the last
+  Unfilled_scratch<int> order;  // the place among the points of each one so dealt
+
+  /// x from lo on.
+  std::size_t bucket_of(double x) const {
+    return x >= hi ? n - 1 : std::min(std::size_t((x - lo) * scale), n - 1);
+  }
+  /// Calls visit(place) for the place of every point whose x lies within
+  /// reach of x, a finite value (and for some others): the buckets from
+  /// that of x - reach to that of x + reach. Ready only.
+  template <class Visit>
+  void for_each_within(double x, double reach, Visit&& visit) const {
+    const double from = x - reach, to = x + reach;
+    if (to < lo || from > hi) return;
+    const std::size_t first = from > lo ? bucket_of(from) : 0, last = to > lo ? bucket_of(to) : 0;
+    for (int k = first == 0 ? 0 : ends[first - 1], end = ends[last]; k < end; ++k) visit(order[k]);
+  }
 };
 
 }  // namespace Geometry

@@ -79,13 +79,19 @@ bool edges_long_at(const Edit_shape& shape, const Scratch_vector<int>& handles, 
 // position finite, the handles ascending and no edge with both ends at one
 // position (what the check after a crack needs to look at only the
 // vertices the crack touched).
-Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape, Scratch_vector<int>& handles, bool& plain) {
+// extent: that of the positions, where every one is finite (as the
+// clusterer's candidate look would find it).
+Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape, Scratch_vector<int>& handles, bool& plain,
+                                           bool& all_finite, Clusterer::Extent& extent) {
   Scratch_vector<Point_2D> positions;
   positions.reserve(size_t(shape.get_total_point_count()));
   handles.reserve(size_t(shape.get_total_point_count()));
   constexpr double limit = Internal_utils::max_xy_magnitude;
   bool finite = true, ascending = true, short_edge = false;
   int last = 0;  // handles are positive
+  // From the first position on, as the candidate look reads them.
+  double left = 0, right = 0, bottom = 0, top = 0;
+  bool first = true;
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     const bool multi_path = Geometry::is_multi_path(shape.get_geometry_type(g));
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
@@ -99,6 +105,15 @@ Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape, Scratch_vect
           finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
         }
         if (multi_path && i > 0 && same_xy(p, positions.back())) short_edge = true;
+        if (first) {
+          left = right = p.x;
+          bottom = top = p.y;
+          first = false;
+        }
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
         ascending = ascending && v > last;
         last = v;
         positions.push_back(p);
@@ -110,6 +125,8 @@ Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape, Scratch_vect
     }
   }
   plain = finite && ascending && !short_edge;
+  all_finite = finite;
+  extent = {left, right, bottom, top};
   return positions;
 }
 
@@ -261,9 +278,14 @@ int touched_kept_and_added(const Edit_shape& shape, const Scratch_vector<Point_2
 // Whether a clustering run at tolerance and the filter of close points
 // would leave the cracked shape as it is; see crack_left_apart. kept and
 // added as walk_kept_and_added sets them.
+// dealt: where not null, before's positions as the first clustering run
+// dealt them along x, but at the places in sharing (which it may have
+// moved since): then each added position finds the old ones within its
+// reach, and only those in sharing are each looked at.
 bool kept_and_added_apart(const Scratch_vector<Point_2D>& before, const Scratch_vector<int>& handles,
                           const std::vector<int>& sharing, double tolerance, const Scratch_vector<char>& kept,
-                          Scratch_vector<Added>& added, std::vector<int>& coincident) {
+                          Scratch_vector<Added>& added, const Clusterer::Positions_in_x* dealt,
+                          std::vector<int>& coincident) {
   const auto same = same_xy;
   std::sort(added.begin(), added.end(), [](const Added& a, const Added& b) { return a.position.x < b.position.x; });
   // Whether every added position within tolerance of p equals it; meets is
@@ -300,13 +322,45 @@ bool kept_and_added_apart(const Scratch_vector<Point_2D>& before, const Scratch_
            bottom - p.y > tolerance || near_apart_or_equal(p, meets);
   };
   coincident.clear();
-  auto shared = sharing.begin();
-  for (size_t k = 0; k < before.size(); ++k) {
-    bool meets = false;
-    if (kept[k] && !apart_or_equal(before[k], meets)) return false;
-    const bool shared_before = shared != sharing.end() && size_t(*shared) == k;
-    if (shared_before) ++shared;
-    if (meets || (kept[k] && shared_before)) coincident.push_back(handles[k]);
+  if (dealt) {
+    // The old vertices an added one meets, and those in sharing still at
+    // their old positions: in their order, as the walk over all of them
+    // below lists them. A candidate pair is within tolerance in x, well
+    // within twice it.
+    Scratch_vector<int> listed;
+    for (const Added& a : added) {
+      const Point_2D& p = a.position;
+      bool apart = true;
+      dealt->for_each_within(p.x, 2 * tolerance, [&](int k) {
+        if (!kept[size_t(k)] || std::binary_search(sharing.begin(), sharing.end(), k)) return;
+        const Point_2D& q = before[size_t(k)];
+        if (!Clusterer::is_cluster_candidate(q.x, q.y, p.x, p.y, tolerance)) return;
+        if (same(q, p)) {
+          listed.push_back(k);
+        } else {
+          apart = false;
+        }
+      });
+      if (!apart) return false;
+    }
+    for (const int k : sharing) {
+      bool meets = false;
+      if (!kept[size_t(k)]) continue;
+      if (!apart_or_equal(before[size_t(k)], meets)) return false;
+      listed.push_back(k);
+    }
+    std::sort(listed.begin(), listed.end());
+    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    for (const int k : listed) coincident.push_back(handles[size_t(k)]);
+  } else {
+    auto shared = sharing.begin();
+    for (size_t k = 0; k < before.size(); ++k) {
+      bool meets = false;
+      if (kept[k] && !apart_or_equal(before[k], meets)) return false;
+      const bool shared_before = shared != sharing.end() && size_t(*shared) == k;
+      if (shared_before) ++shared;
+      if (meets || (kept[k] && shared_before)) coincident.push_back(handles[k]);
+    }
   }
   for (const Added& a : added) {
     bool meets = false;
@@ -330,28 +384,32 @@ bool kept_and_added_apart(const Scratch_vector<Point_2D>& before, const Scratch_
 // touched: the vertices the crack added or moved (and others it set), when
 // known and read_finite_paths found the shape plain; else every vertex is
 // looked at.
+// dealt: as kept_and_added_apart's, else null.
 bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& before,
                       const Scratch_vector<int>& handles, const std::vector<int>& sharing, double tolerance,
-                      const std::vector<int>* touched, std::vector<int>& coincident) {
+                      const std::vector<int>* touched, const Clusterer::Positions_in_x* dealt,
+                      std::vector<int>& coincident) {
   // Below this the tests on coordinate differences might round away.
   if (!(tolerance > 1e-100) || handles.size() != before.size()) return false;
+  if (dealt && !(dealt->ready && dealt->n == before.size())) dealt = nullptr;
   Scratch_vector<char> kept;
   Scratch_vector<Added> added;
   const int from_touched =
       touched ? touched_kept_and_added(shape, before, handles, sharing, *touched, kept, added) : -1;
-  if (from_touched != -1) {
-    const bool apart =
-        from_touched == 1 && kept_and_added_apart(before, handles, sharing, tolerance, kept, added, coincident);
+  const bool apart =
+      from_touched == -1
+          ? walk_kept_and_added(shape, before, handles, kept, added) &&
+                kept_and_added_apart(before, handles, sharing, tolerance, kept, added, dealt, coincident)
+          : from_touched == 1 &&
+                kept_and_added_apart(before, handles, sharing, tolerance, kept, added, dealt, coincident);
 #ifndef NDEBUG
-    std::vector<int> walked;
-    const bool walked_apart = walk_kept_and_added(shape, before, handles, kept, added) &&
-                              kept_and_added_apart(before, handles, sharing, tolerance, kept, added, walked);
-    assert(walked_apart == apart && (!apart || walked == coincident));
+  // The walk over every vertex, old ones each looked at, agrees.
+  std::vector<int> walked;
+  const bool walked_apart = walk_kept_and_added(shape, before, handles, kept, added) &&
+                            kept_and_added_apart(before, handles, sharing, tolerance, kept, added, nullptr, walked);
+  assert(walked_apart == apart && (!apart || walked == coincident));
 #endif
-    return apart;
-  }
-  return walk_kept_and_added(shape, before, handles, kept, added) &&
-         kept_and_added_apart(before, handles, sharing, tolerance, kept, added, coincident);
+  return apart;
 }
 
 }  // namespace
@@ -460,7 +518,9 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
 bool Crack_and_cluster::do_() {
   Scratch_vector<int> handles;
   bool& plain = plain_;
-  Scratch_vector<Point_2D> positions = read_finite_paths(shape_, handles, plain);
+  bool all_finite;
+  Clusterer::Extent extent;
+  Scratch_vector<Point_2D> positions = read_finite_paths(shape_, handles, plain, all_finite, extent);
   const long long n = shape_.get_total_point_count();
   const long long limit = n > 20 ? 1000 : (n + 10) * (n + 10);
   const double cluster_tolerance = Crack_and_cluster::cluster_tolerance(tolerance_);
@@ -470,6 +530,9 @@ bool Crack_and_cluster::do_() {
   // what the walk before a sweep found apart, for the check after it.
   Crossing_noder::Split_record record;
   record.keep_walks();
+  // The positions as the first run dealt them along x, for the check after
+  // the crack.
+  Clusterer::Positions_in_x dealt;
   for (long long i = 0;; ++i) {
     if (i > limit) throw_geometry_exception(Geometry_exception::internal_error, 700);
     // Most shapes start with no two vertices within the clustering
@@ -483,7 +546,8 @@ bool Crack_and_cluster::do_() {
     bool near_known = false;
     const bool clustered =
         i == 0 ? Clusterer::execute_non_reciprocal(shape_, cluster_tolerance, positions.data(), handles.data(),
-                                                   int(positions.size()), apart, near, near_known)
+                                                   int(positions.size()), apart, near, near_known, &dealt,
+                                                   all_finite ? &extent : nullptr)
                : cluster && cluster_(cluster_tolerance);
     // After a first run that left every vertex but the near ones farther
     // than three tolerances less one from every other, only their edges
@@ -510,13 +574,15 @@ bool Crack_and_cluster::do_() {
     std::vector<int> left_apart;
     const bool checked_apart = i == 0 && filtered == 0 && cracked && (apart ? !(noded_ && isolated) : near_apart) &&
                                crack_left_apart(shape_, positions, handles, near, cluster_tolerance,
-                                                plain && touched_.known ? &touched_.vertices : nullptr, left_apart);
+                                                plain && touched_.known ? &touched_.vertices : nullptr, &dealt,
+                                                left_apart);
     if (near_apart && !cracked) {
       for (const int k : near) left_apart.push_back(handles[size_t(k)]);
     }
     if (i == 0) {  // read once
       Scratch_vector<Point_2D>().swap(positions);
       Scratch_vector<int>().swap(handles);
+      dealt = Clusterer::Positions_in_x();
     }
     if (coincident_) {
       // Known while no two vertices started within the clustering

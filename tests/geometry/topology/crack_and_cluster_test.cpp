@@ -460,6 +460,21 @@ TEST(Crack_and_cluster, names_the_vertices_that_may_share_a_position) {
   };
   const std::vector<Segment_xy> far_pair = {{{300, 50}, {310, 60}}, {{300.004, 50.003}, {290, 60}}};
   const std::vector<Segment_xy> far_shared = {{{300, 50}, {310, 60}}, {{300, 50}, {290, 60}}};
+  // Past a few hundred vertices the check after the crack looks up the old
+  // vertices near each new one instead of going through them all: a level
+  // segment crossing 150 others, and one more whose end lies on it, which
+  // the crack's vertex on it meets.
+  std::vector<Segment_xy> long_ladder;
+  for (int i = 0; i < 150; ++i) long_ladder.push_back({{10.0 * i, 0}, {10.0 * i + 5, 1}});
+  long_ladder.push_back({{-1, 0.5}, {1600, 0.5}});
+  const std::vector<Segment_xy> end_on_ladder = with(long_ladder, {{{1550.25, 0.5}, {1551, 3}}});
+  // And an end 0.012 from its crossing with the first, as above.
+  std::vector<Segment_xy> end_near_ladder = long_ladder;
+  {
+    const double half = std::atan(0.2) / 2;
+    const Point_2D end{2.5 - 0.012 * std::sin(half), 0.5 + 0.012 * std::cos(half)};
+    end_near_ladder.push_back({end, {end.x - 3, end.y + 5}});
+  }
   const struct {
     const char* name;
     std::vector<Segment_xy> segments;
@@ -477,6 +492,9 @@ TEST(Crack_and_cluster, names_the_vertices_that_may_share_a_position) {
       {"plain crossings, a close pair", with(crosses, far_pair), true},
       {"the sweep, a close pair, a crossing near an end", with(near_crossing, far_pair), false},
       {"the sweep, a crossing near a close pair", pair_near_crossing, false},
+      {"many vertices, the sweep, a close pair", with(long_ladder, far_pair), true},
+      {"many vertices, the sweep, an end on a crossed segment", with(end_on_ladder, far_pair), true},
+      {"many vertices, the sweep, a crossing near an end", with(end_near_ladder, far_pair), false},
   };
   const double tolerance = 0.01;
   for (const auto& c : cases) {
