@@ -882,8 +882,10 @@ class Unknown_boxes {
 
 // The pairs within reach in x per segment from which, on average, the plain
 // walk's pairs come from runs of segments instead (see Near_pairs): below,
-// testing every box within reach in x costs less than gathering.
-constexpr size_t runs_from = 24;
+// testing every box within reach in x costs less than gathering. Where the
+// pairs near in both are to be counted first, the plain walk tests them
+// all twice, and gathering pays from fewer.
+constexpr size_t runs_from = 48, counted_runs_from = 24;
 
 // The pairs the plain walk visits, each box's later boxes within reach in
 // x whose extent in y reaches into its bounds, gathered by runs of boxes
@@ -1177,7 +1179,8 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
   };
   // The census's bounds in y about a box, else near_in_y's.
   const auto reach_in_y = [&](size_t i) { return census ? census_reach(boxes[i], tolerance) : tolerance; };
-  if (pairs > runs_from * n && std::none_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.known; }) &&
+  if (pairs > (count_near ? counted_runs_from : runs_from) * n &&
+      std::none_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.known; }) &&
       few_near_in_y(boxes, ends, reach_in_y)) {
     Scratch_vector<double> low(n), high(n);
     for (size_t i = 0; i < n; ++i) {
