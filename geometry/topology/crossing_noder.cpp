@@ -880,6 +880,168 @@ class Unknown_boxes {
   Scratch_vector<size_t> next_;  // by place in boxes from from_ on
 };
 
+// The pairs within reach in x per segment from which, on average, the plain
+// walk's pairs come from runs of segments instead (see Near_pairs): below,
+// testing every box within reach in x costs less than gathering. Where the
+// pairs near in both are to be counted first, the plain walk tests them
+// all twice, and gathering pays from fewer.
+constexpr size_t runs_from = 48, counted_runs_from = 24;
+
+// The pairs the plain walk visits, each box's later boxes within reach in
+// x whose extent in y reaches into its bounds, gathered by runs of boxes
+// of consecutive vertices (mostly consecutive segments of a path): two runs
+// whose extents miss each other in y are passed over whole, where the
+// plain walk tests each box of one against all those of the other within
+// its reach in x (a ring against the spikes of many small stars crossing
+// its course). By place in boxes: later boxes ascending, as the walk meets
+// them.
+class Near_pairs {
+ public:
+  // low and high: by place in boxes, the bounds in y of the walk's test.
+  // The pairs of the boxes from first on (those before walked already).
+  void gather(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t>& ends, const Scratch_vector<double>& low,
+              const Scratch_vector<double>& high, double tolerance, size_t first) {
+    const size_t n = boxes.size();
+    int top_vertex = 0;
+    for (const Box& b : boxes) {
+      assert(b.vertex >= 0);
+      top_vertex = std::max(top_vertex, b.vertex);
+    }
+    // Runs of boxes by ascending vertex, each box's segment starting
+    // where the one before ends (segments along a path, as shapes are
+    // mostly laid out), at most run_size of them.
+    Scratch_vector<int> place(size_t(top_vertex) + 1, -1);  // by vertex, its box's place
+    for (size_t i = 0; i < n; ++i) place[size_t(boxes[i].vertex)] = int(i);
+    Scratch_vector<int> members;
+    members.reserve(n);
+    Scratch_vector<Run> runs;
+    const auto extent = [&](int k) {
+      const size_t i = size_t(members[size_t(k)]);
+      return Run{
+          boxes[i].xmin(), boxes[i].xmax() + tolerance, boxes[i].ymin(), boxes[i].ymax(), low[i], high[i], k, k + 1};
+    };
+    for (const int i : place) {
+      if (i < 0) continue;
+      const Box& b = boxes[size_t(i)];
+      const int k = int(members.size());
+      members.push_back(i);
+      Run* const last = runs.empty() ? nullptr : &runs.back();
+      if (!last || last->end - last->begin == int(run_size) ||
+          !same(boxes[size_t(members[size_t(k) - 1])].end, b.start)) {
+        runs.push_back(extent(k));
+        continue;
+      }
+      const Run r = extent(k);
+      last->xmin = std::min(last->xmin, r.xmin);
+      last->right = std::max(last->right, r.right);
+      last->ymin = std::min(last->ymin, r.ymin);
+      last->ymax = std::max(last->ymax, r.ymax);
+      last->low = std::min(last->low, r.low);
+      last->high = std::max(last->high, r.high);
+      last->end = k + 1;
+    }
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.xmin < b.xmin; });
+    // A pair of boxes of the two runs in the walk's order, kept where the
+    // walk would visit it.
+    Scratch_vector<Place_pair> found;
+    Scratch_vector<int> cursor;
+    const auto test = [&](int a, int b) {
+      const int e = std::min(a, b), l = std::max(a, b);
+      if (size_t(e) >= first && size_t(l) < ends[size_t(e)] &&
+          meets_in_y(boxes[size_t(l)], low[size_t(e)], high[size_t(e)]))
+        found.push_back({e, l});
+    };
+    for (size_t r = 0; r < runs.size(); ++r) {
+      const Run& p = runs[r];
+      for (int a = p.begin; a < p.end; ++a)
+        for (int b = a + 1; b < p.end; ++b) test(members[size_t(a)], members[size_t(b)]);
+      // A later box of a pair lies within the reach in x of the earlier
+      // one, so a run starting beyond every reach of p meets none of it.
+      for (size_t t = r + 1; t < runs.size() && runs[t].xmin <= p.right; ++t) {
+        const Run& q = runs[t];
+        if (!may_meet(p, q)) continue;
+        // The boxes of each run that may meet the other run at all.
+        int from_p[run_size], from_q[run_size];
+        size_t count_p = 0, count_q = 0;
+        for (int a = p.begin; a < p.end; ++a) {
+          from_p[count_p] = members[size_t(a)];
+          count_p += may_meet(extent(a), q);
+        }
+        if (count_p == 0) continue;
+        for (int b = q.begin; b < q.end; ++b) {
+          from_q[count_q] = members[size_t(b)];
+          count_q += may_meet(extent(b), p);
+        }
+        for (size_t a = 0; a < count_p; ++a)
+          for (size_t b = 0; b < count_q; ++b) test(from_p[a], from_q[b]);
+      }
+    }
+    // By earlier box, then the later ones ascending.
+    start_.assign(n + 1, 0);
+    for (const Place_pair& f : found) ++start_[size_t(f.first) + 1];
+    for (size_t i = 0; i < n; ++i) start_[i + 1] += start_[i];
+    later_.resize(found.size());
+    cursor.assign(start_.begin(), start_.end() - 1);
+    for (const Place_pair& f : found) later_[size_t(cursor[size_t(f.first)]++)] = f.second;
+    for (size_t i = 0; i < n; ++i) std::sort(later_.begin() + start_[i], later_.begin() + start_[i + 1]);
+  }
+
+  // The debug check of a gathering: the pairs of the plain walk.
+  bool agrees_with_plain_walk(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t>& ends,
+                              const Scratch_vector<double>& low, const Scratch_vector<double>& high,
+                              size_t first) const {
+    for (size_t i = first; i < boxes.size(); ++i) {
+      const int* at = begin(i);
+      for (size_t j = i + 1; j < ends[i]; ++j)
+        if (meets_in_y(boxes[j], low[i], high[i]) && (at == end(i) || size_t(*at++) != j)) return false;
+      if (at != end(i)) return false;
+    }
+    return true;
+  }
+
+  // The later boxes of box i, ascending.
+  const int* begin(size_t i) const { return later_.data() + start_[i]; }
+  const int* end(size_t i) const { return later_.data() + start_[i + 1]; }
+
+ private:
+  static constexpr size_t run_size = 16;
+  struct Run {
+    double xmin, right;  // the least left side, the greatest reach in x
+    double ymin, ymax;   // the extent in y
+    double low, high;    // the widest bounds of the walk's test in y
+    int begin, end;      // the run's places in members
+  };
+
+  // Whether a box of p and one of q may make a pair the walk visits: the
+  // later one's left side within the earlier one's reach in x (so their
+  // spans from left side to reach overlap), its extent in y within the
+  // earlier one's bounds.
+  static bool may_meet(const Run& p, const Run& q) {
+    return q.xmin <= p.right && p.xmin <= q.right &&
+           ((q.ymax >= p.low && q.ymin <= p.high) || (p.ymax >= q.low && p.ymin <= q.high));
+  }
+  Scratch_vector<int> start_;  // by place in boxes, where its later boxes start in later_
+  Scratch_vector<int> later_;  // the later boxes of each box in turn
+};
+
+// Whether, in a sample of the boxes, the later boxes within reach in x
+// that reach into a box's bounds in y (reach_in_y(i) about box i) are few
+// enough among all those for a gathering by runs to pay (see Near_pairs):
+// where most of them are near in y too (the teeth of rings crossing each
+// other), the runs skip little, and gathering costs more than the walk.
+template <class Reach>
+bool few_near_in_y(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t>& ends, Reach&& reach_in_y) {
+  constexpr size_t sample_size = 512, most_near = 8;  // at most one in most_near near
+  const size_t n = boxes.size(), step = std::max<size_t>(1, n / sample_size);
+  size_t within_x = 0, near = 0;
+  for (size_t i = 0; i < n; i += step) {
+    const double reach = reach_in_y(i), low = boxes[i].ymin() - reach, high = boxes[i].ymax() + reach;
+    within_x += ends[i] - i - 1;
+    for (size_t j = i + 1; j < ends[i]; ++j) near += meets_in_y(boxes[j], low, high);
+  }
+  return near * most_near < within_x;
+}
+
 // The rest of for_each_meeting_pair by strips (which take the boxes): the
 // same pairs in the same order. count: the pairs near in both are still
 // to be counted against the budget (the census's pairs are gathered on the
@@ -1011,6 +1173,56 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
       return walk_by_strips(boxes, tolerance, meet, census, count_near, strips, x_pairs);
     }
   }
+  Line line, other;
+  const auto goes_on = [&](const Box& p, const Box& q) {
+    return walk_goes_on<false>(p, q, tolerance, line, other, meet);
+  };
+  // The census's bounds in y about a box, else near_in_y's.
+  const auto reach_in_y = [&](size_t i) { return census ? census_reach(boxes[i], tolerance) : tolerance; };
+  if (pairs > (count_near ? counted_runs_from : runs_from) * n &&
+      std::none_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.known; }) &&
+      few_near_in_y(boxes, ends, reach_in_y)) {
+    Scratch_vector<double> low(n), high(n);
+    for (size_t i = 0; i < n; ++i) {
+      const double reach = reach_in_y(i);
+      low[i] = boxes[i].ymin() - reach;
+      high[i] = boxes[i].ymax() + reach;
+    }
+    // A walk that stops soon (at the first pair that meets, or at a
+    // second cut) would stop before gathering paid: the first boxes, up
+    // to an eighth of the pairs within reach in x, are walked one by one.
+    // (The pairs near in both, to be counted first, are counted from the
+    // gathering.)
+    size_t first = 0;
+    for (size_t walked = 0; !count_near && first < n && walked < pairs / 8; ++first) {
+      const size_t i = first;
+      walked += ends[i] - i - 1;
+      if (!for_each_near_box(boxes, i + 1, ends[i], low[i], high[i], [&](size_t j) {
+            if (census) census->add(i, j);
+            return goes_on(boxes[i], boxes[j]);
+          }))
+        return Walk::stopped;
+    }
+    Near_pairs near;
+    near.gather(boxes, ends, low, high, tolerance, first);
+    assert(near.agrees_with_plain_walk(boxes, ends, low, high, first));
+    if (count_near) {
+      size_t near_pairs = 0;
+      for (size_t i = 0; i < n; ++i) {
+        const double bottom = boxes[i].ymin() - tolerance, top = boxes[i].ymax() + tolerance;
+        for (const int* j = near.begin(i); j != near.end(i); ++j)
+          near_pairs += meets_in_y(boxes[size_t(*j)], bottom, top);
+      }
+      if (near_pairs > pair_budget * n) return Walk::over_budget;
+    }
+    for (size_t i = first; i < n; ++i)
+      for (const int* j = near.begin(i); j != near.end(i); ++j) {
+        if (census) census->add(i, size_t(*j));
+        if (!goes_on(boxes[i], boxes[size_t(*j)])) return Walk::stopped;
+      }
+    if (census) census->done();
+    return Walk::finished;
+  }
   if (count_near) {
     size_t near_pairs = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -1020,10 +1232,6 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     }
   }
   Unknown_boxes unknown(boxes);
-  Line line, other;
-  const auto goes_on = [&](const Box& p, const Box& q) {
-    return walk_goes_on<false>(p, q, tolerance, line, other, meet);
-  };
   for (size_t i = 0; i < n; ++i) {
     const Box& p = boxes[i];
     if (p.known) {

@@ -78,6 +78,18 @@ std::vector<std::vector<Point_2D>> with_path(std::vector<std::vector<Point_2D>> 
 // stand apart from every vertex. Whatever is not split must leave the shape
 // exactly as it was.
 TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
+  // A line of 400 short segments along y = 0 under 40 long parallel
+  // segments falling across its whole length: the pairs near in y are few
+  // among many within reach in x (counted as crack and cluster asks), and
+  // the first long one, whose end may lie across the line or within the
+  // tolerance of it, must still be found.
+  const auto line_under_slopes = [](const Point_2D& first_end) {
+    std::vector<std::vector<Point_2D>> paths(1);
+    for (int i = 0; i <= 400; ++i) paths[0].push_back({0.25 * i, 0});
+    paths.push_back({{0.2, 40}, first_end});
+    for (int k = 1; k < 40; ++k) paths.push_back({{0.2, 40 + 0.2 * k}, {99.8, 1 + 0.2 * k}});
+    return paths;
+  };
   // 70 segments over the same stretch of x: 2415 pairs of near envelopes.
   std::vector<std::vector<Point_2D>> stacked;
   for (int i = 0; i < 70; ++i) stacked.push_back({{0.0, double(i)}, {10.0, double(i)}});
@@ -108,6 +120,7 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
     std::vector<Point_2D> crossings;
     bool isolated = false;
     std::vector<Point_2D> lone_vertices = {};  // each a path of its own
+    Crossing_noder_options options = {};
   } cases[] = {
       {"a plain crossing", {{{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}}, 0.01, false, Outcome::split, {{5, 5}}, true},
       {"crossings of different segments",
@@ -155,7 +168,34 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
        Outcome::split,
        {{0.5, 0}},
        true},
+      {"crossings among many pairs within reach in x, few near in y",
+       line_under_slopes({99.8, -1}),
+       0.01,
+       false,
+       Outcome::split,
+       {{0.2 + 99.6 * 40 / 41, 0}},
+       true,
+       {},
+       near_in_both()},
       {"apart", {{{0, 0}, {10, 0}}, {{0, 1}, {10, 1}}}, 0.01, false, Outcome::apart, {}},
+      {"apart among many pairs within reach in x",
+       line_under_slopes({99.8, 1}),
+       0.01,
+       false,
+       Outcome::apart,
+       {},
+       false,
+       {},
+       near_in_both()},
+      {"an end within the tolerance among many pairs within reach in x",
+       line_under_slopes({99.8, 0.005}),
+       0.01,
+       false,
+       Outcome::for_the_sweep,
+       {},
+       false,
+       {},
+       near_in_both()},
       {"ends shared exactly", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}}, 0.01, false, Outcome::apart, {}},
       {"segments running on from one another", {{{0, 0}, {10, 0}, {20, 0.001}}}, 0.01, false, Outcome::apart, {}},
       {"a path folding back within the tolerance",
@@ -202,9 +242,11 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
       s.add_geometry(points);
     }
     const std::vector<Point_2D> before = vertices_of(s);
-    EXPECT_EQ(c.outcome != Outcome::apart, Crossing_noder::may_need_cracking(s, c.tolerance)) << c.what;
+    EXPECT_EQ(c.outcome != Outcome::apart, Crossing_noder::may_need_cracking(s, c.tolerance, nullptr, c.options))
+        << c.what;
     bool isolated = !c.isolated;
-    EXPECT_EQ(c.outcome, Crossing_noder::split_crossings(s, c.tolerance, c.tolerance * 1.4142135623730951, &isolated))
+    EXPECT_EQ(c.outcome, Crossing_noder::split_crossings(s, c.tolerance, c.tolerance * 1.4142135623730951, &isolated,
+                                                         nullptr, c.options))
         << c.what;
     EXPECT_EQ(c.isolated, isolated) << c.what;
     const std::vector<Point_2D> after = vertices_of(s);
