@@ -397,40 +397,14 @@ class Winding_walk {
     // A few rings visit each edge a few times; many small ones only where
     // they stack in y.
     double budget = 8.0 * double(count_) + 64.0 * double(rings);
-    // The first of ys not below low, searched from where the edge before
-    // found its own: along a ring, one edge's span mostly starts near the
-    // last one's.
-    size_t near = 0;
-    const auto first_not_below = [&](double low) {
-      const auto at = [&](size_t k) { return ys.begin() + std::ptrdiff_t(k); };
-      size_t lo, hi;
-      if (near < rings && ys[near] < low) {
-        size_t step = 1;
-        lo = near + 1;
-        while (lo + step <= rings && ys[lo + step - 1] < low) {
-          lo += step;
-          step *= 2;
-        }
-        hi = std::min(rings, lo + step - 1);
-      } else {
-        size_t step = 1;
-        hi = near;
-        while (hi >= step && !(ys[hi - step] < low)) {
-          hi -= step;
-          step *= 2;
-        }
-        lo = hi >= step ? hi - step + 1 : 0;
-      }
-      near = size_t(std::lower_bound(at(lo), at(hi), low) - ys.begin());
-      return near;
-    };
+    Ring_orientation_fixer::Height_cursor cursor(ys);
     for (size_t ring = 0; ring < rings; ++ring) {
       for (int i = ring_start_[ring]; i < ring_end_[ring]; ++i) {
         const Point_2D a = xy_(i), b = xy_(next_(i));
         // Counted only from a.y <= p.y < b.y up, or b.y <= p.y < a.y down.
         const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
         if (!(low < high) || high <= ys.front() || low > ys.back()) continue;
-        for (size_t k = first_not_below(low); k < rings && ys[k] < high; ++k) {
+        for (size_t k = cursor.first_not_below(low); k < rings && ys[k] < high; ++k) {
           const size_t other = size_t(order[k]);
           if (other == ring) continue;
           if (--budget < 0) return false;
