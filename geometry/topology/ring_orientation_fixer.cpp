@@ -34,9 +34,12 @@ double x_on_edge(const Point_2D& tail, const Point_2D& head, double y) {
 
 // A bound on how far x_on_edge may fall from the true x at y, in either
 // direction of the edge: none at its ends.
+double x_on_edge_bound(const Point_2D& a, const Point_2D& b) {
+  return 32.0 * std::numeric_limits<double>::epsilon() * (std::fabs(b.x - a.x) + std::fabs(a.x) + std::fabs(b.x));
+}
 double x_on_edge_error(const Point_2D& a, const Point_2D& b, double y) {
   if (y == a.y || y == b.y) return 0.0;
-  return 32.0 * std::numeric_limits<double>::epsilon() * (std::fabs(b.x - a.x) + std::fabs(a.x) + std::fabs(b.x));
+  return x_on_edge_bound(a, b);
 }
 
 // How two edges leaving one point at height y upwards lie a little higher,
@@ -613,10 +616,15 @@ bool Ring_orientation_fixer::classify_apart(const Point_2D* xy, const int* ring_
       const Point_2D a = xy[i], b = xy[next_of(r, i)];
       const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
       if (!(low < high) || high <= ys.front() || low > ys.back()) continue;
+      // The computed x lies within its error bound of the edge's x range,
+      // so a lowest vertex left of this one by twice the bound (and more,
+      // for the rounding of the bound) has the edge on its right.
+      const double right_of = std::min(a.x, b.x) - 4.0 * x_on_edge_bound(a, b);
       for (size_t k = cursor.first_not_below(low); k < queries && ys[k] < high; ++k) {
         const Lowest& q = lowest[k];
         if (q.ring == r) continue;
         if (--budget < 0) return false;
+        if (q.x < right_of) continue;
         const double y = ys[k], x = x_on_edge(a, b, y), error = x_on_edge_error(a, b, y);
         if (!(x + error < q.x)) {
           if (x - error > q.x) continue;
