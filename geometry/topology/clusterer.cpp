@@ -616,10 +616,10 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const
   if (pairs == 0) return 0;
   // The buckets of the run's table, and where each first got a vertex.
   const int buckets = std::max(int(std::int64_t(count) * 5), 1);
+  const Bucket_modulo bucket_of_hash(buckets);  // as the table's
   const auto bucket = [&](const Point_2D& p) {
-    return std::int64_t(Clusterer::hash_function_(std::floor((p.x - origin.x) / cell + 0.5),
-                                                  std::floor((p.y - origin.y) / cell + 0.5))) %
-           buckets;
+    return std::int64_t(bucket_of_hash(Clusterer::hash_function_(std::floor((p.x - origin.x) / cell + 0.5),
+                                                                 std::floor((p.y - origin.y) / cell + 0.5))));
   };
   // Only the pairs' buckets matter. Where they are few beside the vertices,
   // their first vertices are found in one walk that stops when each has
