@@ -397,6 +397,50 @@ Clusterer::~Clusterer() = default;
 
 namespace {
 
+// The scan of cluster_coincident_and_lone_pairs over the m points at
+// places order, dealt into the buckets of x bucket_of names (ends: where
+// each ends). near[i]: the vertices within reach of i (up to 2), coincident
+// ones among them; touched: the places with one, as first met; found: the
+// pairs of candidates at differing positions, by their places, the lower
+// first. Both are few beside the vertices. False where the run's answer
+// cannot be told so: the points crowd, or a pair lies within rounding of
+// the tolerance. On its own, so that its state stays in registers.
+template <class Bucket_of>
+__attribute__((noinline)) bool pairs_within_reach(const Point_2D* points, const int* order, const int* ends, size_t m,
+                                                  const Bucket_of& bucket_of, double reach, double tolerance,
+                                                  double margin, Scratch_vector<unsigned char>& near,
+                                                  Scratch_vector<int>& touched,
+                                                  Scratch_vector<std::pair<int, int>>& found, bool& coincident) {
+  size_t budget = 16 * m;
+  for (size_t k = 0; k < m; ++k) {
+    const Point_2D& p = points[order[k]];
+    const size_t end = size_t(ends[bucket_of(p.x + reach)]);
+    if (end - k > budget) return false;
+    budget -= end - k;
+    for (size_t l = k + 1; l < end; ++l) {
+      const Point_2D& q = points[order[l]];
+      if (std::fabs(q.y - p.y) > reach || std::fabs(q.x - p.x) > reach) continue;
+      const double dx = p.x - q.x, dy = p.y - q.y, d = std::sqrt(dx * dx + dy * dy);
+      if (!(d <= reach)) continue;
+      const size_t i = size_t(order[k]), j = size_t(order[l]);
+      for (const size_t t : {i, j}) {
+        if (near[t] == 0) touched.push_back(int(t));
+        near[t] = (unsigned char)std::min(near[t] + 1, 2);
+      }
+      if (p.x == q.x && p.y == q.y) {
+        coincident = true;
+        continue;
+      }
+      if (!Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance)) continue;
+      // The run's grid finds a candidate in the cells around; one within
+      // rounding of the tolerance might lie beyond them.
+      if (d > tolerance * (1 - margin)) return false;
+      found.push_back({int(std::min(i, j)), int(std::max(i, j))});
+    }
+  }
+  return true;
+}
+
 // What a run of the non-reciprocal clusterer does where every pair of
 // candidates is either exactly coincident or a lone pair: two vertices that
 // have no other vertex within three tolerances of either. A run takes each
@@ -508,41 +552,13 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const
   }
   const int* const order = dealt ? dealt->order.data() : order_store.data();
   const Scratch_vector<int>& ends = dealt ? dealt->ends : own_ends;
-  // near[i]: the vertices within reach of i (up to 2), coincident ones
-  // among them; touched: the places with one, as first met; found: the
-  // pairs of candidates at differing positions, by their places, the lower
-  // first. Both are few beside the vertices.
   Scratch_vector<unsigned char> near(n);
   Scratch_vector<int> touched;
   Scratch_vector<std::pair<int, int>> found;
   bool coincident = false;
-  size_t budget = 16 * m;
-  for (size_t k = 0; k < m; ++k) {
-    const Point_2D& p = points[order[k]];
-    const size_t end = size_t(ends[bucket_of(p.x + reach)]);
-    if (end - k > budget) return -1;
-    budget -= end - k;
-    for (size_t l = k + 1; l < end; ++l) {
-      const Point_2D& q = points[order[l]];
-      if (std::fabs(q.y - p.y) > reach || std::fabs(q.x - p.x) > reach) continue;
-      const double dx = p.x - q.x, dy = p.y - q.y, d = std::sqrt(dx * dx + dy * dy);
-      if (!(d <= reach)) continue;
-      const size_t i = size_t(order[k]), j = size_t(order[l]);
-      for (const size_t t : {i, j}) {
-        if (near[t] == 0) touched.push_back(int(t));
-        near[t] = (unsigned char)std::min(near[t] + 1, 2);
-      }
-      if (p.x == q.x && p.y == q.y) {
-        coincident = true;
-        continue;
-      }
-      if (!Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance)) continue;
-      // The run's grid finds a candidate in the cells around; one within
-      // rounding of the tolerance might lie beyond them.
-      if (d > tolerance * (1 - margin)) return -1;
-      found.push_back({int(std::min(i, j)), int(std::max(i, j))});
-    }
-  }
+  if (!pairs_within_reach(points, order, ends.data(), m, bucket_of, reach, tolerance, margin, near, touched, found,
+                          coincident))
+    return -1;
   // A vertex of a lone pair has its partner alone within reach.
   for (const auto& pair : found)
     if (near[size_t(pair.first)] != 1 || near[size_t(pair.second)] != 1) return -1;
