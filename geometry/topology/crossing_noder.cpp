@@ -1398,12 +1398,21 @@ bool crossings_stand_apart(const Edit_shape& shape, const Scratch_vector<Box>& b
   } else {
     // A vertex within separation of a crossing in x ends a box whose left
     // side lies at most widest further left; twice the reach and a margin
-    // for rounding keep every such box in the window.
+    // for rounding keep every such box in the crossing's window. The
+    // windows of crossings in order, merged where they overlap: a few
+    // crossings spread along a long shape look at the boxes about them, not
+    // at every box between the first and the last.
     const double margin = 2 * separation + 1e-9 * (std::fabs(lo) + std::fabs(hi) + widest);
-    const double from = lo - 2 * widest - margin, to = hi + margin;
-    auto box = std::lower_bound(boxes.begin(), boxes.end(), from, [](const Box& b, double x) { return b.xmin() < x; });
-    for (; box != boxes.end() && box->xmin() <= to; ++box)
-      if (near(box->start) || near(box->end)) return false;
+    const auto left_of_x = [](const Box& b, double x) { return b.xmin() < x; };
+    auto box = boxes.begin();
+    for (size_t c = 0; c < n;) {
+      const double from = crossings[c].x - 2 * widest - margin;
+      double to = crossings[c].x + margin;
+      for (++c; c < n && crossings[c].x - 2 * widest - margin <= to; ++c) to = crossings[c].x + margin;
+      box = std::lower_bound(box, boxes.end(), from, left_of_x);
+      for (; box != boxes.end() && box->xmin() <= to; ++box)
+        if (near(box->start) || near(box->end)) return false;
+    }
   }
   // Crossings at one point make coincident vertices, which merge without
   // moving.
