@@ -1606,17 +1606,38 @@ bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool ne
   Scratch_vector<Box> fresh;
   size_t kept_count = 0;
   Line line, other;
-  const bool read = for_each_segment(shape, [&](int v, int, const Point_2D& a, const Point_2D& b) {
-    const int k = size_t(v) < place_of.size() ? place_of[size_t(v)] : -1;
-    if (k >= 0 && same(before[size_t(k)].start, a) && same(before[size_t(k)].end, b)) {
-      kept[size_t(k)] = 1;
+  // A segment's old box lies by left side, far from the last one: each is
+  // asked for a few segments before it is compared, in the same order.
+  struct Segment_read {
+    int v, k;  // the start vertex, its old box's place (-1: none)
+    Point_2D a, b;
+  };
+  constexpr size_t ahead = 16;
+  Segment_read pending[ahead];
+  size_t segments = 0;
+  const auto compare = [&](const Segment_read& s) {
+    if (s.k >= 0 && same(before[size_t(s.k)].start, s.a) && same(before[size_t(s.k)].end, s.b)) {
+      kept[size_t(s.k)] = 1;
       ++kept_count;
     } else {
       fresh.emplace_back();
-      if (box_from(a, b, v, tolerance, line, fresh.back()) == Box_result::refused) return false;
+      if (box_from(s.a, s.b, s.v, tolerance, line, fresh.back()) == Box_result::refused) return false;
     }
     return true;
+  };
+  bool read = for_each_segment(shape, [&](int v, int, const Point_2D& a, const Point_2D& b) {
+    const int k = size_t(v) < place_of.size() ? place_of[size_t(v)] : -1;
+    if (k >= 0) {
+      const Box& old = before[size_t(k)];
+      __builtin_prefetch(&old.start);
+      __builtin_prefetch(&old.end.y);
+    }
+    Segment_read& slot = pending[segments++ % ahead];
+    if (segments > ahead && !compare(slot)) return false;
+    slot = {v, k, a, b};
+    return true;
   });
+  for (size_t i = segments > ahead ? segments - ahead : 0; read && i < segments; ++i) read = compare(pending[i % ahead]);
   if (!read) return true;  // points or a refused segment: the sweep's
   const auto is_kept = [&](size_t k) { return kept[k] != 0; };
   sort_by_left_side(fresh);
