@@ -474,9 +474,11 @@ Contact clear_contact(const Box& p, const Box& q, double tolerance) {
   const double lp = p.length, lq = q.length;
   // The lengths and the sides of the envelopes (max - min rounds as the
   // magnitude of the difference does), and the step from one to the other.
-  const double span =
-      p.extent() + q.extent() + std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) + tolerance;
+  const auto span_of = [&] {
+    return p.extent() + q.extent() + std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) + tolerance;
+  };
   int s1 = 0, e1 = 0;
+  double span = sides_first ? span_of() : 0;  // else made where it is needed
   if (sides_first) {
     s1 = clear_side(p.start, p.end, lp, span, q.start, tolerance);
     e1 = s1 != 0 ? clear_side(p.start, p.end, lp, span, q.end, tolerance) : 0;
@@ -493,13 +495,28 @@ Contact clear_contact(const Box& p, const Box& q, double tolerance) {
     const Point_2D& q_near = q_far == &q.end ? q.start : q.end;
     // Each far end off the other's line, or past its shared end (segments
     // running on from one another).
-    return (clear_side(p.start, p.end, lp, span, *q_far, tolerance) != 0 ||
-            clear_past_end(p_far, p_near, lp, span, *q_far, tolerance)) &&
-                   (clear_side(q.start, q.end, lq, span, p_far, tolerance) != 0 ||
-                    clear_past_end(*q_far, q_near, lq, span, p_far, tolerance))
-               ? Contact::apart
-               : Contact::near;
+    const auto clear = [&](double within) {
+      return (clear_side(p.start, p.end, lp, within, *q_far, tolerance) != 0 ||
+              clear_past_end(p_far, p_near, lp, within, *q_far, tolerance)) &&
+             (clear_side(q.start, q.end, lq, within, p_far, tolerance) != 0 ||
+              clear_past_end(*q_far, q_near, lq, within, p_far, tolerance));
+    };
+    // With an end shared, the step between the starts is at most both
+    // widths and heights, each at most its segment's length: so the span
+    // is at most five times both lengths and the tolerance. The bound
+    // covers the rounding of both sums many times over (the last term
+    // whatever the lengths' scale), and margins from it, each step
+    // monotone, are no narrower than the span's: where they clear both
+    // ends, so would the span's. Cheaper than the span, it settles most
+    // neighbours along a path.
+    if (clear((lp + lq) * 5.0001 + tolerance * 1.0001 + 1e-300)) {
+      assert(clear(span_of()));
+      return Contact::apart;
+    }
+    if (!sides_first) span = span_of();
+    return clear(span) ? Contact::apart : Contact::near;
   }
+  if (!sides_first) span = span_of();
   // All of q beyond the tolerance on one side of p's line, or all of p on
   // one side of q's.
   if (!sides_first) {
