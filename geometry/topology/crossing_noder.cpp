@@ -1623,8 +1623,9 @@ bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool ne
   Scratch_vector<Box> fresh;
   size_t kept_count = 0;
   Line line, other;
-  // A segment's old box lies by left side, far from the last one: each is
-  // asked for a few segments before it is compared, in the same order.
+  // A segment's old box lies by left side, far from the last one's: each
+  // is prefetched as its segment is read and compared ahead segments later,
+  // in the order read.
   struct Segment_read {
     int v, k;  // the start vertex, its old box's place (-1: none)
     Point_2D a, b;
@@ -1654,7 +1655,8 @@ bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool ne
     slot = {v, k, a, b};
     return true;
   });
-  for (size_t i = segments > ahead ? segments - ahead : 0; read && i < segments; ++i) read = compare(pending[i % ahead]);
+  for (size_t i = segments > ahead ? segments - ahead : 0; read && i < segments; ++i)
+    read = compare(pending[i % ahead]);
   if (!read) return true;  // points or a refused segment: the sweep's
   const auto is_kept = [&](size_t k) { return kept[k] != 0; };
   sort_by_left_side(fresh);
