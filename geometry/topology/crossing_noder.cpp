@@ -474,9 +474,11 @@ Contact clear_contact(const Box& p, const Box& q, double tolerance) {
   const double lp = p.length, lq = q.length;
   // The lengths and the sides of the envelopes (max - min rounds as the
   // magnitude of the difference does), and the step from one to the other.
-  const double span =
-      p.extent() + q.extent() + std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) + tolerance;
+  const auto span_of = [&] {
+    return p.extent() + q.extent() + std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) + tolerance;
+  };
   int s1 = 0, e1 = 0;
+  double span = sides_first ? span_of() : 0;  // else made where it is needed
   if (sides_first) {
     s1 = clear_side(p.start, p.end, lp, span, q.start, tolerance);
     e1 = s1 != 0 ? clear_side(p.start, p.end, lp, span, q.end, tolerance) : 0;
@@ -493,13 +495,28 @@ Contact clear_contact(const Box& p, const Box& q, double tolerance) {
     const Point_2D& q_near = q_far == &q.end ? q.start : q.end;
     // Each far end off the other's line, or past its shared end (segments
     // running on from one another).
-    return (clear_side(p.start, p.end, lp, span, *q_far, tolerance) != 0 ||
-            clear_past_end(p_far, p_near, lp, span, *q_far, tolerance)) &&
-                   (clear_side(q.start, q.end, lq, span, p_far, tolerance) != 0 ||
-                    clear_past_end(*q_far, q_near, lq, span, p_far, tolerance))
-               ? Contact::apart
-               : Contact::near;
+    const auto clear = [&](double within) {
+      return (clear_side(p.start, p.end, lp, within, *q_far, tolerance) != 0 ||
+              clear_past_end(p_far, p_near, lp, within, *q_far, tolerance)) &&
+             (clear_side(q.start, q.end, lq, within, p_far, tolerance) != 0 ||
+              clear_past_end(*q_far, q_near, lq, within, p_far, tolerance));
+    };
+    // With an end shared, the step between the starts is at most both
+    // widths and heights, each at most its segment's length: so the span
+    // is at most five times both lengths and the tolerance. The bound
+    // covers the rounding of both sums many times over (the last term
+    // whatever the lengths' scale), and margins from it, each step
+    // monotone, are no narrower than the span's: where they clear both
+    // ends, so would the span's. Cheaper than the span, it settles most
+    // neighbours along a path.
+    if (clear((lp + lq) * 5.0001 + tolerance * 1.0001 + 1e-300)) {
+      assert(clear(span_of()));
+      return Contact::apart;
+    }
+    if (!sides_first) span = span_of();
+    return clear(span) ? Contact::apart : Contact::near;
   }
+  if (!sides_first) span = span_of();
   // All of q beyond the tolerance on one side of p's line, or all of p on
   // one side of q's.
   if (!sides_first) {
@@ -1398,12 +1415,21 @@ bool crossings_stand_apart(const Edit_shape& shape, const Scratch_vector<Box>& b
   } else {
     // A vertex within separation of a crossing in x ends a box whose left
     // side lies at most widest further left; twice the reach and a margin
-    // for rounding keep every such box in the window.
+    // for rounding keep every such box in the crossing's window. The
+    // windows of crossings in order, merged where they overlap: a few
+    // crossings spread along a long shape look at the boxes about them, not
+    // at every box between the first and the last.
     const double margin = 2 * separation + 1e-9 * (std::fabs(lo) + std::fabs(hi) + widest);
-    const double from = lo - 2 * widest - margin, to = hi + margin;
-    auto box = std::lower_bound(boxes.begin(), boxes.end(), from, [](const Box& b, double x) { return b.xmin() < x; });
-    for (; box != boxes.end() && box->xmin() <= to; ++box)
-      if (near(box->start) || near(box->end)) return false;
+    const auto left_of_x = [](const Box& b, double x) { return b.xmin() < x; };
+    auto box = boxes.begin();
+    for (size_t c = 0; c < n;) {
+      const double from = crossings[c].x - 2 * widest - margin;
+      double to = crossings[c].x + margin;
+      for (++c; c < n && crossings[c].x - 2 * widest - margin <= to; ++c) to = crossings[c].x + margin;
+      box = std::lower_bound(box, boxes.end(), from, left_of_x);
+      for (; box != boxes.end() && box->xmin() <= to; ++box)
+        if (near(box->start) || near(box->end)) return false;
+    }
   }
   // Crossings at one point make coincident vertices, which merge without
   // moving.
@@ -1597,17 +1623,40 @@ bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool ne
   Scratch_vector<Box> fresh;
   size_t kept_count = 0;
   Line line, other;
-  const bool read = for_each_segment(shape, [&](int v, int, const Point_2D& a, const Point_2D& b) {
-    const int k = size_t(v) < place_of.size() ? place_of[size_t(v)] : -1;
-    if (k >= 0 && same(before[size_t(k)].start, a) && same(before[size_t(k)].end, b)) {
-      kept[size_t(k)] = 1;
+  // A segment's old box lies by left side, far from the last one's: each
+  // is prefetched as its segment is read and compared ahead segments later,
+  // in the order read.
+  struct Segment_read {
+    int v, k;  // the start vertex, its old box's place (-1: none)
+    Point_2D a, b;
+  };
+  constexpr size_t ahead = 16;
+  Segment_read pending[ahead];
+  size_t segments = 0;
+  const auto compare = [&](const Segment_read& s) {
+    if (s.k >= 0 && same(before[size_t(s.k)].start, s.a) && same(before[size_t(s.k)].end, s.b)) {
+      kept[size_t(s.k)] = 1;
       ++kept_count;
     } else {
       fresh.emplace_back();
-      if (box_from(a, b, v, tolerance, line, fresh.back()) == Box_result::refused) return false;
+      if (box_from(s.a, s.b, s.v, tolerance, line, fresh.back()) == Box_result::refused) return false;
     }
     return true;
+  };
+  bool read = for_each_segment(shape, [&](int v, int, const Point_2D& a, const Point_2D& b) {
+    const int k = size_t(v) < place_of.size() ? place_of[size_t(v)] : -1;
+    if (k >= 0) {
+      const Box& old = before[size_t(k)];
+      __builtin_prefetch(&old.start);
+      __builtin_prefetch(&old.end.y);
+    }
+    Segment_read& slot = pending[segments++ % ahead];
+    if (segments > ahead && !compare(slot)) return false;
+    slot = {v, k, a, b};
+    return true;
   });
+  for (size_t i = segments > ahead ? segments - ahead : 0; read && i < segments; ++i)
+    read = compare(pending[i % ahead]);
   if (!read) return true;  // points or a refused segment: the sweep's
   const auto is_kept = [&](size_t k) { return kept[k] != 0; };
   sort_by_left_side(fresh);

@@ -111,6 +111,21 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
   for (int k = 0; k < 128; ++k) scattered.push_back({{double(k * 37 % 128), double(k)}, {k * 37 % 128 + 1.0, double(k)}});
   scattered.push_back({{0.5, -0.5}, {0.5, 0.5}});
   scattered.push_back({{1000, 500}, {1001, 500}});
+  // A line of 1000 unit segments along y = 0 crossed at x = 100.5 and
+  // 900.5, and the crossing beside an end moved to (x, 5): crossings far
+  // apart along many segments, the vertex within the clustering tolerance
+  // of one that is not the first.
+  const auto crossings_along_a_line = [](double x) {
+    std::vector<std::vector<Point_2D>> paths(1);
+    for (int i = 0; i <= 1000; ++i) paths[0].push_back({double(i), 0});
+    paths.push_back({{100.5, -1}, {100.5, 1}});
+    paths.push_back({{900.5, -1}, {900.5, 1}});
+    for (std::vector<Point_2D> path : crossing_beside_an_end()) {
+      for (Point_2D& v : path) v.x += x - 5;
+      paths.push_back(path);
+    }
+    return paths;
+  };
   const struct {
     const char* what;
     std::vector<std::vector<Point_2D>> paths;
@@ -145,6 +160,20 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
        false,
        Outcome::split,
        {{5, 5}},
+       false},
+      {"crossings far apart along a line, one within the clustering tolerance of an end",
+       crossings_along_a_line(505),
+       0.01,
+       false,
+       Outcome::split,
+       {{100.5, 0}, {505, 5}, {900.5, 0}},
+       false},
+      {"crossings far apart along a line, the last within the clustering tolerance of an end",
+       crossings_along_a_line(995),
+       0.01,
+       false,
+       Outcome::split,
+       {{100.5, 0}, {900.5, 0}, {995, 5}},
        false},
       {"a crossing within the clustering tolerance of a path of one vertex",
        {crossing_beside_an_end()[0], crossing_beside_an_end()[1]},
