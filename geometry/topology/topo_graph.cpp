@@ -63,6 +63,7 @@ void Topo_graph::remove_shape() {
   chain_indices_.clear();
   chain_areas_.reset();
   chain_perimeters_.reset();
+  ranks_.clear();
   first_cluster_ = last_cluster_ = -1;
   exterior_chain_ = newest_chain_ = -1;
   next_free_id_ = -1;
@@ -163,7 +164,12 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   // Both are written in full below, so neither is filled first.
   std::vector<Vertex_place> places;
   places.reserve(size_t(vertex_count_));
-  std::unique_ptr<int[]> cluster_of(new int[size_t(vertex_count_)]);  // by place in gathered
+  // By place in gathered: each vertex's cluster, and the vertex.
+  struct Clustered {
+    int cluster;
+    int vertex;
+  };
+  std::unique_ptr<Clustered[]> cluster_of(new Clustered[size_t(vertex_count_)]);
   Outgoing outgoing;
   // xy is the first position of the run, last its last (equal, but for the
   // sign of a zero).
@@ -190,7 +196,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
     for (int k = i; k < end; ++k) {
       if (k + ahead < vertex_count_) __builtin_prefetch(&keys[size_t(sorted[k + ahead])]);
       const Vertex_key key = keys[size_t(sorted[k])];
-      cluster_of[size_t(sorted[k])] = cluster;
+      cluster_of[size_t(sorted[k])] = {cluster, vertices[k]};
       const int node = vertex_nodes_.new_element();
       vertex_nodes_.set_field(node, 0, vertices[k]);
       vertex_nodes_.set_field(node, 1, list);
@@ -200,6 +206,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
       place.slot = key.slot;
       place.position = position;
       place.next_cluster = key.next;
+      place.next_vertex = -1;
       place.gathered = sorted[k];
       parentage |= 1 << key.slot;  // the ids given above
       // The run is read no more: the key takes the cluster's position,
@@ -212,13 +219,16 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
     i = end;
   }
   for (Vertex_place& place : places) {
-    if (place.next_cluster != -1) place.next_cluster = cluster_of[size_t(place.next_cluster)];
+    if (place.next_cluster == -1) continue;
+    const Clustered next = cluster_of[size_t(place.next_cluster)];
+    place.next_cluster = next.cluster;
+    place.next_vertex = next.vertex;
   }
   // By the rows the keys hold, in path order. (A shape without vertices
   // has no rows.)
   if (vertex_count_ > 0) {
     Attribute_stream_of_int32& clusters_by_row = s.get_user_index_rows(vertex_to_cluster_index_);
-    for (int i = 0; i < vertex_count_; ++i) clusters_by_row.write(keys[size_t(i)].row, cluster_of[size_t(i)]);
+    for (int i = 0; i < vertex_count_; ++i) clusters_by_row.write(keys[size_t(i)].row, cluster_of[size_t(i)].cluster);
   }
   if (sweep_requested_)
     outgoing.ends = std::move(keys);
@@ -239,6 +249,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   assert(check_invariants_(true));
   build_chains_(outgoing);
   assert(check_invariants_(true));
+  ranks_ = std::move(outgoing.ranks);
 
   if (sweep_requested_) set_parentage_(mode, tracker);
   delete_user_index_for_half_edges(face_parentage_index_);
@@ -366,6 +377,8 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
     const int node = vertex_nodes_.new_element();
     vertex_nodes_.set_field(node, 0, v);
     half_edges_.set_field(e, h_vertex_list_, node);
+    half_edges_.set_field(e, h_origin_vertex_, v);
+    half_edges_.set_field(t, h_origin_vertex_, place.next_vertex);
     const int to_position = clusters_.element_to_index(to);
     pairs.push_back({e, t, place.position, to_position});
     ++begin[size_t(place.position) + 1];
@@ -432,6 +445,16 @@ void Topo_graph::merge_vertex_lists_of_edges_(int into, int from) {
   vertex_nodes_.set_field(tail, 1, get_half_edge_vertex_iterator(into));
   half_edges_.set_field(into, h_vertex_list_, head);
   half_edges_.set_field(from, h_vertex_list_, -1);
+}
+
+void Topo_graph::update_origin_vertices_(int h) {
+  const int t = get_half_edge_twin(h);
+  const int from_h = get_half_edge_vertex_iterator(h), from_t = get_half_edge_vertex_iterator(t);
+  // An edge keeps a segment on one side at least.
+  const int v = from_h != -1 ? get_vertex_from_vertex_iterator(from_h) : -1;
+  const int w = from_t != -1 ? get_vertex_from_vertex_iterator(from_t) : -1;
+  half_edges_.set_field(h, h_origin_vertex_, v != -1 ? v : shape_->get_next_vertex(w));
+  half_edges_.set_field(t, h_origin_vertex_, w != -1 ? w : shape_->get_next_vertex(v));
 }
 
 void Topo_graph::update_vertex_to_half_edge_connection_(int h, bool set) {
@@ -542,6 +565,7 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode, Outgoing& outgo
         }
         merge_vertex_lists_of_edges_(k, e);
         merge_vertex_lists_of_edges_(tk, te);
+        update_origin_vertices_(k);
         remove_duplicate_edge_(e, position, outgoing);
         edges[i] = -1;
         if (e == edges[0]) edges[0] = -1;
@@ -795,6 +819,17 @@ void Topo_graph::build_chains_by_rank_(const Outgoing& outgoing, std::vector<dou
   }
 }
 
+void Topo_graph::get_cycle_steps(std::vector<Cycle_step>& steps) const {
+  steps.assign(size_t(2 * vertex_count_), Cycle_step{-1, -1, -1});
+  const int positions = half_edges_.positions();
+  for (int p = 0; p < positions; ++p) {
+    const int r = ranks_[size_t(p)];
+    if (r < 0) continue;
+    const int h = half_edges_.index_to_element(p);
+    steps[size_t(r)] = {get_half_edge_rank(get_half_edge_next(h)), h, get_half_edge_origin_vertex(h)};
+  }
+}
+
 void Topo_graph::query_segment_xy(int h, Segment_buffer& buffer) const {
   Point_2D from, to;
   get_half_edge_from_xy(h, from);
@@ -979,6 +1014,8 @@ void Topo_graph::delete_edge_impl_(int h) {
   const int t = get_half_edge_twin(h);
   unlink_twin_at_end_(h);
   unlink_twin_at_end_(t);
+  ranks_[size_t(half_edges_.element_to_index(h))] = -1;
+  ranks_[size_t(half_edges_.element_to_index(t))] = -1;
   half_edges_.delete_element(h);
   half_edges_.delete_element(t);
 }

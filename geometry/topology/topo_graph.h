@@ -73,6 +73,11 @@ class Topo_graph {
   int get_half_edge_prev(int h) const { return half_edges_.get_field(h, h_prev_); }
   int get_half_edge_next(int h) const { return half_edges_.get_field(h, h_next_); }
   int get_half_edge_vertex_iterator(int h) const { return half_edges_.get_field(h, h_vertex_list_); }
+  /// The vertex at h's origin where h's segment starts: the first vertex of
+  /// h's list, else the one after the first of its twin's list (the
+  /// segment runs along the twin). Kept in the record, which a walk along
+  /// the edges reads anyway.
+  int get_half_edge_origin_vertex(int h) const { return half_edges_.get_field(h, h_origin_vertex_); }
   int get_half_edge_face_parentage(int h) const { return get_chain_parentage(get_half_edge_chain(h)); }
 
   int get_vertex_from_vertex_iterator(int node) const { return vertex_nodes_.get_field(node, 0); }
@@ -88,6 +93,22 @@ class Topo_graph {
 
   int get_edge_parentage_mask() const { return int(edge_parentage_mask_); }
   int get_polygon_edge_flag() const { return int(polygon_edge_flag_); }
+
+  /// One half-edge of a face cycle, by its rank: the rank of the half-edge
+  /// after it in its cycle, the half-edge and its origin vertex. A rank is
+  /// 2 × the place in path order of the vertex its edge starts from, + 1
+  /// for the half-edge running back: along a path that the cycle follows,
+  /// the ranks of its half-edges lie side by side, as their records do not.
+  struct Cycle_step {
+    int next;
+    int half_edge;
+    int origin_vertex;
+  };
+  int get_half_edge_rank(int h) const { return ranks_[size_t(half_edges_.element_to_index(h))]; }
+  /// Makes steps hold every half-edge's step at its rank (ranks without a
+  /// half-edge: next -1), from one pass over the records in order. Deleting
+  /// an edge leaves them stale.
+  void get_cycle_steps(std::vector<Cycle_step>& steps) const;
 
   // Out-of-line queries.
   int get_half_edge_to(int h) const { return get_half_edge_origin(get_half_edge_twin(h)); }
@@ -180,7 +201,7 @@ class Topo_graph {
   // leaves the cluster where h ends (origin(next(h)) == origin(twin(h))); h
   // and next(h) lie in one chain (h_chain_).
   static constexpr int h_origin_ = 0, h_chain_ = 1, h_parentage_ = 2, h_twin_ = 3, h_prev_ = 4, h_next_ = 5,
-                       h_vertex_list_ = 6;
+                       h_vertex_list_ = 6, h_origin_vertex_ = 7;
   // Chain record: one face cycle. The chains form one list from
   // exterior_chain_ by ch_earlier_; ch_half_edge_ is -1 (the exterior chain,
   // a face whose edges were deleted) or a half-edge of the cycle, whose
@@ -197,11 +218,12 @@ class Topo_graph {
                             const Dynamic_array<int, 10>* geometries, Progress_tracker* tracker, bool sweep);
   // A vertex's geometry, as its place in the build order (its id is 1 <<
   // slot), its cluster's position, the cluster of the vertex after it on
-  // its path (-1: none) and its place in path order.
+  // its path (-1: none) and that vertex, and its place in path order.
   struct Vertex_place {
     int slot;
     int position;
     int next_cluster;
+    int next_vertex;
     int gathered;
   };
   // What the build reads of a vertex, copied once: its position, its path,
@@ -282,6 +304,8 @@ class Topo_graph {
     return twin;
   }
   void merge_vertex_lists_of_edges_(int into, int from);
+  // Sets the origin vertices of h and its twin from their lists.
+  void update_origin_vertices_(int h);
   void update_vertex_to_half_edge_connection_(int h, bool set);
   void delete_edge_impl_(int h);
   // Takes h's twin out of the rotation about its origin, h's end.
@@ -382,6 +406,7 @@ class Topo_graph {
   // The newest chain while chains are built; it ends as the exterior chain.
   int newest_chain_ = -1;
   std::vector<int> cycle_;  // scratch: the half-edges of one cycle
+  std::vector<int> ranks_;  // by half-edge position; -1: a freed record
 };
 
 }  // namespace Geometry

@@ -1,5 +1,6 @@
 #include "geometry/topology/topological_operations.h"
 
+#include <cassert>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -268,20 +269,28 @@ void Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
 
   Topo_graph& graph = *topo_graph_;
   Edit_shape& shape = shape_();
+  // The cycles are followed by rank, where the next step mostly lies beside
+  // the last, not from record to record, each a wait on a far load.
+  std::vector<Topo_graph::Cycle_step> steps;
   for_each_outgoing_half_edge(graph, [&](int, int r) {
     if (is_marked_(graph.get_half_edge_user_index(r, half_edge_index))) return;
     if (!accepts_(graph.get_half_edge_face_parentage(r))) {
       graph.set_half_edge_user_index(r, half_edge_index, rejected_);
       return;
     }
+    if (steps.empty()) graph.get_cycle_steps(steps);
     int const out = shape.insert_path(result, -1);
-    int h = r;
+    const int start = graph.get_half_edge_rank(r);
+    int x = start;
     do {
-      shape.add_vertex(out, get_vertex_by_id_(origin_vertex_(h), preferred));
+      const Topo_graph::Cycle_step& step = steps[size_t(x)];
+      const int h = step.half_edge;
+      assert(step.origin_vertex == origin_vertex_(h) && steps[size_t(step.next)].half_edge == graph.get_half_edge_next(h));
+      shape.add_vertex(out, get_vertex_by_id_(step.origin_vertex, preferred));
       graph.set_half_edge_user_index(h, half_edge_index, taken_);
       if (cluster_index != -1) graph.set_cluster_user_index(graph.get_half_edge_origin(h), cluster_index, taken_);
-      h = graph.get_half_edge_next(h);
-    } while (h != r);
+      x = step.next;
+    } while (x != start);
     shape.set_closed_path(out, true);
   });
 }
@@ -437,11 +446,15 @@ int Topological_operations::get_vertex_by_id_impl_(int vertex, int geometry) con
 
 int Topological_operations::origin_vertex_(int half_edge) const {
   const Topo_graph& graph = *topo_graph_;
+  const int v = graph.get_half_edge_origin_vertex(half_edge);
+#ifndef NDEBUG
+  // The kept vertex is the one the lists give.
   const int node = graph.get_half_edge_vertex_iterator(half_edge);
-  if (node != -1) return graph.get_vertex_from_vertex_iterator(node);
-  // A segment runs along the twin: its end lies at this half-edge's origin.
   const int twin_node = graph.get_half_edge_vertex_iterator(graph.get_half_edge_twin(half_edge));
-  return shape_().get_next_vertex(graph.get_vertex_from_vertex_iterator(twin_node));
+  assert(v == (node != -1 ? graph.get_vertex_from_vertex_iterator(node)
+                          : shape_().get_next_vertex(graph.get_vertex_from_vertex_iterator(twin_node))));
+#endif
+  return v;
 }
 
 }  // namespace Geometry
