@@ -110,6 +110,19 @@ class Topo_graph {
   /// an edge leaves them stale.
   void get_cycle_steps(std::vector<Cycle_step>& steps) const;
 
+  /// Calls visit(h) once for every edge, with the half made first, in the
+  /// order the records lie: for visits whose order does not matter, a pass
+  /// that reads the records side by side. The visitor must not delete edges.
+  template <class Visit>
+  void for_each_edge_in_record_order(Visit&& visit) const {
+    const int positions = half_edges_.positions();
+    for (int p = 0; p < positions; p += 2) {
+      // The two halves of an edge are made side by side and freed together.
+      if (ranks_[size_t(p)] < 0) continue;
+      visit(half_edges_.index_to_element(p));
+    }
+  }
+
   // Out-of-line queries.
   int get_half_edge_to(int h) const { return get_half_edge_origin(get_half_edge_twin(h)); }
   // The position of the cluster's vertices (all alike), kept since the

@@ -190,20 +190,14 @@ std::vector<int> Topological_operations::intersection_ex(int a, int b) {
 void Topological_operations::dissolve_common_edges_() {
   Topo_graph& graph = *topo_graph_;
   Dynamic_array<int, 10> interior;
-  {
-    const Scratch_index visited(graph, Scratch_index::half_edges);
-    // Only an edge inside on both sides is listed, once, where it is met
-    // first.
-    for_each_outgoing_half_edge(graph, [&](int, int h) {
-      if (!accepts_(graph.get_half_edge_face_parentage(h))) return;
-      int const t = graph.get_half_edge_twin(h);
-      if (!accepts_(graph.get_half_edge_face_parentage(t))) return;
-      if (graph.get_half_edge_user_index(h, visited.id()) == taken_) return;
-      graph.set_half_edge_user_index(h, visited.id(), taken_);
-      graph.set_half_edge_user_index(t, visited.id(), taken_);
+  // Only an edge inside on both sides is listed. The graph left after
+  // deleting a set of edges is the same in whatever order they go, so they
+  // are listed as their records lie.
+  graph.for_each_edge_in_record_order([&](int h) {
+    if (accepts_(graph.get_half_edge_face_parentage(h)) &&
+        accepts_(graph.get_half_edge_face_parentage(graph.get_half_edge_twin(h))))
       interior.add(h);
-    });
-  }
+  });
   // Faces of the result that meet along an edge become one face cycle.
   graph.delete_edges_break_faces_(interior);
 }
