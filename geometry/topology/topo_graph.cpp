@@ -68,6 +68,7 @@ void Topo_graph::remove_shape() {
   exterior_chain_ = newest_chain_ = -1;
   next_free_id_ = -1;
   vertex_count_ = 0;
+  isolated_clusters_ = 0;
 }
 
 void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_input_mode mode,
@@ -519,7 +520,10 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode, Outgoing& outgo
       const int h = outgoing.edges[size_t(i)];
       if (h != -1) edges.add(h);
     }
-    if (edges.size() == 0) continue;
+    if (edges.size() == 0) {
+      ++isolated_clusters_;
+      continue;
+    }
 
     // One half-edge, or two to different clusters, need no merging: only the
     // first (the least angle) is to choose.

@@ -415,6 +415,7 @@ class Topo_graph {
   int alternate_index_ = -1;
   int next_free_id_ = -1;
   int vertex_count_ = 0;
+  int isolated_clusters_ = 0;  // clusters the build left without edges
   bool sweep_requested_ = true;
   // The newest chain while chains are built; it ends as the exterior chain.
   int newest_chain_ = -1;
