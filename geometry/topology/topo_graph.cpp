@@ -64,6 +64,7 @@ void Topo_graph::remove_shape() {
   chain_areas_.reset();
   chain_perimeters_.reset();
   ranks_.clear();
+  origins_by_rank_.clear();
   first_cluster_ = last_cluster_ = -1;
   exterior_chain_ = newest_chain_ = -1;
   next_free_id_ = -1;
@@ -103,6 +104,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   gathered.reserve(point_count);
   std::vector<Vertex_key> keys;
   keys.reserve(size_t(point_count));
+  origins_by_rank_.reserve(2 * size_t(point_count));
   int id = 1;
   int segment_path_count = 0;
   for (int k = 0; k < order.size(); ++k) {
@@ -119,6 +121,11 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
       int v = s.get_first_vertex(p);
       for (int i = 0; i < n; ++i, v = s.get_next_vertex(v)) {
         gathered.add(v);
+        // The origins of the half-edges of ranks 2 × place and, for the
+        // vertex before, 2 × place + 1.
+        origins_by_rank_.push_back(v);
+        origins_by_rank_.push_back(-1);
+        if (i > 0) origins_by_rank_[origins_by_rank_.size() - 3] = v;
         // Field by field: a key built whole aside and copied in would be
         // read back before its parts are stored.
         Vertex_key& key = keys.emplace_back();
@@ -128,7 +135,12 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
         key.row = s.get_vertex_index(v);
         key.slot = slot;
       }
-      if (n > 0) keys.back().next = s.is_closed_path(p) ? first : -1;
+      if (n > 0 && s.is_closed_path(p)) {
+        keys.back().next = first;
+        origins_by_rank_.back() = gathered[first];
+      } else if (n > 0) {
+        keys.back().next = -1;
+      }
     }
   }
   next_free_id_ = id;
@@ -165,12 +177,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   // Both are written in full below, so neither is filled first.
   std::vector<Vertex_place> places;
   places.reserve(size_t(vertex_count_));
-  // By place in gathered: each vertex's cluster, and the vertex.
-  struct Clustered {
-    int cluster;
-    int vertex;
-  };
-  std::unique_ptr<Clustered[]> cluster_of(new Clustered[size_t(vertex_count_)]);
+  std::unique_ptr<int[]> cluster_of(new int[size_t(vertex_count_)]);  // by place in gathered
   Outgoing outgoing;
   // xy is the first position of the run, last its last (equal, but for the
   // sign of a zero).
@@ -197,7 +204,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
     for (int k = i; k < end; ++k) {
       if (k + ahead < vertex_count_) __builtin_prefetch(&keys[size_t(sorted[k + ahead])]);
       const Vertex_key key = keys[size_t(sorted[k])];
-      cluster_of[size_t(sorted[k])] = {cluster, vertices[k]};
+      cluster_of[size_t(sorted[k])] = cluster;
       const int node = vertex_nodes_.new_element();
       vertex_nodes_.set_field(node, 0, vertices[k]);
       vertex_nodes_.set_field(node, 1, list);
@@ -207,7 +214,6 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
       place.slot = key.slot;
       place.position = position;
       place.next_cluster = key.next;
-      place.next_vertex = -1;
       place.gathered = sorted[k];
       parentage |= 1 << key.slot;  // the ids given above
       // The run is read no more: the key takes the cluster's position,
@@ -220,16 +226,13 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
     i = end;
   }
   for (Vertex_place& place : places) {
-    if (place.next_cluster == -1) continue;
-    const Clustered next = cluster_of[size_t(place.next_cluster)];
-    place.next_cluster = next.cluster;
-    place.next_vertex = next.vertex;
+    if (place.next_cluster != -1) place.next_cluster = cluster_of[size_t(place.next_cluster)];
   }
   // By the rows the keys hold, in path order. (A shape without vertices
   // has no rows.)
   if (vertex_count_ > 0) {
     Attribute_stream_of_int32& clusters_by_row = s.get_user_index_rows(vertex_to_cluster_index_);
-    for (int i = 0; i < vertex_count_; ++i) clusters_by_row.write(keys[size_t(i)].row, cluster_of[size_t(i)].cluster);
+    for (int i = 0; i < vertex_count_; ++i) clusters_by_row.write(keys[size_t(i)].row, cluster_of[size_t(i)]);
   }
   if (sweep_requested_)
     outgoing.ends = std::move(keys);
@@ -378,8 +381,6 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
     const int node = vertex_nodes_.new_element();
     vertex_nodes_.set_field(node, 0, v);
     half_edges_.set_field(e, h_vertex_list_, node);
-    half_edges_.set_field(e, h_origin_vertex_, v);
-    half_edges_.set_field(t, h_origin_vertex_, place.next_vertex);
     const int to_position = clusters_.element_to_index(to);
     pairs.push_back({e, t, place.position, to_position});
     ++begin[size_t(place.position) + 1];
@@ -454,8 +455,8 @@ void Topo_graph::update_origin_vertices_(int h) {
   // An edge keeps a segment on one side at least.
   const int v = from_h != -1 ? get_vertex_from_vertex_iterator(from_h) : -1;
   const int w = from_t != -1 ? get_vertex_from_vertex_iterator(from_t) : -1;
-  half_edges_.set_field(h, h_origin_vertex_, v != -1 ? v : shape_->get_next_vertex(w));
-  half_edges_.set_field(t, h_origin_vertex_, w != -1 ? w : shape_->get_next_vertex(v));
+  half_edges_.set_field(h, h_merged_origin_vertex_, v != -1 ? v : shape_->get_next_vertex(w));
+  half_edges_.set_field(t, h_merged_origin_vertex_, w != -1 ? w : shape_->get_next_vertex(v));
 }
 
 void Topo_graph::update_vertex_to_half_edge_connection_(int h, bool set) {
@@ -830,7 +831,12 @@ void Topo_graph::get_cycle_steps(std::vector<Cycle_step>& steps) const {
     const int r = ranks_[size_t(p)];
     if (r < 0) continue;
     const int h = half_edges_.index_to_element(p);
-    steps[size_t(r)] = {get_half_edge_rank(get_half_edge_next(h)), h, get_half_edge_origin_vertex(h)};
+    steps[size_t(r)] = {get_half_edge_rank(get_half_edge_next(h)), h,
+                        half_edges_.get_field(h, h_merged_origin_vertex_)};
+  }
+  // The other origins by rank, side by side.
+  for (size_t r = 0; r < steps.size(); ++r) {
+    if (steps[r].half_edge != -1 && steps[r].origin_vertex == -1) steps[r].origin_vertex = origins_by_rank_[r];
   }
 }
 

@@ -75,9 +75,11 @@ class Topo_graph {
   int get_half_edge_vertex_iterator(int h) const { return half_edges_.get_field(h, h_vertex_list_); }
   /// The vertex at h's origin where h's segment starts: the first vertex of
   /// h's list, else the one after the first of its twin's list (the
-  /// segment runs along the twin). Kept in the record, which a walk along
-  /// the edges reads anyway.
-  int get_half_edge_origin_vertex(int h) const { return half_edges_.get_field(h, h_origin_vertex_); }
+  /// segment runs along the twin).
+  int get_half_edge_origin_vertex(int h) const {
+    const int merged = half_edges_.get_field(h, h_merged_origin_vertex_);
+    return merged != -1 ? merged : origins_by_rank_[size_t(get_half_edge_rank(h))];
+  }
   int get_half_edge_face_parentage(int h) const { return get_chain_parentage(get_half_edge_chain(h)); }
 
   int get_vertex_from_vertex_iterator(int node) const { return vertex_nodes_.get_field(node, 0); }
@@ -214,7 +216,7 @@ class Topo_graph {
   // leaves the cluster where h ends (origin(next(h)) == origin(twin(h))); h
   // and next(h) lie in one chain (h_chain_).
   static constexpr int h_origin_ = 0, h_chain_ = 1, h_parentage_ = 2, h_twin_ = 3, h_prev_ = 4, h_next_ = 5,
-                       h_vertex_list_ = 6, h_origin_vertex_ = 7;
+                       h_vertex_list_ = 6, h_merged_origin_vertex_ = 7;
   // Chain record: one face cycle. The chains form one list from
   // exterior_chain_ by ch_earlier_; ch_half_edge_ is -1 (the exterior chain,
   // a face whose edges were deleted) or a half-edge of the cycle, whose
@@ -231,12 +233,11 @@ class Topo_graph {
                             const Dynamic_array<int, 10>* geometries, Progress_tracker* tracker, bool sweep);
   // A vertex's geometry, as its place in the build order (its id is 1 <<
   // slot), its cluster's position, the cluster of the vertex after it on
-  // its path (-1: none) and that vertex, and its place in path order.
+  // its path (-1: none) and its place in path order.
   struct Vertex_place {
     int slot;
     int position;
     int next_cluster;
-    int next_vertex;
     int gathered;
   };
   // What the build reads of a vertex, copied once: its position, its path,
@@ -421,6 +422,10 @@ class Topo_graph {
   int newest_chain_ = -1;
   std::vector<int> cycle_;  // scratch: the half-edges of one cycle
   std::vector<int> ranks_;  // by half-edge position; -1: a freed record
+  // By rank, the origin vertex of a half-edge of that rank, as made; one
+  // into which others were merged keeps its own in its record instead
+  // (h_merged_origin_vertex_, else -1).
+  std::vector<int> origins_by_rank_;
 };
 
 }  // namespace Geometry
