@@ -449,14 +449,14 @@ void Topo_graph::merge_vertex_lists_of_edges_(int into, int from) {
   half_edges_.set_field(from, h_vertex_list_, -1);
 }
 
-void Topo_graph::update_origin_vertices_(int h) {
+void Topo_graph::update_origin_vertices_(int h, const std::vector<int>& ranks) {
   const int t = get_half_edge_twin(h);
   const int from_h = get_half_edge_vertex_iterator(h), from_t = get_half_edge_vertex_iterator(t);
   // An edge keeps a segment on one side at least.
   const int v = from_h != -1 ? get_vertex_from_vertex_iterator(from_h) : -1;
   const int w = from_t != -1 ? get_vertex_from_vertex_iterator(from_t) : -1;
-  half_edges_.set_field(h, h_merged_origin_vertex_, v != -1 ? v : shape_->get_next_vertex(w));
-  half_edges_.set_field(t, h_merged_origin_vertex_, w != -1 ? w : shape_->get_next_vertex(v));
+  origins_by_rank_[size_t(ranks[size_t(half_edges_.element_to_index(h))])] = v != -1 ? v : shape_->get_next_vertex(w);
+  origins_by_rank_[size_t(ranks[size_t(half_edges_.element_to_index(t))])] = w != -1 ? w : shape_->get_next_vertex(v);
 }
 
 void Topo_graph::update_vertex_to_half_edge_connection_(int h, bool set) {
@@ -570,7 +570,7 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode, Outgoing& outgo
         }
         merge_vertex_lists_of_edges_(k, e);
         merge_vertex_lists_of_edges_(tk, te);
-        update_origin_vertices_(k);
+        update_origin_vertices_(k, outgoing.ranks);
         remove_duplicate_edge_(e, position, outgoing);
         edges[i] = -1;
         if (e == edges[0]) edges[0] = -1;
@@ -824,19 +824,14 @@ void Topo_graph::build_chains_by_rank_(const Outgoing& outgoing, std::vector<dou
   }
 }
 
-void Topo_graph::get_cycle_steps(std::vector<Cycle_step>& steps) const {
-  steps.assign(size_t(2 * vertex_count_), Cycle_step{-1, -1, -1});
+void Topo_graph::get_cycle_steps(std::vector<Topo_graph_cycle_step>& steps) const {
+  steps.assign(size_t(2 * vertex_count_), Topo_graph_cycle_step{-1, -1});
   const int positions = half_edges_.positions();
   for (int p = 0; p < positions; ++p) {
     const int r = ranks_[size_t(p)];
     if (r < 0) continue;
     const int h = half_edges_.index_to_element(p);
-    steps[size_t(r)] = {get_half_edge_rank(get_half_edge_next(h)), h,
-                        half_edges_.get_field(h, h_merged_origin_vertex_)};
-  }
-  // The other origins by rank, side by side.
-  for (size_t r = 0; r < steps.size(); ++r) {
-    if (steps[r].half_edge != -1 && steps[r].origin_vertex == -1) steps[r].origin_vertex = origins_by_rank_[r];
+    steps[size_t(r)] = {get_half_edge_rank(get_half_edge_next(h)), h};
   }
 }
 

@@ -25,6 +25,16 @@ class Progress_tracker;
 class Segment_buffer;
 class Treap;
 
+/// One half-edge of a face cycle, by its rank: the rank of the half-edge
+/// after it in its cycle, and the half-edge. A rank is 2 × the place in
+/// path order of the vertex its edge starts from, + 1 for the half-edge
+/// running back: along a path that the cycle follows, the ranks of its
+/// half-edges lie side by side, as their records do not.
+struct Topo_graph_cycle_step {
+  int next;
+  int half_edge;
+};
+
 class Topo_graph {
  public:
   enum Enum_input_mode : int {
@@ -76,10 +86,10 @@ class Topo_graph {
   /// The vertex at h's origin where h's segment starts: the first vertex of
   /// h's list, else the one after the first of its twin's list (the
   /// segment runs along the twin).
-  int get_half_edge_origin_vertex(int h) const {
-    const int merged = half_edges_.get_field(h, h_merged_origin_vertex_);
-    return merged != -1 ? merged : origins_by_rank_[size_t(get_half_edge_rank(h))];
-  }
+  int get_half_edge_origin_vertex(int h) const { return get_origin_vertex_of_rank(get_half_edge_rank(h)); }
+  /// The same, by the half-edge's rank (below): read along a cycle by rank,
+  /// these lie side by side.
+  int get_origin_vertex_of_rank(int rank) const { return origins_by_rank_[size_t(rank)]; }
   int get_half_edge_face_parentage(int h) const { return get_chain_parentage(get_half_edge_chain(h)); }
 
   int get_vertex_from_vertex_iterator(int node) const { return vertex_nodes_.get_field(node, 0); }
@@ -96,21 +106,11 @@ class Topo_graph {
   int get_edge_parentage_mask() const { return int(edge_parentage_mask_); }
   int get_polygon_edge_flag() const { return int(polygon_edge_flag_); }
 
-  /// One half-edge of a face cycle, by its rank: the rank of the half-edge
-  /// after it in its cycle, the half-edge and its origin vertex. A rank is
-  /// 2 × the place in path order of the vertex its edge starts from, + 1
-  /// for the half-edge running back: along a path that the cycle follows,
-  /// the ranks of its half-edges lie side by side, as their records do not.
-  struct Cycle_step {
-    int next;
-    int half_edge;
-    int origin_vertex;
-  };
   int get_half_edge_rank(int h) const { return ranks_[size_t(half_edges_.element_to_index(h))]; }
   /// Makes steps hold every half-edge's step at its rank (ranks without a
   /// half-edge: next -1), from one pass over the records in order. Deleting
   /// an edge leaves them stale.
-  void get_cycle_steps(std::vector<Cycle_step>& steps) const;
+  void get_cycle_steps(std::vector<Topo_graph_cycle_step>& steps) const;
 
   /// Calls visit(h) once for every edge, with the half made first, in the
   /// order the records lie: for visits whose order does not matter, a pass
@@ -216,7 +216,7 @@ class Topo_graph {
   // leaves the cluster where h ends (origin(next(h)) == origin(twin(h))); h
   // and next(h) lie in one chain (h_chain_).
   static constexpr int h_origin_ = 0, h_chain_ = 1, h_parentage_ = 2, h_twin_ = 3, h_prev_ = 4, h_next_ = 5,
-                       h_vertex_list_ = 6, h_merged_origin_vertex_ = 7;
+                       h_vertex_list_ = 6;
   // Chain record: one face cycle. The chains form one list from
   // exterior_chain_ by ch_earlier_; ch_half_edge_ is -1 (the exterior chain,
   // a face whose edges were deleted) or a half-edge of the cycle, whose
@@ -318,8 +318,9 @@ class Topo_graph {
     return twin;
   }
   void merge_vertex_lists_of_edges_(int into, int from);
-  // Sets the origin vertices of h and its twin from their lists.
-  void update_origin_vertices_(int h);
+  // Sets the origin vertices of h and its twin from their lists, at their
+  // ranks (by position).
+  void update_origin_vertices_(int h, const std::vector<int>& ranks);
   void update_vertex_to_half_edge_connection_(int h, bool set);
   void delete_edge_impl_(int h);
   // Takes h's twin out of the rotation about its origin, h's end.
@@ -422,9 +423,7 @@ class Topo_graph {
   int newest_chain_ = -1;
   std::vector<int> cycle_;  // scratch: the half-edges of one cycle
   std::vector<int> ranks_;  // by half-edge position; -1: a freed record
-  // By rank, the origin vertex of a half-edge of that rank, as made; one
-  // into which others were merged keeps its own in its record instead
-  // (h_merged_origin_vertex_, else -1).
+  // By rank, the origin vertex of the half-edge of that rank.
   std::vector<int> origins_by_rank_;
 };
 

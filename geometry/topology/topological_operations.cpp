@@ -203,7 +203,8 @@ void Topological_operations::dissolve_common_edges_() {
 }
 
 void Topological_operations::collect_polygon_paths_preserving_from_(int geometry, int result, int half_edge_index,
-                                                                    int cluster_index, int preferred) {
+                                                                    int cluster_index, int preferred,
+                                                                    std::vector<Topo_graph_cycle_step>& steps) {
   Topo_graph& graph = *topo_graph_;
   Edit_shape& shape = shape_();
   if (shape.get_geometry_type(geometry) != Geometry::polygon) return;
@@ -231,15 +232,23 @@ void Topological_operations::collect_polygon_paths_preserving_from_(int geometry
       continue;
     }
     graph.set_half_edge_user_index(hf, half_edge_index, taken_);
+    if (steps.empty()) graph.get_cycle_steps(steps);
     const int out = shape.insert_path(result, -1);
-    int v = vf, cl = graph.get_cluster_from_vertex(vf), h = hf;
+    int v = vf, cl = graph.get_cluster_from_vertex(vf);
+    const int start = graph.get_half_edge_rank(hf);
+    int x = start;
     bool forward = true;
     do {
       shape.add_vertex(out, get_vertex_by_id_(v, preferred));
       if (cluster_index != -1) graph.set_cluster_user_index(cl, cluster_index, taken_);
+      const int h = steps[size_t(x)].half_edge;
       graph.set_half_edge_user_index(h, half_edge_index, taken_);
-      h = graph.get_half_edge_next(h);
-      const int o = graph.get_half_edge_origin(h);
+      x = steps[size_t(x)].next;
+      // The origin's cluster, from the vertex there, which the ring's walk
+      // reads beside.
+      const int o = graph.get_cluster_from_vertex(graph.get_origin_vertex_of_rank(x));
+      assert(steps[size_t(x)].half_edge == graph.get_half_edge_next(h) &&
+             o == graph.get_half_edge_origin(steps[size_t(x)].half_edge));
       // Keep to the input ring while the face follows it, in either direction.
       int w = neighbour(v, cl, forward);
       if (w != -1 && graph.get_cluster_from_vertex(w) == o) {
@@ -251,21 +260,21 @@ void Topological_operations::collect_polygon_paths_preserving_from_(int geometry
         v = graph.get_vertex_from_vertex_iterator(graph.get_cluster_vertex_iterator(o));
       }
       cl = o;
-    } while (h != hf);
+    } while (x != start);
     shape.set_closed_path(out, true);
   }
 }
 
 void Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b, int result, int preferred,
                                                                     int half_edge_index, int cluster_index) {
-  collect_polygon_paths_preserving_from_(a, result, half_edge_index, cluster_index, preferred);
-  if (b != -1) collect_polygon_paths_preserving_from_(b, result, half_edge_index, cluster_index, preferred);
+  // The cycles are followed by rank, where the next step mostly lies beside
+  // the last, not from record to record, each a wait on a far load.
+  std::vector<Topo_graph_cycle_step> steps;
+  collect_polygon_paths_preserving_from_(a, result, half_edge_index, cluster_index, preferred, steps);
+  if (b != -1) collect_polygon_paths_preserving_from_(b, result, half_edge_index, cluster_index, preferred, steps);
 
   Topo_graph& graph = *topo_graph_;
   Edit_shape& shape = shape_();
-  // The cycles are followed by rank, where the next step mostly lies beside
-  // the last, not from record to record, each a wait on a far load.
-  std::vector<Topo_graph::Cycle_step> steps;
   for_each_outgoing_half_edge(graph, [&](int, int r) {
     if (is_marked_(graph.get_half_edge_user_index(r, half_edge_index))) return;
     if (!accepts_(graph.get_half_edge_face_parentage(r))) {
@@ -277,10 +286,11 @@ void Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
     const int start = graph.get_half_edge_rank(r);
     int x = start;
     do {
-      const Topo_graph::Cycle_step& step = steps[size_t(x)];
+      const Topo_graph_cycle_step& step = steps[size_t(x)];
       const int h = step.half_edge;
-      assert(step.origin_vertex == origin_vertex_(h) && steps[size_t(step.next)].half_edge == graph.get_half_edge_next(h));
-      shape.add_vertex(out, get_vertex_by_id_(step.origin_vertex, preferred));
+      const int v = graph.get_origin_vertex_of_rank(x);
+      assert(v == origin_vertex_(h) && steps[size_t(step.next)].half_edge == graph.get_half_edge_next(h));
+      shape.add_vertex(out, get_vertex_by_id_(v, preferred));
       graph.set_half_edge_user_index(h, half_edge_index, taken_);
       if (cluster_index != -1) graph.set_cluster_user_index(graph.get_half_edge_origin(h), cluster_index, taken_);
       x = step.next;
