@@ -9,9 +9,8 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 
 Index_hash_table::Index_hash_table(int bucket_count, std::shared_ptr<Hash_function> hash)
-    : buckets_(65536, bucket_count, -1), hash_(std::move(hash)) {
+    : buckets_(65536, bucket_count, -1), bucket_modulo_(std::max(bucket_count, 1)), hash_(std::move(hash)) {
   if (bucket_count < 1) throw std::invalid_argument("");
-  bucket_magic_ = ~std::uint64_t(0) / static_cast<std::uint32_t>(bucket_count) + 1;
 }
 
 void Index_hash_table::reserve_elements(int count) {

@@ -12,6 +12,27 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
+// A non-negative int modulo a count from 1 on; where the compiler has
+// 128-bit integers, by a multiplication with 2^64 / count rounded up instead
+// of a division (exact for every such value and count).
+class Bucket_modulo {
+ public:
+  explicit Bucket_modulo(int count)
+      : magic_(~std::uint64_t(0) / static_cast<std::uint32_t>(count) + 1), count_(static_cast<std::uint32_t>(count)) {}
+  int operator()(int value) const {
+#ifdef __SIZEOF_INT128__
+    const std::uint64_t low = magic_ * static_cast<std::uint32_t>(value);
+    return static_cast<int>((static_cast<unsigned __int128>(low) * count_) >> 64);
+#else
+    return static_cast<int>(static_cast<std::uint32_t>(value) % count_);
+#endif
+  }
+
+ private:
+  std::uint64_t magic_;  // 0 for a count of one
+  std::uint32_t count_;
+};
+
 // The bucket count is fixed at construction; there is no rehashing. Equal
 // elements are not merged. Node handles are not validated.
 class Index_hash_table {
@@ -74,22 +95,12 @@ class Index_hash_table {
   void dbg_print_bucket_histogram_() const {}
 
  private:
-  // hash mod bucket count; where the compiler has 128-bit integers, by a
-  // multiplication with bucket_magic_ instead of a division (exact for every
-  // non-negative int and count).
-  int bucket_of_(int hash) const {
-#ifdef __SIZEOF_INT128__
-    const std::uint64_t low = bucket_magic_ * static_cast<std::uint32_t>(hash);
-    return static_cast<int>((static_cast<unsigned __int128>(low) * static_cast<std::uint32_t>(buckets_.size())) >> 64);
-#else
-    return hash % buckets_.size();
-#endif
-  }
+  int bucket_of_(int hash) const { return bucket_modulo_(hash); }
   // Deletes the chain of bucket when it has become empty.
   void drop_chain_if_empty_(int bucket, int chain);
 
-  Block_array<int> buckets_;    // chain handle per bucket, -1 when empty
-  std::uint64_t bucket_magic_;  // 2^64 / bucket count, rounded up (0 for one bucket)
+  Block_array<int> buckets_;  // chain handle per bucket, -1 when empty
+  Bucket_modulo bucket_modulo_;
   Index_multi_dc_list chains_;
   std::shared_ptr<Hash_function> hash_;
 };

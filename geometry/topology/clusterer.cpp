@@ -199,8 +199,6 @@ class Candidate_grid {
 // column of them), past a budget of comparisons: the grid decides.
 constexpr size_t budget_per_vertex = 8;
 
-using Xy = Clusterer::Positions_in_x::Xy;
-
 struct Extremes {
   double left, right, bottom, top;
   bool finite;  // every point is; the extremes count only then
@@ -260,27 +258,18 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
   }
   if (pairs_in_buckets > budget_per_vertex * n) return -1;
   // ends[b] is where bucket b starts; dealt, it is where bucket b ends.
+  // Only the places are dealt: the positions are read through them, which
+  // on most shapes (runs along x) still go through memory in a few streams.
   // Two slots past the last for the look ahead below, which masks them.
   constexpr size_t look = 2;
-  d.in_x = unfilled_scratch<Xy>(n + look);
-  Xy* const dealt = d.in_x.data();
-  for (size_t k = n; k < n + look; ++k) dealt[k] = {HUGE_VAL, HUGE_VAL};
-  if (kept) {
-    // The run of coincident and lone pairs reads the places too.
-    d.order = unfilled_scratch<int>(n);
-    int* const order = d.order.data();
-    for (size_t i = 0; i < n; ++i) {
-      const size_t slot = size_t(ends[bucket_of(points[i].x)]++);
-      dealt[slot] = {points[i].x, points[i].y};
-      order[slot] = int(i);
-    }
-  } else {
-    for (size_t i = 0; i < n; ++i) dealt[size_t(ends[bucket_of(points[i].x)]++)] = {points[i].x, points[i].y};
-  }
+  d.order = unfilled_scratch<int>(n + look);
+  int* const order = d.order.data();
+  for (size_t k = n; k < n + look; ++k) order[k] = 0;
+  for (size_t i = 0; i < n; ++i) order[size_t(ends[bucket_of(points[i].x)]++)] = int(i);
   d.ready = true;
   size_t budget = budget_per_vertex * n;
   for (size_t i = 0; i < n; ++i) {
-    const Xy& p = dealt[i];
+    const Point_2D& p = points[order[i]];
     const size_t end = size_t(ends[bucket_of(p.x + 2 * tolerance)]);
     if (end - i > budget) return -1;
     budget -= end - i;
@@ -289,11 +278,12 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
     // is near in y too, or where more are in reach.
     if (end - i <= look + 1) {
       bool near = false;
-      for (size_t k = 1; k <= look; ++k) near |= (i + k < end) & (std::fabs(dealt[i + k].y - p.y) <= 2 * tolerance);
+      for (size_t k = 1; k <= look; ++k)
+        near |= (i + k < end) & (std::fabs(points[order[i + k]].y - p.y) <= 2 * tolerance);
       if (!near) continue;
     }
     for (size_t j = i + 1; j < end; ++j) {
-      const Xy& q = dealt[j];
+      const Point_2D& q = points[order[j]];
       // Farther in y than twice the tolerance: no candidate (as in x).
       if (std::fabs(q.y - p.y) > 2 * tolerance) continue;
       if (Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance) && (coincident || p.x != q.x || p.y != q.y))
@@ -407,6 +397,50 @@ Clusterer::~Clusterer() = default;
 
 namespace {
 
+// The scan of cluster_coincident_and_lone_pairs over the m points at
+// places order, dealt into the buckets of x bucket_of names (ends: where
+// each ends). near[i]: the vertices within reach of i (up to 2), coincident
+// ones among them; touched: the places with one, as first met; found: the
+// pairs of candidates at differing positions, by their places, the lower
+// first. Both are few beside the vertices. False where the run's answer
+// cannot be told so: the points crowd, or a pair lies within rounding of
+// the tolerance. On its own, so that its state stays in registers.
+template <class Bucket_of>
+__attribute__((noinline)) bool pairs_within_reach(const Point_2D* points, const int* order, const int* ends, size_t m,
+                                                  const Bucket_of& bucket_of, double reach, double tolerance,
+                                                  double margin, Scratch_vector<unsigned char>& near,
+                                                  Scratch_vector<int>& touched,
+                                                  Scratch_vector<std::pair<int, int>>& found, bool& coincident) {
+  size_t budget = 16 * m;
+  for (size_t k = 0; k < m; ++k) {
+    const Point_2D& p = points[order[k]];
+    const size_t end = size_t(ends[bucket_of(p.x + reach)]);
+    if (end - k > budget) return false;
+    budget -= end - k;
+    for (size_t l = k + 1; l < end; ++l) {
+      const Point_2D& q = points[order[l]];
+      if (std::fabs(q.y - p.y) > reach || std::fabs(q.x - p.x) > reach) continue;
+      const double dx = p.x - q.x, dy = p.y - q.y, d = std::sqrt(dx * dx + dy * dy);
+      if (!(d <= reach)) continue;
+      const size_t i = size_t(order[k]), j = size_t(order[l]);
+      for (const size_t t : {i, j}) {
+        if (near[t] == 0) touched.push_back(int(t));
+        near[t] = (unsigned char)std::min(near[t] + 1, 2);
+      }
+      if (p.x == q.x && p.y == q.y) {
+        coincident = true;
+        continue;
+      }
+      if (!Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance)) continue;
+      // The run's grid finds a candidate in the cells around; one within
+      // rounding of the tolerance might lie beyond them.
+      if (d > tolerance * (1 - margin)) return false;
+      found.push_back({int(std::min(i, j)), int(std::max(i, j))});
+    }
+  }
+  return true;
+}
+
 // What a run of the non-reciprocal clusterer does where every pair of
 // candidates is either exactly coincident or a lone pair: two vertices that
 // have no other vertex within three tolerances of either. A run takes each
@@ -518,48 +552,13 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const
   }
   const int* const order = dealt ? dealt->order.data() : order_store.data();
   const Scratch_vector<int>& ends = dealt ? dealt->ends : own_ends;
-  // Their positions in that order, for the scan to read in turn.
-  Unfilled_scratch<Xy> in_x_store;
-  if (!dealt) {
-    in_x_store = unfilled_scratch<Xy>(m);
-    for (size_t k = 0; k < m; ++k) in_x_store[int(k)] = {points[size_t(order[k])].x, points[size_t(order[k])].y};
-  }
-  const Xy* const in_x = dealt ? dealt->in_x.data() : in_x_store.data();
-  // near[i]: the vertices within reach of i (up to 2), coincident ones
-  // among them; touched: the places with one, as first met; found: the
-  // pairs of candidates at differing positions, by their places, the lower
-  // first. Both are few beside the vertices.
   Scratch_vector<unsigned char> near(n);
   Scratch_vector<int> touched;
   Scratch_vector<std::pair<int, int>> found;
   bool coincident = false;
-  size_t budget = 16 * m;
-  for (size_t k = 0; k < m; ++k) {
-    const Xy& p = in_x[k];
-    const size_t end = size_t(ends[bucket_of(p.x + reach)]);
-    if (end - k > budget) return -1;
-    budget -= end - k;
-    for (size_t l = k + 1; l < end; ++l) {
-      const Xy& q = in_x[l];
-      if (std::fabs(q.y - p.y) > reach || std::fabs(q.x - p.x) > reach) continue;
-      const double dx = p.x - q.x, dy = p.y - q.y, d = std::sqrt(dx * dx + dy * dy);
-      if (!(d <= reach)) continue;
-      const size_t i = size_t(order[k]), j = size_t(order[l]);
-      for (const size_t t : {i, j}) {
-        if (near[t] == 0) touched.push_back(int(t));
-        near[t] = (unsigned char)std::min(near[t] + 1, 2);
-      }
-      if (p.x == q.x && p.y == q.y) {
-        coincident = true;
-        continue;
-      }
-      if (!Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance)) continue;
-      // The run's grid finds a candidate in the cells around; one within
-      // rounding of the tolerance might lie beyond them.
-      if (d > tolerance * (1 - margin)) return -1;
-      found.push_back({int(std::min(i, j)), int(std::max(i, j))});
-    }
-  }
+  if (!pairs_within_reach(points, order, ends.data(), m, bucket_of, reach, tolerance, margin, near, touched, found,
+                          coincident))
+    return -1;
   // A vertex of a lone pair has its partner alone within reach.
   for (const auto& pair : found)
     if (near[size_t(pair.first)] != 1 || near[size_t(pair.second)] != 1) return -1;
@@ -616,10 +615,10 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const
   if (pairs == 0) return 0;
   // The buckets of the run's table, and where each first got a vertex.
   const int buckets = std::max(int(std::int64_t(count) * 5), 1);
+  const Bucket_modulo bucket_of_hash(buckets);  // as the table's
   const auto bucket = [&](const Point_2D& p) {
-    return std::int64_t(Clusterer::hash_function_(std::floor((p.x - origin.x) / cell + 0.5),
-                                                  std::floor((p.y - origin.y) / cell + 0.5))) %
-           buckets;
+    return std::int64_t(bucket_of_hash(Clusterer::hash_function_(std::floor((p.x - origin.x) / cell + 0.5),
+                                                                 std::floor((p.y - origin.y) / cell + 0.5))));
   };
   // Only the pairs' buckets matter. Where they are few beside the vertices,
   // their first vertices are found in one walk that stops when each has

@@ -38,8 +38,8 @@ class Clusterer {
   /// Where may_have_candidates of the points answers false, sets apart and
   /// changes nothing (near_known false); one ordering of the points in x
   /// serves both.
-  /// kept: where not null, takes the points as the candidate look dealt
-  /// them along x (ready where it did), for a later search of them.
+  /// kept: where not null, takes the places of the points as the candidate
+  /// look dealt them along x (ready where it did), for a later search.
   /// extent: where not null, every point is finite and this is their
   /// extent as a walk in their order finds it (std::min and std::max from
   /// the first point on).
@@ -118,20 +118,16 @@ class Clusterer {
   std::unique_ptr<Index_hash_table> table_;
 };
 
-/// The n finite points of a candidate look dealt into as many buckets of x
-/// as there are, in their order within each (a bucket never falls as x
-/// grows).
+/// The places of the n finite points of a candidate look, dealt into as
+/// many buckets of x as there are, in their order within each (a bucket
+/// never falls as x grows).
 class Clusterer::Positions_in_x {
  public:
-  struct Xy {
-    double x, y;
-  };
   bool ready = false;  // dealt
   std::size_t n = 0;
   double lo = 0, hi = 0, bottom = 0, top = 0, scale = 0;
   Scratch_vector<int> ends;     // where each bucket ends
-  Unfilled_scratch<Xy> in_x;    // the positions so dealt, two unread slots past the last
-  Unfilled_scratch<int> order;  // the place among the points of each one so dealt
+  Unfilled_scratch<int> order;  // the places so dealt, then two slots of 0 (read, masked)
 
   /// x from lo on.
   std::size_t bucket_of(double x) const {

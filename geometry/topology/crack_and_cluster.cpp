@@ -81,8 +81,10 @@ bool edges_long_at(const Edit_shape& shape, const Scratch_vector<int>& handles, 
 // vertices the crack touched).
 // extent: that of the positions, where every one is finite (as the
 // clusterer's candidate look would find it).
-Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape, Scratch_vector<int>& handles, bool& plain,
-                                           bool& all_finite, Clusterer::Extent& extent) {
+// On its own, so that its running state stays in registers.
+__attribute__((noinline)) Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape,
+                                                                     Scratch_vector<int>& handles, bool& plain,
+                                                                     bool& all_finite, Clusterer::Extent& extent) {
   Scratch_vector<Point_2D> positions;
   positions.reserve(size_t(shape.get_total_point_count()));
   handles.reserve(size_t(shape.get_total_point_count()));

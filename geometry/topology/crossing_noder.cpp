@@ -1676,6 +1676,32 @@ bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool ne
   return pairs > pair_budget * count && whole_walk(true);
 }
 
+// A walk over envelopes whose pairs within reach in x are many first builds
+// strips or gathers runs over all of them, yet the walk of a shape with
+// contacts everywhere stops at one of its first boxes. So the first boxes
+// are walked one by one, as the plain walk takes them (every form of the
+// walk meets the same pairs in the same order), until meet stops it or
+// their pairs within reach in x would pass most_pairs. ends as X_pairs
+// keeps them at this tolerance. Sets first to the first box not walked;
+// false where meet stopped the walk.
+template <class Meet>
+bool walk_first_boxes(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t>& ends, double tolerance,
+                      size_t most_pairs, Meet& meet, size_t& first) {
+  Line line, other;
+  size_t walked = 0;
+  for (first = 0; first < boxes.size(); ++first) {
+    const Box& p = boxes[first];
+    walked += ends[first] - first - 1;
+    if (walked > most_pairs) return true;
+    // near_in_y's bounds.
+    const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
+    if (!for_each_near_box(boxes, first + 1, ends[first], low, high,
+                           [&](size_t j) { return walk_goes_on<false>(p, boxes[j], tolerance, line, other, meet); }))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct Crossing_noder::Split_record::Walked : Kept_walk {
@@ -1910,43 +1936,53 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
     const double dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy;
   };
+  const auto take = [&](const Box& p, const Box& q, const Line& a, const Line& b, bool crossing) {
+    const size_t ip = size_t(&p - boxes.data()), iq = size_t(&q - boxes.data());
+    if (keep) met[ip] = met[iq] = 1;
+    bool plain;
+    if (crossing) {
+      const std::pair<double, double> at = Line::intersect_helper_1_(a, b, tolerance);
+      plain = !std::isnan(at.first);
+      t_p[0] = at.first;
+      t_q[0] = at.second;
+    } else {
+      plain = Line::intersect_line_line_(a, b, nullptr, &t_p, &t_q, tolerance) == 1;
+    }
+    const double s = t_p[0], t = t_q[0];
+    plain = plain && s > 0.0 && s < 1.0 && t > 0.0 && t < 1.0 && is_well_conditioned(a, b, tolerance);
+    if (plain) {
+      const Point_2D x = a.get_coord_2D(s), y = b.get_coord_2D(t);
+      const Point_2D mean((x.x + y.x) / 2, (x.y + y.y) / 2);
+      plain = apart_from_ends(p, mean) && apart_from_ends(q, mean);
+      // A second crossing of a segment, or one on a segment left to the
+      // sweep, leaves the whole shape to it (below): no need to walk on.
+      if (plain && (cut_count[ip] != 0 || cut_count[iq] != 0 || state[ip] != 0 || state[iq] != 0)) return false;
+      if (plain) {
+        cuts.push_back({p.vertex, int(ip), s, mean});
+        cuts.push_back({q.vertex, int(iq), t, mean});
+        cut_moved.push_back(squared(mean, x) + squared(mean, y) > threshold);
+        ++cut_count[ip];
+        ++cut_count[iq];
+      }
+    }
+    if (!plain) {
+      if (cut_count[ip] != 0 || cut_count[iq] != 0) return false;
+      leave(ip, 1);
+      leave(iq, 1);
+    }
+    return left_count <= max_left;
+  };
+  // Where the walk would first build strips or gather runs over every box
+  // (the pairs within reach in x known and many), its first boxes go one
+  // by one; the walk after them passes over their pairs, already taken.
+  size_t first = 0;
+  if (x_pairs.known && x_pairs.ends.size() == n && x_pairs.ends_tolerance == tolerance &&
+      x_pairs.count > counted_runs_from * n && !walk_first_boxes(boxes, x_pairs.ends, tolerance, n, take, first))
+    return give_up();
   const Walk walk = for_each_meeting_pair(
       boxes, tolerance,
       [&](const Box& p, const Box& q, const Line& a, const Line& b, bool crossing) {
-        const size_t ip = size_t(&p - boxes.data()), iq = size_t(&q - boxes.data());
-        if (keep) met[ip] = met[iq] = 1;
-        bool plain;
-        if (crossing) {
-          const std::pair<double, double> at = Line::intersect_helper_1_(a, b, tolerance);
-          plain = !std::isnan(at.first);
-          t_p[0] = at.first;
-          t_q[0] = at.second;
-        } else {
-          plain = Line::intersect_line_line_(a, b, nullptr, &t_p, &t_q, tolerance) == 1;
-        }
-        const double s = t_p[0], t = t_q[0];
-        plain = plain && s > 0.0 && s < 1.0 && t > 0.0 && t < 1.0 && is_well_conditioned(a, b, tolerance);
-        if (plain) {
-          const Point_2D x = a.get_coord_2D(s), y = b.get_coord_2D(t);
-          const Point_2D mean((x.x + y.x) / 2, (x.y + y.y) / 2);
-          plain = apart_from_ends(p, mean) && apart_from_ends(q, mean);
-          // A second crossing of a segment, or one on a segment left to the
-          // sweep, leaves the whole shape to it (below): no need to walk on.
-          if (plain && (cut_count[ip] != 0 || cut_count[iq] != 0 || state[ip] != 0 || state[iq] != 0)) return false;
-          if (plain) {
-            cuts.push_back({p.vertex, int(ip), s, mean});
-            cuts.push_back({q.vertex, int(iq), t, mean});
-            cut_moved.push_back(squared(mean, x) + squared(mean, y) > threshold);
-            ++cut_count[ip];
-            ++cut_count[iq];
-          }
-        }
-        if (!plain) {
-          if (cut_count[ip] != 0 || cut_count[iq] != 0) return false;
-          leave(ip, 1);
-          leave(iq, 1);
-        }
-        return left_count <= max_left;
+        return size_t(&p - boxes.data()) < first || take(p, q, a, b, crossing);
       },
       nullptr, true, x_pairs);
   if (walk != Walk::finished) return give_up();

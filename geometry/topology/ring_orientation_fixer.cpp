@@ -34,9 +34,12 @@ double x_on_edge(const Point_2D& tail, const Point_2D& head, double y) {
 
 // A bound on how far x_on_edge may fall from the true x at y, in either
 // direction of the edge: none at its ends.
+double x_on_edge_bound(const Point_2D& a, const Point_2D& b) {
+  return 32.0 * std::numeric_limits<double>::epsilon() * (std::fabs(b.x - a.x) + std::fabs(a.x) + std::fabs(b.x));
+}
 double x_on_edge_error(const Point_2D& a, const Point_2D& b, double y) {
   if (y == a.y || y == b.y) return 0.0;
-  return 32.0 * std::numeric_limits<double>::epsilon() * (std::fabs(b.x - a.x) + std::fabs(a.x) + std::fabs(b.x));
+  return x_on_edge_bound(a, b);
 }
 
 // How two edges leaving one point at height y upwards lie a little higher,
@@ -492,6 +495,33 @@ bool Ring_orientation_fixer::process_bunch_for_ring_orientation_test_odd_even_(D
 
 // --- Rings apart -------------------------------------------------------------
 
+std::size_t Ring_orientation_fixer::Height_cursor::first_not_below(double value) {
+  const std::vector<double>& ys = heights_;
+  const std::size_t n = ys.size();
+  // The answer lies in [lo, hi]; ys[hi] is not below value, or hi is n.
+  std::size_t lo, hi;
+  if (near_ < n && ys[near_] < value) {
+    lo = near_ + 1;
+    std::size_t step = 1;
+    while (lo + step <= n && ys[lo + step - 1] < value) {
+      lo += step;
+      step *= 2;
+    }
+    hi = std::min(n, lo + step - 1);
+  } else {
+    hi = near_;
+    std::size_t step = 1;
+    while (hi >= step && !(ys[hi - step] < value)) {
+      hi -= step;
+      step *= 2;
+    }
+    lo = hi >= step ? hi - step + 1 : 0;
+  }
+  near_ = std::size_t(std::lower_bound(ys.begin() + std::ptrdiff_t(lo), ys.begin() + std::ptrdiff_t(hi), value) -
+                      ys.begin());
+  return near_;
+}
+
 // Where rings do not cross, the sweep's status at a ring's lowest vertex
 // holds, in x order, every edge from its lower end up to (not including)
 // its upper end at that height, and the ring is classified by its leftmost
@@ -580,16 +610,21 @@ bool Ring_orientation_fixer::classify_apart(const Point_2D* xy, const int* ring_
   for (size_t k = 0; k < queries; ++k) ys[k] = lowest[k].y;
   // A few visits per edge; many rings only where they stack in y.
   double budget = 8.0 * double(ring_start[ring_count] - ring_start[0]) + 64.0 * double(rings);
+  Height_cursor cursor(ys);
   for (int r = 0; queries > 0 && r < ring_count; ++r) {
     for (int i = ring_start[r]; i < ring_start[r + 1]; ++i) {
       const Point_2D a = xy[i], b = xy[next_of(r, i)];
       const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
       if (!(low < high) || high <= ys.front() || low > ys.back()) continue;
-      for (auto k = size_t(std::lower_bound(ys.begin(), ys.end(), low) - ys.begin()); k < queries && ys[k] < high;
-           ++k) {
+      // The computed x lies within its error bound of the edge's x range,
+      // so a lowest vertex left of this one by twice the bound (and more,
+      // for the rounding of the bound) has the edge on its right.
+      const double right_of = std::min(a.x, b.x) - 4.0 * x_on_edge_bound(a, b);
+      for (size_t k = cursor.first_not_below(low); k < queries && ys[k] < high; ++k) {
         const Lowest& q = lowest[k];
         if (q.ring == r) continue;
         if (--budget < 0) return false;
+        if (q.x < right_of) continue;
         const double y = ys[k], x = x_on_edge(a, b, y), error = x_on_edge_error(a, b, y);
         if (!(x + error < q.x)) {
           if (x - error > q.x) continue;

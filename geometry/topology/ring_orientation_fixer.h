@@ -5,6 +5,7 @@
 // its left. Works in place on the caller's shape; one thread at a time.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -57,6 +58,20 @@ class Ring_orientation_fixer {
     std::vector<int> order;
   };
   static bool classify_apart(const Point_2D* xy, const int* ring_start, int ring_count, Apart_outcome& out);
+
+  /// Finds in ascending heights (no NaN) the first not below a value, as
+  /// std::lower_bound does, searching outward from where the last search
+  /// ended: the edges of a ring, taken in turn, mostly start their spans
+  /// near the last one's.
+  class Height_cursor {
+   public:
+    explicit Height_cursor(const std::vector<double>& heights) : heights_(heights) {}
+    std::size_t first_not_below(double value);
+
+   private:
+    const std::vector<double>& heights_;
+    std::size_t near_ = 0;
+  };
 
   /// execute without self-tangency for a polygon of rings that do not
   /// cross, through classify_apart on the rings' xy (`xy` and `ring_start`

@@ -16,6 +16,22 @@ namespace Geometry {
 
 namespace {
 
+bool equal_xy(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
+
+// Whether a vertex of a ring (the rings' positions in path order, ring k
+// from ring_start[k], each of three or more vertices) lies between two at
+// one point.
+bool has_spike(const std::vector<Point_2D>& xy, const std::vector<int>& ring_start) {
+  for (size_t r = 0; r + 1 < ring_start.size(); ++r) {
+    const Point_2D* p = xy.data() + ring_start[r];
+    const int n = ring_start[r + 1] - ring_start[r];
+    if (equal_xy(p[n - 1], p[1]) || equal_xy(p[n - 2], p[0])) return true;
+    for (int i = 1; i + 1 < n; ++i)
+      if (equal_xy(p[i - 1], p[i + 1])) return true;
+  }
+  return false;
+}
+
 // Marks, in the angle index, an end vertex already taken while the edges of
 // a bunch are collected.
 constexpr int taken_mark = int(0xdeadbeefu);
@@ -100,7 +116,9 @@ bool Simplificator::simplify_() {
 
   angle_index_ = shape_.create_user_index();
   bunch_end_ = -1;
-  bool changed = cleanup_spikes_();
+  // Where no ring has a spike as read above, the first clean-up would find
+  // none.
+  bool changed = (short_path || has_spike(xy, ring_start)) && cleanup_spikes_();
 
   for (int pass = 0;; ++pass) {
     bool pass_changed = false;
@@ -129,7 +147,9 @@ bool Simplificator::simplify_() {
 
     if (pass > max_pass) throw_geometry_exception(Geometry_exception::internal_error);
     if (pass_changed) fix_orphan_vertices_();
-    if (cleanup_spikes_()) {
+    // A pass that changed nothing leaves the shape as the last clean-up
+    // left it, with no spike.
+    if (pass_changed && cleanup_spikes_()) {
       changed = true;
       continue;
     }

@@ -298,28 +298,36 @@ class Winding_walk {
     const size_t count = coincident_ ? named.size() : n;
     size_t slots = 16;
     while (slots < 2 * count) slots *= 2;
-    std::vector<int> table(slots, -1);
+    // Each slot keeps its node with the high bits of its position's hash, so
+    // that a probe past another position mostly reads no node's position.
+    struct Slot {
+      int node;
+      std::uint32_t tag;
+    };
+    std::vector<Slot> table(slots, Slot{-1, 0});
     const auto bits = [](double d) {
       d += 0.0;  // 0 and -0 alike
       std::uint64_t u;
       std::memcpy(&u, &d, sizeof u);
       return u;
     };
-    const auto slot_of = [&](const Point_2D& p) {
-      size_t h = size_t((bits(p.x) * 0x9E3779B97F4A7C15ull) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Full));
-      h ^= h >> 29;
-      return h & (slots - 1);
+    const auto hash_of = [&](const Point_2D& p) {
+      std::uint64_t h = (bits(p.x) * 0x9E3779B97F4A7C15ull) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Full);
+      return h ^ (h >> 29);
     };
     // The slots lie all over the table: each is fetched a few nodes ahead.
     constexpr size_t ahead = 32;
     for (size_t s = 0; s < count; ++s) {
       const size_t i = nodes ? size_t(nodes[s]) : s;
-      if (!nodes && i + ahead < n) __builtin_prefetch(&table[slot_of(xy_of_[i + ahead])]);
+      if (!nodes && i + ahead < n) __builtin_prefetch(&table[size_t(hash_of(xy_of_[i + ahead])) & (slots - 1)]);
       const Point_2D p = xy_of_[i];
       bool found = false;
-      size_t h = slot_of(p);
-      for (; table[h] != -1; h = (h + 1) & (slots - 1)) {
-        const int k = table[h];
+      const std::uint64_t hash = hash_of(p);
+      const auto tag = std::uint32_t(hash >> 32);
+      size_t h = size_t(hash) & (slots - 1);
+      for (; table[h].node != -1; h = (h + 1) & (slots - 1)) {
+        if (table[h].tag != tag) continue;  // another position
+        const int k = table[h].node;
         if (xy_of_[size_t(k)].x != p.x || xy_of_[size_t(k)].y != p.y) continue;
         if (partner_[size_t(k)] != -1) return false;  // a third vertex at the point
         partner_[size_t(k)] = int(i);
@@ -329,7 +337,7 @@ class Winding_walk {
         found = true;
         break;
       }
-      if (!found) table[h] = int(i);
+      if (!found) table[h] = Slot{int(i), tag};
     }
     change_.assign(n, 0);
     for (const int i : crossings_) {
@@ -389,14 +397,14 @@ class Winding_walk {
     // A few rings visit each edge a few times; many small ones only where
     // they stack in y.
     double budget = 8.0 * double(count_) + 64.0 * double(rings);
+    Ring_orientation_fixer::Height_cursor cursor(ys);
     for (size_t ring = 0; ring < rings; ++ring) {
       for (int i = ring_start_[ring]; i < ring_end_[ring]; ++i) {
         const Point_2D a = xy_(i), b = xy_(next_(i));
         // Counted only from a.y <= p.y < b.y up, or b.y <= p.y < a.y down.
         const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
         if (!(low < high) || high <= ys.front() || low > ys.back()) continue;
-        for (auto k = size_t(std::lower_bound(ys.begin(), ys.end(), low) - ys.begin()); k < rings && ys[k] < high;
-             ++k) {
+        for (size_t k = cursor.first_not_below(low); k < rings && ys[k] < high; ++k) {
           const size_t other = size_t(order[k]);
           if (other == ring) continue;
           if (--budget < 0) return false;

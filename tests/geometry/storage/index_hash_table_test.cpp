@@ -114,6 +114,23 @@ TEST(Index_hash_table, any_node_and_clear) {
   EXPECT_EQ((std::vector<int>{42}), bucket(table, 42));
 }
 
+// The multiply that stands for the division must give the remainder at the
+// ends of both ranges and on either side of each multiple of the count.
+TEST(Index_hash_table, bucket_modulo_is_the_remainder) {
+  const int max = 2147483647;
+  for (const int count : {1, 2, 3, 7, 1000, 65536, 999983, 500000005, max - 1, max}) {
+    const Bucket_modulo modulo(count);
+    std::vector<long long> values{0, 1, 2, max - 1, max, 123456789};
+    for (const long long k : {1LL, 2LL, 3LL, 1000LL, 1LL * max / count}) {
+      for (const long long d : {-1LL, 0LL, 1LL}) values.push_back(k * count + d);
+    }
+    for (const long long value : values) {
+      if (value < 0 || value > max) continue;
+      EXPECT_EQ(int(value % count), modulo(int(value))) << value << " mod " << count;
+    }
+  }
+}
+
 TEST(Index_hash_table, many_buckets_span_blocks) {
   Index_hash_table table = make_table(200000);
   for (int e = 0; e < 400000; e += 2) table.add_element(e);

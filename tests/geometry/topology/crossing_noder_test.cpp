@@ -426,6 +426,16 @@ TEST(Crossing_noder, split_apart_from_contacts_answers_alike_from_a_record) {
   // budget, which the noder's walk stops short of counting.
   std::vector<std::vector<Point_2D>> touching_before_many = {{{-2, 0}, {-1, 0}}, {{-1.5, 0.005}, {-1.5, 3}}};
   for (int i = 0; i < 70; ++i) touching_before_many.push_back({{0.02 * i, 0.0}, {0.02 * i + 10, 10.0}});
+  // 70 level lines stacked 0.05 apart, each within reach in x of all the
+  // others (the walk takes its first boxes one by one, then the rest), after
+  // a crossing, or a segment crossed twice, and before an end near a segment.
+  std::vector<std::vector<Point_2D>> stacked = {{{-20, -1}, {-19, 1}}, {{-20, 1}, {-19, -1}}};
+  for (int i = 0; i < 70; ++i) stacked.push_back({{0, 0.05 * i}, {10, 0.05 * i}});
+  stacked.push_back({{30, 0}, {40, 0}});
+  stacked.push_back({{35, 3}, {35, 0.005}});
+  std::vector<std::vector<Point_2D>> crossed_twice_before_stacked(stacked.begin() + 2, stacked.end() - 2);
+  crossed_twice_before_stacked.insert(crossed_twice_before_stacked.begin(),
+                                      {{{-20, 0}, {-10, 0}}, {{-18, -1}, {-17.5, 1}}, {{-13, -1}, {-12.5, 1}}});
   const struct {
     const char* what;
     std::vector<std::vector<Point_2D>> paths;
@@ -437,6 +447,8 @@ TEST(Crossing_noder, split_apart_from_contacts_answers_alike_from_a_record) {
       {"an end near a segment before a crossing", touching_first, true},
       {"an end near a segment after a crossing", touching_after, true},
       {"an end near a segment before pairs over the budget", touching_before_many, false},
+      {"a crossing, then many lines side by side in x, then an end near a segment", stacked, true},
+      {"a segment crossed twice before many lines side by side in x", crossed_twice_before_stacked, false},
   };
   const double tolerance = 0.01, separation = 0.01 * 1.4142135623730951, reach = 16 * tolerance;
   for (const auto& c : cases) {

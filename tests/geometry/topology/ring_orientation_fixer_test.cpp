@@ -399,6 +399,42 @@ TEST(Ring_orientation_fixer, splits_rings_touching_themselves) {
   }
 }
 
+
+// The cursor searches outward from its last answer; whatever the steps
+// between values, each answer is std::lower_bound's.
+TEST(Ring_orientation_fixer, height_cursor_finds_what_lower_bound_finds) {
+  struct Cursor_case {
+    std::string name;
+    std::vector<double> heights;
+    std::vector<double> values;  // searched in this order
+  };
+  const std::vector<Cursor_case> cases{
+      {"one height", {2}, {1, 2, 3, 2, 1}},
+      {"runs of equal heights", {1, 1, 1, 2, 2, 3, 3, 3, 3}, {1, 3, 2, 0, 4, 3, 1, 2.5, 1.5}},
+      {"small steps up, then down", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0.5, 1.5, 2, 2.5, 3, 9, 9.5, 8, 7.5, 7, 0, -1}},
+      {"far jumps both ways", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, {16, 0, 17, 8, 15.5, 0.5, 3}},
+  };
+  for (const Cursor_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ring_orientation_fixer::Height_cursor cursor(c.heights);
+    for (const double value : c.values) {
+      const auto expected = size_t(std::lower_bound(c.heights.begin(), c.heights.end(), value) - c.heights.begin());
+      EXPECT_EQ(cursor.first_not_below(value), expected) << value;
+    }
+  }
+  // Random values over random heights with many ties.
+  std::mt19937 random(7);
+  std::vector<double> heights(200);
+  for (double& h : heights) h = double(random() % 50);
+  std::sort(heights.begin(), heights.end());
+  Ring_orientation_fixer::Height_cursor cursor(heights);
+  for (int i = 0; i < 2000; ++i) {
+    const double value = double(random() % 110) * 0.5 - 2;
+    const auto expected = size_t(std::lower_bound(heights.begin(), heights.end(), value) - heights.begin());
+    ASSERT_EQ(cursor.first_not_below(value), expected) << value;
+  }
+}
+
 }  // namespace
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide
