@@ -543,6 +543,13 @@ bool Edit_shape::query_line_connector(int v, Line& line) const {
   return true;
 }
 
+bool Edit_shape::is_equal_xy(int v, int w) const { return is_equal_xy(v, get_xy(w)); }
+
+bool Edit_shape::is_equal_xy(int v, const Point_2D& p) const {
+  const Point_2D& q = get_xy(v);
+  return q.x == p.x && q.y == p.y;
+}
+
 double Edit_shape::edge_length_(int v) const { return shape_distance(get_xy(v), get_xy(get_next_vertex(v))); }
 
 // --- vertex editing --------------------------------------------------------------

@@ -134,11 +134,8 @@ class Edit_shape {
   /// The straight line from v to its next vertex; false, line untouched,
   /// when v has none.
   bool query_line_connector(int v, Line& line) const;
-  bool is_equal_xy(int v, const Point_2D& p) const {
-    const Point_2D& q = get_xy(v);
-    return q.x == p.x && q.y == p.y;
-  }
-  bool is_equal_xy(int v, int w) const { return is_equal_xy(v, get_xy(w)); }
+  bool is_equal_xy(int v, int w) const;
+  bool is_equal_xy(int v, const Point_2D& p) const;
 
   // --- editing ------------------------------------------------------------
 
