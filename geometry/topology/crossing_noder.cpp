@@ -622,6 +622,14 @@ class Y_strips {
   // room for strips, or boxes so tall against the strips that each one
   // would be listed many times over.
   bool build(const Scratch_vector<Box>& boxes, double tolerance) {
+    if (!plan(boxes, tolerance)) return false;
+    fill();
+    return true;
+  }
+
+  // build's first step, false where build would be: fill then lists the
+  // boxes (a split's walk may stop before it needs them).
+  bool plan(const Scratch_vector<Box>& boxes, double tolerance) {
     boxes_ = &boxes;
     const size_t n = boxes.size();
     if (n < 2) return false;
@@ -651,15 +659,23 @@ class Y_strips {
     last_strip_ = int(count) - 1;
     first_.resize(n);
     last_.resize(n);
-    start_.assign(count + 1, 0);
     size_t listed = 0;
     for (size_t i = 0; i < n; ++i) {
       first_[i] = strip_of(bottom[i]);
       last_[i] = strip_of(top[i]);
       listed += size_t(last_[i] - first_[i]) + 1;
       if (listed > most_listed * n) return false;
-      for (int s = first_[i]; s <= last_[i]; ++s) ++start_[size_t(s) + 1];
     }
+    listed_ = listed;
+    return true;
+  }
+
+  void fill() {
+    const Scratch_vector<Box>& boxes = *boxes_;
+    const size_t n = boxes.size(), count = size_t(last_strip_) + 1, listed = listed_;
+    start_.assign(count + 1, 0);
+    for (size_t i = 0; i < n; ++i)
+      for (int s = first_[i]; s <= last_[i]; ++s) ++start_[size_t(s) + 1];
     // Each list ends in a sentinel entry, past every box and every reach.
     for (size_t s = 0; s < count; ++s) start_[s + 1] += start_[s] + 1;
     entries_.resize(listed + count);
@@ -669,7 +685,6 @@ class Y_strips {
     for (size_t s = 0; s < count; ++s)
       entries_[size_t(start_[s + 1]) - 1] = {std::numeric_limits<double>::infinity(), std::numeric_limits<int>::max()};
     rewind();
-    return true;
   }
 
   // For a new pass over the boxes from the first one on.
@@ -769,6 +784,7 @@ class Y_strips {
   const Scratch_vector<Box>* boxes_ = nullptr;
   double lo_ = 0, scale_ = 0;
   int last_strip_ = 0;
+  size_t listed_ = 0;  // the listings of all boxes, as plan counted them
   Scratch_vector<int> first_, last_;  // by place in boxes, the strips its reach touches
   // Strip s lists from entries_[start_[s]] on the boxes its reach touches,
   // ascending, then a sentinel (left side infinite, place beyond all).
@@ -781,6 +797,9 @@ class Y_strips {
 // looks for the pairs near in y too by strips (see Y_strips): below, the
 // boxes after each one within its reach are few enough to test one by one.
 constexpr size_t strips_from = 32;
+// The pairs within reach in x per segment that a split's walk takes one by
+// one before it fills its strips (see walk_first_census_boxes).
+constexpr size_t first_census_pairs = 16;
 
 // Whether a walk goes on past the pair of p and q (p first): a pair of two
 // known boxes, or not within reach in y, or apart, or one meet takes.
@@ -1062,10 +1081,12 @@ bool few_near_in_y(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t
 // The rest of for_each_meeting_pair by strips (which take the boxes): the
 // same pairs in the same order. count: the pairs near in both are still
 // to be counted against the budget (the census's pairs are gathered on the
-// way, and the walk then takes them from there).
+// way, and the walk then takes them from there). first: the boxes before
+// it are walked already (see walk_first_census_boxes), near_pairs their
+// pairs near in both where counted.
 template <class Meet>
 Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& meet, Pair_census* census, bool count,
-                    Y_strips& strips, X_pairs& x_pairs) {
+                    Y_strips& strips, X_pairs& x_pairs, size_t first, size_t near_pairs) {
   const size_t n = boxes.size();
   Line line, other;
   if (count) {
@@ -1076,8 +1097,7 @@ Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& me
     // not known to be within the budget (x_pairs.near_unchecked). Every
     // caller leaves a shape to the sweep alike either way, and the split's
     // record says so to the walk that takes over its envelopes.
-    size_t near_pairs = 0;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = first; i < n; ++i) {
       const Box& p = boxes[i];
       const double reach = census ? census_reach(p, tolerance) : 0;
       const double bottom = p.ymin() - reach, top = p.ymax() + reach;
@@ -1104,7 +1124,7 @@ Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& me
     return Walk::finished;
   }
   Unknown_boxes unknown(boxes);
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = first; i < n; ++i) {
     const Box& p = boxes[i];
     const double right = p.xmax() + tolerance;
     bool went_on = true;
@@ -1127,6 +1147,41 @@ Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& me
     if (!went_on) return Walk::stopped;
   }
   if (census) census->done();
+  return Walk::finished;
+}
+
+// Before the strips of a split's walk are filled (a pass over every box
+// and each of its strips, where a split left to the sweep mostly stops at
+// a second cut among its first boxes): its first boxes one by one, as
+// walk_by_strips takes them (the census's pairs in the same order, the
+// pairs near in both counted where count, a stop ending the walk before
+// the budget is checked after the box), until the pairs within reach in x
+// walked would pass most_pairs. Sets first to the first box not walked and
+// near_pairs to the count; finished where the strips take over from there.
+template <class Meet>
+Walk walk_first_census_boxes(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t>& ends, double tolerance,
+                             size_t most_pairs, Meet& meet, Pair_census& census, bool count, size_t& first,
+                             size_t& near_pairs) {
+  const size_t n = boxes.size();
+  Line line, other;
+  size_t walked = 0;
+  for (first = 0; first < n; ++first) {
+    const size_t i = first;
+    walked += ends[i] - i - 1;
+    if (walked > most_pairs) return Walk::finished;
+    const Box& p = boxes[i];
+    const double reach = census_reach(p, tolerance);
+    // near_in_y's bounds, within the census's: the pairs near in both are
+    // among those it visits.
+    const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
+    if (!for_each_near_box(boxes, i + 1, ends[i], p.ymin() - reach, p.ymax() + reach, [&](size_t j) {
+          if (count) near_pairs += meets_in_y(boxes[j], low, high);
+          census.add(i, j);
+          return walk_goes_on<true>(p, boxes[j], tolerance, line, other, meet);
+        }))
+      return Walk::stopped;
+    if (count && near_pairs > pair_budget * n) return Walk::over_budget;
+  }
   return Walk::finished;
 }
 
@@ -1185,9 +1240,19 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
       (!within_budget || x_pairs.near_unchecked) && near_in_both && pairs > pair_budget * boxes.size();
   if (pairs > strips_from * boxes.size()) {
     Y_strips strips;
-    if (strips.build(boxes, tolerance)) {
+    if (strips.plan(boxes, tolerance)) {
+      size_t first = 0, near_pairs = 0;
+      if (census) {
+        const Walk walk = walk_first_census_boxes(boxes, ends, tolerance, first_census_pairs * n, meet, *census,
+                                                  count_near, first, near_pairs);
+        if (walk != Walk::finished) {
+          if (walk == Walk::stopped && count_near) x_pairs.near_unchecked = true;
+          return walk;
+        }
+      }
+      strips.fill();
       assert(strips.agrees_with_plain_walk(tolerance));
-      return walk_by_strips(boxes, tolerance, meet, census, count_near, strips, x_pairs);
+      return walk_by_strips(boxes, tolerance, meet, census, count_near, strips, x_pairs, first, near_pairs);
     }
   }
   Line line, other;

@@ -707,8 +707,14 @@ TEST(Crossing_noder, counts_pairs_near_in_both_where_asked) {
     if (i != 0) fan.push_back({{x - 0.005, on - 0.009}, {x + 0.005, on + 0.009}});
   }
   fan.push_back({{10.2, -0.5}, {10.25, 10.0}});
-  std::vector<std::vector<Point_2D>> fan_touched = fan;
-  fan_touched.push_back({{5.0, 0.05 * 150 + 0.015 + 0.0005}, {5.001, 0.05 * 150 + 0.02}});
+  // The end near the 150th, or near the 2nd, whose pairs the walk meets
+  // among its first.
+  const auto fan_touched_at = [&](int i) {
+    std::vector<std::vector<Point_2D>> touched = fan;
+    touched.push_back({{5.0, 0.05 * i + 0.015 + 0.0005}, {5.001, 0.05 * i + 0.02}});
+    return touched;
+  };
+  const std::vector<std::vector<Point_2D>> fan_touched = fan_touched_at(150);
   const struct {
     const char* what;
     std::vector<std::vector<Point_2D>> paths;
@@ -720,6 +726,8 @@ TEST(Crossing_noder, counts_pairs_near_in_both_where_asked) {
       {"more pairs near in both x and y than 32 a segment", diagonals, 0.01, Outcome::for_the_sweep},
       {"many segments side by side in x, each crossed once", fan, 0.001, Outcome::split},
       {"many segments side by side in x, one end near another", fan_touched, 0.001, Outcome::for_the_sweep},
+      {"many segments side by side in x, one end near one of the first", fan_touched_at(2), 0.001,
+       Outcome::for_the_sweep},
   };
   Crossing_noder::Options both;
   both.near_in_both = true;
