@@ -798,7 +798,7 @@ class Y_strips {
 // boxes after each one within its reach are few enough to test one by one.
 constexpr size_t strips_from = 32;
 // The pairs within reach in x per segment that a split's walk takes one by
-// one before it fills its strips (see walk_first_census_boxes).
+// one before it fills its strips (see walk_first_boxes).
 constexpr size_t first_census_pairs = 16;
 
 // Whether a walk goes on past the pair of p and q (p first): a pair of two
@@ -1082,7 +1082,7 @@ bool few_near_in_y(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t
 // same pairs in the same order. count: the pairs near in both are still
 // to be counted against the budget (the census's pairs are gathered on the
 // way, and the walk then takes them from there). first: the boxes before
-// it are walked already (see walk_first_census_boxes), near_pairs their
+// it are walked already (see walk_first_boxes), near_pairs their
 // pairs near in both where counted.
 template <class Meet>
 Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& meet, Pair_census* census, bool count,
@@ -1150,18 +1150,21 @@ Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& me
   return Walk::finished;
 }
 
-// Before the strips of a split's walk are filled (a pass over every box
-// and each of its strips, where a split left to the sweep mostly stops at
-// a second cut among its first boxes): its first boxes one by one, as
-// walk_by_strips takes them (the census's pairs in the same order, the
-// pairs near in both counted where count, a stop ending the walk before
-// the budget is checked after the box), until the pairs within reach in x
-// walked would pass most_pairs. Sets first to the first box not walked and
-// near_pairs to the count; finished where the strips take over from there.
-template <class Meet>
-Walk walk_first_census_boxes(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t>& ends, double tolerance,
-                             size_t most_pairs, Meet& meet, Pair_census& census, bool count, size_t& first,
-                             size_t& near_pairs) {
+// A walk over envelopes whose pairs within reach in x are many first fills
+// strips or gathers runs over all of them, yet a walk that stops early (a
+// split left to the sweep at a second cut, a contacts' split where contacts
+// are everywhere) stops among its first boxes. So the first boxes go one by
+// one, as the later walk takes them (every form of the walk meets the same
+// pairs in the same order), until the pairs within reach in x walked would
+// pass most_pairs. A census given is filled on the way at its reach (then
+// sides_first, as walk_by_strips takes pairs); where count, the pairs near in
+// both are added to near_pairs and the budget checked after each box. Sets
+// first to the first box not walked; finished where the later walk takes
+// over from there.
+template <bool sides_first, class Meet>
+Walk walk_first_boxes(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t>& ends, double tolerance,
+                      size_t most_pairs, Meet& meet, Pair_census* census, bool count, size_t& first,
+                      size_t& near_pairs) {
   const size_t n = boxes.size();
   Line line, other;
   size_t walked = 0;
@@ -1170,14 +1173,14 @@ Walk walk_first_census_boxes(const Scratch_vector<Box>& boxes, const Scratch_vec
     walked += ends[i] - i - 1;
     if (walked > most_pairs) return Walk::finished;
     const Box& p = boxes[i];
-    const double reach = census_reach(p, tolerance);
+    const double reach = census ? census_reach(p, tolerance) : tolerance;
     // near_in_y's bounds, within the census's: the pairs near in both are
     // among those it visits.
     const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
     if (!for_each_near_box(boxes, i + 1, ends[i], p.ymin() - reach, p.ymax() + reach, [&](size_t j) {
           if (count) near_pairs += meets_in_y(boxes[j], low, high);
-          census.add(i, j);
-          return walk_goes_on<true>(p, boxes[j], tolerance, line, other, meet);
+          if (census) census->add(i, j);
+          return walk_goes_on<sides_first>(p, boxes[j], tolerance, line, other, meet);
         }))
       return Walk::stopped;
     if (count && near_pairs > pair_budget * n) return Walk::over_budget;
@@ -1243,8 +1246,8 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     if (strips.plan(boxes, tolerance)) {
       size_t first = 0, near_pairs = 0;
       if (census) {
-        const Walk walk = walk_first_census_boxes(boxes, ends, tolerance, first_census_pairs * n, meet, *census,
-                                                  count_near, first, near_pairs);
+        const Walk walk = walk_first_boxes<true>(boxes, ends, tolerance, first_census_pairs * n, meet, census,
+                                                 count_near, first, near_pairs);
         if (walk != Walk::finished) {
           if (walk == Walk::stopped && count_near) x_pairs.near_unchecked = true;
           return walk;
@@ -1790,32 +1793,6 @@ bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool ne
   return pairs > pair_budget * count && whole_walk(true);
 }
 
-// A walk over envelopes whose pairs within reach in x are many first builds
-// strips or gathers runs over all of them, yet the walk of a shape with
-// contacts everywhere stops at one of its first boxes. So the first boxes
-// are walked one by one, as the plain walk takes them (every form of the
-// walk meets the same pairs in the same order), until meet stops it or
-// their pairs within reach in x would pass most_pairs. ends as X_pairs
-// keeps them at this tolerance. Sets first to the first box not walked;
-// false where meet stopped the walk.
-template <class Meet>
-bool walk_first_boxes(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t>& ends, double tolerance,
-                      size_t most_pairs, Meet& meet, size_t& first) {
-  Line line, other;
-  size_t walked = 0;
-  for (first = 0; first < boxes.size(); ++first) {
-    const Box& p = boxes[first];
-    walked += ends[first] - first - 1;
-    if (walked > most_pairs) return true;
-    // near_in_y's bounds.
-    const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
-    if (!for_each_near_box(boxes, first + 1, ends[first], low, high,
-                           [&](size_t j) { return walk_goes_on<false>(p, boxes[j], tolerance, line, other, meet); }))
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 struct Crossing_noder::Split_record::Walked : Kept_walk {
@@ -2089,9 +2066,11 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   // Where the walk would first build strips or gather runs over every box
   // (the pairs within reach in x known and many), its first boxes go one
   // by one; the walk after them passes over their pairs, already taken.
-  size_t first = 0;
+  size_t first = 0, near_pairs = 0;
   if (x_pairs.known && x_pairs.ends.size() == n && x_pairs.ends_tolerance == tolerance &&
-      x_pairs.count > counted_runs_from * n && !walk_first_boxes(boxes, x_pairs.ends, tolerance, n, take, first))
+      x_pairs.count > counted_runs_from * n &&
+      walk_first_boxes<false>(boxes, x_pairs.ends, tolerance, n, take, nullptr, false, first, near_pairs) ==
+          Walk::stopped)
     return give_up();
   const Walk walk = for_each_meeting_pair(
       boxes, tolerance,
