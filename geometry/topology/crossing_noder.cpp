@@ -1708,6 +1708,9 @@ bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool ne
   Scratch_vector<char> kept;  // by place in before, the segment is there unchanged
   Scratch_vector<Box> fresh;
   size_t kept_count = 0;
+  // Names repeat; past one for every few segments, sorting them costs
+  // more than reading every segment.
+  if (changed && changed->size() > 16 + before.size() / 8) changed = nullptr;
   const bool read = changed ? read_named_changes(shape, tolerance, walk, *changed, kept, kept_count, fresh)
                             : read_changes(shape, tolerance, walk, kept, kept_count, fresh);
 #ifndef NDEBUG
