@@ -63,10 +63,13 @@ void Topo_graph::remove_shape() {
   chain_indices_.clear();
   chain_areas_.reset();
   chain_perimeters_.reset();
+  ranks_.clear();
+  origins_by_rank_.clear();
   first_cluster_ = last_cluster_ = -1;
   exterior_chain_ = newest_chain_ = -1;
   next_free_id_ = -1;
   vertex_count_ = 0;
+  isolated_clusters_ = 0;
 }
 
 void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_input_mode mode,
@@ -101,6 +104,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   gathered.reserve(point_count);
   std::vector<Vertex_key> keys;
   keys.reserve(size_t(point_count));
+  origins_by_rank_.reserve(2 * size_t(point_count));
   int id = 1;
   int segment_path_count = 0;
   for (int k = 0; k < order.size(); ++k) {
@@ -117,6 +121,11 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
       int v = s.get_first_vertex(p);
       for (int i = 0; i < n; ++i, v = s.get_next_vertex(v)) {
         gathered.add(v);
+        // The origins of the half-edges of ranks 2 × place and, for the
+        // vertex before, 2 × place + 1.
+        origins_by_rank_.push_back(v);
+        origins_by_rank_.push_back(-1);
+        if (i > 0) origins_by_rank_[origins_by_rank_.size() - 3] = v;
         // Field by field: a key built whole aside and copied in would be
         // read back before its parts are stored.
         Vertex_key& key = keys.emplace_back();
@@ -126,7 +135,12 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
         key.row = s.get_vertex_index(v);
         key.slot = slot;
       }
-      if (n > 0) keys.back().next = s.is_closed_path(p) ? first : -1;
+      if (n > 0 && s.is_closed_path(p)) {
+        keys.back().next = first;
+        origins_by_rank_.back() = gathered[first];
+      } else if (n > 0) {
+        keys.back().next = -1;
+      }
     }
   }
   next_free_id_ = id;
@@ -239,6 +253,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   assert(check_invariants_(true));
   build_chains_(outgoing);
   assert(check_invariants_(true));
+  ranks_ = std::move(outgoing.ranks);
 
   if (sweep_requested_) set_parentage_(mode, tracker);
   delete_user_index_for_half_edges(face_parentage_index_);
@@ -434,6 +449,16 @@ void Topo_graph::merge_vertex_lists_of_edges_(int into, int from) {
   half_edges_.set_field(from, h_vertex_list_, -1);
 }
 
+void Topo_graph::update_origin_vertices_(int h, const std::vector<int>& ranks) {
+  const int t = get_half_edge_twin(h);
+  const int from_h = get_half_edge_vertex_iterator(h), from_t = get_half_edge_vertex_iterator(t);
+  // An edge keeps a segment on one side at least.
+  const int v = from_h != -1 ? get_vertex_from_vertex_iterator(from_h) : -1;
+  const int w = from_t != -1 ? get_vertex_from_vertex_iterator(from_t) : -1;
+  origins_by_rank_[size_t(ranks[size_t(half_edges_.element_to_index(h))])] = v != -1 ? v : shape_->get_next_vertex(w);
+  origins_by_rank_[size_t(ranks[size_t(half_edges_.element_to_index(t))])] = w != -1 ? w : shape_->get_next_vertex(v);
+}
+
 void Topo_graph::update_vertex_to_half_edge_connection_(int h, bool set) {
   for (int x : {h, get_half_edge_twin(h)}) {
     for (int node = get_half_edge_vertex_iterator(x); node != -1; node = increment_vertex_iterator(node)) {
@@ -496,7 +521,10 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode, Outgoing& outgo
       const int h = outgoing.edges[size_t(i)];
       if (h != -1) edges.add(h);
     }
-    if (edges.size() == 0) continue;
+    if (edges.size() == 0) {
+      ++isolated_clusters_;
+      continue;
+    }
 
     // One half-edge, or two to different clusters, need no merging: only the
     // first (the least angle) is to choose.
@@ -542,6 +570,7 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode, Outgoing& outgo
         }
         merge_vertex_lists_of_edges_(k, e);
         merge_vertex_lists_of_edges_(tk, te);
+        update_origin_vertices_(k, outgoing.ranks);
         remove_duplicate_edge_(e, position, outgoing);
         edges[i] = -1;
         if (e == edges[0]) edges[0] = -1;
@@ -795,6 +824,17 @@ void Topo_graph::build_chains_by_rank_(const Outgoing& outgoing, std::vector<dou
   }
 }
 
+void Topo_graph::get_cycle_steps(std::vector<Topo_graph_cycle_step>& steps) const {
+  steps.assign(size_t(2 * vertex_count_), Topo_graph_cycle_step{-1, -1});
+  const int positions = half_edges_.positions();
+  for (int p = 0; p < positions; ++p) {
+    const int r = ranks_[size_t(p)];
+    if (r < 0) continue;
+    const int h = half_edges_.index_to_element(p);
+    steps[size_t(r)] = {get_half_edge_rank(get_half_edge_next(h)), h};
+  }
+}
+
 void Topo_graph::query_segment_xy(int h, Segment_buffer& buffer) const {
   Point_2D from, to;
   get_half_edge_from_xy(h, from);
@@ -979,6 +1019,8 @@ void Topo_graph::delete_edge_impl_(int h) {
   const int t = get_half_edge_twin(h);
   unlink_twin_at_end_(h);
   unlink_twin_at_end_(t);
+  ranks_[size_t(half_edges_.element_to_index(h))] = -1;
+  ranks_[size_t(half_edges_.element_to_index(t))] = -1;
   half_edges_.delete_element(h);
   half_edges_.delete_element(t);
 }

@@ -25,6 +25,16 @@ class Progress_tracker;
 class Segment_buffer;
 class Treap;
 
+/// One half-edge of a face cycle, by its rank: the rank of the half-edge
+/// after it in its cycle, and the half-edge. A rank is 2 × the place in
+/// path order of the vertex its edge starts from, + 1 for the half-edge
+/// running back: along a path that the cycle follows, the ranks of its
+/// half-edges lie side by side, as their records do not.
+struct Topo_graph_cycle_step {
+  int next;
+  int half_edge;
+};
+
 class Topo_graph {
  public:
   enum Enum_input_mode : int {
@@ -73,6 +83,13 @@ class Topo_graph {
   int get_half_edge_prev(int h) const { return half_edges_.get_field(h, h_prev_); }
   int get_half_edge_next(int h) const { return half_edges_.get_field(h, h_next_); }
   int get_half_edge_vertex_iterator(int h) const { return half_edges_.get_field(h, h_vertex_list_); }
+  /// The vertex at h's origin where h's segment starts: the first vertex of
+  /// h's list, else the one after the first of its twin's list (the
+  /// segment runs along the twin).
+  int get_half_edge_origin_vertex(int h) const { return get_origin_vertex_of_rank(get_half_edge_rank(h)); }
+  /// The same, by the half-edge's rank (below): read along a cycle by rank,
+  /// these lie side by side.
+  int get_origin_vertex_of_rank(int rank) const { return origins_by_rank_[size_t(rank)]; }
   int get_half_edge_face_parentage(int h) const { return get_chain_parentage(get_half_edge_chain(h)); }
 
   int get_vertex_from_vertex_iterator(int node) const { return vertex_nodes_.get_field(node, 0); }
@@ -88,6 +105,25 @@ class Topo_graph {
 
   int get_edge_parentage_mask() const { return int(edge_parentage_mask_); }
   int get_polygon_edge_flag() const { return int(polygon_edge_flag_); }
+
+  int get_half_edge_rank(int h) const { return ranks_[size_t(half_edges_.element_to_index(h))]; }
+  /// Makes steps hold every half-edge's step at its rank (ranks without a
+  /// half-edge: next -1), from one pass over the records in order. Deleting
+  /// an edge leaves them stale.
+  void get_cycle_steps(std::vector<Topo_graph_cycle_step>& steps) const;
+
+  /// Calls visit(h) once for every edge, with the half made first, in the
+  /// order the records lie: for visits whose order does not matter, a pass
+  /// that reads the records side by side. The visitor must not delete edges.
+  template <class Visit>
+  void for_each_edge_in_record_order(Visit&& visit) const {
+    const int positions = half_edges_.positions();
+    for (int p = 0; p < positions; p += 2) {
+      // The two halves of an edge are made side by side and freed together.
+      if (ranks_[size_t(p)] < 0) continue;
+      visit(half_edges_.index_to_element(p));
+    }
+  }
 
   // Out-of-line queries.
   int get_half_edge_to(int h) const { return get_half_edge_origin(get_half_edge_twin(h)); }
@@ -282,6 +318,9 @@ class Topo_graph {
     return twin;
   }
   void merge_vertex_lists_of_edges_(int into, int from);
+  // Sets the origin vertices of h and its twin from their lists, at their
+  // ranks (by position).
+  void update_origin_vertices_(int h, const std::vector<int>& ranks);
   void update_vertex_to_half_edge_connection_(int h, bool set);
   void delete_edge_impl_(int h);
   // Takes h's twin out of the rotation about its origin, h's end.
@@ -378,10 +417,14 @@ class Topo_graph {
   int alternate_index_ = -1;
   int next_free_id_ = -1;
   int vertex_count_ = 0;
+  int isolated_clusters_ = 0;  // clusters the build left without edges
   bool sweep_requested_ = true;
   // The newest chain while chains are built; it ends as the exterior chain.
   int newest_chain_ = -1;
   std::vector<int> cycle_;  // scratch: the half-edges of one cycle
+  std::vector<int> ranks_;  // by half-edge position; -1: a freed record
+  // By rank, the origin vertex of the half-edge of that rank.
+  std::vector<int> origins_by_rank_;
 };
 
 }  // namespace Geometry

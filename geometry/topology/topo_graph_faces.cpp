@@ -218,10 +218,19 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
   // ways. The edges are checked by position, where their records lie side
   // by side, as the walk's order would read them far apart.
   const int rest = walked == -1 ? first_cluster_ : get_next_cluster(walked);
-  for (int cluster = rest; cluster != -1; cluster = get_next_cluster(cluster)) {
-    if (get_cluster_half_edge(cluster) == -1) return false;
-    if ((++count & 255) == 0) geometry_progress(tracker);
+  // Removing a duplicate edge leaves its ends their other halves, so only
+  // the clusters the build left without edges are isolated: with none, the
+  // clusters need no pass.
+  if (isolated_clusters_ > 0) {
+    for (int cluster = rest; cluster != -1; cluster = get_next_cluster(cluster)) {
+      if (get_cluster_half_edge(cluster) == -1) return false;
+      if ((++count & 255) == 0) geometry_progress(tracker);
+    }
   }
+#ifndef NDEBUG
+  for (int cluster = rest; cluster != -1 && isolated_clusters_ == 0; cluster = get_next_cluster(cluster))
+    assert(get_cluster_half_edge(cluster) != -1);
+#endif
   if (rest != -1) {
     const int positions = half_edges_.positions();
     for (int p = 0; p < positions; p += 2) {

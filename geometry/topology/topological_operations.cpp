@@ -1,5 +1,6 @@
 #include "geometry/topology/topological_operations.h"
 
+#include <cassert>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -189,26 +190,21 @@ std::vector<int> Topological_operations::intersection_ex(int a, int b) {
 void Topological_operations::dissolve_common_edges_() {
   Topo_graph& graph = *topo_graph_;
   Dynamic_array<int, 10> interior;
-  {
-    const Scratch_index visited(graph, Scratch_index::half_edges);
-    // Only an edge inside on both sides is listed, once, where it is met
-    // first.
-    for_each_outgoing_half_edge(graph, [&](int, int h) {
-      if (!accepts_(graph.get_half_edge_face_parentage(h))) return;
-      int const t = graph.get_half_edge_twin(h);
-      if (!accepts_(graph.get_half_edge_face_parentage(t))) return;
-      if (graph.get_half_edge_user_index(h, visited.id()) == taken_) return;
-      graph.set_half_edge_user_index(h, visited.id(), taken_);
-      graph.set_half_edge_user_index(t, visited.id(), taken_);
+  // Only an edge inside on both sides is listed. The graph left after
+  // deleting a set of edges is the same in whatever order they go, so they
+  // are listed as their records lie.
+  graph.for_each_edge_in_record_order([&](int h) {
+    if (accepts_(graph.get_half_edge_face_parentage(h)) &&
+        accepts_(graph.get_half_edge_face_parentage(graph.get_half_edge_twin(h))))
       interior.add(h);
-    });
-  }
+  });
   // Faces of the result that meet along an edge become one face cycle.
   graph.delete_edges_break_faces_(interior);
 }
 
 void Topological_operations::collect_polygon_paths_preserving_from_(int geometry, int result, int half_edge_index,
-                                                                    int cluster_index, int preferred) {
+                                                                    int cluster_index, int preferred,
+                                                                    std::vector<Topo_graph_cycle_step>& steps) {
   Topo_graph& graph = *topo_graph_;
   Edit_shape& shape = shape_();
   if (shape.get_geometry_type(geometry) != Geometry::polygon) return;
@@ -236,15 +232,23 @@ void Topological_operations::collect_polygon_paths_preserving_from_(int geometry
       continue;
     }
     graph.set_half_edge_user_index(hf, half_edge_index, taken_);
+    if (steps.empty()) graph.get_cycle_steps(steps);
     const int out = shape.insert_path(result, -1);
-    int v = vf, cl = graph.get_cluster_from_vertex(vf), h = hf;
+    int v = vf, cl = graph.get_cluster_from_vertex(vf);
+    const int start = graph.get_half_edge_rank(hf);
+    int x = start;
     bool forward = true;
     do {
       shape.add_vertex(out, get_vertex_by_id_(v, preferred));
       if (cluster_index != -1) graph.set_cluster_user_index(cl, cluster_index, taken_);
+      const int h = steps[size_t(x)].half_edge;
       graph.set_half_edge_user_index(h, half_edge_index, taken_);
-      h = graph.get_half_edge_next(h);
-      const int o = graph.get_half_edge_origin(h);
+      x = steps[size_t(x)].next;
+      // The origin's cluster, from the vertex there, which the ring's walk
+      // reads beside.
+      const int o = graph.get_cluster_from_vertex(graph.get_origin_vertex_of_rank(x));
+      assert(steps[size_t(x)].half_edge == graph.get_half_edge_next(h) &&
+             o == graph.get_half_edge_origin(steps[size_t(x)].half_edge));
       // Keep to the input ring while the face follows it, in either direction.
       int w = neighbour(v, cl, forward);
       if (w != -1 && graph.get_cluster_from_vertex(w) == o) {
@@ -256,15 +260,18 @@ void Topological_operations::collect_polygon_paths_preserving_from_(int geometry
         v = graph.get_vertex_from_vertex_iterator(graph.get_cluster_vertex_iterator(o));
       }
       cl = o;
-    } while (h != hf);
+    } while (x != start);
     shape.set_closed_path(out, true);
   }
 }
 
 void Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b, int result, int preferred,
                                                                     int half_edge_index, int cluster_index) {
-  collect_polygon_paths_preserving_from_(a, result, half_edge_index, cluster_index, preferred);
-  if (b != -1) collect_polygon_paths_preserving_from_(b, result, half_edge_index, cluster_index, preferred);
+  // The cycles are followed by rank, where the next step mostly lies beside
+  // the last, not from record to record, each a wait on a far load.
+  std::vector<Topo_graph_cycle_step> steps;
+  collect_polygon_paths_preserving_from_(a, result, half_edge_index, cluster_index, preferred, steps);
+  if (b != -1) collect_polygon_paths_preserving_from_(b, result, half_edge_index, cluster_index, preferred, steps);
 
   Topo_graph& graph = *topo_graph_;
   Edit_shape& shape = shape_();
@@ -274,14 +281,20 @@ void Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
       graph.set_half_edge_user_index(r, half_edge_index, rejected_);
       return;
     }
+    if (steps.empty()) graph.get_cycle_steps(steps);
     int const out = shape.insert_path(result, -1);
-    int h = r;
+    const int start = graph.get_half_edge_rank(r);
+    int x = start;
     do {
-      shape.add_vertex(out, get_vertex_by_id_(origin_vertex_(h), preferred));
+      const Topo_graph_cycle_step& step = steps[size_t(x)];
+      const int h = step.half_edge;
+      const int v = graph.get_origin_vertex_of_rank(x);
+      assert(v == origin_vertex_(h) && steps[size_t(step.next)].half_edge == graph.get_half_edge_next(h));
+      shape.add_vertex(out, get_vertex_by_id_(v, preferred));
       graph.set_half_edge_user_index(h, half_edge_index, taken_);
       if (cluster_index != -1) graph.set_cluster_user_index(graph.get_half_edge_origin(h), cluster_index, taken_);
-      h = graph.get_half_edge_next(h);
-    } while (h != r);
+      x = step.next;
+    } while (x != start);
     shape.set_closed_path(out, true);
   });
 }
@@ -437,11 +450,15 @@ int Topological_operations::get_vertex_by_id_impl_(int vertex, int geometry) con
 
 int Topological_operations::origin_vertex_(int half_edge) const {
   const Topo_graph& graph = *topo_graph_;
+  const int v = graph.get_half_edge_origin_vertex(half_edge);
+#ifndef NDEBUG
+  // The kept vertex is the one the lists give.
   const int node = graph.get_half_edge_vertex_iterator(half_edge);
-  if (node != -1) return graph.get_vertex_from_vertex_iterator(node);
-  // A segment runs along the twin: its end lies at this half-edge's origin.
   const int twin_node = graph.get_half_edge_vertex_iterator(graph.get_half_edge_twin(half_edge));
-  return shape_().get_next_vertex(graph.get_vertex_from_vertex_iterator(twin_node));
+  assert(v == (node != -1 ? graph.get_vertex_from_vertex_iterator(node)
+                          : shape_().get_next_vertex(graph.get_vertex_from_vertex_iterator(twin_node))));
+#endif
+  return v;
 }
 
 }  // namespace Geometry

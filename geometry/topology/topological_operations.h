@@ -27,6 +27,7 @@ class Point;
 class Progress_tracker;
 class Spatial_reference;
 class Topo_graph;
+struct Topo_graph_cycle_step;
 
 class Topological_operations {
  public:
@@ -227,8 +228,9 @@ class Topological_operations {
 
   // Polygon results.
   void dissolve_common_edges_();
+  // steps: the graph's cycle steps, made here where empty.
   void collect_polygon_paths_preserving_from_(int geometry, int result, int half_edge_index, int cluster_index,
-                                              int preferred);
+                                              int preferred, std::vector<Topo_graph_cycle_step>& steps);
   void topo_operation_polygon_polygon_helper_(int a, int b, int result, int preferred, int half_edge_index,
                                               int cluster_index);
   int topo_operation_polygon_polygon_(int a, int b, int preferred);
