@@ -1684,13 +1684,17 @@ bool for_each_box_about(const Scratch_vector<Box>& boxes, const Box_reach& reach
 // Where none of them meets, the walk stops only by its budget: not where
 // the pairs within reach in x of the old walk, which bound those among the
 // unchanged boxes, and those of the new boxes are within the plain budget.
-bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool near_in_both, const Kept_walk& walk) {
+// The segments of the shape against the walk's boxes: kept (by place in
+// the boxes) marks those there unchanged, fresh gets the boxes of the others
+// in the shape's order. False: points or a refused segment.
+bool read_changes(const Edit_shape& shape, double tolerance, const Kept_walk& walk, Scratch_vector<char>& kept,
+                  size_t& kept_count, Scratch_vector<Box>& fresh) {
   const Scratch_vector<Box>& before = walk.boxes;
   const Scratch_vector<int>& place_of = walk.place_of;
-  Scratch_vector<char> kept(before.size());  // by place in before, the segment is there unchanged
-  Scratch_vector<Box> fresh;
-  size_t kept_count = 0;
-  Line line, other;
+  kept.assign(before.size(), 0);
+  fresh.clear();
+  kept_count = 0;
+  Line line;
   // A segment's old box lies by left side, far from the last one's: each
   // is prefetched as its segment is read and compared ahead segments later,
   // in the order read.
@@ -1725,7 +1729,80 @@ bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool ne
   });
   for (size_t i = segments > ahead ? segments - ahead : 0; read && i < segments; ++i)
     read = compare(pending[i % ahead]);
+  return read;
+}
+
+// read_changes where changed names every vertex moved or added since the
+// walk, none removed: only the segments from those and from the vertices
+// before them can differ from their boxes, and only those are read.
+bool read_named_changes(const Edit_shape& shape, double tolerance, const Kept_walk& walk,
+                        const std::vector<int>& changed, Scratch_vector<char>& kept, size_t& kept_count,
+                        Scratch_vector<Box>& fresh) {
+  const Scratch_vector<Box>& before = walk.boxes;
+  const Scratch_vector<int>& place_of = walk.place_of;
+  kept.assign(before.size(), 1);
+  fresh.clear();
+  kept_count = before.size();
+  Scratch_vector<int> starts;
+  starts.reserve(2 * changed.size());
+  for (const int v : changed) {
+    starts.push_back(v);
+    const int prev = shape.get_prev_vertex(v);
+    if (prev != -1) starts.push_back(prev);
+  }
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  Line line;
+  for (const int v : starts) {
+    const int next = shape.get_next_vertex(v);
+    if (next == -1) continue;
+    const Point_2D a = shape.get_xy(v), b = shape.get_xy(next);
+    const int k = size_t(v) < place_of.size() ? place_of[size_t(v)] : -1;
+    if (k >= 0) {
+      if (same(before[size_t(k)].start, a) && same(before[size_t(k)].end, b)) continue;
+      kept[size_t(k)] = 0;
+      --kept_count;
+    }
+    fresh.emplace_back();
+    if (box_from(a, b, v, tolerance, line, fresh.back()) == Box_result::refused) return false;
+  }
+  return true;
+}
+
+// changed: as for read_named_changes, else null (every segment is read).
+bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool near_in_both, const Kept_walk& walk,
+                              const std::vector<int>* changed = nullptr) {
+  const Scratch_vector<Box>& before = walk.boxes;
+  Scratch_vector<char> kept;  // by place in before, the segment is there unchanged
+  Scratch_vector<Box> fresh;
+  size_t kept_count = 0;
+  // Names repeat; past one for every few segments, sorting them costs
+  // more than reading every segment.
+  if (changed && changed->size() > 16 + before.size() / 8) changed = nullptr;
+  const bool read = changed ? read_named_changes(shape, tolerance, walk, *changed, kept, kept_count, fresh)
+                            : read_changes(shape, tolerance, walk, kept, kept_count, fresh);
+#ifndef NDEBUG
+  // The names cover every change: the read of every segment finds the same.
+  if (changed) {
+    Scratch_vector<char> all_kept;
+    Scratch_vector<Box> all_fresh;
+    size_t all_kept_count = 0;
+    const bool all_read = read_changes(shape, tolerance, walk, all_kept, all_kept_count, all_fresh);
+    assert(all_read == read);
+    if (read) {
+      assert(all_kept == kept && all_kept_count == kept_count && all_fresh.size() == fresh.size());
+      const auto by_vertex = [](const Box& a, const Box& b) { return a.vertex < b.vertex; };
+      std::sort(all_fresh.begin(), all_fresh.end(), by_vertex);
+      Scratch_vector<Box> named(fresh);
+      std::sort(named.begin(), named.end(), by_vertex);
+      for (size_t i = 0; i < named.size(); ++i)
+        assert(named[i].vertex == all_fresh[i].vertex && same(named[i].start, all_fresh[i].start) &&
+               same(named[i].end, all_fresh[i].end));
+    }
+  }
+#endif
   if (!read) return true;  // points or a refused segment: the sweep's
+  Line line, other;
   const auto is_kept = [&](size_t k) { return kept[k] != 0; };
   sort_by_left_side(fresh);
   const size_t count = kept_count + fresh.size();
@@ -1857,12 +1934,22 @@ bool Crossing_noder::Split_record::holds_envelopes() const {
 
 bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record* record,
                                        Options options) {
+  return may_need_cracking_(shape, tolerance, record, nullptr, options);
+}
+
+bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record& record,
+                                       const std::vector<int>& changed, Options options) {
+  return may_need_cracking_(shape, tolerance, &record, &changed, options);
+}
+
+bool Crossing_noder::may_need_cracking_(const Edit_shape& shape, double tolerance, const Split_record* record,
+                                        const std::vector<int>* changed, Options options) {
   const bool both = options.near_in_both;
   if (!record || !record->impl_ || record->impl_->tolerance != tolerance || record->impl_->near_in_both != both ||
       record->impl_->left_to_sweep != Split_record::Impl::Left::no) {
     const Split_record::Walked* walked = record ? record->walked_.get() : nullptr;
     if (!walked || !(walked->tolerance >= tolerance)) return whole_walk_may_meet(shape, tolerance, both);
-    const bool answer = walk_of_changes_may_meet(shape, tolerance, both, *walked);
+    const bool answer = walk_of_changes_may_meet(shape, tolerance, both, *walked, changed);
     assert(answer == whole_walk_may_meet(shape, tolerance, both));
     return answer;
   }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -518,6 +519,8 @@ TEST(Crossing_noder, split_apart_from_contacts_answers_alike_from_a_record) {
 // pass the plain budget, and the walk counts them all; beside as many set
 // one after another in x they do not, until they are moved. Beside them a
 // long segment is found near a short one however far its left side is.
+// Told which vertices moved or were added, the walk reads only the segments
+// at them and answers the same.
 TEST(Crossing_noder, a_kept_walk_answers_as_the_whole_walk_after_changes) {
   const double tolerance = 0.01, separation = tolerance * 1.4142135623730951, reach = 16 * tolerance;
   // A line, another 1 above it, and the end of a third within the tolerance
@@ -550,6 +553,7 @@ TEST(Crossing_noder, a_kept_walk_answers_as_the_whole_walk_after_changes) {
     bool contact_away;
     bool may_meet;
     bool beside_many_only = false;
+    bool removes = false;  // a vertex: the changes cannot be named
   } cases[] = {
       {"nothing changed", [](Edit_shape&, const std::vector<int>&) {}, false, true},
       {"the contact moved away", [](Edit_shape&, const std::vector<int>&) {}, true, false},
@@ -576,7 +580,7 @@ TEST(Crossing_noder, a_kept_walk_answers_as_the_whole_walk_after_changes) {
          s.remove_vertex(s.get_next_vertex(f[1]), false);
          s.add_point(s.get_path_from_vertex(f[0]), Point(20, 0.995));
        },
-       true, true},
+       true, true, false, true},
       {"a vertex moved within the tolerance of the long segment, far from its ends",
        [](Edit_shape& s, const std::vector<int>& f) {
          s.set_xy(f[3], {35, 5.005});
@@ -616,11 +620,24 @@ TEST(Crossing_noder, a_kept_walk_answers_as_the_whole_walk_after_changes) {
               << what;
           ASSERT_FALSE(left.empty()) << what;
         }
+        // Every vertex and its position before the changes.
+        std::map<int, Point_2D> before;
+        for (int path = s.get_first_path(s.get_first_geometry()); path != -1; path = s.get_next_path(path))
+          for (int v = s.get_first_vertex(path); v != -1; v = s.get_next_vertex(v)) before[v] = s.get_xy(v);
         if (c.contact_away) move_contact_away(s);
         c.edit(s, firsts(s));
         const bool whole = Crossing_noder::may_need_cracking(s, tolerance, nullptr, options);
         EXPECT_EQ(c.may_meet, whole) << what;
         EXPECT_EQ(whole, Crossing_noder::may_need_cracking(s, tolerance, &record, options)) << what;
+        if (c.removes) continue;
+        std::vector<int> changed;
+        for (int path = s.get_first_path(s.get_first_geometry()); path != -1; path = s.get_next_path(path))
+          for (int v = s.get_first_vertex(path); v != -1; v = s.get_next_vertex(v)) {
+            const auto old = before.find(v);
+            if (old == before.end() || old->second.x != s.get_xy(v).x || old->second.y != s.get_xy(v).y)
+              changed.push_back(v);
+          }
+        EXPECT_EQ(whole, Crossing_noder::may_need_cracking(s, tolerance, record, changed, options)) << what;
       }
     }
   }
