@@ -448,9 +448,15 @@ bool Crack_and_cluster::cluster_(double cluster_tolerance) {
 }
 
 bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Crossing_noder::Split_record& record,
-                               const Point_2D* positions, const int* handles) {
+                               const Point_2D* positions, const int* handles, bool unchanged) {
   isolated = false;
   noded_ = false;
+  // What the last crack changed, where it is all that changed since.
+  Cracker::Touched since;
+  if (!first && unchanged && touched_.known) {
+    since.known = true;
+    since.vertices.swap(touched_.vertices);
+  }
   touched_.known = false;
   touched_.vertices.clear();
   // Up to 14 vertices the cracker goes pair by pair anyway.
@@ -476,9 +482,12 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
       outcome = Crossing_noder::split_crossings(shape_, positions, handles, tolerance_, separation, &isolated, &record,
                                                 options);
     } else {
-      outcome = Crossing_noder::may_need_cracking(shape_, tolerance_, &record, options)
-                    ? Crossing_noder::Outcome::for_the_sweep
-                    : Crossing_noder::Outcome::apart;
+      // After a sweep that named what it changed, the walk it kept is
+      // compared with only the segments at those vertices.
+      const bool may_need = since.known
+                                ? Crossing_noder::may_need_cracking(shape_, tolerance_, record, since.vertices, options)
+                                : Crossing_noder::may_need_cracking(shape_, tolerance_, &record, options);
+      outcome = may_need ? Crossing_noder::Outcome::for_the_sweep : Crossing_noder::Outcome::apart;
       // It knew the split's pieces or the walk before the sweep, not what
       // the next sweep needs.
       record.clear();
@@ -569,7 +578,7 @@ bool Crack_and_cluster::do_() {
     // among the near ones or the filter dropped one.
     const bool read_now = i == 0 && filtered == 0 && (!clustered || near_apart);
     const bool cracked = crack_(i == 0, cluster_tolerance, isolated, record, read_now ? positions.data() : nullptr,
-                                read_now ? handles.data() : nullptr);
+                                read_now ? handles.data() : nullptr, !clustered && filtered == 0);
     changed = changed || clustered || cracked || filtered != 0;
     // A crack the noder's split alone did not show apart (a sweep, or a
     // crossing near a vertex) may still have left every vertex apart.

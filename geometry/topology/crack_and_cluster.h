@@ -64,8 +64,9 @@ class Crack_and_cluster {
   // split left every crossing apart from all vertices (see Crossing_noder);
   // record: what that split found apart, for the pass right after it;
   // positions, handles: the shape's as they stand (or null), which it spares reading.
+  // unchanged: nothing changed the shape since the last crack_.
   bool crack_(bool first, double separation, bool& isolated, Crossing_noder::Split_record& record,
-              const Point_2D* positions = nullptr, const int* handles = nullptr);
+              const Point_2D* positions = nullptr, const int* handles = nullptr, bool unchanged = false);
   bool do_();
 
   Edit_shape& shape_;

@@ -622,6 +622,14 @@ class Y_strips {
   // room for strips, or boxes so tall against the strips that each one
   // would be listed many times over.
   bool build(const Scratch_vector<Box>& boxes, double tolerance) {
+    if (!plan(boxes, tolerance)) return false;
+    fill();
+    return true;
+  }
+
+  // build's first step, false where build would be: fill then lists the
+  // boxes (a split's walk may stop before it needs them).
+  bool plan(const Scratch_vector<Box>& boxes, double tolerance) {
     boxes_ = &boxes;
     const size_t n = boxes.size();
     if (n < 2) return false;
@@ -651,15 +659,23 @@ class Y_strips {
     last_strip_ = int(count) - 1;
     first_.resize(n);
     last_.resize(n);
-    start_.assign(count + 1, 0);
     size_t listed = 0;
     for (size_t i = 0; i < n; ++i) {
       first_[i] = strip_of(bottom[i]);
       last_[i] = strip_of(top[i]);
       listed += size_t(last_[i] - first_[i]) + 1;
       if (listed > most_listed * n) return false;
-      for (int s = first_[i]; s <= last_[i]; ++s) ++start_[size_t(s) + 1];
     }
+    listed_ = listed;
+    return true;
+  }
+
+  void fill() {
+    const Scratch_vector<Box>& boxes = *boxes_;
+    const size_t n = boxes.size(), count = size_t(last_strip_) + 1, listed = listed_;
+    start_.assign(count + 1, 0);
+    for (size_t i = 0; i < n; ++i)
+      for (int s = first_[i]; s <= last_[i]; ++s) ++start_[size_t(s) + 1];
     // Each list ends in a sentinel entry, past every box and every reach.
     for (size_t s = 0; s < count; ++s) start_[s + 1] += start_[s] + 1;
     entries_.resize(listed + count);
@@ -669,7 +685,6 @@ class Y_strips {
     for (size_t s = 0; s < count; ++s)
       entries_[size_t(start_[s + 1]) - 1] = {std::numeric_limits<double>::infinity(), std::numeric_limits<int>::max()};
     rewind();
-    return true;
   }
 
   // For a new pass over the boxes from the first one on.
@@ -769,6 +784,7 @@ class Y_strips {
   const Scratch_vector<Box>* boxes_ = nullptr;
   double lo_ = 0, scale_ = 0;
   int last_strip_ = 0;
+  size_t listed_ = 0;  // the listings of all boxes, as plan counted them
   Scratch_vector<int> first_, last_;  // by place in boxes, the strips its reach touches
   // Strip s lists from entries_[start_[s]] on the boxes its reach touches,
   // ascending, then a sentinel (left side infinite, place beyond all).
@@ -781,6 +797,9 @@ class Y_strips {
 // looks for the pairs near in y too by strips (see Y_strips): below, the
 // boxes after each one within its reach are few enough to test one by one.
 constexpr size_t strips_from = 32;
+// The pairs within reach in x per segment that a split's walk takes one by
+// one before it fills its strips (see walk_first_boxes).
+constexpr size_t first_census_pairs = 16;
 
 // Whether a walk goes on past the pair of p and q (p first): a pair of two
 // known boxes, or not within reach in y, or apart, or one meet takes.
@@ -1062,10 +1081,12 @@ bool few_near_in_y(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t
 // The rest of for_each_meeting_pair by strips (which take the boxes): the
 // same pairs in the same order. count: the pairs near in both are still
 // to be counted against the budget (the census's pairs are gathered on the
-// way, and the walk then takes them from there).
+// way, and the walk then takes them from there). first: the boxes before
+// it are walked already (see walk_first_boxes), near_pairs their
+// pairs near in both where counted.
 template <class Meet>
 Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& meet, Pair_census* census, bool count,
-                    Y_strips& strips, X_pairs& x_pairs) {
+                    Y_strips& strips, X_pairs& x_pairs, size_t first, size_t near_pairs) {
   const size_t n = boxes.size();
   Line line, other;
   if (count) {
@@ -1076,8 +1097,7 @@ Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& me
     // not known to be within the budget (x_pairs.near_unchecked). Every
     // caller leaves a shape to the sweep alike either way, and the split's
     // record says so to the walk that takes over its envelopes.
-    size_t near_pairs = 0;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = first; i < n; ++i) {
       const Box& p = boxes[i];
       const double reach = census ? census_reach(p, tolerance) : 0;
       const double bottom = p.ymin() - reach, top = p.ymax() + reach;
@@ -1104,7 +1124,7 @@ Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& me
     return Walk::finished;
   }
   Unknown_boxes unknown(boxes);
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = first; i < n; ++i) {
     const Box& p = boxes[i];
     const double right = p.xmax() + tolerance;
     bool went_on = true;
@@ -1127,6 +1147,44 @@ Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& me
     if (!went_on) return Walk::stopped;
   }
   if (census) census->done();
+  return Walk::finished;
+}
+
+// A walk over envelopes whose pairs within reach in x are many first fills
+// strips or gathers runs over all of them, yet a walk that stops early (a
+// split left to the sweep at a second cut, a contacts' split where contacts
+// are everywhere) stops among its first boxes. So the first boxes go one by
+// one, as the later walk takes them (every form of the walk meets the same
+// pairs in the same order), until the pairs within reach in x walked would
+// pass most_pairs. A census given is filled on the way at its reach (then
+// sides_first, as walk_by_strips takes pairs); where count, the pairs near in
+// both are added to near_pairs and the budget checked after each box. Sets
+// first to the first box not walked; finished where the later walk takes
+// over from there.
+template <bool sides_first, class Meet>
+Walk walk_first_boxes(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t>& ends, double tolerance,
+                      size_t most_pairs, Meet& meet, Pair_census* census, bool count, size_t& first,
+                      size_t& near_pairs) {
+  const size_t n = boxes.size();
+  Line line, other;
+  size_t walked = 0;
+  for (first = 0; first < n; ++first) {
+    const size_t i = first;
+    walked += ends[i] - i - 1;
+    if (walked > most_pairs) return Walk::finished;
+    const Box& p = boxes[i];
+    const double reach = census ? census_reach(p, tolerance) : tolerance;
+    // near_in_y's bounds, within the census's: the pairs near in both are
+    // among those it visits.
+    const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
+    if (!for_each_near_box(boxes, i + 1, ends[i], p.ymin() - reach, p.ymax() + reach, [&](size_t j) {
+          if (count) near_pairs += meets_in_y(boxes[j], low, high);
+          if (census) census->add(i, j);
+          return walk_goes_on<sides_first>(p, boxes[j], tolerance, line, other, meet);
+        }))
+      return Walk::stopped;
+    if (count && near_pairs > pair_budget * n) return Walk::over_budget;
+  }
   return Walk::finished;
 }
 
@@ -1185,9 +1243,19 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
       (!within_budget || x_pairs.near_unchecked) && near_in_both && pairs > pair_budget * boxes.size();
   if (pairs > strips_from * boxes.size()) {
     Y_strips strips;
-    if (strips.build(boxes, tolerance)) {
+    if (strips.plan(boxes, tolerance)) {
+      size_t first = 0, near_pairs = 0;
+      if (census) {
+        const Walk walk = walk_first_boxes<true>(boxes, ends, tolerance, first_census_pairs * n, meet, census,
+                                                 count_near, first, near_pairs);
+        if (walk != Walk::finished) {
+          if (walk == Walk::stopped && count_near) x_pairs.near_unchecked = true;
+          return walk;
+        }
+      }
+      strips.fill();
       assert(strips.agrees_with_plain_walk(tolerance));
-      return walk_by_strips(boxes, tolerance, meet, census, count_near, strips, x_pairs);
+      return walk_by_strips(boxes, tolerance, meet, census, count_near, strips, x_pairs, first, near_pairs);
     }
   }
   Line line, other;
@@ -1616,13 +1684,17 @@ bool for_each_box_about(const Scratch_vector<Box>& boxes, const Box_reach& reach
 // Where none of them meets, the walk stops only by its budget: not where
 // the pairs within reach in x of the old walk, which bound those among the
 // unchanged boxes, and those of the new boxes are within the plain budget.
-bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool near_in_both, const Kept_walk& walk) {
+// The segments of the shape against the walk's boxes: kept (by place in
+// the boxes) marks those there unchanged, fresh gets the boxes of the others
+// in the shape's order. False: points or a refused segment.
+bool read_changes(const Edit_shape& shape, double tolerance, const Kept_walk& walk, Scratch_vector<char>& kept,
+                  size_t& kept_count, Scratch_vector<Box>& fresh) {
   const Scratch_vector<Box>& before = walk.boxes;
   const Scratch_vector<int>& place_of = walk.place_of;
-  Scratch_vector<char> kept(before.size());  // by place in before, the segment is there unchanged
-  Scratch_vector<Box> fresh;
-  size_t kept_count = 0;
-  Line line, other;
+  kept.assign(before.size(), 0);
+  fresh.clear();
+  kept_count = 0;
+  Line line;
   // A segment's old box lies by left side, far from the last one's: each
   // is prefetched as its segment is read and compared ahead segments later,
   // in the order read.
@@ -1657,7 +1729,80 @@ bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool ne
   });
   for (size_t i = segments > ahead ? segments - ahead : 0; read && i < segments; ++i)
     read = compare(pending[i % ahead]);
+  return read;
+}
+
+// read_changes where changed names every vertex moved or added since the
+// walk, none removed: only the segments from those and from the vertices
+// before them can differ from their boxes, and only those are read.
+bool read_named_changes(const Edit_shape& shape, double tolerance, const Kept_walk& walk,
+                        const std::vector<int>& changed, Scratch_vector<char>& kept, size_t& kept_count,
+                        Scratch_vector<Box>& fresh) {
+  const Scratch_vector<Box>& before = walk.boxes;
+  const Scratch_vector<int>& place_of = walk.place_of;
+  kept.assign(before.size(), 1);
+  fresh.clear();
+  kept_count = before.size();
+  Scratch_vector<int> starts;
+  starts.reserve(2 * changed.size());
+  for (const int v : changed) {
+    starts.push_back(v);
+    const int prev = shape.get_prev_vertex(v);
+    if (prev != -1) starts.push_back(prev);
+  }
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  Line line;
+  for (const int v : starts) {
+    const int next = shape.get_next_vertex(v);
+    if (next == -1) continue;
+    const Point_2D a = shape.get_xy(v), b = shape.get_xy(next);
+    const int k = size_t(v) < place_of.size() ? place_of[size_t(v)] : -1;
+    if (k >= 0) {
+      if (same(before[size_t(k)].start, a) && same(before[size_t(k)].end, b)) continue;
+      kept[size_t(k)] = 0;
+      --kept_count;
+    }
+    fresh.emplace_back();
+    if (box_from(a, b, v, tolerance, line, fresh.back()) == Box_result::refused) return false;
+  }
+  return true;
+}
+
+// changed: as for read_named_changes, else null (every segment is read).
+bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool near_in_both, const Kept_walk& walk,
+                              const std::vector<int>* changed = nullptr) {
+  const Scratch_vector<Box>& before = walk.boxes;
+  Scratch_vector<char> kept;  // by place in before, the segment is there unchanged
+  Scratch_vector<Box> fresh;
+  size_t kept_count = 0;
+  // Names repeat; past one for every few segments, sorting them costs
+  // more than reading every segment.
+  if (changed && changed->size() > 16 + before.size() / 8) changed = nullptr;
+  const bool read = changed ? read_named_changes(shape, tolerance, walk, *changed, kept, kept_count, fresh)
+                            : read_changes(shape, tolerance, walk, kept, kept_count, fresh);
+#ifndef NDEBUG
+  // The names cover every change: the read of every segment finds the same.
+  if (changed) {
+    Scratch_vector<char> all_kept;
+    Scratch_vector<Box> all_fresh;
+    size_t all_kept_count = 0;
+    const bool all_read = read_changes(shape, tolerance, walk, all_kept, all_kept_count, all_fresh);
+    assert(all_read == read);
+    if (read) {
+      assert(all_kept == kept && all_kept_count == kept_count && all_fresh.size() == fresh.size());
+      const auto by_vertex = [](const Box& a, const Box& b) { return a.vertex < b.vertex; };
+      std::sort(all_fresh.begin(), all_fresh.end(), by_vertex);
+      Scratch_vector<Box> named(fresh);
+      std::sort(named.begin(), named.end(), by_vertex);
+      for (size_t i = 0; i < named.size(); ++i)
+        assert(named[i].vertex == all_fresh[i].vertex && same(named[i].start, all_fresh[i].start) &&
+               same(named[i].end, all_fresh[i].end));
+    }
+  }
+#endif
   if (!read) return true;  // points or a refused segment: the sweep's
+  Line line, other;
   const auto is_kept = [&](size_t k) { return kept[k] != 0; };
   sort_by_left_side(fresh);
   const size_t count = kept_count + fresh.size();
@@ -1725,32 +1870,6 @@ bool walk_of_changes_may_meet(const Edit_shape& shape, double tolerance, bool ne
   return pairs > pair_budget * count && whole_walk(true);
 }
 
-// A walk over envelopes whose pairs within reach in x are many first builds
-// strips or gathers runs over all of them, yet the walk of a shape with
-// contacts everywhere stops at one of its first boxes. So the first boxes
-// are walked one by one, as the plain walk takes them (every form of the
-// walk meets the same pairs in the same order), until meet stops it or
-// their pairs within reach in x would pass most_pairs. ends as X_pairs
-// keeps them at this tolerance. Sets first to the first box not walked;
-// false where meet stopped the walk.
-template <class Meet>
-bool walk_first_boxes(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t>& ends, double tolerance,
-                      size_t most_pairs, Meet& meet, size_t& first) {
-  Line line, other;
-  size_t walked = 0;
-  for (first = 0; first < boxes.size(); ++first) {
-    const Box& p = boxes[first];
-    walked += ends[first] - first - 1;
-    if (walked > most_pairs) return true;
-    // near_in_y's bounds.
-    const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
-    if (!for_each_near_box(boxes, first + 1, ends[first], low, high,
-                           [&](size_t j) { return walk_goes_on<false>(p, boxes[j], tolerance, line, other, meet); }))
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 struct Crossing_noder::Split_record::Walked : Kept_walk {
@@ -1815,12 +1934,22 @@ bool Crossing_noder::Split_record::holds_envelopes() const {
 
 bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record* record,
                                        Options options) {
+  return may_need_cracking_(shape, tolerance, record, nullptr, options);
+}
+
+bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record& record,
+                                       const std::vector<int>& changed, Options options) {
+  return may_need_cracking_(shape, tolerance, &record, &changed, options);
+}
+
+bool Crossing_noder::may_need_cracking_(const Edit_shape& shape, double tolerance, const Split_record* record,
+                                        const std::vector<int>* changed, Options options) {
   const bool both = options.near_in_both;
   if (!record || !record->impl_ || record->impl_->tolerance != tolerance || record->impl_->near_in_both != both ||
       record->impl_->left_to_sweep != Split_record::Impl::Left::no) {
     const Split_record::Walked* walked = record ? record->walked_.get() : nullptr;
     if (!walked || !(walked->tolerance >= tolerance)) return whole_walk_may_meet(shape, tolerance, both);
-    const bool answer = walk_of_changes_may_meet(shape, tolerance, both, *walked);
+    const bool answer = walk_of_changes_may_meet(shape, tolerance, both, *walked, changed);
     assert(answer == whole_walk_may_meet(shape, tolerance, both));
     return answer;
   }
@@ -2024,9 +2153,11 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   // Where the walk would first build strips or gather runs over every box
   // (the pairs within reach in x known and many), its first boxes go one
   // by one; the walk after them passes over their pairs, already taken.
-  size_t first = 0;
+  size_t first = 0, near_pairs = 0;
   if (x_pairs.known && x_pairs.ends.size() == n && x_pairs.ends_tolerance == tolerance &&
-      x_pairs.count > counted_runs_from * n && !walk_first_boxes(boxes, x_pairs.ends, tolerance, n, take, first))
+      x_pairs.count > counted_runs_from * n &&
+      walk_first_boxes<false>(boxes, x_pairs.ends, tolerance, n, take, nullptr, false, first, near_pairs) ==
+          Walk::stopped)
     return give_up();
   const Walk walk = for_each_meeting_pair(
       boxes, tolerance,

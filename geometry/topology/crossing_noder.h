@@ -157,11 +157,19 @@ class Crossing_noder {
   /// the same end position): whatever changed the shape since.
   static bool may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record* record = nullptr,
                                 Options options = {});
+  /// As above, where changed names every vertex moved or added since the
+  /// walk the record kept, and none was removed: of the segments only those
+  /// from these vertices and from the ones before them are read again.
+  static bool may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record& record,
+                                const std::vector<int>& changed, Options options = {});
 
  private:
   // Both split_crossings; positions null: read from the shape.
   static Outcome split_crossings_(Edit_shape& shape, const Point_2D* positions, const int* vertices, double tolerance,
                                   double separation, bool* isolated, Split_record* record, Options options);
+  // Both may_need_cracking; changed null: not known.
+  static bool may_need_cracking_(const Edit_shape& shape, double tolerance, const Split_record* record,
+                                 const std::vector<int>* changed, Options options);
 };
 
 }  // namespace Geometry

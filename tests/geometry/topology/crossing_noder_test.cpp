@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -518,6 +519,8 @@ TEST(Crossing_noder, split_apart_from_contacts_answers_alike_from_a_record) {
 // pass the plain budget, and the walk counts them all; beside as many set
 // one after another in x they do not, until they are moved. Beside them a
 // long segment is found near a short one however far its left side is.
+// Told which vertices moved or were added, the walk reads only the segments
+// at them and answers the same.
 TEST(Crossing_noder, a_kept_walk_answers_as_the_whole_walk_after_changes) {
   const double tolerance = 0.01, separation = tolerance * 1.4142135623730951, reach = 16 * tolerance;
   // A line, another 1 above it, and the end of a third within the tolerance
@@ -550,6 +553,7 @@ TEST(Crossing_noder, a_kept_walk_answers_as_the_whole_walk_after_changes) {
     bool contact_away;
     bool may_meet;
     bool beside_many_only = false;
+    bool removes = false;  // a vertex: the changes cannot be named
   } cases[] = {
       {"nothing changed", [](Edit_shape&, const std::vector<int>&) {}, false, true},
       {"the contact moved away", [](Edit_shape&, const std::vector<int>&) {}, true, false},
@@ -576,7 +580,7 @@ TEST(Crossing_noder, a_kept_walk_answers_as_the_whole_walk_after_changes) {
          s.remove_vertex(s.get_next_vertex(f[1]), false);
          s.add_point(s.get_path_from_vertex(f[0]), Point(20, 0.995));
        },
-       true, true},
+       true, true, false, true},
       {"a vertex moved within the tolerance of the long segment, far from its ends",
        [](Edit_shape& s, const std::vector<int>& f) {
          s.set_xy(f[3], {35, 5.005});
@@ -616,11 +620,24 @@ TEST(Crossing_noder, a_kept_walk_answers_as_the_whole_walk_after_changes) {
               << what;
           ASSERT_FALSE(left.empty()) << what;
         }
+        // Every vertex and its position before the changes.
+        std::map<int, Point_2D> before;
+        for (int path = s.get_first_path(s.get_first_geometry()); path != -1; path = s.get_next_path(path))
+          for (int v = s.get_first_vertex(path); v != -1; v = s.get_next_vertex(v)) before[v] = s.get_xy(v);
         if (c.contact_away) move_contact_away(s);
         c.edit(s, firsts(s));
         const bool whole = Crossing_noder::may_need_cracking(s, tolerance, nullptr, options);
         EXPECT_EQ(c.may_meet, whole) << what;
         EXPECT_EQ(whole, Crossing_noder::may_need_cracking(s, tolerance, &record, options)) << what;
+        if (c.removes) continue;
+        std::vector<int> changed;
+        for (int path = s.get_first_path(s.get_first_geometry()); path != -1; path = s.get_next_path(path))
+          for (int v = s.get_first_vertex(path); v != -1; v = s.get_next_vertex(v)) {
+            const auto old = before.find(v);
+            if (old == before.end() || old->second.x != s.get_xy(v).x || old->second.y != s.get_xy(v).y)
+              changed.push_back(v);
+          }
+        EXPECT_EQ(whole, Crossing_noder::may_need_cracking(s, tolerance, record, changed, options)) << what;
       }
     }
   }
@@ -707,8 +724,14 @@ TEST(Crossing_noder, counts_pairs_near_in_both_where_asked) {
     if (i != 0) fan.push_back({{x - 0.005, on - 0.009}, {x + 0.005, on + 0.009}});
   }
   fan.push_back({{10.2, -0.5}, {10.25, 10.0}});
-  std::vector<std::vector<Point_2D>> fan_touched = fan;
-  fan_touched.push_back({{5.0, 0.05 * 150 + 0.015 + 0.0005}, {5.001, 0.05 * 150 + 0.02}});
+  // The end near the 150th, or near the 2nd, whose pairs the walk meets
+  // among its first.
+  const auto fan_touched_at = [&](int i) {
+    std::vector<std::vector<Point_2D>> touched = fan;
+    touched.push_back({{5.0, 0.05 * i + 0.015 + 0.0005}, {5.001, 0.05 * i + 0.02}});
+    return touched;
+  };
+  const std::vector<std::vector<Point_2D>> fan_touched = fan_touched_at(150);
   const struct {
     const char* what;
     std::vector<std::vector<Point_2D>> paths;
@@ -720,6 +743,8 @@ TEST(Crossing_noder, counts_pairs_near_in_both_where_asked) {
       {"more pairs near in both x and y than 32 a segment", diagonals, 0.01, Outcome::for_the_sweep},
       {"many segments side by side in x, each crossed once", fan, 0.001, Outcome::split},
       {"many segments side by side in x, one end near another", fan_touched, 0.001, Outcome::for_the_sweep},
+      {"many segments side by side in x, one end near one of the first", fan_touched_at(2), 0.001,
+       Outcome::for_the_sweep},
   };
   Crossing_noder::Options both;
   both.near_in_both = true;
