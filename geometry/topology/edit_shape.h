@@ -246,6 +246,11 @@ class Edit_shape {
   /// Sorts handles[begin, end) by y, then x, then owning path.
   void sort_vertices_simple_by_y_(Dynamic_array<int, 10>& vertices, int begin, int end);
   void sort_vertices_simple_by_y_helper_(Dynamic_array<int, 10>& vertices, int begin, int end) const;
+  /// Sorts `order`, indices into `xy` and `vertices` (each vertex's position
+  /// beside its handle), so that vertices[order[i]] come as
+  /// sort_vertices_simple_by_y_ would leave them from the same input order,
+  /// ties included; the positions are read from `xy` instead of the records.
+  void sort_positions_by_y_(Dynamic_array<int, 10>& order, const Point_2D* xy, const int* vertices);
   /// Sorts by y, then x.
   void sort_vertices_simple_by_x_(Dynamic_array<int, 10>& vertices, int begin, int end) const;
   int compare_vertices_simple_x_(int v, int w) const;

@@ -181,6 +181,38 @@ void Edit_shape::sort_vertices_simple_by_y_helper_(Dynamic_array<int, 10>& verti
   });
 }
 
+namespace {
+
+// The bucket sort's helper over positions held beside their handles: the
+// same keys and comparisons as Edit_shape_bucket_sort_helper, so the same
+// order; the owning path is read only where two positions are equal.
+class Position_sort_helper {
+ public:
+  Position_sort_helper(const Edit_shape* shape, const Point_2D* xy, const int* vertices)
+      : shape_(shape), xy_(xy), vertices_(vertices) {}
+  double get_value(int i) const { return xy_[i].y; }
+  void user_sort(int begin, int end, Dynamic_array<int, 10>& order) const {
+    std::sort(order.begin() + begin, order.begin() + end, [this](int i, int j) {
+      const Point_2D& a = xy_[i];
+      const Point_2D& b = xy_[j];
+      if (a.y != b.y) return a.y < b.y;
+      if (a.x != b.x) return a.x < b.x;
+      return shape_->get_path_from_vertex(vertices_[i]) < shape_->get_path_from_vertex(vertices_[j]);
+    });
+  }
+
+ private:
+  const Edit_shape* shape_;
+  const Point_2D* xy_;
+  const int* vertices_;
+};
+
+}  // namespace
+
+void Edit_shape::sort_positions_by_y_(Dynamic_array<int, 10>& order, const Point_2D* xy, const int* vertices) {
+  vertex_sorter_.sort(order, 0, order.size(), Position_sort_helper(this, xy, vertices));
+}
+
 void Edit_shape::sort_vertices_simple_by_x_(Dynamic_array<int, 10>& vertices, int begin, int end) const {
   std::sort(vertices.begin() + begin, vertices.begin() + end,
             [this](int v, int w) { return compare_vertices_simple_x_(v, w) < 0; });

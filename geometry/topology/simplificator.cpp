@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/core/geometry_exception.h"
+#include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/ring_orientation_fixer.h"
 
@@ -98,21 +99,34 @@ bool Simplificator::simplify_() {
             Ring_orientation_fixer::execute_apart(shape_, geometry_, xy.data(), ring_start.data()))
       return *reversed;
   }
-  if (plain && !flat_ring) {
-    int kept = 0;
-    for (int i = 0; i < vertices.size(); ++i)
-      if (shape_.get_y(vertices[i]) <= top) vertices[kept++] = vertices[i];
-    vertices.resize(kept);
-  }
-  shape_.sort_vertices_simple_by_y_(vertices, 0, vertices.size());
-  sorted_vertices_.reserve_nodes(vertices.size());
+  // The sort reads the positions gathered above, in path order, beside
+  // their handles.
+  Dynamic_array<int, 10> order;
+  order.reserve(vertices.size());
+  const bool cut = plain && !flat_ring;
+  for (int i = 0; i < vertices.size(); ++i)
+    if (!cut || xy[size_t(i)].y <= top) order.add(i);
+  shape_.sort_positions_by_y_(order, xy.data(), vertices.data());
+  sorted_vertices_.reserve_nodes(order.size());
   sorted_list_ = sorted_vertices_.create_list(0);
   if (plain) {
-    for (int v : vertices) sorted_vertices_.add_element(sorted_list_, v);
+    for (int i : order) sorted_vertices_.add_element(sorted_list_, vertices[i]);
     return Ring_orientation_fixer::execute(shape_, geometry_, &sorted_vertices_, fix_self_tangency_);
   }
-  list_node_index_ = shape_.create_user_index();
-  for (int v : vertices) shape_.set_user_index(v, list_node_index_, sorted_vertices_.add_element(sorted_list_, v));
+  // Each vertex's list node, by sorted place; the rows are read in path
+  // order, where the records lie near each other.
+  const int m = order.size();
+  Dynamic_array<int, 10> nodes;
+  nodes.reserve(m);
+  for (int i : order) nodes.add(sorted_vertices_.add_element(sorted_list_, vertices[i]));
+  {
+    Dynamic_array<int, 10> rows;
+    rows.reserve(vertices.size());
+    for (int i = 0; i < vertices.size(); ++i) rows.add(shape_.get_vertex_index(vertices[i]));
+    list_node_index_ = shape_.create_user_index();
+    Attribute_stream_of_int32& list_nodes = shape_.get_user_index_rows(list_node_index_);
+    for (int k = 0; k < m; ++k) list_nodes.write(rows[order[k]], nodes[k]);
+  }
 
   angle_index_ = shape_.create_user_index();
   bunch_end_ = -1;
@@ -124,6 +138,29 @@ bool Simplificator::simplify_() {
     bool pass_changed = false;
     bunch_start_ = sorted_vertices_.get_first(sorted_list_);
     int count = 0;
+    // While the list holds every sorted vertex, as built, its bunches are
+    // the runs of equal positions read above; from the first removal on,
+    // the list is walked.
+    if (pass == 0 && m > 0 && sorted_vertices_.get_list_size(sorted_list_) == m) {
+      int k = 0;
+      for (;;) {
+        const Point_2D& point = xy[size_t(order[k])];
+        int j = k + 1;
+        while (j < m && equal_xy(xy[size_t(order[j])], point)) ++j;
+        if (j == m) break;  // the walk below takes the last run
+        if (j - k > 1) {
+          bunch_start_ = nodes[k];
+          bunch_end_ = nodes[j];
+          if (process_bunch_()) pass_changed = true;
+          if (sorted_vertices_.get_list_size(sorted_list_) != m) {
+            k = -1;
+            break;
+          }
+        }
+        k = j;
+      }
+      bunch_start_ = k >= 0 ? nodes[k] : bunch_end_;
+    }
     if (bunch_start_ != -1) {
       Point_2D point = shape_.get_xy(sorted_vertices_.get_data(bunch_start_));
       for (int node = sorted_vertices_.get_next(bunch_start_); node != -1;) {

@@ -571,6 +571,44 @@ TEST(Edit_shape, vertex_orders) {
   EXPECT_EQ(ring.get_xy(ring.get_min_path_vertex_y(ring.get_first_path(r))).x, 1);
 }
 
+// The sort on positions held beside the handles gives the order of the sort
+// on the records, ties at one point included (those of one path as the
+// comparison sort leaves them), below and above the bucketed size, on every
+// vertex and on a part of them.
+TEST(Edit_shape, sort_on_positions_matches_sort_on_records) {
+  struct Case {
+    int ring_size;
+    int stride;  // sort every stride-th vertex
+  };
+  for (const Case c : {Case{6, 1}, Case{6, 2}, Case{40, 1}, Case{40, 3}, Case{300, 1}, Case{300, 2}}) {
+    // Two rings on a coarse lattice: many vertices share a position, within
+    // a ring and across the rings.
+    std::vector<XY> rings(2);
+    for (int r = 0; r < 2; ++r)
+      for (int i = 0; i < c.ring_size; ++i)
+        rings[size_t(r)].push_back({double((i * 7 + r) % 5), double((i * 3 + 2 * r) % 4) * 0.5});
+    Edit_shape s;
+    s.add_geometry(make_shape_input<Polygon>(rings, true));
+    Dynamic_array<int, 10> all;
+    std::vector<Point_2D> xy;
+    Edit_shape::Vertex_iterator it = s.query_vertex_iterator();
+    for (int v = it.next(); v != -1; v = it.next()) {
+      all.add(v);
+      xy.push_back(s.get_xy(v));
+    }
+    Dynamic_array<int, 10> order, handles;
+    for (int i = 0; i < all.size(); i += c.stride) {
+      order.add(i);
+      handles.add(all[i]);
+    }
+    s.sort_positions_by_y_(order, xy.data(), all.data());
+    s.sort_vertices_simple_by_y_(handles, 0, handles.size());
+    ASSERT_EQ(order.size(), handles.size());
+    for (int k = 0; k < order.size(); ++k)
+      EXPECT_EQ(all[order[k]], handles[k]) << c.ring_size << " / " << c.stride << " at " << k;
+  }
+}
+
 TEST(Edit_shape, heap_merge_of_monotone_arcs) {
   Edit_shape s;
   s.add_geometry(make_shape_input<Polygon>(
