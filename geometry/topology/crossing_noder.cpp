@@ -620,15 +620,8 @@ class Y_strips {
  public:
   // False, and no strips, where they would not pay: a span in y with no
   // room for strips, or boxes so tall against the strips that each one
-  // would be listed many times over.
-  bool build(const Scratch_vector<Box>& boxes, double tolerance) {
-    if (!plan(boxes, tolerance)) return false;
-    fill();
-    return true;
-  }
-
-  // build's first step, false where build would be: fill then lists the
-  // boxes (a split's walk may stop before it needs them).
+  // would be listed many times over. Else fill then lists the boxes, apart
+  // since a split's walk may stop before it needs them.
   bool plan(const Scratch_vector<Box>& boxes, double tolerance) {
     boxes_ = &boxes;
     const size_t n = boxes.size();

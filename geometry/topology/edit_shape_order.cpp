@@ -184,8 +184,9 @@ void Edit_shape::sort_vertices_simple_by_y_helper_(Dynamic_array<int, 10>& verti
 namespace {
 
 // The bucket sort's helper over positions held beside their handles: the
-// same keys and comparisons as Edit_shape_bucket_sort_helper, so the same
-// order; the owning path is read only where two positions are equal.
+// same keys as Edit_shape_bucket_sort_helper and the order of
+// Edit_shape::precedes_by_y, the owning path read only where two positions
+// are equal.
 class Position_sort_helper {
  public:
   Position_sort_helper(const Edit_shape* shape, const Point_2D* xy, const int* vertices)

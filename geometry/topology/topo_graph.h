@@ -83,12 +83,10 @@ class Topo_graph {
   int get_half_edge_prev(int h) const { return half_edges_.get_field(h, h_prev_); }
   int get_half_edge_next(int h) const { return half_edges_.get_field(h, h_next_); }
   int get_half_edge_vertex_iterator(int h) const { return half_edges_.get_field(h, h_vertex_list_); }
-  /// The vertex at h's origin where h's segment starts: the first vertex of
-  /// h's list, else the one after the first of its twin's list (the
-  /// segment runs along the twin).
-  int get_half_edge_origin_vertex(int h) const { return get_origin_vertex_of_rank(get_half_edge_rank(h)); }
-  /// The same, by the half-edge's rank (below): read along a cycle by rank,
-  /// these lie side by side.
+  /// The vertex at the origin of the half-edge of this rank (below) where
+  /// its segment starts: the first vertex of its list, else the one after
+  /// the first of its twin's list (the segment runs along the twin). Read
+  /// along a cycle by rank, these lie side by side.
   int get_origin_vertex_of_rank(int rank) const { return origins_by_rank_[size_t(rank)]; }
   int get_half_edge_face_parentage(int h) const { return get_chain_parentage(get_half_edge_chain(h)); }
 

@@ -450,15 +450,11 @@ int Topological_operations::get_vertex_by_id_impl_(int vertex, int geometry) con
 
 int Topological_operations::origin_vertex_(int half_edge) const {
   const Topo_graph& graph = *topo_graph_;
-  const int v = graph.get_half_edge_origin_vertex(half_edge);
-#ifndef NDEBUG
-  // The kept vertex is the one the lists give.
   const int node = graph.get_half_edge_vertex_iterator(half_edge);
+  if (node != -1) return graph.get_vertex_from_vertex_iterator(node);
+  // A segment runs along the twin: its end lies at this half-edge's origin.
   const int twin_node = graph.get_half_edge_vertex_iterator(graph.get_half_edge_twin(half_edge));
-  assert(v == (node != -1 ? graph.get_vertex_from_vertex_iterator(node)
-                          : shape_().get_next_vertex(graph.get_vertex_from_vertex_iterator(twin_node))));
-#endif
-  return v;
+  return shape_().get_next_vertex(graph.get_vertex_from_vertex_iterator(twin_node));
 }
 
 }  // namespace Geometry

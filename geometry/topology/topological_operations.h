@@ -269,6 +269,7 @@ class Topological_operations {
     return geometry == -1 ? vertex : get_vertex_by_id_impl_(vertex, geometry);
   }
   int get_vertex_by_id_impl_(int vertex, int geometry) const;
+  // From the half-edge's vertex lists: what the graph's origins by rank give.
   int origin_vertex_(int half_edge) const;
 
   // Half-edge and cluster visit marks of the extractions; any other value
