@@ -163,7 +163,10 @@ class Ring_sign {
 // `clockwise_b`; false where the sign of either area is not sure under
 // rounding. The two rings are walked side by side: each step's fetch of the
 // next vertex waits for the one before, so two walks overlap their waits.
-bool orientations_of(const Edit_shape& shape, int a, int b, bool& clockwise_a, bool& clockwise_b) {
+// On its own, with the vertex reads inlined into it: it walks every vertex
+// of both rings.
+__attribute__((noinline, flatten)) bool orientations_of(const Edit_shape& shape, int a, int b, bool& clockwise_a,
+                                                        bool& clockwise_b) {
   Ring_sign sign_a, sign_b;
   int u = shape.get_first_vertex(a), w = shape.get_first_vertex(b);
   const int count_a = shape.get_path_size(a), count_b = shape.get_path_size(b);
