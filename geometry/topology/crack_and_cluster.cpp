@@ -129,7 +129,12 @@ __attribute__((noinline)) Read_positions read_finite_paths(const Edit_shape& sha
       const int n = shape.get_path_size(path);
       assert(k + size_t(n) <= count);
       const size_t path_start = k;
-      for (int i = 0; i < n; ++i, v = shape.get_next_vertex(v), ++k) {
+      // Handles mostly step evenly along a path: the next is guessed from
+      // the last step and only checked against the record, so that the walk
+      // does not wait for each record to find the next one.
+      int step = 0;
+      for (int i = 0; i < n; ++i, ++k) {
+        const int next = shape.get_next_vertex(v);
         const Point_2D p = shape.get_xy(v);
         // One test passes every computable vertex; NaN fails it too.
         within = within && std::fabs(p.x) <= limit && std::fabs(p.y) <= limit;
@@ -146,6 +151,15 @@ __attribute__((noinline)) Read_positions read_finite_paths(const Edit_shape& sha
         last = v;
         out[k] = p;
         out_handles[k] = v;
+        int guess = v + step;
+        if (__builtin_expect(next == guess, 1)) {
+          // Opaque, so that the compiler does not take next for it.
+          asm volatile("" : "+r"(guess));
+          v = guess;
+        } else {
+          step = next - v;
+          v = next;
+        }
       }
       if (multi_path && n > 1 && shape.is_closed_path(path) && same_xy(out[k - 1], out[path_start]))
         short_edge = true;
