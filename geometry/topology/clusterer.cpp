@@ -248,7 +248,13 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
   const auto bucket_of = [&d](double x) { return d.bucket_of(x); };
   Scratch_vector<int>& ends = d.ends;
   ends.assign(n + 1, 0);
-  for (size_t i = 0; i < n; ++i) ++ends[bucket_of(points[i].x) + 1];
+  // Each point's bucket, found once for the count and the deal.
+  Unfilled_scratch<int> buckets = unfilled_scratch<int>(n);
+  for (size_t i = 0; i < n; ++i) {
+    const size_t b = bucket_of(points[i].x);
+    buckets[int(i)] = int(b);
+    ++ends[b + 1];
+  }
   // Crowded buckets (columns of vertices, a lattice) would spend the budget
   // before the grid's turn: their pairs are counted first.
   size_t pairs_in_buckets = 0;
@@ -265,7 +271,7 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
   d.order = unfilled_scratch<int>(n + look);
   int* const order = d.order.data();
   for (size_t k = n; k < n + look; ++k) order[k] = 0;
-  for (size_t i = 0; i < n; ++i) order[size_t(ends[bucket_of(points[i].x)]++)] = int(i);
+  for (size_t i = 0; i < n; ++i) order[size_t(ends[size_t(buckets[int(i)])]++)] = int(i);
   d.ready = true;
   size_t budget = budget_per_vertex * n;
   for (size_t i = 0; i < n; ++i) {

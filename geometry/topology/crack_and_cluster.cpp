@@ -23,6 +23,32 @@ namespace {
 
 bool same_xy(const Point_2D& p, const Point_2D& q) { return p.x == q.x && p.y == q.y; }
 
+// A run of the first read, written whole before it is read: never filled
+// first, where a vector of Point_2D would zero every slot (its members have
+// initialisers).
+template <class T>
+class Written_run {
+ public:
+  Written_run() = default;
+  explicit Written_run(size_t n) : slots_(unfilled_scratch<Slot>(n)) {}
+  size_t size() const { return size_t(slots_.size()); }
+  T* data() { return reinterpret_cast<T*>(slots_.data()); }
+  const T* data() const { return reinterpret_cast<const T*>(slots_.data()); }
+  T& operator[](size_t k) { return data()[k]; }
+  const T& operator[](size_t k) const { return data()[k]; }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + size(); }
+
+ private:
+  struct Slot {
+    alignas(T) unsigned char bytes[sizeof(T)];
+  };
+  Unfilled_scratch<Slot> slots_;
+};
+
+using Read_positions = Written_run<Point_2D>;
+using Read_handles = Written_run<int>;
+
 // The debug check of a skipped pass: the simplicity sweep agrees (it may
 // stop at an overlap first). Its comparator extrapolates long segments, so
 // on extreme shapes it can name a pair that does not meet (a cracking sweep
@@ -52,7 +78,7 @@ bool has_short_paths(const Edit_shape& shape) {
 
 // Whether every edge at the vertices `places` (in handles) is longer than
 // tolerance, as the filter of close points measures it.
-bool edges_long_at(const Edit_shape& shape, const Scratch_vector<int>& handles, const std::vector<int>& places,
+bool edges_long_at(const Edit_shape& shape, const Read_handles& handles, const std::vector<int>& places,
                    double tolerance) {
   for (const int k : places) {
     const int v = handles[size_t(k)];
@@ -81,36 +107,41 @@ bool edges_long_at(const Edit_shape& shape, const Scratch_vector<int>& handles, 
 // vertices the crack touched).
 // extent: that of the positions, where every one is finite (as the
 // clusterer's candidate look would find it).
-// On its own, so that its running state stays in registers.
-__attribute__((noinline)) Scratch_vector<Point_2D> read_finite_paths(const Edit_shape& shape,
-                                                                     Scratch_vector<int>& handles, bool& plain,
-                                                                     bool& all_finite, Clusterer::Extent& extent) {
-  Scratch_vector<Point_2D> positions;
-  positions.reserve(size_t(shape.get_total_point_count()));
-  handles.reserve(size_t(shape.get_total_point_count()));
+// On its own and with no call in its loop, so that its running state stays
+// in registers; a vertex beyond the magnitude is looked at again after it.
+__attribute__((noinline)) Read_positions read_finite_paths(const Edit_shape& shape, Read_handles& handles,
+                                                           bool& plain, bool& all_finite, Clusterer::Extent& extent) {
+  const size_t count = size_t(shape.get_total_point_count());
+  Read_positions positions(count);
+  handles = Read_handles(count);
+  Point_2D* const out = positions.data();
+  int* const out_handles = handles.data();
   constexpr double limit = Internal_utils::max_xy_magnitude;
-  bool finite = true, ascending = true, short_edge = false;
+  bool within = true, ascending = true, short_edge = false;
   int last = 0;  // handles are positive
   // From the first position on, as the candidate look reads them.
   double left = 0, right = 0, bottom = 0, top = 0;
-  bool first = true;
+  size_t k = 0;
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     const bool multi_path = Geometry::is_multi_path(shape.get_geometry_type(g));
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
       int v = shape.get_first_vertex(path);
       const int n = shape.get_path_size(path);
-      for (int i = 0; i < n; ++i, v = shape.get_next_vertex(v)) {
+      assert(k + size_t(n) <= count);
+      const size_t path_start = k;
+      // Handles mostly step evenly along a path: the next is guessed from
+      // the last step and only checked against the record, so that the walk
+      // does not wait for each record to find the next one.
+      int step = 0;
+      for (int i = 0; i < n; ++i, ++k) {
+        const int next = shape.get_next_vertex(v);
         const Point_2D p = shape.get_xy(v);
         // One test passes every computable vertex; NaN fails it too.
-        if (!(std::fabs(p.x) <= limit && std::fabs(p.y) <= limit)) {
-          if (multi_path) Internal_utils::refuse_far_xy(std::isfinite(p.x) && std::isfinite(p.y));
-          finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
-        }
-        if (multi_path && i > 0 && same_xy(p, positions.back())) short_edge = true;
-        if (first) {
+        within = within && std::fabs(p.x) <= limit && std::fabs(p.y) <= limit;
+        if (multi_path && i > 0 && same_xy(p, out[k - 1])) short_edge = true;
+        if (k == 0) {
           left = right = p.x;
           bottom = top = p.y;
-          first = false;
         }
         left = std::min(left, p.x);
         right = std::max(right, p.x);
@@ -118,12 +149,38 @@ __attribute__((noinline)) Scratch_vector<Point_2D> read_finite_paths(const Edit_
         top = std::max(top, p.y);
         ascending = ascending && v > last;
         last = v;
-        positions.push_back(p);
-        handles.push_back(v);
+        out[k] = p;
+        out_handles[k] = v;
+        int guess = v + step;
+        if (__builtin_expect(next == guess, 1)) {
+          // Opaque, so that the compiler does not take next for it.
+          asm volatile("" : "+r"(guess));
+          v = guess;
+        } else {
+          step = next - v;
+          v = next;
+        }
       }
-      if (multi_path && n > 1 && shape.is_closed_path(path) &&
-          same_xy(positions.back(), positions[positions.size() - size_t(n)]))
+      if (multi_path && n > 1 && shape.is_closed_path(path) && same_xy(out[k - 1], out[path_start]))
         short_edge = true;
+    }
+  }
+  assert(k == count);
+  bool finite = true;
+  if (!within) {
+    // In the same order: the first far or not finite vertex of a polyline
+    // or polygon is refused.
+    k = 0;
+    for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+      const bool multi_path = Geometry::is_multi_path(shape.get_geometry_type(g));
+      for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+        for (int i = 0, n = shape.get_path_size(path); i < n; ++i, ++k) {
+          const Point_2D p = out[k];
+          if (std::fabs(p.x) <= limit && std::fabs(p.y) <= limit) continue;
+          if (multi_path) Internal_utils::refuse_far_xy(std::isfinite(p.x) && std::isfinite(p.y));
+          finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+        }
+      }
     }
   }
   plain = finite && ascending && !short_edge;
@@ -169,8 +226,8 @@ struct Added {
 // vertex still at its position) and added (every other vertex, in path
 // order); false where an edge has both ends at one position or an added
 // vertex is not finite.
-bool walk_kept_and_added(const Edit_shape& shape, const Scratch_vector<Point_2D>& before,
-                         const Scratch_vector<int>& handles, Scratch_vector<char>& kept,
+bool walk_kept_and_added(const Edit_shape& shape, const Read_positions& before,
+                         const Read_handles& handles, Scratch_vector<char>& kept,
                          Scratch_vector<Added>& added) {
   const auto same = same_xy;
   // The place in before of each old vertex. The walk below meets them in
@@ -224,8 +281,8 @@ bool walk_kept_and_added(const Edit_shape& shape, const Scratch_vector<Point_2D>
 // new or moved has a touched end. 1 or 0 as the walk's answer, -1 where
 // the order of the added vertices along the paths would cost more than a
 // walk.
-int touched_kept_and_added(const Edit_shape& shape, const Scratch_vector<Point_2D>& before,
-                           const Scratch_vector<int>& handles, const std::vector<int>& sharing,
+int touched_kept_and_added(const Edit_shape& shape, const Read_positions& before,
+                           const Read_handles& handles, const std::vector<int>& sharing,
                            const std::vector<int>& touched, Scratch_vector<char>& kept,
                            Scratch_vector<Added>& added) {
   Scratch_vector<int> seen(touched.begin(), touched.end());
@@ -284,7 +341,7 @@ int touched_kept_and_added(const Edit_shape& shape, const Scratch_vector<Point_2
 // dealt them along x, but at the places in sharing (which it may have
 // moved since): then each added position finds the old ones within its
 // reach, and only those in sharing are each looked at.
-bool kept_and_added_apart(const Scratch_vector<Point_2D>& before, const Scratch_vector<int>& handles,
+bool kept_and_added_apart(const Read_positions& before, const Read_handles& handles,
                           const std::vector<int>& sharing, double tolerance, const Scratch_vector<char>& kept,
                           Scratch_vector<Added>& added, const Clusterer::Positions_in_x* dealt,
                           std::vector<int>& coincident) {
@@ -387,8 +444,8 @@ bool kept_and_added_apart(const Scratch_vector<Point_2D>& before, const Scratch_
 // known and read_finite_paths found the shape plain; else every vertex is
 // looked at.
 // dealt: as kept_and_added_apart's, else null.
-bool crack_left_apart(const Edit_shape& shape, const Scratch_vector<Point_2D>& before,
-                      const Scratch_vector<int>& handles, const std::vector<int>& sharing, double tolerance,
+bool crack_left_apart(const Edit_shape& shape, const Read_positions& before,
+                      const Read_handles& handles, const std::vector<int>& sharing, double tolerance,
                       const std::vector<int>* touched, const Clusterer::Positions_in_x* dealt,
                       std::vector<int>& coincident) {
   // Below this the tests on coordinate differences might round away.
@@ -527,11 +584,11 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
 }
 
 bool Crack_and_cluster::do_() {
-  Scratch_vector<int> handles;
+  Read_handles handles;
   bool& plain = plain_;
   bool all_finite;
   Clusterer::Extent extent;
-  Scratch_vector<Point_2D> positions = read_finite_paths(shape_, handles, plain, all_finite, extent);
+  Read_positions positions = read_finite_paths(shape_, handles, plain, all_finite, extent);
   const long long n = shape_.get_total_point_count();
   const long long limit = n > 20 ? 1000 : (n + 10) * (n + 10);
   const double cluster_tolerance = Crack_and_cluster::cluster_tolerance(tolerance_);
@@ -591,8 +648,8 @@ bool Crack_and_cluster::do_() {
       for (const int k : near) left_apart.push_back(handles[size_t(k)]);
     }
     if (i == 0) {  // read once
-      Scratch_vector<Point_2D>().swap(positions);
-      Scratch_vector<int>().swap(handles);
+      positions = Read_positions();
+      handles = Read_handles();
       dealt = Clusterer::Positions_in_x();
     }
     if (coincident_) {

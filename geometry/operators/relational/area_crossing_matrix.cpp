@@ -163,7 +163,10 @@ class Ring_sign {
 // `clockwise_b`; false where the sign of either area is not sure under
 // rounding. The two rings are walked side by side: each step's fetch of the
 // next vertex waits for the one before, so two walks overlap their waits.
-bool orientations_of(const Edit_shape& shape, int a, int b, bool& clockwise_a, bool& clockwise_b) {
+// On its own, with the vertex reads inlined into it: it walks every vertex
+// of both rings.
+__attribute__((noinline, flatten)) bool orientations_of(const Edit_shape& shape, int a, int b, bool& clockwise_a,
+                                                        bool& clockwise_b) {
   Ring_sign sign_a, sign_b;
   int u = shape.get_first_vertex(a), w = shape.get_first_vertex(b);
   const int count_a = shape.get_path_size(a), count_b = shape.get_path_size(b);
@@ -225,8 +228,8 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
     }
   }
   // Two single rings of known orientation are read at every contact; else
-  // only a clean crossing answers. The orientations are found at the first
-  // contact that needs them, or in the walk over every vertex.
+  // only a clean crossing answers. The orientations are found in the walk
+  // over every vertex, or once no contact is a clean crossing.
   enum { unknown, known, unsure } orientation = simplified ? unsure : unknown;
   bool clockwise_a = true, clockwise_b = true;
   if (!coincident) {
@@ -258,11 +261,12 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
     return true;
   };
   bool crossing = false, shared_segment = false;
-  // Unsimplified, every contact is looked at for two vertices of one ring.
-  for (std::size_t k = 0; k < contacts.size() && !(simplified && crossing && shared_segment); ++k) {
-    const int head = heads[contacts[k]];
-    int first = 0, second = 0, u = -1, w = -1;
-    for (int e = head; e != -1; e = entries[std::size_t(e)].next) {
+  // The vertex of each polygon at contact k in u and w, and how many each
+  // has there.
+  const auto vertices_at = [&](std::size_t k, int& first, int& second, int& u, int& w) {
+    first = second = 0;
+    u = w = -1;
+    for (int e = heads[contacts[k]]; e != -1; e = entries[std::size_t(e)].next) {
       if (entries[std::size_t(e)].second) {
         ++second;
         w = entries[std::size_t(e)].vertex;
@@ -271,22 +275,24 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
         u = entries[std::size_t(e)].vertex;
       }
     }
+  };
+  // Until the orientations are known only a clean crossing counts, whatever
+  // the order of the contacts: the rings are walked for them only where no
+  // contact is one. Unsimplified, every contact is looked at for two
+  // vertices of one ring.
+  bool deferred = false;
+  for (std::size_t k = 0; k < contacts.size() && !(simplified && crossing && shared_segment); ++k) {
+    const int head = heads[contacts[k]];
+    int first, second, u, w;
+    vertices_at(k, first, second, u, w);
     if (!simplified && (first > 1 || second > 1)) return Verdict::simplify_first;
     if (first == 0 || second == 0) continue;
     const Point_2D& p = entries[std::size_t(head)].position;
     if (first == 1 && second == 1) {
       if (!crossing) {
-        if (orientation == unknown) {
-          raise_at_contact(shape, u, w, p, false, true, true, reach);
-          if (!all_but_bb_reached())
-            orientation = orientations_of(shape, shape.get_first_path(a), shape.get_first_path(b), clockwise_a,
-                                          clockwise_b)
-                              ? known
-                              : unsure;
-        }
-        if (orientation != unknown)
-          raise_at_contact(shape, u, w, p, orientation == known, clockwise_a, clockwise_b, reach);
+        raise_at_contact(shape, u, w, p, orientation == known, clockwise_a, clockwise_b, reach);
         crossing = all_but_bb_reached();
+        deferred = deferred || orientation == unknown;
       }
       if (!shared_segment) shared_segment = shares_segment(shape, u, w, p);
       continue;
@@ -296,6 +302,17 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
       for (int j = head; j != -1 && !shared_segment; j = entries[std::size_t(j)].next)
         if (entries[std::size_t(j)].second)
           shared_segment = shares_segment(shape, entries[std::size_t(i)].vertex, entries[std::size_t(j)].vertex, p);
+    }
+  }
+  if (!crossing && deferred &&
+      orientations_of(shape, shape.get_first_path(a), shape.get_first_path(b), clockwise_a, clockwise_b)) {
+    for (std::size_t k = 0; k < contacts.size() && !crossing; ++k) {
+      int first, second, u, w;
+      vertices_at(k, first, second, u, w);
+      if (first != 1 || second != 1) continue;
+      raise_at_contact(shape, u, w, entries[std::size_t(heads[contacts[k]])].position, true, clockwise_a,
+                       clockwise_b, reach);
+      crossing = all_but_bb_reached();
     }
   }
   if (!crossing) return Verdict::none;
