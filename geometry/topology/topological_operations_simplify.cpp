@@ -311,9 +311,13 @@ class Winding_walk {
       std::memcpy(&u, &d, sizeof u);
       return u;
     };
+    // The low bits of a product hang on the factors' low bits alone, which
+    // nearby coordinates often share: the high half is folded in and mixed
+    // once more before the low bits pick the slot.
     const auto hash_of = [&](const Point_2D& p) {
       std::uint64_t h = (bits(p.x) * 0x9E3779B97F4A7C15ull) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Full);
-      return h ^ (h >> 29);
+      h = (h ^ (h >> 32)) * 0xD6E8FEB86659FD93ull;
+      return h ^ (h >> 32);
     };
     // The slots lie all over the table: each is fetched a few nodes ahead.
     constexpr size_t ahead = 32;
