@@ -304,7 +304,7 @@ class Winding_walk {
       int node;
       std::uint32_t tag;
     };
-    std::vector<Slot> table(slots, Slot{-1, 0});
+    Scratch_vector<Slot> table(slots, Slot{-1, 0});
     const auto bits = [](double d) {
       d += 0.0;  // 0 and -0 alike
       std::uint64_t u;
@@ -619,7 +619,7 @@ class Winding_walk {
       const Point_2D p = xy_(a), q = xy_(b);
       return p.y < q.y || (p.y == q.y && p.x < q.x);
     };
-    std::vector<int> ring_of_edge(n, -1);
+    Scratch_vector<int> ring_of_edge(n, -1);
     std::vector<int> starts;  // the edge each ring starts from
     if (shape_.get_geometry_type(geometries_[0]) == Geometry::polygon && rule_ == Rule::non_zero)
       for (const int e : ring_start_)
@@ -672,10 +672,10 @@ class Winding_walk {
   // at crossings, each keeping to its sector. Null where a turn is too close
   // to call, a ring meets itself, or the fixer's outcome cannot be told so:
   // Simplificator decides then.
-  std::shared_ptr<Geometry> rings_of_result_(const std::vector<int>& starts, const std::vector<int>& ring_of_edge) {
+  std::shared_ptr<Geometry> rings_of_result_(const std::vector<int>& starts, const Scratch_vector<int>& ring_of_edge) {
     const Vertex_description* description = shape_.get_vertex_description();
     if (description == nullptr) return nullptr;
-    std::vector<Point_2D> xy;
+    Scratch_vector<Point_2D> xy;
     xy.reserve(size_t(boundary_));
     std::vector<int> ring_start;
     bool counterclockwise = true;
@@ -737,7 +737,7 @@ class Winding_walk {
 
   // Whether no ring of the result passes twice through one crossing (where
   // at most two rings meet), ring_of_edge giving each boundary edge's ring.
-  bool rings_apart_from_themselves_(const std::vector<int>& ring_of_edge) const {
+  bool rings_apart_from_themselves_(const Scratch_vector<int>& ring_of_edge) const {
     for (size_t k = 0; k < crossings_.size(); k += 2) {
       int rings[2] = {-1, -1};
       int passes = 0;
@@ -771,21 +771,23 @@ class Winding_walk {
   const int* vertex_ = nullptr;
   const Point_2D* xy_of_ = nullptr;
   size_t count_ = 0;
-  std::vector<int> own_vertex_;
-  std::vector<Point_2D> own_xy_;
+  // The arrays of a node each (and the pairing table) are scratch blocks:
+  // fresh ones of 10^5 nodes would have their pages faulted in each call.
+  Scratch_vector<int> own_vertex_;
+  Scratch_vector<Point_2D> own_xy_;
   // Where some path is open, for the first node of each ring the vertex its
   // last node ends at (for an open path its last vertex), else empty.
-  std::vector<int> closing_;
+  Scratch_vector<int> closing_;
   // next_of_: the node after each in its ring.
-  std::vector<int> next_of_, partner_, right_, following_, preceding_;
+  Scratch_vector<int> next_of_, partner_, right_, following_, preceding_;
   std::vector<int> ring_start_, ring_end_;
   // The last node of its ring for a ring's first node, else -1.
-  std::vector<int> last_of_first_;
+  Scratch_vector<int> last_of_first_;
   // How the winding on the right changes passing each node (0 but at a
   // crossing).
-  std::vector<signed char> change_;
+  Scratch_vector<signed char> change_;
   // Per edge: 1 where the boundary runs along it, -1 against it, 0 for none.
-  std::vector<signed char> direction_of_;
+  Scratch_vector<signed char> direction_of_;
   // The nodes at a crossing, the two of each in turn.
   std::vector<int> crossings_;
   int boundary_ = 0;
