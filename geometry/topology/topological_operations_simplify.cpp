@@ -395,33 +395,40 @@ class Winding_walk {
       order[r] = int(r);
     }
     std::sort(order.begin(), order.end(), [&](int a, int b) { return points[size_t(a)].y < points[size_t(b)].y; });
+    // The points and their counts in that order, read and written in turn.
     std::vector<double> ys(rings);
-    for (size_t k = 0; k < rings; ++k) ys[k] = points[size_t(order[k])].y;
-    w.assign(rings, 0);
+    std::vector<Point_2D> sorted(rings);
+    std::vector<int> counted(rings, 0);
+    for (size_t k = 0; k < rings; ++k) {
+      sorted[k] = points[size_t(order[k])];
+      ys[k] = sorted[k].y;
+    }
     // A few rings visit each edge a few times; many small ones only where
     // they stack in y.
     double budget = 8.0 * double(count_) + 64.0 * double(rings);
     Ring_orientation_fixer::Height_cursor cursor(ys);
+    const double lowest_y = ys.front(), highest_y = ys.back();
     for (size_t ring = 0; ring < rings; ++ring) {
       for (int i = ring_start_[ring]; i < ring_end_[ring]; ++i) {
         const Point_2D a = xy_(i), b = xy_(next_(i));
         // Counted only from a.y <= p.y < b.y up, or b.y <= p.y < a.y down.
         const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
-        if (!(low < high) || high <= ys.front() || low > ys.back()) continue;
+        if (!(low < high) || high <= lowest_y || low > highest_y) continue;
         for (size_t k = cursor.first_not_below(low); k < rings && ys[k] < high; ++k) {
-          const size_t other = size_t(order[k]);
-          if (other == ring) continue;
+          if (size_t(order[k]) == ring) continue;
           if (--budget < 0) return false;
-          const Point_2D p = points[other];
+          const Point_2D p = sorted[k];
           const double left = cross(Point_2D(b.x - a.x, b.y - a.y), Point_2D(p.x - a.x, p.y - a.y));
           if (a.y <= p.y) {
-            if (b.y > p.y && left > 0) ++w[other];
+            if (b.y > p.y && left > 0) ++counted[k];
           } else if (b.y <= p.y && left < 0) {
-            --w[other];
+            --counted[k];
           }
         }
       }
     }
+    w.assign(rings, 0);
+    for (size_t k = 0; k < rings; ++k) w[size_t(order[k])] = counted[k];
     return true;
   }
 
