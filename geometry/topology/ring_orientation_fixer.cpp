@@ -495,7 +495,7 @@ bool Ring_orientation_fixer::process_bunch_for_ring_orientation_test_odd_even_(D
 
 // --- Rings apart -------------------------------------------------------------
 
-std::size_t Ring_orientation_fixer::Height_cursor::first_not_below(double value) {
+std::size_t Ring_orientation_fixer::Height_cursor::search_(double value) {
   const std::vector<double>& ys = heights_;
   const std::size_t n = ys.size();
   // The answer lies in [lo, hi]; ys[hi] is not below value, or hi is n.
@@ -611,16 +611,20 @@ bool Ring_orientation_fixer::classify_apart(const Point_2D* xy, const int* ring_
   // A few visits per edge; many rings only where they stack in y.
   double budget = 8.0 * double(ring_start[ring_count] - ring_start[0]) + 64.0 * double(rings);
   Height_cursor cursor(ys);
+  const double lowest_y = queries > 0 ? ys.front() : 0.0, highest_y = queries > 0 ? ys.back() : 0.0;
   for (int r = 0; queries > 0 && r < ring_count; ++r) {
     for (int i = ring_start[r]; i < ring_start[r + 1]; ++i) {
       const Point_2D a = xy[i], b = xy[next_of(r, i)];
       const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
-      if (!(low < high) || high <= ys.front() || low > ys.back()) continue;
+      if (!(low < high) || high <= lowest_y || low > highest_y) continue;
+      // Most edges span no lowest vertex's height.
+      size_t k = cursor.first_not_below(low);
+      if (k == queries || !(ys[k] < high)) continue;
       // The computed x lies within its error bound of the edge's x range,
       // so a lowest vertex left of this one by twice the bound (and more,
       // for the rounding of the bound) has the edge on its right.
       const double right_of = std::min(a.x, b.x) - 4.0 * x_on_edge_bound(a, b);
-      for (size_t k = cursor.first_not_below(low); k < queries && ys[k] < high; ++k) {
+      for (; k < queries && ys[k] < high; ++k) {
         const Lowest& q = lowest[k];
         if (q.ring == r) continue;
         if (--budget < 0) return false;

@@ -66,9 +66,16 @@ class Ring_orientation_fixer {
   class Height_cursor {
    public:
     explicit Height_cursor(const std::vector<double>& heights) : heights_(heights) {}
-    std::size_t first_not_below(double value);
+    std::size_t first_not_below(double value) {
+      // Most often the last answer again (short edges between two heights).
+      const std::size_t n = heights_.size();
+      if ((near_ == n || !(heights_[near_] < value)) && (near_ == 0 || heights_[near_ - 1] < value)) return near_;
+      return search_(value);
+    }
 
    private:
+    std::size_t search_(double value);
+
     const std::vector<double>& heights_;
     std::size_t near_ = 0;
   };

@@ -304,16 +304,20 @@ class Winding_walk {
       int node;
       std::uint32_t tag;
     };
-    std::vector<Slot> table(slots, Slot{-1, 0});
+    Scratch_vector<Slot> table(slots, Slot{-1, 0});
     const auto bits = [](double d) {
       d += 0.0;  // 0 and -0 alike
       std::uint64_t u;
       std::memcpy(&u, &d, sizeof u);
       return u;
     };
+    // The low bits of a product hang on the factors' low bits alone, which
+    // nearby coordinates often share: the high half is folded in and mixed
+    // once more before the low bits pick the slot.
     const auto hash_of = [&](const Point_2D& p) {
       std::uint64_t h = (bits(p.x) * 0x9E3779B97F4A7C15ull) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Full);
-      return h ^ (h >> 29);
+      h = (h ^ (h >> 32)) * 0xD6E8FEB86659FD93ull;
+      return h ^ (h >> 32);
     };
     // The slots lie all over the table: each is fetched a few nodes ahead.
     constexpr size_t ahead = 32;
@@ -391,33 +395,40 @@ class Winding_walk {
       order[r] = int(r);
     }
     std::sort(order.begin(), order.end(), [&](int a, int b) { return points[size_t(a)].y < points[size_t(b)].y; });
+    // The points and their counts in that order, read and written in turn.
     std::vector<double> ys(rings);
-    for (size_t k = 0; k < rings; ++k) ys[k] = points[size_t(order[k])].y;
-    w.assign(rings, 0);
+    std::vector<Point_2D> sorted(rings);
+    std::vector<int> counted(rings, 0);
+    for (size_t k = 0; k < rings; ++k) {
+      sorted[k] = points[size_t(order[k])];
+      ys[k] = sorted[k].y;
+    }
     // A few rings visit each edge a few times; many small ones only where
     // they stack in y.
     double budget = 8.0 * double(count_) + 64.0 * double(rings);
     Ring_orientation_fixer::Height_cursor cursor(ys);
+    const double lowest_y = ys.front(), highest_y = ys.back();
     for (size_t ring = 0; ring < rings; ++ring) {
       for (int i = ring_start_[ring]; i < ring_end_[ring]; ++i) {
         const Point_2D a = xy_(i), b = xy_(next_(i));
         // Counted only from a.y <= p.y < b.y up, or b.y <= p.y < a.y down.
         const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
-        if (!(low < high) || high <= ys.front() || low > ys.back()) continue;
+        if (!(low < high) || high <= lowest_y || low > highest_y) continue;
         for (size_t k = cursor.first_not_below(low); k < rings && ys[k] < high; ++k) {
-          const size_t other = size_t(order[k]);
-          if (other == ring) continue;
+          if (size_t(order[k]) == ring) continue;
           if (--budget < 0) return false;
-          const Point_2D p = points[other];
+          const Point_2D p = sorted[k];
           const double left = cross(Point_2D(b.x - a.x, b.y - a.y), Point_2D(p.x - a.x, p.y - a.y));
           if (a.y <= p.y) {
-            if (b.y > p.y && left > 0) ++w[other];
+            if (b.y > p.y && left > 0) ++counted[k];
           } else if (b.y <= p.y && left < 0) {
-            --w[other];
+            --counted[k];
           }
         }
       }
     }
+    w.assign(rings, 0);
+    for (size_t k = 0; k < rings; ++k) w[size_t(order[k])] = counted[k];
     return true;
   }
 
@@ -615,7 +626,7 @@ class Winding_walk {
       const Point_2D p = xy_(a), q = xy_(b);
       return p.y < q.y || (p.y == q.y && p.x < q.x);
     };
-    std::vector<int> ring_of_edge(n, -1);
+    Scratch_vector<int> ring_of_edge(n, -1);
     std::vector<int> starts;  // the edge each ring starts from
     if (shape_.get_geometry_type(geometries_[0]) == Geometry::polygon && rule_ == Rule::non_zero)
       for (const int e : ring_start_)
@@ -668,10 +679,10 @@ class Winding_walk {
   // at crossings, each keeping to its sector. Null where a turn is too close
   // to call, a ring meets itself, or the fixer's outcome cannot be told so:
   // Simplificator decides then.
-  std::shared_ptr<Geometry> rings_of_result_(const std::vector<int>& starts, const std::vector<int>& ring_of_edge) {
+  std::shared_ptr<Geometry> rings_of_result_(const std::vector<int>& starts, const Scratch_vector<int>& ring_of_edge) {
     const Vertex_description* description = shape_.get_vertex_description();
     if (description == nullptr) return nullptr;
-    std::vector<Point_2D> xy;
+    Scratch_vector<Point_2D> xy;
     xy.reserve(size_t(boundary_));
     std::vector<int> ring_start;
     bool counterclockwise = true;
@@ -733,7 +744,7 @@ class Winding_walk {
 
   // Whether no ring of the result passes twice through one crossing (where
   // at most two rings meet), ring_of_edge giving each boundary edge's ring.
-  bool rings_apart_from_themselves_(const std::vector<int>& ring_of_edge) const {
+  bool rings_apart_from_themselves_(const Scratch_vector<int>& ring_of_edge) const {
     for (size_t k = 0; k < crossings_.size(); k += 2) {
       int rings[2] = {-1, -1};
       int passes = 0;
@@ -767,21 +778,23 @@ class Winding_walk {
   const int* vertex_ = nullptr;
   const Point_2D* xy_of_ = nullptr;
   size_t count_ = 0;
-  std::vector<int> own_vertex_;
-  std::vector<Point_2D> own_xy_;
+  // The arrays of a node each (and the pairing table) are scratch blocks:
+  // fresh ones of 10^5 nodes would have their pages faulted in each call.
+  Scratch_vector<int> own_vertex_;
+  Scratch_vector<Point_2D> own_xy_;
   // Where some path is open, for the first node of each ring the vertex its
   // last node ends at (for an open path its last vertex), else empty.
-  std::vector<int> closing_;
+  Scratch_vector<int> closing_;
   // next_of_: the node after each in its ring.
-  std::vector<int> next_of_, partner_, right_, following_, preceding_;
+  Scratch_vector<int> next_of_, partner_, right_, following_, preceding_;
   std::vector<int> ring_start_, ring_end_;
   // The last node of its ring for a ring's first node, else -1.
-  std::vector<int> last_of_first_;
+  Scratch_vector<int> last_of_first_;
   // How the winding on the right changes passing each node (0 but at a
   // crossing).
-  std::vector<signed char> change_;
+  Scratch_vector<signed char> change_;
   // Per edge: 1 where the boundary runs along it, -1 against it, 0 for none.
-  std::vector<signed char> direction_of_;
+  Scratch_vector<signed char> direction_of_;
   // The nodes at a crossing, the two of each in turn.
   std::vector<int> crossings_;
   int boundary_ = 0;
