@@ -1879,8 +1879,9 @@ struct Crossing_noder::Split_record::Impl {
   // envelopes of both its segments, and the pairs the walk would count after
   // the split stay within its budget by the bound there.
   bool near_suffices = false;
-  // The places in boxes of every pair the split's walk found within reach
-  // in x and within a widened reach in y, the earlier one first.
+  // Where near_suffices, the places in boxes of every pair with a segment
+  // the split cut that its walk found within reach in x and within a
+  // widened reach in y, the earlier one first (in the walk's order).
   Unfilled_scratch<Place_pair> near;
   std::vector<int> added;  // the vertices the split added
   // The boxes of the pieces, made by the split from the positions it gave
@@ -2338,38 +2339,58 @@ Crossing_noder::Outcome Crossing_noder::split_crossings_(Edit_shape& shape, cons
     auto impl = std::make_unique<Split_record::Impl>();
     impl->tolerance = tolerance;
     impl->near_in_both = options.near_in_both;
+    // The boxes cut, each once (cuts are sorted by vertex, and each box
+    // has its own), with the sums the bounds below take from them alone.
+    size_t cut_boxes = 0, most_cut = 0, cut_reach = 0, own_pairs = 0;
+    for (size_t k = 0; k < cuts.size(); ++k) {
+      const size_t place = size_t(cuts[k].place), c = size_t(cut_box[place]);
+      cut_reach += size_t(census->reach[place]);  // c times over the box's cuts
+      if (k != 0 && cuts[k].vertex == cuts[k - 1].vertex) continue;
+      ++cut_boxes;
+      most_cut = std::max(most_cut, c);
+      own_pairs += c * (c + 1) / 2;
+    }
     if (inside) {
       // A pair within reach in x of segments cut a and b times gives at
       // most (a + 1)(b + 1) pairs after the split; a segment cut c times
       // adds c segments and the c (c + 1) / 2 pairs of its pieces (see
       // pieces_may_meet). Box i reaches the boxes after it up to
       // i + reach[i], so sums of a + 1 from the start give the pairs'.
-      const size_t n = boxes.size();
-      Scratch_vector<size_t> pieces_before(n + 1);
-      for (size_t i = 0; i < n; ++i) pieces_before[i + 1] = pieces_before[i] + size_t(cut_box[i]) + 1;
-      size_t bound = 0, cuts = 0;
-      for (size_t i = 0; i < n; ++i) {
-        const size_t c = size_t(cut_box[i]), last = i + 1 + size_t(census->reach[i]);
-        bound += (c + 1) * (pieces_before[last] - pieces_before[i + 1]) + c * (c + 1) / 2;
-        cuts += c;
+      // Those sums are at most (most_cut + 1) reach[i]: where the bound
+      // from that stays within the budget, so does the exact one, found
+      // only where it does not (few boxes cut, most shapes, need neither).
+      const size_t n = boxes.size(), cuts_made = cuts.size();
+      const size_t budget = (options.near_in_both ? x_pair_budget : pair_budget) * (n + cuts_made);
+      bool within = (most_cut + 1) * (census->pairs + cut_reach) + own_pairs <= budget;
+      if (!within) {
+        Scratch_vector<size_t> pieces_before(n + 1);
+        for (size_t i = 0; i < n; ++i) pieces_before[i + 1] = pieces_before[i] + size_t(cut_box[i]) + 1;
+        size_t bound = 0;
+        for (size_t i = 0; i < n; ++i) {
+          const size_t c = size_t(cut_box[i]), last = i + 1 + size_t(census->reach[i]);
+          bound += (c + 1) * (pieces_before[last] - pieces_before[i + 1]) + c * (c + 1) / 2;
+        }
+        within = bound <= budget;
       }
-      if (!options.near_in_both) {
-        impl->near_suffices = bound <= pair_budget * (n + cuts);
-      } else {
-        // The pairs near in both come from those in near in the same way.
-        size_t near_bound = 0;
-        for (size_t i = 0; i < n; ++i) near_bound += size_t(cut_box[i]) * (size_t(cut_box[i]) + 1) / 2;
-        for (const auto& [i, j] : census->near)
-          near_bound += (size_t(cut_box[size_t(i)]) + 1) * (size_t(cut_box[size_t(j)]) + 1);
-        impl->near_suffices = bound <= x_pair_budget * (n + cuts) && near_bound <= pair_budget * (n + cuts);
+      // The check needs only the pairs with a box cut (the split found the
+      // others apart): kept, the others counted.
+      Unfilled_scratch<Place_pair>& near = census->near;
+      size_t kept = 0, near_bound = own_pairs + size_t(near.size());
+      for (const Place_pair& pair : near) {
+        const size_t a = size_t(cut_box[size_t(pair.first)]), b = size_t(cut_box[size_t(pair.second)]);
+        near[int(kept)] = pair;
+        kept += (a | b) != 0;
+        near_bound += (a + 1) * (b + 1) - 1;
       }
+      near.resize(int(kept));
+      // The pairs near in both come from those in near in the same way.
+      impl->near_suffices = within && (!options.near_in_both || near_bound <= pair_budget * (n + cuts_made));
+      impl->near = std::move(near);
     }
     impl->boxes = std::move(boxes);
     impl->cut = std::move(cut_box);
-    impl->near = std::move(census->near);
     impl->added.reserve(cuts.size());
-    impl->pieces.reserve(impl->boxes.size() - size_t(std::count(impl->cut.begin(), impl->cut.end(), char(0))) +
-                         cuts.size());
+    impl->pieces.reserve(cut_boxes + cuts.size());
     impl->first_piece.assign(impl->boxes.size(), -1);
     record->impl_ = std::move(impl);
   }
