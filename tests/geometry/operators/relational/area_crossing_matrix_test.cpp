@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "geometry/model/polygon.h"
 #include "geometry/topology/crack_and_cluster.h"
@@ -215,6 +216,59 @@ TEST(Area_crossing_matrix, answers_alike_from_the_named_vertices) {
     EXPECT_EQ(c.cells, text_of(Area_crossing_matrix::evaluate(shape, ga, gb, false, cells, &coincident.vertices), cells))
         << c.name;
   }
+}
+
+// The answers from the walk over every vertex, which finds the rings'
+// orientations first, and from the vertices crack and cluster names, which
+// looks for them only once no contact is a clean crossing; empty where it
+// names none.
+std::pair<std::string, std::string> walked_and_named_of(const Paths& a, const Paths& b) {
+  Edit_shape shape;
+  const int ga = shape.add_geometry(polygon_of(a)), gb = shape.add_geometry(polygon_of(b));
+  Crack_and_cluster::Coincident_vertices named;
+  Crack_and_cluster::execute(shape, 1e-9, nullptr, named);
+  int cells[9];
+  const std::string walked = text_of(Area_crossing_matrix::evaluate(shape, ga, gb, false, cells), cells);
+  if (!named.known) return {walked, ""};
+  return {walked, text_of(Area_crossing_matrix::evaluate(shape, ga, gb, false, cells, &named.vertices), cells)};
+}
+
+// Contacts of every kind, in whatever order they come: clean crossings,
+// corners on sides, pieces of sides in line (which show every cell only
+// with the orientations), each ring either way round.
+TEST(Area_crossing_matrix, named_vertices_answer_as_the_walk_over_every_vertex) {
+  const Paths square = {rect(0, 0, 3, 3)};
+  const struct {
+    const char* name;
+    Path b;
+    const char* cells;
+  } cases[] = {
+      {"edges crossing inside both", rect(2, 2, 5, 5), "212101212"},
+      {"a crossing and a shared piece of side", rect(2, 0, 5, 2), "212111212"},
+      {"shifted, with sides in line", rect(0, 1, 3, 4), "212111212"},
+      {"shifted, a notch along a side", {{0, 1}, {0, 4}, {3, 4}, {3, 2}, {2, 2}, {2, 1}}, "212111212"},
+      {"corners touching", rect(3, 3, 5, 5), "graph"},
+  };
+  for (const auto& c : cases) {
+    for (const bool turn : {false, true}) {
+      const auto answers = walked_and_named_of(square, {turn ? reversed(c.b) : c.b});
+      EXPECT_EQ(c.cells, answers.first) << c.name << turn;
+      EXPECT_EQ(c.cells, answers.second) << c.name << turn;
+    }
+  }
+  int named = 0;
+  for (int x0 = -1; x0 <= 4; ++x0)
+    for (int x1 = x0 + 1; x1 <= 4; ++x1)
+      for (int y0 = -1; y0 <= 4; ++y0)
+        for (int y1 = y0 + 1; y1 <= 4; ++y1)
+          for (const bool turn : {false, true}) {
+            const Path r = rect(x0, y0, x1, y1);
+            const auto answers = walked_and_named_of(square, {turn ? reversed(r) : r});
+            if (answers.second.empty()) continue;
+            ++named;
+            EXPECT_EQ(answers.first, answers.second) << x0 << y0 << x1 << y1 << turn;
+          }
+  EXPECT_GT(named, 0);
 }
 
 }  // namespace
