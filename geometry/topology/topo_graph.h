@@ -240,8 +240,9 @@ class Topo_graph {
   };
   // What the build reads of a vertex, copied once: its position, its path,
   // the place of the vertex after it (-1: none), its row and its geometry's
-  // slot.
-  struct Vertex_key {
+  // slot. Aligned to its size, so that a key read out of order takes one
+  // cache line, never two.
+  struct alignas(32) Vertex_key {
     Point_2D xy;
     int path;
     int next;
