@@ -204,7 +204,8 @@ void Topological_operations::dissolve_common_edges_() {
 
 void Topological_operations::collect_polygon_paths_preserving_from_(int geometry, int result, int half_edge_index,
                                                                     int cluster_index, int preferred,
-                                                                    std::vector<Topo_graph_cycle_step>& steps) {
+                                                                    std::vector<Topo_graph_cycle_step>& steps,
+                                                                    std::vector<int>& ring) {
   Topo_graph& graph = *topo_graph_;
   Edit_shape& shape = shape_();
   if (shape.get_geometry_type(geometry) != Geometry::polygon) return;
@@ -238,8 +239,9 @@ void Topological_operations::collect_polygon_paths_preserving_from_(int geometry
     const int start = graph.get_half_edge_rank(hf);
     int x = start;
     bool forward = true;
+    ring.clear();
     do {
-      shape.add_vertex(out, get_vertex_by_id_(v, preferred));
+      ring.push_back(get_vertex_by_id_(v, preferred));
       if (cluster_index != -1) graph.set_cluster_user_index(cl, cluster_index, taken_);
       const int h = steps[size_t(x)].half_edge;
       graph.set_half_edge_user_index(h, half_edge_index, taken_);
@@ -261,6 +263,7 @@ void Topological_operations::collect_polygon_paths_preserving_from_(int geometry
       }
       cl = o;
     } while (x != start);
+    shape.add_vertices(out, ring.data(), int(ring.size()));
     shape.set_closed_path(out, true);
   }
 }
@@ -270,8 +273,10 @@ void Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
   // The cycles are followed by rank, where the next step mostly lies beside
   // the last, not from record to record, each a wait on a far load.
   std::vector<Topo_graph_cycle_step> steps;
-  collect_polygon_paths_preserving_from_(a, result, half_edge_index, cluster_index, preferred, steps);
-  if (b != -1) collect_polygon_paths_preserving_from_(b, result, half_edge_index, cluster_index, preferred, steps);
+  // Each ring's vertices, added to the shape at once.
+  std::vector<int> ring;
+  collect_polygon_paths_preserving_from_(a, result, half_edge_index, cluster_index, preferred, steps, ring);
+  if (b != -1) collect_polygon_paths_preserving_from_(b, result, half_edge_index, cluster_index, preferred, steps, ring);
 
   Topo_graph& graph = *topo_graph_;
   Edit_shape& shape = shape_();
@@ -285,16 +290,18 @@ void Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
     int const out = shape.insert_path(result, -1);
     const int start = graph.get_half_edge_rank(r);
     int x = start;
+    ring.clear();
     do {
       const Topo_graph_cycle_step& step = steps[size_t(x)];
       const int h = step.half_edge;
       const int v = graph.get_origin_vertex_of_rank(x);
       assert(v == origin_vertex_(h) && steps[size_t(step.next)].half_edge == graph.get_half_edge_next(h));
-      shape.add_vertex(out, get_vertex_by_id_(v, preferred));
+      ring.push_back(get_vertex_by_id_(v, preferred));
       graph.set_half_edge_user_index(h, half_edge_index, taken_);
       if (cluster_index != -1) graph.set_cluster_user_index(graph.get_half_edge_origin(h), cluster_index, taken_);
       x = step.next;
     } while (x != start);
+    shape.add_vertices(out, ring.data(), int(ring.size()));
     shape.set_closed_path(out, true);
   });
 }
