@@ -1,6 +1,7 @@
 #include "geometry/topology/topological_operations.h"
 
 #include <cassert>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -268,7 +269,7 @@ void Topological_operations::collect_polygon_paths_preserving_from_(int geometry
   }
 }
 
-void Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b, int result, int preferred,
+bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b, int result, int preferred,
                                                                     int half_edge_index, int cluster_index) {
   // The cycles are followed by rank, where the next step mostly lies beside
   // the last, not from record to record, each a wait on a far load.
@@ -280,12 +281,31 @@ void Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
 
   Topo_graph& graph = *topo_graph_;
   Edit_shape& shape = shape_();
-  for_each_outgoing_half_edge(graph, [&](int, int r) {
-    if (is_marked_(graph.get_half_edge_user_index(r, half_edge_index))) return;
+  // Each half-edge of a result face gives one vertex at its origin, and the
+  // clusters have positions of their own: two result vertices lie at one
+  // point only where two result half-edges leave one cluster, or where both
+  // are not numbers. Each half-edge is visited here, its cluster's together.
+  bool coincident = false;
+  int last_cluster = -1;
+  auto count_result_half_edge = [&](int cluster) {
+    if (cluster == last_cluster) {
+      coincident = true;
+      return;
+    }
+    last_cluster = cluster;
+    Point_2D xy;
+    graph.get_xy(cluster, xy);
+    if (std::isnan(xy.x) || std::isnan(xy.y)) coincident = true;
+  };
+  for_each_outgoing_half_edge(graph, [&](int cluster, int r) {
+    const int mark = graph.get_half_edge_user_index(r, half_edge_index);
+    if (mark == taken_) count_result_half_edge(cluster);
+    if (is_marked_(mark)) return;
     if (!accepts_(graph.get_half_edge_face_parentage(r))) {
       graph.set_half_edge_user_index(r, half_edge_index, rejected_);
       return;
     }
+    count_result_half_edge(cluster);
     if (steps.empty()) graph.get_cycle_steps(steps);
     int const out = shape.insert_path(result, -1);
     const int start = graph.get_half_edge_rank(r);
@@ -304,18 +324,20 @@ void Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
     shape.add_vertices(out, ring.data(), int(ring.size()));
     shape.set_closed_path(out, true);
   });
+  return coincident;
 }
 
 int Topological_operations::topo_operation_polygon_polygon_(int a, int b, int preferred) {
   dissolve_common_edges_();
   const int result = new_geometry_(Geometry::polygon);
+  bool coincident;
   {
     const Scratch_index visited(*topo_graph_, Scratch_index::half_edges);
-    topo_operation_polygon_polygon_helper_(a, b, result, preferred, visited.id(), -1);
+    coincident = topo_operation_polygon_polygon_helper_(a, b, result, preferred, visited.id(), -1);
   }
   // Face cycles that touch at a node become simple rings, holes follow their
   // exterior rings.
-  Simplificator::execute(shape_(), result, 1, ogc_mode_);
+  Simplificator::execute(shape_(), result, 1, ogc_mode_, coincident);
   return result;
 }
 
@@ -326,11 +348,12 @@ std::vector<int> Topological_operations::topo_operation_polygon_polygon_ex_(int 
   const int polyline = new_geometry_(Geometry::polyline);
   const int multi_point = new_geometry_(Geometry::multi_point);
   dissolve_common_edges_();
+  bool coincident;
   {
     const Scratch_index half_edges(graph, Scratch_index::half_edges);
     const Scratch_index clusters(graph, Scratch_index::clusters);
     const int V = half_edges.id(), C = clusters.id();
-    topo_operation_polygon_polygon_helper_(a, b, polygon, preferred, V, C);
+    coincident = topo_operation_polygon_polygon_helper_(a, b, polygon, preferred, V, C);
 
     // Every half-edge is now taken or rejected. Edges rejected on both sides
     // whose own parentage the mask takes are where the boundaries meet
@@ -370,7 +393,7 @@ std::vector<int> Topological_operations::topo_operation_polygon_polygon_ex_(int 
 
     add_isolated_nodes_(multi_point, C, preferred);
   }
-  Simplificator::execute(shape, polygon, 1, ogc_mode_);
+  Simplificator::execute(shape, polygon, 1, ogc_mode_, coincident);
   return {multi_point, polyline, polygon};
 }
 

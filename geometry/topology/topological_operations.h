@@ -233,7 +233,8 @@ class Topological_operations {
   void collect_polygon_paths_preserving_from_(int geometry, int result, int half_edge_index, int cluster_index,
                                               int preferred, std::vector<Topo_graph_cycle_step>& steps,
                                               std::vector<int>& ring);
-  void topo_operation_polygon_polygon_helper_(int a, int b, int result, int preferred, int half_edge_index,
+  // Whether two vertices of the result lie at one point.
+  bool topo_operation_polygon_polygon_helper_(int a, int b, int result, int preferred, int half_edge_index,
                                               int cluster_index);
   int topo_operation_polygon_polygon_(int a, int b, int preferred);
   std::vector<int> topo_operation_polygon_polygon_ex_(int a, int b, int preferred);
