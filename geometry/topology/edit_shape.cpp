@@ -569,6 +569,38 @@ int Edit_shape::add_vertex(int path, int v) {
   return insert_vertex_(path, -1, &p);
 }
 
+void Edit_shape::add_vertices(int path, const int* vertices, int count) {
+  if (count <= 0) return;
+  if (has_attributes_) {
+    for (int i = 0; i < count; ++i) add_vertex(path, vertices[i]);
+    return;
+  }
+  // The path's ends, size and counts are set once, not per vertex.
+  int head = get_first_vertex(path), last = get_last_vertex(path);
+  for (int i = 0; i < count; ++i) {
+    // Read before the new row may move the store.
+    const Point_2D xy = get_xy(vertices[i]);
+    const int w = new_vertex_(-1);
+    xy_->write(2 * get_vertex_index(w), xy);
+    vertices_.set_field(w, v_path_, path);
+    vertices_.set_field(w, v_prev_, last);
+    if (last != -1)
+      vertices_.set_field(last, v_next_, w);
+    else
+      head = w;
+    last = w;
+  }
+  const bool closed = is_closed_path(path);
+  vertices_.set_field(last, v_next_, closed ? head : -1);
+  vertices_.set_field(head, v_prev_, closed ? last : -1);
+  paths_.set_field(path, p_first_, head);
+  paths_.set_field(path, p_last_, last);
+  paths_.set_field(path, p_size_, get_path_size(path) + count);
+  ring_changed_(path);
+  const int g = get_geometry_from_path(path);
+  geometries_.set_field(g, g_point_count_, get_point_count(g) + count);
+}
+
 int Edit_shape::remove_vertex_internal_(int v, bool) {
   ring_changed_(get_path_from_vertex(v));
   const int prev = get_prev_vertex(v);

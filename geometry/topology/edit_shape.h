@@ -143,6 +143,9 @@ class Edit_shape {
   int add_point(int path, const Point& p);
   /// A new last vertex of path copying v with every attribute.
   int add_vertex(int path, int v);
+  /// New last vertices of path copying vertices[0, count) with every
+  /// attribute, as that many add_vertex calls would make them.
+  void add_vertices(int path, const int* vertices, int count);
   /// Unlinks and frees v; returns the vertex that followed it.
   int remove_vertex(int v, bool keep_previous_segment);
   /// As remove_vertex, but leaves the path's ends, size and the geometry's

@@ -1,6 +1,7 @@
 #include "geometry/topology/topological_operations.h"
 
 #include <cassert>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -204,7 +205,8 @@ void Topological_operations::dissolve_common_edges_() {
 
 void Topological_operations::collect_polygon_paths_preserving_from_(int geometry, int result, int half_edge_index,
                                                                     int cluster_index, int preferred,
-                                                                    std::vector<Topo_graph_cycle_step>& steps) {
+                                                                    std::vector<Topo_graph_cycle_step>& steps,
+                                                                    std::vector<int>& ring) {
   Topo_graph& graph = *topo_graph_;
   Edit_shape& shape = shape_();
   if (shape.get_geometry_type(geometry) != Geometry::polygon) return;
@@ -238,8 +240,9 @@ void Topological_operations::collect_polygon_paths_preserving_from_(int geometry
     const int start = graph.get_half_edge_rank(hf);
     int x = start;
     bool forward = true;
+    ring.clear();
     do {
-      shape.add_vertex(out, get_vertex_by_id_(v, preferred));
+      ring.push_back(get_vertex_by_id_(v, preferred));
       if (cluster_index != -1) graph.set_cluster_user_index(cl, cluster_index, taken_);
       const int h = steps[size_t(x)].half_edge;
       graph.set_half_edge_user_index(h, half_edge_index, taken_);
@@ -261,54 +264,80 @@ void Topological_operations::collect_polygon_paths_preserving_from_(int geometry
       }
       cl = o;
     } while (x != start);
+    shape.add_vertices(out, ring.data(), int(ring.size()));
     shape.set_closed_path(out, true);
   }
 }
 
-void Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b, int result, int preferred,
+bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b, int result, int preferred,
                                                                     int half_edge_index, int cluster_index) {
   // The cycles are followed by rank, where the next step mostly lies beside
   // the last, not from record to record, each a wait on a far load.
   std::vector<Topo_graph_cycle_step> steps;
-  collect_polygon_paths_preserving_from_(a, result, half_edge_index, cluster_index, preferred, steps);
-  if (b != -1) collect_polygon_paths_preserving_from_(b, result, half_edge_index, cluster_index, preferred, steps);
+  // Each ring's vertices, added to the shape at once.
+  std::vector<int> ring;
+  collect_polygon_paths_preserving_from_(a, result, half_edge_index, cluster_index, preferred, steps, ring);
+  if (b != -1) collect_polygon_paths_preserving_from_(b, result, half_edge_index, cluster_index, preferred, steps, ring);
 
   Topo_graph& graph = *topo_graph_;
   Edit_shape& shape = shape_();
-  for_each_outgoing_half_edge(graph, [&](int, int r) {
-    if (is_marked_(graph.get_half_edge_user_index(r, half_edge_index))) return;
+  // Each half-edge of a result face gives one vertex at its origin, and the
+  // clusters have positions of their own: two result vertices lie at one
+  // point only where two result half-edges leave one cluster, or where both
+  // are not numbers. Each half-edge is visited here, its cluster's together.
+  bool coincident = false;
+  int last_cluster = -1;
+  auto count_result_half_edge = [&](int cluster) {
+    if (cluster == last_cluster) {
+      coincident = true;
+      return;
+    }
+    last_cluster = cluster;
+    Point_2D xy;
+    graph.get_xy(cluster, xy);
+    if (std::isnan(xy.x) || std::isnan(xy.y)) coincident = true;
+  };
+  for_each_outgoing_half_edge(graph, [&](int cluster, int r) {
+    const int mark = graph.get_half_edge_user_index(r, half_edge_index);
+    if (mark == taken_) count_result_half_edge(cluster);
+    if (is_marked_(mark)) return;
     if (!accepts_(graph.get_half_edge_face_parentage(r))) {
       graph.set_half_edge_user_index(r, half_edge_index, rejected_);
       return;
     }
+    count_result_half_edge(cluster);
     if (steps.empty()) graph.get_cycle_steps(steps);
     int const out = shape.insert_path(result, -1);
     const int start = graph.get_half_edge_rank(r);
     int x = start;
+    ring.clear();
     do {
       const Topo_graph_cycle_step& step = steps[size_t(x)];
       const int h = step.half_edge;
       const int v = graph.get_origin_vertex_of_rank(x);
       assert(v == origin_vertex_(h) && steps[size_t(step.next)].half_edge == graph.get_half_edge_next(h));
-      shape.add_vertex(out, get_vertex_by_id_(v, preferred));
+      ring.push_back(get_vertex_by_id_(v, preferred));
       graph.set_half_edge_user_index(h, half_edge_index, taken_);
       if (cluster_index != -1) graph.set_cluster_user_index(graph.get_half_edge_origin(h), cluster_index, taken_);
       x = step.next;
     } while (x != start);
+    shape.add_vertices(out, ring.data(), int(ring.size()));
     shape.set_closed_path(out, true);
   });
+  return coincident;
 }
 
 int Topological_operations::topo_operation_polygon_polygon_(int a, int b, int preferred) {
   dissolve_common_edges_();
   const int result = new_geometry_(Geometry::polygon);
+  bool coincident;
   {
     const Scratch_index visited(*topo_graph_, Scratch_index::half_edges);
-    topo_operation_polygon_polygon_helper_(a, b, result, preferred, visited.id(), -1);
+    coincident = topo_operation_polygon_polygon_helper_(a, b, result, preferred, visited.id(), -1);
   }
   // Face cycles that touch at a node become simple rings, holes follow their
   // exterior rings.
-  Simplificator::execute(shape_(), result, 1, ogc_mode_);
+  Simplificator::execute(shape_(), result, 1, ogc_mode_, coincident);
   return result;
 }
 
@@ -319,11 +348,12 @@ std::vector<int> Topological_operations::topo_operation_polygon_polygon_ex_(int 
   const int polyline = new_geometry_(Geometry::polyline);
   const int multi_point = new_geometry_(Geometry::multi_point);
   dissolve_common_edges_();
+  bool coincident;
   {
     const Scratch_index half_edges(graph, Scratch_index::half_edges);
     const Scratch_index clusters(graph, Scratch_index::clusters);
     const int V = half_edges.id(), C = clusters.id();
-    topo_operation_polygon_polygon_helper_(a, b, polygon, preferred, V, C);
+    coincident = topo_operation_polygon_polygon_helper_(a, b, polygon, preferred, V, C);
 
     // Every half-edge is now taken or rejected. Edges rejected on both sides
     // whose own parentage the mask takes are where the boundaries meet
@@ -363,7 +393,7 @@ std::vector<int> Topological_operations::topo_operation_polygon_polygon_ex_(int 
 
     add_isolated_nodes_(multi_point, C, preferred);
   }
-  Simplificator::execute(shape, polygon, 1, ogc_mode_);
+  Simplificator::execute(shape, polygon, 1, ogc_mode_, coincident);
   return {multi_point, polyline, polygon};
 }
 

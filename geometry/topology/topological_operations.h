@@ -228,10 +228,13 @@ class Topological_operations {
 
   // Polygon results.
   void dissolve_common_edges_();
-  // steps: the graph's cycle steps, made here where empty.
+  // steps: the graph's cycle steps, made here where empty; ring: room for
+  // one ring's vertices.
   void collect_polygon_paths_preserving_from_(int geometry, int result, int half_edge_index, int cluster_index,
-                                              int preferred, std::vector<Topo_graph_cycle_step>& steps);
-  void topo_operation_polygon_polygon_helper_(int a, int b, int result, int preferred, int half_edge_index,
+                                              int preferred, std::vector<Topo_graph_cycle_step>& steps,
+                                              std::vector<int>& ring);
+  // Whether two vertices of the result lie at one point.
+  bool topo_operation_polygon_polygon_helper_(int a, int b, int result, int preferred, int half_edge_index,
                                               int cluster_index);
   int topo_operation_polygon_polygon_(int a, int b, int preferred);
   std::vector<int> topo_operation_polygon_polygon_ex_(int a, int b, int preferred);
