@@ -1569,21 +1569,28 @@ bool whole_walk_may_meet(const Edit_shape& shape, double tolerance, bool near_in
              near_in_both, x_pairs) != Walk::finished;
 }
 
+// A vertex's place in a table by vertex. Vertex handles are the offsets of
+// records of at least four ints (plus one), so a quarter of one is as
+// unique (Box_reach asserts it) and the table four times smaller: by
+// handle it ran to five entries a vertex, and filling it, freshly faulted
+// in, cost more than the check it serves.
+size_t vertex_key(int v) { return size_t(v) >> 2; }
+
 // The boxes about a box, in an array sorted by left side: the few wide
 // boxes (past several times the mean width) apart, so that one long
 // segment does not widen the search about every other box.
 struct Box_reach {
   double narrow = 0;         // the largest width in x of the other boxes
   Scratch_vector<int> wide;  // the places of the wide boxes
-  // place_of, when given, is set by start vertex to the place of its
-  // segment's box (-1: none), in the same two passes over the boxes.
+  // place_of, when given, is set by start vertex (vertex_key) to the place
+  // of its segment's box (-1: none), in the same two passes over the boxes.
   // known: the boxes' widths, where made with them (else summed here).
   explicit Box_reach(const Scratch_vector<Box>& boxes, Scratch_vector<int>* place_of = nullptr,
                      const Box_widths& known = {}) {
     const std::pair<double, int> widths =
         known.known ? std::make_pair(known.sum, known.last_vertex) : width_sum_and_last_vertex(boxes);
     assert(!known.known || widths == width_sum_and_last_vertex(boxes));
-    if (place_of) place_of->assign(size_t(widths.second + 1), -1);
+    if (place_of) place_of->assign(vertex_key(widths.second) + 1, -1);
     const double limit = 8 * widths.first / double(std::max<size_t>(1, boxes.size()));
     narrow = narrow_width(boxes, limit, place_of);
   }
@@ -1613,8 +1620,8 @@ struct Box_reach {
         most = std::max(most, width);
       }
       if (place_of) {
-        assert(boxes[k].vertex >= 0);
-        (*place_of)[size_t(boxes[k].vertex)] = int(k);
+        assert(boxes[k].vertex >= 0 && (*place_of)[vertex_key(boxes[k].vertex)] == -1);
+        (*place_of)[vertex_key(boxes[k].vertex)] = int(k);
       }
     }
     return most;
@@ -1635,9 +1642,9 @@ struct Kept_walk {
   Scratch_vector<Box> boxes;  // sorted by left side, none known
   Scratch_vector<char> met;   // by place in boxes, the box met another in the walk
   size_t x_pairs;             // the pairs within reach in x the walk counted
-  // By start vertex, the place of its segment's box (-1: none): read off
-  // the boxes, not the shape, whose walk along its paths (a load waiting on
-  // the one before at every vertex) cost twice as much.
+  // By start vertex (vertex_key), the place of its segment's box (-1:
+  // none): read off the boxes, not the shape, whose walk along its paths (a
+  // load waiting on the one before at every vertex) cost twice as much.
   Scratch_vector<int> place_of;
   Box_reach reach;  // over boxes
 };
@@ -1709,7 +1716,7 @@ bool read_changes(const Edit_shape& shape, double tolerance, const Kept_walk& wa
     return true;
   };
   bool read = for_each_segment(shape, [&](int v, int, const Point_2D& a, const Point_2D& b) {
-    const int k = size_t(v) < place_of.size() ? place_of[size_t(v)] : -1;
+    const int k = vertex_key(v) < place_of.size() ? place_of[vertex_key(v)] : -1;
     if (k >= 0) {
       const Box& old = before[size_t(k)];
       __builtin_prefetch(&old.start);
@@ -1750,7 +1757,7 @@ bool read_named_changes(const Edit_shape& shape, double tolerance, const Kept_wa
     const int next = shape.get_next_vertex(v);
     if (next == -1) continue;
     const Point_2D a = shape.get_xy(v), b = shape.get_xy(next);
-    const int k = size_t(v) < place_of.size() ? place_of[size_t(v)] : -1;
+    const int k = vertex_key(v) < place_of.size() ? place_of[vertex_key(v)] : -1;
     if (k >= 0) {
       if (same(before[size_t(k)].start, a) && same(before[size_t(k)].end, b)) continue;
       kept[size_t(k)] = 0;
