@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/core/dynamic_array.h"
+#include "geometry/core/xy_hash.h"
 #include "geometry/storage/scratch_memory.h"
 #include "geometry/topology/edit_shape.h"
 
@@ -124,9 +125,7 @@ class Candidate_grid {
   };
 
   size_t first_slot_(std::int64_t x, std::int64_t y) const {
-    size_t h = size_t((std::uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(y) * 0xC2B2AE3D27D4EB4Full));
-    h ^= h >> 29;
-    return h & (slots_ - 1);
+    return size_t(mix_two(std::uint64_t(x), std::uint64_t(y))) & (slots_ - 1);
   }
   size_t slot_of_(std::int64_t x, std::int64_t y) const {
     for (size_t h = first_slot_(x, y);; h = (h + 1) & (slots_ - 1)) {
@@ -584,17 +583,9 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const
     size_t slots = 16;
     while (slots < 2 * close.size()) slots *= 2;
     Scratch_vector<int> table(slots, -1);
-    const auto bits = [](double d) {
-      d += 0.0;
-      std::uint64_t b;
-      std::memcpy(&b, &d, sizeof b);
-      return b;
-    };
     for (size_t c = 0; c < close.size(); ++c) {
       const Point_2D& p = points[size_t(close[c])];
-      std::uint64_t h = (bits(p.x) * 0x9E3779B97F4A7C15ull) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Full);
-      h ^= h >> 29;
-      for (size_t slot = size_t(h) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
+      for (size_t slot = size_t(xy_hash(p)) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
         const int k = table[slot];
         if (k == -1) {
           table[slot] = int(c);

@@ -9,6 +9,7 @@
 
 #include "geometry/core/geometry_exception.h"
 #include "geometry/core/transformation_2d.h"
+#include "geometry/core/xy_hash.h"
 #include "geometry/storage/bucket_sort.h"
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/crossing_noder.h"
@@ -958,19 +959,10 @@ bool Plane_sweep_cracker_helper::choose_swept_(const Edit_shape& shape,
   if (swept.size() > size_t(n) / 4 * 3) return false;
   // The swept segments' vertices by position, in an open table a quarter
   // full; -0 and 0 are one position.
-  const auto bits = [](double d) {
-    d += 0.0;
-    uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
-  };
   size_t slots = 16;
   while (slots < 8 * swept.size()) slots *= 2;
   std::vector<int> table(slots, -1);
-  const auto slot_of = [&](const Point_2D& p) {
-    const uint64_t h = (bits(p.x) * 0x9e3779b97f4a7c15ull) ^ (bits(p.y) * 0xc2b2ae3d27d4eb4full);
-    return size_t(h ^ (h >> 29)) & (slots - 1);
-  };
+  const auto slot_of = [&](const Point_2D& p) { return size_t(xy_hash(p)) & (slots - 1); };
   // Another vertex at v's position, entering v when it is new and `enter`.
   const auto meets_another = [&](int v, bool enter) {
     const Point_2D& p = shape.get_xy(v);

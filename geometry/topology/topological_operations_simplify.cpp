@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/core/vertex_description.h"
+#include "geometry/core/xy_hash.h"
 #include "geometry/index/internal_utils.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/multi_path_impl.h"
@@ -305,28 +305,14 @@ class Winding_walk {
       std::uint32_t tag;
     };
     Scratch_vector<Slot> table(slots, Slot{-1, 0});
-    const auto bits = [](double d) {
-      d += 0.0;  // 0 and -0 alike
-      std::uint64_t u;
-      std::memcpy(&u, &d, sizeof u);
-      return u;
-    };
-    // The low bits of a product hang on the factors' low bits alone, which
-    // nearby coordinates often share: the high half is folded in and mixed
-    // once more before the low bits pick the slot.
-    const auto hash_of = [&](const Point_2D& p) {
-      std::uint64_t h = (bits(p.x) * 0x9E3779B97F4A7C15ull) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Full);
-      h = (h ^ (h >> 32)) * 0xD6E8FEB86659FD93ull;
-      return h ^ (h >> 32);
-    };
     // The slots lie all over the table: each is fetched a few nodes ahead.
     constexpr size_t ahead = 32;
     for (size_t s = 0; s < count; ++s) {
       const size_t i = nodes ? size_t(nodes[s]) : s;
-      if (!nodes && i + ahead < n) __builtin_prefetch(&table[size_t(hash_of(xy_of_[i + ahead])) & (slots - 1)]);
+      if (!nodes && i + ahead < n) __builtin_prefetch(&table[size_t(xy_hash(xy_of_[i + ahead])) & (slots - 1)]);
       const Point_2D p = xy_of_[i];
       bool found = false;
-      const std::uint64_t hash = hash_of(p);
+      const std::uint64_t hash = xy_hash(p);
       const auto tag = std::uint32_t(hash >> 32);
       size_t h = size_t(hash) & (slots - 1);
       for (; table[h].node != -1; h = (h + 1) & (slots - 1)) {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -16,6 +15,7 @@
 
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/geometry_exception.h"
+#include "geometry/core/xy_hash.h"
 #include "geometry/index/internal_utils.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/multi_path_impl.h"
@@ -61,18 +61,6 @@ void add_all_but_frame(Multi_path& target, const Multi_path& cleaned, bool forwa
   const int frame = frame_of(cleaned);
   for (int i = 0; i < cleaned.get_path_count(); ++i)
     if (i != frame) target.add_path(cleaned, i, forward);
-}
-
-// A hash of a position, 0 and -0 alike.
-size_t xy_hash(const Point_2D& p) {
-  const auto bits = [](double d) {
-    d += 0.0;
-    std::uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
-  };
-  size_t h = size_t((bits(p.x) * 0x9E3779B97F4A7C15ull) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Full));
-  return h ^ (h >> 29);
 }
 
 // Whether some ring passes twice through one point (0 and -0 alike).

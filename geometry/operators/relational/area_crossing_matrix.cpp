@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "geometry/core/point_2d.h"
+#include "geometry/core/xy_hash.h"
 #include "geometry/storage/scratch_memory.h"
 #include "geometry/topology/edit_shape.h"
 
@@ -26,18 +26,6 @@ struct Entry {
   int next;
   bool second;
 };
-
-std::uint64_t bits_of(double d) {
-  d += 0.0;  // -0 and 0 are one position, as the graph's clusters compare them
-  std::uint64_t u;
-  std::memcpy(&u, &d, sizeof u);
-  return u;
-}
-
-std::uint64_t hash_of(const Point_2D& p) {
-  std::uint64_t h = (bits_of(p.x) ^ (bits_of(p.y) * 0x9e3779b97f4a7c15ULL)) * 0xff51afd7ed558ccdULL;
-  return h ^ (h >> 29);
-}
 
 bool same(const Point_2D& p, const Point_2D& q) { return p.x == q.x && p.y == q.y; }
 
@@ -214,7 +202,7 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
   // The slots of the positions with more than one vertex.
   Scratch_vector<std::size_t> contacts;
   const auto add = [&](int v, const Point_2D& p, bool second) {
-    std::size_t slot = hash_of(p) & mask;
+    std::size_t slot = xy_hash(p) & mask;
     while (heads[slot] != -1 && !same(entries[std::size_t(heads[slot])].position, p)) slot = (slot + 1) & mask;
     const int head = heads[slot];
     if (head != -1 && entries[std::size_t(head)].next == -1) contacts.push_back(slot);

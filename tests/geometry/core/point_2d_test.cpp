@@ -1,4 +1,5 @@
 #include "geometry/core/point_2d.h"
+#include "geometry/core/xy_hash.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <vector>
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -127,6 +129,32 @@ TEST(Point_2D, orientation_matches_integer_arithmetic_near_collinearity) {
     ASSERT_EQ(orientation_robust_mp_(p, q, r), expected) << i;
   }
   EXPECT_GE(decided_exactly_zero, 5000);
+}
+
+// Open tables pick slots by the hash's low bits. Round coordinates have
+// all-zero low mantissa bits: a hash whose low bits hang on those alone
+// sends a whole lattice to a few slots.
+TEST(Point_2D, xy_hash_low_bits_spread_round_lattices) {
+  struct Case {
+    Point_2D origin;
+    double step;
+  };
+  constexpr int side = 64;
+  constexpr std::uint64_t mask = (std::uint64_t(1) << 13) - 1;
+  for (const Case& c : {Case{{0, 0}, 1}, Case{{0, 0}, 0.25}, Case{{-1e6, 5e5}, 1}, Case{{3, 7}, 1.0 / 1024}}) {
+    std::vector<bool> used(size_t(mask) + 1, false);
+    int distinct = 0;
+    for (int i = 0; i < side; ++i) {
+      for (int j = 0; j < side; ++j) {
+        const size_t slot = size_t(xy_hash({c.origin.x + i * c.step, c.origin.y + j * c.step}) & mask);
+        if (!used[slot]) ++distinct;
+        used[slot] = true;
+      }
+    }
+    EXPECT_GT(distinct, side * side / 2) << c.step;
+  }
+  EXPECT_EQ(xy_hash({-0.0, 2}), xy_hash({0.0, 2}));
+  EXPECT_EQ(xy_hash({2, -0.0}), xy_hash({2, 0.0}));
 }
 
 }  // namespace
