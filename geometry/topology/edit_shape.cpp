@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <stdexcept>
 #include <vector>
 
 #include "geometry/core/transformation_2d.h"
 #include "geometry/core/vertex_description_designer.h"
+#include "geometry/core/xy_hash.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/multi_path_impl.h"
@@ -842,18 +841,7 @@ bool Edit_shape::has_coincident_points(const Point_2D* points, int count) {
   // Scratch blocks come back mapped and warm, where a fresh one faults in
   // page by page.
   Scratch_vector<int> table(slots, -1);
-  const auto bits = [](double d) {
-    d += 0.0;  // -0 becomes 0
-    std::uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
-  };
-  const auto first_slot = [&](const Point_2D& p) {
-    const std::uint64_t bx = bits(p.x), by = bits(p.y);
-    size_t h = size_t((bx * 0x9E3779B97F4A7C15ull) ^ (by * 0xC2B2AE3D27D4EB4Full));
-    h ^= h >> 29;
-    return h & (slots - 1);
-  };
+  const auto first_slot = [&](const Point_2D& p) { return size_t(xy_hash(p)) & (slots - 1); };
   // The points go in batches: the slots of a batch are fetched into the
   // cache first, so that their misses overlap. The answer does not depend
   // on the order.
