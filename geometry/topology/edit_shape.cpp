@@ -248,13 +248,17 @@ void Edit_shape::append_rows_to_path_(int path, int first_row, int count) {
     if (head == -1) head = v;
     last = v;
   });
+  total_point_count_ += count;
+  close_appended_run_(path, head, last, count);
+}
+
+void Edit_shape::close_appended_run_(int path, int head, int last, int count) {
   // A closed path is a cycle, an open one ends at -1 on both sides.
   const bool closed = is_closed_path(path);
   vertices_.set_field(last, v_next_, closed ? head : -1);
   vertices_.set_field(head, v_prev_, closed ? last : -1);
   paths_.set_field(path, p_first_, head);
   paths_.set_field(path, p_last_, last);
-  total_point_count_ += count;
   paths_.set_field(path, p_size_, get_path_size(path) + count);
   ring_changed_(path);
   const int g = get_geometry_from_path(path);
@@ -589,15 +593,7 @@ void Edit_shape::add_vertices(int path, const int* vertices, int count) {
       head = w;
     last = w;
   }
-  const bool closed = is_closed_path(path);
-  vertices_.set_field(last, v_next_, closed ? head : -1);
-  vertices_.set_field(head, v_prev_, closed ? last : -1);
-  paths_.set_field(path, p_first_, head);
-  paths_.set_field(path, p_last_, last);
-  paths_.set_field(path, p_size_, get_path_size(path) + count);
-  ring_changed_(path);
-  const int g = get_geometry_from_path(path);
-  geometries_.set_field(g, g_point_count_, get_point_count(g) + count);
+  close_appended_run_(path, head, last, count);
 }
 
 int Edit_shape::remove_vertex_internal_(int v, bool) {

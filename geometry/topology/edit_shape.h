@@ -315,6 +315,9 @@ class Edit_shape {
   // Appends the vertices at rows first_row ... first_row + count - 1 to the
   // end of path, as that many insert_vertex_(path, -1, nullptr, row) would.
   void append_rows_to_path_(int path, int first_row, int count);
+  // Closes a run of count vertices, head to last, appended to path's end
+  // (linked already), and sets the path's ends and the counts.
+  void close_appended_run_(int path, int head, int last, int count);
   int add_multi_path_(const Geometry& mp);
   void append_multi_path_(int geometry, const Geometry& mp);
   int add_multi_point_(const Geometry& mp);

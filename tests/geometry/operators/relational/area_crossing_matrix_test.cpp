@@ -94,6 +94,19 @@ TEST(Area_crossing_matrix, answers_where_the_contacts_show_every_cell) {
   }
 }
 
+// Calls f(clockwise rectangle, turned, label) for every rectangle on a
+// small grid about the square [0, 3] x [0, 3], each way round.
+template <class F>
+void for_each_grid_rectangle(F&& f) {
+  for (int x0 = -1; x0 <= 4; ++x0)
+    for (int x1 = x0 + 1; x1 <= 4; ++x1)
+      for (int y0 = -1; y0 <= 4; ++y0)
+        for (int y1 = y0 + 1; y1 <= 4; ++y1)
+          for (const bool turn : {false, true})
+            f(rect(x0, y0, x1, y1), turn,
+              std::to_string(x0) + std::to_string(y0) + std::to_string(x1) + std::to_string(y1) + (turn ? "t" : ""));
+}
+
 // Rectangles on a small grid against a square, each way round: every raw
 // answer is GEOS's matrix of the clockwise rectangle (a lone ring running
 // the other way is simplified into it).
@@ -101,18 +114,12 @@ TEST(Area_crossing_matrix, raw_answers_of_rectangles_are_geos_matrices) {
   Testing::Geos_oracle geos;
   const Paths square = {rect(0, 0, 3, 3)};
   int answered = 0;
-  for (int x0 = -1; x0 <= 4; ++x0)
-    for (int x1 = x0 + 1; x1 <= 4; ++x1)
-      for (int y0 = -1; y0 <= 4; ++y0)
-        for (int y1 = y0 + 1; y1 <= 4; ++y1)
-          for (const bool turn : {false, true}) {
-            const Path r = rect(x0, y0, x1, y1);
-            const Paths b = {turn ? reversed(r) : r};
-            const std::string raw = answers_of(square, b).raw;
-            if (raw == "graph") continue;
-            ++answered;
-            EXPECT_EQ(geos.relate(polygon_of(square), polygon_of({r})), raw) << x0 << y0 << x1 << y1 << turn;
-          }
+  for_each_grid_rectangle([&](const Path& r, bool turn, const std::string& label) {
+    const std::string raw = answers_of(square, {turn ? reversed(r) : r}).raw;
+    if (raw == "graph") return;
+    ++answered;
+    EXPECT_EQ(geos.relate(polygon_of(square), polygon_of({r})), raw) << label;
+  });
   EXPECT_GT(answered, 0);
 }
 
@@ -257,17 +264,12 @@ TEST(Area_crossing_matrix, named_vertices_answer_as_the_walk_over_every_vertex) 
     }
   }
   int named = 0;
-  for (int x0 = -1; x0 <= 4; ++x0)
-    for (int x1 = x0 + 1; x1 <= 4; ++x1)
-      for (int y0 = -1; y0 <= 4; ++y0)
-        for (int y1 = y0 + 1; y1 <= 4; ++y1)
-          for (const bool turn : {false, true}) {
-            const Path r = rect(x0, y0, x1, y1);
-            const auto answers = walked_and_named_of(square, {turn ? reversed(r) : r});
-            if (answers.second.empty()) continue;
-            ++named;
-            EXPECT_EQ(answers.first, answers.second) << x0 << y0 << x1 << y1 << turn;
-          }
+  for_each_grid_rectangle([&](const Path& r, bool turn, const std::string& label) {
+    const auto answers = walked_and_named_of(square, {turn ? reversed(r) : r});
+    if (answers.second.empty()) return;
+    ++named;
+    EXPECT_EQ(answers.first, answers.second) << label;
+  });
   EXPECT_GT(named, 0);
 }
 
