@@ -42,15 +42,19 @@ void Topo_graph::set_parentage_(Enum_input_mode mode, Progress_tracker* tracker)
   for (int ch = exterior_chain_; ch != -1; ch = get_next_chain(ch)) set_chain_parentage_(ch, initial[i++]);
   // Where the sweep cannot order the edges (a shape a few units of rounding
   // wide at a huge coordinate, two edges level on the sweep line and just
-  // above it) its parents may form a cycle, and its values are no guide
-  // either: the walk, which only crosses edges, is the sound one there. So
-  // the two are compared where the sweep ordered every edge and its parents
-  // lead every chain out to the exterior chain.
+  // above it, edges a few subnormals apart) its parents may form a cycle or
+  // put a face inside its neighbour, and its values are no guide either:
+  // the walk, which only crosses edges, is the sound one there. So the two
+  // are compared where the sweep ordered every edge, its parents lead every
+  // chain out to the exterior chain, and no chain's parent winds the way it
+  // does (a face lies in the outer cycle of its piece, a piece in a face).
   bool sweep_sound = plane_sweep_parentage_(mode, nullptr);
   for (int ch = get_next_chain(exterior_chain_); ch != -1 && sweep_sound; ch = get_next_chain(ch)) {
     int up = ch;
     for (size_t steps = 0; up != exterior_chain_ && up != -1 && steps < walked.size(); ++steps) up = get_chain_parent(up);
     sweep_sound = up == exterior_chain_;
+    const int parent = get_chain_parent(ch);
+    if (sweep_sound && parent != exterior_chain_) sweep_sound = !(get_chain_area(ch) * get_chain_area(parent) > 0);
   }
   if (!sweep_sound) {
     // The graph goes on with the walk's result, as in other builds.
