@@ -22,10 +22,19 @@ namespace {
 // A segment's envelope is read off its ends: a box of 48 bytes keeps the
 // arrays the walk reads small.
 struct Box {
-  Point_2D start, end;
-  double length;       // length_of(start, end)
-  int vertex;          // the segment runs from it to its next vertex
-  bool known = false;  // found apart from every other known box before
+  // Left unset by the constructor, the ends in unions since a Point_2D sets
+  // itself to zero: arrays of boxes are sized and then filled whole
+  // (fill_box, box_from), and setting them first wrote every line twice.
+  union {
+    Point_2D start;
+  };
+  union {
+    Point_2D end;
+  };
+  double length;  // length_of(start, end)
+  int vertex;     // the segment runs from it to its next vertex
+  bool known;     // found apart from every other known box before
+  Box() {}
   // The box's share of a pair's span (see clear_contact).
   double extent() const { return length + std::fabs(end.x - start.x) + std::fabs(end.y - start.y); }
   double xmin() const { return std::min(start.x, end.x); }
