@@ -195,11 +195,6 @@ const Key* merge_runs(Scratch_vector<Key>& keys, Unfilled_scratch<Key>& spare) {
   return from;
 }
 
-// Sorts the keys by their runs where they are few, else into as many
-// buckets as keys, then each bucket by the whole key: the bucket of a left
-// side never falls as it grows (each step of its computation is monotone),
-// so this is the order a sort of the whole keys gives, since no two keys are
-// equivalent (each segment has its own first vertex).
 // The least and the greatest left side ({0, 0} for no keys). On its own, so
 // that both stay in registers through the loop: inlined into the sort, which
 // keeps them across calls, they went through memory at every key.
@@ -213,6 +208,11 @@ __attribute__((noinline)) std::pair<double, double> left_extremes(const Scratch_
   return {lo, hi};
 }
 
+// Sorts the keys by their runs where they are few, else into as many
+// buckets as keys, then each bucket by the whole key: the bucket of a left
+// side never falls as it grows (each step of its computation is monotone),
+// so this is the order a sort of the whole keys gives, since no two keys are
+// equivalent (each segment has its own first vertex).
 // The sorted keys lie in keys or in spare, from the pointer returned on.
 const Key* sort_keys(Scratch_vector<Key>& keys, Unfilled_scratch<Key>& spare) {
   const size_t n = keys.size();
