@@ -22,10 +22,19 @@ namespace {
 // A segment's envelope is read off its ends: a box of 48 bytes keeps the
 // arrays the walk reads small.
 struct Box {
-  Point_2D start, end;
-  double length;       // length_of(start, end)
-  int vertex;          // the segment runs from it to its next vertex
-  bool known = false;  // found apart from every other known box before
+  // Left unset by the constructor, the ends in unions since a Point_2D sets
+  // itself to zero: arrays of boxes are sized and then filled whole
+  // (fill_box, box_from), and setting them first wrote every line twice.
+  union {
+    Point_2D start;
+  };
+  union {
+    Point_2D end;
+  };
+  double length;  // length_of(start, end)
+  int vertex;     // the segment runs from it to its next vertex
+  bool known;     // found apart from every other known box before
+  Box() {}
   // The box's share of a pair's span (see clear_contact).
   double extent() const { return length + std::fabs(end.x - start.x) + std::fabs(end.y - start.y); }
   double xmin() const { return std::min(start.x, end.x); }
@@ -122,15 +131,17 @@ void merge_keys(const Key* a, const Key* a_end, const Key* b, const Key* b_end, 
 // Keys read along the paths of long smooth boundaries come in a few runs
 // that rise or fall by left side (a strip's two sides): those runs merged
 // give the sorted order for a few passes over the keys, far less than the
-// buckets' dealing. False where the runs are more than a few (then the keys
-// are in some order of the same keys, falling runs turned).
-bool merge_runs(Scratch_vector<Key>& keys) {
+// buckets' dealing. The sorted keys are left in keys or in spare, whichever
+// the last pass wrote (copying them back cost a pass of its own); null where
+// the runs are more than a few (then the keys are in some order of the same
+// keys, falling runs turned).
+const Key* merge_runs(Scratch_vector<Key>& keys, Unfilled_scratch<Key>& spare) {
   constexpr size_t most_runs = 32, short_run = 4;
   const size_t n = keys.size();
   size_t starts[most_runs + 1];
   size_t runs = 0;
   for (size_t start = 0; start < n; ++runs) {
-    if (runs == most_runs) return false;
+    if (runs == most_runs) return nullptr;
     starts[runs] = start;
     size_t end = start + 1;
     if (end < n && key_before(keys[end], keys[end - 1])) {
@@ -167,9 +178,10 @@ bool merge_runs(Scratch_vector<Key>& keys) {
     std::copy(starts + r + 1, starts + runs + 1, starts + r);
     --runs;
   }
+  Key* from = keys.data();
   if (runs > 1) {
-    Unfilled_scratch<Key> spare = unfilled_scratch<Key>(n);
-    Key *from = keys.data(), *to = spare.data();
+    spare = unfilled_scratch<Key>(n);
+    Key* to = spare.data();
     for (size_t width = 1; width < runs; width *= 2) {
       for (size_t r = 0; r < runs; r += 2 * width) {
         const size_t begin = starts[r], middle = starts[std::min(r + width, runs)],
@@ -178,17 +190,11 @@ bool merge_runs(Scratch_vector<Key>& keys) {
       }
       std::swap(from, to);
     }
-    if (from != keys.data()) std::copy(from, from + n, keys.data());
   }
-  assert(std::is_sorted(keys.begin(), keys.end(), key_before));
-  return true;
+  assert(std::is_sorted(from, from + n, key_before));
+  return from;
 }
 
-// Sorts the keys by their runs where they are few, else into as many
-// buckets as keys, then each bucket by the whole key: the bucket of a left
-// side never falls as it grows (each step of its computation is monotone),
-// so this is the order a sort of the whole keys gives, since no two keys are
-// equivalent (each segment has its own first vertex).
 // The least and the greatest left side ({0, 0} for no keys). On its own, so
 // that both stay in registers through the loop: inlined into the sort, which
 // keeps them across calls, they went through memory at every key.
@@ -202,16 +208,24 @@ __attribute__((noinline)) std::pair<double, double> left_extremes(const Scratch_
   return {lo, hi};
 }
 
-void sort_keys(Scratch_vector<Key>& keys) {
+// Sorts the keys by their runs where they are few, else into as many
+// buckets as keys, then each bucket by the whole key: the bucket of a left
+// side never falls as it grows (each step of its computation is monotone),
+// so this is the order a sort of the whole keys gives, since no two keys are
+// equivalent (each segment has its own first vertex).
+// The sorted keys lie in keys or in spare, from the pointer returned on.
+const Key* sort_keys(Scratch_vector<Key>& keys, Unfilled_scratch<Key>& spare) {
   const size_t n = keys.size();
-  if (n >= 64 && merge_runs(keys)) return;
+  if (n >= 64) {
+    if (const Key* const sorted = merge_runs(keys, spare)) return sorted;
+  }
   // Named apart, not bound: a lambda below captures lo.
   const std::pair<double, double> extremes = left_extremes(keys);
   const double lo = extremes.first, hi = extremes.second;
   const double scale = double(n) / (hi - lo);
   if (n < 64 || !(scale > 0 && scale < 1e300)) {
     std::sort(keys.begin(), keys.end(), key_before);
-    return;
+    return keys.data();
   }
   const auto bucket_of = [&](double x) { return std::min(size_t((x - lo) * scale), n - 1); };
   Scratch_vector<int> starts(n + 1);  // bucket b holds the places from starts[b] on
@@ -225,26 +239,27 @@ void sort_keys(Scratch_vector<Key>& keys) {
     starts[b] = place;
     place += count;
   }
-  Scratch_vector<Key> sorted(n);
+  spare = unfilled_scratch<Key>(n);
+  Key* const sorted = spare.data();
   for (const Key& k : keys) sorted[size_t(starts[bucket_of(k.xmin)]++)] = k;
-  for (const auto& [first, last] : large) std::sort(sorted.begin() + first, sorted.begin() + last, key_before);
+  for (const auto& [first, last] : large) std::sort(sorted + first, sorted + last, key_before);
   // Every key of a bucket is before every key of a later one, so one
   // insertion pass over them all sorts the other buckets where they lie: no
   // key moves past the last one of the bucket before, and a sorted bucket
   // costs a comparison per key. A visit per bucket (nearly all of them
   // holding one key or none) took a branch that no pattern predicted.
-  for (auto i = sorted.begin() + (n > 0); i < sorted.end(); ++i) {
+  for (Key* i = sorted + (n > 0); i < sorted + n; ++i) {
     if (!key_before(*i, *(i - 1))) continue;
     const Key k = *i;
     auto j = i;
     do {
       *j = *(j - 1);
       --j;
-    } while (j != sorted.begin() && key_before(k, *(j - 1)));
+    } while (j != sorted && key_before(k, *(j - 1)));
     *j = k;
   }
-  keys.swap(sorted);
-  assert(std::is_sorted(keys.begin(), keys.end(), key_before));
+  assert(std::is_sorted(sorted, sorted + n, key_before));
+  return sorted;
 }
 
 void sort_by_left_side(Scratch_vector<Box>& boxes) {
@@ -255,10 +270,11 @@ void sort_by_left_side(Scratch_vector<Box>& boxes) {
   // the permutation's cycles in place waits for each in turn.
   Scratch_vector<Key> order(boxes.size());
   for (size_t i = 0; i < boxes.size(); ++i) order[i] = {boxes[i].xmin(), boxes[i].vertex, int(i)};
-  sort_keys(order);
+  Unfilled_scratch<Key> spare;
+  const Key* const keys = sort_keys(order, spare);
   Scratch_vector<Box> sorted;
   sorted.reserve(boxes.size());
-  for (const Key& k : order) sorted.push_back(boxes[size_t(k.index)]);
+  for (const Key* k = keys; k != keys + order.size(); ++k) sorted.push_back(boxes[size_t(k->index)]);
   boxes.swap(sorted);
 }
 
@@ -348,15 +364,16 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>
     return true;
   });
   if (!read) return false;
-  sort_keys(order);
+  Unfilled_scratch<Key> spare;
+  const Key* const sorted = sort_keys(order, spare);
   boxes.resize(order.size());
   double width = 0;
   Box_widths sums;  // a local, kept in registers where the box writes might alias *widths
   for (size_t i = 0; i < order.size(); ++i) {
-    const Ends& e = ends[size_t(order[i].index)];
-    fill_box(e.a, e.b, order[i].vertex, boxes[i]);
+    const Ends& e = ends[size_t(sorted[i].index)];
+    fill_box(e.a, e.b, sorted[i].vertex, boxes[i]);
     width = std::max(width, std::fabs(e.b.x - e.a.x));
-    if (widths) sums.add(e.a, e.b, order[i].vertex);
+    if (widths) sums.add(e.a, e.b, sorted[i].vertex);
   }
   if (widest) *widest = width;
   if (widths) {
@@ -393,16 +410,17 @@ bool sorted_boxes_from(const Edit_shape& shape, const Point_2D* positions, const
         return true;
       });
   if (!read) return false;
-  sort_keys(order);
+  Unfilled_scratch<Key> spare;
+  const Key* const sorted = sort_keys(order, spare);
   boxes.resize(order.size());
   double width = 0;
   Box_widths sums;  // as in sorted_boxes
   for (size_t i = 0; i < order.size(); ++i) {
-    const int at = order[i].index;
+    const int at = sorted[i].index;
     const Point_2D* const e = at >= 0 ? positions + at : closing.data() + 2 * size_t(~at);
-    fill_box(e[0], e[1], order[i].vertex, boxes[i]);
+    fill_box(e[0], e[1], sorted[i].vertex, boxes[i]);
     width = std::max(width, std::fabs(e[1].x - e[0].x));
-    if (widths) sums.add(e[0], e[1], order[i].vertex);
+    if (widths) sums.add(e[0], e[1], sorted[i].vertex);
   }
   if (widest) *widest = width;
   if (widths) {
