@@ -405,7 +405,7 @@ void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments,
   cluster_vertices_.reserve_nodes(2 * n);
   edge_vertices_.reserve_lists(n + 32);
   edge_vertices_.reserve_nodes(n + 32);
-  const auto chosen = [&](int v) { return std::binary_search(segments.begin(), segments.end(), v); };
+  [[maybe_unused]] const auto chosen = [&](int v) { return std::binary_search(segments.begin(), segments.end(), v); };
   // The vertices given clusters, in the order they get them.
   Dynamic_array<int, 10> clustered;
   clustered.reserve(2 * n);
@@ -432,19 +432,60 @@ void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments,
       add_edge(v, next != -1 ? next : shape.get_first_vertex(shape.get_path_from_vertex(v)));
     }
   } else {
-    for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    // The few segments of a large shape: one walk over every vertex makes
+    // their edges in its order and lists the vertices given clusters in it
+    // too (the order of the vertex iterator), which spares fill_event_queue
+    // a second walk. The segments are marked by handle, for one look per
+    // vertex instead of a search.
+    const int lowest = n > 0 ? segments.front() : 0;
+    std::vector<bool> marked(n > 0 ? size_t(segments.back() - lowest + 1) : 0);
+    for (const int v : segments) marked[size_t(v - lowest)] = true;
+    const auto is_marked = [&](int v) {
+      return v >= lowest && size_t(v - lowest) < marked.size() && marked[size_t(v - lowest)];
+    };
+    Dynamic_array<int, 10> walked;
+    for (int g = n > 0 ? shape.get_first_geometry() : -1; g != -1; g = shape.get_next_geometry(g)) {
       for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
         const int size = shape.get_path_size(path);
+        if (size == 0) continue;
         const int first = shape.get_first_vertex(path);
-        int v = first;
-        for (int i = 1; i < size; ++i) {
+        const bool closes = shape.is_closed_path(path) && size > 1;
+        // Whether the segment ending at v is one of them.
+        bool ends_here = closes && is_marked(shape.get_prev_vertex(first));
+        int v = first, last = first;
+        // Handles mostly step evenly along a path: the next is guessed from
+        // the last step and only checked against the record, so that the
+        // walk does not wait for each record to find the next one.
+        int step = 0;
+        for (int i = 0; i < size; ++i) {
           const int next = shape.get_next_vertex(v);
-          if (chosen(v)) add_edge(v, next);
-          v = next;
+          const bool starts = (i + 1 < size || closes) && is_marked(v);
+          if (starts || ends_here) walked.add(v);
+          if (starts && i + 1 < size) add_edge(v, next);
+          ends_here = starts;
+          last = v;
+          int guess = v + step;
+          if (__builtin_expect(next == guess, 1)) {
+            // Opaque, so that the compiler does not take next for it.
+            asm volatile("" : "+r"(guess));
+            v = guess;
+          } else {
+            step = next - v;
+            v = next;
+          }
         }
-        if (shape.is_closed_path(path) && size > 1 && chosen(v)) add_edge(v, first);
+        if (closes && is_marked(last)) add_edge(last, first);
       }
     }
+#ifndef NDEBUG
+    std::vector<int> iterated;
+    Edit_shape::Vertex_iterator it = shape.query_vertex_iterator();
+    for (int v = it.next(); v != -1; v = it.next())
+      if (cluster_of_(v) != -1) iterated.push_back(v);
+    assert(std::equal(iterated.begin(), iterated.end(), walked.begin(), walked.end()));
+#endif
+    fill_event_queue(false, &walked);
+    return;
   }
   // Segments in path order come from choose_swept_: no two of their
   // vertices share a position, so the sorted events are the same whatever
