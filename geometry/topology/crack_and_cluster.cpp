@@ -14,6 +14,7 @@
 #include "geometry/topology/cracker.h"
 #include "geometry/topology/crossing_noder.h"
 #include "geometry/topology/edit_shape.h"
+#include "geometry/topology/guessed_step.h"
 #include "geometry/topology/non_simple_result.h"
 
 namespace Kaldo_pelltide {
@@ -129,10 +130,7 @@ __attribute__((noinline)) Read_positions read_finite_paths(const Edit_shape& sha
       const int n = shape.get_path_size(path);
       assert(k + size_t(n) <= count);
       const size_t path_start = k;
-      // Handles mostly step evenly along a path: the next is guessed from
-      // the last step and only checked against the record, so that the walk
-      // does not wait for each record to find the next one.
-      int step = 0;
+      Guessed_step step;  // handles mostly step evenly along a path
       for (int i = 0; i < n; ++i, ++k) {
         const int next = shape.get_next_vertex(v);
         const Point_2D p = shape.get_xy(v);
@@ -151,15 +149,7 @@ __attribute__((noinline)) Read_positions read_finite_paths(const Edit_shape& sha
         last = v;
         out[k] = p;
         out_handles[k] = v;
-        int guess = v + step;
-        if (__builtin_expect(next == guess, 1)) {
-          // Opaque, so that the compiler does not take next for it.
-          asm volatile("" : "+r"(guess));
-          v = guess;
-        } else {
-          step = next - v;
-          v = next;
-        }
+        v = step.after(v, next);
       }
       if (multi_path && n > 1 && shape.is_closed_path(path) && same_xy(out[k - 1], out[path_start]))
         short_edge = true;

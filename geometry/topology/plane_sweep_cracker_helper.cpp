@@ -14,6 +14,7 @@
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/crossing_noder.h"
 #include "geometry/topology/edit_shape.h"
+#include "geometry/topology/guessed_step.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -453,10 +454,7 @@ void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments,
         // Whether the segment ending at v is one of them.
         bool ends_here = closes && is_marked(shape.get_prev_vertex(first));
         int v = first, last = first;
-        // Handles mostly step evenly along a path: the next is guessed from
-        // the last step and only checked against the record, so that the
-        // walk does not wait for each record to find the next one.
-        int step = 0;
+        Guessed_step step;  // handles mostly step evenly along a path
         for (int i = 0; i < size; ++i) {
           const int next = shape.get_next_vertex(v);
           const bool starts = (i + 1 < size || closes) && is_marked(v);
@@ -464,15 +462,7 @@ void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments,
           if (starts && i + 1 < size) add_edge(v, next);
           ends_here = starts;
           last = v;
-          int guess = v + step;
-          if (__builtin_expect(next == guess, 1)) {
-            // Opaque, so that the compiler does not take next for it.
-            asm volatile("" : "+r"(guess));
-            v = guess;
-          } else {
-            step = next - v;
-            v = next;
-          }
+          v = step.after(v, next);
         }
         if (closes && is_marked(last)) add_edge(last, first);
       }
