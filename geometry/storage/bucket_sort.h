@@ -40,8 +40,8 @@ class Bucket_sort {
   /// order whose first criterion is the key). The same buckets and the same
   /// comparisons give the same order, ties included; the records move
   /// instead of handles, so that the finishing sort reads them side by side.
-  template <typename Record, typename Key_of, typename Less>
-  static void sort_records(std::vector<Record>& records, Key_of key_of, Less less);
+  template <typename Record, typename Allocator, typename Key_of, typename Less>
+  static void sort_records(std::vector<Record, Allocator>& records, Key_of key_of, Less less);
 
   /// Bytes of scratch memory held.
   int estimate_memory_size() const {
@@ -147,8 +147,8 @@ void Bucket_sort::sort(Dynamic_array<int, 10>& handles, int begin, int end, Help
   if (bucket_count > kept_buckets_) release_scratch_();
 }
 
-template <typename Record, typename Key_of, typename Less>
-void Bucket_sort::sort_records(std::vector<Record>& records, Key_of key_of, Less less) {
+template <typename Record, typename Allocator, typename Key_of, typename Less>
+void Bucket_sort::sort_records(std::vector<Record, Allocator>& records, Key_of key_of, Less less) {
   const int n = int(records.size());
   if (n < min_bucketed_count_) {
     std::sort(records.begin(), records.end(), less);
