@@ -12,6 +12,7 @@
 
 #include "geometry/core/dynamic_array.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
+#include "geometry/storage/scratch_memory.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -39,8 +40,8 @@ class Bucket_sort {
   /// order whose first criterion is the key). The same buckets and the same
   /// comparisons give the same order, ties included; the records move
   /// instead of handles, so that the finishing sort reads them side by side.
-  template <typename Record, typename Key_of, typename Less>
-  static void sort_records(std::vector<Record>& records, Key_of key_of, Less less);
+  template <typename Record, typename Allocator, typename Key_of, typename Less>
+  static void sort_records(std::vector<Record, Allocator>& records, Key_of key_of, Less less);
 
   /// Bytes of scratch memory held.
   int estimate_memory_size() const {
@@ -146,8 +147,8 @@ void Bucket_sort::sort(Dynamic_array<int, 10>& handles, int begin, int end, Help
   if (bucket_count > kept_buckets_) release_scratch_();
 }
 
-template <typename Record, typename Key_of, typename Less>
-void Bucket_sort::sort_records(std::vector<Record>& records, Key_of key_of, Less less) {
+template <typename Record, typename Allocator, typename Key_of, typename Less>
+void Bucket_sort::sort_records(std::vector<Record, Allocator>& records, Key_of key_of, Less less) {
   const int n = int(records.size());
   if (n < min_bucketed_count_) {
     std::sort(records.begin(), records.end(), less);
@@ -166,24 +167,32 @@ void Bucket_sort::sort_records(std::vector<Record>& records, Key_of key_of, Less
     std::sort(records.begin(), records.end(), less);
     return;
   }
-  // Each bucket takes its records in their order, as sort's distribution.
-  std::vector<int> offsets(size_t(bucket_count) + 1, 0);
-  std::vector<int> bucket(static_cast<size_t>(n));
+  // Scratch from the pool, written before it is read: no zero fill, and
+  // pages that an earlier sort mapped already.
+  Unfilled_scratch<int> ends = unfilled_scratch<int>(size_t(bucket_count));  // counts, then starts, then ends
+  Unfilled_scratch<int> bucket = unfilled_scratch<int>(size_t(n));
+  Unfilled_scratch<Record> copy = unfilled_scratch<Record>(size_t(n));
+  std::fill(ends.begin(), ends.end(), 0);
   for (int i = 0; i < n; ++i) {
-    bucket[size_t(i)] = bucket_of_(key_of(records[size_t(i)]), lo, width, bucket_count);
-    ++offsets[size_t(bucket[size_t(i)]) + 1];
+    const Record& r = records[size_t(i)];
+    bucket[i] = bucket_of_(key_of(r), lo, width, bucket_count);
+    ++ends[bucket[i]];
+    copy[i] = r;
   }
-  for (int b = 0; b < bucket_count; ++b) offsets[size_t(b) + 1] += offsets[size_t(b)];
-  std::vector<Record> sorted(static_cast<size_t>(n));
-  {
-    std::vector<int> next(offsets.begin(), offsets.end() - 1);
-    for (int i = 0; i < n; ++i) sorted[size_t(next[size_t(bucket[size_t(i)])]++)] = records[size_t(i)];
-  }
+  int offset = 0;
   for (int b = 0; b < bucket_count; ++b) {
-    if (offsets[size_t(b) + 1] - offsets[size_t(b)] > 1)
-      std::sort(sorted.begin() + offsets[size_t(b)], sorted.begin() + offsets[size_t(b) + 1], less);
+    const int count = ends[b];
+    ends[b] = offset;
+    offset += count;
   }
-  records.swap(sorted);
+  // Each bucket takes its records in their order, as sort's distribution.
+  for (int i = 0; i < n; ++i) records[size_t(ends[bucket[i]]++)] = copy[i];
+  int start = 0;
+  for (int b = 0; b < bucket_count; ++b) {
+    const int stop = ends[b];
+    if (stop - start > 1) std::sort(records.begin() + start, records.begin() + stop, less);
+    start = stop;
+  }
 }
 
 }  // namespace Geometry

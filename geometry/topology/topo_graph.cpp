@@ -14,6 +14,7 @@
 #include "geometry/model/segment_buffer.h"
 #include "geometry/storage/bucket_sort.h"
 #include "geometry/storage/kahan_summator.h"
+#include "geometry/storage/scratch_memory.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -100,10 +101,10 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   // near each other: its position, row, path and geometry, and which vertex
   // (by its place here) follows it. The sort and every later pass read these
   // instead of the shape's records, which the order by position scatters.
-  Dynamic_array<int, 10> gathered;
-  gathered.reserve(point_count);
   std::vector<Vertex_key> keys;
   keys.reserve(size_t(point_count));
+  Scratch_vector<Sorted_vertex> sorted;
+  sorted.reserve(size_t(point_count));
   origins_by_rank_.reserve(2 * size_t(point_count));
   int id = 1;
   int segment_path_count = 0;
@@ -116,50 +117,54 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
     int slot = 0;
     while (order[slot] != g) ++slot;
     for (int p = s.get_first_path(g); p != -1; p = s.get_next_path(p)) {
-      const int first = gathered.size();
+      const int first = int(keys.size());
       const int n = s.get_path_size(p);
-      int v = s.get_first_vertex(p);
+      const int first_vertex = s.get_first_vertex(p);
+      int v = first_vertex;
       for (int i = 0; i < n; ++i, v = s.get_next_vertex(v)) {
-        gathered.add(v);
         // The origins of the half-edges of ranks 2 × place and, for the
         // vertex before, 2 × place + 1.
         origins_by_rank_.push_back(v);
         origins_by_rank_.push_back(-1);
         if (i > 0) origins_by_rank_[origins_by_rank_.size() - 3] = v;
-        // Field by field: a key built whole aside and copied in would be
-        // read back before its parts are stored.
+        // Field by field from locals: a key built whole aside and copied in,
+        // or one field read back from the other, would wait for its stores.
+        const Point_2D xy = s.get_xy(v);
+        const int row = s.get_vertex_index(v);
         Vertex_key& key = keys.emplace_back();
-        key.xy = s.get_xy(v);
+        key.xy = xy;
         key.path = p;
         key.next = first + i + 1;
-        key.row = s.get_vertex_index(v);
+        key.row = row;
         key.slot = slot;
+        Sorted_vertex& vertex = sorted.emplace_back();
+        vertex.xy = xy;
+        vertex.path = p;
+        vertex.place = first + i;
+        vertex.vertex = v;
+        vertex.next = first + i + 1;
+        vertex.row = row;
+        vertex.slot = slot;
       }
       if (n > 0 && s.is_closed_path(p)) {
-        keys.back().next = first;
-        origins_by_rank_.back() = gathered[first];
+        keys.back().next = sorted.back().next = first;
+        origins_by_rank_.back() = first_vertex;
       } else if (n > 0) {
-        keys.back().next = -1;
+        keys.back().next = sorted.back().next = -1;
       }
     }
   }
   next_free_id_ = id;
-  vertex_count_ = gathered.size();
+  vertex_count_ = int(keys.size());
 
-  // The places in gathered, sorted as Edit_shape::sort_vertices_simple_by_y_
-  // sorts the vertices: the same buckets, and the same comparison sort given
-  // the same answers, so ties between vertices of one path at one position
-  // come out alike too.
-  Dynamic_array<int, 10> sorted;
-  sorted.reserve(vertex_count_);
-  for (int i = 0; i < vertex_count_; ++i) sorted.add(i);
-  {
-    Bucket_sort sorter;
-    sorter.sort(sorted, 0, vertex_count_, Vertex_key_sort_helper(keys));
-  }
+  // Sorted as Edit_shape::sort_vertices_simple_by_y_ sorts the vertices:
+  // the same buckets, and the same comparison sort given the same answers,
+  // so ties between vertices of one path at one position come out alike too.
+  Bucket_sort::sort_records(
+      sorted, [](const Sorted_vertex& v) { return v.xy.y; },
+      [](const Sorted_vertex& a, const Sorted_vertex& b) { return Edit_shape::precedes_by_y(a.xy, a.path, b.xy, b.path); });
   Dynamic_array<int, 10> vertices;
   vertices.reserve(vertex_count_);
-  for (int i = 0; i < vertex_count_; ++i) vertices.add(gathered[sorted[i]]);
 
   // A node per vertex for its cluster's list, and one per half-edge pair
   // (at most one a vertex): the pool never grows, which would copy it.
@@ -177,24 +182,21 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   // Both are written in full below, so neither is filled first.
   std::vector<Vertex_place> places;
   places.reserve(size_t(vertex_count_));
-  std::unique_ptr<int[]> cluster_of(new int[size_t(vertex_count_)]);  // by place in gathered
+  std::unique_ptr<int[]> cluster_of(new int[size_t(vertex_count_)]);  // by place in path order
   Outgoing outgoing;
   // xy is the first position of the run, last its last (equal, but for the
   // sign of a zero).
-  // The keys are read in sorted order, far apart: each is asked for well
-  // before its turn.
-  constexpr int ahead = 16;
   for (int i = 0; i < vertex_count_;) {
-    const Point_2D xy = keys[size_t(sorted[i])].xy;
+    const Point_2D xy = sorted[size_t(i)].xy;
     int end = i + 1;
     // NaN never equals anything, so each NaN vertex is a cluster of its own.
     for (; end < vertex_count_; ++end) {
-      const Point_2D& next = keys[size_t(sorted[end])].xy;
+      const Point_2D& next = sorted[size_t(end)].xy;
       if (!(next.x == xy.x && next.y == xy.y)) break;
     }
-    // Read again from the key, not kept aside: a copy stored in halves and
-    // read back whole would wait for every store before it.
-    const Vertex_key& tail = keys[size_t(sorted[end - 1])];
+    // Read again from the record, not kept aside: a copy stored in halves
+    // and read back whole would wait for every store before it.
+    const Sorted_vertex& tail = sorted[size_t(end - 1)];
     const int cluster = new_cluster_(tail.row);
     assert(clusters_.element_to_index(cluster) == int(cluster_xy_.size()));
     cluster_xy_.push_back(tail.xy);  // the head of its vertex list, as listed below
@@ -202,29 +204,30 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
     const int position = int(cluster_xy_.size()) - 1;
     int list = -1, parentage = 0;
     for (int k = i; k < end; ++k) {
-      if (k + ahead < vertex_count_) __builtin_prefetch(&keys[size_t(sorted[k + ahead])]);
-      const Vertex_key key = keys[size_t(sorted[k])];
-      cluster_of[size_t(sorted[k])] = cluster;
+      const Sorted_vertex& vertex = sorted[size_t(k)];
+      cluster_of[size_t(vertex.place)] = cluster;
+      vertices.add(vertex.vertex);
       const int node = vertex_nodes_.new_element();
-      vertex_nodes_.set_field(node, 0, vertices[k]);
+      vertex_nodes_.set_field(node, 0, vertex.vertex);
       vertex_nodes_.set_field(node, 1, list);
       list = node;
-      // The next vertex's place in gathered, made its cluster below.
+      // The next vertex's place in path order, made its cluster below.
       Vertex_place& place = places.emplace_back();
-      place.slot = key.slot;
+      place.slot = vertex.slot;
       place.position = position;
-      place.next_cluster = key.next;
-      place.gathered = sorted[k];
-      parentage |= 1 << key.slot;  // the ids given above
-      // The run is read no more: the key takes the cluster's position,
-      // which the half-edges' ends have. The last key of the run has it
-      // already, and left as it is its line need not be written back.
-      if (k != end - 1) keys[size_t(sorted[k])].xy = last;
+      place.next_cluster = vertex.next;
+      place.gathered = vertex.place;
+      parentage |= 1 << vertex.slot;  // the ids given above
+      // The key takes the cluster's position, which the half-edges' ends
+      // have. The last key of the run has it already, and left as it is its
+      // line need not be written back.
+      if (k != end - 1) keys[size_t(vertex.place)].xy = last;
     }
     clusters_.set_field(cluster, c_vertex_list_, list);
     clusters_.set_field(cluster, c_parentage_, parentage);
     i = end;
   }
+  Scratch_vector<Sorted_vertex>().swap(sorted);
   for (Vertex_place& place : places) {
     if (place.next_cluster != -1) place.next_cluster = cluster_of[size_t(place.next_cluster)];
   }
@@ -260,15 +263,6 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   face_parentage_index_ = -1;
   simplify_(mode);
   assert(check_invariants_(true));
-}
-
-void Topo_graph::Vertex_key_sort_helper::user_sort(int begin, int end, Dynamic_array<int, 10>& places) const {
-  const std::vector<Vertex_key>& keys = *keys_;
-  std::sort(places.begin() + begin, places.begin() + end, [&keys](int i, int j) {
-    const Vertex_key& a = keys[size_t(i)];
-    const Vertex_key& b = keys[size_t(j)];
-    return Edit_shape::precedes_by_y(a.xy, a.path, b.xy, b.path);
-  });
 }
 
 bool Topo_graph::check_invariants_(bool linked) const {

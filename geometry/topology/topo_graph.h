@@ -249,16 +249,18 @@ class Topo_graph {
     int row;
     int slot;
   };
-  // Bucket_sort's helper over places in a Vertex_key array, in the order
-  // Edit_shape sorts vertices in (Edit_shape::precedes_by_y).
-  class Vertex_key_sort_helper {
-   public:
-    explicit Vertex_key_sort_helper(const std::vector<Vertex_key>& keys) : keys_(&keys) {}
-    double get_value(int i) const { return (*keys_)[size_t(i)].xy.y; }
-    void user_sort(int begin, int end, Dynamic_array<int, 10>& places) const;
-
-   private:
-    const std::vector<Vertex_key>* keys_;
+  // What the cluster loop reads of a vertex, copied beside the others and
+  // sorted by position (Edit_shape::precedes_by_y), so that the loop reads
+  // them in turn: its position and path, its place in path order, its
+  // handle, and its key's next, row and slot.
+  struct Sorted_vertex {
+    Point_2D xy;
+    int path;
+    int place;
+    int vertex;
+    int next;
+    int row;
+    int slot;
   };
   // The outgoing half-edges of every cluster in the order they were made
   // (the order in which linking each at its origin would have chained them):
