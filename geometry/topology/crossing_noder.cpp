@@ -1417,7 +1417,9 @@ bool is_wide_angle(const Line& a, const Line& b) {
 // a few boxes among many near pairs: the pairs of a cut box are looked for
 // about its place, among those of the boxes from where one may reach it
 // (no farther left of its left side than the widest box and the
-// tolerance) to itself, unless those come to a good share of all pairs.
+// tolerance) to itself, unless the cuts are many (each takes two searches
+// that miss the cache at most steps) or those pairs come to a good share
+// of all.
 size_t keep_cut_pairs(Unfilled_scratch<Place_pair>& near, const Scratch_vector<Box>& boxes,
                       const Scratch_vector<char>& cut_box, const Scratch_vector<Cut>& cuts, double widest,
                       double tolerance) {
@@ -1430,8 +1432,9 @@ size_t keep_cut_pairs(Unfilled_scratch<Place_pair>& near, const Scratch_vector<B
   assert(std::is_sorted(begin, end, in_order));
   const size_t most_looked = size_t(near.size()) / 8;
   Scratch_vector<Place_pair> found;
+  bool about = cuts.size() * 4 <= most_looked;
   size_t looked = 0;
-  for (size_t k = 0; k < cuts.size() && looked <= most_looked; ++k) {
+  for (size_t k = 0; k < cuts.size() && about; ++k) {
     const int x = cuts[k].place;
     if (k != 0 && cuts[k - 1].place == x) continue;
     // Widened by far more than the rounding of any reach in x.
@@ -1442,11 +1445,13 @@ size_t keep_cut_pairs(Unfilled_scratch<Place_pair>& near, const Scratch_vector<B
                           boxes.begin());
     const Place_pair* at =
         std::lower_bound(begin, end, first, [](const Place_pair& pair, int v) { return pair.first < v; });
-    for (; at != end && at->first <= x && looked <= most_looked; ++at, ++looked)
+    for (; at != end && at->first <= x && about; ++at) {
       if (at->first == x || at->second == x) found.push_back(*at);
+      about = ++looked <= most_looked;
+    }
   }
   size_t sum = 0, kept = 0;
-  if (looked <= most_looked) {
+  if (about) {
     std::sort(found.begin(), found.end(), in_order);
     found.erase(std::unique(found.begin(), found.end(),
                             [](const Place_pair& a, const Place_pair& b) {
