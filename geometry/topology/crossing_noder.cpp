@@ -1443,12 +1443,17 @@ size_t keep_cut_pairs(Unfilled_scratch<Place_pair>& near, const Scratch_vector<B
     const int first = int(std::lower_bound(boxes.begin(), boxes.end(), from,
                                            [](const Box& b, double v) { return b.xmin() < v; }) -
                           boxes.begin());
-    const Place_pair* at =
+    const Place_pair* const from_pair =
         std::lower_bound(begin, end, first, [](const Place_pair& pair, int v) { return pair.first < v; });
-    for (; at != end && at->first <= x && about; ++at) {
+    const Place_pair* const to_pair =
+        std::upper_bound(from_pair, end, x, [](int v, const Place_pair& pair) { return v < pair.first; });
+    // Counted before they are looked at, and given up where the cuts so
+    // far, as many again as there are cuts, would pass the budget (a wide
+    // box, a long side among short ones, gives up at once).
+    looked += size_t(to_pair - from_pair);
+    about = looked * cuts.size() <= most_looked * (k + 1);
+    for (const Place_pair* at = from_pair; at != to_pair && about; ++at)
       if (at->first == x || at->second == x) found.push_back(*at);
-      about = ++looked <= most_looked;
-    }
   }
   size_t sum = 0, kept = 0;
   if (about) {
