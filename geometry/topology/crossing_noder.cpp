@@ -1410,6 +1410,80 @@ bool is_wide_angle(const Line& a, const Line& b) {
   return std::fabs(ax * by - ay * bx) >= wide_angle_sine * std::hypot(ax, ay) * std::hypot(bx, by);
 }
 
+// Keeps of a split's near pairs (as its census gathered them: by earlier
+// place, then later) those with a cut box, in their order, and returns the
+// sum over them of (a + 1)(b + 1) - 1 for boxes cut a and b times (nothing
+// for the others). cuts: by vertex, a box's cuts together. Most splits cut
+// a few boxes among many near pairs: the pairs of a cut box are looked for
+// about its place, among those of the boxes from where one may reach it
+// (no farther left of its left side than the widest box and the
+// tolerance) to itself, unless the cuts are many (each takes two searches
+// that miss the cache at most steps) or those pairs come to a good share
+// of all.
+size_t keep_cut_pairs(Unfilled_scratch<Place_pair>& near, const Scratch_vector<Box>& boxes,
+                      const Scratch_vector<char>& cut_box, const Scratch_vector<Cut>& cuts, double widest,
+                      double tolerance) {
+  const auto cut = [&](int place) { return size_t(cut_box[size_t(place)]); };
+  const auto extra = [&](const Place_pair& pair) { return (cut(pair.first) + 1) * (cut(pair.second) + 1) - 1; };
+  const auto in_order = [](const Place_pair& a, const Place_pair& b) {
+    return a.first < b.first || (a.first == b.first && a.second < b.second);
+  };
+  const Place_pair *const begin = near.data(), *const end = begin + near.size();
+  assert(std::is_sorted(begin, end, in_order));
+  const size_t most_looked = size_t(near.size()) / 8;
+  Scratch_vector<Place_pair> found;
+  bool about = cuts.size() * 4 <= most_looked;
+  size_t looked = 0;
+  for (size_t k = 0; k < cuts.size() && about; ++k) {
+    const int x = cuts[k].place;
+    if (k != 0 && cuts[k - 1].place == x) continue;
+    // Widened by far more than the rounding of any reach in x.
+    const double left = boxes[size_t(x)].xmin();
+    const double from = left - 2 * (widest + tolerance) - 4 * epsilon * std::fabs(left);
+    const int first = int(std::lower_bound(boxes.begin(), boxes.end(), from,
+                                           [](const Box& b, double v) { return b.xmin() < v; }) -
+                          boxes.begin());
+    const Place_pair* const from_pair =
+        std::lower_bound(begin, end, first, [](const Place_pair& pair, int v) { return pair.first < v; });
+    const Place_pair* const to_pair =
+        std::upper_bound(from_pair, end, x, [](int v, const Place_pair& pair) { return v < pair.first; });
+    // Counted before they are looked at, and given up where the cuts so
+    // far, as many again as there are cuts, would pass the budget (a wide
+    // box, a long side among short ones, gives up at once).
+    looked += size_t(to_pair - from_pair);
+    about = looked * cuts.size() <= most_looked * (k + 1);
+    for (const Place_pair* at = from_pair; at != to_pair && about; ++at)
+      if (at->first == x || at->second == x) found.push_back(*at);
+  }
+  size_t sum = 0, kept = 0;
+  if (about) {
+    std::sort(found.begin(), found.end(), in_order);
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](const Place_pair& a, const Place_pair& b) {
+                              return a.first == b.first && a.second == b.second;
+                            }),
+                found.end());
+#ifndef NDEBUG
+    size_t all = 0;
+    for (const Place_pair* p = begin; p != end; ++p) all += (cut(p->first) | cut(p->second)) != 0;
+    assert(all == found.size());
+#endif
+    for (const Place_pair& pair : found) {
+      near[int(kept++)] = pair;
+      sum += extra(pair);
+    }
+  } else {
+    for (const Place_pair* p = begin; p != end; ++p) {
+      const Place_pair pair = *p;
+      near[int(kept)] = pair;
+      kept += (cut(pair.first) | cut(pair.second)) != 0;
+      sum += extra(pair);
+    }
+  }
+  near.resize(int(kept));
+  return sum;
+}
+
 // Sorts cuts of distinct vertices by vertex, digit by digit (a comparison
 // sort's branches follow no pattern here): with each vertex once, the order
 // of a sort by vertex and parameter. False, cuts untouched, for a vertex
@@ -2400,14 +2474,8 @@ Crossing_noder::Outcome Crossing_noder::split_crossings_(Edit_shape& shape, cons
       // The check needs only the pairs with a box cut (the split found the
       // others apart): kept, the others counted.
       Unfilled_scratch<Place_pair>& near = census->near;
-      size_t kept = 0, near_bound = own_pairs + size_t(near.size());
-      for (const Place_pair& pair : near) {
-        const size_t a = size_t(cut_box[size_t(pair.first)]), b = size_t(cut_box[size_t(pair.second)]);
-        near[int(kept)] = pair;
-        kept += (a | b) != 0;
-        near_bound += (a + 1) * (b + 1) - 1;
-      }
-      near.resize(int(kept));
+      const size_t near_pairs = size_t(near.size());
+      const size_t near_bound = own_pairs + near_pairs + keep_cut_pairs(near, boxes, cut_box, cuts, widest, tolerance);
       // The pairs near in both come from those in near in the same way.
       impl->near_suffices = within && (!options.near_in_both || near_bound <= pair_budget * (n + cuts_made));
       impl->near = std::move(near);
