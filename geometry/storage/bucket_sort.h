@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "geometry/core/dynamic_array.h"
@@ -68,6 +69,22 @@ class Bucket_sort {
     const double b = (key - lo) / width;
     if (!(b < double(count - 1))) return count - 1;
     return int(b);
+  }
+  // The least and the greatest key of the records (NaN keys skipped), out
+  // of line: inlined, the bounds live on across calls, which clobber the
+  // vector registers, so they sat on the stack and each step waited for
+  // the store before it.
+  template <typename Record, typename Allocator, typename Key_of>
+  __attribute__((noinline)) static std::pair<double, double> key_range_(
+      const std::vector<Record, Allocator>& records, Key_of key_of) {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    for (const Record& r : records) {
+      const double key = key_of(r);
+      if (key < lo) lo = key;
+      if (key > hi) hi = key;
+    }
+    return {lo, hi};
   }
   int bucket_of_(double key) const { return bucket_of_(key, min_value_, bucket_width_, buckets_.size()); }
   void release_scratch_() {
@@ -154,13 +171,8 @@ void Bucket_sort::sort_records(std::vector<Record, Allocator>& records, Key_of k
     std::sort(records.begin(), records.end(), less);
     return;
   }
-  double lo = std::numeric_limits<double>::infinity();
-  double hi = -lo;
-  for (const Record& r : records) {
-    const double key = key_of(r);
-    if (key < lo) lo = key;
-    if (key > hi) hi = key;
-  }
+  const std::pair<double, double> range = key_range_(records, key_of);
+  const double lo = range.first, hi = range.second;
   int bucket_count;
   double width;
   if (!layout_(n, lo, hi, bucket_count, width)) {

@@ -454,7 +454,17 @@ void Topo_graph::update_origin_vertices_(int h, const std::vector<int>& ranks) {
 }
 
 void Topo_graph::update_vertex_to_half_edge_connection_(int h, bool set) {
-  for (int x : {h, get_half_edge_twin(h)}) {
+  const int t = get_half_edge_twin(h);
+  if (!set) {
+    // A vertex's half-edge is set only where edges were merged, which left
+    // two vertices or more on the two lists, and a vertex keeps to its
+    // edge: on an edge of one vertex it was never set, and reading it, far
+    // apart in the shape, is spared.
+    const int from_h = get_half_edge_vertex_iterator(h), from_t = get_half_edge_vertex_iterator(t);
+    const int only = from_h == -1 ? from_t : from_t == -1 ? from_h : -1;
+    if (only != -1 && increment_vertex_iterator(only) == -1) return;
+  }
+  for (int x : {h, t}) {
     for (int node = get_half_edge_vertex_iterator(x); node != -1; node = increment_vertex_iterator(node)) {
       const int v = get_vertex_from_vertex_iterator(node);
       // Most vertices were never set: clearing them would change nothing.

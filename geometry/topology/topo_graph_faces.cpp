@@ -101,8 +101,9 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
   auto face_parentage_of = [&](int h) { return value_of(face_parentage, h); };
   const std::vector<int>* const windings = mode == input_mode_winding ? half_edge_indices_[winding_index_].get() : nullptr;
   // The value of the face across h from the value own of h's face (on its
-  // right); false where h's own side disagrees with own.
-  auto across_value = [&](int own, int h, int& across) {
+  // right); false where h's own side disagrees with own. Inlined, as it
+  // runs twice an edge: called, it hands its value back through memory.
+  auto across_value = [&](int own, int h, int& across) __attribute__((always_inline)) {
     const int twin = get_half_edge_twin(h);
     switch (mode) {
       case input_mode_plain: {
