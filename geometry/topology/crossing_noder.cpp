@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -470,6 +472,12 @@ bool clear_past_end(const Point_2D& f, const Point_2D& c, double length, double 
 
 bool same(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
 
+// A bound of the span of a pair of segments sharing an end, of the given
+// lengths (see clear_contact).
+double neighbour_span(double length, double other_length, double tolerance) {
+  return (length + other_length) * 5.0001 + tolerance * 1.0001 + 1e-300;
+}
+
 // How two segments may meet: apart (the segment intersector finds no
 // contact), crossing (each end lies beyond the tolerance on the other side
 // of the other's line than the other end, so the intersector finds no end
@@ -527,7 +535,7 @@ Contact clear_contact(const Box& p, const Box& q, double tolerance) {
     // monotone, are no narrower than the span's: where they clear both
     // ends, so would the span's. Cheaper than the span, it settles most
     // neighbours along a path.
-    if (clear((lp + lq) * 5.0001 + tolerance * 1.0001 + 1e-300)) {
+    if (clear(neighbour_span(lp, lq, tolerance))) {
       assert(clear(span_of()));
       return Contact::apart;
     }
@@ -546,6 +554,31 @@ Contact clear_contact(const Box& p, const Box& q, double tolerance) {
   const int e2 = s2 != 0 ? clear_side(q.start, q.end, lq, span, p.end, tolerance) : 0;
   if (s2 != 0 && s2 == e2) return Contact::apart;
   return s1 != 0 && e1 == -s1 && s2 != 0 && e2 == -s2 ? Contact::crossing : Contact::near;
+}
+
+// Whether the two points are the same bit for bit: same, but for a zero's
+// sign, in a few integer steps instead of floating compares.
+bool same_bits(const Point_2D& a, const Point_2D& b) {
+  std::uint64_t u[2], v[2];
+  std::memcpy(u, &a, sizeof u);
+  std::memcpy(v, &b, sizeof v);
+  return ((u[0] ^ v[0]) | (u[1] ^ v[1])) == 0;
+}
+
+// Whether p and q are neighbours along a path (the end of one exactly the
+// start of the other) that run on from one another: each far end lies past
+// the shared end along the other segment by more than the margin, so
+// clear_contact finds them apart. Both of its tests past the shared end
+// take the same product of the two directions (the shared end cancels
+// exactly, and a reversed difference is exact), whichever end is shared,
+// and the margin of the longer segment is the larger: this settles most
+// neighbours without finding which ends they share.
+bool runs_on(const Box& p, const Box& q, double tolerance) {
+  static_assert(sizeof(Point_2D) == 2 * sizeof(std::uint64_t), "a point is its two coordinates");
+  const bool neighbours = same_bits(p.end, q.start) | same_bits(p.start, q.end);
+  const double along = (p.end.x - p.start.x) * (q.end.x - q.start.x) + (p.end.y - p.start.y) * (q.end.y - q.start.y);
+  const double span = neighbour_span(p.length, q.length, tolerance);
+  return neighbours && along > side_margin(std::max(p.length, q.length), span, tolerance);
 }
 
 // Whether q is within reach of p in y, p first in the walk's order.
@@ -815,10 +848,16 @@ constexpr size_t first_census_pairs = 16;
 // Whether a walk goes on past the pair of p and q (p first): a pair of two
 // known boxes, or not within reach in y, or apart, or one meet takes.
 // sides_first where the boxes are mostly side by side (the walk by strips:
-// boxes that many others reach in x).
+// boxes that many others reach in x). Inlined in the walk's loop, which
+// the compiler left calling it once a pair.
 template <bool sides_first, class Meet>
-bool walk_goes_on(const Box& p, const Box& q, double tolerance, Line& line, Line& other, Meet& meet) {
+__attribute__((always_inline)) inline bool walk_goes_on(const Box& p, const Box& q, double tolerance, Line& line,
+                                                        Line& other, Meet& meet) {
   if ((p.known && q.known) || !near_in_y(p, q, tolerance)) return true;
+  if (runs_on(p, q, tolerance)) {
+    assert(clear_contact<sides_first>(p, q, tolerance) == Contact::apart);
+    return true;
+  }
   const Contact contact = contact_of<sides_first>(p, q, tolerance, line, other);
   return contact == Contact::apart || meet(p, q, line, other, contact == Contact::crossing);
 }
