@@ -197,6 +197,14 @@ bool Simplificator::simplify_() {
   shape_.remove_user_index(list_node_index_);
   shape_.remove_user_index(angle_index_);
   list_node_index_ = angle_index_ = -1;
+  // Rings the passes left as read above only touch: where no ring is to be
+  // split at a point it passes twice, they may be classified without the
+  // sweep.
+  if (!changed && !fix_self_tangency_) {
+    if (const std::optional<bool> reversed =
+            Ring_orientation_fixer::execute_apart(shape_, geometry_, xy.data(), ring_start.data()))
+      return *reversed;
+  }
   // The list still holds every remaining vertex in sweep order.
   changed |= Ring_orientation_fixer::execute(shape_, geometry_, &sorted_vertices_, fix_self_tangency_);
   return changed;
