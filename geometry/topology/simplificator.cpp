@@ -42,30 +42,19 @@ bool shared_positions(const Point_2D* xy, int count, Dynamic_array<int, 10>& out
   while (slots < 2 * size_t(count)) slots *= 2;
   Scratch_vector<int> table(slots, -1);
   // A slot holds a place, or -2 - place once another shares its position.
-  // The places go in batches whose first slots are fetched into the cache
-  // first, so that their misses overlap.
-  constexpr int batch = 16;
-  size_t first[batch];
-  for (int start = 0; start < count; start += batch) {
-    const int end = std::min(count, start + batch);
-    for (int i = start; i < end; ++i) {
-      first[i - start] = size_t(xy_hash(xy[i])) & (slots - 1);
-      __builtin_prefetch(&table[first[i - start]]);
+  for (int i = 0; i < count; ++i) {
+    const Point_2D p = xy[i];
+    if (std::isnan(p.x) || std::isnan(p.y)) return false;
+    size_t h = size_t(xy_hash(p)) & (slots - 1);
+    for (; table[h] != -1; h = (h + 1) & (slots - 1)) {
+      const int j = table[h] < -1 ? -2 - table[h] : table[h];
+      if (equal_xy(xy[j], p)) break;
     }
-    for (int i = start; i < end; ++i) {
-      const Point_2D p = xy[i];
-      if (std::isnan(p.x) || std::isnan(p.y)) return false;
-      size_t h = first[i - start];
-      for (; table[h] != -1; h = (h + 1) & (slots - 1)) {
-        const int j = table[h] < -1 ? -2 - table[h] : table[h];
-        if (equal_xy(xy[j], p)) break;
-      }
-      if (table[h] == -1) {
-        table[h] = i;
-      } else {
-        if (table[h] >= 0) table[h] = -2 - table[h];
-        out.add(i);
-      }
+    if (table[h] == -1) {
+      table[h] = i;
+    } else {
+      if (table[h] >= 0) table[h] = -2 - table[h];
+      out.add(i);
     }
   }
   for (const int t : table)
