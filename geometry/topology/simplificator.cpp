@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "geometry/core/geometry_exception.h"
+#include "geometry/core/xy_hash.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
+#include "geometry/storage/scratch_memory.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/ring_orientation_fixer.h"
 
@@ -31,6 +33,34 @@ bool has_spike(const std::vector<Point_2D>& xy, const std::vector<int>& ring_sta
       if (equal_xy(p[i - 1], p[i + 1])) return true;
   }
   return false;
+}
+
+// Adds to `out`, ascending, the places of the positions that another one
+// shares. False (out partly filled) where a position is NaN.
+bool shared_positions(const Point_2D* xy, int count, Dynamic_array<int, 10>& out) {
+  size_t slots = 16;
+  while (slots < 2 * size_t(count)) slots *= 2;
+  Scratch_vector<int> table(slots, -1);
+  // A slot holds a place, or -2 - place once another shares its position.
+  for (int i = 0; i < count; ++i) {
+    const Point_2D p = xy[i];
+    if (std::isnan(p.x) || std::isnan(p.y)) return false;
+    size_t h = size_t(xy_hash(p)) & (slots - 1);
+    for (; table[h] != -1; h = (h + 1) & (slots - 1)) {
+      const int j = table[h] < -1 ? -2 - table[h] : table[h];
+      if (equal_xy(xy[j], p)) break;
+    }
+    if (table[h] == -1) {
+      table[h] = i;
+    } else {
+      if (table[h] >= 0) table[h] = -2 - table[h];
+      out.add(i);
+    }
+  }
+  for (const int t : table)
+    if (t < -1) out.add(-2 - t);
+  std::sort(out.begin(), out.end());
+  return true;
 }
 
 // Marks, in the angle index, an end vertex already taken while the edges of
@@ -103,10 +133,28 @@ bool Simplificator::simplify_() {
   // their handles.
   Dynamic_array<int, 10> order;
   order.reserve(vertices.size());
-  const bool cut = plain && !flat_ring;
-  for (int i = 0; i < vertices.size(); ++i)
-    if (!cut || xy[size_t(i)].y <= top) order.add(i);
-  shape_.sort_positions_by_y_(order, xy.data(), vertices.data());
+  // Where no spike is to be cleaned and no ring split where it touches
+  // itself, the passes need only the vertices that share a point, sorted
+  // as the whole sort leaves them: so where no ring passes one point twice
+  // (the key is then never tied). The others are listed only where a pass
+  // changes something or the sweep is to orient the rings.
+  const bool spiky = !plain && (short_path || has_spike(xy, ring_start));
+  partial_ = !plain && !spiky && !fix_self_tangency_ && shared_positions(xy.data(), int(xy.size()), order);
+  if (partial_) {
+    shape_.sort_positions_by_y_(order, xy.data(), vertices.data());
+    for (int k = 1; k < order.size() && partial_; ++k) {
+      const int v = vertices[order[k]], u = vertices[order[k - 1]];
+      partial_ = !(equal_xy(xy[size_t(order[k])], xy[size_t(order[k - 1])]) &&
+                   shape_.get_path_from_vertex(v) == shape_.get_path_from_vertex(u));
+    }
+  }
+  if (!partial_) {
+    order.clear();
+    const bool cut = plain && !flat_ring;
+    for (int i = 0; i < vertices.size(); ++i)
+      if (!cut || xy[size_t(i)].y <= top) order.add(i);
+    shape_.sort_positions_by_y_(order, xy.data(), vertices.data());
+  }
   sorted_vertices_.reserve_nodes(order.size());
   sorted_list_ = sorted_vertices_.create_list(0);
   if (plain) {
@@ -119,20 +167,38 @@ bool Simplificator::simplify_() {
   Dynamic_array<int, 10> nodes;
   nodes.reserve(m);
   for (int i : order) nodes.add(sorted_vertices_.add_element(sorted_list_, vertices[i]));
-  {
+  list_node_index_ = shape_.create_user_index();
+  if (partial_) {
+    for (int k = 0; k < m; ++k) shape_.set_user_index(vertices[order[k]], list_node_index_, nodes[k]);
+  } else {
     Dynamic_array<int, 10> rows;
     rows.reserve(vertices.size());
     for (int i = 0; i < vertices.size(); ++i) rows.add(shape_.get_vertex_index(vertices[i]));
-    list_node_index_ = shape_.create_user_index();
     Attribute_stream_of_int32& list_nodes = shape_.get_user_index_rows(list_node_index_);
     for (int k = 0; k < m; ++k) list_nodes.write(rows[order[k]], nodes[k]);
   }
+  // Lists every vertex left in sweep order, as the whole sort did: the
+  // paths that break ties are still the ones read above.
+  const auto list_every_vertex = [&]() {
+    partial_ = false;
+    std::sort(removed_.begin(), removed_.end());
+    order.clear();
+    for (int i = 0; i < vertices.size(); ++i)
+      if (!std::binary_search(removed_.begin(), removed_.end(), vertices[i])) order.add(i);
+    shape_.sort_positions_by_y_(order, xy.data(), vertices.data());
+    sorted_vertices_.clear(sorted_list_);
+    sorted_vertices_.reserve_nodes(order.size());
+    for (const int i : order) {
+      const int node = sorted_vertices_.add_element(sorted_list_, vertices[i]);
+      if (list_node_index_ != -1) shape_.set_user_index(vertices[i], list_node_index_, node);
+    }
+  };
 
   angle_index_ = shape_.create_user_index();
   bunch_end_ = -1;
   // Where no ring has a spike as read above, the first clean-up would find
   // none.
-  bool changed = (short_path || has_spike(xy, ring_start)) && cleanup_spikes_();
+  bool changed = spiky && cleanup_spikes_();
 
   for (int pass = 0;; ++pass) {
     bool pass_changed = false;
@@ -183,6 +249,7 @@ bool Simplificator::simplify_() {
     if (count > 0 && process_bunch_()) pass_changed = true;
 
     if (pass > max_pass) throw_geometry_exception(Geometry_exception::internal_error);
+    if (pass_changed && partial_) list_every_vertex();
     if (pass_changed) fix_orphan_vertices_();
     // A pass that changed nothing leaves the shape as the last clean-up
     // left it, with no spike.
@@ -197,7 +264,16 @@ bool Simplificator::simplify_() {
   shape_.remove_user_index(list_node_index_);
   shape_.remove_user_index(angle_index_);
   list_node_index_ = angle_index_ = -1;
-  // The list still holds every remaining vertex in sweep order.
+  // Rings the passes left as read above only touch: where no ring is to be
+  // split at a point it passes twice, they may be classified without the
+  // sweep.
+  if (!changed && !fix_self_tangency_) {
+    if (const std::optional<bool> reversed =
+            Ring_orientation_fixer::execute_apart(shape_, geometry_, xy.data(), ring_start.data()))
+      return *reversed;
+  }
+  if (partial_) list_every_vertex();
+  // The list holds every remaining vertex in sweep order.
   changed |= Ring_orientation_fixer::execute(shape_, geometry_, &sorted_vertices_, fix_self_tangency_);
   return changed;
 }
@@ -527,9 +603,12 @@ void Simplificator::fix_orphan_vertices_() {
 
 void Simplificator::before_remove_vertex_(int vertex, bool fix_path_start) {
   const int node = shape_.get_user_index(vertex, list_node_index_);
-  if (node == bunch_end_) bunch_end_ = sorted_vertices_.get_next(node);
-  if (node == bunch_start_) bunch_start_ = sorted_vertices_.get_next(node);
-  sorted_vertices_.delete_element(sorted_list_, node);
+  if (partial_) removed_.push_back(vertex);
+  if (node != -1) {
+    if (node == bunch_end_) bunch_end_ = sorted_vertices_.get_next(node);
+    if (node == bunch_start_) bunch_start_ = sorted_vertices_.get_next(node);
+    sorted_vertices_.delete_element(sorted_list_, node);
+  }
   remove_angle_sort_info_(vertex);
 
   if (!fix_path_start) return;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "geometry/core/dynamic_array.h"
 #include "geometry/core/point_2d.h"
@@ -98,6 +99,10 @@ class Simplificator {
   bool fix_self_tangency_;
   // Whether two vertices lie at one point, where the caller knew.
   std::optional<bool> coincident_;
+  // Whether the list holds only the vertices sharing a point; while it
+  // does, every vertex removed is kept here.
+  bool partial_ = false;
+  std::vector<int> removed_;
 };
 
 }  // namespace Geometry

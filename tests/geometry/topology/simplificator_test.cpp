@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/model/polygon.h"
@@ -165,6 +166,57 @@ TEST(Simplificator, repairs_to_the_odd_even_area) {
           EXPECT_EQ(r.rings[i][k].x, c.rings[i][k].x) << i << ", " << k;
           EXPECT_EQ(r.rings[i][k].y, c.rings[i][k].y) << i << ", " << k;
         }
+      }
+    }
+  }
+}
+
+// Where no ring touches itself, splitting self-tangent rings finds nothing,
+// so the repair must leave the same rings, vertex for vertex from the same
+// first vertex and in the same order, whether it works on the vertices at
+// shared points alone (no split asked) or on every vertex in sweep order.
+TEST(Simplificator, shared_points_alone_repair_as_every_vertex) {
+  const Test_ring shell{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}};
+  const Test_ring hole_at_shell{{5, 0}, {7, 3}, {3, 3}};
+  const std::vector<std::pair<std::string, Test_paths>> cases{
+      {"squares sharing an edge", {test_square(0, 0, 10, true), test_square(10, 0, 10, true)}},
+      {"squares sharing an edge run the same way", {test_square(0, 0, 10, true), test_square(10, 0, 10, false)}},
+      {"overlapping squares", {test_square(0, 0, 10, true), test_square(5, 5, 10, true)}},
+      {"square over its own copy", {test_square(0, 0, 10, true), test_square(0, 0, 10, true)}},
+      {"squares touching at a corner, run the wrong way",
+       {test_square(0, 0, 10, false), test_square(10, 10, 10, false)}},
+      {"hole touching its shell, listed first", {hole_at_shell, shell}},
+      {"three squares around a corner, a fourth beside them",
+       {test_square(0, 0, 10, true), test_square(10, 10, 10, false), test_square(0, 10, 10, true),
+        test_square(30, 0, 5, false)}},
+  };
+  for (const auto& [name, rings] : cases) {
+    SCOPED_TRACE(name);
+    const Polygon polygon = make_multi_path<Polygon>(rings);
+    Test_paths out[2];
+    bool changed[2];
+    std::vector<bool> exterior[2];
+    for (int split = 0; split < 2; ++split) {
+      Edit_shape shape;
+      const int g = shape.add_geometry(polygon);
+      Crack_and_cluster::execute(shape, 1e-9, nullptr);
+      changed[split] = Simplificator::execute(shape, g, -1, split == 1);
+      for (int p = shape.get_first_path(g); p != -1; p = shape.get_next_path(p)) {
+        Test_ring r;
+        for (int i = 0, v = shape.get_first_vertex(p); i < shape.get_path_size(p); ++i, v = shape.get_next_vertex(v))
+          r.push_back(shape.get_xy(v));
+        out[split].push_back(r);
+        exterior[split].push_back(shape.is_exterior_path(p));
+      }
+    }
+    EXPECT_EQ(changed[0], changed[1]);
+    EXPECT_EQ(exterior[0], exterior[1]);
+    ASSERT_EQ(out[0].size(), out[1].size());
+    for (size_t i = 0; i < out[0].size(); ++i) {
+      ASSERT_EQ(out[0][i].size(), out[1][i].size()) << i;
+      for (size_t k = 0; k < out[0][i].size(); ++k) {
+        EXPECT_EQ(out[0][i][k].x, out[1][i][k].x) << i << ", " << k;
+        EXPECT_EQ(out[0][i][k].y, out[1][i][k].y) << i << ", " << k;
       }
     }
   }
