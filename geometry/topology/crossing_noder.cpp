@@ -850,10 +850,12 @@ constexpr size_t first_census_pairs = 16;
 // sides_first where the boxes are mostly side by side (the walk by strips:
 // boxes that many others reach in x). Inlined in the walk's loop, which
 // the compiler left calling it once a pair.
-template <bool sides_first, class Meet>
+// near_in_y_known: the walk found q within reach of p in y with the same
+// test already.
+template <bool sides_first, class Meet, bool near_in_y_known = false>
 __attribute__((always_inline)) inline bool walk_goes_on(const Box& p, const Box& q, double tolerance, Line& line,
                                                         Line& other, Meet& meet) {
-  if ((p.known && q.known) || !near_in_y(p, q, tolerance)) return true;
+  if ((p.known && q.known) || (!near_in_y_known && !near_in_y(p, q, tolerance))) return true;
   if (runs_on(p, q, tolerance)) {
     assert(clear_contact<sides_first>(p, q, tolerance) == Contact::apart);
     return true;
@@ -1383,7 +1385,9 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     } else {
       // near_in_y's bounds.
       const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
-      if (!for_each_near_box(boxes, i + 1, ends[i], low, high, [&](size_t j) { return goes_on(p, boxes[j]); }))
+      if (!for_each_near_box(boxes, i + 1, ends[i], low, high, [&](size_t j) {
+            return walk_goes_on<false, Meet, true>(p, boxes[j], tolerance, line, other, meet);
+          }))
         return Walk::stopped;
     }
   }
