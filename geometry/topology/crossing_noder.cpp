@@ -852,7 +852,7 @@ constexpr size_t first_census_pairs = 16;
 // the compiler left calling it once a pair.
 // near_in_y_known: the walk found q within reach of p in y with the same
 // test already.
-template <bool sides_first, class Meet, bool near_in_y_known = false>
+template <bool sides_first, bool near_in_y_known = false, class Meet>
 __attribute__((always_inline)) inline bool walk_goes_on(const Box& p, const Box& q, double tolerance, Line& line,
                                                         Line& other, Meet& meet) {
   if ((p.known && q.known) || (!near_in_y_known && !near_in_y(p, q, tolerance))) return true;
@@ -1386,7 +1386,7 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
       // near_in_y's bounds.
       const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
       if (!for_each_near_box(boxes, i + 1, ends[i], low, high, [&](size_t j) {
-            return walk_goes_on<false, Meet, true>(p, boxes[j], tolerance, line, other, meet);
+            return walk_goes_on<false, true>(p, boxes[j], tolerance, line, other, meet);
           }))
         return Walk::stopped;
     }

@@ -216,7 +216,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
       place.slot = vertex.slot;
       place.position = position;
       place.next_cluster = vertex.next;
-      place.gathered = vertex.place;
+      place.path_place = vertex.place;
       parentage |= 1 << vertex.slot;  // the ids given above
       // The key takes the cluster's position, which the half-edges' ends
       // have. The last key of the run has it already, and left as it is its
@@ -384,8 +384,8 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
     const bool polygon = type == Geometry::polygon;
     const int pe = half_edges_.element_to_index(e), pt = half_edges_.element_to_index(t);
     if (size_t(pt) >= outgoing.ranks.size()) outgoing.ranks.resize(size_t(pt) + 1, -1);
-    outgoing.ranks[size_t(pe)] = 2 * place.gathered;
-    outgoing.ranks[size_t(pt)] = 2 * place.gathered + 1;
+    outgoing.ranks[size_t(pe)] = 2 * place.path_place;
+    outgoing.ranks[size_t(pt)] = 2 * place.path_place + 1;
     set(face_parentage, pt, 0);
     set(face_parentage, pe, mode == input_mode_plain && polygon ? id : 0);
     if (mode == input_mode_winding) {

@@ -236,7 +236,7 @@ class Topo_graph {
     int slot;
     int position;
     int next_cluster;
-    int gathered;
+    int path_place;
   };
   // What the build reads of a vertex, copied once: its position, its path,
   // the place of the vertex after it (-1: none), its row and its geometry's
