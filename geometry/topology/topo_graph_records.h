@@ -12,11 +12,14 @@
 #include <cassert>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <utility>
+
+#include "geometry/storage/scratch_memory.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -34,14 +37,14 @@ class Topo_graph_records {
   int new_element() {
     int handle = free_head_;
     if (handle != -1) {
-      free_head_ = fields_[size_t(handle - 1)];
+      free_head_ = fields_.records[size_t(handle - 1)];
     } else {
       if (end_ == capacity_ * Stride) grow_(capacity_ + capacity_ / 2);
       handle = end_ + 1;
       end_ += Stride;
     }
     // Every field -1: all bits set.
-    std::memset(&fields_[size_t(handle - 1)], 0xff, sizeof(int) * Stride);
+    std::memset(&fields_.records[size_t(handle - 1)], 0xff, sizeof(int) * Stride);
     ++size_;
     return handle;
   }
@@ -50,7 +53,7 @@ class Topo_graph_records {
     if (handle - 1 + Stride == end_) {
       end_ -= Stride;
     } else {
-      fields_[size_t(handle - 1)] = free_head_;
+      fields_.records[size_t(handle - 1)] = free_head_;
       free_head_ = handle;
     }
     --size_;
@@ -70,8 +73,8 @@ class Topo_graph_records {
   /// Records that fit without growing, and records in use.
   int capacity() const { return capacity_; }
   int size() const { return size_; }
-  int get_field(int handle, int field) const { return fields_[size_t(handle - 1 + field)]; }
-  void set_field(int handle, int field, int value) { fields_[size_t(handle - 1 + field)] = value; }
+  int get_field(int handle, int field) const { return fields_.records[size_t(handle - 1 + field)]; }
+  void set_field(int handle, int field, int value) { fields_.records[size_t(handle - 1 + field)] = value; }
   /// The record's position, and the handle of the record at a position.
   /// Requires: a handle of this pool (so the offset is not negative, and the
   /// shift divides).
@@ -90,19 +93,38 @@ class Topo_graph_records {
     constexpr int most = INT_MAX / Stride;
     if (capacity_ == most) throw std::invalid_argument("");
     const int count = int(std::min<long long>(std::max<long long>(records, 16), most));
-    Storage fields(static_cast<int*>(::operator new(size_t(count) * Stride * sizeof(int), line_)));
-    std::copy(fields_.get(), fields_.get() + end_, fields.get());
-    fields_ = std::move(fields);
+    Storage fields(size_t(count) * Stride * sizeof(int));
+    std::copy(fields_.records, fields_.records + end_, fields.records);
+    fields_.swap(fields);
     capacity_ = count;
   }
 
   // Records start on cache lines (a line holds whole records): the two
-  // halves of an edge, made one after the other, share one.
-  static constexpr std::align_val_t line_{64};
-  struct Release {
-    void operator()(int* fields) const { ::operator delete(fields, line_); }
+  // halves of an edge, made one after the other, share one. The block is
+  // scratch memory: a graph built after the first writes into pages already
+  // mapped.
+  static constexpr size_t line_ = 64;
+  struct Storage {
+    Storage() = default;
+    explicit Storage(size_t bytes) : block(Scratch_memory::acquire(bytes + line_)), bytes(bytes + line_) {
+      const auto at = (reinterpret_cast<std::uintptr_t>(block) + line_ - 1) & ~std::uintptr_t(line_ - 1);
+      records = reinterpret_cast<int*>(at);
+    }
+    Storage(Storage&& other) noexcept { swap(other); }
+    Storage& operator=(Storage&& other) noexcept {
+      swap(other);
+      return *this;
+    }
+    ~Storage() { Scratch_memory::release(block, bytes); }
+    void swap(Storage& other) noexcept {
+      std::swap(block, other.block);
+      std::swap(bytes, other.bytes);
+      std::swap(records, other.records);
+    }
+    void* block = nullptr;
+    size_t bytes = 0;
+    int* records = nullptr;
   };
-  using Storage = std::unique_ptr<int[], Release>;
 
   Storage fields_;
   int capacity_ = 0;         // records that fit in fields_
