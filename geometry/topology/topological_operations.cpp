@@ -212,17 +212,16 @@ void Topological_operations::collect_polygon_paths_preserving_from_(int geometry
   Edit_shape& shape = shape_();
   if (shape.get_geometry_type(geometry) != Geometry::polygon) return;
 
-  // The neighbour of v along its path, passing over vertices of cluster cl;
-  // -1 when the path has none outside cl.
-  auto neighbour = [&](int v, int cl, bool forward) {
-    int const size = shape.get_path_size(shape.get_path_from_vertex(v));
-    int w = v;
-    for (int i = 0; i < size; ++i) {
+  // The neighbour of v along its path, passing over vertices of cluster cl,
+  // and its cluster; -1 when the path has none outside cl (the walk ends
+  // back at v or at the end of an open path).
+  auto neighbour = [&](int v, int cl, bool forward, int& cluster) {
+    for (int w = v;;) {
       w = forward ? shape.get_next_vertex(w) : shape.get_prev_vertex(w);
       if (w == -1 || w == v) return -1;
-      if (graph.get_cluster_from_vertex(w) != cl) return w;
+      cluster = graph.get_cluster_from_vertex(w);
+      if (cluster != cl) return w;
     }
-    return -1;
   };
 
   for (int path = shape.get_first_path(geometry); path != -1; path = shape.get_next_path(path)) {
@@ -254,10 +253,11 @@ void Topological_operations::collect_polygon_paths_preserving_from_(int geometry
       assert(steps[size_t(x)].half_edge == graph.get_half_edge_next(h) &&
              o == graph.get_half_edge_origin(steps[size_t(x)].half_edge));
       // Keep to the input ring while the face follows it, in either direction.
-      int w = neighbour(v, cl, forward);
-      if (w != -1 && graph.get_cluster_from_vertex(w) == o) {
+      int wc = -1;
+      int w = neighbour(v, cl, forward, wc);
+      if (w != -1 && wc == o) {
         v = w;
-      } else if ((w = neighbour(v, cl, !forward)) != -1 && graph.get_cluster_from_vertex(w) == o) {
+      } else if ((w = neighbour(v, cl, !forward, wc)) != -1 && wc == o) {
         forward = !forward;
         v = w;
       } else {
