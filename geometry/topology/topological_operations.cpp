@@ -1,5 +1,6 @@
 #include "geometry/topology/topological_operations.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <optional>
@@ -211,17 +212,16 @@ void Topological_operations::collect_polygon_paths_preserving_from_(int geometry
   Edit_shape& shape = shape_();
   if (shape.get_geometry_type(geometry) != Geometry::polygon) return;
 
-  // The neighbour of v along its path, passing over vertices of cluster cl;
-  // -1 when the path has none outside cl.
-  auto neighbour = [&](int v, int cl, bool forward) {
-    int const size = shape.get_path_size(shape.get_path_from_vertex(v));
-    int w = v;
-    for (int i = 0; i < size; ++i) {
+  // The neighbour of v along its path, passing over vertices of cluster cl,
+  // and its cluster; -1 when the path has none outside cl (the walk ends
+  // back at v or at the end of an open path).
+  auto neighbour = [&](int v, int cl, bool forward, int& cluster) {
+    for (int w = v;;) {
       w = forward ? shape.get_next_vertex(w) : shape.get_prev_vertex(w);
       if (w == -1 || w == v) return -1;
-      if (graph.get_cluster_from_vertex(w) != cl) return w;
+      cluster = graph.get_cluster_from_vertex(w);
+      if (cluster != cl) return w;
     }
-    return -1;
   };
 
   for (int path = shape.get_first_path(geometry); path != -1; path = shape.get_next_path(path)) {
@@ -253,10 +253,11 @@ void Topological_operations::collect_polygon_paths_preserving_from_(int geometry
       assert(steps[size_t(x)].half_edge == graph.get_half_edge_next(h) &&
              o == graph.get_half_edge_origin(steps[size_t(x)].half_edge));
       // Keep to the input ring while the face follows it, in either direction.
-      int w = neighbour(v, cl, forward);
-      if (w != -1 && graph.get_cluster_from_vertex(w) == o) {
+      int wc = -1;
+      int w = neighbour(v, cl, forward, wc);
+      if (w != -1 && wc == o) {
         v = w;
-      } else if ((w = neighbour(v, cl, !forward)) != -1 && graph.get_cluster_from_vertex(w) == o) {
+      } else if ((w = neighbour(v, cl, !forward, wc)) != -1 && wc == o) {
         forward = !forward;
         v = w;
       } else {
@@ -281,31 +282,51 @@ bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
 
   Topo_graph& graph = *topo_graph_;
   Edit_shape& shape = shape_();
-  // Each half-edge of a result face gives one vertex at its origin, and the
-  // clusters have positions of their own: two result vertices lie at one
-  // point only where two result half-edges leave one cluster, or where both
-  // are not numbers. Each half-edge is visited here, its cluster's together.
+  // What needs no order is settled in one pass over the records as they
+  // lie: half-edges of faces outside the result are rejected, and each
+  // cluster keeps 2 × the count of its outgoing half-edges whose rings are
+  // still to read, + 1 once any result half-edge leaves it. Each half-edge
+  // of a result face gives one vertex at its origin, and the clusters have
+  // positions of their own: two result vertices lie at one point only where
+  // two result half-edges leave one cluster, or where both are not numbers.
+  const Scratch_index counts(graph, Scratch_index::clusters);
+  const int C = counts.id();
+  auto count_of = [&](int cluster) { return std::max(graph.get_cluster_user_index(cluster, C), 0); };
   bool coincident = false;
-  int last_cluster = -1;
-  auto count_result_half_edge = [&](int cluster) {
-    if (cluster == last_cluster) {
+  int unread = 0;
+  auto count_half_edge = [&](int h) {
+    const int mark = graph.get_half_edge_user_index(h, half_edge_index);
+    if (mark == rejected_) return;
+    const bool fresh = mark != taken_;
+    if (fresh && !accepts_(graph.get_half_edge_face_parentage(h))) {
+      graph.set_half_edge_user_index(h, half_edge_index, rejected_);
+      return;
+    }
+    const int cluster = graph.get_half_edge_origin(h);
+    int count = count_of(cluster);
+    if (count & 1) {
       coincident = true;
-      return;
+    } else {
+      Point_2D xy;
+      graph.get_xy(cluster, xy);
+      if (std::isnan(xy.x) || std::isnan(xy.y)) coincident = true;
     }
-    last_cluster = cluster;
-    Point_2D xy;
-    graph.get_xy(cluster, xy);
-    if (std::isnan(xy.x) || std::isnan(xy.y)) coincident = true;
+    count |= 1;
+    if (fresh) {
+      count += 2;
+      ++unread;
+    }
+    graph.set_cluster_user_index(cluster, C, count);
   };
-  for_each_outgoing_half_edge(graph, [&](int cluster, int r) {
-    const int mark = graph.get_half_edge_user_index(r, half_edge_index);
-    if (mark == taken_) count_result_half_edge(cluster);
-    if (is_marked_(mark)) return;
-    if (!accepts_(graph.get_half_edge_face_parentage(r))) {
-      graph.set_half_edge_user_index(r, half_edge_index, rejected_);
-      return;
-    }
-    count_result_half_edge(cluster);
+  graph.for_each_edge_in_record_order([&](int h) {
+    count_half_edge(h);
+    count_half_edge(graph.get_half_edge_twin(h));
+  });
+
+  // The rings left are read in for_each_outgoing_half_edge's order, which
+  // fixes their order and start vertices, passing over the clusters where
+  // none of them leaves, and ending with the last.
+  auto read_ring = [&](int r) {
     if (steps.empty()) graph.get_cycle_steps(steps);
     int const out = shape.insert_path(result, -1);
     const int start = graph.get_half_edge_rank(r);
@@ -318,12 +339,28 @@ bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
       assert(v == origin_vertex_(h) && steps[size_t(step.next)].half_edge == graph.get_half_edge_next(h));
       ring.push_back(get_vertex_by_id_(v, preferred));
       graph.set_half_edge_user_index(h, half_edge_index, taken_);
-      if (cluster_index != -1) graph.set_cluster_user_index(graph.get_half_edge_origin(h), cluster_index, taken_);
+      // The origin's cluster, from the vertex there, which lie along the
+      // ring's paths as the ranks do.
+      const int o = graph.get_cluster_from_vertex(v);
+      assert(o == graph.get_half_edge_origin(h));
+      graph.set_cluster_user_index(o, C, count_of(o) - 2);
+      if (cluster_index != -1) graph.set_cluster_user_index(o, cluster_index, taken_);
       x = step.next;
     } while (x != start);
+    unread -= int(ring.size());
     shape.add_vertices(out, ring.data(), int(ring.size()));
     shape.set_closed_path(out, true);
-  });
+  };
+  for (int cluster = graph.get_first_cluster(); cluster != -1 && unread > 0;
+       cluster = graph.get_next_cluster(cluster)) {
+    if (count_of(cluster) < 2) continue;
+    const int first = graph.get_cluster_half_edge(cluster);
+    int r = first;
+    do {
+      if (!is_marked_(graph.get_half_edge_user_index(r, half_edge_index))) read_ring(r);
+      r = graph.get_half_edge_next(graph.get_half_edge_twin(r));
+    } while (r != first && count_of(cluster) >= 2);
+  }
   return coincident;
 }
 
