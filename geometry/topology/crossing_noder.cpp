@@ -335,14 +335,24 @@ bool for_each_listed_segment(const Edit_shape& shape, const Point_2D* positions,
   return true;
 }
 
+// The left sides of sorted boxes by place, as the walk's search for where
+// each box's reach in x ends reads them (see Reach_ends): past the last,
+// left_padding more, each within no reach, even an infinite one.
+constexpr size_t left_padding = 8;
+void pad_left_sides(Unfilled_scratch<double>& lefts, size_t n) {
+  for (size_t k = 0; k < left_padding; ++k) lefts.data()[n + k] = std::numeric_limits<double>::quiet_NaN();
+}
+
 // The envelopes of the shape's segments sorted by their left sides; false
 // when the shape is left to the sweep: points, or a segment refused. The
 // ends and keys are read first and the envelopes made in the keys' order:
 // the gather then reads the ends, half a box each. widest, when given, is
 // set to the largest width in x of a box; widths, when given, to the boxes'
-// widths (in the pass that makes them, not one of their own later).
+// widths (in the pass that makes them, not one of their own later); lefts,
+// when given, to their left sides as the keys have them, padded (reading
+// them back off the boxes was one more pass over every box).
 bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>& boxes, double* widest = nullptr,
-                  Box_widths* widths = nullptr) {
+                  Box_widths* widths = nullptr, Unfilled_scratch<double>* lefts = nullptr) {
   struct Ends {
     Point_2D a, b;
   };
@@ -368,15 +378,20 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>
   if (!read) return false;
   Unfilled_scratch<Key> spare;
   const Key* const sorted = sort_keys(order, spare);
-  boxes.resize(order.size());
+  const size_t n = order.size();
+  boxes.resize(n);
+  if (lefts) *lefts = unfilled_scratch<double>(n + left_padding);
+  double* const left = lefts ? lefts->data() : nullptr;
   double width = 0;
   Box_widths sums;  // a local, kept in registers where the box writes might alias *widths
-  for (size_t i = 0; i < order.size(); ++i) {
+  for (size_t i = 0; i < n; ++i) {
     const Ends& e = ends[size_t(sorted[i].index)];
     fill_box(e.a, e.b, sorted[i].vertex, boxes[i]);
+    if (left) left[i] = sorted[i].xmin;
     width = std::max(width, std::fabs(e.b.x - e.a.x));
     if (widths) sums.add(e.a, e.b, sorted[i].vertex);
   }
+  if (lefts) pad_left_sides(*lefts, n);
   if (widest) *widest = width;
   if (widths) {
     *widths = sums;
@@ -391,7 +406,8 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>
 // segment: the ends of those are copied to a short array of their own, the
 // key's place the complement of theirs in it.
 bool sorted_boxes_from(const Edit_shape& shape, const Point_2D* positions, const int* vertices, double tolerance,
-                       Scratch_vector<Box>& boxes, double* widest, Box_widths* widths) {
+                       Scratch_vector<Box>& boxes, double* widest, Box_widths* widths,
+                       Unfilled_scratch<double>* lefts) {
   Scratch_vector<Key> order;
   Scratch_vector<Point_2D> closing;  // two ends each
   order.reserve(size_t(shape.get_total_point_count()));
@@ -414,16 +430,21 @@ bool sorted_boxes_from(const Edit_shape& shape, const Point_2D* positions, const
   if (!read) return false;
   Unfilled_scratch<Key> spare;
   const Key* const sorted = sort_keys(order, spare);
-  boxes.resize(order.size());
+  const size_t n = order.size();
+  boxes.resize(n);
+  if (lefts) *lefts = unfilled_scratch<double>(n + left_padding);
+  double* const left = lefts ? lefts->data() : nullptr;
   double width = 0;
   Box_widths sums;  // as in sorted_boxes
-  for (size_t i = 0; i < order.size(); ++i) {
+  for (size_t i = 0; i < n; ++i) {
     const int at = sorted[i].index;
     const Point_2D* const e = at >= 0 ? positions + at : closing.data() + 2 * size_t(~at);
     fill_box(e[0], e[1], sorted[i].vertex, boxes[i]);
+    if (left) left[i] = sorted[i].xmin;
     width = std::max(width, std::fabs(e[1].x - e[0].x));
     if (widths) sums.add(e[0], e[1], sorted[i].vertex);
   }
+  if (lefts) pad_left_sides(*lefts, n);
   if (widest) *widest = width;
   if (widths) {
     *widths = sums;
@@ -655,6 +676,9 @@ struct X_pairs {
   bool near_unchecked = false;
   Scratch_vector<size_t> ends;
   double ends_tolerance = 0;  // the tolerance the ends were found at
+  // The boxes' left sides, padded, where the sort made them for the walk's
+  // search for the ends (empty: read off the boxes there).
+  Unfilled_scratch<double> lefts;
 };
 
 // The boxes by strips of y, for boxes that come within reach in x of
@@ -871,11 +895,19 @@ __attribute__((always_inline)) inline bool walk_goes_on(const Box& p, const Box&
 // search gallops, then halves the last step.
 class Reach_ends {
  public:
-  explicit Reach_ends(const Scratch_vector<Box>& boxes)
-      : boxes_(boxes), lefts_(unfilled_scratch<double>(boxes.size() + block)) {
-    for (size_t i = 0; i < boxes.size(); ++i) lefts_.data()[i] = boxes[i].xmin();
-    // Past the last box: a left side within no reach, even an infinite one.
-    for (size_t k = 0; k < block; ++k) lefts_.data()[boxes.size() + k] = std::numeric_limits<double>::quiet_NaN();
+  // lefts: the boxes' left sides, padded (see pad_left_sides), taken over;
+  // empty: read off the boxes.
+  Reach_ends(const Scratch_vector<Box>& boxes, Unfilled_scratch<double>&& lefts) : boxes_(boxes) {
+    const size_t n = boxes.size();
+    if (size_t(lefts.size()) == n + left_padding) {
+      lefts_ = std::move(lefts);
+      assert(
+          std::equal(boxes.begin(), boxes.end(), lefts_.data(), [](const Box& b, double x) { return b.xmin() == x; }));
+      return;
+    }
+    lefts_ = unfilled_scratch<double>(n + left_padding);
+    for (size_t i = 0; i < n; ++i) lefts_.data()[i] = boxes[i].xmin();
+    pad_left_sides(lefts_, n);
   }
 
   // One past the last box after box i whose left side is not beyond right
@@ -901,7 +933,7 @@ class Reach_ends {
   }
 
  private:
-  static constexpr size_t block = 8;
+  static constexpr size_t block = left_padding;
   static constexpr int counted_blocks = 4;
   const Scratch_vector<Box>& boxes_;
   Unfilled_scratch<double> lefts_;  // by place in boxes, the left side; then block past the last
@@ -1271,7 +1303,7 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     const bool from_smaller = ends.size() == n && x_pairs.ends_tolerance < tolerance;
     if (!from_smaller) ends.assign(n, 0);
     x_pairs.ends_tolerance = tolerance;
-    const Reach_ends reach_ends(boxes);
+    const Reach_ends reach_ends(boxes, std::move(x_pairs.lefts));
     for (size_t i = 0; i < n; ++i) {
       ends[i] = reach_ends.end_of(i, boxes[i].xmax() + tolerance, ends[i]);
       if (within_budget) continue;
@@ -1698,7 +1730,7 @@ __attribute__((noinline)) double widest_of(const Scratch_vector<Box>& boxes) {
 bool whole_walk_may_meet(const Edit_shape& shape, double tolerance, bool near_in_both) {
   Scratch_vector<Box> boxes;
   X_pairs x_pairs;
-  return !sorted_boxes(shape, tolerance, boxes) ||
+  return !sorted_boxes(shape, tolerance, boxes, nullptr, nullptr, &x_pairs.lefts) ||
          for_each_meeting_pair(
              boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&, bool) { return false; }, nullptr,
              near_in_both, x_pairs) != Walk::finished;
@@ -2142,7 +2174,7 @@ bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t
       if (refused(b.start, b.end, reach, line)) return false;
   } else {
     if (record) record->clear();
-    if (!sorted_boxes(shape, reach, boxes, nullptr, &widths)) return false;
+    if (!sorted_boxes(shape, reach, boxes, nullptr, &widths, &x_pairs.lefts)) return false;
   }
   // A walk kept already (split_apart_from_contacts', at the tolerance)
   // tells more than this one's at reach.
@@ -2193,7 +2225,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
     x_pairs.near_unchecked = record->impl_->near_unchecked;
     x_pairs.ends.swap(record->impl_->ends);
     x_pairs.ends_tolerance = tolerance;
-  } else if (!sorted_boxes(shape, tolerance, boxes, nullptr, &widths))
+  } else if (!sorted_boxes(shape, tolerance, boxes, nullptr, &widths, &x_pairs.lefts))
     return false;
   if (record) record->clear();
   // By place in boxes, whether the box met another in the walk, where the
@@ -2397,8 +2429,9 @@ Crossing_noder::Outcome Crossing_noder::split_crossings_(Edit_shape& shape, cons
     }
     return Outcome::for_the_sweep;
   };
-  const bool sorted = positions ? sorted_boxes_from(shape, positions, vertices, tolerance, boxes, &widest, &widths)
-                                : sorted_boxes(shape, tolerance, boxes, &widest, &widths);
+  const bool sorted =
+      positions ? sorted_boxes_from(shape, positions, vertices, tolerance, boxes, &widest, &widths, &x_pairs.lefts)
+                : sorted_boxes(shape, tolerance, boxes, &widest, &widths, &x_pairs.lefts);
   if (!sorted) return to_the_sweep(Left::refused);
   Scratch_vector<Cut> cuts;
   Scratch_vector<Point_2D> crossings;
