@@ -15,6 +15,7 @@
 #include "geometry/core/point_2d.h"
 #include "geometry/model/polygon.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
+#include "geometry/storage/scratch_memory.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/topo_graph_records.h"
 
@@ -271,16 +272,17 @@ class Topo_graph {
   // than two. Where chain areas are summed, ends holds the vertices' keys
   // by place in path order, each with its cluster's position: they give the
   // ends of the half-edges of ranks 2 × place and 2 × place + 1.
+  // edges and edge_ends are written whole before they are read.
   struct Outgoing {
     std::vector<int> begin;
-    std::vector<int> edges;
-    std::vector<int> edge_ends;  // beside edges: the position of the cluster each ends at
+    Unfilled_scratch<int> edges;
+    Unfilled_scratch<int> edge_ends;  // beside edges: the position of the cluster each ends at
     std::vector<int> ranks;
     std::vector<Vertex_key> ends;
     int turns = 0;
   };
   void create_half_edges_(Enum_input_mode mode, const Dynamic_array<int, 10>& vertices,
-                          const std::vector<Vertex_place>& places, const std::vector<int>& types,
+                          const Unfilled_scratch<Vertex_place>& places, const std::vector<int>& types,
                           Outgoing& outgoing);
   // Sorts each cluster's outgoing half-edges by angle, merges coincident
   // ones and links the rotations, clusters in list order.
