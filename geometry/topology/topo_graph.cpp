@@ -103,6 +103,10 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   // instead of the shape's records, which the order by position scatters.
   std::vector<Vertex_key> keys;
   keys.reserve(size_t(point_count));
+  // The rows apart from the keys: the pass that indexes the clusters by row
+  // then reads four bytes a vertex, not every key's line.
+  Scratch_vector<int> rows;
+  rows.reserve(size_t(point_count));
   Scratch_vector<Sorted_vertex> sorted;
   sorted.reserve(size_t(point_count));
   origins_by_rank_.reserve(2 * size_t(point_count));
@@ -131,12 +135,10 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
         // or one field read back from the other, would wait for its stores.
         const Point_2D xy = s.get_xy(v);
         const int row = s.get_vertex_index(v);
+        rows.push_back(row);
         Vertex_key& key = keys.emplace_back();
         key.xy = xy;
-        key.path = p;
         key.next = first + i + 1;
-        key.row = row;
-        key.slot = slot;
         Sorted_vertex& vertex = sorted.emplace_back();
         vertex.xy = xy;
         vertex.path = p;
@@ -230,12 +232,12 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   for (Vertex_place& place : places) {
     if (place.next_cluster != -1) place.next_cluster = cluster_of[place.next_cluster];
   }
-  // By the rows the keys hold, in path order. (A shape without vertices
-  // has no rows.)
+  // By row, in path order. (A shape without vertices has no rows.)
   if (vertex_count_ > 0) {
     Attribute_stream_of_int32& clusters_by_row = s.get_user_index_rows(vertex_to_cluster_index_);
-    for (int i = 0; i < vertex_count_; ++i) clusters_by_row.write(keys[size_t(i)].row, cluster_of[i]);
+    for (int i = 0; i < vertex_count_; ++i) clusters_by_row.write(rows[i], cluster_of[i]);
   }
+  Scratch_vector<int>().swap(rows);
   if (sweep_requested_)
     outgoing.ends = std::move(keys);
   else

@@ -239,16 +239,13 @@ class Topo_graph {
     int next_cluster;
     int path_place;
   };
-  // What the build reads of a vertex, copied once: its position, its path,
-  // the place of the vertex after it (-1: none), its row and its geometry's
-  // slot. Aligned to its size, so that a key read out of order takes one
+  // What the chain areas read of a vertex, copied once: its position (its
+  // cluster's, once clustered) and the place of the vertex after it (-1:
+  // none). Aligned to 32 bytes, so that a key read out of order takes one
   // cache line, never two.
   struct alignas(32) Vertex_key {
     Point_2D xy;
-    int path;
     int next;
-    int row;
-    int slot;
   };
   // What the cluster loop reads of a vertex, copied beside the others and
   // sorted by position (Edit_shape::precedes_by_y), so that the loop reads
