@@ -103,6 +103,10 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   // instead of the shape's records, which the order by position scatters.
   std::vector<Vertex_key> keys;
   keys.reserve(size_t(point_count));
+  // The rows apart from the keys: the pass that indexes the clusters by row
+  // then reads four bytes a vertex, not every key's line.
+  Scratch_vector<int> rows;
+  rows.reserve(size_t(point_count));
   Scratch_vector<Sorted_vertex> sorted;
   sorted.reserve(size_t(point_count));
   origins_by_rank_.reserve(2 * size_t(point_count));
@@ -131,12 +135,10 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
         // or one field read back from the other, would wait for its stores.
         const Point_2D xy = s.get_xy(v);
         const int row = s.get_vertex_index(v);
+        rows.push_back(row);
         Vertex_key& key = keys.emplace_back();
         key.xy = xy;
-        key.path = p;
         key.next = first + i + 1;
-        key.row = row;
-        key.slot = slot;
         Sorted_vertex& vertex = sorted.emplace_back();
         vertex.xy = xy;
         vertex.path = p;
@@ -180,9 +182,8 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   // Each vertex's geometry (its place in order), cluster and the cluster of
   // the vertex after it, by its place in vertices, for the half-edges.
   // Both are written in full below, so neither is filled first.
-  std::vector<Vertex_place> places;
-  places.reserve(size_t(vertex_count_));
-  std::unique_ptr<int[]> cluster_of(new int[size_t(vertex_count_)]);  // by place in path order
+  Unfilled_scratch<Vertex_place> places = unfilled_scratch<Vertex_place>(size_t(vertex_count_));
+  Unfilled_scratch<int> cluster_of = unfilled_scratch<int>(size_t(vertex_count_));  // by place in path order
   Outgoing outgoing;
   // xy is the first position of the run, last its last (equal, but for the
   // sign of a zero).
@@ -205,14 +206,14 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
     int list = -1, parentage = 0;
     for (int k = i; k < end; ++k) {
       const Sorted_vertex& vertex = sorted[size_t(k)];
-      cluster_of[size_t(vertex.place)] = cluster;
+      cluster_of[vertex.place] = cluster;
       vertices.add(vertex.vertex);
       const int node = vertex_nodes_.new_element();
       vertex_nodes_.set_field(node, 0, vertex.vertex);
       vertex_nodes_.set_field(node, 1, list);
       list = node;
       // The next vertex's place in path order, made its cluster below.
-      Vertex_place& place = places.emplace_back();
+      Vertex_place& place = places[k];  // places follow the sorted order
       place.slot = vertex.slot;
       place.position = position;
       place.next_cluster = vertex.next;
@@ -229,19 +230,19 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   }
   Scratch_vector<Sorted_vertex>().swap(sorted);
   for (Vertex_place& place : places) {
-    if (place.next_cluster != -1) place.next_cluster = cluster_of[size_t(place.next_cluster)];
+    if (place.next_cluster != -1) place.next_cluster = cluster_of[place.next_cluster];
   }
-  // By the rows the keys hold, in path order. (A shape without vertices
-  // has no rows.)
+  // By row, in path order. (A shape without vertices has no rows.)
   if (vertex_count_ > 0) {
     Attribute_stream_of_int32& clusters_by_row = s.get_user_index_rows(vertex_to_cluster_index_);
-    for (int i = 0; i < vertex_count_; ++i) clusters_by_row.write(keys[size_t(i)].row, cluster_of[size_t(i)]);
+    for (int i = 0; i < vertex_count_; ++i) clusters_by_row.write(rows[i], cluster_of[i]);
   }
+  Scratch_vector<int>().swap(rows);
   if (sweep_requested_)
     outgoing.ends = std::move(keys);
   else
     std::vector<Vertex_key>().swap(keys);
-  cluster_of.reset();
+  cluster_of = Unfilled_scratch<int>();
   geometry_progress(tracker);
 
   face_parentage_index_ = create_user_index_for_half_edges();
@@ -339,14 +340,15 @@ int Topo_graph::delete_chain_(int chain) {
 }
 
 void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<int, 10>& vertices,
-                                    const std::vector<Vertex_place>& places, const std::vector<int>& types,
+                                    const Unfilled_scratch<Vertex_place>& places, const std::vector<int>& types,
                                     Outgoing& outgoing) {
-  // Each pair made, by its two half-edges and their origins' positions.
+  // Each pair made, by its two half-edges and their origins' positions: at
+  // most one a vertex.
   struct Pair {
     int e, t, from, to;
   };
-  std::vector<Pair> pairs;
-  pairs.reserve(size_t(vertices.size()));
+  Unfilled_scratch<Pair> pairs = unfilled_scratch<Pair>(size_t(vertices.size()));
+  int pair_count = 0;
   std::vector<int>& begin = outgoing.begin;
   begin.assign(cluster_xy_.size() + 1, 0);
   outgoing.ranks.assign(size_t(half_edges_.capacity()), -1);
@@ -361,7 +363,7 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
     values[size_t(position)] = value;
   };
   for (int i = 0; i < vertices.size(); ++i) {
-    const Vertex_place place = places[size_t(i)];
+    const Vertex_place place = places[i];
     const int type = types[size_t(place.slot)];
     if (!Geometry::is_multi_path(type)) continue;
     const int v = vertices[i];
@@ -376,7 +378,7 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
     vertex_nodes_.set_field(node, 0, v);
     half_edges_.set_field(e, h_vertex_list_, node);
     const int to_position = clusters_.element_to_index(to);
-    pairs.push_back({e, t, place.position, to_position});
+    pairs[pair_count++] = {e, t, place.position, to_position};
     ++begin[size_t(place.position) + 1];
     ++begin[size_t(to_position) + 1];
 
@@ -405,12 +407,14 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
     half_edges_.set_field(t, h_parentage_, parentage);
   }
   for (size_t p = 1; p < begin.size(); ++p) begin[p] += begin[p - 1];
-  std::vector<int> next_slot(begin.begin(), begin.end() - 1);
-  outgoing.edges.resize(2 * pairs.size());
-  outgoing.edge_ends.resize(2 * pairs.size());
-  for (const Pair& pair : pairs) {
-    const size_t from_slot = size_t(next_slot[size_t(pair.from)]++);
-    const size_t to_slot = size_t(next_slot[size_t(pair.to)]++);
+  Unfilled_scratch<int> next_slot = unfilled_scratch<int>(begin.size() - 1);
+  std::copy(begin.begin(), begin.end() - 1, next_slot.begin());
+  outgoing.edges = unfilled_scratch<int>(2 * size_t(pair_count));
+  outgoing.edge_ends = unfilled_scratch<int>(2 * size_t(pair_count));
+  for (int k = 0; k < pair_count; ++k) {
+    const Pair& pair = pairs[k];
+    const int from_slot = next_slot[pair.from]++;
+    const int to_slot = next_slot[pair.to]++;
     outgoing.edges[from_slot] = pair.e;
     outgoing.edge_ends[from_slot] = pair.to;
     outgoing.edges[to_slot] = pair.t;
@@ -482,8 +486,8 @@ void Topo_graph::remove_duplicate_edge_(int h, int linked_clusters, Outgoing& ou
     unlink_twin_at_end_(h);
   } else {
     for (int i = outgoing.begin[size_t(position)];; ++i) {
-      if (outgoing.edges[size_t(i)] == t) {
-        outgoing.edges[size_t(i)] = -1;
+      if (outgoing.edges[i] == t) {
+        outgoing.edges[i] = -1;
         break;
       }
     }
@@ -504,8 +508,8 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode, Outgoing& outgo
     // two other clusters, linked as below without the list. Their ends and
     // twins are known without reading their records, which lie far apart.
     if (last - first == 2) {
-      int a = outgoing.edges[size_t(first)], b = outgoing.edges[size_t(first) + 1];
-      const int to_a = outgoing.edge_ends[size_t(first)], to_b = outgoing.edge_ends[size_t(first) + 1];
+      int a = outgoing.edges[first], b = outgoing.edges[first + 1];
+      const int to_a = outgoing.edge_ends[first], to_b = outgoing.edge_ends[first + 1];
       if (a != -1 && b != -1 && to_a != to_b) {
         assert(clusters_.element_to_index(cluster) == position && clusters_.index_to_element(to_a) == get_half_edge_to(a) &&
                clusters_.index_to_element(to_b) == get_half_edge_to(b));
@@ -522,7 +526,7 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode, Outgoing& outgo
     }
     edges.clear();
     for (int i = first; i < last; ++i) {
-      const int h = outgoing.edges[size_t(i)];
+      const int h = outgoing.edges[i];
       if (h != -1) edges.add(h);
     }
     if (edges.size() == 0) {

@@ -15,6 +15,7 @@
 #include "geometry/core/point_2d.h"
 #include "geometry/model/polygon.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
+#include "geometry/storage/scratch_memory.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/topo_graph_records.h"
 
@@ -238,16 +239,13 @@ class Topo_graph {
     int next_cluster;
     int path_place;
   };
-  // What the build reads of a vertex, copied once: its position, its path,
-  // the place of the vertex after it (-1: none), its row and its geometry's
-  // slot. Aligned to its size, so that a key read out of order takes one
+  // What the chain areas read of a vertex, copied once: its position (its
+  // cluster's, once clustered) and the place of the vertex after it (-1:
+  // none). Aligned to 32 bytes, so that a key read out of order takes one
   // cache line, never two.
   struct alignas(32) Vertex_key {
     Point_2D xy;
-    int path;
     int next;
-    int row;
-    int slot;
   };
   // What the cluster loop reads of a vertex, copied beside the others and
   // sorted by position (Edit_shape::precedes_by_y), so that the loop reads
@@ -271,16 +269,17 @@ class Topo_graph {
   // than two. Where chain areas are summed, ends holds the vertices' keys
   // by place in path order, each with its cluster's position: they give the
   // ends of the half-edges of ranks 2 × place and 2 × place + 1.
+  // edges and edge_ends are written whole before they are read.
   struct Outgoing {
     std::vector<int> begin;
-    std::vector<int> edges;
-    std::vector<int> edge_ends;  // beside edges: the position of the cluster each ends at
+    Unfilled_scratch<int> edges;
+    Unfilled_scratch<int> edge_ends;  // beside edges: the position of the cluster each ends at
     std::vector<int> ranks;
     std::vector<Vertex_key> ends;
     int turns = 0;
   };
   void create_half_edges_(Enum_input_mode mode, const Dynamic_array<int, 10>& vertices,
-                          const std::vector<Vertex_place>& places, const std::vector<int>& types,
+                          const Unfilled_scratch<Vertex_place>& places, const std::vector<int>& types,
                           Outgoing& outgoing);
   // Sorts each cluster's outgoing half-edges by angle, merges coincident
   // ones and links the rotations, clusters in list order.
