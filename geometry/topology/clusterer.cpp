@@ -617,15 +617,19 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const
     return std::int64_t(bucket_of_hash(Clusterer::hash_function_(std::floor((p.x - origin.x) / cell + 0.5),
                                                                  std::floor((p.y - origin.y) / cell + 0.5))));
   };
-  // Only the pairs' buckets matter. Where they are few beside the vertices,
-  // their first vertices are found in one walk that stops when each has
-  // one, a small filter keeping the sorted list of them out of the way of
-  // most vertices; else every bucket's first vertex is noted.
+  // Only the buckets of pairs split between two matter (the vertices of a
+  // pair mostly share a cell, so a bucket: then the one first in the walk
+  // comes first, and no walk is needed). Where they are few beside the
+  // vertices, their first vertices are found in one walk that stops when
+  // each has one, a small filter keeping the sorted list of them out of
+  // the way of most vertices; else every bucket's first vertex is noted.
   Scratch_vector<std::int64_t> wanted;
   wanted.reserve(2 * pairs);
   for (const auto& pair : found) {
-    wanted.push_back(bucket(points[size_t(pair.first)]));
-    wanted.push_back(bucket(points[size_t(pair.second)]));
+    const std::int64_t bi = bucket(points[size_t(pair.first)]), bj = bucket(points[size_t(pair.second)]);
+    if (bi == bj) continue;
+    wanted.push_back(bi);
+    wanted.push_back(bj);
   }
   std::sort(wanted.begin(), wanted.end());
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
