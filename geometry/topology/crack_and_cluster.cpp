@@ -482,9 +482,11 @@ bool Crack_and_cluster::execute(Edit_shape& shape, double tolerance, Progress_tr
 }
 
 bool Crack_and_cluster::execute_after_sweep(Edit_shape& shape, double tolerance, Progress_tracker* tracker,
-                                            Crossing_noder::Split_record& swept) {
+                                            Crossing_noder::Split_record& swept,
+                                            const std::vector<int>* swept_changed) {
   Crack_and_cluster driver(shape, tolerance, tracker);
   driver.swept_ = &swept;
+  driver.swept_changed_ = swept_changed;
   const bool changed = driver.do_();
   assert(shape.check_invariants_());
   return changed;
@@ -518,10 +520,14 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
     Crossing_noder::Outcome outcome;
     // Right after a sweep, the walk it kept tells first whether the split
     // would find the shape apart; where it would not, the split runs as
-    // it would have.
+    // it would have. Where nothing changed the shape since the sweep, the
+    // vertices it named are all that changed since that walk.
     Crossing_noder::Split_record* const swept = first ? swept_ : nullptr;
+    const std::vector<int>* const swept_changed = first && unchanged ? swept_changed_ : nullptr;
     swept_ = nullptr;
-    if (swept && !Crossing_noder::may_need_cracking(shape_, tolerance_, swept, options)) {
+    swept_changed_ = nullptr;
+    if (swept && !(swept_changed ? Crossing_noder::may_need_cracking(shape_, tolerance_, *swept, *swept_changed, options)
+                                 : Crossing_noder::may_need_cracking(shape_, tolerance_, swept, options))) {
       assert(!sweep_finds_a_pair_to_cut(shape_, tolerance_));
       return false;
     }

@@ -48,8 +48,11 @@ class Crack_and_cluster {
   /// took swept with walks kept (Crossing_noder::Split_record::keep_walks):
   /// where the sweep left nothing to crack, as the walk it kept tells, the
   /// first pass needs no walk over the whole shape to find that out.
+  /// swept_changed, when given: every vertex moved or added since that
+  /// walk, none removed; then, where the first clustering and filter
+  /// change nothing, only the segments at these are compared with it.
   static bool execute_after_sweep(Edit_shape& shape, double tolerance, Progress_tracker* tracker,
-                                  Crossing_noder::Split_record& swept);
+                                  Crossing_noder::Split_record& swept, const std::vector<int>* swept_changed = nullptr);
   /// The clustering tolerance of a pass: vertices within tolerance of a
   /// segment end up to tolerance * sqrt(2) apart (slightly widened).
   static double cluster_tolerance(double tolerance) { return (tolerance * 1.4142135623730951) * 1.00001; }
@@ -75,6 +78,8 @@ class Crack_and_cluster {
   Coincident_vertices* coincident_ = nullptr;
   // The record of the sweep just before, for the first pass's check.
   Crossing_noder::Split_record* swept_ = nullptr;
+  // What changed since the walk swept_ kept, where known.
+  const std::vector<int>* swept_changed_ = nullptr;
   // Whether the last crack_ went by the crossing noder's walk alone, which
   // finds every segment's coordinates finite where it answers.
   bool noded_ = false;

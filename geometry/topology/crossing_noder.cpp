@@ -2197,9 +2197,10 @@ bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t
 
 bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double tolerance, double separation, double reach,
                                                size_t max_left, std::vector<int>& left, bool& moved,
-                                               Split_record* record) {
+                                               Split_record* record, std::vector<int>* added) {
   left.clear();
   moved = false;
+  if (added) added->clear();
   if (record) record->drop_walk();
   Scratch_vector<Box> boxes;
   // The envelopes the crossing noder sorted and counted for the same walk.
@@ -2377,9 +2378,12 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   }
   std::sort(kept.begin(), kept.end(), [](const Cut& a, const Cut& b) { return a.vertex < b.vertex; });
   keep_walk(false);  // of the shape untouched
+  if (added) added->reserve(kept.size());
   for (const Cut& cut : kept) {
     shape.split_segment(cut.vertex, &cut.t, 1);
-    shape.set_xy(shape.get_next_vertex(cut.vertex), cut.point);
+    const int piece = shape.get_next_vertex(cut.vertex);
+    shape.set_xy(piece, cut.point);
+    if (added) added->push_back(piece);
   }
   return true;
 }

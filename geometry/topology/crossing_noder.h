@@ -128,10 +128,11 @@ class Crossing_noder {
   /// at this tolerance, and the shape is untouched since, saves sorting
   /// and counting the envelopes again; it is emptied, and where the answer
   /// is false it keeps them again (with their count, where it was made) for
-  /// contact_spans.
+  /// contact_spans. added, when given: emptied, then the vertex added at
+  /// each crossing split (one on each of its segments).
   static bool split_apart_from_contacts(Edit_shape& shape, double tolerance, double separation, double reach,
                                         size_t max_left, std::vector<int>& left, bool& moved,
-                                        Split_record* record = nullptr);
+                                        Split_record* record = nullptr, std::vector<int>* added = nullptr);
 
   /// The spans of the shape where a sweep may meet anything: for each pair
   /// of segments that come within reach of each other (exactly shared ends

@@ -761,7 +761,9 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
 }
 
 bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolerance,
-                                                Crossing_noder::Split_record* record) {
+                                                Crossing_noder::Split_record* record, std::vector<int>* touched) {
+  touched_known_ = false;
+  if (touched) touched->clear();
   changed_ = false;
   needs_crack_and_cluster_ = false;
   windows_.clear();
@@ -781,7 +783,7 @@ bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolera
   const bool local = n >= local_sweep_from && (n <= local_sweep_to || (record && record->holds_envelopes())) &&
                      Crossing_noder::split_apart_from_contacts(shape, tolerance, Crack_and_cluster::cluster_tolerance(tolerance),
                                                                local_reach * tolerance, std::min(size_t(n) / 8, local_most_left), left, moved,
-                                                               record);
+                                                               record, touched);
   // The noder's envelopes go before the sweep needs its own scratch memory.
   if (record) record->clear();
   if (local) {
@@ -789,12 +791,18 @@ bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolera
     changed_ = shape.get_total_point_count() != n;
   }
   if (!local || !left.empty()) {
+    // The split's vertices (named by the noder) come first, then the sweep's.
+    touched_ = touched;
     set_edit_shape_(shape, local ? &left : nullptr);
     sweep_impl_();
     shape.remove_user_index(cluster_index_);
     shape_ = nullptr;
+    touched_ = nullptr;
   }
-  if (!needs_crack_and_cluster_) needs_crack_and_cluster_ = shape.filter_close_points(tolerance, true) == 1;
+  // The filter removes vertices where it changes anything.
+  const int filtered = needs_crack_and_cluster_ ? 0 : shape.filter_close_points(tolerance, true);
+  needs_crack_and_cluster_ = needs_crack_and_cluster_ || filtered == 1;
+  touched_known_ = touched && filtered == 0;
   return changed_;
 }
 

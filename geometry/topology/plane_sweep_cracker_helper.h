@@ -54,8 +54,11 @@ class Plane_sweep_cracker_helper {
   /// One pass in normal orientation; afterwards needs_crack_and_cluster()
   /// tells whether the full crack-and-cluster loop is still needed. record:
   /// what the crossing noder left to the sweep of this untouched shape, if
-  /// any (see Crossing_noder::split_apart_from_contacts).
-  bool sweep_vertical(Edit_shape& shape, double tolerance, Crossing_noder::Split_record* record = nullptr);
+  /// any (see Crossing_noder::split_apart_from_contacts). touched, as for
+  /// sweep, but where touched_known() says so it holds every vertex the
+  /// call added or moved and the call removed none.
+  bool sweep_vertical(Edit_shape& shape, double tolerance, Crossing_noder::Split_record* record = nullptr,
+                      std::vector<int>* touched = nullptr);
   /// The sweep met a case it leaves to crack and cluster: an edge collapsed
   /// within the tolerance, a snapped point moved noticeably, an end of a
   /// split edge moved, a crossing rounded to a position the sweep had left,

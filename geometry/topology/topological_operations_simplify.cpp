@@ -835,13 +835,17 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
         Crossing_noder::split_crossings(*shape, tolerance, cluster_tolerance, nullptr, &record, options);
     bool full_loop;
     bool swept = false;
+    // What the sweep changed since the walk it kept, where it could tell.
+    std::vector<int> touched;
+    bool touched_known = false;
     if (outcome == Crossing_noder::Outcome::for_the_sweep) {
       // The walk the sweep keeps spares the full loop's first pass the walk
       // over the whole shape that would find it apart.
       record.keep_walks();
       Plane_sweep_cracker_helper cracker;
-      cracker.sweep_vertical(*shape, tolerance, &record);
+      cracker.sweep_vertical(*shape, tolerance, &record, &touched);
       full_loop = cracker.needs_crack_and_cluster();
+      touched_known = cracker.touched_known();
       swept = true;
     } else {
       // Where no segment is within the clustering tolerance and a clustering
@@ -873,7 +877,7 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
       }
     }
     if (full_loop && swept)
-      Crack_and_cluster::execute_after_sweep(*shape, tolerance, tracker, record);
+      Crack_and_cluster::execute_after_sweep(*shape, tolerance, tracker, record, touched_known ? &touched : nullptr);
     else if (full_loop)
       Crack_and_cluster::execute(*shape, tolerance, tracker);
     cracked_fully = full_loop;

@@ -177,7 +177,8 @@ TEST(Crack_and_cluster, single_contacts_among_many_segments) {
 
 // After the split left a shape to one sweep that kept its walk, and that
 // sweep asked for the full loop, the loop spares its first split's walk
-// where the kept walk shows nothing to crack: it ends as the plain loop
+// where the kept walk shows nothing to crack (compared with every segment,
+// or with those at the vertices the sweep named): it ends as the plain loop
 // does, vertex for vertex, clustering and filtering first. Beside a ring of
 // 300 vertices: a triangle's tip half a tolerance off its edge, which the
 // sweep snaps; that tip beside an edge far shorter than the tolerance; and
@@ -206,8 +207,9 @@ TEST(Crack_and_cluster, after_a_sweep_the_loop_ends_as_the_plain_loop) {
     along.push_back({0, 5});
     seconds.push_back(along);
   }
+  enum class Run { plain, after_sweep, after_sweep_named };
   for (const auto& second : seconds) {
-    const auto run = [&](bool after_sweep) {
+    const auto run = [&](Run how) {
       Polygon polygon;
       for (const auto& path : {ring, second}) {
         polygon.start_path(path[0]);
@@ -223,20 +225,28 @@ TEST(Crack_and_cluster, after_a_sweep_the_loop_ends_as_the_plain_loop) {
                 Crossing_noder::Outcome::for_the_sweep);
       record.keep_walks();
       Plane_sweep_cracker_helper cracker;
-      cracker.sweep_vertical(s, tolerance, &record);
+      // Named: what the sweep changed, which the debug build checks
+      // against a read of every segment.
+      std::vector<int> touched;
+      cracker.sweep_vertical(s, tolerance, &record, how == Run::after_sweep_named ? &touched : nullptr);
       EXPECT_TRUE(cracker.needs_crack_and_cluster());
-      if (after_sweep)
-        Crack_and_cluster::execute_after_sweep(s, tolerance, nullptr, record);
-      else
+      EXPECT_TRUE(how != Run::after_sweep_named || cracker.touched_known());
+      if (how == Run::plain)
         Crack_and_cluster::execute(s, tolerance, nullptr);
+      else
+        Crack_and_cluster::execute_after_sweep(s, tolerance, nullptr, record,
+                                               cracker.touched_known() ? &touched : nullptr);
       return segments_of(s);
     };
-    const std::vector<Segment_xy> plain = run(false), spared = run(true);
-    ASSERT_EQ(plain.size(), spared.size()) << second.size();
-    for (size_t k = 0; k < plain.size(); ++k) {
-      const bool same = plain[k].a.x == spared[k].a.x && plain[k].a.y == spared[k].a.y &&
-                        plain[k].b.x == spared[k].b.x && plain[k].b.y == spared[k].b.y;
-      EXPECT_TRUE(same) << second.size() << " " << k;
+    const std::vector<Segment_xy> plain = run(Run::plain);
+    for (const Run how : {Run::after_sweep, Run::after_sweep_named}) {
+      const std::vector<Segment_xy> spared = run(how);
+      ASSERT_EQ(plain.size(), spared.size()) << second.size();
+      for (size_t k = 0; k < plain.size(); ++k) {
+        const bool same = plain[k].a.x == spared[k].a.x && plain[k].a.y == spared[k].a.y &&
+                          plain[k].b.x == spared[k].b.x && plain[k].b.y == spared[k].b.y;
+        EXPECT_TRUE(same) << second.size() << " " << k;
+      }
     }
   }
 }
