@@ -416,10 +416,13 @@ __attribute__((noinline)) bool pairs_within_reach(const Point_2D* points, const 
                                                   double margin, Scratch_vector<unsigned char>& near,
                                                   Scratch_vector<int>& touched,
                                                   Scratch_vector<std::pair<int, int>>& found, bool& coincident) {
+  // A copy of its own, so that its values stay in registers: the stores
+  // below might otherwise alias them and reload them for every vertex.
+  const Bucket_of bucket = bucket_of;
   size_t budget = 16 * m;
   for (size_t k = 0; k < m; ++k) {
     const Point_2D& p = points[order[k]];
-    const size_t end = size_t(ends[bucket_of(p.x + reach)]);
+    const size_t end = size_t(ends[bucket(p.x + reach)]);
     if (end - k > budget) return false;
     budget -= end - k;
     for (size_t l = k + 1; l < end; ++l) {
@@ -541,7 +544,8 @@ int cluster_coincident_and_lone_pairs(Edit_shape& shape, double tolerance, const
   const double reach = 3.25 * tolerance;
   const double scale = double(m) / (hi - lo);
   const bool one_column = !(scale > 0 && scale < 1e300);
-  const auto bucket_of = [&](double x) {
+  // By value: copies of it keep the values themselves.
+  const auto bucket_of = [one_column, hi, lo, scale, m](double x) {
     return one_column || x >= hi ? (one_column ? 0 : m - 1) : std::min(size_t((x - lo) * scale), m - 1);
   };
   // The same buckets as the look's (the same extremes, count and sums):

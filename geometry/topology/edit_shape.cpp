@@ -92,21 +92,34 @@ void Edit_shape::free_path_(int p) {
   --total_path_count_;
 }
 
-int Edit_shape::new_vertex_(int row) {
-  if (row < 0) {
-    if (!free_rows_.empty()) {
-      row = free_rows_.back();
-      free_rows_.pop_back();
-    } else {
-      row = used_rows_++;
-      if (row >= store_impl_->get_point_count()) ensure_rows_(row <= 15 ? 16 : row * 3 / 2);
-    }
-    // A reused row must not show what its previous vertex left behind.
-    if (weights_) weights_->write(row, 1.0);
-    for (const auto& index : vertex_indices_) {
-      if (index && row < index->size()) index->write(row, -1);
-    }
+int Edit_shape::take_row_() {
+  int row;
+  if (!free_rows_.empty()) {
+    row = free_rows_.back();
+    free_rows_.pop_back();
+  } else {
+    row = used_rows_++;
+    if (row >= store_impl_->get_point_count()) ensure_rows_(grown_rows_(row));
   }
+  // A reused row must not show what its previous vertex left behind.
+  if (weights_) weights_->write(row, 1.0);
+  for (const auto& index : vertex_indices_) {
+    if (index && row < index->size()) index->write(row, -1);
+  }
+  return row;
+}
+
+void Edit_shape::ensure_rows_for_taking_(int count) {
+  const int last = used_rows_ + count - int(free_rows_.size()) - 1;
+  int rows = store_impl_->get_point_count();
+  if (last < rows) return;
+  // The size that many take_row_ calls would reach, grown to at once.
+  while (last >= rows) rows = grown_rows_(rows);
+  ensure_rows_(rows);
+}
+
+int Edit_shape::new_vertex_(int row) {
+  if (row < 0) row = take_row_();
   const int v = vertices_.new_element();
   vertices_.set_field(v, v_row_, row);
   ++total_point_count_;
@@ -232,24 +245,36 @@ int Edit_shape::insert_vertex_(int path, int before, const Point* point, int row
   return v;
 }
 
-void Edit_shape::append_rows_to_path_(int path, int first_row, int count) {
+template <class Row_of>
+void Edit_shape::append_vertices_(int path, int count, Row_of&& row_of) {
   if (count <= 0) return;
-  const int first = get_first_vertex(path);
+  int head = get_first_vertex(path);
   int last = get_last_vertex(path);
-  int head = first;
-  // new_vertex_ of a given row, inline: the rows are bound already.
-  int row = first_row;
+  // The previous new record, linked through its fields: records do not
+  // move while new_elements fills them, so no handle look-up per vertex.
+  int* last_fields = nullptr;
   vertices_.new_elements(count, [&](int v, int* fields) {
-    fields[v_row_] = row++;
+    fields[v_row_] = row_of();
     fields[v_path_] = path;
     fields[v_prev_] = last;
     fields[v_next_] = -1;
-    if (last != -1) vertices_.set_field(last, v_next_, v);
-    if (head == -1) head = v;
+    if (last_fields)
+      last_fields[v_next_] = v;
+    else if (last != -1)
+      vertices_.set_field(last, v_next_, v);
+    else
+      head = v;
     last = v;
+    last_fields = fields;
   });
   total_point_count_ += count;
   close_appended_run_(path, head, last, count);
+}
+
+void Edit_shape::append_rows_to_path_(int path, int first_row, int count) {
+  // The rows are bound already.
+  int row = first_row;
+  append_vertices_(path, count, [&row] { return row++; });
 }
 
 void Edit_shape::close_appended_run_(int path, int head, int last, int count) {
@@ -578,22 +603,15 @@ void Edit_shape::add_vertices(int path, const int* vertices, int count) {
     for (int i = 0; i < count; ++i) add_vertex(path, vertices[i]);
     return;
   }
-  // The path's ends, size and counts are set once, not per vertex.
-  int head = get_first_vertex(path), last = get_last_vertex(path);
-  for (int i = 0; i < count; ++i) {
-    // Read before the new row may move the store.
-    const Point_2D xy = get_xy(vertices[i]);
-    const int w = new_vertex_(-1);
-    xy_->write(2 * get_vertex_index(w), xy);
-    vertices_.set_field(w, v_path_, path);
-    vertices_.set_field(w, v_prev_, last);
-    if (last != -1)
-      vertices_.set_field(last, v_next_, w);
-    else
-      head = w;
-    last = w;
-  }
-  close_appended_run_(path, head, last, count);
+  // The store grows once, before any position is read, so that no row
+  // taken below moves it; the path's ends, size and counts are set once.
+  ensure_rows_for_taking_(count);
+  int i = 0;
+  append_vertices_(path, count, [&] {
+    const int row = take_row_();
+    xy_->write(2 * row, get_xy(vertices[i++]));
+    return row;
+  });
 }
 
 int Edit_shape::remove_vertex_internal_(int v, bool) {

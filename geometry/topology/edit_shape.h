@@ -308,6 +308,17 @@ class Edit_shape {
   void free_path_(int p);
   // A vertex record bound to row; a row < 0 takes a free row of its own.
   int new_vertex_(int row);
+  // A row for a new vertex: the last freed one, else a new one (growing the
+  // store); its weight and user indices read as unset.
+  int take_row_();
+  // The store's size after growing from rows.
+  static int grown_rows_(int rows) { return rows <= 15 ? 16 : rows * 3 / 2; }
+  // Grows the store as count take_row_ calls would, at once.
+  void ensure_rows_for_taking_(int count);
+  // Appends count new vertices to the end of path, the k-th bound to the
+  // row that the k-th call of row_of() returns.
+  template <class Row_of>
+  void append_vertices_(int path, int count, Row_of&& row_of);
   void free_vertex_(int v);
   int insert_vertex_(int path, int before, const Point* point);
   // Without a point the vertex is bound to row, which holds its values.

@@ -234,54 +234,72 @@ TEST(Edit_shape, rows_stay_unique_after_single_inserts_removals_and_bulk_adds) {
 
 // Adding a run of vertices at once leaves the shape as adding them one by
 // one does: the same rows (free ones first), links both ways, sizes, counts
-// and ring area, on empty and non-empty, open and closed paths.
+// and ring area, on empty and non-empty, open and closed paths, with runs
+// long enough to grow the store; a reused row shows no weight or user index.
 TEST(Edit_shape, adding_vertices_at_once_matches_one_by_one) {
   const Polyline source = make_shape_input<Polyline>({{{0, 0}, {4, 0}, {4, 3}, {1, 4}, {0, 2}}});
   for (const bool closed : {false, true})
     for (const bool empty : {false, true})
-      for (const bool freed : {false, true}) {
-        Edit_shape shapes[2];
-        int paths[2];
-        for (int k = 0; k < 2; ++k) {
-          Edit_shape& s = shapes[k];
-          const int from = s.get_first_path(s.add_geometry(source));
-          const int g = s.add_geometry(make_shape_input<Polyline>({{{9, 9}, {8, 9}, {8, 8}}}));
-          const int path = paths[k] = s.get_first_path(g);
-          if (freed) s.remove_vertex(s.get_next_vertex(s.get_first_vertex(path)), true);
-          if (empty) {
-            while (s.get_path_size(path) > 0) s.remove_vertex(s.get_first_vertex(path), true);
+      for (const bool freed : {false, true})
+        for (const int repeats : {1, 40}) {
+          Edit_shape shapes[2];
+          int paths[2];
+          int index = -1;
+          for (int k = 0; k < 2; ++k) {
+            Edit_shape& s = shapes[k];
+            const int from = s.get_first_path(s.add_geometry(source));
+            const int g = s.add_geometry(make_shape_input<Polyline>({{{9, 9}, {8, 9}, {8, 8}}}));
+            const int path = paths[k] = s.get_first_path(g);
+            index = s.create_user_index();
+            for (int v = s.get_first_vertex(path); v != -1; v = s.get_next_vertex(v)) {
+              s.set_weight(v, 3.0);
+              s.set_user_index(v, index, 7);
+            }
+            if (freed) s.remove_vertex(s.get_next_vertex(s.get_first_vertex(path)), true);
+            if (empty) {
+              while (s.get_path_size(path) > 0) s.remove_vertex(s.get_first_vertex(path), true);
+            }
+            s.set_closed_path(path, closed);
+            std::vector<int> run;
+            for (int r = 0; r < repeats; ++r)
+              for (int v = s.get_first_vertex(from); v != -1; v = s.get_next_vertex(v)) run.push_back(v);
+            if (k == 0) {
+              for (const int v : run) s.add_vertex(path, v);
+            } else {
+              s.add_vertices(path, run.data(), int(run.size()));
+            }
           }
-          s.set_closed_path(path, closed);
-          std::vector<int> run;
-          for (int v = s.get_first_vertex(from); v != -1; v = s.get_next_vertex(v)) run.push_back(v);
-          if (k == 0) {
-            for (const int v : run) s.add_vertex(path, v);
-          } else {
-            s.add_vertices(path, run.data(), int(run.size()));
+          const std::string name = std::string(closed ? "closed" : "open") + (empty ? " empty" : "") +
+                                   (freed ? " freed" : "") + " x" + std::to_string(repeats);
+          for (int k = 0; k < 2; ++k) {
+            const Edit_shape& s = shapes[k];
+            for (int v = s.get_last_vertex(paths[k]), i = 0; i < repeats * 5; ++i, v = s.get_prev_vertex(v)) {
+              EXPECT_EQ(s.get_weight(v), 1.0) << name;
+              EXPECT_EQ(s.get_user_index(v, index), -1) << name;
+            }
           }
+          EXPECT_EQ(shapes[0].estimate_memory_size(), shapes[1].estimate_memory_size()) << name;
+          expect_xy(edit_shape_path_xy(shapes[1], paths[1]), edit_shape_path_xy(shapes[0], paths[0]));
+          for (int k = 0; k < 2; ++k) {
+            const Edit_shape& s = shapes[k];
+            const int first = s.get_first_vertex(paths[k]), last = s.get_last_vertex(paths[k]);
+            EXPECT_EQ(s.get_next_vertex(last), closed ? first : -1) << name;
+            EXPECT_EQ(s.get_prev_vertex(first), closed ? last : -1) << name;
+          }
+          std::vector<int> rows[2];
+          for (int k = 0; k < 2; ++k) {
+            const Edit_shape& s = shapes[k];
+            for (int v = s.get_last_vertex(paths[k]), i = 0; i < s.get_path_size(paths[k]);
+                 ++i, v = s.get_prev_vertex(v))
+              rows[k].push_back(s.get_vertex_index(v));
+          }
+          EXPECT_EQ(rows[0], rows[1]) << name;
+          EXPECT_EQ(shapes[0].get_path_size(paths[0]), shapes[1].get_path_size(paths[1])) << name;
+          EXPECT_EQ(shapes[0].get_total_point_count(), shapes[1].get_total_point_count()) << name;
+          const int g0 = shapes[0].get_geometry_from_path(paths[0]), g1 = shapes[1].get_geometry_from_path(paths[1]);
+          EXPECT_EQ(shapes[0].get_point_count(g0), shapes[1].get_point_count(g1)) << name;
+          EXPECT_EQ(shapes[0].get_ring_area(paths[0]), shapes[1].get_ring_area(paths[1])) << name;
         }
-        const std::string name =
-            std::string(closed ? "closed" : "open") + (empty ? " empty" : "") + (freed ? " freed" : "");
-        expect_xy(edit_shape_path_xy(shapes[1], paths[1]), edit_shape_path_xy(shapes[0], paths[0]));
-        for (int k = 0; k < 2; ++k) {
-          const Edit_shape& s = shapes[k];
-          const int first = s.get_first_vertex(paths[k]), last = s.get_last_vertex(paths[k]);
-          EXPECT_EQ(s.get_next_vertex(last), closed ? first : -1) << name;
-          EXPECT_EQ(s.get_prev_vertex(first), closed ? last : -1) << name;
-        }
-        std::vector<int> rows[2];
-        for (int k = 0; k < 2; ++k) {
-          const Edit_shape& s = shapes[k];
-          for (int v = s.get_last_vertex(paths[k]), i = 0; i < s.get_path_size(paths[k]); ++i, v = s.get_prev_vertex(v))
-            rows[k].push_back(s.get_vertex_index(v));
-        }
-        EXPECT_EQ(rows[0], rows[1]) << name;
-        EXPECT_EQ(shapes[0].get_path_size(paths[0]), shapes[1].get_path_size(paths[1])) << name;
-        EXPECT_EQ(shapes[0].get_total_point_count(), shapes[1].get_total_point_count()) << name;
-        const int g0 = shapes[0].get_geometry_from_path(paths[0]), g1 = shapes[1].get_geometry_from_path(paths[1]);
-        EXPECT_EQ(shapes[0].get_point_count(g0), shapes[1].get_point_count(g1)) << name;
-        EXPECT_EQ(shapes[0].get_ring_area(paths[0]), shapes[1].get_ring_area(paths[1])) << name;
-      }
 }
 
 TEST(Edit_shape, vertex_and_path_editing) {
