@@ -705,6 +705,8 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
   // does not name them; without one, every change is the passes'.
   touched_known_ = touched && !split;
   touched_ = touched_known_ ? touched : nullptr;
+  touched_bound_ = size_t(-1);
+  touched_dropped_ = false;
   // Otherwise, on a large shape, the passes keep no status between the
   // places where two segments come near each other.
   std::vector<std::array<double, 4>> spans;
@@ -791,8 +793,13 @@ bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolera
     changed_ = shape.get_total_point_count() != n;
   }
   if (!local || !left.empty()) {
-    // The split's vertices (named by the noder) come first, then the sweep's.
+    // The split's vertices (named by the noder) come first, then the
+    // sweep's. A cluster's vertices are named each time it moves: past as
+    // many names as the shape has vertices, the list is dropped, as reading
+    // the shape again is then the cheaper check.
     touched_ = touched;
+    touched_bound_ = size_t(n);
+    touched_dropped_ = false;
     set_edit_shape_(shape, local ? &left : nullptr);
     sweep_impl_();
     shape.remove_user_index(cluster_index_);
@@ -802,7 +809,7 @@ bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolera
   // The filter removes vertices where it changes anything.
   const int filtered = needs_crack_and_cluster_ ? 0 : shape.filter_close_points(tolerance, true);
   needs_crack_and_cluster_ = needs_crack_and_cluster_ || filtered == 1;
-  touched_known_ = touched && filtered == 0;
+  touched_known_ = touched && filtered == 0 && !touched_dropped_;
   return changed_;
 }
 
@@ -1514,7 +1521,7 @@ void Plane_sweep_cracker_helper::update_cluster_xy(int cluster, const Point_2D& 
   for (int node = cluster_vertices_.get_first(list); node != -1; node = cluster_vertices_.get_next(node)) {
     const int v = cluster_vertices_.get_element(node);
     shape_->set_xy(v, p);
-    if (touched_) touched_->push_back(v);
+    note_touched_(v);
   }
   if (has_position_(cluster)) copy_position_(cluster);
 }
@@ -1528,7 +1535,7 @@ void Plane_sweep_cracker_helper::apply_intersector_to_edit_shape_(int vertex_lis
   // A split sets the segment's ends and adds count - 1 vertices between.
   const auto note_split = [&](int v) {
     if (!touched_ || count <= 0) return;
-    for (int i = 0; i <= count; ++i, v = shape_->get_next_vertex(v)) touched_->push_back(v);
+    for (int i = 0; i <= count; ++i, v = shape_->get_next_vertex(v)) note_touched_(v);
   };
   shape_->split_segment_(p, intersector_, input, true);
   note_split(p);

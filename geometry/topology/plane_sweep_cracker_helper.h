@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -56,7 +57,8 @@ class Plane_sweep_cracker_helper {
   /// what the crossing noder left to the sweep of this untouched shape, if
   /// any (see Crossing_noder::split_apart_from_contacts). touched, as for
   /// sweep, but where touched_known() says so it holds every vertex the
-  /// call added or moved and the call removed none.
+  /// call added or moved and the call removed none (not where the sweep
+  /// named more vertices than the shape has).
   bool sweep_vertical(Edit_shape& shape, double tolerance, Crossing_noder::Split_record* record = nullptr,
                       std::vector<int>* touched = nullptr);
   /// The sweep met a case it leaves to crack and cluster: an edge collapsed
@@ -255,6 +257,18 @@ class Plane_sweep_cracker_helper {
   // Where sweep hands back the vertices the passes set (see sweep).
   std::vector<int>* touched_ = nullptr;
   bool touched_known_ = false;
+  // The most names touched_ takes; past it the list is dropped.
+  size_t touched_bound_ = size_t(-1);
+  bool touched_dropped_ = false;
+  void note_touched_(int v) {
+    if (!touched_) return;
+    if (touched_->size() == touched_bound_) {
+      touched_ = nullptr;
+      touched_dropped_ = true;
+      return;
+    }
+    touched_->push_back(v);
+  }
   // A segment apart from every window of both passes, which a pass over the
   // whole shape would only have made a node for (at its lower end) and
   // dropped again: such segments get no edge; each pass counts their nodes

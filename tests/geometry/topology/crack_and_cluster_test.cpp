@@ -178,8 +178,9 @@ TEST(Crack_and_cluster, single_contacts_among_many_segments) {
 // After the split left a shape to one sweep that kept its walk, and that
 // sweep asked for the full loop, the loop spares its first split's walk
 // where the kept walk shows nothing to crack (compared with every segment,
-// or with those at the vertices the sweep named): it ends as the plain loop
-// does, vertex for vertex, clustering and filtering first. Beside a ring of
+// or with those at the vertices the sweep named, where its list is not
+// longer than the shape): it ends as the plain loop does, vertex for
+// vertex, clustering and filtering first. Beside a ring of
 // 300 vertices: a triangle's tip half a tolerance off its edge, which the
 // sweep snaps; that tip beside an edge far shorter than the tolerance; and
 // rings running along it within a few tolerances, whose clustering after
@@ -208,6 +209,7 @@ TEST(Crack_and_cluster, after_a_sweep_the_loop_ends_as_the_plain_loop) {
     seconds.push_back(along);
   }
   enum class Run { plain, after_sweep, after_sweep_named };
+  int named = 0;  // runs that had the sweep's list
   for (const auto& second : seconds) {
     const auto run = [&](Run how) {
       Polygon polygon;
@@ -230,7 +232,8 @@ TEST(Crack_and_cluster, after_a_sweep_the_loop_ends_as_the_plain_loop) {
       std::vector<int> touched;
       cracker.sweep_vertical(s, tolerance, &record, how == Run::after_sweep_named ? &touched : nullptr);
       EXPECT_TRUE(cracker.needs_crack_and_cluster());
-      EXPECT_TRUE(how != Run::after_sweep_named || cracker.touched_known());
+      // A sweep that names more vertices than the shape has drops its list.
+      if (how == Run::after_sweep_named && cracker.touched_known()) ++named;
       if (how == Run::plain)
         Crack_and_cluster::execute(s, tolerance, nullptr);
       else
@@ -249,6 +252,7 @@ TEST(Crack_and_cluster, after_a_sweep_the_loop_ends_as_the_plain_loop) {
       }
     }
   }
+  EXPECT_GT(named, 0);
 }
 
 // The clustering after the first split is skipped only where it could
