@@ -765,6 +765,7 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Cros
 bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolerance,
                                                 Crossing_noder::Split_record* record, std::vector<int>* touched) {
   touched_known_ = false;
+  touched_dropped_ = false;
   if (touched) touched->clear();
   changed_ = false;
   needs_crack_and_cluster_ = false;
@@ -799,7 +800,6 @@ bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolera
     // the shape again is then the cheaper check.
     touched_ = touched;
     touched_bound_ = size_t(n);
-    touched_dropped_ = false;
     set_edit_shape_(shape, local ? &left : nullptr);
     sweep_impl_();
     shape.remove_user_index(cluster_index_);
