@@ -310,9 +310,13 @@ bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
     const int value = graph.get_cluster_user_index(cluster, L);
     int next;
     if (value == -1) {
-      Point_2D xy;
-      graph.get_xy(cluster, xy);
-      if (std::isnan(xy.x) || std::isnan(xy.y)) coincident = true;
+      // Where two result vertices already lie at one point, the position,
+      // far apart for the twins, is not read.
+      if (!coincident) {
+        Point_2D xy;
+        graph.get_xy(cluster, xy);
+        coincident = std::isnan(xy.x) || std::isnan(xy.y);
+      }
       next = fresh ? graph.get_half_edge_rank(h) : none_unread;
     } else {
       coincident = true;
