@@ -339,7 +339,8 @@ bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
   Scratch_vector<char> read(unread > 0 ? steps.size() : 0, 0);
   const bool mark_all = cluster_index != -1;
   auto is_unread = [&](int r) {
-    return !is_marked_(graph.get_half_edge_user_index(r, half_edge_index)) && !read[size_t(graph.get_half_edge_rank(r))];
+    return !is_marked_(graph.get_half_edge_user_index(r, half_edge_index)) &&
+           !read[size_t(graph.get_half_edge_rank(r))];
   };
   auto read_ring = [&](int start) {
     int const out = shape.insert_path(result, -1);
