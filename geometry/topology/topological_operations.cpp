@@ -10,6 +10,7 @@
 #include "geometry/core/dynamic_array.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/model/geometry.h"
+#include "geometry/storage/scratch_memory.h"
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/simplificator.h"
@@ -284,14 +285,17 @@ bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
   Edit_shape& shape = shape_();
   // What needs no order is settled in one pass over the records as they
   // lie: half-edges of faces outside the result are rejected, and each
-  // cluster keeps 2 × the count of its outgoing half-edges whose rings are
-  // still to read, + 1 once any result half-edge leaves it. Each half-edge
-  // of a result face gives one vertex at its origin, and the clusters have
-  // positions of their own: two result vertices lie at one point only where
-  // two result half-edges leave one cluster, or where both are not numbers.
-  const Scratch_index counts(graph, Scratch_index::clusters);
-  const int C = counts.id();
-  auto count_of = [&](int cluster) { return std::max(graph.get_cluster_user_index(cluster, C), 0); };
+  // cluster learns which of its outgoing half-edges have rings still to
+  // read (below). Each half-edge of a result face gives one vertex at its
+  // origin, and the clusters have positions of their own: two result
+  // vertices lie at one point only where two result half-edges leave one
+  // cluster, or where both are not numbers.
+  // A cluster's value: no result half-edge leaves it (-1, unset); some
+  // leave, none of them unread (none_unread); exactly one unread leaves,
+  // of that rank (>= 0); several unread leave (several_unread).
+  constexpr int none_unread = -2, several_unread = -3;
+  const Scratch_index leaving(graph, Scratch_index::clusters);
+  const int L = leaving.id();
   bool coincident = false;
   int unread = 0;
   auto count_half_edge = [&](int h) {
@@ -303,20 +307,23 @@ bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
       return;
     }
     const int cluster = graph.get_half_edge_origin(h);
-    int count = count_of(cluster);
-    if (count & 1) {
-      coincident = true;
+    const int value = graph.get_cluster_user_index(cluster, L);
+    int next;
+    if (value == -1) {
+      // Where two result vertices already lie at one point, the position,
+      // far apart for the twins, is not read.
+      if (!coincident) {
+        Point_2D xy;
+        graph.get_xy(cluster, xy);
+        coincident = std::isnan(xy.x) || std::isnan(xy.y);
+      }
+      next = fresh ? graph.get_half_edge_rank(h) : none_unread;
     } else {
-      Point_2D xy;
-      graph.get_xy(cluster, xy);
-      if (std::isnan(xy.x) || std::isnan(xy.y)) coincident = true;
+      coincident = true;
+      next = !fresh ? value : value == none_unread ? graph.get_half_edge_rank(h) : several_unread;
     }
-    count |= 1;
-    if (fresh) {
-      count += 2;
-      ++unread;
-    }
-    graph.set_cluster_user_index(cluster, C, count);
+    if (fresh) ++unread;
+    graph.set_cluster_user_index(cluster, L, next);
   };
   graph.for_each_edge_in_record_order([&](int h) {
     count_half_edge(h);
@@ -325,11 +332,18 @@ bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
 
   // The rings left are read in for_each_outgoing_half_edge's order, which
   // fixes their order and start vertices, passing over the clusters where
-  // none of them leaves, and ending with the last.
-  auto read_ring = [&](int r) {
-    if (steps.empty()) graph.get_cycle_steps(steps);
+  // none of them leaves, and ending with the last. A ring read is marked by
+  // rank, along its walk; the half-edge and cluster marks, far apart, are
+  // written only where the caller reads them after (cluster_index given).
+  if (unread > 0 && steps.empty()) graph.get_cycle_steps(steps);
+  Scratch_vector<char> read(unread > 0 ? steps.size() : 0, 0);
+  const bool mark_all = cluster_index != -1;
+  auto is_unread = [&](int r) {
+    return !is_marked_(graph.get_half_edge_user_index(r, half_edge_index)) &&
+           !read[size_t(graph.get_half_edge_rank(r))];
+  };
+  auto read_ring = [&](int start) {
     int const out = shape.insert_path(result, -1);
-    const int start = graph.get_half_edge_rank(r);
     int x = start;
     ring.clear();
     do {
@@ -337,14 +351,15 @@ bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
       const int h = step.half_edge;
       const int v = graph.get_origin_vertex_of_rank(x);
       assert(v == origin_vertex_(h) && steps[size_t(step.next)].half_edge == graph.get_half_edge_next(h));
+      assert(graph.get_cluster_from_vertex(v) == graph.get_half_edge_origin(h));
       ring.push_back(get_vertex_by_id_(v, preferred));
-      graph.set_half_edge_user_index(h, half_edge_index, taken_);
-      // The origin's cluster, from the vertex there, which lie along the
-      // ring's paths as the ranks do.
-      const int o = graph.get_cluster_from_vertex(v);
-      assert(o == graph.get_half_edge_origin(h));
-      graph.set_cluster_user_index(o, C, count_of(o) - 2);
-      if (cluster_index != -1) graph.set_cluster_user_index(o, cluster_index, taken_);
+      read[size_t(x)] = 1;
+      if (mark_all) {
+        graph.set_half_edge_user_index(h, half_edge_index, taken_);
+        // The origin's cluster, from the vertex there, which lie along the
+        // ring's paths as the ranks do.
+        graph.set_cluster_user_index(graph.get_cluster_from_vertex(v), cluster_index, taken_);
+      }
       x = step.next;
     } while (x != start);
     unread -= int(ring.size());
@@ -353,13 +368,17 @@ bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
   };
   for (int cluster = graph.get_first_cluster(); cluster != -1 && unread > 0;
        cluster = graph.get_next_cluster(cluster)) {
-    if (count_of(cluster) < 2) continue;
-    const int first = graph.get_cluster_half_edge(cluster);
-    int r = first;
-    do {
-      if (!is_marked_(graph.get_half_edge_user_index(r, half_edge_index))) read_ring(r);
-      r = graph.get_half_edge_next(graph.get_half_edge_twin(r));
-    } while (r != first && count_of(cluster) >= 2);
+    const int value = graph.get_cluster_user_index(cluster, L);
+    if (value >= 0) {
+      if (!read[size_t(value)]) read_ring(value);
+    } else if (value == several_unread) {
+      const int first = graph.get_cluster_half_edge(cluster);
+      int r = first;
+      do {
+        if (is_unread(r)) read_ring(graph.get_half_edge_rank(r));
+        r = graph.get_half_edge_next(graph.get_half_edge_twin(r));
+      } while (r != first);
+    }
   }
   return coincident;
 }
