@@ -637,9 +637,13 @@ struct Place_pair {
 // reach in x and within a widened reach in y, how many later boxes each
 // box reaches in x, and the number of those pairs.
 // Both arrays are written before they are read, and a walk that stops early
-// (most of those left to the sweep) reads neither: no fill first.
+// (most of those left to the sweep) reads neither: no fill first. Room for
+// half as many pairs again as boxes: along smooth boundaries each box meets
+// its neighbour along the path, and where two boundaries run close (strips
+// weaving across each other) about a third more, which outgrew a quarter
+// and copied the pairs over into a block twice the size.
 struct Pair_census {
-  explicit Pair_census(size_t n) : near(unfilled_scratch<Place_pair>(n + n / 4)), reach(unfilled_scratch<int>(n)) {}
+  explicit Pair_census(size_t n) : near(unfilled_scratch<Place_pair>(n + n / 2)), reach(unfilled_scratch<int>(n)) {}
   // Adds a pair to near, whose size runs ahead of its pairs until done():
   // spiky shapes add millions, and this keeps the append in the walk's loop.
   void add(size_t i, size_t j) {
