@@ -2232,7 +2232,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   X_pairs x_pairs;
   double widest = -1;  // of the boxes, where known
   Box_widths widths;
-  size_t walked = 0;                // see Split_record::Impl
+  size_t walked = 0;  // see Split_record::Impl
   Scratch_vector<Place_pair> taken;
   if (sorted == Left::boxes) {
     widest = record->impl_->widest;
