@@ -637,9 +637,13 @@ struct Place_pair {
 // reach in x and within a widened reach in y, how many later boxes each
 // box reaches in x, and the number of those pairs.
 // Both arrays are written before they are read, and a walk that stops early
-// (most of those left to the sweep) reads neither: no fill first.
+// (most of those left to the sweep) reads neither: no fill first. Room for
+// half as many pairs again as boxes: along smooth boundaries each box meets
+// its neighbour along the path, and where two boundaries run close (strips
+// weaving across each other) about a third more, which outgrew a quarter
+// and copied the pairs over into a block twice the size.
 struct Pair_census {
-  explicit Pair_census(size_t n) : near(unfilled_scratch<Place_pair>(n + n / 4)), reach(unfilled_scratch<int>(n)) {}
+  explicit Pair_census(size_t n) : near(unfilled_scratch<Place_pair>(n + n / 2)), reach(unfilled_scratch<int>(n)) {}
   // Adds a pair to near, whose size runs ahead of its pairs until done():
   // spiky shapes add millions, and this keeps the append in the walk's loop.
   void add(size_t i, size_t j) {
@@ -1286,9 +1290,14 @@ Walk walk_first_boxes(const Scratch_vector<Box>& boxes, const Scratch_vector<siz
 // (from an earlier walk over the same boxes, as near_in_both, that found
 // them within budget: then no census is given). Where the pairs within
 // reach in x are many, they come by strips, in the same order.
+// from: the pairs of the boxes before it were met already, as this walk
+// would meet them, and are passed over (they count towards the budget all
+// the same). Requires, where from is not 0: no census, and fewer pairs
+// within reach in x than counted_runs_from per box (the walk goes box by
+// box).
 template <class Meet>
 Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, Meet meet, Pair_census* census,
-                           bool near_in_both, X_pairs& x_pairs) {
+                           bool near_in_both, X_pairs& x_pairs, size_t from = 0) {
   const bool within_budget = x_pairs.known;
   assert(!(within_budget && census));
   // The pairs are counted first, a search per box (see Reach_ends), so
@@ -1325,6 +1334,7 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
   // Pairs near in both are no more than those within reach in x.
   const bool count_near =
       (!within_budget || x_pairs.near_unchecked) && near_in_both && pairs > pair_budget * boxes.size();
+  assert(from == 0 || (!census && pairs <= counted_runs_from * n));
   if (pairs > strips_from * boxes.size()) {
     Y_strips strips;
     if (strips.plan(boxes, tolerance)) {
@@ -1401,7 +1411,7 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     }
   }
   Unknown_boxes unknown(boxes);
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = from; i < n; ++i) {
     const Box& p = boxes[i];
     if (p.known) {
       for (size_t j = unknown.first_after(i); j < ends[i]; j = unknown.first_after(j))
@@ -2079,6 +2089,11 @@ struct Crossing_noder::Split_record::Impl {
   // Left with boxes where the walk stopped before it had counted the pairs
   // near in both against the budget (see X_pairs::near_unchecked).
   bool near_unchecked = false;
+  // Left with boxes where the walk stopped at a pair of the box at this
+  // place: every pair of an earlier box was apart but the plain crossings
+  // it cut, whose places are in taken, in the walk's order (0: none known).
+  size_t walked = 0;
+  Scratch_vector<Place_pair> taken;
   double widest = -1;  // left with boxes: the largest width in x of one (-1: not known)
   Box_widths widths;   // left with boxes: theirs, where known
 };
@@ -2217,9 +2232,13 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   X_pairs x_pairs;
   double widest = -1;  // of the boxes, where known
   Box_widths widths;
+  size_t walked = 0;  // see Split_record::Impl
+  Scratch_vector<Place_pair> taken;
   if (sorted == Left::boxes) {
     widest = record->impl_->widest;
     widths = record->impl_->widths;
+    walked = record->impl_->walked;
+    taken.swap(record->impl_->taken);
     boxes.swap(record->impl_->boxes);
     x_pairs.count = record->impl_->x_pairs;
     x_pairs.known = true;
@@ -2322,18 +2341,34 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   // Where the walk would first build strips or gather runs over every box
   // (the pairs within reach in x known and many), its first boxes go one
   // by one; the walk after them passes over their pairs, already taken.
+  // Where it goes box by box and the split's walk stopped past its first
+  // box, the crossings that walk cut before are taken again, in its order,
+  // and the walk goes on from the box it stopped at: it meets the same
+  // pairs as the split's (see above), the others before all apart.
   size_t first = 0, near_pairs = 0;
-  if (x_pairs.known && x_pairs.ends.size() == n && x_pairs.ends_tolerance == tolerance &&
-      x_pairs.count > counted_runs_from * n &&
+  const bool known_ends = x_pairs.known && x_pairs.ends.size() == n && x_pairs.ends_tolerance == tolerance;
+  if (known_ends && x_pairs.count > counted_runs_from * n &&
       walk_first_boxes<false>(boxes, x_pairs.ends, tolerance, n, take, nullptr, false, first, near_pairs) ==
           Walk::stopped)
     return give_up();
+  size_t from = 0;
+  if (known_ends && walked > 0 && x_pairs.count <= counted_runs_from * n &&
+      !(x_pairs.near_unchecked && x_pairs.count > pair_budget * n)) {
+    Line a, b;
+    for (const Place_pair& pair : taken) {
+      const Box &p = boxes[size_t(pair.first)], &q = boxes[size_t(pair.second)];
+      const Contact contact = contact_of(p, q, tolerance, a, b);
+      assert(contact != Contact::apart);
+      if (!take(p, q, a, b, contact == Contact::crossing)) return give_up();
+    }
+    from = walked;
+  }
   const Walk walk = for_each_meeting_pair(
       boxes, tolerance,
       [&](const Box& p, const Box& q, const Line& a, const Line& b, bool crossing) {
         return size_t(&p - boxes.data()) < first || take(p, q, a, b, crossing);
       },
-      nullptr, true, x_pairs);
+      nullptr, true, x_pairs, from);
   if (walk != Walk::finished) return give_up();
   for (size_t i = 0; i < n; ++i)
     if (cut_count[i] > 1) leave(i, 1);
@@ -2452,11 +2487,13 @@ Crossing_noder::Outcome Crossing_noder::split_crossings_(Edit_shape& shape, cons
   };
   // Whether every crossing lies in the envelopes of both its segments.
   bool inside = true;
+  size_t met_at = 0;  // the place of the earlier box of the last pair met
   std::unique_ptr<Pair_census> census;
   if (record) census = std::make_unique<Pair_census>(boxes.size());
   const Walk walk = for_each_meeting_pair(
       boxes, tolerance,
       [&](const Box& p, const Box& q, const Line& a, const Line& b, bool crossing) {
+        met_at = size_t(&p - boxes.data());
         if (crossing) {
           // No end near the other segment: the intersector would compute
           // the crossing alone.
@@ -2500,7 +2537,18 @@ Crossing_noder::Outcome Crossing_noder::split_crossings_(Edit_shape& shape, cons
         return true;
       },
       census.get(), options.near_in_both, x_pairs);
-  if (walk != Walk::finished) return to_the_sweep(walk == Walk::over_budget ? Left::over_budget : Left::boxes);
+  if (walk == Walk::stopped) {
+    to_the_sweep(Left::boxes);
+    // For split_apart_from_contacts' walk, which meets the same pairs.
+    if (record) {
+      Split_record::Impl& impl = *record->impl_;
+      impl.walked = met_at;
+      for (size_t k = 0; k < cuts.size() && size_t(cuts[k].place) < met_at; k += 2)
+        impl.taken.push_back({cuts[k].place, cuts[k + 1].place});
+    }
+    return Outcome::for_the_sweep;
+  }
+  if (walk != Walk::finished) return to_the_sweep(Left::over_budget);
   if (cuts.empty()) return Outcome::apart;
   if (cut_twice || !sort_by_vertex(cuts))
     std::sort(cuts.begin(), cuts.end(),

@@ -126,10 +126,11 @@ class Crossing_noder {
   /// a contact, or more than max_left segments would be left. record, when
   /// it holds what split_crossings (options.near_in_both) left to the sweep
   /// at this tolerance, and the shape is untouched since, saves sorting
-  /// and counting the envelopes again; it is emptied, and where the answer
-  /// is false it keeps them again (with their count, where it was made) for
-  /// contact_spans. added, when given: emptied, then the vertex added at
-  /// each crossing split (one on each of its segments).
+  /// and counting the envelopes again (and, mostly, meeting again the
+  /// pairs its walk met before it stopped); it is emptied, and where the
+  /// answer is false it keeps them again (with their count, where it was
+  /// made) for contact_spans. added, when given: emptied, then the vertex
+  /// added at each crossing split (one on each of its segments).
   static bool split_apart_from_contacts(Edit_shape& shape, double tolerance, double separation, double reach,
                                         size_t max_left, std::vector<int>& left, bool& moved,
                                         Split_record* record = nullptr, std::vector<int>* added = nullptr);
