@@ -2173,20 +2173,43 @@ bool Crossing_noder::contact_spans(const Edit_shape& shape, double reach, size_t
   Scratch_vector<Box> boxes;
   X_pairs x_pairs;
   Box_widths widths;
+  Scratch_vector<size_t>& ends = x_pairs.ends;
   // The envelopes and their order do not depend on the tolerance they were
   // sorted at; only what is refused does. Where each one's reach in x ended
-  // at a tolerance not beyond the reach is where this walk's search starts.
+  // at a tolerance not beyond the reach, it ends there or a step or two
+  // after at the reach: the pairs within reach in x are counted from there
+  // by stepping on, without the search's copy of every left side.
   if (record && record->holds_envelopes()) {
     boxes.swap(record->impl_->boxes);
     widths = record->impl_->widths;
-    if (record->impl_->tolerance <= reach) {
-      x_pairs.ends.swap(record->impl_->ends);
-      x_pairs.ends_tolerance = record->impl_->tolerance;
-    }
+    const size_t n = boxes.size();
+    const bool from_ends = record->impl_->tolerance <= reach && record->impl_->ends.size() == n;
+    if (from_ends) ends.swap(record->impl_->ends);
     record->clear();
     Line line;
     for (const Box& b : boxes)
       if (refused(b.start, b.end, reach, line)) return false;
+    if (from_ends) {
+      size_t pairs = 0;
+      for (size_t i = 0; i < n; ++i) {
+        const double right = boxes[i].xmax() + reach;
+        size_t end = std::max(i + 1, ends[i]);
+        while (end < n && boxes[end].xmin() <= right) ++end;
+        ends[i] = end;
+        pairs += end - i - 1;
+      }
+#ifndef NDEBUG
+      const Reach_ends searched(boxes, Unfilled_scratch<double>());
+      for (size_t i = 0; i < n; ++i) assert(ends[i] == searched.end_of(i, boxes[i].xmax() + reach));
+#endif
+      if (pairs > x_pair_budget * n) return false;
+      // Counted as for_each_meeting_pair counts them; the pairs near in
+      // both are still its to count against their budget.
+      x_pairs.count = pairs;
+      x_pairs.known = true;
+      x_pairs.near_unchecked = true;
+      x_pairs.ends_tolerance = reach;
+    }
   } else {
     if (record) record->clear();
     if (!sorted_boxes(shape, reach, boxes, nullptr, &widths, &x_pairs.lefts)) return false;
