@@ -41,6 +41,8 @@ class Bucket_sort {
   /// order whose first criterion is the key). The same buckets and the same
   /// comparisons give the same order, ties included; the records move
   /// instead of handles, so that the finishing sort reads them side by side.
+  /// The work is done in finer buckets, a bucket a record: where every
+  /// record then precedes the next, that order is the only sorted one.
   template <typename Record, typename Allocator, typename Key_of, typename Less>
   static void sort_records(std::vector<Record, Allocator>& records, Key_of key_of, Less less);
 
@@ -54,11 +56,14 @@ class Bucket_sort {
   static constexpr int min_bucketed_count_ = 32;
   static constexpr int max_buckets_ = 65536;
   static constexpr int kept_buckets_ = 100;
+  // Finer buckets of more records than this are left to std::sort, so that
+  // the insertion that finishes the others stays linear.
+  static constexpr int crowded_bucket_ = 16;
 
-  // The buckets of n keys from lo to hi: false where there are none (the
-  // stretch then goes to the finishing sort whole).
-  static bool layout_(int n, double lo, double hi, int& count, double& width) {
-    count = n < max_buckets_ ? n : max_buckets_;
+  // The buckets of n keys from lo to hi, at most most_buckets: false where
+  // there are none (the stretch then goes to the finishing sort whole).
+  static bool layout_(int n, int most_buckets, double lo, double hi, int& count, double& width) {
+    count = n < most_buckets ? n : most_buckets;
     width = (hi - lo) / double(count - 1);
     // Equal keys need no buckets; infinite keys or a range that overflows (or
     // a width that underflows) would give no finite bucket.
@@ -86,6 +91,13 @@ class Bucket_sort {
     }
     return {lo, hi};
   }
+  // Moves records into buckets of keys from lo by width, each bucket's in
+  // their order, through copy (left holding them in their first order),
+  // bucket (each one's bucket) and ends (each bucket's end, after).
+  // Returns the most records a bucket takes.
+  template <typename Record, typename Key_of>
+  static int distribute_(Record* records, int n, Record* copy, int* bucket, int* ends, double lo, double width,
+                         int count, Key_of key_of);
   int bucket_of_(double key) const { return bucket_of_(key, min_value_, bucket_width_, buckets_.size()); }
   void release_scratch_() {
     buckets_ = Dynamic_array<int, 10>();
@@ -127,7 +139,7 @@ void Bucket_sort::sort(Dynamic_array<int, 10>& handles, int begin, int end, Help
   }
   int bucket_count;
   double width;
-  if (!layout_(n, lo, hi, bucket_count, width)) {
+  if (!layout_(n, max_buckets_, lo, hi, bucket_count, width)) {
     helper.user_sort(begin, end, handles);
     return;
   }
@@ -164,6 +176,28 @@ void Bucket_sort::sort(Dynamic_array<int, 10>& handles, int begin, int end, Help
   if (bucket_count > kept_buckets_) release_scratch_();
 }
 
+template <typename Record, typename Key_of>
+int Bucket_sort::distribute_(Record* records, int n, Record* copy, int* bucket, int* ends, double lo, double width,
+                             int count, Key_of key_of) {
+  std::fill(ends, ends + count, 0);
+  for (int i = 0; i < n; ++i) {
+    const Record& r = records[i];
+    bucket[i] = bucket_of_(key_of(r), lo, width, count);
+    ++ends[bucket[i]];
+    copy[i] = r;
+  }
+  int offset = 0;
+  int most = 0;
+  for (int b = 0; b < count; ++b) {
+    const int c = ends[b];
+    ends[b] = offset;
+    offset += c;
+    most = std::max(most, c);
+  }
+  for (int i = 0; i < n; ++i) records[ends[bucket[i]]++] = copy[i];
+  return most;
+}
+
 template <typename Record, typename Allocator, typename Key_of, typename Less>
 void Bucket_sort::sort_records(std::vector<Record, Allocator>& records, Key_of key_of, Less less) {
   const int n = int(records.size());
@@ -173,36 +207,61 @@ void Bucket_sort::sort_records(std::vector<Record, Allocator>& records, Key_of k
   }
   const std::pair<double, double> range = key_range_(records, key_of);
   const double lo = range.first, hi = range.second;
+  // The buckets that define the order of records neither precedes.
   int bucket_count;
   double width;
-  if (!layout_(n, lo, hi, bucket_count, width)) {
+  if (!layout_(n, max_buckets_, lo, hi, bucket_count, width)) {
     std::sort(records.begin(), records.end(), less);
     return;
   }
+  // Where keys crowd (the y of long thin shapes, at their bends) one of
+  // those held a hundred records and more, each compared and moved many
+  // times over: the finer buckets hold one or two.
+  int fine_count;
+  double fine_width;
+  if (!layout_(n, n, lo, hi, fine_count, fine_width)) {
+    fine_count = bucket_count;
+    fine_width = width;
+  }
   // Scratch from the pool, written before it is read: no zero fill, and
   // pages that an earlier sort mapped already.
-  Unfilled_scratch<int> ends = unfilled_scratch<int>(size_t(bucket_count));  // counts, then starts, then ends
+  Unfilled_scratch<int> ends = unfilled_scratch<int>(size_t(fine_count));
   Unfilled_scratch<int> bucket = unfilled_scratch<int>(size_t(n));
   Unfilled_scratch<Record> copy = unfilled_scratch<Record>(size_t(n));
-  std::fill(ends.begin(), ends.end(), 0);
-  for (int i = 0; i < n; ++i) {
-    const Record& r = records[size_t(i)];
-    bucket[i] = bucket_of_(key_of(r), lo, width, bucket_count);
-    ++ends[bucket[i]];
-    copy[i] = r;
+  Record* const a = records.data();
+  const int most = distribute_(a, n, copy.data(), bucket.data(), ends.data(), lo, fine_width, fine_count, key_of);
+  if (most > crowded_bucket_) {
+    int start = 0;
+    for (int b = 0; b < fine_count; ++b) {
+      const int stop = ends[b];
+      if (stop - start > crowded_bucket_) std::sort(a + start, a + stop, less);
+      start = stop;
+    }
   }
-  int offset = 0;
-  for (int b = 0; b < bucket_count; ++b) {
-    const int count = ends[b];
-    ends[b] = offset;
-    offset += count;
+  // A record moves within its bucket only: the keys of those before are
+  // less. Each record is left preceding the next, or the loop stops.
+  int i = 1;
+  for (; i < n; ++i) {
+    if (less(a[i - 1], a[i])) continue;
+    if (!less(a[i], a[i - 1])) break;
+    const Record moved = a[i];
+    int j = i;
+    do {
+      a[j] = a[j - 1];
+      --j;
+    } while (j > 0 && less(moved, a[j - 1]));
+    a[j] = moved;
+    if (j > 0 && !less(a[j - 1], moved)) break;
   }
-  // Each bucket takes its records in their order, as sort's distribution.
-  for (int i = 0; i < n; ++i) records[size_t(ends[bucket[i]]++)] = copy[i];
+  if (i == n) return;
+  // Records neither precedes (equal, or a NaN): the comparison sort in the
+  // coarser buckets places them its own way.
+  std::copy(copy.begin(), copy.end(), a);
+  distribute_(a, n, copy.data(), bucket.data(), ends.data(), lo, width, bucket_count, key_of);
   int start = 0;
   for (int b = 0; b < bucket_count; ++b) {
     const int stop = ends[b];
-    if (stop - start > 1) std::sort(records.begin() + start, records.begin() + stop, less);
+    if (stop - start > 1) std::sort(a + start, a + stop, less);
     start = stop;
   }
 }

@@ -143,6 +143,13 @@ TEST(Bucket_sort, records_come_out_in_the_order_handles_to_them_do) {
       {"a NaN key", 200, [](int i, std::mt19937& r) { return i == 17 ? std::nan("") : double(r() % 50); }},
       {"an infinite key", 200,
        [](int i, std::mt19937& r) { return i == 5 ? std::numeric_limits<double>::infinity() : double(r() % 9); }},
+      // Distinct keys crowding into the first bucket, past a few far ones.
+      {"crowded keys", 5000,
+       [](int i, std::mt19937&) { return i < 4 ? 1e6 * i : std::ldexp(double(i * 7919 % 5000), -16); }},
+      // More records than buckets: distinct uneven keys; equal records in
+      // one bucket that finer buckets would split.
+      {"many crowded keys", 70000, [](int i, std::mt19937&) { return std::pow(double(i * 40503LL % 70000), 3.0); }},
+      {"many equal records", 100000, [](int i, std::mt19937& r) { return i < 100 ? 1e4 * i : double(r() % 15); }},
   };
   for (const Case& c : cases) {
     std::mt19937 random(5);
