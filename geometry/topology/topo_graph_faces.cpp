@@ -246,13 +246,14 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
       const int t = twin_as_made_(e);
       const int from = get_half_edge_origin(e), to = get_half_edge_origin(t);
       if (std::min(from, to) < rest) continue;  // checked by the walk
-      // The half running down into the lower end, and the one leaving it.
-      const int back = from > to ? e : t, h = from > to ? t : e;
-      const int left = values[position(get_half_edge_chain(back))];
-      const int right = values[position(get_half_edge_chain(h))];
+      // Each half from its own face against the face across: the walk's
+      // two checks in either order, so which half runs down is not asked
+      // (a branch that went either way, edge by edge).
+      const int own = values[position(get_half_edge_chain(e))];
+      const int other = values[position(get_half_edge_chain(t))];
       int across;
-      if (!across_value(left, back, across) || across != right) return false;
-      if (!across_value(right, h, across) || across != left) return false;
+      if (!across_value(own, e, across) || across != other) return false;
+      if (!across_value(other, t, across) || across != own) return false;
     }
   }
 
