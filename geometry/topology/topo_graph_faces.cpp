@@ -92,19 +92,29 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
   const int chain_count = chains_.size();  // with the exterior chain
   auto position = [this](int chain) { return size_t(chains_.element_to_index(chain)); };
 
-  // The half-edges' values, read from their indices directly.
-  auto value_of = [this](const std::vector<int>& values, int h) {
-    const size_t index = size_t(half_edges_.element_to_index(h));
-    return index < values.size() ? values[index] : -1;
+  // The half-edges' values, read from their indices directly; held as
+  // their data and size, which the loops below then keep in registers
+  // instead of reading them from the vector anew at every edge.
+  struct Index_values {
+    const int* data;
+    size_t size;
   };
-  const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
+  auto index_values = [this](int index) {
+    const std::vector<int>& values = *half_edge_indices_[index];
+    return Index_values{values.data(), values.size()};
+  };
+  auto value_of = [this](Index_values values, int h) {
+    const size_t index = size_t(half_edges_.element_to_index(h));
+    return index < values.size ? values.data[index] : -1;
+  };
+  const Index_values face_parentage = index_values(face_parentage_index_);
   auto face_parentage_of = [&](int h) { return value_of(face_parentage, h); };
-  const std::vector<int>* const windings = mode == input_mode_winding ? half_edge_indices_[winding_index_].get() : nullptr;
-  // The value of the face across h from the value own of h's face (on its
-  // right); false where h's own side disagrees with own. Inlined, as it
-  // runs twice an edge: called, it hands its value back through memory.
-  auto across_value = [&](int own, int h, int& across) __attribute__((always_inline)) {
-    const int twin = get_half_edge_twin(h);
+  const Index_values windings = mode == input_mode_winding ? index_values(winding_index_) : Index_values{nullptr, 0};
+  // The value of the face across h (whose twin is given) from the value own
+  // of h's face (on its right); false where h's own side disagrees with
+  // own. Inlined, as it runs twice an edge: called, it hands its value back
+  // through memory.
+  auto across_value = [&](int own, int h, int twin, int& across) __attribute__((always_inline)) {
     switch (mode) {
       case input_mode_plain: {
         const int edge = int(unsigned(get_half_edge_parentage(h)) & edge_parentage_mask_);
@@ -117,7 +127,7 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
       case input_mode_winding: {
         // The count of the edge's pieces going up, less those going down.
         // Clusters are never deleted, so their handles grow in list order.
-        const int up = value_of(*windings, h) + value_of(*windings, twin);
+        const int up = value_of(windings, h) + value_of(windings, twin);
         across = own - (get_half_edge_origin(twin) > get_half_edge_origin(h) ? up : -up);
         return true;
       }
@@ -203,16 +213,16 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
         if (seen[left] == 0 && !place_piece(cluster, first, get_half_edge_chain(back))) return false;
         int across;
         if (seen[right] == 0) {
-          if (left == right || !across_value(values[left], back, values[right])) return false;
+          if (left == right || !across_value(values[left], back, h, values[right])) return false;
           seen[right] = 1;
           ++seen_count;
           met.push_back(get_half_edge_chain(h));
           owner[right] = owner[left];  // an edge's two sides are of one piece
           parent_of[right] = owner[right];
-        } else if (!across_value(values[left], back, across) || across != values[right]) {
+        } else if (!across_value(values[left], back, h, across) || across != values[right]) {
           return false;
         }
-        if (!across_value(values[right], h, across) || across != values[left]) return false;
+        if (!across_value(values[right], h, back, across) || across != values[left]) return false;
       }
     } while (h != first);
     if ((++count & 255) == 0) geometry_progress(tracker);
@@ -246,13 +256,14 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
       const int t = twin_as_made_(e);
       const int from = get_half_edge_origin(e), to = get_half_edge_origin(t);
       if (std::min(from, to) < rest) continue;  // checked by the walk
-      // The half running down into the lower end, and the one leaving it.
-      const int back = from > to ? e : t, h = from > to ? t : e;
-      const int left = values[position(get_half_edge_chain(back))];
-      const int right = values[position(get_half_edge_chain(h))];
+      // Each half from its own face against the face across: the walk's
+      // two checks in either order, so which half runs down is not asked
+      // (a branch that went either way, edge by edge).
+      const int own = values[position(get_half_edge_chain(e))];
+      const int other = values[position(get_half_edge_chain(t))];
       int across;
-      if (!across_value(left, back, across) || across != right) return false;
-      if (!across_value(right, h, across) || across != left) return false;
+      if (!across_value(own, e, t, across) || across != other) return false;
+      if (!across_value(other, t, e, across) || across != own) return false;
     }
   }
 
