@@ -324,15 +324,25 @@ class Winding_walk {
     if (!coincident_) return true;
     int top = -1;
     for (const int v : *coincident_) top = std::max(top, v);
+    // Where the shape holds the two polygons alone, every vertex is theirs.
+    const int first = shape_.get_first_geometry(), second = first == -1 ? -1 : shape_.get_next_geometry(first);
+    const bool only_ours = second != -1 && shape_.get_next_geometry(second) == -1 &&
+                           ((first == geometries_[0] && second == geometries_[1]) ||
+                            (first == geometries_[1] && second == geometries_[0]));
     std::vector<char> seen(size_t(top + 1), 0);
     std::vector<int> named;
+    std::vector<Point_2D> named_xy;
     for (const int v : *coincident_) {
       if (seen[size_t(v)]) continue;
       seen[size_t(v)] = 1;
-      const int g = shape_.get_geometry_from_path(shape_.get_path_from_vertex(v));
-      if (g == geometries_[0] || g == geometries_[1]) named.push_back(v);
+      if (!only_ours) {
+        const int g = shape_.get_geometry_from_path(shape_.get_path_from_vertex(v));
+        if (g != geometries_[0] && g != geometries_[1]) continue;
+      }
+      named.push_back(v);
+      named_xy.push_back(shape_.get_xy(v));
     }
-    const auto xy = [&](size_t s) { return shape_.get_xy(named[s]); };
+    const auto xy = [&](size_t s) { return named_xy[s]; };
     std::vector<char> paired(named.size(), 0);
     const auto pair = [&](size_t k, size_t i) {
       if (paired[k]) return false;
