@@ -186,7 +186,8 @@ class Winding_walk {
       : shape_(shape), geometries_{a, b}, scan_(nullptr), rule_(rule), coincident_(coincident) {}
 
   std::shared_ptr<Geometry> run() {
-    if (!collect_rings_() || !pair_crossings_() || !set_windings_() || !link_boundary_()) return nullptr;
+    if (!pair_named_() || !collect_rings_() || !pair_crossings_() || !set_windings_() || !link_boundary_())
+      return nullptr;
     return write_result_();
   }
 
@@ -277,58 +278,135 @@ class Winding_walk {
     return true;
   }
 
-  // Pairs the nodes at one point; each pair must be a crossing.
-  bool pair_crossings_() {
-    const size_t n = count_;
-    partner_.assign(n, -1);
-    // Where the vertices that may share a position are named, only their
-    // nodes are hashed, in the same order.
-    std::vector<int> named;
-    if (coincident_) {
-      int top = -1;
-      for (const int v : *coincident_) top = std::max(top, v);
-      std::vector<bool> is_named(size_t(top + 1));
-      for (const int v : *coincident_) is_named[size_t(v)] = true;
-      for (size_t i = 0; i < n; ++i) {
-        const int v = vertex_[i];
-        if (v <= top && is_named[size_t(v)]) named.push_back(int(i));
-      }
-    }
-    const int* const nodes = coincident_ ? named.data() : nullptr;
-    const size_t count = coincident_ ? named.size() : n;
+  // Pairs the equal ones of the positions xy(0 .. count - 1), calling
+  // pair(k, i) (k < i) for each, which is false where k is paired already:
+  // a third at the point gives up. With prefetch (where the positions lie
+  // in turn), the slot a few positions ahead is fetched.
+  template <class Xy, class Pair>
+  static bool pair_by_position_(size_t count, const Xy& xy, const Pair& pair, bool prefetch) {
     size_t slots = 16;
     while (slots < 2 * count) slots *= 2;
-    // Each slot keeps its node with the high bits of its position's hash, so
-    // that a probe past another position mostly reads no node's position.
+    // Each slot keeps its index with the high bits of its position's hash,
+    // so that a probe past another position mostly reads no position.
     struct Slot {
-      int node;
+      int index;
       std::uint32_t tag;
     };
     Scratch_vector<Slot> table(slots, Slot{-1, 0});
-    // The slots lie all over the table: each is fetched a few nodes ahead.
+    // The slots lie all over the table: each is fetched a few ahead.
     constexpr size_t ahead = 32;
-    for (size_t s = 0; s < count; ++s) {
-      const size_t i = nodes ? size_t(nodes[s]) : s;
-      if (!nodes && i + ahead < n) __builtin_prefetch(&table[size_t(xy_hash(xy_of_[i + ahead])) & (slots - 1)]);
-      const Point_2D p = xy_of_[i];
+    for (size_t i = 0; i < count; ++i) {
+      if (prefetch && i + ahead < count) __builtin_prefetch(&table[size_t(xy_hash(xy(i + ahead))) & (slots - 1)]);
+      const Point_2D p = xy(i);
       bool found = false;
       const std::uint64_t hash = xy_hash(p);
       const auto tag = std::uint32_t(hash >> 32);
       size_t h = size_t(hash) & (slots - 1);
-      for (; table[h].node != -1; h = (h + 1) & (slots - 1)) {
+      for (; table[h].index != -1; h = (h + 1) & (slots - 1)) {
         if (table[h].tag != tag) continue;  // another position
-        const int k = table[h].node;
-        if (xy_of_[size_t(k)].x != p.x || xy_of_[size_t(k)].y != p.y) continue;
-        if (partner_[size_t(k)] != -1) return false;  // a third vertex at the point
-        partner_[size_t(k)] = int(i);
-        partner_[i] = k;
-        crossings_.push_back(k);
-        crossings_.push_back(int(i));
+        const size_t k = size_t(table[h].index);
+        const Point_2D q = xy(k);
+        if (q.x != p.x || q.y != p.y) continue;
+        if (!pair(k, i)) return false;
         found = true;
         break;
       }
       if (!found) table[h] = Slot{int(i), tag};
     }
+    return true;
+  }
+
+  // Where the vertices that may share a position are named, pairs those of
+  // the two polygons on the shape itself and checks that each pair is a
+  // crossing, before any ring is read: a touch or a third vertex at a point
+  // gives up at once instead of after the walk over every vertex.
+  bool pair_named_() {
+    if (!coincident_) return true;
+    int top = -1;
+    for (const int v : *coincident_) top = std::max(top, v);
+    // Where the shape holds the two polygons alone, every vertex is theirs.
+    const int first = shape_.get_first_geometry(), second = first == -1 ? -1 : shape_.get_next_geometry(first);
+    const bool only_ours = second != -1 && shape_.get_next_geometry(second) == -1 &&
+                           ((first == geometries_[0] && second == geometries_[1]) ||
+                            (first == geometries_[1] && second == geometries_[0]));
+    std::vector<char> seen(size_t(top + 1), 0);
+    std::vector<int> named;
+    std::vector<Point_2D> named_xy;
+    for (const int v : *coincident_) {
+      if (seen[size_t(v)]) continue;
+      seen[size_t(v)] = 1;
+      if (!only_ours) {
+        const int g = shape_.get_geometry_from_path(shape_.get_path_from_vertex(v));
+        if (g != geometries_[0] && g != geometries_[1]) continue;
+      }
+      named.push_back(v);
+      named_xy.push_back(shape_.get_xy(v));
+    }
+    const auto xy = [&](size_t s) { return named_xy[s]; };
+    std::vector<char> paired(named.size(), 0);
+    const auto pair = [&](size_t k, size_t i) {
+      if (paired[k]) return false;
+      paired[k] = paired[i] = 1;
+      named_pairs_.push_back(named[k]);
+      named_pairs_.push_back(named[i]);
+      return true;
+    };
+    if (!pair_by_position_(named.size(), xy, pair, false)) return false;
+    // The paths are rings: an open one is no polygon's.
+    const auto ends = [&](int v, Point_2D& prev, Point_2D& next) {
+      const int p = shape_.get_prev_vertex(v), n = shape_.get_next_vertex(v);
+      if (p == -1 || n == -1) return false;
+      prev = shape_.get_xy(p);
+      next = shape_.get_xy(n);
+      return true;
+    };
+    named_changes_.resize(named_pairs_.size());
+    for (size_t k = 0; k < named_pairs_.size(); k += 2) {
+      const int u = named_pairs_[k], w = named_pairs_[k + 1];
+      Point_2D u_prev, u_next, w_prev, w_next;
+      if (!ends(u, u_prev, u_next) || !ends(w, w_prev, w_next)) return false;
+      const Point_2D v = shape_.get_xy(u);
+      named_changes_[k] = static_cast<signed char>(change_at(v, u_prev, u_next, w_prev, w_next));
+      named_changes_[k + 1] = static_cast<signed char>(change_at(v, w_prev, w_next, u_prev, u_next));
+      if (named_changes_[k] == 0 || named_changes_[k + 1] == 0) return false;
+    }
+    return true;
+  }
+
+  // Pairs the nodes at one point; each pair must be a crossing.
+  bool pair_crossings_() {
+    const size_t n = count_;
+    partner_.assign(n, -1);
+    const auto pair = [&](size_t k, size_t i) {
+      if (partner_[k] != -1) return false;
+      partner_[k] = int(i);
+      partner_[i] = int(k);
+      crossings_.push_back(int(k));
+      crossings_.push_back(int(i));
+      return true;
+    };
+    if (coincident_) {
+      // The named vertices are paired and their changes known already: only
+      // their nodes are found.
+      change_.assign(n, 0);
+      int top = -1;
+      for (const int v : named_pairs_) top = std::max(top, v);
+      constexpr int wanted = -2;
+      std::vector<int> node_of(size_t(top + 1), -1);
+      for (const int v : named_pairs_) node_of[size_t(v)] = wanted;
+      for (size_t i = 0; i < n; ++i) {
+        const int v = vertex_[i];
+        if (v <= top && node_of[size_t(v)] == wanted) node_of[size_t(v)] = int(i);
+      }
+      for (size_t k = 0; k < named_pairs_.size(); k += 2) {
+        const size_t u = size_t(node_of[size_t(named_pairs_[k])]), w = size_t(node_of[size_t(named_pairs_[k + 1])]);
+        pair(u, w);
+        change_[u] = named_changes_[k];
+        change_[w] = named_changes_[k + 1];
+      }
+      return true;
+    }
+    if (!pair_by_position_(n, [&](size_t i) { return xy_of_[i]; }, pair, true)) return false;
     change_.assign(n, 0);
     for (const int i : crossings_) {
       change_[size_t(i)] = static_cast<signed char>(change_at_(i));
@@ -337,13 +415,12 @@ class Winding_walk {
     return true;
   }
 
-  // Whether ray r from a node lies strictly on the right of the path through
-  // it (in the sector from the outgoing ray clockwise to the incoming one):
-  // 1 yes, 0 no, -1 too close to tell.
-  int on_right_(int i, const Point_2D& r) const {
-    const Point_2D v = xy_(i);
-    const Point_2D p(xy_(next_(i)).x - v.x, xy_(next_(i)).y - v.y);
-    const Point_2D q(xy_(prev_(i)).x - v.x, xy_(prev_(i)).y - v.y);
+  // Whether ray r from v lies strictly on the right of the path through it
+  // from prev to next (in the sector from the outgoing ray clockwise to the
+  // incoming one): 1 yes, 0 no, -1 too close to tell.
+  static int on_right(const Point_2D& v, const Point_2D& prev, const Point_2D& next, const Point_2D& r) {
+    const Point_2D p(next.x - v.x, next.y - v.y);
+    const Point_2D q(prev.x - v.x, prev.y - v.y);
     const int pr = side(p, r), rq = side(r, q);
     if (pr == 0 || rq == 0) return -1;
     const int pq = side(p, q);
@@ -353,18 +430,24 @@ class Winding_walk {
     if (p.x * q.x + p.y * q.y < 0 && pr == rq) return pr < 0 ? 1 : 0;
     return -1;
   }
+  int on_right_(int i, const Point_2D& r) const { return on_right(xy_(i), xy_(prev_(i)), xy_(next_(i)), r); }
 
-  // How the winding on the right changes passing node i: +1 where the other
-  // branch crosses from left to right, -1 from right to left, 0 where it
-  // does not cross or it cannot be told.
-  int change_at_(int i) const {
-    const int j = partner_[size_t(i)];
-    const Point_2D v = xy_(i);
-    const Point_2D in(xy_(prev_(j)).x - v.x, xy_(prev_(j)).y - v.y);
-    const Point_2D out(xy_(next_(j)).x - v.x, xy_(next_(j)).y - v.y);
-    const int a = on_right_(i, in), b = on_right_(i, out);
+  // How the winding on the right of a path through v (from prev to next)
+  // changes passing v, where another branch (from other_prev to other_next)
+  // meets it there: +1 where that crosses from left to right, -1 from right
+  // to left, 0 where it does not cross or it cannot be told.
+  static int change_at(const Point_2D& v, const Point_2D& prev, const Point_2D& next, const Point_2D& other_prev,
+                       const Point_2D& other_next) {
+    const Point_2D in(other_prev.x - v.x, other_prev.y - v.y);
+    const Point_2D out(other_next.x - v.x, other_next.y - v.y);
+    const int a = on_right(v, prev, next, in), b = on_right(v, prev, next, out);
     if (a < 0 || b < 0 || a == b) return 0;
     return b - a;
+  }
+  // That at node i, the other branch its partner's.
+  int change_at_(int i) const {
+    const int j = partner_[size_t(i)];
+    return change_at(xy_(i), xy_(prev_(i)), xy_(next_(i)), xy_(prev_(j)), xy_(next_(j)));
   }
 
   // The winding number at points[r] of the rings other than ring r, for
@@ -757,6 +840,11 @@ class Winding_walk {
   std::optional<Path_scan> own_scan_;
   Rule rule_;
   const std::vector<int>* coincident_ = nullptr;
+  // Where coincident_ is given, the named vertices at one point, the two of
+  // each pair in turn.
+  std::vector<int> named_pairs_;
+  // The change passing each of them, in the same order.
+  std::vector<signed char> named_changes_;
   // The first node of the second polygon's rings.
   int second_start_ = 0;
   // The nodes' vertices and positions: the scan's own where every path is
