@@ -399,7 +399,9 @@ class Winding_walk {
         if (v <= top && node_of[size_t(v)] == wanted) node_of[size_t(v)] = int(i);
       }
       for (size_t k = 0; k < named_pairs_.size(); k += 2) {
-        const size_t u = size_t(node_of[size_t(named_pairs_[k])]), w = size_t(node_of[size_t(named_pairs_[k + 1])]);
+        const int nu = node_of[size_t(named_pairs_[k])], nw = node_of[size_t(named_pairs_[k + 1])];
+        if (nu < 0 || nw < 0) return false;  // a vertex no ring reads: the graph decides
+        const size_t u = size_t(nu), w = size_t(nw);
         pair(u, w);
         change_[u] = named_changes_[k];
         change_[w] = named_changes_[k + 1];
