@@ -731,6 +731,18 @@ void Topo_graph::build_chains_by_rank_(const Outgoing& outgoing, std::vector<dou
     int value = 0;  // its face parentage, then its cycle
   };
   std::vector<Step> steps(rank_count);
+  // The rank after x in its cycle. Along a path it is x + 2 (x - 2 for the
+  // twins, which run back): taken as a guess that a branch confirms, the
+  // walks go on before each step's load is in. The empty asm hides that
+  // the guess equals the loaded rank, which the compiler would return
+  // instead, or pick by a conditional move: either waits for the load.
+  const auto next_rank = [&steps](size_t x) {
+    const size_t next = size_t(steps[x].next);
+    size_t along = (x & 1) != 0 ? x - 2 : x + 2;
+    if (next != along) return next;
+    asm volatile("" : "+r"(along));
+    return along;
+  };
   for (int p = 0; p < positions; ++p) {
     const int r = ranks[size_t(p)];
     if (r < 0) continue;  // a freed record
@@ -752,7 +764,7 @@ void Topo_graph::build_chains_by_rank_(const Outgoing& outgoing, std::vector<dou
       walked[x] = 1;
       parentage |= step.value;
       step.value = cycle;
-      x = size_t(step.next);
+      x = next_rank(x);
     } while (x != r);
     cycle_parentage.push_back(parentage);
   }
@@ -821,7 +833,7 @@ void Topo_graph::build_chains_by_rank_(const Outgoing& outgoing, std::vector<dou
         const Point_2D& to = (x & 1) != 0 ? end.xy : ends[size_t(end.next)].xy;
         if (steps[size_t(x ^ 1)].value != sum.cycle) sum.area.add(area_term_(sum.origin, sum.from, to));
         sum.from = to;
-        sum.x = steps[size_t(x)].next;
+        sum.x = int(next_rank(size_t(x)));
         if (sum.x == sum.start) {
           sum.done = true;
           areas[first + k] = sum.area.get_result();
