@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/core/dynamic_array.h"
+#include "geometry/core/vertex_description.h"
 #include "geometry/model/line.h"
 #include "geometry/storage/scratch_memory.h"
 #include "geometry/topology/clusterer.h"
@@ -856,7 +857,7 @@ class Y_strips {
   const Scratch_vector<Box>* boxes_ = nullptr;
   double lo_ = 0, scale_ = 0;
   int last_strip_ = 0;
-  size_t listed_ = 0;  // the listings of all boxes, as plan counted them
+  size_t listed_ = 0;                 // the listings of all boxes, as plan counted them
   Scratch_vector<int> first_, last_;  // by place in boxes, the strips its reach touches
   // Strip s lists from entries_[start_[s]] on the boxes its reach touches,
   // ascending, then a sentinel (left side infinite, place beyond all).
@@ -1525,9 +1526,9 @@ size_t keep_cut_pairs(Unfilled_scratch<Place_pair>& near, const Scratch_vector<B
     // Widened by far more than the rounding of any reach in x.
     const double left = boxes[size_t(x)].xmin();
     const double from = left - 2 * (widest + tolerance) - 4 * epsilon * std::fabs(left);
-    const int first = int(std::lower_bound(boxes.begin(), boxes.end(), from,
-                                           [](const Box& b, double v) { return b.xmin() < v; }) -
-                          boxes.begin());
+    const int first =
+        int(std::lower_bound(boxes.begin(), boxes.end(), from, [](const Box& b, double v) { return b.xmin() < v; }) -
+            boxes.begin());
     const Place_pair* const from_pair =
         std::lower_bound(begin, end, first, [](const Place_pair& pair, int v) { return pair.first < v; });
     const Place_pair* const to_pair =
@@ -1599,6 +1600,108 @@ bool sort_by_vertex(Scratch_vector<Cut>& cuts) {
 
 // The cuts a segment may take, crossed more than once.
 constexpr int most_cuts = 64;
+
+// Whether a coordinate of the shape is -0, which the sweep's turn of the
+// whole shape (0 x + 1 y + 0) writes back as 0: where it would have taken
+// the shape, a split must leave none. Every vertex ends one of the boxes
+// but the one of a path of one vertex.
+bool has_negative_zero(const Edit_shape& shape, const Scratch_vector<Box>& boxes) {
+  const auto negative_zero = [](const Point_2D& p) {
+    return (p.x == 0.0 && std::signbit(p.x)) || (p.y == 0.0 && std::signbit(p.y));
+  };
+  for (const Box& b : boxes)
+    if (negative_zero(b.start) || negative_zero(b.end)) return true;
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g))
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path))
+      if (shape.get_path_size(path) == 1 && negative_zero(shape.get_xy(shape.get_first_vertex(path)))) return true;
+  return false;
+}
+
+// Puts each crossing of a segment cut twice (none more) where the sweep
+// does, or answers false. The sweep computes a later crossing on the piece
+// an earlier one left (from the start to it, or from it to the end), not on
+// the whole segment, which moves it by rounding. Its first pass sweeps
+// along x and cuts a crossing before it passes it, and a later one only
+// once both segments are met: a crossing of a segment cut twice comes
+// first where the partner of the other crossing, cut once, starts in x past
+// it; the other is then put where the line through the piece and the
+// partner's puts it, in either order of the two inputs (else false).
+// Elsewhere each crossing must land the same on every piece it may lie on.
+// cuts, in pairs (the cut of p, then of q) and crossings (one for each pair,
+// or none) change with it; inside as in split_crossings.
+bool settle_twice_cut(const Scratch_vector<Box>& boxes, const Scratch_vector<char>& cut_box, Scratch_vector<Cut>& cuts,
+                      Scratch_vector<Point_2D>& crossings, bool& inside, double tolerance, double separation) {
+  // The cuts of the segments cut twice, the two of a segment together.
+  Scratch_vector<int> twice;
+  for (size_t k = 0; k < cuts.size(); ++k)
+    if (cut_box[size_t(cuts[k].place)] == 2) twice.push_back(int(k));
+  std::sort(twice.begin(), twice.end(), [&](int a, int b) {
+    return cuts[size_t(a)].place < cuts[size_t(b)].place || (cuts[size_t(a)].place == cuts[size_t(b)].place && a < b);
+  });
+  struct Piece {
+    Point_2D from, to;
+  };
+  std::vector<double> t_a(2), t_b(2);
+  // Where the line through u and v puts their crossing, at a parameter
+  // inside both (else false).
+  const auto crossing = [&](const Piece& u, const Piece& v, Point_2D& at) {
+    const Line a(u.from, u.to), b(v.from, v.to);
+    if (Line::intersect_line_line_(a, b, nullptr, &t_a, &t_b, tolerance) != 1) return false;
+    const double s = t_a[0], t = t_b[0];
+    if (!(s > 0.0 && s < 1.0 && t > 0.0 && t < 1.0)) return false;
+    const Point_2D x = a.get_coord_2D(s), y = b.get_coord_2D(t);
+    at = Point_2D((x.x + y.x) / 2, (x.y + y.y) / 2);
+    return true;
+  };
+  const auto whole = [&](int place) { return Piece{boxes[size_t(place)].start, boxes[size_t(place)].end}; };
+  const auto partner = [](size_t k) { return k ^ 1; };
+  // By cut, the piece the segment's other cut leaves it on, for the check
+  // of the crossings in no known order.
+  Scratch_vector<Piece> piece_of(cuts.size());
+  Scratch_vector<char> has_piece(cuts.size());
+  for (size_t k = 0; k + 1 < twice.size(); k += 2) {
+    const size_t ka = size_t(twice[k]), kb = size_t(twice[k + 1]);
+    const Cut &a = cuts[ka], &b = cuts[kb];
+    assert(a.place == b.place);
+    const Box& box = boxes[size_t(a.place)];
+    const bool a_before = a.t < b.t;  // along the segment
+    const Piece after_a = a_before ? Piece{a.point, box.end} : Piece{box.start, a.point};
+    const Piece after_b = a_before ? Piece{box.start, b.point} : Piece{b.point, box.end};
+    const Cut &pa = cuts[partner(ka)], &pb = cuts[partner(kb)];
+    const bool once = cut_box[size_t(pa.place)] == 1 && cut_box[size_t(pb.place)] == 1;
+    const bool a_first = once && boxes[size_t(pb.place)].xmin() > a.point.x;
+    const bool b_first = once && boxes[size_t(pa.place)].xmin() > b.point.x;
+    if (a_first || b_first) {
+      // The later crossing, on the piece the earlier one left.
+      const size_t later = a_first ? kb : ka;
+      const Piece on = a_first ? after_a : after_b, other = whole(cuts[partner(later)].place);
+      Point_2D at, again;
+      if (!crossing(on, other, at) || !crossing(other, on, again) || !same_bits(at, again)) return false;
+      const Box &p = boxes[size_t(cuts[later].place)], &q = boxes[size_t(cuts[partner(later)].place)];
+      if (!farther_than(p.start, at, separation) || !farther_than(at, p.end, separation) ||
+          !farther_than(q.start, at, separation) || !farther_than(at, q.end, separation))
+        return false;
+      cuts[later].point = cuts[partner(later)].point = at;
+      if (!crossings.empty()) crossings[later / 2] = at;
+      inside = inside && within(p, at) && within(q, at);
+      continue;
+    }
+    piece_of[ka] = after_b;
+    piece_of[kb] = after_a;
+    has_piece[ka] = has_piece[kb] = 1;
+  }
+  for (size_t k = 0; k < cuts.size(); k += 2) {
+    if (!has_piece[k] && !has_piece[k + 1]) continue;
+    const Piece on_p[2] = {whole(cuts[k].place), piece_of[k]}, on_q[2] = {whole(cuts[k + 1].place), piece_of[k + 1]};
+    Point_2D at;
+    for (int i = 0; i <= has_piece[k]; ++i)
+      for (int j = 0; j <= has_piece[k + 1]; ++j)
+        if ((i || j) && !(crossing(on_p[i], on_q[j], at) && same_bits(at, cuts[k].point) &&
+                          crossing(on_q[j], on_p[i], at) && same_bits(at, cuts[k].point)))
+          return false;
+  }
+  return true;
+}
 
 // Whether no crossing lies within the clustering tolerance (separation) of
 // a vertex of the shape or of another crossing, by the clusterer's own
@@ -2082,8 +2185,9 @@ struct Crossing_noder::Split_record::Impl {
   size_t x_pairs = 0;           // left with boxes: the pairs within reach in x the walk counted over them
   Scratch_vector<size_t> ends;  // left with boxes: where each box's reach in x ends (see X_pairs)
   // Left with boxes where the walk stopped at a second crossing of a
-  // segment, every earlier pair a plain crossing of segments cut once, at
-  // this separation: split_apart_from_contacts' walk stops at the same pair.
+  // segment, every earlier pair a plain crossing of segments cut once, or
+  // where (without multiple) it cut a segment twice, at this separation:
+  // split_apart_from_contacts' walk gives up at that second cut or before.
   bool stopped_at_second_cut = false;
   double separation = 0;
   // Left with boxes where the walk stopped before it had counted the pairs
@@ -2461,6 +2565,10 @@ Crossing_noder::Outcome Crossing_noder::split_crossings_(Edit_shape& shape, cons
                                                          const int* vertices, double tolerance, double separation,
                                                          bool* isolated, Split_record* record, Options options) {
   const bool multiple = options.multiple;
+  // Without multiple, a segment may still be cut twice where the split can
+  // put both crossings where the sweep does (settle_twice_cut); the other
+  // attributes the sweep interpolates along the pieces, so only for xy.
+  const bool twice_checked = !multiple && shape.get_vertex_description()->get_attribute_count() == 1;
   if (isolated) *isolated = false;
   if (record) record->clear();
   Scratch_vector<Box> boxes;
@@ -2538,10 +2646,12 @@ Crossing_noder::Outcome Crossing_noder::split_crossings_(Edit_shape& shape, cons
         char& cut_q = cut_box[iq];
         if (cut_p || cut_q) {
           // Where asked, a segment may be cut again if all its crossings are
-          // at wide angles.
-          if (!multiple || cut_p == most_cuts || cut_q == most_cuts || narrow_box[ip] || narrow_box[iq] ||
-              !is_wide_angle(a, b)) {
-            stopped_at_second_cut = !cut_twice;
+          // at wide angles; else twice, checked after the walk.
+          const bool again = multiple ? cut_p != most_cuts && cut_q != most_cuts && !narrow_box[ip] &&
+                                            !narrow_box[iq] && is_wide_angle(a, b)
+                                      : twice_checked && cut_p < 2 && cut_q < 2;
+          if (!again) {
+            stopped_at_second_cut = !cut_twice || !multiple;
             return false;
           }
           cut_twice = true;
@@ -2560,6 +2670,9 @@ Crossing_noder::Outcome Crossing_noder::split_crossings_(Edit_shape& shape, cons
         return true;
       },
       census.get(), options.near_in_both, x_pairs);
+  // A segment cut twice: split_apart_from_contacts' walk stops at its
+  // second cut, or before.
+  if (cut_twice && !multiple) stopped_at_second_cut = true;
   if (walk == Walk::stopped) {
     to_the_sweep(Left::boxes);
     // For split_apart_from_contacts' walk, which meets the same pairs.
@@ -2573,6 +2686,10 @@ Crossing_noder::Outcome Crossing_noder::split_crossings_(Edit_shape& shape, cons
   }
   if (walk != Walk::finished) return to_the_sweep(Left::over_budget);
   if (cuts.empty()) return Outcome::apart;
+  if (cut_twice && !multiple &&
+      (has_negative_zero(shape, boxes) ||
+       !settle_twice_cut(boxes, cut_box, cuts, crossings, inside, tolerance, separation)))
+    return to_the_sweep(Left::boxes);
   if (cut_twice || !sort_by_vertex(cuts))
     std::sort(cuts.begin(), cuts.end(),
               [](const Cut& a, const Cut& b) { return a.vertex < b.vertex || (a.vertex == b.vertex && a.t < b.t); });

@@ -38,15 +38,19 @@ class Crossing_noder {
     /// shared ends: a cracking pass would change nothing. Shape untouched.
     apart,
     /// Every meeting pair crossed inside both segments, no segment twice
-    /// (but as Options::multiple allows), and each crossing is now a vertex
-    /// of both (the mean of the points the two lines put at their crossing
-    /// parameters, other attributes interpolated).
+    /// (but as Options::multiple allows, or, without it, a shape of xy
+    /// alone whose segments crossed twice get the very vertices the sweep
+    /// would give them), and each crossing is now a vertex of both (the
+    /// mean of the points the two lines put at their crossing parameters,
+    /// other attributes interpolated; the sweep's lines through the pieces
+    /// for the second crossing of such a segment).
     split,
     /// Left to the sweep, shape untouched: a point geometry, a segment not
     /// longer than the tolerance, a coordinate that is not finite, any
     /// contact other than a plain crossing (an end within the tolerance of
     /// the other segment, an overlap), a segment crossed twice (but as
-    /// Options::multiple allows), a crossing of nearly parallel segments
+    /// Options::multiple allows, or where the split can tell where the
+    /// sweep puts both crossings), a crossing of nearly parallel segments
     /// (where rounding could move it along them by more than the
     /// tolerance), a crossing not farther than separation from an end of
     /// its segments, or more pairs of envelopes within reach in x than 32

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "geometry/topology/cracker.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/non_simple_result.h"
+#include "geometry/topology/plane_sweep_cracker_helper.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -109,7 +111,8 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
   // widens them); a vertical crosses the first horizontal.
   std::vector<std::vector<Point_2D>> scattered;
   for (int j = 0; j < 20; ++j) scattered.push_back({{0.01 * (20 - j), 200.0 + j}, {2, 200.0 + j}});
-  for (int k = 0; k < 128; ++k) scattered.push_back({{double(k * 37 % 128), double(k)}, {k * 37 % 128 + 1.0, double(k)}});
+  for (int k = 0; k < 128; ++k)
+    scattered.push_back({{double(k * 37 % 128), double(k)}, {k * 37 % 128 + 1.0, double(k)}});
   scattered.push_back({{0.5, -0.5}, {0.5, 0.5}});
   scattered.push_back({{1000, 500}, {1001, 500}});
   // A line of 1000 unit segments along y = 0 crossed at x = 100.5 and
@@ -240,8 +243,8 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
        false,
        Outcome::for_the_sweep,
        {}},
-      {"a segment crossed twice",
-       {{{0, 0}, {10, 10}, {20, 0}}, {{0, 4}, {20, 4}}},
+      {"a segment crossed three times",
+       {{{0, 0}, {10, 10}, {20, 0}, {30, 10}}, {{0, 4}, {30, 4}}},
        0.01,
        false,
        Outcome::for_the_sweep,
@@ -405,20 +408,20 @@ TEST(Crossing_noder, a_split_record_answers_as_the_whole_walk) {
 // spans a fresh sort gives, and are refused alike where a segment is not
 // longer than the reach.
 TEST(Crossing_noder, contact_spans_from_a_record_are_those_of_a_fresh_sort) {
-  const std::vector<std::vector<Point_2D>> crossed_twice = {
-      {{0, 0}, {10, 0}}, {{2, -1}, {2.5, 1}}, {{7, -1}, {7.5, 1}}, {{0, 3}, {10, 3.05}}};
+  const std::vector<std::vector<Point_2D>> crossed_thrice = {
+      {{0, 0}, {10, 0}}, {{2, -1}, {2.5, 1}}, {{7, -1}, {7.5, 1}}, {{0, 3}, {10, 3.05}}, {{4.5, -1}, {5, 1}}};
   const struct {
     const char* what;
     std::vector<std::vector<Point_2D>> paths;
     bool found;
   } cases[] = {
-      {"a segment crossed twice", crossed_twice, true},
-      {"and a segment longer than the tolerance but not the reach",
-       with_path(crossed_twice, 3, {{0, 3}, {0.1, 3}}), false},
+      {"a segment crossed three times", crossed_thrice, true},
+      {"and a segment longer than the tolerance but not the reach", with_path(crossed_thrice, 3, {{0, 3}, {0.1, 3}}),
+       false},
       // The split's walk found the ends of the boxes' reach in x at the
       // tolerance; the one at the reach searches on from there.
       {"and a segment within the reach of another's end, beyond the tolerance in x",
-       with_path(crossed_twice, 3, {{10.05, 0.02}, {12, 1}}), true},
+       with_path(crossed_thrice, 3, {{10.05, 0.02}, {12, 1}}), true},
   };
   const double tolerance = 0.01, separation = 0.01 * 1.4142135623730951, reach = 16 * tolerance;
   for (const auto& c : cases) {
@@ -432,8 +435,8 @@ TEST(Crossing_noder, contact_spans_from_a_record_are_those_of_a_fresh_sort) {
       if (after_split_apart) {
         std::vector<int> left;
         bool moved = false;
-        ASSERT_FALSE(Crossing_noder::split_apart_from_contacts(s, tolerance, separation, reach, 100, left, moved,
-                                                               &record))
+        ASSERT_FALSE(
+            Crossing_noder::split_apart_from_contacts(s, tolerance, separation, reach, 100, left, moved, &record))
             << c.what;
       }
       ASSERT_TRUE(record.holds_envelopes()) << c.what;
@@ -448,7 +451,7 @@ TEST(Crossing_noder, contact_spans_from_a_record_are_those_of_a_fresh_sort) {
 
 // The split's envelopes, handed over in the record, make
 // split_apart_from_contacts answer as a fresh sort does: where the split
-// stopped at a second crossing of a segment it gives up at once, and where
+// stopped at a segment crossed three times it gives up at once, and where
 // it stopped at a contact (one before or after the crossings in the walk's
 // order) it walks on and splits the crossings apart from the contact.
 TEST(Crossing_noder, split_apart_from_contacts_answers_alike_from_a_record) {
@@ -464,27 +467,37 @@ TEST(Crossing_noder, split_apart_from_contacts_answers_alike_from_a_record) {
   for (int i = 0; i < 70; ++i) touching_before_many.push_back({{0.02 * i, 0.0}, {0.02 * i + 10, 10.0}});
   // 70 level lines stacked 0.05 apart, each within reach in x of all the
   // others (the walk takes its first boxes one by one, then the rest), after
-  // a crossing, or a segment crossed twice, and before an end near a segment.
+  // a crossing, or a segment crossed three times, and before an end near a
+  // segment.
   std::vector<std::vector<Point_2D>> stacked = {{{-20, -1}, {-19, 1}}, {{-20, 1}, {-19, -1}}};
   for (int i = 0; i < 70; ++i) stacked.push_back({{0, 0.05 * i}, {10, 0.05 * i}});
   stacked.push_back({{30, 0}, {40, 0}});
   stacked.push_back({{35, 3}, {35, 0.005}});
-  std::vector<std::vector<Point_2D>> crossed_twice_before_stacked(stacked.begin() + 2, stacked.end() - 2);
-  crossed_twice_before_stacked.insert(crossed_twice_before_stacked.begin(),
-                                      {{{-20, 0}, {-10, 0}}, {{-18, -1}, {-17.5, 1}}, {{-13, -1}, {-12.5, 1}}});
+  std::vector<std::vector<Point_2D>> crossed_thrice_before_stacked(stacked.begin() + 2, stacked.end() - 2);
+  crossed_thrice_before_stacked.insert(
+      crossed_thrice_before_stacked.begin(),
+      {{{-20, 0}, {-10, 0}}, {{-18, -1}, {-17.5, 1}}, {{-13, -1}, {-12.5, 1}}, {{-15.5, -1}, {-15, 1}}});
   const struct {
     const char* what;
     std::vector<std::vector<Point_2D>> paths;
     bool split;
   } cases[] = {
-      {"a segment crossed twice", {{{0, 0}, {10, 0}}, {{2, -1}, {2.5, 1}}, {{7, -1}, {7.5, 1}}}, false},
-      {"a segment crossed twice after a plain crossing",
-       {crossing[0], crossing[1], {{30, 0}, {40, 0}}, {{32, -1}, {32.5, 1}}, {{37, -1}, {37.5, 1}}}, false},
+      {"a segment crossed three times",
+       {{{0, 0}, {10, 0}}, {{2, -1}, {2.5, 1}}, {{7, -1}, {7.5, 1}}, {{4.5, -1}, {5, 1}}},
+       false},
+      {"a segment crossed three times after a plain crossing",
+       {crossing[0],
+        crossing[1],
+        {{30, 0}, {40, 0}},
+        {{32, -1}, {32.5, 1}},
+        {{37, -1}, {37.5, 1}},
+        {{34.5, -1}, {35, 1}}},
+       false},
       {"an end near a segment before a crossing", touching_first, true},
       {"an end near a segment after a crossing", touching_after, true},
       {"an end near a segment before pairs over the budget", touching_before_many, false},
       {"a crossing, then many lines side by side in x, then an end near a segment", stacked, true},
-      {"a segment crossed twice before many lines side by side in x", crossed_twice_before_stacked, false},
+      {"a segment crossed three times before many lines side by side in x", crossed_thrice_before_stacked, false},
   };
   const double tolerance = 0.01, separation = 0.01 * 1.4142135623730951, reach = 16 * tolerance;
   for (const auto& c : cases) {
@@ -501,8 +514,8 @@ TEST(Crossing_noder, split_apart_from_contacts_answers_alike_from_a_record) {
       }
       std::vector<int> left;
       bool moved = true;
-      EXPECT_EQ(c.split, Crossing_noder::split_apart_from_contacts(s, tolerance, separation, reach, 100, left, moved,
-                                                                    &record))
+      EXPECT_EQ(c.split,
+                Crossing_noder::split_apart_from_contacts(s, tolerance, separation, reach, 100, left, moved, &record))
           << c.what;
       EXPECT_FALSE(moved) << c.what;
       EXPECT_EQ(!c.split, record.holds_envelopes()) << c.what;
@@ -659,29 +672,36 @@ TEST(Crossing_noder, splits_a_segment_crossed_more_than_once_where_asked) {
     std::vector<std::vector<Point_2D>> paths;
     Outcome outcome;
     std::vector<Point_2D> crossings;
+    Outcome without_multiple;  // on the shape as given
   } cases[] = {
       {"a segment crossed twice",
        {{{0, 0}, {10, 10}, {20, 0}}, {{0, 4}, {20, 4}}},
        Outcome::split,
-       {{4, 4}, {16, 4}}},
+       {{4, 4}, {16, 4}},
+       Outcome::split},
       {"a segment crossed three times, its crossings given in another order than along it",
        {{{0, 0}, {10, 10}, {20, 0}, {30, 10}}, {{30, 4}, {0, 4}}},
        Outcome::split,
-       {{4, 4}, {16, 4}, {24, 4}}},
+       {{4, 4}, {16, 4}, {24, 4}},
+       Outcome::for_the_sweep},
       {"a second crossing at a narrow angle",
        {{{0, 4}, {100, 4}}, {{2, 0}, {2, 10}}, {{10, 4.2}, {90, 3.8}}},
        Outcome::for_the_sweep,
-       {}},
+       {},
+       Outcome::split},
       {"two crossings of one segment within the separation",
        {{{0, 0}, {10, 0}}, {{5, -1}, {5, 1}}, {{5.012, -1}, {5.012, 1}}},
        Outcome::for_the_sweep,
-       {}},
+       {},
+       Outcome::for_the_sweep},
   };
   for (const auto& c : cases) {
+    Edit_shape plain;
+    plain.add_geometry(crossing_noder_polyline_of(c.paths));
+    EXPECT_EQ(c.without_multiple, Crossing_noder::split_crossings(plain, 0.01, 0.01 * 1.4142135623730951)) << c.what;
     Edit_shape s;
     s.add_geometry(crossing_noder_polyline_of(c.paths));
     const std::vector<Point_2D> before = vertices_of(s);
-    EXPECT_EQ(Outcome::for_the_sweep, Crossing_noder::split_crossings(s, 0.01, 0.01 * 1.4142135623730951)) << c.what;
     Crossing_noder::Split_record record;
     Crossing_noder::Options multiple;
     multiple.multiple = true;
@@ -699,6 +719,50 @@ TEST(Crossing_noder, splits_a_segment_crossed_more_than_once_where_asked) {
     EXPECT_FALSE(Cracker::needs_cracking(s, 0.01, &reason, nullptr)) << c.what;
     EXPECT_FALSE(Crossing_noder::may_need_cracking(s, 0.01)) << c.what;
     EXPECT_FALSE(Crossing_noder::may_need_cracking(s, 0.01, &record, multiple)) << c.what;
+  }
+}
+
+// A segment crossed twice, split without multiple, gets the very vertices
+// the sweep gives it (the sweep's second crossing lies on the piece its
+// first left, elsewhere by rounding than on the whole segment), in either
+// direction along it and whichever crossing the sweep meets first; where
+// the split cannot tell that, the shape is the sweep's, untouched.
+TEST(Crossing_noder, splits_a_segment_crossed_twice_as_the_sweep_does) {
+  // Where the sweep's second crossing, on the piece, differs by rounding
+  // from the one on the whole segment, both ways along it.
+  const std::vector<Point_2D> zigzag = {{0.3, 0.5}, {10.1, 9.5}, {19.4, 0.1}};
+  const std::vector<Point_2D> rising = {{0.1, 3.3}, {20.5, 4.5}}, falling = {rising[1], rising[0]};
+  const struct {
+    const char* what;
+    std::vector<std::vector<Point_2D>> paths;
+    Outcome outcome;
+  } cases[] = {
+      {"the second crossing's partner starting past the first", {zigzag, rising}, Outcome::split},
+      {"the same, the segment run the other way", {zigzag, falling}, Outcome::split},
+      {"both partners starting before both crossings",
+       {{{0.3, 0.1}, {7.7, 9.3}}, {{0.9, 9.7}, {16.3, 0.2}}, rising},
+       Outcome::for_the_sweep},
+      {"a coordinate -0, which the sweep turns to 0", {zigzag, rising, {{-0.0, 20}, {1, 21}}}, Outcome::for_the_sweep},
+  };
+  for (const auto& c : cases) {
+    Edit_shape split, swept;
+    split.add_geometry(crossing_noder_polyline_of(c.paths));
+    swept.add_geometry(crossing_noder_polyline_of(c.paths));
+    const std::vector<Point_2D> before = vertices_of(split);
+    EXPECT_EQ(c.outcome,
+              Crossing_noder::split_crossings(split, 0.01, 0.01 * 1.4142135623730951, nullptr, nullptr, near_in_both()))
+        << c.what;
+    if (c.outcome != Outcome::split) {
+      EXPECT_EQ(coordinates_of(before), coordinates_of(vertices_of(split))) << c.what;
+      continue;
+    }
+    Plane_sweep_cracker_helper().sweep(swept, 0.01);
+    const std::vector<double> by_split = coordinates_of(vertices_of(split)),
+                              by_sweep = coordinates_of(vertices_of(swept));
+    ASSERT_EQ(by_sweep.size(), by_split.size()) << c.what;
+    for (size_t i = 0; i < by_split.size(); ++i)
+      EXPECT_EQ(std::memcmp(&by_sweep[i], &by_split[i], sizeof(double)), 0)
+          << c.what << ": " << by_sweep[i] << " by the sweep, " << by_split[i] << " by the split";
   }
 }
 
