@@ -344,28 +344,29 @@ bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
   // rank, along its walk; the half-edge and cluster marks, far apart, are
   // written only where the caller reads them after (cluster_index given).
   if (unread > 0 && steps.empty()) graph.get_cycle_steps(steps);
-  Scratch_vector<char> read(unread > 0 ? steps.size() : 0, 0);
-  // The ranks of the result half-edges leaving those clusters: only the
-  // result vertices made there may share a position.
-  Scratch_vector<char> at_meeting(meeting.empty() ? 0 : steps.size(), 0);
+  // Per rank: read (bit 0); its half-edge leaves a cluster that another
+  // result half-edge leaves too (bit 1), where only the result vertices
+  // made may share a position.
+  constexpr char was_read = 1, meets = 2;
+  Scratch_vector<char> read(unread > 0 || !meeting.empty() ? steps.size() : 0, 0);
   for (const int cluster : meeting) {
     const int first = graph.get_cluster_half_edge(cluster);
     int r = first;
     do {
       if (graph.get_half_edge_user_index(r, half_edge_index) != rejected_)
-        at_meeting[size_t(graph.get_half_edge_rank(r))] = 1;
+        read[size_t(graph.get_half_edge_rank(r))] = meets;
       r = graph.get_half_edge_next(graph.get_half_edge_twin(r));
     } while (r != first);
   }
   shared.clear();
   if (!meeting.empty())
     for (size_t i = 0; i < kept.size(); ++i)
-      if (at_meeting[size_t(kept[i])]) shared.push_back(int(i));
+      if (read[size_t(kept[i])] & meets) shared.push_back(int(i));
   int placed = int(kept.size());
   const bool mark_all = cluster_index != -1;
   auto is_unread = [&](int r) {
     return !is_marked_(graph.get_half_edge_user_index(r, half_edge_index)) &&
-           !read[size_t(graph.get_half_edge_rank(r))];
+           !(read[size_t(graph.get_half_edge_rank(r))] & was_read);
   };
   auto read_ring = [&](int start) {
     int const out = shape.insert_path(result, -1);
@@ -378,8 +379,8 @@ bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
       assert(v == origin_vertex_(h) && steps[size_t(step.next)].half_edge == graph.get_half_edge_next(h));
       assert(graph.get_cluster_from_vertex(v) == graph.get_half_edge_origin(h));
       ring.push_back(get_vertex_by_id_(v, preferred));
-      read[size_t(x)] = 1;
-      if (!at_meeting.empty() && at_meeting[size_t(x)]) shared.push_back(placed + int(ring.size()) - 1);
+      if (read[size_t(x)] & meets) shared.push_back(placed + int(ring.size()) - 1);
+      read[size_t(x)] |= was_read;
       if (mark_all) {
         graph.set_half_edge_user_index(h, half_edge_index, taken_);
         // The origin's cluster, from the vertex there, which lie along the
@@ -397,7 +398,7 @@ bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
        cluster = graph.get_next_cluster(cluster)) {
     const int value = graph.get_cluster_user_index(cluster, L);
     if (value >= 0) {
-      if (!read[size_t(value)]) read_ring(value);
+      if (!(read[size_t(value)] & was_read)) read_ring(value);
     } else if (value == several_unread) {
       const int first = graph.get_cluster_half_edge(cluster);
       int r = first;
