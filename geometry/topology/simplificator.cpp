@@ -35,14 +35,18 @@ bool has_spike(const std::vector<Point_2D>& xy, const std::vector<int>& ring_sta
   return false;
 }
 
-// Adds to `out`, ascending, the places of the positions that another one
-// shares. False (out partly filled) where a position is NaN.
-bool shared_positions(const Point_2D* xy, int count, Dynamic_array<int, 10>& out) {
+// Adds to `out`, ascending, the places among `candidates` (ascending, or
+// every place where null) of the positions that another candidate shares.
+// False (out partly filled) where a candidate's position is NaN.
+bool shared_positions(const Point_2D* xy, int count, const std::vector<int>* candidates,
+                      Dynamic_array<int, 10>& out) {
+  const int n = candidates ? int(candidates->size()) : count;
   size_t slots = 16;
-  while (slots < 2 * size_t(count)) slots *= 2;
+  while (slots < 2 * size_t(n)) slots *= 2;
   Scratch_vector<int> table(slots, -1);
   // A slot holds a place, or -2 - place once another shares its position.
-  for (int i = 0; i < count; ++i) {
+  for (int k = 0; k < n; ++k) {
+    const int i = candidates ? (*candidates)[size_t(k)] : k;
     const Point_2D p = xy[i];
     if (std::isnan(p.x) || std::isnan(p.y)) return false;
     size_t h = size_t(xy_hash(p)) & (slots - 1);
@@ -72,12 +76,17 @@ constexpr int max_pass = 10;
 
 }  // namespace
 
-Simplificator::Simplificator(Edit_shape& shape, int geometry, bool fix_self_tangency, std::optional<bool> coincident)
-    : shape_(shape), geometry_(geometry), fix_self_tangency_(fix_self_tangency), coincident_(coincident) {}
+Simplificator::Simplificator(Edit_shape& shape, int geometry, bool fix_self_tangency, std::optional<bool> coincident,
+                             const std::vector<int>* shared)
+    : shape_(shape),
+      geometry_(geometry),
+      fix_self_tangency_(fix_self_tangency),
+      coincident_(coincident),
+      shared_(shared) {}
 
 bool Simplificator::execute(Edit_shape& shape, int geometry, int, bool fix_self_tangency,
-                            std::optional<bool> coincident) {
-  Simplificator simplificator(shape, geometry, fix_self_tangency, coincident);
+                            std::optional<bool> coincident, const std::vector<int>* shared) {
+  Simplificator simplificator(shape, geometry, fix_self_tangency, coincident, shared);
   const bool changed = simplificator.simplify_();
   assert(shape.check_invariants_());
   return changed;
@@ -97,7 +106,7 @@ bool Simplificator::simplify_() {
   std::vector<Point_2D> xy;
   xy.reserve(size_t(shape_.get_point_count(geometry_)));
   std::vector<int> ring_start;
-  bool short_path = false, flat_ring = false;
+  bool short_path = false, flat_ring = false, nan = false;
   double top = -std::numeric_limits<double>::infinity();  // the highest of the rings' lowest heights
   for (int path = shape_.get_first_path(geometry_); path != -1; path = shape_.get_next_path(path)) {
     int v = shape_.get_first_vertex(path);
@@ -111,6 +120,7 @@ bool Simplificator::simplify_() {
       xy.push_back(p);
       low = std::fmin(low, p.y);
       high = std::fmax(high, p.y);
+      nan = nan || std::isnan(p.x) || std::isnan(p.y);
     }
     flat_ring = flat_ring || !(low < high);
     top = std::fmax(top, low);
@@ -139,7 +149,10 @@ bool Simplificator::simplify_() {
   // (the key is then never tied). The others are listed only where a pass
   // changes something or the sweep is to orient the rings.
   const bool spiky = !plain && (short_path || has_spike(xy, ring_start));
-  partial_ = !plain && !spiky && !fix_self_tangency_ && shared_positions(xy.data(), int(xy.size()), order);
+  // The caller's candidates hold every vertex that shares a position, not
+  // every NaN one.
+  partial_ = !plain && !spiky && !fix_self_tangency_ && !(shared_ && nan) &&
+             shared_positions(xy.data(), int(xy.size()), shared_, order);
   if (partial_) {
     shape_.sort_positions_by_y_(order, xy.data(), vertices.data());
     for (int k = 1; k < order.size() && partial_; ++k) {

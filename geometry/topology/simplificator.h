@@ -32,15 +32,18 @@ class Simplificator {
   /// repaired), std::bad_alloc when
   /// memory runs out; vertex user indices made here stay on the shape when
   /// an exception passes. `coincident`, where the caller knows it, tells
-  /// whether two vertices of the polygon lie at one point.
+  /// whether two vertices of the polygon lie at one point; `shared`, where
+  /// given, lists ascending the places (in path order, from each path's
+  /// first vertex) of every vertex whose position another may share.
   static bool execute(Edit_shape& shape, int geometry, int known_simplicity, bool fix_self_tangency,
-                      std::optional<bool> coincident = std::nullopt);
+                      std::optional<bool> coincident = std::nullopt, const std::vector<int>* shared = nullptr);
 
   Simplificator(const Simplificator&) = delete;
   Simplificator& operator=(const Simplificator&) = delete;
 
  private:
-  Simplificator(Edit_shape& shape, int geometry, bool fix_self_tangency, std::optional<bool> coincident);
+  Simplificator(Edit_shape& shape, int geometry, bool fix_self_tangency, std::optional<bool> coincident,
+                const std::vector<int>* shared);
 
   // Orders edge numbers of the current bunch by angle around the bunch point.
   struct SimplificatorAngleComparer {
@@ -99,6 +102,8 @@ class Simplificator {
   bool fix_self_tangency_;
   // Whether two vertices lie at one point, where the caller knew.
   std::optional<bool> coincident_;
+  // The places that may share a position, where the caller knew.
+  const std::vector<int>* shared_;
   // Whether the list holds only the vertices sharing a point; while it
   // does, every vertex removed is kept here.
   bool partial_ = false;

@@ -208,7 +208,7 @@ void Topological_operations::dissolve_common_edges_() {
 void Topological_operations::collect_polygon_paths_preserving_from_(int geometry, int result, int half_edge_index,
                                                                     int cluster_index, int preferred,
                                                                     std::vector<Topo_graph_cycle_step>& steps,
-                                                                    std::vector<int>& ring) {
+                                                                    std::vector<int>& ring, std::vector<int>& ranks) {
   Topo_graph& graph = *topo_graph_;
   Edit_shape& shape = shape_();
   if (shape.get_geometry_type(geometry) != Geometry::polygon) return;
@@ -244,6 +244,7 @@ void Topological_operations::collect_polygon_paths_preserving_from_(int geometry
     ring.clear();
     do {
       ring.push_back(get_vertex_by_id_(v, preferred));
+      ranks.push_back(x);
       if (cluster_index != -1) graph.set_cluster_user_index(cl, cluster_index, taken_);
       const int h = steps[size_t(x)].half_edge;
       graph.set_half_edge_user_index(h, half_edge_index, taken_);
@@ -272,14 +273,18 @@ void Topological_operations::collect_polygon_paths_preserving_from_(int geometry
 }
 
 bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b, int result, int preferred,
-                                                                    int half_edge_index, int cluster_index) {
+                                                                    int half_edge_index, int cluster_index,
+                                                                    std::vector<int>& shared) {
   // The cycles are followed by rank, where the next step mostly lies beside
   // the last, not from record to record, each a wait on a far load.
   std::vector<Topo_graph_cycle_step> steps;
   // Each ring's vertices, added to the shape at once.
   std::vector<int> ring;
-  collect_polygon_paths_preserving_from_(a, result, half_edge_index, cluster_index, preferred, steps, ring);
-  if (b != -1) collect_polygon_paths_preserving_from_(b, result, half_edge_index, cluster_index, preferred, steps, ring);
+  // The rank of each vertex of the rings kept from the inputs, in order.
+  std::vector<int> kept;
+  collect_polygon_paths_preserving_from_(a, result, half_edge_index, cluster_index, preferred, steps, ring, kept);
+  if (b != -1)
+    collect_polygon_paths_preserving_from_(b, result, half_edge_index, cluster_index, preferred, steps, ring, kept);
 
   Topo_graph& graph = *topo_graph_;
   Edit_shape& shape = shape_();
@@ -298,6 +303,8 @@ bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
   const int L = leaving.id();
   bool coincident = false;
   int unread = 0;
+  // Clusters that a second result half-edge leaves (some more than once).
+  std::vector<int> meeting;
   auto count_half_edge = [&](int h) {
     const int mark = graph.get_half_edge_user_index(h, half_edge_index);
     if (mark == rejected_) return;
@@ -320,6 +327,7 @@ bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
       next = fresh ? graph.get_half_edge_rank(h) : none_unread;
     } else {
       coincident = true;
+      meeting.push_back(cluster);
       next = !fresh ? value : value == none_unread ? graph.get_half_edge_rank(h) : several_unread;
     }
     if (fresh) ++unread;
@@ -336,11 +344,29 @@ bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
   // rank, along its walk; the half-edge and cluster marks, far apart, are
   // written only where the caller reads them after (cluster_index given).
   if (unread > 0 && steps.empty()) graph.get_cycle_steps(steps);
-  Scratch_vector<char> read(unread > 0 ? steps.size() : 0, 0);
+  // Per rank: read (bit 0); its half-edge leaves a cluster that another
+  // result half-edge leaves too (bit 1), where only the result vertices
+  // made may share a position.
+  constexpr char was_read = 1, meets = 2;
+  Scratch_vector<char> read(unread > 0 || !meeting.empty() ? steps.size() : 0, 0);
+  for (const int cluster : meeting) {
+    const int first = graph.get_cluster_half_edge(cluster);
+    int r = first;
+    do {
+      if (graph.get_half_edge_user_index(r, half_edge_index) != rejected_)
+        read[size_t(graph.get_half_edge_rank(r))] = meets;
+      r = graph.get_half_edge_next(graph.get_half_edge_twin(r));
+    } while (r != first);
+  }
+  shared.clear();
+  if (!meeting.empty())
+    for (size_t i = 0; i < kept.size(); ++i)
+      if (read[size_t(kept[i])] & meets) shared.push_back(int(i));
+  int placed = int(kept.size());
   const bool mark_all = cluster_index != -1;
   auto is_unread = [&](int r) {
     return !is_marked_(graph.get_half_edge_user_index(r, half_edge_index)) &&
-           !read[size_t(graph.get_half_edge_rank(r))];
+           !(read[size_t(graph.get_half_edge_rank(r))] & was_read);
   };
   auto read_ring = [&](int start) {
     int const out = shape.insert_path(result, -1);
@@ -353,7 +379,8 @@ bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
       assert(v == origin_vertex_(h) && steps[size_t(step.next)].half_edge == graph.get_half_edge_next(h));
       assert(graph.get_cluster_from_vertex(v) == graph.get_half_edge_origin(h));
       ring.push_back(get_vertex_by_id_(v, preferred));
-      read[size_t(x)] = 1;
+      if (read[size_t(x)] & meets) shared.push_back(placed + int(ring.size()) - 1);
+      read[size_t(x)] |= was_read;
       if (mark_all) {
         graph.set_half_edge_user_index(h, half_edge_index, taken_);
         // The origin's cluster, from the vertex there, which lie along the
@@ -363,6 +390,7 @@ bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
       x = step.next;
     } while (x != start);
     unread -= int(ring.size());
+    placed += int(ring.size());
     shape.add_vertices(out, ring.data(), int(ring.size()));
     shape.set_closed_path(out, true);
   };
@@ -370,7 +398,7 @@ bool Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
        cluster = graph.get_next_cluster(cluster)) {
     const int value = graph.get_cluster_user_index(cluster, L);
     if (value >= 0) {
-      if (!read[size_t(value)]) read_ring(value);
+      if (!(read[size_t(value)] & was_read)) read_ring(value);
     } else if (value == several_unread) {
       const int first = graph.get_cluster_half_edge(cluster);
       int r = first;
@@ -387,13 +415,14 @@ int Topological_operations::topo_operation_polygon_polygon_(int a, int b, int pr
   dissolve_common_edges_();
   const int result = new_geometry_(Geometry::polygon);
   bool coincident;
+  std::vector<int> shared;
   {
     const Scratch_index visited(*topo_graph_, Scratch_index::half_edges);
-    coincident = topo_operation_polygon_polygon_helper_(a, b, result, preferred, visited.id(), -1);
+    coincident = topo_operation_polygon_polygon_helper_(a, b, result, preferred, visited.id(), -1, shared);
   }
   // Face cycles that touch at a node become simple rings, holes follow their
   // exterior rings.
-  Simplificator::execute(shape_(), result, 1, ogc_mode_, coincident);
+  Simplificator::execute(shape_(), result, 1, ogc_mode_, coincident, &shared);
   return result;
 }
 
@@ -405,11 +434,12 @@ std::vector<int> Topological_operations::topo_operation_polygon_polygon_ex_(int 
   const int multi_point = new_geometry_(Geometry::multi_point);
   dissolve_common_edges_();
   bool coincident;
+  std::vector<int> shared;
   {
     const Scratch_index half_edges(graph, Scratch_index::half_edges);
     const Scratch_index clusters(graph, Scratch_index::clusters);
     const int V = half_edges.id(), C = clusters.id();
-    coincident = topo_operation_polygon_polygon_helper_(a, b, polygon, preferred, V, C);
+    coincident = topo_operation_polygon_polygon_helper_(a, b, polygon, preferred, V, C, shared);
 
     // Every half-edge is now taken or rejected. Edges rejected on both sides
     // whose own parentage the mask takes are where the boundaries meet
@@ -449,7 +479,7 @@ std::vector<int> Topological_operations::topo_operation_polygon_polygon_ex_(int 
 
     add_isolated_nodes_(multi_point, C, preferred);
   }
-  Simplificator::execute(shape, polygon, 1, ogc_mode_, coincident);
+  Simplificator::execute(shape, polygon, 1, ogc_mode_, coincident, &shared);
   return {multi_point, polyline, polygon};
 }
 

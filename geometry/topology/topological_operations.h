@@ -232,10 +232,12 @@ class Topological_operations {
   // one ring's vertices.
   void collect_polygon_paths_preserving_from_(int geometry, int result, int half_edge_index, int cluster_index,
                                               int preferred, std::vector<Topo_graph_cycle_step>& steps,
-                                              std::vector<int>& ring);
-  // Whether two vertices of the result lie at one point.
+                                              std::vector<int>& ring, std::vector<int>& ranks);
+  // Whether two vertices of the result lie at one point; shared gets the
+  // places, ascending in path order, of the result vertices that may share
+  // a position (Simplificator::execute).
   bool topo_operation_polygon_polygon_helper_(int a, int b, int result, int preferred, int half_edge_index,
-                                              int cluster_index);
+                                              int cluster_index, std::vector<int>& shared);
   int topo_operation_polygon_polygon_(int a, int b, int preferred);
   std::vector<int> topo_operation_polygon_polygon_ex_(int a, int b, int preferred);
 
