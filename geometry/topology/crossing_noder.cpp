@@ -1459,6 +1459,13 @@ struct Cut {
 
 double noder_distance(const Point_2D& a, const Point_2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// Where the segment intersector snaps a crossing of two inputs of equal
+// rank, at parameter s on a and t on b: the mean of the two lines' points.
+Point_2D crossing_at(const Line& a, double s, const Line& b, double t) {
+  const Point_2D x = a.get_coord_2D(s), y = b.get_coord_2D(t);
+  return Point_2D((x.x + y.x) / 2, (x.y + y.y) / 2);
+}
+
 // noder_distance(a, b) > d, mostly told from the squares: the root of the
 // squares lies within a few units of rounding of hypot's distance where
 // they neither overflow nor underflow, so only a distance within a
@@ -1649,8 +1656,7 @@ bool settle_twice_cut(const Scratch_vector<Box>& boxes, const Scratch_vector<cha
     if (Line::intersect_line_line_(a, b, nullptr, &t_a, &t_b, tolerance) != 1) return false;
     const double s = t_a[0], t = t_b[0];
     if (!(s > 0.0 && s < 1.0 && t > 0.0 && t < 1.0)) return false;
-    const Point_2D x = a.get_coord_2D(s), y = b.get_coord_2D(t);
-    at = Point_2D((x.x + y.x) / 2, (x.y + y.y) / 2);
+    at = crossing_at(a, s, b, t);
     return true;
   };
   const auto whole = [&](int place) { return Piece{boxes[size_t(place)].start, boxes[size_t(place)].end}; };
@@ -2656,9 +2662,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings_(Edit_shape& shape, cons
           }
           cut_twice = true;
         }
-        // Where the segment intersector snaps a crossing of two equal inputs.
-        const Point_2D x = a.get_coord_2D(s), y = b.get_coord_2D(t);
-        const Point_2D mean((x.x + y.x) / 2, (x.y + y.y) / 2);
+        const Point_2D mean = crossing_at(a, s, b, t);
         if (!apart_from_ends(p.vertex, mean) || !apart_from_ends(q.vertex, mean)) return false;
         cuts.push_back({p.vertex, int(ip), s, mean});
         cuts.push_back({q.vertex, int(iq), t, mean});
