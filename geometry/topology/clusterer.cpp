@@ -221,6 +221,12 @@ __attribute__((noinline)) Extremes extremes_of(const Point_2D* points, size_t n)
 
 using Dealt_in_x = Clusterer::Positions_in_x;
 
+// The sweeps read the positions through their places in x, which on shapes
+// whose runs cross x back and forth land all over memory: the position this
+// many places ahead is fetched into the cache first, so that those misses
+// overlap instead of coming one after another.
+constexpr size_t prefetch_ahead = 16;
+
 // kept: where not null, takes the points as dealt (ready where they were);
 // extremes: those of the points where known.
 int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool coincident, Dealt_in_x* kept = nullptr,
@@ -274,6 +280,7 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
   d.ready = true;
   size_t budget = budget_per_vertex * n;
   for (size_t i = 0; i < n; ++i) {
+    if (i + prefetch_ahead < n) __builtin_prefetch(&points[order[i + prefetch_ahead]]);
     const Point_2D& p = points[order[i]];
     const size_t end = size_t(ends[bucket_of(p.x + 2 * tolerance)]);
     if (end - i > budget) return -1;
@@ -421,6 +428,7 @@ __attribute__((noinline)) bool pairs_within_reach(const Point_2D* points, const 
   const Bucket_of bucket = bucket_of;
   size_t budget = 16 * m;
   for (size_t k = 0; k < m; ++k) {
+    if (k + prefetch_ahead < m) __builtin_prefetch(&points[order[k + prefetch_ahead]]);
     const Point_2D& p = points[order[k]];
     const size_t end = size_t(ends[bucket(p.x + reach)]);
     if (end - k > budget) return false;
