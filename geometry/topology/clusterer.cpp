@@ -221,7 +221,7 @@ __attribute__((noinline)) Extremes extremes_of(const Point_2D* points, size_t n)
 
 using Dealt_in_x = Clusterer::Positions_in_x;
 
-// The sweeps read the positions through their places in x, which on shapes
+// The sweep reads the positions through their places in x, which on shapes
 // whose runs cross x back and forth land all over memory: the position this
 // many places ahead is fetched into the cache first, so that those misses
 // overlap instead of coming one after another.
@@ -271,16 +271,17 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
   // ends[b] is where bucket b starts; dealt, it is where bucket b ends.
   // Only the places are dealt: the positions are read through them, which
   // on most shapes (runs along x) still go through memory in a few streams.
-  // Two slots past the last for the look ahead below, which masks them.
+  // Slots past the last for the look ahead below, which masks them, and
+  // for the fetch ahead.
   constexpr size_t look = 2;
-  d.order = unfilled_scratch<int>(n + look);
+  d.order = unfilled_scratch<int>(n + prefetch_ahead);
   int* const order = d.order.data();
-  for (size_t k = n; k < n + look; ++k) order[k] = 0;
+  for (size_t k = n; k < n + prefetch_ahead; ++k) order[k] = 0;
   for (size_t i = 0; i < n; ++i) order[size_t(ends[size_t(buckets[int(i)])]++)] = int(i);
   d.ready = true;
   size_t budget = budget_per_vertex * n;
   for (size_t i = 0; i < n; ++i) {
-    if (i + prefetch_ahead < n) __builtin_prefetch(&points[order[i + prefetch_ahead]]);
+    __builtin_prefetch(&points[order[i + prefetch_ahead]]);
     const Point_2D& p = points[order[i]];
     const size_t end = size_t(ends[bucket_of(p.x + 2 * tolerance)]);
     if (end - i > budget) return -1;
@@ -428,7 +429,6 @@ __attribute__((noinline)) bool pairs_within_reach(const Point_2D* points, const 
   const Bucket_of bucket = bucket_of;
   size_t budget = 16 * m;
   for (size_t k = 0; k < m; ++k) {
-    if (k + prefetch_ahead < m) __builtin_prefetch(&points[order[k + prefetch_ahead]]);
     const Point_2D& p = points[order[k]];
     const size_t end = size_t(ends[bucket(p.x + reach)]);
     if (end - k > budget) return false;
