@@ -221,6 +221,12 @@ __attribute__((noinline)) Extremes extremes_of(const Point_2D* points, size_t n)
 
 using Dealt_in_x = Clusterer::Positions_in_x;
 
+// The sweep reads the positions through their places in x, which on shapes
+// whose runs cross x back and forth land all over memory: the position this
+// many places ahead is fetched into the cache first, so that those misses
+// overlap instead of coming one after another.
+constexpr size_t prefetch_ahead = 16;
+
 // kept: where not null, takes the points as dealt (ready where they were);
 // extremes: those of the points where known.
 int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool coincident, Dealt_in_x* kept = nullptr,
@@ -265,15 +271,17 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
   // ends[b] is where bucket b starts; dealt, it is where bucket b ends.
   // Only the places are dealt: the positions are read through them, which
   // on most shapes (runs along x) still go through memory in a few streams.
-  // Two slots past the last for the look ahead below, which masks them.
+  // Slots past the last for the look ahead below, which masks them, and
+  // for the fetch ahead.
   constexpr size_t look = 2;
-  d.order = unfilled_scratch<int>(n + look);
+  d.order = unfilled_scratch<int>(n + prefetch_ahead);
   int* const order = d.order.data();
-  for (size_t k = n; k < n + look; ++k) order[k] = 0;
+  for (size_t k = n; k < n + prefetch_ahead; ++k) order[k] = 0;
   for (size_t i = 0; i < n; ++i) order[size_t(ends[size_t(buckets[int(i)])]++)] = int(i);
   d.ready = true;
   size_t budget = budget_per_vertex * n;
   for (size_t i = 0; i < n; ++i) {
+    __builtin_prefetch(&points[order[i + prefetch_ahead]]);
     const Point_2D& p = points[order[i]];
     const size_t end = size_t(ends[bucket_of(p.x + 2 * tolerance)]);
     if (end - i > budget) return -1;

@@ -127,7 +127,7 @@ class Clusterer::Positions_in_x {
   std::size_t n = 0;
   double lo = 0, hi = 0, bottom = 0, top = 0, scale = 0;
   Scratch_vector<int> ends;     // where each bucket ends
-  Unfilled_scratch<int> order;  // the places so dealt, then two slots of 0 (read, masked)
+  Unfilled_scratch<int> order;  // the places so dealt, then some slots of 0 (read ahead, masked)
 
   /// x from lo on.
   std::size_t bucket_of(double x) const {
