@@ -166,6 +166,13 @@ bool is_lone_open_path(const Edit_shape& shape, int geometry, const Path_scan* s
 // else (more than two vertices at one point, a touch instead of a crossing,
 // two result faces meeting at one point, ...): the graph decides then.
 //
+// Two polygons may also meet without crossing, at a touch or along runs of
+// shared edges, where the two vertices at each such point have the same
+// bits: the partner's path there tells the winding of the ring's own edges
+// afresh, a shared edge is walked once as the graph's one merged edge, and
+// where all four edges at a point bound the result its face cycles turn
+// clockwise there.
+//
 // The rule is the non-zero winding of one geometry, or, for two polygons
 // each repaired on its own (their area on the right of every edge, so
 // winding -1 inside one and -2 inside both), the union, the intersection,
@@ -186,7 +193,8 @@ class Winding_walk {
       : shape_(shape), geometries_{a, b}, scan_(nullptr), rule_(rule), coincident_(coincident) {}
 
   std::shared_ptr<Geometry> run() {
-    if (!pair_named_() || !collect_rings_() || !pair_crossings_() || !set_windings_() || !link_boundary_())
+    if (!pair_named_() || !collect_rings_() || !pair_crossings_() || !settle_meetings_() || !set_windings_() ||
+        !link_boundary_())
       return nullptr;
     return write_result_();
   }
@@ -368,7 +376,8 @@ class Winding_walk {
       const Point_2D v = shape_.get_xy(u);
       named_changes_[k] = static_cast<signed char>(change_at(v, u_prev, u_next, w_prev, w_next));
       named_changes_[k + 1] = static_cast<signed char>(change_at(v, w_prev, w_next, u_prev, u_next));
-      if (named_changes_[k] == 0 || named_changes_[k + 1] == 0) return false;
+      // Both 0: the two polygons may meet there without crossing.
+      if ((named_changes_[k] == 0) != (named_changes_[k + 1] == 0)) return false;
     }
     return true;
   }
@@ -412,8 +421,121 @@ class Winding_walk {
     change_.assign(n, 0);
     for (const int i : crossings_) {
       change_[size_t(i)] = static_cast<signed char>(change_at_(i));
-      if (change_[size_t(i)] == 0) return false;
+      if (change_[size_t(i)] == 0 && rule_ == Rule::non_zero) return false;
     }
+    for (size_t k = 0; k < crossings_.size(); k += 2)
+      if ((change_[size_t(crossings_[k])] == 0) != (change_[size_t(crossings_[k + 1])] == 0)) return false;
+    return true;
+  }
+
+  // Where the two polygons' rings meet without crossing (a touch, or where
+  // they join or part along a run of shared edges), the two vertices at the
+  // point must have the same bits, so that the graph's choice of either
+  // changes nothing. Each shared edge is marked on both rings: 1 where the
+  // two run the same way, -1 where opposite.
+  bool settle_meetings_() {
+    for (size_t k = 0; k < crossings_.size(); k += 2) {
+      const int u = crossings_[k], w = crossings_[k + 1];
+      if (change_[size_t(u)] != 0) continue;
+      if ((u < second_start_) == (w < second_start_)) return false;
+      const Point_2D p = xy_(u), q = xy_(w);
+      if (std::signbit(p.x) != std::signbit(q.x) || std::signbit(p.y) != std::signbit(q.y)) return false;
+      if (!meets_) {
+        shared_.assign(count_, 0);
+        meets_ = true;
+      }
+      for (const int i : {u, w}) {
+        const int j = partner_[size_t(i)], n = next_(i), a = partner_[size_t(n)];
+        if (a == -1 || (a != next_(j) && a != prev_(j))) continue;
+        // A crossing has no branch along another.
+        if (change_[size_t(n)] != 0) return false;
+        if (a == next_(j))
+          shared_[size_t(i)] = shared_[size_t(j)] = 1;
+        else
+          shared_[size_t(i)] = shared_[size_t(a)] = -1;
+      }
+    }
+    return true;
+  }
+
+  // The winding on the right of the edge between meeting node i and node
+  // `to` (its ring's next or previous), not shared: -2 where the partner's
+  // path through the point has that edge on its right (the other polygon on
+  // both sides), -1 where on its left, 0 where it cannot be told.
+  int winding_toward_(int i, int to) const {
+    const int j = partner_[size_t(i)];
+    const Point_2D v = xy_(i), t = xy_(to), prev = xy_(prev_(j)), next = xy_(next_(j));
+    const Point_2D r(t.x - v.x, t.y - v.y);
+    // Strictly on the right: from the partner's ray out clockwise to its ray in.
+    const int before = clockwise_before(Point_2D(next.x - v.x, next.y - v.y), r, Point_2D(prev.x - v.x, prev.y - v.y));
+    return before < 0 ? 0 : -1 - before;
+  }
+
+  // Where ray d lies turning clockwise from ray p: 1 within (0, 180)
+  // degrees, 2 about 180, 3 within (180, 360), 0 about 0.
+  static int half_from(const Point_2D& p, const Point_2D& d) {
+    const int s = side(p, d);
+    if (s != 0) return s < 0 ? 1 : 3;
+    return p.x * d.x + p.y * d.y < 0 ? 2 : 0;
+  }
+  // Whether ray a comes before ray b turning clockwise from ray p: 1 yes, 0
+  // no, -1 too close to tell. Unlike on_right, a ray straight back along p
+  // is told.
+  static int clockwise_before(const Point_2D& p, const Point_2D& a, const Point_2D& b) {
+    const int ha = half_from(p, a), hb = half_from(p, b);
+    if (ha == 0 || hb == 0) return -1;
+    if (ha != hb) return ha < hb ? 1 : 0;
+    const int s = ha == 2 ? 0 : side(a, b);
+    return s == 0 ? -1 : (s < 0 ? 1 : 0);
+  }
+
+  // At a meeting where all four edges bound the result, the boundary edge
+  // leaving it that bounds the face on the left of boundary edge e, which
+  // arrives at node `at`: the first edge turning clockwise from e, as the
+  // graph's face cycles turn. -1 where that one arrives or it cannot be told.
+  int first_clockwise_(int e, int at) const {
+    const int j = partner_[size_t(at)];
+    const Point_2D v = xy_(at);
+    const auto ray = [&](int to) { return Point_2D(xy_(to).x - v.x, xy_(to).y - v.y); };
+    const bool forward = direction_(e) > 0;
+    const Point_2D back = ray(forward ? e : next_(e));
+    // The other three edges at the point and the far ends of their rays.
+    const int own = forward ? at : prev_(at);
+    const int edges[3] = {own, j, prev_(j)};
+    const int ends[3] = {forward ? next_(at) : prev_(at), next_(j), prev_(j)};
+    int first = 0;
+    for (int k = 1; k < 3; ++k) {
+      const int before = clockwise_before(back, ray(ends[k]), ray(ends[first]));
+      if (before < 0) return -1;
+      if (before == 1) first = k;
+    }
+    const int edge = edges[first];
+    // It must leave the point in its walked direction.
+    return (direction_(edge) > 0 ? edge : next_(edge)) == (first == 0 ? at : j) ? edge : -1;
+  }
+
+  // Rounds the ring of meeting node s from its edge out of s, which is not
+  // shared. Past a crossing the winding changes by one; at a meeting the
+  // partner's path tells it afresh for the edges on either side that are
+  // not shared (the one arriving must agree with what was carried there).
+  bool wind_from_meeting_(int s) {
+    int w = winding_toward_(s, next_(s));
+    if (w == 0) return false;
+    int i = s;
+    do {
+      right_[size_t(i)] = w;
+      const int k = next_(i);
+      if (change_[size_t(k)] != 0 || partner_[size_t(k)] == -1) {
+        w += change_[size_t(k)];
+      } else {
+        if (shared_[size_t(i)] == 0 && winding_toward_(k, i) != w) return false;
+        if (shared_[size_t(k)] == 0) {
+          w = winding_toward_(k, next_(k));
+          if (w == 0) return false;
+        }
+      }
+      i = k;
+    } while (i != s);
     return true;
   }
 
@@ -510,12 +632,28 @@ class Winding_walk {
     // Each ring's lowest-left node and the turn there.
     std::vector<int> lowest(rings), turns(rings);
     std::vector<Point_2D> points(rings);
+    // A ring through a meeting is rounded from one whose edge out is its
+    // own (-1 for none, -2 for rings that meet nowhere).
+    std::vector<int> meeting_start(rings, -2);
+    if (meets_)
+      for (const int i : crossings_)
+        if (change_[size_t(i)] == 0) {
+          const auto ring =
+              size_t(std::upper_bound(ring_start_.begin(), ring_start_.end(), i) - ring_start_.begin()) - 1;
+          if (shared_[size_t(i)] == 0)
+            meeting_start[ring] = i;
+          else if (meeting_start[ring] == -2)
+            meeting_start[ring] = -1;
+        }
     for (size_t ring = 0; ring < rings; ++ring) {
       int m = ring_start_[ring];
       for (int i = m + 1; i < ring_end_[ring]; ++i) {
         const Point_2D a = xy_(i), b = xy_(m);
         if (a.x < b.x || (a.x == b.x && a.y < b.y)) m = i;
       }
+      points[ring] = xy_(m);
+      if (meeting_start[ring] == -1) return false;
+      if (meeting_start[ring] >= 0) continue;
       if (partner_[size_t(m)] != -1) return false;
       const Point_2D v = xy_(m);
       const int turn = side(Point_2D(v.x - xy_(prev_(m)).x, v.y - xy_(prev_(m)).y),
@@ -523,11 +661,14 @@ class Winding_walk {
       if (turn == 0) return false;
       lowest[ring] = m;
       turns[ring] = turn;
-      points[ring] = v;
     }
     std::vector<int> others;
     if (!windings_of_others_(points, others)) return false;
     for (size_t ring = 0; ring < rings; ++ring) {
+      if (meeting_start[ring] >= 0) {
+        if (!wind_from_meeting_(meeting_start[ring])) return false;
+        continue;
+      }
       const int m = lowest[ring];
       // Outside the ring near its lowest-left vertex lies on the right of a
       // left turn and on the left of a right turn.
@@ -560,7 +701,9 @@ class Winding_walk {
   // graph walks its face cycles, with the face on the left: forward where
   // the inside is on the left, backward where on the right.
   int direction_(int i) const { return direction_of_[size_t(i)]; }
-  void set_directions_() {
+  // False where a shared edge has the result on both sides: the graph
+  // dissolves it then.
+  bool set_directions_() {
     const size_t n = right_.size();
     direction_of_.resize(n);
     // Through locals: a store of a signed char may alias any member.
@@ -571,7 +714,7 @@ class Winding_walk {
         const bool right = winding[i] != 0, left = winding[i] + 1 != 0;
         direction[i] = static_cast<signed char>(right == left ? 0 : (left ? 1 : -1));
       }
-      return;
+      return true;
     }
     // Two polygons: an edge has its own polygon on the right only, and the
     // other polygon on both sides or on neither (-2 on the right).
@@ -596,6 +739,22 @@ class Winding_walk {
       const bool left = of_first ? in_result(false, other) : in_result(other, false);
       direction[i] = static_cast<signed char>(right == left ? 0 : (left ? 1 : -1));
     }
+    if (!meets_) return true;
+    // A shared edge is one edge of the graph, walked as the first polygon's:
+    // both polygons on its right where the two run the same way, the other
+    // on its left where opposite.
+    for (const int i : crossings_) {
+      const int sharing = shared_[size_t(i)];
+      if (sharing == 0) continue;
+      if (size_t(i) >= second) {
+        direction[i] = 0;
+        continue;
+      }
+      const bool right = in_result(true, sharing > 0), left = in_result(false, sharing < 0);
+      if (right && left) return false;
+      direction[i] = static_cast<signed char>(right == left ? 0 : (left ? 1 : -1));
+    }
+    return true;
   }
 
   // At a crossing where all four edges bound the symmetric difference, the
@@ -616,7 +775,7 @@ class Winding_walk {
   // ring's own next one where the point is no crossing, the only other
   // boundary edge at a crossing (two result faces meeting there give up).
   bool link_boundary_() {
-    set_directions_();
+    if (!set_directions_()) return false;
     const size_t n = count_;
     following_.assign(n, -2);
     for (size_t e = 0; e < n; ++e) {
@@ -645,11 +804,15 @@ class Winding_walk {
       consider(own, at);
       consider(j, j);
       consider(prev_(j), j);
-      if (count == 3 && rule_ == Rule::one_only && (direction_(own) > 0 ? own : next_(own)) != at) {
+      if (count == 3 && rule_ == Rule::one_only && change_[size_t(at)] != 0 &&
+          (direction_(own) > 0 ? own : next_(own)) != at) {
         // The own ring's next edge arrives here too, both partner edges
         // leave: two faces meet at the point.
         if (!(direction_(j) > 0 && direction_(prev_(j)) < 0)) return false;
         leaving = sector_leaving_(int(e), at, j);
+        if (leaving == -1) return false;
+      } else if (count == 3 && change_[size_t(at)] == 0) {
+        leaving = first_clockwise_(int(e), at);
         if (leaving == -1) return false;
       } else if (count != 1 || leaving == -1) {
         return false;
@@ -699,13 +862,29 @@ class Winding_walk {
     };
     Scratch_vector<int> ring_of_edge(n, -1);
     std::vector<int> starts;  // the edge each ring starts from
-    if (shape_.get_geometry_type(geometries_[0]) == Geometry::polygon && rule_ == Rule::non_zero)
+    const auto take = [&](int e) {
+      for (int k = e; ring_of_edge[size_t(k)] == -1; k = following_[size_t(k)])
+        ring_of_edge[size_t(k)] = int(starts.size());
+      starts.push_back(e);
+    };
+    if (shape_.get_geometry_type(geometries_[0]) == Geometry::polygon && rule_ == Rule::non_zero) {
       for (const int e : ring_start_)
-        if (direction_(e) > 0 && ring_of_edge[size_t(e)] == -1) {
-          for (int k = e; ring_of_edge[size_t(k)] == -1; k = following_[size_t(k)])
-            ring_of_edge[size_t(k)] = int(starts.size());
-          starts.push_back(e);
-        }
+        if (direction_(e) > 0 && ring_of_edge[size_t(e)] == -1) take(e);
+    } else if (meets_) {
+      // Of two polygons, the graph knows the edge leaving a path's first
+      // vertex only where it merged a shared edge there: a face on the right
+      // of that edge, so walked here against the path into the vertex, is
+      // read first, from the vertex.
+      for (const int s : ring_start_) {
+        const int sharing = shared_[size_t(s)];
+        if (sharing == 0) continue;
+        const bool first = s < second_start_;
+        const int edge = first ? s : sharing > 0 ? partner_[size_t(s)] : prev_(partner_[size_t(s)]);
+        if (direction_(edge) != (!first && sharing < 0 ? 1 : -1)) continue;
+        const int e = following_[size_t(edge)];
+        if (ring_of_edge[size_t(e)] == -1) take(e);
+      }
+    }
     const size_t first_lowest = starts.size();
     for (size_t e0 = 0; e0 < n; ++e0) {
       if (following_[e0] < 0 || ring_of_edge[e0] != -1) continue;
@@ -871,8 +1050,12 @@ class Winding_walk {
   Scratch_vector<signed char> change_;
   // Per edge: 1 where the boundary runs along it, -1 against it, 0 for none.
   Scratch_vector<signed char> direction_of_;
-  // The nodes at a crossing, the two of each in turn.
+  // The nodes at a crossing or a meeting (change 0), the two of each in turn.
   std::vector<int> crossings_;
+  // Whether the polygons meet somewhere without crossing; then per edge, 1
+  // or -1 where shared (see settle_meetings_), else 0.
+  bool meets_ = false;
+  Scratch_vector<signed char> shared_;
   int boundary_ = 0;
 };
 

@@ -557,7 +557,7 @@ Paths stars_on_the_grid(std::mt19937& rng, bool as_holes, bool random_shapes) {
   return rings;
 }
 
-// Areas whose boundaries cross (or touch, which the graph decides): every
+// Areas whose boundaries cross, touch or share edges: every
 // overlay of them, each way round, is the one the graph of both gives, path
 // for path and bit for bit, down to which of two vertices at a crossing
 // names it and where each ring starts (the symmetric difference has two
@@ -595,6 +595,18 @@ TEST(Topological_operations, overlays_of_crossing_areas_are_the_graphs_bit_for_b
        polygon({wavy_ring(300)})},
       {"a wavy ring across random stars, some with holes", polygon({wavy_ring(200)}),
        polygon(stars_on_the_grid(rng, false, true))},
+      // Rings meeting without crossing: along shared edges, the same way or
+      // against each other, and at touches (where the result may pinch).
+      {"strips sharing part of each cap", polygon({rect(0, 0, 10, 1)}), polygon({rect(0, 0.5, 10, 1.5)})},
+      {"identical caps, crossing between", polygon({rect(0, 0, 10, 2)}),
+       polygon({{{0, 0}, {0, 2}, {3, 3}, {6, 1.5}, {10, 2}, {10, 0}, {6, -1}, {3, 0.5}}})},
+      {"an edge shared in part, run against each other", square_2x2(), polygon({rect(2, 1, 4, 3)})},
+      {"a touch at a vertex from outside", square_2x2(), polygon({{{2, 1}, {3, 2}, {4, 1}, {3, 0}}})},
+      {"a touch at a vertex from inside", polygon({rect(0, 0, 4, 4)}), polygon({{{0, 2}, {2, 3}, {2, 1}}})},
+      {"overlapping on both sides of a touch", polygon({rect(0, 0, 10, 1)}),
+       polygon({{{0, 0.9}, {0, 2}, {10, 2}, {10, 0.9}, {5, 1}}})},
+      {"a touch at a vertex of x -0 and +0", polygon({{{0, 0}, {0, 1}, {0, 2}, {2, 2}, {2, 0}}}),
+       polygon({{{-0.0, 1}, {-1, 0}, {-2, 1}, {-1, 2}}})},
   };
   const auto bits = [](const Geometry& g) { return Testing::path_and_coordinate_bits(g); };
   const auto graph_result = [](Ops& ops, Op op, int a, int b) {
