@@ -1006,11 +1006,13 @@ class Y_extents {
     size_t k = 0;
 #if defined(__SSE2__)
     const __m128d lows = _mm_set1_pd(low), highs = _mm_set1_pd(high);
-    for (; k + 2 <= count; k += 2) {
-      const __m128d beyond = _mm_or_pd(_mm_cmplt_pd(_mm_loadu_pd(top + k), lows),
-                                       _mm_cmpgt_pd(_mm_loadu_pd(bottom + k), highs));
-      bits |= std::uint64_t(~_mm_movemask_pd(beyond) & 3) << k;
-    }
+    // The places at and at + 1 beyond the bounds, as two bits.
+    const auto beyond = [&](size_t at) {
+      return _mm_movemask_pd(
+          _mm_or_pd(_mm_cmplt_pd(_mm_loadu_pd(top + at), lows), _mm_cmpgt_pd(_mm_loadu_pd(bottom + at), highs)));
+    };
+    // Four places a step: the bits go into place once for all four.
+    for (; k + 4 <= count; k += 4) bits |= std::uint64_t(~(beyond(k) | beyond(k + 2) << 2) & 15) << k;
 #endif
     for (; k < count; ++k) bits |= std::uint64_t(!((top[k] < low) | (bottom[k] > high))) << k;
     return bits;
@@ -1032,6 +1034,20 @@ bool for_each_near_box(const Y_extents& extents, size_t begin, size_t end, doubl
       if (!visit(from + size_t(__builtin_ctzll(near)))) return false;
   }
   return true;
+}
+
+// The places from begin to end whose boxes reach into low..high in y.
+size_t count_near_boxes(const Scratch_vector<Box>& boxes, size_t begin, size_t end, double low, double high) {
+  size_t count = 0;
+  for (size_t j = begin; j < end; ++j) count += meets_in_y(boxes[j], low, high);
+  return count;
+}
+size_t count_near_boxes(const Y_extents& extents, size_t begin, size_t end, double low, double high) {
+  constexpr size_t block = 64;
+  size_t count = 0;
+  for (size_t from = begin; from < end; from += block)
+    count += size_t(__builtin_popcountll(extents.near_bits(from, std::min(block, end - from), low, high)));
+  return count;
 }
 
 // From a known box a walk steps only over the others: by place in boxes,
@@ -1459,17 +1475,16 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     if (census) census->done();
     return Walk::finished;
   }
-  if (count_near) {
-    size_t near_pairs = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const double low = boxes[i].ymin() - tolerance, high = boxes[i].ymax() + tolerance;
-      for (size_t j = i + 1; j < ends[i]; ++j) near_pairs += meets_in_y(boxes[j], low, high);
-      if (near_pairs > pair_budget * n) return Walk::over_budget;
-    }
-  }
   Unknown_boxes unknown(boxes);
   // y: the boxes, or their extents (Y_extents).
   const auto walk = [&](const auto& y) {
+    if (count_near) {
+      size_t near_pairs = 0;
+      for (size_t i = 0; i < n; ++i) {
+        near_pairs += count_near_boxes(y, i + 1, ends[i], boxes[i].ymin() - tolerance, boxes[i].ymax() + tolerance);
+        if (near_pairs > pair_budget * n) return Walk::over_budget;
+      }
+    }
     for (size_t i = from; i < n; ++i) {
       const Box& p = boxes[i];
       if (p.known) {
