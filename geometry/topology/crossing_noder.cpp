@@ -1145,8 +1145,13 @@ class Near_pairs {
     const auto test = [&](int a, int b) {
       const int e = std::min(a, b), l = std::max(a, b);
       if (size_t(e) >= first && size_t(l) < ends[size_t(e)] &&
-          meets_in_y(boxes[size_t(l)], low[size_t(e)], high[size_t(e)]))
-        found.push_back({e, l});
+          meets_in_y(boxes[size_t(l)], low[size_t(e)], high[size_t(e)])) {
+        // Field by field: a pair put together on the stack and copied
+        // whole waited on a store-forwarding stall at every pair found.
+        Place_pair& f = found.emplace_back();
+        f.first = e;
+        f.second = l;
+      }
     };
     for (size_t r = 0; r < runs.size(); ++r) {
       const Run& p = runs[r];
