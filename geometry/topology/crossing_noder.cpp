@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "geometry/core/dynamic_array.h"
 #include "geometry/core/vertex_description.h"
 #include "geometry/model/line.h"
@@ -978,6 +982,74 @@ bool for_each_near_box(const Scratch_vector<Box>& boxes, size_t begin, size_t en
   return true;
 }
 
+// The boxes' extents in y by place, apart from the boxes, for a walk whose
+// boxes reach many later ones in x (a star's spikes across a dense ring):
+// two arrays of sides are tested two places at a time, where a box of 48
+// bytes gave one place per test and its sides were found from its ends each
+// time. Below extents_from pairs within reach in x per box, filling them
+// costs about what they save.
+class Y_extents {
+ public:
+  explicit Y_extents(const Scratch_vector<Box>& boxes)
+      : bottoms_(unfilled_scratch<double>(boxes.size())), tops_(unfilled_scratch<double>(boxes.size())) {
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      bottoms_.data()[i] = boxes[i].ymin();
+      tops_.data()[i] = boxes[i].ymax();
+    }
+  }
+
+  // Of the count (at most 64) places from from on, those whose extents reach
+  // into low..high (meets_in_y), as bits from the lowest.
+  std::uint64_t near_bits(size_t from, size_t count, double low, double high) const {
+    const double *const bottom = bottoms_.data() + from, *const top = tops_.data() + from;
+    std::uint64_t bits = 0;
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128d lows = _mm_set1_pd(low), highs = _mm_set1_pd(high);
+    // The places at and at + 1 beyond the bounds, as two bits.
+    const auto beyond = [&](size_t at) {
+      return _mm_movemask_pd(
+          _mm_or_pd(_mm_cmplt_pd(_mm_loadu_pd(top + at), lows), _mm_cmpgt_pd(_mm_loadu_pd(bottom + at), highs)));
+    };
+    // Four places a step: the bits go into place once for all four.
+    for (; k + 4 <= count; k += 4) bits |= std::uint64_t(~(beyond(k) | beyond(k + 2) << 2) & 15) << k;
+#endif
+    for (; k < count; ++k) bits |= std::uint64_t(!((top[k] < low) | (bottom[k] > high))) << k;
+    return bits;
+  }
+
+ private:
+  Unfilled_scratch<double> bottoms_, tops_;
+};
+
+constexpr size_t extents_from = 4;
+
+// As for_each_near_box over the boxes, from their extents.
+template <class Visit>
+bool for_each_near_box(const Y_extents& extents, size_t begin, size_t end, double low, double high, Visit&& visit) {
+  constexpr size_t block = 64;
+  for (size_t from = begin; from < end; from += block) {
+    for (std::uint64_t near = extents.near_bits(from, std::min(block, end - from), low, high); near != 0;
+         near &= near - 1)
+      if (!visit(from + size_t(__builtin_ctzll(near)))) return false;
+  }
+  return true;
+}
+
+// The places from begin to end whose boxes reach into low..high in y.
+size_t count_near_boxes(const Scratch_vector<Box>& boxes, size_t begin, size_t end, double low, double high) {
+  size_t count = 0;
+  for (size_t j = begin; j < end; ++j) count += meets_in_y(boxes[j], low, high);
+  return count;
+}
+size_t count_near_boxes(const Y_extents& extents, size_t begin, size_t end, double low, double high) {
+  constexpr size_t block = 64;
+  size_t count = 0;
+  for (size_t from = begin; from < end; from += block)
+    count += size_t(__builtin_popcountll(extents.near_bits(from, std::min(block, end - from), low, high)));
+  return count;
+}
+
 // From a known box a walk steps only over the others: by place in boxes,
 // the first box not known from there on (their left sides grow as the
 // boxes'). Made from the first known box the walk meets on, so that a walk
@@ -1073,8 +1145,13 @@ class Near_pairs {
     const auto test = [&](int a, int b) {
       const int e = std::min(a, b), l = std::max(a, b);
       if (size_t(e) >= first && size_t(l) < ends[size_t(e)] &&
-          meets_in_y(boxes[size_t(l)], low[size_t(e)], high[size_t(e)]))
-        found.push_back({e, l});
+          meets_in_y(boxes[size_t(l)], low[size_t(e)], high[size_t(e)])) {
+        // Field by field: a pair put together on the stack and copied
+        // whole waited on a store-forwarding stall at every pair found.
+        Place_pair& f = found.emplace_back();
+        f.first = e;
+        f.second = l;
+      }
     };
     for (size_t r = 0; r < runs.size(); ++r) {
       const Run& p = runs[r];
@@ -1403,39 +1480,42 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     if (census) census->done();
     return Walk::finished;
   }
-  if (count_near) {
-    size_t near_pairs = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const double low = boxes[i].ymin() - tolerance, high = boxes[i].ymax() + tolerance;
-      for (size_t j = i + 1; j < ends[i]; ++j) near_pairs += meets_in_y(boxes[j], low, high);
-      if (near_pairs > pair_budget * n) return Walk::over_budget;
-    }
-  }
   Unknown_boxes unknown(boxes);
-  for (size_t i = from; i < n; ++i) {
-    const Box& p = boxes[i];
-    if (p.known) {
-      for (size_t j = unknown.first_after(i); j < ends[i]; j = unknown.first_after(j))
-        if (!goes_on(p, boxes[j])) return Walk::stopped;
-    } else if (census) {
-      const double reach = census_reach(p, tolerance);
-      const double bottom = p.ymin() - reach, top = p.ymax() + reach;
-      if (!for_each_near_box(boxes, i + 1, ends[i], bottom, top, [&](size_t j) {
-            census->add(i, j);
-            return goes_on(p, boxes[j]);
-          }))
-        return Walk::stopped;
-    } else {
-      // near_in_y's bounds.
-      const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
-      if (!for_each_near_box(boxes, i + 1, ends[i], low, high, [&](size_t j) {
-            return walk_goes_on<false, true>(p, boxes[j], tolerance, line, other, meet);
-          }))
-        return Walk::stopped;
+  // y: the boxes, or their extents (Y_extents).
+  const auto walk = [&](const auto& y) {
+    if (count_near) {
+      size_t near_pairs = 0;
+      for (size_t i = 0; i < n; ++i) {
+        near_pairs += count_near_boxes(y, i + 1, ends[i], boxes[i].ymin() - tolerance, boxes[i].ymax() + tolerance);
+        if (near_pairs > pair_budget * n) return Walk::over_budget;
+      }
     }
-  }
-  if (census) census->done();
-  return Walk::finished;
+    for (size_t i = from; i < n; ++i) {
+      const Box& p = boxes[i];
+      if (p.known) {
+        for (size_t j = unknown.first_after(i); j < ends[i]; j = unknown.first_after(j))
+          if (!goes_on(p, boxes[j])) return Walk::stopped;
+      } else if (census) {
+        const double reach = census_reach(p, tolerance);
+        const double bottom = p.ymin() - reach, top = p.ymax() + reach;
+        if (!for_each_near_box(y, i + 1, ends[i], bottom, top, [&](size_t j) {
+              census->add(i, j);
+              return goes_on(p, boxes[j]);
+            }))
+          return Walk::stopped;
+      } else {
+        // near_in_y's bounds.
+        const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
+        if (!for_each_near_box(y, i + 1, ends[i], low, high, [&](size_t j) {
+              return walk_goes_on<false, true>(p, boxes[j], tolerance, line, other, meet);
+            }))
+          return Walk::stopped;
+      }
+    }
+    if (census) census->done();
+    return Walk::finished;
+  };
+  return pairs > extents_from * n ? walk(Y_extents(boxes)) : walk(boxes);
 }
 
 // The debug check of a crossing computed alone: the segment intersector
