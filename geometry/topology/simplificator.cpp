@@ -118,12 +118,14 @@ bool Simplificator::simplify_() {
       vertices.add(v);
       const Point_2D& p = shape_.get_xy(v);
       xy.push_back(p);
-      low = std::fmin(low, p.y);
-      high = std::fmax(high, p.y);
+      // As fmin and fmax, passing over NaN, but without the library call
+      // per vertex.
+      low = std::min(low, p.y);
+      high = std::max(high, p.y);
       nan = nan || std::isnan(p.x) || std::isnan(p.y);
     }
     flat_ring = flat_ring || !(low < high);
-    top = std::fmax(top, low);
+    top = std::max(top, low);
   }
   ring_start.push_back(vertices.size());
   // Where no two vertices lie at one point and every ring has three or

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -107,6 +108,9 @@ Edit_shape& Topological_operations::shape_() const { return *topo_graph_->get_sh
 void Topological_operations::set_result_mask_(int operands, std::initializer_list<int> accepted) {
   mask_operands_ = operands;
   result_mask_.assign(accepted);
+  accepted_below_64_ = 0;
+  for (const int value : accepted)
+    if (value > 0 && value < 64) accepted_below_64_ |= std::uint64_t(1) << value;
 }
 
 int Topological_operations::preferred_for_intersection_(int a) const {

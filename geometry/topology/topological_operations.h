@@ -8,6 +8,7 @@
 // over inputs nobody modifies.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -214,12 +215,15 @@ class Topological_operations {
 
   // The result mask: accepted parentage values, read through the operands'
   // bits so that other geometries of the shape do not change the answer.
+  // The passes over every half-edge ask this once or twice per half-edge: a
+  // value below 64 is looked up as a bit, with no search and no branch on
+  // where the list holds it.
   void set_result_mask_(int operands, std::initializer_list<int> accepted);
   bool accepts_(int parentage) const {
-    const int p = parentage & mask_operands_;
-    if (p == 0) return false;
+    const unsigned p = unsigned(parentage & mask_operands_);
+    if (p < 64) return (accepted_below_64_ >> p) & 1u;
     for (const int accepted : result_mask_)
-      if (accepted == p) return true;
+      if (unsigned(accepted) == p) return true;
     return false;
   }
   int preferred_for_intersection_(int a) const;
@@ -367,6 +371,9 @@ class Topological_operations {
   std::unique_ptr<Topo_graph> topo_graph_;
   // Rewritten by every operation.
   std::vector<int> result_mask_;
+  // Bit v set where v, between 1 and 63, is in result_mask_ (0 is never
+  // accepted).
+  std::uint64_t accepted_below_64_ = 0;
   int mask_operands_ = 0;
   Point_2D from_point_;
   Point_2D to_point_;
