@@ -369,19 +369,23 @@ TEST(Topological_operations, geometries_outside_the_operation_leave_its_result_u
     Topological_operations_op op;
     double area;
   };
-  for (const Case& c :
-       {Case{Topological_operations_op::intersection, 1}, Case{Topological_operations_op::difference, 3},
-        Case{Topological_operations_op::symmetric_difference, 6}, Case{Topological_operations_op::dissolve, 7}}) {
-    SCOPED_TRACE(int(c.op));
-    Overlay o;
-    const int a = o.add(polygon_of({rect(0, 0, 2, 2)})), b = o.add(polygon_of({rect(1, 1, 3, 3)}));
-    o.add(polygon_of({rect(-1, -1, 4, 4)}));
-    o.add(polyline_of({{{-2, 1.5}, {5, 1.5}}}));
-    o.build();
-    const std::shared_ptr<Geometry> r = o.read(o.run(c.op, a, b));
-    EXPECT_NEAR(r->calculate_area_2D(), c.area, 1e-12);
-    EXPECT_TRUE(topological_operations_is_simple_planar(*r));
-  }
+  // Five squares far off in front give the operands the bits 32 and 64, so
+  // that the parentages reach past those below 64.
+  for (const int in_front : {0, 5})
+    for (const Case& c :
+         {Case{Topological_operations_op::intersection, 1}, Case{Topological_operations_op::difference, 3},
+          Case{Topological_operations_op::symmetric_difference, 6}, Case{Topological_operations_op::dissolve, 7}}) {
+      SCOPED_TRACE(testing::Message() << "op " << int(c.op) << ", " << in_front << " in front");
+      Overlay o;
+      for (int k = 0; k < in_front; ++k) o.add(polygon_of({rect(10 + 2 * k, 10, 11 + 2 * k, 11)}));
+      const int a = o.add(polygon_of({rect(0, 0, 2, 2)})), b = o.add(polygon_of({rect(1, 1, 3, 3)}));
+      o.add(polygon_of({rect(-1, -1, 4, 4)}));
+      o.add(polyline_of({{{-2, 1.5}, {5, 1.5}}}));
+      o.build();
+      const std::shared_ptr<Geometry> r = o.read(o.run(c.op, a, b));
+      EXPECT_NEAR(r->calculate_area_2D(), c.area, 1e-12);
+      EXPECT_TRUE(topological_operations_is_simple_planar(*r));
+    }
   Overlay o;
   const int a = o.add(polygon_of({rect(0, 0, 2, 2)}));
   o.add(polygon_of({rect(1, 1, 3, 3)}));
