@@ -392,6 +392,7 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
     // A zero-length segment would make a loop that the angle sort would merge
     // with its own twin; it bounds no face, so it is left out.
     if (from == to) continue;
+    half_edges_.prefetch_for_writing(half_edges_.positions() + 32);
     const int e = new_half_edge_pair_(from, to);
     const int t = get_half_edge_twin(e);
     const int node = vertex_nodes_.new_element();
