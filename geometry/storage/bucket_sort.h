@@ -245,7 +245,8 @@ void Bucket_sort::sort_records(Record* records, int n, Key_of key_of, Less less)
   // less. Each record is left preceding the next, or the loop stops.
   int i = 1;
   for (; i < n; ++i) {
-    if (less(a[i - 1], a[i])) continue;
+    // Where the keys differ they decide.
+    if (key_of(a[i - 1]) < key_of(a[i]) || less(a[i - 1], a[i])) continue;
     if (!less(a[i], a[i - 1])) break;
     const Record moved = a[i];
     int j = i;
