@@ -534,14 +534,17 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode, Outgoing& outgo
       if (a != -1 && b != -1 && to_a != to_b) {
         assert(clusters_.element_to_index(cluster) == position && clusters_.index_to_element(to_a) == get_half_edge_to(a) &&
                clusters_.index_to_element(to_b) == get_half_edge_to(b));
-        if (compare_angles_(cluster_xy_[size_t(position)], cluster_xy_[size_t(to_a)], cluster_xy_[size_t(to_b)]) > 0)
-          std::swap(a, b);
+        // Each one's twin leads to the other, whichever comes first: the
+        // angles choose only the cluster's half-edge, taken without a
+        // branch, which would go either way at random.
         const int ta = twin_as_made_(a), tb = twin_as_made_(b);
         half_edges_.set_field(ta, h_next_, b);
         half_edges_.set_field(b, h_prev_, ta);
         half_edges_.set_field(tb, h_next_, a);
         half_edges_.set_field(a, h_prev_, tb);
-        clusters_.set_field(cluster, c_half_edge_, a);
+        const bool b_first =
+            compare_angles_(cluster_xy_[size_t(position)], cluster_xy_[size_t(to_a)], cluster_xy_[size_t(to_b)]) > 0;
+        clusters_.set_field(cluster, c_half_edge_, b_first ? b : a);
         continue;
       }
     }
