@@ -36,15 +36,20 @@ class Bucket_sort {
   template <typename Helper>
   void sort(Dynamic_array<int, 10>& handles, int begin, int end, Helper helper);
 
-  /// Reorders records[begin, end) as sort would reorder handles to them:
+  /// Reorders records[0, n) as sort would reorder handles to them:
   /// key_of(record) gives the key, less finishes each bucket (a strict weak
   /// order whose first criterion is the key). The same buckets and the same
   /// comparisons give the same order, ties included; the records move
   /// instead of handles, so that the finishing sort reads them side by side.
   /// The work is done in finer buckets, a bucket a record: where every
   /// record then precedes the next, that order is the only sorted one.
+  template <typename Record, typename Key_of, typename Less>
+  static void sort_records(Record* records, int n, Key_of key_of, Less less);
+  /// The same, over a whole vector.
   template <typename Record, typename Allocator, typename Key_of, typename Less>
-  static void sort_records(std::vector<Record, Allocator>& records, Key_of key_of, Less less);
+  static void sort_records(std::vector<Record, Allocator>& records, Key_of key_of, Less less) {
+    sort_records(records.data(), int(records.size()), key_of, less);
+  }
 
   /// Bytes of scratch memory held.
   int estimate_memory_size() const {
@@ -79,13 +84,12 @@ class Bucket_sort {
   // of line: inlined, the bounds live on across calls, which clobber the
   // vector registers, so they sat on the stack and each step waited for
   // the store before it.
-  template <typename Record, typename Allocator, typename Key_of>
-  __attribute__((noinline)) static std::pair<double, double> key_range_(
-      const std::vector<Record, Allocator>& records, Key_of key_of) {
+  template <typename Record, typename Key_of>
+  __attribute__((noinline)) static std::pair<double, double> key_range_(const Record* records, int n, Key_of key_of) {
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
-    for (const Record& r : records) {
-      const double key = key_of(r);
+    for (int i = 0; i < n; ++i) {
+      const double key = key_of(records[i]);
       if (key < lo) lo = key;
       if (key > hi) hi = key;
     }
@@ -198,20 +202,19 @@ int Bucket_sort::distribute_(Record* records, int n, Record* copy, int* bucket, 
   return most;
 }
 
-template <typename Record, typename Allocator, typename Key_of, typename Less>
-void Bucket_sort::sort_records(std::vector<Record, Allocator>& records, Key_of key_of, Less less) {
-  const int n = int(records.size());
+template <typename Record, typename Key_of, typename Less>
+void Bucket_sort::sort_records(Record* records, int n, Key_of key_of, Less less) {
   if (n < min_bucketed_count_) {
-    std::sort(records.begin(), records.end(), less);
+    std::sort(records, records + n, less);
     return;
   }
-  const std::pair<double, double> range = key_range_(records, key_of);
+  const std::pair<double, double> range = key_range_(records, n, key_of);
   const double lo = range.first, hi = range.second;
   // The buckets that define the order of records neither precedes.
   int bucket_count;
   double width;
   if (!layout_(n, max_buckets_, lo, hi, bucket_count, width)) {
-    std::sort(records.begin(), records.end(), less);
+    std::sort(records, records + n, less);
     return;
   }
   // Where keys crowd (the y of long thin shapes, at their bends) one of
@@ -228,7 +231,7 @@ void Bucket_sort::sort_records(std::vector<Record, Allocator>& records, Key_of k
   Unfilled_scratch<int> ends = unfilled_scratch<int>(size_t(fine_count));
   Unfilled_scratch<int> bucket = unfilled_scratch<int>(size_t(n));
   Unfilled_scratch<Record> copy = unfilled_scratch<Record>(size_t(n));
-  Record* const a = records.data();
+  Record* const a = records;
   const int most = distribute_(a, n, copy.data(), bucket.data(), ends.data(), lo, fine_width, fine_count, key_of);
   if (most > crowded_bucket_) {
     int start = 0;
@@ -242,7 +245,8 @@ void Bucket_sort::sort_records(std::vector<Record, Allocator>& records, Key_of k
   // less. Each record is left preceding the next, or the loop stops.
   int i = 1;
   for (; i < n; ++i) {
-    if (less(a[i - 1], a[i])) continue;
+    // Where the keys differ they decide.
+    if (key_of(a[i - 1]) < key_of(a[i]) || less(a[i - 1], a[i])) continue;
     if (!less(a[i], a[i - 1])) break;
     const Record moved = a[i];
     int j = i;

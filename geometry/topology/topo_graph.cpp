@@ -95,8 +95,12 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   }
 
   geometry_id_index_ = s.create_geometry_user_index();
+  // Counted as the gather below counts them: the sorted records are
+  // written in place.
   int point_count = 0;
-  for (int g : order) point_count += s.get_point_count(g);
+  for (int g : order) {
+    for (int p = s.get_first_path(g); p != -1; p = s.get_next_path(p)) point_count += s.get_path_size(p);
+  }
   // Each vertex is read once, in path order, where the shape's records lie
   // near each other: its position, row, path and geometry, and which vertex
   // (by its place here) follows it. The sort and every later pass read these
@@ -107,9 +111,15 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   // then reads four bytes a vertex, not every key's line.
   Scratch_vector<int> rows;
   rows.reserve(size_t(point_count));
-  Scratch_vector<Sorted_vertex> sorted;
-  sorted.reserve(size_t(point_count));
+  constexpr size_t sorted_align = 32;
+  static_assert(sizeof(Sorted_vertex) == sorted_align, "a record to half a cache line");
+  Unfilled_scratch<Sorted_vertex> sorted_block = unfilled_scratch<Sorted_vertex>(size_t(point_count) + 1);
+  Sorted_vertex* const sorted = reinterpret_cast<Sorted_vertex*>(
+      (reinterpret_cast<std::uintptr_t>(sorted_block.data()) + sorted_align - 1) & ~std::uintptr_t(sorted_align - 1));
   origins_by_rank_.reserve(2 * size_t(point_count));
+  // Each geometry's first place in path order and its slot: a geometry
+  // listed twice takes its first place, as a search of the list would.
+  Dynamic_array<int, 10> geometry_first, slot_of;
   int id = 1;
   int segment_path_count = 0;
   for (int k = 0; k < order.size(); ++k) {
@@ -117,9 +127,10 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
     s.set_geometry_user_index(g, geometry_id_index_, id);
     id = int(unsigned(id) << 1);
     if (!Geometry::is_point_like(s.get_geometry_type(g))) segment_path_count += s.get_path_count(g);
-    // A geometry listed twice takes its first place, as a search of the list would.
     int slot = 0;
     while (order[slot] != g) ++slot;
+    geometry_first.add(int(keys.size()));
+    slot_of.add(slot);
     for (int p = s.get_first_path(g); p != -1; p = s.get_next_path(p)) {
       const int first = int(keys.size());
       const int n = s.get_path_size(p);
@@ -134,37 +145,46 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
         // Field by field from locals: a key built whole aside and copied in,
         // or one field read back from the other, would wait for its stores.
         const Point_2D xy = s.get_xy(v);
-        const int row = s.get_vertex_index(v);
-        rows.push_back(row);
+        rows.push_back(s.get_vertex_index(v));
         Vertex_key& key = keys.emplace_back();
         key.xy = xy;
         key.next = first + i + 1;
-        Sorted_vertex& vertex = sorted.emplace_back();
-        vertex.xy = xy;
+        Sorted_vertex& vertex = sorted[first + i];
+        vertex.x = xy.x;
+        vertex.y = xy.y;
         vertex.path = p;
         vertex.place = first + i;
         vertex.vertex = v;
         vertex.next = first + i + 1;
-        vertex.row = row;
-        vertex.slot = slot;
       }
       if (n > 0 && s.is_closed_path(p)) {
-        keys.back().next = sorted.back().next = first;
+        keys.back().next = sorted[first + n - 1].next = first;
         origins_by_rank_.back() = first_vertex;
       } else if (n > 0) {
-        keys.back().next = sorted.back().next = -1;
+        keys.back().next = sorted[first + n - 1].next = -1;
       }
     }
   }
   next_free_id_ = id;
   vertex_count_ = int(keys.size());
+  assert(vertex_count_ == point_count);
+  geometry_first.add(vertex_count_);
+  // The slot of the geometry a place lies in, without a branch: the
+  // geometries of vertices side by side by position alternate at random.
+  const auto slot_of_place = [&geometry_first, &slot_of](int place) {
+    int k = 0;
+    for (int j = 1; j < slot_of.size(); ++j) k += place >= geometry_first[j] ? 1 : 0;
+    return slot_of[k];
+  };
 
   // Sorted as Edit_shape::sort_vertices_simple_by_y_ sorts the vertices:
   // the same buckets, and the same comparison sort given the same answers,
   // so ties between vertices of one path at one position come out alike too.
   Bucket_sort::sort_records(
-      sorted, [](const Sorted_vertex& v) { return v.xy.y; },
-      [](const Sorted_vertex& a, const Sorted_vertex& b) { return Edit_shape::precedes_by_y(a.xy, a.path, b.xy, b.path); });
+      sorted, vertex_count_, [](const Sorted_vertex& v) { return v.y; },
+      [](const Sorted_vertex& a, const Sorted_vertex& b) {
+        return Edit_shape::precedes_by_y(Point_2D(a.x, a.y), a.path, Point_2D(b.x, b.y), b.path);
+      });
   Dynamic_array<int, 10> vertices;
   vertices.reserve(vertex_count_);
 
@@ -188,24 +208,25 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   // xy is the first position of the run, last its last (equal, but for the
   // sign of a zero).
   for (int i = 0; i < vertex_count_;) {
-    const Point_2D xy = sorted[size_t(i)].xy;
+    const double x = sorted[i].x, y = sorted[i].y;
     int end = i + 1;
     // NaN never equals anything, so each NaN vertex is a cluster of its own.
     for (; end < vertex_count_; ++end) {
-      const Point_2D& next = sorted[size_t(end)].xy;
-      if (!(next.x == xy.x && next.y == xy.y)) break;
+      const Sorted_vertex& next = sorted[end];
+      if (!(next.x == x && next.y == y)) break;
     }
     // Read again from the record, not kept aside: a copy stored in halves
     // and read back whole would wait for every store before it.
-    const Sorted_vertex& tail = sorted[size_t(end - 1)];
-    const int cluster = new_cluster_(tail.row);
+    const Sorted_vertex& tail = sorted[end - 1];
+    const int cluster = new_cluster_();
     assert(clusters_.element_to_index(cluster) == int(cluster_xy_.size()));
-    cluster_xy_.push_back(tail.xy);  // the head of its vertex list, as listed below
+    cluster_xy_.emplace_back(tail.x, tail.y);  // the head of its vertex list, as listed below
     const Point_2D last = cluster_xy_.back();
     const int position = int(cluster_xy_.size()) - 1;
     int list = -1, parentage = 0;
     for (int k = i; k < end; ++k) {
-      const Sorted_vertex& vertex = sorted[size_t(k)];
+      const Sorted_vertex& vertex = sorted[k];
+      const int slot = slot_of_place(vertex.place);
       cluster_of[vertex.place] = cluster;
       vertices.add(vertex.vertex);
       const int node = vertex_nodes_.new_element();
@@ -214,11 +235,11 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
       list = node;
       // The next vertex's place in path order, made its cluster below.
       Vertex_place& place = places[k];  // places follow the sorted order
-      place.slot = vertex.slot;
+      place.slot = slot;
       place.position = position;
       place.next_cluster = vertex.next;
       place.path_place = vertex.place;
-      parentage |= 1 << vertex.slot;  // the ids given above
+      parentage |= 1 << slot;  // the ids given above
       // The key takes the cluster's position, which the half-edges' ends
       // have. The last key of the run has it already, and left as it is its
       // line need not be written back.
@@ -228,7 +249,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
     clusters_.set_field(cluster, c_parentage_, parentage);
     i = end;
   }
-  Scratch_vector<Sorted_vertex>().swap(sorted);
+  sorted_block = Unfilled_scratch<Sorted_vertex>();
   for (Vertex_place& place : places) {
     if (place.next_cluster != -1) place.next_cluster = cluster_of[place.next_cluster];
   }
@@ -294,10 +315,9 @@ bool Topo_graph::check_invariants_(bool linked) const {
   return true;
 }
 
-inline int Topo_graph::new_cluster_(int vertex_row) {
+inline int Topo_graph::new_cluster_() {
   const int c = clusters_.new_element();
   clusters_.set_field(c, c_parentage_, 0);
-  clusters_.set_field(c, c_vertex_row_, vertex_row);
   clusters_.set_field(c, c_prev_, last_cluster_);
   if (last_cluster_ != -1)
     clusters_.set_field(last_cluster_, c_next_, c);
@@ -372,6 +392,7 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
     // A zero-length segment would make a loop that the angle sort would merge
     // with its own twin; it bounds no face, so it is left out.
     if (from == to) continue;
+    half_edges_.prefetch_for_writing(half_edges_.positions() + 32);
     const int e = new_half_edge_pair_(from, to);
     const int t = get_half_edge_twin(e);
     const int node = vertex_nodes_.new_element();
@@ -513,14 +534,17 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode, Outgoing& outgo
       if (a != -1 && b != -1 && to_a != to_b) {
         assert(clusters_.element_to_index(cluster) == position && clusters_.index_to_element(to_a) == get_half_edge_to(a) &&
                clusters_.index_to_element(to_b) == get_half_edge_to(b));
-        if (compare_angles_(cluster_xy_[size_t(position)], cluster_xy_[size_t(to_a)], cluster_xy_[size_t(to_b)]) > 0)
-          std::swap(a, b);
+        // Each one's twin leads to the other, whichever comes first: the
+        // angles choose only the cluster's half-edge, taken without a
+        // branch, which would go either way at random.
         const int ta = twin_as_made_(a), tb = twin_as_made_(b);
         half_edges_.set_field(ta, h_next_, b);
         half_edges_.set_field(b, h_prev_, ta);
         half_edges_.set_field(tb, h_next_, a);
         half_edges_.set_field(a, h_prev_, tb);
-        clusters_.set_field(cluster, c_half_edge_, a);
+        const bool b_first =
+            compare_angles_(cluster_xy_[size_t(position)], cluster_xy_[size_t(to_a)], cluster_xy_[size_t(to_b)]) > 0;
+        clusters_.set_field(cluster, c_half_edge_, b_first ? b : a);
         continue;
       }
     }

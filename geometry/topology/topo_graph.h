@@ -207,8 +207,9 @@ class Topo_graph {
   // last_cluster_ by c_next_ (next(prev(c)) == c); c_half_edge_ is -1 for a
   // cluster without edges, else one of its outgoing half-edges (origin ==
   // c), from which next(twin(h)) turns through all of them and back;
-  // c_vertex_list_ lists the cluster's vertices, at least one.
-  static constexpr int c_parentage_ = 0, c_half_edge_ = 1, c_prev_ = 2, c_next_ = 3, c_vertex_row_ = 4, c_chain_ = 5,
+  // c_vertex_list_ lists the cluster's vertices, at least one. Fields 4
+  // and 7 are unused.
+  static constexpr int c_parentage_ = 0, c_half_edge_ = 1, c_prev_ = 2, c_next_ = 3, c_chain_ = 5,
                        c_vertex_list_ = 6;
   // Half-edge record. twin(twin(h)) == h and twin(h) != h; once the angle
   // sort has linked them, next(prev(h)) == h, prev(next(h)) == h and next(h)
@@ -250,15 +251,17 @@ class Topo_graph {
   // What the cluster loop reads of a vertex, copied beside the others and
   // sorted by position (Edit_shape::precedes_by_y), so that the loop reads
   // them in turn: its position and path, its place in path order, its
-  // handle, and its key's next, row and slot.
+  // handle and its key's next. 32 bytes, laid on 32-byte boundaries: the
+  // sort moves each in one cache line, where the slot and the row made it
+  // straddle two every other time (the loop finds the slot from the place;
+  // no cluster keeps a row). Plain doubles, so that scratch arrays of them
+  // are not filled.
   struct Sorted_vertex {
-    Point_2D xy;
+    double x, y;
     int path;
     int place;
     int vertex;
     int next;
-    int row;
-    int slot;
   };
   // The outgoing half-edges of every cluster in the order they were made
   // (the order in which linking each at its origin would have chained them):
@@ -331,7 +334,7 @@ class Topo_graph {
   double cycle_area_(int chain) const;
   void update_chain_perimeter_(int chain);
 
-  int new_cluster_(int vertex_row);
+  int new_cluster_();
   int new_half_edge_pair_(int origin, int end);
   int new_chain_();
   int delete_chain_(int chain);

@@ -85,6 +85,12 @@ class Topo_graph_records {
   int index_to_element(int position) const { return position * Stride + 1; }
   /// Positions taken since delete_all (live or freed records).
   int positions() const { return end_ / Stride; }
+  /// Asks for the line of the record at position, within the capacity, to
+  /// be written soon: where records are made one after another into lines
+  /// no cache holds, the stores need not wait for each line in turn.
+  void prefetch_for_writing(int position) const {
+    if (position < capacity_) __builtin_prefetch(fields_.records + size_t(position) * Stride, 1);
+  }
 
  private:
   // Room for at least 16 records and for records, if the handle range

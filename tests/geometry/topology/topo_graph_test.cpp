@@ -274,6 +274,37 @@ TEST(Topo_graph, points_become_clusters_without_edges) {
   EXPECT_EQ(g.get_next_chain(g.get_first_chain()), -1);
 }
 
+// A cluster's geometry bits come from its vertices' own geometries, which
+// interleave by position, past an empty geometry and with shared vertices.
+TEST(Topo_graph, cluster_parentage_follows_each_vertex_geometry) {
+  auto shape = std::make_shared<Edit_shape>();
+  shape->add_geometry(topo_graph_polygon_of({topo_square(0, 0, 4)}));
+  shape->add_geometry(Multi_point());
+  Polyline line;  // through the square's corner (0, 4), across its right side
+  line.start_path(Point_2D(-1, 1));
+  line.line_to(Point_2D(0, 4));
+  line.line_to(Point_2D(5, 3));
+  shape->add_geometry(line);
+  Multi_point points;  // one on the corner (4, 4), one inside
+  points.add(Point_2D(4, 4));
+  points.add(Point_2D(2, 2));
+  shape->add_geometry(points);
+  Crack_and_cluster::execute(*shape, 1e-9, nullptr);
+  Topo_graph g;
+  g.set_edit_shape(shape, nullptr, true);
+  int shared = 0;
+  for (int c = g.get_first_cluster(); c != -1; c = g.get_next_cluster(c)) {
+    int expected = 0;
+    for (int n = g.get_cluster_vertex_iterator(c); n != -1; n = g.increment_vertex_iterator(n)) {
+      const int v = g.get_vertex_from_vertex_iterator(n);
+      expected |= g.get_geometry_id(shape->get_geometry_from_path(shape->get_path_from_vertex(v)));
+    }
+    EXPECT_EQ(g.get_cluster_parentage(c), expected);
+    if ((expected & (expected - 1)) != 0) ++shared;
+  }
+  EXPECT_EQ(shared, 3);  // (0, 4), (4, 4) and the crossing at (4, 3.2)
+}
+
 TEST(Topo_graph, clockwise_triangle_has_inside_and_outside_cycles) {
   auto shape = std::make_shared<Edit_shape>();
   shape->add_geometry(topo_graph_polygon_of({{{0, 0}, {0, 4}, {3, 0}}}));
