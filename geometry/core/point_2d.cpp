@@ -51,19 +51,6 @@ void Point_2D::normalize(const Point_2D& v) {
   }
 }
 
-int Point_2D::get_quarter() const {
-  if (x > 0) return y >= 0 ? 1 : 4;
-  if (y > 0) return 2;
-  return x != 0 ? 3 : 4;
-}
-
-int Point_2D::compare_vectors(const Point_2D& a, const Point_2D& b) {
-  const int qa = a.get_quarter(), qb = b.get_quarter();
-  if (qa != qb) return qa < qb ? -1 : 1;
-  const double cross = a.x * b.y - a.y * b.x;
-  return cross > 0 ? -1 : cross < 0 ? 1 : 0;
-}
-
 int Point_2D::orientation_robust(const Point_2D& p, const Point_2D& q, const Point_2D& r) {
   constexpr double eps = std::numeric_limits<double>::epsilon();
   const double a = q.x - p.x, b = r.y - p.y, c = q.y - p.y, d = r.x - p.x;

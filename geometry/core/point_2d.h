@@ -49,6 +49,20 @@ struct Point_2D {
   static double distance(const Point_2D& a, const Point_2D& b);
 };
 
+// Inline: the graph's angle sort compares vectors at every cluster.
+inline int Point_2D::get_quarter() const {
+  if (x > 0) return y >= 0 ? 1 : 4;
+  if (y > 0) return 2;
+  return x != 0 ? 3 : 4;
+}
+
+inline int Point_2D::compare_vectors(const Point_2D& a, const Point_2D& b) {
+  const int qa = a.get_quarter(), qb = b.get_quarter();
+  if (qa != qb) return qa < qb ? -1 : 1;
+  const double cross = a.x * b.y - a.y * b.x;
+  return cross > 0 ? -1 : cross < 0 ? 1 : 0;
+}
+
 /// The exact fallback of Point_2D::orientation_robust: the sign of
 /// (q.x - p.x)(r.y - p.y) - (q.y - p.y)(r.x - p.x) in rational arithmetic.
 /// Requires: finite coordinates.
