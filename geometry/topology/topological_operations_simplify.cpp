@@ -889,10 +889,19 @@ class Winding_walk {
     for (size_t e0 = 0; e0 < n; ++e0) {
       if (following_[e0] < 0 || ring_of_edge[e0] != -1) continue;
       int lowest = int(e0);
+      // A ring through its lowest point twice (pinched there): which of its
+      // edges from that point the graph starts it with is the graph's to tell.
+      bool pinched = false;
       for (int k = int(e0); ring_of_edge[size_t(k)] == -1; k = following_[size_t(k)]) {
         ring_of_edge[size_t(k)] = int(starts.size());
-        if (lower(from(k), from(lowest))) lowest = k;
+        if (lower(from(k), from(lowest))) {
+          lowest = k;
+          pinched = false;
+        } else if (k != lowest && !lower(from(lowest), from(k))) {
+          pinched = true;
+        }
       }
+      if (pinched) return nullptr;
       starts.push_back(lowest);
     }
     std::sort(starts.begin() + std::ptrdiff_t(first_lowest), starts.end(),
