@@ -698,9 +698,7 @@ class Winding_walk {
   // for the points whose y lies in its span, so each edge visits those
   // alone, the points sorted by y. False, where the points or too many
   // visits make the count not worth it.
-  // Where also is given, ring also[r] does not count for points[r] either.
-  bool windings_of_others_(const std::vector<Point_2D>& points, std::vector<int>& w,
-                           const std::vector<int>* also = nullptr) const {
+  bool windings_of_others_(const std::vector<Point_2D>& points, std::vector<int>& w) const {
     const size_t rings = points.size();
     std::vector<int> order(rings);
     for (size_t r = 0; r < rings; ++r) {
@@ -728,7 +726,7 @@ class Winding_walk {
         const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
         if (!(low < high) || high <= lowest_y || low > highest_y) continue;
         for (size_t k = cursor.first_not_below(low); k < rings && ys[k] < high; ++k) {
-          if (size_t(order[k]) == ring || (also && (*also)[size_t(order[k])] == int(ring))) continue;
+          if (size_t(order[k]) == ring) continue;
           if (--budget < 0) return false;
           const Point_2D p = sorted[k];
           const double left = cross(Point_2D(b.x - a.x, b.y - a.y), Point_2D(p.x - a.x, p.y - a.y));
@@ -743,6 +741,20 @@ class Winding_walk {
     w.assign(rings, 0);
     for (size_t k = 0; k < rings; ++k) w[size_t(order[k])] = counted[k];
     return true;
+  }
+  // What ring counts toward the winding at p, as windings_of_others_ counts.
+  int winding_of_ring_(size_t ring, const Point_2D& p) const {
+    int counted = 0;
+    for (int i = ring_start_[ring]; i < ring_end_[ring]; ++i) {
+      const Point_2D a = xy_(i), b = xy_(next_(i));
+      const double left = cross(Point_2D(b.x - a.x, b.y - a.y), Point_2D(p.x - a.x, p.y - a.y));
+      if (a.y <= p.y) {
+        if (b.y > p.y && left > 0) ++counted;
+      } else if (b.y <= p.y && left < 0) {
+        --counted;
+      }
+    }
+    return counted;
   }
 
   // The winding on the right of every edge (node i to its successor).
@@ -790,9 +802,9 @@ class Winding_walk {
       turns[ring] = turn;
     }
     std::vector<int> others;
-    // Where two rings have their lowest-left vertex at one meeting, neither
-    // counts for the other there: straight left of the point lies outside
-    // both.
+    // Where two rings have their lowest-left vertex at one meeting, straight
+    // left of the point lies outside both: also names the other, whose
+    // count there is taken off.
     std::vector<int> also;
     if (one_meeting) {
       also.assign(rings, -1);
@@ -803,7 +815,7 @@ class Winding_walk {
         if (lowest[other] < 0 && turns[other] == j) also[ring] = int(other);
       }
     }
-    if (!windings_of_others_(points, others, one_meeting ? &also : nullptr)) return false;
+    if (!windings_of_others_(points, others)) return false;
     if (one_meeting) {
       // A ring along another all the way round: the graph's choice of start
       // is not told here.
@@ -817,7 +829,8 @@ class Winding_walk {
         if (lowest[ring] >= 0) {
           start[ring] = others[ring] - (turns[ring] > 0 ? 0 : 1);
         } else if (also[ring] >= 0) {
-          if (!wind_meeting_(turns[ring], From::left, others[ring], start[ring])) return false;
+          const int outside = others[ring] - winding_of_ring_(size_t(also[ring]), points[ring]);
+          if (!wind_meeting_(turns[ring], From::left, outside, start[ring])) return false;
           lowest[ring] = turns[ring];
         }
       }
