@@ -171,7 +171,9 @@ bool is_lone_open_path(const Edit_shape& shape, int geometry, const Path_scan* s
 // bits: the partner's path there tells the winding of the ring's own edges
 // afresh, a shared edge is walked once as the graph's one merged edge, and
 // where all four edges at a point bound the result its face cycles turn
-// clockwise there.
+// clockwise there. Any two rings of one polygon geometry may meet so too:
+// the order of the four edges about the point tells the winding on either
+// side of each from that of one.
 //
 // The rule is the non-zero winding of one geometry, or, for two polygons
 // each repaired on its own (their area on the right of every edge, so
@@ -421,7 +423,6 @@ class Winding_walk {
     change_.assign(n, 0);
     for (const int i : crossings_) {
       change_[size_t(i)] = static_cast<signed char>(change_at_(i));
-      if (change_[size_t(i)] == 0 && rule_ == Rule::non_zero) return false;
     }
     for (size_t k = 0; k < crossings_.size(); k += 2)
       if ((change_[size_t(crossings_[k])] == 0) != (change_[size_t(crossings_[k + 1])] == 0)) return false;
@@ -437,7 +438,9 @@ class Winding_walk {
     for (size_t k = 0; k < crossings_.size(); k += 2) {
       const int u = crossings_[k], w = crossings_[k + 1];
       if (change_[size_t(u)] != 0) continue;
-      if ((u < second_start_) == (w < second_start_)) return false;
+      // Of one geometry, any two rings of a polygon may meet (see
+      // wind_meeting_).
+      if (rule_ == Rule::non_zero ? !scan_->polygon : (u < second_start_) == (w < second_start_)) return false;
       const Point_2D p = xy_(u), q = xy_(w);
       if (std::signbit(p.x) != std::signbit(q.x) || std::signbit(p.y) != std::signbit(q.y)) return false;
       if (!meets_) {
@@ -512,6 +515,121 @@ class Winding_walk {
     const int edge = edges[first];
     // It must leave the point in its walked direction.
     return (direction_(edge) > 0 ? edge : next_(edge)) == (first == 0 ? at : j) ? edge : -1;
+  }
+
+  // At meeting node k of one geometry, the winding on the right of the
+  // edge out of k (out) from `known`, that on the right of the edge into k,
+  // or of the edge out of the partner's node, or straight left of the
+  // point. Turning clockwise about the point, the winding drops by one past
+  // an edge leaving it and rises by one past an edge arriving, so the four
+  // edges' order tells every sector from one; nothing is assumed of the
+  // rings elsewhere. False where two rays are too close to order.
+  enum class From { own_in, partner_out, left };
+  bool wind_meeting_(int k, From from, int known, int& out) const {
+    const int j = partner_[size_t(k)];
+    const Point_2D v = xy_(k);
+    // The rays: own in, own out, partner in, partner out.
+    const int far[4] = {prev_(k), next_(k), prev_(j), next_(j)};
+    const int rise[4] = {1, -1, 1, -1};
+    const auto ray = [&](int r) { return Point_2D(xy_(far[r]).x - v.x, xy_(far[r]).y - v.y); };
+    const auto same = [&](int a, int b) {
+      const Point_2D p = xy_(far[a]), q = xy_(far[b]);
+      return p.x == q.x && p.y == q.y;
+    };
+    // Each ray's clockwise rank from ray 0, equal rays one rank.
+    int order[4] = {0, 1, 2, 3}, count = 1;
+    const Point_2D first = ray(0);
+    for (int r = 1; r < 4; ++r)
+      if (!same(0, r) && half_from(first, ray(r)) == 0) return false;
+    const auto before = [&](int a, int b) {
+      if (same(0, a)) return !same(0, b) ? 1 : 0;
+      if (same(0, b)) return 0;
+      if (same(a, b)) return 0;
+      return clockwise_before(first, ray(a), ray(b));
+    };
+    for (int r = 1; r < 4; ++r)
+      for (int q = r; q > 0; --q) {
+        const int b = before(order[q], order[q - 1]);
+        if (b < 0) return false;
+        if (b == 0) break;
+        std::swap(order[q], order[q - 1]);
+      }
+    // The sector after each rank, clockwise, from the first rank's.
+    int rank_of[4], rises[4] = {0, 0, 0, 0};
+    for (int q = 0; q < 4; ++q) {
+      if (q > 0 && !same(order[q], order[q - 1])) ++count;
+      rank_of[order[q]] = count - 1;
+      rises[count - 1] += rise[order[q]];
+    }
+    int after[4] = {0, 0, 0, 0};
+    for (int g = 1; g < count; ++g) after[g] = after[g - 1] + rises[g];
+    // On the right of an edge leaving: the sector after its ray; arriving:
+    // the one before.
+    const auto right_of = [&](int r) {
+      const int g = rank_of[r];
+      return r % 2 == 1 ? after[g] : (g == 0 ? after[count - 1] : after[g - 1]);
+    };
+    int sector;
+    if (from == From::left) {
+      // Straight left of the lowest-left point of both rings: after the last
+      // ray before it, clockwise.
+      int g = 0;
+      for (int q = 1; q < 4; ++q) {
+        if (rank_of[order[q]] == g) continue;
+        const int b = clockwise_before(first, ray(order[q]), Point_2D(-1, 0));
+        if (b < 0) return false;
+        if (b == 1) g = rank_of[order[q]];
+      }
+      sector = after[g];
+    } else {
+      sector = right_of(from == From::own_in ? 0 : 3);
+    }
+    out = known - sector + right_of(1);
+    return true;
+  }
+
+  // The winding on the right of every edge of one geometry whose rings
+  // meet: each ring rounded once, from its lowest-left node where no other
+  // ring passes (lowest, of winding start), else from a meeting with a ring
+  // rounded already.
+  bool wind_meeting_rings_(const std::vector<int>& lowest, const std::vector<int>& start) {
+    const size_t rings = ring_start_.size();
+    const auto ring_of = [&](int i) {
+      return size_t(std::upper_bound(ring_start_.begin(), ring_start_.end(), i) - ring_start_.begin()) - 1;
+    };
+    std::vector<char> done(rings, 0);
+    size_t left = rings;
+    // The meeting nodes of rings not rounded yet whose partners are.
+    std::vector<int> reached;
+    const auto round = [&](int s, int w) {
+      done[ring_of(s)] = 1;
+      --left;
+      int i = s;
+      do {
+        right_[size_t(i)] = w;
+        const int k = next_(i), j = partner_[size_t(k)];
+        if (j != -1) {
+          if (change_[size_t(k)] != 0) {
+            w += change_[size_t(k)];
+          } else {
+            if (!wind_meeting_(k, From::own_in, w, w)) return false;
+            reached.push_back(j);
+          }
+        }
+        i = k;
+      } while (i != s);
+      return w == right_[size_t(s)];
+    };
+    for (size_t ring = 0; ring < rings; ++ring)
+      if (lowest[ring] >= 0 && !round(lowest[ring], start[ring])) return false;
+    while (!reached.empty()) {
+      const int i = reached.back();
+      reached.pop_back();
+      if (done[ring_of(i)]) continue;
+      int w;
+      if (!wind_meeting_(i, From::partner_out, right_[size_t(partner_[size_t(i)])], w) || !round(i, w)) return false;
+    }
+    return left == 0;
   }
 
   // Rounds the ring of meeting node s from its edge out of s, which is not
@@ -624,6 +742,20 @@ class Winding_walk {
     for (size_t k = 0; k < rings; ++k) w[size_t(order[k])] = counted[k];
     return true;
   }
+  // What ring counts toward the winding at p, as windings_of_others_ counts.
+  int winding_of_ring_(size_t ring, const Point_2D& p) const {
+    int counted = 0;
+    for (int i = ring_start_[ring]; i < ring_end_[ring]; ++i) {
+      const Point_2D a = xy_(i), b = xy_(next_(i));
+      const double left = cross(Point_2D(b.x - a.x, b.y - a.y), Point_2D(p.x - a.x, p.y - a.y));
+      if (a.y <= p.y) {
+        if (b.y > p.y && left > 0) ++counted;
+      } else if (b.y <= p.y && left < 0) {
+        --counted;
+      }
+    }
+    return counted;
+  }
 
   // The winding on the right of every edge (node i to its successor).
   bool set_windings_() {
@@ -635,7 +767,9 @@ class Winding_walk {
     // A ring through a meeting is rounded from one whose edge out is its
     // own (-1 for none, -2 for rings that meet nowhere).
     std::vector<int> meeting_start(rings, -2);
-    if (meets_)
+    // Of one geometry, the rings through meetings are rounded apart.
+    const bool one_meeting = meets_ && rule_ == Rule::non_zero;
+    if (meets_ && !one_meeting)
       for (const int i : crossings_)
         if (change_[size_t(i)] == 0) {
           const auto ring =
@@ -654,6 +788,11 @@ class Winding_walk {
       points[ring] = xy_(m);
       if (meeting_start[ring] == -1) return false;
       if (meeting_start[ring] >= 0) continue;
+      if (one_meeting && partner_[size_t(m)] != -1 && change_[size_t(m)] == 0) {
+        lowest[ring] = -1;
+        turns[ring] = m;
+        continue;
+      }
       if (partner_[size_t(m)] != -1) return false;
       const Point_2D v = xy_(m);
       const int turn = side(Point_2D(v.x - xy_(prev_(m)).x, v.y - xy_(prev_(m)).y),
@@ -663,7 +802,40 @@ class Winding_walk {
       turns[ring] = turn;
     }
     std::vector<int> others;
+    // Where two rings have their lowest-left vertex at one meeting, straight
+    // left of the point lies outside both: also names the other, whose
+    // count there is taken off.
+    std::vector<int> also;
+    if (one_meeting) {
+      also.assign(rings, -1);
+      for (size_t ring = 0; ring < rings; ++ring) {
+        if (lowest[ring] >= 0) continue;
+        const int j = partner_[size_t(turns[ring])];
+        const auto other = size_t(std::upper_bound(ring_start_.begin(), ring_start_.end(), j) - ring_start_.begin()) - 1;
+        if (lowest[other] < 0 && turns[other] == j) also[ring] = int(other);
+      }
+    }
     if (!windings_of_others_(points, others)) return false;
+    if (one_meeting) {
+      // A ring along another all the way round: the graph's choice of start
+      // is not told here.
+      for (size_t ring = 0; ring < rings; ++ring) {
+        int i = ring_start_[ring];
+        while (i < ring_end_[ring] && shared_[size_t(i)] != 0) ++i;
+        if (i == ring_end_[ring]) return false;
+      }
+      std::vector<int> start(rings, 0);
+      for (size_t ring = 0; ring < rings; ++ring) {
+        if (lowest[ring] >= 0) {
+          start[ring] = others[ring] - (turns[ring] > 0 ? 0 : 1);
+        } else if (also[ring] >= 0) {
+          const int outside = others[ring] - winding_of_ring_(size_t(also[ring]), points[ring]);
+          if (!wind_meeting_(turns[ring], From::left, outside, start[ring])) return false;
+          lowest[ring] = turns[ring];
+        }
+      }
+      return wind_meeting_rings_(lowest, start);
+    }
     for (size_t ring = 0; ring < rings; ++ring) {
       if (meeting_start[ring] >= 0) {
         if (!wind_from_meeting_(meeting_start[ring])) return false;
@@ -712,6 +884,22 @@ class Winding_walk {
     if (rule_ == Rule::non_zero) {
       for (size_t i = 0; i < n; ++i) {
         const bool right = winding[i] != 0, left = winding[i] + 1 != 0;
+        direction[i] = static_cast<signed char>(right == left ? 0 : (left ? 1 : -1));
+      }
+      if (!meets_) return true;
+      // A shared edge is one edge of the graph, walked as its first copy:
+      // two more on its left where the two run the same way, as many where
+      // opposite.
+      for (const int i : crossings_) {
+        const int sharing = shared_[size_t(i)];
+        if (sharing == 0) continue;
+        const int copy = sharing > 0 ? partner_[size_t(i)] : partner_[size_t(next_(i))];
+        if (copy < i) {
+          direction[i] = 0;
+          continue;
+        }
+        const bool right = winding[i] != 0, left = winding[i] + (sharing > 0 ? 2 : 0) != 0;
+        if (right && left) return false;
         direction[i] = static_cast<signed char>(right == left ? 0 : (left ? 1 : -1));
       }
       return true;
@@ -868,8 +1056,24 @@ class Winding_walk {
       starts.push_back(e);
     };
     if (shape_.get_geometry_type(geometries_[0]) == Geometry::polygon && rule_ == Rule::non_zero) {
-      for (const int e : ring_start_)
-        if (direction_(e) > 0 && ring_of_edge[size_t(e)] == -1) take(e);
+      // Where a path's first edge is a shared one, the graph's merged edge
+      // leaves the vertex as with two polygons (below): a face on the right
+      // of the first copy is read first, from the vertex.
+      for (const int e : ring_start_) {
+        const int sharing = meets_ ? shared_[size_t(e)] : 0;
+        if (sharing == 0) {
+          if (direction_(e) > 0 && ring_of_edge[size_t(e)] == -1) take(e);
+          continue;
+        }
+        const int copy = sharing > 0 ? partner_[size_t(e)] : partner_[size_t(next_(e))];
+        const int edge = std::min(e, copy);
+        if (e == edge) return nullptr;
+        const int walked = sharing < 0 ? 1 : -1;
+        if (direction_(edge) == 0) continue;
+        if (direction_(edge) != walked) return nullptr;
+        const int f = following_[size_t(edge)];
+        if (ring_of_edge[size_t(f)] == -1) take(f);
+      }
     } else if (meets_) {
       // Of two polygons, the graph knows the edge leaving a path's first
       // vertex only where it merged a shared edge there: a face on the right
@@ -1167,7 +1371,7 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
     Crack_and_cluster::execute(*shape, tolerance, tracker);
   }
   const bool area = type == Geometry::polygon || (use_winding && type == Geometry::polyline);
-  if (use_winding && !points && crack_if_needed && as_full_loop && !ogc_mode_ &&
+  if (use_winding && !points && crack_if_needed && (as_full_loop || cracked_fully) && !ogc_mode_ &&
       shape->get_first_geometry() == geometry && shape->get_next_geometry(geometry) == -1) {
     if (std::shared_ptr<Geometry> out = Winding_walk(*shape, geometry, scan ? &*scan : nullptr).run()) {
       const auto& impl = static_cast<const Multi_path_impl&>(*out->get_impl_());

@@ -643,10 +643,20 @@ TEST(Topological_operations, overlays_of_crossing_areas_are_the_graphs_bit_for_b
 }
 
 // The union of many rings at once (both operands merged into one geometry,
-// as dissolve_dirty makes it), read off the rings where they only cross, is
-// the graph's in x and y, bit for bit.
+// as dissolve_dirty makes it), read off the rings where they cross, touch or
+// share edges, is the graph's in x and y, bit for bit.
 TEST(Topological_operations, the_winding_union_of_many_crossing_rings_is_the_graphs_bit_for_bit) {
   std::mt19937 rng(157);
+  // rect with n vertices along its top and bottom: the union of fewer than
+  // 15 vertices in all never takes the read.
+  const auto long_rect = [](double x0, double y0, double x1, double y1) {
+    constexpr int n = 10;
+    Path ring = {{x0, y0}, {x0, y1}};
+    for (int k = 1; k <= n; ++k) ring.emplace_back(x0 + (x1 - x0) * k / n, y1);
+    ring.emplace_back(x1, y0);
+    for (int k = n - 1; k > 0; --k) ring.emplace_back(x0 + (x1 - x0) * k / n, y0);
+    return ring;
+  };
   const struct {
     const char* what;
     Shared a, b;
@@ -656,6 +666,19 @@ TEST(Topological_operations, the_winding_union_of_many_crossing_rings_is_the_gra
        polygon({wavy_ring(300)})},
       {"random stars, some with holes, and a wavy ring", polygon(stars_on_the_grid(rng, false, true)),
        polygon({wavy_ring(200)})},
+      // Rings meeting without crossing: along shared edges, at touches (where
+      // the union may pinch), and with both lowest-left vertices at one point.
+      {"strips sharing part of each cap", polygon({long_rect(0, 0, 10, 1)}), polygon({long_rect(0, 0.5, 10, 1.5)})},
+      {"identical caps, crossing between", polygon({long_rect(0, 0, 10, 2)}),
+       polygon({{{0, 0}, {0, 2}, {3, 3}, {6, 1.5}, {10, 2}, {10, 0}, {6, -1}, {3, 0.5}}})},
+      {"an edge shared in part, run against each other", polygon({long_rect(0, 0, 2, 2)}),
+       polygon({long_rect(2, 1, 4, 3)})},
+      {"squares touching at a corner", polygon({long_rect(0, 0, 2, 2)}), polygon({long_rect(2, 2, 4, 4)})},
+      {"a touch at a vertex from inside", polygon({long_rect(0, 0, 4, 4)}), polygon({{{0, 2}, {2, 3}, {2, 1}}})},
+      {"overlapping on both sides of a touch", polygon({long_rect(0, 0, 10, 1)}),
+       polygon({{{0, 0.9}, {0, 2}, {10, 2}, {10, 0.9}, {5, 1}}})},
+      {"a touch at a vertex of x -0 and +0", polygon({{{0, 0}, {0, 1}, {0, 2}, {2, 2}, {2, 0}}}),
+       polygon({{{-0.0, 1}, {-1, 0}, {-2, 1}, {-1, 2}}, long_rect(3, 0, 13, 1)})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
