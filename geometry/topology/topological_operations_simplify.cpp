@@ -866,6 +866,12 @@ class Winding_walk {
     if (rule_ != Rule::non_zero)
       for (const int w : right_)
         if (w != -1 && w != -2) return false;
+    // Of one geometry, rings that meet are read only where every ring turns
+    // as a repaired polygon's (inside on the right: no winding above 0);
+    // elsewhere where the graph starts its rings is its to tell.
+    if (rule_ == Rule::non_zero && meets_)
+      for (const int w : right_)
+        if (w > -1) return false;
     return true;
   }
 
@@ -1000,6 +1006,9 @@ class Winding_walk {
         leaving = sector_leaving_(int(e), at, j);
         if (leaving == -1) return false;
       } else if (count == 3 && change_[size_t(at)] == 0) {
+        // Of one geometry, which rings the graph makes of a pinch is its
+        // to tell.
+        if (rule_ == Rule::non_zero) return false;
         leaving = first_clockwise_(int(e), at);
         if (leaving == -1) return false;
       } else if (count != 1 || leaving == -1) {
@@ -1055,6 +1064,19 @@ class Winding_walk {
         ring_of_edge[size_t(k)] = int(starts.size());
       starts.push_back(e);
     };
+    // Twice the area of the boundary ring from edge f, counterclockwise
+    // positive.
+    const auto twice_area_from = [&](int f) {
+      double sum = 0;
+      int k = f;
+      do {
+        const int next = following_[size_t(k)];
+        const Point_2D p = xy_(from(k)), q = xy_(from(next));
+        sum += p.x * q.y - q.x * p.y;
+        k = next;
+      } while (k != f);
+      return sum;
+    };
     if (shape_.get_geometry_type(geometries_[0]) == Geometry::polygon && rule_ == Rule::non_zero) {
       // Where a path's first edge is a shared one, the graph's merged edge
       // leaves the vertex as with two polygons (below): a face on the right
@@ -1062,7 +1084,12 @@ class Winding_walk {
       for (const int e : ring_start_) {
         const int sharing = meets_ ? shared_[size_t(e)] : 0;
         if (sharing == 0) {
-          if (direction_(e) > 0 && ring_of_edge[size_t(e)] == -1) take(e);
+          // A path starting where another vertex lies: which of the two the
+          // graph leaves from first is its to tell.
+          if (direction_(e) > 0 && ring_of_edge[size_t(e)] == -1) {
+            if (meets_ && partner_[size_t(e)] != -1) return nullptr;
+            take(e);
+          }
           continue;
         }
         const int copy = sharing > 0 ? partner_[size_t(e)] : partner_[size_t(next_(e))];
@@ -1072,7 +1099,12 @@ class Winding_walk {
         if (direction_(edge) == 0) continue;
         if (direction_(edge) != walked) return nullptr;
         const int f = following_[size_t(edge)];
-        if (ring_of_edge[size_t(f)] == -1) take(f);
+        // Only an outer ring (its face cycle counterclockwise) is known to
+        // start there: a hole the graph may start from its lowest point.
+        if (ring_of_edge[size_t(f)] == -1) {
+          if (!(twice_area_from(f) > 0)) return nullptr;
+          take(f);
+        }
       }
     } else if (meets_) {
       // Of two polygons, the graph knows the edge leaving a path's first
