@@ -557,6 +557,14 @@ Paths stars_on_the_grid(std::mt19937& rng, bool as_holes, bool random_shapes) {
   return rings;
 }
 
+// The ring with every coordinate a tenth of the one given, as the product
+// rounds (0.1 * 6 is not 0.6).
+Path tenths(const Path& ring) {
+  Path out;
+  for (const Xy& p : ring) out.emplace_back(0.1 * p.first, 0.1 * p.second);
+  return out;
+}
+
 // Areas whose boundaries cross, touch or share edges: every
 // overlay of them, each way round, is the one the graph of both gives, path
 // for path and bit for bit, down to which of two vertices at a crossing
@@ -607,6 +615,11 @@ TEST(Topological_operations, overlays_of_crossing_areas_are_the_graphs_bit_for_b
        polygon({{{0, 0.9}, {0, 2}, {10, 2}, {10, 0.9}, {5, 1}}})},
       {"a touch at a vertex of x -0 and +0", polygon({{{0, 0}, {0, 1}, {0, 2}, {2, 2}, {2, 0}}}),
        polygon({{{-0.0, 1}, {-1, 0}, {-2, 1}, {-1, 2}}})},
+      // The union is one ring through its lowest point twice.
+      {"a union pinched at its lowest point",
+       polygon({tenths({{5, 11}, {6, 12}, {10, 14}, {13, 12}, {13, 7}, {11, 6}, {6, 6}, {7, 8}}),
+                tenths({{11.5, 8.5}, {11.5, 11.5}, {8.5, 11.5}, {8.5, 8.5}})}),
+       polygon({tenths({{5, 15}, {9, 16}, {9, 15}, {10, 15}, {11, 12}, {11, 11}, {10, 8}, {7, 9}, {6, 6}, {3, 11}})})},
   };
   const auto bits = [](const Geometry& g) { return Testing::path_and_coordinate_bits(g); };
   const auto graph_result = [](Ops& ops, Op op, int a, int b) {
@@ -639,6 +652,90 @@ TEST(Topological_operations, overlays_of_crossing_areas_are_the_graphs_bit_for_b
         EXPECT_EQ(bits(*r), bits(*graph)) << "op " << int(op) << (swapped ? ", swapped" : "");
       }
     }
+  }
+}
+
+// Random pairs built to share vertices and edges, and to touch: stars on
+// integer points (at a tenth of the scale too, and mirrored so that x is -0
+// on the axis), rectangles on a small grid, and short wavy strips whose
+// caps meet in part or in full. Every overlay, each way round, is the
+// graph's bit for bit, wherever the crossing read takes it (the union as
+// the dissolve of both at once, which with z leaves it to the graph).
+TEST(Topological_operations, overlays_of_random_pairs_sharing_edges_are_the_graphs_bit_for_bit) {
+  std::mt19937 rng(158);
+  std::uniform_int_distribution<int> kind(0, 4), shift(-3, 3), coord(0, 6);
+  const auto box = [&] {
+    const int x0 = coord(rng), x1 = coord(rng), y0 = coord(rng), y1 = coord(rng);
+    return rect(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + (x0 == x1), std::max(y0, y1) + (y0 == y1));
+  };
+  const auto strip = [](int n, double offset, double phase) {
+    Path ring;
+    for (int i = 0; i < n; ++i) ring.emplace_back(10.0 * i / (n - 1), std::round(8 * std::sin(10.0 * i / (n - 1) + phase)) / 4 + offset + 1);
+    for (int i = n - 1; i >= 0; --i) ring.emplace_back(10.0 * i / (n - 1), std::round(8 * std::sin(10.0 * i / (n - 1) + phase)) / 4 + offset);
+    return ring;
+  };
+  const auto bits = [](const Geometry& g) { return Testing::path_and_coordinate_bits(g); };
+  for (int pair = 0; pair < 600; ++pair) {
+    Paths ra, rb;
+    double scale = 1;
+    switch (kind(rng)) {
+      case 0:
+        ra = random_star(rng, 10.5, 10.5);
+        rb = random_star(rng, 10.5 + shift(rng), 10.5 + shift(rng));
+        break;
+      case 1:
+        ra = random_star(rng, 10, 10, 3, 6);
+        rb = random_star(rng, 10 + shift(rng), 10 + shift(rng), 3, 6);
+        scale = 0.1;
+        break;
+      case 2:
+        ra = {box()};
+        rb = {box()};
+        break;
+      case 3: {
+        const int n = 4 + 3 * coord(rng);
+        ra = {strip(n, 0, 0)};
+        rb = {strip(n, 0.25 * shift(rng), coord(rng) < 3 ? 0 : 0.5 * shift(rng))};
+        break;
+      }
+      default:
+        ra = random_star(rng, 3, 6, 2, 5);
+        rb = random_star(rng, 3 + shift(rng), 6, 2, 5);
+        scale = -1;
+    }
+    for (Paths* rings : {&ra, &rb})
+      for (Path& ring : *rings)
+        for (Xy& p : ring) p = {p.first * scale, p.second * std::fabs(scale)};
+    if (scale < 0)
+      for (Paths* rings : {&ra, &rb})
+        for (Path& ring : *rings) ring = reversed(ring);  // clockwise again
+    SCOPED_TRACE(pair);
+    const Shared a = polygon(ra), b = polygon(rb);
+    for (const bool swapped : {false, true}) {
+      const Shared& x = swapped ? b : a;
+      const Shared& y = swapped ? a : b;
+      Dynamic_array<Shared, 10> both, both_with_z;
+      for (const Shared& g : {x, y}) {
+        both.add(g);
+        Shared copy(g->clone());
+        copy->add_attribute(Vertex_description::z);
+        both_with_z.add(copy);
+      }
+      EXPECT_EQ(bits(*Ops::dissolve_dirty(both, nullptr, nullptr)), bits(*Ops::dissolve_dirty(both_with_z, nullptr, nullptr)))
+          << "union" << (swapped ? ", swapped" : "");
+      for (const Op op : {Op::intersection, Op::difference, Op::symmetric_difference}) {
+        auto shape = std::make_shared<Edit_shape>();
+        const int gx = shape->add_geometry(*x), gy = shape->add_geometry(*y);
+        Ops ops;
+        ops.set_edit_shape_crack_and_cluster(shape, topological_operations_geometry_tolerance_of(*x, *y, nullptr),
+                                             nullptr);
+        const int g = op == Op::intersection ? ops.intersection(gx, gy)
+                      : op == Op::difference ? ops.difference(gx, gy)
+                                             : ops.symmetric_difference(gx, gy);
+        EXPECT_EQ(bits(*run(op, x, y)), bits(*shape->get_geometry(g))) << "op " << int(op) << (swapped ? ", swapped" : "");
+      }
+    }
+    if (HasFailure()) break;
   }
 }
 
@@ -679,6 +776,24 @@ TEST(Topological_operations, the_winding_union_of_many_crossing_rings_is_the_gra
        polygon({{{0, 0.9}, {0, 2}, {10, 2}, {10, 0.9}, {5, 1}}})},
       {"a touch at a vertex of x -0 and +0", polygon({{{0, 0}, {0, 1}, {0, 2}, {2, 2}, {2, 0}}}),
        polygon({{{-0.0, 1}, {-1, 0}, {-2, 1}, {-1, 2}}, long_rect(3, 0, 13, 1)})},
+      // Holes sharing an edge from a path's first vertex: the union's hole
+      // starts where the graph starts it, at its lowest point.
+      {"stars whose holes share an edge",
+       polygon({{{7, 14}, {9, 16}, {17, 14}, {17, 7}, {11, 1}, {10, 4}, {7, 3}, {4, 8}}, {{12, 7}, {12, 10}, {9, 10}, {9, 7}}}),
+       polygon({{{4, 15}, {8, 15}, {10, 16}, {13, 16}, {18, 15}, {15, 11}, {17, 6}, {15, 3}, {12, 2}, {8, 6}, {6, 9}, {6, 10}},
+                {{12, 9}, {12, 12}, {9, 12}, {9, 9}}})},
+      {"small stars whose holes share an edge",
+       polygon({tenths({{5, 12}, {11, 14}, {13, 12}, {14, 12}, {15, 11}, {13, 9}, {13, 8}, {8, 6}, {6, 7}, {7, 8}, {5, 9}}),
+                tenths({{11.5, 8.5}, {11.5, 11.5}, {8.5, 11.5}, {8.5, 8.5}})}),
+       polygon({tenths({{6, 12}, {6, 13}, {7, 15}, {8, 15}, {11, 14}, {14, 10}, {14, 7}, {8, 6}, {6, 9}}),
+                tenths({{11.5, 9.5}, {11.5, 12.5}, {8.5, 12.5}, {8.5, 9.5}})})},
+      // Counterclockwise rings (repaired by the union) meeting the other's.
+      {"a counterclockwise ring sharing an edge", polygon({{{-2, 6}, {-3, 8}, {-7, 9}, {-11, 5}, {-8, 3}, {-6, 2}, {-3, 4}}}),
+       polygon({{{-3, 4}, {-5, 3}, {-6, 3}, {-9, 4}, {-8, 7}, {-7, 9}, {-3, 8}, {-1, 7}, {-2, 6}},
+                {{-3.5, 4.5}, {-3.5, 7.5}, {-6.5, 7.5}, {-6.5, 4.5}}})},
+      {"a counterclockwise ring touching twice",
+       polygon({{{-3, 6}, {-3, 7}, {-4, 7}, {-2, 9}, {-7, 8}, {-9, 8}, {-8, 7}, {-8, 5}, {-9, 4}, {-7, 2}, {-5, 1}, {-3, 2}}}),
+       polygon({{{-7, 3}, {-7, 2}, {-11, 4}, {-11, 6}, {-13, 7}, {-9, 9}, {-8, 9}, {-7, 8}, {-5, 8}}})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
