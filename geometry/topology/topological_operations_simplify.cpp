@@ -209,6 +209,11 @@ class Winding_walk {
     // The first node of its ring: the ring's last.
     return last_of_first_[size_t(i)];
   }
+  // The ring node i lies in.
+  size_t ring_of_(int i) const {
+    return size_t(std::upper_bound(ring_start_.begin(), ring_start_.end(), i) - ring_start_.begin()) - 1;
+  }
+
   static double cross(const Point_2D& a, const Point_2D& b) { return a.x * b.y - a.y * b.x; }
   // The sign of a × b, 0 where it is too small beside the lengths to trust.
   static int side(const Point_2D& a, const Point_2D& b) {
@@ -421,9 +426,7 @@ class Winding_walk {
     }
     if (!pair_by_position_(n, [&](size_t i) { return xy_of_[i]; }, pair, true)) return false;
     change_.assign(n, 0);
-    for (const int i : crossings_) {
-      change_[size_t(i)] = static_cast<signed char>(change_at_(i));
-    }
+    for (const int i : crossings_) change_[size_t(i)] = static_cast<signed char>(change_at_(i));
     for (size_t k = 0; k < crossings_.size(); k += 2)
       if ((change_[size_t(crossings_[k])] == 0) != (change_[size_t(crossings_[k + 1])] == 0)) return false;
     return true;
@@ -594,15 +597,12 @@ class Winding_walk {
   // rounded already.
   bool wind_meeting_rings_(const std::vector<int>& lowest, const std::vector<int>& start) {
     const size_t rings = ring_start_.size();
-    const auto ring_of = [&](int i) {
-      return size_t(std::upper_bound(ring_start_.begin(), ring_start_.end(), i) - ring_start_.begin()) - 1;
-    };
     std::vector<char> done(rings, 0);
     size_t left = rings;
     // The meeting nodes of rings not rounded yet whose partners are.
     std::vector<int> reached;
     const auto round = [&](int s, int w) {
-      done[ring_of(s)] = 1;
+      done[ring_of_(s)] = 1;
       --left;
       int i = s;
       do {
@@ -625,7 +625,7 @@ class Winding_walk {
     while (!reached.empty()) {
       const int i = reached.back();
       reached.pop_back();
-      if (done[ring_of(i)]) continue;
+      if (done[ring_of_(i)]) continue;
       int w;
       if (!wind_meeting_(i, From::partner_out, right_[size_t(partner_[size_t(i)])], w) || !round(i, w)) return false;
     }
@@ -772,8 +772,7 @@ class Winding_walk {
     if (meets_ && !one_meeting)
       for (const int i : crossings_)
         if (change_[size_t(i)] == 0) {
-          const auto ring =
-              size_t(std::upper_bound(ring_start_.begin(), ring_start_.end(), i) - ring_start_.begin()) - 1;
+          const size_t ring = ring_of_(i);
           if (shared_[size_t(i)] == 0)
             meeting_start[ring] = i;
           else if (meeting_start[ring] == -2)
@@ -811,7 +810,7 @@ class Winding_walk {
       for (size_t ring = 0; ring < rings; ++ring) {
         if (lowest[ring] >= 0) continue;
         const int j = partner_[size_t(turns[ring])];
-        const auto other = size_t(std::upper_bound(ring_start_.begin(), ring_start_.end(), j) - ring_start_.begin()) - 1;
+        const size_t other = ring_of_(j);
         if (lowest[other] < 0 && turns[other] == j) also[ring] = int(other);
       }
     }
