@@ -294,11 +294,46 @@ class Winding_walk {
   }
 
   // Pairs the equal ones of the positions xy(0 .. count - 1), calling
-  // pair(k, i) (k < i) for each, which is false where k is paired already:
-  // a third at the point gives up. With prefetch (where the positions lie
-  // in turn), the slot a few positions ahead is fetched.
+  // pair(k, i) (k < i) for each, in the order of i, which is false where k
+  // is paired already: a third at the point gives up. With prefetch (where
+  // the positions lie in turn), the slot a few positions ahead is fetched.
   template <class Xy, class Pair>
   static bool pair_by_position_(size_t count, const Xy& xy, const Pair& pair, bool prefetch) {
+    // From a few ten thousand positions on, a table with a slot for each
+    // leaves the core's cache and most probes miss there. Most positions are
+    // one node's alone: a first pass over bits of their hashes (a quarter
+    // of the table's bytes) names those whose bit another position has too,
+    // and only they are paired, in turn, which pairs as the full table would.
+    constexpr size_t by_bits_from = 16384, bits_per_position = 16;
+    if (!prefetch || count <= by_bits_from) return pair_in_table_(count, xy, pair, prefetch);
+    size_t bits = 128;
+    while (bits < bits_per_position * count) bits *= 2;
+    // Of 64 bits, those taken and those taken more than once.
+    struct Word {
+      std::uint64_t taken, again;
+    };
+    Scratch_vector<Word> words(bits / 64, Word{0, 0});
+    Unfilled_scratch<std::uint32_t> bit_of = unfilled_scratch<std::uint32_t>(count);
+    for (size_t i = 0; i < count; ++i) {
+      // Bits other than the slot's below.
+      const auto b = std::uint32_t((xy_hash(xy(i)) >> 20) & (bits - 1));
+      bit_of[int(i)] = b;
+      Word& w = words[b >> 6];
+      const std::uint64_t mask = std::uint64_t(1) << (b & 63);
+      w.again |= w.taken & mask;
+      w.taken |= mask;
+    }
+    std::vector<int> named;
+    for (size_t i = 0; i < count; ++i) {
+      const std::uint32_t b = bit_of[int(i)];
+      if ((words[b >> 6].again >> (b & 63)) & 1) named.push_back(int(i));
+    }
+    return pair_in_table_(
+        named.size(), [&](size_t s) { return xy(size_t(named[s])); },
+        [&](size_t k, size_t i) { return pair(size_t(named[k]), size_t(named[i])); }, false);
+  }
+  template <class Xy, class Pair>
+  static bool pair_in_table_(size_t count, const Xy& xy, const Pair& pair, bool prefetch) {
     size_t slots = 16;
     while (slots < 2 * count) slots *= 2;
     // Each slot keeps its index with the high bits of its position's hash,
