@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -754,9 +755,19 @@ class Winding_walk {
     double budget = 8.0 * double(count_) + 64.0 * double(rings);
     Ring_orientation_fixer::Height_cursor cursor(ys);
     const double lowest_y = ys.front(), highest_y = ys.back();
+    constexpr double infinity = std::numeric_limits<double>::infinity();
     for (size_t ring = 0; ring < rings; ++ring) {
+      // Two heights next to each other in ys, below < y <= above about the
+      // end of the last edge that was not skipped.
+      double below = infinity, above = -infinity;
       for (int i = ring_start_[ring]; i < ring_end_[ring]; ++i) {
         const Point_2D a = xy_(i), b = xy_(next_(i));
+        // Both ends between the same two heights: no point is in the edge's
+        // span. Most edges of a long ring are short beside those gaps.
+        if (below < a.y && a.y <= above && below < b.y && b.y <= above) continue;
+        const size_t g = cursor.first_not_below(b.y);
+        below = g > 0 ? ys[g - 1] : -infinity;
+        above = g < rings ? ys[g] : infinity;
         // Counted only from a.y <= p.y < b.y up, or b.y <= p.y < a.y down.
         const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
         if (!(low < high) || high <= lowest_y || low > highest_y) continue;
