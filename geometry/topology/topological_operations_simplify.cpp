@@ -103,22 +103,26 @@ struct Path_scan {
     path_start.push_back(int(k));
   }
 
-  static double length(const Point_2D& a, const Point_2D& b) {
-    const double dx = a.x - b.x, dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-  }
   int path_count() const { return int(closed.size()); }
   int path_size(int path) const { return path_start[size_t(path) + 1] - path_start[size_t(path)]; }
 
   // As Edit_shape::has_degenerate_segments for a shape of this geometry.
   bool has_degenerate_segments(double tolerance) const {
+    // Where the squared length is over four times the tolerance's square,
+    // the root, however rounded, is over the tolerance: most segments are
+    // told so without it.
+    const double clear = 4 * tolerance * tolerance;
+    const auto degenerate = [&](const Point_2D& a, const Point_2D& b) {
+      const double dx = a.x - b.x, dy = a.y - b.y, squared = dx * dx + dy * dy;
+      return !(squared > clear) && !(std::sqrt(squared) > tolerance);
+    };
     for (int path = 0; path < path_count(); ++path) {
       const int size = path_size(path);
       if (size < (polygon ? 3 : 2)) return true;
       const Point_2D* p = xy.data() + path_start[size_t(path)];
       for (int i = 0; i + 1 < size; ++i)
-        if (!(length(p[i], p[i + 1]) > tolerance)) return true;
-      if (closed[size_t(path)] && !(length(p[size - 1], p[0]) > tolerance)) return true;
+        if (degenerate(p[i], p[i + 1])) return true;
+      if (closed[size_t(path)] && degenerate(p[size - 1], p[0])) return true;
     }
     return false;
   }
