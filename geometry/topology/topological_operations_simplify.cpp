@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -102,22 +103,26 @@ struct Path_scan {
     path_start.push_back(int(k));
   }
 
-  static double length(const Point_2D& a, const Point_2D& b) {
-    const double dx = a.x - b.x, dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-  }
   int path_count() const { return int(closed.size()); }
   int path_size(int path) const { return path_start[size_t(path) + 1] - path_start[size_t(path)]; }
 
   // As Edit_shape::has_degenerate_segments for a shape of this geometry.
   bool has_degenerate_segments(double tolerance) const {
+    // Where the squared length is over four times the tolerance's square,
+    // the root, however rounded, is over the tolerance: most segments are
+    // told so without it.
+    const double clear = 4 * tolerance * tolerance;
+    const auto degenerate = [&](const Point_2D& a, const Point_2D& b) {
+      const double dx = a.x - b.x, dy = a.y - b.y, squared = dx * dx + dy * dy;
+      return !(squared > clear) && !(std::sqrt(squared) > tolerance);
+    };
     for (int path = 0; path < path_count(); ++path) {
       const int size = path_size(path);
       if (size < (polygon ? 3 : 2)) return true;
       const Point_2D* p = xy.data() + path_start[size_t(path)];
       for (int i = 0; i + 1 < size; ++i)
-        if (!(length(p[i], p[i + 1]) > tolerance)) return true;
-      if (closed[size_t(path)] && !(length(p[size - 1], p[0]) > tolerance)) return true;
+        if (degenerate(p[i], p[i + 1])) return true;
+      if (closed[size_t(path)] && degenerate(p[size - 1], p[0])) return true;
     }
     return false;
   }
@@ -294,11 +299,46 @@ class Winding_walk {
   }
 
   // Pairs the equal ones of the positions xy(0 .. count - 1), calling
-  // pair(k, i) (k < i) for each, which is false where k is paired already:
-  // a third at the point gives up. With prefetch (where the positions lie
-  // in turn), the slot a few positions ahead is fetched.
+  // pair(k, i) (k < i) for each, in the order of i, which is false where k
+  // is paired already: a third at the point gives up. With prefetch (where
+  // the positions lie in turn), the slot a few positions ahead is fetched.
   template <class Xy, class Pair>
   static bool pair_by_position_(size_t count, const Xy& xy, const Pair& pair, bool prefetch) {
+    // From a few ten thousand positions on, a table with a slot for each
+    // leaves the core's cache and most probes miss there. Most positions are
+    // one node's alone: a first pass over bits of their hashes (a quarter
+    // of the table's bytes) names those whose bit another position has too,
+    // and only they are paired, in turn, which pairs as the full table would.
+    constexpr size_t by_bits_from = 16384, bits_per_position = 16;
+    if (!prefetch || count <= by_bits_from) return pair_in_table_(count, xy, pair, prefetch);
+    size_t bits = 128;
+    while (bits < bits_per_position * count) bits *= 2;
+    // Of 64 bits, those taken and those taken more than once.
+    struct Word {
+      std::uint64_t taken, again;
+    };
+    Scratch_vector<Word> words(bits / 64, Word{0, 0});
+    Unfilled_scratch<std::uint32_t> bit_of = unfilled_scratch<std::uint32_t>(count);
+    for (size_t i = 0; i < count; ++i) {
+      // Bits other than the slot's below.
+      const auto b = std::uint32_t((xy_hash(xy(i)) >> 20) & (bits - 1));
+      bit_of[int(i)] = b;
+      Word& w = words[b >> 6];
+      const std::uint64_t mask = std::uint64_t(1) << (b & 63);
+      w.again |= w.taken & mask;
+      w.taken |= mask;
+    }
+    std::vector<int> named;
+    for (size_t i = 0; i < count; ++i) {
+      const std::uint32_t b = bit_of[int(i)];
+      if ((words[b >> 6].again >> (b & 63)) & 1) named.push_back(int(i));
+    }
+    return pair_in_table_(
+        named.size(), [&](size_t s) { return xy(size_t(named[s])); },
+        [&](size_t k, size_t i) { return pair(size_t(named[k]), size_t(named[i])); }, false);
+  }
+  template <class Xy, class Pair>
+  static bool pair_in_table_(size_t count, const Xy& xy, const Pair& pair, bool prefetch) {
     size_t slots = 16;
     while (slots < 2 * count) slots *= 2;
     // Each slot keeps its index with the high bits of its position's hash,
@@ -719,9 +759,19 @@ class Winding_walk {
     double budget = 8.0 * double(count_) + 64.0 * double(rings);
     Ring_orientation_fixer::Height_cursor cursor(ys);
     const double lowest_y = ys.front(), highest_y = ys.back();
+    constexpr double infinity = std::numeric_limits<double>::infinity();
     for (size_t ring = 0; ring < rings; ++ring) {
+      // Two heights next to each other in ys, below < y <= above about the
+      // end of the last edge that was not skipped.
+      double below = infinity, above = -infinity;
       for (int i = ring_start_[ring]; i < ring_end_[ring]; ++i) {
         const Point_2D a = xy_(i), b = xy_(next_(i));
+        // Both ends between the same two heights: no point is in the edge's
+        // span. Most edges of a long ring are short beside those gaps.
+        if (below < a.y && a.y <= above && below < b.y && b.y <= above) continue;
+        const size_t g = cursor.first_not_below(b.y);
+        below = g > 0 ? ys[g - 1] : -infinity;
+        above = g < rings ? ys[g] : infinity;
         // Counted only from a.y <= p.y < b.y up, or b.y <= p.y < a.y down.
         const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
         if (!(low < high) || high <= lowest_y || low > highest_y) continue;
