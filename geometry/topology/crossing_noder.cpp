@@ -705,8 +705,10 @@ class Y_strips {
   // False, and no strips, where they would not pay: a span in y with no
   // room for strips, or boxes so tall against the strips that each one
   // would be listed many times over. Else fill then lists the boxes, apart
-  // since a split's walk may stop before it needs them.
-  bool plan(const Scratch_vector<Box>& boxes, double tolerance) {
+  // since a split's walk may stop before it needs them. ends: by place in
+  // boxes, one past the last later box within reach in x; pairs: the pairs
+  // within reach in x in all.
+  bool plan(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t>& ends, size_t pairs, double tolerance) {
     boxes_ = &boxes;
     const size_t n = boxes.size();
     if (n < 2) return false;
@@ -721,12 +723,31 @@ class Y_strips {
     }
     // Strips as tall as the boxes mostly are, from a sample of their
     // heights (the median: a few long segments do not widen the strips of
-    // all the others).
-    Scratch_vector<double> heights;
-    const size_t step = std::max<size_t>(1, n / sample_size);
-    for (size_t i = 0; i < n; i += step) heights.push_back(top[i] - bottom[i]);
-    std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2), heights.end());
-    const double height = heights[heights.size() / 2] * strip_scale, span = hi - lo;
+    // all the others), or as the boxes that make most of the pairs mostly
+    // are, where they are taller: the median with each box weighed by its
+    // later boxes within reach in x, up to a few times their mean (a
+    // square's side across the whole shape weighs no more than a spike).
+    // By plain count alone, a ring of many short segments across tall star
+    // spikes gave strips as short as its segments, which listed each spike
+    // dozens of times, and the walk went without strips.
+    struct Sample {
+      double height;
+      size_t pairs;
+    };
+    Scratch_vector<Sample> sample;
+    const size_t step = std::max<size_t>(1, n / sample_size), most_pairs = 4 * std::max<size_t>(1, pairs / n);
+    size_t weight = 0;
+    for (size_t i = 0; i < n; i += step) {
+      const size_t reached = std::min(ends[i] - i - 1, most_pairs);
+      sample.push_back({top[i] - bottom[i], reached});
+      weight += reached;
+    }
+    std::sort(sample.begin(), sample.end(), [](const Sample& a, const Sample& b) { return a.height < b.height; });
+    size_t below = 0;
+    auto median = sample.begin();
+    while (median + 1 != sample.end() && 2 * (below += median->pairs) < weight) ++median;
+    const double height = std::max(median->height, sample[sample.size() / 2].height) * strip_scale;
+    const double span = hi - lo;
     if (!(height > 0 && span > 0 && span / height < 1e18)) return false;
     const size_t count = size_t(std::min(double(n), std::max(1.0, std::ceil(span / height))));
     const double scale = double(count) / span;
@@ -1415,7 +1436,7 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
   assert(from == 0 || (!census && pairs <= counted_runs_from * n));
   if (pairs > strips_from * boxes.size()) {
     Y_strips strips;
-    if (strips.plan(boxes, tolerance)) {
+    if (strips.plan(boxes, ends, pairs, tolerance)) {
       size_t first = 0, near_pairs = 0;
       if (census) {
         const Walk walk = walk_first_boxes<true>(boxes, ends, tolerance, first_census_pairs * n, meet, census,
