@@ -1011,9 +1011,11 @@ bool for_each_near_box(const Scratch_vector<Box>& boxes, size_t begin, size_t en
 // costs about what they save.
 class Y_extents {
  public:
-  explicit Y_extents(const Scratch_vector<Box>& boxes)
-      : bottoms_(unfilled_scratch<double>(boxes.size())), tops_(unfilled_scratch<double>(boxes.size())) {
-    for (size_t i = 0; i < boxes.size(); ++i) {
+  // Of the first count boxes (all by default).
+  explicit Y_extents(const Scratch_vector<Box>& boxes, size_t count = size_t(-1))
+      : bottoms_(unfilled_scratch<double>(std::min(count, boxes.size()))),
+        tops_(unfilled_scratch<double>(std::min(count, boxes.size()))) {
+    for (size_t i = 0; i < size_t(bottoms_.size()); ++i) {
       bottoms_.data()[i] = boxes[i].ymin();
       tops_.data()[i] = boxes[i].ymax();
     }
@@ -1345,34 +1347,45 @@ Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& me
 // pairs in the same order), until the pairs within reach in x walked would
 // pass most_pairs. A census given is filled on the way at its reach (then
 // sides_first, as walk_by_strips takes pairs); where count, the pairs near in
-// both are added to near_pairs and the budget checked after each box. Sets
-// first to the first box not walked; finished where the later walk takes
-// over from there.
+// both are added to near_pairs and the budget checked after each box. Where
+// they reach many boxes in x (half the pairs of a shape, on a star's spikes
+// across a dense ring), the extents in y of the boxes they reach are copied
+// apart first, as the plain walk does (see Y_extents). Sets first to the
+// first box not walked; finished where the later walk takes over from there.
 template <bool sides_first, class Meet>
 Walk walk_first_boxes(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t>& ends, double tolerance,
                       size_t most_pairs, Meet& meet, Pair_census* census, bool count, size_t& first,
                       size_t& near_pairs) {
   const size_t n = boxes.size();
-  Line line, other;
-  size_t walked = 0;
-  for (first = 0; first < n; ++first) {
-    const size_t i = first;
-    walked += ends[i] - i - 1;
-    if (walked > most_pairs) return Walk::finished;
-    const Box& p = boxes[i];
-    const double reach = census ? census_reach(p, tolerance) : tolerance;
-    // near_in_y's bounds, within the census's: the pairs near in both are
-    // among those it visits.
-    const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
-    if (!for_each_near_box(boxes, i + 1, ends[i], p.ymin() - reach, p.ymax() + reach, [&](size_t j) {
-          if (count) near_pairs += meets_in_y(boxes[j], low, high);
-          if (census) census->add(i, j);
-          return walk_goes_on<sides_first>(p, boxes[j], tolerance, line, other, meet);
-        }))
-      return Walk::stopped;
-    if (count && near_pairs > pair_budget * n) return Walk::over_budget;
+  // The boxes to walk, and the boxes they reach in x.
+  size_t walked = 0, last = 0, reached = 0;
+  for (; last < n; ++last) {
+    const size_t pairs = ends[last] - last - 1;
+    if (walked + pairs > most_pairs) break;
+    walked += pairs;
+    reached = std::max(reached, ends[last]);
   }
-  return Walk::finished;
+  Line line, other;
+  // y: the boxes, or the extents of those reached (Y_extents).
+  const auto walk = [&](const auto& y) {
+    for (first = 0; first < last; ++first) {
+      const size_t i = first;
+      const Box& p = boxes[i];
+      const double reach = census ? census_reach(p, tolerance) : tolerance;
+      // near_in_y's bounds, within the census's: the pairs near in both are
+      // among those it visits.
+      const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
+      if (!for_each_near_box(y, i + 1, ends[i], p.ymin() - reach, p.ymax() + reach, [&](size_t j) {
+            if (count) near_pairs += meets_in_y(boxes[j], low, high);
+            if (census) census->add(i, j);
+            return walk_goes_on<sides_first>(p, boxes[j], tolerance, line, other, meet);
+          }))
+        return Walk::stopped;
+      if (count && near_pairs > pair_budget * n) return Walk::over_budget;
+    }
+    return Walk::finished;
+  };
+  return walked > extents_from * last ? walk(Y_extents(boxes, reached)) : walk(boxes);
 }
 
 // Calls meet(p, q, line_p, line_q, crossing) for every pair whose envelopes come
