@@ -202,15 +202,20 @@ const Key* merge_runs(Scratch_vector<Key>& keys, Unfilled_scratch<Key>& spare) {
   return from;
 }
 
-// The least and the greatest left side ({0, 0} for no keys). On its own, so
-// that both stay in registers through the loop: inlined into the sort, which
-// keeps them across calls, they went through memory at every key.
-__attribute__((noinline)) std::pair<double, double> left_extremes(const Scratch_vector<Key>& keys) {
+// The least of low[i] and the greatest of high[i] for i below n ({0, 0} for
+// none). On its own, so that both stay in registers through the loop:
+// inlined into a caller that keeps them across calls (the sort, the plan of
+// strips), they went through memory at every step.
+template <class Low, class High>
+__attribute__((noinline)) std::pair<double, double> least_and_greatest(size_t n, const Low& low, const High& high) {
   double lo = 0, hi = 0;
-  if (!keys.empty()) lo = hi = keys[0].xmin;
-  for (const Key& k : keys) {
-    lo = std::min(lo, k.xmin);
-    hi = std::max(hi, k.xmin);
+  if (n > 0) {
+    lo = low(0);
+    hi = high(0);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    lo = std::min(lo, low(i));
+    hi = std::max(hi, high(i));
   }
   return {lo, hi};
 }
@@ -227,7 +232,8 @@ const Key* sort_keys(Scratch_vector<Key>& keys, Unfilled_scratch<Key>& spare) {
     if (const Key* const sorted = merge_runs(keys, spare)) return sorted;
   }
   // Named apart, not bound: a lambda below captures lo.
-  const std::pair<double, double> extremes = left_extremes(keys);
+  const auto left = [&](size_t i) { return keys[i].xmin; };
+  const std::pair<double, double> extremes = least_and_greatest(keys.size(), left, left);
   const double lo = extremes.first, hi = extremes.second;
   const double scale = double(n) / (hi - lo);
   if (n < 64 || !(scale > 0 && scale < 1e300)) {
@@ -712,15 +718,16 @@ class Y_strips {
     boxes_ = &boxes;
     const size_t n = boxes.size();
     if (n < 2) return false;
-    Scratch_vector<double> bottom(n), top(n);
-    double lo = 0, hi = 0;
+    Unfilled_scratch<double> bottoms = unfilled_scratch<double>(n), tops = unfilled_scratch<double>(n);
+    double *const bottom = bottoms.data(), *const top = tops.data();
     for (size_t i = 0; i < n; ++i) {
       const double reach = census_reach(boxes[i], tolerance);
       bottom[i] = boxes[i].ymin() - reach;
       top[i] = boxes[i].ymax() + reach;
-      lo = i == 0 ? bottom[i] : std::min(lo, bottom[i]);
-      hi = i == 0 ? top[i] : std::max(hi, top[i]);
     }
+    const std::pair<double, double> extremes =
+        least_and_greatest(n, [&](size_t i) { return bottom[i]; }, [&](size_t i) { return top[i]; });
+    const double lo = extremes.first, hi = extremes.second;
     // Strips as tall as the boxes mostly are, from a sample of their
     // heights (the median: a few long segments do not widen the strips of
     // all the others), or as the boxes that make most of the pairs mostly
