@@ -904,7 +904,7 @@ class Y_strips {
 constexpr size_t strips_from = 32;
 // The pairs within reach in x per segment that a split's walk takes one by
 // one before it fills its strips (see walk_first_boxes).
-constexpr size_t first_census_pairs = 16;
+constexpr size_t first_census_pairs = 4;
 
 // Whether a walk goes on past the pair of p and q (p first): a pair of two
 // known boxes, or not within reach in y, or apart, or one meet takes.
