@@ -1018,11 +1018,10 @@ bool for_each_near_box(const Scratch_vector<Box>& boxes, size_t begin, size_t en
 // costs about what they save.
 class Y_extents {
  public:
-  // Of the first count boxes (all by default).
-  explicit Y_extents(const Scratch_vector<Box>& boxes, size_t count = size_t(-1))
-      : bottoms_(unfilled_scratch<double>(std::min(count, boxes.size()))),
-        tops_(unfilled_scratch<double>(std::min(count, boxes.size()))) {
-    for (size_t i = 0; i < size_t(bottoms_.size()); ++i) {
+  // Of the first count boxes.
+  Y_extents(const Scratch_vector<Box>& boxes, size_t count)
+      : bottoms_(unfilled_scratch<double>(count)), tops_(unfilled_scratch<double>(count)) {
+    for (size_t i = 0; i < count; ++i) {
       bottoms_.data()[i] = boxes[i].ymin();
       tops_.data()[i] = boxes[i].ymax();
     }
@@ -1395,6 +1394,33 @@ Walk walk_first_boxes(const Scratch_vector<Box>& boxes, const Scratch_vector<siz
   return walked > extents_from * last ? walk(Y_extents(boxes, reached)) : walk(boxes);
 }
 
+// for_each_meeting_pair by strips (see Y_strips::plan), from its count of
+// pairs within reach in x and their ends in x_pairs: false, nothing walked,
+// where the strips would not pay; else walk is set to how the walk ended.
+// Out of line: inlined, it pushed the plain walk out of
+// for_each_meeting_pair or spilled its loop, 2 % slower on toothed rings
+// that never take strips.
+template <class Meet>
+__attribute__((noinline)) bool walk_where_strips_pay(const Scratch_vector<Box>& boxes, double tolerance, Meet& meet,
+                                                     Pair_census* census, bool count_near, X_pairs& x_pairs,
+                                                     size_t pairs, Walk& walk) {
+  Y_strips strips;
+  if (!strips.plan(boxes, x_pairs.ends, pairs, tolerance)) return false;
+  size_t first = 0, near_pairs = 0;
+  if (census) {
+    walk = walk_first_boxes<true>(boxes, x_pairs.ends, tolerance, first_census_pairs * boxes.size(), meet, census,
+                                  count_near, first, near_pairs);
+    if (walk != Walk::finished) {
+      if (walk == Walk::stopped && count_near) x_pairs.near_unchecked = true;
+      return true;
+    }
+  }
+  strips.fill();
+  assert(strips.agrees_with_plain_walk(tolerance));
+  walk = walk_by_strips(boxes, tolerance, meet, census, count_near, strips, x_pairs, first, near_pairs);
+  return true;
+}
+
 // Calls meet(p, q, line_p, line_q, crossing) for every pair whose envelopes come
 // within the tolerance and which the segment intersector would cut (its own
 // test before cutting; crossing as contact_of tells), until meet returns false; pairs of two known boxes
@@ -1455,21 +1481,8 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
       (!within_budget || x_pairs.near_unchecked) && near_in_both && pairs > pair_budget * boxes.size();
   assert(from == 0 || (!census && pairs <= counted_runs_from * n));
   if (pairs > strips_from * boxes.size()) {
-    Y_strips strips;
-    if (strips.plan(boxes, ends, pairs, tolerance)) {
-      size_t first = 0, near_pairs = 0;
-      if (census) {
-        const Walk walk = walk_first_boxes<true>(boxes, ends, tolerance, first_census_pairs * n, meet, census,
-                                                 count_near, first, near_pairs);
-        if (walk != Walk::finished) {
-          if (walk == Walk::stopped && count_near) x_pairs.near_unchecked = true;
-          return walk;
-        }
-      }
-      strips.fill();
-      assert(strips.agrees_with_plain_walk(tolerance));
-      return walk_by_strips(boxes, tolerance, meet, census, count_near, strips, x_pairs, first, near_pairs);
-    }
+    Walk walk;
+    if (walk_where_strips_pay(boxes, tolerance, meet, census, count_near, x_pairs, pairs, walk)) return walk;
   }
   Line line, other;
   const auto goes_on = [&](const Box& p, const Box& q) {
@@ -1556,7 +1569,7 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     if (census) census->done();
     return Walk::finished;
   };
-  return pairs > extents_from * n ? walk(Y_extents(boxes)) : walk(boxes);
+  return pairs > extents_from * n ? walk(Y_extents(boxes, n)) : walk(boxes);
 }
 
 // The debug check of a crossing computed alone: the segment intersector
