@@ -202,15 +202,20 @@ const Key* merge_runs(Scratch_vector<Key>& keys, Unfilled_scratch<Key>& spare) {
   return from;
 }
 
-// The least and the greatest left side ({0, 0} for no keys). On its own, so
-// that both stay in registers through the loop: inlined into the sort, which
-// keeps them across calls, they went through memory at every key.
-__attribute__((noinline)) std::pair<double, double> left_extremes(const Scratch_vector<Key>& keys) {
+// The least of low[i] and the greatest of high[i] for i below n ({0, 0} for
+// none). On its own, so that both stay in registers through the loop:
+// inlined into a caller that keeps them across calls (the sort, the plan of
+// strips), they went through memory at every step.
+template <class Low, class High>
+__attribute__((noinline)) std::pair<double, double> least_and_greatest(size_t n, const Low& low, const High& high) {
   double lo = 0, hi = 0;
-  if (!keys.empty()) lo = hi = keys[0].xmin;
-  for (const Key& k : keys) {
-    lo = std::min(lo, k.xmin);
-    hi = std::max(hi, k.xmin);
+  if (n > 0) {
+    lo = low(0);
+    hi = high(0);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    lo = std::min(lo, low(i));
+    hi = std::max(hi, high(i));
   }
   return {lo, hi};
 }
@@ -227,7 +232,8 @@ const Key* sort_keys(Scratch_vector<Key>& keys, Unfilled_scratch<Key>& spare) {
     if (const Key* const sorted = merge_runs(keys, spare)) return sorted;
   }
   // Named apart, not bound: a lambda below captures lo.
-  const std::pair<double, double> extremes = left_extremes(keys);
+  const auto left = [&](size_t i) { return keys[i].xmin; };
+  const std::pair<double, double> extremes = least_and_greatest(keys.size(), left, left);
   const double lo = extremes.first, hi = extremes.second;
   const double scale = double(n) / (hi - lo);
   if (n < 64 || !(scale > 0 && scale < 1e300)) {
@@ -705,28 +711,63 @@ class Y_strips {
   // False, and no strips, where they would not pay: a span in y with no
   // room for strips, or boxes so tall against the strips that each one
   // would be listed many times over. Else fill then lists the boxes, apart
-  // since a split's walk may stop before it needs them.
-  bool plan(const Scratch_vector<Box>& boxes, double tolerance) {
+  // since a split's walk may stop before it needs them. ends: by place in
+  // boxes, one past the last later box within reach in x; pairs: the pairs
+  // within reach in x in all.
+  bool plan(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t>& ends, size_t pairs, double tolerance) {
     boxes_ = &boxes;
     const size_t n = boxes.size();
     if (n < 2) return false;
-    Scratch_vector<double> bottom(n), top(n);
-    double lo = 0, hi = 0;
+    Unfilled_scratch<double> bottoms = unfilled_scratch<double>(n), tops = unfilled_scratch<double>(n);
+    double *const bottom = bottoms.data(), *const top = tops.data();
     for (size_t i = 0; i < n; ++i) {
       const double reach = census_reach(boxes[i], tolerance);
       bottom[i] = boxes[i].ymin() - reach;
       top[i] = boxes[i].ymax() + reach;
-      lo = i == 0 ? bottom[i] : std::min(lo, bottom[i]);
-      hi = i == 0 ? top[i] : std::max(hi, top[i]);
     }
+    const std::pair<double, double> extremes =
+        least_and_greatest(n, [&](size_t i) { return bottom[i]; }, [&](size_t i) { return top[i]; });
+    const double lo = extremes.first, hi = extremes.second;
     // Strips as tall as the boxes mostly are, from a sample of their
     // heights (the median: a few long segments do not widen the strips of
-    // all the others).
-    Scratch_vector<double> heights;
-    const size_t step = std::max<size_t>(1, n / sample_size);
-    for (size_t i = 0; i < n; i += step) heights.push_back(top[i] - bottom[i]);
-    std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2), heights.end());
-    const double height = heights[heights.size() / 2] * strip_scale, span = hi - lo;
+    // all the others), or as the boxes that make most of the pairs mostly
+    // are, where they are taller: the median with each box weighed by its
+    // later boxes within reach in x, up to a few times their mean (a
+    // square's side across the whole shape weighs no more than a spike).
+    // By plain count alone, a ring of many short segments across tall star
+    // spikes gave strips as short as its segments, which listed each spike
+    // dozens of times, and the walk went without strips.
+    struct Sample {
+      double height;
+      size_t pairs;
+    };
+    Scratch_vector<Sample> sample;
+    const size_t step = std::max<size_t>(1, n / sample_size), most_pairs = 4 * std::max<size_t>(1, pairs / n);
+    size_t weight = 0;
+    for (size_t i = 0; i < n; i += step) {
+      const size_t reached = std::min(ends[i] - i - 1, most_pairs);
+      sample.push_back({top[i] - bottom[i], reached});
+      weight += reached;
+    }
+    const auto by_height = [](const Sample& a, const Sample& b) { return a.height < b.height; };
+    const auto middle = sample.begin() + long(sample.size() / 2);
+    std::nth_element(sample.begin(), middle, sample.end(), by_height);
+    double median = middle->height;
+    size_t below = 0;  // the weight at or below the plain median
+    for (const Sample& t : sample) below += t.height <= median ? t.pairs : 0;
+    if (2 * below < weight) {
+      // The weighted median is taller: only the taller ones are sorted (a
+      // sort of the whole sample cost 3 % of a union of 1,000 stars).
+      const auto taller =
+          std::partition(sample.begin(), sample.end(), [&](const Sample& t) { return t.height <= median; });
+      std::sort(taller, sample.end(), by_height);
+      for (auto t = taller; t != sample.end(); ++t) {
+        median = t->height;
+        if (2 * (below += t->pairs) >= weight) break;
+      }
+    }
+    const double height = median * strip_scale;
+    const double span = hi - lo;
     if (!(height > 0 && span > 0 && span / height < 1e18)) return false;
     const size_t count = size_t(std::min(double(n), std::max(1.0, std::ceil(span / height))));
     const double scale = double(count) / span;
@@ -876,7 +917,7 @@ class Y_strips {
 constexpr size_t strips_from = 32;
 // The pairs within reach in x per segment that a split's walk takes one by
 // one before it fills its strips (see walk_first_boxes).
-constexpr size_t first_census_pairs = 16;
+constexpr size_t first_census_pairs = 4;
 
 // Whether a walk goes on past the pair of p and q (p first): a pair of two
 // known boxes, or not within reach in y, or apart, or one meet takes.
@@ -990,9 +1031,10 @@ bool for_each_near_box(const Scratch_vector<Box>& boxes, size_t begin, size_t en
 // costs about what they save.
 class Y_extents {
  public:
-  explicit Y_extents(const Scratch_vector<Box>& boxes)
-      : bottoms_(unfilled_scratch<double>(boxes.size())), tops_(unfilled_scratch<double>(boxes.size())) {
-    for (size_t i = 0; i < boxes.size(); ++i) {
+  // Of the first count boxes.
+  Y_extents(const Scratch_vector<Box>& boxes, size_t count)
+      : bottoms_(unfilled_scratch<double>(count)), tops_(unfilled_scratch<double>(count)) {
+    for (size_t i = 0; i < count; ++i) {
       bottoms_.data()[i] = boxes[i].ymin();
       tops_.data()[i] = boxes[i].ymax();
     }
@@ -1324,34 +1366,72 @@ Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& me
 // pairs in the same order), until the pairs within reach in x walked would
 // pass most_pairs. A census given is filled on the way at its reach (then
 // sides_first, as walk_by_strips takes pairs); where count, the pairs near in
-// both are added to near_pairs and the budget checked after each box. Sets
-// first to the first box not walked; finished where the later walk takes
-// over from there.
+// both are added to near_pairs and the budget checked after each box. Where
+// they reach many boxes in x (half the pairs of a shape, on a star's spikes
+// across a dense ring), the extents in y of the boxes they reach are copied
+// apart first, as the plain walk does (see Y_extents). Sets first to the
+// first box not walked; finished where the later walk takes over from there.
 template <bool sides_first, class Meet>
 Walk walk_first_boxes(const Scratch_vector<Box>& boxes, const Scratch_vector<size_t>& ends, double tolerance,
                       size_t most_pairs, Meet& meet, Pair_census* census, bool count, size_t& first,
                       size_t& near_pairs) {
   const size_t n = boxes.size();
-  Line line, other;
-  size_t walked = 0;
-  for (first = 0; first < n; ++first) {
-    const size_t i = first;
-    walked += ends[i] - i - 1;
-    if (walked > most_pairs) return Walk::finished;
-    const Box& p = boxes[i];
-    const double reach = census ? census_reach(p, tolerance) : tolerance;
-    // near_in_y's bounds, within the census's: the pairs near in both are
-    // among those it visits.
-    const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
-    if (!for_each_near_box(boxes, i + 1, ends[i], p.ymin() - reach, p.ymax() + reach, [&](size_t j) {
-          if (count) near_pairs += meets_in_y(boxes[j], low, high);
-          if (census) census->add(i, j);
-          return walk_goes_on<sides_first>(p, boxes[j], tolerance, line, other, meet);
-        }))
-      return Walk::stopped;
-    if (count && near_pairs > pair_budget * n) return Walk::over_budget;
+  // The boxes to walk, and the boxes they reach in x.
+  size_t walked = 0, last = 0, reached = 0;
+  for (; last < n; ++last) {
+    const size_t pairs = ends[last] - last - 1;
+    if (walked + pairs > most_pairs) break;
+    walked += pairs;
+    reached = std::max(reached, ends[last]);
   }
-  return Walk::finished;
+  Line line, other;
+  // y: the boxes, or the extents of those reached (Y_extents).
+  const auto walk = [&](const auto& y) {
+    for (first = 0; first < last; ++first) {
+      const size_t i = first;
+      const Box& p = boxes[i];
+      const double reach = census ? census_reach(p, tolerance) : tolerance;
+      // near_in_y's bounds, within the census's: the pairs near in both are
+      // among those it visits.
+      const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
+      if (!for_each_near_box(y, i + 1, ends[i], p.ymin() - reach, p.ymax() + reach, [&](size_t j) {
+            if (count) near_pairs += meets_in_y(boxes[j], low, high);
+            if (census) census->add(i, j);
+            return walk_goes_on<sides_first>(p, boxes[j], tolerance, line, other, meet);
+          }))
+        return Walk::stopped;
+      if (count && near_pairs > pair_budget * n) return Walk::over_budget;
+    }
+    return Walk::finished;
+  };
+  return walked > extents_from * last ? walk(Y_extents(boxes, reached)) : walk(boxes);
+}
+
+// for_each_meeting_pair by strips (see Y_strips::plan), from its count of
+// pairs within reach in x and their ends in x_pairs: false, nothing walked,
+// where the strips would not pay; else walk is set to how the walk ended.
+// Out of line: inlined, it pushed the plain walk out of
+// for_each_meeting_pair or spilled its loop, 2 % slower on toothed rings
+// that never take strips.
+template <class Meet>
+__attribute__((noinline)) bool walk_where_strips_pay(const Scratch_vector<Box>& boxes, double tolerance, Meet& meet,
+                                                     Pair_census* census, bool count_near, X_pairs& x_pairs,
+                                                     size_t pairs, Walk& walk) {
+  Y_strips strips;
+  if (!strips.plan(boxes, x_pairs.ends, pairs, tolerance)) return false;
+  size_t first = 0, near_pairs = 0;
+  if (census) {
+    walk = walk_first_boxes<true>(boxes, x_pairs.ends, tolerance, first_census_pairs * boxes.size(), meet, census,
+                                  count_near, first, near_pairs);
+    if (walk != Walk::finished) {
+      if (walk == Walk::stopped && count_near) x_pairs.near_unchecked = true;
+      return true;
+    }
+  }
+  strips.fill();
+  assert(strips.agrees_with_plain_walk(tolerance));
+  walk = walk_by_strips(boxes, tolerance, meet, census, count_near, strips, x_pairs, first, near_pairs);
+  return true;
 }
 
 // Calls meet(p, q, line_p, line_q, crossing) for every pair whose envelopes come
@@ -1414,21 +1494,8 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
       (!within_budget || x_pairs.near_unchecked) && near_in_both && pairs > pair_budget * boxes.size();
   assert(from == 0 || (!census && pairs <= counted_runs_from * n));
   if (pairs > strips_from * boxes.size()) {
-    Y_strips strips;
-    if (strips.plan(boxes, tolerance)) {
-      size_t first = 0, near_pairs = 0;
-      if (census) {
-        const Walk walk = walk_first_boxes<true>(boxes, ends, tolerance, first_census_pairs * n, meet, census,
-                                                 count_near, first, near_pairs);
-        if (walk != Walk::finished) {
-          if (walk == Walk::stopped && count_near) x_pairs.near_unchecked = true;
-          return walk;
-        }
-      }
-      strips.fill();
-      assert(strips.agrees_with_plain_walk(tolerance));
-      return walk_by_strips(boxes, tolerance, meet, census, count_near, strips, x_pairs, first, near_pairs);
-    }
+    Walk walk;
+    if (walk_where_strips_pay(boxes, tolerance, meet, census, count_near, x_pairs, pairs, walk)) return walk;
   }
   Line line, other;
   const auto goes_on = [&](const Box& p, const Box& q) {
@@ -1515,7 +1582,7 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     if (census) census->done();
     return Walk::finished;
   };
-  return pairs > extents_from * n ? walk(Y_extents(boxes)) : walk(boxes);
+  return pairs > extents_from * n ? walk(Y_extents(boxes, n)) : walk(boxes);
 }
 
 // The debug check of a crossing computed alone: the segment intersector
