@@ -778,13 +778,7 @@ class Winding_walk {
         for (size_t k = cursor.first_not_below(low); k < rings && ys[k] < high; ++k) {
           if (size_t(order[k]) == ring) continue;
           if (--budget < 0) return false;
-          const Point_2D p = sorted[k];
-          const double left = cross(Point_2D(b.x - a.x, b.y - a.y), Point_2D(p.x - a.x, p.y - a.y));
-          if (a.y <= p.y) {
-            if (b.y > p.y && left > 0) ++counted[k];
-          } else if (b.y <= p.y && left < 0) {
-            --counted[k];
-          }
+          counted[k] += winding_past(a, b, sorted[k]);
         }
       }
     }
@@ -792,18 +786,17 @@ class Winding_walk {
     for (size_t k = 0; k < rings; ++k) w[size_t(order[k])] = counted[k];
     return true;
   }
+  // What edge a to b counts toward the winding at p: 1 passing up with p
+  // on its left, -1 passing down with p on its right, else 0.
+  static int winding_past(const Point_2D& a, const Point_2D& b, const Point_2D& p) {
+    const double left = cross(Point_2D(b.x - a.x, b.y - a.y), Point_2D(p.x - a.x, p.y - a.y));
+    if (a.y <= p.y) return b.y > p.y && left > 0 ? 1 : 0;
+    return b.y <= p.y && left < 0 ? -1 : 0;
+  }
   // What ring counts toward the winding at p, as windings_of_others_ counts.
   int winding_of_ring_(size_t ring, const Point_2D& p) const {
     int counted = 0;
-    for (int i = ring_start_[ring]; i < ring_end_[ring]; ++i) {
-      const Point_2D a = xy_(i), b = xy_(next_(i));
-      const double left = cross(Point_2D(b.x - a.x, b.y - a.y), Point_2D(p.x - a.x, p.y - a.y));
-      if (a.y <= p.y) {
-        if (b.y > p.y && left > 0) ++counted;
-      } else if (b.y <= p.y && left < 0) {
-        --counted;
-      }
-    }
+    for (int i = ring_start_[ring]; i < ring_end_[ring]; ++i) counted += winding_past(xy_(i), xy_(next_(i)), p);
     return counted;
   }
 
@@ -928,6 +921,10 @@ class Winding_walk {
   // graph walks its face cycles, with the face on the left: forward where
   // the inside is on the left, backward where on the right.
   int direction_(int i) const { return direction_of_[size_t(i)]; }
+  // The direction of an edge with the result on its right, on its left.
+  static signed char walked_along(bool right, bool left) {
+    return static_cast<signed char>(right == left ? 0 : (left ? 1 : -1));
+  }
   // False where a shared edge has the result on both sides: the graph
   // dissolves it then.
   bool set_directions_() {
@@ -939,7 +936,7 @@ class Winding_walk {
     if (rule_ == Rule::non_zero) {
       for (size_t i = 0; i < n; ++i) {
         const bool right = winding[i] != 0, left = winding[i] + 1 != 0;
-        direction[i] = static_cast<signed char>(right == left ? 0 : (left ? 1 : -1));
+        direction[i] = walked_along(right, left);
       }
       if (!meets_) return true;
       // A shared edge is one edge of the graph, walked as its first copy:
@@ -955,7 +952,7 @@ class Winding_walk {
         }
         const bool right = winding[i] != 0, left = winding[i] + (sharing > 0 ? 2 : 0) != 0;
         if (right && left) return false;
-        direction[i] = static_cast<signed char>(right == left ? 0 : (left ? 1 : -1));
+        direction[i] = walked_along(right, left);
       }
       return true;
     }
@@ -980,7 +977,7 @@ class Winding_walk {
       const bool of_first = i < second;
       const bool right = of_first ? in_result(true, other) : in_result(other, true);
       const bool left = of_first ? in_result(false, other) : in_result(other, false);
-      direction[i] = static_cast<signed char>(right == left ? 0 : (left ? 1 : -1));
+      direction[i] = walked_along(right, left);
     }
     if (!meets_) return true;
     // A shared edge is one edge of the graph, walked as the first polygon's:
@@ -995,7 +992,7 @@ class Winding_walk {
       }
       const bool right = in_result(true, sharing > 0), left = in_result(false, sharing < 0);
       if (right && left) return false;
-      direction[i] = static_cast<signed char>(right == left ? 0 : (left ? 1 : -1));
+      direction[i] = walked_along(right, left);
     }
     return true;
   }
