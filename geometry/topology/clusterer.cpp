@@ -274,6 +274,7 @@ int candidates_by_sweep(const Point_2D* points, size_t n, double tolerance, bool
   // Slots past the last for the look ahead below, which masks them, and
   // for the fetch ahead.
   constexpr size_t look = 2;
+  static_assert(prefetch_ahead >= look, "the fetch ahead's slots cover the look ahead's");
   d.order = unfilled_scratch<int>(n + prefetch_ahead);
   int* const order = d.order.data();
   for (size_t k = n; k < n + prefetch_ahead; ++k) order[k] = 0;
